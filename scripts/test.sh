@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, installs dist/ and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+scripts/build.sh
+cmake --install "${BUILD_DIR:-build}" --prefix dist >/dev/null
+export QT_QPA_PLATFORM=offscreen
+cd "${BUILD_DIR:-build}"
+ctest --output-on-failure -j"$(nproc)"

@@ -1,0 +1,14 @@
+// Precompiled headers for the window libraries.
+#pragma once
+#ifdef __cplusplus
+#include "pch_core.h"
+#include <QtWidgets/QWidget>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QComboBox>
+#include <QtGui/QKeyEvent>
+#endif

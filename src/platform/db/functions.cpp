@@ -1,0 +1,233 @@
+#include "platform/db/functions.h"
+#include "platform/text/vntext.h"
+
+#include <sqlite3.h>
+#include <cmath>
+
+namespace db {
+namespace {
+
+QString argText(sqlite3_value* v)
+{
+    const unsigned char* t = sqlite3_value_text(v);
+    if (!t)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+int collateNoCase(void*, int la, const void* a, int lb, const void* b)
+{
+    const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
+    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
+    return vntext::compareNoCase(sa, sb);
+}
+
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QChar esc = u'\\';
+    if (argc == 3) {
+        const QString e = argText(argv[2]);
+        esc = e.isEmpty() ? QChar() : e[0];
+    }
+    sqlite3_result_int(ctx, vntext::likeMatch(argText(argv[0]), argText(argv[1]), esc) ? 1 : 0);
+}
+
+void fnJetLike(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, vntext::jetLikeMatch(argText(argv[1]), argText(argv[0])) ? 1 : 0);
+}
+
+void fnIif(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const bool cond = sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) != 0.0;
+    sqlite3_result_value(ctx, cond ? argv[1] : argv[2]);
+}
+
+void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        sqlite3_result_value(ctx, argv[0]);
+    else if (argc > 1)
+        sqlite3_result_value(ctx, argv[1]);
+    else
+        sqlite3_result_int(ctx, 0);
+}
+
+void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).left(std::max(0, sqlite3_value_int(argv[1]))));
+}
+
+void fnRight(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).right(std::max(0, sqlite3_value_int(argv[1]))));
+}
+
+void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const QString s = argText(argv[0]);
+    const int start = std::max(1, sqlite3_value_int(argv[1]));
+    const int len = argc > 2 ? std::max(0, sqlite3_value_int(argv[2])) : -1;
+    resultText(ctx, s.mid(start - 1, len));
+}
+
+void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int(ctx, int(argText(argv[0]).size()));
+}
+
+// Val(): the leading number of a text, blanks ignored, 0 when none.
+double valOf(const QString& in)
+{
+    QString s;
+    for (QChar c : in)
+        if (!c.isSpace())
+            s += c;
+    int i = 0;
+    QString num;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        num += s[i++];
+    bool dot = false, digits = false;
+    for (; i < s.size(); ++i) {
+        if (s[i].isDigit()) { num += s[i]; digits = true; }
+        else if (s[i] == u'.' && !dot) { num += s[i]; dot = true; }
+        else break;
+    }
+    if (!digits)
+        return 0.0;
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        int j = i + 1;
+        QString ex = QStringLiteral("e");
+        if (j < s.size() && (s[j] == u'-' || s[j] == u'+'))
+            ex += s[j++];
+        bool ed = false;
+        while (j < s.size() && s[j].isDigit()) { ex += s[j++]; ed = true; }
+        if (ed)
+            num += ex;
+    }
+    return num.toDouble();
+}
+
+void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const double d = valOf(argText(argv[0]));
+    if (d == std::floor(d) && std::fabs(d) < 9e15)
+        sqlite3_result_int64(ctx, sqlite3_int64(d));
+    else
+        sqlite3_result_double(ctx, d);
+}
+
+void fnCStr(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
+        resultText(ctx, QString::number(sqlite3_value_double(argv[0]), 'g', 15));
+        return;
+    }
+    resultText(ctx, argText(argv[0]));
+}
+
+void fnCDbl(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT)
+        sqlite3_result_double(ctx, valOf(argText(argv[0])));
+    else
+        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+}
+
+void fnCLng(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const double d = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? valOf(argText(argv[0])) : sqlite3_value_double(argv[0]);
+    // Banker's rounding, as the old engine's conversions do.
+    sqlite3_result_int64(ctx, sqlite3_int64(std::nearbyint(d)));
+}
+
+void fnUCase(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+
+void fnLCase(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).toLower());
+}
+
+// InStr([start,] s1, s2): 1-based position, ignoring letter case, 0 when absent.
+void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    int start = 1, a = 0;
+    if (argc == 3) { start = std::max(1, sqlite3_value_int(argv[0])); a = 1; }
+    if (sqlite3_value_type(argv[a]) == SQLITE_NULL || sqlite3_value_type(argv[a + 1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s1 = vntext::fold(argText(argv[a])), s2 = vntext::fold(argText(argv[a + 1]));
+    if (s2.isEmpty()) { sqlite3_result_int(ctx, start <= s1.size() ? start : 0); return; }
+    const qsizetype p = s1.indexOf(s2, start - 1);
+    sqlite3_result_int(ctx, int(p + 1));
+}
+
+void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_double(ctx, std::floor(sqlite3_value_double(argv[0])));
+}
+
+void fnFix(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_double(ctx, std::trunc(sqlite3_value_double(argv[0])));
+}
+
+struct Fn {
+    const char* name;
+    int argc;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+};
+
+} // namespace
+
+bool registerFunctions(sqlite3* db)
+{
+    if (sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr) != SQLITE_OK)
+        return false;
+    const Fn fns[] = {
+        {"like", 2, fnLike}, {"like", 3, fnLike}, {"jetlike", 2, fnJetLike},
+        {"iif", 3, fnIif}, {"nz", 1, fnNz}, {"nz", 2, fnNz},
+        {"left", 2, fnLeft}, {"right", 2, fnRight}, {"mid", 2, fnMid}, {"mid", 3, fnMid},
+        {"len", 1, fnLen}, {"val", 1, fnVal}, {"cstr", 1, fnCStr}, {"cdbl", 1, fnCDbl},
+        {"clng", 1, fnCLng}, {"cint", 1, fnCLng}, {"ucase", 1, fnUCase}, {"lcase", 1, fnLCase},
+        {"instr", 2, fnInStr}, {"instr", 3, fnInStr}, {"int", 1, fnInt}, {"fix", 1, fnFix},
+    };
+    for (const Fn& f : fns) {
+        if (sqlite3_create_function_v2(db, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+} // namespace db

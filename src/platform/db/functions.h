@@ -1,0 +1,10 @@
+#pragma once
+struct sqlite3;
+namespace db {
+// Registers, once per connection, the collation NOCASE over Vietnamese case
+// folding, like() with '\' as escape over folded text, and the functions of
+// the old engine that the program's SQL uses (iif, nz, left, right, mid, len,
+// val, cstr, cdbl, clng, cint, ucase, lcase, instr, int, fix, jetlike).
+// LEFT and RIGHT are SQLite keywords: call them quoted, "left"(x, n).
+bool registerFunctions(sqlite3* db);
+}

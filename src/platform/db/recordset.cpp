@@ -1,0 +1,508 @@
+#include "platform/db/recordset.h"
+#include "platform/text/vntext.h"
+
+#include <QtCore/QRegularExpression>
+#include <sqlite3.h>
+
+namespace db {
+
+struct Recordset::Data {
+    Session* s = nullptr;
+    Kind kind = Kind::Snapshot;
+    QString sql;
+    Params params;
+    QString error;
+    bool open = false;
+    QStringList fields;
+    QHash<QString, int> index; // folded name -> column
+    QList<QVariantList> rows;
+    QList<qint64> rowids;   // dynaset: row identity in the table
+    QList<qint64> marks;    // bookmark of each row
+    qint64 nextMark = 1;
+    int pos = -1;
+    bool afterDelete = false;
+    bool noMatch = false;
+    // dynaset
+    QString table;          // qualified, quoted
+    enum class Edit { None, Adding, Editing } editMode = Edit::None;
+    QVariantList buffer;
+    QList<bool> dirty;
+    qint64 lastModified = 0;
+};
+
+namespace {
+// "select <cols> from <table> <rest>" -> table and rest.
+bool splitSingleTable(const QString& sql, QString* table, QString* rest)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*select\s+(?:.+?)\s+from\s+((?:(?:"[^"]+"|\[[^\]]+\]|[\w]+)\.)?(?:"[^"]+"|\[[^\]]+\]|[\w]+))(\s+(?:as\s+)?\w+)?(\s*(?:where|order|$)[\s\S]*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch())
+        return false;
+    QString alias = m.captured(2).trimmed();
+    if (!alias.isEmpty()) {
+        const QString a = alias.toLower();
+        if (a == QLatin1String("where") || a == QLatin1String("order"))
+            alias.clear();
+    }
+    if (!alias.isEmpty())
+        return false; // aliased sources are not editable here
+    QString t = m.captured(1);
+    t.replace(u'[', u'"').replace(u']', u'"');
+    *table = t;
+    *rest = m.captured(3);
+    return true;
+}
+} // namespace
+
+Recordset::Recordset() : d(QSharedPointer<Data>::create()) {}
+
+bool Recordset::load()
+{
+    Data& x = *d;
+    x.rows.clear();
+    x.rowids.clear();
+    x.marks.clear();
+    x.fields.clear();
+    x.index.clear();
+    x.error.clear();
+    x.pos = -1;
+    x.afterDelete = false;
+    x.editMode = Data::Edit::None;
+    QString sql = x.sql;
+    if (x.kind == Kind::Dynaset) {
+        QString table, rest;
+        if (!splitSingleTable(x.sql, &table, &rest)) {
+            x.error = QStringLiteral("not an editable single-table query: ") + x.sql;
+            x.open = false;
+            return false;
+        }
+        x.table = table;
+        sql = QStringLiteral("SELECT rowid AS \"__rowid\", * FROM ") + table + u' ' + rest;
+    }
+    sqlite3_stmt* st = x.s->prepare(sql, x.params);
+    if (!st) {
+        x.error = x.s->lastError();
+        x.open = false;
+        return false;
+    }
+    const int n = sqlite3_column_count(st);
+    const int first = x.kind == Kind::Dynaset ? 1 : 0;
+    for (int c = first; c < n; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
+        x.index.insert(vntext::fold(name), c - first); // first occurrence wins below
+        x.fields << name;
+    }
+    // Keep the first column of a duplicated name, as the original did.
+    x.index.clear();
+    for (int c = x.fields.size() - 1; c >= 0; --c)
+        x.index.insert(vntext::fold(x.fields[c]), c);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(n - first);
+        for (int c = first; c < n; ++c)
+            row.append(columnValue(st, c));
+        x.rows.append(row);
+        x.marks.append(x.nextMark++);
+        if (first)
+            x.rowids.append(sqlite3_column_int64(st, 0));
+    }
+    if (rc != SQLITE_DONE) {
+        x.error = QString::fromUtf8(sqlite3_errmsg(x.s->handle()));
+        x.s->setError(x.error, sqlite3_extended_errcode(x.s->handle()));
+        sqlite3_finalize(st);
+        x.open = false;
+        return false;
+    }
+    sqlite3_finalize(st);
+    x.open = true;
+    x.pos = x.rows.isEmpty() ? -1 : 0;
+    return true;
+}
+
+Recordset Recordset::snapshot(Session& s, const QString& sql, const Params& params)
+{
+    Recordset r;
+    r.d->s = &s;
+    r.d->sql = sql;
+    r.d->params = params;
+    r.d->kind = Kind::Snapshot;
+    r.load();
+    return r;
+}
+
+Recordset Recordset::dynaset(Session& s, const QString& sql, const Params& params)
+{
+    Recordset r;
+    r.d->s = &s;
+    r.d->sql = sql;
+    r.d->params = params;
+    r.d->kind = Kind::Dynaset;
+    r.load();
+    return r;
+}
+
+Recordset Recordset::table(Session& s, const QString& schemaName, const QString& table, const QString& orderBy)
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + quoteIdent(schemaName) + u'.' + quoteIdent(table);
+    if (!orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderBy;
+    return dynaset(s, sql);
+}
+
+bool Recordset::isOpen() const { return d->open; }
+bool Recordset::ok() const { return d->open && d->error.isEmpty(); }
+QString Recordset::error() const { return d->error; }
+Recordset::Kind Recordset::kind() const { return d->kind; }
+QString Recordset::sourceSql() const { return d->sql; }
+Session* Recordset::session() const { return d->s; }
+
+bool Recordset::requery()
+{
+    if (!d->s)
+        return false;
+    return load();
+}
+
+void Recordset::close()
+{
+    d->open = false;
+    d->rows.clear();
+    d->rowids.clear();
+    d->marks.clear();
+    d->pos = -1;
+}
+
+int Recordset::recordCount() const { return int(d->rows.size()); }
+int Recordset::fieldCount() const { return int(d->fields.size()); }
+QStringList Recordset::fieldNames() const { return d->fields; }
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    return d->index.value(vntext::fold(name), -1);
+}
+
+bool Recordset::bof() const { return d->rows.isEmpty() || d->pos < 0; }
+bool Recordset::eof() const { return d->rows.isEmpty() || d->pos >= d->rows.size(); }
+
+int Recordset::absolutePosition() const
+{
+    return (d->pos >= 0 && d->pos < d->rows.size()) ? d->pos : -1;
+}
+
+void Recordset::setAbsolutePosition(int pos)
+{
+    if (pos >= 0 && pos < d->rows.size()) {
+        d->pos = pos;
+        d->afterDelete = false;
+    }
+}
+
+void Recordset::moveFirst()
+{
+    d->afterDelete = false;
+    d->pos = d->rows.isEmpty() ? -1 : 0;
+}
+
+void Recordset::moveLast()
+{
+    d->afterDelete = false;
+    d->pos = d->rows.isEmpty() ? -1 : int(d->rows.size()) - 1;
+}
+
+void Recordset::moveNext()
+{
+    if (d->afterDelete) {
+        d->afterDelete = false;
+        return; // the slot already holds the successor
+    }
+    if (d->pos < d->rows.size())
+        ++d->pos;
+}
+
+void Recordset::movePrevious()
+{
+    d->afterDelete = false;
+    if (d->pos >= 0)
+        --d->pos;
+}
+
+void Recordset::move(int rows)
+{
+    d->afterDelete = false;
+    d->pos = std::clamp(d->pos + rows, -1, int(d->rows.size()));
+}
+
+QVariant Recordset::valueAt(int row, int col) const
+{
+    if (row < 0 || row >= d->rows.size() || col < 0 || col >= d->fields.size())
+        return QVariant();
+    return d->rows[row][col];
+}
+
+QVariant Recordset::valueAt(int row, const QString& field) const
+{
+    return valueAt(row, fieldIndex(field));
+}
+
+QVariant Recordset::value(int col) const
+{
+    if (d->editMode != Data::Edit::None)
+        return (col >= 0 && col < d->buffer.size()) ? d->buffer[col] : QVariant();
+    return valueAt(d->pos, col);
+}
+
+QVariant Recordset::value(const QString& field) const
+{
+    return value(fieldIndex(field));
+}
+
+QString Recordset::text(const QString& field) const
+{
+    const QVariant v = value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+double Recordset::number(const QString& field) const
+{
+    const QVariant v = value(field);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QVariant RowRef::value(const QString& field) const { return rs_->valueAt(row_, field); }
+QVariant RowRef::value(int col) const { return rs_->valueAt(row_, col); }
+QString RowRef::text(const QString& field) const
+{
+    const QVariant v = value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 Recordset::bookmark() const
+{
+    const int p = absolutePosition();
+    return p < 0 ? 0 : d->marks[p];
+}
+
+bool Recordset::setBookmark(qint64 bm)
+{
+    const qsizetype i = d->marks.indexOf(bm);
+    if (i < 0)
+        return false;
+    d->pos = int(i);
+    d->afterDelete = false;
+    return true;
+}
+
+qint64 Recordset::lastModified() const { return d->lastModified; }
+
+bool Recordset::findFirst(const Predicate& p)
+{
+    for (int i = 0; i < d->rows.size(); ++i)
+        if (p(RowRef(this, i))) {
+            d->pos = i;
+            d->afterDelete = false;
+            d->noMatch = false;
+            return true;
+        }
+    d->noMatch = true;
+    return false;
+}
+
+bool Recordset::findNext(const Predicate& p)
+{
+    const int start = d->afterDelete ? d->pos : d->pos + 1;
+    for (int i = std::max(0, start); i < d->rows.size(); ++i)
+        if (p(RowRef(this, i))) {
+            d->pos = i;
+            d->afterDelete = false;
+            d->noMatch = false;
+            return true;
+        }
+    d->noMatch = true;
+    return false;
+}
+
+bool Recordset::findPrevious(const Predicate& p)
+{
+    for (int i = std::min(d->pos - 1, int(d->rows.size()) - 1); i >= 0; --i)
+        if (p(RowRef(this, i))) {
+            d->pos = i;
+            d->afterDelete = false;
+            d->noMatch = false;
+            return true;
+        }
+    d->noMatch = true;
+    return false;
+}
+
+bool Recordset::findLast(const Predicate& p)
+{
+    for (int i = int(d->rows.size()) - 1; i >= 0; --i)
+        if (p(RowRef(this, i))) {
+            d->pos = i;
+            d->afterDelete = false;
+            d->noMatch = false;
+            return true;
+        }
+    d->noMatch = true;
+    return false;
+}
+
+Recordset::Predicate Recordset::equals(const QString& field, const QVariant& value)
+{
+    return [field, value](const RowRef& r) {
+        const QVariant v = r.value(field);
+        if (v.isNull() || value.isNull())
+            return v.isNull() && value.isNull();
+        if (v.typeId() == QMetaType::QString || value.typeId() == QMetaType::QString)
+            return vntext::equalNoCase(v.toString(), value.toString());
+        return v.toDouble() == value.toDouble();
+    };
+}
+
+bool Recordset::findFirst(const QString& field, const QVariant& value) { return findFirst(equals(field, value)); }
+bool Recordset::findNext(const QString& field, const QVariant& value) { return findNext(equals(field, value)); }
+bool Recordset::noMatch() const { return d->noMatch; }
+
+bool Recordset::addNew()
+{
+    if (d->kind != Kind::Dynaset || !d->open) {
+        d->error = QStringLiteral("recordset is not updatable");
+        return false;
+    }
+    d->editMode = Data::Edit::Adding;
+    d->buffer = QVariantList(d->fields.size());
+    d->dirty = QList<bool>(d->fields.size(), false);
+    return true;
+}
+
+bool Recordset::edit()
+{
+    if (d->kind != Kind::Dynaset || !d->open || absolutePosition() < 0) {
+        d->error = QStringLiteral("no current record to edit");
+        return false;
+    }
+    d->editMode = Data::Edit::Editing;
+    d->buffer = d->rows[d->pos];
+    d->dirty = QList<bool>(d->fields.size(), false);
+    return true;
+}
+
+bool Recordset::setValue(const QString& field, const QVariant& v)
+{
+    const int c = fieldIndex(field);
+    if (c < 0 || d->editMode == Data::Edit::None) {
+        d->error = c < 0 ? QStringLiteral("no field ") + field : QStringLiteral("not editing");
+        return false;
+    }
+    d->buffer[c] = v;
+    d->dirty[c] = true;
+    return true;
+}
+
+bool Recordset::isEditing() const { return d->editMode != Data::Edit::None; }
+bool Recordset::isAdding() const { return d->editMode == Data::Edit::Adding; }
+
+void Recordset::cancelUpdate()
+{
+    d->editMode = Data::Edit::None;
+    d->buffer.clear();
+    d->dirty.clear();
+}
+
+bool Recordset::update()
+{
+    Data& x = *d;
+    if (x.editMode == Data::Edit::None) {
+        x.error = QStringLiteral("update without AddNew or Edit");
+        return false;
+    }
+    QStringList cols;
+    Params vals;
+    for (int c = 0; c < x.fields.size(); ++c)
+        if (x.dirty[c]) {
+            cols << quoteIdent(x.fields[c]);
+            vals << x.buffer[c];
+        }
+    qint64 rowid = 0;
+    if (x.editMode == Data::Edit::Adding) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO ") + x.table + QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QStringList qs;
+            for (int i = 0; i < cols.size(); ++i)
+                qs << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO ") + x.table + QStringLiteral(" (") + cols.join(u',') +
+                  QStringLiteral(") VALUES (") + qs.join(u',') + u')';
+        }
+        if (!x.s->exec(sql, vals)) {
+            x.error = x.s->lastError();
+            return false;
+        }
+        rowid = x.s->lastInsertId();
+    } else {
+        rowid = x.rowids[x.pos];
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : cols)
+                sets << c + QStringLiteral("=?");
+            vals << rowid;
+            if (!x.s->exec(QStringLiteral("UPDATE ") + x.table + QStringLiteral(" SET ") + sets.join(u',') +
+                               QStringLiteral(" WHERE rowid=?"),
+                           vals)) {
+                x.error = x.s->lastError();
+                return false;
+            }
+        }
+    }
+    // Re-read the row so that defaults and counters show as stored.
+    QStringList sel;
+    for (const QString& f : x.fields)
+        sel << quoteIdent(f);
+    Recordset one = snapshot(*x.s, QStringLiteral("SELECT ") + sel.join(u',') + QStringLiteral(" FROM ") + x.table +
+                                       QStringLiteral(" WHERE rowid=?"),
+                             {rowid});
+    QVariantList row = one.recordCount() == 1 ? QVariantList() : x.buffer;
+    if (one.recordCount() == 1)
+        for (int c = 0; c < one.fieldCount(); ++c)
+            row << one.valueAt(0, c);
+    if (x.editMode == Data::Edit::Adding) {
+        x.rows.append(row);
+        x.rowids.append(rowid);
+        x.marks.append(x.nextMark);
+        x.lastModified = x.nextMark++;
+        if (x.pos < 0)
+            x.pos = 0;
+    } else {
+        x.rows[x.pos] = row;
+        x.lastModified = x.marks[x.pos];
+    }
+    x.editMode = Data::Edit::None;
+    x.buffer.clear();
+    x.dirty.clear();
+    return true;
+}
+
+bool Recordset::deleteCurrent()
+{
+    Data& x = *d;
+    const int p = absolutePosition();
+    if (x.kind != Kind::Dynaset || p < 0) {
+        x.error = QStringLiteral("no current record to delete");
+        return false;
+    }
+    if (!x.s->exec(QStringLiteral("DELETE FROM ") + x.table + QStringLiteral(" WHERE rowid=?"), {x.rowids[p]})) {
+        x.error = x.s->lastError();
+        return false;
+    }
+    x.rows.removeAt(p);
+    x.rowids.removeAt(p);
+    x.marks.removeAt(p);
+    x.afterDelete = true;
+    return true;
+}
+
+} // namespace db

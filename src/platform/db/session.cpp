@@ -1,0 +1,468 @@
+#include "platform/db/session.h"
+#include "platform/db/functions.h"
+#include "platform/db/recordset.h"
+#include "platform/text/vntext.h"
+
+#include <QtCore/QFileInfo>
+#include <sqlite3.h>
+#include <atomic>
+
+namespace db {
+
+QString quoteIdent(const QString& name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+QString Database::qualify(const QString& table) const
+{
+    return quoteIdent(schema_) + u'.' + quoteIdent(table);
+}
+
+Session::Session()
+{
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 125);
+    registerFunctions(db_);
+}
+
+Session::~Session()
+{
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+Session& Session::instance()
+{
+    static Session s;
+    return s;
+}
+
+void Session::setError(const QString& message, int code)
+{
+    lastError_ = message;
+    lastErrorCode_ = code;
+}
+
+bool bindValue(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(st, i) == SQLITE_OK;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0) == SQLITE_OK;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        return sqlite3_bind_int64(st, i, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return sqlite3_bind_int64(st, i, sqlite3_int64(v.toULongLong())) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, i, v.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: {
+        const QByteArray b = vntext::nfc(v.toString()).toUtf8();
+        return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                          sqlite3_column_bytes(st, c)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+    default: return QVariant();
+    }
+}
+
+sqlite3_stmt* Session::prepare(const QString& sql, const Params& params, const char** tail)
+{
+    if (!db_) {
+        setError(QStringLiteral("database not open"));
+        return nullptr;
+    }
+    const QByteArray utf = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* t = nullptr;
+    if (sqlite3_prepare_v2(db_, utf.constData(), int(utf.size()), &st, &t) != SQLITE_OK) {
+        setError(QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" [") + sql + u']',
+                 sqlite3_extended_errcode(db_));
+        return nullptr;
+    }
+    if (tail)
+        *tail = t;
+    if (!st)
+        return nullptr;
+    const int n = sqlite3_bind_parameter_count(st);
+    if (n > params.size()) {
+        sqlite3_finalize(st);
+        setError(QStringLiteral("%1 parameters expected, %2 given [%3]").arg(n).arg(params.size()).arg(sql));
+        return nullptr;
+    }
+    for (int i = 0; i < n; ++i)
+        bindValue(st, i + 1, params[i]);
+    return st;
+}
+
+bool Session::exec(const QString& sql, const Params& params)
+{
+    lastError_.clear();
+    lastErrorCode_ = 0;
+    sqlite3_stmt* st = prepare(sql, params);
+    if (!st)
+        return lastError_.isEmpty();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        setError(QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" [") + sql + u']',
+                 sqlite3_extended_errcode(db_));
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_finalize(st);
+    return true;
+}
+
+bool Session::execScript(const QString& sql)
+{
+    lastError_.clear();
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        setError(QString::fromUtf8(err ? err : "error"), sqlite3_extended_errcode(db_));
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+QVariant Session::scalar(const QString& sql, const Params& params)
+{
+    lastError_.clear();
+    sqlite3_stmt* st = prepare(sql, params);
+    if (!st)
+        return QVariant();
+    QVariant v;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        v = columnValue(st, 0);
+    else if (rc != SQLITE_DONE)
+        setError(QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" [") + sql + u']',
+                 sqlite3_extended_errcode(db_));
+    sqlite3_finalize(st);
+    return v;
+}
+
+Recordset Session::query(const QString& sql, const Params& params)
+{
+    return Recordset::snapshot(*this, sql, params);
+}
+
+qint64 Session::changes() const
+{
+    return db_ ? sqlite3_changes64(db_) : 0;
+}
+
+qint64 Session::lastInsertId() const
+{
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+bool Session::inTransaction() const
+{
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+bool Session::attach(const QString& schemaName, const QString& path, bool create)
+{
+    lastError_.clear();
+    if (inTransaction()) {
+        setError(QStringLiteral("cannot attach inside a transaction: ") + path);
+        return false;
+    }
+    if (isAttached(schemaName))
+        detach(schemaName);
+    if (!create && !QFileInfo::exists(path)) {
+        setError(QStringLiteral("file not found: ") + path, SQLITE_CANTOPEN);
+        return false;
+    }
+    if (!exec(QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdent(schemaName), {path}))
+        return false;
+    // A file that is not a database fails only on first read: read now.
+    if (!exec(QStringLiteral("SELECT count(*) FROM ") + quoteIdent(schemaName) + QStringLiteral(".sqlite_master"))) {
+        const QString err = lastError_;
+        const int code = lastErrorCode_;
+        exec(QStringLiteral("DETACH DATABASE ") + quoteIdent(schemaName));
+        setError(err, code);
+        return false;
+    }
+    exec(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) + QStringLiteral(".journal_mode=DELETE"));
+    attached_.insert(schemaName.toLower(), path);
+    exposeStoredQueries(schemaName);
+    lastError_.clear();
+    return true;
+}
+
+bool Session::detach(const QString& schemaName)
+{
+    if (!isAttached(schemaName))
+        return true;
+    const bool ok = exec(QStringLiteral("DETACH DATABASE ") + quoteIdent(schemaName));
+    if (ok)
+        attached_.remove(schemaName.toLower());
+    return ok;
+}
+
+void Session::detachAll()
+{
+    const QStringList names = attached_.keys();
+    for (const QString& n : names)
+        detach(n);
+}
+
+bool Session::isAttached(const QString& schemaName) const
+{
+    return attached_.contains(schemaName.toLower());
+}
+
+QString Session::pathOf(const QString& schemaName) const
+{
+    return attached_.value(schemaName.toLower());
+}
+
+QStringList Session::attachedSchemas() const
+{
+    return attached_.keys();
+}
+
+QString Session::tableName(const QString& schemaName, const QString& table) const
+{
+    if (!db_ || (!isAttached(schemaName) && schemaName != QLatin1String("main") && schemaName != QLatin1String("temp")))
+        return QString();
+    auto* self = const_cast<Session*>(this);
+    const QString saved = lastError_;
+    const QVariant v = self->scalar(QStringLiteral("SELECT name FROM ") + quoteIdent(schemaName) +
+                                        QStringLiteral(".sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
+                                    {table});
+    self->lastError_ = saved;
+    return v.toString();
+}
+
+bool Session::hasTable(const QString& schemaName, const QString& table) const
+{
+    return !tableName(schemaName, table).isEmpty();
+}
+
+QStringList Session::tables(const QString& schemaName) const
+{
+    QStringList out;
+    auto* self = const_cast<Session*>(this);
+    Recordset rs = self->query(QStringLiteral("SELECT name FROM ") + quoteIdent(schemaName) +
+                               QStringLiteral(".sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ORDER BY name"));
+    for (int i = 0; i < rs.recordCount(); ++i)
+        out << rs.valueAt(i, 0).toString();
+    return out;
+}
+
+QStringList Session::columns(const QString& schemaName, const QString& table) const
+{
+    QStringList out;
+    auto* self = const_cast<Session*>(this);
+    const QString real = tableName(schemaName, table);
+    if (real.isEmpty())
+        return out;
+    Recordset rs = self->query(QStringLiteral("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid"), {real, schemaName});
+    for (int i = 0; i < rs.recordCount(); ++i)
+        out << rs.valueAt(i, 0).toString();
+    return out;
+}
+
+bool Session::hasStoredQuery(const QString& schemaName, const QString& name) const
+{
+    if (!hasTable(schemaName, kStoredQueryTable))
+        return false;
+    auto* self = const_cast<Session*>(this);
+    const QString saved = lastError_;
+    const QVariant v = self->scalar(QStringLiteral("SELECT count(*) FROM ") + quoteIdent(schemaName) + u'.' +
+                                        kStoredQueryTable + QStringLiteral(" WHERE lower(name)=lower(?)"),
+                                    {name});
+    self->lastError_ = saved;
+    return v.toLongLong() > 0;
+}
+
+QString Session::storedQuery(const QString& schemaName, const QString& name) const
+{
+    if (!hasTable(schemaName, kStoredQueryTable))
+        return QString();
+    auto* self = const_cast<Session*>(this);
+    return self
+        ->scalar(QStringLiteral("SELECT sql FROM ") + quoteIdent(schemaName) + u'.' + kStoredQueryTable +
+                     QStringLiteral(" WHERE lower(name)=lower(?)"),
+                 {name})
+        .toString();
+}
+
+QStringList Session::storedQueries(const QString& schemaName) const
+{
+    QStringList out;
+    if (!hasTable(schemaName, kStoredQueryTable))
+        return out;
+    auto* self = const_cast<Session*>(this);
+    Recordset rs = self->query(QStringLiteral("SELECT name FROM ") + quoteIdent(schemaName) + u'.' + kStoredQueryTable +
+                               QStringLiteral(" ORDER BY name"));
+    for (int i = 0; i < rs.recordCount(); ++i)
+        out << rs.valueAt(i, 0).toString();
+    return out;
+}
+
+bool Session::createView(const QString& name, const QString& sql)
+{
+    exec(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoteIdent(name));
+    return exec(QStringLiteral("CREATE TEMP VIEW ") + quoteIdent(name) + QStringLiteral(" AS ") + sql);
+}
+
+bool Session::setStoredQuery(const QString& schemaName, const QString& name, const QString& sql)
+{
+    const QString tbl = quoteIdent(schemaName) + u'.' + kStoredQueryTable;
+    if (!exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + tbl +
+              QStringLiteral(" (name TEXT PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)")))
+        return false;
+    if (!exec(QStringLiteral("INSERT INTO ") + tbl +
+                  QStringLiteral(" (name, sql) VALUES (?, ?) ON CONFLICT(name) DO UPDATE SET sql=excluded.sql"),
+              {name, sql}))
+        return false;
+    return createView(name, sql);
+}
+
+bool Session::removeStoredQuery(const QString& schemaName, const QString& name)
+{
+    if (!hasTable(schemaName, kStoredQueryTable))
+        return true;
+    exec(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoteIdent(name));
+    return exec(QStringLiteral("DELETE FROM ") + quoteIdent(schemaName) + u'.' + kStoredQueryTable +
+                    QStringLiteral(" WHERE lower(name)=lower(?)"),
+                {name});
+}
+
+bool Session::exposeStoredQueries(const QString& schemaName)
+{
+    if (!hasTable(schemaName, kStoredQueryTable))
+        return true;
+    Recordset rs = query(QStringLiteral("SELECT name, sql FROM ") + quoteIdent(schemaName) + u'.' + kStoredQueryTable);
+    bool ok = true;
+    for (int i = 0; i < rs.recordCount(); ++i)
+        ok = createView(rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString()) && ok;
+    return ok;
+}
+
+bool Session::integrityCheck(const QString& schemaName, QString* report)
+{
+    Recordset rs = query(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) + QStringLiteral(".integrity_check"));
+    if (!rs.ok()) {
+        if (report)
+            *report = rs.error();
+        return false;
+    }
+    QStringList lines;
+    for (int i = 0; i < rs.recordCount(); ++i)
+        lines << rs.valueAt(i, 0).toString();
+    if (report)
+        *report = lines.join(u'\n');
+    return lines.size() == 1 && lines.first() == QLatin1String("ok");
+}
+
+bool Session::vacuumInto(const QString& schemaName, const QString& targetPath)
+{
+    return exec(QStringLiteral("VACUUM ") + quoteIdent(schemaName) + QStringLiteral(" INTO ?"), {targetPath});
+}
+
+// --- Transaction ---
+
+Transaction::Transaction(Session& s) : s_(s)
+{
+    if (s_.inTransaction()) {
+        static std::atomic<int> counter{0};
+        savepoint_ = QStringLiteral("sp%1").arg(++counter);
+        ok_ = s_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
+    } else {
+        ok_ = s_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (!done_)
+        rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!ok_ || done_)
+        return false;
+    const bool ok = savepoint_.isEmpty() ? s_.exec(QStringLiteral("COMMIT"))
+                                         : s_.exec(QStringLiteral("RELEASE ") + savepoint_);
+    if (ok)
+        done_ = true;
+    return ok;
+}
+
+void Transaction::rollback()
+{
+    if (done_ || !ok_) {
+        done_ = true;
+        return;
+    }
+    const QString err = s_.lastError();
+    const int code = s_.lastErrorCode();
+    if (savepoint_.isEmpty()) {
+        s_.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        s_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
+        s_.exec(QStringLiteral("RELEASE ") + savepoint_);
+    }
+    s_.setError(err, code); // keep the failure that caused the rollback
+    done_ = true;
+}
+
+// --- ScopedAttach ---
+
+ScopedAttach::ScopedAttach(Session& s, const QString& path, bool create) : s_(s)
+{
+    static std::atomic<int> counter{0};
+    alias_ = QStringLiteral("ext%1").arg(++counter);
+    ok_ = s_.attach(alias_, path, create);
+}
+
+ScopedAttach::~ScopedAttach()
+{
+    if (ok_)
+        s_.detach(alias_);
+}
+
+} // namespace db

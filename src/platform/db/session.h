@@ -1,0 +1,161 @@
+#pragma once
+// The data engine: one SQLite connection whose main schema lives in memory and
+// which attaches the data files of the run under fixed schema names. One
+// statement and one transaction can span files.
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtCore/QHash>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+using Params = QVariantList;
+class Recordset;
+
+// Fixed schema names of the five databases of a run.
+namespace schema {
+inline const QString Finance = QStringLiteral("finance");     // TCCD<year>.MDB
+inline const QString Reference = QStringLiteral("reference"); // HT<year>.MDB beside it
+inline const QString Assets = QStringLiteral("assets");       // VTTS.MDB
+inline const QString Work = QStringLiteral("work");           // data/HT.MDB
+inline const QString Local = QStringLiteral("local");         // data/HT<year>.MDB
+} // namespace schema
+
+// Name of the table in which each data file keeps its stored query texts.
+inline const QString kStoredQueryTable = QStringLiteral("sys_queries");
+
+// Quotes an identifier for SQL ("a""b").
+QString quoteIdent(const QString& name);
+
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The session of the run (the program has one connection).
+    static Session& instance();
+
+    bool isOpen() const { return db_ != nullptr; }
+
+    // Attaches a file under a schema name; creates the file when `create` and
+    // it does not exist. Fails inside a transaction. Exposes the file's stored
+    // queries as temp views.
+    bool attach(const QString& schemaName, const QString& path, bool create = false);
+    bool detach(const QString& schemaName);
+    void detachAll();
+    bool isAttached(const QString& schemaName) const;
+    QString pathOf(const QString& schemaName) const;
+    QStringList attachedSchemas() const;
+
+    // Runs one or more statements with bound parameters ('?' or ':name').
+    bool exec(const QString& sql, const Params& params = {});
+    // Runs several statements separated by ';' without parameters.
+    bool execScript(const QString& sql);
+    // First column of the first row, or a null value.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    // Materialised read-only result.
+    Recordset query(const QString& sql, const Params& params = {});
+
+    qint64 changes() const;
+    qint64 lastInsertId() const;
+    QString lastError() const { return lastError_; }
+    int lastErrorCode() const { return lastErrorCode_; }
+
+    bool inTransaction() const;
+    sqlite3* handle() const { return db_; }
+
+    // Table and stored-query existence, ignoring letter case.
+    bool hasTable(const QString& schemaName, const QString& table) const;
+    bool hasStoredQuery(const QString& schemaName, const QString& name) const;
+    // Real name of a table as stored, or "" when none matches.
+    QString tableName(const QString& schemaName, const QString& table) const;
+    QStringList tables(const QString& schemaName) const;
+    // Column names in their declared order.
+    QStringList columns(const QString& schemaName, const QString& table) const;
+
+    // Stored queries: kept per file in sys_queries, exposed as TEMP VIEWs
+    // under their name (rewritten views are re-created).
+    bool setStoredQuery(const QString& schemaName, const QString& name, const QString& sql);
+    QString storedQuery(const QString& schemaName, const QString& name) const;
+    bool removeStoredQuery(const QString& schemaName, const QString& name);
+    QStringList storedQueries(const QString& schemaName) const;
+
+    // Stand-ins for repair and compaction.
+    bool integrityCheck(const QString& schemaName, QString* report = nullptr);
+    bool vacuumInto(const QString& schemaName, const QString& targetPath);
+
+    // Prepares a statement and binds the parameters; nullptr on failure
+    // (lastError set). The caller finalises it.
+    sqlite3_stmt* prepare(const QString& sql, const Params& params, const char** tail = nullptr);
+    void setError(const QString& message, int code = 1);
+
+private:
+    bool exposeStoredQueries(const QString& schemaName);
+    bool createView(const QString& name, const QString& sql);
+    sqlite3* db_ = nullptr;
+    QHash<QString, QString> attached_; // schema name (lower) -> path
+    QString lastError_;
+    int lastErrorCode_ = 0;
+};
+
+// Binds one value: null, integers, doubles, text (NFC), bytes, booleans.
+bool bindValue(sqlite3_stmt* st, int index, const QVariant& v);
+QVariant columnValue(sqlite3_stmt* st, int col);
+
+// RAII transaction: BEGIN IMMEDIATE ... COMMIT, or a savepoint when nested.
+// Rolls back in the destructor unless committed.
+class Transaction {
+public:
+    explicit Transaction(Session& s = Session::instance());
+    ~Transaction();
+    bool ok() const { return ok_; }
+    bool commit();
+    void rollback();
+
+private:
+    Session& s_;
+    bool ok_ = false;
+    bool done_ = false;
+    QString savepoint_;
+};
+
+// Attaches another file for the life of the object under a unique alias,
+// in place of the old engine's IN 'path' clause. Attach before a transaction.
+class ScopedAttach {
+public:
+    ScopedAttach(Session& s, const QString& path, bool create = false);
+    ~ScopedAttach();
+    bool ok() const { return ok_; }
+    const QString& alias() const { return alias_; }
+
+private:
+    Session& s_;
+    QString alias_;
+    bool ok_ = false;
+};
+
+// A database of the run: the session bound to one schema, as the shared state
+// hands them around.
+class Database {
+public:
+    Database() = default;
+    Database(Session* s, QString schemaName) : s_(s), schema_(std::move(schemaName)) {}
+    bool isOpen() const { return s_ && s_->isAttached(schema_); }
+    const QString& schemaName() const { return schema_; }
+    QString path() const { return s_ ? s_->pathOf(schema_) : QString(); }
+    Session* session() const { return s_; }
+    // "schema.table" with the table name quoted.
+    QString qualify(const QString& table) const;
+    bool hasTable(const QString& table) const { return s_ && s_->hasTable(schema_, table); }
+
+private:
+    Session* s_ = nullptr;
+    QString schema_;
+};
+
+} // namespace db

@@ -1,0 +1,209 @@
+#include "platform/db/recordset.h"
+#include "platform/db/tabledef.h"
+#include "platform/text/vntext.h"
+
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace db;
+
+namespace {
+struct TwoFiles : ::testing::Test {
+    QTemporaryDir dir;
+    Session s;
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.attach(schema::Finance, dir.filePath("TCCD2015.MDB"), true)) << qPrintable(s.lastError());
+        ASSERT_TRUE(s.attach(schema::Assets, dir.filePath("VTTS.MDB"), true));
+        TableDef t{"chungtu", {counter("id"), text("soct", 20), text("diengiai", 255), dbl("sotien")}};
+        ASSERT_TRUE(createTable(s, schema::Finance, t)) << qPrintable(s.lastError());
+        TableDef a{"TSCD", {counter("id"), text("tentaisan", 100)}};
+        ASSERT_TRUE(createTable(s, schema::Assets, a)) << qPrintable(s.lastError());
+    }
+};
+} // namespace
+
+TEST_F(TwoFiles, TransactionSpanningTwoFilesRollsBackInBoth)
+{
+    {
+        Transaction tx(s);
+        ASSERT_TRUE(tx.ok());
+        EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES (?)", {"PT01"}));
+        EXPECT_TRUE(s.exec("INSERT INTO assets.TSCD(tentaisan) VALUES (?)", {"Máy tính"}));
+        // A failing statement: the caller abandons the transaction.
+        EXPECT_FALSE(s.exec("INSERT INTO assets.nosuchtable VALUES (1)"));
+    }
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM finance.chungtu").toInt(), 0);
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM assets.TSCD").toInt(), 0);
+    {
+        Transaction tx(s);
+        EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES (?)", {"PT01"}));
+        EXPECT_TRUE(s.exec("INSERT INTO assets.TSCD(tentaisan) VALUES (?)", {"Máy tính"}));
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM finance.chungtu").toInt(), 1);
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM assets.TSCD").toInt(), 1);
+}
+
+TEST_F(TwoFiles, NestedTransactionRollsBackOnlyItsPart)
+{
+    Transaction outer(s);
+    EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES ('A')"));
+    {
+        Transaction inner(s);
+        EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES ('B')"));
+    }
+    EXPECT_TRUE(outer.commit());
+    EXPECT_EQ(s.scalar("SELECT group_concat(soct) FROM finance.chungtu").toString(), "A");
+}
+
+TEST_F(TwoFiles, AwkwardTextRoundTripsUnchanged)
+{
+    const QStringList values = {"O'Brien", "50% \"giảm\"", "a_b", "*?#", "..\\..\\x", "'; DROP TABLE chungtu; --",
+                                "Ch?ng t? k?t chuy?n"};
+    for (const QString& v : values) {
+        ASSERT_TRUE(s.exec("INSERT INTO finance.chungtu(diengiai) VALUES (?)", {v}));
+        EXPECT_EQ(s.scalar("SELECT diengiai FROM finance.chungtu WHERE id = ?", {s.lastInsertId()}).toString(), v);
+        EXPECT_EQ(s.scalar("SELECT count(*) FROM finance.chungtu WHERE diengiai = ?", {v}).toInt(), 1) << qPrintable(v);
+    }
+    // Through a dynaset too.
+    Recordset rs = Recordset::dynaset(s, "select * from finance.chungtu where diengiai = ?", {values[1]});
+    ASSERT_EQ(rs.recordCount(), 1);
+    ASSERT_TRUE(rs.edit());
+    rs.setValue("soct", values[5]);
+    ASSERT_TRUE(rs.update()) << qPrintable(rs.error());
+    EXPECT_EQ(s.scalar("SELECT soct FROM finance.chungtu WHERE diengiai = ?", {values[1]}).toString(), values[5]);
+    EXPECT_TRUE(s.hasTable(schema::Finance, "CHUNGTU"));
+}
+
+TEST(Session, VietnameseCaseInsensitiveEqualsLikeAndOrder)
+{
+    Session s;
+    ASSERT_TRUE(s.execScript("CREATE TABLE t (x TEXT COLLATE NOCASE)"));
+    for (const char* v : {"Đồng Việt Nam", "Đô la Mỹ", "Phiếu thu", "Phiếu chi", "Chứng từ kết chuyển"})
+        s.exec("INSERT INTO t VALUES (?)", {QString::fromUtf8(v)});
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM t WHERE x = ?", {QString::fromUtf8("ĐỒNG VIỆT NAM")}).toInt(), 1);
+    const QString dong = QString::fromUtf8("ĐỒNG VIỆT NAM");
+    EXPECT_EQ(s.scalar("SELECT ? = 'Đồng Việt Nam' COLLATE NOCASE", {dong}).toInt(), 1);
+    struct Case { const char* jet; int matches; } cases[] = {
+        {"*t nam*", 1}, {"Phi?u thu", 1}, {"phi?u*", 2}, {"Ch?ng t? k?t chuy?n", 1}, {"*", 5}, {"Đ*", 2}, {"x*", 0},
+    };
+    for (const Case& c : cases) {
+        const QString pat = vntext::jetPatternToLike(QString::fromUtf8(c.jet));
+        EXPECT_EQ(s.scalar("SELECT count(*) FROM t WHERE x LIKE ?", {pat}).toInt(), c.matches) << c.jet;
+        EXPECT_EQ(s.scalar("SELECT count(*) FROM t WHERE jetlike(x, ?)", {QString::fromUtf8(c.jet)}).toInt(), c.matches) << c.jet;
+    }
+    // Literal wildcards in the pattern match only themselves.
+    s.exec("INSERT INTO t VALUES ('50%_off')");
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM t WHERE x LIKE ?", {vntext::jetPatternToLike(u"50%_*")}).toInt(), 1);
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM t WHERE x LIKE ?", {vntext::jetPatternToLike(u"5#%*")}).toInt(), 1);
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM t WHERE x LIKE ?", {vntext::jetPatternToLike(u"#x*")}).toInt(), 0);
+}
+
+TEST(Session, JetFunctions)
+{
+    Session s;
+    struct Case { const char* sql; QVariant expected; } cases[] = {
+        {"SELECT iif(1>0,'a','b')", "a"}, {"SELECT nz(NULL, 5)", 5}, {"SELECT \"left\"('Hà Nội', 2)", QString::fromUtf8("Hà")},
+        {"SELECT \"right\"('TCCD2015.MDB', 8)", "2015.MDB"}, {"SELECT mid('abcdef', 2, 3)", "bcd"}, {"SELECT len('Việt')", 4},
+        {"SELECT val(' 12 3abc')", 123}, {"SELECT val('abc')", 0}, {"SELECT instr('Đồng Việt Nam', 'VIỆT')", 6},
+        {"SELECT ucase('việt')", QString::fromUtf8("VIỆT")}, {"SELECT clng(2.5)", 2}, {"SELECT clng(3.5)", 4},
+        {"SELECT cstr(12)", "12"},
+    };
+    for (const Case& c : cases) {
+        const QVariant v = s.scalar(c.sql);
+        EXPECT_EQ(v.toString(), c.expected.toString()) << c.sql << " " << qPrintable(s.lastError());
+    }
+}
+
+TEST_F(TwoFiles, DynasetAddEditDeleteFindAndBookmarks)
+{
+    Recordset rs = Recordset::dynaset(s, "select * from finance.chungtu order by id");
+    ASSERT_TRUE(rs.ok()) << qPrintable(rs.error());
+    EXPECT_TRUE(rs.eof() && rs.bof());
+    for (const char* so : {"PT01", "PC01", "PT02"}) {
+        ASSERT_TRUE(rs.addNew());
+        rs.setValue("SOCT", so);
+        rs.setValue("sotien", 1000.0);
+        ASSERT_TRUE(rs.update());
+    }
+    EXPECT_EQ(rs.recordCount(), 3);
+    ASSERT_TRUE(rs.setBookmark(rs.lastModified()));
+    EXPECT_EQ(rs.text("soct"), "PT02");
+    EXPECT_GT(rs.value("id").toLongLong(), 0); // the counter shows as stored
+    EXPECT_TRUE(rs.findFirst("soct", "pc01"));
+    EXPECT_EQ(rs.absolutePosition(), 1);
+    EXPECT_FALSE(rs.findNext("soct", "pc01"));
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(rs.absolutePosition(), 1);
+    const qint64 bm = rs.bookmark();
+    ASSERT_TRUE(rs.deleteCurrent());
+    rs.moveNext();
+    EXPECT_EQ(rs.text("soct"), "PT02");
+    EXPECT_FALSE(rs.setBookmark(bm));
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM finance.chungtu").toInt(), 2);
+    // Copies share the position, as object references did.
+    Recordset other = rs;
+    other.moveFirst();
+    EXPECT_EQ(rs.absolutePosition(), 0);
+    // Snapshots refuse writes.
+    Recordset snap = s.query("select * from finance.chungtu");
+    EXPECT_FALSE(snap.addNew());
+    EXPECT_EQ(snap.recordCount(), 2);
+    EXPECT_TRUE(snap.value("nosuchfield").isNull());
+}
+
+TEST_F(TwoFiles, StoredQueriesAreViewsAndFollowRewrites)
+{
+    ASSERT_TRUE(s.setStoredQuery(schema::Finance, "qrPhieu", "SELECT soct FROM finance.chungtu WHERE soct LIKE 'PT%'"));
+    s.exec("INSERT INTO finance.chungtu(soct) VALUES ('PT01'),('PC01')");
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM qrphieu").toInt(), 1);
+    EXPECT_TRUE(s.hasStoredQuery(schema::Finance, "QRPHIEU"));
+    ASSERT_TRUE(s.setStoredQuery(schema::Finance, "qrPhieu", "SELECT soct FROM finance.chungtu"));
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM qrPhieu").toInt(), 2);
+    // A reattached file exposes its stored queries again.
+    const QString path = s.pathOf(schema::Finance);
+    s.detach(schema::Finance);
+    ASSERT_TRUE(s.attach(schema::Finance, path));
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM qrPhieu").toInt(), 2);
+}
+
+TEST_F(TwoFiles, ColumnsAppendAndStructureCopy)
+{
+    TableDef t{"chungtu", {counter("id"), text("soct", 20), text("diengiai", 255), dbl("sotien"),
+                           text("ngayctchuan", 8, ""), longCol("solan", 0)}};
+    QStringList added;
+    ASSERT_TRUE(appendMissingColumns(s, schema::Finance, t, &added)) << qPrintable(s.lastError());
+    EXPECT_EQ(added, QStringList({"ngayctchuan", "solan"}));
+    EXPECT_EQ(s.columns(schema::Finance, "CHUNGTU"),
+              QStringList({"id", "soct", "diengiai", "sotien", "ngayctchuan", "solan"}));
+    ASSERT_TRUE(s.attach(schema::Work, dir.filePath("HT.MDB"), true));
+    ASSERT_TRUE(copyStructure(s, schema::Finance, "chungtu", schema::Work, "chungtutemp"));
+    EXPECT_EQ(s.columns(schema::Work, "chungtutemp"), s.columns(schema::Finance, "chungtu"));
+    EXPECT_TRUE(s.exec("INSERT INTO work.chungtutemp(soct) VALUES ('X')"));
+    EXPECT_EQ(s.scalar("SELECT solan FROM work.chungtutemp").toInt(), 0);
+}
+
+TEST(Session, GarbageFileFailsToAttachAndIntegrityAndVacuumWork)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("bad.MDB"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    Session s;
+    EXPECT_FALSE(s.attach("x", dir.filePath("bad.MDB")));
+    EXPECT_FALSE(s.attach("x", dir.filePath("missing.MDB")));
+    ASSERT_TRUE(s.attach("y", dir.filePath("good.MDB"), true));
+    s.exec("CREATE TABLE y.t(a)");
+    QString report;
+    EXPECT_TRUE(s.integrityCheck("y", &report)) << qPrintable(report);
+    EXPECT_TRUE(s.vacuumInto("y", dir.filePath("copy.MDB")));
+    ScopedAttach other(s, dir.filePath("copy.MDB"));
+    ASSERT_TRUE(other.ok());
+    EXPECT_TRUE(s.hasTable(other.alias(), "T"));
+    // Attaching inside a transaction is refused.
+    Transaction tx(s);
+    EXPECT_FALSE(s.attach("z", dir.filePath("z.MDB"), true));
+}
