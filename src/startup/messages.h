@@ -1,0 +1,41 @@
+#pragma once
+// The message dialog protocol, reachable from windowless code: the caller
+// gives the text and the kind, the dialog shows it, and the answer comes back
+// (and is left in the shared state as gTraLoi). The window layer installs the
+// real dialog; tests install a responder.
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+
+// Kinds: "ok", "yesno", "chonkybaocao", or any other word ("thong bao",
+// "thongbao") for a notice without buttons shown without waiting, which the
+// caller closes with DongThongBao().
+// Answers: "ok", "yes", "no", "lap <period>", "xoa <period>", "" for a notice.
+QString HienThongBao(const QString& text, const QString& kind = QStringLiteral("ok"));
+void DongThongBao();
+
+namespace msg {
+using Handler = std::function<QString(const QString& text, const QString& kind)>;
+using CloseHandler = std::function<void()>;
+// Installs the dialog (the window layer does this at start-up).
+void setHandler(Handler show, CloseHandler close);
+bool hasHandler();
+
+// Test helper: records every message and answers from a queue (default "ok"
+// for "ok", "yes" for "yesno", "" for notices). Restores the previous handler
+// when destroyed.
+class Recorder {
+public:
+    Recorder();
+    ~Recorder();
+    QStringList texts;
+    QStringList kinds;
+    QStringList answers; // consumed front first
+    int closes = 0;
+    QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
+
+private:
+    Handler prevShow_;
+    CloseHandler prevClose_;
+};
+} // namespace msg
