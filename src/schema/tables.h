@@ -1,11 +1,61 @@
 #pragma once
-// Declarations per file kind; each lives in its own source file.
+// Declarations per file kind; each lives in its own source file. The builder
+// below keeps each table to a few readable lines.
 #include "platform/db/tabledef.h"
 
+#include <initializer_list>
+
 namespace schemadef {
+
 QList<db::TableDef> financeTables();
 QList<db::TableDef> referenceTables();
 QList<db::TableDef> assetsTables();
 QList<db::TableDef> workTables();
 QList<QPair<QString, QString>> workQueries();
+
+// Layouts shared by a data file's table and its scratch copy in the work
+// database, so that rows move between them whole by insert-select.
+db::TableDef voucherHeader(const QString& name);   // chungtu, UNC, chungtutemp
+db::TableDef voucherLine(const QString& name);     // chitietct and its kin
+db::TableDef lockTable();                          // khoa
+db::TableDef assetRegister(const QString& name);   // TSCD, TSCDtemp
+db::TableDef assetLedger(const QString& name);     // ChitietNGHM, ChitietNGHMtemp
+db::TableDef assetRepairs(const QString& name);    // SuachuaTSCD
+db::TableDef assetTransfers(const QString& name);  // ChuyengiaoTSCD
+db::TableDef assetDepreciation(const QString& name); // haomontscd
+db::TableDef reportLandscapeRows(const QString& name); // TonghopchitietTHNSCD and kin
+
+// Fluent table builder.
+class T {
+public:
+    explicit T(const QString& name) { d_.name = name; }
+
+    T& id() { return col(db::counter(QStringLiteral("id"))); }
+    T& counter(const QString& n) { return col(db::counter(n)); }
+    T& txt(const QString& n, int size = 50) { return col(db::text(n, size)); }
+    T& txt(std::initializer_list<const char*> names, int size = 50);
+    T& memo(const QString& n) { return col(db::memo(n)); }
+    T& lng(const QString& n) { return col(db::longCol(n)); }
+    T& lng(std::initializer_list<const char*> names);
+    T& num(const QString& n) { return col(db::dbl(n)); }
+    T& yesno(const QString& n) { return col(db::boolCol(n, false)); }
+    T& yesno(std::initializer_list<const char*> names);
+    // Amount pair: the value ×1000 and its display text (`Str` + name unless given).
+    T& amt(const QString& n, const QString& strName = {});
+    T& amt(std::initializer_list<const char*> names);
+    // Date pair: "dd/mm/yyyy" and its key "yyyymmdd" (name + `chuan` unless given).
+    T& date(const QString& n, const QString& key = {});
+    T& col(const db::ColumnDef& c);
+    T& index(const QStringList& cols, bool unique = false);
+    // Built-in rows: the columns they fill, then the rows.
+    T& rowsOf(const QStringList& cols) { d_.rowColumns = cols; return *this; }
+    T& row(const QVariantList& values) { d_.rows << values; return *this; }
+
+    operator db::TableDef() const { return d_; }
+    db::TableDef def() const { return d_; }
+
+private:
+    db::TableDef d_;
+};
+
 } // namespace schemadef
