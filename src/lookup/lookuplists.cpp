@@ -1,0 +1,237 @@
+#include "lookup/lookuplists.h"
+#include "startup/globals.h"
+
+#include <QtCore/QHash>
+
+namespace lookup {
+namespace {
+
+bool is(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+struct ListDef {
+    const char* key;
+    const char* grid;
+    const char* title;
+    db::Recordset SharedState::*shared;
+};
+
+const ListDef kLists[] = {
+    {"Bangtaikhoan", "DBGridtaikhoan", "Danh muc tai khoan", &SharedState::gRsTaiKhoan},
+    {"Bangnganhang", "DBGridnganhang", "Danh muc ngan hang", &SharedState::gRsNganHang},
+    {"Bangnguonkp", "DBGridnguonkp", "Danh sach nguon kinh phi", &SharedState::gRsNguonKP},
+    {"Bangloaitien", "DBGridloaitien", "Danh muc loai tien", &SharedState::gRsLoaiTien},
+    {"Bangloaidonvi", "DBGridloaidonvi", "Danh muc loai don vi", &SharedState::gRsLoaiDonVi},
+    {"Bangkhoidonvi", "DBGridkhoidonvi", "Danh muc khoi don vi", &SharedState::gRsKhoiDonVi},
+    {"Bangloaidoituong", "DBGridloaidoituong", "Danh muc loai doi tuong", &SharedState::gRsLoaiDoiTuong},
+    {"BangloaiTS", "DBGridloaits", "Danh muc loai tai san", &SharedState::gRsLoaiTS},
+    {"BangloaiVT", "DBGridLoaiVT", "Danh muc vat tu, hang hoa", &SharedState::gRsLoaiVatTu},
+    {"BangMLNSCD", "DBGridMLNSCD", "Muc luc ngan sach cong doan", &SharedState::gRsMLNSCD},
+    {"BangMLNSNN", "DBGridMLNSNN", "Muc luc ngan sach Nha nuoc", &SharedState::gRsMLNSNN},
+    {"Bangloaikhoan", "DBGridLoaikhoan", "Danh muc loai, khoan ngan sach Nha nuoc", &SharedState::gRsLoaiKhoan},
+    {"UNC", "DBGridUNC", "Danh muc phieu UNC da lap", nullptr},
+};
+
+db::Recordset snap(const QString& sql)
+{
+    return db::Recordset::snapshot(db::Session::instance(), sql);
+}
+
+// Lists of values already used in the year's voucher lines.
+db::Recordset usedValues(const QString& key)
+{
+    const QString f = G().gDbTaiChinh.qualify(QStringLiteral("chitietct"));
+    const QString ref = db::quoteIdent(G().gDbThamKhao.schemaName()) + u'.';
+    if (is(key, "Bangtaikhoan"))
+        return snap(QStringLiteral("select distinct matkno as mataikhoan from %1 where trim(matkno) <>'' "
+                                   " UNION select distinct matkco as mataikhoan from %1 "
+                                   " where trim(matkco)<>'' order by mataikhoan ").arg(f));
+    if (is(key, "Bangnganhang")) {
+        db::Session& s = db::Session::instance();
+        const QString schema = G().gDbTaiChinh.schemaName();
+        const QString name = QStringLiteral("Qrnganhang");
+        if (!s.hasStoredQuery(schema, name))
+            s.setStoredQuery(schema, name,
+                             QStringLiteral("select distinct Tennganhangno as Tennganhang,"
+                                            "SHtaikhoannganhangno as Sohieutaikhoannganhang "
+                                            " from %1 where trim(SHtaikhoannganhangno) <>'' "
+                                            " UNION select distinct Tennganhangco as Tennganhang,"
+                                            "SHtaikhoannganhangco as Sohieutaikhoannganhang "
+                                            " from %1 where trim(SHtaikhoannganhangco)<>'' "
+                                            "order by Tennganhang,Sohieutaikhoannganhang ")
+                                 .arg(f));
+        return snap(QStringLiteral("select * from Qrnganhang"));
+    }
+    if (is(key, "Bangnguonkp"))
+        return snap(QStringLiteral("select distinct Tennguonkinhphino as nguonkp from %1 "
+                                   "where trim(Tennguonkinhphino) <>'' UNION select distinct Tennguonkinhphico "
+                                   "as nguonkp from %1 where trim(Tennguonkinhphico)<>'' order by nguonkp ").arg(f));
+    if (is(key, "Bangloaitien"))
+        return snap(QStringLiteral("select distinct loaitien from %1 where trim(loaitien) <>'' order by loaitien ")
+                        .arg(f));
+    if (is(key, "Bangloaidonvi") || is(key, "Bangkhoidonvi")) {
+        const QString col = is(key, "Bangloaidonvi") ? QStringLiteral("Loaidonvi") : QStringLiteral("Khoidonvi");
+        return snap(QStringLiteral("select distinct %1 from %2phongban where %1<>'' and Tenphongban in "
+                                   "(select Tenphongban from qrtenphongbandadungtrongchitietct) order by %1 ")
+                        .arg(col, ref));
+    }
+    if (is(key, "Bangloaidoituong"))
+        return snap(QStringLiteral("select distinct Loaidoituong from %1doituong where Loaidoituong<>'' and "
+                                   "Tendoituong in (select Tendoituong from qrtendoituongdadungtrongchitietct)"
+                                   " order by Loaidoituong ").arg(ref));
+    if (is(key, "BangloaiVT"))
+        return snap(QStringLiteral("select distinct tenvtts as tenvt,masovtts as mavt, donvitinh from %1 "
+                                   "where trim(tenvtts) <>'' order by masovtts ").arg(f));
+    if (is(key, "BangMLNSCD"))
+        return snap(QStringLiteral("select distinct mucNSCD as muc,tieumucNSCD as tieumuc, chitieuNSCD as chitieu "
+                                   "from %1 where trim(mucNSCD)<>'' order by mucNSCD,tieumucNSCD ").arg(f));
+    if (is(key, "BangMLNSNN"))
+        return snap(QStringLiteral("select distinct mucNSNN as muc,tieumucNSNN as tieumuc, chitieuNSNN as chitieu "
+                                   "from %1 where trim(mucNSNN)<>'' order by mucNSNN,tieumucNSNN ").arg(f));
+    if (is(key, "Bangloaikhoan"))
+        return snap(QStringLiteral("select distinct loai,khoan, chitieuloaikhoan as chitieu from %1 "
+                                   "where trim(loai)<>'' order by loai,khoan ").arg(f));
+    return {};
+}
+
+// The part of the union budget items a quick-entry field offers.
+db::Recordset quickEntryItems()
+{
+    const QString t = G().gDbThamKhao.qualify(QStringLiteral("MLNSCD"));
+    const bool receipts = G().gThongBao == QStringLiteral("thu");
+    QString where;
+    if (G().gLaCongDoanCoSo)
+        where = receipts ? QStringLiteral("(muc='46' or muc='44' or (muc='24' and tieumuc<>'021') or muc='26' "
+                                          "or muc='25' or (muc='23' and tieumuc='00') or (muc='22' and tieumuc='00'))")
+                         : QStringLiteral("(muc='47' or muc='43' or muc='37' or (muc='31' and tieumuc<>'04') "
+                                          "or (muc='29' and tieumuc<>'01') or (muc='27' and tieumuc='00'))");
+    else
+        where = receipts ? QStringLiteral("((muc='22' and tieumuc<>'00') or (muc='23' and tieumuc<>'00') "
+                                          "or (muc>='24' and muc<='26') or (muc>='44' and muc<='46'))")
+                         : QStringLiteral("((muc='27' and tieumuc<>'00') or (muc>='29' and muc<='43') or muc='47')");
+    return snap(QStringLiteral("select * from %1 where ketoan >0 and %2 order by muc, tieumuc").arg(t, where));
+}
+
+// The payment-order lines no voucher has taken yet, every earlier mark cleared.
+db::Recordset paymentOrderLines()
+{
+    db::Session& s = db::Session::instance();
+    const QString t = G().gDbTaiChinh.qualify(QStringLiteral("chitietUNC"));
+    s.exec(QStringLiteral("update %1 set tenvtts=''").arg(t));
+    return db::Recordset::dynaset(
+        s, QStringLiteral("select * from %1 where donvitinh='' order by IDCT,linkCTTS").arg(t));
+}
+
+} // namespace
+
+const QStringList& tenCacLuoi()
+{
+    static const QStringList grids = {
+        QStringLiteral("DBGridtaikhoan"), QStringLiteral("DBGridnganhang"), QStringLiteral("DBGridnguonkp"),
+        QStringLiteral("DBGridloaitien"), QStringLiteral("DBGridloaidonvi"), QStringLiteral("DBGridkhoidonvi"),
+        QStringLiteral("DBGridloaidoituong"), QStringLiteral("DBGridloaits"), QStringLiteral("DBGridLoaiVT"),
+        QStringLiteral("DBGridMLNSCD"), QStringLiteral("DBGridMLNSNN"), QStringLiteral("DBGridLoaikhoan"),
+        QStringLiteral("DBGridUNC"), QStringLiteral("DBGrid1")};
+    return grids;
+}
+
+QList<GridColumn> cotCuaLuoi(const QString& grid)
+{
+    static const QHash<QString, QList<GridColumn>> cols = {
+        {QStringLiteral("DBGridtaikhoan"), {{"Tên TK", "Tentaikhoan"}, {"Mã TK", "Mataikhoan"}}},
+        {QStringLiteral("DBGridnganhang"),
+         {{"Tên ngân hàng", "tennganhang"}, {"Tên tài khoản NH, KB", "tentaikhoannganhang"},
+          {"Số hiệu tài khoản NH, KB", "Sohieutaikhoannganhang"}, {"Chữ tắt", "chutat"}, {"Mẫu UNC", "MauUNC"}}},
+        {QStringLiteral("DBGridnguonkp"), {{"Nguồn kinh phí", "Nguonkp"}, {"Chữ tắt", "chutat"}}},
+        {QStringLiteral("DBGridloaitien"), {{"Loại tiền", "loaitien"}, {"Chữ tắt", "chutat"}, {"Tỷ giá", "Stygia"}}},
+        {QStringLiteral("DBGridloaidonvi"), {{"Loại đơn vị", "loaidonvi"}, {"Chữ tắt", "chutat"}}},
+        {QStringLiteral("DBGridkhoidonvi"), {{"Khối đơn vị", "khoidonvi"}, {"Chữ tắt", "chutat"}}},
+        {QStringLiteral("DBGridloaidoituong"), {{"Loại đối tượng", "Loaidoituong"}, {"Chữ tắt", "chutat"}}},
+        {QStringLiteral("DBGridloaits"), {{"Tên TSCĐ", "Tenloaits"}, {"Mã số", "Maloaits"}, {"Chữ tắt", "chutat"}}},
+        {QStringLiteral("DBGridLoaiVT"), {{"Tên vật tư hàng hoá", "TenVT"}, {"Mã số", "MaVT"}, {"Chữ tắt", "chutat"}}},
+        {QStringLiteral("DBGridMLNSCD"),
+         {{"Mục NSCĐ", "muc"}, {"T.mục NSCĐ", "Tieumuc"}, {"Chỉ tiêu NSCĐ", "Chitieu"}, {"Chữ tắt", "Chutat"}}},
+        {QStringLiteral("DBGridMLNSNN"),
+         {{"Mục NSNN", "muc"}, {"T.mục NSNN", "Tieumuc"}, {"Chỉ tiêu NSNN", "Chitieu"}, {"Chữ tắt", "Chutat"}}},
+        {QStringLiteral("DBGridLoaikhoan"),
+         {{"Loại", "loai"}, {"Khoản", "khoan"}, {"Chỉ tiêu", "Chitieu"}, {"Chữ tắt", "Chutat"}}},
+        {QStringLiteral("DBGridUNC"),
+         {{"O K", "tenVTTS"}, {"Số phiếu UNC", "TenloaiVTTS"}, {"Số hiệu TK NH", "SHtaikhoannganhangco"},
+          {"Diễn giải", "Diengiai"}, {"Số tiền VND", "Strsotienvnd"}}},
+        {QStringLiteral("DBGrid1"), {{"Đơn vị", "tenphongban"}, {"Tên Tài sản", "TenTS"}, {"Số hiệu TS", "SohieuTS"}}},
+    };
+    return cols.value(grid);
+}
+
+bool laDanhSachAn(const QString& key)
+{
+    return is(key, "Bangdoituong") || is(key, "Bangphongban");
+}
+
+LookupList chonDanhSach(const QString& key, const QString& mode, const QString& control)
+{
+    LookupList l;
+    const ListDef* def = nullptr;
+    for (const ListDef& d : kLists)
+        if (is(key, d.key))
+            def = &d;
+    if (!def)
+        return l;
+    l.key = QString::fromLatin1(def->key);
+    l.grid = QString::fromLatin1(def->grid);
+    l.title = QString::fromLatin1(def->title);
+    const bool used = is(mode, "dadung");
+    if (is(key, "UNC")) {
+        l.rows = paymentOrderLines();
+    } else if (is(key, "BangloaiTS") && used) {
+        l.grid = QStringLiteral("DBGrid1");
+        l.title = QStringLiteral("Danh muc tai san dang su dung");
+        l.assetsInUse = true;
+    } else if (used) {
+        l.rows = usedValues(key);
+    } else if (is(key, "BangMLNSCD") && control.startsWith(QStringLiteral("Mtxt"), Qt::CaseInsensitive)) {
+        l.rows = quickEntryItems();
+    } else {
+        l.rows = G().*(def->shared);
+    }
+    return l;
+}
+
+HiddenListChoice chonDanhSachAn(const QString& key, const QString& mode, const QString& callerWindow)
+{
+    HiddenListChoice c;
+    const bool used = is(mode, "dadung");
+    if (is(key, "Bangdoituong")) {
+        c.setQuery = true;
+        if (used) {
+            c.slot = &SharedState::gDsDoiTuongKT;
+            c.kind = QStringLiteral("doituongKT");
+            c.query = QStringLiteral("qrdoituongtrongchitietct");
+        } else {
+            c.slot = &SharedState::gDsDoiTuong;
+            c.kind = QStringLiteral("bangdoituong");
+        }
+    } else if (is(key, "Bangphongban")) {
+        if (used) {
+            c.setQuery = true;
+            if (is(callerWindow, "frmNSCD")) {
+                c.slot = &SharedState::gDsPhongBanNSCD;
+                c.kind = QStringLiteral("phongbanNSCD");
+                c.query = QStringLiteral("qrphongbantrongbaocaonscd");
+            } else {
+                c.slot = &SharedState::gDsPhongBanKT;
+                c.kind = QStringLiteral("phongbanKT");
+                c.query = QStringLiteral("qrphongbantrongchitietct");
+            }
+        } else if (is(mode, "bangthamkhao")) {
+            c.setQuery = true;
+            c.slot = &SharedState::gDsPhongBan;
+            c.kind = QStringLiteral("bangphongban");
+        }
+    }
+    return c;
+}
+
+} // namespace lookup

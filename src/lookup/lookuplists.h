@@ -1,0 +1,51 @@
+#pragma once
+// The lists a lookup can open: for each list key the grid that shows it, its
+// title and its rows (the shared reference list, or the values already used
+// in the year's voucher lines), the payment-order lines, and which hidden
+// list window serves counterparties and units.
+#include "platform/db/recordset.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class QWidget;
+struct SharedState;
+
+namespace lookup {
+
+// One column of a lookup grid: caption and bound field.
+struct GridColumn {
+    QString caption;
+    QString field;
+};
+
+// The grids of the lookup window with their columns, left to right.
+const QStringList& tenCacLuoi();
+QList<GridColumn> cotCuaLuoi(const QString& grid);
+
+struct LookupList {
+    QString key;        // the key as the table spells it ("" when unknown)
+    QString grid;       // object name of the grid; "" when the key is unknown
+    QString title;      // window caption
+    db::Recordset rows; // closed when the list cannot be opened
+    bool assetsInUse = false; // DBGrid1: the window builds its own rows
+};
+
+// Whether the key is served by a hidden list window (counterparties, units).
+bool laDanhSachAn(const QString& key);
+
+// Chooses grid, title and rows for a key of the lookup window. `control` is
+// the calling control's name (quick-entry fields, "Mtxt*", get their own
+// part of the union budget items).
+LookupList chonDanhSach(const QString& key, const QString& mode, const QString& control);
+
+// The hidden list that serves a counterparty or unit request.
+struct HiddenListChoice {
+    QWidget* SharedState::*slot = nullptr; // nullptr: nothing is shown
+    QString kind;                          // for TaoTruyVanDaDung
+    bool setQuery = false;                 // gTruyVanDanhSach is set to `query`
+    QString query;
+};
+HiddenListChoice chonDanhSachAn(const QString& key, const QString& mode, const QString& callerWindow);
+
+} // namespace lookup
