@@ -1,0 +1,102 @@
+#pragma once
+// The main window: the task windows live in its MDI area; its menu bar and
+// toolbar route every command by the item's key; the year box shows the
+// working year and the status bar the data file in use.
+#include <QtWidgets/QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+class QFrame;
+
+class frmmain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmmain(QWidget* parent = nullptr);
+    ~frmmain() override;
+
+    // The main window of the run, or nullptr before start-up made it.
+    static frmmain* instance();
+
+    QMdiArea* mdiArea = nullptr;
+    QMenuBar* tbMenu = nullptr;
+    QToolBar* tbStandard = nullptr;
+    QFrame* Frame1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr; // the working year
+    QStatusBar* sbStatusBar = nullptr;
+    QLabel* sbPanel1 = nullptr; // the text line
+    QLabel* sbPanel2 = nullptr; // today's date
+    QLabel* sbPanel3 = nullptr; // the time
+
+    // Menu items and toolbar items by key (ignoring case); nullptr when none.
+    QAction* menuItem(const QString& key) const;
+    QMenu* menu(const QString& key) const;
+    QAction* toolItem(const QString& key) const;
+
+    // The two dispatchers: a click on a menu item and on a toolbar item.
+    void tbMenu_ButtonClick(const QString& key);
+    void tbStandard_ButtonClick(const QString& key);
+    // Double click on the year box: the change of year, as its menu item.
+    void Label2_DblClick();
+
+    // Unloads the window: with gBoQuaKetThuc raised it only lowers the flag
+    // (start-up loads and unloads the window this way); otherwise it runs the
+    // exit work. Returns false when an open task window refused to close.
+    bool Unload();
+
+    // Shows a task window as a child window.
+    void showChild(QWidget* w);
+
+    // Windows that later parts of the program provide register here how they
+    // open; the key is the toolbar or menu key ("nap", "Tracuu", "mnutaikhoan",
+    // ...). A command whose window is not there yet tells the user so after
+    // its checks have passed.
+    using Opener = std::function<void()>;
+    static void setOpener(const QString& key, Opener open);
+    static bool hasOpener(const QString& key);
+    // A whole menu command provided elsewhere (the year-end tools, the data
+    // file commands): it replaces the built-in checks of that key.
+    static void setCommand(const QString& key, Opener command);
+    // The exit work; until it is registered the exit closes the databases.
+    static void setExitWork(Opener work);
+    static void clearRegistrations();
+
+    // Menu commands (each makes its own checks).
+    void NapSuaThongTinChung();
+    void NapSuaNguoiDung();
+    void DoiKieuInChungTu();
+    void NapSuaPhongBan();
+    void NapSuaDoiTuong();
+    void NapSuaDanhMuc(const QString& key);
+    void ThayTheDanhMuc();
+    void DoiNienDoKeToan();
+    void NapSuaSoDuDauNam();
+    void NapSuaVatTuDauNam();
+    void TinhHaoMonTSCD();
+    void ChonFileDuLieu();
+    void QuanLyVatTu(bool fromToolbar);
+    void LenhNamSauVaKiemTra(const QString& key);
+    void LenhQuanLyFile(const QString& key);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildYearBox();
+    void buildStatusBar();
+    void updateClock();
+    // Opens the window registered for the key; false (after telling the user)
+    // when it is not there yet.
+    bool open(const QString& key);
+    void exitWork();
+};

@@ -1,0 +1,211 @@
+// The menu commands of the main window. Each makes its own checks (busy
+// windows, rights) and then opens its window through the opener that the
+// window's own part of the program registers (frmmain::setOpener).
+#include "mainwindow/frmmain.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/rights.h"
+#include "startup/shell.h"
+#include "platform/db/recordset.h"
+#include "platform/text/vntext.h"
+
+#include <QtGui/QAction>
+
+namespace {
+bool holds(const char* letters)
+{
+    return rights::holds(G().gQuyenHan, QLatin1String(letters));
+}
+} // namespace
+
+void frmmain::NapSuaThongTinChung()
+{
+    if (!holds("s")) {
+        HienThongBao(QStringLiteral("Phải có quyền nhập sửa dữ liệu mới được phép dùng chức năng này!"),
+                     QStringLiteral("ok"));
+        return;
+    }
+    open(QStringLiteral("mnuttinchung"));
+}
+
+void frmmain::NapSuaNguoiDung()
+{
+    if (KiemTraDangLam())
+        return;
+    if (KiemTraQuyen(QStringLiteral("q")).isEmpty())
+        return;
+    open(QStringLiteral("mnunguoidung"));
+}
+
+void frmmain::DoiKieuInChungTu()
+{
+    // The caption names the layout the next click switches to; the setting
+    // holds the layout in use (true: A5 landscape).
+    SharedState& g = G();
+    QAction* item = menuItem(QStringLiteral("mnuinchungtu"));
+    const QString caption = item ? item->text() : QString();
+    const bool ngang = vntext::jetLikeMatch(u"*ngang", caption);
+    const QString newCaption = ngang ? QStringLiteral("In chứng từ A5 dọc") : QStringLiteral("In chứng từ A5 ngang");
+    shell::setMenuCaption(QStringLiteral("mnuinchungtu"), newCaption);
+    g.gInChungTuA5Ngang = ngang;
+
+    if (!g.gDbHTNamLocal.isOpen() || !g.gDbHTNamLocal.hasTable(QStringLiteral("thongtinchung")))
+        return;
+    db::Recordset rs = db::Recordset::dynaset(
+        *g.gDbHTNamLocal.session(),
+        QStringLiteral("SELECT * FROM ") + g.gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")));
+    if (rs.recordCount() == 0 || !rs.hasField(QStringLiteral("InchungtuA5ngang")))
+        return;
+    rs.moveFirst();
+    if (rs.edit()) {
+        rs.setValue(QStringLiteral("InchungtuA5ngang"), ngang);
+        rs.update();
+    }
+}
+
+void frmmain::NapSuaPhongBan()
+{
+    open(QStringLiteral("mnuphongban"));
+}
+
+void frmmain::NapSuaDoiTuong()
+{
+    open(QStringLiteral("mnudoituong"));
+}
+
+void frmmain::NapSuaDanhMuc(const QString& key)
+{
+    // The catalogue editors make no check, so that one may be opened while a
+    // task window is open.
+    open(key);
+}
+
+void frmmain::ThayTheDanhMuc()
+{
+    if (KiemTraDangLam())
+        return;
+    if (KiemTraQuyen(QStringLiteral("q")).isEmpty())
+        return;
+    const QString key = QStringLiteral("mnuthayndungtkhao");
+    if (hasOpener(key)) {
+        G().gCheDoChonDuLieu = QStringLiteral("thaydulieuketoan");
+        G().gDangMoTraCuu = true;
+    }
+    open(key);
+}
+
+void frmmain::DoiNienDoKeToan()
+{
+    if (KiemTraDangLam())
+        return;
+    open(QStringLiteral("mnuniendokt"));
+}
+
+void frmmain::NapSuaSoDuDauNam()
+{
+    if (KiemTraDangLam())
+        return;
+    if (!holds("Ks")) {
+        HienThongBao(QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!"),
+                     QStringLiteral("ok"));
+        return;
+    }
+    const QString key = QStringLiteral("mnunapsuasodudaunam");
+    if (hasOpener(key))
+        G().gDangNhapSoDu = true;
+    open(key);
+}
+
+void frmmain::NapSuaVatTuDauNam()
+{
+    if (KiemTraDangLam())
+        return;
+    if (!holds("Ks")) {
+        HienThongBao(QStringLiteral("Phải có quyền nạp sửa kế toán mới được phép thực hiện công việc này!"),
+                     QStringLiteral("ok"));
+        return;
+    }
+    const QString key = QStringLiteral("mnuvattuHHdaunam");
+    if (hasOpener(key)) {
+        G().gThongBao = QStringLiteral("vattuHHdaunam");
+        G().gDangNhapVatTu = true;
+    }
+    open(key);
+}
+
+void frmmain::TinhHaoMonTSCD()
+{
+    if (KiemTraDangLam())
+        return;
+    if (!holds("ts")) {
+        HienThongBao(QStringLiteral("Phải có quyền nhập sửa tài sản mới được phép thực hiện công việc này!"),
+                     QStringLiteral("ok"));
+        return;
+    }
+    const QString key = QStringLiteral("mnutinhhaomontscd");
+    if (hasOpener(key)) {
+        G().gCheDoTaiSan = QStringLiteral("haomon");
+        G().gDangNhapTaiSan = true;
+    }
+    open(key);
+}
+
+void frmmain::ChonFileDuLieu()
+{
+    if (KiemTraDangLam())
+        return;
+    const QString key = QStringLiteral("mnuchondulieu");
+    if (hasOpener(key)) {
+        G().gCheDoChonDuLieu = QStringLiteral("chonfiledulieu");
+        G().gDangMoTraCuu = true;
+    }
+    open(key);
+}
+
+void frmmain::QuanLyVatTu(bool fromToolbar)
+{
+    // The materials view: no busy check from the menu (the toolbar made it).
+    SharedState& g = G();
+    if (!g.gChoPhepMenu)
+        return;
+    if (KiemTraQuyen(QStringLiteral("k")).isEmpty())
+        return;
+    const QString key = QStringLiteral("vattu");
+    if (hasOpener(key)) {
+        g.gThongBao = QStringLiteral("xemvattu");
+        g.gDangNhapVatTu = true;
+    }
+    open(key);
+}
+
+void frmmain::LenhNamSauVaKiemTra(const QString& key)
+{
+    // The year-end tools and the data checks register their whole command;
+    // until then they are checked as their commands will be.
+    const QString k = key.toLower();
+    if (KiemTraDangLam())
+        return;
+    if (k == QLatin1String("mnukhoasoketoan")) {
+        if (KiemTraQuyen(QStringLiteral("q")).isEmpty())
+            return;
+    } else if (k != QLatin1String("mnuktrats")) {
+        if (!holds("Ks")) {
+            HienThongBao(QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!"),
+                         QStringLiteral("ok"));
+            return;
+        }
+    }
+    open(k);
+}
+
+void frmmain::LenhQuanLyFile(const QString& key)
+{
+    // Import and restores ask for an administrator; export only for no busy
+    // window.
+    const QString k = key.toLower();
+    if (KiemTraDangLam())
+        return;
+    if (k != QLatin1String("mnuxuatdata") && KiemTraQuyen(QStringLiteral("q")).isEmpty())
+        return;
+    open(k);
+}

@@ -1,0 +1,203 @@
+#include "startup/databases.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/shell.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "platform/db/tabledef.h"
+#include "platform/text/vntext.h"
+#include "schema/schema.h"
+
+namespace {
+
+// Attaches one file under its schema name; on failure the earlier file is
+// attached again so that the handle keeps what it held.
+bool moFile(db::Database& handle, const QString& schemaName, const QString& path)
+{
+    db::Session& s = db::Session::instance();
+    const QString before = s.pathOf(schemaName);
+    if (!path.trimmed().isEmpty() && s.attach(schemaName, path)) {
+        handle = db::Database(&s, schemaName);
+        return true;
+    }
+    if (!before.isEmpty() && !s.isAttached(schemaName))
+        s.attach(schemaName, before);
+    return false;
+}
+
+const QString kKhoa = QStringLiteral("khoa");
+
+} // namespace
+
+bool MoCacFileDuLieu()
+{
+    SharedState& g = G();
+    bool loi = !moFile(g.gDbTaiChinh, db::schema::Finance, g.gDuongDanTCCD);
+    DocNgayKhoaSo(QString());
+    loi = !moFile(g.gDbThamKhao, db::schema::Reference, g.gDuongDanHT) || loi;
+    loi = !moFile(g.gDbHTNamLocal, db::schema::Local, g.gDuongDanHTNamLocal) || loi;
+    loi = !moFile(g.gDbVTTS, db::schema::Assets, g.gDuongDanVTTS) || loi;
+    loi = !moFile(g.gDbHTLocal, db::schema::Work, g.gDuongDanHTLocal) || loi;
+    shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+    return !loi;
+}
+
+void DocNgayKhoaSo(const QString& mode)
+{
+    SharedState& g = G();
+    if (mode.compare(QLatin1String("Taocaption"), Qt::CaseInsensitive) != 0) {
+        g.gNgayKhoaSo = QStringLiteral(" ");
+        const db::Database& tc = g.gDbTaiChinh;
+        if (tc.isOpen()) {
+            db::Session& s = *tc.session();
+            if (!tc.hasTable(kKhoa)) {
+                // A finance file of an older edition: the books are open.
+                const db::TableDef* def = schemadef::table(schemadef::FileKind::Finance, kKhoa);
+                db::TableDef plain;
+                plain.name = kKhoa;
+                plain.columns = {db::text(kKhoa, 10)};
+                db::Transaction tx(s);
+                if (db::createTable(s, tc.schemaName(), def ? *def : plain) &&
+                    s.scalar(QStringLiteral("SELECT count(*) FROM ") + tc.qualify(kKhoa)).toLongLong() == 0)
+                    s.exec(QStringLiteral("INSERT INTO ") + tc.qualify(kKhoa) + QStringLiteral(" (khoa) VALUES (?)"),
+                           {QStringLiteral(" ")});
+                tx.commit();
+            } else {
+                db::Recordset rs = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + tc.qualify(kKhoa));
+                if (rs.recordCount() > 0 && rs.hasField(kKhoa)) {
+                    rs.moveFirst();
+                    const QString stored = rs.text(kKhoa);
+                    if (!stored.trimmed().isEmpty()) {
+                        if (ChuanHoaNgay(stored).isEmpty()) {
+                            HienThongBao(QStringLiteral("Ngày khoá sổ ghi trong file dữ liệu (") + stored.trimmed() +
+                                             QStringLiteral(") không phải là ngày hợp lệ nên sổ kế toán được coi là "
+                                                            "chưa khoá. Cần khoá sổ lại bằng chức năng "
+                                                            "'Khoá sổ / Mở sổ kế toán'."),
+                                         QStringLiteral("ok"));
+                        } else {
+                            g.gNgayKhoaSo = stored;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    if (g.gNgayKhoaSo.trimmed().isEmpty())
+        shell::setMenuCaption(QStringLiteral("mnukhoasoketoan"), QStringLiteral("Khoá sổ kế toán"));
+    else
+        shell::setMenuCaption(QStringLiteral("mnukhoasoketoan"),
+                              QStringLiteral("Mở lại sổ kế toán (Đã khoá ngày ") + g.gNgayKhoaSo + u')');
+}
+
+double GiaTriDauChuoi(const QString& text)
+{
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    QString num;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        num += text[i++];
+    bool dot = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128)
+            num += c;
+        else if (c == u'.' && !dot) {
+            dot = true;
+            num += c;
+        } else if (c != u' ')
+            break;
+    }
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+namespace {
+
+// One rate of `Chucdanhthutruong`: kept as typed when its number is 0 to 100.
+QString tyLe(const QString& text)
+{
+    const double v = GiaTriDauChuoi(text);
+    return (v < 0 || v > 100) ? QStringLiteral("0") : text;
+}
+
+// Reads a yes/no column into a setting; a missing column or a null value
+// leaves the setting as it was.
+void docCo(const db::Recordset& rs, const char* column, bool& setting)
+{
+    const QString c = QLatin1String(column);
+    if (!rs.hasField(c))
+        return;
+    const QVariant v = rs.value(c);
+    if (v.isNull())
+        return;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        setting = t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                  t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || (t.toInt() != 0);
+        return;
+    }
+    setting = v.toDouble() != 0;
+}
+
+} // namespace
+
+void DocThongTinChung()
+{
+    SharedState& g = G();
+    g.gCoDungTaiKhoan = true;
+    const db::Database& tk = g.gDbThamKhao;
+    db::Recordset rs;
+    if (tk.isOpen() && tk.hasTable(QStringLiteral("thongtinchung")))
+        rs = db::Recordset::snapshot(*tk.session(),
+                                     QStringLiteral("SELECT * FROM ") + tk.qualify(QStringLiteral("thongtinchung")));
+    if (rs.recordCount() > 0) {
+        rs.moveFirst();
+        docCo(rs, "codungtaikhoan", g.gCoDungTaiKhoan);
+        docCo(rs, "LadonviSNCT", g.gLaDonViSNCT);
+        docCo(rs, "Ladonvichung", g.gLaDonViChung);
+        if (rs.hasField(QStringLiteral("loaidonvi")) && !rs.value(QStringLiteral("loaidonvi")).isNull()) {
+            const QString kind = rs.text(QStringLiteral("loaidonvi"));
+            g.gLaCongDoanCoSo = vntext::jetLikeMatch(u"Doanh nghi?p *", kind) ||
+                                vntext::jetLikeMatch(u"C? s? HCSN*", kind) ||
+                                vntext::jetLikeMatch(u"Nghi?p đo?n*", kind);
+        } else {
+            g.gLaCongDoanCoSo = true;
+        }
+        if (rs.hasField(QStringLiteral("NguonKPmacdinh")) && !rs.value(QStringLiteral("NguonKPmacdinh")).isNull())
+            g.gNguonKPMacDinh = rs.text(QStringLiteral("NguonKPmacdinh"));
+        docCo(rs, "DungnhieunguonKP", g.gDungNhieuNguonKP);
+        if (rs.hasField(QStringLiteral("capdutoan")))
+            g.gCoNhapNgayCT = !vntext::jetLikeMatch(u"ConhapngayCT=0", rs.text(QStringLiteral("capdutoan")));
+        else
+            g.gCoNhapNgayCT = false;
+        docCo(rs, "inphieutonghop", g.gInPhieuTongHop);
+        g.gInPhieuUNC = true;
+        g.gChiInPhieuNhieuDong = false;
+        g.gTyLeNopKP = QStringLiteral("0");
+        g.gTyLeNopDP = QStringLiteral("0");
+        if (rs.hasField(QStringLiteral("Chucdanhthutruong")) && !rs.value(QStringLiteral("Chucdanhthutruong")).isNull()) {
+            const QString rates = rs.text(QStringLiteral("Chucdanhthutruong"));
+            const qsizetype dash = rates.indexOf(u'-');
+            if (dash >= 0) {
+                g.gTyLeNopKP = tyLe(rates.left(dash).trimmed());
+                g.gTyLeNopDP = tyLe(rates.mid(dash + 1).trimmed());
+            }
+        }
+    }
+
+    const db::Database& local = g.gDbHTNamLocal;
+    if (!local.isOpen() || !local.hasTable(QStringLiteral("thongtinchung")))
+        return;
+    db::Recordset lr = db::Recordset::snapshot(
+        *local.session(), QStringLiteral("SELECT * FROM ") + local.qualify(QStringLiteral("thongtinchung")));
+    if (lr.recordCount() == 0)
+        return;
+    lr.moveFirst();
+    docCo(lr, "InchungtuA5ngang", g.gInChungTuA5Ngang);
+    shell::setMenuCaption(QStringLiteral("mnuinchungtu"), g.gInChungTuA5Ngang ? QStringLiteral("In chứng từ A5 dọc")
+                                                                              : QStringLiteral("In chứng từ A5 ngang"));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Opening the five databases of the run, the lock date and the unit settings.
+#include <QtCore/QString>
+
+// Opens, in this order, the active finance file (reading the lock date on the
+// way), the active reference file, the machine's own reference file, the
+// active assets file and the work database, and names the finance file in the
+// status line. Returns false when one or more failed to open; the others are
+// opened all the same. A file that fails keeps what its handle held before.
+bool MoCacFileDuLieu();
+
+// Mode "Taocaption" (letter case ignored) only rebuilds the caption of the
+// lock command from gNgayKhoaSo; any other mode first reads the lock date from
+// the finance file into gNgayKhoaSo (" " when the books are open), creating
+// the table `khoa` with one open row when the file has none. A stored value
+// that is not a valid date is reported and counts as not locked.
+void DocNgayKhoaSo(const QString& mode);
+
+// Reads the unit's settings from `thongtinchung` of the reference file in use
+// and the print layout from the machine's own one, and sets the caption of the
+// print-layout command.
+void DocThongTinChung();
+
+// The number at the start of a text, as the old engine's Val read it
+// ("12,5" gives 12, "30%" 30, "abc" 0).
+double GiaTriDauChuoi(const QString& text);

@@ -1,0 +1,296 @@
+#include "startup/frmLogin.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/password.h"
+#include "startup/rights.h"
+#include "platform/text/vntext.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+// Positions were laid out in twips; 15 twips make one pixel at 96 dpi.
+constexpr int tw(int twips) { return twips / 15; }
+
+std::function<QString()>& userSource()
+{
+    static std::function<QString()> f;
+    return f;
+}
+
+const QString kAdminMode = QStringLiteral("ktraquyenquantri");
+} // namespace
+
+void frmLogin::setSystemUserSource(std::function<QString()> source)
+{
+    userSource() = std::move(source);
+}
+
+QString frmLogin::systemUserName()
+{
+    if (userSource())
+        return userSource()();
+#ifdef Q_OS_UNIX
+    if (const passwd* pw = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+#endif
+    return qEnvironmentVariable("USERNAME");
+}
+
+frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("Login"));
+    // No title bar, no close box: the two buttons are the only ways out.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(tw(5235), tw(2535));
+    setStyleSheet(QStringLiteral("frmLogin { border: 1px solid palette(dark); }"));
+
+    Label1 = new QLabel(QStringLiteral("Kiểm tra tên và mật khẩu "), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont f = Label1->font();
+    f.setBold(true);
+    f.setPointSizeF(9.75);
+    Label1->setFont(f);
+    Label1->setForegroundRole(QPalette::Highlight);
+    Label1->setGeometry(tw(120), tw(240), tw(5235 - 240), tw(360));
+
+    auto* lbl0 = new QLabel(QStringLiteral("Tên "), this);
+    lbl0->setObjectName(QStringLiteral("lblLabels(0)"));
+    lbl0->setGeometry(tw(240), tw(870), tw(1140), tw(300));
+    auto* lbl1 = new QLabel(QStringLiteral("Mật khẩu"), this);
+    lbl1->setObjectName(QStringLiteral("lblLabels(1)"));
+    lbl1->setGeometry(tw(240), tw(1350), tw(1140), tw(300));
+
+    // The list of names lies under the name box so that only its drop-down
+    // button shows beside the box.
+    Combotenbangthamkhao = new QComboBox(this);
+    Combotenbangthamkhao->setObjectName(QStringLiteral("Combotenbangthamkhao"));
+    Combotenbangthamkhao->setGeometry(tw(1440), tw(840), tw(3345), tw(345));
+    Combotenbangthamkhao->setFocusPolicy(Qt::ClickFocus);
+
+    txtUserName = new QLineEdit(this);
+    txtUserName->setObjectName(QStringLiteral("txtUserName"));
+    txtUserName->setGeometry(tw(1440), tw(855), tw(3030), tw(315));
+    txtUserName->raise();
+    lbl0->setBuddy(txtUserName);
+
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setGeometry(tw(1440), tw(1335), tw(3030), tw(315));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 120;")); // 'x'
+    lbl1->setBuddy(txtPassword);
+
+    cmdOK = new QPushButton(QStringLiteral("&Tiếp tục"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(tw(1440), tw(1920), tw(1335), tw(390));
+    cmdOK->setDefault(true);
+    cmdOK->setAutoDefault(true);
+
+    cmdCancel = new QPushButton(QStringLiteral("&Kết thúc"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(tw(3135), tw(1920), tw(1335), tw(390));
+    cmdCancel->setAutoDefault(false);
+
+    Txtchedologin = new QLineEdit(this);
+    Txtchedologin->setObjectName(QStringLiteral("Txtchedologin"));
+    Txtchedologin->setText(QStringLiteral("ktranguoidung"));
+    Txtchedologin->hide();
+
+    setTabOrder(txtUserName, txtPassword);
+    setTabOrder(txtPassword, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(Combotenbangthamkhao, &QComboBox::activated, this, [this](int index) {
+        txtUserName->setText(Combotenbangthamkhao->itemText(index));
+        txtUserName->setFocus();
+    });
+    txtUserName->installEventFilter(this);
+    txtPassword->installEventFilter(this);
+
+    napDanhSach();
+    txtUserName->setFocus();
+}
+
+bool frmLogin::laKiemTraQuanTri() const
+{
+    return Txtchedologin->text().compare(kAdminMode, Qt::CaseInsensitive) == 0;
+}
+
+void frmLogin::napDanhSach()
+{
+    soLanSai_ = 0;
+    Combotenbangthamkhao->clear();
+    const SharedState& g = G();
+    db::Session* s = g.gDbThamKhao.session();
+    if (!g.gDbThamKhao.isOpen() || !g.gDbThamKhao.hasTable(QStringLiteral("nguoidung"))) {
+        nguoiDung_ = db::Recordset();
+        txtUserName->clear();
+        return;
+    }
+    nguoiDung_ = db::Recordset::snapshot(*s, QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("nguoidung")));
+    if (!nguoiDung_.ok()) {
+        nguoiDung_ = db::Recordset();
+        txtUserName->clear();
+        return;
+    }
+    const QString name = systemUserName();
+    txtUserName->setText(name);
+    if (name.isEmpty() || nguoiDung_.recordCount() == 0) {
+        txtUserName->clear();
+    } else {
+        const bool found = nguoiDung_.findFirst([&](const db::RowRef& r) {
+            return vntext::equalNoCase(r.text(QStringLiteral("hoten")), name) ||
+                   vntext::equalNoCase(r.text(QStringLiteral("tentrenmang")), name);
+        });
+        if (!found)
+            txtUserName->clear();
+    }
+    for (int i = 0; i < nguoiDung_.recordCount(); ++i) {
+        const QVariant v = nguoiDung_.valueAt(i, QStringLiteral("hoten"));
+        if (!v.isNull())
+            Combotenbangthamkhao->addItem(v.toString());
+    }
+    Combotenbangthamkhao->setCurrentIndex(-1);
+}
+
+void frmLogin::khongCoDanhSach()
+{
+    SharedState& g = G();
+    g.gTenNguoiDung = QStringLiteral("Một người không rõ tên");
+    g.gQuyenHan = rights::allRights();
+    g.gQuyenQuanTri = rights::allRights();
+    accept();
+}
+
+void frmLogin::dangNhapThanhCong(int row)
+{
+    SharedState& g = G();
+    if (laKiemTraQuanTri()) {
+        g.gQuyenQuanTri = nguoiDung_.valueAt(row, QStringLiteral("quyenhan")).toString();
+    } else {
+        g.gTenNguoiDung = nguoiDung_.valueAt(row, QStringLiteral("hoten")).toString();
+        g.gQuyenHan = nguoiDung_.valueAt(row, QStringLiteral("quyenhan")).toString();
+    }
+    accept();
+}
+
+void frmLogin::cmdOK_Click()
+{
+    if (!nguoiDung_.isOpen() || nguoiDung_.recordCount() == 0) {
+        khongCoDanhSach();
+        return;
+    }
+    const QString ten = txtUserName->text().trimmed();
+    const QString matKhau = txtPassword->text().trimmed();
+    auto text = [&](int row, const char* field) {
+        return nguoiDung_.valueAt(row, QLatin1String(field)).toString();
+    };
+    auto firstRow = [&](const std::function<bool(int)>& match) {
+        for (int i = 0; i < nguoiDung_.recordCount(); ++i)
+            if (match(i))
+                return i;
+        return -1;
+    };
+    // Stored passwords are hashed: a row matches when its password verifies.
+    // A row without a password does not match here; it is taken below.
+    auto passwordMatches = [&](int row) {
+        const QString stored = text(row, "matkhau");
+        return !password::isEmpty(stored) && password::verify(matKhau, stored);
+    };
+    int row = firstRow([&](int i) { return vntext::equalNoCase(text(i, "tentrenmang"), ten) && passwordMatches(i); });
+    if (row < 0)
+        row = firstRow([&](int i) { return vntext::equalNoCase(text(i, "hoten"), ten) && passwordMatches(i); });
+    if (row >= 0) {
+        dangNhapThanhCong(row);
+        return;
+    }
+    auto byName = [&](int i) {
+        return vntext::equalNoCase(text(i, "hoten"), ten) || vntext::equalNoCase(text(i, "tentrenmang"), ten);
+    };
+    row = firstRow(byName);
+    if (row < 0) {
+        HienThongBao(QStringLiteral("Sai ten nguoi dung! Can nhap lai ten tu danh sach! "), QStringLiteral("ok"));
+    } else if (!password::isEmpty(text(row, "matkhau"))) {
+        HienThongBao(QStringLiteral("Mat khau sai! Can nhap lai mat khau! "), QStringLiteral("ok"));
+    } else {
+        dangNhapThanhCong(row);
+        return;
+    }
+
+    // A known name gets three more tries after the third failure, an unknown
+    // one runs on to the thirteenth; then the window closes with no user.
+    ++soLanSai_;
+    if (soLanSai_ == 3 && firstRow(byName) >= 0)
+        soLanSai_ = 10;
+    if (soLanSai_ == 13) {
+        G().gTenNguoiDung.clear();
+        G().gQuyenHan.clear();
+        accept();
+        return;
+    }
+    if (row < 0) {
+        txtUserName->setFocus();
+        txtUserName->selectAll();
+    } else {
+        txtPassword->setFocus();
+        txtPassword->selectAll();
+    }
+}
+
+void frmLogin::cmdCancel_Click()
+{
+    G().gThongBao = QStringLiteral("thoi");
+    QDialog::reject();
+}
+
+void frmLogin::reject()
+{
+    // Esc (and any other way of closing) is the "&Kết thúc" button.
+    cmdCancel_Click();
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* edit = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+    } else if (event->type() == QEvent::KeyPress && watched == txtUserName) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        // Alt+Down opens the list of names, as on any drop-down list.
+        if (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier) && Combotenbangthamkhao->count() > 0) {
+            Combotenbangthamkhao->showPopup();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmLogin::DangNhap(QWidget* parent)
+{
+    frmLogin w(parent);
+    w.Txtchedologin->setText(QStringLiteral("ktranguoidung"));
+    w.exec();
+}
+
+void frmLogin::KiemTraQuanTri(QWidget* parent)
+{
+    frmLogin w(parent);
+    w.Txtchedologin->setText(kAdminMode);
+    w.Label1->setText(QStringLiteral("Kiểm tra quyền quản trị"));
+    w.exec();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The login window: a user name and a password checked against the user list
+// of the reference file in use. It establishes the current user and rights
+// (mode "ktranguoidung") or, titled "Kiểm tra quyền quản trị", the rights of an
+// administrator for one command (mode "ktraquyenquantri").
+#include "platform/db/recordset.h"
+
+#include <QtWidgets/QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QPushButton;
+
+class frmLogin : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLogin(QWidget* parent = nullptr);
+
+    // Hidden mode box.
+    QLineEdit* Txtchedologin = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QComboBox* Combotenbangthamkhao = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    int soLanSai() const { return soLanSai_; }
+
+    // Where the name of the logged-on system user comes from (tests replace it).
+    static void setSystemUserSource(std::function<QString()> source);
+    static QString systemUserName();
+
+    // Shows the window modally for the user login (start-up, another data file).
+    static void DangNhap(QWidget* parent = nullptr);
+    // Shows it modally for the administrator check of one command.
+    static void KiemTraQuanTri(QWidget* parent = nullptr);
+
+public slots:
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void napDanhSach();
+    bool laKiemTraQuanTri() const;
+    void dangNhapThanhCong(int row);
+    void khongCoDanhSach();
+
+    db::Recordset nguoiDung_;
+    int soLanSai_ = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The rights check of one area of work and the check that no task window is
+// open for work.
+#include <QtCore/QString>
+
+// Area "k" (accounting), "t" (fixed assets), "n" (budget reports): "s" may edit,
+// "x" may only view (after telling the user), "" no right (after telling the
+// user). Area "q": asks for an administrator's login; "q" when that user holds
+// the right, "" otherwise ("" with no message when the login is given up).
+// Any other letter: "" with the refusal message.
+QString KiemTraQuyen(const QString& area);
+
+// True (after telling the user) when a task window is open for work and a
+// command must not open another one.
+bool KiemTraDangLam();
+
+// Name of the main window, as the busy check compares it.
+inline constexpr const char* kTenCuaSoChinh = "frmmain";
+
+// The rights texts the login gives.
+namespace rights {
+// Every right: given to anyone while the user list is empty.
+QString allRights();
+// True when the rights text holds the letters (ignoring case).
+bool holds(const QString& rightsText, const QString& letters);
+} // namespace rights
