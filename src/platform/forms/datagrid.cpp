@@ -1,0 +1,681 @@
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dataview.h"
+#include "platform/text/vntext.h"
+
+#include <QtCore/QAbstractTableModel>
+#include <functional>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
+
+namespace forms {
+
+namespace {
+QString shownText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)) && qAbs(d) < 1e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+} // namespace
+
+// The rows of a DataView (or of an in-memory table) as the grid shows them;
+// the last row is the new line when the grid allows adding.
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(DataGrid* g) : QAbstractTableModel(g), g_(g) {}
+
+    struct Column {
+        QString field;
+        QString caption;
+        bool locked = false;
+        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+    QList<Column> cols;
+    bool unbound = false;
+    QStringList fields;      // unbound: field names
+    QList<QStringList> rows; // unbound: cells by field
+
+    int records() const
+    {
+        if (unbound)
+            return int(rows.size());
+        DataView* v = g_->view_;
+        return v && v->isOpen() ? v->recordCount() : 0;
+    }
+    bool hasNewLine() const
+    {
+        if (!g_->allowAddNew_ || !g_->allowUpdate_)
+            return false;
+        if (unbound)
+            return true;
+        DataView* v = g_->view_;
+        return v && v->isUpdatable();
+    }
+    int liveRows() const { return records() + (hasNewLine() ? 1 : 0); }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cached_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(cols.size()); }
+
+    QVariant valueOf(int record, int col) const
+    {
+        if (col < 0 || col >= cols.size())
+            return QVariant();
+        if (unbound) {
+            const int f = int(fields.indexOf(cols[col].field));
+            if (record < 0 || record >= rows.size() || f < 0 || f >= rows[record].size())
+                return QVariant();
+            return rows[record][f];
+        }
+        DataView* v = g_->view_;
+        if (!v || !v->isOpen())
+            return QVariant();
+        const db::Recordset rs = v->recordset();
+        // The edited row shows its edit buffer.
+        if (rs.isEditing() && ((record < 0 && rs.isAdding()) || (!rs.isAdding() && record == rs.absolutePosition())))
+            return rs.value(cols[col].field);
+        if (record < 0)
+            return QVariant();
+        return rs.valueAt(record, cols[col].field);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return QVariant();
+        const int record = g_->recordOfRow(index.row());
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return shownText(valueOf(record, index.column()));
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(cols[index.column()].align);
+        return QVariant();
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        if (o == Qt::Horizontal)
+            return section < cols.size() ? cols[section].caption : QVariant();
+        return section < records() ? QVariant() : QVariant(QStringLiteral("*"));
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (g_->allowUpdate_ && !cols[index.column()].locked && (unbound || (g_->view_ && g_->view_->isUpdatable())))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !index.isValid())
+            return false;
+        return g_->commitCell(g_->recordOfRow(index.row()), index.column(), value.toString());
+    }
+
+    // Follows the rows of the source after a write, a delete or a new record.
+    void sync()
+    {
+        const int now = liveRows();
+        if (now > cached_) {
+            beginInsertRows({}, cached_, now - 1);
+            cached_ = now;
+            endInsertRows();
+        } else if (now < cached_) {
+            int at = 0;
+            if (!unbound && g_->view_) {
+                const int p = g_->view_->recordset().absolutePosition();
+                at = p >= 0 ? p : g_->view_->recordCount();
+            }
+            at = std::clamp(at, 0, now);
+            beginRemoveRows({}, at, at + (cached_ - now) - 1);
+            cached_ = now;
+            endRemoveRows();
+        }
+        if (cached_ > 0 && !cols.isEmpty())
+            emit dataChanged(index(0, 0), index(cached_ - 1, int(cols.size()) - 1));
+        emit headerDataChanged(Qt::Vertical, 0, std::max(0, cached_ - 1));
+    }
+    void removeAt(int r)
+    {
+        beginRemoveRows({}, r, r);
+        rows.removeAt(r);
+        --cached_;
+        endRemoveRows();
+    }
+    void reset()
+    {
+        beginResetModel();
+        cached_ = liveRows();
+        endResetModel();
+    }
+    void changeColumns(const std::function<void()>& f)
+    {
+        beginResetModel();
+        f();
+        cached_ = liveRows();
+        endResetModel();
+    }
+
+private:
+    DataGrid* g_;
+    int cached_ = 0;
+};
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
+{
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTabKeyNavigation(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(16);
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setDataSource(DataView* view)
+{
+    if (view_)
+        disconnect(view_, nullptr, this, nullptr);
+    view_ = view;
+    model_->unbound = false;
+    if (view) {
+        connect(view, &DataView::recordsetReset, this, &DataGrid::resetModel);
+        connect(view, &DataView::rowsChanged, this, [this] {
+            if (!syncing_)
+                model_->sync();
+        });
+        connect(view, &DataView::Reposition, this, &DataGrid::followView);
+    }
+    resetModel();
+}
+
+void DataGrid::setUnbound(const QStringList& fields)
+{
+    if (view_)
+        disconnect(view_, nullptr, this, nullptr);
+    view_ = nullptr;
+    model_->changeColumns([&] {
+        model_->unbound = true;
+        model_->fields = fields;
+        model_->rows.clear();
+        model_->cols.clear();
+        for (const QString& f : fields)
+            model_->cols.append({f, f});
+    });
+}
+
+bool DataGrid::isUnbound() const { return model_->unbound; }
+
+int DataGrid::rowCount() const { return model_->records(); }
+
+void DataGrid::setRowCount(int rows)
+{
+    if (!model_->unbound)
+        return;
+    while (model_->rows.size() > rows)
+        model_->rows.removeLast();
+    while (model_->rows.size() < rows)
+        model_->rows.append(QStringList(model_->fields.size()));
+    model_->reset();
+}
+
+int DataGrid::appendRow(const QStringList& texts)
+{
+    if (!model_->unbound)
+        return -1;
+    QStringList row = texts;
+    while (row.size() < model_->fields.size())
+        row.append(QString());
+    model_->rows.append(row);
+    model_->sync();
+    return int(model_->rows.size()) - 1;
+}
+
+void DataGrid::removeRow(int row)
+{
+    if (!model_->unbound || row < 0 || row >= model_->rows.size())
+        return;
+    model_->removeAt(row);
+}
+
+QString DataGrid::cellText(int row, int col) const
+{
+    return shownText(model_->valueOf(row, col));
+}
+
+void DataGrid::setCellText(int row, int col, const QString& text)
+{
+    if (!model_->unbound) {
+        if (view_ && row == currentRecord())
+            setColumnText(col, text);
+        return;
+    }
+    if (row < 0 || row >= model_->rows.size() || col < 0 || col >= model_->cols.size())
+        return;
+    const int f = int(model_->fields.indexOf(model_->cols[col].field));
+    if (f >= 0)
+        model_->rows[row][f] = text;
+    const QModelIndex i = model_->index(modelRowOfRecord(row), col);
+    emit model_->dataChanged(i, i);
+}
+
+int DataGrid::addColumn(const QString& field, const QString& caption, int widthPx)
+{
+    const int c = int(model_->cols.size());
+    model_->changeColumns([&] { model_->cols.append({field, caption}); });
+    if (widthPx >= 0)
+        setColumnWidth(c, widthPx);
+    followView();
+    return c;
+}
+
+void DataGrid::clearColumns()
+{
+    model_->changeColumns([&] { model_->cols.clear(); });
+}
+
+int DataGrid::columnCount() const { return int(model_->cols.size()); }
+
+QString DataGrid::columnField(int col) const
+{
+    return col >= 0 && col < model_->cols.size() ? model_->cols[col].field : QString();
+}
+
+int DataGrid::columnOf(const QString& field) const
+{
+    for (int c = 0; c < model_->cols.size(); ++c)
+        if (vntext::equalNoCase(model_->cols[c].field, field))
+            return c;
+    return -1;
+}
+
+QString DataGrid::columnCaption(int col) const
+{
+    return col >= 0 && col < model_->cols.size() ? model_->cols[col].caption : QString();
+}
+
+void DataGrid::setColumnCaption(int col, const QString& caption)
+{
+    if (col < 0 || col >= model_->cols.size())
+        return;
+    model_->cols[col].caption = caption;
+    emit model_->headerDataChanged(Qt::Horizontal, col, col);
+}
+
+void DataGrid::setColumnLocked(int col, bool locked)
+{
+    if (col >= 0 && col < model_->cols.size())
+        model_->cols[col].locked = locked;
+}
+
+bool DataGrid::isColumnLocked(int col) const
+{
+    return col >= 0 && col < model_->cols.size() && model_->cols[col].locked;
+}
+
+void DataGrid::setColumnVisible(int col, bool visible) { setColumnHidden(col, !visible); }
+bool DataGrid::isColumnVisible(int col) const { return !isColumnHidden(col); }
+
+void DataGrid::setColumnAlignment(int col, Qt::Alignment a)
+{
+    if (col >= 0 && col < model_->cols.size())
+        model_->cols[col].align = a | Qt::AlignVCenter;
+}
+
+void DataGrid::setAllowUpdate(bool on)
+{
+    allowUpdate_ = on;
+    model_->sync();
+}
+
+void DataGrid::setAllowAddNew(bool on)
+{
+    allowAddNew_ = on;
+    model_->sync();
+}
+
+int DataGrid::recordOfRow(int modelRow) const
+{
+    return modelRow >= 0 && modelRow < model_->records() ? modelRow : -1;
+}
+
+int DataGrid::modelRowOfRecord(int record) const
+{
+    if (record >= 0 && record < model_->records())
+        return record;
+    return model_->hasNewLine() ? model_->records() : -1;
+}
+
+int DataGrid::currentRecord() const
+{
+    if (committing_)
+        return commitRecord_;
+    return recordOfRow(currentIndex().row());
+}
+
+bool DataGrid::isOnNewLine() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() && model_->hasNewLine() && i.row() == model_->records();
+}
+
+int DataGrid::row() const
+{
+    const int r = currentRecord();
+    if (r < 0)
+        return -1;
+    const int top = std::max(0, rowAt(0));
+    return r - top;
+}
+
+int DataGrid::col() const
+{
+    if (committing_)
+        return pendingCol_;
+    return currentIndex().isValid() ? currentIndex().column() : lastCol_;
+}
+
+void DataGrid::setCol(int col)
+{
+    if (col < 0 || col >= model_->cols.size())
+        return;
+    int r = currentIndex().isValid() ? currentIndex().row() : modelRowOfRecord(view_ ? view_->absolutePosition() : 0);
+    if (r < 0)
+        return;
+    setCurrentIndex(model_->index(r, col));
+}
+
+void DataGrid::setRow(int row)
+{
+    const int top = std::max(0, rowAt(0));
+    const int r = top + row;
+    if (r < 0 || r >= model_->rowCount())
+        return;
+    setCurrentIndex(model_->index(r, std::max(0, col())));
+}
+
+int DataGrid::leftCol() const
+{
+    return columnAt(0);
+}
+
+void DataGrid::setLeftCol(int col)
+{
+    if (col < 0 || col >= model_->cols.size())
+        return;
+    horizontalScrollBar()->setValue(horizontalHeader()->sectionPosition(col));
+}
+
+QWidget* DataGrid::cellEditor() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? indexWidget(i) ? indexWidget(i) : findChild<QLineEdit*>() : nullptr;
+}
+
+QString DataGrid::columnText(int col) const
+{
+    if (committing_ && col == pendingCol_)
+        return pendingText_;
+    if (!committing_ && state() == QAbstractItemView::EditingState && currentIndex().column() == col)
+        if (auto* e = qobject_cast<QLineEdit*>(cellEditor()))
+            return e->text();
+    const int record = currentRecord();
+    if (record < 0 && !(view_ && view_->isAdding()))
+        return QString();
+    return shownText(model_->valueOf(record, col));
+}
+
+void DataGrid::setColumnText(int col, const QString& text)
+{
+    if (col < 0 || col >= model_->cols.size())
+        return;
+    if (committing_ && col == pendingCol_) {
+        pendingText_ = text;
+        return;
+    }
+    // An open editor on that cell is dropped: the code's text wins.
+    if (!committing_ && state() == QAbstractItemView::EditingState && currentIndex().column() == col)
+        if (QWidget* e = cellEditor())
+            QTableView::closeEditor(e, QAbstractItemDelegate::RevertModelCache);
+    const int record = currentRecord();
+    if (model_->unbound) {
+        if (record >= 0)
+            setCellText(record, col, text);
+        return;
+    }
+    if (!view_ || !view_->isUpdatable())
+        return;
+    if (record < 0 && !view_->isAdding()) {
+        if (!model_->hasNewLine() || !isOnNewLine())
+            return;
+        syncing_ = true;
+        view_->addNew();
+        syncing_ = false;
+    }
+    view_->setValue(model_->cols[col].field, text);
+    model_->sync();
+}
+
+QString DataGrid::textAt(int record, int col) const
+{
+    return shownText(model_->valueOf(record, col));
+}
+
+bool DataGrid::commitCell(int record, int col, const QString& typed)
+{
+    const QVariant old = model_->valueOf(record, col);
+    bool cancel = false;
+    committing_ = true;
+    commitRecord_ = record;
+    pendingCol_ = col;
+    pendingText_ = typed;
+    emit BeforeColUpdate(col, old, &cancel);
+    const QString text = pendingText_;
+    committing_ = false;
+    pendingCol_ = -1;
+    if (cancel) {
+        commitRefused_ = true;
+        refusedIndex_ = QPersistentModelIndex(model_->index(modelRowOfRecord(record), col));
+        return false;
+    }
+    if (model_->unbound) {
+        if (record < 0) {
+            if (!model_->hasNewLine())
+                return false;
+            model_->rows.append(QStringList(model_->fields.size()));
+            record = int(model_->rows.size()) - 1;
+            model_->sync();
+        }
+        const int f = int(model_->fields.indexOf(model_->cols[col].field));
+        if (f >= 0)
+            model_->rows[record][f] = text;
+    } else {
+        if (!view_ || !view_->isUpdatable())
+            return false;
+        syncing_ = true;
+        if (record < 0 && !view_->isAdding())
+            view_->addNew();
+        QVariant v = text;
+        if (text.isEmpty() && (old.isNull() || old.typeId() == QMetaType::Double ||
+                               old.typeId() == QMetaType::LongLong || old.typeId() == QMetaType::Int))
+            v = QVariant();
+        view_->setValue(model_->cols[col].field, v);
+        syncing_ = false;
+    }
+    model_->sync();
+    emit AfterColUpdate(col);
+    return true;
+}
+
+bool DataGrid::commitEdit()
+{
+    QWidget* e = cellEditor();
+    if (state() != QAbstractItemView::EditingState || !e)
+        return true;
+    commitRefused_ = false;
+    commitData(e);
+    const bool ok = !commitRefused_;
+    QTableView::closeEditor(e, QAbstractItemDelegate::NoHint);
+    commitRefused_ = false;
+    return ok;
+}
+
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (commitRefused_) {
+        // A refused cell keeps the old value and stays current.
+        commitRefused_ = false;
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (refusedIndex_.isValid() && currentIndex() != QModelIndex(refusedIndex_)) {
+            syncing_ = true;
+            setCurrentIndex(refusedIndex_);
+            syncing_ = false;
+        }
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!(model_->flags(index) & Qt::ItemIsEditable))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+bool DataGrid::leaveRow(int fromRecord)
+{
+    if (model_->unbound || !view_)
+        return true;
+    if (!view_->isEditing() && !view_->anyDataChanged())
+        return true;
+    bool cancel = false;
+    emit BeforeUpdate(&cancel);
+    if (cancel)
+        return false;
+    syncing_ = true;
+    const bool ok = view_->updateRecord();
+    syncing_ = false;
+    model_->sync();
+    if (ok)
+        emit AfterUpdate();
+    return ok;
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    commitRefused_ = false;
+    QTableView::currentChanged(current, previous); // commits an open editor
+    if (syncing_)
+        return;
+    const bool refused = commitRefused_;
+    commitRefused_ = false;
+    auto goBack = [&] {
+        syncing_ = true;
+        setCurrentIndex(previous.isValid() ? previous : QModelIndex(refusedIndex_));
+        syncing_ = false;
+    };
+    if (refused) {
+        goBack();
+        return;
+    }
+    if (!current.isValid())
+        return;
+    const int prevRecord = previous.isValid() ? recordOfRow(previous.row()) : lastRecord_;
+    const int newRecord = recordOfRow(current.row());
+    const bool rowMoved = !previous.isValid() || previous.row() != current.row();
+    if (rowMoved && view_) {
+        if (!view_->isEnabled() || !leaveRow(prevRecord)) {
+            goBack();
+            return;
+        }
+        syncing_ = true;
+        // The write may have turned the new line into a record: read the
+        // target again from the current index.
+        const int target = recordOfRow(currentIndex().row());
+        if (target >= 0)
+            view_->setAbsolutePosition(target);
+        else
+            view_->moveAfterLast();
+        syncing_ = false;
+    }
+    const int lastRow = lastRecord_;
+    const int lastCol = lastCol_;
+    lastRecord_ = recordOfRow(currentIndex().row());
+    lastCol_ = currentIndex().column();
+    Q_UNUSED(newRecord);
+    if (lastRow != lastRecord_ || lastCol != lastCol_ || rowMoved)
+        emit RowColChange(lastRow, lastCol);
+}
+
+void DataGrid::followView()
+{
+    if (syncing_ || !view_ || model_->cols.isEmpty())
+        return;
+    int target;
+    if (view_->isAdding())
+        target = model_->hasNewLine() ? model_->records() : -1;
+    else if (view_->absolutePosition() >= 0)
+        target = view_->absolutePosition();
+    else
+        target = model_->hasNewLine() ? model_->records() : -1;
+    if (target >= model_->rowCount())
+        model_->sync();
+    const int c = currentIndex().isValid() ? currentIndex().column() : std::max(0, lastCol_);
+    const QModelIndex now = currentIndex();
+    if (target < 0) {
+        if (now.isValid()) {
+            syncing_ = true;
+            setCurrentIndex(QModelIndex());
+            syncing_ = false;
+        }
+    } else if (!now.isValid() || now.row() != target) {
+        syncing_ = true;
+        setCurrentIndex(model_->index(target, std::min(c, int(model_->cols.size()) - 1)));
+        syncing_ = false;
+    } else {
+        return;
+    }
+    const int lastRow = lastRecord_;
+    const int lastCol = lastCol_;
+    lastRecord_ = recordOfRow(currentIndex().row());
+    lastCol_ = currentIndex().isValid() ? currentIndex().column() : lastCol_;
+    emit RowColChange(lastRow, lastCol);
+}
+
+void DataGrid::resetModel()
+{
+    syncing_ = true;
+    model_->reset();
+    syncing_ = false;
+    lastRecord_ = -1;
+    followView();
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* e)
+{
+    QTableView::keyPressEvent(e);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    emit DblClick();
+}
+
+} // namespace forms

@@ -1,0 +1,150 @@
+#pragma once
+// DataGrid stands in for the old data-bound grid (DBGrid): a table view over
+// the rows of a DataView (or over a plain in-memory table for unbound grids),
+// with column captions, widths, locked and hidden columns, the current cell
+// tied to the view's position, and the cell events the windows use.
+//
+//     auto* DBGrid1 = new forms::DataGrid(this);
+//     DBGrid1->setObjectName("DBGrid1");
+//     DBGrid1->setDataSource(&Data1);
+//     DBGrid1->addColumn("tenloaits", "Tên TSCĐ", forms::twips(2500));
+//     DBGrid1->addColumn("maloaits", "Mã số", forms::twips(900));
+//     DBGrid1->setColumnLocked(1, true);
+//     connect(DBGrid1, &forms::DataGrid::BeforeColUpdate, this,
+//             [this](int col, const QVariant& oldValue, bool* cancel) { ... });
+//
+// Editing a cell (typing starts the editor, F2 too; Enter or a move commits):
+//   1. BeforeColUpdate(col, oldValue, &cancel): columnText(col) returns the
+//      text being committed and setColumnText(col, t) replaces it; cancel
+//      restores the old text and keeps the cell current;
+//   2. the text goes into the view's edit buffer (setValue);
+//   3. AfterColUpdate(col).
+// The row is written when the current row changes (BeforeUpdate(&cancel)
+// first, AfterUpdate after) or when the window calls the view's
+// updateRecord(). With setAllowAddNew(true) an empty line follows the rows;
+// typing there starts a new record (the view's absolutePosition() is -1 and
+// row() is -1 on that line).
+// RowColChange(lastRow, lastCol) follows every change of the current cell,
+// by the user or by a move of the view. Rows are 0-based record positions
+// (lastRow -1 for the new line or no row); columns are the grid's own
+// columns in the order added (hidden ones keep their index).
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtWidgets/QTableView>
+
+namespace forms {
+
+class DataView;
+class GridModel;
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    // Bound grid: rows of the view; columns added with the view's fields.
+    void setDataSource(DataView* view);
+    DataView* dataSource() const { return view_; }
+    // Unbound grid: an in-memory table with these field names (one column
+    // each, captions the names until set); rows added by code.
+    void setUnbound(const QStringList& fields);
+    bool isUnbound() const;
+    int rowCount() const;
+    void setRowCount(int rows);
+    int appendRow(const QStringList& texts = {});
+    void removeRow(int row);
+    QString cellText(int row, int col) const;
+    void setCellText(int row, int col, const QString& text);
+
+    // Columns.
+    int addColumn(const QString& field, const QString& caption, int widthPx = -1);
+    void clearColumns();
+    int columnCount() const;
+    QString columnField(int col) const;
+    int columnOf(const QString& field) const; // -1 when absent, case ignored
+    QString columnCaption(int col) const;
+    void setColumnCaption(int col, const QString& caption);
+    void setColumnWidthPx(int col, int px) { setColumnWidth(col, px); }
+    void setColumnLocked(int col, bool locked);
+    bool isColumnLocked(int col) const;
+    void setColumnVisible(int col, bool visible);
+    bool isColumnVisible(int col) const;
+    void setColumnAlignment(int col, Qt::Alignment a);
+
+    // Whole-grid switches: AllowUpdate (cells editable) and AllowAddNew.
+    void setAllowUpdate(bool on);
+    bool allowUpdate() const { return allowUpdate_; }
+    void setAllowAddNew(bool on);
+    bool allowAddNew() const { return allowAddNew_; }
+
+    // Current cell. currentRecord() is the record position (-1 on the new
+    // line or with no row); row() the line counted from the first one on
+    // show (-1 on the new line or with no row); col() the current column.
+    int currentRecord() const;
+    int row() const;
+    int col() const;
+    void setCol(int col);
+    // Moves to a line counted from the first one on show.
+    void setRow(int row);
+    bool isOnNewLine() const;
+    // First column on show (horizontal scrolling).
+    int leftCol() const;
+    void setLeftCol(int col);
+
+    // Text of a column in the current row: the text being committed during
+    // BeforeColUpdate, the open editor's text while a cell is being typed,
+    // else the value shown. setColumnText writes into the current row (the
+    // edit buffer of a bound grid) without raising the cell events.
+    QString columnText(int col) const;
+    void setColumnText(int col, const QString& text);
+    // Text of a column of any record position.
+    QString textAt(int record, int col) const;
+    // The editor of the current cell when one is open (selection length and
+    // such), else nullptr.
+    QWidget* cellEditor() const;
+    // Commits an open editor as a move would; false when BeforeColUpdate
+    // refused it.
+    bool commitEdit();
+
+signals:
+    void BeforeColUpdate(int col, const QVariant& oldValue, bool* cancel);
+    void AfterColUpdate(int col);
+    void BeforeUpdate(bool* cancel);
+    void AfterUpdate();
+    void RowColChange(int lastRow, int lastCol);
+    void DblClick();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+private:
+    friend class GridModel;
+    bool commitCell(int record, int col, const QString& text);
+    void followView();
+    void resetModel();
+    bool leaveRow(int fromRecord);
+    int recordOfRow(int modelRow) const;
+    int modelRowOfRecord(int record) const;
+
+    GridModel* model_;
+    QPointer<DataView> view_;
+    bool allowUpdate_ = true;
+    bool allowAddNew_ = false;
+    bool syncing_ = false;
+    bool committing_ = false;
+    bool commitRefused_ = false;
+    QPersistentModelIndex refusedIndex_;
+    int commitRecord_ = -1;
+    int pendingCol_ = -1;
+    QString pendingText_;
+    int lastRecord_ = -1;
+    int lastCol_ = -1;
+};
+
+} // namespace forms

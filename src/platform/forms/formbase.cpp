@@ -1,0 +1,244 @@
+#include "platform/forms/formbase.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+
+namespace forms {
+
+// Watches every control of one window and hands their key events to the
+// window first. A key event that a control ignores travels up to its parents,
+// and each of them would show it to the window again; the first sight tags
+// the event's timestamp so that the later ones are recognised.
+class FormSupport : public QObject {
+public:
+    FormSupport(QWidget* window, FormHooks* hooks) : QObject(window), window_(window), hooks_(hooks)
+    {
+        watch(window);
+    }
+
+    QList<QPointer<QWidget>> order;
+    QPointer<QAbstractButton> cancel;
+    bool* busy = nullptr;
+    bool raised = false;
+
+    void shown()
+    {
+        if (busy) {
+            *busy = true;
+            raised = true;
+        }
+    }
+    void unloaded()
+    {
+        if (busy && raised)
+            *busy = false;
+        raised = false;
+    }
+
+    bool focusNext(QWidget* from)
+    {
+        const int i = indexInOrder(from);
+        if (i < 0)
+            return false;
+        const int n = int(order.size());
+        for (int k = 1; k < n; ++k) {
+            QWidget* w = order[(i + k) % n];
+            if (w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+                w->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::ChildAdded:
+            watch(static_cast<QChildEvent*>(e)->child());
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (o->isWidgetType() && static_cast<QWidget*>(o)->window() == window_)
+                return key(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr quint64 kTagBase = quint64(1) << 62;
+
+    void watch(QObject* o)
+    {
+        if (o == this)
+            return;
+        o->installEventFilter(this);
+        for (QObject* c : o->children())
+            watch(c);
+    }
+
+    int indexInOrder(QWidget* w) const
+    {
+        for (; w; w = w->parentWidget()) {
+            for (int i = 0; i < order.size(); ++i)
+                if (order[i] == w)
+                    return i;
+            if (w == window_)
+                break;
+        }
+        return -1;
+    }
+
+    static bool isEnter(const QKeyEvent* e)
+    {
+        const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+        return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+    }
+
+    bool enterMoves(QWidget* receiver) const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* at = focus && window_->isAncestorOf(focus) ? focus : receiver;
+        const int i = indexInOrder(at);
+        return i >= 0 && !qobject_cast<QAbstractButton*>(order[i].data());
+    }
+
+    bool key(QWidget* receiver, QKeyEvent* e)
+    {
+        if (e->timestamp() == lastTag_)
+            return false; // the same event on its way up
+        lastTag_ = kTagBase + (++counter_);
+        e->setTimestamp(lastTag_);
+        QPointer<QWidget> guard(window_);
+        if (e->type() == QEvent::KeyPress) {
+            if (hooks_->formKeyDown(e))
+                return true;
+            if (!guard)
+                return true;
+            if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && cancel && cancel->isVisible() &&
+                cancel->isEnabled()) {
+                cancel->click();
+                return true;
+            }
+            if (isEnter(e) && enterMoves(receiver)) {
+                enterFrom_ = QApplication::focusWidget();
+                return true; // the move follows on release
+            }
+            return false;
+        }
+        if (e->isAutoRepeat())
+            return false;
+        QWidget* focusBefore = QApplication::focusWidget();
+        const bool handled = hooks_->formKeyUp(e);
+        if (!guard)
+            return true;
+        if (isEnter(e) && !handled && enterFrom_ && QApplication::focusWidget() == focusBefore &&
+            focusBefore == enterFrom_) {
+            enterFrom_ = nullptr;
+            focusNext(focusBefore);
+            return true;
+        }
+        enterFrom_ = nullptr;
+        return false;
+    }
+
+    QWidget* window_;
+    FormHooks* hooks_;
+    QPointer<QWidget> enterFrom_;
+    quint64 lastTag_ = 0;
+    quint64 counter_ = 0;
+};
+
+FormDialog::FormDialog(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), support_(new FormSupport(this, this))
+{
+}
+
+FormDialog::~FormDialog()
+{
+    support_->unloaded();
+}
+
+void FormDialog::setEnterOrder(const QList<QWidget*>& order)
+{
+    support_->order.clear();
+    for (QWidget* w : order)
+        support_->order << w;
+}
+
+void FormDialog::setCancelButton(QAbstractButton* button) { support_->cancel = button; }
+void FormDialog::setBusyFlag(bool* flag) { support_->busy = flag; }
+bool FormDialog::focusNextInOrder(QWidget* from) { return support_->focusNext(from); }
+
+void FormDialog::showEvent(QShowEvent* e)
+{
+    if (!e->spontaneous())
+        support_->shown();
+    QDialog::showEvent(e);
+}
+
+void FormDialog::keyPressEvent(QKeyEvent* e)
+{
+    // Esc closes a window only through its cancel button (handled with the
+    // key preview); the dialog itself does not reject on Esc.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void FormDialog::done(int result)
+{
+    if (!queryUnload())
+        return;
+    formUnload();
+    support_->unloaded();
+    QDialog::done(result);
+}
+
+FormWindow::FormWindow(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), support_(new FormSupport(this, this))
+{
+}
+
+FormWindow::~FormWindow()
+{
+    support_->unloaded();
+}
+
+void FormWindow::setEnterOrder(const QList<QWidget*>& order)
+{
+    support_->order.clear();
+    for (QWidget* w : order)
+        support_->order << w;
+}
+
+void FormWindow::setCancelButton(QAbstractButton* button) { support_->cancel = button; }
+void FormWindow::setBusyFlag(bool* flag) { support_->busy = flag; }
+bool FormWindow::focusNextInOrder(QWidget* from) { return support_->focusNext(from); }
+
+void FormWindow::showEvent(QShowEvent* e)
+{
+    if (!e->spontaneous())
+        support_->shown();
+    QWidget::showEvent(e);
+}
+
+void FormWindow::closeEvent(QCloseEvent* e)
+{
+    if (!queryUnload()) {
+        e->ignore();
+        return;
+    }
+    formUnload();
+    support_->unloaded();
+    e->accept();
+}
+
+} // namespace forms
