@@ -17,6 +17,80 @@ db::TableDef reportLandscapeRows(const QString& name)
         .index({"IDdonvi"});
 }
 
+db::TableDef openingBalances(const QString& name)
+{
+    return T(name)
+        .id()
+        .txt("matk", 10)
+        .txt({"Tenphongban", "Tendoituong"}, 100)
+        .txt("Loaitien", 50)
+        .amt({"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno", "Sodudaunamngoaiteco"})
+        .txt("tennganhang", 50)
+        .txt("SHtaikhoannganhang", 50)
+        .txt("tennguonkinhphi", 50)
+        .txt({"MucNSCD", "TieumucNSCD"}, 50)
+        .txt("ChitieuNSCD", 255)
+        .txt({"MucNSNN", "TieumucNSNN"}, 50)
+        .txt("ChitieuNSNN", 255)
+        .index({"matk"});
+}
+
+// A stock item: warehouse, material name and code, unit price, unit, account.
+static T& stockItem(T& t)
+{
+    return t.txt("tenkho", 100).txt("tenvtts", 150).txt("masovtts", 20).amt("dongia").txt("donvitinh", 20).txt("matk", 10);
+}
+
+db::TableDef materialsLedger(const QString& name)
+{
+    T t(name);
+    t.id();
+    stockItem(t)
+        .txt("sohieuct", 50)
+        .date("ngayct")
+        .lng({"idct", "idchitietct"})
+        .txt("diengiai", 255)
+        .amt({"soluongnhap", "SotienVNDnhap", "soluongxuat", "SotienVNDxuat", "soluongton", "SotienVNDton"})
+        .index({"tenkho", "tenvtts", "masovtts", "dongia"})
+        .index({"idct"});
+    return t;
+}
+
+db::TableDef openingStock(const QString& name)
+{
+    T t(name);
+    t.id();
+    stockItem(t).amt({"soluongton", "sotienvndton"});
+    return t;
+}
+
+static db::TableDef stockSummary()
+{
+    T t(QStringLiteral("tonghopvattuHH"));
+    t.id();
+    stockItem(t)
+        .amt({"soluongtondauky", "sotienvndtondauky"})
+        .col(db::dbl(QStringLiteral("sumsoluongnhap"), 0))
+        .col(db::dbl(QStringLiteral("sumsotienvndnhap"), 0))
+        .col(db::dbl(QStringLiteral("sumsoluongxuat"), 0))
+        .col(db::dbl(QStringLiteral("sumsotienvndxuat"), 0))
+        .amt({"soluongton", "sotienvndton"});
+    return t;
+}
+
+static db::TableDef transactionKinds()
+{
+    // Quick-entry kinds of the simple mode; read only by the program.
+    return T(QStringLiteral("nghiepvu"))
+        .id()
+        .txt("manv", 50)
+        .txt("TenNV", 255)
+        .txt({"tkno", "tkco"}, 10)
+        .txt("loaict", 50)
+        .lng("stt")
+        .txt({"mucNSCD", "tieumucNSCD"}, 50);
+}
+
 static QList<db::TableDef> voucherTables()
 {
     return {
@@ -33,6 +107,12 @@ QList<db::TableDef> financeTables()
     QList<db::TableDef> t;
     t << lockTable();
     t << voucherTables();
+    t << openingBalances(QStringLiteral("sodudaunam"));
+    t << openingBalances(QStringLiteral("sodudaunamluu"));
+    t << materialsLedger(QStringLiteral("vattuHH"));
+    t << openingStock(QStringLiteral("vattuHHdaunam"));
+    t << stockSummary();
+    t << transactionKinds();
     t << reportLandscapeRows(QStringLiteral("TonghopchitietTHNSCD"));
     return t;
 }

@@ -24,6 +24,9 @@ db::TableDef assetRepairs(const QString& name);    // SuachuaTSCD
 db::TableDef assetTransfers(const QString& name);  // ChuyengiaoTSCD
 db::TableDef assetDepreciation(const QString& name); // haomontscd
 db::TableDef reportLandscapeRows(const QString& name); // TonghopchitietTHNSCD and kin
+db::TableDef openingBalances(const QString& name);  // sodudaunam, sodudaunamluu
+db::TableDef materialsLedger(const QString& name);  // vattuHH
+db::TableDef openingStock(const QString& name);     // vattuHHdaunam
 
 // Fluent table builder.
 class T {

@@ -62,6 +62,9 @@ db::TableDef voucherLine(const QString& name)
         .txt("tenloaiVTTS", 150)
         .num("tylehaomon")
         .lng("IDnganhangno")
+        // Catalogue links of the names (0 = typed, not picked) and the
+        // import's pairing mark.
+        .lng({"idphongbanno", "idphongbanco", "iddoituongno", "iddoituongco", "IDnguonkinhphino"})
         .index({"idct"})
         .index({"Matkno"})
         .index({"Matkco"});

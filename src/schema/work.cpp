@@ -4,6 +4,50 @@
 
 namespace schemadef {
 
+// Detail columns shared by the account summary and its staging table.
+static T& summaryDetails(T& t)
+{
+    return t.txt({"tenphongban", "tendoituong"}, 100)
+        .txt({"loaitien", "tennguonkinhphi", "tennganhang", "SHtaikhoannganhang"}, 50)
+        .txt({"mucNSNN", "tieumucNSNN"}, 50)
+        .txt("chitieuNSNN", 255)
+        .lng("IDNSNN")
+        .txt({"mucNSCD", "tieumucNSCD"}, 50)
+        .txt("chitieuNSCD", 255)
+        .lng("IDNSCD")
+        .txt({"loai", "khoan"}, 50);
+}
+
+// Amount columns default to 0: the summary's sums and netting rely on it.
+static T& zeroAmounts(T& t, const QStringList& stems, const QString& suffix)
+{
+    for (const QString& stem : stems)
+        for (const char* part : {"vndno", "vndco", "ngoaiteno", "ngoaiteco"})
+            t.col(db::dbl(stem + QLatin1String(part) + suffix, 0));
+    return t;
+}
+
+static db::TableDef accountSummaryStaging()
+{
+    T t(QStringLiteral("tonghoptaikhoantemp"));
+    t.id().txt("matktmp", 10);
+    summaryDetails(t);
+    return zeroAmounts(t, {QStringLiteral("sodudaunam"), QStringLiteral("sophatsinhdauky"), QStringLiteral("sophatsinh")},
+                       QStringLiteral("tmp"));
+}
+
+static db::TableDef accountSummary()
+{
+    T t(QStringLiteral("tonghoptaikhoan"));
+    t.id().txt("matk", 10);
+    summaryDetails(t);
+    return zeroAmounts(t,
+                       {QStringLiteral("sodudaunam"), QStringLiteral("sophatsinhdauky"), QStringLiteral("sophatsinh"),
+                        QStringLiteral("sodudauky"), QStringLiteral("soluyke"), QStringLiteral("soducuoiky")},
+                       QString())
+        .index({"matk"});
+}
+
 QList<db::TableDef> workTables()
 {
     return {
@@ -17,6 +61,8 @@ QList<db::TableDef> workTables()
         assetTransfers(QStringLiteral("ChuyengiaoTSCDtemp")),
         assetDepreciation(QStringLiteral("haomontscdtemp")),
         reportLandscapeRows(QStringLiteral("TonghopchitietTHNSCDtemp")),
+        accountSummaryStaging(),
+        accountSummary(),
     };
 }
 

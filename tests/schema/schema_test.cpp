@@ -1,5 +1,6 @@
 #include "schema/schema.h"
 #include "platform/db/recordset.h"
+#include "platform/text/vntext.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QFile>
@@ -50,11 +51,14 @@ TEST(SchemaTemplates, EachTemplateOpensAndHoldsItsKeyTables)
         FileKind kind;
         QStringList keys;
     } cases[] = {
-        {FileKind::Finance, {"TonghopchitietTHNSCD", "chungtu", "khoa", "chitietct", "UNC", "chitietUNC", "tonghopchitietct"}},
+        {FileKind::Finance, {"TonghopchitietTHNSCD", "chungtu", "khoa", "chitietct", "UNC", "chitietUNC", "tonghopchitietct",
+                             "sodudaunam", "sodudaunamluu", "vattuHH", "vattuHHdaunam", "tonghopvattuHH", "nghiepvu"}},
         {FileKind::Assets, {"TSCD", "ChitietNGHM", "khoa", "SuachuaTSCD", "ChuyengiaoTSCD", "haomontscd"}},
         {FileKind::Work, {"chitietcttemp", "TonghopchitietTHNSCDtemp", "chungtutemp", "tonghopchitietcttemp",
-                          "tempchitietct", "ChitietNGHMtemp", "haomontscdtemp"}},
-        {FileKind::Reference, {"thongtinchung", "size", "chutat", "taikhoan", "nguoidung"}},
+                          "tempchitietct", "ChitietNGHMtemp", "haomontscdtemp", "tonghoptaikhoan", "tonghoptaikhoantemp"}},
+        {FileKind::Reference, {"thongtinchung", "size", "chutat", "taikhoan", "nguoidung", "phongban", "doituong",
+                               "loaidoituong", "nguonkp", "loaict", "loaidonvi", "khoidonvi", "loaitien", "nganhang",
+                               "MLNSCD", "MLNSNN", "loaikhoan", "loaits", "loaivattu", "donvidutoancap2"}},
     };
     for (const auto& c : cases) {
         const QString path = templatePath(c.kind);
@@ -222,4 +226,114 @@ TEST(SchemaFiles, CreatingTwiceGivesTheSameStructureAsTheTemplate)
         EXPECT_EQ(sa, structure(b));
         EXPECT_EQ(sa, structure(templatePath(k)));
     }
+}
+
+TEST(SchemaTemplates, VoucherKindsCarryTheNamesTheProgramTestsFor)
+{
+    db::Session s;
+    ASSERT_TRUE(s.attach(QStringLiteral("t"), templatePath(FileKind::Reference)));
+    db::Recordset r = s.query(QStringLiteral("SELECT loaict, chutat, matt, cothesua FROM t.loaict ORDER BY matt"));
+    ASSERT_TRUE(r.ok());
+    QStringList names;
+    for (int i = 0; i < r.recordCount(); ++i) {
+        names << r.valueAt(i, 0).toString();
+        EXPECT_EQ(r.valueAt(i, 2).toInt(), i + 1) << "places run 1..n";
+        EXPECT_EQ(r.valueAt(i, 3).toString(), QStringLiteral("K"));
+        EXPECT_FALSE(r.valueAt(i, 1).toString().isEmpty()) << "a voucher code needs its prefix";
+    }
+    // Each pattern the program matches kinds with finds exactly one built-in kind.
+    const struct {
+        const char* pattern;
+        const char* prefix;
+    } cases[] = {
+        {"Phi?u thu", "PT"},
+        {"Phi?u chi", "PC"},
+        {"Phi?u nh?p", "PN"},
+        {"Phi?u xu?t", "PX"},
+        {"L?p phi?u UNC", "UNC"},
+        {"Ch?ng t? k?t chuy?n", "KC"},
+        {"Ch?ng t? t?nh hao m?n TSC?", "HM"},
+        {"gi?y r?t ti?n *", nullptr},
+        {"gi?y n?p ti?n v?o *", nullptr},
+    };
+    for (const auto& c : cases) {
+        int hits = 0;
+        for (int i = 0; i < names.size(); ++i)
+            if (vntext::jetLikeMatch(QString::fromUtf8(c.pattern), names[i])) {
+                ++hits;
+                if (c.prefix) {
+                    EXPECT_EQ(r.valueAt(i, 1).toString(), QString::fromLatin1(c.prefix));
+                }
+            }
+        EXPECT_EQ(hits, 1) << c.pattern;
+    }
+}
+
+TEST(SchemaTemplates, UnitKindsFallIntoTheirGroups)
+{
+    // Grassroots kinds are recognised by these patterns; agencies by none.
+    const QString grassroots[] = {QStringLiteral("Doanh nghi?p *"), QStringLiteral("C? s? HCSN*"),
+                                  QStringLiteral("Nghi?p ?o?n*")};
+    const struct {
+        const char* kind;
+        bool isGrassroots;
+    } cases[] = {
+        {"Cơ sở HCSN TW", true},
+        {"Cơ sở HCSN địa phương", true},
+        {"Doanh nghiệp Nhà nước", true},
+        {"Doanh nghiệp khác", true},
+        {"Nghiệp đoàn", true},
+        {"Đơn vị trực thuộc", false},
+        {"Cơ quan LĐLĐ quận, huyện", false},
+        {"Cơ quan LĐLĐ tỉnh, thành phố", false},
+    };
+    db::Session s;
+    ASSERT_TRUE(s.attach(QStringLiteral("t"), templatePath(FileKind::Reference)));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM t.loaidonvi")).toInt(), int(std::size(cases)));
+    for (const auto& c : cases) {
+        const QString kind = QString::fromUtf8(c.kind);
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM t.loaidonvi WHERE loaidonvi = ? AND cothesua = 'K'"), {kind}).toInt(), 1)
+            << c.kind;
+        bool matched = false;
+        for (const QString& p : grassroots)
+            matched = matched || vntext::jetLikeMatch(p, kind);
+        EXPECT_EQ(matched, c.isGrassroots) << c.kind;
+    }
+}
+
+TEST(SchemaTemplates, HomeCurrencyIsBuiltIn)
+{
+    db::Session s;
+    ASSERT_TRUE(s.attach(QStringLiteral("t"), templatePath(FileKind::Reference)));
+    db::Recordset r = s.query(QStringLiteral("SELECT Tygia, Stygia, cothesua FROM t.loaitien WHERE loaitien = ?"),
+                              {QStringLiteral("ĐỒNG VIỆT NAM")});
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(r.valueAt(0, 0).toDouble(), 1000.0);
+    EXPECT_EQ(r.valueAt(0, 1).toString(), QStringLiteral("1"));
+    EXPECT_EQ(r.valueAt(0, 2).toString(), QStringLiteral("K"));
+}
+
+TEST(SchemaTemplates, CataloguesAndUsersStartEmpty)
+{
+    db::Session s;
+    ASSERT_TRUE(s.attach(QStringLiteral("t"), templatePath(FileKind::Reference)));
+    for (const char* t : {"thongtinchung", "size", "nguoidung", "taikhoan", "phongban", "doituong", "MLNSCD", "nganhang"})
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM t.") + QString::fromLatin1(t)).toInt(), 0) << t;
+}
+
+// The account summary inserts rows naming only some amount columns and then
+// sums and nets them: the others must read 0, not Null.
+TEST(SchemaFiles, AccountSummaryAmountsDefaultToZero)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("HT.MDB");
+    ASSERT_TRUE(schemadef::createFile(FileKind::Work, path));
+    db::Session s;
+    ASSERT_TRUE(s.attach(QStringLiteral("w"), path));
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO w.tonghoptaikhoantemp(matktmp, sophatsinhvndnotmp) VALUES ('111', 5000)")));
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO w.tonghoptaikhoan(matk) VALUES ('111')")));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT sodudaunamvndcotmp + sophatsinhdaukyngoaitenotmp + sophatsinhvndnotmp "
+                                      "FROM w.tonghoptaikhoantemp")).toDouble(), 5000.0);
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT sodudaunamvndno + sophatsinhdaukyvndco + sophatsinhngoaiteno + sodudaukyvndno "
+                                      "+ soluykevndco + soducuoikyngoaiteco FROM w.tonghoptaikhoan")).toDouble(), 0.0);
 }
