@@ -23,6 +23,8 @@ db::TableDef assetLedger(const QString& name);     // ChitietNGHM, ChitietNGHMte
 db::TableDef assetRepairs(const QString& name);    // SuachuaTSCD
 db::TableDef assetTransfers(const QString& name);  // ChuyengiaoTSCD
 db::TableDef assetDepreciation(const QString& name); // haomontscd
+db::TableDef reportHeader(const QString& name);     // baocaoNSCD, TonghopbaocaoNSCD
+db::TableDef reportPortraitLines(const QString& name); // chitieuNSCD, chitieutonghopNSCD
 db::TableDef reportLandscapeRows(const QString& name); // TonghopchitietTHNSCD and kin
 db::TableDef openingBalances(const QString& name);  // sodudaunam, sodudaunamluu
 db::TableDef materialsLedger(const QString& name);  // vattuHH

@@ -61,6 +61,11 @@ QList<db::TableDef> workTables()
         assetTransfers(QStringLiteral("ChuyengiaoTSCDtemp")),
         assetDepreciation(QStringLiteral("haomontscdtemp")),
         reportLandscapeRows(QStringLiteral("TonghopchitietTHNSCDtemp")),
+        reportLandscapeRows(QStringLiteral("chitietTHSNCTtemp")),
+        reportPortraitLines(QStringLiteral("chitieuNSCDtemp")),
+        reportPortraitLines(QStringLiteral("chitieuNSCDtemp2")),
+        reportHeader(QStringLiteral("baocaoNSCDtemp")),
+        reportHeader(QStringLiteral("TonghopbaocaoNSCDtemp")),
         accountSummaryStaging(),
         accountSummary(),
     };

@@ -178,6 +178,11 @@ TEST(SchemaDeclarations, ScratchCopiesMatchTheirDataFileTables)
         {FileKind::Assets, "SuachuaTSCD", "suachuaTSCDtemp"},
         {FileKind::Assets, "ChuyengiaoTSCD", "ChuyengiaoTSCDtemp"},
         {FileKind::Assets, "haomontscd", "haomontscdtemp"},
+        {FileKind::Finance, "chitietTHSNCT", "chitietTHSNCTtemp"},
+        {FileKind::Finance, "chitieuNSCD", "chitieuNSCDtemp"},
+        {FileKind::Finance, "chitieuNSCD", "chitieuNSCDtemp2"},
+        {FileKind::Finance, "baocaoNSCD", "baocaoNSCDtemp"},
+        {FileKind::Finance, "TonghopbaocaoNSCD", "TonghopbaocaoNSCDtemp"},
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.scratch);
@@ -336,4 +341,54 @@ TEST(SchemaFiles, AccountSummaryAmountsDefaultToZero)
                                       "FROM w.tonghoptaikhoantemp")).toDouble(), 5000.0);
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT sodudaunamvndno + sophatsinhdaukyvndco + sophatsinhngoaiteno + sodudaukyvndno "
                                       "+ soluykevndco + soducuoikyngoaiteco FROM w.tonghoptaikhoan")).toDouble(), 0.0);
+}
+
+// Statements the shared computations and the used-name lists run over these
+// tables; each must find every column it names in fresh files.
+TEST(SchemaFiles, SharedStatementsFindTheirColumns)
+{
+    testsupport::ProgramFolder pf;
+    db::Session s;
+    ASSERT_TRUE(s.attach(db::schema::Finance, pf.data() + QStringLiteral("/TCCDgoc.MDB")));
+    ASSERT_TRUE(s.attach(db::schema::Reference, pf.data() + QStringLiteral("/HTTKgoc.MDB")));
+    ASSERT_TRUE(s.attach(db::schema::Assets, pf.data() + QStringLiteral("/VTTSgoc.mdb")));
+    ASSERT_TRUE(s.attach(db::schema::Work, pf.data() + QStringLiteral("/HTgoc.MDB")));
+    const char* statements[] = {
+        "select distinct tendoituongno as Tendoituong, tenphongbanno as Tenphongban from finance.chitietct "
+        "where iddoituongno = 0 and tendoituongno <> '' union select distinct tendoituongco, tenphongbanco "
+        "from finance.chitietct where iddoituongco = 0",
+        "select distinct tenphongbanno from finance.chitietct where idphongbanno > 0 union "
+        "select tenphongbanco from finance.chitietct where idphongbanco > 0",
+        "select Tenphongban, Loaidonvi, Khoidonvi, matt, chutat, Maphongban from reference.phongban",
+        "select Tendoituong, Tenphongban, Loaidoituong, matt, chutat from reference.doituong",
+        "select distinct Tendonvi as Tenphongban, Loaidonvi, Khoidonvi, matt, '' as chutat, madonvi as Maphongban "
+        "from finance.baocaonscd where IDphongban > 0 and Tendonvi <> ''",
+        "select * from reference.MLNSCD where ketoansnct > 0 or ketoan > 0 order by muc, tieumuc",
+        "select * from reference.MLNSNN order by nhom, tieunhom, muc, tieumuc",
+        "select * from reference.loaikhoan order by loai, khoan",
+        "select chutat || ' - ' || tenvt as nguonmoi, * from reference.loaivattu order by mavt",
+        "select chutat || ' - ' || tenloaits as nguonmoi, * from reference.loaits order by maloaits",
+        "select chutat || ' - ' || tennganhang as nguonmoi, * from reference.nganhang order by matt",
+        "select chudu, chutat, matt from reference.chutat order by matt",
+        "select nam, sizeTClocal, sizeVTTSlocal, sizeHTTkhaolocal from reference.size",
+        "select codungtaikhoan, LadonviSNCT, Ladonvichung, loaidonvi, NguonKPmacdinh, DungnhieunguonKP, capdutoan, "
+        "inphieutonghop, Chucdanhthutruong, PIN, InchungtuA5ngang, nguoilapphieu, solanupdate, ngaycapnhatchuan "
+        "from reference.thongtinchung",
+        "select c.ngayctchuan, l.matkno, l.matkco, l.sotienvnd, l.sotienngoaite, l.IDNSCD, l.IDNSNN, l.loai, l.khoan, "
+        "l.IDnganhangno from finance.chungtu c join finance.chitietct l on c.id = l.idct",
+        "select matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang, SHtaikhoannganhang, "
+        "sodudaunamvndno, sodudaunamngoaiteco from finance.sodudaunam",
+        "select tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk, ngayctchuan, idct, idchitietct, "
+        "diengiai, soluongnhap, SotienVNDnhap, soluongxuat, SotienVNDxuat, soluongton, SotienVNDton, "
+        "strsoluongton, strsotienVNDton from finance.vattuHH",
+        "select soluongtondauky, sumsoluongnhap, sumsotienvndxuat, strsotienvndtondauky from finance.tonghopvattuHH",
+        "select manv, TenNV, tkno, tkco, loaict, stt, mucNSCD, tieumucNSCD from finance.nghiepvu order by stt",
+        "select * from assets.ChitietNGHM where IDTSCD = 1 order by ngayctchuan, id",
+        "select ID, nam1, nam8, nam10, quycach, phukien from work.tscdtemp",
+        "select matktmp, sophatsinhngoaitenotmp from work.tonghoptaikhoantemp",
+    };
+    for (const char* sql : statements) {
+        db::Recordset r = s.query(QString::fromUtf8(sql));
+        EXPECT_TRUE(r.ok()) << sql << "\n" << s.lastError().toStdString();
+    }
 }
