@@ -1,0 +1,726 @@
+#include "platform/report/reportlayout.h"
+#include "platform/text/vntext.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <cmath>
+
+namespace report {
+
+int DataTable::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (vntext::equalNoCase(fields.at(i), name))
+            return i;
+    return -1;
+}
+
+QVariant DataTable::value(int row, const QString& field) const
+{
+    const int c = fieldIndex(field);
+    if (row < 0 || row >= rows.size() || c < 0 || c >= rows.at(row).size())
+        return {};
+    return rows.at(row).at(c);
+}
+
+QStringList Document::pageTexts() const
+{
+    QStringList out;
+    for (const RenderedPage& p : pages) {
+        QStringList texts;
+        for (const DrawItem& it : p.items)
+            if (it.kind == DrawItem::Text && !it.text.isEmpty())
+                texts << it.text;
+        out << texts.join(u'\n');
+    }
+    return out;
+}
+
+QString formatNumber(double v, int decimals, bool trim)
+{
+    if (decimals < 0)
+        decimals = 0;
+    QString s = QString::number(std::fabs(v), 'f', decimals);
+    QString frac;
+    const int dot = s.indexOf(u'.');
+    if (dot >= 0) {
+        frac = s.mid(dot + 1);
+        s.truncate(dot);
+    }
+    if (trim)
+        while (frac.endsWith(u'0'))
+            frac.chop(1);
+    for (int i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, u'.');
+    if (!frac.isEmpty())
+        s += u',' + frac;
+    const bool zero = s.count(u'0') + s.count(u'.') + s.count(u',') == s.size();
+    if (v < 0 && !zero)
+        s.prepend(u'-');
+    return s;
+}
+
+QString formatValue(const QVariant& v, const Column& c)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    const bool amount = c.format == QLatin1String("amount");
+    const bool number = c.format == QLatin1String("number");
+    if (amount || number) {
+        bool ok = false;
+        double d = v.toDouble(&ok);
+        if (!ok || v.typeId() == QMetaType::QString) {
+            // Text columns may hold the amount already written out.
+            const QString t = v.toString().trimmed();
+            bool plain = false;
+            d = t.toDouble(&plain);
+            if (!plain)
+                return vntext::nfc(t);
+        }
+        d /= c.scale;
+        const int places = c.decimals >= 0 ? c.decimals : (amount ? 0 : 2);
+        if (c.blankZero && std::fabs(d) < 0.5 * std::pow(10.0, -places))
+            return {};
+        return formatNumber(d, places, number);
+    }
+    if (c.format == QLatin1String("date")) {
+        const QString t = v.toString().trimmed();
+        if (t.size() == 8 && QRegularExpression(QStringLiteral("^\\d{8}$")).match(t).hasMatch())
+            return t.mid(6, 2) + u'/' + t.mid(4, 2) + u'/' + t.left(4);
+        return t;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("x") : QString();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble() / c.scale;
+        return formatNumber(d, c.decimals >= 0 ? c.decimals : 3, c.decimals < 0);
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        if (c.scale != 1)
+            return formatNumber(v.toDouble() / c.scale, c.decimals >= 0 ? c.decimals : 3, c.decimals < 0);
+        return v.toString();
+    default:
+        return vntext::nfc(v.toString());
+    }
+}
+
+namespace {
+
+const QRegularExpression& placeholder()
+{
+    static const QRegularExpression re(QStringLiteral("\\{([@#]?)([^{}]+)\\}"));
+    return re;
+}
+
+class Builder {
+public:
+    explicit Builder(const LayoutInput& in) : in_(in), t_(*in.tpl), ref_(1, 1, QImage::Format_RGB32)
+    {
+        const int dpm = qRound(kDotsPerInch / 0.0254);
+        ref_.setDotsPerMeterX(dpm);
+        ref_.setDotsPerMeterY(dpm);
+    }
+
+    Document run()
+    {
+        const QPageLayout layout(QPageSize(t_.pageSize), t_.orientation, QMarginsF());
+        const QSizeF mm = layout.fullRect(QPageLayout::Millimeter).size();
+        doc_.pageSize = QSizeF(mmToDots(mm.width()), mmToDots(mm.height()));
+        doc_.pageSizeId = t_.pageSize;
+        doc_.orientation = t_.orientation;
+        left_ = mmToDots(in_.leftMarginMm >= 0 ? in_.leftMarginMm : t_.marginLeft);
+        right_ = doc_.pageSize.width() - mmToDots(in_.rightMarginMm >= 0 ? in_.rightMarginMm : t_.marginRight);
+        top_ = mmToDots(in_.topMarginMm >= 0 ? in_.topMarginMm : t_.marginTop);
+        const double pageBottom = doc_.pageSize.height() - mmToDots(in_.bottomMarginMm >= 0 ? in_.bottomMarginMm : t_.marginBottom);
+        pen_ = std::max(1.0, mmToDots(t_.lineWidth));
+        pad_ = mmToDots(t_.cellPadding);
+        if (right_ - left_ < mmToDots(20))
+            right_ = left_ + mmToDots(20);
+
+        const double footerH = shown(QStringLiteral("PF")) ? bandHeight(t_.pageFooter, -1) : 0;
+        footerTop_ = pageBottom - footerH;
+        bottom_ = footerTop_ - (footerH > 0 ? mmToDots(2) : 0);
+        if (bottom_ - top_ < mmToDots(30))
+            bottom_ = top_ + mmToDots(30);
+
+        layoutColumns();
+        newPage();
+        body();
+        closeTable();
+        if (shown(QStringLiteral("RF")) && !t_.summary.isEmpty()) {
+            const int last = in_.data.rows.size() - 1;
+            ensureSpace(bandHeight(t_.summary, last));
+            emitBand(t_.summary, last);
+        }
+        finishPages();
+        return doc_;
+    }
+
+private:
+    const LayoutInput& in_;
+    const Template& t_;
+    QImage ref_;
+    Document doc_;
+    double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, footerTop_ = 0;
+    double pen_ = 1, pad_ = 0;
+    double y_ = 0;
+    double bodyStart_ = 0; // y below the headers of the current page
+    QList<Column> cols_; // the columns printed, captions filled in
+    QList<double> colX_, colW_;
+    bool tableStarted_ = false, tableEnded_ = false;
+    bool lastWasDetail_ = false;
+    int rowNumber_ = 0;
+
+    bool shown(const QString& section) const
+    {
+        const auto it = in_.sections.constFind(section);
+        if (it != in_.sections.constEnd())
+            return it.value();
+        return t_.sections.value(section, true);
+    }
+
+    QFont font(const TextStyle& s, const TextStyle& base = {}) const
+    {
+        QFont f(!s.family.isEmpty() ? s.family : !base.family.isEmpty() ? base.family : t_.fontFamily);
+        const double pt = s.size > 0 ? s.size : base.size > 0 ? base.size : t_.fontSize;
+        f.setPixelSize(std::max(1, qRound(pt * kDotsPerInch / 72.0)));
+        f.setBold(s.bold || base.bold);
+        f.setItalic(s.italic || base.italic);
+        f.setUnderline(s.underline || base.underline);
+        return f;
+    }
+
+    double textHeight(const QFont& f, const QString& text, double width) const
+    {
+        QFontMetricsF fm(f, &ref_);
+        if (text.isEmpty())
+            return fm.height();
+        return std::max(fm.height(), fm.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7),
+                                                     Qt::TextWordWrap, text).height());
+    }
+
+    QString subst(const QString& text, int row) const
+    {
+        if (!text.contains(u'{'))
+            return text;
+        QString out;
+        qsizetype last = 0;
+        auto it = placeholder().globalMatch(text);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            out += text.mid(last, m.capturedStart() - last);
+            last = m.capturedEnd();
+            const QString kind = m.captured(1);
+            const QString name = m.captured(2).trimmed();
+            if (kind == QLatin1String("@"))
+                out += in_.formulas.value(vntext::fold(name));
+            else if (kind == QLatin1String("#")) {
+                const QString n = name.toLower();
+                if (n == QLatin1String("page") || n == QLatin1String("pages"))
+                    out += m.captured(0); // known once every page is laid out
+                else if (n == QLatin1String("count"))
+                    out += QString::number(in_.data.rows.size());
+                else if (n == QLatin1String("day"))
+                    out += in_.printDate.toString(QStringLiteral("dd"));
+                else if (n == QLatin1String("month"))
+                    out += in_.printDate.toString(QStringLiteral("MM"));
+                else if (n == QLatin1String("year"))
+                    out += in_.printDate.toString(QStringLiteral("yyyy"));
+            } else if (row >= 0) {
+                Column c;
+                out += formatValue(in_.data.value(row, name), c);
+            }
+        }
+        out += text.mid(last);
+        return out;
+    }
+
+    // --- bands ---
+
+    struct PlacedCell {
+        QRectF rect;
+        QString text;
+        QFont font;
+        int flags;
+    };
+
+    QList<PlacedCell> placeLine(const BandLine& l, int row, double* height) const
+    {
+        QList<PlacedCell> cells;
+        const double w = right_ - left_;
+        const int n = l.cells.size();
+        bool any = false;
+        double h = 0;
+        for (int i = 0; i < n; ++i) {
+            const TextCell& c = l.cells.at(i);
+            QString text = subst(c.text, row);
+            if (c.style.upper || l.style.upper)
+                text = text.toUpper();
+            if (!text.trimmed().isEmpty())
+                any = true;
+            double x = left_, cw = w;
+            if (l.columns) {
+                cw = w / n;
+                x = left_ + i * cw;
+            } else if (n > 1 && !(c.align & Qt::AlignHCenter)) {
+                cw = w / 2;
+                if (c.align & Qt::AlignRight)
+                    x = right_ - cw;
+            }
+            const QFont f = font(c.style, l.style);
+            const double th = textHeight(f, text, cw);
+            h = std::max(h, th);
+            cells << PlacedCell{QRectF(x, 0, cw, th), text, f, int(c.align | Qt::AlignTop | Qt::TextWordWrap)};
+        }
+        if (l.hideWhenEmpty && !any) {
+            *height = 0;
+            return {};
+        }
+        *height = h + mmToDots(l.spaceBefore);
+        for (PlacedCell& c : cells)
+            c.rect.moveTop(mmToDots(l.spaceBefore));
+        return cells;
+    }
+
+    double bandHeight(const QList<BandLine>& band, int row) const
+    {
+        double total = 0;
+        for (const BandLine& l : band) {
+            double h = 0;
+            placeLine(l, row, &h);
+            total += h;
+        }
+        return total;
+    }
+
+    void emitBandAt(const QList<BandLine>& band, int row, double* y, RenderedPage& target)
+    {
+        for (const BandLine& l : band) {
+            double h = 0;
+            const QList<PlacedCell> cells = placeLine(l, row, &h);
+            for (const PlacedCell& c : cells) {
+                DrawItem it;
+                it.rect = c.rect.translated(0, *y);
+                it.text = c.text;
+                it.font = c.font;
+                it.flags = c.flags;
+                target.items << it;
+            }
+            *y += h;
+        }
+    }
+
+    void emitBand(const QList<BandLine>& band, int row) { emitBandAt(band, row, &y_, page()); }
+
+    // --- pages ---
+
+    RenderedPage& page() { return doc_.pages.last(); }
+
+    void newPage()
+    {
+        closeTable();
+        doc_.pages.append(RenderedPage());
+        y_ = top_;
+        if (doc_.pages.size() == 1 && shown(QStringLiteral("RH")))
+            emitBand(t_.title, in_.data.rows.isEmpty() ? -1 : 0);
+        if (shown(QStringLiteral("PH")))
+            emitBand(t_.pageHeader, -1);
+        if (!cols_.isEmpty() && !tableEnded_ && (!tableStarted_ || t_.repeatHeader)) {
+            if (!tableStarted_ && (doc_.pages.size() > 1 || y_ > top_))
+                y_ += mmToDots(2);
+            tableStarted_ = true;
+            columnHeader();
+        }
+        bodyStart_ = y_;
+    }
+
+    void ensureSpace(double h)
+    {
+        if (y_ + h > bottom_ && y_ > bodyStart_ + 0.5)
+            newPage();
+    }
+
+    void finishPages()
+    {
+        const int total = doc_.pages.size();
+        for (int i = 0; i < total; ++i) {
+            RenderedPage& p = doc_.pages[i];
+            if (shown(QStringLiteral("PF"))) {
+                double y = footerTop_;
+                emitBandAt(t_.pageFooter, -1, &y, p);
+            }
+            for (DrawItem& it : p.items)
+                if (it.kind == DrawItem::Text) {
+                    it.text.replace(QStringLiteral("{#page}"), QString::number(i + 1), Qt::CaseInsensitive);
+                    it.text.replace(QStringLiteral("{#pages}"), QString::number(total), Qt::CaseInsensitive);
+                }
+        }
+    }
+
+    // --- table ---
+
+    void layoutColumns()
+    {
+        for (Column c : t_.columns) {
+            c.caption = subst(c.caption, -1);
+            c.group = subst(c.group, -1);
+            if (c.hideIfNoCaption && c.caption.trimmed().isEmpty())
+                continue;
+            cols_ << c;
+        }
+        double sum = 0;
+        for (const Column& c : cols_)
+            sum += c.width;
+        const double scale = sum > 0 ? (right_ - left_) / mmToDots(sum) : 1;
+        double x = left_;
+        for (const Column& c : cols_) {
+            const double w = mmToDots(c.width) * scale;
+            colX_ << x;
+            colW_ << w;
+            x += w;
+        }
+    }
+
+    double tableWidth() const { return colX_.isEmpty() ? 0 : colX_.last() + colW_.last() - left_; }
+
+    void line(double x1, double y1, double x2, double y2, bool dotted = false)
+    {
+        DrawItem it;
+        it.kind = DrawItem::Line;
+        it.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+        it.penWidth = pen_;
+        it.dotted = dotted;
+        page().items << it;
+    }
+
+    void box(const QRectF& r)
+    {
+        line(r.left(), r.top(), r.right(), r.top());
+        line(r.left(), r.bottom(), r.right(), r.bottom());
+        line(r.left(), r.top(), r.left(), r.bottom());
+        line(r.right(), r.top(), r.right(), r.bottom());
+    }
+
+    void cellText(const QRectF& r, const QString& text, const QFont& f, Qt::Alignment align)
+    {
+        if (text.isEmpty())
+            return;
+        DrawItem it;
+        it.rect = r.adjusted(pad_, pad_ / 2, -pad_, -pad_ / 2);
+        it.text = text;
+        it.font = f;
+        it.flags = int(align | Qt::AlignVCenter | Qt::TextWordWrap);
+        page().items << it;
+    }
+
+    double cellHeight(const QFont& f, const QString& text, double w) const
+    {
+        return textHeight(f, text, w - 2 * pad_) + pad_;
+    }
+
+    void closeTable()
+    {
+        if (lastWasDetail_ && !doc_.pages.isEmpty())
+            line(left_, y_, left_ + tableWidth(), y_);
+        lastWasDetail_ = false;
+    }
+
+    void columnHeader()
+    {
+        const QFont f = font(t_.headerStyle);
+        const int n = cols_.size();
+        bool twoRows = false, marks = false;
+        for (const Column& c : cols_) {
+            twoRows = twoRows || !c.group.isEmpty();
+            marks = marks || !c.mark.isEmpty();
+        }
+        // Spans of adjacent columns sharing a group caption.
+        struct Span { int from, to; };
+        QList<Span> spans;
+        for (int i = 0; i < n;) {
+            int j = i;
+            if (!cols_.at(i).group.isEmpty())
+                while (j + 1 < n && cols_.at(j + 1).group == cols_.at(i).group)
+                    ++j;
+            spans << Span{i, j};
+            i = j + 1;
+        }
+        auto spanWidth = [&](const Span& s) { return colX_.at(s.to) + colW_.at(s.to) - colX_.at(s.from); };
+        double h1 = 0, h2 = 0, tall = 0;
+        for (const Span& s : spans) {
+            if (twoRows && !cols_.at(s.from).group.isEmpty()) {
+                h1 = std::max(h1, cellHeight(f, cols_.at(s.from).group, spanWidth(s)));
+                for (int i = s.from; i <= s.to; ++i)
+                    h2 = std::max(h2, cellHeight(f, cols_.at(i).caption, colW_.at(i)));
+            } else {
+                tall = std::max(tall, cellHeight(f, cols_.at(s.from).caption, colW_.at(s.from)));
+            }
+        }
+        if (tall > h1 + h2)
+            h2 = tall - h1;
+        const double markH = marks ? cellHeight(font(TextStyle{false, true}), QStringLiteral("A"), colW_.first()) : 0;
+        const double y = y_;
+        for (const Span& s : spans) {
+            const Column& c = cols_.at(s.from);
+            if (twoRows && !c.group.isEmpty()) {
+                const QRectF top(colX_.at(s.from), y, spanWidth(s), h1);
+                box(top);
+                cellText(top, c.group, f, Qt::AlignHCenter);
+                for (int i = s.from; i <= s.to; ++i) {
+                    const QRectF r(colX_.at(i), y + h1, colW_.at(i), h2);
+                    box(r);
+                    cellText(r, cols_.at(i).caption, f, Qt::AlignHCenter);
+                }
+            } else {
+                const QRectF r(colX_.at(s.from), y, colW_.at(s.from), h1 + h2);
+                box(r);
+                cellText(r, c.caption, f, Qt::AlignHCenter);
+            }
+        }
+        y_ = y + h1 + h2;
+        if (marks) {
+            const QFont mf = font(TextStyle{false, true});
+            for (int i = 0; i < n; ++i) {
+                const QRectF r(colX_.at(i), y_, colW_.at(i), markH);
+                box(r);
+                cellText(r, cols_.at(i).mark, mf, Qt::AlignHCenter);
+            }
+            y_ += markH;
+        }
+    }
+
+    QString flagText(int row, const Column& c) const
+    {
+        QStringList set;
+        for (const auto& f : c.flags) {
+            const QVariant v = in_.data.value(row, f.first);
+            if (v.isValid() && !v.isNull() && v.toDouble() != 0)
+                set << f.second;
+        }
+        return set.join(QStringLiteral(", "));
+    }
+
+    TextStyle rowStyle(int row) const
+    {
+        TextStyle s;
+        for (const RowRule& r : t_.rowRules)
+            if (vntext::equalNoCase(in_.data.value(row, r.field).toString().trimmed(), r.equals)) {
+                s.bold = s.bold || r.style.bold;
+                s.italic = s.italic || r.style.italic;
+                s.underline = s.underline || r.style.underline;
+                if (r.style.size > 0)
+                    s.size = r.style.size;
+            }
+        return s;
+    }
+
+    QStringList rowTexts(int row)
+    {
+        QStringList texts;
+        for (const Column& c : cols_) {
+            if (c.field == QLatin1String("#row"))
+                texts << QString::number(rowNumber_ + 1);
+            else if (!c.flags.isEmpty() && in_.data.fieldIndex(c.field) < 0)
+                texts << flagText(row, c);
+            else
+                texts << formatValue(in_.data.value(row, c.field), c);
+        }
+        return texts;
+    }
+
+    double detailHeight(int row, const QStringList& texts)
+    {
+        const QFont f = font(rowStyle(row));
+        double h = 0;
+        for (int i = 0; i < texts.size(); ++i)
+            h = std::max(h, cellHeight(f, texts.at(i), colW_.at(i)));
+        return h;
+    }
+
+    void detail(int row)
+    {
+        const QStringList texts = rowTexts(row);
+        const double h = detailHeight(row, texts);
+        ensureSpace(h);
+        const QFont f = font(rowStyle(row));
+        const bool solid = t_.rowLines == QLatin1String("solid");
+        for (int i = 0; i < texts.size(); ++i) {
+            const QRectF r(colX_.at(i), y_, colW_.at(i), h);
+            if (solid)
+                box(r);
+            else {
+                line(r.left(), r.top(), r.left(), r.bottom());
+                line(r.right(), r.top(), r.right(), r.bottom());
+            }
+            cellText(r, texts.at(i), f, cols_.at(i).align);
+        }
+        if (!solid && lastWasDetail_ && t_.rowLines == QLatin1String("dotted"))
+            line(left_, y_, left_ + tableWidth(), y_, true);
+        y_ += h;
+        lastWasDetail_ = !solid;
+        ++rowNumber_;
+    }
+
+    // A row across the table: a label over the columns before the first sum
+    // column, then the sums.
+    void summaryRow(const QString& label, const QList<double>* sums, const TextStyle& style, int keepRow)
+    {
+        const QFont f = font(style);
+        int firstSum = cols_.size();
+        if (sums)
+            for (int i = 0; i < cols_.size(); ++i)
+                if (cols_.at(i).sum) {
+                    firstSum = i;
+                    break;
+                }
+        QStringList texts;
+        for (int i = firstSum; i < cols_.size(); ++i)
+            texts << (cols_.at(i).sum ? formatValue(sums->at(i), cols_.at(i)) : QString());
+        const double labelW = firstSum > 0 ? colX_.at(firstSum - 1) + colW_.at(firstSum - 1) - left_ : 0;
+        double h = firstSum > 0 ? cellHeight(f, label, labelW) : 0;
+        for (int i = firstSum; i < cols_.size(); ++i)
+            h = std::max(h, cellHeight(f, texts.at(i - firstSum), colW_.at(i)));
+        double need = h;
+        if (keepRow >= 0) {
+            const QStringList next = rowTexts(keepRow);
+            need += detailHeight(keepRow, next);
+        }
+        ensureSpace(need);
+        closeTable();
+        if (firstSum > 0) {
+            const QRectF r(left_, y_, labelW, h);
+            box(r);
+            cellText(r, label, f, Qt::AlignLeft);
+        }
+        for (int i = firstSum; i < cols_.size(); ++i) {
+            const QRectF r(colX_.at(i), y_, colW_.at(i), h);
+            box(r);
+            cellText(r, texts.at(i - firstSum), f, cols_.at(i).align);
+        }
+        y_ += h;
+    }
+
+    bool sameKey(int a, int b, const QString& field) const
+    {
+        return vntext::equalNoCase(in_.data.value(a, field).toString().trimmed(),
+                                   in_.data.value(b, field).toString().trimmed());
+    }
+
+    void body()
+    {
+        if (cols_.isEmpty())
+            return;
+        const int ng = t_.groups.size();
+        const int nc = cols_.size();
+        QList<QList<double>> sums(ng + 1, QList<double>(nc, 0.0));
+        const int rows = in_.data.rows.size();
+        const bool showDetail = shown(QStringLiteral("D"));
+        for (int r = 0; r < rows; ++r) {
+            int level = 0;
+            if (r > 0) {
+                level = ng;
+                for (int g = 0; g < ng; ++g)
+                    if (!sameKey(r, r - 1, t_.groups.at(g).field)) {
+                        level = g;
+                        break;
+                    }
+                for (int g = ng - 1; g >= level; --g) {
+                    groupFooter(g, r - 1, sums[g]);
+                    sums[g].fill(0.0);
+                }
+            }
+            for (int g = level; g < ng; ++g) {
+                if (t_.groups.at(g).newPage && r > 0)
+                    newPage();
+                groupHeader(g, r, showDetail);
+            }
+            if (showDetail)
+                detail(r);
+            for (int i = 0; i < nc; ++i)
+                if (cols_.at(i).sum) {
+                    bool ok = false;
+                    const QVariant v = in_.data.value(r, cols_.at(i).field);
+                    double d = v.toDouble(&ok);
+                    if (!ok)
+                        d = 0;
+                    for (int g = 0; g <= ng; ++g)
+                        sums[g][i] += d;
+                }
+        }
+        if (rows > 0)
+            for (int g = ng - 1; g >= 0; --g)
+                groupFooter(g, rows - 1, sums[g]);
+        if (!t_.totalLabel.isEmpty()) {
+            TextStyle bold;
+            bold.bold = true;
+            summaryRow(subst(t_.totalLabel, rows - 1), &sums[ng], bold, -1);
+        }
+        tableEnded_ = true;
+    }
+
+    void groupHeader(int g, int row, bool keepWithRow)
+    {
+        const Group& grp = t_.groups.at(g);
+        const QString text = subst(grp.header.isEmpty() ? QStringLiteral("{%1}").arg(grp.field) : grp.header, row);
+        doc_.groupTree << GroupMark{text, g, int(doc_.pages.size()) - 1};
+        if (!shown(QStringLiteral("GH%1").arg(g + 1)))
+            return;
+        TextStyle bold;
+        bold.bold = true;
+        summaryRow(text, nullptr, bold, keepWithRow ? row : -1);
+        doc_.groupTree.last().page = int(doc_.pages.size()) - 1;
+    }
+
+    void groupFooter(int g, int row, const QList<double>& sums)
+    {
+        if (!shown(QStringLiteral("GF%1").arg(g + 1)))
+            return;
+        const Group& grp = t_.groups.at(g);
+        TextStyle s;
+        s.bold = true;
+        s.italic = g > 0;
+        summaryRow(subst(grp.footer, row), &sums, s, -1);
+    }
+};
+
+} // namespace
+
+Document layoutReport(const LayoutInput& in)
+{
+    Template empty;
+    LayoutInput copy;
+    if (!in.tpl) {
+        copy = in;
+        copy.tpl = &empty;
+        return Builder(copy).run();
+    }
+    return Builder(in).run();
+}
+
+void paintPage(QPainter& p, const Document& doc, int page)
+{
+    if (page < 0 || page >= doc.pages.size())
+        return;
+    p.save();
+    for (const DrawItem& it : doc.pages.at(page).items) {
+        if (it.kind == DrawItem::Line) {
+            QPen pen(Qt::black, it.penWidth, it.dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap);
+            p.setPen(pen);
+            p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
+        } else {
+            p.setPen(Qt::black);
+            p.setFont(it.font);
+            p.drawText(it.rect, it.flags, it.text);
+        }
+    }
+    p.restore();
+}
+
+} // namespace report

@@ -1,0 +1,80 @@
+#pragma once
+// Lays a report out into pages of drawing items (texts and lines) in dots of
+// 1/1200 inch, the same for the preview, the printer and PDF files, so that
+// every output shows the same pages.
+#include "platform/report/reporttemplate.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QRectF>
+#include <QtCore/QVariant>
+#include <QtGui/QFont>
+
+class QPainter;
+
+namespace report {
+
+inline constexpr double kDotsPerInch = 1200.0;
+inline double mmToDots(double mm) { return mm / 25.4 * kDotsPerInch; }
+
+// Rows handed to a report, copied out of the data source.
+struct DataTable {
+    QStringList fields;
+    QList<QVariantList> rows;
+    int fieldIndex(const QString& name) const; // letter case ignored, -1 when absent
+    QVariant value(int row, const QString& field) const;
+};
+
+struct DrawItem {
+    enum Kind { Text, Line };
+    Kind kind = Text;
+    QRectF rect; // a text's box; a line runs from topLeft() to bottomRight()
+    QString text;
+    QFont font;
+    int flags = 0;
+    double penWidth = 0;
+    bool dotted = false;
+};
+
+struct RenderedPage {
+    QList<DrawItem> items;
+};
+
+// An entry of the group tree of the preview.
+struct GroupMark {
+    QString text;
+    int level = 0;
+    int page = 0; // 0-based
+};
+
+struct Document {
+    QSizeF pageSize; // dots
+    QPageSize::PageSizeId pageSizeId = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QList<RenderedPage> pages;
+    QList<GroupMark> groupTree;
+    // Every text drawn, page by page, one text a line in drawing order.
+    QStringList pageTexts() const;
+};
+
+struct LayoutInput {
+    const Template* tpl = nullptr;
+    QHash<QString, QString> formulas; // folded name -> value
+    QHash<QString, bool> sections;    // "GF1" -> shown
+    DataTable data;
+    double topMarginMm = -1;    // overrides the layout's margin when >= 0
+    double bottomMarginMm = -1;
+    double leftMarginMm = -1;
+    double rightMarginMm = -1;
+    QDate printDate;
+};
+
+Document layoutReport(const LayoutInput& in);
+// Paints one page; the painter's coordinates are dots.
+void paintPage(QPainter& p, const Document& doc, int page);
+
+// A value as a column shows it: amounts grouped with "." and decimals after ",".
+QString formatValue(const QVariant& v, const Column& c);
+// 1234567.5 -> "1.234.567,5" (decimals fixed, or at most `decimals` when trim).
+QString formatNumber(double v, int decimals, bool trim);
+
+} // namespace report

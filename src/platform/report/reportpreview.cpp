@@ -1,0 +1,287 @@
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportlayout.h"
+#include "platform/report/reportoutput.h"
+#include "startup/messages.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QKeyEvent>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace report {
+
+namespace {
+constexpr double kScreenDpi = 96.0;
+
+QToolButton* navButton(QWidget* parent, const QString& name, const QString& text, const QString& tip)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QString suggestedName(const QString& title)
+{
+    QString n = title.trimmed();
+    for (QChar& c : n)
+        if (!c.isLetterOrNumber() && c != u' ' && c != u'-' && c != u'_')
+            c = u'_';
+    if (n.isEmpty())
+        n = QStringLiteral("baocao");
+    return QDir::homePath() + u'/' + n + QStringLiteral(".pdf");
+}
+} // namespace
+
+std::function<QString(QWidget*, const QString&)>& ReportPreview::pdfPathChooser()
+{
+    static std::function<QString(QWidget*, const QString&)> chooser = [](QWidget* parent, const QString& suggested) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Xuất báo cáo ra file PDF"), suggested,
+                                            QStringLiteral("File PDF (*.pdf)"));
+    };
+    return chooser;
+}
+
+ReportPreview::ReportPreview(std::shared_ptr<const Document> doc, const QString& title, bool groupTree,
+                             QWidget* parent)
+    : QWidget(parent), doc_(std::move(doc)), title_(title)
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 4, 4, 4);
+    auto* first = navButton(this, QStringLiteral("cmdTrangDau"), QStringLiteral("|◀"), QStringLiteral("Trang đầu (Ctrl+Home)"));
+    auto* prev = navButton(this, QStringLiteral("cmdTrangTruoc"), QStringLiteral("◀"), QStringLiteral("Trang trước (PgUp)"));
+    auto* next = navButton(this, QStringLiteral("cmdTrangSau"), QStringLiteral("▶"), QStringLiteral("Trang sau (PgDn)"));
+    auto* last = navButton(this, QStringLiteral("cmdTrangCuoi"), QStringLiteral("▶|"), QStringLiteral("Trang cuối (Ctrl+End)"));
+    pageLabel_ = new QLabel(this);
+    pageLabel_->setObjectName(QStringLiteral("lblTrang"));
+    zoomBox_ = new QComboBox(this);
+    zoomBox_->setObjectName(QStringLiteral("cboZoom"));
+    zoomBox_->setFocusPolicy(Qt::NoFocus);
+    for (int z : {50, 75, 100, 125, 150, 200})
+        zoomBox_->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+    zoomBox_->setCurrentIndex(2);
+    auto* print = new QPushButton(QStringLiteral("&In"), this);
+    print->setObjectName(QStringLiteral("cmdIn"));
+    print->setToolTip(QStringLiteral("In ra máy in (Ctrl+P)"));
+    auto* pdf = new QPushButton(QStringLiteral("Xuất &PDF"), this);
+    pdf->setObjectName(QStringLiteral("cmdXuatPDF"));
+    pdf->setToolTip(QStringLiteral("Ghi báo cáo ra file PDF (Ctrl+S)"));
+    auto* close = new QPushButton(QStringLiteral("&Đóng"), this);
+    close->setObjectName(QStringLiteral("cmdDong"));
+    close->setToolTip(QStringLiteral("Đóng cửa sổ (Esc)"));
+    for (QPushButton* b : {print, pdf, close})
+        b->setFocusPolicy(Qt::NoFocus);
+    bar->addWidget(first);
+    bar->addWidget(prev);
+    bar->addWidget(pageLabel_);
+    bar->addWidget(next);
+    bar->addWidget(last);
+    bar->addSpacing(12);
+    bar->addWidget(zoomBox_);
+    bar->addStretch(1);
+    bar->addWidget(print);
+    bar->addWidget(pdf);
+    bar->addWidget(close);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("vungTrang"));
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    image_ = new QLabel;
+    image_->setObjectName(QStringLiteral("anhTrang"));
+    scroll_->setWidget(image_);
+
+    auto* split = new QSplitter(this);
+    if (groupTree && !doc_->groupTree.isEmpty()) {
+        tree_ = new QTreeWidget(split);
+        tree_->setObjectName(QStringLiteral("cayNhom"));
+        tree_->setHeaderHidden(true);
+        tree_->setFocusPolicy(Qt::ClickFocus);
+        QList<QTreeWidgetItem*> parents;
+        for (const GroupMark& g : doc_->groupTree) {
+            while (parents.size() > g.level)
+                parents.removeLast();
+            auto* item = parents.isEmpty() ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(parents.last());
+            item->setText(0, g.text);
+            item->setData(0, Qt::UserRole, g.page);
+            parents << item;
+        }
+        connect(tree_, &QTreeWidget::itemClicked, this,
+                [this](QTreeWidgetItem* it) { showPage(it->data(0, Qt::UserRole).toInt()); });
+        split->addWidget(tree_);
+    }
+    split->addWidget(scroll_);
+    split->setStretchFactor(split->count() - 1, 1);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addLayout(bar);
+    v->addWidget(split, 1);
+
+    connect(first, &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(prev, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
+    connect(next, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
+    connect(last, &QToolButton::clicked, this, [this] { showPage(pageCount() - 1); });
+    connect(zoomBox_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { setZoom(zoomBox_->itemData(i).toDouble()); });
+    connect(print, &QPushButton::clicked, this, &ReportPreview::printPages);
+    connect(pdf, &QPushButton::clicked, this, &ReportPreview::exportPdf);
+    connect(close, &QPushButton::clicked, this, &ReportPreview::closePreview);
+    refresh();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+int ReportPreview::pageCount() const { return doc_->pages.size(); }
+
+void ReportPreview::showPage(int page)
+{
+    page = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    if (page == page_)
+        return;
+    page_ = page;
+    refresh();
+}
+
+void ReportPreview::setZoom(double z)
+{
+    z = std::clamp(z, 0.25, 4.0);
+    if (qFuzzyCompare(z, zoom_))
+        return;
+    zoom_ = z;
+    refresh();
+}
+
+void ReportPreview::refresh()
+{
+    pageLabel_->setText(QStringLiteral("Trang %1/%2").arg(pageCount() ? page_ + 1 : 0).arg(pageCount()));
+    const QImage img = pageImage(*doc_, page_, kScreenDpi * zoom_);
+    image_->setPixmap(QPixmap::fromImage(img));
+    image_->resize(img.size());
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent* e)
+{
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    switch (e->key()) {
+    case Qt::Key_PageDown:
+        showPage(page_ + 1);
+        return;
+    case Qt::Key_PageUp:
+        showPage(page_ - 1);
+        return;
+    case Qt::Key_Home:
+        if (ctrl) {
+            showPage(0);
+            return;
+        }
+        break;
+    case Qt::Key_End:
+        if (ctrl) {
+            showPage(pageCount() - 1);
+            return;
+        }
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        QScrollBar* sb = scroll_->verticalScrollBar();
+        sb->setValue(sb->value() + (e->key() == Qt::Key_Down ? sb->singleStep() : -sb->singleStep()) * 3);
+        return;
+    }
+    case Qt::Key_Plus:
+    case Qt::Key_Minus: {
+        const int i = zoomBox_->currentIndex() + (e->key() == Qt::Key_Plus ? 1 : -1);
+        if (i >= 0 && i < zoomBox_->count())
+            zoomBox_->setCurrentIndex(i);
+        return;
+    }
+    case Qt::Key_P:
+        if (ctrl) {
+            printPages();
+            return;
+        }
+        break;
+    case Qt::Key_S:
+        if (ctrl) {
+            exportPdf();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        closePreview();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ReportPreview::printPages()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title_);
+    QPrintDialog dlg(&printer, this);
+    dlg.setMinMax(1, std::max(1, pageCount()));
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    int first = 1, last = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        first = printer.fromPage();
+        last = printer.toPage();
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        first = last = page_ + 1;
+    }
+    if (!printDocument(*doc_, printer, first, last))
+        HienThongBao(QStringLiteral("Không in được báo cáo. Cần kiểm tra lại máy in!"), QStringLiteral("ok"));
+}
+
+bool ReportPreview::exportTo(const QString& path)
+{
+    if (!writePdf(*doc_, path, title_)) {
+        HienThongBao(QStringLiteral("Không ghi được file ") + path + QStringLiteral("!"), QStringLiteral("ok"));
+        return false;
+    }
+    HienThongBao(QStringLiteral("Đã ghi báo cáo ra file ") + path, QStringLiteral("ok"));
+    return true;
+}
+
+void ReportPreview::exportPdf()
+{
+    QString path = pdfPathChooser()(this, suggestedName(title_));
+    if (path.trimmed().isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    exportTo(path);
+}
+
+void ReportPreview::closePreview()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+} // namespace report

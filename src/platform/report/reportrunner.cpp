@@ -1,0 +1,363 @@
+#include "platform/report/reportrunner.h"
+#include "platform/report/reportlayout.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportpreview.h"
+#include "platform/text/vntext.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+namespace report {
+
+namespace {
+double twipsToMm(int twips) { return twips / 1440.0 * 25.4; }
+
+// Callers name layouts as the old system did ("\\Report\\brtaikhoan.rpt") on a
+// file system that ignored letter case; find the file the same way.
+QString resolvePath(const QString& path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QStringList parts = path.split(u'/');
+    QString cur = parts.first();
+    for (int i = 1; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        if (part.isEmpty())
+            continue;
+        const QString next = cur + u'/' + part;
+        if (QFileInfo::exists(next)) {
+            cur = next;
+            continue;
+        }
+        const QStringList entries = QDir(cur.isEmpty() ? QStringLiteral("/") : cur)
+                                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const QString& e) { return e.compare(part, Qt::CaseInsensitive) == 0; });
+        if (it == entries.end())
+            return path;
+        cur += u'/' + *it;
+    }
+    return cur;
+}
+
+DataTable fromRecordset(const db::Recordset& rs)
+{
+    DataTable t;
+    t.fields = rs.fieldNames();
+    const int n = rs.recordCount(), nf = rs.fieldCount();
+    t.rows.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        QVariantList row;
+        row.reserve(nf);
+        for (int c = 0; c < nf; ++c)
+            row << rs.valueAt(r, c);
+        t.rows << row;
+    }
+    return t;
+}
+} // namespace
+
+ReportRunner::ReportRunner() = default;
+ReportRunner::~ReportRunner() = default;
+
+void ReportRunner::reset()
+{
+    file_.clear();
+    title_.clear();
+    entries_.clear();
+    named_.clear();
+    sectionFormats_.clear();
+    topTwips_ = bottomTwips_ = leftTwips_ = rightTwips_ = 0;
+    winLeft_ = winTop_ = -1;
+    groupTree_ = false;
+    error_.clear();
+}
+
+void ReportRunner::setReportFileName(const QString& path)
+{
+    // Paths written the old way ("\report\x.rpt") reach us too.
+    file_ = QString(path).replace(u'\\', u'/');
+}
+
+void ReportRunner::setFormula(int index, const QString& entry)
+{
+    if (index < 0)
+        return;
+    entries_.insert(index, vntext::nfc(entry));
+}
+
+void ReportRunner::setFormulaByName(const QString& name, const QString& value)
+{
+    const QString n = name.trimmed();
+    if (!n.isEmpty())
+        named_.insert(vntext::fold(n), qMakePair(n, vntext::nfc(value)));
+}
+
+bool ReportRunner::parseFormulaEntry(const QString& entry, QString* name, QString* value)
+{
+    const int eq = entry.indexOf(u'=');
+    if (eq <= 0)
+        return false;
+    const QString n = entry.left(eq).trimmed();
+    if (n.isEmpty())
+        return false;
+    QString v = entry.mid(eq + 1).trimmed();
+    if (v.size() >= 2 && (v.front() == u'\'' || v.front() == u'"') && v.back() == v.front()) {
+        const QChar q = v.front();
+        v = v.mid(1, v.size() - 2);
+        // A value with an apostrophe in it (a unit name such as "Hội Nông dân
+        // 'Xã A'") prints as it was given; a doubled quote stands for one.
+        v.replace(QString(2, q), QString(q));
+    }
+    if (name)
+        *name = n;
+    if (value)
+        *value = v;
+    return true;
+}
+
+bool ReportRunner::formulaValueSet(const QString& foldedName) const
+{
+    for (auto it = entries_.constBegin(); it != entries_.constEnd(); ++it) {
+        QString n;
+        if (parseFormulaEntry(it.value(), &n, nullptr) && vntext::fold(n) == foldedName)
+            return true;
+    }
+    return false;
+}
+
+QString ReportRunner::formulaValue(const QString& name) const
+{
+    const QString key = vntext::fold(name.trimmed());
+    const auto nit = named_.constFind(key);
+    if (nit != named_.constEnd())
+        return nit.value().second;
+    QString found;
+    for (auto it = entries_.constBegin(); it != entries_.constEnd(); ++it) {
+        QString n, v;
+        if (parseFormulaEntry(it.value(), &n, &v) && vntext::fold(n) == key)
+            found = v;
+    }
+    return found;
+}
+
+void ReportRunner::setSectionFormat(int index, const QString& entry)
+{
+    if (index >= 0)
+        sectionFormats_.insert(index, entry);
+}
+
+void ReportRunner::setDataSource(db::Session& s, const QString& sql, const db::Params& params)
+{
+    clearDataSource();
+    source_ = Source::Sql;
+    session_ = &s;
+    sql_ = sql;
+    params_ = params;
+}
+
+void ReportRunner::setDataSource(const db::Recordset& rs)
+{
+    clearDataSource();
+    source_ = Source::Recordset;
+    rs_ = rs;
+}
+
+void ReportRunner::setDataTable(db::Session& s, const QString& schemaName, const QString& table)
+{
+    clearDataSource();
+    source_ = Source::Table;
+    session_ = &s;
+    schema_ = schemaName;
+    table_ = table;
+}
+
+void ReportRunner::clearDataSource()
+{
+    source_ = Source::None;
+    session_ = nullptr;
+    sql_.clear();
+    params_.clear();
+    rs_ = db::Recordset();
+    schema_.clear();
+    table_.clear();
+}
+
+QString ReportRunner::missingTemplateMessage(const QString& path)
+{
+    return QStringLiteral("Không tìm thấy file ") + path + QStringLiteral("\r\n")
+           + QStringLiteral("Cần chép lại file này trong thư mục REPORT trên đĩa gốc chương trình vào thư mục ")
+           + G().gThuMucChuongTrinh + QStringLiteral("/report");
+}
+
+QString ReportRunner::effectiveTitle() const
+{
+    return title_.isEmpty() ? QFileInfo(file_).completeBaseName() : title_;
+}
+
+std::shared_ptr<const Document> ReportRunner::build(Failure* why)
+{
+    *why = Failure::None;
+    error_.clear();
+    const QString path = resolvePath(file_);
+    QFile f(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+        *why = Failure::Missing;
+        error_ = missingTemplateMessage(file_);
+        return nullptr;
+    }
+    Template tpl;
+    QString perr;
+    if (!parseTemplate(f.readAll(), &tpl, &perr)) {
+        *why = Failure::BadTemplate;
+        error_ = perr;
+        return nullptr;
+    }
+
+    LayoutInput in;
+    in.tpl = &tpl;
+    in.printDate = QDate::currentDate();
+    in.formulas = tpl.formulas;
+    for (auto it = entries_.constBegin(); it != entries_.constEnd(); ++it) {
+        QString n, v;
+        if (parseFormulaEntry(it.value(), &n, &v))
+            in.formulas.insert(vntext::fold(n), v);
+    }
+    for (auto it = named_.constBegin(); it != named_.constEnd(); ++it)
+        in.formulas.insert(it.key(), it.value().second);
+    // Defaults the layout reads from the data files (the unit name...), for
+    // the formulas the caller left alone; a failing statement leaves them empty.
+    db::Session* dataSession = session_ ? session_ : rs_.session() ? rs_.session() : &db::Session::instance();
+    for (auto it = tpl.formulaSql.constBegin(); it != tpl.formulaSql.constEnd(); ++it) {
+        if (named_.contains(it.key()) || formulaValueSet(it.key()) || !dataSession->isOpen())
+            continue;
+        const QVariant v = dataSession->scalar(it.value());
+        in.formulas.insert(it.key(), v.isNull() ? QString() : vntext::nfc(v.toString().trimmed()));
+    }
+    for (auto it = sectionFormats_.constBegin(); it != sectionFormats_.constEnd(); ++it) {
+        const QStringList parts = it.value().split(u';');
+        if (parts.size() >= 2 && !parts.at(0).trimmed().isEmpty())
+            in.sections.insert(parts.at(0).trimmed().toUpper(),
+                               parts.at(1).trimmed().compare(QLatin1String("F"), Qt::CaseInsensitive) != 0);
+    }
+    if (topTwips_ > 0)
+        in.topMarginMm = twipsToMm(topTwips_);
+    if (bottomTwips_ > 0)
+        in.bottomMarginMm = twipsToMm(bottomTwips_);
+    if (leftTwips_ > 0)
+        in.leftMarginMm = twipsToMm(leftTwips_);
+    if (rightTwips_ > 0)
+        in.rightMarginMm = twipsToMm(rightTwips_);
+
+    db::Recordset rs;
+    switch (source_) {
+    case Source::Recordset:
+        rs = rs_;
+        break;
+    case Source::Sql:
+        rs = session_->query(sql_, params_);
+        break;
+    case Source::Table:
+        if (!session_->hasTable(schema_, table_)) {
+            *why = Failure::Data;
+            error_ = QStringLiteral("không có bảng ") + table_;
+            return nullptr;
+        }
+        rs = session_->query(QStringLiteral("SELECT * FROM %1.%2")
+                                 .arg(db::quoteIdent(schema_), db::quoteIdent(session_->tableName(schema_, table_))));
+        break;
+    case Source::None:
+        if (!tpl.sourceSql.trimmed().isEmpty())
+            rs = db::Session::instance().query(tpl.sourceSql);
+        break;
+    }
+    if (source_ != Source::None || !tpl.sourceSql.trimmed().isEmpty()) {
+        if (!rs.ok()) {
+            *why = Failure::Data;
+            error_ = rs.error();
+            return nullptr;
+        }
+        in.data = fromRecordset(rs);
+    }
+    return std::make_shared<const Document>(layoutReport(in));
+}
+
+std::shared_ptr<const Document> ReportRunner::render()
+{
+    Failure why;
+    return build(&why);
+}
+
+QStringList ReportRunner::renderText()
+{
+    const auto doc = render();
+    return doc ? doc->pageTexts() : QStringList();
+}
+
+bool ReportRunner::exportPdf(const QString& path)
+{
+    const auto doc = render();
+    if (!doc)
+        return false;
+    if (!writePdf(*doc, path, effectiveTitle())) {
+        error_ = QStringLiteral("không ghi được file ") + path;
+        return false;
+    }
+    return true;
+}
+
+bool ReportRunner::printTo(QPrinter& printer)
+{
+    const auto doc = render();
+    return doc && printDocument(*doc, printer);
+}
+
+QWidget* ReportRunner::Run(QMdiArea* area)
+{
+    Failure why;
+    const auto doc = build(&why);
+    switch (why) {
+    case Failure::Missing:
+        HienThongBao(error_, QStringLiteral("ok"));
+        return nullptr;
+    case Failure::BadTemplate:
+        HienThongBao(QStringLiteral("File mẫu báo cáo ") + file_ + QStringLiteral(" bị hỏng, không đọc được!")
+                         + QStringLiteral("\r\n")
+                         + QStringLiteral("Cần chép lại file này trong thư mục REPORT trên đĩa gốc chương trình vào thư mục ")
+                         + G().gThuMucChuongTrinh + QStringLiteral("/report"),
+                     QStringLiteral("ok"));
+        return nullptr;
+    case Failure::Data:
+        HienThongBao(QStringLiteral("Lỗi dữ liệu: ") + error_, QStringLiteral("ok"));
+        return nullptr;
+    case Failure::None:
+        break;
+    }
+    auto* preview = new ReportPreview(doc, effectiveTitle(), groupTree_);
+    if (area) {
+        QMdiSubWindow* sub = area->addSubWindow(preview);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(preview->windowTitle());
+        const QSize room = area->viewport()->size();
+        const QPoint at(std::max(0, winLeft_), std::max(0, winTop_));
+        sub->resize(std::clamp(room.width() - at.x(), 320, 1000), std::clamp(room.height() - at.y(), 240, 800));
+        if (winLeft_ >= 0 || winTop_ >= 0)
+            sub->move(at);
+        sub->show();
+        area->setActiveSubWindow(sub);
+    } else {
+        preview->resize(960, 760);
+        if (winLeft_ >= 0 || winTop_ >= 0)
+            preview->move(std::max(0, winLeft_), std::max(0, winTop_));
+        preview->show();
+    }
+    preview->setFocus();
+    return preview;
+}
+
+} // namespace report

@@ -1,0 +1,107 @@
+#pragma once
+// Report layouts: the JSON files report/<name>.rpt read into plain structures.
+// Sizes in a layout are millimetres and font sizes points.
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
+
+namespace report {
+
+struct TextStyle {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool upper = false;  // print in capitals
+    double size = 0;     // points; 0 takes the surrounding size
+    QString family;      // empty takes the layout's font
+};
+
+// One text of a band line. Texts may hold {@formula}, {field}, {#page},
+// {#pages}, {#count}, {#day}, {#month}, {#year}.
+struct TextCell {
+    QString text;
+    Qt::Alignment align = Qt::AlignLeft;
+    TextStyle style;
+};
+
+struct BandLine {
+    QList<TextCell> cells;
+    bool columns = false;       // cells side by side in equal columns (signatures)
+    double spaceBefore = 0;     // mm
+    bool hideWhenEmpty = false; // the whole line goes when every text is empty
+    TextStyle style;            // for every cell of the line
+};
+
+struct Column {
+    QString field;     // data field, or "#row" for the row number
+    QString caption;
+    QString group;     // adjacent columns with the same group share a top caption
+    QString mark;      // text of the column-number row ("A", "1", ...)
+    double width = 20; // mm, scaled so that the columns fill the line
+    Qt::Alignment align = Qt::AlignLeft;
+    QString format;    // "", "text", "amount", "number", "date"
+    int decimals = -1; // amount: fixed places (default 0); number: at most (default 2)
+    double scale = 1;  // the value is divided by it before it is shown
+    bool blankZero = false;
+    bool sum = false;  // totalled in group footers and the report total
+    bool hideIfNoCaption = false; // the column goes when its caption is empty
+    // When the rows have no `field`: the names of the Yes/No fields that are
+    // set, joined with ", " (field -> text shown).
+    QList<QPair<QString, QString>> flags;
+};
+
+struct Group {
+    QString field;
+    QString header; // text of the group header row ("" = the field's value)
+    QString footer; // label of the group footer row
+    bool newPage = false;
+};
+
+// Style of the detail rows whose field equals a value (letter case ignored).
+struct RowRule {
+    QString field;
+    QString equals;
+    TextStyle style;
+};
+
+struct Template {
+    QPageSize::PageSizeId pageSize = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    double marginLeft = 20, marginRight = 10, marginTop = 15, marginBottom = 15;
+    QString fontFamily = QStringLiteral("DejaVu Sans");
+    double fontSize = 9;
+    double cellPadding = 1; // mm
+    double lineWidth = 0.2; // mm
+
+    // Formula names (folded) -> default values.
+    QHash<QString, QString> formulas;
+    // Formula names (folded) -> statement whose first value is the default
+    // (the unit name read from the reference file, for one).
+    QHash<QString, QString> formulaSql;
+    // Rows read by the layout itself when the caller hands none over.
+    QString sourceSql;
+
+    QList<BandLine> title;      // first page only
+    QList<BandLine> pageHeader; // every page
+    QList<BandLine> summary;    // after the table, kept together
+    QList<BandLine> pageFooter; // bottom of every page
+
+    QList<Column> columns;
+    bool repeatHeader = true;
+    QString rowLines = QStringLiteral("solid"); // "solid", "dotted" or "none"
+    QList<Group> groups;
+    QString totalLabel;  // label of the report total row ("" = no total row)
+    QList<RowRule> rowRules;
+    TextStyle headerStyle{true};
+
+    // Sections shown or hidden by default ("GF1" -> false ...).
+    QHash<QString, bool> sections;
+};
+
+// Reads a layout; on failure returns false with a reason in `error`.
+bool parseTemplate(const QByteArray& json, Template* out, QString* error);
+
+} // namespace report

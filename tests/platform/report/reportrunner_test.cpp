@@ -1,0 +1,525 @@
+#include "platform/report/reportlayout.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportrunner.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "support/testsupport.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QPointer>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <gtest/gtest.h>
+
+using report::ReportRunner;
+
+namespace {
+
+// A small list layout: unit name top left, title centred, one group level
+// (kept hidden unless a test asks for it), page numbers.
+const char* kListLayout = R"({
+  "page": {"size": "A4", "margins": {"left": 20, "right": 10, "top": 15, "bottom": 15}},
+  "formulas": {"ftieude": "Tiêu đề mặc định", "fghichu": "ghi chú mặc định"},
+  "title": [
+    {"left": {"text": "{@tendonvi}", "bold": true}},
+    {"center": {"text": "{@ftieude}", "bold": true, "upper": true, "size": 14}},
+    {"center": {"text": "{@fghichu}", "italic": true}, "hideWhenEmpty": true}
+  ],
+  "pageFooter": [{"right": "Trang {#page}/{#pages}"}],
+  "table": {
+    "columns": [
+      {"field": "#row", "caption": "STT", "width": 10},
+      {"field": "ma", "caption": "Mã", "width": 20},
+      {"field": "ten", "caption": "Tên", "width": 80},
+      {"field": "sotien", "caption": "Số tiền", "width": 30, "format": "amount", "scale": 1000, "sum": true}
+    ],
+    "groups": [{"field": "nhom", "header": "Nhóm {nhom}", "footer": "Cộng nhóm {nhom}"}],
+    "total": "Tổng cộng"
+  },
+  "sections": {"GH1": false, "GF1": false},
+  "summary": [{"cells": ["", {"text": "Người lập biểu", "bold": true}]}]
+})";
+
+struct ReportFixture : ::testing::Test {
+    testsupport::ProgramFolder pf{false, true};
+    db::Session s;
+    QString oldFolder;
+
+    void SetUp() override
+    {
+        oldFolder = G().gThuMucChuongTrinh;
+        G().gThuMucChuongTrinh = pf.path();
+        ASSERT_TRUE(s.attach(db::schema::Reference, pf.file("data/HT2015.MDB"), true)) << qPrintable(s.lastError());
+        ASSERT_TRUE(s.exec("CREATE TABLE reference.ds(id INTEGER PRIMARY KEY, nhom TEXT, ma TEXT, ten TEXT, sotien REAL)"));
+        testsupport::writeFile(layout("dsach"), kListLayout);
+    }
+    void TearDown() override { G().gThuMucChuongTrinh = oldFolder; }
+
+    QString layout(const QString& name) const { return pf.file(QStringLiteral("report/%1.rpt").arg(name)); }
+
+    void addRow(const QString& nhom, const QString& ma, const QString& ten, double sotien)
+    {
+        ASSERT_TRUE(s.exec("INSERT INTO reference.ds(nhom, ma, ten, sotien) VALUES (?,?,?,?)", {nhom, ma, ten, sotien * 1000}));
+    }
+
+    void useList(ReportRunner& r)
+    {
+        r.setReportFileName(layout("dsach"));
+        r.setDataSource(s, "SELECT * FROM reference.ds ORDER BY nhom, ma");
+    }
+
+    static QString all(const QStringList& pages) { return pages.join(u'\n'); }
+};
+
+TEST_F(ReportFixture, ListShowsTitleUnitNameAndEveryRow)
+{
+    addRow("1", "111", "Tiền mặt", 1500000);
+    addRow("1", "112", "Tiền gửi ngân hàng, kho bạc", 2500000.5);
+    addRow("2", "211", "Tài sản cố định", 0);
+    ReportRunner r;
+    useList(r);
+    r.setWindowTitle("Danh muc");
+    r.setFormula(0, "ftieude = 'Danh mục tài khoản'");
+    r.setFormulaByName("tendonvi", "Công đoàn Xã Đông Anh");
+    const QStringList pages = r.renderText();
+    ASSERT_EQ(pages.size(), 1) << qPrintable(r.lastError());
+    const QString t = pages.first();
+    for (const char* want : {"Công đoàn Xã Đông Anh", "DANH MỤC TÀI KHOẢN", "ghi chú mặc định", "STT", "Mã", "Tên",
+                             "111", "Tiền mặt", "1.500.000", "112", "Tiền gửi ngân hàng, kho bạc", "2.500.001",
+                             "211", "Tài sản cố định", "Tổng cộng", "4.000.001", "Người lập biểu", "Trang 1/1"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << qPrintable(t);
+    // A zero amount prints blank, not "0"; hidden group rows print nothing.
+    EXPECT_FALSE(t.split(u'\n').contains("0"));
+    EXPECT_FALSE(t.contains("Nhóm 1"));
+    // Row numbers run 1..3.
+    EXPECT_TRUE(t.split(u'\n').contains("3"));
+}
+
+TEST(ReportFormula, EntriesSplitIntoNameAndValue)
+{
+    struct Case {
+        const char* entry;
+        bool ok;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"ftieude = 'Danh mục tài khoản'", true, "ftieude", "Danh mục tài khoản"},
+        {"fcophongban = 1", true, "fcophongban", "1"},
+        {"tendonvi = ''", true, "tendonvi", ""},
+        {"tendonvi = 'Hội 'Nông dân''", true, "tendonvi", "Hội 'Nông dân'"},
+        {"tendonvi = 'O''Neil'", true, "tendonvi", "O'Neil"},
+        {"lbl = \"Tài khoản 111\"", true, "lbl", "Tài khoản 111"},
+        {"tieudebang='Số dư = 0'", true, "tieudebang", "Số dư = 0"},
+        {"", false, "", ""},
+        {"= 'x'", false, "", ""},
+        {"khongcodau", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        QString n, v;
+        EXPECT_EQ(ReportRunner::parseFormulaEntry(QString::fromUtf8(c.entry), &n, &v), c.ok) << c.entry;
+        if (c.ok) {
+            EXPECT_EQ(n, QString::fromUtf8(c.name)) << c.entry;
+            EXPECT_EQ(v, QString::fromUtf8(c.value)) << c.entry;
+        }
+    }
+}
+
+TEST_F(ReportFixture, FormulasByIndexAndByNameReachTheReport)
+{
+    addRow("1", "111", "Tiền mặt", 1);
+    ReportRunner r;
+    useList(r);
+    // The books clear their entries with empty texts before they set them.
+    for (int i = 0; i <= 80; ++i)
+        r.setFormula(i, QString());
+    r.setFormula(3, "ftieude = 'Sổ quỹ'");
+    r.setFormula(80, "TENDONVI = 'Đơn vị theo chỉ số'");
+    r.setFormula(5, "fghichu = ''");
+    QString t = all(r.renderText());
+    EXPECT_TRUE(t.contains("SỔ QUỸ"));
+    EXPECT_TRUE(t.contains("Đơn vị theo chỉ số")) << "formula names ignore letter case";
+    EXPECT_FALSE(t.contains("ghi chú mặc định")) << "an entry set to '' empties the layout's default";
+    EXPECT_EQ(r.formulaValue("tendonvi"), "Đơn vị theo chỉ số");
+
+    // A later index wins over an earlier one; a name wins over every index.
+    r.setFormula(10, "ftieude = 'Tiêu đề sau'");
+    EXPECT_TRUE(all(r.renderText()).contains("TIÊU ĐỀ SAU"));
+    r.setFormulaByName("ftieude", "Theo tên");
+    t = all(r.renderText());
+    EXPECT_TRUE(t.contains("THEO TÊN"));
+    EXPECT_FALSE(t.contains("TIÊU ĐỀ SAU"));
+
+    // Reset drops formulas and the file but keeps the data source bound.
+    r.reset();
+    EXPECT_EQ(r.formula(3), QString());
+    EXPECT_EQ(r.formulaValue("ftieude"), QString());
+    r.setReportFileName(layout("dsach"));
+    t = all(r.renderText());
+    EXPECT_TRUE(t.contains("TIÊU ĐỀ MẶC ĐỊNH"));
+    EXPECT_TRUE(t.contains("Tiền mặt"));
+}
+
+TEST_F(ReportFixture, GroupsPrintHeadersAndTotalsWhenShown)
+{
+    addRow("1", "111", "Tiền mặt", 1000);
+    addRow("1", "112", "Tiền gửi", 2000);
+    addRow("2", "211", "Tài sản", 500);
+    addRow("3", "311", "Phải thu", 0.5);
+    ReportRunner r;
+    useList(r);
+    r.setSectionFormat(0, "GH1;T;X;X;X;X;X;X");
+    r.setSectionFormat(1, "GF1;T;X;X;X;X;X;X");
+    QStringList lines = all(r.renderText()).split(u'\n');
+    auto after = [&](const QString& label) {
+        const int i = lines.indexOf(label);
+        return i >= 0 && i + 1 < lines.size() ? lines.at(i + 1) : QStringLiteral("<missing %1>").arg(label);
+    };
+    EXPECT_TRUE(lines.contains("Nhóm 1"));
+    EXPECT_TRUE(lines.contains("Nhóm 3"));
+    EXPECT_EQ(after("Cộng nhóm 1"), "3.000");
+    EXPECT_EQ(after("Cộng nhóm 2"), "500");
+    EXPECT_EQ(after("Cộng nhóm 3"), "1") << "half a unit rounds up";
+    EXPECT_EQ(after("Tổng cộng"), "3.501");
+    // Group header comes before its rows, footer after them.
+    EXPECT_LT(lines.indexOf("Nhóm 2"), lines.indexOf("211"));
+    EXPECT_LT(lines.indexOf("211"), lines.indexOf("Cộng nhóm 2"));
+    EXPECT_LT(lines.indexOf("Cộng nhóm 2"), lines.indexOf("Nhóm 3"));
+
+    // The footer hidden again (a later entry for the same section wins).
+    r.setSectionFormat(2, "GF1;F;X;X;X;X;X;X");
+    lines = all(r.renderText()).split(u'\n');
+    EXPECT_FALSE(lines.contains("Cộng nhóm 1"));
+    EXPECT_TRUE(lines.contains("Nhóm 1"));
+    EXPECT_EQ(after("Tổng cộng"), "3.501");
+}
+
+TEST_F(ReportFixture, ManyRowsRunOverPagesWithHeadersAndPageNumbers)
+{
+    {
+        db::Transaction tx(s);
+        for (int i = 1; i <= 150; ++i)
+            addRow("1", QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0')),
+                   QStringLiteral("Đối tượng số %1 có tên khá dài để xuống dòng trong ô của bảng in").arg(i), i);
+        ASSERT_TRUE(tx.commit());
+    }
+    ReportRunner r;
+    useList(r);
+    r.setFormula(0, "ftieude = 'Danh sách dài'");
+    const QStringList pages = r.renderText();
+    ASSERT_GE(pages.size(), 3);
+    const int n = pages.size();
+    int seen = 0;
+    for (int p = 0; p < n; ++p) {
+        const QStringList lines = pages.at(p).split(u'\n');
+        EXPECT_TRUE(lines.contains(QStringLiteral("Trang %1/%2").arg(p + 1).arg(n))) << p;
+        EXPECT_TRUE(lines.contains("Số tiền")) << "column header on page " << p + 1;
+        EXPECT_EQ(lines.contains("DANH SÁCH DÀI"), p == 0) << "title only on the first page";
+        for (const QString& l : lines)
+            if (l.startsWith("M0") || l.startsWith("M1"))
+                ++seen;
+    }
+    EXPECT_EQ(seen, 150) << "every row printed exactly once";
+    EXPECT_TRUE(pages.last().contains("Người lập biểu"));
+    EXPECT_TRUE(pages.last().contains("11.325")) << "total of 1..150";
+}
+
+TEST_F(ReportFixture, PdfExportWritesAPdfFileWithTheTitle)
+{
+    addRow("1", "111", "Tiền mặt", 1);
+    ReportRunner r;
+    useList(r);
+    r.setFormula(0, "ftieude = 'Danh mục tài khoản'");
+    const QString pdf = pf.file("out.pdf");
+    ASSERT_TRUE(r.exportPdf(pdf)) << qPrintable(r.lastError());
+    const QByteArray bytes = testsupport::readFile(pdf);
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("%%EOF"));
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext not installed; text of the PDF not checked";
+    QProcess p;
+    p.start(pdftotext, {pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished());
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("DANH MỤC TÀI KHOẢN")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("Tiền mặt"));
+
+    // A folder that cannot be written gives false, not a broken file.
+    EXPECT_FALSE(r.exportPdf(pf.file("no/such/folder/out.pdf")));
+}
+
+TEST_F(ReportFixture, MissingLayoutTellsTheUserAndOpensNoWindow)
+{
+    msg::Recorder rec;
+    QMdiArea area;
+    ReportRunner r;
+    r.setReportFileName(pf.path() + "\\report\\brkhongco.rpt");
+    EXPECT_EQ(r.Run(&area), nullptr);
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_EQ(rec.kinds.first(), "ok");
+    EXPECT_EQ(rec.texts.first(), "Không tìm thấy file " + pf.path() + "/report/brkhongco.rpt\r\n"
+                                     "Cần chép lại file này trong thư mục REPORT trên đĩa gốc chương trình vào thư mục "
+                                     + pf.path() + "/report");
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_TRUE(r.renderText().isEmpty());
+    EXPECT_FALSE(r.exportPdf(pf.file("x.pdf")));
+    EXPECT_FALSE(QFile::exists(pf.file("x.pdf")));
+}
+
+TEST_F(ReportFixture, BrokenLayoutOrFailingDataIsToldAndOpensNoWindow)
+{
+    struct Case {
+        const char* layout;
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"{ \"title\": [", "SELECT * FROM reference.ds", "bị hỏng, không đọc được!"},
+        {"{ \"page\": {\"size\": \"B9\"} }", "SELECT * FROM reference.ds", "bị hỏng, không đọc được!"},
+        {nullptr, "SELECT * FROM reference.khongco", "Lỗi dữ liệu: "},
+    };
+    for (const Case& c : cases) {
+        if (c.layout)
+            testsupport::writeFile(layout("hong"), c.layout);
+        msg::Recorder rec;
+        QMdiArea area;
+        ReportRunner r;
+        r.setReportFileName(c.layout ? layout("hong") : layout("dsach"));
+        r.setDataSource(s, c.sql);
+        EXPECT_EQ(r.Run(&area), nullptr) << c.sql;
+        ASSERT_EQ(rec.texts.size(), 1);
+        EXPECT_TRUE(rec.texts.first().contains(QString::fromUtf8(c.message))) << qPrintable(rec.texts.first());
+        EXPECT_TRUE(area.subWindowList().isEmpty());
+    }
+}
+
+TEST_F(ReportFixture, DataFromARecordsetOrATableGivesTheSameRows)
+{
+    addRow("2", "B", "Thứ hai", 2);
+    addRow("1", "A", "Thứ nhất", 1);
+    db::Recordset rs = s.query("SELECT * FROM reference.ds ORDER BY ma");
+    rs.moveLast();
+    ReportRunner r;
+    r.setReportFileName(layout("dsach"));
+    r.setDataSource(rs);
+    QStringList lines = all(r.renderText()).split(u'\n');
+    EXPECT_LT(lines.indexOf("Thứ nhất"), lines.indexOf("Thứ hai")) << "the recordset's order";
+    EXPECT_EQ(rs.absolutePosition(), 1) << "the caller's position is left alone";
+
+    r.setDataTable(s, db::schema::Reference, "DS");
+    lines = all(r.renderText()).split(u'\n');
+    EXPECT_TRUE(lines.contains("Thứ nhất"));
+    EXPECT_TRUE(lines.contains("Thứ hai"));
+    r.setDataTable(s, db::schema::Reference, "khongco");
+    EXPECT_TRUE(r.renderText().isEmpty());
+}
+
+TEST(ReportFormat, NumbersPrintTheVietnameseWay)
+{
+    struct Case {
+        QVariant value;
+        const char* format;
+        int decimals;
+        double scale;
+        bool blankZero;
+        const char* want;
+    } cases[] = {
+        {1234567.0, "amount", -1, 1, true, "1.234.567"},
+        {1234567890.0, "amount", -1, 1000, true, "1.234.568"},
+        {-1500.0, "amount", -1, 1, true, "-1.500"},
+        {0.0, "amount", -1, 1, true, ""},
+        {0.4, "amount", -1, 1, true, ""},
+        {0.0, "amount", -1, 1, false, "0"},
+        {-0.2, "amount", -1, 1, false, "0"},
+        {1234.5, "amount", 2, 1, true, "1.234,50"},
+        {12.5, "number", -1, 1, false, "12,5"},
+        {12.0, "number", -1, 1, false, "12"},
+        {12500.0, "number", -1, 1000, false, "12,5"},
+        {QVariant("1.234.000"), "amount", -1, 1, true, "1.234.000"},
+        {QVariant("2000"), "amount", -1, 1, true, "2.000"},
+        {QVariant(), "amount", -1, 1, true, ""},
+        {QVariant("20150301"), "date", -1, 1, false, "01/03/2015"},
+        {QVariant("01/03/2015"), "date", -1, 1, false, "01/03/2015"},
+        {QVariant(true), "", -1, 1, false, "x"},
+        {QVariant(4.0), "", -1, 1, false, "4"},
+        {QVariant(qlonglong(42)), "", -1, 1, false, "42"},
+        {QVariant("Tiền mặt"), "", -1, 1, false, "Tiền mặt"},
+    };
+    for (const Case& c : cases) {
+        report::Column col;
+        col.format = c.format;
+        col.decimals = c.decimals;
+        col.scale = c.scale;
+        col.blankZero = c.blankZero;
+        EXPECT_EQ(report::formatValue(c.value, col), QString::fromUtf8(c.want)) << c.value.toString().toStdString() << " " << c.format;
+    }
+}
+
+TEST_F(ReportFixture, RunOpensAPreviewInTheMdiAreaDrivenByKeys)
+{
+    {
+        db::Transaction tx(s);
+        for (int i = 1; i <= 120; ++i)
+            addRow("1", QString::number(i), QStringLiteral("Dòng %1").arg(i), i);
+        ASSERT_TRUE(tx.commit());
+    }
+    QMdiArea area;
+    area.resize(1000, 800);
+    area.show();
+    ReportRunner r;
+    useList(r);
+    r.setWindowTitle("So quy tien mat");
+    r.setWindowLeft(150);
+    r.setWindowTop(80);
+    auto* preview = qobject_cast<report::ReportPreview*>(r.Run(&area));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    QMdiSubWindow* sub = area.subWindowList().first();
+    EXPECT_EQ(sub->windowTitle(), "So quy tien mat");
+    EXPECT_EQ(sub->pos(), QPoint(150, 80));
+    ASSERT_GE(preview->pageCount(), 2);
+    auto* label = preview->findChild<QLabel*>("lblTrang");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Trang 1/%1").arg(preview->pageCount()));
+
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview->currentPage(), 1);
+    QTest::keyClick(preview, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(preview->currentPage(), preview->pageCount() - 1);
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview->currentPage(), preview->pageCount() - 1) << "stays on the last page";
+    QTest::keyClick(preview, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(preview->currentPage(), 0);
+
+    // Ctrl+S writes the pages to the file the user chooses.
+    msg::Recorder rec;
+    const QString target = pf.file("xuat");
+    auto saved = report::ReportPreview::pdfPathChooser();
+    report::ReportPreview::pdfPathChooser() = [&](QWidget*, const QString&) { return target; };
+    QTest::keyClick(preview, Qt::Key_S, Qt::ControlModifier);
+    report::ReportPreview::pdfPathChooser() = saved;
+    EXPECT_TRUE(testsupport::readFile(target + ".pdf").startsWith("%PDF"));
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_EQ(rec.texts.first(), "Đã ghi báo cáo ra file " + target + ".pdf");
+
+    QPointer<QMdiSubWindow> guard(sub);
+    QTest::keyClick(preview, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull() || area.subWindowList().isEmpty());
+}
+
+TEST_F(ReportFixture, PreviewWithoutAreaIsATopLevelWindowWithAGroupTree)
+{
+    addRow("1", "111", "Tiền mặt", 1);
+    addRow("2", "211", "Tài sản", 1);
+    ReportRunner r;
+    useList(r);
+    r.setSectionFormat(0, "GH1;T;X;X;X;X;X;X");
+    r.setShowGroupTree(true);
+    QPointer<QWidget> w = r.Run(nullptr);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isWindow());
+    auto* tree = w->findChild<QTreeWidget*>("cayNhom");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), "Nhóm 2");
+    w->close();
+}
+
+// The layouts shipped in report/ with the rows and formulas their windows hand over.
+TEST_F(ReportFixture, CatalogueLayoutsPrintTitleUnitAndEveryRow)
+{
+    ASSERT_TRUE(s.exec("CREATE TABLE reference.thongtinchung(id INTEGER PRIMARY KEY, Tendonvi TEXT, TencaptrenTT TEXT)"));
+    ASSERT_TRUE(s.exec("INSERT INTO reference.thongtinchung(Tendonvi, TencaptrenTT) VALUES (?, ?)",
+                       {"Công đoàn cơ sở Trường Tiểu học Kim Liên", "Liên đoàn Lao động quận Đống Đa"}));
+    ASSERT_TRUE(s.exec("CREATE TABLE reference.taikhoan(id INTEGER PRIMARY KEY, mataikhoan TEXT, tentaikhoan TEXT, "
+                       "chuyensodu REAL, chutat TEXT, lachitiet TEXT, cothesua TEXT, phongban INTEGER, doituong INTEGER, "
+                       "nganhang INTEGER, loaitien INTEGER, nguonkinhphi INTEGER, MLNSNN INTEGER)"));
+    ASSERT_TRUE(s.exec("INSERT INTO reference.taikhoan(mataikhoan, tentaikhoan, chuyensodu, chutat, lachitiet, nganhang, loaitien) VALUES "
+                       "('111','Tiền mặt',3,'3','K',0,0),('1111','Tiền Việt Nam',4,'4','CT',0,0),"
+                       "('112','Tiền gửi ngân hàng, kho bạc',4,'4','K',1,1)"));
+    ASSERT_TRUE(s.exec("CREATE TABLE reference.loaits(id INTEGER PRIMARY KEY, maloaits TEXT, tenloaits TEXT, tylehaomon REAL, "
+                       "chutat TEXT, donvitinh TEXT, lachitiet TEXT, cothesua TEXT)"));
+    ASSERT_TRUE(s.exec("INSERT INTO reference.loaits(maloaits, tenloaits, tylehaomon, chutat, donvitinh) VALUES "
+                       "('1','Nhà cửa, vật kiến trúc',4000,'NC','cái'),('2','Máy móc thiết bị',12500,'MM','chiếc')"));
+    ASSERT_TRUE(s.exec("CREATE TABLE reference.MLNSCD(id INTEGER PRIMARY KEY, nhom TEXT, tieunhom TEXT, muc TEXT, tieumuc TEXT, chitieu TEXT, chutat TEXT)"));
+    ASSERT_TRUE(s.exec("INSERT INTO reference.MLNSCD(muc, tieumuc, chitieu, chutat) VALUES "
+                       "('22','00','Thu đoàn phí công đoàn','TDP'),('22','01','Đoàn phí do đoàn viên đóng','DPDV')"));
+    ASSERT_TRUE(s.exec("CREATE TABLE reference.loaikhoan(id INTEGER PRIMARY KEY, loai TEXT, khoan TEXT, chitieu TEXT, chutat TEXT)"));
+    ASSERT_TRUE(s.exec("INSERT INTO reference.loaikhoan(loai, khoan, chitieu, chutat) VALUES "
+                       "('340','341','Quản lý hành chính','QLHC'),('490','501','Giáo dục tiểu học','GDTH')"));
+
+    const QString unit = "Công đoàn cơ sở Trường Tiểu học Kim Liên";
+    struct Case {
+        const char* file;
+        QStringList formulas;
+        const char* sql;
+        QStringList want;
+        QStringList absent;
+    } cases[] = {
+        {"brtaikhoan",
+         {"ftieude = 'Danh mục tài khoản'", "ftentaikhoan = 'Tên tài khoản'", "fmataikhoan = 'Mã tài khoản'",
+          "fsonhom = 'Chuyển số dư'", "fchutat = 'Bảng C.đối TK'", "fdonvitinh = 'Chọn nhóm'"},
+         "select * from reference.taikhoan order by mataikhoan",
+         {"DANH MỤC TÀI KHOẢN", "Mã tài khoản", "Chọn nhóm", "111", "Tiền mặt", "1111", "Tiền Việt Nam",
+          "112", "Tiền gửi ngân hàng, kho bạc", "Ngân hàng, Loại tiền", "Trang 1/1"},
+         {}},
+        {"brtaikhoan",
+         {"ftieude = 'danh mục vật tư, hàng hoá'", "ftentaikhoan = 'Tên, quy cách, chất lượng vật tư HH'",
+          "fmataikhoan = 'Mã vật tư, HH'", "fsonhom = ''", "fchutat = 'Chữ tắt'", "fdonvitinh = 'Đơn vị tính'"},
+         "select maloaits as Mataikhoan, tenloaits as Tentaikhoan, chutat, donvitinh from reference.loaits",
+         {"DANH MỤC VẬT TƯ, HÀNG HOÁ", "Đơn vị tính", "Nhà cửa, vật kiến trúc", "chiếc"},
+         {"Chuyển số dư"}},
+        {"brtaikhoan4",
+         {"ftieude = 'danh mục TSCĐ và dụng cụ lâu bền'", "ftentaikhoan = 'Tên tài sản cố định'",
+          "fmataikhoan = 'Mã TSCĐ'", "fsonhom = 'Hao mòn'", "fchutat = 'Chữ tắt'", "fdonvitinh = 'Đơn vị tính'"},
+         "select Chutat, lachitiet, cothesua, maloaits as Mataikhoan, tenloaits as Tentaikhoan, "
+         "tylehaomon/1000 as chuyensodu, Donvitinh from reference.loaits order by maloaits",
+         {"DANH MỤC TSCĐ VÀ DỤNG CỤ LÂU BỀN", "Hao mòn (%)", "Máy móc thiết bị", "12,5", "4", "MM", "cái"},
+         {}},
+        {"brmlns", {"ftieude = 'mục lục Thu chi tài chính công đoàn'"},
+         "select * from reference.MLNSCD order by muc, tieumuc",
+         {"MỤC LỤC THU CHI TÀI CHÍNH CÔNG ĐOÀN", "Tiểu mục", "22", "00", "01", "Thu đoàn phí công đoàn",
+          "Đoàn phí do đoàn viên đóng", "DPDV"},
+         {}},
+        {"brmlloaikhoan", {"ftieude = 'Danh mục loại, khoản NSNN'"},
+         "select loai as Muc, khoan as Tieumuc, Chitieu, Chutat from reference.loaikhoan order by loai, khoan",
+         {"DANH MỤC LOẠI, KHOẢN NSNN", "Loại", "Khoản", "340", "341", "Quản lý hành chính", "490", "501",
+          "Giáo dục tiểu học", "GDTH"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        ReportRunner r;
+        r.setReportFileName(G().gThuMucChuongTrinh + "\\Report\\" + c.file + ".rpt");
+        for (int i = 0; i < c.formulas.size(); ++i)
+            r.setFormula(i, c.formulas.at(i));
+        r.setDataSource(s.query(c.sql));
+        const QStringList pages = r.renderText();
+        ASSERT_EQ(pages.size(), 1) << c.file << qPrintable(r.lastError());
+        const QStringList lines = pages.first().split(u'\n');
+        EXPECT_TRUE(lines.contains(unit.toUpper())) << c.file << " unit name from the reference file";
+        EXPECT_TRUE(lines.contains("LIÊN ĐOÀN LAO ĐỘNG QUẬN ĐỐNG ĐA")) << c.file;
+        for (const QString& w : c.want)
+            EXPECT_TRUE(lines.contains(w)) << c.file << ": " << qPrintable(w) << "\n" << qPrintable(pages.first());
+        for (const QString& a : c.absent)
+            EXPECT_FALSE(pages.first().contains(a)) << c.file << ": " << qPrintable(a);
+
+        // The caller's unit name wins over the one the layout reads.
+        r.setFormula(80, "tendonvi = 'Đơn vị khác'");
+        EXPECT_TRUE(r.renderText().first().contains("ĐƠN VỊ KHÁC")) << c.file;
+
+        const QString png = qEnvironmentVariable("DORVANEL_REPORT_PNG_DIR");
+        if (!png.isEmpty()) {
+            const auto doc = r.render();
+            ASSERT_TRUE(doc);
+            report::pageImage(*doc, 0, 110).save(png + "/" + c.file + ".png");
+        }
+    }
+}
+
+} // namespace
