@@ -1,0 +1,11 @@
+#pragma once
+// Asset register of one year: completes the work table `tscdtemp` (rows copied
+// from TSCD by the caller, `nam10` set) with each asset's opening, movements
+// and closing of quantity and cost in `nam1`..`nam8`, the vouchers of the
+// year's cost movements in `quycach` and their reasons in `phukien`, and drops
+// the assets that have nothing to show for the year.
+#include <QtCore/QString>
+
+// nam: the year as four characters ("2015"). All rows or none: returns false
+// after logging and telling the user when a step fails.
+bool LapSoTSCDTheoNam(const QString& nam);

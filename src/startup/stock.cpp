@@ -1,0 +1,212 @@
+#include "startup/stock.h"
+
+#include "platform/db/recordset.h"
+#include "platform/text/vntext.h"
+#include "startup/globals.h"
+#include "startup/log.h"
+#include "startup/messages.h"
+#include "startup/numbers.h"
+
+#include <QtCore/QRegularExpression>
+#include <cmath>
+
+namespace {
+
+const QString kTonDauNam = QStringLiteral("Tồn đầu năm");
+const QStringList kCotVatTu = {QStringLiteral("tenkho"),    QStringLiteral("tenvtts"),   QStringLiteral("masovtts"),
+                               QStringLiteral("dongia"),    QStringLiteral("strdongia"), QStringLiteral("donvitinh"),
+                               QStringLiteral("matk")};
+
+bool baoLoi(const QString& routine, const QString& viec, const QString& chiTiet)
+{
+    GhiLog(routine + QStringLiteral(" : ") + chiTiet);
+    HienThongBao(QStringLiteral("Gặp lỗi khi đang ") + viec + QStringLiteral("! ") + chiTiet, QStringLiteral("ok"));
+    return false;
+}
+
+// The condition becomes part of stored queries, which hold no parameters:
+// only "true" or an account prefix of letters, digits and points is taken.
+bool dieuKienSql(const QString& dieuKien, QString* sql)
+{
+    const QString t = dieuKien.trimmed();
+    if (t.isEmpty() || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1")) {
+        *sql = QStringLiteral("1");
+        return true;
+    }
+    static const QRegularExpression re(QStringLiteral("^matk\\s+like\\s+'([0-9A-Za-z.]*)\\*'$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch())
+        return false;
+    *sql = QStringLiteral("matk LIKE '") + m.captured(1) + QStringLiteral("%'");
+    return true;
+}
+
+bool ghiTruyVan(db::Session& s, const QString& sc, const QString& ten, const QString& sql)
+{
+    const QString cu = s.storedQuery(sc, ten);
+    if (!cu.isEmpty() && cu.compare(sql, Qt::CaseInsensitive) == 0 && s.hasStoredQuery(sc, ten))
+        return true;
+    return s.setStoredQuery(sc, ten, sql);
+}
+
+} // namespace
+
+bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QString& dieuKien, const QString& nhom)
+{
+    const QString ten = QStringLiteral("LapTongHopVatTu");
+    const QString viec = QStringLiteral("lập bảng tổng hợp vật tư hàng hoá");
+    SharedState& g = G();
+    db::Session* s = g.gDbTaiChinh.session();
+    if (!s || !g.gDbTaiChinh.isOpen())
+        return baoLoi(ten, viec, QStringLiteral("Chưa mở file dữ liệu."));
+    const QString sc = g.gDbTaiChinh.schemaName();
+    QString dk;
+    if (!dieuKienSql(dieuKien, &dk))
+        return baoLoi(ten, viec, QStringLiteral("Điều kiện không hợp lệ: ") + dieuKien);
+    QStringList cotNhom;
+    for (const QString& phan : (nhom.trimmed().isEmpty() ? QStringLiteral("tenkho,tenvtts,masovtts,dongia,donvitinh,matk")
+                                                          : nhom)
+                                   .split(u',')) {
+        const QString c = phan.trimmed();
+        if (c.isEmpty())
+            continue;
+        const int i = int(kCotVatTu.indexOf(c.toLower()));
+        if (i < 0)
+            return baoLoi(ten, viec, QStringLiteral("Không có cột ") + c);
+        if (!cotNhom.contains(kCotVatTu[i]))
+            cotNhom << kCotVatTu[i];
+    }
+    if (cotNhom.isEmpty())
+        return baoLoi(ten, viec, QStringLiteral("Không có cột để tổng hợp."));
+    // Only digits may stand in a date key that goes into a stored query.
+    static const QRegularExpression mmdd(QStringLiteral("^[0-9]{4}$"));
+    if (!mmdd.match(tuNgay).hasMatch() || !mmdd.match(denNgay).hasMatch() ||
+        !QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(g.gNamLamViec).hasMatch())
+        return baoLoi(ten, viec, QStringLiteral("Ngày không hợp lệ: ") + tuNgay + u' ' + denNgay);
+    const QString tu = g.gNamLamViec + tuNgay, den = g.gNamLamViec + denNgay;
+    const QString vt = sc + QStringLiteral(".vattuhh");
+
+    // Stock at the start: receipts less issues dated before the period, and
+    // the opening stock of the year; every row of both halves counts.
+    const QString tonDauKy =
+        QStringLiteral("SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
+                       " total(soluongnhap) - total(soluongxuat) AS qrsoluongtondauky,"
+                       " total(sotienvndnhap) - total(sotienvndxuat) AS qrsotienvndtondauky,"
+                       " 0 AS qrsumsoluongnhap, 0 AS qrsumsotienvndnhap, 0 AS qrsumsoluongxuat, 0 AS qrsumsotienvndxuat"
+                       " FROM %1 WHERE ngayctchuan < '%2' AND %3 AND (soluongnhap > 0 OR soluongxuat > 0)"
+                       " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk"
+                       " UNION ALL SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
+                       " total(soluongton) AS qrsoluongtondauky, total(sotienvndton) AS qrsotienvndtondauky,"
+                       " 0 AS qrsumsoluongnhap, 0 AS qrsumsotienvndnhap, 0 AS qrsumsoluongxuat, 0 AS qrsumsotienvndxuat"
+                       " FROM %4.vattuhhdaunam WHERE %3"
+                       " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk")
+            .arg(vt, tu, dk, sc);
+    // Movements of the period (the copied opening rows left out, also when
+    // they carry a description that is missing) beside the stock at the start.
+    const QString tongHop =
+        QStringLiteral("SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
+                       " 0 AS qrsumsoluongtondauky, 0 AS qrsumsotienvndtondauky,"
+                       " total(soluongnhap) AS qrsumsoluongnhap, total(sotienvndnhap) AS qrsumsotienvndnhap,"
+                       " total(soluongxuat) AS qrsumsoluongxuat, total(sotienvndxuat) AS qrsumsotienvndxuat"
+                       " FROM %1 WHERE ngayctchuan >= '%2' AND ngayctchuan <= '%3' AND %4"
+                       " AND NOT (ifnull(diengiai,'') LIKE 'T_n __u n_m')"
+                       " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk"
+                       " UNION SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
+                       " total(qrsoluongtondauky) AS qrsumsoluongtondauky,"
+                       " total(qrsotienvndtondauky) AS qrsumsotienvndtondauky,"
+                       " 0 AS qrsumsoluongnhap, 0 AS qrsumsotienvndnhap, 0 AS qrsumsoluongxuat, 0 AS qrsumsotienvndxuat"
+                       " FROM Qrtonghopvattutondauky WHERE %4"
+                       " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk")
+            .arg(vt, tu, den, dk);
+
+    const QString bang = sc + QStringLiteral(".tonghopvattuHH");
+    db::Transaction tx(*s);
+    bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + bang) &&
+              ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattutondauky"), tonDauKy) &&
+              ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattu"), tongHop);
+    ok = ok && s->exec(QStringLiteral("INSERT INTO %1 (%2, soluongtondauky, sotienvndtondauky, sumsoluongnhap,"
+                                      " sumsotienvndnhap, sumsoluongxuat, sumsotienvndxuat)"
+                                      " SELECT %2, round(total(qrsumsoluongtondauky)), round(total(qrsumsotienvndtondauky)),"
+                                      " round(total(qrsumsoluongnhap)), round(total(qrsumsotienvndnhap)),"
+                                      " round(total(qrsumsoluongxuat)), round(total(qrsumsotienvndxuat))"
+                                      " FROM Qrtonghopvattu GROUP BY %2")
+                           .arg(bang, cotNhom.join(u',')));
+    ok = ok && s->exec(QStringLiteral("UPDATE %1 SET soluongton = soluongtondauky + sumsoluongnhap - sumsoluongxuat,"
+                                      " sotienvndton = sotienvndtondauky + sumsotienvndnhap - sumsotienvndxuat")
+                           .arg(bang));
+    if (ok) {
+        const db::Recordset rs = s->query(QStringLiteral("SELECT rowid, soluongtondauky, sotienvndtondauky, soluongton,"
+                                                         " sotienvndton, ifnull(dongia,0) FROM ") +
+                                          bang);
+        ok = rs.ok();
+        for (int i = 0; ok && i < rs.recordCount(); ++i) {
+            const auto so = [&](int c) { return rs.valueAt(i, c).toDouble() / 1000.0; };
+            ok = s->exec(QStringLiteral("UPDATE %1 SET strsoluongtondauky = ?, strsotienvndtondauky = ?,"
+                                        " strsoluongton = ?, strsotienvndton = ?, strdongia = ? WHERE rowid = ?")
+                             .arg(bang),
+                         {DinhDangSo(so(1), 2), DinhDangSo(so(2), 0), DinhDangSo(so(3), 2), DinhDangSo(so(4), 0),
+                          DinhDangSo(so(5), 0), rs.valueAt(i, 0)});
+        }
+        ok = ok && s->exec(QStringLiteral("DELETE FROM %1 WHERE soluongton = 0 AND sotienvndton = 0").arg(bang));
+    }
+    ok = ok && tx.commit();
+    if (!ok) {
+        const QString loi = s->lastError();
+        tx.rollback();
+        return baoLoi(ten, viec, loi);
+    }
+    return true;
+}
+
+bool TinhTonVatTu(db::Recordset& matHang)
+{
+    const QString ten = QStringLiteral("TinhTonVatTu");
+    const QString viec = QStringLiteral("tính tồn kho vật tư hàng hoá");
+    if (!matHang.isOpen() || matHang.recordCount() == 0)
+        return true;
+    SharedState& g = G();
+    db::Session* s = g.gDbTaiChinh.session();
+    if (!s || !g.gDbTaiChinh.isOpen())
+        return baoLoi(ten, viec, QStringLiteral("Chưa mở file dữ liệu."));
+    const QString vt = g.gDbTaiChinh.schemaName() + QStringLiteral(".vattuHH");
+    const QString chon = QStringLiteral("SELECT rowid, diengiai, soluongnhap, soluongxuat, sotienvndnhap, sotienvndxuat,"
+                                        " soluongton, sotienvndton FROM ") +
+                         vt +
+                         QStringLiteral(" WHERE tenkho IS ? AND tenvtts IS ? AND masovtts IS ? AND strdongia IS ?"
+                                        " AND donvitinh IS ?"
+                                        " ORDER BY tenkho, tenvtts, masovtts, dongia, strdongia, ngayctchuan, idct,"
+                                        " idchitietct");
+    const QString sua = QStringLiteral("UPDATE ") + vt +
+                        QStringLiteral(" SET soluongton = ?, strsoluongton = ?, sotienvndton = ?, strsotienvndton = ?"
+                                       " WHERE rowid = ?");
+    db::Transaction tx(*s);
+    bool ok = tx.ok();
+    for (int i = 0; ok && i < matHang.recordCount(); ++i) {
+        db::Params khoa;
+        for (const char* c : {"tenkho", "tenvtts", "masovtts", "strdongia", "donvitinh"})
+            khoa << matHang.valueAt(i, QLatin1String(c));
+        const db::Recordset rs = s->query(chon, khoa);
+        ok = rs.ok();
+        double soLuong = 0, soTien = 0;
+        for (int r = 0; ok && r < rs.recordCount(); ++r) {
+            const auto so = [&](int c) { return rs.valueAt(r, c).toDouble(); };
+            if (vntext::equalNoCase(rs.valueAt(r, 1).toString(), kTonDauNam)) {
+                soLuong += so(6);
+                soTien += so(7);
+                continue;
+            }
+            soLuong = std::round(soLuong + so(2) - so(3));
+            soTien = std::round(soTien + so(4) - so(5));
+            ok = s->exec(sua, {soLuong, DinhDangSo(soLuong / 1000.0, 2), soTien, DinhDangSo(soTien / 1000.0, 0),
+                               rs.valueAt(r, 0)});
+        }
+    }
+    ok = ok && tx.commit();
+    if (!ok) {
+        const QString loi = s->lastError();
+        tx.rollback();
+        return baoLoi(ten, viec, loi);
+    }
+    return true;
+}

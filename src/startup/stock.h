@@ -1,0 +1,26 @@
+#pragma once
+// Stock of materials and goods in the finance file of the working year: the
+// running balance after each movement of the ledger `vattuHH`, and the stock
+// summary of a period in `tonghopvattuHH`.
+#include <QtCore/QString>
+
+namespace db {
+class Recordset;
+}
+
+// tuNgay, denNgay: "mmdd" of the working year (an end before the start takes
+// no movement, so the summary holds the stock at the start).
+// dieuKien: "true" (or empty) for every item, or " matk like '<account>*' "
+//   to keep the items of one stock account; any other text is refused.
+// nhom: the columns a summary row stands for, comma-separated; empty means
+//   "tenkho,tenvtts,masovtts,dongia,donvitinh,matk".
+// Rewrites the stored queries Qrtonghopvattutondauky and Qrtonghopvattu.
+// Returns false, after logging it and telling the user, when it fails; the
+// summary is then left as it was before the call.
+bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QString& dieuKien,
+                     const QString& nhom);
+
+// Recomputes the running balance of each item of `matHang` (rows carrying
+// tenkho, tenvtts, masovtts, strdongia, donvitinh), from its first row to its
+// end. All items or none: returns false after logging and telling the user.
+bool TinhTonVatTu(db::Recordset& matHang);
