@@ -1,0 +1,46 @@
+#pragma once
+// Date texts: the display text "dd/mm/yyyy" beside its key "yyyymmdd", the
+// month table, the check every date field runs, and the report periods.
+#include <QtCore/QString>
+
+class QDate;
+
+// Fills G().gTenThang (entries 1..12) with the first three characters of each
+// month's abbreviated name in the machine's regional settings.
+void LapBangTenThang();
+
+// Normalises a typed date ("1-2-15", " 15.6.2015 ") to "dd/mm/yyyy"; an
+// empty text when it is not a date. The first form trims the caller's text.
+QString ChuanHoaNgay(QString& text);
+QString ChuanHoaNgay(const QString& text);
+
+// Key "yyyymmdd" of a date text, without any check; empty below 4 characters.
+QString NgayChuan(const QString& text);
+
+// "dd/mm/yyyy" -> day, month abbreviation of the month table, year.
+QString NgayThangChu(const QString& text);
+// A date -> "dd/mm/yyyy"; empty when the month is not in the month table.
+QString NgayThangSo(const QDate& date);
+// Reads back the text NgayThangChu writes (an invalid date when it cannot).
+QDate DocNgayThangChu(const QString& text);
+// Reads "dd/mm/yyyy" as a date (an invalid date when it is not one).
+QDate DocNgay(const QString& text);
+
+// The check of a date field when its entry is finished: completes "15/6" with
+// the working year, normalises, and with forceYear moves the date into the
+// working year. Tells the user and gives "" when the text is not a date; an
+// empty field gives "" without a message. The first form writes the accepted
+// text back into the caller's variable.
+QString KiemTraNgay(QString& text, bool forceYear);
+QString KiemTraNgay(const QString& text, bool forceYear);
+
+// Sets gTuNgay, gDenNgay, gTuNgayChuan, gDenNgayChuan from a report period
+// name ("Cả năm", "Quý II", "Tháng 2" ...) and a year ("" for day and month
+// only). An unknown name empties both keys.
+void KhoangThoiGian(const QString& period, const QString& year);
+
+namespace dates {
+// Pins the year of the machine clock that two-digit years are completed
+// against (0 = the real clock). For tests.
+void setClockYearForTesting(int year);
+} // namespace dates

@@ -1,0 +1,41 @@
+#pragma once
+// Number boxes while typing (thousands regrouped at the caret), in-place
+// evaluation of a box, and abbreviations expanded in a line edit.
+#include <QtCore/QString>
+
+class QKeyEvent;
+class QLineEdit;
+class QWidget;
+
+namespace db {
+class Recordset;
+}
+
+// Key code and shift state (1 Shift, 2 Ctrl, 4 Alt) of a key event in the
+// numbering the entry windows' key handlers use: 8 Backspace, 13 Enter,
+// 32 space, 46 Delete, 48-57 digits, 96-105 keypad digits, 109 keypad minus,
+// 110 keypad point, 188 ",", 190 ".", 112-123 F1-F12; 0 for a key without one.
+int legacyKeyCode(const QKeyEvent* event);
+int legacyShiftState(const QKeyEvent* event);
+
+// The key-up step of a number box: for a digit, Delete or Backspace the
+// number at the caret is regrouped (not while decimals are being typed); "."
+// and "," start the decimals; any other key ends them. Sets
+// G().gPhimSoDaXuLy for a number key or a decimal mark.
+void XuLyPhimSo(QLineEdit* box, int shift, int key, bool& decimalTyping);
+void XuLyPhimSo(QLineEdit* box, const QKeyEvent* event, bool& decimalTyping);
+
+// Regroups the number at the caret; the caret keeps its place among the digits.
+void ChenDauChamKhiGo(QLineEdit* box);
+
+// In-place evaluation of a line edit or of a grid's current cell (code 102);
+// an expression that cannot be evaluated leaves the control as it was.
+void TinhOBieuThuc(QWidget* control);
+
+// ThayChuTat on a line edit, with its text and caret.
+void ThayChuTat(QLineEdit* box, int key, const db::Recordset& list, const QString& valueField,
+                const QString& altField = QString());
+
+// Makes a plain line edit a number box: every key release runs XuLyPhimSo
+// with the shared decimal-typing flag G().gDangGoThapPhan.
+void installNumberBox(QLineEdit* box);

@@ -1,0 +1,33 @@
+#pragma once
+// Vietnamese sort codes, abbreviations typed into text fields, and the
+// cleaning of typed text.
+#include <QtCore/QString>
+
+namespace db {
+class Recordset;
+}
+
+// Sort code of a text: each Vietnamese vowel (and d, đ) becomes its base
+// letter, a form digit and a tone digit, so that "ban" sorts before "bà" and
+// "â" before "ă". Mode -1 keeps only the base letters (strips diacritics).
+// A text that is empty or only spaces gives "".
+QString MaSapXep(const QString& text, int mode);
+
+// Key codes ThayChuTat acts on: space, Enter, the comma key, and a forced
+// expansion when a field is left or a grid cell takes its value.
+namespace phim {
+constexpr int Space = 32;
+constexpr int Enter = 13;
+constexpr int Comma = 188;
+constexpr int Forced = 9999;
+} // namespace phim
+
+// Expands the abbreviation that ends just before the caret (before the typed
+// space or comma) into the value of `valueField` of the first row of `list`
+// whose `chutat` (or else `altField`, when given) equals it, ignoring case.
+// Sets G().gDaThayDoi when the text changed.
+void ThayChuTat(QString& text, int& caret, int key, const db::Recordset& list,
+                const QString& valueField, const QString& altField = QString());
+
+// Removes quotes, joins lines and squeezes runs of spaces in a typed text.
+QString LamSachChuoi(const QString& text);
