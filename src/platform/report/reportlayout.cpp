@@ -413,7 +413,7 @@ private:
         if (text.isEmpty())
             return;
         DrawItem it;
-        it.rect = r.adjusted(pad_, pad_ / 2, -pad_, -pad_ / 2);
+        it.rect = r.adjusted(pad_, pad_ * 0.6, -pad_, -pad_ * 0.6);
         it.text = text;
         it.font = f;
         it.flags = int(align | Qt::AlignVCenter | Qt::TextWordWrap);
@@ -422,7 +422,7 @@ private:
 
     double cellHeight(const QFont& f, const QString& text, double w) const
     {
-        return textHeight(f, text, w - 2 * pad_) + pad_;
+        return textHeight(f, text, w - 2 * pad_) + pad_ * 1.2;
     }
 
     void closeTable()

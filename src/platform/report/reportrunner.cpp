@@ -17,7 +17,7 @@ namespace report {
 namespace {
 double twipsToMm(int twips) { return twips / 1440.0 * 25.4; }
 
-// Callers name layouts as the old system did ("\\Report\\brtaikhoan.rpt") on a
+// Callers name layouts as the old system did ("\Report\brtaikhoan.rpt") on a
 // file system that ignored letter case; find the file the same way.
 QString resolvePath(const QString& path)
 {

@@ -10,6 +10,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QPointer>
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTreeWidget>
@@ -254,6 +255,19 @@ TEST_F(ReportFixture, PdfExportWritesAPdfFileWithTheTitle)
     EXPECT_FALSE(r.exportPdf(pf.file("no/such/folder/out.pdf")));
 }
 
+TEST_F(ReportFixture, PrintingGoesThroughThePrinter)
+{
+    addRow("1", "111", "Tiền mặt", 1);
+    ReportRunner r;
+    useList(r);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pf.file("printed.pdf"));
+    ASSERT_TRUE(r.printTo(printer));
+    EXPECT_TRUE(testsupport::readFile(pf.file("printed.pdf")).startsWith("%PDF"));
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+}
+
 TEST_F(ReportFixture, MissingLayoutTellsTheUserAndOpensNoWindow)
 {
     msg::Recorder rec;
@@ -383,6 +397,8 @@ TEST_F(ReportFixture, RunOpensAPreviewInTheMdiAreaDrivenByKeys)
     EXPECT_EQ(sub->windowTitle(), "So quy tien mat");
     EXPECT_EQ(sub->pos(), QPoint(150, 80));
     ASSERT_GE(preview->pageCount(), 2);
+    if (const QString png = qEnvironmentVariable("DORVANEL_REPORT_PNG_DIR"); !png.isEmpty())
+        area.grab().save(png + "/preview.png");
     auto* label = preview->findChild<QLabel*>("lblTrang");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("Trang 1/%1").arg(preview->pageCount()));
@@ -509,16 +525,15 @@ TEST_F(ReportFixture, CatalogueLayoutsPrintTitleUnitAndEveryRow)
         for (const QString& a : c.absent)
             EXPECT_FALSE(pages.first().contains(a)) << c.file << ": " << qPrintable(a);
 
-        // The caller's unit name wins over the one the layout reads.
-        r.setFormula(80, "tendonvi = 'Đơn vị khác'");
-        EXPECT_TRUE(r.renderText().first().contains("ĐƠN VỊ KHÁC")) << c.file;
-
         const QString png = qEnvironmentVariable("DORVANEL_REPORT_PNG_DIR");
         if (!png.isEmpty()) {
             const auto doc = r.render();
             ASSERT_TRUE(doc);
-            report::pageImage(*doc, 0, 110).save(png + "/" + c.file + ".png");
+            report::pageImage(*doc, 0, 110).save(png + "/" + c.file + QString::number(&c - cases) + ".png");
         }
+        // The caller's unit name wins over the one the layout reads.
+        r.setFormula(80, "tendonvi = 'Đơn vị khác'");
+        EXPECT_TRUE(r.renderText().first().contains("ĐƠN VỊ KHÁC")) << c.file;
     }
 }
 
