@@ -1,0 +1,228 @@
+#include "startup/assetcalc.h"
+#include "computations_fixture.h"
+
+using computationstest::Fixture;
+
+namespace {
+
+// One ledger row as written by its writer (shown values).
+struct Row {
+    const char* date;
+    const char* kind; // nullptr: no value
+    double qtyIn, qtyOut, priceIn, costIn, costOut, depIn;
+    const char* code;
+};
+
+class AssetCalc : public Fixture {
+protected:
+    qint64 asset(const QList<Row>& rows, const QString& schema = QStringLiteral("assets"),
+                 const QString& ledger = QStringLiteral("ChitietNGHM"))
+    {
+        const qint64 id = insert(QStringLiteral("assets"), QStringLiteral("TSCD"),
+                                 {{QStringLiteral("TenTS"), QStringLiteral("Máy tính")}});
+        for (const Row& r : rows) {
+            QVariantMap m = {{QStringLiteral("IDTSCD"), id},
+                             {QStringLiteral("Ngayct"), QString::fromUtf8(r.date)},
+                             {QStringLiteral("soluongtang"), r.qtyIn * 1000},
+                             {QStringLiteral("soluonggiam"), r.qtyOut * 1000},
+                             {QStringLiteral("dongiatang"), r.priceIn * 1000},
+                             {QStringLiteral("nguyengiatang"), r.costIn * 1000},
+                             {QStringLiteral("nguyengiagiam"), r.costOut * 1000},
+                             {QStringLiteral("sohaomontang"), r.depIn * 1000},
+                             {QStringLiteral("Sohieuct"), QString::fromUtf8(r.code)},
+                             {QStringLiteral("lydotanggiam"), QStringLiteral("Lý do ") + QString::fromUtf8(r.code)}};
+            m[QStringLiteral("LoaichitietNGHM")] =
+                r.kind ? QVariant(QString::fromUtf8(r.kind)) : QVariant(QMetaType::fromType<QString>());
+            insert(schema, ledger, m);
+        }
+        return id;
+    }
+    db::Recordset assetRow(qint64 id)
+    {
+        db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
+        rs.moveFirst();
+        return rs;
+    }
+    // The ledger in the order written (a row the walk did not reach keeps
+    // its stored date key) as "kind|qty|price|cost in|cost out|cost|dep out|cum. dep|residual|last" lines.
+    std::string ledger(qint64 id, const QString& table = QStringLiteral("assets.ChitietNGHM"))
+    {
+        const db::Recordset rs = s.query(QStringLiteral("SELECT LoaichitietNGHM, soluongcuoinam, dongiacuoinam,"
+                                                        " nguyengiatang, nguyengiagiam, nguyengiacuoinam, sohaomongiam,"
+                                                        " sohaomonluyke, giatriconlai, dongcuoi FROM %1"
+                                                        " WHERE IDTSCD = ? ORDER BY ID")
+                                             .arg(table),
+                                         {id});
+        QStringList out;
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            QStringList p{rs.valueAt(r, 0).isNull() ? QStringLiteral("<null>") : rs.valueAt(r, 0).toString()};
+            for (int c = 1; c < 9; ++c)
+                p << QString::number(rs.valueAt(r, c).toDouble() / 1000, 'f', 0);
+            p << rs.valueAt(r, 9).toString();
+            out << p.join(u'|');
+        }
+        return out.join(u'\n').toStdString();
+    }
+};
+
+TEST_F(AssetCalc, RunningValuesOfTheLedger)
+{
+    struct Case {
+        const char* name;
+        QList<Row> rows;
+        int mode;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"bought, depreciated twice, disposed in full",
+         {{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 1"},
+          {"31/12/2015", "haomonnam", 0, 0, 0, 0, 0, 2400000, ""},
+          {"31/12/2016", "haomonnam", 0, 0, 0, 0, 0, 2400000, ""},
+          {"15/03/2017", "", 0, 1, 0, 0, 0, 0, "GG 1"}},
+         0,
+         "Ghi tăng TS|1|12000000|12000000|0|12000000|0|0|12000000|0\n"
+         "haomonnam|1|12000000|0|0|12000000|0|2400000|9600000|0\n"
+         "haomonnam|1|12000000|0|0|12000000|0|4800000|7200000|0\n"
+         "Ghi giảm GT còn lại|0|12000000|0|12000000|0|4800000|0|0|1"},
+        {"cost adjustment of 3.000.000 on 2 units",
+         {{"01/01/2015", "Ghi tăng TS", 2, 0, 10000000, 0, 0, 0, "GT 1"},
+          {"01/06/2015", "ĐC tăng nguyên giá", 0, 0, 0, 3000000, 0, 0, "DC 1"}},
+         0,
+         "Ghi tăng TS|2|10000000|20000000|0|20000000|0|0|20000000|0\n"
+         "ĐC tăng nguyên giá|2|11500000|3000000|0|23000000|0|0|23000000|1"},
+        {"1 of 4 units disposed from a cost of 40.000.000",
+         {{"01/01/2015", "Ghi tăng TS", 4, 0, 10000000, 0, 0, 0, "GT 1"},
+          {"01/06/2015", "Ghi giảm GT còn lại", 0, 1, 0, 0, 0, 0, "GG 1"}},
+         0,
+         "Ghi tăng TS|4|10000000|40000000|0|40000000|0|0|40000000|0\n"
+         "Ghi giảm GT còn lại|3|10000000|0|10000000|30000000|0|0|30000000|1"},
+        {"a further unit without price takes the running price",
+         {{"01/01/2015", "tang", 1, 0, 12000000, 0, 0, 3000000, "GT 1"},
+          {"01/02/2015", "ĐC tăng số lượng", 1, 0, 0, 0, 0, 0, "SL 1"}},
+         0,
+         "Ghi tăng TS|1|12000000|12000000|0|12000000|0|3000000|9000000|0\n"
+         "ĐC tăng số lượng|2|12000000|12000000|0|24000000|0|3000000|21000000|1"},
+        {"taking out more than held stops the walk; marked",
+         {{"01/01/2015", "Ghi tăng TS", 1, 0, 5000000, 0, 0, 0, "GT 1"},
+          {"01/02/2015", "Ghi giảm GT còn lại", 0, 2, 0, 0, 0, 0, "GG 1"},
+          {"01/03/2015", "ĐC tăng số lượng", 1, 0, 0, 77, 0, 0, "SL 1"}},
+         kCheDoDanhDauLoi,
+         "Ghi tăng TS|1|5000000|5000000|0|5000000|0|0|5000000|0\n"
+         "Ghi giảm GT còn lại(L)|-1|0|0|0|0|0|0|0|\n"
+         "ĐC tăng số lượng|0|0|77|0|0|0|0|0|1"},
+        {"a first row that is no increase is marked",
+         {{"01/01/2015", nullptr, 0, 0, 0, 0, 0, 100, ""}}, kCheDoDanhDauLoi, "(L)|0|0|0|0|0|100|0|0|1"},
+        {"a first row that is no increase keeps its kind in a normal run",
+         {{"01/01/2015", nullptr, 0, 0, 0, 0, 0, 100, ""}}, 0, "<null>|0|0|0|0|0|100|0|0|1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = asset(c.rows);
+        db::Recordset a = assetRow(id);
+        ASSERT_TRUE(TinhChiTietTSCD(a, c.mode, QStringLiteral("Tructiep")));
+        EXPECT_EQ(ledger(id), c.expected);
+        EXPECT_TRUE(rec.texts.isEmpty());
+    }
+}
+
+// The asset row receives the last row's values, the totals and the vouchers.
+TEST_F(AssetCalc, AssetRowReceivesTheTotals)
+{
+    const qint64 id = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 1"},
+                             {"31/12/2015", "haomonnam", 0, 0, 0, 0, 0, 2400000, ""},
+                             {"31/12/2016", "haomonnam", 0, 0, 0, 0, 0, 2400000, ""},
+                             {"15/03/2017", "", 0, 1, 0, 0, 0, 0, "GG 1"}});
+    db::Recordset a = assetRow(id);
+    ASSERT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    const db::Recordset r = s.query(QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
+    const auto v = [&](const char* f) { return r.valueAt(0, QLatin1String(f)); };
+    EXPECT_EQ(v("soluong").toDouble(), 0);
+    EXPECT_EQ(v("Nguyengia").toDouble(), 0);
+    EXPECT_EQ(v("soluonggiam").toDouble(), 1000);
+    EXPECT_EQ(v("Strsoluonggiam").toString(), QStringLiteral("1"));
+    EXPECT_EQ(v("giatrigiam").toDouble(), 12000000000.0);
+    EXPECT_EQ(v("Strgiatrigiam").toString(), QStringLiteral("12.000.000"));
+    EXPECT_EQ(v("Sotienhaomonluyke").toDouble(), 0);
+    EXPECT_EQ(v("Sohieucttang").toString(), QStringLiteral("GT 1"));
+    EXPECT_EQ(v("ngaycttangchuan").toString(), QStringLiteral("20150101"));
+    EXPECT_EQ(v("IDchitietctgiam").toInt(), 2015);
+    EXPECT_EQ(v("sohieuctgiam").toString(), QStringLiteral("GG 1"));
+    EXPECT_EQ(v("ngayctgiamchuan").toString(), QStringLiteral("20170315"));
+    EXPECT_EQ(v("lydogiam").toString(), QStringLiteral("Lý do GG 1"));
+    // The row shown by the caller's recordset is the saved one.
+    EXPECT_EQ(a.number(QStringLiteral("giatrigiam")), 12000000000.0);
+}
+
+// The opening depreciation is what the first row held before the run: 0 on
+// the first run over a new opening row, the row's depreciation afterwards.
+TEST_F(AssetCalc, OpeningDepreciationComesFromTheFirstRowBeforeTheRun)
+{
+    const qint64 id = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 3000000, "GT 1"}});
+    for (double expected : {0.0, 3000000000.0}) {
+        db::Recordset a = assetRow(id);
+        ASSERT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT Sotienhaomondauso FROM assets.TSCD WHERE ID = ?"), {id}).toDouble(),
+                  expected);
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT Giatriconlai FROM assets.TSCD WHERE ID = ?"), {id}).toDouble(),
+                  9000000000.0);
+    }
+}
+
+// Dates: a date not of ten characters keeps its stored key; two rows of one
+// day go in the order they were written.
+TEST_F(AssetCalc, DateKeysAndOrder)
+{
+    const qint64 id = asset({{"01/01/2015", "Ghi tăng TS", 2, 0, 1000, 0, 0, 0, "A"},
+                             {"1/2/2015", "Ghi tăng hao mòn", 0, 0, 0, 0, 0, 10, "B"}});
+    s.exec(QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = '20150301', nam = 'x' WHERE Sohieuct = 'B'"));
+    db::Recordset a = assetRow(id);
+    ASSERT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    const db::Recordset r =
+        s.query(QStringLiteral("SELECT Sohieuct, ngayctchuan, nam FROM assets.ChitietNGHM WHERE IDTSCD = ? ORDER BY ID"), {id});
+    EXPECT_EQ(r.valueAt(0, 1).toString(), QStringLiteral("20150101"));
+    EXPECT_EQ(r.valueAt(0, 2).toString(), QStringLiteral("2015"));
+    EXPECT_EQ(r.valueAt(1, 1).toString(), QStringLiteral("20150301"));
+    EXPECT_EQ(r.valueAt(1, 2).toString(), QStringLiteral("x"));
+}
+
+// Buffered mode works on every row of the edit buffer, whatever its asset.
+TEST_F(AssetCalc, BufferedModeWorksOnTheEditBuffer)
+{
+    const qint64 id = asset({});
+    insert(QStringLiteral("work"), QStringLiteral("ChitietNGHMtemp"),
+           {{QStringLiteral("IDTSCD"), 999}, {QStringLiteral("Ngayct"), QStringLiteral("01/01/2015")},
+            {QStringLiteral("soluongtang"), 1000}, {QStringLiteral("dongiatang"), 7000000}});
+    db::Recordset a = assetRow(id);
+    ASSERT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("window")));
+    EXPECT_EQ(ledger(999, QStringLiteral("work.ChitietNGHMtemp")), "Ghi tăng TS|1|7000|7000|0|7000|0|0|7000|1");
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT Nguyengia FROM assets.TSCD WHERE ID = ?"), {id}).toDouble(), 7000000);
+}
+
+// An asset without rows is left as it was.
+TEST_F(AssetCalc, AssetWithoutRowsIsUnchanged)
+{
+    const qint64 id = asset({});
+    s.exec(QStringLiteral("UPDATE assets.TSCD SET Nguyengia = 5 WHERE ID = ?"), {id});
+    db::Recordset a = assetRow(id);
+    ASSERT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT Nguyengia FROM assets.TSCD WHERE ID = ?"), {id}).toDouble(), 5);
+}
+
+// A failure half-way leaves every row as it was, not some recomputed.
+TEST_F(AssetCalc, FailureHalfWayChangesNothing)
+{
+    const qint64 id = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 1"},
+                             {"31/12/2015", "haomonnam", 0, 0, 0, 0, 0, 2400000, "HM"}});
+    // The second row cannot be saved.
+    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER assets.chan BEFORE UPDATE ON ChitietNGHM WHEN old.Sohieuct = 'HM'"
+                                      " BEGIN SELECT RAISE(ABORT, 'blocked'); END")));
+    const std::string before = ledger(id);
+    db::Recordset a = assetRow(id);
+    EXPECT_FALSE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    EXPECT_EQ(ledger(id), before);
+    EXPECT_EQ(rec.texts.size(), 1);
+    EXPECT_TRUE(s.scalar(QStringLiteral("SELECT Nguyengia FROM assets.TSCD WHERE ID = ?"), {id}).isNull());
+    EXPECT_TRUE(a.value(QStringLiteral("Nguyengia")).isNull());
+}
+
+} // namespace
