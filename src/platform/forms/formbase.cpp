@@ -1,6 +1,7 @@
 #include "platform/forms/formbase.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QShortcutEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
@@ -59,6 +60,15 @@ protected:
         case QEvent::ChildAdded:
             watch(static_cast<QChildEvent*>(e)->child());
             break;
+        case QEvent::Shortcut:
+            // An access key (Alt+letter) presses its button at once, as the
+            // old platform did, rather than after an animated delay.
+            if (auto* b = qobject_cast<QAbstractButton*>(o);
+                b && !static_cast<QShortcutEvent*>(e)->isAmbiguous() && b->isVisible() && b->isEnabled()) {
+                b->click();
+                return true;
+            }
+            break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             if (o->isWidgetType() && static_cast<QWidget*>(o)->window() == window_)
@@ -110,7 +120,7 @@ private:
 
     bool key(QWidget* receiver, QKeyEvent* e)
     {
-        if (e->timestamp() == lastTag_)
+        if (lastTag_ && e->timestamp() == lastTag_)
             return false; // the same event on its way up
         lastTag_ = kTagBase + (++counter_);
         e->setTimestamp(lastTag_);
