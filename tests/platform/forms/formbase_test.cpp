@@ -1,0 +1,186 @@
+#include "platform/forms/formbase.h"
+#include "platform/forms/keys.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Probe : public forms::FormDialog {
+public:
+    Probe()
+    {
+        a = new QLineEdit(this);
+        b = new QLineEdit(this);
+        c = new QLineEdit(this);
+        ok = new QPushButton(QStringLiteral("&Ghi đĩa"), this);
+        cancel = new QPushButton(QStringLiteral("&Kết thúc"), this);
+        connect(ok, &QPushButton::clicked, this, [this] { ++okClicks; });
+        connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
+    }
+    QLineEdit *a, *b, *c;
+    QPushButton *ok, *cancel;
+    QList<int> ups, downs;
+    int okClicks = 0;
+    int swallow = 0;       // key code that formKeyDown swallows
+    int keepEnter = false; // formKeyUp handles Enter itself
+    bool allowClose = true;
+    int unloads = 0;
+
+protected:
+    bool formKeyDown(QKeyEvent* e) override
+    {
+        downs << forms::keyCodeOf(e);
+        return forms::keyCodeOf(e) == swallow;
+    }
+    bool formKeyUp(QKeyEvent* e) override
+    {
+        ups << forms::keyCodeOf(e);
+        return keepEnter && forms::keyCodeOf(e) == 13;
+    }
+    bool queryUnload() override { return allowClose; }
+    void formUnload() override { ++unloads; }
+};
+
+void showActive(QWidget* w)
+{
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+TEST(FormBase, KeyPreviewSeesEachKeyOnceBeforeTheControl)
+{
+    Probe w;
+    showActive(&w);
+    w.a->setFocus();
+    w.swallow = 66; // 'B'
+    QTest::keyClicks(w.a, QStringLiteral("ab"));
+    QTest::keyClick(w.a, Qt::Key_F5);
+    // 'b' was swallowed before the box saw it; F5, ignored by the box and
+    // passed up to the window, still counts once.
+    EXPECT_EQ(w.a->text(), QStringLiteral("a"));
+    EXPECT_EQ(w.downs, (QList<int>{65, 66, 116}));
+    EXPECT_EQ(w.ups, (QList<int>{65, 66, 116}));
+    // A key sent to the window itself while a box has the focus.
+    QTest::keyClick(&w, Qt::Key_F3);
+    EXPECT_EQ(w.ups.last(), 114);
+    EXPECT_EQ(w.ups.size(), 4);
+}
+
+TEST(FormBase, EnterMovesInTheGivenOrderSkippingDisabledAndKeepsButtons)
+{
+    Probe w;
+    w.setEnterOrder({w.c, w.a, w.b, w.ok});
+    showActive(&w);
+    w.c->setFocus();
+    w.a->setEnabled(false);
+    QTest::keyClick(w.c, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.b); // a disabled: skipped
+    QTest::keyClick(w.b, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.ok);
+    QTest::keyClick(w.ok, Qt::Key_Return); // a button in the order is pressed
+    EXPECT_EQ(w.okClicks, 1);
+    EXPECT_EQ(QApplication::focusWidget(), w.ok);
+    w.a->setEnabled(true);
+    w.b->setFocus();
+    w.keepEnter = true; // the window keeps Enter for itself
+    QTest::keyClick(w.b, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.b);
+    w.keepEnter = false;
+    QTest::keyClick(w.b, Qt::Key_Return);
+    QTest::keyClick(w.ok, Qt::Key_Tab); // leave the button, then wrap from c
+    w.c->setFocus();
+    QTest::keyClick(w.c, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.a);
+    EXPECT_EQ(w.okClicks, 1) << "Enter in a box presses no default button";
+}
+
+TEST(FormBase, EscPressesOnlyTheCancelButton)
+{
+    Probe w;
+    showActive(&w);
+    w.a->setFocus();
+    QTest::keyClick(w.a, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible()) << "no cancel button: Esc does nothing";
+    w.setCancelButton(w.cancel);
+    w.cancel->setEnabled(false);
+    QTest::keyClick(w.a, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible()) << "a disabled cancel button is not pressed";
+    w.cancel->setEnabled(true);
+    QTest::keyClick(w.a, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.unloads, 1);
+}
+
+TEST(FormBase, BusyFlagFollowsTheWindowAndARefusedCloseKeepsIt)
+{
+    bool busy = false;
+    {
+        Probe w;
+        w.setBusyFlag(&busy);
+        EXPECT_FALSE(busy);
+        w.show();
+        EXPECT_TRUE(busy);
+        w.allowClose = false;
+        w.close();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(busy);
+        EXPECT_EQ(w.unloads, 0);
+        w.allowClose = true;
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(busy);
+        EXPECT_EQ(w.unloads, 1);
+        w.show();
+        EXPECT_TRUE(busy);
+    }
+    EXPECT_FALSE(busy) << "destroying a shown window lowers its flag";
+}
+
+class Task : public forms::FormWindow {
+public:
+    bool allowClose = true;
+    QString Txtchedorieng = QStringLiteral("xem");
+
+protected:
+    bool queryUnload() override { return allowClose && Txtchedorieng == QLatin1String("xem"); }
+};
+
+TEST(FormBase, TaskWindowRefusesToCloseOutsideViewMode)
+{
+    bool busy = false;
+    Task w;
+    w.setBusyFlag(&busy);
+    w.show();
+    EXPECT_TRUE(busy);
+    w.Txtchedorieng = QStringLiteral("nap");
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(busy);
+    w.Txtchedorieng = QStringLiteral("xem");
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(busy);
+}
+
+TEST(FormBase, OldKeyCodesAndShiftMask)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int code;
+    };
+    const Case cases[] = {{Qt::Key_F5, {}, 116},       {Qt::Key_F8, {}, 119},    {Qt::Key_Return, {}, 13},
+                          {Qt::Key_Enter, Qt::KeypadModifier, 13}, {Qt::Key_Escape, {}, 27}, {Qt::Key_PageDown, {}, 34},
+                          {Qt::Key_D, {}, 68},        {Qt::Key_7, {}, 55},      {Qt::Key_7, Qt::KeypadModifier, 103},
+                          {Qt::Key_Down, {}, 40},     {Qt::Key_Delete, {}, 46}};
+    for (const Case& c : cases)
+        EXPECT_EQ(forms::keyCodeOf(c.key, c.mods), c.code) << c.key;
+    EXPECT_EQ(forms::shiftMaskOf(Qt::ControlModifier | Qt::ShiftModifier), 3);
+    EXPECT_EQ(forms::shiftMaskOf(Qt::AltModifier), 4);
+    EXPECT_EQ(forms::twips(6105), 407);
+}
+
+} // namespace
