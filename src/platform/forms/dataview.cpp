@@ -57,6 +57,17 @@ bool DataView::refresh()
     }
     db::Recordset rs = type_ == Type::Dynaset ? db::Recordset::dynaset(*session_, sql_, params_)
                                               : db::Recordset::snapshot(*session_, sql_, params_);
+    if (rs.ok() && type_ == Type::Dynaset) {
+        // The editable set reads whole rows of its table; a source that
+        // computes or renames columns keeps them only as a read-only set.
+        const db::Recordset shape = db::Recordset::snapshot(*session_, sql_ + QStringLiteral(" LIMIT 0"), params_);
+        if (shape.ok())
+            for (const QString& f : shape.fieldNames())
+                if (!rs.hasField(f)) {
+                    rs = db::Recordset::snapshot(*session_, sql_, params_);
+                    break;
+                }
+    }
     if (!rs.ok() && type_ == Type::Dynaset) {
         // A query the engine cannot edit (a join, a grouping) opens read-only,
         // as the old engine gave a read-only set for such a source.

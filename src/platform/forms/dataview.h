@@ -14,7 +14,8 @@
 //     Data1.updateRecord();                        // writes the modified boxes
 //
 // The record set is a dynaset by default (editable when the source is a
-// single table), a snapshot on request; setRecordset() binds a record set
+// single table; a source that computes or renames columns opens read-only),
+// a snapshot on request; setRecordset() binds a record set
 // opened in code (they then share one position). Values typed from outside go
 // in as parameters of the record source, never spliced into its text.
 //
