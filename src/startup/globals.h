@@ -33,6 +33,9 @@ struct SharedState {
     db::Database gDbVTTS;
     db::Database gDbHTLocal;
     db::Database gDbHTNamLocal;
+    // Password of the data files in the old engine; kept as a setting that
+    // nothing needs, since our files carry none.
+    QString gMatKhauCSDL = QStringLiteral("vorblentiq");
 
     // Year, lock date, table names.
     QString gNamLamViec;

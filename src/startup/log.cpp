@@ -3,25 +3,31 @@
 #include "platform/text/vntext.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 QString DuongDanLog()
 {
-    const QString data = G().gThuMucDataLocal.isEmpty() ? G().gThuMucChuongTrinh + QStringLiteral("/data")
-                                                        : G().gThuMucDataLocal;
-    return data + QStringLiteral("/log.txt");
+    return G().gThuMucChuongTrinh + QStringLiteral("/data/log.txt");
 }
 
 void GhiLog(const QString& message)
 {
-    QFile f(DuongDanLog());
-    QDir().mkpath(QFileInfo(f).absolutePath());
+    // Without a program folder the path would point at the root of the disk.
+    if (G().gThuMucChuongTrinh.isEmpty())
+        return;
+    const QString path = DuongDanLog();
+    // A missing data folder loses the entry: the log never creates folders.
+    if (!QFileInfo(path).absoluteDir().exists())
+        return;
+    QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    if (message.isEmpty())
         return;
     const QDateTime now = QDateTime::currentDateTime();
     const QString entry = QStringLiteral("  \r\n  \r\n- ") + now.toString(QStringLiteral("dd/MM/yyyy")) +
-                          QStringLiteral(" (") + now.toString(QStringLiteral("hh:mm")) + QStringLiteral(") : ") +
+                          QStringLiteral(" (") + now.toString(QStringLiteral("HH:mm")) + QStringLiteral(") : ") +
                           vntext::stripDiacritics(message);
     f.write(entry.toUtf8());
 }

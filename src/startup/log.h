@@ -1,10 +1,12 @@
 #pragma once
-// The failure log data/log.txt under the program folder.
+// The failure log data/log.txt under the program folder: file and database
+// failures that the program survives. Entries are only ever appended.
 #include <QtCore/QString>
 
-// Appends one entry: two blanks and a line break, twice, then "- ", the date,
-// " (", the time, ") : " and the message without diacritics; no line break
-// follows. Failures to write are ignored.
+// Appends one entry: two blanks and CR LF, twice, then "- ", the date
+// "dd/mm/yyyy", " (", the time "hh:mm", ") : " and the message without its
+// diacritics; no line end follows. The log is created empty when missing, also
+// for an empty message, which writes nothing. Every failure is ignored.
 void GhiLog(const QString& message);
-// Path of the log file of the run.
+// <program folder>/data/log.txt
 QString DuongDanLog();

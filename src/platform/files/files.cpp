@@ -1,0 +1,209 @@
+#include "platform/files/files.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+
+namespace files {
+
+namespace {
+
+bool hasWildcards(const QString& s)
+{
+    return s.contains(u'*') || s.contains(u'?');
+}
+
+// '*' and '?' of a name pattern as a case-insensitive expression; every other
+// character stands for itself.
+QRegularExpression namePattern(const QString& pattern)
+{
+    QString rx;
+    for (const QChar c : pattern) {
+        if (c == u'*')
+            rx += QStringLiteral(".*");
+        else if (c == u'?')
+            rx += u'.';
+        else
+            rx += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::CaseInsensitiveOption);
+}
+
+} // namespace
+
+QStringList dir(const QString& path, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    if (path.isEmpty())
+        return {};
+    if (path.endsWith(u'/')) {
+        QDir d(path);
+        if (!d.exists()) {
+            return {};
+        }
+        if (!QFileInfo(path).isReadable()) {
+            if (ok)
+                *ok = false;
+            return {};
+        }
+        QStringList names = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                         QDir::Name | QDir::IgnoreCase);
+        names.prepend(QStringLiteral(".."));
+        names.prepend(QStringLiteral("."));
+        return names;
+    }
+    const QFileInfo fi(path);
+    if (fi.exists() || fi.isSymLink())
+        return {fi.fileName()};
+    const int slash = path.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path.left(slash));
+    const QString name = path.mid(slash + 1);
+    if (!hasWildcards(name))
+        return {};
+    QDir d(folder);
+    if (!d.exists())
+        return {};
+    if (!QFileInfo(folder).isReadable()) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    const QRegularExpression rx = namePattern(name);
+    QStringList out;
+    const QStringList all = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::Name | QDir::IgnoreCase);
+    for (const QString& n : all)
+        if (rx.match(n).hasMatch())
+            out << n;
+    return out;
+}
+
+int attributes(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists())
+        return -1;
+    int a = Normal;
+    if (!(fi.permissions() & QFileDevice::WriteOwner))
+        a |= ReadOnly;
+    if (fi.fileName().startsWith(u'.'))
+        a |= Hidden;
+    if (fi.isDir())
+        a |= Directory;
+    else
+        a |= Archive;
+    return a;
+}
+
+bool setAttributes(const QString& path, int attrs)
+{
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists())
+        return false;
+    QFileDevice::Permissions p = fi.permissions();
+    const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (attrs & ReadOnly)
+        p &= ~(write | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+    else
+        p |= write;
+    if (p == fi.permissions())
+        return true;
+    return QFile::setPermissions(path, p);
+}
+
+bool isReadOnly(const QString& path)
+{
+    const int a = attributes(path);
+    return a >= 0 && (a & ReadOnly);
+}
+
+QDateTime modified(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return {};
+    return fi.lastModified();
+}
+
+bool copy(const QString& from, const QString& to, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QFileInfo src(from);
+    if (from.isEmpty() || !src.isFile())
+        return fail(QStringLiteral("source is not a file"));
+    if (to.isEmpty())
+        return fail(QStringLiteral("no target"));
+    const QFileInfo dst(to);
+    if (dst.isDir())
+        return fail(QStringLiteral("target is a folder"));
+    if (dst.exists() && isReadOnly(to))
+        return fail(QStringLiteral("target is read-only"));
+
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in.errorString());
+    QSaveFile out(to);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out.errorString());
+    QByteArray buf;
+    while (!in.atEnd()) {
+        buf = in.read(1 << 20);
+        if (buf.isEmpty() && in.error() != QFileDevice::NoError) {
+            out.cancelWriting();
+            return fail(in.errorString());
+        }
+        if (out.write(buf) != buf.size()) {
+            out.cancelWriting();
+            return fail(out.errorString());
+        }
+    }
+    const QDateTime when = src.lastModified();
+    const QFileDevice::Permissions perms = src.permissions() | QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (!out.commit())
+        return fail(out.errorString());
+    {
+        QFile done(to);
+        if (done.open(QIODevice::ReadWrite))
+            done.setFileTime(when, QFileDevice::FileModificationTime);
+    }
+    QFile::setPermissions(to, perms);
+    return true;
+}
+
+bool remove(const QString& path, QString* error)
+{
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists()) {
+        if (error)
+            *error = QStringLiteral("file not found");
+        return false;
+    }
+    if (fi.isDir()) {
+        if (error)
+            *error = QStringLiteral("is a folder");
+        return false;
+    }
+    if (isReadOnly(path)) {
+        if (error)
+            *error = QStringLiteral("file is read-only");
+        return false;
+    }
+    QFile f(path);
+    if (!f.remove()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace files

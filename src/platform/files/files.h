@@ -1,0 +1,46 @@
+#pragma once
+// File and folder functions of the platform as the program uses them: listing
+// with wildcards, the read-only attribute, the modification date, copying over
+// an existing file and deleting. Paths use "/".
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class QDateTime;
+
+namespace files {
+
+// Attribute bits as the program reads and writes them.
+enum Attr : int {
+    Normal = 0,
+    ReadOnly = 1, // no write permission for the owner
+    Hidden = 2,   // name starting with "."
+    Directory = 16,
+    Archive = 32, // every plain file carries it
+};
+
+// Names found at a path, folders included, sorted by name. A path that exists
+// as written yields its own name, even when it holds '*' or '?' (legal in
+// file names here); otherwise the last part may hold the wildcards '*' and '?'
+// (letter case ignored). A folder path ending in "/" yields the entries inside
+// the folder, "." and ".." first. `ok` is false when the folder cannot be read.
+QStringList dir(const QString& path, bool* ok = nullptr);
+
+// Attribute bits of a file or folder; -1 when it cannot be read.
+int attributes(const QString& path);
+// Applies the read-only bit of `attrs` (the other bits cannot be changed here).
+bool setAttributes(const QString& path, int attrs);
+bool isReadOnly(const QString& path);
+
+// Last modification of a file; invalid when it cannot be read.
+QDateTime modified(const QString& path);
+
+// Copies a file over the target, keeping the source's modification date and
+// read-only bit. Fails when the source is not a readable file or the target
+// exists read-only or is a folder. The target is replaced in one step: a copy
+// that fails half-way leaves the old target as it was.
+bool copy(const QString& from, const QString& to, QString* error = nullptr);
+
+// Deletes a file; a read-only file or a folder is refused.
+bool remove(const QString& path, QString* error = nullptr);
+
+} // namespace files

@@ -1,0 +1,52 @@
+#pragma once
+// Data file check, repair, upgrade and rebuild from the templates.
+//
+// File kinds (letter case ignored) and what they demand:
+//   "TC"   finance file TCCD<year>.MDB   `TonghopchitietTHNSCD` and `chungtu`
+//   "VTTS" assets file VTTS.MDB          `TSCD` and `ChitietNGHM`
+//   "HT"   work database data/HT.MDB     `chitietcttemp` or `TonghopchitietTHNSCDtemp`
+//   "HTTK" reference file HT<year>.MDB   `thongtinchung` or `size`
+// Any other word has no key tables and never passes.
+//
+// Files are opened shared, never exclusively; the check reads the file and
+// writes to it only to add what a later edition of the program declares.
+#include <QtCore/QString>
+
+#include <functional>
+
+// Is the data file usable? It must exist, lose its read-only attribute (not
+// a template "*goc.mdb"), open, carry the columns later editions added (added
+// here when missing) and hold the key tables of its kind. A file that cannot
+// be opened or read gets one repair and compaction and a second pass; a
+// failure that remains is logged with `context` at the end of the entry.
+// Empties gThongBao on entry.
+bool KiemtraMDB(const QString& path, const QString& kind, const QString& context);
+
+// Repairs (mode "cosua", letter case ignored) and compacts the file through
+// path + "TMP". gThongBao is "" on success, "loicompact" on failure. Closes
+// every database of the run's session first; callers that need them open
+// them again.
+void compactMDB(const QString& path, const QString& mode);
+
+// Rebuilds a damaged or missing data file from the template of its kind. The
+// damaged file is first kept as path + "ddmmyy" (a second rebuild the same day
+// keeps its copy as path + "ddmmyy_2" and so on). Unless `firstRun` is
+// "landau" the user is told how to get the data back. A damaged template ends
+// the program after its message.
+void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& firstRun, const QString& context);
+
+// Replaces the file in use by the chosen file when the latter passes the
+// check for `kind`; with a keep path the file in use is first copied there.
+// Sets gDaThayDoi to true only after the replacement went through.
+void Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QString& kind, const QString& keepPath);
+
+// Clears the read-only attribute of a file; tells the user when it cannot.
+void BoChiDoc(const QString& path);
+
+namespace datafiles {
+// Ends the program at once, without exit work (a damaged template). Tests
+// install a handler that records the call instead; the routine that asked
+// returns right after it.
+void setExitHandler(std::function<void()> handler);
+void exitProgram();
+} // namespace datafiles

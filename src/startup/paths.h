@@ -1,0 +1,33 @@
+#pragma once
+// The program's paths, all under the program folder P with "/" as separator
+// and one spelling per file: P/data/HT.MDB, P/data/HT<year>.MDB,
+// P/data/VTTS.MDB, P/data/TCCD<year>.MDB, the templates in P/data.
+#include <QtCore/QString>
+
+// Sets gThuMucChuongTrinh (without a trailing "/") and every local path for
+// the year: gThuMucDataLocal, gDuongDanHTLocal, gDuongDanHTNamLocal,
+// gDuongDanVTTSLocal, gDuongDanTCCDLocal, gDuongDanTCCDGoc.
+void LapDuongDanChuongTrinh(const QString& programFolder, const QString& year);
+// Rebuilds gDuongDanTCCDLocal and gDuongDanHTNamLocal for another year.
+void LapDuongDanNamLocal(const QString& year);
+// Points the active files at the machine's own ones: gDuongDanTCCD,
+// gDuongDanHT, gDuongDanVTTS, gThuMucDuLieu.
+void DungDuongDanLocal();
+// From the active finance path T (ending in "TCCD<year>.MDB", 12 characters):
+// gThuMucDuLieu = T without "/" and its file name, gDuongDanHT = that folder,
+// "/" and the file name with "TCCD" turned into "HT", gDuongDanVTTS = the
+// folder and "/VTTS.MDB".
+void SuyRaDuongDanDuLieu(const QString& financePath);
+
+// File names of one year.
+QString TenFileTaiChinh(const QString& year); // TCCD<year>.MDB
+QString TenFileThamKhao(const QString& year); // HT<year>.MDB
+QString TenFileVTTS();                        // VTTS.MDB
+
+// Fixed paths under the program folder.
+QString ThuMucBaoCao();   // P/report
+QString DuongDanSysmem();  // P/data/sysmem
+QString DuongDanSysmem2(); // P/data/sysmem2
+// Template of a file kind ("TC", "VTTS", "HT", "HTTK", letter case ignored):
+// P/data/TCCDgoc.MDB, VTTSgoc.mdb, HTgoc.MDB, HTTKgoc.MDB; empty for another word.
+QString DuongDanFileGoc(const QString& kind);

@@ -1,0 +1,258 @@
+#include "startup/sysmem.h"
+#include "startup/datafiles.h"
+#include "startup/fileutil.h"
+#include "startup/globals.h"
+#include "startup/paths.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+
+namespace {
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+QStringList parseFields(const QString& s)
+{
+    QStringList fields;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && (s[i] == u' ' || s[i] == u'\t'))
+            ++i;
+        if (i >= n)
+            break;
+        if (isLineEnd(s[i])) {
+            ++i;
+            continue;
+        }
+        QString field;
+        if (s[i] == u'"') {
+            ++i;
+            while (i < n) {
+                if (s[i] == u'"') {
+                    if (i + 1 < n && s[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += s[i++];
+            }
+            while (i < n && s[i] != u',' && !isLineEnd(s[i]))
+                ++i;
+        } else {
+            while (i < n && s[i] != u',' && !isLineEnd(s[i]))
+                field += s[i++];
+            field = field.trimmed();
+        }
+        if (i < n && s[i] == u',')
+            ++i;
+        fields << field;
+    }
+    return fields;
+}
+
+QString quoted(const QString& field)
+{
+    QString f = field;
+    f.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + f + u'"';
+}
+
+const QRegularExpression& fourDigits()
+{
+    static const QRegularExpression rx(QStringLiteral("^[0-9]{4}$"));
+    return rx;
+}
+
+} // namespace
+
+QStringList DocCacTruong(const QString& path, bool* opened)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (opened)
+            *opened = false;
+        return {};
+    }
+    if (opened)
+        *opened = true;
+    return parseFields(QString::fromUtf8(f.readAll()));
+}
+
+bool GhiCacBanGhi(const QString& path, const QList<QStringList>& records)
+{
+    QByteArray out;
+    for (const QStringList& r : records) {
+        QStringList q;
+        for (const QString& f : r)
+            q << quoted(f);
+        out += q.join(u',').toUtf8() + "\r\n";
+    }
+    // Written whole or not at all: a failed write keeps the old content.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(out) != out.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+QString NamHienTai()
+{
+    return QString::number(QDate::currentDate().year()).rightJustified(4, u'0');
+}
+
+bool DocSysmem()
+{
+    SharedState& g = G();
+    const QString path = DuongDanSysmem();
+    if (TonTaiFile(path).isEmpty())
+        return false;
+    bool opened = false;
+    const QStringList fields = DocCacTruong(path, &opened);
+    bool defaults = false;
+    if (fields.isEmpty()) {
+        DungDuongDanLocal();
+        defaults = true;
+    } else {
+        g.gDuongDanTCCD = fields.at(0);
+        SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    }
+    if (fields.size() < 2) {
+        g.gDanhSachBackup = QStringLiteral(" ");
+        defaults = true;
+    } else {
+        g.gDanhSachBackup = fields.at(1);
+    }
+    if (fields.size() < 3) {
+        g.gNamLamViec = NamHienTai();
+        defaults = true;
+    } else {
+        g.gNamLamViec = fields.at(2);
+        // A year that is not 4 digits cannot name a finance file; it would
+        // also end up inside every local path.
+        if (!fourDigits().match(g.gNamLamViec).hasMatch()) {
+            g.gNamLamViec = NamHienTai();
+            defaults = true;
+        } else {
+            LapDuongDanNamLocal(g.gNamLamViec);
+            const QString suffix = QStringLiteral("tccd") + g.gNamLamViec + QStringLiteral(".mdb");
+            if (!g.gDuongDanTCCD.toLower().endsWith(suffix)) {
+                g.gNamLamViec = NamHienTai();
+                defaults = true;
+            }
+        }
+    }
+    return !defaults;
+}
+
+void GhiSysmemMacDinh()
+{
+    SharedState& g = G();
+    BoChiDoc(DuongDanSysmem());
+    g.gNamLamViec = NamHienTai();
+    // The local paths follow the year written beside them, or the next start
+    // would refuse the memory again.
+    LapDuongDanNamLocal(g.gNamLamViec);
+    DungDuongDanLocal();
+    g.gDanhSachBackup = QStringLiteral(" ");
+    GhiSysmem();
+}
+
+bool GhiSysmem()
+{
+    const SharedState& g = G();
+    const QString path = DuongDanSysmem();
+    BoChiDoc(path);
+    return GhiCacBanGhi(path, {{g.gDuongDanTCCD, g.gDanhSachBackup, g.gNamLamViec}});
+}
+
+void CapNhatSysmem2()
+{
+    const QString path = DuongDanSysmem2();
+    const QString active = G().gDuongDanTCCD;
+    if (TonTaiFile(path).isEmpty()) {
+        BoChiDoc(path);
+        GhiCacBanGhi(path, {{active}});
+        return;
+    }
+    const QStringList fields = DocCacTruong(path);
+    QStringList entries;
+    for (int i = 0; i < 21; ++i)
+        entries << fields.value(i);
+    if (entries.at(0).compare(active, Qt::CaseInsensitive) == 0)
+        return;
+    BoChiDoc(path);
+    QList<QStringList> lines{{active}};
+    for (int i = 0; i <= 20; ++i) {
+        const QString& e = entries.at(i);
+        if (!e.isEmpty() && e.compare(active, Qt::CaseInsensitive) != 0)
+            lines << QStringList{e};
+        if (e.isEmpty())
+            break;
+    }
+    GhiCacBanGhi(path, lines);
+}
+
+QStringList DocSysmem2()
+{
+    return DocCacTruong(DuongDanSysmem2());
+}
+
+bool GhiSysmem2ChonFile(const QString& chosenPath)
+{
+    const QString path = DuongDanSysmem2();
+    const QStringList earlier = DocCacTruong(path);
+    QList<QStringList> lines{{chosenPath}};
+    for (const QString& e : earlier) {
+        if (lines.size() > 21)
+            break;
+        if (e.trimmed().isEmpty() || e.compare(chosenPath, Qt::CaseInsensitive) == 0)
+            continue;
+        lines << QStringList{e};
+    }
+    BoChiDoc(path);
+    return GhiCacBanGhi(path, lines);
+}
+
+int ViTriMucBackup(const QString& map, const QString& dataPath)
+{
+    if (dataPath.isEmpty())
+        return -1;
+    const QString key = dataPath + u'-';
+    qsizetype start = 0;
+    while (start < map.size()) {
+        qsizetype s = start;
+        while (s < map.size() && map[s] == u' ')
+            ++s;
+        if (QStringView(map).mid(s).startsWith(key, Qt::CaseInsensitive))
+            return int(s);
+        const qsizetype semi = map.indexOf(u';', start);
+        if (semi < 0)
+            break;
+        start = semi + 1;
+    }
+    return -1;
+}
+
+QString ThemBanSaoVaoDanhSachBackup(const QString& map, const QString& dataPath, const QString& backupPath)
+{
+    const QString entry = dataPath + QStringLiteral("--") + backupPath;
+    const int at = ViTriMucBackup(map, dataPath);
+    if (at < 0)
+        return map.trimmed() + entry + u';';
+    const qsizetype semi = map.indexOf(u';', at);
+    if (semi < 0)
+        return map.left(at) + entry + u';';
+    return map.left(at) + entry + map.mid(semi);
+}

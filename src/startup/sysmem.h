@@ -1,0 +1,54 @@
+#pragma once
+// The two small files in which the program remembers, from one run to the
+// next, which data files it works with:
+//  - the start-up memory data/sysmem: one record of three quoted fields, the
+//    active finance path, the backup map and the working year;
+//  - the files used data/sysmem2: one quoted path a line, newest first, at
+//    most 22 lines.
+// Both are written as quoted records ("a","b"CR LF); a double quote inside a
+// field is written twice, so that every path reads back as it was written.
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// Quoted-field read of a whole file: double quotes removed, commas outside
+// quotes and line ends separate fields. `opened` tells whether the file could
+// be read at all.
+QStringList DocCacTruong(const QString& path, bool* opened = nullptr);
+// Replaces the file's content with the records, each a list of fields.
+bool GhiCacBanGhi(const QString& path, const QList<QStringList>& records);
+
+// The current calendar year as 4 digits.
+QString NamHienTai();
+
+// Reads the start-up memory into the shared state (start-up step 4):
+// gDuongDanTCCD with the paths derived from it, gDanhSachBackup, gNamLamViec
+// and the machine's own finance and reference paths of that year. Returns
+// true when the memory is accepted; false when it is missing, unreadable,
+// holds fewer than three fields, or names a finance file that does not match
+// its year: the caller then writes the defaults with GhiSysmemMacDinh.
+bool DocSysmem();
+// Default memory (start-up step 5): the machine's own files of the current
+// calendar year, the backup map " " and that year, in the shared state and in
+// the file.
+void GhiSysmemMacDinh();
+// Writes the three fields from the shared state (clearing the file's
+// read-only attribute first). A file that cannot be written is left as it was.
+bool GhiSysmem();
+
+// Start-up update of the files used with gDuongDanTCCD: a path used again
+// moves to the top, a new one pushes the others down; at most 22 lines.
+void CapNhatSysmem2();
+// Every path of the files used, in order (the data-file window lists them).
+QStringList DocSysmem2();
+// After another data file is chosen: the chosen path first, then the earlier
+// paths in order without it and without blanks, at most 21 of them.
+bool GhiSysmem2ChonFile(const QString& chosenPath);
+
+// Backup map: records `backupPath` as the last backup copy of `dataPath`.
+// An entry "data--backup;" is appended to the map (without its surrounding
+// blanks, so " " gives just the entry), or, when the map already holds an
+// entry for that data file, its text up to the next ";" is replaced in place.
+QString ThemBanSaoVaoDanhSachBackup(const QString& map, const QString& dataPath, const QString& backupPath);
+// Position in the backup map where the entry of `dataPath` begins (the path
+// followed by "-", letter case ignored, at the start of an entry), or -1.
+int ViTriMucBackup(const QString& map, const QString& dataPath);

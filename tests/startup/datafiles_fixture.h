@@ -1,0 +1,66 @@
+#pragma once
+// A program folder with the data file templates, the shared state pointed at
+// it for the year 2015, and every message recorded.
+#include "support/testsupport.h"
+#include "platform/db/session.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/paths.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
+#include <QtCore/QStringList>
+#include <gtest/gtest.h>
+
+namespace datafilestest {
+
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db::Session::instance().detachAll();
+        resetSharedState();
+        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
+    }
+    void TearDown() override
+    {
+        db::Session::instance().detachAll();
+        resetSharedState();
+    }
+    QString data(const QString& name) const { return pf.data() + u'/' + name; }
+    // The messages of the failure log, in order.
+    QStringList logMessages() const
+    {
+        const QString log = QString::fromUtf8(testsupport::readFile(pf.file(QStringLiteral("data/log.txt"))));
+        QStringList out;
+        const QStringList parts = log.split(QStringLiteral("  \r\n  \r\n- "), Qt::SkipEmptyParts);
+        for (const QString& p : parts) {
+            const int at = p.indexOf(QStringLiteral(") : "));
+            out << (at < 0 ? p : p.mid(at + 4));
+        }
+        return out;
+    }
+
+    testsupport::ProgramFolder pf;
+    msg::Recorder rec;
+};
+
+// Creates a database file with the statements (tables under schema "x").
+inline void makeFile(const QString& path, const QStringList& statements)
+{
+    QFile::remove(path);
+    db::Session s;
+    ASSERT_TRUE(s.attach(QStringLiteral("x"), path, true)) << qPrintable(s.lastError());
+    for (const QString& sql : statements)
+        ASSERT_TRUE(s.exec(sql)) << qPrintable(s.lastError());
+    s.detachAll();
+}
+
+inline void setModified(const QString& path, const QDateTime& when)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+} // namespace datafilestest

@@ -1,0 +1,352 @@
+#include "startup/datafiles.h"
+#include "startup/datafiles_fixture.h"
+#include "platform/db/recordset.h"
+#include "platform/files/files.h"
+#include "schema/schema.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <functional>
+
+using namespace datafilestest;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+const QString kAdvice = QStringLiteral("Cần sử dụng chức năng 'Khôi phục file ...' trong thực đơn 'Quản lý các file "
+                                       "dữ liệu tài chính' để khôi phục lại dữ liệu. ");
+
+class DataFileCheck : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        datafiles::setExitHandler([this] { ++exits; });
+    }
+    void TearDown() override
+    {
+        datafiles::setExitHandler({});
+        Fixture::TearDown();
+    }
+    static QString keptName(const QString& path)
+    {
+        return path + QDate::currentDate().toString(QStringLiteral("ddMMyy"));
+    }
+    // A data file made from the template of its kind, marked with `mark` in a
+    // table every kind has.
+    QString fromTemplate(const QString& tpl, const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(data(tpl), path));
+        files::setAttributes(path, 0);
+        return path;
+    }
+    static QStringList columnsOf(const QString& path, const QString& table)
+    {
+        db::Session s;
+        EXPECT_TRUE(s.attach(QStringLiteral("x"), path));
+        QStringList out;
+        const db::Recordset rs = s.query(QStringLiteral("SELECT name || ' ' || type || ' ' || ifnull(dflt_value, 'null') "
+                                                        "FROM pragma_table_info(?, 'x') ORDER BY cid"),
+                                         {s.tableName(QStringLiteral("x"), table)});
+        for (int r = 0; r < rs.recordCount(); ++r)
+            out << rs.valueAt(r, 0).toString();
+        return out;
+    }
+    static QString openMessage(const QString& path, const QString& ctx)
+    {
+        return QStringLiteral("Sub KiemtraMDB : Gap loi khi dang mo file ") + path + QStringLiteral(" -  ") + ctx;
+    }
+    int exits = 0;
+};
+
+TEST_F(DataFileCheck, MissingFileOrEmptyPathFailsSilently)
+{
+    for (const QString& p : {QString(), data(QStringLiteral("TCCD2015.MDB")), pf.file(QStringLiteral("no/VTTS.MDB"))}) {
+        G().gThongBao = QStringLiteral("x");
+        EXPECT_FALSE(KiemtraMDB(p, QStringLiteral("TC"), QStringLiteral("ctx")));
+        EXPECT_TRUE(G().gThongBao.isEmpty());
+    }
+    EXPECT_TRUE(logMessages().isEmpty());
+    EXPECT_TRUE(rec.texts.isEmpty());
+}
+
+TEST_F(DataFileCheck, TemplatesPassTheirOwnKind)
+{
+    for (const auto& [tpl, kind] : QList<QPair<QString, QString>>{{QStringLiteral("TCCDgoc.MDB"), QStringLiteral("TC")},
+                                                                 {QStringLiteral("VTTSgoc.mdb"), QStringLiteral("VTTS")},
+                                                                 {QStringLiteral("HTgoc.MDB"), QStringLiteral("HT")},
+                                                                 {QStringLiteral("HTTKgoc.MDB"), QStringLiteral("HTTK")}})
+        EXPECT_TRUE(KiemtraMDB(data(tpl), kind, QStringLiteral("ctx"))) << qPrintable(tpl);
+    EXPECT_TRUE(logMessages().isEmpty());
+}
+
+TEST_F(DataFileCheck, UnusableFilesAreRebuiltFromTheirTemplate)
+{
+    const QString odd = pf.file(QStringLiteral("a \"b\" c's 50% ..x"));
+    struct Case {
+        QString path, kind, tpl;
+        std::function<void(const QString&)> damage; // null: the file is missing
+        bool checkLogged;
+    };
+    auto garbage = [](const QString& p) { writeFile(p, QByteArray(5000, 'g')); };
+    auto truncated = [this](const QString& p) {
+        fromTemplate(QStringLiteral("TCCDgoc.MDB"), p);
+        QFile f(p);
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    };
+    auto withoutKeyTables = [](const QString& p) {
+        makeFile(p, {QStringLiteral("CREATE TABLE x.khoa(khoa TEXT, solanupdate INTEGER, ngaycapnhatchuan TEXT(8))"),
+                     QStringLiteral("CREATE TABLE x.TSCD(id INTEGER)")});
+    };
+    const QList<Case> cases{
+        {data(QStringLiteral("TCCD2015.MDB")), QStringLiteral("TC"), QStringLiteral("TCCDgoc.MDB"), nullptr, false},
+        {data(QStringLiteral("TCCD2015.MDB")), QStringLiteral("TC"), QStringLiteral("TCCDgoc.MDB"), garbage, true},
+        {data(QStringLiteral("TCCD2015.MDB")), QStringLiteral("TC"), QStringLiteral("TCCDgoc.MDB"), truncated, true},
+        {data(QStringLiteral("VTTS.MDB")), QStringLiteral("VTTS"), QStringLiteral("VTTSgoc.mdb"), withoutKeyTables, false},
+        {data(QStringLiteral("HT.MDB")), QStringLiteral("HT"), QStringLiteral("HTgoc.MDB"), garbage, true},
+        {odd + QStringLiteral("/HT2015.MDB"), QStringLiteral("HTTK"), QStringLiteral("HTTKgoc.MDB"), garbage, true},
+        {odd + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("tc"), QStringLiteral("TCCDgoc.MDB"), truncated, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.path + u' ' + c.kind));
+        QDir().mkpath(QFileInfo(c.path).absolutePath());
+        QFile::remove(c.path);
+        QFile::remove(keptName(c.path));
+        QFile::remove(data(QStringLiteral("log.txt")));
+        rec.texts.clear();
+        rec.kinds.clear();
+        if (c.damage)
+            c.damage(c.path);
+        const QByteArray damaged = readFile(c.path);
+
+        EXPECT_FALSE(KiemtraMDB(c.path, c.kind, QStringLiteral("SubMain, kiem tra")));
+        EXPECT_EQ(logMessages(), c.checkLogged ? QStringList{openMessage(c.path, QStringLiteral("SubMain, kiem tra"))}
+                                               : QStringList{});
+        // The check leaves a damaged file as it found it.
+        EXPECT_EQ(readFile(c.path), damaged);
+
+        QFile::remove(data(QStringLiteral("log.txt")));
+        Khoiphuctudbgoc(c.path, c.kind, QString(), QStringLiteral("SubMain,hong"));
+        const QString first = c.damage ? QStringLiteral("File dữ liệu đang dùng ") + c.path + QStringLiteral(" đã bị lỗi.")
+                                       : QStringLiteral("Không tìm thấy file dữ liệu đang dùng ") + c.path + u'.';
+        EXPECT_EQ(rec.texts, QStringList{first + QStringLiteral("\r\n") + kAdvice});
+        EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("ok")});
+        EXPECT_TRUE(G().gThongBao.isEmpty());
+        EXPECT_EQ(logMessages(), QStringList{QStringLiteral("Thong bao mat du lieu file ") + c.path +
+                                             QStringLiteral(" -  SubMain,hong")});
+        EXPECT_EQ(QFileInfo::exists(keptName(c.path)), bool(c.damage));
+        if (c.damage) {
+            EXPECT_EQ(readFile(keptName(c.path)), damaged);
+        }
+        EXPECT_EQ(readFile(c.path), readFile(data(c.tpl)));
+        EXPECT_FALSE(files::isReadOnly(c.path));
+        EXPECT_TRUE(KiemtraMDB(c.path, c.kind, QStringLiteral("again")));
+    }
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(DataFileCheck, FirstRunRebuildsWithoutTellingAndSameDayCopiesAreAllKept)
+{
+    const QString p = data(QStringLiteral("TCCD2015.MDB"));
+    writeFile(p, "first damage");
+    Khoiphuctudbgoc(p, QStringLiteral("TC"), QStringLiteral("landau"), QStringLiteral("ctx"));
+    EXPECT_TRUE(rec.texts.isEmpty());
+    EXPECT_TRUE(logMessages().isEmpty());
+    EXPECT_TRUE(KiemtraMDB(p, QStringLiteral("TC"), QStringLiteral("ctx")));
+
+    writeFile(p, "second damage");
+    Khoiphuctudbgoc(p, QStringLiteral("TC"), QStringLiteral("landau"), QStringLiteral("ctx"));
+    writeFile(p, "third damage");
+    Khoiphuctudbgoc(p, QStringLiteral("TC"), QStringLiteral("landau"), QStringLiteral("ctx"));
+    EXPECT_EQ(readFile(keptName(p)), QByteArray("first damage"));
+    EXPECT_EQ(readFile(keptName(p) + QStringLiteral("_2")), QByteArray("second damage"));
+    EXPECT_EQ(readFile(keptName(p) + QStringLiteral("_3")), QByteArray("third damage"));
+}
+
+TEST_F(DataFileCheck, DamagedTemplateEndsTheProgramAndKeepsTheDataFile)
+{
+    const QString tpl = data(QStringLiteral("VTTSgoc.mdb"));
+    writeFile(tpl, "broken template");
+    const QString p = data(QStringLiteral("VTTS.MDB"));
+    writeFile(p, "damaged data");
+    Khoiphuctudbgoc(p, QStringLiteral("VTTS"), QString(), QStringLiteral("SubMain,Hong DB VTTS local"));
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("file gốc ") + tpl + QStringLiteral(" đã bị hỏng.\r\n") +
+                                     QStringLiteral("Cần copy lại file này từ đĩa gốc !")});
+    EXPECT_EQ(logMessages().last(), QStringLiteral("Hong file goc ") + tpl + QStringLiteral(" -  SubMain,Hong DB VTTS local"));
+    EXPECT_EQ(readFile(p), QByteArray("damaged data"));
+    EXPECT_EQ(readFile(keptName(p)), QByteArray("damaged data"));
+}
+
+TEST_F(DataFileCheck, OlderFilesGetTheColumnsAndTablesOfLaterEditions)
+{
+    const QString fin = data(QStringLiteral("TCCD2015.MDB"));
+    makeFile(fin, {QStringLiteral("CREATE TABLE x.khoa(khoa TEXT(10), solanupdate INTEGER)"),
+                   QStringLiteral("INSERT INTO x.khoa VALUES (' ', 3)"),
+                   QStringLiteral("CREATE TABLE x.chungtu(id INTEGER PRIMARY KEY AUTOINCREMENT)"),
+                   QStringLiteral("INSERT INTO x.chungtu DEFAULT VALUES"),
+                   QStringLiteral("CREATE TABLE x.TonghopchitietTHNSCD(id INTEGER PRIMARY KEY AUTOINCREMENT)")});
+    ASSERT_TRUE(KiemtraMDB(fin, QStringLiteral("TC"), QStringLiteral("ctx")));
+    EXPECT_TRUE(columnsOf(fin, QStringLiteral("khoa")).contains(QStringLiteral("ngaycapnhatchuan TEXT(8) ''")));
+    QStringList declared;
+    for (const db::ColumnDef& c : schemadef::table(schemadef::FileKind::Finance, QStringLiteral("chungtu"))->columns)
+        declared << c.name.toLower();
+    QStringList have;
+    for (const QString& c : columnsOf(fin, QStringLiteral("chungtu")))
+        have << c.section(u' ', 0, 0).toLower();
+    for (const QString& c : declared)
+        EXPECT_TRUE(have.contains(c)) << qPrintable(c);
+    {
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("x"), fin));
+        for (const db::TableDef& t : schemadef::tables(schemadef::FileKind::Finance))
+            EXPECT_TRUE(s.hasTable(QStringLiteral("x"), t.name)) << qPrintable(t.name);
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT solanupdate FROM x.khoa")).toInt(), 3);
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 1);
+    }
+
+    const QString ref = data(QStringLiteral("HT2015.MDB"));
+    makeFile(ref, {QStringLiteral("CREATE TABLE x.Thongtinchung(id INTEGER PRIMARY KEY, tendonvi TEXT(100))"),
+                   QStringLiteral("CREATE TABLE x.phongban(id INTEGER PRIMARY KEY, tenphongban TEXT(100))")});
+    ASSERT_TRUE(KiemtraMDB(ref, QStringLiteral("HTTK"), QStringLiteral("ctx")));
+    EXPECT_TRUE(columnsOf(ref, QStringLiteral("Phongban")).contains(QStringLiteral("masonsnn TEXT(50) ''")));
+    EXPECT_TRUE(columnsOf(ref, QStringLiteral("thongtinchung")).contains(QStringLiteral("ngaycapnhatchuan TEXT(8) ''")));
+    EXPECT_TRUE(logMessages().isEmpty());
+}
+
+TEST_F(DataFileCheck, MissingUpgradeOrKeyTablesFailAsTheKindDemands)
+{
+    struct Case {
+        QString name;
+        QStringList tables;
+        QString kind;
+        bool logged;
+    };
+    const QList<Case> cases{
+        // The upgrade table decides for files whose names match an upgrade pattern.
+        {QStringLiteral("HT2015.MDB"), {QStringLiteral("thongtinchung")}, QStringLiteral("HTTK"), true},
+        {QStringLiteral("HT2015.MDB"), {QStringLiteral("size"), QStringLiteral("phongban")}, QStringLiteral("HTTK"), true},
+        {QStringLiteral("TCCD2015.MDB"), {QStringLiteral("chungtu"), QStringLiteral("TonghopchitietTHNSCD")}, QStringLiteral("TC"), true},
+        // Missing key tables: false without repair or log entry.
+        {QStringLiteral("TCCD2015.MDB"), {QStringLiteral("khoa"), QStringLiteral("chungtu")}, QStringLiteral("TC"), false},
+        {QStringLiteral("VTTS.MDB"), {QStringLiteral("khoa"), QStringLiteral("TSCD")}, QStringLiteral("VTTS"), false},
+        {QStringLiteral("HT.MDB"), {QStringLiteral("chungtutemp")}, QStringLiteral("HT"), false},
+        {QStringLiteral("TCCD2015.MDB"), {QStringLiteral("khoa"), QStringLiteral("chungtu"), QStringLiteral("TonghopchitietTHNSCD")},
+         QStringLiteral("xyz"), false},
+    };
+    for (const Case& c : cases) {
+        const QString p = data(c.name);
+        QStringList sql;
+        for (const QString& t : c.tables)
+            sql << QStringLiteral("CREATE TABLE x.\"%1\"(id INTEGER PRIMARY KEY, khoa TEXT, solanupdate INTEGER, "
+                                  "ngaycapnhatchuan TEXT(8), masonsnn TEXT(50))")
+                       .arg(t);
+        makeFile(p, sql);
+        QFile::remove(data(QStringLiteral("log.txt")));
+        EXPECT_FALSE(KiemtraMDB(p, c.kind, QStringLiteral("ctx"))) << qPrintable(c.name + u' ' + c.tables.join(u','));
+        EXPECT_EQ(logMessages(), c.logged ? QStringList{openMessage(p, QStringLiteral("ctx"))} : QStringList{})
+            << qPrintable(c.name + u' ' + c.tables.join(u','));
+    }
+    // Either table is enough for a work database.
+    makeFile(data(QStringLiteral("HT.MDB")), {QStringLiteral("CREATE TABLE x.TonghopchitietTHNSCDtemp(id INTEGER)")});
+    EXPECT_TRUE(KiemtraMDB(data(QStringLiteral("HT.MDB")), QStringLiteral("ht"), QStringLiteral("ctx")));
+}
+
+TEST_F(DataFileCheck, ReadOnlyIsClearedExceptOnTemplates)
+{
+    const QString p = fromTemplate(QStringLiteral("TCCDgoc.MDB"), data(QStringLiteral("TCCD2015.MDB")));
+    const QString tpl = fromTemplate(QStringLiteral("TCCDgoc.MDB"), pf.file(QStringLiteral("cd/TCCDGOC.mdb")));
+    files::setAttributes(p, files::ReadOnly);
+    files::setAttributes(tpl, files::ReadOnly);
+    EXPECT_TRUE(KiemtraMDB(p, QStringLiteral("TC"), QStringLiteral("ctx")));
+    EXPECT_TRUE(KiemtraMDB(tpl, QStringLiteral("TC"), QStringLiteral("ctx")));
+    EXPECT_FALSE(files::isReadOnly(p));
+    EXPECT_TRUE(files::isReadOnly(tpl));
+    BoChiDoc(pf.file(QStringLiteral("missing")));
+    EXPECT_TRUE(rec.texts.isEmpty());
+}
+
+TEST_F(DataFileCheck, CompactionReplacesTheFileThroughItsTemporaryCopy)
+{
+    const QString p = fromTemplate(QStringLiteral("TCCDgoc.MDB"), data(QStringLiteral("TCCD2015.MDB")));
+    {
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("x"), p));
+        ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE x.big(b)")));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO x.big SELECT zeroblob(100000) FROM x.khoa")));
+        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM x.big")));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO x.khoa(khoa) VALUES ('mark')")));
+    }
+    const qint64 before = QFileInfo(p).size();
+    writeFile(p + QStringLiteral("TMP"), "left from an earlier failure");
+    const QString other = fromTemplate(QStringLiteral("VTTSgoc.mdb"), data(QStringLiteral("VTTS.MDB")));
+    ASSERT_TRUE(db::Session::instance().attach(db::schema::Assets, other));
+
+    compactMDB(p, QString());
+    EXPECT_EQ(G().gThongBao, QString());
+    EXPECT_FALSE(QFileInfo::exists(p + QStringLiteral("TMP")));
+    EXPECT_LT(QFileInfo(p).size(), before);
+    EXPECT_FALSE(db::Session::instance().isAttached(db::schema::Assets));
+    {
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("x"), p));
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM x.khoa WHERE khoa = 'mark'")).toInt(), 1);
+    }
+    compactMDB(p, QStringLiteral("COSUA"));
+    EXPECT_EQ(G().gThongBao, QString());
+
+    const QString bad = data(QStringLiteral("bad.MDB"));
+    writeFile(bad, "not a database at all");
+    compactMDB(bad, QStringLiteral("cosua"));
+    EXPECT_EQ(G().gThongBao, QStringLiteral("loicompact"));
+    EXPECT_EQ(readFile(bad), QByteArray("not a database at all"));
+    EXPECT_FALSE(QFileInfo::exists(bad + QStringLiteral("TMP")));
+}
+
+TEST_F(DataFileCheck, ReplacementOnlyByACheckedFileAndOnlyOnceTheOldOneIsKept)
+{
+    const QString inUse = data(QStringLiteral("TCCD2015.MDB"));
+    const QString chosen = pf.file(QStringLiteral("chon file/TCCD2015.MDB"));
+    const QString keep = data(QStringLiteral("TCCD2015.MDBTMP"));
+    struct Case {
+        bool chosenGood;
+        QString keepPath;
+        bool replaced;
+    };
+    const QList<Case> cases{
+        {false, keep, false},
+        {true, keep, true},
+        {true, QString(), true},
+        {true, pf.file(QStringLiteral("no folder/x.MDB")), false},
+    };
+    for (const Case& c : cases) {
+        fromTemplate(QStringLiteral("TCCDgoc.MDB"), inUse);
+        QFile::remove(keep);
+        if (c.chosenGood) {
+            fromTemplate(QStringLiteral("TCCDgoc.MDB"), chosen);
+            db::Session s;
+            ASSERT_TRUE(s.attach(QStringLiteral("x"), chosen));
+            ASSERT_TRUE(s.exec(QStringLiteral("UPDATE x.khoa SET khoa = 'chosen'")));
+        } else {
+            writeFile(chosen, "garbage");
+        }
+        const QByteArray oldBytes = readFile(inUse), chosenBytes = readFile(chosen);
+        G().gDaThayDoi = false;
+        Thaydulieu(inUse, chosen, QStringLiteral("TC"), c.keepPath);
+        SCOPED_TRACE(qPrintable(c.keepPath));
+        EXPECT_EQ(G().gDaThayDoi, c.replaced);
+        EXPECT_EQ(readFile(inUse), c.replaced ? readFile(chosen) : oldBytes);
+        if (!c.chosenGood) {
+            EXPECT_EQ(readFile(chosen), chosenBytes);
+        }
+        EXPECT_EQ(QFileInfo::exists(keep), c.chosenGood && c.keepPath == keep);
+        if (QFileInfo::exists(keep)) {
+            EXPECT_EQ(readFile(keep), oldBytes);
+        }
+    }
+}
+
+} // namespace
