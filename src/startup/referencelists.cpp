@@ -1,0 +1,256 @@
+#include "startup/referencelists.h"
+#include "startup/globals.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+
+namespace referencelists {
+
+namespace {
+// Tables are named by the fixed schema names of the session, so that the
+// stored texts do not depend on which handle happened to be set.
+QString bang(const QString& schemaName, const char* table)
+{
+    return db::quoteIdent(schemaName) + u'.' + db::quoteIdent(QLatin1String(table));
+}
+} // namespace
+
+Windows& windows()
+{
+    static Windows w;
+    return w;
+}
+
+QString sqlMucLucNSCD()
+{
+    const SharedState& g = G();
+    const QString t = bang(db::schema::Reference, "MLNSCD");
+    if (g.gLaDonViChung)
+        return QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE ketoansnct > 0 OR ketoan > 0 ORDER BY muc, tieumuc");
+    if (g.gLaDonViSNCT)
+        return QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE ketoansnct > 0 ORDER BY muc, tieumuc");
+    if (g.gLaCongDoanCoSo)
+        // A grassroots unit is offered only these items, and of items 22, 23
+        // and 27 only their total line.
+        return QStringLiteral("SELECT * FROM ") + t +
+               QStringLiteral(" WHERE ketoan > 0 AND (muc='47' OR muc='46' OR muc='44' OR muc='43' OR muc='37'"
+                              " OR (muc='31' AND tieumuc<>'04') OR (muc='29' AND tieumuc<>'01')"
+                              " OR (muc='27' AND tieumuc='00') OR (muc='24' AND tieumuc<>'021')"
+                              " OR muc='26' OR muc='25' OR (muc='23' AND tieumuc='00') OR (muc='22' AND tieumuc='00'))"
+                              " ORDER BY muc, tieumuc");
+    return QStringLiteral("SELECT * FROM ") + t +
+           QStringLiteral(" WHERE ketoan > 0 AND NOT ((muc='22' AND tieumuc='00') OR (muc='23' AND tieumuc='00')"
+                          " OR (muc='27' AND tieumuc='00')) ORDER BY muc, tieumuc");
+}
+
+QString sqlTruyVan(const QString& name)
+{
+    // The voucher lines and budget reports are read from the finance file in
+    // use, which the session always holds under the same schema name; the
+    // catalogue rows from the reference file beside it.
+    const QString ct = bang(db::schema::Finance, "chitietct");
+    const QString bc = bang(db::schema::Finance, "baocaonscd");
+    const QString pb = bang(db::schema::Reference, "phongban");
+    const QString dt = bang(db::schema::Reference, "doituong");
+    const QString n = name.toLower();
+    if (n == QLatin1String("qrdoituongchuacotrongchitietct"))
+        return QStringLiteral("SELECT DISTINCT tendoituongno AS Tendoituong, tenphongbanno AS Tenphongban FROM ") + ct +
+               QStringLiteral(" WHERE iddoituongno = 0 AND tendoituongno <> ''"
+                              " UNION SELECT DISTINCT tendoituongco AS Tendoituong, tenphongbanco AS Tenphongban FROM ") +
+               ct + QStringLiteral(" WHERE iddoituongco = 0 AND tendoituongco <> ''");
+    if (n == QLatin1String("qrtendoituongdadungtrongchitietct"))
+        return QStringLiteral("SELECT DISTINCT tendoituongno AS Tendoituong FROM ") + ct +
+               QStringLiteral(" WHERE iddoituongno > 0 AND tendoituongno <> ''"
+                              " UNION SELECT DISTINCT tendoituongco AS Tendoituong FROM ") +
+               ct + QStringLiteral(" WHERE iddoituongco > 0 AND tendoituongco <> ''");
+    if (n == QLatin1String("qrdoituong1"))
+        return QStringLiteral("SELECT Tendoituong, Tenphongban, '' AS Loaidoituong, Tendoituong AS matt, '' AS chutat"
+                              " FROM qrdoituongChuacotrongchitietct"
+                              " UNION SELECT Tendoituong, Tenphongban, Loaidoituong, matt, chutat FROM ") +
+               dt + QStringLiteral(" WHERE Tendoituong IN (SELECT Tendoituong FROM qrtendoituongdadungtrongchitietct)");
+    if (n == QLatin1String("qrphongbanchuadungtrongchitietct"))
+        return QStringLiteral("SELECT DISTINCT tenphongbanno AS Tenphongban, '' AS Loaidonvi, '' AS Khoidonvi,"
+                              " tenphongbanno AS matt, '' AS chutat FROM ") +
+               ct + QStringLiteral(" WHERE idphongbanno = 0 AND tenphongbanno <> ''"
+                                   " UNION SELECT DISTINCT tenphongbanco AS Tenphongban, '' AS Loaidonvi, '' AS Khoidonvi,"
+                                   " tenphongbanco AS matt, '' AS chutat FROM ") +
+               ct + QStringLiteral(" WHERE idphongbanco = 0 AND tenphongbanco <> '' ORDER BY matt");
+    if (n == QLatin1String("qrtenphongbandadungtrongchitietct"))
+        return QStringLiteral("SELECT DISTINCT tenphongbanno AS Tenphongban FROM ") + ct +
+               QStringLiteral(" WHERE idphongbanno > 0 AND tenphongbanno <> ''"
+                              " UNION SELECT DISTINCT tenphongbanco AS Tenphongban FROM ") +
+               ct + QStringLiteral(" WHERE idphongbanco > 0 AND tenphongbanco <> ''");
+    if (n == QLatin1String("qrphongbankt"))
+        return QStringLiteral("SELECT Tenphongban, Loaidonvi, Khoidonvi, matt, chutat"
+                              " FROM qrphongbanChuadungtrongchitietct"
+                              " UNION SELECT Tenphongban, Loaidonvi, Khoidonvi, matt, chutat FROM ") +
+               pb + QStringLiteral(" WHERE Tenphongban IN (SELECT Tenphongban FROM qrtenphongbandadungtrongchitietct)");
+    if (n == QLatin1String("qrphongbannscddadung"))
+        return QStringLiteral("SELECT DISTINCT Tendonvi AS Tenphongban, Loaidonvi, Khoidonvi, matt, '' AS chutat,"
+                              " madonvi AS Maphongban FROM ") +
+               bc + QStringLiteral(" WHERE IDphongban > 0 AND Tendonvi <> ''");
+    if (n == QLatin1String("qrphongbannscdchuadung"))
+        return QStringLiteral("SELECT DISTINCT Tendonvi AS Tenphongban, Loaidonvi, Khoidonvi, matt, '' AS chutat,"
+                              " madonvi AS Maphongban FROM ") +
+               bc + QStringLiteral(" WHERE IDphongban = 0 AND Tendonvi <> ''");
+    if (n == QLatin1String("qrphongbannscd"))
+        return QStringLiteral("SELECT Tenphongban, Loaidonvi, Khoidonvi, matt, chutat, Maphongban"
+                              " FROM qrphongbannscdChuadung"
+                              " UNION SELECT Tenphongban, Loaidonvi, Khoidonvi, matt, chutat, maphongban AS Maphongban FROM ") +
+               pb + QStringLiteral(" WHERE Tenphongban IN (SELECT Tenphongban FROM qrphongbannscdDadung)");
+    return QString();
+}
+
+} // namespace referencelists
+
+namespace {
+
+using referencelists::ListWindow;
+
+// Opens one shared list; false when it cannot be opened (the slot keeps what
+// it held).
+bool moDanhSach(db::Recordset& slot, const db::Database& database, const QString& sql)
+{
+    if (!database.isOpen())
+        return false;
+    db::Recordset rs = db::Recordset::snapshot(*database.session(), sql);
+    if (!rs.ok())
+        return false;
+    slot = rs;
+    return true;
+}
+
+// Stored query whose text follows the finance file in use: created when
+// missing, rewritten when its text is not the one this run builds.
+void truyVanTheoFile(const QString& name)
+{
+    const db::Database& tk = G().gDbThamKhao;
+    if (!tk.isOpen())
+        return;
+    db::Session& s = *tk.session();
+    const QString sql = referencelists::sqlTruyVan(name);
+    if (s.hasStoredQuery(tk.schemaName(), name) &&
+        s.storedQuery(tk.schemaName(), name).compare(sql, Qt::CaseInsensitive) == 0)
+        return;
+    s.setStoredQuery(tk.schemaName(), name, sql);
+}
+
+// Stored query rewritten at every request.
+void truyVanLuonViet(const QString& name)
+{
+    const db::Database& tk = G().gDbThamKhao;
+    if (tk.isOpen())
+        tk.session()->setStoredQuery(tk.schemaName(), name, referencelists::sqlTruyVan(name));
+}
+
+// Stored query created only when missing.
+void truyVanNeuThieu(const QString& name)
+{
+    const db::Database& tk = G().gDbThamKhao;
+    if (tk.isOpen() && !tk.session()->hasStoredQuery(tk.schemaName(), name))
+        tk.session()->setStoredQuery(tk.schemaName(), name, referencelists::sqlTruyVan(name));
+}
+
+// Puts a new hidden window into a slot; the one it held is no longer used.
+void cuaSoMoi(QWidget*& slot, ListWindow kind)
+{
+    auto& w = referencelists::windows();
+    QWidget* old = slot;
+    slot = w.create ? w.create(kind) : nullptr;
+    if (old && old != slot && w.dispose)
+        w.dispose(old);
+}
+
+void napCuaSo(QWidget* window)
+{
+    if (window && referencelists::windows().load)
+        referencelists::windows().load(window);
+}
+
+} // namespace
+
+void TaoTruyVanDaDung(const QString& kind)
+{
+    SharedState& g = G();
+    const QString k = kind.toLower();
+    if (k == QLatin1String("bangphongban")) {
+        cuaSoMoi(g.gDsPhongBan, ListWindow::PhongBan);
+        g.gSqlDsPhongBan.clear();
+        g.gTruyVanDanhSach.clear();
+    } else if (k == QLatin1String("bangdoituong")) {
+        g.gTruyVanDanhSach.clear();
+        cuaSoMoi(g.gDsDoiTuong, ListWindow::DoiTuong);
+        g.gSqlDsDoiTuong.clear();
+    } else if (k == QLatin1String("phongbankt")) {
+        cuaSoMoi(g.gDsPhongBanKT, ListWindow::PhongBan);
+        g.gSqlDsPhongBanKT.clear();
+        truyVanTheoFile(QStringLiteral("qrphongbanChuadungtrongchitietct"));
+        truyVanTheoFile(QStringLiteral("qrtenphongbandadungtrongchitietct"));
+        truyVanLuonViet(QStringLiteral("qrphongbanKT"));
+        g.gTruyVanDanhSach = QStringLiteral("qrphongbantrongchitietct");
+    } else if (k == QLatin1String("phongbannscd")) {
+        cuaSoMoi(g.gDsPhongBanNSCD, ListWindow::PhongBan);
+        g.gSqlDsPhongBanNSCD.clear();
+        truyVanTheoFile(QStringLiteral("qrphongbannscdDadung"));
+        truyVanTheoFile(QStringLiteral("qrphongbannscdChuadung"));
+        truyVanLuonViet(QStringLiteral("qrphongbanNSCD"));
+        g.gTruyVanDanhSach = QStringLiteral("qrphongbantrongbaocaonscd");
+    } else if (k == QLatin1String("doituongkt")) {
+        truyVanTheoFile(QStringLiteral("qrdoituongChuacotrongchitietct"));
+        truyVanTheoFile(QStringLiteral("qrtendoituongdadungtrongchitietct"));
+        truyVanNeuThieu(QStringLiteral("qrdoituong1"));
+        g.gTruyVanDanhSach = QStringLiteral("qrdoituongtrongchitietct");
+        cuaSoMoi(g.gDsDoiTuongKT, ListWindow::DoiTuong);
+        g.gSqlDsDoiTuongKT.clear();
+    }
+}
+
+bool NapDanhMucThamKhao()
+{
+    SharedState& g = G();
+    const db::Database& tk = g.gDbThamKhao;
+    auto from = [&](const char* table) { return referencelists::bang(db::schema::Reference, table); };
+    // The display column: abbreviation, " - " and name; null when the
+    // abbreviation is null.
+    auto nguon = [&](const char* name, const char* table, const char* order) {
+        return QStringLiteral("SELECT chutat || ' - ' || %1 AS nguonmoi, * FROM %2 ORDER BY %3")
+            .arg(QLatin1String(name), from(table), QLatin1String(order));
+    };
+    const bool ok =
+        moDanhSach(g.gRsChuTat, g.gDbHTNamLocal,
+                   QStringLiteral("SELECT * FROM ") + referencelists::bang(db::schema::Local, "chutat") +
+                       QStringLiteral(" ORDER BY matt")) &&
+        moDanhSach(g.gRsPhongBan, tk, nguon("tenphongban", "phongban", "loaidonvi, khoidonvi, chutat, matt")) &&
+        moDanhSach(g.gRsLoaiDoiTuong, tk, nguon("loaidoituong", "loaidoituong", "matt")) &&
+        moDanhSach(g.gRsDoiTuong, tk, nguon("tendoituong", "doituong", "matt")) &&
+        moDanhSach(g.gRsNguonKP, tk, nguon("nguonkp", "nguonkp", "matt")) &&
+        moDanhSach(g.gRsLoaiCT, tk,
+                   QStringLiteral("SELECT '- ' || loaict AS nguonmoi, * FROM ") + from("loaict") +
+                       QStringLiteral(" ORDER BY matt")) &&
+        moDanhSach(g.gRsLoaiTien, tk, nguon("loaitien", "loaitien", "matt")) &&
+        moDanhSach(g.gRsNganHang, tk, nguon("tennganhang", "nganhang", "matt")) &&
+        moDanhSach(g.gRsTaiKhoan, tk, nguon("mataikhoan", "taikhoan", "mataikhoan")) &&
+        moDanhSach(g.gRsMLNSNN, tk,
+                   QStringLiteral("SELECT * FROM ") + from("MLNSNN") + QStringLiteral(" ORDER BY nhom, tieunhom, muc, tieumuc")) &&
+        moDanhSach(g.gRsLoaiKhoan, tk,
+                   QStringLiteral("SELECT * FROM ") + from("loaikhoan") + QStringLiteral(" ORDER BY loai, khoan")) &&
+        moDanhSach(g.gRsMLNSCD, tk, referencelists::sqlMucLucNSCD()) &&
+        moDanhSach(g.gRsLoaiDonVi, tk, nguon("loaidonvi", "loaidonvi", "matt")) &&
+        moDanhSach(g.gRsKhoiDonVi, tk, nguon("khoidonvi", "khoidonvi", "matt")) &&
+        moDanhSach(g.gRsLoaiVatTu, tk, nguon("tenvt", "loaivattu", "mavt")) &&
+        moDanhSach(g.gRsLoaiTS, tk, nguon("tenloaits", "loaits", "maloaits"));
+    if (!ok)
+        return false;
+    TaoTruyVanDaDung(QStringLiteral("phongbanKT"));
+    napCuaSo(g.gDsPhongBanKT);
+    TaoTruyVanDaDung(QStringLiteral("doituongKT"));
+    napCuaSo(g.gDsDoiTuongKT);
+    return true;
+}
+
+void CapNhatBangLoaiCT(const QString& listKey)
+{
+    if (!G().gDangNhapChungTu || listKey.compare(QLatin1String("Bangloaict"), Qt::CaseInsensitive) != 0)
+        return;
+    if (referencelists::windows().rebindVoucherKinds)
+        referencelists::windows().rebindVoucherKinds();
+}

@@ -1,0 +1,147 @@
+#include "startup/startup.h"
+#include "startup/datafiles.h"
+#include "startup/dates.h"
+#include "startup/fileutil.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/paths.h"
+#include "startup/sysmem.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+
+namespace startup {
+
+QString thongBaoThieuBaoCao()
+{
+    return QStringLiteral("Không tìm thấy thư mục Report, việc in ấn sẽ bị lỗi,cần copy toàn bộ thư mục "
+                          "'Report' trong đĩa chương trình gốc vào thư mục chứa phần mềm này là :\n") +
+           G().gThuMucChuongTrinh;
+}
+
+QString thongBaoThieuFileGocHT()
+{
+    return QStringLiteral("Không tìm thấy file gốc ") + DuongDanFileGoc(QStringLiteral("HT")) +
+           QStringLiteral("\nCần copy file này từ đĩa CD gốc vào thư mục ") + G().gThuMucDataLocal +
+           QStringLiteral(" và chạy lại chương trình!");
+}
+
+QString cauHoiDungFileMayNay()
+{
+    return QStringLiteral("Không mở được các file dữ liệu trong thư mục ") + G().gThuMucDuLieu +
+           QStringLiteral(".\nCó đồng ý dùng các file dữ liệu trong thư mục ") + G().gThuMucDataLocal +
+           QStringLiteral(" không ?");
+}
+
+QString thongBaoKhongMoDuocFileMayNay()
+{
+    return QStringLiteral("Không mở được các file dữ liệu của máy này trong thư mục ") + G().gThuMucDataLocal +
+           QStringLiteral(".\nChương trình phải kết thúc, cần kiểm tra lại các file dữ liệu trong thư mục này!");
+}
+
+void LapDuongDan()
+{
+    SharedState& g = G();
+    LapBangTenThang();
+    QString p = g.gThuMucChuongTrinh;
+    if (p.isEmpty())
+        p = QCoreApplication::applicationDirPath();
+    g.gNamLamViec = NamHienTai();
+    LapDuongDanChuongTrinh(p, g.gNamLamViec);
+}
+
+void KiemTraThuMucBaoCao()
+{
+    if (!QFileInfo(ThuMucBaoCao()).isDir())
+        HienThongBao(thongBaoThieuBaoCao(), QStringLiteral("ok"));
+}
+
+void DocBoNhoKhoiDong()
+{
+    if (!DocSysmem())
+        GhiSysmemMacDinh();
+    CapNhatSysmem2();
+}
+
+void DungFileMayNay()
+{
+    GhiSysmemMacDinh();
+    CapNhatSysmem2();
+}
+
+namespace {
+bool cungDuongDan(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+KetQua KiemTraCacFile(bool& daKiemTraLocal)
+{
+    SharedState& g = G();
+
+    // First run: neither the work database nor the machine's assets file.
+    g.gLanDau = (TonTaiFile(g.gDuongDanHTLocal).isEmpty() && TonTaiFile(g.gDuongDanVTTSLocal).isEmpty())
+                    ? QStringLiteral("landau")
+                    : QString();
+
+    // The work database: replaced by its template when damaged or grown to
+    // 1,000,000 bytes.
+    const bool htTot = KiemtraMDB(g.gDuongDanHTLocal, QStringLiteral("HT"), QStringLiteral("SubMain, kiem tra HT local"));
+    bool thayHT = !htTot;
+    if (htTot) {
+        const QFileInfo fi(g.gDuongDanHTLocal);
+        thayHT = !fi.exists() || fi.size() >= 1000000;
+    }
+    if (thayHT) {
+        const QString goc = DuongDanFileGoc(QStringLiteral("HT"));
+        if (!TonTaiFile(goc).isEmpty()) {
+            CopyXoaFile(goc, g.gDuongDanHTLocal, QStringLiteral("copy"),
+                        QStringLiteral("Sub Main, copy file goc thanh file hien hanh"));
+            BoChiDoc(g.gDuongDanHTLocal);
+        } else if (!htTot) {
+            HienThongBao(thongBaoThieuFileGocHT(), QStringLiteral("ok"));
+            return KetQua::KetThuc;
+        }
+    }
+
+    bool ketThuc = false;
+    datafiles::setExitHandler([&ketThuc] { ketThuc = true; });
+    auto khoiPhuc = [&](const QString& path, const char* kind, const char* context) {
+        Khoiphuctudbgoc(path, QLatin1String(kind), g.gLanDau, QLatin1String(context));
+        return !ketThuc;
+    };
+    struct Restore {
+        ~Restore() { datafiles::setExitHandler(nullptr); }
+    } restore;
+
+    if (!KiemtraMDB(g.gDuongDanHTNamLocal, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao local")))
+        if (!khoiPhuc(g.gDuongDanHTNamLocal, "HTTK", "SubMain,hong HT tham khao local"))
+            return KetQua::KetThuc;
+
+    if (cungDuongDan(g.gDuongDanTCCD, g.gDuongDanTCCDLocal) && !daKiemTraLocal) {
+        if (!KiemtraMDB(g.gDuongDanTCCDLocal, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh local")))
+            if (!khoiPhuc(g.gDuongDanTCCDLocal, "TC", "Submain,Hong DB tai chinh local"))
+                return KetQua::KetThuc;
+        if (!KiemtraMDB(g.gDuongDanVTTSLocal, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS local")))
+            if (!khoiPhuc(g.gDuongDanVTTSLocal, "VTTS", "SubMain,Hong DB VTTS local"))
+                return KetQua::KetThuc;
+        daKiemTraLocal = true;
+    }
+
+    if (!cungDuongDan(g.gDuongDanTCCD, g.gDuongDanTCCDLocal)) {
+        // All three are checked, in this order, whatever the first ones gave.
+        const bool ht = KiemtraMDB(g.gDuongDanHT, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao active"));
+        const bool tc = KiemtraMDB(g.gDuongDanTCCD, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh active"));
+        const bool ts = KiemtraMDB(g.gDuongDanVTTS, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS active"));
+        if (!(ht && tc && ts)) {
+            HienThongBao(cauHoiDungFileMayNay(), QStringLiteral("yesno"));
+            if (G().gTraLoi.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+                return KetQua::KetThuc;
+            return KetQua::DungFileMayNay;
+        }
+    }
+    return KetQua::TiepTuc;
+}
+
+} // namespace startup

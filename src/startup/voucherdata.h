@@ -1,0 +1,31 @@
+#pragma once
+// Binding the voucher window's data before it is shown: the transaction kinds
+// of the simple mode, the vouchers the window pages through, the voucher
+// kinds, and the lines of the current voucher.
+#include "platform/db/recordset.h"
+
+#include <QtCore/QString>
+#include <functional>
+
+// What the voucher window is bound to.
+struct DuLieuNhapCT {
+    bool nghiepVu = false;     // the transaction kinds are bound (simple mode)
+    db::Recordset rsNghiepVu;  // "nghiepvu" by `stt`, standing on its first row
+    bool datLoaiCT = false;    // the kind box is set (an empty query was given)
+    QString loaiCT;            // kind of the year's latest voucher, or ""
+    QString sqlChungTu;        // the vouchers the window pages through
+    db::Params thamSoChungTu;  // its bound values
+    QString sqlChiTietRong;    // line source that shows no line ("" with vouchers)
+};
+
+// voucherQuery: "" (the vouchers of the kind of the year's latest voucher)
+// or a complete query over `chungtu`. Refreshes gRsChungTuNhap, works out what
+// the window is bound to, and hands it to the voucher window when one is
+// installed.
+DuLieuNhapCT NapDuLieuNhapCT(const QString& voucherQuery);
+
+namespace voucherdata {
+// The voucher window binds its data views to what it is given (the window
+// installs this when it exists).
+void setBinder(std::function<void(const DuLieuNhapCT&)> binder);
+} // namespace voucherdata
