@@ -1,6 +1,23 @@
 #pragma once
 // Report layouts: the JSON files report/<name>.rpt read into plain structures.
-// Sizes in a layout are millimetres and font sizes points.
+// Sizes in a layout are millimetres and font sizes points. Keys of a file:
+//   page      {size: A3|A4|A5|Letter, orientation: portrait|landscape,
+//              margins: {left, right, top, bottom}}
+//   font      {family, size}           cellPadding, lineWidth (mm)
+//   formulas  {name: "default" | {sql: "select ..."}}  (the caller's values win)
+//   source    {sql}                    rows when the caller hands none over
+//   title, pageHeader, summary, pageFooter: lists of lines; a line is a text,
+//              or {left|center|right: cell, hideWhenEmpty, spaceBefore, bold...},
+//              or {cells: [cell, ...]} side by side; a cell is a text or
+//              {text, align, bold, italic, underline, upper, size, font}
+//   table     {columns: [{field, caption, group, mark, width, align, format:
+//              text|amount|number|date, decimals, scale, blankZero, sum,
+//              hideIfNoCaption, flags: [{field, text}]}],
+//              groups: [{field, header, footer, newPage}], total,
+//              rowStyles: [{field, equals, bold, italic}], rowLines:
+//              solid|dotted|none, repeatHeader, headerStyle}
+//   sections  {"GF1": false, ...}      shown or hidden until a section format says
+// See report/brdanhmucchung.rpt for a small list to start from.
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>

@@ -228,6 +228,20 @@ TEST_F(ReportFixture, ManyRowsRunOverPagesWithHeadersAndPageNumbers)
     EXPECT_EQ(seen, 150) << "every row printed exactly once";
     EXPECT_TRUE(pages.last().contains("Người lập biểu"));
     EXPECT_TRUE(pages.last().contains("11.325")) << "total of 1..150";
+
+    // Wider top and bottom margins (30 mm each, in twips) leave less room a page.
+    auto rowsOnFirstPage = [](const QStringList& pp) {
+        int k = 0;
+        for (const QString& l : pp.first().split(u'\n'))
+            k += l.startsWith("M0") || l.startsWith("M1");
+        return k;
+    };
+    const int before = rowsOnFirstPage(pages);
+    r.setTopMargin(1728);
+    r.setBottomMargin(1728);
+    const QStringList narrower = r.renderText();
+    EXPECT_LT(rowsOnFirstPage(narrower), before - 3);
+    EXPECT_GE(narrower.size(), n);
 }
 
 TEST_F(ReportFixture, PdfExportWritesAPdfFileWithTheTitle)
