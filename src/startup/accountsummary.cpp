@@ -100,8 +100,30 @@ QString chua(const QString& v)
 struct TaiKhoan {
     enum Kieu { TatCa, KhacRong, MotMau, HaiMau } kieu = TatCa;
     QString a, b; // account patterns of the old engine, "*" appended
+    QString tienToA, tienToB; // plain prefixes, when the pattern is one
     int doDai = 3;
 };
+
+// The plain prefix that a pattern stands for ("111", "111*"), or "" when it
+// holds other wildcards; a prefix lets the account index narrow the lines.
+QString tienTo(const QString& mau)
+{
+    QString p = mau;
+    while (p.endsWith(u'*'))
+        p.chop(1);
+    for (QChar c : p)
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+            return QString();
+    return p;
+}
+
+// "col >= prefix AND col < prefix + the highest character": the same lines
+// as the prefix pattern under the column's case-folding order.
+void theoTienTo(QString& sql, db::Params& params, const QString& cot, const QString& p)
+{
+    sql += QStringLiteral("(%1 >= ? AND %1 < ? AND ").arg(cot);
+    params << p << p + QChar(0xFFFF);
+}
 
 TaiKhoan phanTichTaiKhoan(const QString& loc)
 {
@@ -117,11 +139,14 @@ TaiKhoan phanTichTaiKhoan(const QString& loc)
     const QString a = (phay < 0 ? loc : loc.left(phay)).trimmed();
     t.doDai = int(a.size());
     t.a = vntext::jetPatternToLike(a + u'*');
+    t.tienToA = tienTo(a);
     if (phay < 0) {
         t.kieu = TaiKhoan::MotMau;
     } else {
         t.kieu = TaiKhoan::HaiMau;
-        t.b = vntext::jetPatternToLike(loc.mid(phay + 1).trimmed() + u'*');
+        const QString b = loc.mid(phay + 1).trimmed();
+        t.b = vntext::jetPatternToLike(b + u'*');
+        t.tienToB = tienTo(b);
     }
     return t;
 }
@@ -204,13 +229,27 @@ public:
             q.bind(QStringLiteral("h.ngayctchuan < ?"), tuNgay);
         else
             q.bind(QStringLiteral("h.ngayctchuan >= ?"), tuNgay).bind(QStringLiteral(" AND h.ngayctchuan <= ?"), denNgay);
+        const auto mau = [&](const QString& like, const QString& tienTo) {
+            if (tienTo.isEmpty()) {
+                q.bind(tk + QStringLiteral(" LIKE ?"), like);
+                return;
+            }
+            theoTienTo(q.text, q.params, tk, tienTo);
+            q.bind(tk + QStringLiteral(" LIKE ?)"), like);
+        };
         switch (this->tk.kieu) {
         case TaiKhoan::TatCa: break;
         case TaiKhoan::KhacRong: q << QStringLiteral(" AND trim(") << tk << QStringLiteral(")<>''"); break;
-        case TaiKhoan::MotMau: q.bind(QStringLiteral(" AND ") + tk + QStringLiteral(" LIKE ?"), this->tk.a); break;
+        case TaiKhoan::MotMau:
+            q << QStringLiteral(" AND ");
+            mau(this->tk.a, this->tk.tienToA);
+            break;
         case TaiKhoan::HaiMau:
-            q.bind(QStringLiteral(" AND (") + tk + QStringLiteral(" LIKE ?"), this->tk.a)
-                .bind(QStringLiteral(" OR ") + tk + QStringLiteral(" LIKE ?)"), this->tk.b);
+            q << QStringLiteral(" AND (");
+            mau(this->tk.a, this->tk.tienToA);
+            q << QStringLiteral(" OR ");
+            mau(this->tk.b, this->tk.tienToB);
+            q << u')';
             break;
         }
         locChiTiet(q, ben);
