@@ -1,0 +1,125 @@
+#pragma once
+// The pick list that F5 opens (a new instance per lookup, modal) and, in the
+// mode "tinhtoan", the calculator (one instance for the run, modeless).
+#include "lookup/lookuplists.h"
+#include "platform/db/recordset.h"
+
+#include <QtWidgets/QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace lookup {
+class RecordsetModel;
+}
+
+class frmthamkhao : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmthamkhao(QWidget* parent = nullptr);
+    ~frmthamkhao() override;
+
+    // Hidden mode fields: "bangthamkhao", "tinhtoan" or "dong"; the caller's
+    // own mode word ("nap"/"sua" refuse group rows of asset and material kinds).
+    QString Txtchedothamkhao;
+    QString Txtchedoriengfrmgoi = QStringLiteral("chedoriengfrmgoi");
+
+    // Data1: the rows of the list shown.
+    db::Recordset Data1;
+
+    // Shows one grid over the rows (the request's step); grid "DBGrid1" shows
+    // the assets-in-use frame with the rows the window built itself.
+    void hienLuoi(const QString& grid, const db::Recordset& rows);
+    QTableView* luoi(const QString& name) const;
+    QString luoiDangHien() const { return currentGrid_; }
+    // Makes the grid's current row follow Data1 (after a find), as its first
+    // visible row.
+    void dongBoLuoi();
+    // Find next (F3) on gDieuKienTim.
+    void timTiep();
+    // Builds the assets-in-use list from the filters.
+    void napTaiSanDangDung();
+    // The calculator's set-up (start-up and MoMayTinh): frame and buttons shown.
+    void khoiTaoMayTinh();
+    void tinhKetQua();
+    void luuKetQua();
+    void xoaLuu();
+
+    // Controls.
+    QPlainTextEdit* Txtthongbao = nullptr;
+    QFrame* FrameTSdangdung = nullptr;
+    QCheckBox* Checkloaits = nullptr;
+    QCheckBox* Checkphongban = nullptr;
+    QLineEdit* Txtchonloaits = nullptr;
+    QLineEdit* Txtchonphongban = nullptr;
+    QComboBox* DBComboloaits = nullptr;
+    QComboBox* DBCombophongban = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QFrame* FrameTinhtoan = nullptr;
+    QPlainTextEdit* Txttinhtoan = nullptr;
+    QPushButton* Cmdcong = nullptr;
+    QPushButton* cmdtru = nullptr;
+    QPushButton* cmdnhan = nullptr;
+    QPushButton* cmdchia = nullptr;
+    QPushButton* cmdngoac = nullptr;
+    QPushButton* cmdxoapheptinh = nullptr;
+    QPushButton* Cmdtinhketqua = nullptr;
+    QLineEdit* Txtketqua = nullptr;
+    QPlainTextEdit* Txtluuketqua = nullptr;
+    QListWidget* List1 = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdxoa = nullptr;
+
+public slots:
+    void cmdCancel_Click();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+    void focusInEvent(QFocusEvent* e) override;
+
+private:
+    bool formKeyUp(QObject* o, QKeyEvent* e);
+    void chon(QTableView* grid);
+    void chonLoai(bool assets);
+    void chonTaiSan();
+    void danhDauUNC();
+    void hienThongBao(const QString& text, bool focusNotice);
+    void anThongBao();
+    void boxTextChanged();
+    void List1_Click();
+    void Txtluuketqua_LostFocus();
+    void phepTinh(const QString& op, bool needText);
+    void ngoac();
+    void locThayDoi(QLineEdit* box, QComboBox* combo, QCheckBox* check);
+
+    QHash<QString, QTableView*> grids_;
+    QHash<QString, lookup::RecordsetModel*> models_;
+    QString currentGrid_;
+    QTableView* rememberedGrid_ = nullptr;
+    db::Recordset assetKinds_;
+    int shownStored_ = 0;
+    int tickedStored_ = 0;
+    bool listClickRunning_ = false;
+    bool storedChanged_ = false;
+    QString appliedUnit_, appliedKind_;
+};
+
+// The calculator of the run (gMayTinh), created on first use.
+frmthamkhao* mayTinh(QWidget* mainWindow = nullptr);
+// Shows the calculator and appends a value to its expression.
+void MoMayTinh(const QString& value);
+// F8 of the entry windows: copies a box's selection (or text), or a grid's
+// current cell, and hands a non-zero number to the open calculator.
+void SaoChepSoChon(QWidget* control);
+// F9: types the clipboard's text into a text field as text.
+void DanVanBan(QWidget* control);
