@@ -172,6 +172,13 @@ TEST_F(ChangeStamp, StructureCopyKeepsColumnsKeysAndIndexesWithoutRows)
     EXPECT_EQ(ix.valueAt(1, 0).toString(), QStringLiteral("ix_so"));
     EXPECT_EQ(ix.valueAt(1, 1).toInt(), 1);
 
+    // Names with quotes and blanks are names, not SQL.
+    const QString odd = QStringLiteral("x\"y' z; DROP TABLE existing");
+    ASSERT_TRUE(TaoBangTheoMau(src, dst, QStringLiteral("chung tu"), odd));
+    EXPECT_TRUE(s.hasTable(db::schema::Work, odd));
+    EXPECT_TRUE(s.hasTable(db::schema::Work, QStringLiteral("existing")));
+    EXPECT_EQ(DanhSachTruong(odd, dst), QStringLiteral("sochungtu,sotien,ngay"));
+
     // A second copy in the same file gets its indexes under names of its own.
     ASSERT_TRUE(TaoBangTheoMau(src, dst, QStringLiteral("chung tu"), QStringLiteral("chungtutemp2")));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list(?, ?) WHERE origin = 'c'"),

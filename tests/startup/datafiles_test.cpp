@@ -267,6 +267,13 @@ TEST_F(DataFileCheck, ReadOnlyIsClearedExceptOnTemplates)
     EXPECT_TRUE(files::isReadOnly(tpl));
     BoChiDoc(pf.file(QStringLiteral("missing")));
     EXPECT_TRUE(rec.texts.isEmpty());
+    // A link whose file is gone is listed but its attributes cannot be read.
+    const QString link = pf.file(QStringLiteral("link.MDB"));
+    ASSERT_TRUE(QFile::link(pf.file(QStringLiteral("gone.MDB")), link));
+    BoChiDoc(QStringLiteral(" ") + link + QStringLiteral(" "));
+    BoChiDoc(link);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi đang sửa tính chất Readonly của file ") + link});
+    EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("ok")});
 }
 
 TEST_F(DataFileCheck, CompactionReplacesTheFileThroughItsTemporaryCopy)
