@@ -4,6 +4,7 @@
 #include "lookup/lookuplists.h"
 #include "lookup/lookuptarget.h"
 #include "startup/globals.h"
+#include "startup/numbers.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
@@ -172,9 +173,7 @@ void writeBack(const QString& key, QWidget* caller, QWidget* control, LookupTarg
         t->setLineCell(21, g.gKetQuaTraCuu2);
         t->setLineCell(22, g.gTuNgay);
         // The rate in thousandths, as the number boxes store it.
-        QString rate = g.gDenNgay;
-        rate.remove(u' ').remove(u'.').replace(u',', u'.');
-        set("Txttylehaomon", QString::number(qRound64(rate.toDouble() * 1000)));
+        set("Txttylehaomon", QString::number(DocSo(g.gDenNgay, 1000), 'f', 0));
         t->setLineCell(23, QStringLiteral("1"));
     }
     if (control)
