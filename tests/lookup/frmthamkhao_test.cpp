@@ -1,3 +1,4 @@
+#include "lookup/codebox_ui.h"
 #include "lookup/frmthamkhao.h"
 #include "lookup/findcondition.h"
 #include "lookup/lookuprequest_ui.h"
@@ -321,4 +322,19 @@ TEST(Calculator, OperatorButtonsAndF9PasteAsText)
     SaoChepSoChon(&amount);
     EXPECT_FALSE(w->Txttinhtoan->toPlainText().endsWith("0,5"));
     delete w;
+}
+
+TEST_F(Lookup, BudgetCodeCheckOnLineEdits)
+{
+    QLineEdit item, sub, ind;
+    item.setObjectName("TxtmucNSCD");
+    item.setText("31");
+    sub.setText("2");
+    LineEditBox a(&item), b(&sub), c(&ind);
+    KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
+    EXPECT_EQ(ind.text(), ""); // "2" is not the stored sub-item "02": nothing found
+    sub.setText("02");
+    KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
+    EXPECT_EQ(ind.text(), QString::fromUtf8("Chi phụ cấp"));
+    EXPECT_TRUE(G().gDaThayDoi);
 }
