@@ -159,7 +159,6 @@ bool DocSysmem()
 void GhiSysmemMacDinh()
 {
     SharedState& g = G();
-    BoChiDoc(DuongDanSysmem());
     g.gNamLamViec = NamHienTai();
     // The local paths follow the year written beside them, or the next start
     // would refuse the memory again.
