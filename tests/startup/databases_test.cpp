@@ -1,0 +1,224 @@
+#include "startup/databases.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/paths.h"
+#include "startup/shell.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "support/testsupport.h"
+
+#include <QtCore/QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program folder whose active data files are the machine's own ones of 2015,
+// each copied from its template.
+class OpenFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        shell::reset();
+        db::Session::instance().detachAll();
+        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
+        DungDuongDanLocal();
+        SharedState& g = G();
+        QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), g.gDuongDanTCCD);
+        QFile::copy(pf.data() + QStringLiteral("/HTTKgoc.MDB"), g.gDuongDanHT);
+        QFile::copy(pf.data() + QStringLiteral("/VTTSgoc.mdb"), g.gDuongDanVTTS);
+        QFile::copy(pf.data() + QStringLiteral("/HTgoc.MDB"), g.gDuongDanHTLocal);
+        for (const QString& f : {g.gDuongDanTCCD, g.gDuongDanHT, g.gDuongDanVTTS, g.gDuongDanHTLocal})
+            QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    void TearDown() override
+    {
+        db::Session::instance().detachAll();
+        resetSharedState();
+        shell::reset();
+    }
+    db::Session& s() { return db::Session::instance(); }
+    void exec(const QString& sql, const db::Params& p = {}) { ASSERT_TRUE(s().exec(sql, p)) << s().lastError().toStdString(); }
+
+    testsupport::ProgramFolder pf;
+};
+
+TEST_F(OpenFiles, OpensTheFiveFilesAndNamesTheFinanceFile)
+{
+    msg::Recorder rec;
+    ASSERT_TRUE(MoCacFileDuLieu());
+    const SharedState& g = G();
+    EXPECT_EQ(g.gDbTaiChinh.path(), g.gDuongDanTCCD);
+    EXPECT_EQ(g.gDbThamKhao.path(), g.gDuongDanHT);
+    EXPECT_EQ(g.gDbHTNamLocal.path(), g.gDuongDanHTNamLocal);
+    EXPECT_EQ(g.gDbVTTS.path(), g.gDuongDanVTTS);
+    EXPECT_EQ(g.gDbHTLocal.path(), g.gDuongDanHTLocal);
+    EXPECT_EQ(shell::statusText(), QStringLiteral("Dorvanel - Kế toán công đoàn - File dữ liệu : ") + g.gDuongDanTCCD);
+    EXPECT_EQ(g.gNgayKhoaSo, QStringLiteral(" "));
+    EXPECT_EQ(shell::menuCaption(QStringLiteral("mnukhoasoketoan")), QStringLiteral("Khoá sổ kế toán"));
+    EXPECT_TRUE(rec.texts.isEmpty());
+}
+
+TEST_F(OpenFiles, AMissingFileFailsButTheOthersOpen)
+{
+    ASSERT_TRUE(QFile::remove(G().gDuongDanHTLocal));
+    EXPECT_FALSE(MoCacFileDuLieu());
+    const SharedState& g = G();
+    EXPECT_TRUE(g.gDbTaiChinh.isOpen());
+    EXPECT_TRUE(g.gDbThamKhao.isOpen());
+    EXPECT_TRUE(g.gDbHTNamLocal.isOpen());
+    EXPECT_TRUE(g.gDbVTTS.isOpen());
+    EXPECT_FALSE(g.gDbHTLocal.isOpen());
+    EXPECT_FALSE(shell::statusText().isEmpty());
+}
+
+TEST_F(OpenFiles, AFailedReopeningKeepsTheFileOpenedBefore)
+{
+    ASSERT_TRUE(MoCacFileDuLieu());
+    const QString before = G().gDuongDanVTTS;
+    G().gDuongDanVTTS = pf.path() + QStringLiteral("/elsewhere/VTTS.MDB");
+    EXPECT_FALSE(MoCacFileDuLieu());
+    EXPECT_TRUE(G().gDbVTTS.isOpen());
+    EXPECT_EQ(G().gDbVTTS.path(), before);
+}
+
+TEST_F(OpenFiles, LockDateAndItsCaption)
+{
+    ASSERT_TRUE(MoCacFileDuLieu());
+    struct Case {
+        QString stored;
+        QString lockDate;
+        QString caption;
+        bool reported;
+    };
+    const QString open = QStringLiteral("Khoá sổ kế toán");
+    const Case cases[] = {
+        {QStringLiteral("31/12/2015"), QStringLiteral("31/12/2015"),
+         QStringLiteral("Mở lại sổ kế toán (Đã khoá ngày 31/12/2015)"), false},
+        {QStringLiteral(" "), QStringLiteral(" "), open, false},
+        {QString(), QStringLiteral(" "), open, false},
+        // No such day: reported, and the books count as open.
+        {QStringLiteral("30/02/2015"), QStringLiteral(" "), open, true},
+        {QStringLiteral("khoá"), QStringLiteral(" "), open, true},
+    };
+    const QString khoa = G().gDbTaiChinh.qualify(QStringLiteral("khoa"));
+    for (const Case& c : cases) {
+        exec(QStringLiteral("DELETE FROM ") + khoa);
+        exec(QStringLiteral("INSERT INTO ") + khoa + QStringLiteral(" (khoa) VALUES (?)"), {c.stored});
+        msg::Recorder rec;
+        DocNgayKhoaSo(QString());
+        EXPECT_EQ(G().gNgayKhoaSo, c.lockDate) << c.stored.toStdString();
+        EXPECT_EQ(shell::menuCaption(QStringLiteral("mnukhoasoketoan")), c.caption);
+        EXPECT_EQ(rec.texts.size(), c.reported ? 1 : 0) << c.stored.toStdString();
+        if (c.reported) {
+            EXPECT_TRUE(rec.texts.first().contains(c.stored));
+        }
+    }
+
+    // "Taocaption" in any case only rebuilds the caption from the shared state.
+    G().gNgayKhoaSo = QStringLiteral("30/06/2015");
+    DocNgayKhoaSo(QStringLiteral("TAOCAPTION"));
+    EXPECT_EQ(G().gNgayKhoaSo, QStringLiteral("30/06/2015"));
+    EXPECT_EQ(shell::menuCaption(QStringLiteral("mnukhoasoketoan")),
+              QStringLiteral("Mở lại sổ kế toán (Đã khoá ngày 30/06/2015)"));
+}
+
+TEST_F(OpenFiles, AFinanceFileWithoutLockTableGetsOneOpenRow)
+{
+    ASSERT_TRUE(MoCacFileDuLieu());
+    exec(QStringLiteral("DROP TABLE ") + G().gDbTaiChinh.qualify(QStringLiteral("khoa")));
+    G().gNgayKhoaSo = QStringLiteral("01/01/2015");
+    DocNgayKhoaSo(QString());
+    EXPECT_EQ(G().gNgayKhoaSo, QStringLiteral(" "));
+    EXPECT_EQ(shell::menuCaption(QStringLiteral("mnukhoasoketoan")), QStringLiteral("Khoá sổ kế toán"));
+    db::Recordset rs = s().query(QStringLiteral("SELECT khoa FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("khoa")));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.valueAt(0, 0).toString(), QStringLiteral(" "));
+}
+
+TEST_F(OpenFiles, UnitSettingsFromTheReferenceFile)
+{
+    ASSERT_TRUE(MoCacFileDuLieu());
+    const QString ttc = G().gDbThamKhao.qualify(QStringLiteral("thongtinchung"));
+    struct Case {
+        QVariant loaidonvi;
+        QVariant capdutoan;
+        QVariant rates;
+        bool grassroots;
+        bool enterDate;
+        const char* rateKP;
+        const char* rateDP;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Doanh nghiệp nhà nước"), QStringLiteral("ConhapngayCT=0"), QStringLiteral(" 2 - 30 "), true,
+         false, "2", "30"},
+        {QStringLiteral("Cơ quan"), QStringLiteral("ConhapngayCT=1"), QStringLiteral("150-40"), false, true, "0", "40"},
+        {QStringLiteral("CƠ SỞ HCSN cấp 1"), QString(""), QStringLiteral("abc-x"), true, true, "abc", "x"},
+        {QStringLiteral("Nghiệp đoàn nghề cá"), QVariant(), QStringLiteral("12,5-30%"), true, true, "12,5", "30%"},
+        {QVariant(), QStringLiteral("x"), QStringLiteral("25"), true, true, "0", "0"},
+        {QStringLiteral("Liên đoàn lao động"), QStringLiteral("x"), QVariant(), false, true, "0", "0"},
+        {QStringLiteral("Doanh nghiệp"), QStringLiteral("x"), QStringLiteral("-5-101"), false, true, "", "5-101"},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("DELETE FROM ") + ttc);
+        exec(QStringLiteral("INSERT INTO ") + ttc +
+                 QStringLiteral(" (Loaidonvi, Capdutoan, Chucdanhthutruong, Codungtaikhoan, LadonviSNCT, NguonKPmacdinh)"
+                                " VALUES (?, ?, ?, 0, 1, 'Kinh phí')"),
+             {c.loaidonvi, c.capdutoan, c.rates});
+        G().gTyLeNopKP = QStringLiteral("left over");
+        DocThongTinChung();
+        const QString label = c.loaidonvi.toString();
+        EXPECT_EQ(G().gLaCongDoanCoSo, c.grassroots) << label.toStdString();
+        EXPECT_EQ(G().gCoNhapNgayCT, c.enterDate) << label.toStdString();
+        EXPECT_EQ(G().gTyLeNopKP, QString::fromUtf8(c.rateKP)) << label.toStdString();
+        EXPECT_EQ(G().gTyLeNopDP, QString::fromUtf8(c.rateDP)) << label.toStdString();
+        EXPECT_FALSE(G().gCoDungTaiKhoan);
+        EXPECT_TRUE(G().gLaDonViSNCT);
+        EXPECT_EQ(G().gNguonKPMacDinh, QStringLiteral("Kinh phí"));
+        EXPECT_TRUE(G().gInPhieuUNC);
+        EXPECT_FALSE(G().gChiInPhieuNhieuDong);
+    }
+
+    // No row: every setting stays, except the accounts mode, which is on.
+    exec(QStringLiteral("DELETE FROM ") + ttc);
+    G().gLaDonViSNCT = true;
+    G().gCoDungTaiKhoan = false;
+    DocThongTinChung();
+    EXPECT_TRUE(G().gCoDungTaiKhoan);
+    EXPECT_TRUE(G().gLaDonViSNCT);
+}
+
+TEST_F(OpenFiles, PrintLayoutFromTheMachinesOwnReferenceFile)
+{
+    ASSERT_TRUE(MoCacFileDuLieu());
+    const QString local = G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung"));
+    exec(QStringLiteral("DELETE FROM ") + local);
+    G().gInChungTuA5Ngang = true;
+    shell::setMenuCaption(QStringLiteral("mnuinchungtu"), QString());
+    DocThongTinChung();
+    // Without a row the setting and caption stay as they were.
+    EXPECT_TRUE(G().gInChungTuA5Ngang);
+    EXPECT_TRUE(shell::menuCaption(QStringLiteral("mnuinchungtu")).isEmpty());
+
+    for (bool landscape : {true, false}) {
+        exec(QStringLiteral("DELETE FROM ") + local);
+        exec(QStringLiteral("INSERT INTO ") + local + QStringLiteral(" (InchungtuA5ngang) VALUES (?)"), {landscape});
+        DocThongTinChung();
+        EXPECT_EQ(G().gInChungTuA5Ngang, landscape);
+        EXPECT_EQ(shell::menuCaption(QStringLiteral("mnuinchungtu")),
+                  landscape ? QStringLiteral("In chứng từ A5 dọc") : QStringLiteral("In chứng từ A5 ngang"));
+    }
+}
+
+TEST(LeadingNumber, ReadsAsTheOldEngineDid)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {{"12,5", 12}, {"30%", 30}, {" 2 ", 2}, {"abc", 0}, {"", 0}, {"-5", -5}, {"1.5x", 1.5}, {"1 000", 1000}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(GiaTriDauChuoi(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+} // namespace
