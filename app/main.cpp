@@ -1,13 +1,15 @@
 // Entry point: the start-up sequence owns everything from here.
+#include "startup/frmtbao.h"
+#include "startup/startup.h"
+
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvanel"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Dorvanel"));
-    w.show();
+    CaiDatHopThoaiThongBao();
+    if (!Main())
+        return 0;
     return app.exec();
 }

@@ -1,0 +1,144 @@
+// The start-up sequence: the windowless steps (startup.cpp) with the windows
+// it shows (login, main window) and the ones it prepares (hidden list windows,
+// calculator).
+#include "startup/startup.h"
+#include "catalogs/frmdoituong.h"
+#include "catalogs/frmphongban.h"
+#include "lookup/frmthamkhao.h"
+#include "mainwindow/frmmain.h"
+#include "startup/backuplist.h"
+#include "startup/databases.h"
+#include "startup/frmLogin.h"
+#include "startup/frmtbao.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/referencelists.h"
+#include "startup/shell.h"
+#include "platform/db/session.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+namespace {
+
+void caiDatCuaSo()
+{
+    auto& w = referencelists::windows();
+    w.create = [](referencelists::ListWindow kind) -> QWidget* {
+        if (kind == referencelists::ListWindow::PhongBan)
+            return new frmphongban;
+        return new frmdoituong;
+    };
+    w.load = [](QWidget* window) {
+        if (auto* pb = qobject_cast<frmphongban*>(window))
+            pb->Form_Load();
+        else if (auto* dt = qobject_cast<frmdoituong*>(window))
+            dt->Form_Load();
+    };
+    w.dispose = [](QWidget* window) { window->deleteLater(); };
+    shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
+    frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
+}
+
+// "Unloads" the main window at start-up: no exit work.
+void napVaDongCuaSoChinh(frmmain* w, bool hien)
+{
+    if (hien)
+        w->show();
+    G().gBoQuaKetThuc = true;
+    w->Unload();
+}
+
+} // namespace
+
+frmmain* Main()
+{
+    using namespace startup;
+    SharedState& g = G();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor()
+        {
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+        }
+    } cursor;
+
+    LapDuongDan();
+    KiemTraThuMucBaoCao();
+    DocBoNhoKhoiDong();
+    caiDatCuaSo();
+
+    frmmain* w = frmmain::instance();
+    if (!w)
+        w = new frmmain;
+    frmtbao::setOwnerWindow(w);
+    auto ketThuc = [&]() -> frmmain* {
+        db::Session::instance().detachAll();
+        delete w;
+        return nullptr;
+    };
+    napVaDongCuaSoChinh(w, false);
+
+    // Two ways lead back to the machine's own files: refused remembered files
+    // and a failed opening. Start-up goes back once; when the machine's own
+    // files fail to open as well, it gives up.
+    bool daKiemTraLocal = false;
+    bool daDungFileMayNay = false;
+    for (;;) {
+        const KetQua kq = KiemTraCacFile(daKiemTraLocal);
+        if (kq == KetQua::KetThuc)
+            return ketThuc();
+        if (kq == KetQua::DungFileMayNay) {
+            daDungFileMayNay = true;
+            DungFileMayNay();
+            napVaDongCuaSoChinh(w, false);
+            continue;
+        }
+        napVaDongCuaSoChinh(w, true);
+        if (MoCacFileDuLieu())
+            break;
+        if (daDungFileMayNay) {
+            QApplication::restoreOverrideCursor();
+            HienThongBao(thongBaoKhongMoDuocFileMayNay(), QStringLiteral("ok"));
+            return ketThuc();
+        }
+        daDungFileMayNay = true;
+        DungFileMayNay();
+        napVaDongCuaSoChinh(w, false);
+    }
+
+    LapDanhSachFileLuu();
+
+    // Login.
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    g.gTenNguoiDung.clear();
+    g.gQuyenHan.clear();
+    g.gThongBao.clear();
+    frmLogin::DangNhap();
+    if (g.gQuyenHan.isEmpty() || g.gThongBao == QLatin1String("thoi"))
+        return ketThuc();
+
+    w->Label2->setText(g.gNamLamViec);
+    shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+    w->showMaximized();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    g.gBangChungTu = QStringLiteral("chungtu");
+    g.gBangChiTietCT = QStringLiteral("chitietct");
+    DocThongTinChung();
+    NapDanhMucThamKhao();
+
+    g.gChoPhepMenu = true;
+    g.gDangNhapChungTu = false;
+    g.gDangNhapBaoCao = false;
+    g.gDangNhapTaiSan = false;
+    g.gDangNhapSoDu = false;
+    g.gDangNhapVatTu = false;
+    g.gDangMoTraCuu = false;
+
+    // The calculator is made now and stays hidden until it is asked for.
+    mayTinh(w);
+    return w;
+}
