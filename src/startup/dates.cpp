@@ -98,31 +98,9 @@ int lastDayOfMonth(int month, int year)
     }
 }
 
-// The abbreviated month names the month table is built from. Regional
-// settings whose abbreviations share their first three characters (the
-// Vietnamese "thg 1", "thg 2" ...) would make every month look alike, so the
-// table then takes the English abbreviations, which are always distinct.
 const QStringList& monthAbbreviations()
 {
-    static const QStringList names = [] {
-        QStringList sys;
-        const QLocale loc = QLocale::system();
-        for (int m = 1; m <= 12; ++m)
-            sys << loc.monthName(m, QLocale::ShortFormat).left(3);
-        QStringList folded;
-        for (const QString& s : sys)
-            folded << vntext::fold(s);
-        folded.removeDuplicates();
-        bool usable = folded.size() == 12;
-        for (const QString& s : sys)
-            usable = usable && !s.trimmed().isEmpty() && !s.contains(u'/');
-        if (usable)
-            return sys;
-        QStringList c;
-        for (int m = 1; m <= 12; ++m)
-            c << QLocale::c().monthName(m, QLocale::ShortFormat).left(3);
-        return c;
-    }();
+    static const QStringList names = dates::monthAbbreviationsFor(QLocale::system());
     return names;
 }
 
@@ -329,6 +307,29 @@ void KhoangThoiGian(const QString& period, const QString& year)
 }
 
 namespace dates {
+// Regional settings whose abbreviations share their first three characters
+// (the Vietnamese "thg 1", "thg 2" ...) would make every month look alike, so
+// the table then takes the English abbreviations, which are always distinct.
+QStringList monthAbbreviationsFor(const QLocale& locale)
+{
+    QStringList names;
+    QStringList folded;
+    bool usable = true;
+    for (int m = 1; m <= 12; ++m) {
+        const QString s = locale.monthName(m, QLocale::ShortFormat).left(3);
+        usable = usable && !s.trimmed().isEmpty() && !s.contains(u'/');
+        names << s;
+        folded << vntext::fold(s);
+    }
+    folded.removeDuplicates();
+    if (usable && folded.size() == 12)
+        return names;
+    names.clear();
+    for (int m = 1; m <= 12; ++m)
+        names << QLocale::c().monthName(m, QLocale::ShortFormat).left(3);
+    return names;
+}
+
 void setClockYearForTesting(int year)
 {
     gClockYearOverride = year;

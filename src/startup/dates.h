@@ -2,8 +2,10 @@
 // Date texts: the display text "dd/mm/yyyy" beside its key "yyyymmdd", the
 // month table, the check every date field runs, and the report periods.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class QDate;
+class QLocale;
 
 // Fills G().gTenThang (entries 1..12) with the first three characters of each
 // month's abbreviated name in the machine's regional settings.
@@ -40,6 +42,8 @@ QString KiemTraNgay(const QString& text, bool forceYear);
 void KhoangThoiGian(const QString& period, const QString& year);
 
 namespace dates {
+// The month table's entries under given regional settings.
+QStringList monthAbbreviationsFor(const QLocale& locale);
 // Pins the year of the machine clock that two-digit years are completed
 // against (0 = the real clock). For tests.
 void setClockYearForTesting(int year);

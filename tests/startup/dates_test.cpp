@@ -3,6 +3,7 @@
 #include "startup/messages.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +97,25 @@ TEST_F(RoutineDates, MonthTableHoldsTwelveDistinctAbbreviations)
         EXPECT_EQ(e.size(), 3) << m;
         EXPECT_FALSE(seen.contains(e, Qt::CaseInsensitive)) << qPrintable(e);
         seen << e;
+    }
+}
+
+TEST_F(RoutineDates, MonthTableUnderOtherRegionalSettings)
+{
+    // Longer abbreviations keep their first three characters.
+    EXPECT_EQ(dates::monthAbbreviationsFor(QLocale(QLocale::German, QLocale::Germany)).at(2), QStringLiteral("Mär"));
+    EXPECT_EQ(dates::monthAbbreviationsFor(QLocale(QLocale::English, QLocale::UnitedStates)).at(11), "Dec");
+    // Settings whose first three characters repeat ("thg 1", "thg 2"; "juin",
+    // "juil.") still give twelve months that can be told apart.
+    for (const QLocale& loc : {QLocale(QLocale::Vietnamese, QLocale::Vietnam), QLocale(QLocale::French, QLocale::France),
+                               QLocale(QLocale::German, QLocale::Germany)}) {
+        const QStringList names = dates::monthAbbreviationsFor(loc);
+        ASSERT_EQ(names.size(), 12);
+        QStringList unique = names;
+        unique.removeDuplicates();
+        EXPECT_EQ(unique.size(), 12) << qPrintable(loc.name() + ": " + names.join(u','));
+        for (const QString& n : names)
+            EXPECT_EQ(n.size(), 3) << qPrintable(loc.name());
     }
 }
 
