@@ -1,0 +1,200 @@
+#include "startup/frmLogin.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/password.h"
+#include "startup/paths.h"
+#include "startup/rights.h"
+#include "platform/db/session.h"
+#include "support/testsupport.h"
+
+#include <QtCore/QFile>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Types text key by key, Vietnamese letters included.
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+}
+
+// The active reference file of a temporary program folder, with a user list.
+class Login : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        db::Session::instance().detachAll();
+        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
+        DungDuongDanLocal();
+        QFile::copy(pf.data() + QStringLiteral("/HTTKgoc.MDB"), G().gDuongDanHT);
+        QFile::setPermissions(G().gDuongDanHT, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(db::Session::instance().attach(db::schema::Reference, G().gDuongDanHT));
+        G().gDbThamKhao = db::Database(&db::Session::instance(), db::schema::Reference);
+        frmLogin::setSystemUserSource([this] { return systemUser; });
+    }
+    void TearDown() override
+    {
+        frmLogin::setSystemUserSource(nullptr);
+        db::Session::instance().detachAll();
+        resetSharedState();
+    }
+    void addUser(const QString& hoten, const QString& mang, const QString& matkhau, const QString& quyen)
+    {
+        ASSERT_TRUE(db::Session::instance().exec(
+            QStringLiteral("INSERT INTO ") + G().gDbThamKhao.qualify(QStringLiteral("nguoidung")) +
+                QStringLiteral(" (hoten, tentrenmang, matkhau, quyenhan) VALUES (?, ?, ?, ?)"),
+            {hoten, mang, matkhau.isEmpty() ? QString() : password::hash(matkhau), quyen}));
+    }
+    // Types into the boxes and presses Enter (the default button).
+    static void tryLogin(frmLogin& w, const QString& name, const QString& pass)
+    {
+        w.txtUserName->clear();
+        w.txtPassword->clear();
+        typeText(w.txtUserName, name);
+        typeText(w.txtPassword, pass);
+        QTest::keyClick(w.txtPassword, Qt::Key_Return);
+    }
+
+    testsupport::ProgramFolder pf;
+    QString systemUser;
+};
+
+TEST_F(Login, EmptyUserListAdmitsAnyoneWithEveryRight)
+{
+    for (const char* mode : {"ktranguoidung", "ktraquyenquantri"}) {
+        G().gQuyenHan.clear();
+        G().gQuyenQuanTri.clear();
+        frmLogin w;
+        w.Txtchedologin->setText(QLatin1String(mode));
+        w.show();
+        tryLogin(w, QStringLiteral("ai đó"), QStringLiteral("gì cũng được"));
+        EXPECT_EQ(w.result(), QDialog::Accepted) << mode;
+        EXPECT_EQ(G().gTenNguoiDung, QStringLiteral("Một người không rõ tên"));
+        EXPECT_EQ(G().gQuyenHan, rights::allRights());
+        EXPECT_EQ(G().gQuyenQuanTri, rights::allRights());
+    }
+}
+
+TEST_F(Login, NameAndPasswordFindTheUser)
+{
+    addUser(QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"), QStringLiteral("Mật-khẩu"), QStringLiteral("Ks-Tx"));
+    addUser(QStringLiteral("Trần Thị Bình"), QStringLiteral("binh"), QString(), QStringLiteral("Nx"));
+    addUser(QStringLiteral("O'Brien"), QStringLiteral("ob"), QStringLiteral("a'b"), QStringLiteral("Q"));
+    struct Case {
+        QString name;
+        QString pass;
+        QString who; // "" when refused
+        QString message;
+    };
+    const QString wrongPass = QStringLiteral("Mat khau sai! Can nhap lai mat khau! ");
+    const QString wrongName = QStringLiteral("Sai ten nguoi dung! Can nhap lai ten tu danh sach! ");
+    const Case cases[] = {
+        {QStringLiteral("Nguyễn Văn An"), QStringLiteral("Mật-khẩu"), QStringLiteral("Nguyễn Văn An"), QString()},
+        {QStringLiteral("  NGUYỄN VĂN AN "), QStringLiteral(" mật-KHẨU "), QStringLiteral("Nguyễn Văn An"), QString()},
+        {QStringLiteral("AN"), QStringLiteral("Mật-khẩu"), QStringLiteral("Nguyễn Văn An"), QString()}, // network name
+        {QStringLiteral("an"), QStringLiteral("mat-khau"), QString(), wrongPass},
+        {QStringLiteral("Trần Thị Bình"), QStringLiteral("bất kỳ"), QStringLiteral("Trần Thị Bình"), QString()},
+        {QStringLiteral("binh"), QString(), QStringLiteral("Trần Thị Bình"), QString()},
+        {QStringLiteral("o'brien"), QStringLiteral("a'b"), QStringLiteral("O'Brien"), QString()},
+        {QStringLiteral("o'brien"), QStringLiteral("' or ''='"), QString(), wrongPass},
+        {QStringLiteral("x' or hoten<>'"), QStringLiteral("x"), QString(), wrongName},
+    };
+    for (const Case& c : cases) {
+        G().gTenNguoiDung.clear();
+        G().gQuyenHan.clear();
+        msg::Recorder rec;
+        frmLogin w;
+        w.show();
+        tryLogin(w, c.name, c.pass);
+        EXPECT_EQ(G().gTenNguoiDung, c.who) << c.name.toStdString() << " / " << c.pass.toStdString();
+        EXPECT_EQ(w.isVisible(), c.who.isEmpty()) << c.name.toStdString();
+        EXPECT_EQ(rec.texts, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.name.toStdString();
+    }
+}
+
+TEST_F(Login, TriesRunOutAfterSixFailuresForAKnownNameAndThirteenOtherwise)
+{
+    addUser(QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"), QStringLiteral("đúng"), QStringLiteral("Ks"));
+    struct Case {
+        QString name;
+        int triesUntilClosed;
+    };
+    for (const Case& c : {Case{QStringLiteral("an"), 6}, Case{QStringLiteral("không có"), 13}}) {
+        msg::Recorder rec;
+        G().gTenNguoiDung = QStringLiteral("Người cũ");
+        G().gQuyenHan = QStringLiteral("Ks");
+        frmLogin w;
+        w.show();
+        for (int i = 1; i < c.triesUntilClosed; ++i) {
+            tryLogin(w, c.name, QStringLiteral("sai"));
+            ASSERT_TRUE(w.isVisible()) << c.name.toStdString() << " try " << i;
+        }
+        tryLogin(w, c.name, QStringLiteral("sai"));
+        EXPECT_FALSE(w.isVisible()) << c.name.toStdString();
+        EXPECT_TRUE(G().gTenNguoiDung.isEmpty());
+        EXPECT_TRUE(G().gQuyenHan.isEmpty());
+        // Every failure says why; none shows any part of the password.
+        EXPECT_EQ(rec.texts.size(), c.triesUntilClosed);
+        for (const QString& t : rec.texts)
+            EXPECT_FALSE(t.contains(QStringLiteral("đúng"))) << t.toStdString();
+    }
+}
+
+TEST_F(Login, AdministratorCheckSetsOnlyTheAdministratorRights)
+{
+    addUser(QStringLiteral("Quản trị"), QStringLiteral("admin"), QStringLiteral("pw"), QStringLiteral("Q-Ks"));
+    G().gTenNguoiDung = QStringLiteral("Người đang làm");
+    G().gQuyenHan = QStringLiteral("Kx");
+    frmLogin w;
+    w.Txtchedologin->setText(QStringLiteral("ktraquyenquantri"));
+    w.show();
+    tryLogin(w, QStringLiteral("admin"), QStringLiteral("pw"));
+    EXPECT_EQ(G().gQuyenQuanTri, QStringLiteral("Q-Ks"));
+    EXPECT_EQ(G().gTenNguoiDung, QStringLiteral("Người đang làm"));
+    EXPECT_EQ(G().gQuyenHan, QStringLiteral("Kx"));
+}
+
+TEST_F(Login, EscapeGivesUp)
+{
+    addUser(QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"), QStringLiteral("pw"), QStringLiteral("Ks"));
+    frmLogin w;
+    w.show();
+    QTest::keyClicks(w.txtUserName, QStringLiteral("an"));
+    QTest::keyClick(w.txtUserName, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(G().gThongBao, QStringLiteral("thoi"));
+    EXPECT_TRUE(G().gQuyenHan.isEmpty());
+}
+
+TEST_F(Login, SystemUserPrefillsTheNameAndTheListOffersEveryName)
+{
+    addUser(QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"), QStringLiteral("pw"), QStringLiteral("Ks"));
+    addUser(QStringLiteral("Trần Thị Bình"), QStringLiteral("binh"), QString(), QStringLiteral("Nx"));
+    struct Case {
+        QString systemUser;
+        QString shown;
+    };
+    for (const Case& c : {Case{QStringLiteral("BINH"), QStringLiteral("BINH")}, Case{QStringLiteral("root"), QString()},
+                          Case{QStringLiteral("Nguyễn Văn An"), QStringLiteral("Nguyễn Văn An")}}) {
+        systemUser = c.systemUser;
+        frmLogin w;
+        EXPECT_EQ(w.txtUserName->text(), c.shown) << c.systemUser.toStdString();
+        ASSERT_EQ(w.Combotenbangthamkhao->count(), 2);
+        EXPECT_EQ(w.Combotenbangthamkhao->itemText(1), QStringLiteral("Trần Thị Bình"));
+    }
+    // Picking a name from the list puts it into the name box.
+    frmLogin w;
+    w.show();
+    w.Combotenbangthamkhao->activated(1);
+    EXPECT_EQ(w.txtUserName->text(), QStringLiteral("Trần Thị Bình"));
+    QTest::keyClick(w.txtPassword, Qt::Key_Return);
+    EXPECT_EQ(G().gQuyenHan, QStringLiteral("Nx"));
+}
+
+} // namespace
