@@ -24,6 +24,10 @@ struct Recordset::Data {
     bool noMatch = false;
     // dynaset
     QString table;          // qualified, quoted
+    QString from;           // table and alias as the row re-read uses them
+    QString list;           // the select list, for re-reading a row
+    QString rowidExpr;      // "rowid" or "alias.rowid"
+    QStringList origins;    // base column of each field; "" for computed ones
     enum class Edit { None, Adding, Editing } editMode = Edit::None;
     QVariantList buffer;
     QList<bool> dirty;
@@ -31,27 +35,34 @@ struct Recordset::Data {
 };
 
 namespace {
-// "select <cols> from <table> <rest>" -> table and rest.
-bool splitSingleTable(const QString& sql, QString* table, QString* rest)
+// "select <list> from <table> [alias] <rest>" split into its parts.
+struct SingleTable {
+    QString list;  // select list as written
+    QString table; // quoted, possibly schema-qualified
+    QString alias; // "" when none
+    QString rest;  // where / order by ...
+};
+
+bool splitSingleTable(const QString& sql, SingleTable* out)
 {
     static const QRegularExpression re(
-        QStringLiteral(R"(^\s*select\s+(?:.+?)\s+from\s+((?:(?:"[^"]+"|\[[^\]]+\]|[\w]+)\.)?(?:"[^"]+"|\[[^\]]+\]|[\w]+))(\s+(?:as\s+)?\w+)?(\s*(?:where|order|$)[\s\S]*)$)"),
+        QStringLiteral(R"(^\s*select\s+(.+?)\s+from\s+((?:(?:"[^"]+"|\[[^\]]+\]|[\w]+)\.)?(?:"[^"]+"|\[[^\]]+\]|[\w]+))(\s+(?:as\s+)?\w+)?(\s*(?:where|order|$)[\s\S]*)$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = re.match(sql);
     if (!m.hasMatch())
         return false;
-    QString alias = m.captured(2).trimmed();
-    if (!alias.isEmpty()) {
-        const QString a = alias.toLower();
-        if (a == QLatin1String("where") || a == QLatin1String("order"))
-            alias.clear();
-    }
-    if (!alias.isEmpty())
-        return false; // aliased sources are not editable here
-    QString t = m.captured(1);
+    QString alias = m.captured(3).trimmed();
+    if (alias.startsWith(QLatin1String("as "), Qt::CaseInsensitive))
+        alias = alias.mid(3).trimmed();
+    const QString a = alias.toLower();
+    if (a == QLatin1String("where") || a == QLatin1String("order"))
+        alias.clear();
+    QString t = m.captured(2);
     t.replace(u'[', u'"').replace(u']', u'"');
-    *table = t;
-    *rest = m.captured(3);
+    out->list = m.captured(1);
+    out->table = t;
+    out->alias = alias;
+    out->rest = m.captured(4);
     return true;
 }
 } // namespace
@@ -72,14 +83,18 @@ bool Recordset::load()
     x.editMode = Data::Edit::None;
     QString sql = x.sql;
     if (x.kind == Kind::Dynaset) {
-        QString table, rest;
-        if (!splitSingleTable(x.sql, &table, &rest)) {
+        SingleTable st;
+        if (!splitSingleTable(x.sql, &st)) {
             x.error = QStringLiteral("not an editable single-table query: ") + x.sql;
             x.open = false;
             return false;
         }
-        x.table = table;
-        sql = QStringLiteral("SELECT rowid AS \"__rowid\", * FROM ") + table + u' ' + rest;
+        x.table = st.table;
+        x.from = st.alias.isEmpty() ? st.table : st.table + u' ' + st.alias;
+        x.list = st.list;
+        x.rowidExpr = st.alias.isEmpty() ? QStringLiteral("rowid") : st.alias + QStringLiteral(".rowid");
+        sql = QStringLiteral("SELECT ") + x.rowidExpr + QStringLiteral(" AS \"__rowid\", ") + st.list +
+              QStringLiteral(" FROM ") + x.from + u' ' + st.rest;
     }
     sqlite3_stmt* st = x.s->prepare(sql, x.params);
     if (!st) {
@@ -89,10 +104,15 @@ bool Recordset::load()
     }
     const int n = sqlite3_column_count(st);
     const int first = x.kind == Kind::Dynaset ? 1 : 0;
+    x.origins.clear();
     for (int c = first; c < n; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
-        x.index.insert(vntext::fold(name), c - first); // first occurrence wins below
-        x.fields << name;
+        x.fields << QString::fromUtf8(sqlite3_column_name(st, c));
+        if (first) {
+            // Renamed columns write back to the column they come from;
+            // computed ones are read-only.
+            const char* origin = sqlite3_column_origin_name(st, c);
+            x.origins << (origin ? QString::fromUtf8(origin) : QString());
+        }
     }
     // Keep the first column of a duplicated name, as the original did.
     x.index.clear();
@@ -423,7 +443,11 @@ bool Recordset::update()
     Params vals;
     for (int c = 0; c < x.fields.size(); ++c)
         if (x.dirty[c]) {
-            cols << quoteIdent(x.fields[c]);
+            if (x.origins.value(c).isEmpty()) {
+                x.error = QStringLiteral("field is not updatable: ") + x.fields[c];
+                return false;
+            }
+            cols << quoteIdent(x.origins[c]);
             vals << x.buffer[c];
         }
     qint64 rowid = 0;
@@ -459,11 +483,8 @@ bool Recordset::update()
         }
     }
     // Re-read the row so that defaults and counters show as stored.
-    QStringList sel;
-    for (const QString& f : x.fields)
-        sel << quoteIdent(f);
-    Recordset one = snapshot(*x.s, QStringLiteral("SELECT ") + sel.join(u',') + QStringLiteral(" FROM ") + x.table +
-                                       QStringLiteral(" WHERE rowid=?"),
+    Recordset one = snapshot(*x.s, QStringLiteral("SELECT ") + x.list + QStringLiteral(" FROM ") + x.from +
+                                       QStringLiteral(" WHERE ") + x.rowidExpr + QStringLiteral("=?"),
                              {rowid});
     QVariantList row = one.recordCount() == 1 ? QVariantList() : x.buffer;
     if (one.recordCount() == 1)

@@ -207,3 +207,26 @@ TEST(Session, GarbageFileFailsToAttachAndIntegrityAndVacuumWork)
     Transaction tx(s);
     EXPECT_FALSE(s.attach("z", dir.filePath("z.MDB"), true));
 }
+
+TEST_F(TwoFiles, DynasetWithRenamedAndComputedColumnsWritesBackToTheBaseColumn)
+{
+    s.exec("INSERT INTO finance.chungtu(soct, diengiai) VALUES ('PT01', 'Thu tiền')");
+    Recordset rs = Recordset::dynaset(s, "select id, soct as khoidonvi, upper(soct) as hoa from finance.chungtu c where c.soct = ?",
+                                      {"PT01"});
+    ASSERT_TRUE(rs.ok()) << qPrintable(rs.error());
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text("khoidonvi"), "PT01");
+    ASSERT_TRUE(rs.edit());
+    rs.setValue("khoidonvi", "PT09");
+    ASSERT_TRUE(rs.update()) << qPrintable(rs.error());
+    EXPECT_EQ(rs.text("hoa"), "PT09"); // the row is re-read through the same list
+    EXPECT_EQ(s.scalar("SELECT soct FROM finance.chungtu").toString(), "PT09");
+    ASSERT_TRUE(rs.edit());
+    rs.setValue("hoa", "X");
+    EXPECT_FALSE(rs.update()); // computed columns are read-only
+    rs.cancelUpdate();
+    ASSERT_TRUE(rs.addNew());
+    rs.setValue("khoidonvi", "PC01");
+    ASSERT_TRUE(rs.update()) << qPrintable(rs.error());
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM finance.chungtu WHERE soct = 'PC01'").toInt(), 1);
+}
