@@ -23,9 +23,57 @@ void resultText(sqlite3_context* ctx, const QString& s)
 
 int collateNoCase(void*, int la, const void* a, int lb, const void* b)
 {
+    // Plain ASCII on both sides (codes, most keys) compares without converting.
+    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* pb = static_cast<const unsigned char*>(b);
+    const int n = std::min(la, lb);
+    int i = 0;
+    for (; i < n; ++i) {
+        const unsigned char x = pa[i], y = pb[i];
+        if ((x | y) >= 0x80)
+            break;
+        const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+        const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+        if (lx != ly)
+            return lx < ly ? -1 : 1;
+    }
+    if (i == n) {
+        bool restAscii = true;
+        for (int k = n; k < la && restAscii; ++k)
+            restAscii = pa[k] < 0x80;
+        for (int k = n; k < lb && restAscii; ++k)
+            restAscii = pb[k] < 0x80;
+        if (restAscii)
+            return la == lb ? 0 : (la < lb ? -1 : 1);
+    }
     const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
     const QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
     return vntext::compareNoCase(sa, sb);
+}
+
+void deletePattern(void* p)
+{
+    delete static_cast<vntext::CompiledPattern*>(p);
+}
+
+// The pattern argument is compiled once per statement and kept as the
+// argument's auxiliary data, so a LIKE over many rows folds it only once.
+const vntext::CompiledPattern* cachedPattern(sqlite3_context* ctx, sqlite3_value** argv, int patArg, bool jet,
+                                             QChar esc)
+{
+    auto* cp = static_cast<vntext::CompiledPattern*>(sqlite3_get_auxdata(ctx, patArg));
+    if (cp)
+        return cp;
+    const QString pat = argText(argv[patArg]);
+    cp = new vntext::CompiledPattern(jet ? vntext::CompiledPattern::jet(pat) : vntext::CompiledPattern::like(pat, esc));
+    sqlite3_set_auxdata(ctx, patArg, cp, deletePattern);
+    // SQLite may drop the data at once (non-constant argument): fetch it again.
+    auto* kept = static_cast<vntext::CompiledPattern*>(sqlite3_get_auxdata(ctx, patArg));
+    if (kept)
+        return kept;
+    thread_local vntext::CompiledPattern last;
+    last = jet ? vntext::CompiledPattern::jet(pat) : vntext::CompiledPattern::like(pat, esc);
+    return &last;
 }
 
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -39,7 +87,9 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         const QString e = argText(argv[2]);
         esc = e.isEmpty() ? QChar() : e[0];
     }
-    sqlite3_result_int(ctx, vntext::likeMatch(argText(argv[0]), argText(argv[1]), esc) ? 1 : 0);
+    const vntext::CompiledPattern* cp = cachedPattern(ctx, argv, 0, false, esc);
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    sqlite3_result_int(ctx, cp->matchesUtf8(t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
 }
 
 void fnJetLike(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -48,7 +98,9 @@ void fnJetLike(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_int(ctx, vntext::jetLikeMatch(argText(argv[1]), argText(argv[0])) ? 1 : 0);
+    const vntext::CompiledPattern* cp = cachedPattern(ctx, argv, 1, true, QChar());
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    sqlite3_result_int(ctx, cp->matchesUtf8(t, sqlite3_value_bytes(argv[0])) ? 1 : 0);
 }
 
 void fnIif(sqlite3_context* ctx, int, sqlite3_value** argv)

@@ -69,32 +69,29 @@ bool equalNoCase(QStringView a, QStringView b)
 }
 
 namespace {
-// Token of a compiled pattern.
-struct Tok {
-    enum Kind { Lit, One, Any, Digit, Set } kind;
-    uint ch = 0;
-    QList<uint> set = {};
-    bool negate = false;
-    static Tok of(Kind k, uint c = 0) { return Tok{k, c, {}, false}; }
-};
+using Tok = CompiledPattern::Tok;
+inline Tok tok(Tok::Kind k, uint c = 0) { return Tok{k, c, {}, false}; }
 
-bool matchToks(const QList<Tok>& p, int pi, const QList<uint>& t, int ti)
+// Iterative matcher with backtracking to the last '*'; `at(i)` gives the
+// folded code point i of a text of n points.
+template <typename At>
+bool matchToks(const QList<Tok>& p, qsizetype n, At at)
 {
-    // Iterative with backtracking on the last '*'.
-    int starP = -1, starT = -1;
-    while (ti < t.size()) {
+    qsizetype pi = 0, ti = 0, starP = -1, starT = -1;
+    while (ti < n) {
         if (pi < p.size()) {
             const Tok& k = p[pi];
             bool ok = false;
+            const uint c = at(ti);
             switch (k.kind) {
             case Tok::Any:
                 starP = pi++;
                 starT = ti;
                 continue;
-            case Tok::Lit: ok = (k.ch == t[ti]); break;
+            case Tok::Lit: ok = (k.ch == c); break;
             case Tok::One: ok = true; break;
-            case Tok::Digit: ok = (t[ti] >= '0' && t[ti] <= '9'); break;
-            case Tok::Set: ok = (k.set.contains(t[ti]) != k.negate); break;
+            case Tok::Digit: ok = (c >= '0' && c <= '9'); break;
+            case Tok::Set: ok = (k.set.contains(c) != k.negate); break;
             }
             if (ok) {
                 ++pi;
@@ -111,51 +108,51 @@ bool matchToks(const QList<Tok>& p, int pi, const QList<uint>& t, int ti)
         ++pi;
     return pi == p.size();
 }
+
+void appendAny(QList<Tok>& toks)
+{
+    if (toks.isEmpty() || toks.last().kind != Tok::Any)
+        toks.append(tok(Tok::Any));
+}
 } // namespace
 
-bool likeMatch(QStringView pattern, QStringView text, QChar escape)
+CompiledPattern CompiledPattern::like(QStringView pattern, QChar escape)
 {
+    CompiledPattern cp;
     const QList<uint> pp = foldedPoints(pattern);
-    const QList<uint> tt = foldedPoints(text);
     const uint esc = escape.isNull() ? 0 : escape.unicode();
-    QList<Tok> toks;
     for (int i = 0; i < pp.size(); ++i) {
         const uint c = pp[i];
         if (esc && c == esc && i + 1 < pp.size()) {
             const uint n = pp[++i];
-            if (n == '#')
-                toks.append(Tok::of(Tok::Digit));
-            else
-                toks.append(Tok::of(Tok::Lit, n));
+            cp.toks_.append(n == '#' ? tok(Tok::Digit) : tok(Tok::Lit, n));
         } else if (c == '%') {
-            if (toks.isEmpty() || toks.last().kind != Tok::Any)
-                toks.append(Tok::of(Tok::Any));
+            appendAny(cp.toks_);
         } else if (c == '_') {
-            toks.append(Tok::of(Tok::One));
+            cp.toks_.append(tok(Tok::One));
         } else {
-            toks.append(Tok::of(Tok::Lit, c));
+            cp.toks_.append(tok(Tok::Lit, c));
         }
     }
-    return matchToks(toks, 0, tt, 0);
+    return cp;
 }
 
-bool jetLikeMatch(QStringView pattern, QStringView text)
+CompiledPattern CompiledPattern::jet(QStringView pattern)
 {
+    CompiledPattern cp;
+    QList<Tok>& toks = cp.toks_;
     const QList<uint> pp = foldedPoints(pattern);
-    const QList<uint> tt = foldedPoints(text);
-    QList<Tok> toks;
     for (int i = 0; i < pp.size(); ++i) {
         const uint c = pp[i];
         if (c == '*') {
-            if (toks.isEmpty() || toks.last().kind != Tok::Any)
-                toks.append(Tok::of(Tok::Any));
+            appendAny(toks);
         } else if (c == '?') {
-            toks.append(Tok::of(Tok::One));
+            toks.append(tok(Tok::One));
         } else if (c == '#') {
-            toks.append(Tok::of(Tok::Digit));
+            toks.append(tok(Tok::Digit));
         } else if (c == '[') {
             int j = i + 1;
-            Tok set = Tok::of(Tok::Set);
+            Tok set = tok(Tok::Set);
             if (j < pp.size() && pp[j] == '!') {
                 set.negate = true;
                 ++j;
@@ -164,7 +161,7 @@ bool jetLikeMatch(QStringView pattern, QStringView text)
             while (j < pp.size() && (pp[j] != ']' || j == start))
                 ++j;
             if (j >= pp.size()) { // unclosed: literal '['
-                toks.append(Tok::of(Tok::Lit, c));
+                toks.append(tok(Tok::Lit, c));
                 continue;
             }
             for (int k = start; k < j; ++k) {
@@ -179,10 +176,39 @@ bool jetLikeMatch(QStringView pattern, QStringView text)
             toks.append(set);
             i = j;
         } else {
-            toks.append(Tok::of(Tok::Lit, c));
+            toks.append(tok(Tok::Lit, c));
         }
     }
-    return matchToks(toks, 0, tt, 0);
+    return cp;
+}
+
+bool CompiledPattern::matches(QStringView text) const
+{
+    const QList<uint> tt = foldedPoints(text);
+    return matchToks(toks_, tt.size(), [&](qsizetype i) { return tt[i]; });
+}
+
+bool CompiledPattern::matchesUtf8(const char* text, int len) const
+{
+    bool ascii = true;
+    for (int i = 0; i < len; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return matchToks(toks_, len, [&](qsizetype i) { return asciiLower(static_cast<unsigned char>(text[i])); });
+    return matches(QString::fromUtf8(text, len));
+}
+
+bool likeMatch(QStringView pattern, QStringView text, QChar escape)
+{
+    return CompiledPattern::like(pattern, escape).matches(text);
+}
+
+bool jetLikeMatch(QStringView pattern, QStringView text)
+{
+    return CompiledPattern::jet(pattern).matches(text);
 }
 
 QString jetPatternToLike(QStringView pattern)

@@ -29,6 +29,27 @@ bool jetLikeMatch(QStringView pattern, QStringView text);
 // Character sets are kept only when they hold one character.
 QString jetPatternToLike(QStringView pattern);
 
+// A pattern compiled once and matched against many texts (the SQL functions
+// keep one per statement).
+class CompiledPattern {
+public:
+    static CompiledPattern like(QStringView pattern, QChar escape = QChar());
+    static CompiledPattern jet(QStringView pattern);
+    bool matches(QStringView text) const;
+    // Text as UTF-8 bytes: ASCII text is matched without any allocation.
+    bool matchesUtf8(const char* text, int len) const;
+
+    struct Tok {
+        enum Kind { Lit, One, Any, Digit, Set } kind;
+        uint ch = 0;
+        QList<uint> set = {};
+        bool negate = false;
+    };
+
+private:
+    QList<Tok> toks_;
+};
+
 // Vietnamese letters without their marks ("Đồng" -> "Dong").
 QString stripDiacritics(const QString& s);
 
