@@ -1,5 +1,7 @@
 #include "mainwindow/frmmain.h"
+#include "mainwindow/lockbooks.h"
 #include "mainwindow/menus.h"
+#include "startup/frmniendoketoan.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/rights.h"
@@ -360,6 +362,8 @@ void frmmain::tbMenu_ButtonClick(const QString& key)
         TinhHaoMonTSCD();
     else if (k == QLatin1String("mnuchondulieu"))
         ChonFileDuLieu();
+    else if (k == QLatin1String("mnukhoasoketoan"))
+        KhoaMoSoKeToan([this] { frmniendoketoan::HienThi(this); });
     else if (mainwindow::isYearEndKey(k))
         LenhNamSauVaKiemTra(k);
     else if (mainwindow::isDataFileKey(k))

@@ -2,6 +2,8 @@
 // windows, rights) and then opens its window through the opener that the
 // window's own part of the program registers (frmmain::setOpener).
 #include "mainwindow/frmmain.h"
+#include "startup/frmniendoketoan.h"
+#include "startup/frmthongtinchung.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/rights.h"
@@ -25,7 +27,11 @@ void frmmain::NapSuaThongTinChung()
                      QStringLiteral("ok"));
         return;
     }
-    open(QStringLiteral("mnuttinchung"));
+    // A window registered for the key stands in for the built-in one.
+    if (hasOpener(QStringLiteral("mnuttinchung")))
+        open(QStringLiteral("mnuttinchung"));
+    else
+        frmthongtinchung::NapSuaThongTinChung(this);
 }
 
 void frmmain::NapSuaNguoiDung()
@@ -98,7 +104,10 @@ void frmmain::DoiNienDoKeToan()
 {
     if (KiemTraDangLam())
         return;
-    open(QStringLiteral("mnuniendokt"));
+    if (hasOpener(QStringLiteral("mnuniendokt")))
+        open(QStringLiteral("mnuniendokt"));
+    else
+        frmniendoketoan::HienThi(this);
 }
 
 void frmmain::NapSuaSoDuDauNam()

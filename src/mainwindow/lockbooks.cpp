@@ -1,0 +1,79 @@
+#include "mainwindow/lockbooks.h"
+#include "startup/databases.h"
+#include "startup/globals.h"
+#include "startup/log.h"
+#include "startup/messages.h"
+#include "startup/rights.h"
+#include "platform/db/session.h"
+#include "platform/db/tabledef.h"
+#include "schema/schema.h"
+
+namespace lockbooks {
+
+bool GhiNgayKhoaSo(const QString& value)
+{
+    const db::Database& tc = G().gDbTaiChinh;
+    if (!tc.isOpen())
+        return false;
+    db::Session& s = *tc.session();
+    const QString khoa = QStringLiteral("khoa");
+    if (!tc.hasTable(khoa)) {
+        const db::TableDef* def = schemadef::table(schemadef::FileKind::Finance, khoa);
+        if (!def || !db::createTable(s, tc.schemaName(), *def))
+            return false;
+    }
+    const QString table = tc.qualify(khoa);
+    // One statement: the row is written whole or not at all.
+    const QVariant first = s.scalar(QStringLiteral("SELECT rowid FROM ") + table + QStringLiteral(" ORDER BY rowid LIMIT 1"));
+    if (!s.lastError().isEmpty())
+        return false;
+    if (first.isNull())
+        return s.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (khoa) VALUES (?)"), {value});
+    return s.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET khoa = ? WHERE rowid = ?"), {value, first});
+}
+
+} // namespace lockbooks
+
+void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo)
+{
+    SharedState& g = G();
+    if (KiemTraDangLam())
+        return;
+    if (KiemTraQuyen(QStringLiteral("q")).isEmpty())
+        return;
+
+    const QString truoc = g.gNgayKhoaSo;
+    QString moi;
+    QString thongBao;
+    if (!truoc.trimmed().isEmpty()) {
+        // Locked: reopen without a question.
+        moi = QStringLiteral(" ");
+        thongBao = QStringLiteral("Đã mở lại sổ kế toán năm ") + g.gNamLamViec;
+    } else {
+        const QString cheDo = QString::fromUtf16(lockbooks::kCheDoKhoaSo);
+        g.gNgayKhoaSo = cheDo;
+        if (hopThoaiKhoaSo)
+            hopThoaiKhoaSo();
+        const QString chon = g.gNgayKhoaSo;
+        // Until the date is written the books stay as they were.
+        g.gNgayKhoaSo = truoc;
+        if (chon.trimmed().isEmpty() || chon == cheDo) {
+            g.gNgayKhoaSo = QStringLiteral(" ");
+            return;
+        }
+        moi = chon;
+        thongBao = QStringLiteral("Đã khoá sổ kế toán đến ngày ") + moi;
+    }
+
+    if (!lockbooks::GhiNgayKhoaSo(moi)) {
+        const QString loi = g.gDbTaiChinh.session() ? g.gDbTaiChinh.session()->lastError() : QString();
+        GhiLog(QStringLiteral("Sub KhoaMoSoKeToan, ghi ngay khoa so vao file ") + g.gDuongDanTCCD + QStringLiteral(" : ") + loi);
+        HienThongBao(QStringLiteral("Gặp lỗi khi ghi ngày khoá sổ vào file dữ liệu ") + g.gDuongDanTCCD +
+                         QStringLiteral(". Sổ kế toán vẫn giữ nguyên như trước!"),
+                     QStringLiteral("ok"));
+        return;
+    }
+    g.gNgayKhoaSo = moi;
+    DocNgayKhoaSo(QStringLiteral("Taocaption"));
+    HienThongBao(thongBao, QStringLiteral("ok"));
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Locking and reopening the books of the working year.
+#include <QtCore/QString>
+
+#include <functional>
+
+// The lock command: after the busy check and an administrator's login, books
+// that are locked are reopened at once; books that are open get the lock
+// date the user picks in the year dialog's lock mode (`hopThoaiKhoaSo` shows
+// it; it finds "datlaikhoasoketoan" in gNgayKhoaSo and leaves the chosen date,
+// or " ", there). The date is written into the first row of `khoa` of the
+// finance file in use, and only once it is written do gNgayKhoaSo, the menu
+// caption and the message follow; a failed write is reported and changes
+// nothing.
+void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo);
+
+namespace lockbooks {
+// Mode word that puts the year dialog into lock mode.
+inline constexpr const char16_t* kCheDoKhoaSo = u"datlaikhoasoketoan";
+
+// Writes the lock value (a date "dd/mm/yyyy" or " ") into the first row of
+// `khoa` of the finance file in use, adding the row when the table has none.
+// False when the file is not open or refuses the write.
+bool GhiNgayKhoaSo(const QString& value);
+} // namespace lockbooks

@@ -1,0 +1,492 @@
+#include "startup/frmniendoketoan.h"
+#include "mainwindow/frmmain.h"
+#include "mainwindow/lockbooks.h"
+#include "startup/backuplist.h"
+#include "startup/databases.h"
+#include "startup/datafiles.h"
+#include "startup/dates.h"
+#include "startup/drives.h"
+#include "startup/fileutil.h"
+#include "startup/globals.h"
+#include "startup/log.h"
+#include "startup/messages.h"
+#include "startup/paths.h"
+#include "startup/referencelists.h"
+#include "startup/shell.h"
+#include "startup/sysmem.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+// Positions were laid out in twips; 15 twips make one pixel at 96 dpi.
+constexpr int tw(int twips) { return twips / 15; }
+
+std::function<bool()>& databaseOpener()
+{
+    static std::function<bool()> f;
+    return f;
+}
+
+bool moCacCSDL()
+{
+    return databaseOpener() ? databaseOpener()() : MoCacFileDuLieu();
+}
+
+const QString kChuTuDong = QStringLiteral("Đang dùng file dữ liệu : ");
+
+// A year that may name a file: four digits, within the years the program
+// keeps books for and not far from today.
+bool laNamCoNghia(const QString& t)
+{
+    if (t.size() != 4)
+        return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    const int v = t.toInt();
+    const int nay = QDate::currentDate().year();
+    return v >= 1990 && v <= 2100 && qAbs(v - nay) <= 15;
+}
+
+// "File ... đã bị lỗi": the damaged file is kept as path + "ddmmyyyy" of
+// today (with "_2", "_3" ... when a copy of the same day is already there, so
+// that no kept copy is overwritten) and then deleted. False when it could not
+// be moved aside; it then stays where it is.
+bool catFileHong(const QString& path, const QString& ctxCopy, const QString& ctxXoa)
+{
+    const QString base = path + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    QString keep = base;
+    for (int n = 2; !TonTaiFile(keep).isEmpty(); ++n)
+        keep = base + QStringLiteral("_") + QString::number(n);
+    if (!CopyXoaFileOk(path, keep, QStringLiteral("copy"), ctxCopy))
+        return false;
+    return CopyXoaFileOk(path, keep, QStringLiteral("xoa"), ctxXoa);
+}
+
+// Copies the reference file of the year in use. The run holds it open, so it
+// is written out by the database engine, which gives a consistent copy.
+bool saoFileThamKhao(const QString& from, const QString& to, const QString& context)
+{
+    db::Session& s = db::Session::instance();
+    const QString schema = db::schema::Reference;
+    if (s.isAttached(schema) && QDir::cleanPath(s.pathOf(schema)) == QDir::cleanPath(from)) {
+        if (s.vacuumInto(schema, to))
+            return true;
+        GhiLog(QStringLiteral("Co loi khi dang copy file tu ") + from + QStringLiteral(" den ") + to +
+               QStringLiteral(" -  ") + context);
+        return false;
+    }
+    return CopyXoaFileOk(from, to, QStringLiteral("copy"), context);
+}
+
+void thongBao(const QString& text)
+{
+    shell::waitCursor(false);
+    HienThongBao(text, QStringLiteral("ok"));
+}
+
+} // namespace
+
+frmniendoketoan::frmniendoketoan(QWidget* parent) : forms::FormDialog(parent)
+{
+    setObjectName(QStringLiteral("frmniendoketoan"));
+    // No title bar: the button is the only way out.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(tw(4395), tw(2535));
+    setStyleSheet(QStringLiteral("frmniendoketoan { border: 1px solid palette(dark); }"));
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setGeometry(tw(60), tw(60), tw(4395 - 120), tw(2535 - 120));
+
+    const QColor teal(0, 128, 128);
+    Lbltrangthai1 = new QLabel(Frame1);
+    Lbltrangthai1->setObjectName(QStringLiteral("Lbltrangthai1"));
+    Lbltrangthai1->setAutoFillBackground(true);
+    QPalette band = Lbltrangthai1->palette();
+    band.setColor(QPalette::Window, teal);
+    band.setColor(QPalette::WindowText, Qt::white);
+    Lbltrangthai1->setPalette(band);
+    Lbltrangthai1->setGeometry(0, 0, Frame1->width(), tw(480));
+
+    lbltrangthai = new QLabel(Frame1);
+    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
+    lbltrangthai->setAlignment(Qt::AlignCenter);
+    lbltrangthai->setAutoFillBackground(true);
+    lbltrangthai->setPalette(band);
+    QFont bold = lbltrangthai->font();
+    bold.setBold(true);
+    bold.setPointSizeF(9.75);
+    lbltrangthai->setFont(bold);
+    lbltrangthai->setGeometry(tw(60), tw(90), Frame1->width() - tw(120), tw(300));
+
+    lblhopnhap = new QLabel(Frame1);
+    lblhopnhap->setObjectName(QStringLiteral("lblhopnhap"));
+    lblhopnhap->setGeometry(tw(240), tw(780), tw(1560), tw(315));
+
+    Combonamlamviec = new QComboBox(Frame1);
+    Combonamlamviec->setObjectName(QStringLiteral("Combonamlamviec"));
+    Combonamlamviec->setEditable(true);
+    Combonamlamviec->setInsertPolicy(QComboBox::NoInsert);
+    Combonamlamviec->setGeometry(tw(1860), tw(750), tw(2100), tw(345));
+    lblhopnhap->setBuddy(Combonamlamviec);
+
+    cmdCancel = new QPushButton(QStringLiteral("&Kết thúc"), Frame1);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(tw(1860), tw(1560), tw(1335), tw(390));
+    cmdCancel->setDefault(true);
+    cmdCancel->setAutoDefault(true);
+    setCancelButton(cmdCancel);
+
+    setTabOrder(Combonamlamviec, cmdCancel);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmniendoketoan::cmdCancel_Click);
+    Combonamlamviec->installEventFilter(this);
+    if (Combonamlamviec->lineEdit())
+        Combonamlamviec->lineEdit()->installEventFilter(this);
+
+    if (QScreen* sc = QGuiApplication::primaryScreen())
+        move(sc->availableGeometry().center() - rect().center());
+
+    cheDoKhoaSo_ = G().gNgayKhoaSo == QString::fromUtf16(lockbooks::kCheDoKhoaSo);
+    if (cheDoKhoaSo_)
+        napCheDoKhoaSo();
+    else
+        napCheDoNam();
+    Combonamlamviec->setFocus();
+}
+
+void frmniendoketoan::napCheDoNam()
+{
+    SharedState& g = G();
+    lbltrangthai->setText(QStringLiteral("Chọn niên độ kế toán"));
+    lblhopnhap->setText(QStringLiteral("Năm được chọn"));
+
+    // The years whose finance files lie in the data folder, gathered in the
+    // work database's scratch table, latest first.
+    QStringList nam;
+    for (const QString& name : QDir(g.gThuMucDuLieu).entryList(QDir::Files)) {
+        const QString n = name.toLower();
+        if (n.size() == 12 && n.startsWith(QLatin1String("tccd")) && n.endsWith(QLatin1String(".mdb")))
+            nam << name.mid(4, 4);
+    }
+    const db::Database& work = g.gDbHTLocal;
+    bool quaBang = false;
+    QStringList ds;
+    if (work.isOpen() && work.hasTable(QStringLiteral("chitietcttemp"))) {
+        db::Session& s = *work.session();
+        const QString bang = work.qualify(QStringLiteral("chitietcttemp"));
+        // A scratch list: each statement stands on its own.
+        bool ok = s.exec(QStringLiteral("DELETE FROM ") + bang);
+        for (const QString& y : std::as_const(nam))
+            ok = ok && s.exec(QStringLiteral("INSERT INTO ") + bang + QStringLiteral(" (diengiai) VALUES (?)"), {y});
+        if (ok) {
+            const db::Recordset rs = db::Recordset::snapshot(
+                s, QStringLiteral("SELECT DISTINCT diengiai FROM ") + bang + QStringLiteral(" ORDER BY diengiai DESC"));
+            if (rs.ok()) {
+                for (int i = 0; i < rs.recordCount(); ++i)
+                    ds << rs.valueAt(i, 0).toString();
+                quaBang = true;
+            }
+        }
+    }
+    if (!quaBang) {
+        nam.removeDuplicates();
+        std::sort(nam.begin(), nam.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) > 0;
+        });
+        ds = nam;
+    }
+    Combonamlamviec->clear();
+    Combonamlamviec->addItems(ds);
+    Combonamlamviec->setEditText(g.gNamLamViec);
+}
+
+void frmniendoketoan::napCheDoKhoaSo()
+{
+    const QString y = G().gNamLamViec;
+    lbltrangthai->setText(QStringLiteral("Đặt thời gian khoá sổ"));
+    lblhopnhap->setText(QStringLiteral("Ngày được chọn"));
+    Combonamlamviec->clear();
+    const QString thang2 =
+        ChuanHoaNgay(QStringLiteral("29/02/") + y).isEmpty() ? QStringLiteral("28/02") : QStringLiteral("29/02");
+    const QStringList cuoiThang = {QStringLiteral("31/01"), thang2,         QStringLiteral("31/03"),
+                                   QStringLiteral("30/04"), QStringLiteral("31/05"), QStringLiteral("30/06"),
+                                   QStringLiteral("31/07"), QStringLiteral("31/08"), QStringLiteral("30/09"),
+                                   QStringLiteral("31/10"), QStringLiteral("30/11"), QStringLiteral("31/12")};
+    for (const QString& d : cuoiThang)
+        Combonamlamviec->addItem(d + u'/' + y);
+    Combonamlamviec->setEditText(QDate::currentDate().toString(QStringLiteral("dd/MM/")) + y);
+}
+
+bool frmniendoketoan::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn &&
+        (watched == Combonamlamviec || watched == Combonamlamviec->lineEdit())) {
+        // Entering the box selects its whole text, after the click that
+        // brought the focus has placed the caret.
+        QTimer::singleShot(0, this, [this] {
+            if (QLineEdit* e = Combonamlamviec->lineEdit())
+                e->selectAll();
+        });
+    }
+    if (event->type() == QEvent::KeyPress && (watched == Combonamlamviec || watched == Combonamlamviec->lineEdit())) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // Enter presses the default button, also from the drop-down box.
+            cmdCancel->click();
+            return true;
+        }
+    }
+    return forms::FormDialog::eventFilter(watched, event);
+}
+
+void frmniendoketoan::cmdCancel_Click()
+{
+    SharedState& g = G();
+    const QString text = Combonamlamviec->currentText();
+    if (cheDoKhoaSo_) {
+        if (text.trimmed().isEmpty()) {
+            g.gNgayKhoaSo = QStringLiteral(" ");
+            accept();
+            return;
+        }
+        // A date of another year is moved into the working year.
+        const QString ngay = KiemTraNgay(text, true);
+        Combonamlamviec->setEditText(ngay);
+        if (ngay.isEmpty())
+            return;
+        g.gNgayKhoaSo = ngay;
+        accept();
+        return;
+    }
+    namDaChon_ = text;
+    daChon_ = true;
+    accept();
+}
+
+void frmniendoketoan::HienThi(QWidget* parent)
+{
+    for (;;) {
+        QString nam;
+        bool doiNam = false;
+        {
+            frmniendoketoan dlg(parent);
+            dlg.exec();
+            doiNam = !dlg.cheDoKhoaSo_ && dlg.daChon_;
+            nam = dlg.namDaChon_;
+        }
+        if (!doiNam || !ThayNienDo(nam))
+            return;
+    }
+}
+
+void frmniendoketoan::setDatabaseOpener(std::function<bool()> open)
+{
+    databaseOpener() = std::move(open);
+}
+
+bool frmniendoketoan::ThayNienDo(const QString& typed)
+{
+    SharedState& g = G();
+    const QString T = typed.trimmed();
+    const QString cuTCCD = g.gDuongDanTCCD;
+    const QString cuHT = g.gDuongDanHT;
+    const QString cuNam = g.gNamLamViec;
+    const QString cuTCCDLocal = g.gDuongDanTCCDLocal;
+    const QString cuHTNamLocal = g.gDuongDanHTNamLocal;
+    g.gThongBao.clear();
+
+    if (T.compare(cuNam, Qt::CaseInsensitive) == 0)
+        return false;
+    // Only a plain year goes on to name files.
+    if (!laNamCoNghia(T)) {
+        thongBao(QStringLiteral("Phải nhập niên độ kế toán có nghĩa !"));
+        return true;
+    }
+
+    // Opens the databases of the year the shared state names; on a failure
+    // goes back to the year it had, and ends the program when that fails too.
+    auto moLai = [&](bool lanDau) {
+        for (;;) {
+            shell::setStatusText(kChuTuDong + g.gDuongDanTCCD);
+            if (frmmain* w = frmmain::instance())
+                w->Label2->setText(g.gNamLamViec);
+            shell::waitCursor(false);
+            if (moCacCSDL()) {
+                DocThongTinChung();
+                NapDanhMucThamKhao();
+                DocNgayKhoaSo(QString());
+                shell::waitCursor(false);
+                GhiSysmem();
+                return;
+            }
+            if (!lanDau) {
+                thongBao(QStringLiteral("Gặp lỗi khi đang quay lại niên độ kế toán cũ. Phải chạy lại chương trình!"));
+                datafiles::exitProgram();
+                return;
+            }
+            lanDau = false;
+            g.gDuongDanTCCD = cuTCCD;
+            g.gDuongDanHT = cuHT;
+            g.gNamLamViec = cuNam;
+            // The machine's own files of the year follow the year back.
+            g.gDuongDanTCCDLocal = cuTCCDLocal;
+            g.gDuongDanHTNamLocal = cuHTNamLocal;
+        }
+    };
+
+    const QString F = g.gThuMucDuLieu + u'/' + TenFileTaiChinh(T);
+    const QString H = g.gThuMucDuLieu + u'/' + TenFileThamKhao(T);
+    shell::waitCursor(true);
+    const bool dungF =
+        KiemtraMDB(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra file tai chinh nien do moi"));
+    const bool dungH = KiemtraMDB(H, QStringLiteral("HTTK"),
+                                  QStringLiteral("Sub Thay nien do KT, kiem tra file HT tham khao nien do moi"));
+
+    auto chuyen = [&] {
+        const QString goc = g.gThuMucChuongTrinh + QStringLiteral("/data");
+        g.gNamLamViec = T;
+        g.gDuongDanTCCD = F;
+        if (F.startsWith(goc, Qt::CaseInsensitive))
+            g.gDuongDanTCCDLocal = goc + u'/' + TenFileTaiChinh(T);
+        // The assets file serves every year and stays as it is.
+        g.gDuongDanHT = H;
+        if (H.startsWith(goc, Qt::CaseInsensitive))
+            g.gDuongDanHTNamLocal = goc + u'/' + TenFileThamKhao(T);
+    };
+
+    if (dungF && dungH) {
+        chuyen();
+        moLai(true);
+        return false;
+    }
+
+    const bool coF = !TonTaiFile(F).isEmpty();
+    const bool coH = !TonTaiFile(H).isEmpty();
+    if (!coF || !coH) {
+        const QString loai = LoaiODia(cuTCCD);
+        if (loai == QString::fromUtf16(kODiaRoi) || loai == QString::fromUtf16(kODiaCD)) {
+            thongBao(QStringLiteral("Không lập niên độ kế toán mới cho file dữ liệu đang dùng trên USB!"));
+            moLai(false);
+            return false;
+        }
+    } else {
+        if (cuTCCD != g.gDuongDanTCCDLocal) {
+            thongBao(QStringLiteral("Không chuyển được niên độ kế toán vì dữ liệu trên mạng bị lỗi. ") +
+                     QStringLiteral("Cần trực tiếp chuyển niên độ kế toán trên máy chủ trước!"));
+            moLai(false);
+            return false;
+        }
+        QString tb;
+        QStringList khongCatDuoc;
+        if (!KiemtraMDB(F, QStringLiteral("TC"),
+                        QStringLiteral("Sub Thay nien do KT, kiem tra DB tai chinh nien do moi"))) {
+            if (catFileHong(F, QStringLiteral("Sub thay nien do ke toan, copy file TC nien do moi bi hong sang file luu"),
+                            QStringLiteral("Sub thay nien do ke toan, xoa file Tai chinh nien do moi bi hong")))
+                tb = QStringLiteral("File TCCD") + T + QStringLiteral(".MDB");
+            else
+                khongCatDuoc << F;
+        }
+        if (!KiemtraMDB(H, QStringLiteral("HTTK"),
+                        QStringLiteral("Sub Thay nien do KT, kiem tra HT tham khao nien do moi"))) {
+            if (catFileHong(H, QStringLiteral("Sub thay nien do ke toan, copy file HT nien do moi bi hong sang file luu"),
+                            QStringLiteral("Sub thay nien do ke toan, xoa file HT tham khao nien do moi bi hong")))
+                tb = tb.isEmpty() ? QStringLiteral("File HTTK") + T + QStringLiteral(".MDB")
+                                  : tb + QStringLiteral(" và file HTTK") + T + QStringLiteral(".MDB");
+            else
+                khongCatDuoc << H;
+        }
+        if (!khongCatDuoc.isEmpty()) {
+            // A damaged file that cannot be kept aside is not replaced: its
+            // data would be lost.
+            thongBao(QStringLiteral("File ") + khongCatDuoc.join(QStringLiteral(" và file ")) +
+                     QStringLiteral(" đã bị lỗi nhưng không đổi tên được để lưu lại nên chưa chuyển được niên độ kế "
+                                    "toán. Cần đóng các chương trình đang dùng file này rồi làm lại!"));
+            moLai(false);
+            return false;
+        }
+        if (tb.isEmpty()) {
+            // Both passed the second look: the year stays as it was.
+            moLai(true);
+            return false;
+        }
+        thongBao(tb + QStringLiteral(" đã bị lỗi và đã được đổi tên và lưu trong thư mục Data.") +
+                 QStringLiteral(" Dùng chức năng khôi phục dữ liệu để khôi phục lại dữ liệu kế toán và các bảng tham khảo."));
+        shell::waitCursor(true);
+    }
+
+    // Make the missing files: the finance file from its template; the
+    // reference file from this year's (a following year keeps the catalogues
+    // and users) or, for an earlier year, from the empty template.
+    QString loiGoc;
+    bool lamF = false;
+    bool lamH = false;
+    if (TonTaiFile(F).isEmpty()) {
+        if (KiemtraMDB(g.gDuongDanTCCDGoc, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra DB goc"))) {
+            lamF = CopyXoaFileOk(g.gDuongDanTCCDGoc, F, QStringLiteral("copy"),
+                                 QStringLiteral("Sub thay nien do ke toan, copy file TC goc sang nien do moi"));
+        } else {
+            loiGoc = QStringLiteral("File dữ liệu gốc ") + g.gDuongDanTCCDGoc +
+                     QStringLiteral(" bị hỏng. Cần copy file này từ ") +
+                     QStringLiteral("đĩa gốc mới có thể tạo niên độ kế toán mới được!");
+        }
+    }
+    if (TonTaiFile(H).isEmpty()) {
+        if (cuNam.toInt() < T.toInt()) {
+            lamH = saoFileThamKhao(cuHT, H,
+                                   QStringLiteral("Sub thay nien do ke toan, copy file HT tham khao sang nien do moi"));
+        } else {
+            const QString gocHT = g.gThuMucChuongTrinh + QStringLiteral("/data/HTTKgoc.MDB");
+            if (!TonTaiFile(gocHT).isEmpty()) {
+                lamH = CopyXoaFileOk(gocHT, H, QStringLiteral("copy"),
+                                     QStringLiteral("Sub thay nien do ke toan, copy file HT goc sang nien do moi"));
+            } else {
+                loiGoc = QStringLiteral("File dữ liệu gốc ") + gocHT + QStringLiteral(" bị hỏng. Cần copy file này từ ") +
+                         QStringLiteral("đĩa gốc mới có thể tạo niên độ kế toán mới được!");
+            }
+        }
+    }
+    if (!loiGoc.isEmpty()) {
+        g.gThongBao = loiGoc;
+        thongBao(loiGoc);
+        // The check of a damaged template closes the run's databases on
+        // its way: open this year's again.
+        if (!g.gDbTaiChinh.isOpen())
+            moLai(false);
+        return false;
+    }
+    // New files are brought up to this edition like any other.
+    if (lamF)
+        KiemtraMDB(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, nang cap file tai chinh nien do moi"));
+    if (lamH)
+        KiemtraMDB(H, QStringLiteral("HTTK"), QStringLiteral("Sub Thay nien do KT, nang cap file HT tham khao nien do moi"));
+
+    // The new finance file gets its backup copy beside the one of this year.
+    TimFileLuu(cuTCCD);
+    QString banSao = g.gThongBao;
+    g.gThongBao.clear();
+    if (!banSao.isEmpty()) {
+        if (!cuNam.isEmpty())
+            banSao.replace(cuNam, T, Qt::CaseInsensitive);
+        g.gDanhSachBackup = ThemBanSaoVaoDanhSachBackup(g.gDanhSachBackup, F, banSao);
+    }
+
+    chuyen();
+    moLai(true);
+    return false;
+}

@@ -1,0 +1,638 @@
+#include "startup/frmthongtinchung.h"
+#include "mainwindow/frmmain.h"
+#include "startup/databases.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/referencelists.h"
+#include "startup/sortcode.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/dataview.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const QString kThongTinChung = QStringLiteral("thongtinchung");
+// The stored address and code together stay within this many characters.
+constexpr int kDoDaiDiaChi = 253;
+// Each rate is a short number; both with " - " fit the 50 of the column.
+constexpr int kDoDaiTyLe = 20;
+
+QLineEdit* hop(QWidget* parent, const char* name, int maxLength = 0)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QRadioButton* chon(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* r = new QRadioButton(caption, parent);
+    r->setObjectName(QLatin1String(name));
+    return r;
+}
+
+forms::DataCombo* danhSach(QWidget* parent, const char* name)
+{
+    auto* c = new forms::DataCombo(parent);
+    c->setObjectName(QLatin1String(name));
+    // Only its button shows beside the box it fills.
+    c->setFixedWidth(22);
+    return c;
+}
+
+forms::DataView* khung(QObject* parent, const char* name)
+{
+    auto* v = new forms::DataView(parent);
+    v->setObjectName(QLatin1String(name));
+    // Lists that cannot be read stay empty, without a message.
+    QObject::connect(v, &forms::DataView::Error, v, [](int, const QString&, bool* handled) { *handled = true; });
+    return v;
+}
+
+// The number a rate begins with; text that is no number counts as 0.
+bool tyLeHopLe(const QString& text)
+{
+    const double v = GiaTriDauChuoi(text);
+    return v >= 0 && v <= 100;
+}
+
+bool coGiaTri(const db::Recordset& rs, const QString& field)
+{
+    return rs.hasField(field) && !rs.value(field).isNull();
+}
+
+bool laCo(const db::Recordset& rs, const QString& field)
+{
+    if (!coGiaTri(rs, field))
+        return false;
+    const QVariant v = rs.value(field);
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+               t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || t.toInt() != 0;
+    }
+    return v.toDouble() != 0;
+}
+
+} // namespace
+
+frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
+{
+    setObjectName(QStringLiteral("frmthongtinchung"));
+    setWindowTitle(QStringLiteral("Nhập, sửa thông tin hệ thống"));
+    // A title but no close box: "&Kết thúc" (or Esc) is the way out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    auto* outer = new QVBoxLayout(this);
+    lbltrangthai = new QLabel(QStringLiteral("Nhập, sửa thông tin hệ thống"), this);
+    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
+    lbltrangthai->setAlignment(Qt::AlignCenter);
+    QFont bold = lbltrangthai->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() + 2);
+    lbltrangthai->setFont(bold);
+    outer->addWidget(lbltrangthai);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    outer->addWidget(SSTab1);
+
+    // --- "Thông tin về đơn vị" ---
+    auto* tab1 = new QWidget;
+    tab1->setObjectName(QStringLiteral("tabdonvi"));
+    auto* g1 = new QGridLayout(tab1);
+    int row = 0;
+    auto dong = [&](QGridLayout* g, const QString& caption, QWidget* box, QWidget* list = nullptr) {
+        auto* l = new QLabel(caption, box->parentWidget());
+        l->setBuddy(box);
+        g->addWidget(l, row, 0);
+        if (list) {
+            auto* h = new QHBoxLayout;
+            h->setSpacing(0);
+            h->addWidget(box);
+            h->addWidget(list);
+            g->addLayout(h, row, 1);
+        } else {
+            g->addWidget(box, row, 1);
+        }
+        ++row;
+    };
+    Txttentinhnganh = hop(tab1, "Txttentinhnganh", 100);
+    DBCombotinhnganh = danhSach(tab1, "DBCombotinhnganh");
+    dong(g1, QStringLiteral("Tỉnh ngành"), Txttentinhnganh, DBCombotinhnganh);
+    Txtquanhuyen = hop(tab1, "Txtquanhuyen", 100);
+    DBComboquanhuyen = danhSach(tab1, "DBComboquanhuyen");
+    dong(g1, QStringLiteral("Quận,huyện,TĐ"), Txtquanhuyen, DBComboquanhuyen);
+    TxttencaptrenTT = hop(tab1, "TxttencaptrenTT", 100);
+    dong(g1, QStringLiteral("Tên cấp trên trực tiếp"), TxttencaptrenTT);
+    Txttendonvi = hop(tab1, "Txttendonvi", 100);
+    dong(g1, QStringLiteral("Tên đơn vị"), Txttendonvi);
+    Txtloaidonvi = hop(tab1, "Txtloaidonvi", 100);
+    Txtloaidonvi->setReadOnly(true);
+    DBComboloaidonvi = danhSach(tab1, "DBComboloaidonvi");
+    dong(g1, QStringLiteral("Loại đơn vị"), Txtloaidonvi, DBComboloaidonvi);
+    TxtsocanboCDCT = hop(tab1, "TxtsocanboCDCT", 50);
+    TxtsocanboCDCT->setAlignment(Qt::AlignCenter);
+    dong(g1, QStringLiteral("Số cán bộ CĐ chuyên trách"), TxtsocanboCDCT);
+    Txtdiachidienthoai = hop(tab1, "Txtdiachidienthoai", 255);
+    dong(g1, QStringLiteral("Địa chỉ, điện thoại"), Txtdiachidienthoai);
+    TxtmasoDVSDNS = hop(tab1, "TxtmasoDVSDNS", 50);
+    dong(g1, QStringLiteral("Mã số ĐV SD NSNN"), TxtmasoDVSDNS);
+    TxtTenthutruong = hop(tab1, "TxtTenthutruong", 50);
+    dong(g1, QStringLiteral("Họ tên Thủ trưởng đơn vị"), TxtTenthutruong);
+    Txtphutrachketoan = hop(tab1, "Txtphutrachketoan", 50);
+    dong(g1, QStringLiteral("Họ tên người phụ trách kế toán"), Txtphutrachketoan);
+    Txtnguoilapbaocao = hop(tab1, "Txtnguoilapbaocao", 50);
+    dong(g1, QStringLiteral("Họ tên người lập sổ sách, báo cáo"), Txtnguoilapbaocao);
+    Txtnguoilapphieu = hop(tab1, "Txtnguoilapphieu", 50);
+    dong(g1, QStringLiteral("Họ tên người lập phiếu thu, phiếu chi, CT khác"), Txtnguoilapphieu);
+    Txtthuquy = hop(tab1, "Txtthuquy", 50);
+    dong(g1, QStringLiteral("Họ tên Thủ quỹ"), Txtthuquy);
+    Txtnguoikythay = hop(tab1, "Txtnguoikythay", 50);
+    dong(g1, QStringLiteral("Họ tên người ký thay Thủ trưởng"), Txtnguoikythay);
+    g1->setRowStretch(row, 1);
+    SSTab1->addTab(tab1, QStringLiteral("Thông tin về đơn vị"));
+
+    // --- "Thiết lập chế độ kế toán" ---
+    auto* tab2 = new QWidget;
+    tab2->setObjectName(QStringLiteral("tabchedo"));
+    auto* v2 = new QVBoxLayout(tab2);
+    auto* fKieu = new QGroupBox(QStringLiteral("Kiểu nhập chứng từ"), tab2);
+    auto* lKieu = new QVBoxLayout(fKieu);
+    OptionkhongdungTK = chon(fKieu, "OptionkhongdungTK", QStringLiteral("Đơn giản (không nhập tài khoản)"));
+    OptioncodungTK = chon(fKieu, "OptioncodungTK", QStringLiteral("Đầy đủ (nhập tài khoản)"));
+    lKieu->addWidget(OptionkhongdungTK);
+    lKieu->addWidget(OptioncodungTK);
+    v2->addWidget(fKieu);
+    auto* fNgay = new QGroupBox(QStringLiteral("Chế độ tự động nhập ngày chứng từ"), tab2);
+    auto* lNgay = new QHBoxLayout(fNgay);
+    Optiontudongnhapngayct = chon(fNgay, "Optiontudongnhapngayct", QStringLiteral("Có"));
+    Optionkhongnhapngayct = chon(fNgay, "Optionkhongnhapngayct", QStringLiteral("Không"));
+    lNgay->addWidget(Optiontudongnhapngayct);
+    lNgay->addWidget(Optionkhongnhapngayct);
+    v2->addWidget(fNgay);
+    auto* fTyLe = new QWidget(tab2);
+    auto* g2 = new QGridLayout(fTyLe);
+    g2->setContentsMargins(0, 0, 0, 0);
+    row = 0;
+    TxttyleKP = hop(fTyLe, "TxttyleKP", kDoDaiTyLe);
+    TxttyleKP->setAlignment(Qt::AlignCenter);
+    dong(g2, QStringLiteral("Tỷ lệ trích nộp Kinh phí CĐ lên cấp trên (%)"), TxttyleKP);
+    TxttyleDP = hop(fTyLe, "TxttyleDP", kDoDaiTyLe);
+    TxttyleDP->setAlignment(Qt::AlignCenter);
+    dong(g2, QStringLiteral("Tỷ lệ trích nộp Đoàn phí CĐ lên cấp trên (%)"), TxttyleDP);
+    v2->addWidget(fTyLe);
+    v2->addStretch(1);
+    SSTab1->addTab(tab2, QStringLiteral("Thiết lập chế độ kế toán"));
+
+    // --- "Thông tin in sổ sách, báo cáo" ---
+    auto* tab3 = new QWidget;
+    tab3->setObjectName(QStringLiteral("tabin"));
+    auto* g3 = new QGridLayout(tab3);
+    row = 0;
+    Txtdiadanh = hop(tab3, "Txtdiadanh", 100);
+    dong(g3, QStringLiteral("Địa danh (tên thành phố, tỉnh lỵ nơi đóng trụ sở của đơn vị)"), Txtdiadanh);
+    Text4 = hop(tab3, "Text4", 50);
+    dong(g3, QStringLiteral("Chức danh phụ trách kế toán (kế toán trưởng, phụ trách kế toán...)"), Text4);
+    Text3 = hop(tab3, "Text3", 50);
+    dong(g3, QStringLiteral("Dòng đề ký 1 (Thay mặt, thừa lệnh : T/M ..., T/L ...)"), Text3);
+    Text5 = hop(tab3, "Text5", 50);
+    dong(g3, QStringLiteral("Dòng đề ký 2 ( Ký thay : KT. Chủ tịch, KT. Trưởng ban...)"), Text5);
+    Text6 = hop(tab3, "Text6", 50);
+    dong(g3, QStringLiteral("Dòng đề ký 3 (Chức danh người ký báo cáo : Phó Chủ tịch...)"), Text6);
+    Text2 = hop(tab3, "Text2", 50);
+    dong(g3, QStringLiteral("Tên người ký báo cáo"), Text2);
+    g3->setRowStretch(row, 1);
+    SSTab1->addTab(tab3, QStringLiteral("Thông tin in sổ sách, báo cáo"));
+
+    // --- hidden controls ---
+    auto* an = new QWidget(this);
+    an->setObjectName(QStringLiteral("Framean"));
+    an->hide();
+    Optiondonvikhac = chon(an, "Optiondonvikhac", QStringLiteral("Mục lục cho đơn vị CĐ"));
+    OptiondonviSNCT = chon(an, "OptiondonviSNCT", QStringLiteral("Mục lục cho đơn vị SNCT"));
+    OptionLadonviSNCT = new QCheckBox(QStringLiteral("Đơn vị SNCT"), an);
+    OptionLadonviSNCT->setObjectName(QStringLiteral("OptionLadonviSNCT"));
+    Optioninphieutonghop = chon(an, "Optioninphieutonghop", QStringLiteral("In phiếu tổng hợp"));
+    OptionInphieuhachtoan1CT = chon(an, "OptionInphieuhachtoan1CT", QStringLiteral("In phiếu hạch toán"));
+    Checkinphieuhachtoan = new QCheckBox(QStringLiteral("Chỉ  in phiếu có từ 2 dòng chi tiết trở lên"), an);
+    Checkinphieuhachtoan->setObjectName(QStringLiteral("Checkinphieuhachtoan"));
+    TxtPIN = hop(an, "TxtPIN", 50);
+    OptionInphieuUNC = chon(an, "OptionInphieuUNC", QStringLiteral("Có"));
+    OptionKhonginphieuUNC = chon(an, "OptionKhonginphieuUNC", QStringLiteral("Không"));
+    OptiondungnhieunguonKP = chon(an, "OptiondungnhieunguonKP", QStringLiteral("Có cột 'Nguồn KP'"));
+    Optiondung1nguonKP = chon(an, "Optiondung1nguonKP", QStringLiteral("Không dùng cột 'Nguồn KP'"));
+    DBCombonguonkp = danhSach(an, "DBCombonguonkp");
+    Txtnguonkpmacdinh = hop(an, "Txtnguonkpmacdinh", 50);
+    Txtnguonkpmacdinh->setReadOnly(true);
+    DBCombokhoidonvi = danhSach(an, "DBCombokhoidonvi");
+    Txtkhoidonvi = hop(an, "Txtkhoidonvi", 50);
+    Txtkhoidonvi->setReadOnly(true);
+    TxtChucdanhthutruong = hop(an, "TxtChucdanhthutruong", 50);
+    Txtcapdutoan = hop(an, "Txtcapdutoan", 50);
+    Txtinphieutonghop = hop(an, "Txtinphieutonghop");
+    Txtthukho = hop(an, "Txtthukho", 50);
+
+    // Each pair of options is one choice.
+    auto nhom = [this](QRadioButton* a, QRadioButton* b) {
+        auto* grp = new QButtonGroup(this);
+        grp->addButton(a);
+        grp->addButton(b);
+        a->setChecked(true);
+    };
+    nhom(OptionkhongdungTK, OptioncodungTK);
+    nhom(Optiontudongnhapngayct, Optionkhongnhapngayct);
+    nhom(Optiondonvikhac, OptiondonviSNCT);
+    nhom(OptionInphieuhachtoan1CT, Optioninphieutonghop);
+    nhom(OptionInphieuUNC, OptionKhonginphieuUNC);
+    nhom(OptiondungnhieunguonKP, Optiondung1nguonKP);
+    Checkinphieuhachtoan->setChecked(true);
+
+    cmdCancel = new QPushButton(QStringLiteral("&Kết thúc"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    cmdCancel->setDefault(false);
+    auto* nut = new QHBoxLayout;
+    nut->addStretch(1);
+    nut->addWidget(cmdCancel);
+    outer->addLayout(nut);
+    setCancelButton(cmdCancel);
+
+    // Keyboard order: each tab's boxes top to bottom, the list beside a box
+    // right after it; Enter moves on the same way.
+    const QList<QWidget*> thuTu = {Txttentinhnganh, DBCombotinhnganh, Txtquanhuyen, DBComboquanhuyen,
+                                   TxttencaptrenTT, Txttendonvi, Txtloaidonvi, DBComboloaidonvi,
+                                   TxtsocanboCDCT, Txtdiachidienthoai, TxtmasoDVSDNS, TxtTenthutruong,
+                                   Txtphutrachketoan, Txtnguoilapbaocao, Txtnguoilapphieu, Txtthuquy,
+                                   Txtnguoikythay, OptionkhongdungTK, OptioncodungTK, Optiontudongnhapngayct,
+                                   Optionkhongnhapngayct, TxttyleKP, TxttyleDP, Txtdiadanh,
+                                   Text4, Text3, Text5, Text6,
+                                   Text2, cmdCancel};
+    for (int i = 0; i + 1 < thuTu.size(); ++i)
+        setTabOrder(thuTu[i], thuTu[i + 1]);
+    setEnterOrder({Txttentinhnganh, Txtquanhuyen, TxttencaptrenTT, Txttendonvi, Txtloaidonvi, TxtsocanboCDCT,
+                   Txtdiachidienthoai, TxtmasoDVSDNS, TxtTenthutruong, Txtphutrachketoan, Txtnguoilapbaocao,
+                   Txtnguoilapphieu, Txtthuquy, Txtnguoikythay, TxttyleKP, TxttyleDP, Txtdiadanh, Text4, Text3,
+                   Text5, Text6, Text2});
+
+    // Data views.
+    Data1 = new forms::DataView(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    connect(Data1, &forms::DataView::Error, this, [this](int, const QString& message, bool* handled) {
+        // Reported once, by the closing that asked for the write.
+        loiGhi_ = message;
+        *handled = true;
+    });
+    Dataloaidonvi = khung(this, "Dataloaidonvi");
+    Datakhoidonvi = khung(this, "Datakhoidonvi");
+    Datanguonkp = khung(this, "Datanguonkp");
+    Datatinhnganh = khung(this, "Datatinhnganh");
+    Dataquanhuyen = khung(this, "Dataquanhuyen");
+
+    const QList<QPair<QLineEdit*, const char*>> gan = {
+        {Txttentinhnganh, "Tentinhnganh"},   {Txtquanhuyen, "Tenquanhuyen"},
+        {TxttencaptrenTT, "TencaptrenTT"},   {Txttendonvi, "Tendonvi"},
+        {Txtloaidonvi, "Loaidonvi"},         {TxtsocanboCDCT, "Khoidonvi"},
+        {Txtdiachidienthoai, "Diachidienthoai"}, {TxtTenthutruong, "TenThutruong"},
+        {Txtphutrachketoan, "Phutrachketoan"}, {Txtnguoilapbaocao, "Nguoilapbaocao"},
+        {Txtthuquy, "Thuquy"},               {Txtnguoikythay, "Nguoikythay"},
+        {Txtdiadanh, "Diadanh"},             {Text4, "Chucdanhphutrachketoan"},
+        {Text3, "DekyBC1"},                  {Text5, "DekyBC2"},
+        {Text6, "DekyBC3"},                  {Text2, "TennguoikyBC"},
+        {TxtPIN, "pin"},                     {Txtnguonkpmacdinh, "NguonKPmacdinh"},
+        {Txtkhoidonvi, "Khoidonvi"},         {TxtChucdanhthutruong, "Chucdanhthutruong"},
+        {Txtcapdutoan, "Capdutoan"},         {Txtinphieutonghop, "Inphieutonghop"},
+        {Txtthukho, "Thukho"},
+    };
+    for (const auto& [box, field] : gan)
+        Data1->bind(box, QLatin1String(field));
+    connect(Data1, &forms::DataView::Reposition, this, &frmthongtinchung::Data1_Reposition);
+
+    // Lists: picking puts the bound value into the box beside the list.
+    auto noi = [this](forms::DataCombo* list, forms::DataView* view, const char* shown, const char* bound,
+                      QLineEdit* box) {
+        list->setRowSource(view);
+        list->setListField(QLatin1String(shown));
+        list->setBoundColumn(QLatin1String(bound));
+        connect(list, &forms::DataCombo::listClicked, this, [this, list, box] {
+            box->setText(list->boundText());
+            if (list == DBCombotinhnganh)
+                napDanhSachQuanHuyen();
+            box->setFocus();
+        });
+    };
+    noi(DBComboloaidonvi, Dataloaidonvi, "nguonmoi", "loaidonvi", Txtloaidonvi);
+    noi(DBCombokhoidonvi, Datakhoidonvi, "nguonmoi", "khoidonvi", Txtkhoidonvi);
+    noi(DBCombonguonkp, Datanguonkp, "nguonkp", "nguonkp", Txtnguonkpmacdinh);
+    noi(DBCombotinhnganh, Datatinhnganh, "tendonvicap2", "tendonvicap2", Txttentinhnganh);
+    noi(DBComboquanhuyen, Dataquanhuyen, "tendonvicap3", "tendonvicap3", Txtquanhuyen);
+
+    for (QLineEdit* r : {TxttyleKP, TxttyleDP}) {
+        r->installEventFilter(this);
+        connect(r, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCancel->setEnabled(tyLeHopLe(t)); });
+    }
+    connect(cmdCancel, &QPushButton::clicked, this, &frmthongtinchung::cmdCancel_Click);
+
+    napTuBanGhi();
+    SSTab1->setCurrentIndex(1);
+    resize(760, 560);
+}
+
+frmthongtinchung::~frmthongtinchung() = default;
+
+void frmthongtinchung::napTuBanGhi()
+{
+    SharedState& g = G();
+    dangDong_ = false;
+    Dataloaidonvi->setRecordset(g.gRsLoaiDonVi);
+    Datakhoidonvi->setRecordset(g.gRsKhoiDonVi);
+    Datanguonkp->setRecordset(g.gRsNguonKP);
+    const db::Database& tk = g.gDbThamKhao;
+    Datatinhnganh->setDatabase(tk);
+    Datatinhnganh->setRecordsetType(forms::DataView::Type::Snapshot);
+    Dataquanhuyen->setDatabase(tk);
+    Dataquanhuyen->setRecordsetType(forms::DataView::Type::Snapshot);
+    if (tk.isOpen() && tk.hasTable(QStringLiteral("donvidutoancap2"))) {
+        Datatinhnganh->setRecordSource(QStringLiteral("SELECT DISTINCT tendonvicap2, madonvicap2 FROM ") +
+                                       tk.qualify(QStringLiteral("donvidutoancap2")) +
+                                       QStringLiteral(" ORDER BY madonvicap2"));
+        Datatinhnganh->refresh();
+    }
+    nguoiLapPhieu_.clear();
+
+    if (tk.isOpen() && tk.hasTable(kThongTinChung)) {
+        db::Recordset rs =
+            db::Recordset::snapshot(*tk.session(), QStringLiteral("SELECT * FROM ") + tk.qualify(kThongTinChung));
+        if (rs.recordCount() > 0) {
+            rs.moveFirst();
+            (laCo(rs, QStringLiteral("Codungtaikhoan")) ? OptioncodungTK : OptionkhongdungTK)->setChecked(true);
+            (laCo(rs, QStringLiteral("Ladonvichung")) ? OptiondonviSNCT : Optiondonvikhac)->setChecked(true);
+            OptionLadonviSNCT->setChecked(laCo(rs, QStringLiteral("LadonviSNCT")));
+            (laCo(rs, QStringLiteral("Inphieutonghop")) ? Optioninphieutonghop : OptionInphieuhachtoan1CT)
+                ->setChecked(true);
+            Checkinphieuhachtoan->setChecked(rs.text(QStringLiteral("pin")) != QLatin1String("1"));
+            (laCo(rs, QStringLiteral("InphieuUNC")) ? OptionInphieuUNC : OptionKhonginphieuUNC)->setChecked(true);
+            (laCo(rs, QStringLiteral("DungnhieunguonKP")) ? OptiondungnhieunguonKP : Optiondung1nguonKP)
+                ->setChecked(true);
+            (rs.text(QStringLiteral("Capdutoan")) == QLatin1String("ConhapngayCT=0") ? Optionkhongnhapngayct
+                                                                                     : Optiontudongnhapngayct)
+                ->setChecked(true);
+            if (coGiaTri(rs, QStringLiteral("nguoilapphieu")))
+                nguoiLapPhieu_ = rs.text(QStringLiteral("nguoilapphieu"));
+            if (coGiaTri(rs, QStringLiteral("Chucdanhthutruong"))) {
+                const QString tyLe = rs.text(QStringLiteral("Chucdanhthutruong"));
+                const qsizetype gach = tyLe.indexOf(u'-');
+                if (gach >= 0) {
+                    TxttyleKP->setText(tyLe.left(gach).trimmed());
+                    TxttyleDP->setText(tyLe.mid(gach + 1).trimmed());
+                }
+            }
+        }
+    }
+
+    const db::Database& local = g.gDbHTNamLocal;
+    if (local.isOpen() && local.hasTable(kThongTinChung)) {
+        db::Recordset rs =
+            db::Recordset::snapshot(*local.session(), QStringLiteral("SELECT * FROM ") + local.qualify(kThongTinChung));
+        if (rs.recordCount() > 0) {
+            rs.moveFirst();
+            if (coGiaTri(rs, QStringLiteral("nguoilapphieu")))
+                Txtnguoilapphieu->setText(rs.text(QStringLiteral("nguoilapphieu")));
+        }
+    }
+    if (Txtnguoilapphieu->text().isEmpty())
+        Txtnguoilapphieu->setText(nguoiLapPhieu_);
+}
+
+void frmthongtinchung::Data1_Reposition()
+{
+    if (dangDong_)
+        return;
+    tachDiaChi();
+    napDanhSachQuanHuyen();
+}
+
+void frmthongtinchung::tachDiaChi()
+{
+    // Stored as address ";" code; the code is what follows the last ";". A
+    // stored text without ";" (never saved here) is all address.
+    QString diaChi;
+    QString ma;
+    const bool coDong = Data1->isOpen() && Data1->absolutePosition() >= 0;
+    if (coDong && !Data1->value(QStringLiteral("Diachidienthoai")).isNull()) {
+        const QString t = Data1->text(QStringLiteral("Diachidienthoai"));
+        const qsizetype cuoi = t.lastIndexOf(u';');
+        if (cuoi >= 0) {
+            diaChi = t.left(cuoi);
+            ma = t.mid(cuoi + 1).trimmed();
+        } else {
+            diaChi = t.trimmed();
+        }
+    }
+    Txtdiachidienthoai->setText(diaChi);
+    TxtmasoDVSDNS->setText(ma);
+    // Showing the stored value is no change of it.
+    Data1->setDataChanged(Txtdiachidienthoai, false);
+}
+
+void frmthongtinchung::napDanhSachQuanHuyen()
+{
+    const db::Database& tk = G().gDbThamKhao;
+    const QString tinh = Txttentinhnganh->text().trimmed();
+    if (!tk.isOpen() || !tk.hasTable(QStringLiteral("donvidutoancap2")))
+        return;
+    const QString bang = tk.qualify(QStringLiteral("donvidutoancap2"));
+    if (tinh.isEmpty())
+        Dataquanhuyen->setRecordSource(QStringLiteral("SELECT tendonvicap3 FROM ") + bang + QStringLiteral(" WHERE 0"));
+    else
+        Dataquanhuyen->setRecordSource(QStringLiteral("SELECT tendonvicap3 FROM ") + bang +
+                                           QStringLiteral(" WHERE tendonvicap2 = ? ORDER BY madonvicap3"),
+                                       {tinh});
+    Dataquanhuyen->refresh();
+}
+
+bool frmthongtinchung::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && (box == TxttyleKP || box == TxttyleDP)) {
+        if (event->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        else if (event->type() == QEvent::FocusOut && !dangDong_ && isVisible()) {
+            // Only a move to another control of the window is a leaving.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                kiemTraTyLe(box);
+        }
+    }
+    return forms::FormDialog::eventFilter(watched, event);
+}
+
+void frmthongtinchung::kiemTraTyLe(QLineEdit* box)
+{
+    if (tyLeHopLe(box->text()))
+        return;
+    box->clear();
+    HienThongBao(QStringLiteral("Chỉ nhập các số từ 0 đến 100"), QStringLiteral("ok"));
+    box->setFocus();
+}
+
+bool frmthongtinchung::formKeyUp(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F4 && e->modifiers() == Qt::NoModifier) {
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()); box && isAncestorOf(box)) {
+            box->clear();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool frmthongtinchung::ghi()
+{
+    SharedState& g = G();
+    db::Session& s = Data1->session() ? *Data1->session() : db::Session::instance();
+    loiGhi_.clear();
+    db::Transaction tx(s);
+    if (!tx.ok()) {
+        loiGhi_ = s.lastError();
+        return false;
+    }
+    // The preparer's name belongs to this machine.
+    const db::Database& local = g.gDbHTNamLocal;
+    if (local.isOpen() && local.hasTable(kThongTinChung)) {
+        db::Recordset rs =
+            db::Recordset::dynaset(*local.session(), QStringLiteral("SELECT * FROM ") + local.qualify(kThongTinChung));
+        bool ok = rs.ok();
+        if (ok && rs.recordCount() == 0) {
+            ok = rs.addNew();
+        } else if (ok) {
+            rs.moveFirst();
+            ok = rs.edit();
+        }
+        ok = ok && rs.setValue(QStringLiteral("nguoilapphieu"), Txtnguoilapphieu->text()) && rs.update();
+        if (!ok) {
+            loiGhi_ = rs.error().isEmpty() ? s.lastError() : rs.error();
+            return false;
+        }
+    }
+    if (Data1->isOpen() && Data1->recordCount() > 0) {
+        if (Data1->absolutePosition() < 0)
+            Data1->moveFirst();
+        const QList<QPair<const char*, bool>> co = {
+            {"Codungtaikhoan", OptioncodungTK->isChecked()},
+            {"Ladonvichung", OptiondonviSNCT->isChecked()},
+            {"LadonviSNCT", OptionLadonviSNCT->isChecked()},
+            {"Inphieutonghop", Optioninphieutonghop->isChecked()},
+            {"InphieuUNC", OptionInphieuUNC->isChecked()},
+            {"DungnhieunguonKP", OptiondungnhieunguonKP->isChecked()},
+        };
+        for (const auto& [field, on] : co)
+            if (Data1->recordset().hasField(QLatin1String(field)) && !Data1->setValue(QLatin1String(field), on)) {
+                loiGhi_ = Data1->recordset().error();
+                return false;
+            }
+        if (!Data1->updateRecord())
+            return false;
+    }
+    if (!tx.commit()) {
+        loiGhi_ = s.lastError();
+        return false;
+    }
+    return true;
+}
+
+void frmthongtinchung::cmdCancel_Click()
+{
+    if (!cmdCancel->isEnabled())
+        return;
+    dangDong_ = true;
+
+    // The stored forms of the boxes that share a column.
+    QString diaChi = LamSachChuoi(Txtdiachidienthoai->text().remove(u';').trimmed());
+    QString ma = LamSachChuoi(TxtmasoDVSDNS->text().trimmed());
+    // Too long for the column: the address gives way, the code is kept.
+    if (ma.size() > kDoDaiDiaChi - 1)
+        ma.truncate(kDoDaiDiaChi - 1);
+    if (diaChi.size() + 1 + ma.size() > kDoDaiDiaChi)
+        diaChi.truncate(kDoDaiDiaChi - 1 - ma.size());
+    const QList<QPair<QLineEdit*, QString>> datLai = {
+        {Txtdiachidienthoai, diaChi.trimmed() + u';' + ma},
+        {TxtPIN, Checkinphieuhachtoan->isChecked() ? QStringLiteral("0") : QStringLiteral("1")},
+        {Txtcapdutoan,
+         Optiontudongnhapngayct->isChecked() ? QStringLiteral("ConhapngayCT=1") : QStringLiteral("ConhapngayCT=0")},
+        {TxtChucdanhthutruong, TxttyleKP->text() + QStringLiteral(" - ") + TxttyleDP->text()},
+    };
+    const bool coDong = Data1->isOpen() && Data1->recordCount() > 0;
+    for (const auto& [box, text] : datLai) {
+        box->setText(text);
+        // Written when it differs from what is stored.
+        if (coDong) {
+            const QString field = Data1->boundField(box);
+            const QVariant stored = Data1->value(field);
+            Data1->setDataChanged(box, stored.isNull() || stored.toString() != text);
+        }
+    }
+
+    if (!ghi()) {
+        const QString loi = loiGhi_;
+        const QString traLoi = HienThongBao(
+            QStringLiteral("Gặp lỗi khi ghi thông tin chung vào file dữ liệu") +
+                (loi.isEmpty() ? QString() : QStringLiteral(" (") + loi + u')') +
+                QStringLiteral(". Thông tin vừa sửa chưa được ghi. Có thoát mà không ghi không?"),
+            QStringLiteral("yesno"));
+        if (traLoi != QLatin1String("yes")) {
+            dangDong_ = false;
+            return;
+        }
+        Data1->updateControls();
+    }
+
+    done(QDialog::Accepted);
+    if (frmmain* w = frmmain::instance()) {
+        w->activateWindow();
+        w->setFocus();
+    }
+    DocThongTinChung();
+    NapDanhMucThamKhao();
+}
+
+void frmthongtinchung::NapSuaThongTinChung(QWidget* parent)
+{
+    SharedState& g = G();
+    frmthongtinchung w(parent);
+    const db::Database& tk = g.gDbThamKhao;
+    if (tk.isOpen() && tk.hasTable(kThongTinChung)) {
+        db::Session& s = *tk.session();
+        const QString bang = tk.qualify(kThongTinChung);
+        if (s.scalar(QStringLiteral("SELECT count(*) FROM ") + bang).toLongLong() == 0) {
+            // An empty table gets its row, with a blank in the names.
+            s.exec(QStringLiteral("INSERT INTO ") + bang +
+                   QStringLiteral(" (tendonvi, diachidienthoai, tenthutruong, tencaptrentt, phutrachketoan, "
+                                  "nguoilapbaocao, nguoilapphieu, thuquy, nguoikythay) "
+                                  "VALUES (' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ')"));
+        }
+        w.Data1->setDatabase(tk);
+        w.Data1->setRecordSource(QStringLiteral("SELECT * FROM ") + bang);
+        w.Data1->refresh();
+        w.Data1->moveFirst();
+    }
+    w.exec();
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The unit information window: the one row of `thongtinchung` of the active
+// reference file (the unit's names, address, officers, report signatures and
+// accounting options) and the voucher preparer's name kept in the machine's
+// own reference file. Closing writes the row and re-reads the unit settings
+// and the shared lists.
+#include "platform/forms/formbase.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace forms {
+class DataCombo;
+class DataView;
+} // namespace forms
+
+class frmthongtinchung : public forms::FormDialog {
+    Q_OBJECT
+public:
+    explicit frmthongtinchung(QWidget* parent = nullptr);
+    ~frmthongtinchung() override;
+
+    // The unit information command after its rights check: binds Data1 to the
+    // row of the active reference file (adding one when the table is empty),
+    // stands on it and shows the window modally.
+    static void NapSuaThongTinChung(QWidget* parent = nullptr);
+
+    QLabel* lbltrangthai = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+
+    // "Thông tin về đơn vị"
+    QLineEdit* Txttentinhnganh = nullptr;
+    forms::DataCombo* DBCombotinhnganh = nullptr;
+    QLineEdit* Txtquanhuyen = nullptr;
+    forms::DataCombo* DBComboquanhuyen = nullptr;
+    QLineEdit* TxttencaptrenTT = nullptr;
+    QLineEdit* Txttendonvi = nullptr;
+    QLineEdit* Txtloaidonvi = nullptr;
+    forms::DataCombo* DBComboloaidonvi = nullptr;
+    QLineEdit* TxtsocanboCDCT = nullptr;
+    QLineEdit* Txtdiachidienthoai = nullptr;
+    QLineEdit* TxtmasoDVSDNS = nullptr;
+    QLineEdit* TxtTenthutruong = nullptr;
+    QLineEdit* Txtphutrachketoan = nullptr;
+    QLineEdit* Txtnguoilapbaocao = nullptr;
+    QLineEdit* Txtnguoilapphieu = nullptr;
+    QLineEdit* Txtthuquy = nullptr;
+    QLineEdit* Txtnguoikythay = nullptr;
+
+    // "Thiết lập chế độ kế toán"
+    QRadioButton* OptionkhongdungTK = nullptr;
+    QRadioButton* OptioncodungTK = nullptr;
+    QRadioButton* Optiontudongnhapngayct = nullptr;
+    QRadioButton* Optionkhongnhapngayct = nullptr;
+    QLineEdit* TxttyleKP = nullptr;
+    QLineEdit* TxttyleDP = nullptr;
+
+    // "Thông tin in sổ sách, báo cáo"
+    QLineEdit* Txtdiadanh = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLineEdit* Text5 = nullptr;
+    QLineEdit* Text6 = nullptr;
+    QLineEdit* Text2 = nullptr;
+
+    // Never shown; they carry the row's other settings through.
+    QRadioButton* Optiondonvikhac = nullptr;
+    QRadioButton* OptiondonviSNCT = nullptr;
+    QCheckBox* OptionLadonviSNCT = nullptr; // `LadonviSNCT`, kept apart from `Ladonvichung`
+    QRadioButton* Optioninphieutonghop = nullptr;
+    QRadioButton* OptionInphieuhachtoan1CT = nullptr;
+    QCheckBox* Checkinphieuhachtoan = nullptr;
+    QLineEdit* TxtPIN = nullptr;
+    QRadioButton* OptionInphieuUNC = nullptr;
+    QRadioButton* OptionKhonginphieuUNC = nullptr;
+    QRadioButton* OptiondungnhieunguonKP = nullptr;
+    QRadioButton* Optiondung1nguonKP = nullptr;
+    forms::DataCombo* DBCombonguonkp = nullptr;
+    QLineEdit* Txtnguonkpmacdinh = nullptr;
+    forms::DataCombo* DBCombokhoidonvi = nullptr;
+    QLineEdit* Txtkhoidonvi = nullptr;
+    QLineEdit* TxtChucdanhthutruong = nullptr;
+    QLineEdit* Txtcapdutoan = nullptr;
+    QLineEdit* Txtinphieutonghop = nullptr;
+    QLineEdit* Txtthukho = nullptr;
+
+    QPushButton* cmdCancel = nullptr;
+
+    forms::DataView* Data1 = nullptr;
+    forms::DataView* Dataloaidonvi = nullptr;
+    forms::DataView* Datakhoidonvi = nullptr;
+    forms::DataView* Datanguonkp = nullptr;
+    forms::DataView* Datatinhnganh = nullptr;
+    forms::DataView* Dataquanhuyen = nullptr;
+
+public slots:
+    void cmdCancel_Click();
+    void Data1_Reposition();
+
+protected:
+    bool formKeyUp(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void napTuBanGhi();
+    void napDanhSachQuanHuyen();
+    void tachDiaChi();
+    void kiemTraTyLe(QLineEdit* box);
+    bool ghi();
+
+    bool dangDong_ = false;
+    QString nguoiLapPhieu_;
+    QString loiGhi_;
+};

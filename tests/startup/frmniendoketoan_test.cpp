@@ -1,0 +1,410 @@
+#include "startup/yearunit_fixture.h"
+#include "startup/sysmem.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
+
+namespace {
+
+using yearunit::namCach;
+
+frmniendoketoan* asDialog(QWidget* w)
+{
+    return qobject_cast<frmniendoketoan*>(w);
+}
+
+// Replaces the entry's text by typing and presses Enter.
+void typeAndEnter(QWidget* w, const QString& text)
+{
+    QLineEdit* e = asDialog(w)->Combonamlamviec->lineEdit();
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+void pressEsc(QWidget* w)
+{
+    QTest::keyClick(asDialog(w)->Combonamlamviec->lineEdit(), Qt::Key_Escape);
+}
+
+class YearDialog : public yearunit::ProgramFixture {
+protected:
+    // The year command of the main window, with the year typed and Enter.
+    void chonNam(const QString& typed)
+    {
+        driver.then("frmniendoketoan", [typed](QWidget* w) { typeAndEnter(w, typed); });
+        main->tbMenu_ButtonClick(QStringLiteral("mnuniendokt"));
+    }
+    QString finance(const QString& y) const { return data(QStringLiteral("TCCD") + y + QStringLiteral(".MDB")); }
+    QString reference(const QString& y) const { return data(QStringLiteral("HT") + y + QStringLiteral(".MDB")); }
+    void makeYear(const QString& y)
+    {
+        yearunit::copyFile(data(QStringLiteral("TCCDgoc.MDB")), finance(y));
+        yearunit::copyFile(data(QStringLiteral("HTTKgoc.MDB")), reference(y));
+    }
+    // A unit name in the reference file in use, to tell its copies apart.
+    void markReference()
+    {
+        ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO reference.thongtinchung (Tendonvi) VALUES (?)"),
+                             {QStringLiteral("Công đoàn xã Tân Phú")}));
+    }
+    static QString unitNameIn(const QString& path)
+    {
+        db::Session other;
+        if (!other.attach(QStringLiteral("x"), path))
+            return QStringLiteral("<cannot open>");
+        return other.scalar(QStringLiteral("SELECT Tendonvi FROM x.thongtinchung")).toString();
+    }
+    void expectYearInUse(const QString& y)
+    {
+        SharedState& g = G();
+        EXPECT_EQ(g.gNamLamViec, y);
+        EXPECT_EQ(main->Label2->text(), y);
+        EXPECT_EQ(g.gDuongDanTCCD, finance(y));
+        EXPECT_EQ(g.gDuongDanHT, reference(y));
+        EXPECT_EQ(s().pathOf(db::schema::Finance), finance(y));
+        EXPECT_EQ(s().pathOf(db::schema::Reference), reference(y));
+        EXPECT_EQ(main->sbPanel1->text(), shell::statusLineFor(finance(y)));
+    }
+
+    yearunit::ModalDriver driver;
+};
+
+TEST_F(YearDialog, ListsTheYearsOfTheDataFolderLatestFirstAndKeepsTheSameYear)
+{
+    for (const char* n : {"TCCD2019.MDB", "tccd2021.mdb", "TCCD2020.MDB", "TCCD20.MDB", "HT2018.MDB"})
+        testsupport::writeFile(data(QLatin1String(n)), "x");
+    const QStringList before = QDir(pf.data()).entryList(QDir::Files);
+    QStringList items;
+    QString entry, heading, label;
+    driver.then("frmniendoketoan", [&](QWidget* w) {
+        auto* d = asDialog(w);
+        for (int i = 0; i < d->Combonamlamviec->count(); ++i)
+            items << d->Combonamlamviec->itemText(i);
+        entry = d->Combonamlamviec->currentText();
+        heading = d->lbltrangthai->text();
+        label = d->lblhopnhap->text();
+        pressEsc(w);
+    });
+    main->tbMenu_ButtonClick(QStringLiteral("mnuniendokt"));
+    EXPECT_EQ(driver.left(), 0);
+    EXPECT_EQ(items, (QStringList{nam, QStringLiteral("2021"), QStringLiteral("2020"), QStringLiteral("2019")}));
+    EXPECT_EQ(entry, nam);
+    EXPECT_EQ(heading, QStringLiteral("Chọn niên độ kế toán"));
+    EXPECT_EQ(label, QStringLiteral("Năm được chọn"));
+    // The same year: no file work, nothing said.
+    EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
+    EXPECT_EQ(QDir(pf.data()).entryList(QDir::Files), before);
+    expectYearInUse(nam);
+}
+
+TEST_F(YearDialog, AnImplausibleYearIsRefusedAndTheDialogComesBack)
+{
+    const QStringList typed = {QStringLiteral("1979"), QStringLiteral("1989"), QStringLiteral("2101"),
+                               namCach(16),           namCach(-16),         nam + QStringLiteral("abc"),
+                               QStringLiteral("20x5"), QStringLiteral("../x"), QStringLiteral("")};
+    for (const QString& t : typed) {
+        rec.texts.clear();
+        const QStringList before = QDir(pf.data()).entryList(QDir::Files);
+        bool cameBack = false;
+        driver.then("frmniendoketoan", [t](QWidget* w) { typeAndEnter(w, t); });
+        driver.then("frmniendoketoan", [&](QWidget* w) {
+            cameBack = true;
+            pressEsc(w); // the entry holds the year in use again
+        });
+        main->tbMenu_ButtonClick(QStringLiteral("mnuniendokt"));
+        EXPECT_TRUE(cameBack) << qPrintable(t);
+        EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Phải nhập niên độ kế toán có nghĩa !")}) << qPrintable(t);
+        EXPECT_EQ(QDir(pf.data()).entryList(QDir::Files), before) << qPrintable(t);
+        EXPECT_EQ(G().gNamLamViec, nam);
+    }
+    EXPECT_TRUE(driver.unexpected.isEmpty());
+}
+
+TEST_F(YearDialog, AFollowingYearIsMadeFromTheTemplateAndThisYearsReference)
+{
+    markReference();
+    const QString next = namCach(1);
+    // This year's finance file has a recorded backup copy in a folder that exists.
+    const QString backupFolder = pf.file(QStringLiteral("Luu") + nam);
+    QDir().mkpath(backupFolder);
+    const QString backup = backupFolder + QStringLiteral("/TCCD") + nam + QStringLiteral(".MDB");
+    G().gDanhSachBackup = finance(nam) + QStringLiteral("--") + backup + u';';
+
+    chonNam(next);
+
+    EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
+    expectYearInUse(next);
+    EXPECT_EQ(G().gDuongDanTCCDLocal, finance(next));
+    EXPECT_EQ(G().gDuongDanHTNamLocal, reference(next));
+    EXPECT_EQ(s().pathOf(db::schema::Local), reference(next));
+    EXPECT_TRUE(s().hasTable(db::schema::Finance, QStringLiteral("chungtu")));
+    EXPECT_EQ(unitNameIn(reference(next)), QStringLiteral("Công đoàn xã Tân Phú"));
+    // The old year's files are untouched.
+    EXPECT_TRUE(QFile::exists(finance(nam)));
+    EXPECT_EQ(unitNameIn(reference(nam)), QStringLiteral("Công đoàn xã Tân Phú"));
+    // The new finance file's backup copy goes beside the old one, with the year changed.
+    const QString newBackup = pf.file(QStringLiteral("Luu") + next) + QStringLiteral("/TCCD") + next + QStringLiteral(".MDB");
+    EXPECT_TRUE(G().gDanhSachBackup.contains(finance(next) + QStringLiteral("--") + newBackup + u';'))
+        << qPrintable(G().gDanhSachBackup);
+    // The start-up memory holds the new year.
+    const QStringList mem = DocCacTruong(DuongDanSysmem());
+    ASSERT_GE(mem.size(), 3);
+    EXPECT_EQ(mem[0], finance(next));
+    EXPECT_EQ(mem[1], G().gDanhSachBackup);
+    EXPECT_EQ(mem[2], next);
+}
+
+TEST_F(YearDialog, AnEarlierYearTakesTheEmptyReferenceTemplate)
+{
+    markReference();
+    const QString prev = namCach(-1);
+    chonNam(prev);
+    EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
+    expectYearInUse(prev);
+    EXPECT_EQ(unitNameIn(reference(prev)), QString());
+}
+
+TEST_F(YearDialog, AYearWhoseFilesExistIsSwitchedToWithoutABackupEntry)
+{
+    const QString next = namCach(1);
+    makeYear(next);
+    QDir().mkpath(pf.file(QStringLiteral("Luu")));
+    const QString map = finance(nam) + QStringLiteral("--") + pf.file(QStringLiteral("Luu/TCCD")) + nam +
+                        QStringLiteral(".MDB;");
+    G().gDanhSachBackup = map;
+    chonNam(next);
+    EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
+    expectYearInUse(next);
+    EXPECT_EQ(G().gDanhSachBackup, map);
+}
+
+TEST_F(YearDialog, OnARemovableOrCdDriveOnlyExistingYearsAreOpened)
+{
+    struct Case {
+        const char* mounts;
+        bool removable;
+    };
+    const QList<Case> cases = {
+        {"/dev/sdb1 / vfat rw 0 0\n", true},
+        {"/dev/sr0 / iso9660 ro 0 0\n", false},
+    };
+    for (const Case& c : cases) {
+        drives::setSources([m = QString::fromLatin1(c.mounts)] { return m; },
+                           [r = c.removable](const QString&) { return r; });
+        const QString next = namCach(1);
+        QFile::remove(finance(next));
+        QFile::remove(reference(next));
+        rec.texts.clear();
+        chonNam(next);
+        EXPECT_EQ(rec.texts,
+                  QStringList{QStringLiteral("Không lập niên độ kế toán mới cho file dữ liệu đang dùng trên USB!")})
+            << c.mounts;
+        EXPECT_FALSE(QFile::exists(finance(next)));
+        EXPECT_FALSE(QFile::exists(reference(next)));
+        expectYearInUse(nam);
+
+        makeYear(next);
+        rec.texts.clear();
+        chonNam(next);
+        EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
+        expectYearInUse(next);
+        chonNam(nam);
+        expectYearInUse(nam);
+    }
+}
+
+TEST_F(YearDialog, ADamagedFileOfTheChosenYearIsKeptAsideAndMadeAgain)
+{
+    markReference();
+    const QString next = namCach(1);
+    makeYear(next);
+    testsupport::writeFile(reference(next), "not a database at all");
+    chonNam(next);
+
+    const QString kept = reference(next) + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    EXPECT_EQ(testsupport::readFile(kept), QByteArray("not a database at all"));
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_EQ(rec.texts[0], QStringLiteral("File HTTK") + next +
+                                QStringLiteral(".MDB đã bị lỗi và đã được đổi tên và lưu trong thư mục Data. Dùng chức "
+                                               "năng khôi phục dữ liệu để khôi phục lại dữ liệu kế toán và các bảng "
+                                               "tham khảo."));
+    expectYearInUse(next);
+    // Made again from this year's reference file, as for any following year.
+    EXPECT_EQ(unitNameIn(reference(next)), QStringLiteral("Công đoàn xã Tân Phú"));
+
+    // A second damage the same day keeps the first kept copy.
+    chonNam(nam);
+    testsupport::writeFile(reference(next), "damaged again");
+    chonNam(next);
+    EXPECT_EQ(testsupport::readFile(kept), QByteArray("not a database at all"));
+    EXPECT_EQ(testsupport::readFile(kept + QStringLiteral("_2")), QByteArray("damaged again"));
+    expectYearInUse(next);
+}
+
+TEST_F(YearDialog, ADamagedFileOnAnotherMachinesDataIsLeftAlone)
+{
+    // The data files in use lie in a shared folder, not in the program's own.
+    const QString server = pf.file(QStringLiteral("server"));
+    QDir().mkpath(server);
+    SharedState& g = G();
+    yearunit::copyFile(g.gDuongDanTCCD, server + QStringLiteral("/TCCD") + nam + QStringLiteral(".MDB"));
+    yearunit::copyFile(g.gDuongDanHT, server + QStringLiteral("/HT") + nam + QStringLiteral(".MDB"));
+    yearunit::copyFile(g.gDuongDanVTTS, server + QStringLiteral("/VTTS.MDB"));
+    g.gDuongDanTCCD = server + QStringLiteral("/TCCD") + nam + QStringLiteral(".MDB");
+    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    ASSERT_TRUE(MoCacFileDuLieu());
+
+    const QString next = namCach(1);
+    const QString f = server + QStringLiteral("/TCCD") + next + QStringLiteral(".MDB");
+    testsupport::writeFile(f, "damaged");
+    yearunit::copyFile(data(QStringLiteral("HTTKgoc.MDB")), server + QStringLiteral("/HT") + next + QStringLiteral(".MDB"));
+    chonNam(next);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Không chuyển được niên độ kế toán vì dữ liệu trên mạng bị lỗi. "
+                                                    "Cần trực tiếp chuyển niên độ kế toán trên máy chủ trước!")});
+    EXPECT_EQ(testsupport::readFile(f), QByteArray("damaged"));
+    EXPECT_EQ(g.gNamLamViec, nam);
+    EXPECT_EQ(s().pathOf(db::schema::Finance), server + QStringLiteral("/TCCD") + nam + QStringLiteral(".MDB"));
+}
+
+TEST_F(YearDialog, ADamagedTemplateLeavesTheYearAsItWas)
+{
+    testsupport::writeFile(data(QStringLiteral("TCCDgoc.MDB")), "damaged");
+    const QString next = namCach(1);
+    chonNam(next);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("File dữ liệu gốc ") + data(QStringLiteral("TCCDgoc.MDB")) +
+                                     QStringLiteral(" bị hỏng. Cần copy file này từ đĩa gốc mới có thể tạo niên độ "
+                                                    "kế toán mới được!")});
+    EXPECT_FALSE(QFile::exists(finance(next)));
+    expectYearInUse(nam);
+}
+
+TEST_F(YearDialog, AYearThatFailsToOpenReturnsToTheYearBefore)
+{
+    const QString next = namCach(1);
+    makeYear(next);
+    const QString oldLocal = G().gDuongDanHTNamLocal;
+    frmniendoketoan::setDatabaseOpener([next] {
+        if (G().gNamLamViec == next) {
+            MoCacFileDuLieu();
+            return false;
+        }
+        return MoCacFileDuLieu();
+    });
+    chonNam(next);
+    EXPECT_EQ(exits, 0);
+    expectYearInUse(nam);
+    EXPECT_EQ(G().gDuongDanHTNamLocal, oldLocal);
+    EXPECT_EQ(s().pathOf(db::schema::Local), oldLocal);
+    const QStringList mem = DocCacTruong(DuongDanSysmem());
+    ASSERT_GE(mem.size(), 3);
+    EXPECT_EQ(mem[2], nam);
+}
+
+TEST_F(YearDialog, AFailedReturnEndsTheProgramAfterItsMessage)
+{
+    const QString next = namCach(1);
+    makeYear(next);
+    frmniendoketoan::setDatabaseOpener([] { return false; });
+    chonNam(next);
+    EXPECT_EQ(rec.texts,
+              QStringList{QStringLiteral("Gặp lỗi khi đang quay lại niên độ kế toán cũ. Phải chạy lại chương trình!")});
+    EXPECT_EQ(exits, 1);
+}
+
+// --- lock mode ---
+
+class LockDialog : public yearunit::ProgramFixture {
+protected:
+    yearunit::ModalDriver driver;
+};
+
+TEST_F(LockDialog, OffersTheMonthEndsOfTheWorkingYear)
+{
+    struct Case {
+        const char* year;
+        const char* february;
+    };
+    const QList<Case> cases = {{"2024", "29/02/2024"}, {"2025", "28/02/2025"}, {"2000", "29/02/2000"},
+                               {"2100", "28/02/2100"}};
+    for (const Case& c : cases) {
+        const QString y = QLatin1String(c.year);
+        G().gNamLamViec = y;
+        G().gNgayKhoaSo = QStringLiteral("datlaikhoasoketoan");
+        QStringList items;
+        QString entry, heading, label;
+        driver.then("frmniendoketoan", [&](QWidget* w) {
+            auto* d = asDialog(w);
+            for (int i = 0; i < d->Combonamlamviec->count(); ++i)
+                items << d->Combonamlamviec->itemText(i);
+            entry = d->Combonamlamviec->currentText();
+            heading = d->lbltrangthai->text();
+            label = d->lblhopnhap->text();
+            typeAndEnter(w, QString());
+        });
+        frmniendoketoan::HienThi(main);
+        const QStringList want = {QStringLiteral("31/01/") + y, QLatin1String(c.february), QStringLiteral("31/03/") + y,
+                                  QStringLiteral("30/04/") + y, QStringLiteral("31/05/") + y, QStringLiteral("30/06/") + y,
+                                  QStringLiteral("31/07/") + y, QStringLiteral("31/08/") + y, QStringLiteral("30/09/") + y,
+                                  QStringLiteral("31/10/") + y, QStringLiteral("30/11/") + y, QStringLiteral("31/12/") + y};
+        EXPECT_EQ(items, want) << c.year;
+        EXPECT_EQ(entry, QDate::currentDate().toString(QStringLiteral("dd/MM/")) + y) << c.year;
+        EXPECT_EQ(heading, QStringLiteral("Đặt thời gian khoá sổ"));
+        EXPECT_EQ(label, QStringLiteral("Ngày được chọn"));
+        EXPECT_EQ(G().gNgayKhoaSo, QStringLiteral(" "));
+    }
+}
+
+TEST_F(LockDialog, LeavesTheCheckedDateInTheWorkingYearOrABlank)
+{
+    struct Case {
+        const char* typed;
+        QString result;
+    };
+    const QString y = QStringLiteral("2024");
+    const QList<Case> cases = {
+        {"", QStringLiteral(" ")},
+        {"   ", QStringLiteral(" ")},
+        {"30/6", QStringLiteral("30/06/2024")},
+        {"31/12/2024", QStringLiteral("31/12/2024")},
+        {"15/06/2019", QStringLiteral("15/06/2024")},
+        {"29/02/2024", QStringLiteral("29/02/2024")},
+    };
+    for (const Case& c : cases) {
+        G().gNamLamViec = y;
+        G().gNgayKhoaSo = QStringLiteral("datlaikhoasoketoan");
+        rec.texts.clear();
+        driver.then("frmniendoketoan", [&](QWidget* w) { typeAndEnter(w, QString::fromUtf8(c.typed)); });
+        frmniendoketoan::HienThi(main);
+        EXPECT_EQ(G().gNgayKhoaSo, c.result) << c.typed;
+        EXPECT_TRUE(rec.texts.isEmpty()) << c.typed;
+        // The year and its files are not touched in this mode.
+        EXPECT_EQ(s().pathOf(db::schema::Finance), G().gDuongDanTCCD);
+    }
+}
+
+TEST_F(LockDialog, AnInvalidDateKeepsTheDialogOpen)
+{
+    G().gNamLamViec = QStringLiteral("2025");
+    G().gNgayKhoaSo = QStringLiteral("datlaikhoasoketoan");
+    bool stillOpen = false;
+    QString entryAfter = QStringLiteral("unset");
+    driver.then("frmniendoketoan", [&](QWidget* w) {
+        typeAndEnter(w, QStringLiteral("29/02/2025"));
+        stillOpen = w->isVisible();
+        entryAfter = asDialog(w)->Combonamlamviec->currentText();
+        typeAndEnter(w, QStringLiteral("28/02"));
+    });
+    frmniendoketoan::HienThi(main);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(entryAfter, QString());
+    EXPECT_EQ(rec.texts.size(), 1); // the date check's own message
+    EXPECT_EQ(G().gNgayKhoaSo, QStringLiteral("28/02/2025"));
+}
+
+} // namespace

@@ -1,0 +1,399 @@
+#include "startup/frmthongtinchung.h"
+#include "startup/referencelists.h"
+#include "startup/yearunit_fixture.h"
+#include "platform/forms/datacombo.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+
+namespace {
+
+frmthongtinchung* asWindow(QWidget* w)
+{
+    return qobject_cast<frmthongtinchung*>(w);
+}
+
+// Types text as key presses, Vietnamese letters included.
+void typeText(QWidget* w, const QString& text)
+{
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+}
+
+// Empties a box with F4 (the window's own key) and types the new text.
+void retype(QLineEdit* box, const QString& text)
+{
+    if (auto* w = qobject_cast<frmthongtinchung*>(box->window()))
+        for (int i = 0; i < w->SSTab1->count(); ++i)
+            if (w->SSTab1->widget(i)->isAncestorOf(box))
+                w->SSTab1->setCurrentIndex(i);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F4);
+    typeText(box, text);
+}
+
+void pressEsc(frmthongtinchung* w)
+{
+    QTest::keyClick(w->Txttendonvi, Qt::Key_Escape);
+}
+
+class UnitInformation : public yearunit::ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        dataElsewhere = true;
+        yearunit::ProgramFixture::SetUp();
+        G().gQuyenHan = QStringLiteral("Ks");
+    }
+    void open(std::function<void(frmthongtinchung*)> step)
+    {
+        driver.then("frmthongtinchung", [step](QWidget* w) { step(asWindow(w)); });
+        main->tbMenu_ButtonClick(QStringLiteral("mnuttinchung"));
+        EXPECT_EQ(driver.left(), 0);
+    }
+    QVariant stored(const char* column)
+    {
+        return s().scalar(QStringLiteral("SELECT ") + QLatin1String(column) +
+                          QStringLiteral(" FROM reference.thongtinchung ORDER BY rowid LIMIT 1"));
+    }
+    void setStored(const char* column, const QVariant& v)
+    {
+        if (s().scalar(QStringLiteral("SELECT count(*) FROM reference.thongtinchung")).toInt() == 0) {
+            ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO reference.thongtinchung (Tendonvi) VALUES (' ')")));
+        }
+        ASSERT_TRUE(s().exec(QStringLiteral("UPDATE reference.thongtinchung SET ") + QLatin1String(column) +
+                                 QStringLiteral(" = ?"),
+                             {v}));
+    }
+    QVariant storedLocal(const char* column)
+    {
+        return s().scalar(QStringLiteral("SELECT ") + QLatin1String(column) +
+                          QStringLiteral(" FROM local.thongtinchung ORDER BY rowid LIMIT 1"));
+    }
+
+    yearunit::ModalDriver driver;
+};
+
+TEST_F(UnitInformation, RoundTripsEveryField)
+{
+    // Lists to pick from.
+    ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO reference.donvidutoancap2 (tendonvicap2, madonvicap2, tendonvicap3, "
+                                        "madonvicap3) VALUES ('Hà Nội','01','Quận Ba Đình','0101'), "
+                                        "('Hà Nội','01','Quận Hoàn Kiếm','0102'), ('Hà Tây','02','Huyện Ba Vì','0201')")));
+    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM reference.loaidonvi")));
+    ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO reference.loaidonvi (loaidonvi, chutat, matt) VALUES "
+                                        "('Cơ sở HCSN', 'HC', 1), ('Doanh nghiệp nhà nước', 'DN', 2)")));
+    NapDanhMucThamKhao();
+
+    const QList<QPair<const char*, QString>> typed = {
+        {"TxttencaptrenTT", QStringLiteral("LĐLĐ quận Ba Đình")},
+        {"Txttendonvi", QStringLiteral("Công đoàn phường Điện Biên")},
+        {"TxtsocanboCDCT", QStringLiteral("3")},
+        {"Txtdiachidienthoai", QStringLiteral("Số 5 Nguyễn Thái Học - ĐT 0243 8234567")},
+        {"TxtmasoDVSDNS", QStringLiteral("1034567")},
+        {"TxtTenthutruong", QStringLiteral("Nguyễn Văn Ấn")},
+        {"Txtphutrachketoan", QStringLiteral("Trần Thị Bích")},
+        {"Txtnguoilapbaocao", QStringLiteral("Lê Thu Hằng")},
+        {"Txtnguoilapphieu", QStringLiteral("Phạm Ngọc Ánh")},
+        {"Txtthuquy", QStringLiteral("Đỗ Văn Quý")},
+        {"Txtnguoikythay", QStringLiteral("Hoàng Minh Đức")},
+        {"TxttyleKP", QStringLiteral("2")},
+        {"TxttyleDP", QStringLiteral("1,5")},
+        {"Txtdiadanh", QStringLiteral("Hà Nội")},
+        {"Text4", QStringLiteral("Kế toán trưởng")},
+        {"Text3", QStringLiteral("T/M BAN CHẤP HÀNH")},
+        {"Text5", QStringLiteral("KT. Chủ tịch")},
+        {"Text6", QStringLiteral("Phó Chủ tịch")},
+        {"Text2", QStringLiteral("Vũ Thị Thanh")},
+    };
+    int startTab = -1;
+    open([&](frmthongtinchung* w) {
+        startTab = w->SSTab1->currentIndex();
+        for (const auto& [name, text] : typed) {
+            auto* box = w->findChild<QLineEdit*>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            retype(box, text);
+        }
+        // Picks from the lists, by their keys.
+        w->DBCombotinhnganh->setFocus();
+        QTest::keyClick(w->DBCombotinhnganh, Qt::Key_Down);
+        w->DBComboquanhuyen->setFocus();
+        QTest::keyClick(w->DBComboquanhuyen, Qt::Key_Down);
+        QTest::keyClick(w->DBComboquanhuyen, Qt::Key_Down);
+        w->DBComboloaidonvi->setFocus();
+        QTest::keyClick(w->DBComboloaidonvi, Qt::Key_Down);
+        QTest::keyClick(w->DBComboloaidonvi, Qt::Key_Down);
+        // The options of the second tab.
+        w->SSTab1->setCurrentIndex(1);
+        w->OptioncodungTK->setFocus();
+        QTest::keyClick(w->OptioncodungTK, Qt::Key_Space);
+        w->Optionkhongnhapngayct->setFocus();
+        QTest::keyClick(w->Optionkhongnhapngayct, Qt::Key_Space);
+        pressEsc(w);
+    });
+    EXPECT_EQ(startTab, 1);
+    EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
+
+    const QList<QPair<const char*, QString>> columns = {
+        {"Tentinhnganh", QStringLiteral("Hà Nội")},
+        {"Tenquanhuyen", QStringLiteral("Quận Hoàn Kiếm")},
+        {"TencaptrenTT", QStringLiteral("LĐLĐ quận Ba Đình")},
+        {"Tendonvi", QStringLiteral("Công đoàn phường Điện Biên")},
+        {"Loaidonvi", QStringLiteral("Doanh nghiệp nhà nước")},
+        {"Khoidonvi", QStringLiteral("3")},
+        {"Diachidienthoai", QStringLiteral("Số 5 Nguyễn Thái Học - ĐT 0243 8234567;1034567")},
+        {"TenThutruong", QStringLiteral("Nguyễn Văn Ấn")},
+        {"Phutrachketoan", QStringLiteral("Trần Thị Bích")},
+        {"Nguoilapbaocao", QStringLiteral("Lê Thu Hằng")},
+        {"Thuquy", QStringLiteral("Đỗ Văn Quý")},
+        {"Nguoikythay", QStringLiteral("Hoàng Minh Đức")},
+        {"Chucdanhthutruong", QStringLiteral("2 - 1,5")},
+        {"Capdutoan", QStringLiteral("ConhapngayCT=0")},
+        {"pin", QStringLiteral("0")},
+        {"Diadanh", QStringLiteral("Hà Nội")},
+        {"Chucdanhphutrachketoan", QStringLiteral("Kế toán trưởng")},
+        {"DekyBC1", QStringLiteral("T/M BAN CHẤP HÀNH")},
+        {"DekyBC2", QStringLiteral("KT. Chủ tịch")},
+        {"DekyBC3", QStringLiteral("Phó Chủ tịch")},
+        {"TennguoikyBC", QStringLiteral("Vũ Thị Thanh")},
+    };
+    for (const auto& [column, value] : columns)
+        EXPECT_EQ(stored(column).toString(), value) << column;
+    EXPECT_EQ(stored("Codungtaikhoan").toInt(), 1);
+    EXPECT_EQ(stored("InphieuUNC").toInt(), 1);
+    EXPECT_EQ(stored("DungnhieunguonKP").toInt(), 1);
+    EXPECT_EQ(stored("Inphieutonghop").toInt(), 0);
+    // The preparer belongs to this machine only.
+    EXPECT_EQ(storedLocal("nguoilapphieu").toString(), QStringLiteral("Phạm Ngọc Ánh"));
+    EXPECT_EQ(stored("nguoilapphieu").toString(), QStringLiteral(" "));
+    // The settings were read again on closing.
+    EXPECT_TRUE(G().gCoDungTaiKhoan);
+    EXPECT_FALSE(G().gCoNhapNgayCT);
+    EXPECT_EQ(G().gTyLeNopKP, QStringLiteral("2"));
+    EXPECT_TRUE(G().gLaCongDoanCoSo);
+
+    // Opened again, every box shows what was saved.
+    open([&](frmthongtinchung* w) {
+        for (const auto& [name, text] : typed)
+            EXPECT_EQ(w->findChild<QLineEdit*>(QLatin1String(name))->text(), text) << name;
+        EXPECT_EQ(w->Txttentinhnganh->text(), QStringLiteral("Hà Nội"));
+        EXPECT_EQ(w->Txtquanhuyen->text(), QStringLiteral("Quận Hoàn Kiếm"));
+        EXPECT_EQ(w->Txtloaidonvi->text(), QStringLiteral("Doanh nghiệp nhà nước"));
+        EXPECT_TRUE(w->OptioncodungTK->isChecked());
+        EXPECT_TRUE(w->Optionkhongnhapngayct->isChecked());
+        EXPECT_TRUE(w->Checkinphieuhachtoan->isChecked());
+        pressEsc(w);
+    });
+    EXPECT_EQ(stored("Diachidienthoai").toString(), QStringLiteral("Số 5 Nguyễn Thái Học - ĐT 0243 8234567;1034567"));
+    EXPECT_EQ(s().scalar(QStringLiteral("SELECT count(*) FROM reference.thongtinchung")).toInt(), 1);
+}
+
+TEST_F(UnitInformation, AddressAndCodeShareOneColumn)
+{
+    struct Case {
+        QVariant stored;
+        QString shownAddress;
+        QString shownCode;
+        QString typeAddress; // "-" leaves the box as it is
+        QString typeCode;
+        QString saved;
+    };
+    const QString longAddress(250, u'a');
+    const QList<Case> cases = {
+        {QStringLiteral("12 Lê Lợi;1234567"), QStringLiteral("12 Lê Lợi"), QStringLiteral("1234567"), "-", "-",
+         QStringLiteral("12 Lê Lợi;1234567")},
+        {QStringLiteral("Ngõ 3; phố Huế;AB;99"), QStringLiteral("Ngõ 3; phố Huế;AB"), QStringLiteral("99"), "-", "-",
+         QStringLiteral("Ngõ 3 phố HuếAB;99")},
+        {QStringLiteral("Phường 3, Quận 5"), QStringLiteral("Phường 3, Quận 5"), QString(), "-", "-",
+         QStringLiteral("Phường 3, Quận 5;")},
+        {QVariant(), QString(), QString(), QStringLiteral("Số 1; Hàng Bài"), QStringLiteral("999"),
+         QStringLiteral("Số 1 Hàng Bài;999")},
+        {QStringLiteral(" "), QString(), QString(), "-", "-", QStringLiteral(";")},
+        {QStringLiteral("x;1"), QStringLiteral("x"), QStringLiteral("1"), longAddress, QStringLiteral("12345"),
+         QString(247, u'a') + QStringLiteral(";12345")},
+    };
+    for (const Case& c : cases) {
+        setStored("Diachidienthoai", c.stored);
+        QString address, code;
+        open([&](frmthongtinchung* w) {
+            address = w->Txtdiachidienthoai->text();
+            code = w->TxtmasoDVSDNS->text();
+            if (c.typeAddress != QLatin1String("-"))
+                retype(w->Txtdiachidienthoai, c.typeAddress);
+            if (c.typeCode != QLatin1String("-"))
+                retype(w->TxtmasoDVSDNS, c.typeCode);
+            pressEsc(w);
+        });
+        EXPECT_EQ(address, c.shownAddress) << qPrintable(c.stored.toString());
+        EXPECT_EQ(code, c.shownCode) << qPrintable(c.stored.toString());
+        EXPECT_EQ(stored("Diachidienthoai").toString(), c.saved) << qPrintable(c.stored.toString());
+    }
+}
+
+TEST_F(UnitInformation, RatesAreShownSplitAndCheckedOnLeaving)
+{
+    struct Case {
+        QVariant stored;
+        QString shownKP;
+        QString shownDP;
+        QString typeKP; // "-" leaves the box as it is
+        bool accepted;
+        QString saved;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("2 - 1"), QStringLiteral("2"), QStringLiteral("1"), "-", true, QStringLiteral("2 - 1")},
+        {QStringLiteral("21"), QString(), QString(), "-", true, QStringLiteral(" - ")},
+        {QVariant(), QString(), QString(), "-", true, QStringLiteral(" - ")},
+        {QStringLiteral("2 - 1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("100"), true,
+         QStringLiteral("100 - 1")},
+        {QStringLiteral("2 - 1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), true,
+         QStringLiteral("0 - 1")},
+        {QStringLiteral("2 - 1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("100.5"), false,
+         QStringLiteral(" - 1")},
+        {QStringLiteral("2 - 1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("-1"), false,
+         QStringLiteral(" - 1")},
+    };
+    for (const Case& c : cases) {
+        setStored("Chucdanhthutruong", c.stored);
+        rec.texts.clear();
+        QString kp, dp;
+        bool enabledWhileTyped = false, emptied = false, focusBack = false;
+        open([&](frmthongtinchung* w) {
+            kp = w->TxttyleKP->text();
+            dp = w->TxttyleDP->text();
+            if (c.typeKP != QLatin1String("-")) {
+                retype(w->TxttyleKP, c.typeKP);
+                enabledWhileTyped = w->cmdCancel->isEnabled();
+                // Esc does nothing while the rate cannot be saved.
+                QTest::keyClick(w->TxttyleKP, Qt::Key_Escape);
+                if (!w->isVisible())
+                    return;
+                QTest::keyClick(w->TxttyleKP, Qt::Key_Tab);
+                emptied = w->TxttyleKP->text().isEmpty();
+                focusBack = QApplication::focusWidget() == w->TxttyleKP;
+            }
+            if (w->isVisible())
+                pressEsc(w);
+        });
+        const std::string label = c.typeKP.toStdString();
+        EXPECT_EQ(kp, c.shownKP) << label;
+        EXPECT_EQ(dp, c.shownDP) << label;
+        if (c.typeKP != QLatin1String("-")) {
+            EXPECT_EQ(enabledWhileTyped, c.accepted) << label;
+            EXPECT_EQ(emptied, !c.accepted) << label;
+            EXPECT_EQ(focusBack, !c.accepted) << label;
+            EXPECT_EQ(rec.texts, c.accepted ? QStringList() : QStringList{QStringLiteral("Chỉ nhập các số từ 0 đến 100")})
+                << label;
+        }
+        EXPECT_EQ(stored("Chucdanhthutruong").toString(), c.saved) << label;
+    }
+}
+
+TEST_F(UnitInformation, HiddenSettingsAreCarriedThroughAsStored)
+{
+    struct Case {
+        QVariant pin;
+        const char* savedPin;
+        int chung;
+        int snct;
+        int tonghop;
+        int unc;
+        int nhieuNguon;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("1"), "1", 1, 0, 1, 0, 0},
+        {QStringLiteral("0"), "0", 0, 1, 0, 1, 1},
+        {QString(), "0", 0, 0, 1, 1, 0},
+        {QVariant(), "0", 1, 1, 0, 0, 1},
+        {QStringLiteral("x"), "0", 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        setStored("pin", c.pin);
+        setStored("Ladonvichung", c.chung);
+        setStored("LadonviSNCT", c.snct);
+        setStored("Inphieutonghop", c.tonghop);
+        setStored("InphieuUNC", c.unc);
+        setStored("DungnhieunguonKP", c.nhieuNguon);
+        open([](frmthongtinchung* w) { pressEsc(w); });
+        const QString label = c.pin.isNull() ? QStringLiteral("null") : c.pin.toString();
+        EXPECT_EQ(stored("pin").toString(), QLatin1String(c.savedPin)) << qPrintable(label);
+        EXPECT_EQ(stored("Ladonvichung").toInt(), c.chung) << qPrintable(label);
+        EXPECT_EQ(stored("LadonviSNCT").toInt(), c.snct) << qPrintable(label);
+        EXPECT_EQ(stored("Inphieutonghop").toInt(), c.tonghop) << qPrintable(label);
+        EXPECT_EQ(stored("InphieuUNC").toInt(), c.unc) << qPrintable(label);
+        EXPECT_EQ(stored("DungnhieunguonKP").toInt(), c.nhieuNguon) << qPrintable(label);
+        EXPECT_EQ(G().gLaDonViChung, c.chung != 0);
+        EXPECT_EQ(G().gLaDonViSNCT, c.snct != 0);
+    }
+}
+
+TEST_F(UnitInformation, AnEmptyTableOpensAtThePresetsWithThisMachinesPreparer)
+{
+    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM reference.thongtinchung")));
+    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM local.thongtinchung")));
+    ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO local.thongtinchung (nguoilapphieu) VALUES (?)"),
+                         {QStringLiteral("Nguyễn Thị Lan")}));
+    open([](frmthongtinchung* w) {
+        EXPECT_TRUE(w->OptionkhongdungTK->isChecked());
+        EXPECT_TRUE(w->Optiontudongnhapngayct->isChecked());
+        EXPECT_TRUE(w->OptionInphieuhachtoan1CT->isChecked());
+        EXPECT_TRUE(w->Checkinphieuhachtoan->isChecked());
+        EXPECT_TRUE(w->TxttyleKP->text().isEmpty());
+        EXPECT_TRUE(w->TxttyleDP->text().isEmpty());
+        EXPECT_EQ(w->Txtnguoilapphieu->text(), QStringLiteral("Nguyễn Thị Lan"));
+        pressEsc(w);
+    });
+    EXPECT_EQ(s().scalar(QStringLiteral("SELECT count(*) FROM reference.thongtinchung")).toInt(), 1);
+    for (const char* c : {"tendonvi", "tenthutruong", "tencaptrentt", "phutrachketoan", "nguoilapbaocao",
+                          "nguoilapphieu", "thuquy", "nguoikythay"})
+        EXPECT_EQ(stored(c).toString(), QStringLiteral(" ")) << c;
+    EXPECT_EQ(stored("Codungtaikhoan").toInt(), 0);
+    EXPECT_EQ(stored("Capdutoan").toString(), QStringLiteral("ConhapngayCT=1"));
+    EXPECT_EQ(storedLocal("nguoilapphieu").toString(), QStringLiteral("Nguyễn Thị Lan"));
+}
+
+TEST_F(UnitInformation, WithoutAPreparerHereTheActiveFilesOneIsShownAndSavedHere)
+{
+    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM local.thongtinchung")));
+    setStored("nguoilapphieu", QStringLiteral("Trần Văn Bình"));
+    QString shown;
+    open([&](frmthongtinchung* w) {
+        shown = w->Txtnguoilapphieu->text();
+        retype(w->Txtnguoilapphieu, QStringLiteral("Lê Văn Cường"));
+        pressEsc(w);
+    });
+    EXPECT_EQ(shown, QStringLiteral("Trần Văn Bình"));
+    EXPECT_EQ(storedLocal("nguoilapphieu").toString(), QStringLiteral("Lê Văn Cường"));
+    EXPECT_EQ(stored("nguoilapphieu").toString(), QStringLiteral("Trần Văn Bình"));
+}
+
+TEST_F(UnitInformation, NeedsTheEditRight)
+{
+    struct Case {
+        const char* rights;
+        bool opens;
+    };
+    const QList<Case> cases = {{"Kx", false}, {"", false}, {"Ns", true}, {"KS", true}};
+    for (const Case& c : cases) {
+        G().gQuyenHan = QLatin1String(c.rights);
+        rec.texts.clear();
+        bool opened = false;
+        if (c.opens)
+            driver.then("frmthongtinchung", [&](QWidget* w) {
+                opened = true;
+                pressEsc(asWindow(w));
+            });
+        main->tbMenu_ButtonClick(QStringLiteral("mnuttinchung"));
+        EXPECT_EQ(opened, c.opens) << c.rights;
+        EXPECT_EQ(rec.texts, c.opens ? QStringList()
+                                     : QStringList{QStringLiteral(
+                                           "Phải có quyền nhập sửa dữ liệu mới được phép dùng chức năng này!")})
+            << c.rights;
+    }
+    EXPECT_TRUE(driver.unexpected.isEmpty());
+}
+
+} // namespace
