@@ -2,6 +2,7 @@
 // windows, rights) and then opens its window through the opener that the
 // window's own part of the program registers (frmmain::setOpener).
 #include "mainwindow/frmmain.h"
+#include "mainwindow/frmdanhmuc_mo.h"
 #include "startup/frmniendoketoan.h"
 #include "startup/frmthongtinchung.h"
 #include "startup/globals.h"
@@ -40,7 +41,7 @@ void frmmain::NapSuaNguoiDung()
         return;
     if (KiemTraQuyen(QStringLiteral("q")).isEmpty())
         return;
-    open(QStringLiteral("mnunguoidung"));
+    NapSuaDanhMuc(QStringLiteral("mnunguoidung"));
 }
 
 void frmmain::DoiKieuInChungTu()
@@ -83,6 +84,10 @@ void frmmain::NapSuaDanhMuc(const QString& key)
 {
     // The catalogue editors make no check, so that one may be opened while a
     // task window is open.
+    if (!hasOpener(key) && catalog::laKhoaDanhMuc(key)) {
+        catalog::MoDanhMuc(key, this);
+        return;
+    }
     open(key);
 }
 

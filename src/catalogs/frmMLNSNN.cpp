@@ -1,0 +1,564 @@
+#include "catalogs/frmMLNSNN.h"
+#include "lookup/codechecks.h"
+#include "lookup/findcondition.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/referencelists.h"
+#include "platform/db/recordset.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dataview.h"
+#include "platform/report/reportrunner.h"
+#include "platform/text/vntext.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QString reference(const char* table)
+{
+    return db::quoteIdent(db::schema::Reference) + u'.' + QLatin1String(table);
+}
+
+// The leading digits of an item code as a number ("5" 5, "A1" 0).
+qint64 soDau(const QString& code)
+{
+    QString digits;
+    for (QChar c : code) {
+        if (!c.isDigit())
+            break;
+        digits += c;
+    }
+    return digits.left(15).toLongLong();
+}
+
+} // namespace
+
+frmMLNSNN::frmMLNSNN(QWidget* parent) : CatalogEditor(parent), CrystalReport1(std::make_unique<report::ReportRunner>())
+{
+    setObjectName(QStringLiteral("frmMLNSNN"));
+    Mnhom = themO(QStringLiteral("Mnhom"), QStringLiteral("Nhóm"), 50, 0, 0);
+    Mtieunhom = themO(QStringLiteral("Mtieunhom"), QStringLiteral("T.nhóm"), 50, 0, 1);
+    Mmuc = themO(QStringLiteral("Mmuc"), QStringLiteral("Mục"), 50, 0, 2);
+    Mtieumuc = themO(QStringLiteral("Mtieumuc"), QStringLiteral("Tiểu mục"), 50, 0, 3);
+    Mchitieu = themO(QStringLiteral("Mchitieu"), QStringLiteral("Chỉ tiêu"), 250, 0, 4);
+    Mchutat = themO(QStringLiteral("Mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 5);
+    for (int c = 0; c < 6; ++c)
+        vungNhap()->setColumnStretch(c, c == 4 ? 6 : 1);
+    Mchitieu->setMinimumWidth(300);
+    for (QLineEdit* b : {Mmuc, Mchitieu}) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Base, QColor(255, 255, 225));
+        b->setPalette(p);
+    }
+    lamSachKhiRoi(Mchitieu);
+    Mmuc->installEventFilter(this);
+
+    Frame1 = new QWidget(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* lay = new QGridLayout(Frame1);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto box = [&](const char* name, const QString& label, int maxLength, int col) {
+        auto* l = new QLabel(label, Frame1);
+        auto* b = new QLineEdit(Frame1);
+        b->setObjectName(QLatin1String(name));
+        b->setMaxLength(maxLength);
+        l->setBuddy(b);
+        lay->addWidget(l, 0, col);
+        lay->addWidget(b, 1, col);
+        return b;
+    };
+    mloai = box("mloai", QStringLiteral("Loại"), 100, 0);
+    mkhoan = box("mkhoan", QStringLiteral("Khoản"), 100, 1);
+    mnoidung = box("mnoidung", QStringLiteral("Nội dung"), 100, 2);
+    mchutatloaikhoan = box("mchutatloaikhoan", QStringLiteral("Chữ tắt"), 10, 3);
+    lay->setColumnStretch(2, 5);
+    DBGridLoaikhoan = new forms::DataGrid(Frame1);
+    DBGridLoaikhoan->setObjectName(QStringLiteral("DBGridLoaikhoan"));
+    DBGridLoaikhoan->setAllowUpdate(false);
+    DBGridLoaikhoan->setDataSource(Data1);
+    DBGridLoaikhoan->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridLoaikhoan->addColumn(QStringLiteral("loai"), QStringLiteral("Loại"), 80);
+    DBGridLoaikhoan->addColumn(QStringLiteral("khoan"), QStringLiteral("Khoản"), 80);
+    DBGridLoaikhoan->addColumn(QStringLiteral("chitieu"), QStringLiteral("Nội dung"), 420);
+    DBGridLoaikhoan->addColumn(QStringLiteral("chutat"), QStringLiteral("Chữ tắt"), 80);
+    DBGridLoaikhoan->setMinimumHeight(260);
+    lay->addWidget(DBGridLoaikhoan, 2, 0, 1, 4);
+    vungNhap()->addWidget(Frame1, 2, 0, 1, 6);
+    Frame1->hide();
+
+    Cmdin = new QPushButton(QStringLiteral("&In"), this);
+    Cmdin->setObjectName(QStringLiteral("Cmdin"));
+    themNut(Cmdin);
+    connect(Cmdin, &QPushButton::clicked, this, [this] {
+        if (!cheDo.isEmpty())
+            return;
+        chuanBiIn();
+        CrystalReport1->Run();
+    });
+
+    DBGrid1->addColumn(QStringLiteral("nhom"), QStringLiteral("Nhom"), 60);
+    DBGrid1->addColumn(QStringLiteral("tieunhom"), QStringLiteral("Tieunhom"), 70);
+    DBGrid1->addColumn(QStringLiteral("muc"), QStringLiteral("muc"), 60);
+    DBGrid1->addColumn(QStringLiteral("tieumuc"), QStringLiteral("Tieumuc"), 70);
+    DBGrid1->addColumn(QStringLiteral("chitieu"), QStringLiteral("Chitieu"), 420);
+    DBGrid1->addColumn(QStringLiteral("chutat"), QStringLiteral("Chutat"), 70);
+    resize(900, 540);
+}
+
+frmMLNSNN::~frmMLNSNN() = default;
+
+frmMLNSNN::DanhSach frmMLNSNN::loaiDanhSach(const QString& title)
+{
+    if (vntext::jetLikeMatch(u"* lo?i*", title))
+        return DanhSach::LoaiKhoan;
+    if (vntext::jetLikeMatch(u"* C?", title))
+        return DanhSach::MucLucCD;
+    return DanhSach::MucLucNN;
+}
+
+QString frmMLNSNN::nguonDuLieu(DanhSach list)
+{
+    const SharedState& g = G();
+    switch (list) {
+    case DanhSach::MucLucCD:
+        if (g.gLaDonViChung)
+            return QStringLiteral("select * from ") + reference("MLNSCD") +
+                   QStringLiteral(" where ketoansnct>0 or ketoan>0 order by muc, tieumuc ");
+        if (g.gLaDonViSNCT)
+            return QStringLiteral("select * from ") + reference("MLNSCD") +
+                   QStringLiteral(" where ketoansnct>0 order by muc, tieumuc ");
+        return QStringLiteral("select * from ") + reference("MLNSCD") + QStringLiteral(" where ketoan>0 order by muc, tieumuc ");
+    case DanhSach::MucLucNN:
+        return QStringLiteral("select * from ") + reference("MLNSNN") + QStringLiteral(" order by nhom, tieunhom, muc, tieumuc");
+    case DanhSach::LoaiKhoan:
+        return QStringLiteral("select * from ") + reference("loaikhoan") + QStringLiteral(" order by loai,khoan");
+    }
+    return QString();
+}
+
+void frmMLNSNN::datDanhSach(const QString& title)
+{
+    TxtloaiNS = title;
+    const bool lk = laLoaiKhoan();
+    Frame1->setVisible(lk);
+    DBGrid1->setVisible(!lk);
+    for (QLineEdit* b : {Mnhom, Mtieunhom, Mmuc, Mtieumuc, Mchitieu, Mchutat})
+        b->setVisible(!lk);
+    // The chart labels follow their boxes.
+    for (int c = 0; c < 6; ++c)
+        if (QLayoutItem* it = vungNhap()->itemAtPosition(0, c))
+            if (it->widget())
+                it->widget()->setVisible(!lk);
+    lbltrangthai->setText(tieuDeXem());
+}
+
+QString frmMLNSNN::tieuDeXem() const
+{
+    return QStringLiteral("Xem ") + TxtloaiNS;
+}
+
+QString frmMLNSNN::tieuDeNap() const
+{
+    return QStringLiteral("Nạp ") + TxtloaiNS;
+}
+
+QString frmMLNSNN::tieuDeSua() const
+{
+    return QStringLiteral("Sửa ") + TxtloaiNS;
+}
+
+QString frmMLNSNN::tenBang() const
+{
+    switch (ds()) {
+    case DanhSach::MucLucCD:
+        return QStringLiteral("MLNSCD");
+    case DanhSach::MucLucNN:
+        return QStringLiteral("MLNSNN");
+    case DanhSach::LoaiKhoan:
+        return QStringLiteral("loaikhoan");
+    }
+    return QString();
+}
+
+QString frmMLNSNN::goc1() const
+{
+    switch (ds()) {
+    case DanhSach::MucLucCD:
+        return QStringLiteral("mucNSCD");
+    case DanhSach::MucLucNN:
+        return QStringLiteral("mucNSNN");
+    case DanhSach::LoaiKhoan:
+        return QStringLiteral("loai");
+    }
+    return QString();
+}
+
+QString frmMLNSNN::goc2() const
+{
+    switch (ds()) {
+    case DanhSach::MucLucCD:
+        return QStringLiteral("tieumucNSCD");
+    case DanhSach::MucLucNN:
+        return QStringLiteral("tieumucNSNN");
+    case DanhSach::LoaiKhoan:
+        return QStringLiteral("khoan");
+    }
+    return QString();
+}
+
+QList<QLineEdit*> frmMLNSNN::oNhap() const
+{
+    if (laLoaiKhoan())
+        return {mloai, mkhoan, mnoidung, mchutatloaikhoan};
+    return {Mnhom, Mtieunhom, Mmuc, Mtieumuc, Mchitieu, Mchutat};
+}
+
+QWidget* frmMLNSNN::oDauTien() const
+{
+    return laLoaiKhoan() ? mloai : Mmuc;
+}
+
+void frmMLNSNN::hienDong()
+{
+    if (laLoaiKhoan()) {
+        mloai->setText(Data1->text(QStringLiteral("loai")));
+        mkhoan->setText(Data1->text(QStringLiteral("khoan")));
+        mnoidung->setText(Data1->text(QStringLiteral("chitieu")));
+        mchutatloaikhoan->setText(Data1->text(QStringLiteral("chutat")));
+        return;
+    }
+    Mnhom->setText(Data1->text(QStringLiteral("nhom")));
+    Mtieunhom->setText(Data1->text(QStringLiteral("tieunhom")));
+    Mmuc->setText(Data1->text(QStringLiteral("muc")));
+    Mtieumuc->setText(Data1->text(QStringLiteral("tieumuc")));
+    Mchitieu->setText(Data1->text(QStringLiteral("chitieu")));
+    Mchutat->setText(Data1->text(QStringLiteral("chutat")));
+}
+
+void frmMLNSNN::khoaOXem()
+{
+    for (QLineEdit* b : {Mnhom, Mtieunhom, Mtieumuc, Mchutat, mkhoan, mnoidung, mchutatloaikhoan})
+        b->setReadOnly(true);
+    // The item and name boxes are the search boxes; loại stays open.
+    for (QLineEdit* b : {Mmuc, Mchitieu, mloai})
+        b->setReadOnly(false);
+}
+
+void frmMLNSNN::sauKhiVeXem()
+{
+    if (QWidget* w = focusAfter_.isEmpty() ? oDauTien() : findChild<QWidget*>(focusAfter_))
+        w->setFocus();
+    focusAfter_.clear();
+}
+
+void frmMLNSNN::datNutRieng(bool viewMode)
+{
+    Cmdin->setEnabled(viewMode);
+    DBGridLoaikhoan->setEnabled(viewMode);
+}
+
+void frmMLNSNN::batDauNap()
+{
+    for (QLineEdit* b : oNhap())
+        b->setReadOnly(false);
+    if (laLoaiKhoan()) {
+        mkhoan->clear();
+        mnoidung->clear();
+        mchutatloaikhoan->clear();
+        mloai->setFocus();
+    } else {
+        Mtieumuc->clear();
+        Mchitieu->clear();
+        Mchutat->clear();
+        Mtieumuc->setFocus();
+    }
+}
+
+void frmMLNSNN::batDauSua()
+{
+    for (QLineEdit* b : oNhap())
+        b->setReadOnly(false);
+    if (!laLoaiKhoan() && laDongCoDinh())
+        for (QLineEdit* b : {Mnhom, Mtieunhom, Mmuc, Mtieumuc, Mchitieu})
+            b->setReadOnly(true);
+    (laLoaiKhoan() ? mloai : Mtieumuc)->setFocus();
+}
+
+void frmMLNSNN::ghiDia()
+{
+    const QString table = bang(tenBang());
+    if (table.isEmpty())
+        return;
+    const bool adding = cheDo == QLatin1String("nap");
+    const bool lk = laLoaiKhoan();
+    QLineEdit* ma1 = oMa1();
+    QLineEdit* ma2 = oMa2();
+    QLineEdit* ten = oTen();
+    QLineEdit* chutat = oChuTat();
+    const QString c1 = lk ? QStringLiteral("loai") : QStringLiteral("muc");
+    const QString c2 = lk ? QStringLiteral("khoan") : QStringLiteral("tieumuc");
+
+    // 1. Empty boxes.
+    if (ma1->text().trimmed().isEmpty() || ma2->text().trimmed().isEmpty() || ten->text().trimmed().isEmpty()) {
+        HienThongBao(lk ? QStringLiteral("Phải điền đủ nội dung ở các ô loại, khoản, nội dung loại khoản, không được để ô trắng !")
+                        : QStringLiteral("Phải điền nội dung ở các ô mục, tiểu mục, chỉ tiêu, không được để ô trắng !"),
+                     QStringLiteral("ok"));
+        ma2->setFocus();
+        return;
+    }
+    const QString stored1 = Data1->text(c1), stored2 = Data1->text(c2);
+    const QString storedName = Data1->text(QStringLiteral("chitieu"));
+    const bool pairChanged = !vntext::equalNoCase(ma1->text(), stored1) || !vntext::equalNoCase(ma2->text(), stored2);
+    const bool abbrChanged = !vntext::equalNoCase(chutat->text(), Data1->text(QStringLiteral("chutat")));
+
+    if (soDong() > 0) {
+        // 3. The pair, anywhere in the table.
+        if (adding || pairChanged) {
+            const db::Recordset hit = truyVan(
+                QStringLiteral("SELECT %1, %2, chitieu FROM %3 WHERE %1 = ? AND %2 = ?").arg(c1, c2, table),
+                {ma1->text(), ma2->text()});
+            if (hit.recordCount() > 0) {
+                HienThongBao((lk ? QStringLiteral("Không được dùng mã loại và khoản của chỉ tiêu ")
+                                 : QStringLiteral("Không được dùng mã mục và tiểu mục của chỉ tiêu ")) +
+                                 QStringLiteral(" : ") + hit.valueAt(0, 0).toString() + u'-' +
+                                 hit.valueAt(0, 1).toString() + u'-' + hit.valueAt(0, 2).toString(),
+                             QStringLiteral("ok"));
+                chonO(ma2);
+                return;
+            }
+        }
+        // 4. The abbreviation.
+        const QString abbr = chutat->text().trimmed();
+        if ((adding && !abbr.isEmpty()) || (!adding && abbrChanged)) {
+            const db::Recordset hit =
+                truyVan(QStringLiteral("SELECT chutat, chitieu FROM %1 WHERE chutat = ?").arg(table), {abbr});
+            if (hit.recordCount() > 0) {
+                HienThongBao(QStringLiteral("Chữ tắt '") + hit.valueAt(0, 0).toString() +
+                                 QStringLiteral("'  đã dùng cho chỉ tiêu '") + hit.valueAt(0, 1).toString() +
+                                 QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
+                             QStringLiteral("ok"));
+                chonO(chutat);
+                return;
+            }
+        }
+    }
+
+    bool carry = false;
+    if (!adding) {
+        // 5. Nothing changed (letter case aside).
+        bool same = true;
+        if (lk) {
+            same = !pairChanged && vntext::equalNoCase(mnoidung->text(), storedName) && !abbrChanged;
+        } else {
+            same = !pairChanged && vntext::equalNoCase(Mchitieu->text(), storedName) && !abbrChanged &&
+                   vntext::equalNoCase(Mnhom->text(), Data1->text(QStringLiteral("nhom"))) &&
+                   vntext::equalNoCase(Mtieunhom->text(), Data1->text(QStringLiteral("tieunhom")));
+        }
+        if (same) {
+            veCheDoXem();
+            return;
+        }
+        // 6. A pair the accounting data uses.
+        if (!lookup::KiemTraDaDung(goc1(), stored1, goc2(), stored2).isEmpty()) {
+            carry = ma1->text() != stored1 || ma2->text() != stored2 || ten->text() != storedName;
+            if (pairChanged) {
+                const QString q =
+                    lk ? QStringLiteral("Chú ý : Cặp Loại - khoản ") + stored1 + u'-' + stored2 +
+                             QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn sửa đổi cặp loại-khoản này không ?")
+                       : QStringLiteral("Chú ý : Cặp Mục - Tiểu mục ") + stored1 + u'-' + stored2 +
+                             QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn sửa đổi cặp mục-tiểu mục này không ?");
+                if (HienThongBao(q, QStringLiteral("yesno")) != QLatin1String("yes"))
+                    return;
+            }
+        }
+        // 8. Asked before anything is written: the row and what it carries
+        // go to the files together.
+        if (carry) {
+            const QString q =
+                lk ? QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho loại-khoản  '") + stored1 + u'-' + stored2 +
+                         QStringLiteral("' trong dữ liệu kế toán không ?")
+                   : QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho mục và tiểu mục '") + stored1 + u'-' +
+                         stored2 + QStringLiteral("' trong dữ liệu kế toán không ?");
+            carry = HienThongBao(q, QStringLiteral("yesno")) == QLatin1String("yes");
+        }
+    }
+
+    // 7. Writing, with the values as typed.
+    QStringList cols;
+    db::Params values;
+    if (lk) {
+        cols << QStringLiteral("loai") << QStringLiteral("khoan") << QStringLiteral("chitieu") << QStringLiteral("chutat");
+        values << mloai->text() << mkhoan->text() << mnoidung->text() << mchutatloaikhoan->text();
+    } else {
+        cols << QStringLiteral("nhom") << QStringLiteral("tieunhom") << QStringLiteral("muc") << QStringLiteral("tieumuc")
+             << QStringLiteral("chitieu") << QStringLiteral("chutat");
+        values << Mnhom->text() << Mtieunhom->text() << Mmuc->text() << Mtieumuc->text() << Mchitieu->text()
+               << Mchutat->text();
+    }
+    db::Session& s = *coSoDuLieu().session();
+    qint64 id = idHienTai();
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    if (ok && adding) {
+        if (ds() == DanhSach::MucLucCD) {
+            // Items below 50 are offered to ordinary units, the others to
+            // units with their own budget activity.
+            const QString col = soDau(Mmuc->text().trimmed()) < 50 ? QStringLiteral("ketoan") : QStringLiteral("ketoansnct");
+            const QVariant top = s.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(col, table));
+            cols << col;
+            values << (top.isNull() ? 1 : top.toLongLong() + 1);
+        }
+        cols << QStringLiteral("cothesua");
+        values << QStringLiteral("C");
+        ok = s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u',')),
+                    values);
+        id = s.lastInsertId();
+    } else if (ok) {
+        QStringList sets;
+        for (const QString& c : cols)
+            sets << c + QStringLiteral(" = ?");
+        values << id;
+        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(u',')), values);
+    }
+    if (ok && carry) {
+        const db::Database& tc = G().gDbTaiChinh;
+        const QString lines = tc.qualify(QStringLiteral("chitietct"));
+        if (lk) {
+            ok = s.exec(QStringLiteral("UPDATE %1 SET loai = ?, khoan = ?, chitieuloaikhoan = ? WHERE loai = ? AND khoan = ?")
+                            .arg(lines),
+                        {mloai->text(), mkhoan->text(), mnoidung->text(), stored1, stored2});
+        } else {
+            const QString sfx = ds() == DanhSach::MucLucCD ? QStringLiteral("NSCD") : QStringLiteral("NSNN");
+            const QString sql = QStringLiteral("UPDATE %1 SET muc%2 = ?, tieumuc%2 = ?, chitieu%2 = ? "
+                                               "WHERE muc%2 = ? AND tieumuc%2 = ?");
+            const db::Params p{Mmuc->text(), Mtieumuc->text(), Mchitieu->text(), stored1, stored2};
+            ok = s.exec(sql.arg(tc.qualify(QStringLiteral("sodudaunam")), sfx), p) && s.exec(sql.arg(lines, sfx), p);
+        }
+        if (ok)
+            catalog::ghiLanCapNhat(tc, QStringLiteral("khoa"));
+    }
+    if (ok)
+        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
+    if (!ok || !tx.commit()) {
+        baoLoiGhi(s.lastError());
+        return;
+    }
+    docLaiVaTim(id);
+    veCheDoXem();
+}
+
+void frmMLNSNN::xoaDong()
+{
+    QWidget* focus = laLoaiKhoan() ? static_cast<QWidget*>(mloai) : Mtieumuc;
+    if (soDong() == 0 || !dangODong())
+        return;
+    const bool lk = laLoaiKhoan();
+    const QString v1 = Data1->text(lk ? QStringLiteral("loai") : QStringLiteral("muc"));
+    const QString v2 = Data1->text(lk ? QStringLiteral("khoan") : QStringLiteral("tieumuc"));
+    if (!lookup::KiemTraDaDung(goc1(), v1, goc2(), v2).isEmpty()) {
+        const QString q =
+            lk ? QStringLiteral("Chú ý : Cặp Loại - khoản ") + v1 + u'-' + v2 +
+                     QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn xoá cặp loại-khoản này không ?")
+               : QStringLiteral("Chú ý : Cặp Mục - Tiểu mục ") + v1 + u'-' + v2 +
+                     QStringLiteral(" đã được sử dụng!\r\n\r\nCó thực sự muốn xoá cặp mục-tiểu mục này không ?");
+        if (HienThongBao(q, QStringLiteral("yesno")) != QLatin1String("yes")) {
+            focus->setFocus();
+            return;
+        }
+    }
+    xoaDongHienTai(bang(tenBang()));
+    focus->setFocus();
+}
+
+void frmMLNSNN::tim(bool next)
+{
+    if (soDong() == 0)
+        return;
+    if (!next) {
+        QWidget* f = QApplication::focusWidget();
+        if (laLoaiKhoan())
+            return;
+        if (f == Mmuc)
+            G().gDieuKienTim = lookup::FindCondition::like(QStringLiteral("muc"), Mmuc->text().trimmed() + u'*');
+        else if (f == Mchitieu)
+            G().gDieuKienTim =
+                lookup::FindCondition::like(QStringLiteral("chitieu"), u'*' + Mchitieu->text().trimmed() + u'*');
+        else
+            return;
+    } else if (G().gDieuKienTim.isEmpty()) {
+        return;
+    }
+    if (Data1->absolutePosition() < 0)
+        Data1->moveFirst();
+    const int remembered = Data1->absolutePosition();
+    const auto match = lookup::FindCondition::parse(G().gDieuKienTim).predicate();
+    const bool found = next ? Data1->findNext(match) : Data1->findFirst(match);
+    if (!found || Data1->noMatch())
+        Data1->setAbsolutePosition(remembered < 0 ? 0 : remembered);
+    (laLoaiKhoan() ? DBGridLoaikhoan : DBGrid1)->setFocus();
+}
+
+bool frmMLNSNN::formKeyUp(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_F4:
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            if (!box->isReadOnly())
+                box->clear();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (cheDo.isEmpty())
+            tim(false);
+        return true;
+    case Qt::Key_F3:
+        if (cheDo.isEmpty())
+            tim(true);
+        return true;
+    default:
+        return CatalogEditor::formKeyUp(e);
+    }
+}
+
+bool frmMLNSNN::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Mmuc && event->type() == QEvent::FocusOut && !cheDo.isEmpty() && ds() == DanhSach::MucLucCD) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            Mmuc->text().trimmed().size() != 2) {
+            HienThongBao(QStringLiteral("Chỉ nhập mã mục của Mục lục thu chi TCCĐ là số có 2 chữ số !"), QStringLiteral("ok"));
+            Mmuc->setFocus();
+        }
+    }
+    return CatalogEditor::eventFilter(watched, event);
+}
+
+void frmMLNSNN::chuanBiIn()
+{
+    db::Session& s = *coSoDuLieu().session();
+    const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report/");
+    CrystalReport1->reset();
+    switch (ds()) {
+    case DanhSach::LoaiKhoan:
+        CrystalReport1->setReportFileName(folder + QStringLiteral("brmlloaikhoan.rpt"));
+        CrystalReport1->setFormula(0, QStringLiteral("ftieude = 'Danh mục loại, khoản NSNN'"));
+        CrystalReport1->setDataSource(s.query(QStringLiteral("select loai as Muc, khoan as Tieumuc, Chitieu, Chutat from ") +
+                                              reference("loaikhoan") + QStringLiteral(" order by loai, khoan")));
+        return;
+    case DanhSach::MucLucCD:
+        CrystalReport1->setFormula(0, QStringLiteral("ftieude = 'mục lục Thu chi tài chính công đoàn'"));
+        break;
+    case DanhSach::MucLucNN:
+        CrystalReport1->setFormula(0, QStringLiteral("ftieude = 'mục lục ngân sách nhà nước'"));
+        break;
+    }
+    CrystalReport1->setReportFileName(folder + QStringLiteral("brmlns.rpt"));
+    CrystalReport1->setDataSource(Data1->recordset());
+}

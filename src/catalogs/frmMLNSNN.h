@@ -1,0 +1,82 @@
+#pragma once
+// The budget code lists: the union budget chart (MLNSCD), the state budget
+// chart (MLNSNN) and the state budget loại-khoản list (loaikhoan), chosen by
+// the list title the opener writes into TxtloaiNS. A change of a code pair
+// (or its name) that the accounting data uses can be carried into the voucher
+// lines and opening balances after a question.
+#include "mainwindow/frmdanhmuc.h"
+
+#include <memory>
+
+namespace report {
+class ReportRunner;
+}
+
+class frmMLNSNN : public CatalogEditor {
+    Q_OBJECT
+public:
+    explicit frmMLNSNN(QWidget* parent = nullptr);
+    ~frmMLNSNN() override;
+
+    enum class DanhSach { MucLucCD, MucLucNN, LoaiKhoan };
+    // The list a title names (letter case ignored).
+    static DanhSach loaiDanhSach(const QString& title);
+    // Record source of a list; the union chart by the unit settings.
+    static QString nguonDuLieu(DanhSach list);
+    // Sets the list title and shows the boxes and grid of that list.
+    void datDanhSach(const QString& title);
+
+    // Hidden mode field: the list title.
+    QString TxtloaiNS;
+
+    QLineEdit* Mnhom = nullptr;
+    QLineEdit* Mtieunhom = nullptr;
+    QLineEdit* Mmuc = nullptr;
+    QLineEdit* Mtieumuc = nullptr;
+    QLineEdit* Mchitieu = nullptr;
+    QLineEdit* Mchutat = nullptr;
+    // The loại-khoản panel over the chart boxes and grid.
+    QWidget* Frame1 = nullptr;
+    QLineEdit* mloai = nullptr;
+    QLineEdit* mkhoan = nullptr;
+    QLineEdit* mnoidung = nullptr;
+    QLineEdit* mchutatloaikhoan = nullptr;
+    forms::DataGrid* DBGridLoaikhoan = nullptr;
+    QPushButton* Cmdin = nullptr;
+    std::unique_ptr<report::ReportRunner> CrystalReport1;
+
+    void chuanBiIn();
+
+protected:
+    QString tieuDeXem() const override;
+    QString tieuDeNap() const override;
+    QString tieuDeSua() const override;
+    QString tenBang() const override;
+    QList<QLineEdit*> oNhap() const override;
+    QWidget* oDauTien() const override;
+    void hienDong() override;
+    void batDauNap() override;
+    void batDauSua() override;
+    void khoaOXem() override;
+    void ghiDia() override;
+    void xoaDong() override;
+    void datNutRieng(bool viewMode) override;
+    void sauKhiVeXem() override;
+    bool f4ChiOMo() const override { return true; }
+    bool formKeyUp(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    DanhSach ds() const { return loaiDanhSach(TxtloaiNS); }
+    bool laLoaiKhoan() const { return ds() == DanhSach::LoaiKhoan; }
+    // Item/sub-item (or loại/khoản) boxes and their columns and stems.
+    QLineEdit* oMa1() const { return laLoaiKhoan() ? mloai : Mmuc; }
+    QLineEdit* oMa2() const { return laLoaiKhoan() ? mkhoan : Mtieumuc; }
+    QLineEdit* oTen() const { return laLoaiKhoan() ? mnoidung : Mchitieu; }
+    QLineEdit* oChuTat() const { return laLoaiKhoan() ? mchutatloaikhoan : Mchutat; }
+    QString goc1() const;
+    QString goc2() const;
+    void tim(bool next);
+
+    QString focusAfter_;
+};

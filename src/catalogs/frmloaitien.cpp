@@ -1,0 +1,521 @@
+#include "catalogs/frmloaitien.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numberbox_ui.h"
+#include "startup/numbers.h"
+#include "startup/password.h"
+#include "startup/rights.h"
+#include "startup/sortcode.h"
+#include "platform/db/recordset.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dataview.h"
+#include "platform/text/vntext.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+frmloaitien::frmloaitien(QWidget* parent) : CatalogEditor(parent)
+{
+    setObjectName(QStringLiteral("frmloaitien"));
+    Mloaitien = themO(QStringLiteral("Mloaitien"), QStringLiteral("Loại tiền"), 50, 0, 0, 1, &Labelloaitien);
+    Labelloaitien->setObjectName(QStringLiteral("Labelloaitien"));
+    mchutat = themO(QStringLiteral("mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 1, 1, &Labelchutat);
+    Labelchutat->setObjectName(QStringLiteral("Labelchutat"));
+    Mmatt = themO(QStringLiteral("Mmatt"), QStringLiteral("Thứ tự"), 50, 0, 2, 1, &Labelmatt);
+    Labelmatt->setObjectName(QStringLiteral("Labelmatt"));
+    Mstygia = themO(QStringLiteral("Mstygia"), QStringLiteral("Tỷ giá so với VNĐ"), 50, 0, 3, 1, &Labeltygia);
+    Labeltygia->setObjectName(QStringLiteral("Labeltygia"));
+    Mstygia->setAlignment(Qt::AlignRight);
+    vungNhap()->setColumnStretch(0, 4);
+    vungNhap()->setColumnStretch(1, 2);
+    vungNhap()->setColumnStretch(2, 2);
+    vungNhap()->setColumnStretch(3, 2);
+    Mloaitien->setMinimumWidth(240);
+    connect(Mstygia, &QLineEdit::textEdited, this, [this] { matKhauDaGo_ = true; });
+
+    Framequyenhan = new QGroupBox(QStringLiteral("Quyền hạn"), this);
+    Framequyenhan->setObjectName(QStringLiteral("Framequyenhan"));
+    auto* fl = new QGridLayout(Framequyenhan);
+    auto check = [&](const char* name, const QString& text, int row, int col) {
+        auto* c = new QCheckBox(text, Framequyenhan);
+        c->setObjectName(QLatin1String(name));
+        fl->addWidget(c, row, col);
+        connect(c, &QCheckBox::clicked, this, [this] {
+            if (!cheDo.isEmpty())
+                dungLaiQuyen();
+        });
+        return c;
+    };
+    Checkquantri = check("Checkquantri", QStringLiteral("Quyền quản trị"), 0, 0);
+    Checkxemketoan = check("Checkxemketoan", QStringLiteral("Xem kế toán"), 0, 1);
+    Checknapketoan = check("Checknapketoan", QStringLiteral("Nhập sửa kế toán"), 1, 1);
+    Checkxemtaisan = check("Checkxemtaisan", QStringLiteral("Xem tài sản"), 0, 2);
+    Checknaptaisan = check("Checknaptaisan", QStringLiteral("Nhập sửa tài sản"), 1, 2);
+    CheckxemNSCD = check("CheckxemNSCD", QStringLiteral("Xem báo cáo"), 0, 3);
+    ChecknapNSCD = check("ChecknapNSCD", QStringLiteral("Nhập sửa báo cáo"), 1, 3);
+    vungNhap()->addWidget(Framequyenhan, 2, 0, 1, 4);
+    Framequyenhan->hide();
+    Framequyenhan->setEnabled(false);
+
+    DBGrid1->addColumn(QStringLiteral("loaitien"), QStringLiteral("Loại tiền"), 260);
+    DBGrid1->addColumn(QStringLiteral("chutat"), QString(), 80);
+    DBGrid1->addColumn(QStringLiteral("Matt"), QStringLiteral("Thứ tự"), 70);
+    DBGrid1->addColumn(QStringLiteral("Stygia"), QStringLiteral("Chuỗi Tỷ giá"), 130);
+    DBGrid1->setColumnAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+
+    // The user grid takes the place of the currency grid; the passwords are
+    // not listed.
+    DBGrid2 = new forms::DataGrid(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setAllowUpdate(false);
+    DBGrid2->setDataSource(Data1);
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid2->addColumn(QStringLiteral("hoten"), QStringLiteral("hoten"), 260);
+    DBGrid2->addColumn(QStringLiteral("tentrenmang"), QStringLiteral("tentrenmang"), 150);
+    DBGrid2->addColumn(QStringLiteral("quyenhan"), QStringLiteral("quyenhan"), 150);
+    if (auto* lay = qobject_cast<QVBoxLayout*>(layout()))
+        lay->insertWidget(lay->indexOf(DBGrid1), DBGrid2, 1);
+    DBGrid2->hide();
+
+    setTabOrder(Mloaitien, mchutat);
+    setTabOrder(mchutat, Mmatt);
+    setTabOrder(Mmatt, Mstygia);
+    resize(640, 460);
+    datCheDoLoaiTien();
+}
+
+void frmloaitien::datCheDoLoaiTien()
+{
+    Txtkieuform = QStringLiteral("loaitien");
+    lbltrangthai->setText(QStringLiteral("xem danh mục loại tiền"));
+}
+
+void frmloaitien::datCheDoNguoiDung()
+{
+    mchutat->setMaxLength(50);
+    DBGrid1->hide();
+    DBGrid2->show();
+    Txtkieuform = QStringLiteral("nguoidung");
+    lbltrangthai->setText(QStringLiteral("Xem danh sách người dùng"));
+    Labelchutat->setText(QStringLiteral("Tên trên mạng"));
+    Labelloaitien->setText(QStringLiteral("Họ tên người dùng"));
+    Labelmatt->setText(QStringLiteral("Quyền hạn"));
+    Labeltygia->setText(QStringLiteral("Mật khẩu"));
+    Mstygia->setAlignment(Qt::AlignLeft);
+    Mstygia->setEchoMode(QLineEdit::Password);
+    Framequyenhan->show();
+    resize(720, 520);
+}
+
+QString frmloaitien::quyenTuO(bool admin, bool xemKT, bool napKT, bool xemTS, bool napTS, bool xemBC, bool napBC)
+{
+    QString t = admin ? QStringLiteral("Q") : QString();
+    auto area = [&](const char* letter, bool xem, bool nap) {
+        if (nap)
+            t += u'-' + QLatin1String(letter) + u's';
+        else if (xem)
+            t += u'-' + QLatin1String(letter) + u'x';
+    };
+    area("K", xemKT, napKT);
+    area("T", xemTS, napTS);
+    area("N", xemBC, napBC);
+    return t;
+}
+
+QString frmloaitien::tieuDeXem() const
+{
+    if (!laNguoiDung())
+        return QStringLiteral("Xem danh mục loại tiền");
+    return tieuDeSauGhi_.isEmpty() ? QStringLiteral("Xem danh sách người dùng") : tieuDeSauGhi_;
+}
+
+QString frmloaitien::tieuDeNap() const
+{
+    return laNguoiDung() ? QStringLiteral("Nhập tên, quyền hạn người dùng mới") : QStringLiteral("Nạp tên loại tiền mới");
+}
+
+QString frmloaitien::tieuDeSua() const
+{
+    return laNguoiDung() ? QStringLiteral("Sửa tên, quyền hạn người dùng") : QStringLiteral("Sửa loại tiền");
+}
+
+QString frmloaitien::tenBang() const
+{
+    return laNguoiDung() ? QStringLiteral("nguoidung") : QStringLiteral("loaitien");
+}
+
+QList<QLineEdit*> frmloaitien::oNhap() const
+{
+    return {Mloaitien, mchutat, Mmatt, Mstygia};
+}
+
+void frmloaitien::hienQuyen(const QString& r)
+{
+    Checkquantri->setChecked(r.startsWith(u'Q', Qt::CaseInsensitive));
+    Checkxemketoan->setChecked(r.contains(QStringLiteral("Kx"), Qt::CaseInsensitive));
+    Checknapketoan->setChecked(r.contains(QStringLiteral("Ks"), Qt::CaseInsensitive));
+    Checkxemtaisan->setChecked(r.contains(QStringLiteral("Tx"), Qt::CaseInsensitive));
+    Checknaptaisan->setChecked(r.contains(QStringLiteral("Ts"), Qt::CaseInsensitive));
+    CheckxemNSCD->setChecked(r.contains(QStringLiteral("Nx"), Qt::CaseInsensitive));
+    ChecknapNSCD->setChecked(r.contains(QStringLiteral("Ns"), Qt::CaseInsensitive));
+}
+
+void frmloaitien::dungLaiQuyen()
+{
+    Mmatt->setText(quyenTuO(Checkquantri->isChecked(), Checkxemketoan->isChecked(), Checknapketoan->isChecked(),
+                            Checkxemtaisan->isChecked(), Checknaptaisan->isChecked(), CheckxemNSCD->isChecked(),
+                            ChecknapNSCD->isChecked()));
+}
+
+void frmloaitien::hienDong()
+{
+    if (laNguoiDung()) {
+        Mloaitien->setText(Data1->text(QStringLiteral("hoten")));
+        mchutat->setText(Data1->text(QStringLiteral("tentrenmang")));
+        Mmatt->setText(Data1->text(QStringLiteral("quyenhan")));
+        // The stored password is never shown.
+        Mstygia->clear();
+        Mstygia->setPlaceholderText(QString());
+        if (cheDo.isEmpty())
+            hienQuyen(Mmatt->text());
+        return;
+    }
+    Mloaitien->setText(Data1->text(QStringLiteral("loaitien")));
+    mchutat->setText(Data1->text(QStringLiteral("chutat")));
+    Mmatt->setText(Data1->text(QStringLiteral("matt")));
+    Mstygia->setText(Data1->text(QStringLiteral("Stygia")));
+}
+
+void frmloaitien::datNutRieng(bool viewMode)
+{
+    Framequyenhan->setEnabled(!viewMode && laNguoiDung());
+    DBGrid2->setEnabled(viewMode);
+}
+
+void frmloaitien::sauKhiVeXem()
+{
+    tieuDeSauGhi_.clear();
+    Mloaitien->setFocus();
+}
+
+void frmloaitien::batDauNap()
+{
+    matKhauDaGo_ = false;
+    for (QLineEdit* b : oNhap())
+        b->setReadOnly(false);
+    Mloaitien->clear();
+    mchutat->clear();
+    Mstygia->clear();
+    if (laNguoiDung()) {
+        Mmatt->setReadOnly(true);
+        if (soDong() == 0) {
+            Checkquantri->setChecked(true);
+            Checknapketoan->setChecked(true);
+            Checknaptaisan->setChecked(true);
+            ChecknapNSCD->setChecked(true);
+        } else {
+            Checkquantri->setChecked(false);
+            Checkxemtaisan->setChecked(false);
+            CheckxemNSCD->setChecked(false);
+            Checkxemketoan->setChecked(true);
+        }
+        dungLaiQuyen();
+    } else {
+        Mmatt->setText(QString::number(soDong() + 1));
+    }
+    Mloaitien->setFocus();
+}
+
+void frmloaitien::batDauSua()
+{
+    matKhauDaGo_ = false;
+    for (QLineEdit* b : oNhap())
+        b->setReadOnly(false);
+    Mloaitien->setReadOnly(laDongCoDinh());
+    if (laNguoiDung()) {
+        Mmatt->setReadOnly(true);
+        Mstygia->setPlaceholderText(QStringLiteral("(để trống: giữ mật khẩu cũ)"));
+    }
+    Mloaitien->setFocus();
+}
+
+bool frmloaitien::viTriHopLe()
+{
+    const QString t = Mmatt->text().trimmed();
+    if (t.isEmpty())
+        return true;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (ok && v > 0)
+        return true;
+    HienThongBao(QStringLiteral("Ô Thứ tự phải là một số nguyên dương !"), QStringLiteral("ok"));
+    chonO(Mmatt);
+    return false;
+}
+
+void frmloaitien::ghiDia()
+{
+    if (laNguoiDung())
+        ghiNguoiDung();
+    else
+        ghiLoaiTien();
+}
+
+void frmloaitien::ghiLoaiTien()
+{
+    const QString table = bang(QStringLiteral("loaitien"));
+    if (table.isEmpty())
+        return;
+    const bool adding = cheDo == QLatin1String("nap");
+    if (Mloaitien->text().trimmed().isEmpty()) {
+        HienThongBao(QStringLiteral("Phải điền nội dung ô loại tiền, không được để ô trắng !"), QStringLiteral("ok"));
+        Mloaitien->setFocus();
+        return;
+    }
+    if (!viTriHopLe())
+        return;
+    const QString abbr = mchutat->text().trimmed();
+    const bool abbrUnchanged = vntext::equalNoCase(mchutat->text(), Data1->text(QStringLiteral("chutat")));
+    enum class Write { Add, Quick, Full } how = adding ? Write::Add : Write::Full;
+    if (!adding && abbrUnchanged && (daThayDoi(Mloaitien) || daThayDoi(Mmatt))) {
+        how = Write::Quick;
+    } else if (soDong() > 0 && !abbr.isEmpty()) {
+        if (adding || !abbrUnchanged) {
+            const db::Recordset hit =
+                truyVan(QStringLiteral("SELECT chutat, loaitien FROM %1 WHERE chutat = ? ORDER BY matt, id").arg(table), {abbr});
+            if (hit.recordCount() > 0) {
+                HienThongBao(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() +
+                                 QStringLiteral("'  đã dùng cho chữ  '") + hit.valueAt(0, 1).toString() +
+                                 QStringLiteral("' .\r\nCần phải dùng chữ khác!"),
+                             QStringLiteral("ok"));
+                chonO(mchutat, abbr.size());
+                return;
+            }
+        } else {
+            veCheDoXem();
+            return;
+        }
+    }
+    if (Mmatt->text().trimmed().isEmpty())
+        Mmatt->setText(QString::number(soDong() + 1));
+    // The home currency keeps no rate of its own.
+    if (how == Write::Quick && vntext::jetLikeMatch(u"*ồng Việt Nam*", Mloaitien->text()))
+        Mstygia->clear();
+    const QString place = Mmatt->text().trimmed();
+    const QString rate = Mstygia->text();
+    const double value = DocSo(rate, 1000);
+
+    db::Session& s = *coSoDuLieu().session();
+    qint64 id = idHienTai();
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    if (ok && how == Write::Add) {
+        ok = s.exec(QStringLiteral("INSERT INTO %1 (loaitien, chutat, Stygia, Tygia, matt, cothesua) "
+                                   "VALUES (?, ?, ?, ?, ?, 'C')")
+                        .arg(table),
+                    {Mloaitien->text(), mchutat->text(), rate, value, place.toLongLong()});
+        id = s.lastInsertId();
+    } else if (ok && how == Write::Quick) {
+        ok = s.exec(QStringLiteral("UPDATE %1 SET loaitien = ?, matt = ?, Stygia = ?, Tygia = ? WHERE id = ?").arg(table),
+                    {Mloaitien->text(), place.toLongLong(), rate, value, id});
+    } else if (ok) {
+        ok = s.exec(QStringLiteral("UPDATE %1 SET loaitien = ?, matt = ?, chutat = ?, Stygia = ?, Tygia = ? WHERE id = ?")
+                        .arg(table),
+                    {Mloaitien->text(), place.toLongLong(), mchutat->text(), rate, value, id});
+    }
+    ok = ok && catalog::sapXepThuTu(s, table, id, place);
+    if (ok)
+        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
+    if (!ok || !tx.commit()) {
+        baoLoiGhi(s.lastError());
+        return;
+    }
+    docLaiVaTim(id);
+    veCheDoXem();
+}
+
+void frmloaitien::ghiNguoiDung()
+{
+    const QString table = bang(QStringLiteral("nguoidung"));
+    if (table.isEmpty())
+        return;
+    const bool adding = cheDo == QLatin1String("nap");
+    const QString name = Mloaitien->text().trimmed();
+    const QString login = mchutat->text().trimmed();
+    const QString rights = Mmatt->text();
+    const QString typed = Mstygia->text();
+    const qint64 ownId = adding ? 0 : idHienTai();
+    QString message;
+    if (name.isEmpty()) {
+        message = QStringLiteral("Phải nhập đầy đủ họ tên người dùng!");
+    } else {
+        if (!rights.contains(u'q', Qt::CaseInsensitive) &&
+            truyVan(QStringLiteral("SELECT count(*) FROM %1 WHERE quyenhan LIKE '%q%'").arg(table)).valueAt(0, 0).toLongLong() == 0)
+            message = QStringLiteral("Phải nhập người dùng đầu tiên là người có quyền quản trị (đánh dấu ô 'Quyền quản trị') !");
+        // The row being edited never counts against itself.
+        const bool nameTaken =
+            truyVan(QStringLiteral("SELECT count(*) FROM %1 WHERE hoten = ? AND id <> ?").arg(table), {name, ownId})
+                .valueAt(0, 0)
+                .toLongLong() > 0;
+        if (nameTaken) {
+            message = adding ? QStringLiteral("Không được nhập họ tên mới là '") + name +
+                                   QStringLiteral("' vì họ tên này đã được dùng! ")
+                             : QStringLiteral("Không được sửa họ tên người này thành ") + name +
+                                   QStringLiteral(" vì họ tên này đã được dùng! ");
+            message += QStringLiteral("Phải đặt lại họ tên khác (Thêm chữ A, B hoặc chữ tắt tên phòng ban v.v..).");
+        } else if (!login.isEmpty() &&
+                   truyVan(QStringLiteral("SELECT count(*) FROM %1 WHERE tentrenmang = ? AND id <> ?").arg(table),
+                           {login, ownId})
+                           .valueAt(0, 0)
+                           .toLongLong() > 0) {
+            message = QStringLiteral("Không được đặt tên trên mạng là ") + login +
+                      QStringLiteral(" vì tên này đã được dùng! Phải đặt lại tên khác.");
+        }
+        if (typed.contains(u' ') || !vntext::equalNoCase(typed, MaSapXep(typed, -1)))
+            message = QStringLiteral("Phải sửa lại mật khẩu, không được có dấu cách hoặc chữ có dấu tiếng Việt như đ, Đ, "
+                                     "ư, á, ă, ê, ô v.v..!");
+        if (!rights.contains(u's', Qt::CaseInsensitive) && !rights.contains(u'x', Qt::CaseInsensitive))
+            message = QStringLiteral("Phải đánh dấu cho phép người dùng này ít nhất một quyền xem hoặc nhập sửa!");
+    }
+    if (!message.isEmpty()) {
+        HienThongBao(message, QStringLiteral("ok"));
+        Mloaitien->setFocus();
+        return;
+    }
+
+    const bool loginUnchanged = vntext::equalNoCase(mchutat->text(), Data1->text(QStringLiteral("tentrenmang")));
+    const bool quick = !adding && loginUnchanged && (daThayDoi(Mloaitien) || daThayDoi(Mmatt));
+    if (!adding && !quick && loginUnchanged && !login.isEmpty() && !matKhauDaGo_) {
+        veCheDoXem();
+        return;
+    }
+    // A new password is stored hashed; an edit that left the box alone keeps
+    // the stored one.
+    const bool newPassword = adding || matKhauDaGo_;
+    const QString stored = newPassword ? password::hash(typed) : QString();
+
+    db::Session& s = *coSoDuLieu().session();
+    qint64 id = ownId;
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    if (ok && adding) {
+        ok = s.exec(QStringLiteral("INSERT INTO %1 (hoten, tentrenmang, matkhau, quyenhan, cothesua) VALUES (?, ?, ?, ?, 'C')")
+                        .arg(table),
+                    {Mloaitien->text(), mchutat->text(), stored, rights});
+        id = s.lastInsertId();
+    } else if (ok) {
+        QStringList sets{QStringLiteral("hoten = ?"), QStringLiteral("quyenhan = ?")};
+        db::Params p{Mloaitien->text(), rights};
+        if (!quick) {
+            sets << QStringLiteral("tentrenmang = ?");
+            p << mchutat->text();
+        }
+        if (newPassword) {
+            sets << QStringLiteral("matkhau = ?");
+            p << stored;
+        }
+        p << id;
+        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(u',')), p);
+    }
+    if (ok)
+        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
+    if (!ok || !tx.commit()) {
+        baoLoiGhi(s.lastError());
+        return;
+    }
+    docLaiVaTim(id);
+    tieuDeSauGhi_ = QStringLiteral("Quản lý người dùng");
+    cheDo.clear();
+    khoaOXem();
+    hienDong();
+    lbltrangthai->setText(tieuDeSauGhi_);
+    datNut();
+    tieuDeSauGhi_.clear();
+    hienQuyen(Mmatt->text());
+    Mloaitien->setFocus();
+}
+
+void frmloaitien::xoaDong()
+{
+    const QString table = bang(tenBang());
+    if (table.isEmpty() || soDong() == 0 || !dangODong()) {
+        Mloaitien->setFocus();
+        return;
+    }
+    if (laNguoiDung()) {
+        xoaDongHienTai(table);
+        return;
+    }
+    // A currency's delete closes the gap in the places at once.
+    const qint64 id = idHienTai();
+    const int pos = Data1->absolutePosition();
+    db::Session& s = *coSoDuLieu().session();
+    {
+        db::Transaction tx(s);
+        bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id});
+        const db::Recordset rest = ok ? s.query(QStringLiteral("SELECT id FROM %1 ORDER BY CAST(matt AS REAL), id").arg(table))
+                                      : db::Recordset();
+        for (int r = 0; ok && r < rest.recordCount(); ++r)
+            ok = s.exec(QStringLiteral("UPDATE %1 SET matt = ? WHERE id = ?").arg(table), {r + 1, rest.valueAt(r, 0)});
+        if (ok)
+            catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
+        if (!ok || !tx.commit()) {
+            baoLoiGhi(s.lastError());
+            Mloaitien->setFocus();
+            return;
+        }
+    }
+    Data1->refresh();
+    if (Data1->recordCount() > 0)
+        Data1->setAbsolutePosition(qMin(pos, Data1->recordCount() - 1));
+    Mloaitien->setFocus();
+}
+
+bool frmloaitien::formKeyUp(QKeyEvent* e)
+{
+    if (!laNguoiDung() && !cheDo.isEmpty() && QApplication::focusWidget() == Mstygia && !Mstygia->text().isEmpty()) {
+        const int k = e->key();
+        if ((k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Backspace || k == Qt::Key_Delete ||
+            k == Qt::Key_Comma || k == Qt::Key_Period) {
+            XuLyPhimSo(Mstygia, e, decimalTyping_);
+            return true;
+        }
+    }
+    return CatalogEditor::formKeyUp(e);
+}
+
+bool frmloaitien::queryUnload()
+{
+    if (!CatalogEditor::queryUnload())
+        return false;
+    if (!laNguoiDung())
+        return true;
+    const QString table = bang(QStringLiteral("nguoidung"));
+    if (table.isEmpty())
+        return true;
+    const db::Recordset all = truyVan(QStringLiteral("SELECT quyenhan FROM %1").arg(table));
+    if (!all.ok())
+        return true;
+    if (all.recordCount() == 0) {
+        // Without users anyone may work, with every right.
+        SharedState& g = G();
+        g.gTenNguoiDung = QStringLiteral("Bất kỳ ai");
+        g.gQuyenHan = rights::allRights();
+        g.gQuyenQuanTri = rights::allRights();
+        return true;
+    }
+    for (int r = 0; r < all.recordCount(); ++r)
+        if (all.valueAt(r, 0).toString().contains(u'q', Qt::CaseInsensitive))
+            return true;
+    HienThongBao(QStringLiteral("Bắt buộc phải bấm nút sửa và bổ sung quyền quản trị Q cho ít nhất một người trong danh sách!"),
+                 QStringLiteral("ok"));
+    Mloaitien->setFocus();
+    return false;
+}

@@ -1,0 +1,260 @@
+#include "catalogs/frmnganhang.h"
+#include "lookup/codechecks.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/sortcode.h"
+#include "platform/db/recordset.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dataview.h"
+#include "platform/text/vntext.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+frmnganhang::frmnganhang(QWidget* parent) : CatalogEditor(parent)
+{
+    setObjectName(QStringLiteral("frmnganhang"));
+    Mtennganhang = themO(QStringLiteral("Mtennganhang"), QStringLiteral("Tên ngân hàng, kho bạc"), 100, 0, 0);
+    Mtentaikhoannganhang =
+        themO(QStringLiteral("Mtentaikhoannganhang"), QStringLiteral("Loại tiền hoặc tên TKNH"), 255, 0, 1);
+    Msohieutaikhoannganhang =
+        themO(QStringLiteral("Msohieutaikhoannganhang"), QStringLiteral("Số hiệu tài khoản NH"), 50, 0, 2);
+    Mchutat = themO(QStringLiteral("Mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 3);
+    MmauUNC = themO(QStringLiteral("MmauUNC"), QStringLiteral("Mẫu UNC"), 50, 0, 4);
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setFocusPolicy(Qt::NoFocus);
+    vungNhap()->addWidget(Combo1, 2, 4);
+    vungNhap()->setColumnStretch(0, 4);
+    vungNhap()->setColumnStretch(1, 3);
+    vungNhap()->setColumnStretch(2, 2);
+    vungNhap()->setColumnStretch(3, 1);
+    vungNhap()->setColumnStretch(4, 2);
+    for (QLineEdit* b : {Mtennganhang, Mtentaikhoannganhang, Msohieutaikhoannganhang})
+        lamSachKhiRoi(b);
+    connect(Combo1, &QComboBox::textActivated, this, [this](const QString& name) {
+        if (!cheDo.isEmpty())
+            MmauUNC->setText(name);
+    });
+
+    DBGrid1->addColumn(QStringLiteral("tennganhang"), QStringLiteral("Tên ngân hàng"), 240);
+    DBGrid1->addColumn(QStringLiteral("tentaikhoannganhang"), QStringLiteral("Tên tài khoản NH, KB"), 180);
+    DBGrid1->addColumn(QStringLiteral("Sohieutaikhoannganhang"), QStringLiteral("Số hiệu tài khoản NH, KB"), 160);
+    DBGrid1->addColumn(QStringLiteral("chutat"), QStringLiteral("Chữ tắt"), 70);
+    DBGrid1->addColumn(QStringLiteral("MauUNC"), QStringLiteral("Mẫu UNC"), 100);
+    lbltrangthai->setText(QStringLiteral("xem danh sách ngân hàng, kho bạc"));
+    resize(900, 480);
+    Form_Load();
+}
+
+void frmnganhang::Form_Load()
+{
+    cheDo.clear();
+    Combo1->clear();
+    const QDir dir(G().gThuMucChuongTrinh + QStringLiteral("/report"));
+    for (const QString& f : dir.entryList(QDir::Files, QDir::Name))
+        if (f.toLower().startsWith(QLatin1String("brunc")))
+            Combo1->addItem(f);
+}
+
+QString frmnganhang::tieuDeXem() const
+{
+    return QStringLiteral("Xem danh sách ngân hàng, kho bạc");
+}
+
+QString frmnganhang::tieuDeNap() const
+{
+    return QStringLiteral("Nạp tên ngân hàng, kho bạc mới");
+}
+
+QString frmnganhang::tieuDeSua() const
+{
+    return QStringLiteral("Sửa danh sách ngân hàng, kho bạc");
+}
+
+QList<QLineEdit*> frmnganhang::oNhap() const
+{
+    return {Mtennganhang, Mtentaikhoannganhang, Msohieutaikhoannganhang, Mchutat, MmauUNC};
+}
+
+void frmnganhang::hienDong()
+{
+    Mtennganhang->setText(Data1->text(QStringLiteral("tennganhang")));
+    Mtentaikhoannganhang->setText(Data1->text(QStringLiteral("tentaikhoannganhang")));
+    Msohieutaikhoannganhang->setText(Data1->text(QStringLiteral("Sohieutaikhoannganhang")));
+    Mchutat->setText(Data1->text(QStringLiteral("chutat")));
+    MmauUNC->setText(Data1->text(QStringLiteral("MauUNC")));
+}
+
+void frmnganhang::batDauNap()
+{
+    for (QLineEdit* b : oNhap())
+        b->setReadOnly(false);
+    // A further account of the same bank needs only its own fields.
+    for (QLineEdit* b : {Mtentaikhoannganhang, Msohieutaikhoannganhang, MmauUNC, Mchutat})
+        b->clear();
+    Mtennganhang->setFocus();
+}
+
+void frmnganhang::batDauSua()
+{
+    for (QLineEdit* b : oNhap())
+        b->setReadOnly(false);
+    Mtennganhang->setFocus();
+}
+
+bool frmnganhang::mauHopLe()
+{
+    // The layout is a file of the report folder, named without any folder.
+    const QString name = MmauUNC->text().trimmed();
+    if (name.isEmpty())
+        return true;
+    const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report");
+    const bool plain = !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') && name != QLatin1String(".") &&
+                       name != QLatin1String("..");
+    if (plain && QFileInfo(QDir(folder).filePath(name)).isFile())
+        return true;
+    HienThongBao(QStringLiteral("Mẫu UNC '") + name +
+                     QStringLiteral("' không có trong thư mục report của chương trình. Hãy chọn một mẫu trong danh sách!"),
+                 QStringLiteral("ok"));
+    chonO(MmauUNC);
+    return false;
+}
+
+void frmnganhang::ghiDia()
+{
+    const QString table = bang(tenBang());
+    if (table.isEmpty())
+        return;
+    const bool adding = cheDo == QLatin1String("nap");
+    QString message;
+    if (Mtennganhang->text().trimmed().isEmpty())
+        message = QStringLiteral("Phải điền nội dung ô tên ngân hàng, kho bạc, không được để ô trắng !");
+    if (Mtentaikhoannganhang->text().trimmed().isEmpty())
+        message = QStringLiteral(
+            "Phải điền nội dung ô tên tài khoản (tiền gửi có kỳ hạn, tiền Việt, USD ...), không được để ô trắng !");
+    if (Msohieutaikhoannganhang->text().trimmed().isEmpty())
+        message = QStringLiteral("Phải điền nội dung ô số hiệu tài khoản ngân hàng, không được để ô trắng !");
+    if (!message.isEmpty()) {
+        HienThongBao(message, QStringLiteral("ok"));
+        return;
+    }
+    if (!mauHopLe())
+        return;
+
+    const QString oldName = Data1->text(QStringLiteral("tennganhang"));
+    const QString oldNumber = Data1->text(QStringLiteral("Sohieutaikhoannganhang"));
+    bool renaming = false;
+    if (!adding) {
+        const QStringList fields{QStringLiteral("tennganhang"), QStringLiteral("tentaikhoannganhang"),
+                                 QStringLiteral("Sohieutaikhoannganhang"), QStringLiteral("chutat"),
+                                 QStringLiteral("MauUNC")};
+        const QList<QLineEdit*> boxes = oNhap();
+        bool same = true;
+        for (int i = 0; i < boxes.size(); ++i) {
+            same = same && vntext::equalNoCase(boxes[i]->text(), Data1->text(fields[i]));
+        }
+        if (same) {
+            veCheDoXem();
+            return;
+        }
+        if ((!vntext::equalNoCase(Mtennganhang->text(), oldName) ||
+             !vntext::equalNoCase(Msohieutaikhoannganhang->text(), oldNumber)) &&
+            !lookup::KiemTraDaDung(QStringLiteral("tennganhang"), oldName, QStringLiteral("SHtaikhoannganhang"), oldNumber)
+                 .isEmpty()) {
+            renaming = true;
+            if (HienThongBao(QStringLiteral("Chú ý : Tên và số hiệu TK ngân hàng này đã được sử dụng trong phần kế toán!"
+                                            "\r\n\r\nCó thực sự muốn ghi đĩa việc sửa đổi này không ?"),
+                             QStringLiteral("yesno")) != QLatin1String("yes"))
+                return;
+        }
+    }
+    const QString abbr = Mchutat->text().trimmed();
+    if (soDong() > 0 && !abbr.isEmpty() &&
+        (adding || !vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat"))))) {
+        const db::Recordset hit =
+            truyVan(QStringLiteral("SELECT chutat, tennganhang FROM %1 WHERE chutat = ? ORDER BY matt, id").arg(table), {abbr});
+        if (hit.recordCount() > 0) {
+            HienThongBao(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() + QStringLiteral("'  đã dùng cho  '") +
+                             hit.valueAt(0, 1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
+                         QStringLiteral("ok"));
+            chonO(Mchutat, abbr.size());
+            return;
+        }
+    }
+    // Asked before anything is written: the row and the renamed pair go to
+    // the files together, or neither.
+    bool carry = false;
+    if (renaming)
+        carry = HienThongBao(QStringLiteral("Có muốn thay tên và số hiệu tài khoản ngân hàng này "
+                                            "cho tài khoản cũ '") +
+                                 oldName + QStringLiteral("' - '") + oldNumber +
+                                 QStringLiteral("' đã có trong dữ liệu kế toán không?"),
+                             QStringLiteral("yesno")) == QLatin1String("yes");
+
+    const db::Params values{Mtennganhang->text(), Mtentaikhoannganhang->text(), Msohieutaikhoannganhang->text(),
+                            MmauUNC->text(), Mchutat->text(), MaSapXep(Mtennganhang->text(), 0).left(150)};
+    db::Session& s = *coSoDuLieu().session();
+    qint64 id = idHienTai();
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    if (ok && adding) {
+        ok = s.exec(QStringLiteral("INSERT INTO %1 (tennganhang, tentaikhoannganhang, Sohieutaikhoannganhang, MauUNC, "
+                                   "chutat, matt) VALUES (?, ?, ?, ?, ?, ?)")
+                        .arg(table),
+                    values);
+        id = s.lastInsertId();
+    } else if (ok) {
+        db::Params p = values;
+        p << id;
+        ok = s.exec(QStringLiteral("UPDATE %1 SET tennganhang = ?, tentaikhoannganhang = ?, Sohieutaikhoannganhang = ?, "
+                                   "MauUNC = ?, chutat = ?, matt = ? WHERE id = ?")
+                        .arg(table),
+                    p);
+    }
+    if (ok && carry) {
+        const db::Database& tc = G().gDbTaiChinh;
+        const QString newName = Mtennganhang->text(), newNumber = Msohieutaikhoannganhang->text();
+        ok = s.exec(QStringLiteral("UPDATE %1 SET tennganhang = ?, SHtaikhoannganhang = ? "
+                                   "WHERE tennganhang = ? AND SHtaikhoannganhang = ?")
+                        .arg(tc.qualify(QStringLiteral("sodudaunam"))),
+                    {newName, newNumber, oldName, oldNumber});
+        for (const char* side : {"no", "co"})
+            ok = ok && s.exec(QStringLiteral("UPDATE %1 SET tennganhang%2 = ?, SHtaikhoannganhang%2 = ? "
+                                             "WHERE tennganhang%2 = ? AND SHtaikhoannganhang%2 = ?")
+                                  .arg(tc.qualify(QStringLiteral("chitietct")), QLatin1String(side)),
+                              {newName, newNumber, oldName, oldNumber});
+    }
+    if (ok)
+        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
+    if (!ok || !tx.commit()) {
+        baoLoiGhi(s.lastError());
+        return;
+    }
+    if (carry)
+        HienThongBao(QStringLiteral("Đã cập nhật xong!"), QStringLiteral("ok"));
+    docLaiVaTim(id);
+    veCheDoXem();
+}
+
+void frmnganhang::xoaDong()
+{
+    if (soDong() == 0 || !dangODong()) {
+        Mtennganhang->setFocus();
+        return;
+    }
+    if (!lookup::KiemTraDaDung(QStringLiteral("tennganhang"), Data1->text(QStringLiteral("tennganhang")),
+                               QStringLiteral("SHtaikhoannganhang"), Data1->text(QStringLiteral("Sohieutaikhoannganhang")))
+             .isEmpty() &&
+        HienThongBao(QStringLiteral("Tài khoản ngân hàng này đã được sử dụng trong phần kế toán.\r\n\r\n"
+                                    "Có thực sự muốn xoá tài khoản ngân hàng này không ?"),
+                     QStringLiteral("yesno")) != QLatin1String("yes")) {
+        Mtennganhang->setFocus();
+        return;
+    }
+    xoaDongHienTai(bang(tenBang()));
+}

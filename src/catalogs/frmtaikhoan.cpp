@@ -1,0 +1,552 @@
+#include "catalogs/frmtaikhoan.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numbers.h"
+#include "startup/shell.h"
+#include "platform/db/recordset.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dataview.h"
+#include "platform/report/reportrunner.h"
+#include "platform/text/vntext.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+QString reference(const char* table)
+{
+    return db::quoteIdent(db::schema::Reference) + u'.' + QLatin1String(table);
+}
+
+const char* const kFlags[] = {"phongban", "doituong", "nganhang", "loaitien", "nguonkinhphi", "MLNSNN"};
+
+} // namespace
+
+bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const QString& codeColumn)
+{
+    if (!database.isOpen())
+        return false;
+    const bool known = (table == QLatin1String("taikhoan") && codeColumn == QLatin1String("mataikhoan")) ||
+                       (table == QLatin1String("loaits") && codeColumn == QLatin1String("maloaits")) ||
+                       (table == QLatin1String("loaivattu") && codeColumn == QLatin1String("mavt"));
+    if (!known)
+        return false;
+    db::Session& s = *database.session();
+    const QString t = database.qualify(table);
+    const db::Recordset rows = s.query(QStringLiteral("SELECT id, %1 FROM %2").arg(codeColumn, t));
+    if (!rows.ok())
+        return false;
+    if (rows.recordCount() == 0)
+        return true;
+    QList<QPair<qint64, QString>> codes;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        codes.append({rows.valueAt(r, 0).toLongLong(), vntext::fold(rows.valueAt(r, 1).toString())});
+    shell::waitCursor(true);
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    for (const auto& row : codes) {
+        if (!ok)
+            break;
+        const QString code = row.second.trimmed();
+        int matches = 0;
+        for (const auto& other : codes)
+            if (other.second.startsWith(code))
+                ++matches;
+        // The row itself is the first match; a second one is a child code.
+        ok = s.exec(QStringLiteral("UPDATE %1 SET lachitiet = ? WHERE id = ?").arg(t),
+                    {matches >= 2 ? QStringLiteral("K") : QStringLiteral("CT"), row.first});
+    }
+    ok = ok && tx.commit();
+    shell::waitCursor(false);
+    return ok;
+}
+
+frmtaikhoan::frmtaikhoan(QWidget* parent) : CatalogEditor(parent), CrystalReport1(std::make_unique<report::ReportRunner>())
+{
+    setObjectName(QStringLiteral("frmtaikhoan"));
+    Mtentaikhoan = themO(QStringLiteral("Mtentaikhoan"), QStringLiteral("Tên tài khoản"), 255, 0, 0, 1, &Lbltentk);
+    Lbltentk->setObjectName(QStringLiteral("Lbltentk"));
+    Mmataikhoan = themO(QStringLiteral("Mmataikhoan"), QStringLiteral("Mã tài khoản"), 10, 0, 1, 1, &Lblmatk);
+    Lblmatk->setObjectName(QStringLiteral("Lblmatk"));
+    Msonhom = themO(QStringLiteral("Msonhom"), QStringLiteral("Chuyển số dư"), 10, 0, 2, 1, &Lblsonhom);
+    Lblsonhom->setObjectName(QStringLiteral("Lblsonhom"));
+    Mchutat = themO(QStringLiteral("Mchutat"), QStringLiteral("Bảng C.đối TK"), 10, 0, 3, 1, &Lblchutat);
+    Lblchutat->setObjectName(QStringLiteral("Lblchutat"));
+    Mdonvitinh = themO(QStringLiteral("Mdonvitinh"), QStringLiteral("Đơn vị tính"), 10, 0, 4, 1, &Lbldonvitinh);
+    Lbldonvitinh->setObjectName(QStringLiteral("Lbldonvitinh"));
+    vungNhap()->setColumnStretch(0, 5);
+    for (int c = 1; c <= 4; ++c)
+        vungNhap()->setColumnStretch(c, 1);
+    Mtentaikhoan->setMinimumWidth(300);
+    // Name and code are the search boxes of view mode: light yellow.
+    for (QLineEdit* b : {Mtentaikhoan, Mmataikhoan}) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Base, QColor(255, 255, 225));
+        b->setPalette(p);
+    }
+    lamSachKhiRoi(Mtentaikhoan);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* flags = new QHBoxLayout(Frame1);
+    auto check = [&](const char* name, const QString& text) {
+        auto* c = new QCheckBox(text, Frame1);
+        c->setObjectName(QLatin1String(name));
+        flags->addWidget(c);
+        return c;
+    };
+    Checkphongban = check("Checkphongban", QStringLiteral("Đơn vị"));
+    Checkdoituong = check("Checkdoituong", QStringLiteral("Đối tượng"));
+    Checknganhang = check("Checknganhang", QStringLiteral("Ngân hàng"));
+    Checkloaitien = check("Checkloaitien", QStringLiteral("Loại tiền"));
+    Checknguonkinhphi = check("Checknguonkinhphi", QStringLiteral("Nguồn KP"));
+    Checkmlnsnn = check("Checkmlnsnn", QStringLiteral("MLNSNN"));
+    flags->addStretch(1);
+    vungNhap()->addWidget(Frame1, 2, 0, 1, 5);
+    Frame1->setEnabled(false);
+
+    cmdtylehaomon = new QPushButton(QStringLiteral("Cập nhật Tỷ lệ HM"), this);
+    cmdtylehaomon->setObjectName(QStringLiteral("cmdtylehaomon"));
+    cmdtylehaomon->hide();
+    themNut(cmdtylehaomon);
+    Cmdin = new QPushButton(QStringLiteral("&In"), this);
+    Cmdin->setObjectName(QStringLiteral("Cmdin"));
+    themNut(Cmdin);
+    connect(Cmdin, &QPushButton::clicked, this, [this] {
+        if (!cheDo.isEmpty())
+            return;
+        chuanBiIn();
+        CrystalReport1->Run();
+    });
+    connect(cmdtylehaomon, &QPushButton::clicked, this, [this] {
+        if (cheDo.isEmpty() && laTaiSan() && !chiXem())
+            capNhatTyLeHaoMon();
+    });
+
+    DBGrid1->addColumn(QStringLiteral("Tentaikhoan"), Lbltentk->text(), 330);
+    DBGrid1->addColumn(QStringLiteral("Mataikhoan"), Lblmatk->text(), 90);
+    DBGrid1->addColumn(QStringLiteral("chuyensodu"), Lblsonhom->text(), 90);
+    DBGrid1->addColumn(QStringLiteral("chutat"), Lblchutat->text(), 90);
+    DBGrid1->addColumn(QStringLiteral("donvitinh"), Lbldonvitinh->text(), 80);
+
+    setTabOrder(Mtentaikhoan, Mmataikhoan);
+    setTabOrder(Mmataikhoan, Msonhom);
+    setTabOrder(Msonhom, Mchutat);
+    setTabOrder(Mchutat, Mdonvitinh);
+    resize(860, 520);
+}
+
+frmtaikhoan::~frmtaikhoan() = default;
+
+QString frmtaikhoan::nguonDuLieu(const QString& table)
+{
+    if (table == QLatin1String("taikhoan"))
+        return QStringLiteral("select * from ") + reference("taikhoan") + QStringLiteral(" order by mataikhoan");
+    if (table == QLatin1String("loaits"))
+        return QStringLiteral("select id, Chutat, lachitiet, cothesua, maloaits as Mataikhoan, "
+                              "tenloaits as Tentaikhoan, strtylehaomon as chuyensodu,tylehaomon, Donvitinh from ") +
+               reference("loaits") + QStringLiteral(" order by maloaits");
+    if (table == QLatin1String("loaivattu"))
+        return QStringLiteral("select id, Chutat, lachitiet, cothesua, mavt as Mataikhoan, "
+                              "tenvt as Tentaikhoan, Donvitinh from ") +
+               reference("loaivattu") + QStringLiteral(" order by mavt");
+    return QString();
+}
+
+bool frmtaikhoan::datDanhSach(const QString& table)
+{
+    if (table == QLatin1String("taikhoan")) {
+        Mmataikhoan->setMaxLength(10);
+        Lbltentk->setText(QStringLiteral("Tên tài khoản"));
+        Lblmatk->setText(QStringLiteral("Mã tài khoản"));
+        Lblsonhom->setText(QStringLiteral("Chuyển số dư"));
+        Frame1->show();
+        Lbldonvitinh->setText(QStringLiteral("Chọn nhóm"));
+        Lbldonvitinh->show();
+        Mdonvitinh->hide();
+        Lblchutat->setText(QStringLiteral("Bảng C.đối TK"));
+        TxtTenbang = QStringLiteral("tài khoản");
+        Txttentruongmaso = QStringLiteral("mataikhoan");
+    } else if (table == QLatin1String("loaits")) {
+        cmdtylehaomon->show();
+        Mtentaikhoan->setMaxLength(100);
+        Mmataikhoan->setMaxLength(20);
+        Lbltentk->setText(QStringLiteral("Tên tài sản cố định"));
+        Lblmatk->setText(QStringLiteral("Mã TSCĐ"));
+        Lblsonhom->setText(QStringLiteral("Hao mòn"));
+        Lblchutat->setText(QStringLiteral("Chữ tắt"));
+        Lbldonvitinh->setText(QStringLiteral("Đơn vị tính"));
+        Frame1->hide();
+        TxtTenbang = QStringLiteral("TSCĐ và dụng cụ lâu bền");
+        Txttentruongmaso = QStringLiteral("maloaits");
+    } else if (table == QLatin1String("loaivattu")) {
+        Mtentaikhoan->setMaxLength(150);
+        Mmataikhoan->setMaxLength(20);
+        Lblsonhom->setText(QString());
+        Lblsonhom->hide();
+        Msonhom->setEnabled(false);
+        Msonhom->hide();
+        Lbltentk->setText(QStringLiteral("Tên, quy cách, chất lượng vật tư HH"));
+        Lblmatk->setText(QStringLiteral("Mã vật tư, HH"));
+        Lblchutat->setText(QStringLiteral("Chữ tắt"));
+        Lbldonvitinh->setText(QStringLiteral("Đơn vị tính"));
+        Frame1->hide();
+        TxtTenbang = QStringLiteral("vật tư hàng hoá");
+        Txttentruongmaso = QStringLiteral("mavt");
+    } else {
+        return false;
+    }
+    Txttenbangtrongmdb = table;
+    lbltrangthai->setText(tieuDeXem());
+    const QList<QLabel*> labels{Lbltentk, Lblmatk, Lblsonhom, Lblchutat, Lbldonvitinh};
+    for (int c = 0; c < labels.size(); ++c)
+        DBGrid1->setColumnCaption(c, labels[c]->text());
+    DBGrid1->setColumnVisible(2, !laVatTu());
+    DBGrid1->setColumnVisible(4, !laTaiKhoan());
+    return true;
+}
+
+QString frmtaikhoan::tenBang() const
+{
+    return (laTaiKhoan() || laTaiSan() || laVatTu()) ? Txttenbangtrongmdb : QString();
+}
+
+QString frmtaikhoan::cotTen() const
+{
+    if (laTaiKhoan())
+        return QStringLiteral("tentaikhoan");
+    if (laTaiSan())
+        return QStringLiteral("tenloaits");
+    return QStringLiteral("tenvt");
+}
+
+QList<QLineEdit*> frmtaikhoan::oNhap() const
+{
+    return {Mtentaikhoan, Mmataikhoan, Msonhom, Mchutat, Mdonvitinh};
+}
+
+QList<QCheckBox*> frmtaikhoan::oCo() const
+{
+    return {Checkphongban, Checkdoituong, Checknganhang, Checkloaitien, Checknguonkinhphi, Checkmlnsnn};
+}
+
+void frmtaikhoan::hienCo()
+{
+    const QList<QCheckBox*> boxes = oCo();
+    for (int i = 0; i < boxes.size(); ++i)
+        boxes[i]->setChecked(dangODong() && Data1->value(QLatin1String(kFlags[i])).toBool());
+}
+
+void frmtaikhoan::hienDong()
+{
+    const int code = maDinhDang_;
+    maDinhDang_ = 102;
+    Mtentaikhoan->setText(Data1->text(QStringLiteral("Tentaikhoan")));
+    Mmataikhoan->setText(Data1->text(QStringLiteral("Mataikhoan")));
+    if (!laVatTu()) {
+        const QString carry = Data1->text(QStringLiteral("chuyensodu")).trimmed();
+        Msonhom->setText(carry.isEmpty() || carry == QLatin1String("0") ? carry : DinhDangSo(DocSo(carry, 1), code));
+    }
+    if (laTaiKhoan())
+        hienCo();
+    Mchutat->setText(Data1->text(QStringLiteral("chutat")));
+    Mdonvitinh->setText(laTaiKhoan() ? QString() : Data1->text(QStringLiteral("donvitinh")));
+}
+
+void frmtaikhoan::khoaOXem()
+{
+    // The name and code boxes stay open for the search.
+    Mtentaikhoan->setReadOnly(false);
+    Mmataikhoan->setReadOnly(false);
+    Msonhom->setReadOnly(true);
+    Mchutat->setReadOnly(true);
+    Mdonvitinh->setReadOnly(true);
+    Frame1->setEnabled(false);
+}
+
+void frmtaikhoan::batDauNap()
+{
+    // A cancelled add shows the rate with two decimals.
+    maDinhDang_ = 2;
+    Mtentaikhoan->setReadOnly(false);
+    Mmataikhoan->setReadOnly(false);
+    Mdonvitinh->setReadOnly(false);
+    Msonhom->setReadOnly(laVatTu());
+    Mchutat->setReadOnly(false);
+    Frame1->setEnabled(true);
+    Mtentaikhoan->clear();
+    Mchutat->clear();
+    Mtentaikhoan->setFocus();
+}
+
+void frmtaikhoan::batDauSua()
+{
+    const bool builtIn = laDongCoDinh();
+    Mtentaikhoan->setReadOnly(builtIn);
+    Mmataikhoan->setReadOnly(builtIn);
+    Mdonvitinh->setReadOnly(builtIn);
+    Msonhom->setReadOnly(laVatTu() || (builtIn && laTaiSan()));
+    Mchutat->setReadOnly(false);
+    Frame1->setEnabled(true);
+    Mtentaikhoan->setFocus();
+}
+
+void frmtaikhoan::datNutRieng(bool viewMode)
+{
+    Cmdin->setEnabled(viewMode);
+    cmdtylehaomon->setEnabled(viewMode && !chiXem());
+}
+
+void frmtaikhoan::ghiDia()
+{
+    const QString table = bang(tenBang());
+    if (table.isEmpty())
+        return;
+    const bool adding = cheDo == QLatin1String("nap");
+    const QString name = Mtentaikhoan->text();
+    const QString code = Mmataikhoan->text();
+    if (name.trimmed().isEmpty() || code.trimmed().isEmpty()) {
+        HienThongBao(QStringLiteral("Phải điền nội dung ở các ô ") + Lbltentk->text() + u',' + Lblmatk->text() +
+                         QStringLiteral(", không được để ô trắng !"),
+                     QStringLiteral("ok"));
+        Mtentaikhoan->setFocus();
+        return;
+    }
+    const QString codeCol = Txttentruongmaso;
+    const bool codeChanged = !vntext::equalNoCase(code, Data1->text(QStringLiteral("Mataikhoan")));
+    const bool abbrChanged = !vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
+    const bool unchanged = !adding && !codeChanged && !abbrChanged;
+    if (!unchanged && soDong() > 0) {
+        if (adding || codeChanged) {
+            const db::Recordset hit = truyVan(
+                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ? ORDER BY %1").arg(codeCol, cotTen(), table),
+                {code.trimmed()});
+            if (hit.recordCount() > 0) {
+                HienThongBao(Lblmatk->text() + QStringLiteral("  '") + hit.valueAt(0, 0).toString() +
+                                 QStringLiteral("'  đã dùng cho   '") + hit.valueAt(0, 1).toString() +
+                                 QStringLiteral("' .\r\nCần phải dùng ") + Lblmatk->text() + QStringLiteral(" khác!"),
+                             QStringLiteral("ok"));
+                chonO(Mmataikhoan, code.trimmed().size());
+                return;
+            }
+        }
+        const QString abbr = Mchutat->text().trimmed();
+        if (!laTaiKhoan() && !abbr.isEmpty() && (adding || abbrChanged)) {
+            const db::Recordset hit = truyVan(
+                QStringLiteral("SELECT chutat, %1 FROM %2 WHERE chutat = ? ORDER BY %3").arg(cotTen(), table, codeCol),
+                {abbr});
+            if (hit.recordCount() > 0) {
+                HienThongBao(QStringLiteral("Chữ tắt '") + hit.valueAt(0, 0).toString() +
+                                 QStringLiteral("'  đã dùng cho '") + hit.valueAt(0, 1).toString() +
+                                 QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
+                             QStringLiteral("ok"));
+                chonO(Mchutat, abbr.size());
+                return;
+            }
+        }
+    }
+
+    // The carry count is a number; the rate keeps its text beside its value.
+    const double carry = DocSo(Msonhom->text(), 1000) / 1000.0;
+    QStringList cols{cotTen(), codeCol, QStringLiteral("chutat")};
+    db::Params values{name, code, Mchutat->text()};
+    if (laTaiKhoan()) {
+        cols << QStringLiteral("chuyensodu");
+        values << qint64(carry);
+        if (adding) {
+            const QList<QCheckBox*> boxes = oCo();
+            for (int i = 0; i < boxes.size(); ++i) {
+                cols << QLatin1String(kFlags[i]);
+                values << boxes[i]->isChecked();
+            }
+        }
+    } else {
+        cols << QStringLiteral("donvitinh");
+        values << Mdonvitinh->text();
+        if (laTaiSan()) {
+            cols << QStringLiteral("strtylehaomon") << QStringLiteral("tylehaomon");
+            values << Msonhom->text().trimmed() << DocSo(Msonhom->text(), 1000);
+        }
+    }
+
+    db::Session& s = *coSoDuLieu().session();
+    qint64 id = idHienTai();
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    if (ok && adding) {
+        cols << QStringLiteral("cothesua");
+        values << QStringLiteral("C");
+        ok = s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u',')),
+                    values);
+        id = s.lastInsertId();
+    } else if (ok) {
+        QStringList sets;
+        for (const QString& c : cols)
+            sets << c + QStringLiteral(" = ?");
+        values << id;
+        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(u',')), values);
+        if (ok && laTaiKhoan()) {
+            // The group of the first three characters shares the carry count,
+            // the level and the flags.
+            const QString level = Mchutat->text().trimmed();
+            const QString groupLevel =
+                QStringLiteral("4,5,6,7").contains(level, Qt::CaseInsensitive) ? level : QStringLiteral("3");
+            db::Params p{qint64(carry), groupLevel};
+            for (QCheckBox* c : oCo())
+                p << c->isChecked();
+            const QString prefix = code.trimmed().left(3);
+            p << prefix.size() << prefix;
+            ok = s.exec(QStringLiteral("UPDATE %1 SET chuyensodu = ?, chutat = ?, phongban = ?, doituong = ?, "
+                                       "nganhang = ?, loaitien = ?, nguonkinhphi = ?, MLNSNN = ? "
+                                       "WHERE substr(mataikhoan, 1, ?) = ? COLLATE NOCASE")
+                            .arg(table),
+                        p);
+        }
+    }
+    if (ok)
+        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
+    if (!ok || !tx.commit()) {
+        baoLoiGhi(s.lastError());
+        return;
+    }
+    changedList_ = true;
+    maDinhDang_ = 102;
+    docLaiVaTim(id);
+    veCheDoXem();
+}
+
+void frmtaikhoan::xoaDong()
+{
+    if (xoaDongHienTai(bang(tenBang())))
+        changedList_ = true;
+}
+
+void frmtaikhoan::tim(bool next)
+{
+    if (soDong() == 0)
+        return;
+    if (!next) {
+        QWidget* f = QApplication::focusWidget();
+        if (f == Mmataikhoan) {
+            timTruong_ = QStringLiteral("Mataikhoan");
+            timMau_ = Mmataikhoan->text().trimmed() + u'*';
+        } else if (f == Mtentaikhoan) {
+            timTruong_ = QStringLiteral("Tentaikhoan");
+            timMau_ = u'*' + Mtentaikhoan->text().trimmed() + u'*';
+        } else {
+            return;
+        }
+    } else if (timTruong_.isEmpty()) {
+        return;
+    }
+    if (Data1->absolutePosition() < 0)
+        Data1->moveFirst();
+    const int remembered = Data1->absolutePosition();
+    const QString field = timTruong_, pattern = timMau_;
+    auto match = [field, pattern](const db::RowRef& r) { return vntext::jetLikeMatch(pattern, r.text(field)); };
+    const bool found = next ? Data1->findNext(match) : Data1->findFirst(match);
+    if (!found || Data1->noMatch())
+        Data1->setAbsolutePosition(remembered < 0 ? 0 : remembered);
+    DBGrid1->setFocus();
+}
+
+bool frmtaikhoan::formKeyUp(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_F4:
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            if (!box->isReadOnly())
+                box->clear();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (cheDo.isEmpty())
+            tim(false);
+        return true;
+    case Qt::Key_F3:
+        // Only in view mode, so that an edit stays on the row it began on.
+        if (cheDo.isEmpty())
+            tim(true);
+        return true;
+    default:
+        return CatalogEditor::formKeyUp(e);
+    }
+}
+
+void frmtaikhoan::formUnload()
+{
+    if (changedList_)
+        DanhDauMaChiTiet(coSoDuLieu(), tenBang(), Txttentruongmaso);
+}
+
+void frmtaikhoan::chuanBiIn()
+{
+    db::Session& s = *coSoDuLieu().session();
+    const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report/");
+    db::Recordset rows;
+    CrystalReport1->reset();
+    if (laTaiSan()) {
+        rows = s.query(QStringLiteral("select Chutat, lachitiet, cothesua, maloaits as Mataikhoan, "
+                                      "tenloaits as Tentaikhoan, tylehaomon/1000 as chuyensodu, Donvitinh from ") +
+                       reference("loaits") + QStringLiteral(" order by maloaits"));
+        CrystalReport1->setReportFileName(folder + QStringLiteral("brtaikhoan4.rpt"));
+        CrystalReport1->setFormula(0, QStringLiteral("ftieude = 'danh mục TSCĐ và dụng cụ lâu bền'"));
+    } else {
+        rows = s.query(Data1->recordSource());
+        CrystalReport1->setReportFileName(folder + QStringLiteral("brtaikhoan.rpt"));
+        CrystalReport1->setFormula(0, laTaiKhoan() ? QStringLiteral("ftieude = 'Danh mục tài khoản'")
+                                                   : QStringLiteral("ftieude = 'danh mục vật tư, hàng hoá'"));
+    }
+    auto quoted = [](const QString& t) { return u'\'' + QString(t).replace(u'\'', QStringLiteral("''")) + u'\''; };
+    CrystalReport1->setFormula(1, QStringLiteral("ftentaikhoan = ") + quoted(Lbltentk->text()));
+    CrystalReport1->setFormula(2, QStringLiteral("fmataikhoan = ") + quoted(Lblmatk->text()));
+    CrystalReport1->setFormula(3, QStringLiteral("fsonhom = ") + quoted(Lblsonhom->text()));
+    CrystalReport1->setFormula(4, QStringLiteral("fchutat = ") + quoted(Lblchutat->text()));
+    CrystalReport1->setFormula(5, QStringLiteral("fdonvitinh = ") + quoted(Lbldonvitinh->text()));
+    CrystalReport1->setDataSource(rows);
+}
+
+void frmtaikhoan::capNhatTyLeHaoMon()
+{
+    const db::Database& vt = G().gDbVTTS;
+    if (!vt.isOpen() || !vt.hasTable(QStringLiteral("tscd"))) {
+        baoLoiGhi(QStringLiteral(" không mở được dữ liệu tài sản."));
+        return;
+    }
+    db::Session& s = *vt.session();
+    const QString tscd = vt.qualify(QStringLiteral("tscd"));
+    const QString kinds = QStringLiteral("(SELECT * FROM ") + reference("loaits") +
+                          QStringLiteral(" WHERE tylehaomon > 0 AND cothesua = 'K')");
+    // An asset takes the rate of the built-in kind whose code (of the same
+    // length) and name it carries.
+    const QString same = QStringLiteral("k.maloaits = %1.MaloaiTS AND length(k.maloaits) = length(%1.MaloaiTS) "
+                                        "AND k.tenloaits = %1.TenloaiTS")
+                             .arg(tscd);
+    db::Transaction tx(s);
+    bool ok = tx.ok() && s.exec(QStringLiteral("UPDATE %1 SET nam9 = 0").arg(tscd)) &&
+              s.exec(QStringLiteral("UPDATE %1 SET nam9 = 9999 WHERE substr(MaloaiTS, 1, 1) <= '6'").arg(tscd)) &&
+              s.exec(QStringLiteral("UPDATE %1 SET StrTylehaomon = (SELECT k.strtylehaomon FROM %2 AS k WHERE %3 LIMIT 1), "
+                                    "Tylehaomon = (SELECT k.tylehaomon FROM %2 AS k WHERE %3 LIMIT 1), "
+                                    "TenloaiTS = (SELECT k.tenloaits FROM %2 AS k WHERE %3 LIMIT 1), nam9 = 0 "
+                                    "WHERE EXISTS (SELECT 1 FROM %2 AS k WHERE %3)")
+                         .arg(tscd, kinds, same));
+    if (!ok || !tx.commit()) {
+        baoLoiGhi(s.lastError());
+        return;
+    }
+    HienThongBao(QStringLiteral("Đã cập nhật xong tỷ lệ hao mòn trong bảng này cho các tài sản "
+                                "có trong phần dữ liệu tài sản. \r\n"
+                                "Người dùng cần sử dụng chức năng tra cứu tài sản, đánh dấu điều kiện "
+                                "'Tỷ lệ hao mòn sai' để xem và sửa trực tiếp những "
+                                "tài sản đặt tỷ lệ hao mòn chưa đúng."),
+                 QStringLiteral("ok"));
+}

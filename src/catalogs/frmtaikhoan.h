@@ -1,0 +1,98 @@
+#pragma once
+// The catalogue editor of the three lists whose codes form a hierarchy by
+// prefix: the chart of accounts (taikhoan), the asset kinds (loaits) and the
+// material kinds (loaivattu). Accounts carry a carry-forward digit count, a
+// trial-balance level and six detail flags, which an edit writes to every
+// account of its three-character group; closing the window after a change
+// marks every code as a leaf ("CT") or a group ("K").
+#include "mainwindow/frmdanhmuc.h"
+
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+
+namespace report {
+class ReportRunner;
+}
+
+class frmtaikhoan : public CatalogEditor {
+    Q_OBJECT
+public:
+    explicit frmtaikhoan(QWidget* parent = nullptr);
+    ~frmtaikhoan() override;
+
+    // Makes the window the editor of one list ("taikhoan", "loaits",
+    // "loaivattu"): mode fields, captions, limits and shown boxes. False for
+    // any other name.
+    bool datDanhSach(const QString& table);
+    // Record source of a list on the reference file.
+    static QString nguonDuLieu(const QString& table);
+
+    // Hidden mode fields.
+    QString Txttenbangtrongmdb;
+    QString Txttentruongmaso;
+
+    QLabel* Lbltentk = nullptr;
+    QLabel* Lblmatk = nullptr;
+    QLabel* Lblsonhom = nullptr;
+    QLabel* Lblchutat = nullptr;
+    QLabel* Lbldonvitinh = nullptr;
+    QLineEdit* Mtentaikhoan = nullptr;
+    QLineEdit* Mmataikhoan = nullptr;
+    QLineEdit* Msonhom = nullptr;
+    QLineEdit* Mchutat = nullptr;
+    QLineEdit* Mdonvitinh = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QCheckBox* Checkphongban = nullptr;
+    QCheckBox* Checkdoituong = nullptr;
+    QCheckBox* Checknganhang = nullptr;
+    QCheckBox* Checkloaitien = nullptr;
+    QCheckBox* Checknguonkinhphi = nullptr;
+    QCheckBox* Checkmlnsnn = nullptr;
+    QPushButton* cmdtylehaomon = nullptr;
+    QPushButton* Cmdin = nullptr;
+    // The print control.
+    std::unique_ptr<report::ReportRunner> CrystalReport1;
+
+    // Raised by every save and delete; the leaf marking runs on closing.
+    bool daThayDoiDanhMuc() const { return changedList_; }
+
+    // Prepares the print control for the list (layout, formulas, rows).
+    void chuanBiIn();
+    // Gives the built-in asset kinds' rates to the assets of the assets file.
+    void capNhatTyLeHaoMon();
+
+protected:
+    QString tenBang() const override;
+    QList<QLineEdit*> oNhap() const override;
+    void hienDong() override;
+    void batDauNap() override;
+    void batDauSua() override;
+    void khoaOXem() override;
+    void ghiDia() override;
+    void xoaDong() override;
+    void datNutRieng(bool viewMode) override;
+    bool f4ChiOMo() const override { return true; }
+    bool formKeyUp(QKeyEvent* e) override;
+    void formUnload() override;
+
+private:
+    bool laTaiKhoan() const { return Txttenbangtrongmdb == QLatin1String("taikhoan"); }
+    bool laTaiSan() const { return Txttenbangtrongmdb == QLatin1String("loaits"); }
+    bool laVatTu() const { return Txttenbangtrongmdb == QLatin1String("loaivattu"); }
+    QString cotTen() const;
+    QList<QCheckBox*> oCo() const;
+    void hienCo();
+    void tim(bool next);
+
+    bool changedList_ = false;
+    int maDinhDang_ = 102;
+    QString timTruong_;
+    QString timMau_;
+};
+
+// Marks every row of a list as a leaf ("CT": no other row's code begins with
+// its code) or a group ("K"), in one transaction. `table` is one of
+// "taikhoan", "loaits", "loaivattu" of the file; `codeColumn` its code column.
+bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const QString& codeColumn);

@@ -1,0 +1,203 @@
+#include "mainwindow/frmdanhmuc_mo.h"
+#include "catalogs/frmMLNSNN.h"
+#include "catalogs/frmloaitien.h"
+#include "catalogs/frmnganhang.h"
+#include "catalogs/frmtaikhoan.h"
+#include "mainwindow/frmkhoidonvi.h"
+#include "mainwindow/frmloaidoituong.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/referencelists.h"
+#include "startup/shell.h"
+#include "platform/db/recordset.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dataview.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+namespace catalog {
+
+namespace {
+
+struct CodeList {
+    const char* key;
+    bool numbered;       // frmkhoidonvi, else frmloaidoituong
+    const char* table;   // table in the file
+    const char* label;   // name label
+    const char* words;   // TxtTenbang
+    bool local;          // the machine's own reference file
+    const char* listKey; // for CapNhatBangLoaiCT
+};
+
+const CodeList kCodeLists[] = {
+    {"mnuchutat", false, "chutat", "Chữ đủ", "chữ tắt", true, ""},
+    {"mnukinhphi", false, "nguonkp", "Nguồn kinh phí", "nguồn kinh phí", false, "Bangnguonkp"},
+    {"mnuloaidoituong", false, "loaidoituong", "Loại đối tượng", "loại đối tượng", false, ""},
+    {"mnukhoidonvi", true, "khoidonvi", "Khối đơn vị", "khối đơn vị", false, "Bangkhoidonvi"},
+    {"mnuloaict", true, "loaict", "Loại chứng từ", "loại chứng từ", false, "Bangloaict"},
+    {"mnuloaidonvi", true, "loaidonvi", "Loại đơn vị", "loại đơn vị", false, "Bangloaidonvi"},
+};
+
+const CodeList* codeList(const QString& k)
+{
+    for (const CodeList& c : kCodeLists)
+        if (k == QLatin1String(c.key))
+            return &c;
+    return nullptr;
+}
+
+// Key -> the table of the shared list and the list key.
+struct Shared {
+    const char* key;
+    db::Recordset SharedState::*list;
+    const char* listKey;
+};
+
+const Shared kShared[] = {
+    {"mnuchutat", &SharedState::gRsChuTat, ""},
+    {"mnukinhphi", &SharedState::gRsNguonKP, "Bangnguonkp"},
+    {"mnuloaidoituong", &SharedState::gRsLoaiDoiTuong, ""},
+    {"mnukhoidonvi", &SharedState::gRsKhoiDonVi, "Bangkhoidonvi"},
+    {"mnuloaict", &SharedState::gRsLoaiCT, "Bangloaict"},
+    {"mnuloaidonvi", &SharedState::gRsLoaiDonVi, "Bangloaidonvi"},
+    {"mnutaikhoan", &SharedState::gRsTaiKhoan, "Bangtaikhoan"},
+    {"mnutscd", &SharedState::gRsLoaiTS, "BangloaiTS"},
+    {"mnuvatu", &SharedState::gRsLoaiVatTu, "BangloaiVT"},
+    {"mnunscd", &SharedState::gRsMLNSCD, "BangMLNSCD"},
+    {"mnunsnn", &SharedState::gRsMLNSNN, "BangMLNSNN"},
+    {"mnuloaikhoan", &SharedState::gRsLoaiKhoan, "Bangloaikhoan"},
+    {"mnuloaitien", &SharedState::gRsLoaiTien, "Bangloaitien"},
+    {"mnunganhang", &SharedState::gRsNganHang, "Bangnganhang"},
+};
+
+CatalogEditor* taoDanhMuc(const QString& k, QWidget* parent, db::Database* database, QString* sql)
+{
+    SharedState& g = G();
+    *database = g.gDbThamKhao;
+    auto ref = [](const char* table) { return db::quoteIdent(db::schema::Reference) + u'.' + QLatin1String(table); };
+    if (const CodeList* c = codeList(k)) {
+        const QString table = QLatin1String(c->table);
+        if (c->local) {
+            *database = g.gDbHTNamLocal;
+            *sql = QStringLiteral("select id, chutat, matt, chudu as loaidoituong, cothesua from ") +
+                   db::quoteIdent(db::schema::Local) + QStringLiteral(".chutat order by matt");
+        } else if (table == QLatin1String("khoidonvi") || table == QLatin1String("loaidoituong")) {
+            *sql = QStringLiteral("select * from ") + ref(c->table) + QStringLiteral(" order by matt");
+        } else {
+            *sql = QStringLiteral("select id, chutat, matt, %1 as %2, cothesua from ")
+                       .arg(table, c->numbered ? QStringLiteral("khoidonvi") : QStringLiteral("loaidoituong")) +
+                   ref(c->table) + QStringLiteral(" order by matt");
+        }
+        if (c->numbered) {
+            auto* w = new frmkhoidonvi(parent);
+            if (table == QLatin1String("loaict"))
+                w->Mkhoidonvi->setMaxLength(50);
+            w->Lblloaidoituong->setText(QString::fromUtf8(c->label));
+            w->TxtTenbang = QString::fromUtf8(c->words);
+            w->Txttenbangtrongmdb = table;
+            w->lbltrangthai->setText(QStringLiteral("Xem danh mục ") + w->TxtTenbang);
+            w->DBGrid1->setColumnCaption(0, w->Lblloaidoituong->text());
+            return w;
+        }
+        auto* w = new frmloaidoituong(parent);
+        w->Lblloaidoituong->setText(QString::fromUtf8(c->label));
+        w->TxtTenbang = QString::fromUtf8(c->words);
+        w->Txttenbangtrongmdb = table;
+        w->lbltrangthai->setText(QStringLiteral("Xem danh sách ") + w->TxtTenbang);
+        return w;
+    }
+    if (k == QLatin1String("mnutaikhoan") || k == QLatin1String("mnutscd") || k == QLatin1String("mnuvatu")) {
+        const QString table = k == QLatin1String("mnutaikhoan") ? QStringLiteral("taikhoan")
+                              : k == QLatin1String("mnutscd")   ? QStringLiteral("loaits")
+                                                                : QStringLiteral("loaivattu");
+        auto* w = new frmtaikhoan(parent);
+        w->datDanhSach(table);
+        *sql = frmtaikhoan::nguonDuLieu(table);
+        return w;
+    }
+    if (k == QLatin1String("mnunscd") || k == QLatin1String("mnunsnn") || k == QLatin1String("mnuloaikhoan")) {
+        const QString title = k == QLatin1String("mnunscd")   ? QStringLiteral("Mục lục thu chi tài chính CĐ")
+                              : k == QLatin1String("mnunsnn") ? QStringLiteral("Mục lục ngân sách NN")
+                                                              : QStringLiteral("danh mục loại, khoản NSNN");
+        auto* w = new frmMLNSNN(parent);
+        w->datDanhSach(title);
+        *sql = frmMLNSNN::nguonDuLieu(frmMLNSNN::loaiDanhSach(title));
+        return w;
+    }
+    if (k == QLatin1String("mnuloaitien") || k == QLatin1String("mnunguoidung")) {
+        auto* w = new frmloaitien(parent);
+        if (k == QLatin1String("mnunguoidung")) {
+            w->datCheDoNguoiDung();
+            *sql = QStringLiteral("select * from ") + ref("nguoidung") + QStringLiteral(" order by id");
+        } else {
+            *sql = QStringLiteral("select * from ") + ref("loaitien") + QStringLiteral(" order by matt");
+        }
+        return w;
+    }
+    if (k == QLatin1String("mnunganhang")) {
+        *sql = QStringLiteral("select * from ") + ref("nganhang") + QStringLiteral(" order by matt");
+        return new frmnganhang(parent);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool laKhoaDanhMuc(const QString& key)
+{
+    const QString k = key.toLower();
+    for (const Shared& s : kShared)
+        if (k == QLatin1String(s.key))
+            return true;
+    return k == QLatin1String("mnunguoidung");
+}
+
+CatalogEditor* chuanBiDanhMuc(const QString& key, QWidget* parent)
+{
+    const QString k = key.toLower();
+    shell::waitCursor(true);
+    db::Database database;
+    QString sql;
+    CatalogEditor* w = taoDanhMuc(k, parent, &database, &sql);
+    if (!w)
+        return nullptr;
+    if (!w->moDuLieu(database, sql)) {
+        delete w;
+        shell::waitCursor(false);
+        HienThongBao(QStringLiteral("Không mở được file dữ liệu để nạp sửa ! "), QStringLiteral("ok"));
+        return nullptr;
+    }
+    shell::waitCursor(false);
+    // The user list is guarded by the administrator's login instead.
+    if (k != QLatin1String("mnunguoidung") && !CatalogEditor::coQuyenSua())
+        w->datChiXem(true);
+    return w;
+}
+
+void sauKhiDongDanhMuc(const QString& key)
+{
+    const QString k = key.toLower();
+    SharedState& g = G();
+    for (const Shared& s : kShared) {
+        if (k != QLatin1String(s.key))
+            continue;
+        db::Recordset& list = g.*(s.list);
+        if (list.isOpen())
+            list.requery();
+        CapNhatBangLoaiCT(QLatin1String(s.listKey));
+        return;
+    }
+}
+
+void MoDanhMuc(const QString& key, QWidget* parent)
+{
+    CatalogEditor* w = chuanBiDanhMuc(key, parent);
+    if (!w)
+        return;
+    w->exec();
+    delete w;
+    sauKhiDongDanhMuc(key);
+}
+
+} // namespace catalog

@@ -1,0 +1,175 @@
+#include "mainwindow/frmkhoidonvi.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "platform/db/recordset.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dataview.h"
+#include "platform/text/vntext.h"
+
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+bool laBangHopLe(const QString& t)
+{
+    return t == QLatin1String("khoidonvi") || t == QLatin1String("loaict") || t == QLatin1String("loaidonvi");
+}
+} // namespace
+
+frmkhoidonvi::frmkhoidonvi(QWidget* parent) : CatalogEditor(parent)
+{
+    setObjectName(QStringLiteral("frmkhoidonvi"));
+    Mkhoidonvi = themO(QStringLiteral("Mkhoidonvi"), QStringLiteral("Khối đơn vị"), 150, 0, 0, 1, &Lblloaidoituong);
+    Lblloaidoituong->setObjectName(QStringLiteral("Lblloaidoituong"));
+    Mchutat = themO(QStringLiteral("Mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 1, 1, &Label1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Mmatt = themO(QStringLiteral("Mmatt"), QStringLiteral("Thứ tự"), 10, 0, 2, 1, &Label3);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    vungNhap()->setColumnStretch(0, 4);
+    vungNhap()->setColumnStretch(1, 1);
+    vungNhap()->setColumnStretch(2, 1);
+    Mkhoidonvi->setMinimumWidth(320);
+    lamSachKhiRoi(Mkhoidonvi);
+    DBGrid1->addColumn(QStringLiteral("khoidonvi"), QStringLiteral("Tên"), 360);
+    DBGrid1->addColumn(QStringLiteral("chutat"), QStringLiteral("Chữ tắt"), 90);
+    DBGrid1->addColumn(QStringLiteral("matt"), QStringLiteral("Thứ tự"), 70);
+    setTabOrder(Mkhoidonvi, Mchutat);
+    setTabOrder(Mchutat, Mmatt);
+    resize(620, 440);
+}
+
+QString frmkhoidonvi::tenBang() const
+{
+    return laBangHopLe(Txttenbangtrongmdb) ? Txttenbangtrongmdb : QString();
+}
+
+QList<QLineEdit*> frmkhoidonvi::oNhap() const
+{
+    return {Mkhoidonvi, Mchutat, Mmatt};
+}
+
+void frmkhoidonvi::hienDong()
+{
+    Mkhoidonvi->setText(Data1->text(QStringLiteral("khoidonvi")));
+    Mchutat->setText(Data1->text(QStringLiteral("chutat")));
+    Mmatt->setText(Data1->text(QStringLiteral("matt")));
+}
+
+void frmkhoidonvi::batDauNap()
+{
+    for (QLineEdit* b : oNhap())
+        b->setReadOnly(false);
+    Mkhoidonvi->clear();
+    Mchutat->clear();
+    Mmatt->setText(QString::number(soDong() + 1));
+    Mkhoidonvi->setFocus();
+}
+
+void frmkhoidonvi::batDauSua()
+{
+    for (QLineEdit* b : oNhap())
+        b->setReadOnly(false);
+    // A built-in row keeps its name; its abbreviation and place may change.
+    Mkhoidonvi->setReadOnly(laDongCoDinh());
+    Mkhoidonvi->setFocus();
+}
+
+QString frmkhoidonvi::tenDaCat() const
+{
+    const QString name = Mkhoidonvi->text().trimmed();
+    return Txttenbangtrongmdb == QLatin1String("loaict") ? name.left(50) : name;
+}
+
+bool frmkhoidonvi::viTriHopLe()
+{
+    const QString t = Mmatt->text().trimmed();
+    if (t.isEmpty())
+        return true;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (ok && v > 0)
+        return true;
+    HienThongBao(QStringLiteral("Ô ") + Label3->text() + QStringLiteral(" phải là một số nguyên dương !"),
+                 QStringLiteral("ok"));
+    chonO(Mmatt);
+    return false;
+}
+
+void frmkhoidonvi::ghiDia()
+{
+    const QString table = bang(tenBang());
+    if (table.isEmpty())
+        return;
+    const bool adding = cheDo == QLatin1String("nap");
+    const QString name = Mkhoidonvi->text();
+    if (Lblloaidoituong->text() == QLatin1String("Loại chứng từ") &&
+        vntext::equalNoCase(name.trimmed(), u"Lập phiếu UNC")) {
+        HienThongBao(QStringLiteral("Không được đặt tên phiếu là 'Lập phiếu UNC'."), QStringLiteral("ok"));
+        return;
+    }
+    if (name.trimmed().isEmpty()) {
+        HienThongBao(QStringLiteral("Phải điền nội dung ô ") + Lblloaidoituong->text() +
+                         QStringLiteral(", không được để ô trắng !"),
+                     QStringLiteral("ok"));
+        Mkhoidonvi->setFocus();
+        return;
+    }
+    if (!viTriHopLe())
+        return;
+
+    const QString abbr = Mchutat->text().trimmed();
+    const bool abbrUnchanged = vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
+    const QString nameCol = Txttenbangtrongmdb;
+    db::Session& s = *coSoDuLieu().session();
+    const qint64 rowId = idHienTai();
+    bool writeAbbr = true;
+
+    if (!adding && abbrUnchanged && (daThayDoi(Mkhoidonvi) || daThayDoi(Mmatt))) {
+        writeAbbr = false;
+    } else if (soDong() > 0 && !abbr.isEmpty()) {
+        if (adding || !abbrUnchanged) {
+            const db::Recordset hit = truyVan(
+                QStringLiteral("SELECT chutat, %1 FROM %2 WHERE chutat = ? ORDER BY matt, id").arg(db::quoteIdent(nameCol), table),
+                {abbr});
+            if (hit.recordCount() > 0) {
+                HienThongBao(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() +
+                                 QStringLiteral("'  đã dùng cho chữ  '") + hit.valueAt(0, 1).toString() +
+                                 QStringLiteral("' .\r\nCần phải dùng chữ khác!"),
+                             QStringLiteral("ok"));
+                chonO(Mchutat, abbr.size());
+                return;
+            }
+        } else {
+            // Editing with nothing that counts as a change.
+            veCheDoXem();
+            return;
+        }
+    }
+
+    const QString place = Mmatt->text().trimmed().isEmpty() ? QString::number(soDong() + 1) : Mmatt->text().trimmed();
+    qint64 id = rowId;
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    if (ok && adding) {
+        ok = s.exec(QStringLiteral("INSERT INTO %1 (%2, chutat, matt, cothesua) VALUES (?, ?, ?, 'C')")
+                        .arg(table, db::quoteIdent(nameCol)),
+                    {tenDaCat(), abbr, place.toLongLong()});
+        id = s.lastInsertId();
+    } else if (ok && writeAbbr) {
+        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ?, chutat = ? WHERE id = ?").arg(table, db::quoteIdent(nameCol)),
+                    {tenDaCat(), place.toLongLong(), abbr, id});
+    } else if (ok) {
+        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ? WHERE id = ?").arg(table, db::quoteIdent(nameCol)),
+                    {tenDaCat(), place.toLongLong(), id});
+    }
+    ok = ok && catalog::sapXepThuTu(s, table, id, place);
+    if (ok)
+        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
+    if (!ok || !tx.commit()) {
+        baoLoiGhi(s.lastError());
+        return;
+    }
+    docLaiVaTim(id);
+    veCheDoXem();
+}

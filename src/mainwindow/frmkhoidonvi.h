@@ -1,0 +1,34 @@
+#pragma once
+// The numbered code-list editor: unit blocks (khoidonvi), voucher kinds
+// (loaict) and unit kinds (loaidonvi). Rows carry their place in the list in
+// `matt`; a saved row goes to the place typed and the list is numbered 1..n.
+#include "mainwindow/frmdanhmuc.h"
+
+class frmkhoidonvi : public CatalogEditor {
+    Q_OBJECT
+public:
+    explicit frmkhoidonvi(QWidget* parent = nullptr);
+
+    // Hidden mode field: the table in the file ("khoidonvi", "loaict",
+    // "loaidonvi"); the opener sets it with TxtTenbang and the name label.
+    QString Txttenbangtrongmdb;
+
+    QLabel* Lblloaidoituong = nullptr; // name label
+    QLabel* Label1 = nullptr;          // "Chữ tắt"
+    QLabel* Label3 = nullptr;          // "Thứ tự"
+    QLineEdit* Mkhoidonvi = nullptr;
+    QLineEdit* Mchutat = nullptr;
+    QLineEdit* Mmatt = nullptr;
+
+protected:
+    QString tenBang() const override;
+    QList<QLineEdit*> oNhap() const override;
+    void hienDong() override;
+    void batDauNap() override;
+    void batDauSua() override;
+    void ghiDia() override;
+
+private:
+    QString tenDaCat() const;
+    bool viTriHopLe();
+};

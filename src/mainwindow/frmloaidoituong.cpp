@@ -1,0 +1,150 @@
+#include "mainwindow/frmloaidoituong.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/sortcode.h"
+#include "platform/db/recordset.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dataview.h"
+#include "platform/text/vntext.h"
+
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+frmloaidoituong::frmloaidoituong(QWidget* parent) : CatalogEditor(parent)
+{
+    setObjectName(QStringLiteral("frmloaidoituong"));
+    Mloaidoituong =
+        themO(QStringLiteral("Mloaidoituong"), QStringLiteral("Loại đối tượng"), 100, 0, 0, 1, &Lblloaidoituong);
+    Lblloaidoituong->setObjectName(QStringLiteral("Lblloaidoituong"));
+    Mchutat = themO(QStringLiteral("Mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 1, 1, &Lblchutat);
+    Lblchutat->setObjectName(QStringLiteral("Lblchutat"));
+    vungNhap()->setColumnStretch(0, 4);
+    vungNhap()->setColumnStretch(1, 1);
+    Mloaidoituong->setMinimumWidth(320);
+    lamSachKhiRoi(Mloaidoituong);
+    DBGrid1->addColumn(QStringLiteral("loaidoituong"), QStringLiteral("Loại đối tượng"), 380);
+    DBGrid1->addColumn(QStringLiteral("chutat"), QStringLiteral("Chữ tắt"), 100);
+    setTabOrder(Mloaidoituong, Mchutat);
+    resize(580, 440);
+}
+
+QString frmloaidoituong::cotTen(const QString& table)
+{
+    if (table == QLatin1String("chutat"))
+        return QStringLiteral("chudu");
+    if (table == QLatin1String("loaidoituong") || table == QLatin1String("nguonkp"))
+        return table;
+    return QString();
+}
+
+QString frmloaidoituong::tieuDeXem() const
+{
+    return QStringLiteral("Xem danh sách ") + TxtTenbang;
+}
+
+QString frmloaidoituong::tieuDeNap() const
+{
+    return QStringLiteral("Nạp danh sách ") + TxtTenbang;
+}
+
+QString frmloaidoituong::tieuDeSua() const
+{
+    return QStringLiteral("Sửa danh sách ") + TxtTenbang;
+}
+
+QString frmloaidoituong::tenBang() const
+{
+    return cotTen(Txttenbangtrongmdb).isEmpty() ? QString() : Txttenbangtrongmdb;
+}
+
+QList<QLineEdit*> frmloaidoituong::oNhap() const
+{
+    return {Mloaidoituong, Mchutat};
+}
+
+void frmloaidoituong::hienDong()
+{
+    Mloaidoituong->setText(Data1->text(QStringLiteral("loaidoituong")));
+    Mchutat->setText(Data1->text(QStringLiteral("chutat")));
+}
+
+void frmloaidoituong::batDauNap()
+{
+    for (QLineEdit* b : oNhap()) {
+        b->setReadOnly(false);
+        b->clear();
+    }
+    Mloaidoituong->setFocus();
+}
+
+void frmloaidoituong::batDauSua()
+{
+    for (QLineEdit* b : oNhap())
+        b->setReadOnly(false);
+    Mloaidoituong->setFocus();
+}
+
+void frmloaidoituong::ghiDia()
+{
+    const QString table = bang(tenBang());
+    if (table.isEmpty())
+        return;
+    const bool adding = cheDo == QLatin1String("nap");
+    const QString name = Mloaidoituong->text().trimmed();
+    if (name.isEmpty()) {
+        HienThongBao(QStringLiteral("Phải điền nội dung ô ") + Lblloaidoituong->text() +
+                         QStringLiteral(", không được để ô trắng !"),
+                     QStringLiteral("ok"));
+        Mloaidoituong->setFocus();
+        return;
+    }
+    const QString abbr = Mchutat->text().trimmed();
+    const bool abbrUnchanged = vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
+    const QString nameCol = db::quoteIdent(cotTen(Txttenbangtrongmdb));
+    const QString sortKey = MaSapXep(name, 0).left(150);
+    bool writeAbbr = true;
+
+    if (!adding && abbrUnchanged && daThayDoi(Mloaidoituong)) {
+        writeAbbr = false;
+    } else if (soDong() > 0 && !abbr.isEmpty()) {
+        if (adding || !abbrUnchanged) {
+            const db::Recordset hit = truyVan(
+                QStringLiteral("SELECT chutat, %1 FROM %2 WHERE chutat = ? ORDER BY matt, id").arg(nameCol, table), {abbr});
+            if (hit.recordCount() > 0) {
+                HienThongBao(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() +
+                                 QStringLiteral("'  đã dùng cho chữ  '") + hit.valueAt(0, 1).toString() +
+                                 QStringLiteral("' .\r\nCần phải dùng chữ khác!"),
+                             QStringLiteral("ok"));
+                chonO(Mchutat, abbr.size());
+                return;
+            }
+        } else {
+            veCheDoXem();
+            return;
+        }
+    }
+
+    db::Session& s = *coSoDuLieu().session();
+    qint64 id = idHienTai();
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    if (ok && adding) {
+        ok = s.exec(QStringLiteral("INSERT INTO %1 (%2, chutat, matt, cothesua) VALUES (?, ?, ?, 'C')").arg(table, nameCol),
+                    {name, abbr, sortKey});
+        id = s.lastInsertId();
+    } else if (ok && writeAbbr) {
+        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ?, chutat = ? WHERE id = ?").arg(table, nameCol),
+                    {name, sortKey, abbr, id});
+    } else if (ok) {
+        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ? WHERE id = ?").arg(table, nameCol), {name, sortKey, id});
+    }
+    if (ok)
+        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
+    if (!ok || !tx.commit()) {
+        baoLoiGhi(s.lastError());
+        return;
+    }
+    docLaiVaTim(id);
+    veCheDoXem();
+}
