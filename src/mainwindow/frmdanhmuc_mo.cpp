@@ -81,7 +81,7 @@ CatalogEditor* taoDanhMuc(const QString& k, QWidget* parent, db::Database* datab
         if (c->local) {
             *database = g.gDbHTNamLocal;
             *sql = QStringLiteral("select id, chutat, matt, chudu as loaidoituong, cothesua from ") +
-                   db::quoteIdent(db::schema::Local) + QStringLiteral(".chutat order by matt");
+                   g.gDbHTNamLocal.qualify(QStringLiteral("chutat")) + QStringLiteral(" order by matt");
         } else if (table == QLatin1String("khoidonvi") || table == QLatin1String("loaidoituong")) {
             *sql = QStringLiteral("select * from ") + ref(c->table) + QStringLiteral(" order by matt");
         } else {

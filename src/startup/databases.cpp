@@ -17,6 +17,15 @@ bool moFile(db::Database& handle, const QString& schemaName, const QString& path
 {
     db::Session& s = db::Session::instance();
     const QString before = s.pathOf(schemaName);
+    // With the data files in the program's own folder, the active reference
+    // file is the machine's own one: share the attachment instead of opening
+    // the file a second time.
+    const QString other = path.trimmed().isEmpty() ? QString() : s.schemaOfPath(path);
+    if (!other.isEmpty() && other != schemaName.toLower()) {
+        s.detach(schemaName);
+        handle = db::Database(&s, other);
+        return true;
+    }
     if (!path.trimmed().isEmpty() && s.attach(schemaName, path)) {
         handle = db::Database(&s, schemaName);
         return true;

@@ -217,7 +217,7 @@ bool NapDanhMucThamKhao()
     };
     const bool ok =
         moDanhSach(g.gRsChuTat, g.gDbHTNamLocal,
-                   QStringLiteral("SELECT * FROM ") + referencelists::bang(db::schema::Local, "chutat") +
+                   QStringLiteral("SELECT * FROM ") + g.gDbHTNamLocal.qualify(QStringLiteral("chutat")) +
                        QStringLiteral(" ORDER BY matt")) &&
         moDanhSach(g.gRsPhongBan, tk, nguon("tenphongban", "phongban", "loaidonvi, khoidonvi, chutat, matt")) &&
         moDanhSach(g.gRsLoaiDoiTuong, tk, nguon("loaidoituong", "loaidoituong", "matt")) &&

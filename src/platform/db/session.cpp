@@ -256,6 +256,17 @@ QString Session::pathOf(const QString& schemaName) const
     return attached_.value(schemaName.toLower());
 }
 
+QString Session::schemaOfPath(const QString& path) const
+{
+    const QString want = QFileInfo(path).canonicalFilePath();
+    if (want.isEmpty())
+        return QString();
+    for (auto it = attached_.cbegin(); it != attached_.cend(); ++it)
+        if (QFileInfo(it.value()).canonicalFilePath() == want)
+            return it.key();
+    return QString();
+}
+
 QStringList Session::attachedSchemas() const
 {
     return attached_.keys();

@@ -51,6 +51,10 @@ public:
     bool isAttached(const QString& schemaName) const;
     QString pathOf(const QString& schemaName) const;
     QStringList attachedSchemas() const;
+    // Schema under which a file is attached (same file by its canonical
+    // path), or "" when it is not. A file must not be attached twice: the two
+    // attachments would lock each other out of every write.
+    QString schemaOfPath(const QString& path) const;
 
     // Runs one or more statements with bound parameters ('?' or ':name').
     bool exec(const QString& sql, const Params& params = {});
