@@ -1,19 +1,53 @@
 #include "catalogs/frmdoituong.h"
-#include "startup/globals.h"
+#include "catalogs/counterparties.h"
+#include "catalogs/frmphongban.h"
+#include "lookup/codechecks.h"
+#include "lookup/findcondition.h"
+#include "mainwindow/frmmain.h"
 #include "platform/db/session.h"
+#include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
+#include "platform/report/reportrunner.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/referencelists.h"
+#include "startup/shell.h"
+#include "startup/sortcode.h"
+#include "platform/text/vntext.h"
 
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-bool dungTrongChungTu()
+const QString kKT = QStringLiteral("qrdoituongtrongchitietct");
+const QString kXem = QStringLiteral("Xem danh sách đối tượng quản lý");
+const QString kDangCho = QStringLiteral("frmthamkhaodat");
+
+bool is(const QString& a, const QString& b)
 {
-    const SharedState& g = G();
-    return g.gTruyVanDanhSach.compare(QLatin1String("qrdoituongtrongchitietct"), Qt::CaseInsensitive) == 0 &&
-           g.gMoTuMenuChinh.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+void mauTrangThai(QLabel* l, bool editing)
+{
+    l->setStyleSheet(editing ? QStringLiteral("color: yellow; background: red;")
+                             : QStringLiteral("color: palette(highlight); background: palette(button);"));
+}
+
+QString cellText(const forms::DataView* v, const char* field)
+{
+    return v->isOpen() && v->recordset().hasField(QLatin1String(field)) ? v->text(QLatin1String(field)) : QString();
 }
 } // namespace
 
@@ -21,72 +55,848 @@ frmdoituong::frmdoituong(QWidget* parent) : forms::FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmdoituong"));
     setWindowTitle(QStringLiteral("Danh sách đối tượng quản lý"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* lay = new QVBoxLayout(this);
+
+    lbltrangthai = new QLabel(this);
+    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
+    lbltrangthai->setAlignment(Qt::AlignCenter);
+    QFont f = lbltrangthai->font();
+    f.setCapitalization(QFont::AllUppercase);
+    f.setBold(true);
+    lbltrangthai->setFont(f);
+    lay->addWidget(lbltrangthai);
+
     Data1 = new forms::DataView(this);
     Data1->setObjectName(QStringLiteral("Data1"));
-    Data1->setRecordsetType(forms::DataView::Type::Snapshot);
-    // A list whose queries cannot be read shows no rows; the lookup asks for
-    // it again then.
-    connect(Data1, &forms::DataView::Error, this, [](int, const QString&, bool* handled) { *handled = true; });
+    auto* datalocpb = new forms::DataView(this);
+    datalocpb->setObjectName(QStringLiteral("Dataphongbandanhap"));
+    datalocpb->setRecordsetType(forms::DataView::Type::Snapshot);
+    auto* datalocloai = new forms::DataView(this);
+    datalocloai->setObjectName(QStringLiteral("Dataloaidoituongdanhap"));
+    datalocloai->setRecordsetType(forms::DataView::Type::Snapshot);
+    for (forms::DataView* v : {datalocpb, datalocloai})
+        connect(v, &forms::DataView::Error, this, [](int, const QString&, bool* handled) { *handled = true; });
+
+    // Filters.
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* fl = new QGridLayout(Frame1);
+    auto check = [&](const char* name, const QString& caption, int col) {
+        auto* c = new QCheckBox(caption, Frame1);
+        c->setObjectName(QLatin1String(name));
+        fl->addWidget(c, 0, col);
+        return c;
+    };
+    Checkphongban = check("Checkphongban", QStringLiteral("Chọn đơn vị"), 0);
+    Checkloaidoituong = check("Checkloaidoituong", QStringLiteral("Chọn loại đối tượng"), 1);
+    Checktendoituong = check("Checktendoituong", QStringLiteral("Chọn tên đối tượng"), 2);
+    auto combo = [&](QWidget* parent, const char* name) {
+        auto* c = new forms::DataCombo(parent);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(true);
+        return c;
+    };
+    DBCombophongbandanhap = combo(Frame1, "DBCombophongbandanhap");
+    DBCombophongbandanhap->setRowSource(datalocpb);
+    DBCombophongbandanhap->setListField(QStringLiteral("tenphongban"));
+    DBComboloaidoituongdanhap = combo(Frame1, "DBComboloaidoituongdanhap");
+    DBComboloaidoituongdanhap->setRowSource(datalocloai);
+    DBComboloaidoituongdanhap->setListField(QStringLiteral("Loaidoituong"));
+    Txtchontendoituong = new QLineEdit(Frame1);
+    Txtchontendoituong->setObjectName(QStringLiteral("Txtchontendoituong"));
+    Txtchontendoituong->setStyleSheet(QStringLiteral("background: #ffff80;"));
+    fl->addWidget(DBCombophongbandanhap, 1, 0);
+    fl->addWidget(DBComboloaidoituongdanhap, 1, 1);
+    fl->addWidget(Txtchontendoituong, 1, 2);
+    lay->addWidget(Frame1);
+
+    // Entry row.
+    auto* er = new QGridLayout;
+    const QStringList labels{QStringLiteral("Tên đơn vị"), QStringLiteral("Loại đối tượng"),
+                             QStringLiteral("Tên đối tượng"), QStringLiteral("Chữ tắt")};
+    for (int i = 0; i < labels.size(); ++i)
+        er->addWidget(new QLabel(labels[i], this), 0, i);
+    auto box = [&](const char* name, int max) {
+        auto* b = new QLineEdit(this);
+        b->setObjectName(QLatin1String(name));
+        b->setMaxLength(max);
+        return b;
+    };
+    Mphongban = box("Mphongban", 100);
+    Mloaidoituong = box("Mloaidoituong", 100);
+    Mchutat = box("Mchutat", 10);
+    Mtendoituong = new QPlainTextEdit(this);
+    Mtendoituong->setObjectName(QStringLiteral("Mtendoituong"));
+    Mtendoituong->setStyleSheet(QStringLiteral("background: #ffff80;"));
+    Mtendoituong->setTabChangesFocus(true);
+    Mtendoituong->setFixedHeight(Mphongban->sizeHint().height() * 2);
+    connect(Mtendoituong, &QPlainTextEdit::textChanged, this, [this] {
+        // At most 100 characters, as the box of the old window.
+        const QString t = Mtendoituong->toPlainText();
+        if (t.size() > 100) {
+            const QSignalBlocker b(Mtendoituong);
+            Mtendoituong->setPlainText(t.left(100));
+            Mtendoituong->moveCursor(QTextCursor::End);
+        }
+    });
+    DBCombophongban = combo(this, "DBCombophongban");
+    DBCombophongban->setEditable(false);
+    DBComboloaidoituong = combo(this, "DBComboloaidoituong");
+    DBComboloaidoituong->setEditable(false);
+    er->addWidget(Mphongban, 1, 0);
+    er->addWidget(Mloaidoituong, 1, 1);
+    er->addWidget(Mtendoituong, 1, 2, 2, 1);
+    er->addWidget(Mchutat, 1, 3);
+    er->addWidget(DBCombophongban, 2, 0);
+    er->addWidget(DBComboloaidoituong, 2, 1);
+    lay->addLayout(er);
+
     DBGrid1 = new forms::DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(Data1);
-    DBGrid1->addColumn(QStringLiteral("tendoituong"), QStringLiteral("Tên đối tượng"), 3000 / 15);
-    DBGrid1->addColumn(QStringLiteral("tenphongban"), QStringLiteral("Đơn vị, phòng ban"), 2400 / 15);
-    DBGrid1->addColumn(QStringLiteral("loaidoituong"), QStringLiteral("Loại đối tượng"), 1800 / 15);
-    DBGrid1->addColumn(QStringLiteral("chutat"), QStringLiteral("Chữ tắt"), 900 / 15);
+    DBGrid1->addColumn(QStringLiteral("Tenphongban"), QStringLiteral("Tên phòng ban"), 170);
+    DBGrid1->addColumn(QStringLiteral("Loaidoituong"), QStringLiteral("Loại đối tượng"), 130);
+    DBGrid1->addColumn(QStringLiteral("Tendoituong"), QStringLiteral("Tên đối tượng"), 260);
+    DBGrid1->addColumn(QStringLiteral("chutat"), QStringLiteral("Chữ tắt"), 70);
     DBGrid1->setAllowUpdate(false);
-    lay->addWidget(DBGrid1);
-    auto* buttons = new QHBoxLayout;
+    lay->addWidget(DBGrid1, 1);
+
+    // Bottom row: navigator and buttons.
+    auto* bottom = new QHBoxLayout;
+    const char* navNames[4] = {"|<", "<", ">", ">|"};
+    for (int i = 0; i < 4; ++i) {
+        nav_[i] = new QToolButton(this);
+        nav_[i]->setText(QLatin1String(navNames[i]));
+        nav_[i]->setFocusPolicy(Qt::NoFocus);
+        bottom->addWidget(nav_[i]);
+        if (i == 1)
+            bottom->addWidget(lblData1 = new QLabel(QStringLiteral("0/0"), this));
+    }
+    lblData1->setObjectName(QStringLiteral("lblData1"));
+    connect(nav_[0], &QToolButton::clicked, Data1, &forms::DataView::moveFirst);
+    connect(nav_[1], &QToolButton::clicked, this, [this] {
+        if (Data1->absolutePosition() > 0)
+            Data1->movePrevious();
+    });
+    connect(nav_[2], &QToolButton::clicked, this, [this] {
+        if (Data1->absolutePosition() + 1 < Data1->recordCount())
+            Data1->moveNext();
+    });
+    connect(nav_[3], &QToolButton::clicked, Data1, &forms::DataView::moveLast);
     auto button = [&](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
+        bottom->addWidget(b);
         return b;
     };
-    cmdnapmoi = button("cmdnapmoi", QStringLiteral("&Nạp mới"));
-    cmdsua = button("cmdsua", QStringLiteral("&Sửa"));
-    cmdxoa = button("cmdxoa", QStringLiteral("&Xoá"));
-    cmdghi = button("cmdghi", QStringLiteral("&Ghi đĩa"));
-    cmdcapnhat = button("cmdcapnhat", QStringLiteral("&Cập nhật danh sách"));
-    cmdcapnhat->hide();
-    lay->addLayout(buttons);
-    // The used-name list is read again on request (names typed on vouchers
-    // saved since).
-    connect(cmdcapnhat, &QPushButton::clicked, this, [this] {
-        G().gSqlDsDoiTuongKT.clear();
-        locDanhSach();
+    Cmdin = button("Cmdin", QStringLiteral("&In"));
+    Cmdsua = button("Cmdsua", QStringLiteral("&Sửa"));
+    CmdCapnhatdanhsach = button("CmdCapnhatdanhsach", QStringLiteral("&Cập nhật danh sách"));
+    CmdCapnhatdanhsach->hide();
+    cmdAdd = button("cmdAdd", QStringLiteral("&Nạp mới"));
+    cmdDelete = button("cmdDelete", QStringLiteral("&Xoá"));
+    cmdUpdate = button("cmdUpdate", QStringLiteral("&Ghi đĩa"));
+    cmdclose = button("cmdclose", QStringLiteral("&Kết thúc"));
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    lay->addLayout(bottom);
+    setCancelButton(cmdclose);
+
+    connect(Data1, &forms::DataView::Reposition, this, &frmdoituong::Data1_Reposition);
+    connect(Data1, &forms::DataView::Error, this, [](int, const QString& message, bool* handled) {
+        *handled = true;
+        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + message, QStringLiteral("ok"));
     });
+    for (QCheckBox* c : {Checkphongban, Checkloaidoituong, Checktendoituong})
+        connect(c, &QCheckBox::toggled, this, [this] {
+            DBGrid1->setFocus();
+            LocDanhSachDoiTuong();
+        });
+    for (auto [c, box] : {std::pair{DBCombophongbandanhap, Checkphongban}, std::pair{DBComboloaidoituongdanhap, Checkloaidoituong}})
+        connect(c, &forms::DataCombo::listClicked, this, [this, c = c, box = box] {
+            mNhoLoc = c->objectName() + c->currentText();
+            if (box->isChecked())
+                LocDanhSachDoiTuong();
+            else
+                box->setChecked(true);
+            DBGrid1->setFocus();
+        });
+    connect(DBCombophongban, &forms::DataCombo::listClicked, this, [this] {
+        const db::Recordset rs = G().gRsPhongBan;
+        const int r = DBCombophongban->currentIndex();
+        if (mCheDo.isEmpty() || r < 0 || r >= rs.recordCount())
+            return;
+        Mphongban->setText(rs.valueAt(r, QStringLiteral("tenphongban")).toString());
+        Midphongban = rs.valueAt(r, QStringLiteral("id"));
+        Mtendoituong->setFocus();
+    });
+    connect(DBComboloaidoituong, &forms::DataCombo::listClicked, this, [this] {
+        const db::Recordset rs = G().gRsLoaiDoiTuong;
+        const int r = DBComboloaidoituong->currentIndex();
+        if (mCheDo.isEmpty() || r < 0 || r >= rs.recordCount())
+            return;
+        Mloaidoituong->setText(rs.valueAt(r, QStringLiteral("loaidoituong")).toString());
+        Midloaidoituong = rs.valueAt(r, QStringLiteral("id"));
+        Mtendoituong->setFocus();
+    });
+    connect(DBGrid1, &forms::DataGrid::DblClick, this, &frmdoituong::chon);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmdoituong::cmdAdd_Click);
+    connect(Cmdsua, &QPushButton::clicked, this, &frmdoituong::Cmdsua_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmdoituong::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmdoituong::cmdDelete_Click);
+    connect(cmdclose, &QPushButton::clicked, this, &frmdoituong::cmdclose_Click);
+    connect(Cmdin, &QPushButton::clicked, this, &frmdoituong::Cmdin_Click);
+    connect(CmdCapnhatdanhsach, &QPushButton::clicked, this, &frmdoituong::CmdCapnhatdanhsach_Click);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{DBCombophongbandanhap, DBComboloaidoituongdanhap, Txtchontendoituong,
+                                                      Mphongban, Mloaidoituong, Mtendoituong, Mchutat})
+        w->installEventFilter(this);
+    if (QLineEdit* le = DBCombophongbandanhap->lineEdit())
+        le->installEventFilter(this);
+    if (QLineEdit* le = DBComboloaidoituongdanhap->lineEdit())
+        le->installEventFilter(this);
+}
+
+frmdoituong::~frmdoituong() = default;
+
+bool frmdoituong::laDsDaDung() const
+{
+    return is(G().gTruyVanDanhSach, kKT);
 }
 
 void frmdoituong::Form_Load()
 {
     loaded_ = true;
-    locDanhSach();
+    mCheDo.clear();
+    lbltrangthai->setText(QStringLiteral("xem danh sách đối tượng quản lý"));
+    mauTrangThai(lbltrangthai, false);
+    DBComboloaidoituong->setRowSource(G().gRsLoaiDoiTuong);
+    DBComboloaidoituong->setListField(QStringLiteral("nguonmoi"));
+    DBComboloaidoituong->setBoundColumn(QStringLiteral("loaidoituong"));
+    DBCombophongban->setRowSource(G().gRsPhongBan);
+    DBCombophongban->setListField(QStringLiteral("nguonmoi"));
+    DBCombophongban->setBoundColumn(QStringLiteral("tenphongban"));
+    khoaOnhap(true);
+    cmdUpdate->setEnabled(false);
+    LocDanhSachDoiTuong();
+    NapDanhSachLocDoiTuong();
 }
 
-QString frmdoituong::sqlDanhSach()
-{
-    if (dungTrongChungTu())
-        return QStringLiteral("SELECT * FROM qrdoituong1 WHERE true ORDER BY loaidoituong, tendoituong");
-    return QStringLiteral("SELECT * FROM ") + db::quoteIdent(db::schema::Reference) +
-           QStringLiteral(".doituong WHERE true ORDER BY loaidoituong, tenphongban, matt");
-}
-
-void frmdoituong::locDanhSach()
+void frmdoituong::LocDanhSachDoiTuong()
 {
     SharedState& g = G();
-    const bool kt = dungTrongChungTu();
-    QString* last = kt ? &g.gSqlDsDoiTuongKT : &g.gSqlDsDoiTuong;
-    for (QPushButton* b : {cmdnapmoi, cmdxoa, cmdsua, cmdghi})
-        b->setVisible(!kt);
-    cmdcapnhat->setVisible(kt);
+    const bool kt = laDsDaDung();
+    const bool editor = is(g.gMoTuMenuChinh, QStringLiteral("main"));
+    const bool bang = editor || !kt;
 
-    const QString sql = sqlDanhSach();
-    if (sql == *last && Data1->isOpen())
+    // The list's text as the comparison with the last list sees it; the
+    // typed filter texts reach the database only as parameters.
+    QStringList canon, where;
+    db::Params params;
+    auto clause = [&](QCheckBox* box, const QString& text, const char* field) {
+        const QString t = LamSachChuoi(text.trimmed());
+        if (!box->isChecked() || t.isEmpty())
+            return;
+        canon << QStringLiteral(" (%1 like '*%2*') ").arg(QLatin1String(field), t);
+        where << QStringLiteral("jetlike(%1, ?)").arg(QLatin1String(field));
+        params << QStringLiteral("*") + t + QStringLiteral("*");
+    };
+    clause(Checkphongban, DBCombophongbandanhap->currentText(), "tenphongban");
+    clause(Checkloaidoituong, DBComboloaidoituongdanhap->currentText(), "loaidoituong");
+    clause(Checktendoituong, Txtchontendoituong->text(), "tendoituong");
+
+    const QString order = kt ? QStringLiteral(" order by loaidoituong, tendoituong")
+                             : QStringLiteral(" order by loaidoituong,tenphongban,matt");
+    QString text = bang ? QStringLiteral("select * from doituong where true ")
+                        : QStringLiteral("select * from qrdoituong1 where true ");
+    if (!canon.isEmpty())
+        text += QStringLiteral(" and ") + canon.join(QStringLiteral(" and "));
+    text += order;
+
+    for (QPushButton* b : {cmdAdd, cmdDelete, Cmdsua, cmdUpdate})
+        b->setVisible(!kt);
+    CmdCapnhatdanhsach->setVisible(kt);
+
+    QString& last = kt ? g.gSqlDsDoiTuongKT : g.gSqlDsDoiTuong;
+    if (Data1->isOpen() && text.compare(last, Qt::CaseInsensitive) == 0)
         return;
+    if (!g.gDbThamKhao.isOpen())
+        return;
+    QString sql = QStringLiteral("SELECT * FROM ") +
+                  (bang ? g.gDbThamKhao.qualify(QStringLiteral("doituong")) : QStringLiteral("qrdoituong1")) +
+                  QStringLiteral(" WHERE 1");
+    for (const QString& w : where)
+        sql += QStringLiteral(" AND ") + w;
+    sql += kt ? QStringLiteral(" ORDER BY loaidoituong, tendoituong") : QStringLiteral(" ORDER BY loaidoituong, tenphongban, matt");
+    const db::Recordset before = Data1->recordset();
     Data1->setDatabase(g.gDbThamKhao);
-    Data1->setRecordSource(sql);
-    Data1->refresh();
-    *last = sql;
+    Data1->setRecordsetType(kt ? forms::DataView::Type::Snapshot : forms::DataView::Type::Dynaset);
+    Data1->setRecordSource(sql, params);
+    if (!Data1->refresh()) {
+        // A list that cannot be opened leaves the previous one bound.
+        if (before.isOpen())
+            Data1->setRecordset(before);
+        return;
+    }
+    last = text;
+}
+
+void frmdoituong::NapDanhSachLocDoiTuong()
+{
+    const SharedState& g = G();
+    if (!g.gDbThamKhao.isOpen())
+        return;
+    const bool kt = laDsDaDung();
+    auto* pb = findChild<forms::DataView*>(QStringLiteral("Dataphongbandanhap"));
+    auto* loai = findChild<forms::DataView*>(QStringLiteral("Dataloaidoituongdanhap"));
+    const QString t = kt ? QStringLiteral("qrdoituong1") : g.gDbThamKhao.qualify(QStringLiteral("doituong"));
+    pb->setDatabase(g.gDbThamKhao);
+    loai->setDatabase(g.gDbThamKhao);
+    if (kt) {
+        pb->setRecordSource(QStringLiteral("SELECT DISTINCT tenphongban FROM ") + t + QStringLiteral(" ORDER BY tenphongban"));
+        loai->setRecordSource(QStringLiteral("SELECT DISTINCT Loaidoituong FROM ") + t +
+                              QStringLiteral(" WHERE Loaidoituong <> '' ORDER BY Loaidoituong"));
+    } else {
+        pb->setRecordSource(QStringLiteral("SELECT DISTINCT tenphongban FROM ") + t +
+                            QStringLiteral(" WHERE trim(tenphongban) <> '' ORDER BY tenphongban"));
+        loai->setRecordSource(QStringLiteral("SELECT DISTINCT Loaidoituong FROM ") + t +
+                              QStringLiteral(" WHERE trim(Loaidoituong) <> '' ORDER BY Loaidoituong"));
+    }
+    pb->refresh();
+    loai->refresh();
+}
+
+void frmdoituong::Data1_Reposition()
+{
+    QApplication::restoreOverrideCursor();
+    lblData1->setText(Data1->positionText());
+    if (mCheDo.isEmpty())
+        hienDongHienHanh();
+}
+
+void frmdoituong::hienDongHienHanh()
+{
+    const bool onRow = Data1->isOpen() && Data1->absolutePosition() >= 0;
+    Mtendoituong->setPlainText(onRow ? cellText(Data1, "tendoituong") : QString());
+    Mchutat->setText(onRow ? cellText(Data1, "chutat") : QString());
+    Mphongban->setText(onRow ? cellText(Data1, "tenphongban") : QString());
+    Mloaidoituong->setText(onRow ? cellText(Data1, "loaidoituong") : QString());
+    if (onRow && Data1->recordset().hasField(QStringLiteral("idphongban"))) {
+        Midphongban = Data1->value(QStringLiteral("idphongban"));
+        Midloaidoituong = Data1->value(QStringLiteral("idloaidoituong"));
+    } else if (onRow) {
+        Midphongban = Midloaidoituong = QVariant();
+    }
+    cmdDelete->setEnabled(!is(cellText(Data1, "cothesua"), QStringLiteral("K")));
+}
+
+void frmdoituong::khoaOnhap(bool locked)
+{
+    for (QLineEdit* b : {Mphongban, Mloaidoituong, Mchutat})
+        b->setReadOnly(locked);
+}
+
+void frmdoituong::batTatKhiNhap(bool editing)
+{
+    for (QToolButton* b : nav_)
+        b->setEnabled(!editing);
+    Data1->setEnabled(!editing);
+    DBGrid1->setEnabled(!editing);
+    Frame1->setEnabled(!editing);
+    cmdUpdate->setEnabled(editing);
+    cmdclose->setEnabled(!editing);
+    Cmdin->setEnabled(!editing);
+}
+
+void frmdoituong::datCheDoXem()
+{
+    khoaOnhap(true);
+    mCheDo.clear();
+    hienDongHienHanh();
+    lbltrangthai->setText(kXem);
+    mauTrangThai(lbltrangthai, false);
+    batTatKhiNhap(false);
+    cmdAdd->setText(QStringLiteral("&Nạp mới"));
+    Cmdsua->setText(QStringLiteral("&Sửa"));
+    cmdAdd->setEnabled(true);
+    Cmdsua->setEnabled(true);
+}
+
+QString frmdoituong::tenNhap() const
+{
+    return Mtendoituong->toPlainText();
+}
+
+void frmdoituong::cmdAdd_Click()
+{
+    if (mCheDo == QLatin1String("nap")) {
+        datCheDoXem();
+        Mtendoituong->setFocus();
+        return;
+    }
+    if (!mCheDo.isEmpty())
+        return;
+    khoaOnhap(false);
+    mCheDo = QStringLiteral("nap");
+    lbltrangthai->setText(QStringLiteral("Nạp tên đối tượng quản lý mới"));
+    mauTrangThai(lbltrangthai, true);
+    // A new counterparty starts with the unit and kind of the current row.
+    Mtendoituong->clear();
+    Mchutat->clear();
+    Mtendoituong->setFocus();
+    batTatKhiNhap(true);
+    cmdAdd->setText(QStringLiteral("&Huỷ nạp"));
+    Cmdsua->setEnabled(false);
+    cmdDelete->setEnabled(false);
+}
+
+void frmdoituong::Cmdsua_Click()
+{
+    if (mCheDo == QLatin1String("sua")) {
+        datCheDoXem();
+        Mphongban->setFocus();
+        return;
+    }
+    if (!mCheDo.isEmpty())
+        return;
+    if (Data1->recordCount() == 0 || Data1->absolutePosition() < 0) {
+        Mtendoituong->setFocus();
+        return;
+    }
+    khoaOnhap(false);
+    mCheDo = QStringLiteral("sua");
+    lbltrangthai->setText(QStringLiteral("Sửa tên đối tượng quản lý"));
+    mauTrangThai(lbltrangthai, true);
+    Mphongban->setFocus();
+    batTatKhiNhap(true);
+    Cmdsua->setText(QStringLiteral("&Huỷ sửa"));
+    cmdAdd->setEnabled(false);
+    cmdDelete->setEnabled(false);
+}
+
+void frmdoituong::cmdUpdate_Click()
+{
+    if (mCheDo.isEmpty())
+        return;
+    const bool sua = mCheDo == QLatin1String("sua");
+    // A box still holding the focus has not been left yet: its rules first.
+    if (QWidget* f = QApplication::focusWidget(); f && (f == Mphongban || f == Mloaidoituong || f == Mchutat || f == Mtendoituong))
+        roiOnhap(f);
+    if (Mloaidoituong->text().trimmed().isEmpty() || tenNhap().trimmed().isEmpty()) {
+        HienThongBao(QStringLiteral("Phải điền nội dung ở các ô tên đối tượng, loại đối tượng, không được để ô trắng !"),
+                     QStringLiteral("ok"));
+        Mtendoituong->setFocus();
+        return;
+    }
+    const QString ten = LamSachChuoi(tenNhap());
+    const QString pb = LamSachChuoi(Mphongban->text());
+    const QString chutat = LamSachChuoi(Mchutat->text());
+    counterparties::DoiTen doiTen;
+    bool carry = false;
+    qint64 id = 0;
+    if (sua) {
+        id = Data1->value(QStringLiteral("id")).toLongLong();
+        const QString tenCu = Data1->text(QStringLiteral("tendoituong"));
+        const QString pbCu = Data1->text(QStringLiteral("tenphongban"));
+        auto same = [](const QString& a, const QString& b) { return vntext::equalNoCase(a.trimmed(), b.trimmed()); };
+        if (same(ten, tenCu) && same(pb, pbCu) && same(LamSachChuoi(Mloaidoituong->text()), Data1->text(QStringLiteral("loaidoituong"))) &&
+            same(chutat, Data1->text(QStringLiteral("chutat")))) {
+            datCheDoXem();
+            DBGrid1->setFocus();
+            return;
+        }
+        doiTen = {tenCu, pbCu};
+        if (lookup::KiemTraDaDung(QStringLiteral("tendoituong"), tenCu) == QLatin1String("Dasudung")) {
+            const bool tenKhac = !same(ten, tenCu);
+            carry = tenKhac || !same(pb, pbCu);
+            if (tenKhac && HienThongBao(QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
+                                                       "Có thực sự muốn sửa đổi tên đối tượng này không ?"),
+                                        QStringLiteral("yesno")) != QLatin1String("yes"))
+                return;
+        }
+    }
+    if (!chutat.isEmpty() && (!sua || !vntext::equalNoCase(chutat, Data1->text(QStringLiteral("chutat")).trimmed()))) {
+        QString other;
+        if (counterparties::chuTatDaDung(chutat, &other)) {
+            HienThongBao(QStringLiteral("Chữ tắt '") + chutat + QStringLiteral("'  đã dùng cho đối tượng  '") + other +
+                             QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
+                         QStringLiteral("ok"));
+            Mchutat->selectAll();
+            Mchutat->setFocus();
+            return;
+        }
+    }
+    // The carry is asked before anything is written, so that the catalogue
+    // and the data are written together or not at all.
+    if (carry)
+        carry = HienThongBao(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đối tượng: '") + doiTen.tenCu.trimmed() +
+                                 QStringLiteral("' trong dữ liệu kế toán không ?"),
+                             QStringLiteral("yesno")) == QLatin1String("yes");
+    const counterparties::DoiTuong v{pb, ten, Mloaidoituong->text(), chutat, Midphongban, Midloaidoituong};
+    QString error;
+    const qint64 saved = counterparties::ghiDoiTuong(id, v, carry ? &doiTen : nullptr, &error);
+    if (saved <= 0) {
+        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
+        return;
+    }
+
+    SharedState& g = G();
+    g.gRsDoiTuong.requery();
+    TaoTruyVanDaDung(QStringLiteral("bangdoituong"));
+    mCheDo.clear();
+    Data1->requery();
+    Data1->findFirst(QStringLiteral("id"), saved);
+    g.gSqlDsDoiTuong.clear();
+    NapDanhSachLocDoiTuong();
+    datCheDoXem();
+    DBGrid1->setFocus();
+}
+
+void frmdoituong::cmdDelete_Click()
+{
+    if (!mCheDo.isEmpty() || Data1->recordCount() == 0 || Data1->absolutePosition() < 0 ||
+        !Data1->recordset().hasField(QStringLiteral("id")))
+        return;
+    const QString ten = Data1->text(QStringLiteral("tendoituong"));
+    if (lookup::KiemTraDaDung(QStringLiteral("tendoituong"), ten) == QLatin1String("Dasudung") &&
+        HienThongBao(QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
+                                    "Có thực sự muốn xoá tên đối tượng này không ?"),
+                     QStringLiteral("yesno")) != QLatin1String("yes"))
+        return;
+    const int pos = Data1->absolutePosition();
+    QString error;
+    if (!counterparties::xoaDoiTuong(Data1->value(QStringLiteral("id")).toLongLong(), &error)) {
+        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
+        Mtendoituong->setFocus();
+        return;
+    }
+    Data1->requery();
+    if (Data1->recordCount() > 0)
+        Data1->setAbsolutePosition(qMin(pos, Data1->recordCount() - 1));
+    Mtendoituong->setFocus();
+}
+
+void frmdoituong::cmdclose_Click()
+{
+    if (!mCheDo.isEmpty())
+        return;
+    SharedState& g = G();
+    if (is(g.gMoTuMenuChinh, QStringLiteral("main"))) {
+        g.gMoTuMenuChinh.clear();
+        accept();
+        return;
+    }
+    DBGrid1->setFocus();
+    hide();
+}
+
+void frmdoituong::formUnload()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void frmdoituong::Cmdin_Click()
+{
+    report_ = std::make_unique<report::ReportRunner>();
+    report_->setReportFileName(G().gThuMucChuongTrinh + QStringLiteral("/report/brdoituong.rpt"));
+    if (QWidget* preview = report_->Run(nullptr); preview && preview->isWindow())
+        preview->setWindowModality(Qt::ApplicationModal);
+}
+
+void frmdoituong::CmdCapnhatdanhsach_Click()
+{
+    if (!mCheDo.isEmpty())
+        return;
+    shell::waitCursor(true);
+    if (laDsDaDung()) {
+        QString error;
+        if (!counterparties::capNhatIdDoiTuong(&error)) {
+            shell::waitCursor(false);
+            HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
+        }
+        G().gSqlDsDoiTuongKT.clear();
+    } else {
+        counterparties::damBaoQrDoiTuongTK();
+    }
+    LocDanhSachDoiTuong();
+    NapDanhSachLocDoiTuong();
+    DBGrid1->setFocus();
+    shell::waitCursor(false);
+}
+
+void frmdoituong::chon()
+{
+    SharedState& g = G();
+    if (!mCheDo.isEmpty() || !is(g.gKetQuaTraCuu, kDangCho))
+        return;
+    if (Data1->recordCount() == 0 || Data1->absolutePosition() < 0)
+        return;
+    g.gKetQuaTraCuu = Data1->text(QStringLiteral("tendoituong"));
+    g.gKetQuaTraCuu2 = Data1->text(QStringLiteral("tenphongban"));
+    hide();
+}
+
+void frmdoituong::timTheoTen()
+{
+    if (Data1->recordCount() == 0)
+        return;
+    if (Data1->bof() || Data1->eof())
+        Data1->moveFirst();
+    const qint64 mark = Data1->bookmark();
+    G().gDieuKienTim = lookup::FindCondition::like(QStringLiteral("tendoituong"),
+                                                   QStringLiteral("*") + LamSachChuoi(tenNhap().trimmed()) + QStringLiteral("*"));
+    Data1->findFirst(lookup::FindCondition::parse(G().gDieuKienTim).predicate());
+    if (Data1->noMatch() && !Data1->setBookmark(mark))
+        Data1->moveFirst();
+    DBGrid1->setFocus();
+}
+
+void frmdoituong::timTiep()
+{
+    const QString dk = G().gDieuKienTim;
+    if (dk.isEmpty() || Data1->recordCount() == 0)
+        return;
+    if (Data1->bof() || Data1->eof())
+        Data1->moveFirst();
+    const qint64 mark = Data1->bookmark();
+    Data1->findNext(lookup::FindCondition::parse(dk).predicate());
+    if (Data1->noMatch() && !Data1->setBookmark(mark))
+        Data1->moveFirst();
+    DBGrid1->setFocus();
+}
+
+bool frmdoituong::formKeyDown(QKeyEvent* e)
+{
+    // The characters of Enter are swallowed, so that the multi-line name box
+    // gets no line break; a focused button is still pressed by it.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        !qobject_cast<QPushButton*>(QApplication::focusWidget()))
+        return true;
+    // The window moves the list itself on the arrows while viewing (one step
+    // per key, the grid's own move left out).
+    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && mCheDo.isEmpty() &&
+        QApplication::focusWidget() == DBGrid1)
+        return true;
+    return false;
+}
+
+bool frmdoituong::formKeyUp(QKeyEvent* e)
+{
+    QWidget* f = QApplication::focusWidget();
+    const bool xem = mCheDo.isEmpty();
+    switch (e->key()) {
+    case Qt::Key_F3:
+        timTiep();
+        return true;
+    case Qt::Key_F4:
+        if (!xem) {
+            if (auto* le = qobject_cast<QLineEdit*>(f))
+                le->clear();
+            else if (f == Mtendoituong)
+                Mtendoituong->clear();
+        }
+        return true;
+    case Qt::Key_Up:
+        if (xem && !qobject_cast<QComboBox*>(f) && Data1->recordCount() > 0 && Data1->absolutePosition() > 0)
+            Data1->movePrevious();
+        return true;
+    case Qt::Key_Down:
+        if (xem && !qobject_cast<QComboBox*>(f) && Data1->absolutePosition() + 1 < Data1->recordCount())
+            Data1->moveNext();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (f == Txtchontendoituong || (f && (f == DBCombophongbandanhap || f == DBComboloaidoituongdanhap ||
+                                                DBCombophongbandanhap->isAncestorOf(f) ||
+                                                DBComboloaidoituongdanhap->isAncestorOf(f)))) {
+            DBGrid1->setFocus();
+        } else if (f == Mtendoituong && xem) {
+            timTheoTen();
+        } else if (f == DBGrid1 || (f && DBGrid1->isAncestorOf(f))) {
+            if (xem)
+                chon();
+        } else if (f == Mphongban) {
+            roiOnhap(Mphongban);
+            Mloaidoituong->setFocus();
+        } else if (f == Mloaidoituong) {
+            roiOnhap(Mloaidoituong);
+            Mtendoituong->setFocus();
+        } else if (f == Mtendoituong) {
+            Mchutat->setFocus();
+        } else if (f == Mchutat) {
+            if (cmdUpdate->isEnabled() && cmdUpdate->isVisible())
+                cmdUpdate->setFocus();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmdoituong::roiOnhap(QWidget* box)
+{
+    if (mCheDo.isEmpty())
+        return;
+    SharedState& g = G();
+    if (box == Mtendoituong) {
+        const QString t = LamSachChuoi(tenNhap());
+        if (t != tenNhap())
+            Mtendoituong->setPlainText(t);
+    } else if (box == Mphongban || box == Mloaidoituong) {
+        auto* le = static_cast<QLineEdit*>(box);
+        const bool pb = box == Mphongban;
+        db::Recordset& list = pb ? g.gRsPhongBan : g.gRsLoaiDoiTuong;
+        QString text = le->text();
+        int caret = le->cursorPosition();
+        if (list.isOpen()) {
+            ThayChuTat(text, caret, phim::Forced, list, pb ? QStringLiteral("tenphongban") : QStringLiteral("loaidoituong"),
+                       pb ? QStringLiteral("Maphongban") : QString());
+            if (g.gDaThayDoi) {
+                (pb ? Midphongban : Midloaidoituong) = list.value(QStringLiteral("id"));
+            }
+        }
+        le->setText(LamSachChuoi(text));
+    } else if (box == Mchutat) {
+        const QString t = LamSachChuoi(Mchutat->text());
+        Mchutat->setText(t);
+        const QString loi = counterparties::loiChuTat(t, tenNhap());
+        if (!loi.isEmpty()) {
+            HienThongBao(QStringLiteral("(căn trái)") + loi, QStringLiteral("ok"));
+            Mchutat->clear();
+            Mchutat->setFocus();
+        }
+    }
+}
+
+void frmdoituong::locThayDoi(QWidget* field, QCheckBox* box, const QString& text)
+{
+    if (field->objectName() + text == mNhoLoc)
+        return;
+    mNhoLoc = field->objectName() + text;
+    if (text.trimmed().isEmpty()) {
+        if (box->isChecked())
+            box->setChecked(false);
+    } else if (box->isChecked()) {
+        LocDanhSachDoiTuong();
+    } else {
+        box->setChecked(true);
+    }
+    DBGrid1->setFocus();
+}
+
+bool frmdoituong::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
+        return forms::FormDialog::eventFilter(o, e);
+    auto* fe = static_cast<QFocusEvent*>(e);
+    if (fe->reason() == Qt::PopupFocusReason)
+        return false;
+    QWidget* w = qobject_cast<QWidget*>(o);
+    // A combo's own line edit speaks for the combo.
+    for (forms::DataCombo* c : {DBCombophongbandanhap, DBComboloaidoituongdanhap})
+        if (w && c->lineEdit() == w)
+            w = c;
+    const bool in = e->type() == QEvent::FocusIn;
+    if (w == Txtchontendoituong || w == DBCombophongbandanhap || w == DBComboloaidoituongdanhap) {
+        // Focus moving between a combo and its own line edit is no change.
+        QWidget* now = QApplication::focusWidget();
+        if (!in && now && (now == w || w->isAncestorOf(now)))
+            return false;
+        QString text = w == Txtchontendoituong ? Txtchontendoituong->text() : static_cast<QComboBox*>(w)->currentText();
+        if (in) {
+            mNhoLoc = w->objectName() + text;
+            if (w == Txtchontendoituong)
+                Txtchontendoituong->selectAll();
+            return false;
+        }
+        if (w == Txtchontendoituong) {
+            text = LamSachChuoi(text);
+            Txtchontendoituong->setText(text);
+        }
+        QCheckBox* box = w == Txtchontendoituong ? Checktendoituong
+                         : w == DBCombophongbandanhap ? Checkphongban
+                                                      : Checkloaidoituong;
+        locThayDoi(w, box, text);
+        return false;
+    }
+    if (in) {
+        if (w == Mphongban || w == Mloaidoituong)
+            QMetaObject::invokeMethod(w, [le = static_cast<QLineEdit*>(w)] { le->selectAll(); }, Qt::QueuedConnection);
+        else if (w == Mtendoituong)
+            Mtendoituong->selectAll();
+        return false;
+    }
+    if (w == Mphongban || w == Mloaidoituong || w == Mtendoituong || w == Mchutat)
+        roiOnhap(w);
+    return false;
+}
+
+db::Recordset& frmdoituong::pickRows()
+{
+    if (!loaded_)
+        Form_Load();
+    else
+        LocDanhSachDoiTuong();
+    pickRows_ = Data1->recordset();
+    return pickRows_;
+}
+
+void frmdoituong::showPick()
+{
+    Data1->resync();
+    DBGrid1->setFocus();
+    exec();
+}
+
+void frmdoituong::NapSuaDoiTuong(QWidget* owner)
+{
+    SharedState& g = G();
+    shell::waitCursor(true);
+    g.gSqlDsDoiTuong.clear();
+    g.gTruyVanDanhSach.clear();
+    auto* w = new frmdoituong(owner);
+    g.gMoTuMenuChinh = QStringLiteral("main");
+    w->Mfrmgoi = QStringLiteral("main");
+    w->Form_Load();
+    shell::waitCursor(false);
+    if (!g.gDbThamKhao.isOpen()) {
+        delete w;
+        HienThongBao(QStringLiteral("Không mở được file dữ liệu để nạp sửa ! "), QStringLiteral("ok"));
+        return;
+    }
+    w->exec();
+    delete w;
+    g.gMoTuMenuChinh.clear();
+    g.gRsDoiTuong.requery();
+    CapNhatBangLoaiCT(QStringLiteral("Bangdoituong"));
+}
+
+void frmdoituong::dangKy()
+{
+    auto& w = referencelists::windows();
+    w.create = [](referencelists::ListWindow kind) -> QWidget* {
+        QWidget* owner = frmmain::instance();
+        if (kind == referencelists::ListWindow::PhongBan)
+            return new frmphongban(owner);
+        return new frmdoituong(owner);
+    };
+    w.load = [](QWidget* window) {
+        if (auto* pb = qobject_cast<frmphongban*>(window))
+            pb->Form_Load();
+        else if (auto* dt = qobject_cast<frmdoituong*>(window))
+            dt->Form_Load();
+    };
+    // A list replaced while it is on show (a save from the whole-table list)
+    // goes when it has closed.
+    w.dispose = [](QWidget* window) {
+        if (auto* d = qobject_cast<QDialog*>(window); d && d->isVisible())
+            QObject::connect(d, &QDialog::finished, d, &QObject::deleteLater);
+        else
+            window->deleteLater();
+    };
+    lookup::setHiddenListBuilder([](const QString& kind) { TaoTruyVanDaDung(kind); });
+    frmmain::setOpener(QStringLiteral("mnudoituong"), [] { NapSuaDoiTuong(frmmain::instance()); });
+    frmmain::setOpener(QStringLiteral("mnuphongban"), [] { frmphongban::NapSuaPhongBan(frmmain::instance()); });
 }

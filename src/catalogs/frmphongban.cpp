@@ -1,86 +1,859 @@
 #include "catalogs/frmphongban.h"
-#include "startup/globals.h"
+#include "catalogs/units.h"
+#include "lookup/codechecks.h"
+#include "lookup/findcondition.h"
 #include "platform/db/session.h"
+#include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
+#include "platform/report/reportrunner.h"
+#include "platform/text/vntext.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/referencelists.h"
+#include "startup/shell.h"
+#include "startup/sortcode.h"
 
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+
+namespace {
+const QString kKT = QStringLiteral("qrphongbantrongchitietct");
+const QString kNSCD = QStringLiteral("qrphongbantrongbaocaonscd");
+const QString kXem = QStringLiteral("Xem danh sách các đơn vị, phòng ban");
+const QString kDangCho = QStringLiteral("frmthamkhaodat");
+
+bool is(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+void mauTrangThai(QLabel* l, bool editing)
+{
+    l->setStyleSheet(editing ? QStringLiteral("color: yellow; background: red;")
+                             : QStringLiteral("color: palette(highlight); background: palette(button);"));
+}
+
+QString cellText(const forms::DataView* v, const char* field)
+{
+    return v->isOpen() && v->absolutePosition() >= 0 && v->recordset().hasField(QLatin1String(field))
+               ? v->text(QLatin1String(field))
+               : QString();
+}
+} // namespace
 
 frmphongban::frmphongban(QWidget* parent) : forms::FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmphongban"));
     setWindowTitle(QStringLiteral("Danh sách đơn vị, phòng ban"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* lay = new QVBoxLayout(this);
+
+    lbltrangthai = new QLabel(kXem, this);
+    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
+    lbltrangthai->setAlignment(Qt::AlignCenter);
+    QFont f = lbltrangthai->font();
+    f.setBold(true);
+    lbltrangthai->setFont(f);
+    mauTrangThai(lbltrangthai, false);
+    lay->addWidget(lbltrangthai);
+
     Data1 = new forms::DataView(this);
     Data1->setObjectName(QStringLiteral("Data1"));
-    Data1->setRecordsetType(forms::DataView::Type::Snapshot);
-    // A list whose queries cannot be read shows no rows; the lookup asks for
-    // it again then.
-    connect(Data1, &forms::DataView::Error, this, [](int, const QString&, bool* handled) { *handled = true; });
+    auto* dataloai = new forms::DataView(this);
+    dataloai->setObjectName(QStringLiteral("Dataloaidonvidanhap"));
+    auto* datakhoi = new forms::DataView(this);
+    datakhoi->setObjectName(QStringLiteral("Datakhoinganhdanhap"));
+    for (forms::DataView* v : {dataloai, datakhoi}) {
+        v->setRecordsetType(forms::DataView::Type::Snapshot);
+        connect(v, &forms::DataView::Error, this, [](int, const QString&, bool* handled) { *handled = true; });
+    }
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* fl = new QGridLayout(Frame1);
+    auto check = [&](const char* name, const QString& caption, int col) {
+        auto* c = new QCheckBox(caption, Frame1);
+        c->setObjectName(QLatin1String(name));
+        fl->addWidget(c, 0, col);
+        return c;
+    };
+    Checkloaidonvi = check("Checkloaidonvi", QStringLiteral("Chọn loại ĐV"), 0);
+    Checkkhoinganh = check("Checkkhoinganh", QStringLiteral("Chọn khối ngành"), 1);
+    Checkphongban = check("Checkphongban", QStringLiteral("Chọn tên ĐV"), 2);
+    auto combo = [&](QWidget* parent, const char* name, bool editable) {
+        auto* c = new forms::DataCombo(parent);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(editable);
+        return c;
+    };
+    DBComboloaidonvidanhap = combo(Frame1, "DBComboloaidonvidanhap", true);
+    DBComboloaidonvidanhap->setRowSource(dataloai);
+    DBComboloaidonvidanhap->setListField(QStringLiteral("Loaidonvi"));
+    DBCombokhoinganhdanhap = combo(Frame1, "DBCombokhoinganhdanhap", true);
+    DBCombokhoinganhdanhap->setRowSource(datakhoi);
+    DBCombokhoinganhdanhap->setListField(QStringLiteral("Khoidonvi"));
+    Txtphongbandanhap = new QLineEdit(Frame1);
+    Txtphongbandanhap->setObjectName(QStringLiteral("Txtphongbandanhap"));
+    Txtphongbandanhap->setMaxLength(100);
+    Txtphongbandanhap->setStyleSheet(QStringLiteral("background: #ffffc0;"));
+    fl->addWidget(DBComboloaidonvidanhap, 1, 0);
+    fl->addWidget(DBCombokhoinganhdanhap, 1, 1);
+    fl->addWidget(Txtphongbandanhap, 1, 2);
+    lay->addWidget(Frame1);
+
+    auto* ea = new QGridLayout;
+    auto box = [&](const char* name, const QString& label, int max, int row, int col) {
+        ea->addWidget(new QLabel(label, this), row, col * 2);
+        auto* b = new QLineEdit(this);
+        b->setObjectName(QLatin1String(name));
+        b->setMaxLength(max);
+        ea->addWidget(b, row, col * 2 + 1);
+        return b;
+    };
+    Mtenphongban = box("Mtenphongban", QStringLiteral("Tên ĐV"), 100, 0, 0);
+    Mmaphongban = box("Mmaphongban", QStringLiteral("Mã ĐV"), 50, 0, 1);
+    Mdiachi = box("Mdiachi", QStringLiteral("Địa chỉ "), 255, 0, 2);
+    Mtennganhang = box("Mtennganhang", QStringLiteral("Tên NH"), 255, 1, 0);
+    Mtaikhoan = box("Mtaikhoan", QStringLiteral("Số TK NH"), 50, 1, 1);
+    MMasoNSNN = box("MMasoNSNN", QStringLiteral("Mã số NSNN"), 50, 1, 2);
+    Mmakhobac = box("Mmakhobac", QStringLiteral("Mã kho bạc"), 50, 1, 3);
+    Mloaidonvi = box("Mloaidonvi", QStringLiteral("Loại ĐV"), 150, 2, 0);
+    Mkhoidonvi = new QLineEdit(this);
+    Mkhoidonvi->setObjectName(QStringLiteral("Mkhoidonvi"));
+    Mkhoidonvi->setMaxLength(100);
+    ea->addWidget(Mkhoidonvi, 2, 4);
+    DBComboloaidonvi = combo(this, "DBComboloaidonvi", false);
+    DBCombokhoidonvi = combo(this, "DBCombokhoidonvi", false);
+    ea->addWidget(DBComboloaidonvi, 2, 2);
+    ea->addWidget(new QLabel(QStringLiteral("Khối ngành"), this), 2, 3);
+    ea->addWidget(DBCombokhoidonvi, 2, 5);
+    for (QLineEdit* b : {Mtenphongban, Mmaphongban})
+        b->setStyleSheet(QStringLiteral("background: #ffffc0;"));
+    lay->addLayout(ea);
+
     DBGrid1 = new forms::DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(Data1);
-    DBGrid1->addColumn(QStringLiteral("tenphongban"), QStringLiteral("Tên đơn vị, phòng ban"), 3000 / 15);
-    DBGrid1->addColumn(QStringLiteral("loaidonvi"), QStringLiteral("Loại đơn vị"), 1800 / 15);
-    DBGrid1->addColumn(QStringLiteral("khoidonvi"), QStringLiteral("Khối đơn vị"), 1800 / 15);
-    DBGrid1->addColumn(QStringLiteral("chutat"), QStringLiteral("Chữ tắt"), 900 / 15);
+    DBGrid1->addColumn(QStringLiteral("Tenphongban"), QStringLiteral("Tên đơn vị"), 260);
+    DBGrid1->addColumn(QStringLiteral("maphongban"), QStringLiteral("Mã ĐV"), 80);
+    DBGrid1->addColumn(QStringLiteral("taikhoan"), QStringLiteral("Tài khoản NH"), 110);
+    DBGrid1->addColumn(QStringLiteral("Loaidonvi"), QStringLiteral("Loại đơn vị"), 140);
+    DBGrid1->addColumn(QStringLiteral("khoidonvi"), QStringLiteral("Khối ngành"), 140);
     DBGrid1->setAllowUpdate(false);
-    lay->addWidget(DBGrid1);
-    auto* buttons = new QHBoxLayout;
+    lay->addWidget(DBGrid1, 1);
+
+    auto* bottom = new QHBoxLayout;
+    const char* navNames[4] = {"|<", "<", ">", ">|"};
+    for (int i = 0; i < 4; ++i) {
+        nav_[i] = new QToolButton(this);
+        nav_[i]->setText(QLatin1String(navNames[i]));
+        nav_[i]->setFocusPolicy(Qt::NoFocus);
+        bottom->addWidget(nav_[i]);
+        if (i == 1)
+            bottom->addWidget(lblData1 = new QLabel(QStringLiteral("0/0"), this));
+    }
+    lblData1->setObjectName(QStringLiteral("lblData1"));
+    connect(nav_[0], &QToolButton::clicked, Data1, &forms::DataView::moveFirst);
+    connect(nav_[1], &QToolButton::clicked, this, [this] {
+        if (Data1->absolutePosition() > 0)
+            Data1->movePrevious();
+    });
+    connect(nav_[2], &QToolButton::clicked, this, [this] {
+        if (Data1->absolutePosition() + 1 < Data1->recordCount())
+            Data1->moveNext();
+    });
+    connect(nav_[3], &QToolButton::clicked, Data1, &forms::DataView::moveLast);
+    bottom->addWidget(new QLabel(QStringLiteral("Sắp xếp đơn vị : "), this));
+    Optiontendonvi = new QRadioButton(QStringLiteral("Theo tên đơn vị"), this);
+    Optiontendonvi->setObjectName(QStringLiteral("Optiontendonvi"));
+    Optionmadonvi = new QRadioButton(QStringLiteral("Theo mã đơn vị"), this);
+    Optionmadonvi->setObjectName(QStringLiteral("Optionmadonvi"));
+    Optionmadonvi->setChecked(true);
+    bottom->addWidget(Optiontendonvi);
+    bottom->addWidget(Optionmadonvi);
     auto button = [&](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
         return b;
     };
-    cmdnapmoi = button("cmdnapmoi", QStringLiteral("&Nạp mới"));
-    cmdsua = button("cmdsua", QStringLiteral("&Sửa"));
-    cmdxoa = button("cmdxoa", QStringLiteral("&Xoá"));
-    cmdghi = button("cmdghi", QStringLiteral("&Ghi đĩa"));
-    lay->addLayout(buttons);
+    CmdTinhlaidata1 = button("CmdTinhlaidata1", QStringLiteral("&Lập lại danh sách đơn vị"));
+    Cmdin = button("Cmdin", QStringLiteral("&In"));
+    Cmdsua = button("Cmdsua", QStringLiteral("&Sửa"));
+    cmdAdd = button("cmdAdd", QStringLiteral("&Nạp mới"));
+    cmdDelete = button("cmdDelete", QStringLiteral("&Xoá"));
+    cmdUpdate = button("cmdUpdate", QStringLiteral("&Ghi đĩa"));
+    cmdUpdate->setEnabled(false);
+    cmdclose = button("cmdclose", QStringLiteral("&Kết thúc"));
+    lay->addLayout(bottom);
+    setCancelButton(cmdclose);
+
+    connect(Data1, &forms::DataView::Reposition, this, &frmphongban::Data1_Reposition);
+    connect(Data1, &forms::DataView::Error, this, [](int, const QString& message, bool* handled) {
+        *handled = true;
+        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + message, QStringLiteral("ok"));
+    });
+    for (QCheckBox* c : {Checkloaidonvi, Checkkhoinganh, Checkphongban})
+        connect(c, &QCheckBox::toggled, this, &frmphongban::LocDanhSachDonVi);
+    for (QRadioButton* o : {Optiontendonvi, Optionmadonvi})
+        connect(o, &QRadioButton::clicked, this, &frmphongban::LocDanhSachDonVi);
+    for (auto [c, box] : {std::pair{DBComboloaidonvidanhap, Checkloaidonvi}, std::pair{DBCombokhoinganhdanhap, Checkkhoinganh}})
+        connect(c, &forms::DataCombo::listClicked, this, [this, c = c, box = box] {
+            mNhoLoc = c->objectName() + c->currentText();
+            if (box->isChecked())
+                LocDanhSachDonVi();
+            else
+                box->setChecked(true);
+            DBGrid1->setFocus();
+        });
+    for (auto [c, target] : {std::pair{DBComboloaidonvi, Mloaidonvi}, std::pair{DBCombokhoidonvi, Mkhoidonvi}})
+        connect(c, &forms::DataCombo::listClicked, this, [this, c = c, target = target] {
+            if (mCheDo.isEmpty())
+                return;
+            target->setText(c->boundText());
+            target->setFocus();
+        });
+    connect(DBGrid1, &forms::DataGrid::DblClick, this, &frmphongban::chon);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmphongban::cmdAdd_Click);
+    connect(Cmdsua, &QPushButton::clicked, this, &frmphongban::Cmdsua_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmphongban::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmphongban::cmdDelete_Click);
+    connect(cmdclose, &QPushButton::clicked, this, &frmphongban::cmdclose_Click);
+    connect(Cmdin, &QPushButton::clicked, this, &frmphongban::Cmdin_Click);
+    connect(CmdTinhlaidata1, &QPushButton::clicked, this, &frmphongban::CmdTinhlaidata1_Click);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{DBComboloaidonvidanhap, DBCombokhoinganhdanhap, Txtphongbandanhap,
+                                                      Mtenphongban, Mmaphongban, Mdiachi, Mtennganhang, Mtaikhoan,
+                                                      MMasoNSNN, Mmakhobac, Mloaidonvi, Mkhoidonvi})
+        w->installEventFilter(this);
+    for (forms::DataCombo* c : {DBComboloaidonvidanhap, DBCombokhoinganhdanhap})
+        if (QLineEdit* le = c->lineEdit())
+            le->installEventFilter(this);
+    moOnhap(false);
+}
+
+frmphongban::~frmphongban() = default;
+
+QString frmphongban::tu() const
+{
+    return G().gTruyVanDanhSach;
 }
 
 void frmphongban::Form_Load()
 {
     loaded_ = true;
-    locDanhSach();
+    mCheDo.clear();
+    DBComboloaidonvi->setRowSource(G().gRsLoaiDonVi);
+    DBComboloaidonvi->setListField(QStringLiteral("nguonmoi"));
+    DBComboloaidonvi->setBoundColumn(QStringLiteral("loaidonvi"));
+    DBCombokhoidonvi->setRowSource(G().gRsKhoiDonVi);
+    DBCombokhoidonvi->setListField(QStringLiteral("nguonmoi"));
+    DBCombokhoidonvi->setBoundColumn(QStringLiteral("khoidonvi"));
+    LocDanhSachDonVi();
+    NapDanhSachLocDonVi();
 }
 
-QString frmphongban::sqlDanhSach()
+void frmphongban::LocDanhSachDonVi()
 {
-    const SharedState& g = G();
-    const QString order = QStringLiteral(" ORDER BY loaidonvi, khoidonvi, matt");
-    if (g.gMoTuMenuChinh.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0) {
-        if (g.gTruyVanDanhSach.compare(QLatin1String("qrphongbantrongchitietct"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("SELECT * FROM qrphongbanKT WHERE true") + order;
-        if (g.gTruyVanDanhSach.compare(QLatin1String("qrphongbantrongbaocaonscd"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("SELECT * FROM qrphongbanNSCD WHERE true") + order;
-    }
-    return QStringLiteral("SELECT * FROM ") + db::quoteIdent(db::schema::Reference) +
-           QStringLiteral(".phongban WHERE true") + order;
-}
-
-void frmphongban::locDanhSach()
-{
+    if (!mCheDo.isEmpty())
+        return;
     SharedState& g = G();
-    const QString& marker = g.gTruyVanDanhSach;
-    QString* last = &g.gSqlDsPhongBan;
-    if (marker.compare(QLatin1String("qrphongbantrongchitietct"), Qt::CaseInsensitive) == 0)
-        last = &g.gSqlDsPhongBanKT;
-    else if (marker.compare(QLatin1String("qrphongbantrongbaocaonscd"), Qt::CaseInsensitive) == 0)
-        last = &g.gSqlDsPhongBanNSCD;
-    // The used-name lists are for picking only.
-    const bool chiChon = marker.startsWith(QLatin1String("qrphongban"), Qt::CaseInsensitive);
-    for (QPushButton* b : {cmdnapmoi, cmdxoa, cmdsua, cmdghi})
+    const QString word = tu();
+    const bool kt = is(word, kKT);
+    const bool nscd = is(word, kNSCD);
+    const bool editor = is(g.gMoTuMenuChinh, QStringLiteral("main"));
+
+    QStringList canon, where;
+    db::Params params;
+    auto clause = [&](QCheckBox* box, const QString& text, const char* field) {
+        const QString t = LamSachChuoi(text.trimmed());
+        if (!box->isChecked() || t.isEmpty())
+            return;
+        canon << QStringLiteral(" (%1 like '*%2*') ").arg(QLatin1String(field), t);
+        where << QStringLiteral("jetlike(%1, ?)").arg(QLatin1String(field));
+        params << QStringLiteral("*") + t + QStringLiteral("*");
+    };
+    clause(Checkphongban, Txtphongbandanhap->text(), "tenphongban");
+    clause(Checkloaidonvi, DBComboloaidonvidanhap->currentText(), "loaidonvi");
+    clause(Checkkhoinganh, DBCombokhoinganhdanhap->currentText(), "khoidonvi");
+
+    QString from, text;
+    if (editor || (!kt && !nscd)) {
+        text = QStringLiteral("select * from phongban where true ");
+        from = g.gDbThamKhao.qualify(QStringLiteral("phongban"));
+    } else if (kt) {
+        text = QStringLiteral("select * from qrphongbanKT where true ");
+        from = QStringLiteral("qrphongbanKT");
+    } else {
+        text = QStringLiteral("select * from qrphongbanNSCD where true ");
+        from = QStringLiteral("qrphongbanNSCD");
+    }
+    const bool chiChon = word.startsWith(QLatin1String("qrphongban"), Qt::CaseInsensitive);
+    for (QPushButton* b : {cmdAdd, cmdDelete, Cmdsua, cmdUpdate})
         b->setVisible(!chiChon);
 
-    const QString sql = sqlDanhSach();
-    if (sql == *last && Data1->isOpen())
+    if (!canon.isEmpty())
+        text += QStringLiteral(" and ") + canon.join(QStringLiteral(" and "));
+    const bool theoMa = !kt && Optionmadonvi->isChecked();
+    text += theoMa ? QStringLiteral(" order by Maphongban") : QStringLiteral(" order by matt");
+
+    QString& last = kt ? g.gSqlDsPhongBanKT : word.isEmpty() ? g.gSqlDsPhongBan : g.gSqlDsPhongBanNSCD;
+    if (Data1->isOpen() && text.compare(last, Qt::CaseInsensitive) == 0)
         return;
+    if (!g.gDbThamKhao.isOpen())
+        return;
+    QString sql = QStringLiteral("SELECT * FROM ") + from + QStringLiteral(" WHERE 1");
+    for (const QString& w : where)
+        sql += QStringLiteral(" AND ") + w;
+    sql += theoMa ? QStringLiteral(" ORDER BY Maphongban") : QStringLiteral(" ORDER BY matt");
+    const db::Recordset before = Data1->recordset();
     Data1->setDatabase(g.gDbThamKhao);
-    Data1->setRecordSource(sql);
-    Data1->refresh();
-    *last = sql;
+    Data1->setRecordsetType(from.startsWith(QLatin1String("qr")) ? forms::DataView::Type::Snapshot
+                                                                  : forms::DataView::Type::Dynaset);
+    Data1->setRecordSource(sql, params);
+    if (!Data1->refresh()) {
+        if (before.isOpen())
+            Data1->setRecordset(before);
+        return;
+    }
+    last = text;
+}
+
+void frmphongban::NapDanhSachLocDonVi()
+{
+    const SharedState& g = G();
+    if (!g.gDbThamKhao.isOpen())
+        return;
+    const QString word = tu();
+    auto* loai = findChild<forms::DataView*>(QStringLiteral("Dataloaidonvidanhap"));
+    auto* khoi = findChild<forms::DataView*>(QStringLiteral("Datakhoinganhdanhap"));
+    loai->setDatabase(g.gDbThamKhao);
+    khoi->setDatabase(g.gDbThamKhao);
+    if (is(word, kKT) || is(word, kNSCD)) {
+        const QString t = is(word, kKT) ? QStringLiteral("qrphongbanKT") : QStringLiteral("qrphongbanNSCD");
+        loai->setRecordSource(QStringLiteral("SELECT DISTINCT Loaidonvi FROM ") + t +
+                              QStringLiteral(" WHERE Loaidonvi <> '' ORDER BY Loaidonvi"));
+        khoi->setRecordSource(QStringLiteral("SELECT DISTINCT Khoidonvi FROM ") + t +
+                              QStringLiteral(" WHERE Khoidonvi <> '' ORDER BY Khoidonvi"));
+    } else {
+        const QString t = g.gDbThamKhao.qualify(QStringLiteral("phongban"));
+        loai->setRecordSource(QStringLiteral("SELECT DISTINCT Loaidonvi FROM ") + t +
+                              QStringLiteral(" WHERE trim(Loaidonvi) <> '' ORDER BY Loaidonvi"));
+        khoi->setRecordSource(QStringLiteral("SELECT DISTINCT Khoidonvi FROM ") + t +
+                              QStringLiteral(" WHERE trim(Khoidonvi) <> '' ORDER BY Khoidonvi"));
+    }
+    loai->refresh();
+    khoi->refresh();
+}
+
+void frmphongban::Data1_Reposition()
+{
+    QApplication::restoreOverrideCursor();
+    lblData1->setText(Data1->positionText());
+    if (mCheDo.isEmpty())
+        hienDongHienHanh();
+}
+
+void frmphongban::hienDongHienHanh()
+{
+    Mtenphongban->setText(cellText(Data1, "tenphongban"));
+    Mtaikhoan->setText(cellText(Data1, "taikhoan"));
+    Mtennganhang->setText(cellText(Data1, "tennganhang"));
+    Mdiachi->setText(cellText(Data1, "diachi"));
+    Mmaphongban->setText(cellText(Data1, "maphongban"));
+    Mloaidonvi->setText(cellText(Data1, "loaidonvi"));
+    Mkhoidonvi->setText(cellText(Data1, "khoidonvi"));
+    MMasoNSNN->setText(cellText(Data1, "masonsnn"));
+    Mmakhobac->setText(cellText(Data1, "makhobac"));
+}
+
+void frmphongban::moOnhap(bool editable)
+{
+    for (QLineEdit* b : {Mtaikhoan, Mtennganhang, Mdiachi, MMasoNSNN, Mmakhobac, Mkhoidonvi})
+        b->setReadOnly(!editable);
+    Mloaidonvi->setReadOnly(true);
+}
+
+void frmphongban::batTatKhiNhap(bool editing)
+{
+    for (QToolButton* b : nav_)
+        b->setEnabled(!editing);
+    Data1->setEnabled(!editing);
+    DBGrid1->setEnabled(!editing);
+    cmdUpdate->setEnabled(editing);
+    cmdclose->setEnabled(!editing);
+    cmdDelete->setEnabled(!editing);
+    Cmdin->setEnabled(!editing);
+    CmdTinhlaidata1->setEnabled(!editing);
+}
+
+void frmphongban::datCheDoXem()
+{
+    moOnhap(false);
+    mCheDo.clear();
+    hienDongHienHanh();
+    lbltrangthai->setText(kXem);
+    mauTrangThai(lbltrangthai, false);
+    batTatKhiNhap(false);
+    cmdAdd->setText(QStringLiteral("&Nạp mới"));
+    Cmdsua->setText(QStringLiteral("&Sửa"));
+    cmdAdd->setEnabled(true);
+    Cmdsua->setEnabled(true);
+    DBGrid1->setFocus();
+}
+
+void frmphongban::cmdAdd_Click()
+{
+    if (mCheDo == QLatin1String("nap")) {
+        datCheDoXem();
+        return;
+    }
+    if (!mCheDo.isEmpty())
+        return;
+    moOnhap(true);
+    mCheDo = QStringLiteral("nap");
+    lbltrangthai->setText(QStringLiteral("Nạp danh sách các đơn vị, phòng ban"));
+    mauTrangThai(lbltrangthai, true);
+    // Kind and sector of the current unit stay as a prefill.
+    for (QLineEdit* b : {Mtenphongban, Mtaikhoan, Mtennganhang, Mdiachi, MMasoNSNN, Mmakhobac, Mmaphongban})
+        b->clear();
+    Mtenphongban->setFocus();
+    batTatKhiNhap(true);
+    cmdAdd->setText(QStringLiteral("&Huỷ nạp"));
+    Cmdsua->setEnabled(false);
+}
+
+void frmphongban::Cmdsua_Click()
+{
+    if (mCheDo == QLatin1String("sua")) {
+        datCheDoXem();
+        return;
+    }
+    if (!mCheDo.isEmpty())
+        return;
+    if (Data1->recordCount() == 0 || Data1->absolutePosition() < 0) {
+        Mtenphongban->setFocus();
+        return;
+    }
+    moOnhap(true);
+    mCheDo = QStringLiteral("sua");
+    lbltrangthai->setText(QStringLiteral("Sửa danh sách các đơn vị, phòng ban"));
+    mauTrangThai(lbltrangthai, true);
+    batTatKhiNhap(true);
+    Cmdsua->setText(QStringLiteral("&Huỷ sửa"));
+    cmdAdd->setEnabled(false);
+    Mtenphongban->setFocus();
+}
+
+void frmphongban::cmdUpdate_Click()
+{
+    if (mCheDo.isEmpty())
+        return;
+    const bool sua = mCheDo == QLatin1String("sua");
+    if (QWidget* f = QApplication::focusWidget(); f && qobject_cast<QLineEdit*>(f) && f->parentWidget() == this)
+        roiOnhap(f);
+    if (Mtenphongban->text().trimmed().isEmpty()) {
+        HienThongBao(QStringLiteral("Phải điền nội dung ô tên phòng ban, không được để ô trắng !"), QStringLiteral("ok"));
+        Mtenphongban->setFocus();
+        return;
+    }
+    const units::PhongBan v{Mtenphongban->text(), Mmaphongban->text(), Mdiachi->text(), Mtennganhang->text(),
+                            Mtaikhoan->text(),    MMasoNSNN->text(),   Mmakhobac->text(), Mloaidonvi->text(),
+                            Mkhoidonvi->text()};
+    auto same = [](const QString& a, const QString& b) { return vntext::equalNoCase(a.trimmed(), b.trimmed()); };
+    qint64 id = 0;
+    QString tenCu;
+    bool carry = false;
+    if (sua) {
+        id = Data1->value(QStringLiteral("id")).toLongLong();
+        tenCu = Data1->text(QStringLiteral("tenphongban"));
+        const QString loaiCu = Data1->text(QStringLiteral("loaidonvi"));
+        const QString khoiCu = Data1->text(QStringLiteral("khoidonvi"));
+        if (same(v.tenphongban, tenCu) && same(v.maphongban, Data1->text(QStringLiteral("maphongban"))) &&
+            same(v.diachi, Data1->text(QStringLiteral("diachi"))) &&
+            same(v.tennganhang, Data1->text(QStringLiteral("tennganhang"))) &&
+            same(v.taikhoan, Data1->text(QStringLiteral("taikhoan"))) &&
+            same(v.makhobac, Data1->text(QStringLiteral("makhobac"))) &&
+            same(v.masonsnn, Data1->text(QStringLiteral("masonsnn"))) && same(v.loaidonvi, loaiCu) &&
+            same(v.khoidonvi, khoiCu)) {
+            datCheDoXem();
+            return;
+        }
+        if (lookup::KiemTraDaDung(QStringLiteral("tenphongban"), tenCu) == QLatin1String("Dasudung")) {
+            const bool tenKhac = !same(v.tenphongban, tenCu);
+            carry = tenKhac || !same(v.loaidonvi, loaiCu) || !same(v.khoidonvi, khoiCu);
+            if (tenKhac && HienThongBao(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
+                                                       "Có thực sự muốn sửa đổi tên đơn vị này không ?"),
+                                        QStringLiteral("yesno")) != QLatin1String("yes"))
+                return;
+        }
+    }
+    const QString ma = v.maphongban.trimmed();
+    if (!ma.isEmpty() && (!sua || !same(ma, Data1->text(QStringLiteral("maphongban"))))) {
+        QString other;
+        if (units::maDonViDaDung(ma, &other)) {
+            HienThongBao(QStringLiteral("Mã đơn vị '") + ma + QStringLiteral("'  đã dùng cho đơn vị  '") + other +
+                             QStringLiteral("' .\r\nCần phải dùng mã số khác!"),
+                         QStringLiteral("ok"));
+            Mmaphongban->selectAll();
+            Mmaphongban->setFocus();
+            return;
+        }
+    }
+    // Asked before anything is written: the catalogue and the data it names
+    // are written together or not at all.
+    if (carry)
+        carry = HienThongBao(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đơn vị: '") + tenCu.trimmed() +
+                                 QStringLiteral("' trong dữ liệu về kế toán, báo cáo tài chính và tài sản không ?"),
+                             QStringLiteral("yesno")) == QLatin1String("yes");
+    QString error;
+    const qint64 saved = units::ghiPhongBan(id, v, carry ? tenCu : QString(), &error);
+    if (saved <= 0) {
+        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
+        return;
+    }
+    SharedState& g = G();
+    g.gRsPhongBan.requery();
+    TaoTruyVanDaDung(QStringLiteral("bangphongban"));
+    mCheDo.clear();
+    Data1->requery();
+    Data1->findFirst(QStringLiteral("id"), saved);
+    NapDanhSachLocDonVi();
+    datCheDoXem();
+}
+
+void frmphongban::cmdDelete_Click()
+{
+    if (!mCheDo.isEmpty() || Data1->recordCount() == 0 || Data1->absolutePosition() < 0 ||
+        !Data1->recordset().hasField(QStringLiteral("id")))
+        return;
+    const QString ten = Data1->text(QStringLiteral("tenphongban"));
+    if (lookup::KiemTraDaDung(QStringLiteral("tenphongban"), ten) == QLatin1String("Dasudung") &&
+        HienThongBao(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
+                                    "Có thực sự muốn xoá tên đơn vị này không ?"),
+                     QStringLiteral("yesno")) != QLatin1String("yes"))
+        return;
+    const int pos = Data1->absolutePosition();
+    QString error;
+    if (!units::xoaPhongBan(Data1->value(QStringLiteral("id")).toLongLong(), &error)) {
+        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
+        DBGrid1->setFocus();
+        return;
+    }
+    Data1->requery();
+    if (Data1->recordCount() > 0)
+        Data1->setAbsolutePosition(qMin(pos, Data1->recordCount() - 1));
+    DBGrid1->setFocus();
+}
+
+void frmphongban::cmdclose_Click()
+{
+    if (!mCheDo.isEmpty())
+        return;
+    SharedState& g = G();
+    if (is(g.gMoTuMenuChinh, QStringLiteral("main"))) {
+        g.gMoTuMenuChinh.clear();
+        accept();
+        return;
+    }
+    DBGrid1->setFocus();
+    hide();
+}
+
+void frmphongban::formUnload()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void frmphongban::Cmdin_Click()
+{
+    const SharedState& g = G();
+    if (!g.gDbThamKhao.isOpen())
+        return;
+    report_ = std::make_unique<report::ReportRunner>();
+    report_->setReportFileName(g.gThuMucChuongTrinh + QStringLiteral("/report/brphongban.rpt"));
+    // Every unit, in the order of the sort option; the filters do not apply.
+    report_->setDataSource(*g.gDbThamKhao.session(),
+                           QStringLiteral("SELECT maphongban AS chutat, matt, Khoidonvi, Loaidonvi, Tenphongban FROM ") +
+                               g.gDbThamKhao.qualify(QStringLiteral("phongban")) +
+                               (Optionmadonvi->isChecked() ? QStringLiteral(" ORDER BY maphongban")
+                                                           : QStringLiteral(" ORDER BY matt")));
+    if (QWidget* preview = report_->Run(nullptr); preview && preview->isWindow())
+        preview->setWindowModality(Qt::ApplicationModal);
+}
+
+void frmphongban::CmdTinhlaidata1_Click()
+{
+    if (!mCheDo.isEmpty())
+        return;
+    shell::waitCursor(true);
+    SharedState& g = G();
+    const QString word = tu();
+    QString error;
+    bool ok = true;
+    if (is(word, kKT)) {
+        ok = units::lapLaiIdPhongBanChungTu(&error);
+        g.gSqlDsPhongBanKT.clear();
+    } else if (is(word, kNSCD)) {
+        ok = units::lapLaiMaDonViBaoCao(&error);
+        g.gSqlDsPhongBanNSCD.clear();
+    } else {
+        units::damBaoQrPhongBanTK();
+        g.gSqlDsPhongBan.clear();
+    }
+    if (!ok) {
+        shell::waitCursor(false);
+        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
+    }
+    LocDanhSachDonVi();
+    NapDanhSachLocDonVi();
+    DBGrid1->setFocus();
+    shell::waitCursor(false);
+}
+
+void frmphongban::chon()
+{
+    SharedState& g = G();
+    if (!mCheDo.isEmpty() || !is(g.gKetQuaTraCuu, kDangCho))
+        return;
+    if (Data1->recordCount() == 0 || Data1->absolutePosition() < 0)
+        return;
+    const QString sep = QStringLiteral("; ");
+    g.gKetQuaTraCuu2 = cellText(Data1, "tenphongban");
+    g.gKetQuaTraCuu = cellText(Data1, "diachi") + sep + cellText(Data1, "taikhoan") + sep + cellText(Data1, "tennganhang") +
+                      sep + cellText(Data1, "masonsnn") + sep + cellText(Data1, "makhobac");
+    g.gTuNgay = cellText(Data1, "loaidonvi");
+    g.gDenNgay = cellText(Data1, "khoidonvi");
+    g.gTuNgayChuan = cellText(Data1, "maphongban");
+    g.gDenNgayChuan = cellText(Data1, "matt");
+    hide();
+}
+
+void frmphongban::timTheoTen()
+{
+    if (Data1->recordCount() == 0)
+        return;
+    if (Data1->bof() || Data1->eof())
+        Data1->moveFirst();
+    const qint64 mark = Data1->bookmark();
+    G().gDieuKienTim = lookup::FindCondition::like(QStringLiteral("tenphongban"),
+                                                   QStringLiteral("*") + LamSachChuoi(Mtenphongban->text()) + QStringLiteral("*"));
+    Data1->findFirst(lookup::FindCondition::parse(G().gDieuKienTim).predicate());
+    if (Data1->noMatch() && !Data1->setBookmark(mark))
+        Data1->moveFirst();
+    DBGrid1->setFocus();
+}
+
+void frmphongban::timTiep()
+{
+    const QString dk = G().gDieuKienTim;
+    if (dk.isEmpty() || Data1->recordCount() == 0)
+        return;
+    if (Data1->bof() || Data1->eof())
+        Data1->moveFirst();
+    const qint64 mark = Data1->bookmark();
+    Data1->findNext(lookup::FindCondition::parse(dk).predicate());
+    if (Data1->noMatch() && !Data1->setBookmark(mark))
+        Data1->moveFirst();
+}
+
+void frmphongban::thayChuTat(QLineEdit* box, int key)
+{
+    SharedState& g = G();
+    const bool loai = box == Mloaidonvi;
+    db::Recordset& list = loai ? g.gRsLoaiDonVi : g.gRsKhoiDonVi;
+    if (!list.isOpen())
+        return;
+    QString text = box->text();
+    int caret = box->cursorPosition();
+    ThayChuTat(text, caret, key, list, loai ? QStringLiteral("loaidonvi") : QStringLiteral("khoidonvi"));
+    if (g.gDaThayDoi) {
+        box->setText(text);
+        box->setCursorPosition(qMin(caret, int(text.size())));
+    }
+}
+
+bool frmphongban::formKeyDown(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        !qobject_cast<QPushButton*>(QApplication::focusWidget()))
+        return true;
+    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && mCheDo.isEmpty() &&
+        QApplication::focusWidget() == DBGrid1)
+        return true;
+    return false;
+}
+
+bool frmphongban::formKeyUp(QKeyEvent* e)
+{
+    QWidget* f = QApplication::focusWidget();
+    const bool xem = mCheDo.isEmpty();
+    auto inCombo = [f](QComboBox* c) { return f && (f == c || c->isAncestorOf(f)); };
+    switch (e->key()) {
+    case Qt::Key_F3:
+        timTiep();
+        return true;
+    case Qt::Key_F4:
+        if (f == Txtphongbandanhap)
+            Txtphongbandanhap->clear();
+        else if (!xem)
+            if (auto* le = qobject_cast<QLineEdit*>(f))
+                le->clear();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!xem || inCombo(DBComboloaidonvidanhap) || inCombo(DBCombokhoinganhdanhap))
+            return false;
+        if (e->key() == Qt::Key_Up && Data1->absolutePosition() > 0)
+            Data1->movePrevious();
+        else if (e->key() == Qt::Key_Down && Data1->absolutePosition() + 1 < Data1->recordCount())
+            Data1->moveNext();
+        DBGrid1->setFocus();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (f == DBGrid1 || (f && DBGrid1->isAncestorOf(f))) {
+            if (xem)
+                chon();
+        } else if (f == Txtphongbandanhap || inCombo(DBComboloaidonvidanhap) || inCombo(DBCombokhoinganhdanhap)) {
+            if (xem)
+                DBGrid1->setFocus();
+        } else if (f == Mtenphongban && xem) {
+            timTheoTen();
+        } else if (!xem && (f == Mloaidonvi || f == Mkhoidonvi)) {
+            thayChuTat(static_cast<QLineEdit*>(f), phim::Enter);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmphongban::roiOnhap(QWidget* box)
+{
+    if (box == Mloaidonvi || box == Mkhoidonvi) {
+        thayChuTat(static_cast<QLineEdit*>(box), phim::Forced);
+        return;
+    }
+    if (mCheDo.isEmpty())
+        return;
+    if (box == Mtenphongban || box == Mtaikhoan || box == Mtennganhang || box == MMasoNSNN) {
+        auto* le = static_cast<QLineEdit*>(box);
+        le->setText(LamSachChuoi(le->text()));
+    } else if (box == Mdiachi) {
+        Mdiachi->setText(LamSachChuoi(Mdiachi->text().left(253)));
+    } else if (box == Mmaphongban) {
+        const QString t = LamSachChuoi(Mmaphongban->text());
+        Mmaphongban->setText(t);
+        const QString loi = units::loiMaDonVi(t, Mtenphongban->text());
+        if (!loi.isEmpty()) {
+            HienThongBao(QStringLiteral("(căn trái)") + loi, QStringLiteral("ok"));
+            Mmaphongban->clear();
+            Mmaphongban->setFocus();
+        }
+    }
+}
+
+void frmphongban::locThayDoi(QWidget* field, QCheckBox* box, const QString& text)
+{
+    if (field->objectName() + text == mNhoLoc)
+        return;
+    mNhoLoc = field->objectName() + text;
+    if (text.trimmed().isEmpty()) {
+        if (box->isChecked())
+            box->setChecked(false);
+    } else if (box->isChecked()) {
+        LocDanhSachDonVi();
+    } else {
+        box->setChecked(true);
+    }
+    if (field != Txtphongbandanhap)
+        DBGrid1->setFocus();
+}
+
+bool frmphongban::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
+        return forms::FormDialog::eventFilter(o, e);
+    if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason)
+        return false;
+    QWidget* w = qobject_cast<QWidget*>(o);
+    for (forms::DataCombo* c : {DBComboloaidonvidanhap, DBCombokhoinganhdanhap})
+        if (w && c->lineEdit() == w)
+            w = c;
+    const bool in = e->type() == QEvent::FocusIn;
+    if (w == Txtphongbandanhap || w == DBComboloaidonvidanhap || w == DBCombokhoinganhdanhap) {
+        QWidget* now = QApplication::focusWidget();
+        if (!in && now && (now == w || w->isAncestorOf(now)))
+            return false;
+        const QString text = w == Txtphongbandanhap ? Txtphongbandanhap->text() : static_cast<QComboBox*>(w)->currentText();
+        if (in) {
+            mNhoLoc = w->objectName() + text;
+            return false;
+        }
+        QCheckBox* box = w == Txtphongbandanhap ? Checkphongban : w == DBComboloaidonvidanhap ? Checkloaidonvi : Checkkhoinganh;
+        locThayDoi(w, box, text);
+        return false;
+    }
+    if (in) {
+        if (w == Mtenphongban || w == Mmaphongban || w == Mloaidonvi || w == Mkhoidonvi)
+            QMetaObject::invokeMethod(w, [le = static_cast<QLineEdit*>(w)] { le->selectAll(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (w && w != Txtphongbandanhap && qobject_cast<QLineEdit*>(w))
+        roiOnhap(w);
+    return false;
+}
+
+db::Recordset& frmphongban::pickRows()
+{
+    if (!loaded_)
+        Form_Load();
+    else
+        LocDanhSachDonVi();
+    pickRows_ = Data1->recordset();
+    return pickRows_;
+}
+
+void frmphongban::showPick()
+{
+    Data1->resync();
+    DBGrid1->setFocus();
+    exec();
+}
+
+void frmphongban::NapSuaPhongBan(QWidget* owner)
+{
+    SharedState& g = G();
+    shell::waitCursor(true);
+    g.gSqlDsPhongBan.clear();
+    g.gTruyVanDanhSach.clear();
+    auto* w = new frmphongban(owner);
+    g.gMoTuMenuChinh = QStringLiteral("main");
+    w->Mfrmgoi = QStringLiteral("main");
+    w->Form_Load();
+    shell::waitCursor(false);
+    if (!g.gDbThamKhao.isOpen()) {
+        delete w;
+        HienThongBao(QStringLiteral("Gặp lỗi khi mở bảng phòng ban, đơn vị ! "), QStringLiteral("ok"));
+        return;
+    }
+    w->exec();
+    delete w;
+    g.gMoTuMenuChinh.clear();
+    g.gRsPhongBan.requery();
+    CapNhatBangLoaiCT(QStringLiteral("Bangphongban"));
 }

@@ -3,7 +3,6 @@
 // calculator).
 #include "startup/startup.h"
 #include "catalogs/frmdoituong.h"
-#include "catalogs/frmphongban.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
 #include "startup/backuplist.h"
@@ -23,19 +22,8 @@ namespace {
 
 void caiDatCuaSo()
 {
-    auto& w = referencelists::windows();
-    w.create = [](referencelists::ListWindow kind) -> QWidget* {
-        if (kind == referencelists::ListWindow::PhongBan)
-            return new frmphongban;
-        return new frmdoituong;
-    };
-    w.load = [](QWidget* window) {
-        if (auto* pb = qobject_cast<frmphongban*>(window))
-            pb->Form_Load();
-        else if (auto* dt = qobject_cast<frmdoituong*>(window))
-            dt->Form_Load();
-    };
-    w.dispose = [](QWidget* window) { window->deleteLater(); };
+    // Counterparty and unit windows: menu commands, hidden lists, lookup.
+    frmdoituong::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }
