@@ -1,5 +1,6 @@
 #include "catalogs/frmdoituong.h"
 #include "catalogs_fixture.h"
+#include "mainwindow/frmmain.h"
 #include "lookup/lookuptarget.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
@@ -41,6 +42,11 @@ protected:
         for (QWidget* SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
                                             &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
             delete std::exchange(G().*slot, nullptr);
+        // What dangKy installed goes with the test.
+        referencelists::windows() = {};
+        lookup::setHiddenListBuilder({});
+        frmmain::setOpener(QStringLiteral("mnudoituong"), {});
+        frmmain::setOpener(QStringLiteral("mnuphongban"), {});
         Fixture::TearDown();
     }
     // The editor as the menu opens it, shown without waiting.

@@ -1,6 +1,7 @@
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
 #include "catalogs_fixture.h"
+#include "mainwindow/frmmain.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
 #include "platform/report/reportrunner.h"
@@ -38,6 +39,11 @@ protected:
         for (QWidget* SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
                                             &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
             delete std::exchange(G().*slot, nullptr);
+        // What dangKy installed goes with the test.
+        referencelists::windows() = {};
+        lookup::setHiddenListBuilder({});
+        frmmain::setOpener(QStringLiteral("mnudoituong"), {});
+        frmmain::setOpener(QStringLiteral("mnuphongban"), {});
         Fixture::TearDown();
     }
     void moEditor()
