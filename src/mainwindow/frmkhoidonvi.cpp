@@ -103,7 +103,7 @@ void frmkhoidonvi::ghiDia()
         return;
     const bool adding = cheDo == QLatin1String("nap");
     const QString name = Mkhoidonvi->text();
-    if (Lblloaidoituong->text() == QLatin1String("Loại chứng từ") &&
+    if (Lblloaidoituong->text() == QStringLiteral("Loại chứng từ") &&
         vntext::equalNoCase(name.trimmed(), u"Lập phiếu UNC")) {
         HienThongBao(QStringLiteral("Không được đặt tên phiếu là 'Lập phiếu UNC'."), QStringLiteral("ok"));
         return;
