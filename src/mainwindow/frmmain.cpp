@@ -15,7 +15,6 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -179,31 +178,29 @@ void frmmain::buildToolbar()
 
 void frmmain::buildYearBox()
 {
+    // A small frame on the menu bar: the year on a light-yellow ground.
     Frame1 = new QFrame(tbMenu);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::Box);
-    auto* lay = new QHBoxLayout(Frame1);
-    lay->setContentsMargins(1, 1, 1, 1);
-    // Label1 is the light-yellow ground under the year.
+    Frame1->setFixedSize(1095 / 15, 555 / 15);
+    QPalette pal;
+    pal.setColor(QPalette::Window, QColor(255, 255, 128));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    const QRect inside = QRect(QPoint(0, 0), Frame1->size()).adjusted(1, 1, -1, -1);
     Label1 = new QLabel(Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAutoFillBackground(true);
-    QPalette pal = Label1->palette();
-    pal.setColor(QPalette::Window, QColor(255, 255, 128));
-    pal.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(pal);
-    auto* inner = new QHBoxLayout(Label1);
-    inner->setContentsMargins(8, 0, 8, 0);
-    Label2 = new QLabel(QStringLiteral("2000"), Label1);
+    Label1->setGeometry(inside);
+    Label2 = new QLabel(QStringLiteral("2000"), Frame1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setPalette(pal);
     QFont f = Label2->font();
     f.setPointSizeF(13.5);
     Label2->setFont(f);
+    Label2->setGeometry(inside);
     Label2->setToolTip(QStringLiteral("Thay đổi niên độ kế toán"));
-    inner->addWidget(Label2);
-    lay->addWidget(Label1);
     Label2->installEventFilter(this);
     tbMenu->setCornerWidget(Frame1, Qt::TopRightCorner);
 }

@@ -1,0 +1,239 @@
+#include "startup/databases.h"
+#include "startup/globals.h"
+#include "startup/paths.h"
+#include "startup/referencelists.h"
+#include "startup/shell.h"
+#include "startup/voucherdata.h"
+#include "platform/db/session.h"
+#include "support/testsupport.h"
+
+#include <QtCore/QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReferenceLists : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        shell::reset();
+        db::Session::instance().detachAll();
+        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
+        DungDuongDanLocal();
+        SharedState& g = G();
+        // The active reference file apart from the machine's own one.
+        g.gDuongDanHT = pf.path() + QStringLiteral("/HT2015.MDB");
+        const QList<QPair<const char*, QString>> copies = {{"/TCCDgoc.MDB", g.gDuongDanTCCD},
+                                                           {"/HTTKgoc.MDB", g.gDuongDanHT},
+                                                           {"/HTTKgoc.MDB", g.gDuongDanHTNamLocal},
+                                                           {"/VTTSgoc.mdb", g.gDuongDanVTTS},
+                                                           {"/HTgoc.MDB", g.gDuongDanHTLocal}};
+        for (const auto& c : copies) {
+            QFile::copy(pf.data() + QLatin1String(c.first), c.second);
+            QFile::setPermissions(c.second, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        ASSERT_TRUE(MoCacFileDuLieu());
+        referencelists::windows() = {};
+    }
+    void TearDown() override
+    {
+        referencelists::windows() = {};
+        voucherdata::setBinder(nullptr);
+        db::Session::instance().detachAll();
+        resetSharedState();
+        shell::reset();
+    }
+    db::Session& s() { return db::Session::instance(); }
+    void exec(const QString& sql, const db::Params& p = {}) { ASSERT_TRUE(s().exec(sql, p)) << s().lastError().toStdString(); }
+    QStringList column(const QString& sql, const char* field)
+    {
+        db::Recordset rs = s().query(sql);
+        EXPECT_TRUE(rs.ok()) << rs.error().toStdString();
+        QStringList out;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << rs.valueAt(i, QLatin1String(field)).toString();
+        return out;
+    }
+
+    testsupport::ProgramFolder pf;
+};
+
+TEST_F(ReferenceLists, EveryListOpensWithItsDisplayColumn)
+{
+    exec(QStringLiteral("INSERT INTO reference.nguonkp (nguonkp, chutat, matt) VALUES ('Kinh phí cấp trên', 'KP', 'a')"));
+    exec(QStringLiteral("INSERT INTO reference.nguonkp (nguonkp, chutat, matt) VALUES ('Không chữ tắt', NULL, 'b')"));
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    const SharedState& g = G();
+    for (const db::Recordset* rs : {&g.gRsChuTat, &g.gRsPhongBan, &g.gRsLoaiDoiTuong, &g.gRsDoiTuong, &g.gRsNguonKP,
+                                    &g.gRsLoaiCT, &g.gRsLoaiTien, &g.gRsNganHang, &g.gRsTaiKhoan, &g.gRsMLNSNN,
+                                    &g.gRsLoaiKhoan, &g.gRsMLNSCD, &g.gRsLoaiDonVi, &g.gRsKhoiDonVi, &g.gRsLoaiVatTu,
+                                    &g.gRsLoaiTS})
+        EXPECT_TRUE(rs->ok()) << rs->sourceSql().toStdString();
+    db::Recordset kp = g.gRsNguonKP;
+    ASSERT_EQ(kp.recordCount(), 2);
+    EXPECT_EQ(kp.valueAt(0, QStringLiteral("nguonmoi")).toString(), QStringLiteral("KP - Kinh phí cấp trên"));
+    EXPECT_TRUE(kp.valueAt(1, QStringLiteral("nguonmoi")).isNull()); // no abbreviation, no display text
+    EXPECT_EQ(kp.valueAt(1, QStringLiteral("nguonkp")).toString(), QStringLiteral("Không chữ tắt"));
+    ASSERT_GT(g.gRsLoaiCT.recordCount(), 0);
+    EXPECT_EQ(g.gRsLoaiCT.valueAt(0, QStringLiteral("nguonmoi")).toString(),
+              QStringLiteral("- ") + g.gRsLoaiCT.valueAt(0, QStringLiteral("loaict")).toString());
+    EXPECT_EQ(g.gTruyVanDanhSach, QStringLiteral("qrdoituongtrongchitietct"));
+}
+
+TEST_F(ReferenceLists, AListThatCannotOpenStopsTheRestAndKeepsTheirSlots)
+{
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    const db::Recordset oldTien = G().gRsLoaiTien;
+    exec(QStringLiteral("INSERT INTO reference.nguonkp (nguonkp, chutat, matt) VALUES ('Mới', 'M', 'a')"));
+    exec(QStringLiteral("DROP TABLE reference.loaict"));
+    G().gTruyVanDanhSach.clear();
+    EXPECT_FALSE(NapDanhMucThamKhao());
+    EXPECT_EQ(G().gRsNguonKP.recordCount(), 1);              // opened before the failure
+    EXPECT_EQ(G().gRsLoaiTien.sourceSql(), oldTien.sourceSql()); // kept
+    EXPECT_TRUE(G().gTruyVanDanhSach.isEmpty());             // used-name lists not rebuilt
+}
+
+TEST_F(ReferenceLists, UnionBudgetItemsFollowTheUnitSettings)
+{
+    exec(QStringLiteral("DELETE FROM reference.MLNSCD"));
+    const QList<QVariantList> rows = {
+        {"22", "00", 1, 0}, {"22", "01", 1, 0}, {"24", "021", 1, 0}, {"24", "01", 1, 0}, {"29", "01", 1, 0},
+        {"29", "02", 1, 0}, {"31", "04", 1, 0}, {"47", "00", 1, 0},  {"50", "00", 1, 0}, {"51", "00", 0, 1},
+        {"46", "00", 0, 0},
+    };
+    for (const QVariantList& r : rows)
+        exec(QStringLiteral("INSERT INTO reference.MLNSCD (muc, tieumuc, ketoan, ketoansnct) VALUES (?, ?, ?, ?)"), r);
+    struct Case {
+        bool chung, snct, coso;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {true, true, true, {"22.00", "22.01", "24.01", "24.021", "29.01", "29.02", "31.04", "47.00", "50.00", "51.00"}},
+        {false, true, true, {"51.00"}},
+        {false, false, true, {"22.00", "24.01", "29.02", "47.00"}},
+        {false, false, false, {"22.01", "24.01", "24.021", "29.01", "29.02", "31.04", "47.00", "50.00"}},
+    };
+    for (const Case& c : cases) {
+        G().gLaDonViChung = c.chung;
+        G().gLaDonViSNCT = c.snct;
+        G().gLaCongDoanCoSo = c.coso;
+        db::Recordset rs = s().query(referencelists::sqlMucLucNSCD());
+        QStringList got;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            got << rs.valueAt(i, QStringLiteral("muc")).toString() + u'.' + rs.valueAt(i, QStringLiteral("tieumuc")).toString();
+        EXPECT_EQ(got, c.items) << c.chung << c.snct << c.coso;
+    }
+}
+
+TEST_F(ReferenceLists, UsedNamesJoinTypedNamesAndLinkedCatalogueRows)
+{
+    exec(QStringLiteral("INSERT INTO reference.phongban (tenphongban, loaidonvi, chutat, matt) VALUES "
+                        "('Phòng kế toán', 'Phòng', 'KT', 'b'), ('Phòng chưa dùng', 'Phòng', 'CD', 'c')"));
+    exec(QStringLiteral("INSERT INTO finance.chitietct (tenphongbanno, idphongbanno, tenphongbanco, idphongbanco) VALUES "
+                        "('Phòng kế toán', 1, 'Tổ gõ tay', 0), ('', 0, 'Tổ gõ tay', 0)"));
+    TaoTruyVanDaDung(QStringLiteral("PHONGBANKT"));
+    EXPECT_EQ(G().gTruyVanDanhSach, QStringLiteral("qrphongbantrongchitietct"));
+    const QString sql = QStringLiteral("SELECT * FROM qrphongbanKT ORDER BY matt");
+    EXPECT_EQ(column(sql, "Tenphongban"), (QStringList{"Phòng kế toán", "Tổ gõ tay"}));
+    EXPECT_EQ(column(sql, "chutat"), (QStringList{"KT", ""}));
+}
+
+TEST_F(ReferenceLists, StoredQueriesFollowTheFinanceFileInUse)
+{
+    const QString sc = db::schema::Reference;
+    TaoTruyVanDaDung(QStringLiteral("phongbanKT"));
+    TaoTruyVanDaDung(QStringLiteral("doituongKT"));
+    const QString built = s().storedQuery(sc, QStringLiteral("qrtenphongbandadungtrongchitietct"));
+    ASSERT_FALSE(built.isEmpty());
+
+    // A text that differs (an older year, another folder) is rewritten; the
+    // one this run builds, in any letter case, stays.
+    s().setStoredQuery(sc, QStringLiteral("qrtenphongbandadungtrongchitietct"), QStringLiteral("SELECT 1 AS Tenphongban"));
+    const QString upper = s().storedQuery(sc, QStringLiteral("qrphongbanChuadungtrongchitietct")).toUpper();
+    s().setStoredQuery(sc, QStringLiteral("qrphongbanChuadungtrongchitietct"), upper);
+    s().setStoredQuery(sc, QStringLiteral("qrdoituong1"), QStringLiteral("SELECT 'giữ nguyên' AS Tendoituong"));
+    TaoTruyVanDaDung(QStringLiteral("phongbanKT"));
+    TaoTruyVanDaDung(QStringLiteral("doituongKT"));
+    EXPECT_EQ(s().storedQuery(sc, QStringLiteral("qrtenphongbandadungtrongchitietct")), built);
+    EXPECT_EQ(s().storedQuery(sc, QStringLiteral("qrdoituong1")), QStringLiteral("SELECT 'giữ nguyên' AS Tendoituong"));
+    EXPECT_EQ(s().storedQuery(sc, QStringLiteral("qrphongbanChuadungtrongchitietct")), upper);
+}
+
+TEST_F(ReferenceLists, HiddenWindowsAreMadeForEachRequest)
+{
+    int made = 0;
+    QList<QWidget*> disposed;
+    auto& w = referencelists::windows();
+    w.create = [&](referencelists::ListWindow) { return reinterpret_cast<QWidget*>(quintptr(++made) * 16); };
+    w.dispose = [&](QWidget* old) { disposed << old; };
+    G().gSqlDsPhongBanKT = QStringLiteral("old");
+    TaoTruyVanDaDung(QStringLiteral("phongbanKT"));
+    QWidget* first = G().gDsPhongBanKT;
+    EXPECT_NE(first, nullptr);
+    EXPECT_TRUE(G().gSqlDsPhongBanKT.isEmpty()); // the new window reads its list on its first pass
+    TaoTruyVanDaDung(QStringLiteral("phongbanKT"));
+    EXPECT_NE(G().gDsPhongBanKT, first);
+    EXPECT_EQ(disposed, QList<QWidget*>{first});
+
+    // Any other kind changes nothing, not even the marker.
+    G().gTruyVanDanhSach = QStringLiteral("giữ");
+    TaoTruyVanDaDung(QStringLiteral("phongban"));
+    EXPECT_EQ(G().gTruyVanDanhSach, QStringLiteral("giữ"));
+    EXPECT_EQ(made, 2);
+    TaoTruyVanDaDung(QStringLiteral("bangdoituong"));
+    EXPECT_TRUE(G().gTruyVanDanhSach.isEmpty());
+    w = {};
+}
+
+TEST_F(ReferenceLists, VoucherKindsAreBoundAgainOnlyForTheVoucherKindList)
+{
+    int rebinds = 0;
+    referencelists::windows().rebindVoucherKinds = [&] { ++rebinds; };
+    struct Case {
+        bool voucherWindowOpen;
+        const char* key;
+        int rebinds;
+    };
+    const Case cases[] = {{true, "BANGLOAICT", 1}, {true, "Bangphongban", 0}, {false, "Bangloaict", 0}};
+    for (const Case& c : cases) {
+        rebinds = 0;
+        G().gDangNhapChungTu = c.voucherWindowOpen;
+        CapNhatBangLoaiCT(QLatin1String(c.key));
+        EXPECT_EQ(rebinds, c.rebinds) << c.key;
+    }
+}
+
+TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
+{
+    G().gBangChiTietCT = QStringLiteral("chitietct");
+    G().gCoDungTaiKhoan = true;
+    DuLieuNhapCT d = NapDuLieuNhapCT(QString());
+    EXPECT_TRUE(d.datLoaiCT);
+    EXPECT_TRUE(d.loaiCT.isEmpty());
+    EXPECT_FALSE(d.nghiepVu);
+    EXPECT_FALSE(d.sqlChiTietRong.isEmpty()); // no voucher: an empty line view
+    EXPECT_EQ(s().query(d.sqlChiTietRong).recordCount(), 0);
+
+    exec(QStringLiteral("INSERT INTO finance.chungtu (loaict, soct, ngayctchuan) VALUES "
+                        "('Phiếu chi', 2, '20150301'), ('Phiếu thu', 1, '20150302'), ('Phiếu chi', 1, '20150302')"));
+    G().gCoDungTaiKhoan = false;
+    int bound = 0;
+    voucherdata::setBinder([&](const DuLieuNhapCT&) { ++bound; });
+    d = NapDuLieuNhapCT(QString());
+    EXPECT_EQ(bound, 1);
+    EXPECT_TRUE(d.nghiepVu);
+    EXPECT_EQ(d.loaiCT, QStringLiteral("Phiếu chi")); // latest by date key, then id
+    EXPECT_TRUE(d.sqlChiTietRong.isEmpty());
+    EXPECT_EQ(G().gRsChungTuNhap.recordCount(), 3);
+    db::Recordset rs = s().query(d.sqlChungTu, d.thamSoChungTu);
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.valueAt(1, QStringLiteral("ngayctchuan")).toString(), QStringLiteral("20150301")); // by number
+
+    // A query from the search results: used as given, the kind box untouched.
+    d = NapDuLieuNhapCT(QStringLiteral("SELECT * FROM finance.chungtu WHERE soct = 1 ORDER BY ngayctchuan, id"));
+    EXPECT_FALSE(d.datLoaiCT);
+    EXPECT_EQ(s().query(d.sqlChungTu).recordCount(), 2);
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include "startup/startup.h"
+#include "mainwindow/frmmain.h"
+#include "startup/frmLogin.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/rights.h"
+#include "startup/shell.h"
+#include "startup/sysmem.h"
+#include "platform/db/session.h"
+#include "support/testsupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program folder holding only the templates (and report/ unless removed).
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frmLogin::setSystemUserSource([] { return QString(); });
+        restart();
+    }
+    void TearDown() override
+    {
+        delete frmmain::instance();
+        frmmain::clearRegistrations();
+        frmLogin::setSystemUserSource(nullptr);
+        db::Session::instance().detachAll();
+        resetSharedState();
+        shell::reset();
+    }
+    // As a new run of the program in the same folder.
+    void restart()
+    {
+        delete frmmain::instance();
+        frmmain::clearRegistrations();
+        db::Session::instance().detachAll();
+        resetSharedState();
+        shell::reset();
+        G().gThuMucChuongTrinh = pf.path();
+    }
+    // Runs the start-up; the login, when it comes, is answered by pressing a key.
+    frmmain* run(Qt::Key loginKey = Qt::Key_Return)
+    {
+        loginShown = false;
+        QTimer t;
+        t.setInterval(5);
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            if (auto* login = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
+                loginShown = true;
+                t.stop();
+                QTest::keyClick(login->txtPassword, loginKey);
+            }
+        });
+        t.start();
+        return Main();
+    }
+    QString year() const { return NamHienTai(); }
+    QString local(const QString& name) const { return pf.data() + u'/' + name; }
+    // Adds a table to a data file with its own connection, so that a later
+    // start can tell whether the file was kept or rebuilt.
+    static void mark(const QString& path)
+    {
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("f"), path));
+        ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS f.danhdau (x)")));
+        s.detachAll();
+    }
+    static bool marked(const QString& path)
+    {
+        db::Session s;
+        if (!s.attach(QStringLiteral("f"), path))
+            return false;
+        const bool has = s.hasTable(QStringLiteral("f"), QStringLiteral("danhdau"));
+        s.detachAll();
+        return has;
+    }
+
+    testsupport::ProgramFolder pf;
+    bool loginShown = false;
+};
+
+TEST_F(StartUp, FirstRunBuildsEveryFileSilentlyAndTheSecondReusesThem)
+{
+    msg::Recorder rec;
+    frmmain* w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+    EXPECT_TRUE(loginShown);
+    EXPECT_EQ(G().gLanDau, QStringLiteral("landau"));
+    const QString tccd = local(QStringLiteral("TCCD") + year() + QStringLiteral(".MDB"));
+    for (const QString& f : {local(QStringLiteral("HT.MDB")), local(QStringLiteral("HT") + year() + QStringLiteral(".MDB")),
+                             tccd, local(QStringLiteral("VTTS.MDB"))})
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    EXPECT_EQ(testsupport::readFile(local(QStringLiteral("sysmem"))),
+              (u'"' + tccd + QStringLiteral("\",\" \",\"") + year() + QStringLiteral("\"\r\n")).toUtf8());
+    EXPECT_EQ(testsupport::readFile(local(QStringLiteral("sysmem2"))), (u'"' + tccd + QStringLiteral("\"\r\n")).toUtf8());
+
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Label2->text(), year());
+    EXPECT_EQ(w->sbPanel1->text(), QStringLiteral("Dorvanel - Kế toán công đoàn - File dữ liệu : ") + tccd);
+    EXPECT_EQ(G().gTenNguoiDung, QStringLiteral("Một người không rõ tên"));
+    EXPECT_EQ(G().gQuyenHan, rights::allRights());
+    EXPECT_TRUE(G().gChoPhepMenu);
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen() && G().gDbThamKhao.isOpen() && G().gDbVTTS.isOpen() &&
+                G().gDbHTLocal.isOpen() && G().gDbHTNamLocal.isOpen());
+    EXPECT_TRUE(G().gRsLoaiCT.isOpen());
+    ASSERT_NE(G().gMayTinh, nullptr);
+    EXPECT_FALSE(G().gMayTinh->isVisible());
+    EXPECT_EQ(G().gTruyVanDanhSach, QStringLiteral("qrdoituongtrongchitietct"));
+    EXPECT_NE(G().gDsPhongBanKT, nullptr);
+
+    restart();
+    mark(tccd);
+    frmmain* again = run();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+    EXPECT_TRUE(G().gLanDau.isEmpty());
+    restart();
+    EXPECT_TRUE(marked(tccd));
+}
+
+TEST_F(StartUp, WorkDatabaseOfAMillionBytesIsReplaced)
+{
+    ASSERT_NE(run(), nullptr);
+    struct Case {
+        qint64 size;
+        bool kept;
+    };
+    for (const Case& c : {Case{999999, true}, Case{1000000, false}}) {
+        restart();
+        const QString ht = local(QStringLiteral("HT.MDB"));
+        mark(ht);
+        QFile f(ht);
+        ASSERT_TRUE(f.resize(c.size));
+        msg::Recorder rec;
+        ASSERT_NE(run(), nullptr) << c.size;
+        restart();
+        EXPECT_EQ(marked(ht), c.kept) << c.size << " " << testsupport::readFile(local(QStringLiteral("log.txt"))).toStdString();
+        EXPECT_LT(QFileInfo(ht).size(), 1000000);
+        EXPECT_TRUE(rec.texts.isEmpty());
+    }
+}
+
+TEST_F(StartUp, MissingReportFolderIsToldOnceAndStartUpGoesOn)
+{
+    ASSERT_TRUE(QDir(pf.file(QStringLiteral("report"))).removeRecursively());
+    msg::Recorder rec;
+    ASSERT_NE(run(), nullptr);
+    EXPECT_EQ(rec.texts, QStringList{startup::thongBaoThieuBaoCao()});
+    EXPECT_TRUE(rec.texts.first().endsWith(u'\n' + pf.path()));
+}
+
+TEST_F(StartUp, UnreachableRememberedFilesAskBeforeUsingTheMachinesOwn)
+{
+    const QString share = QStringLiteral("/khong/co/may/chu");
+    for (const char* answer : {"no", "yes"}) {
+        restart();
+        GhiCacBanGhi(local(QStringLiteral("sysmem")),
+                     {{share + QStringLiteral("/TCCD") + year() + QStringLiteral(".MDB"),
+                       QStringLiteral("D:/SO/TCCD.MDB--E:/LUU/TCCD.MDB;"), year()}});
+        msg::Recorder rec;
+        rec.answers << QLatin1String(answer);
+        frmmain* w = run();
+        ASSERT_EQ(rec.kinds.value(0), QStringLiteral("yesno")) << answer;
+        EXPECT_TRUE(rec.texts.first().contains(share + u'.')) << rec.texts.first().toStdString();
+        if (QLatin1String(answer) == QLatin1String("no")) {
+            EXPECT_EQ(w, nullptr);
+            EXPECT_FALSE(loginShown);
+            EXPECT_EQ(frmmain::instance(), nullptr);
+        } else {
+            ASSERT_NE(w, nullptr);
+            const QString tccd = local(QStringLiteral("TCCD") + year() + QStringLiteral(".MDB"));
+            EXPECT_EQ(G().gDuongDanTCCD, tccd);
+            // The remembered backup map is gone with the remembered files.
+            EXPECT_EQ(testsupport::readFile(local(QStringLiteral("sysmem"))),
+                      (u'"' + tccd + QStringLiteral("\",\" \",\"") + year() + QStringLiteral("\"\r\n")).toUtf8());
+            EXPECT_TRUE(testsupport::readFile(local(QStringLiteral("sysmem2"))).startsWith((u'"' + tccd).toUtf8()));
+        }
+    }
+}
+
+TEST_F(StartUp, GivingUpTheLoginEnds)
+{
+    msg::Recorder rec;
+    EXPECT_EQ(run(Qt::Key_Escape), nullptr);
+    EXPECT_TRUE(loginShown);
+    EXPECT_EQ(frmmain::instance(), nullptr);
+    EXPECT_FALSE(G().gDbTaiChinh.isOpen());
+}
+
+TEST_F(StartUp, DamagedWorkDatabaseWithoutItsTemplateEnds)
+{
+    testsupport::writeFile(local(QStringLiteral("HT.MDB")), QByteArray(4096, 'x'));
+    ASSERT_TRUE(QFile::remove(local(QStringLiteral("HTgoc.MDB"))));
+    msg::Recorder rec;
+    EXPECT_EQ(run(), nullptr);
+    EXPECT_FALSE(loginShown);
+    EXPECT_EQ(rec.texts, QStringList{startup::thongBaoThieuFileGocHT()});
+}
+
+TEST_F(StartUp, MachinesOwnFilesThatNeverOpenEndStartUpAfterOneFallBack)
+{
+    // A folder where the finance file should be: it can be neither rebuilt
+    // nor opened.
+    ASSERT_TRUE(QDir().mkpath(local(QStringLiteral("TCCD") + year() + QStringLiteral(".MDB"))));
+    msg::Recorder rec;
+    EXPECT_EQ(run(), nullptr);
+    EXPECT_FALSE(loginShown);
+    ASSERT_FALSE(rec.texts.isEmpty());
+    EXPECT_EQ(rec.texts.last(), startup::thongBaoKhongMoDuocFileMayNay());
+    EXPECT_EQ(rec.texts.count(startup::thongBaoKhongMoDuocFileMayNay()), 1);
+}
+
+} // namespace
