@@ -1,0 +1,118 @@
+#include "catalogs/catalog_fixture.h"
+#include "catalogs/frmnganhang.h"
+
+#include <QtWidgets/QComboBox>
+
+using catalogtest::Fixture;
+
+namespace {
+
+struct Banks : Fixture {
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        testsupport::writeFile(folder.file(QStringLiteral("report/BRUNC01.rpt")), "{}");
+        testsupport::writeFile(folder.file(QStringLiteral("report/khac.rpt")), "{}");
+        exec(QStringLiteral("INSERT INTO reference.nganhang (tennganhang, tentaikhoannganhang, Sohieutaikhoannganhang, chutat, "
+                            "matt) VALUES ('Kho bạc Nhà nước Quận 1', 'Tiền gửi dự toán', '9523.1.1234567', 'KB', 'a')"));
+        exec(QStringLiteral("INSERT INTO finance.chitietct (Tennganhangno, SHtaikhoannganhangno, Tennganhangco, "
+                            "SHtaikhoannganhangco) VALUES ('Kho bạc Nhà nước Quận 1', '9523.1.1234567', '', ''), "
+                            "('', '', 'Kho bạc Nhà nước Quận 1', '9523.1.1234567')"));
+        exec(QStringLiteral("INSERT INTO finance.sodudaunam (tennganhang, SHtaikhoannganhang) VALUES "
+                            "('Kho bạc Nhà nước Quận 1', '9523.1.1234567')"));
+    }
+    QStringList finance()
+    {
+        return rows(QStringLiteral("SELECT Tennganhangno || Tennganhangco, SHtaikhoannganhangno || SHtaikhoannganhangco "
+                                   "FROM finance.chitietct ORDER BY id")) +
+               rows(QStringLiteral("SELECT tennganhang, SHtaikhoannganhang FROM finance.sodudaunam"));
+    }
+};
+
+TEST_F(Banks, RenamingAUsedAccountCarriesThePairOnTwoYeses)
+{
+    const QString old = QStringLiteral("Kho bạc Nhà nước Quận 1|9523.1.1234567");
+    const QString neu = QStringLiteral("Kho bạc Nhà nước Quận Một|9523.1.1234567");
+    struct Case {
+        QStringList answers;
+        bool saved;
+        bool carried;
+    };
+    const Case cases[] = {{{QStringLiteral("no")}, false, false},
+                          {{QStringLiteral("yes"), QStringLiteral("no")}, true, false},
+                          {{QStringLiteral("yes"), QStringLiteral("yes")}, true, true}};
+    for (const Case& c : cases) {
+        exec(QStringLiteral("UPDATE reference.nganhang SET tennganhang = 'Kho bạc Nhà nước Quận 1'"));
+        auto w = open<frmnganhang>("mnunganhang");
+        ASSERT_TRUE(w);
+        click(w->Cmdsua);
+        type(w->Mtennganhang, QStringLiteral("Kho bạc Nhà nước Quận Một"));
+        rec->answers = c.answers;
+        click(w->cmdUpdate);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT tennganhang FROM reference.nganhang")).toString(),
+                  c.saved ? QStringLiteral("Kho bạc Nhà nước Quận Một") : QStringLiteral("Kho bạc Nhà nước Quận 1"));
+        EXPECT_EQ(finance(), QStringList(3, c.carried ? neu : old));
+        EXPECT_EQ(w->cheDo.isEmpty(), c.saved);
+        if (c.carried)
+            EXPECT_EQ(rec->last(), QStringLiteral("Đã cập nhật xong!"));
+        if (!w->cheDo.isEmpty())
+            click(w->Cmdsua);
+        exec(QStringLiteral("UPDATE finance.chitietct SET Tennganhangno = 'Kho bạc Nhà nước Quận 1' WHERE Tennganhangno <> ''"));
+        exec(QStringLiteral("UPDATE finance.chitietct SET Tennganhangco = 'Kho bạc Nhà nước Quận 1' WHERE Tennganhangco <> ''"));
+        exec(QStringLiteral("UPDATE finance.sodudaunam SET tennganhang = 'Kho bạc Nhà nước Quận 1'"));
+    }
+}
+
+TEST_F(Banks, AddingKeepsTheBankNameAndChecksFieldsLayoutAndAbbreviation)
+{
+    auto w = open<frmnganhang>("mnunganhang");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Combo1->count(), 1);
+    EXPECT_EQ(w->Combo1->itemText(0), QStringLiteral("BRUNC01.rpt"));
+    click(w->cmdAdd);
+    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Nạp tên ngân hàng, kho bạc mới"));
+    EXPECT_EQ(w->Mtennganhang->text(), QStringLiteral("Kho bạc Nhà nước Quận 1"));
+    type(w->Mtennganhang, QString());
+    click(w->cmdUpdate);
+    EXPECT_EQ(rec->last(), QStringLiteral("Phải điền nội dung ô số hiệu tài khoản ngân hàng, không được để ô trắng !"));
+    type(w->Mtennganhang, QStringLiteral("Kho bạc Nhà nước Quận 1"));
+    type(w->Mtentaikhoannganhang, QStringLiteral("Tiền gửi khác"));
+    type(w->Msohieutaikhoannganhang, QStringLiteral("9523.1.7654321"));
+    for (const char* layout : {"../secret.rpt", "khongco.rpt"}) {
+        type(w->MmauUNC, QLatin1String(layout));
+        click(w->cmdUpdate);
+        EXPECT_TRUE(rec->last().startsWith(QStringLiteral("Mẫu UNC '"))) << layout;
+        EXPECT_EQ(w->cheDo, QStringLiteral("nap"));
+    }
+    type(w->MmauUNC, QString());
+    w->Combo1->setCurrentIndex(0);
+    emit w->Combo1->textActivated(w->Combo1->itemText(0));
+    EXPECT_EQ(w->MmauUNC->text(), QStringLiteral("BRUNC01.rpt"));
+    type(w->Mchutat, QStringLiteral("kb"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(rec->last(),
+              QStringLiteral("Chữ tắt  'KB'  đã dùng cho  'Kho bạc Nhà nước Quận 1' .\r\nCần phải dùng chữ tắt khác!"));
+    type(w->Mchutat, QStringLiteral("KB2"));
+    click(w->cmdUpdate);
+    EXPECT_TRUE(w->cheDo.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM reference.nganhang")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MauUNC FROM reference.nganhang WHERE chutat = 'KB2'")).toString(),
+              QStringLiteral("BRUNC01.rpt"));
+}
+
+TEST_F(Banks, DeletingAUsedAccountAsksAndTouchesNoVoucher)
+{
+    auto w = open<frmnganhang>("mnunganhang");
+    ASSERT_TRUE(w);
+    rec->answers = {QStringLiteral("no")};
+    click(w->cmdDelete);
+    EXPECT_EQ(rec->last(), QStringLiteral("Tài khoản ngân hàng này đã được sử dụng trong phần kế toán.\r\n\r\n"
+                                          "Có thực sự muốn xoá tài khoản ngân hàng này không ?"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM reference.nganhang")).toInt(), 1);
+    rec->answers = {QStringLiteral("yes")};
+    click(w->cmdDelete);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM reference.nganhang")).toInt(), 0);
+    EXPECT_EQ(finance().size(), 3);
+}
+
+} // namespace
