@@ -177,10 +177,10 @@ class PrintLayout : public yearunit::ProgramFixture {};
 
 TEST_F(PrintLayout, TwoUsesBringEverythingBack)
 {
-    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM local.thongtinchung")));
-    ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO local.thongtinchung (InchungtuA5ngang) VALUES (0)")));
+    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM %1").arg(G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")))));
+    ASSERT_TRUE(s().exec(QStringLiteral("INSERT INTO %1 (InchungtuA5ngang) VALUES (0)").arg(G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")))));
     DocThongTinChung();
-    auto stored = [&] { return s().scalar(QStringLiteral("SELECT InchungtuA5ngang FROM local.thongtinchung")).toInt(); };
+    auto stored = [&] { return s().scalar(QStringLiteral("SELECT InchungtuA5ngang FROM %1").arg(G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")))).toInt(); };
     auto caption = [&] { return main->menuItem(QStringLiteral("mnuinchungtu"))->text(); };
     EXPECT_EQ(caption(), QStringLiteral("In chứng từ A5 ngang"));
 
@@ -198,12 +198,12 @@ TEST_F(PrintLayout, TwoUsesBringEverythingBack)
 
 TEST_F(PrintLayout, WithoutAStoredRowItSwitchesForThisRunOnly)
 {
-    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM local.thongtinchung")));
+    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM %1").arg(G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")))));
     shell::setMenuCaption(QStringLiteral("mnuinchungtu"), QStringLiteral("In chứng từ A5 ngang"));
     main->tbMenu_ButtonClick(QStringLiteral("mnuinchungtu"));
     EXPECT_EQ(main->menuItem(QStringLiteral("mnuinchungtu"))->text(), QStringLiteral("In chứng từ A5 dọc"));
     EXPECT_TRUE(G().gInChungTuA5Ngang);
-    EXPECT_EQ(s().scalar(QStringLiteral("SELECT count(*) FROM local.thongtinchung")).toInt(), 0);
+    EXPECT_EQ(s().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(G().gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")))).toInt(), 0);
 }
 
 } // namespace

@@ -142,7 +142,7 @@ TEST_F(YearDialog, AFollowingYearIsMadeFromTheTemplateAndThisYearsReference)
     expectYearInUse(next);
     EXPECT_EQ(G().gDuongDanTCCDLocal, finance(next));
     EXPECT_EQ(G().gDuongDanHTNamLocal, reference(next));
-    EXPECT_EQ(s().pathOf(db::schema::Local), reference(next));
+    EXPECT_EQ(G().gDbHTNamLocal.path(), reference(next));
     EXPECT_TRUE(s().hasTable(db::schema::Finance, QStringLiteral("chungtu")));
     EXPECT_EQ(unitNameIn(reference(next)), QStringLiteral("Công đoàn xã Tân Phú"));
     // The old year's files are untouched.
@@ -300,7 +300,7 @@ TEST_F(YearDialog, AYearThatFailsToOpenReturnsToTheYearBefore)
     EXPECT_EQ(exits, 0);
     expectYearInUse(nam);
     EXPECT_EQ(G().gDuongDanHTNamLocal, oldLocal);
-    EXPECT_EQ(s().pathOf(db::schema::Local), oldLocal);
+    EXPECT_EQ(G().gDbHTNamLocal.path(), oldLocal);
     const QStringList mem = DocCacTruong(DuongDanSysmem());
     ASSERT_GE(mem.size(), 3);
     EXPECT_EQ(mem[2], nam);
