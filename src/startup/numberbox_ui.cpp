@@ -1,6 +1,7 @@
 #include "startup/numberbox_ui.h"
 
 #include "platform/db/recordset.h"
+#include "platform/forms/keys.h"
 #include "startup/expressions.h"
 #include "startup/globals.h"
 #include "startup/numbers.h"
@@ -13,48 +14,12 @@
 
 int legacyKeyCode(const QKeyEvent* event)
 {
-    const int key = event->key();
-    const bool keypad = event->modifiers().testFlag(Qt::KeypadModifier);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return (keypad ? 96 : 48) + (key - Qt::Key_0);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return 65 + (key - Qt::Key_A);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return 112 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Asterisk: return keypad ? 106 : 0;
-    case Qt::Key_Plus: return keypad ? 107 : 187;
-    case Qt::Key_Minus: return keypad ? 109 : 189;
-    case Qt::Key_Period: return keypad ? 110 : 190;
-    case Qt::Key_Slash: return keypad ? 111 : 191;
-    case Qt::Key_Comma: return 188;
-    default: return 0;
-    }
+    return forms::keyCodeOf(event);
 }
 
 int legacyShiftState(const QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers m = event->modifiers();
-    return (m.testFlag(Qt::ShiftModifier) ? 1 : 0) | (m.testFlag(Qt::ControlModifier) ? 2 : 0)
-        | (m.testFlag(Qt::AltModifier) ? 4 : 0);
+    return forms::shiftMaskOf(event->modifiers());
 }
 
 void ChenDauChamKhiGo(QLineEdit* box)
