@@ -12,20 +12,6 @@
 
 namespace forms {
 
-namespace {
-QString shownText(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return QString();
-    if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        if (d == double(qint64(d)) && qAbs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    return v.toString();
-}
-} // namespace
 
 // Enter commits a cell at once (the stock delegate defers it to the next
 // turn of the event loop), so that the window's key handling that follows

@@ -7,8 +7,7 @@
 
 namespace forms {
 
-namespace {
-QString shown(const QVariant& v)
+QString shownText(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return QString();
@@ -20,7 +19,6 @@ QString shown(const QVariant& v)
     }
     return v.toString();
 }
-} // namespace
 
 DataView::DataView(QObject* parent) : QObject(parent), session_(&db::Session::instance()) {}
 
@@ -419,7 +417,7 @@ void DataView::showRow()
     for (Binding& b : bindings_) {
         if (!b.control)
             continue;
-        const QString t = onRow ? shown(rs_.value(b.field)) : QString();
+        const QString t = onRow ? shownText(rs_.value(b.field)) : QString();
         if (auto* e = qobject_cast<QLineEdit*>(b.control.data())) {
             if (e->text() != t)
                 e->setText(t);

@@ -42,6 +42,10 @@ class QWidget;
 
 namespace forms {
 
+// Text a bound box or grid cell shows for a stored value: "" for null, whole
+// doubles without a decimal part.
+QString shownText(const QVariant& v);
+
 class DataCombo;
 
 class DataView : public QObject {
