@@ -53,8 +53,9 @@ TEST_F(Banks, RenamingAUsedAccountCarriesThePairOnTwoYeses)
                   c.saved ? QStringLiteral("Kho bạc Nhà nước Quận Một") : QStringLiteral("Kho bạc Nhà nước Quận 1"));
         EXPECT_EQ(finance(), QStringList(3, c.carried ? neu : old));
         EXPECT_EQ(w->cheDo.isEmpty(), c.saved);
-        if (c.carried)
+        if (c.carried) {
             EXPECT_EQ(rec->last(), QStringLiteral("Đã cập nhật xong!"));
+        }
         if (!w->cheDo.isEmpty())
             click(w->Cmdsua);
         exec(QStringLiteral("UPDATE finance.chitietct SET Tennganhangno = 'Kho bạc Nhà nước Quận 1' WHERE Tennganhangno <> ''"));
