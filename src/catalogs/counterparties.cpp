@@ -1,27 +1,17 @@
 #include "catalogs/counterparties.h"
-#include "platform/db/recordset.h"
+#include "catalogs/catalogwrite.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
-#include "startup/changestamp.h"
 #include "startup/globals.h"
 #include "startup/sortcode.h"
 
 namespace counterparties {
 
+using catalogwrite::bang;
+using catalogwrite::fail;
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString bang(const db::Database& d, const char* table)
-{
-    return d.qualify(QLatin1String(table));
-}
-
-bool fail(db::Session& s, QString* error)
-{
-    if (error)
-        *error = s.lastError();
-    return false;
-}
 
 QVariant soId(const QVariant& v)
 {
@@ -43,18 +33,7 @@ QString loiChuTat(const QString& chutat, const QString& tendoituong)
 
 bool chuTatDaDung(const QString& chutat, QString* tenDoiTuong)
 {
-    const db::Database& tk = G().gDbThamKhao;
-    if (!tk.isOpen() || chutat.trimmed().isEmpty())
-        return false;
-    db::Recordset rs = tk.session()->query(QStringLiteral("SELECT tendoituong FROM ") + bang(tk, "doituong") +
-                                               QStringLiteral(" WHERE chutat = ? ORDER BY id"),
-                                           {chutat.trimmed()});
-    if (rs.recordCount() == 0)
-        return false;
-    rs.moveFirst();
-    if (tenDoiTuong)
-        *tenDoiTuong = rs.text(QStringLiteral("tendoituong"));
-    return true;
+    return catalogwrite::daDung("doituong", "chutat", "tendoituong", chutat, tenDoiTuong);
 }
 
 qint64 ghiDoiTuong(qint64 id, const DoiTuong& v, const DoiTen* carry, QString* error)
@@ -80,29 +59,15 @@ qint64 ghiDoiTuong(qint64 id, const DoiTuong& v, const DoiTen* carry, QString* e
     db::Transaction tx(s);
     if (!tx.ok())
         return fail(s, error);
-    if (id <= 0) {
-        if (!s.exec(QStringLiteral("INSERT INTO ") + bang(tk, "doituong") +
-                        QStringLiteral(" (tenphongban, idphongban, tendoituong, loaidoituong, idloaidoituong, chutat, matt)"
-                                       " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                    values))
-            return fail(s, error);
-        id = s.lastInsertId();
-    } else {
-        QVariantList p = values;
-        p << id;
-        if (!s.exec(QStringLiteral("UPDATE ") + bang(tk, "doituong") +
-                        QStringLiteral(" SET tenphongban = ?, idphongban = ?, tendoituong = ?, loaidoituong = ?,"
-                                       " idloaidoituong = ?, chutat = ?, matt = ? WHERE id = ?"),
-                    p))
-            return fail(s, error);
-        if (s.changes() != 1) {
-            if (error)
-                *error = QStringLiteral("Không tìm thấy bản ghi cần sửa");
-            return 0;
-        }
-    }
-    bool due = false;
-    GhiLanCapNhat(tk, QStringLiteral("thongtinchung"), due, false);
+    if (!catalogwrite::ghiDong(id,
+                               QStringLiteral("INSERT INTO ") + bang(tk, "doituong") +
+                                   QStringLiteral(" (tenphongban, idphongban, tendoituong, loaidoituong, idloaidoituong, chutat, matt)"
+                                                  " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                               QStringLiteral("UPDATE ") + bang(tk, "doituong") +
+                                   QStringLiteral(" SET tenphongban = ?, idphongban = ?, tendoituong = ?, loaidoituong = ?,"
+                                                  " idloaidoituong = ?, chutat = ?, matt = ? WHERE id = ?"),
+                               values, error))
+        return 0;
 
     if (carry) {
         const db::Database& tc = g.gDbTaiChinh;
@@ -129,7 +94,7 @@ qint64 ghiDoiTuong(qint64 id, const DoiTuong& v, const DoiTen* carry, QString* e
         for (const auto& [sql, params] : statements)
             if (!s.exec(sql, params))
                 return fail(s, error);
-        GhiLanCapNhat(tc, QStringLiteral("khoa"), due, false);
+        catalogwrite::danhDau(tc, "khoa");
     }
     if (!tx.commit())
         return fail(s, error);
@@ -138,16 +103,9 @@ qint64 ghiDoiTuong(qint64 id, const DoiTuong& v, const DoiTen* carry, QString* e
 
 bool xoaDoiTuong(qint64 id, QString* error)
 {
-    const db::Database& tk = G().gDbThamKhao;
-    if (!tk.isOpen())
+    if (!G().gDbThamKhao.isOpen())
         return false;
-    db::Session& s = *tk.session();
-    db::Transaction tx(s);
-    if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + bang(tk, "doituong") + QStringLiteral(" WHERE id = ?"), {id}))
-        return fail(s, error);
-    bool due = false;
-    GhiLanCapNhat(tk, QStringLiteral("thongtinchung"), due, false);
-    return tx.commit() || fail(s, error);
+    return catalogwrite::xoaDong("doituong", id, error);
 }
 
 QString sqlQrDoiTuongTK()
@@ -159,15 +117,7 @@ QString sqlQrDoiTuongTK()
 
 void damBaoQrDoiTuongTK()
 {
-    const db::Database& tc = G().gDbTaiChinh;
-    if (!tc.isOpen())
-        return;
-    db::Session& s = *tc.session();
-    const QString name = QStringLiteral("qrdoituongTK");
-    const QString sql = sqlQrDoiTuongTK();
-    if (!s.hasStoredQuery(tc.schemaName(), name) ||
-        s.storedQuery(tc.schemaName(), name).compare(sql, Qt::CaseInsensitive) != 0)
-        s.setStoredQuery(tc.schemaName(), name, sql);
+    catalogwrite::damBaoTruyVan(QStringLiteral("qrdoituongTK"), sqlQrDoiTuongTK());
 }
 
 bool capNhatIdDoiTuong(QString* error)
@@ -176,17 +126,12 @@ bool capNhatIdDoiTuong(QString* error)
     if (!tc.isOpen())
         return false;
     damBaoQrDoiTuongTK();
-    db::Session& s = *tc.session();
-    const QString ct = bang(tc, "chitietct");
     // Two catalogue rows of one name: the older one is taken.
-    const QString sql =
-        QStringLiteral("UPDATE ") + ct +
-        QStringLiteral(" SET iddoituongno = coalesce((SELECT min(iddt) FROM qrdoituongTK WHERE tendoituongdt = tendoituongno), 0),"
-                       " iddoituongco = coalesce((SELECT min(iddt) FROM qrdoituongTK WHERE tendoituongdt = tendoituongco), 0)");
-    db::Transaction tx(s);
-    if (!tx.ok() || !s.exec(sql))
-        return fail(s, error);
-    return tx.commit() || fail(s, error);
+    return catalogwrite::chayTrenTaiChinh(
+        QStringLiteral("UPDATE ") + bang(tc, "chitietct") +
+            QStringLiteral(" SET iddoituongno = coalesce((SELECT min(iddt) FROM qrdoituongTK WHERE tendoituongdt = tendoituongno), 0),"
+                           " iddoituongco = coalesce((SELECT min(iddt) FROM qrdoituongTK WHERE tendoituongdt = tendoituongco), 0)"),
+        error);
 }
 
 } // namespace counterparties

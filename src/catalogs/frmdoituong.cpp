@@ -32,18 +32,8 @@
 namespace {
 const QString kKT = QStringLiteral("qrdoituongtrongchitietct");
 const QString kXem = QStringLiteral("Xem danh sách đối tượng quản lý");
-const QString kDangCho = QStringLiteral("frmthamkhaodat");
-
-bool is(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-void mauTrangThai(QLabel* l, bool editing)
-{
-    l->setStyleSheet(editing ? QStringLiteral("color: yellow; background: red;")
-                             : QStringLiteral("color: palette(highlight); background: palette(button);"));
-}
+using catalogwindow::is;
+using catalogwindow::mauTrangThai;
 
 QString cellText(const forms::DataView* v, const char* field)
 {
@@ -51,21 +41,14 @@ QString cellText(const forms::DataView* v, const char* field)
 }
 } // namespace
 
-frmdoituong::frmdoituong(QWidget* parent) : forms::FormDialog(parent)
+frmdoituong::frmdoituong(QWidget* parent) : CatalogWindow(parent)
 {
     setObjectName(QStringLiteral("frmdoituong"));
     setWindowTitle(QStringLiteral("Danh sách đối tượng quản lý"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* lay = new QVBoxLayout(this);
 
-    lbltrangthai = new QLabel(this);
-    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
-    lbltrangthai->setAlignment(Qt::AlignCenter);
-    QFont f = lbltrangthai->font();
-    f.setCapitalization(QFont::AllUppercase);
-    f.setBold(true);
-    lbltrangthai->setFont(f);
-    lay->addWidget(lbltrangthai);
+    taoTrangThai(lay, QString(), true);
 
     Data1 = new forms::DataView(this);
     Data1->setObjectName(QStringLiteral("Data1"));
@@ -164,32 +147,8 @@ frmdoituong::frmdoituong(QWidget* parent) : forms::FormDialog(parent)
 
     // Bottom row: navigator and buttons.
     auto* bottom = new QHBoxLayout;
-    const char* navNames[4] = {"|<", "<", ">", ">|"};
-    for (int i = 0; i < 4; ++i) {
-        nav_[i] = new QToolButton(this);
-        nav_[i]->setText(QLatin1String(navNames[i]));
-        nav_[i]->setFocusPolicy(Qt::NoFocus);
-        bottom->addWidget(nav_[i]);
-        if (i == 1)
-            bottom->addWidget(lblData1 = new QLabel(QStringLiteral("0/0"), this));
-    }
-    lblData1->setObjectName(QStringLiteral("lblData1"));
-    connect(nav_[0], &QToolButton::clicked, Data1, &forms::DataView::moveFirst);
-    connect(nav_[1], &QToolButton::clicked, this, [this] {
-        if (Data1->absolutePosition() > 0)
-            Data1->movePrevious();
-    });
-    connect(nav_[2], &QToolButton::clicked, this, [this] {
-        if (Data1->absolutePosition() + 1 < Data1->recordCount())
-            Data1->moveNext();
-    });
-    connect(nav_[3], &QToolButton::clicked, Data1, &forms::DataView::moveLast);
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        bottom->addWidget(b);
-        return b;
-    };
+    taoDieuHuong(bottom);
+    auto button = [&](const char* name, const QString& caption) { return taoNut(bottom, name, caption); };
     Cmdin = button("Cmdin", QStringLiteral("&In"));
     Cmdsua = button("Cmdsua", QStringLiteral("&Sửa"));
     CmdCapnhatdanhsach = button("CmdCapnhatdanhsach", QStringLiteral("&Cập nhật danh sách"));
@@ -203,11 +162,7 @@ frmdoituong::frmdoituong(QWidget* parent) : forms::FormDialog(parent)
     lay->addLayout(bottom);
     setCancelButton(cmdclose);
 
-    connect(Data1, &forms::DataView::Reposition, this, &frmdoituong::Data1_Reposition);
-    connect(Data1, &forms::DataView::Error, this, [](int, const QString& message, bool* handled) {
-        *handled = true;
-        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + message, QStringLiteral("ok"));
-    });
+    noiData1();
     for (QCheckBox* c : {Checkphongban, Checkloaidoituong, Checktendoituong})
         connect(c, &QCheckBox::toggled, this, [this] {
             DBGrid1->setFocus();
@@ -277,7 +232,7 @@ void frmdoituong::Form_Load()
     DBCombophongban->setRowSource(G().gRsPhongBan);
     DBCombophongban->setListField(QStringLiteral("nguonmoi"));
     DBCombophongban->setBoundColumn(QStringLiteral("tenphongban"));
-    khoaOnhap(true);
+    moOnhap(false);
     cmdUpdate->setEnabled(false);
     LocDanhSachDoiTuong();
     NapDanhSachLocDoiTuong();
@@ -290,56 +245,25 @@ void frmdoituong::LocDanhSachDoiTuong()
     const bool editor = is(g.gMoTuMenuChinh, QStringLiteral("main"));
     const bool bang = editor || !kt;
 
-    // The list's text as the comparison with the last list sees it; the
-    // typed filter texts reach the database only as parameters.
-    QStringList canon, where;
-    db::Params params;
-    auto clause = [&](QCheckBox* box, const QString& text, const char* field) {
-        const QString t = LamSachChuoi(text.trimmed());
-        if (!box->isChecked() || t.isEmpty())
-            return;
-        canon << QStringLiteral(" (%1 like '*%2*') ").arg(QLatin1String(field), t);
-        where << QStringLiteral("jetlike(%1, ?)").arg(QLatin1String(field));
-        params << QStringLiteral("*") + t + QStringLiteral("*");
-    };
-    clause(Checkphongban, DBCombophongbandanhap->currentText(), "tenphongban");
-    clause(Checkloaidoituong, DBComboloaidoituongdanhap->currentText(), "loaidoituong");
-    clause(Checktendoituong, Txtchontendoituong->text(), "tendoituong");
+    catalogwindow::BoLoc loc;
+    loc.them(Checkphongban, DBCombophongbandanhap->currentText(), "tenphongban");
+    loc.them(Checkloaidoituong, DBComboloaidoituongdanhap->currentText(), "loaidoituong");
+    loc.them(Checktendoituong, Txtchontendoituong->text(), "tendoituong");
 
     const QString order = kt ? QStringLiteral(" order by loaidoituong, tendoituong")
                              : QStringLiteral(" order by loaidoituong,tenphongban,matt");
     QString text = bang ? QStringLiteral("select * from doituong where true ")
                         : QStringLiteral("select * from qrdoituong1 where true ");
-    if (!canon.isEmpty())
-        text += QStringLiteral(" and ") + canon.join(QStringLiteral(" and "));
-    text += order;
+    text += loc.canonText() + order;
 
     for (QPushButton* b : {cmdAdd, cmdDelete, Cmdsua, cmdUpdate})
         b->setVisible(!kt);
     CmdCapnhatdanhsach->setVisible(kt);
 
-    QString& last = kt ? g.gSqlDsDoiTuongKT : g.gSqlDsDoiTuong;
-    if (Data1->isOpen() && text.compare(last, Qt::CaseInsensitive) == 0)
-        return;
-    if (!g.gDbThamKhao.isOpen())
-        return;
-    QString sql = QStringLiteral("SELECT * FROM ") +
-                  (bang ? g.gDbThamKhao.qualify(QStringLiteral("doituong")) : QStringLiteral("qrdoituong1")) +
-                  QStringLiteral(" WHERE 1");
-    for (const QString& w : where)
-        sql += QStringLiteral(" AND ") + w;
-    sql += kt ? QStringLiteral(" ORDER BY loaidoituong, tendoituong") : QStringLiteral(" ORDER BY loaidoituong, tenphongban, matt");
-    const db::Recordset before = Data1->recordset();
-    Data1->setDatabase(g.gDbThamKhao);
-    Data1->setRecordsetType(kt ? forms::DataView::Type::Snapshot : forms::DataView::Type::Dynaset);
-    Data1->setRecordSource(sql, params);
-    if (!Data1->refresh()) {
-        // A list that cannot be opened leaves the previous one bound.
-        if (before.isOpen())
-            Data1->setRecordset(before);
-        return;
-    }
-    last = text;
+    moDanhSach(text, kt ? g.gSqlDsDoiTuongKT : g.gSqlDsDoiTuong,
+               bang ? g.gDbThamKhao.qualify(QStringLiteral("doituong")) : QStringLiteral("qrdoituong1"), loc,
+               kt ? QStringLiteral(" ORDER BY loaidoituong, tendoituong") : QStringLiteral(" ORDER BY loaidoituong, tenphongban, matt"),
+               kt);
 }
 
 void frmdoituong::NapDanhSachLocDoiTuong()
@@ -367,14 +291,6 @@ void frmdoituong::NapDanhSachLocDoiTuong()
     loai->refresh();
 }
 
-void frmdoituong::Data1_Reposition()
-{
-    QApplication::restoreOverrideCursor();
-    lblData1->setText(Data1->positionText());
-    if (mCheDo.isEmpty())
-        hienDongHienHanh();
-}
-
 void frmdoituong::hienDongHienHanh()
 {
     const bool onRow = Data1->isOpen() && Data1->absolutePosition() >= 0;
@@ -391,10 +307,10 @@ void frmdoituong::hienDongHienHanh()
     cmdDelete->setEnabled(!is(cellText(Data1, "cothesua"), QStringLiteral("K")));
 }
 
-void frmdoituong::khoaOnhap(bool locked)
+void frmdoituong::moOnhap(bool editable)
 {
     for (QLineEdit* b : {Mphongban, Mloaidoituong, Mchutat})
-        b->setReadOnly(locked);
+        b->setReadOnly(!editable);
 }
 
 void frmdoituong::batTatKhiNhap(bool editing)
@@ -411,16 +327,7 @@ void frmdoituong::batTatKhiNhap(bool editing)
 
 void frmdoituong::datCheDoXem()
 {
-    khoaOnhap(true);
-    mCheDo.clear();
-    hienDongHienHanh();
-    lbltrangthai->setText(kXem);
-    mauTrangThai(lbltrangthai, false);
-    batTatKhiNhap(false);
-    cmdAdd->setText(QStringLiteral("&Nạp mới"));
-    Cmdsua->setText(QStringLiteral("&Sửa"));
-    cmdAdd->setEnabled(true);
-    Cmdsua->setEnabled(true);
+    veCheDoXem(kXem);
 }
 
 QString frmdoituong::tenNhap() const
@@ -437,7 +344,7 @@ void frmdoituong::cmdAdd_Click()
     }
     if (!mCheDo.isEmpty())
         return;
-    khoaOnhap(false);
+    moOnhap(true);
     mCheDo = QStringLiteral("nap");
     lbltrangthai->setText(QStringLiteral("Nạp tên đối tượng quản lý mới"));
     mauTrangThai(lbltrangthai, true);
@@ -464,7 +371,7 @@ void frmdoituong::Cmdsua_Click()
         Mtendoituong->setFocus();
         return;
     }
-    khoaOnhap(false);
+    moOnhap(true);
     mCheDo = QStringLiteral("sua");
     lbltrangthai->setText(QStringLiteral("Sửa tên đối tượng quản lý"));
     mauTrangThai(lbltrangthai, true);
@@ -555,54 +462,17 @@ void frmdoituong::cmdUpdate_Click()
 
 void frmdoituong::cmdDelete_Click()
 {
-    if (!mCheDo.isEmpty() || Data1->recordCount() == 0 || Data1->absolutePosition() < 0 ||
-        !Data1->recordset().hasField(QStringLiteral("id")))
-        return;
-    const QString ten = Data1->text(QStringLiteral("tendoituong"));
-    if (lookup::KiemTraDaDung(QStringLiteral("tendoituong"), ten) == QLatin1String("Dasudung") &&
-        HienThongBao(QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
-                                    "Có thực sự muốn xoá tên đối tượng này không ?"),
-                     QStringLiteral("yesno")) != QLatin1String("yes"))
-        return;
-    const int pos = Data1->absolutePosition();
-    QString error;
-    if (!counterparties::xoaDoiTuong(Data1->value(QStringLiteral("id")).toLongLong(), &error)) {
-        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
-        Mtendoituong->setFocus();
-        return;
-    }
-    Data1->requery();
-    if (Data1->recordCount() > 0)
-        Data1->setAbsolutePosition(qMin(pos, Data1->recordCount() - 1));
-    Mtendoituong->setFocus();
-}
-
-void frmdoituong::cmdclose_Click()
-{
-    if (!mCheDo.isEmpty())
-        return;
-    SharedState& g = G();
-    if (is(g.gMoTuMenuChinh, QStringLiteral("main"))) {
-        g.gMoTuMenuChinh.clear();
-        accept();
-        return;
-    }
-    DBGrid1->setFocus();
-    hide();
-}
-
-void frmdoituong::formUnload()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    xoaDongHienHanh(QStringLiteral("tendoituong"),
+                    QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
+                                   "Có thực sự muốn xoá tên đối tượng này không ?"),
+                    counterparties::xoaDoiTuong, Mtendoituong);
 }
 
 void frmdoituong::Cmdin_Click()
 {
     report_ = std::make_unique<report::ReportRunner>();
     report_->setReportFileName(G().gThuMucChuongTrinh + QStringLiteral("/report/brdoituong.rpt"));
-    if (QWidget* preview = report_->Run(nullptr); preview && preview->isWindow())
-        preview->setWindowModality(Qt::ApplicationModal);
+    chayBaoCao();
 }
 
 void frmdoituong::CmdCapnhatdanhsach_Click()
@@ -628,11 +498,9 @@ void frmdoituong::CmdCapnhatdanhsach_Click()
 
 void frmdoituong::chon()
 {
+    if (!choChon())
+        return;
     SharedState& g = G();
-    if (!mCheDo.isEmpty() || !is(g.gKetQuaTraCuu, kDangCho))
-        return;
-    if (Data1->recordCount() == 0 || Data1->absolutePosition() < 0)
-        return;
     g.gKetQuaTraCuu = Data1->text(QStringLiteral("tendoituong"));
     g.gKetQuaTraCuu2 = Data1->text(QStringLiteral("tenphongban"));
     hide();
@@ -653,42 +521,14 @@ void frmdoituong::timTheoTen()
     DBGrid1->setFocus();
 }
 
-void frmdoituong::timTiep()
-{
-    const QString dk = G().gDieuKienTim;
-    if (dk.isEmpty() || Data1->recordCount() == 0)
-        return;
-    if (Data1->bof() || Data1->eof())
-        Data1->moveFirst();
-    const qint64 mark = Data1->bookmark();
-    Data1->findNext(lookup::FindCondition::parse(dk).predicate());
-    if (Data1->noMatch() && !Data1->setBookmark(mark))
-        Data1->moveFirst();
-    DBGrid1->setFocus();
-}
-
-bool frmdoituong::formKeyDown(QKeyEvent* e)
-{
-    // The characters of Enter are swallowed, so that the multi-line name box
-    // gets no line break; a focused button is still pressed by it.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-        !qobject_cast<QPushButton*>(QApplication::focusWidget()))
-        return true;
-    // The window moves the list itself on the arrows while viewing (one step
-    // per key, the grid's own move left out).
-    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && mCheDo.isEmpty() &&
-        QApplication::focusWidget() == DBGrid1)
-        return true;
-    return false;
-}
-
 bool frmdoituong::formKeyUp(QKeyEvent* e)
 {
     QWidget* f = QApplication::focusWidget();
     const bool xem = mCheDo.isEmpty();
     switch (e->key()) {
     case Qt::Key_F3:
-        timTiep();
+        if (timTiep())
+            DBGrid1->setFocus();
         return true;
     case Qt::Key_F4:
         if (!xem) {
@@ -770,22 +610,6 @@ void frmdoituong::roiOnhap(QWidget* box)
     }
 }
 
-void frmdoituong::locThayDoi(QWidget* field, QCheckBox* box, const QString& text)
-{
-    if (field->objectName() + text == mNhoLoc)
-        return;
-    mNhoLoc = field->objectName() + text;
-    if (text.trimmed().isEmpty()) {
-        if (box->isChecked())
-            box->setChecked(false);
-    } else if (box->isChecked()) {
-        LocDanhSachDoiTuong();
-    } else {
-        box->setChecked(true);
-    }
-    DBGrid1->setFocus();
-}
-
 bool frmdoituong::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
@@ -818,7 +642,7 @@ bool frmdoituong::eventFilter(QObject* o, QEvent* e)
         QCheckBox* box = w == Txtchontendoituong ? Checktendoituong
                          : w == DBCombophongbandanhap ? Checkphongban
                                                       : Checkloaidoituong;
-        locThayDoi(w, box, text);
+        locThayDoi(w, box, text, true);
         return false;
     }
     if (in) {
@@ -833,44 +657,11 @@ bool frmdoituong::eventFilter(QObject* o, QEvent* e)
     return false;
 }
 
-db::Recordset& frmdoituong::pickRows()
-{
-    if (!loaded_)
-        Form_Load();
-    else
-        LocDanhSachDoiTuong();
-    pickRows_ = Data1->recordset();
-    return pickRows_;
-}
-
-void frmdoituong::showPick()
-{
-    Data1->resync();
-    DBGrid1->setFocus();
-    exec();
-}
-
 void frmdoituong::NapSuaDoiTuong(QWidget* owner)
 {
     SharedState& g = G();
-    shell::waitCursor(true);
-    g.gSqlDsDoiTuong.clear();
-    g.gTruyVanDanhSach.clear();
-    auto* w = new frmdoituong(owner);
-    g.gMoTuMenuChinh = QStringLiteral("main");
-    w->Mfrmgoi = QStringLiteral("main");
-    w->Form_Load();
-    shell::waitCursor(false);
-    if (!g.gDbThamKhao.isOpen()) {
-        delete w;
-        HienThongBao(QStringLiteral("Không mở được file dữ liệu để nạp sửa ! "), QStringLiteral("ok"));
-        return;
-    }
-    w->exec();
-    delete w;
-    g.gMoTuMenuChinh.clear();
-    g.gRsDoiTuong.requery();
-    CapNhatBangLoaiCT(QStringLiteral("Bangdoituong"));
+    moDeSua([owner] { return new frmdoituong(owner); }, g.gSqlDsDoiTuong,
+            QStringLiteral("Không mở được file dữ liệu để nạp sửa ! "), g.gRsDoiTuong, QStringLiteral("Bangdoituong"));
 }
 
 void frmdoituong::dangKy()

@@ -31,18 +31,8 @@ namespace {
 const QString kKT = QStringLiteral("qrphongbantrongchitietct");
 const QString kNSCD = QStringLiteral("qrphongbantrongbaocaonscd");
 const QString kXem = QStringLiteral("Xem danh sách các đơn vị, phòng ban");
-const QString kDangCho = QStringLiteral("frmthamkhaodat");
-
-bool is(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-void mauTrangThai(QLabel* l, bool editing)
-{
-    l->setStyleSheet(editing ? QStringLiteral("color: yellow; background: red;")
-                             : QStringLiteral("color: palette(highlight); background: palette(button);"));
-}
+using catalogwindow::is;
+using catalogwindow::mauTrangThai;
 
 QString cellText(const forms::DataView* v, const char* field)
 {
@@ -52,21 +42,15 @@ QString cellText(const forms::DataView* v, const char* field)
 }
 } // namespace
 
-frmphongban::frmphongban(QWidget* parent) : forms::FormDialog(parent)
+frmphongban::frmphongban(QWidget* parent) : CatalogWindow(parent)
 {
     setObjectName(QStringLiteral("frmphongban"));
     setWindowTitle(QStringLiteral("Danh sách đơn vị, phòng ban"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* lay = new QVBoxLayout(this);
 
-    lbltrangthai = new QLabel(kXem, this);
-    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
-    lbltrangthai->setAlignment(Qt::AlignCenter);
-    QFont f = lbltrangthai->font();
-    f.setBold(true);
-    lbltrangthai->setFont(f);
+    taoTrangThai(lay, kXem, false);
     mauTrangThai(lbltrangthai, false);
-    lay->addWidget(lbltrangthai);
 
     Data1 = new forms::DataView(this);
     Data1->setObjectName(QStringLiteral("Data1"));
@@ -154,26 +138,7 @@ frmphongban::frmphongban(QWidget* parent) : forms::FormDialog(parent)
     lay->addWidget(DBGrid1, 1);
 
     auto* bottom = new QHBoxLayout;
-    const char* navNames[4] = {"|<", "<", ">", ">|"};
-    for (int i = 0; i < 4; ++i) {
-        nav_[i] = new QToolButton(this);
-        nav_[i]->setText(QLatin1String(navNames[i]));
-        nav_[i]->setFocusPolicy(Qt::NoFocus);
-        bottom->addWidget(nav_[i]);
-        if (i == 1)
-            bottom->addWidget(lblData1 = new QLabel(QStringLiteral("0/0"), this));
-    }
-    lblData1->setObjectName(QStringLiteral("lblData1"));
-    connect(nav_[0], &QToolButton::clicked, Data1, &forms::DataView::moveFirst);
-    connect(nav_[1], &QToolButton::clicked, this, [this] {
-        if (Data1->absolutePosition() > 0)
-            Data1->movePrevious();
-    });
-    connect(nav_[2], &QToolButton::clicked, this, [this] {
-        if (Data1->absolutePosition() + 1 < Data1->recordCount())
-            Data1->moveNext();
-    });
-    connect(nav_[3], &QToolButton::clicked, Data1, &forms::DataView::moveLast);
+    taoDieuHuong(bottom);
     bottom->addWidget(new QLabel(QStringLiteral("Sắp xếp đơn vị : "), this));
     Optiontendonvi = new QRadioButton(QStringLiteral("Theo tên đơn vị"), this);
     Optiontendonvi->setObjectName(QStringLiteral("Optiontendonvi"));
@@ -182,13 +147,7 @@ frmphongban::frmphongban(QWidget* parent) : forms::FormDialog(parent)
     Optionmadonvi->setChecked(true);
     bottom->addWidget(Optiontendonvi);
     bottom->addWidget(Optionmadonvi);
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* name, const QString& caption) { return taoNut(bottom, name, caption); };
     CmdTinhlaidata1 = button("CmdTinhlaidata1", QStringLiteral("&Lập lại danh sách đơn vị"));
     Cmdin = button("Cmdin", QStringLiteral("&In"));
     Cmdsua = button("Cmdsua", QStringLiteral("&Sửa"));
@@ -200,11 +159,7 @@ frmphongban::frmphongban(QWidget* parent) : forms::FormDialog(parent)
     lay->addLayout(bottom);
     setCancelButton(cmdclose);
 
-    connect(Data1, &forms::DataView::Reposition, this, &frmphongban::Data1_Reposition);
-    connect(Data1, &forms::DataView::Error, this, [](int, const QString& message, bool* handled) {
-        *handled = true;
-        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + message, QStringLiteral("ok"));
-    });
+    noiData1();
     for (QCheckBox* c : {Checkloaidonvi, Checkkhoinganh, Checkphongban})
         connect(c, &QCheckBox::toggled, this, &frmphongban::LocDanhSachDonVi);
     for (QRadioButton* o : {Optiontendonvi, Optionmadonvi})
@@ -275,19 +230,10 @@ void frmphongban::LocDanhSachDonVi()
     const bool nscd = is(word, kNSCD);
     const bool editor = is(g.gMoTuMenuChinh, QStringLiteral("main"));
 
-    QStringList canon, where;
-    db::Params params;
-    auto clause = [&](QCheckBox* box, const QString& text, const char* field) {
-        const QString t = LamSachChuoi(text.trimmed());
-        if (!box->isChecked() || t.isEmpty())
-            return;
-        canon << QStringLiteral(" (%1 like '*%2*') ").arg(QLatin1String(field), t);
-        where << QStringLiteral("jetlike(%1, ?)").arg(QLatin1String(field));
-        params << QStringLiteral("*") + t + QStringLiteral("*");
-    };
-    clause(Checkphongban, Txtphongbandanhap->text(), "tenphongban");
-    clause(Checkloaidonvi, DBComboloaidonvidanhap->currentText(), "loaidonvi");
-    clause(Checkkhoinganh, DBCombokhoinganhdanhap->currentText(), "khoidonvi");
+    catalogwindow::BoLoc loc;
+    loc.them(Checkphongban, Txtphongbandanhap->text(), "tenphongban");
+    loc.them(Checkloaidonvi, DBComboloaidonvidanhap->currentText(), "loaidonvi");
+    loc.them(Checkkhoinganh, DBCombokhoinganhdanhap->currentText(), "khoidonvi");
 
     QString from, text;
     if (editor || (!kt && !nscd)) {
@@ -304,31 +250,13 @@ void frmphongban::LocDanhSachDonVi()
     for (QPushButton* b : {cmdAdd, cmdDelete, Cmdsua, cmdUpdate})
         b->setVisible(!chiChon);
 
-    if (!canon.isEmpty())
-        text += QStringLiteral(" and ") + canon.join(QStringLiteral(" and "));
+    text += loc.canonText();
     const bool theoMa = !kt && Optionmadonvi->isChecked();
     text += theoMa ? QStringLiteral(" order by Maphongban") : QStringLiteral(" order by matt");
 
-    QString& last = kt ? g.gSqlDsPhongBanKT : word.isEmpty() ? g.gSqlDsPhongBan : g.gSqlDsPhongBanNSCD;
-    if (Data1->isOpen() && text.compare(last, Qt::CaseInsensitive) == 0)
-        return;
-    if (!g.gDbThamKhao.isOpen())
-        return;
-    QString sql = QStringLiteral("SELECT * FROM ") + from + QStringLiteral(" WHERE 1");
-    for (const QString& w : where)
-        sql += QStringLiteral(" AND ") + w;
-    sql += theoMa ? QStringLiteral(" ORDER BY Maphongban") : QStringLiteral(" ORDER BY matt");
-    const db::Recordset before = Data1->recordset();
-    Data1->setDatabase(g.gDbThamKhao);
-    Data1->setRecordsetType(from.startsWith(QLatin1String("qr")) ? forms::DataView::Type::Snapshot
-                                                                  : forms::DataView::Type::Dynaset);
-    Data1->setRecordSource(sql, params);
-    if (!Data1->refresh()) {
-        if (before.isOpen())
-            Data1->setRecordset(before);
-        return;
-    }
-    last = text;
+    moDanhSach(text, kt ? g.gSqlDsPhongBanKT : word.isEmpty() ? g.gSqlDsPhongBan : g.gSqlDsPhongBanNSCD, from, loc,
+               theoMa ? QStringLiteral(" ORDER BY Maphongban") : QStringLiteral(" ORDER BY matt"),
+               from.startsWith(QLatin1String("qr")));
 }
 
 void frmphongban::NapDanhSachLocDonVi()
@@ -356,14 +284,6 @@ void frmphongban::NapDanhSachLocDonVi()
     }
     loai->refresh();
     khoi->refresh();
-}
-
-void frmphongban::Data1_Reposition()
-{
-    QApplication::restoreOverrideCursor();
-    lblData1->setText(Data1->positionText());
-    if (mCheDo.isEmpty())
-        hienDongHienHanh();
 }
 
 void frmphongban::hienDongHienHanh()
@@ -401,16 +321,7 @@ void frmphongban::batTatKhiNhap(bool editing)
 
 void frmphongban::datCheDoXem()
 {
-    moOnhap(false);
-    mCheDo.clear();
-    hienDongHienHanh();
-    lbltrangthai->setText(kXem);
-    mauTrangThai(lbltrangthai, false);
-    batTatKhiNhap(false);
-    cmdAdd->setText(QStringLiteral("&Nạp mới"));
-    Cmdsua->setText(QStringLiteral("&Sửa"));
-    cmdAdd->setEnabled(true);
-    Cmdsua->setEnabled(true);
+    veCheDoXem(kXem);
     DBGrid1->setFocus();
 }
 
@@ -536,46 +447,10 @@ void frmphongban::cmdUpdate_Click()
 
 void frmphongban::cmdDelete_Click()
 {
-    if (!mCheDo.isEmpty() || Data1->recordCount() == 0 || Data1->absolutePosition() < 0 ||
-        !Data1->recordset().hasField(QStringLiteral("id")))
-        return;
-    const QString ten = Data1->text(QStringLiteral("tenphongban"));
-    if (lookup::KiemTraDaDung(QStringLiteral("tenphongban"), ten) == QLatin1String("Dasudung") &&
-        HienThongBao(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
-                                    "Có thực sự muốn xoá tên đơn vị này không ?"),
-                     QStringLiteral("yesno")) != QLatin1String("yes"))
-        return;
-    const int pos = Data1->absolutePosition();
-    QString error;
-    if (!units::xoaPhongBan(Data1->value(QStringLiteral("id")).toLongLong(), &error)) {
-        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
-        DBGrid1->setFocus();
-        return;
-    }
-    Data1->requery();
-    if (Data1->recordCount() > 0)
-        Data1->setAbsolutePosition(qMin(pos, Data1->recordCount() - 1));
-    DBGrid1->setFocus();
-}
-
-void frmphongban::cmdclose_Click()
-{
-    if (!mCheDo.isEmpty())
-        return;
-    SharedState& g = G();
-    if (is(g.gMoTuMenuChinh, QStringLiteral("main"))) {
-        g.gMoTuMenuChinh.clear();
-        accept();
-        return;
-    }
-    DBGrid1->setFocus();
-    hide();
-}
-
-void frmphongban::formUnload()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    xoaDongHienHanh(QStringLiteral("tenphongban"),
+                    QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
+                                   "Có thực sự muốn xoá tên đơn vị này không ?"),
+                    units::xoaPhongBan, DBGrid1);
 }
 
 void frmphongban::Cmdin_Click()
@@ -591,8 +466,7 @@ void frmphongban::Cmdin_Click()
                                g.gDbThamKhao.qualify(QStringLiteral("phongban")) +
                                (Optionmadonvi->isChecked() ? QStringLiteral(" ORDER BY maphongban")
                                                            : QStringLiteral(" ORDER BY matt")));
-    if (QWidget* preview = report_->Run(nullptr); preview && preview->isWindow())
-        preview->setWindowModality(Qt::ApplicationModal);
+    chayBaoCao();
 }
 
 void frmphongban::CmdTinhlaidata1_Click()
@@ -626,11 +500,9 @@ void frmphongban::CmdTinhlaidata1_Click()
 
 void frmphongban::chon()
 {
+    if (!choChon())
+        return;
     SharedState& g = G();
-    if (!mCheDo.isEmpty() || !is(g.gKetQuaTraCuu, kDangCho))
-        return;
-    if (Data1->recordCount() == 0 || Data1->absolutePosition() < 0)
-        return;
     const QString sep = QStringLiteral("; ");
     g.gKetQuaTraCuu2 = cellText(Data1, "tenphongban");
     g.gKetQuaTraCuu = cellText(Data1, "diachi") + sep + cellText(Data1, "taikhoan") + sep + cellText(Data1, "tennganhang") +
@@ -657,19 +529,6 @@ void frmphongban::timTheoTen()
     DBGrid1->setFocus();
 }
 
-void frmphongban::timTiep()
-{
-    const QString dk = G().gDieuKienTim;
-    if (dk.isEmpty() || Data1->recordCount() == 0)
-        return;
-    if (Data1->bof() || Data1->eof())
-        Data1->moveFirst();
-    const qint64 mark = Data1->bookmark();
-    Data1->findNext(lookup::FindCondition::parse(dk).predicate());
-    if (Data1->noMatch() && !Data1->setBookmark(mark))
-        Data1->moveFirst();
-}
-
 void frmphongban::thayChuTat(QLineEdit* box, int key)
 {
     SharedState& g = G();
@@ -684,17 +543,6 @@ void frmphongban::thayChuTat(QLineEdit* box, int key)
         box->setText(text);
         box->setCursorPosition(qMin(caret, int(text.size())));
     }
-}
-
-bool frmphongban::formKeyDown(QKeyEvent* e)
-{
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-        !qobject_cast<QPushButton*>(QApplication::focusWidget()))
-        return true;
-    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && mCheDo.isEmpty() &&
-        QApplication::focusWidget() == DBGrid1)
-        return true;
-    return false;
 }
 
 bool frmphongban::formKeyUp(QKeyEvent* e)
@@ -767,23 +615,6 @@ void frmphongban::roiOnhap(QWidget* box)
     }
 }
 
-void frmphongban::locThayDoi(QWidget* field, QCheckBox* box, const QString& text)
-{
-    if (field->objectName() + text == mNhoLoc)
-        return;
-    mNhoLoc = field->objectName() + text;
-    if (text.trimmed().isEmpty()) {
-        if (box->isChecked())
-            box->setChecked(false);
-    } else if (box->isChecked()) {
-        LocDanhSachDonVi();
-    } else {
-        box->setChecked(true);
-    }
-    if (field != Txtphongbandanhap)
-        DBGrid1->setFocus();
-}
-
 bool frmphongban::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
@@ -805,7 +636,7 @@ bool frmphongban::eventFilter(QObject* o, QEvent* e)
             return false;
         }
         QCheckBox* box = w == Txtphongbandanhap ? Checkphongban : w == DBComboloaidonvidanhap ? Checkloaidonvi : Checkkhoinganh;
-        locThayDoi(w, box, text);
+        locThayDoi(w, box, text, w != Txtphongbandanhap);
         return false;
     }
     if (in) {
@@ -818,42 +649,9 @@ bool frmphongban::eventFilter(QObject* o, QEvent* e)
     return false;
 }
 
-db::Recordset& frmphongban::pickRows()
-{
-    if (!loaded_)
-        Form_Load();
-    else
-        LocDanhSachDonVi();
-    pickRows_ = Data1->recordset();
-    return pickRows_;
-}
-
-void frmphongban::showPick()
-{
-    Data1->resync();
-    DBGrid1->setFocus();
-    exec();
-}
-
 void frmphongban::NapSuaPhongBan(QWidget* owner)
 {
     SharedState& g = G();
-    shell::waitCursor(true);
-    g.gSqlDsPhongBan.clear();
-    g.gTruyVanDanhSach.clear();
-    auto* w = new frmphongban(owner);
-    g.gMoTuMenuChinh = QStringLiteral("main");
-    w->Mfrmgoi = QStringLiteral("main");
-    w->Form_Load();
-    shell::waitCursor(false);
-    if (!g.gDbThamKhao.isOpen()) {
-        delete w;
-        HienThongBao(QStringLiteral("Gặp lỗi khi mở bảng phòng ban, đơn vị ! "), QStringLiteral("ok"));
-        return;
-    }
-    w->exec();
-    delete w;
-    g.gMoTuMenuChinh.clear();
-    g.gRsPhongBan.requery();
-    CapNhatBangLoaiCT(QStringLiteral("Bangphongban"));
+    moDeSua([owner] { return new frmphongban(owner); }, g.gSqlDsPhongBan,
+            QStringLiteral("Gặp lỗi khi mở bảng phòng ban, đơn vị ! "), g.gRsPhongBan, QStringLiteral("Bangphongban"));
 }

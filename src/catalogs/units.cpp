@@ -1,27 +1,17 @@
 #include "catalogs/units.h"
-#include "platform/db/recordset.h"
+#include "catalogs/catalogwrite.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
-#include "startup/changestamp.h"
 #include "startup/globals.h"
 #include "startup/sortcode.h"
 
 namespace units {
 
+using catalogwrite::bang;
+using catalogwrite::fail;
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString bang(const db::Database& d, const char* table)
-{
-    return d.qualify(QLatin1String(table));
-}
-
-bool fail(db::Session& s, QString* error)
-{
-    if (error)
-        *error = s.lastError();
-    return false;
-}
 
 bool chuaMo(QString* error)
 {
@@ -50,18 +40,7 @@ QString loiMaDonVi(const QString& maphongban, const QString& tenphongban)
 
 bool maDonViDaDung(const QString& maphongban, QString* tenPhongBan)
 {
-    const db::Database& tk = G().gDbThamKhao;
-    if (!tk.isOpen() || maphongban.trimmed().isEmpty())
-        return false;
-    db::Recordset rs = tk.session()->query(QStringLiteral("SELECT tenphongban FROM ") + bang(tk, "phongban") +
-                                               QStringLiteral(" WHERE maphongban = ? ORDER BY id"),
-                                           {maphongban.trimmed()});
-    if (rs.recordCount() == 0)
-        return false;
-    rs.moveFirst();
-    if (tenPhongBan)
-        *tenPhongBan = rs.text(QStringLiteral("tenphongban"));
-    return true;
+    return catalogwrite::daDung("phongban", "maphongban", "tenphongban", maphongban, tenPhongBan);
 }
 
 qint64 ghiPhongBan(qint64 id, const PhongBan& v, const QString& tenCu, QString* error)
@@ -90,29 +69,15 @@ qint64 ghiPhongBan(qint64 id, const PhongBan& v, const QString& tenCu, QString* 
     db::Transaction tx(s);
     if (!tx.ok())
         return fail(s, error);
-    if (id <= 0) {
-        if (!s.exec(QStringLiteral("INSERT INTO ") + bang(tk, "phongban") +
-                        QStringLiteral(" (tenphongban, maphongban, diachi, tennganhang, taikhoan, masonsnn, makhobac,"
-                                       " loaidonvi, khoidonvi, matt, chutat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                    values))
-            return fail(s, error);
-        id = s.lastInsertId();
-    } else {
-        QVariantList p = values;
-        p << id;
-        if (!s.exec(QStringLiteral("UPDATE ") + bang(tk, "phongban") +
-                        QStringLiteral(" SET tenphongban = ?, maphongban = ?, diachi = ?, tennganhang = ?, taikhoan = ?,"
-                                       " masonsnn = ?, makhobac = ?, loaidonvi = ?, khoidonvi = ?, matt = ? WHERE id = ?"),
-                    p))
-            return fail(s, error);
-        if (s.changes() != 1) {
-            if (error)
-                *error = QStringLiteral("Không tìm thấy bản ghi cần sửa");
-            return 0;
-        }
-    }
-    bool due = false;
-    GhiLanCapNhat(tk, QStringLiteral("thongtinchung"), due, false);
+    if (!catalogwrite::ghiDong(id,
+                               QStringLiteral("INSERT INTO ") + bang(tk, "phongban") +
+                                   QStringLiteral(" (tenphongban, maphongban, diachi, tennganhang, taikhoan, masonsnn, makhobac,"
+                                                  " loaidonvi, khoidonvi, matt, chutat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                               QStringLiteral("UPDATE ") + bang(tk, "phongban") +
+                                   QStringLiteral(" SET tenphongban = ?, maphongban = ?, diachi = ?, tennganhang = ?, taikhoan = ?,"
+                                                  " masonsnn = ?, makhobac = ?, loaidonvi = ?, khoidonvi = ?, matt = ? WHERE id = ?"),
+                               values, error))
+        return 0;
 
     if (carry) {
         const db::Database& tc = g.gDbTaiChinh;
@@ -131,12 +96,12 @@ qint64 ghiPhongBan(qint64 id, const PhongBan& v, const QString& tenCu, QString* 
         for (const auto& [sql, params] : finance)
             if (!s.exec(sql, params))
                 return fail(s, error);
-        GhiLanCapNhat(tc, QStringLiteral("khoa"), due, false);
+        catalogwrite::danhDau(tc, "khoa");
         const db::Database& ts = g.gDbVTTS;
         if (!s.exec(QStringLiteral("UPDATE ") + bang(ts, "TSCD") + QStringLiteral(" SET tenphongban = ? WHERE tenphongban = ?"),
                     {ten, cu}))
             return fail(s, error);
-        GhiLanCapNhat(ts, QStringLiteral("khoa"), due, false);
+        catalogwrite::danhDau(ts, "khoa");
     }
     if (!tx.commit())
         return fail(s, error);
@@ -145,16 +110,9 @@ qint64 ghiPhongBan(qint64 id, const PhongBan& v, const QString& tenCu, QString* 
 
 bool xoaPhongBan(qint64 id, QString* error)
 {
-    const db::Database& tk = G().gDbThamKhao;
-    if (!tk.isOpen())
+    if (!G().gDbThamKhao.isOpen())
         return chuaMo(error);
-    db::Session& s = *tk.session();
-    db::Transaction tx(s);
-    if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + bang(tk, "phongban") + QStringLiteral(" WHERE id = ?"), {id}))
-        return fail(s, error);
-    bool due = false;
-    GhiLanCapNhat(tk, QStringLiteral("thongtinchung"), due, false);
-    return tx.commit() || fail(s, error);
+    return catalogwrite::xoaDong("phongban", id, error);
 }
 
 QString sqlQrPhongBanTK()
@@ -164,15 +122,7 @@ QString sqlQrPhongBanTK()
 
 void damBaoQrPhongBanTK()
 {
-    const db::Database& tc = G().gDbTaiChinh;
-    if (!tc.isOpen())
-        return;
-    db::Session& s = *tc.session();
-    const QString name = QStringLiteral("qrphongbanTK");
-    const QString sql = sqlQrPhongBanTK();
-    if (!s.hasStoredQuery(tc.schemaName(), name) ||
-        s.storedQuery(tc.schemaName(), name).compare(sql, Qt::CaseInsensitive) != 0)
-        s.setStoredQuery(tc.schemaName(), name, sql);
+    catalogwrite::damBaoTruyVan(QStringLiteral("qrphongbanTK"), sqlQrPhongBanTK());
 }
 
 bool lapLaiIdPhongBanChungTu(QString* error)
@@ -181,16 +131,12 @@ bool lapLaiIdPhongBanChungTu(QString* error)
     if (!tc.isOpen())
         return chuaMo(error);
     damBaoQrPhongBanTK();
-    db::Session& s = *tc.session();
     // Two units of one name: the older one is taken.
-    const QString sql =
+    return catalogwrite::chayTrenTaiChinh(
         QStringLiteral("UPDATE ") + bang(tc, "chitietct") +
-        QStringLiteral(" SET idphongbanno = coalesce((SELECT min(k.id) FROM qrphongbanTK k WHERE k.tenphongban = tenphongbanno), 0),"
-                       " idphongbanco = coalesce((SELECT min(k.id) FROM qrphongbanTK k WHERE k.tenphongban = tenphongbanco), 0)");
-    db::Transaction tx(s);
-    if (!tx.ok() || !s.exec(sql))
-        return fail(s, error);
-    return tx.commit() || fail(s, error);
+            QStringLiteral(" SET idphongbanno = coalesce((SELECT min(k.id) FROM qrphongbanTK k WHERE k.tenphongban = tenphongbanno), 0),"
+                           " idphongbanco = coalesce((SELECT min(k.id) FROM qrphongbanTK k WHERE k.tenphongban = tenphongbanco), 0)"),
+        error);
 }
 
 bool lapLaiMaDonViBaoCao(QString* error)
@@ -199,17 +145,13 @@ bool lapLaiMaDonViBaoCao(QString* error)
     if (!tc.isOpen())
         return chuaMo(error);
     damBaoQrPhongBanTK();
-    db::Session& s = *tc.session();
     const QString bc = bang(tc, "baocaoNSCD");
     const QString sql =
         QStringLiteral("UPDATE ") + bc +
         QStringLiteral(" SET madonvi = (SELECT k.maphongban FROM qrphongbanTK k WHERE k.tenphongban = ") + bc +
         QStringLiteral(".tendonvi ORDER BY k.id LIMIT 1) WHERE EXISTS (SELECT 1 FROM qrphongbanTK k WHERE k.tenphongban = ") + bc +
         QStringLiteral(".tendonvi)");
-    db::Transaction tx(s);
-    if (!tx.ok() || !s.exec(sql))
-        return fail(s, error);
-    return tx.commit() || fail(s, error);
+    return catalogwrite::chayTrenTaiChinh(sql, error);
 }
 
 } // namespace units

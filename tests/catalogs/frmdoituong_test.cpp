@@ -1,5 +1,5 @@
 #include "catalogs/frmdoituong.h"
-#include "catalogs_fixture.h"
+#include "catalogwindow_fixture.h"
 #include "mainwindow/frmmain.h"
 #include "lookup/lookuptarget.h"
 #include "platform/forms/datagrid.h"
@@ -21,69 +21,21 @@ using namespace catalogstest;
 
 namespace {
 
-class CounterpartyWindow : public Fixture {
+class CounterpartyWindow : public WindowFixture<frmdoituong, &SharedState::gSqlDsDoiTuong> {
 protected:
-    CounterpartyWindow() : Fixture(true) {}
     void SetUp() override
     {
         Fixture::SetUp();
         pbX = phongBan(QStringLiteral("Phòng X"), QStringLiteral("MX"), QStringLiteral("PX"));
         a = doiTuong(QStringLiteral("Công ty A"), QStringLiteral("Phòng X"), QStringLiteral("Khách hàng"), QStringLiteral("CTA"));
         k = doiTuong(QStringLiteral("Kho chính"), {}, QStringLiteral("Kho"), {}, QStringLiteral("k"));
-        frmdoituong::dangKy();
-        ASSERT_TRUE(NapDanhMucThamKhao());
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        delete w;
-        for (QWidget* SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
-                                            &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
-            delete std::exchange(G().*slot, nullptr);
-        // What dangKy installed goes with the test.
-        referencelists::windows() = {};
-        lookup::setHiddenListBuilder({});
-        frmmain::setOpener(QStringLiteral("mnudoituong"), {});
-        frmmain::setOpener(QStringLiteral("mnuphongban"), {});
-        Fixture::TearDown();
-    }
-    // The editor as the menu opens it, shown without waiting.
-    void moEditor()
-    {
-        G().gTruyVanDanhSach.clear();
-        G().gSqlDsDoiTuong.clear();
-        G().gMoTuMenuChinh = QStringLiteral("main");
-        w = new frmdoituong;
-        w->Form_Load();
-        w->show();
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        dangKyDanhMuc();
     }
     void chonDong(const QString& ten)
     {
         ASSERT_TRUE(w->Data1->findFirst(QStringLiteral("tendoituong"), ten));
     }
-    void go(QWidget* box, const QString& t)
-    {
-        box->setFocus();
-        if (auto* le = qobject_cast<QLineEdit*>(box))
-            le->selectAll();
-        else
-            static_cast<QPlainTextEdit*>(box)->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        // Vietnamese letters are typed as text events (the test keyboard knows
-        // only ASCII keys).
-        for (QChar ch : t) {
-            if (ch.unicode() < 128)
-                QTest::keyClick(box, char(ch.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
-    }
     qint64 pbX = 0, a = 0, k = 0;
-    frmdoituong* w = nullptr;
 };
 
 TEST_F(CounterpartyWindow, AddTakesTheUnitFromItsAbbreviationAndWritesTheRow)

@@ -1,6 +1,6 @@
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
-#include "catalogs_fixture.h"
+#include "catalogwindow_fixture.h"
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
@@ -19,60 +19,16 @@ using namespace catalogstest;
 
 namespace {
 
-class UnitWindow : public Fixture {
+class UnitWindow : public WindowFixture<frmphongban, &SharedState::gSqlDsPhongBan> {
 protected:
-    UnitWindow() : Fixture(true) {}
     void SetUp() override
     {
         Fixture::SetUp();
         x = phongBan(QStringLiteral("Phòng Xây dựng"), QStringLiteral("XD"), {}, QStringLiteral("Phòng ban"));
         y = phongBan(QStringLiteral("Trường Kim Đồng"), QStringLiteral("KD"), {}, QStringLiteral("Trường học"));
-        frmdoituong::dangKy();
-        ASSERT_TRUE(NapDanhMucThamKhao());
-    }
-    void TearDown() override
-    {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->isVisible())
-                t->close();
-        delete w;
-        for (QWidget* SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
-                                            &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
-            delete std::exchange(G().*slot, nullptr);
-        // What dangKy installed goes with the test.
-        referencelists::windows() = {};
-        lookup::setHiddenListBuilder({});
-        frmmain::setOpener(QStringLiteral("mnudoituong"), {});
-        frmmain::setOpener(QStringLiteral("mnuphongban"), {});
-        Fixture::TearDown();
-    }
-    void moEditor()
-    {
-        G().gTruyVanDanhSach.clear();
-        G().gSqlDsPhongBan.clear();
-        G().gMoTuMenuChinh = QStringLiteral("main");
-        w = new frmphongban;
-        w->Form_Load();
-        w->show();
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    }
-    void go(QLineEdit* box, const QString& t)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        // Vietnamese letters are typed as text events (the test keyboard knows
-        // only ASCII keys).
-        for (QChar ch : t) {
-            if (ch.unicode() < 128)
-                QTest::keyClick(box, char(ch.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
+        dangKyDanhMuc();
     }
     qint64 x = 0, y = 0;
-    frmphongban* w = nullptr;
 };
 
 TEST_F(UnitWindow, AddRefusesAUsedCodeInAnyCaseAndSavesAnother)
