@@ -2,6 +2,9 @@
 #include "catalogs/frmtaikhoan.h"
 #include "platform/report/reportrunner.h"
 
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 
 using catalogtest::Fixture;
@@ -187,6 +190,22 @@ TEST_F(Accounts, PrintedChartHoldsTitleUnitAndEveryRow)
     for (const char* code : {"111", "1111", "1112", "112", "1121", "1122", "331"})
         EXPECT_TRUE(text.contains(QLatin1String(code))) << code;
     EXPECT_TRUE(text.contains(QStringLiteral("Các khoản phải trả")));
+
+    // The same pages exported to PDF read back with the title, unit and rows.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("brtaikhoan.pdf"));
+    ASSERT_TRUE(w->CrystalReport1->exportPdf(pdf));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(pdftotext.isEmpty()) << "scripts/deps.sh installs poppler-utils";
+    QProcess p;
+    p.start(pdftotext, {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished());
+    const QString read = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
+    EXPECT_TRUE(read.contains(QStringLiteral("DANH MỤC TÀI KHOẢN"), Qt::CaseInsensitive)) << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("Công đoàn Trường THCS Nguyễn Du"), Qt::CaseInsensitive));
+    for (const char* code : {"111", "1111", "1112", "112", "1121", "1122", "331"})
+        EXPECT_TRUE(read.contains(QLatin1String(code))) << code;
+    EXPECT_TRUE(read.contains(QStringLiteral("Các khoản phải trả")));
 }
 
 struct Kinds : Fixture {};
