@@ -1,6 +1,7 @@
 #include "catalogs/catalogwindow_ui.h"
 #include "lookup/codechecks.h"
 #include "lookup/findcondition.h"
+#include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
 #include "platform/report/reportrunner.h"
@@ -13,6 +14,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -101,6 +104,38 @@ QPushButton* CatalogWindow::taoNut(QHBoxLayout* bottom, const char* name, const 
     b->setAutoDefault(false);
     bottom->addWidget(b);
     return b;
+}
+
+forms::DataView* CatalogWindow::taoNguonLoc(const char* name)
+{
+    auto* v = new forms::DataView(this);
+    v->setObjectName(QLatin1String(name));
+    v->setRecordsetType(forms::DataView::Type::Snapshot);
+    connect(v, &forms::DataView::Error, this, [](int, const QString&, bool* handled) { *handled = true; });
+    return v;
+}
+
+QGridLayout* CatalogWindow::taoKhungLoc()
+{
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    return new QGridLayout(Frame1);
+}
+
+QCheckBox* CatalogWindow::taoOLoc(QGridLayout* fl, const char* name, const QString& caption, int col)
+{
+    auto* c = new QCheckBox(caption, Frame1);
+    c->setObjectName(QLatin1String(name));
+    fl->addWidget(c, 0, col);
+    return c;
+}
+
+forms::DataCombo* CatalogWindow::taoCombo(QWidget* parent, const char* name, bool editable)
+{
+    auto* c = new forms::DataCombo(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(editable);
+    return c;
 }
 
 void CatalogWindow::noiData1()

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -18,6 +19,7 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 namespace forms {
+class DataCombo;
 class DataGrid;
 class DataView;
 } // namespace forms
@@ -89,6 +91,12 @@ protected:
     // The navigator's four buttons and its caption.
     void taoDieuHuong(QHBoxLayout* bottom);
     QPushButton* taoNut(QHBoxLayout* bottom, const char* name, const QString& caption);
+    // A row source of a filter drop-down (a snapshot; its errors stay silent).
+    forms::DataView* taoNguonLoc(const char* name);
+    // The filter frame Frame1 and its grid; its tick boxes go on the first row.
+    QGridLayout* taoKhungLoc();
+    QCheckBox* taoOLoc(QGridLayout* fl, const char* name, const QString& caption, int col);
+    forms::DataCombo* taoCombo(QWidget* parent, const char* name, bool editable);
     // The list's move and error signals.
     void noiData1();
 

@@ -52,34 +52,16 @@ frmdoituong::frmdoituong(QWidget* parent) : CatalogWindow(parent)
 
     Data1 = new forms::DataView(this);
     Data1->setObjectName(QStringLiteral("Data1"));
-    auto* datalocpb = new forms::DataView(this);
-    datalocpb->setObjectName(QStringLiteral("Dataphongbandanhap"));
-    datalocpb->setRecordsetType(forms::DataView::Type::Snapshot);
-    auto* datalocloai = new forms::DataView(this);
-    datalocloai->setObjectName(QStringLiteral("Dataloaidoituongdanhap"));
-    datalocloai->setRecordsetType(forms::DataView::Type::Snapshot);
-    for (forms::DataView* v : {datalocpb, datalocloai})
-        connect(v, &forms::DataView::Error, this, [](int, const QString&, bool* handled) { *handled = true; });
+    auto* datalocpb = taoNguonLoc("Dataphongbandanhap");
+    auto* datalocloai = taoNguonLoc("Dataloaidoituongdanhap");
 
     // Filters.
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* fl = new QGridLayout(Frame1);
-    auto check = [&](const char* name, const QString& caption, int col) {
-        auto* c = new QCheckBox(caption, Frame1);
-        c->setObjectName(QLatin1String(name));
-        fl->addWidget(c, 0, col);
-        return c;
-    };
+    QGridLayout* fl = taoKhungLoc();
+    auto check = [&](const char* name, const QString& caption, int col) { return taoOLoc(fl, name, caption, col); };
     Checkphongban = check("Checkphongban", QStringLiteral("Chọn đơn vị"), 0);
     Checkloaidoituong = check("Checkloaidoituong", QStringLiteral("Chọn loại đối tượng"), 1);
     Checktendoituong = check("Checktendoituong", QStringLiteral("Chọn tên đối tượng"), 2);
-    auto combo = [&](QWidget* parent, const char* name) {
-        auto* c = new forms::DataCombo(parent);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
-        return c;
-    };
+    auto combo = [&](QWidget* parent, const char* name) { return taoCombo(parent, name, true); };
     DBCombophongbandanhap = combo(Frame1, "DBCombophongbandanhap");
     DBCombophongbandanhap->setRowSource(datalocpb);
     DBCombophongbandanhap->setListField(QStringLiteral("tenphongban"));

@@ -54,33 +54,15 @@ frmphongban::frmphongban(QWidget* parent) : CatalogWindow(parent)
 
     Data1 = new forms::DataView(this);
     Data1->setObjectName(QStringLiteral("Data1"));
-    auto* dataloai = new forms::DataView(this);
-    dataloai->setObjectName(QStringLiteral("Dataloaidonvidanhap"));
-    auto* datakhoi = new forms::DataView(this);
-    datakhoi->setObjectName(QStringLiteral("Datakhoinganhdanhap"));
-    for (forms::DataView* v : {dataloai, datakhoi}) {
-        v->setRecordsetType(forms::DataView::Type::Snapshot);
-        connect(v, &forms::DataView::Error, this, [](int, const QString&, bool* handled) { *handled = true; });
-    }
+    auto* dataloai = taoNguonLoc("Dataloaidonvidanhap");
+    auto* datakhoi = taoNguonLoc("Datakhoinganhdanhap");
 
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* fl = new QGridLayout(Frame1);
-    auto check = [&](const char* name, const QString& caption, int col) {
-        auto* c = new QCheckBox(caption, Frame1);
-        c->setObjectName(QLatin1String(name));
-        fl->addWidget(c, 0, col);
-        return c;
-    };
+    QGridLayout* fl = taoKhungLoc();
+    auto check = [&](const char* name, const QString& caption, int col) { return taoOLoc(fl, name, caption, col); };
     Checkloaidonvi = check("Checkloaidonvi", QStringLiteral("Chọn loại ĐV"), 0);
     Checkkhoinganh = check("Checkkhoinganh", QStringLiteral("Chọn khối ngành"), 1);
     Checkphongban = check("Checkphongban", QStringLiteral("Chọn tên ĐV"), 2);
-    auto combo = [&](QWidget* parent, const char* name, bool editable) {
-        auto* c = new forms::DataCombo(parent);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(editable);
-        return c;
-    };
+    auto combo = [&](QWidget* parent, const char* name, bool editable) { return taoCombo(parent, name, editable); };
     DBComboloaidonvidanhap = combo(Frame1, "DBComboloaidonvidanhap", true);
     DBComboloaidonvidanhap->setRowSource(dataloai);
     DBComboloaidonvidanhap->setListField(QStringLiteral("Loaidonvi"));
