@@ -21,34 +21,41 @@ void resultText(sqlite3_context* ctx, const QString& s)
     sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 
+// Next code point of UTF-8 text (invalid bytes stand for themselves).
+inline uint nextPoint(const unsigned char* p, int len, int& i)
+{
+    const unsigned char c = p[i++];
+    if (c < 0x80)
+        return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    uint cp = c & (0x3F >> extra);
+    while (extra-- > 0 && i < len && (p[i] & 0xC0) == 0x80)
+        cp = (cp << 6) | (p[i++] & 0x3F);
+    return cp;
+}
+
+// Compares stored texts (NFC, as every bound text is) letter by letter with
+// simple case folding: no conversion or allocation per comparison, which
+// matters when a GROUP BY or an index compares Vietnamese names.
 int collateNoCase(void*, int la, const void* a, int lb, const void* b)
 {
-    // Plain ASCII on both sides (codes, most keys) compares without converting.
     const auto* pa = static_cast<const unsigned char*>(a);
     const auto* pb = static_cast<const unsigned char*>(b);
-    const int n = std::min(la, lb);
-    int i = 0;
-    for (; i < n; ++i) {
-        const unsigned char x = pa[i], y = pb[i];
-        if ((x | y) >= 0x80)
-            break;
-        const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
-        const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
-        if (lx != ly)
-            return lx < ly ? -1 : 1;
+    int i = 0, j = 0;
+    while (i < la && j < lb) {
+        uint x = nextPoint(pa, la, i), y = nextPoint(pb, lb, j);
+        if (x != y) {
+            x = x < 0x80 ? ((x >= 'A' && x <= 'Z') ? x + 32 : x) : uint(QChar::toCaseFolded(char32_t(x)));
+            y = y < 0x80 ? ((y >= 'A' && y <= 'Z') ? y + 32 : y) : uint(QChar::toCaseFolded(char32_t(y)));
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
     }
-    if (i == n) {
-        bool restAscii = true;
-        for (int k = n; k < la && restAscii; ++k)
-            restAscii = pa[k] < 0x80;
-        for (int k = n; k < lb && restAscii; ++k)
-            restAscii = pb[k] < 0x80;
-        if (restAscii)
-            return la == lb ? 0 : (la < lb ? -1 : 1);
-    }
-    const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
-    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
-    return vntext::compareNoCase(sa, sb);
+    if (i < la)
+        return 1;
+    if (j < lb)
+        return -1;
+    return 0;
 }
 
 void deletePattern(void* p)

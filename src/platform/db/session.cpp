@@ -223,6 +223,9 @@ bool Session::attach(const QString& schemaName, const QString& path, bool create
         return false;
     }
     exec(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) + QStringLiteral(".journal_mode=DELETE"));
+    // The summaries read a year's lines several times over: keep them in the
+    // page cache instead of going back to the file for every pass.
+    exec(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) + QStringLiteral(".cache_size=-65536"));
     attached_.insert(schemaName.toLower(), path);
     exposeStoredQueries(schemaName);
     lastError_.clear();

@@ -198,7 +198,25 @@ bool CompiledPattern::matchesUtf8(const char* text, int len) const
         }
     if (ascii)
         return matchToks(toks_, len, [&](qsizetype i) { return asciiLower(static_cast<unsigned char>(text[i])); });
-    return matches(QString::fromUtf8(text, len));
+    // Stored text is NFC: decode and fold letter by letter, without the
+    // normalisation passes a QString round trip would cost on every row.
+    QVarLengthArray<uint, 128> pts;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    for (int i = 0; i < len;) {
+        const unsigned char c = p[i++];
+        uint cp = c;
+        if (c >= 0x80) {
+            int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+            cp = c & (0x3F >> extra);
+            while (extra-- > 0 && i < len && (p[i] & 0xC0) == 0x80)
+                cp = (cp << 6) | (p[i++] & 0x3F);
+            cp = uint(QChar::toCaseFolded(char32_t(cp)));
+        } else {
+            cp = asciiLower(cp);
+        }
+        pts.append(cp);
+    }
+    return matchToks(toks_, pts.size(), [&](qsizetype i) { return pts[i]; });
 }
 
 bool likeMatch(QStringView pattern, QStringView text, QChar escape)
