@@ -190,13 +190,21 @@ public:
         return chay(q);
     }
 
-    // One posting statement. truocKy: before the period; chuyenTien: 0 every
-    // line, 1 only the transfers between a dong and a foreign-currency cash or
-    // bank account, 2 every line but those.
-    bool butToan(Nguon ben, bool truocKy, int chuyenTien)
+    // One posting statement. truocKy: before the period; theoTien: grouped
+    // by currency, where a transfer between a dong and a foreign-currency cash
+    // or bank account counts under dong and, within the period, without its
+    // foreign amount.
+    bool butToan(Nguon ben, bool truocKy, bool theoTien)
     {
         const bool no = ben == Nguon::No;
         const QString tk = no ? QStringLiteral("c.Matkno") : QStringLiteral("c.Matkco");
+        // An empty or missing currency is dong's; a line whose accounts
+        // cannot be tested is no transfer.
+        const QString chuyen =
+            QStringLiteral("ifnull(") +
+            (no ? QStringLiteral("(c.Matkno LIKE '11_1%' AND c.Matkco LIKE '11_2%'")
+                : QStringLiteral("(c.Matkno LIKE '11_2%' AND c.Matkco LIKE '11_1%'")) +
+            QStringLiteral(" AND ifnull(c.Loaitien,'') NOT LIKE '%t nam%'),0)");
         Sql q;
         q << QStringLiteral("INSERT INTO ") << ht_ << QStringLiteral(".tonghoptaikhoantemp (");
         const QString hau = no ? QStringLiteral("notmp") : QStringLiteral("cotmp");
@@ -204,7 +212,9 @@ public:
         q << truoc << QStringLiteral("vnd") << hau << u',' << truoc << QStringLiteral("ngoaite") << hau;
         // The dong side of a transfer within the period carries no foreign amount.
         QString chon = QStringLiteral(" SELECT total(c.Sotienvnd), ") +
-                       (chuyenTien == 1 && !truocKy ? QStringLiteral("0") : QStringLiteral("total(c.Sotienngoaite)"));
+                       (theoTien && !truocKy
+                            ? QStringLiteral("total(CASE WHEN ") + chuyen + QStringLiteral(" THEN 0 ELSE c.Sotienngoaite END)")
+                            : QStringLiteral("total(c.Sotienngoaite)"));
         QStringList nhomTheo;
         for (const CotNhom* c : nhom) {
             if (truocKy && !c->truocKy)
@@ -215,10 +225,9 @@ public:
             else
                 bieuThuc = QLatin1String(no ? c->no : c->co);
             q << u',' << (matk(c) ? QStringLiteral("matktmp") : QLatin1String(c->ten));
-            if (chuyenTien == 1 && QLatin1String(c->ten) == QLatin1String("loaitien")) {
-                chon += QStringLiteral(",'") + kDong + u'\'';
-                continue;
-            }
+            if (theoTien && QLatin1String(c->ten) == QLatin1String("loaitien"))
+                bieuThuc = QStringLiteral("(CASE WHEN ") + chuyen + QStringLiteral(" THEN '") + kDong +
+                           QStringLiteral("' ELSE ") + bieuThuc + QStringLiteral(" END) COLLATE NOCASE");
             chon += u',' + bieuThuc;
             nhomTheo << bieuThuc;
         }
@@ -257,17 +266,6 @@ public:
         // A line without the mark is no closing voucher's line.
         if (boKetChuyen)
             q << QStringLiteral(" AND c.IDnganhangno IS NOT 9999");
-        if (chuyenTien != 0) {
-            // An empty or missing currency is dong's; a line whose accounts
-            // cannot be tested is no transfer, so the two statements together
-            // take every line exactly once.
-            const QString chuyen =
-                (no ? QStringLiteral("(c.Matkno LIKE '11_1%' AND c.Matkco LIKE '11_2%'")
-                    : QStringLiteral("(c.Matkno LIKE '11_2%' AND c.Matkco LIKE '11_1%'")) +
-                QStringLiteral(" AND ifnull(c.Loaitien,'') NOT LIKE '%t nam%')");
-            q << (chuyenTien == 1 ? QStringLiteral(" AND ifnull(") : QStringLiteral(" AND NOT ifnull(")) << chuyen
-              << QStringLiteral(",0)");
-        }
         if (!nhomTheo.isEmpty())
             q << QStringLiteral(" GROUP BY ") << nhomTheo.join(u',');
         else
@@ -442,10 +440,7 @@ bool LapTongHopTaiKhoan(const QString& tuNgay, const QString& denNgay, const QSt
         if (truoc && !coTruocKy)
             continue;
         for (const Nguon ben : {Nguon::No, Nguon::Co}) {
-            if (!theoLoaiTien)
-                ok = ok && th.butToan(ben, truoc, 0);
-            else
-                ok = ok && th.butToan(ben, truoc, 1) && th.butToan(ben, truoc, 2);
+            ok = ok && th.butToan(ben, truoc, theoLoaiTien);
         }
     }
     ok = ok && th.tongHop() && th.buTru() && tx.commit();
