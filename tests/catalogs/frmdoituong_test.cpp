@@ -230,7 +230,7 @@ TEST_F(CounterpartyWindow, F5PicksThroughTheHiddenList)
     QTimer::singleShot(50, [] {
         auto* list = qobject_cast<frmdoituong*>(QApplication::activeModalWidget());
         ASSERT_TRUE(list);
-        QTest::qWaitForWindowActive(list);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(list));
         EXPECT_EQ(list->Data1->text(QStringLiteral("tendoituong")), QStringLiteral("Kho chính"));
         QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     });
