@@ -507,24 +507,9 @@ void frmMLNSNN::tim(bool next)
 
 bool frmMLNSNN::formKeyUp(QKeyEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_F4:
-        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-            if (!box->isReadOnly())
-                box->clear();
+    if (phimTim(e, [this](bool next) { tim(next); }))
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (cheDo.isEmpty())
-            tim(false);
-        return true;
-    case Qt::Key_F3:
-        if (cheDo.isEmpty())
-            tim(true);
-        return true;
-    default:
-        return CatalogEditor::formKeyUp(e);
-    }
+    return CatalogEditor::formKeyUp(e);
 }
 
 bool frmMLNSNN::eventFilter(QObject* watched, QEvent* event)

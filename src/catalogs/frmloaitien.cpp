@@ -288,16 +288,8 @@ void frmloaitien::ghiLoaiTien()
         how = Write::Quick;
     } else if (soDong() > 0 && !abbr.isEmpty()) {
         if (adding || !abbrUnchanged) {
-            const db::Recordset hit =
-                truyVan(QStringLiteral("SELECT chutat, loaitien FROM %1 WHERE chutat = ? ORDER BY matt, id").arg(table), {abbr});
-            if (hit.recordCount() > 0) {
-                HienThongBao(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() +
-                                 QStringLiteral("'  đã dùng cho chữ  '") + hit.valueAt(0, 1).toString() +
-                                 QStringLiteral("' .\r\nCần phải dùng chữ khác!"),
-                             QStringLiteral("ok"));
-                chonO(mchutat, abbr.size());
+            if (chuTatDaDung(table, QStringLiteral("loaitien"), abbr, mchutat))
                 return;
-            }
         } else {
             veCheDoXem();
             return;

@@ -195,6 +195,44 @@ void CatalogEditor::lamSachKhiRoi(QLineEdit* box)
     });
 }
 
+bool CatalogEditor::chuTatDaDung(const QString& table, const QString& nameCol, const QString& abbr,
+                                 QLineEdit* box) const
+{
+    const db::Recordset hit = truyVan(
+        QStringLiteral("SELECT chutat, %1 FROM %2 WHERE chutat = ? ORDER BY matt, id").arg(db::quoteIdent(nameCol), table),
+        {abbr});
+    if (hit.recordCount() == 0)
+        return false;
+    HienThongBao(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() + QStringLiteral("'  đã dùng cho chữ  '") +
+                     hit.valueAt(0, 1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ khác!"),
+                 QStringLiteral("ok"));
+    chonO(box, int(abbr.size()));
+    return true;
+}
+
+bool CatalogEditor::phimTim(QKeyEvent* e, const std::function<void(bool next)>& tim)
+{
+    switch (e->key()) {
+    case Qt::Key_F4:
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            if (!box->isReadOnly())
+                box->clear();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (cheDo.isEmpty())
+            tim(false);
+        return true;
+    case Qt::Key_F3:
+        // Only in view mode, so that an edit stays on the row it began on.
+        if (cheDo.isEmpty())
+            tim(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
 db::Recordset CatalogEditor::truyVan(const QString& sql, const db::Params& params) const
 {
     if (!database_.isOpen())

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // CatalogEditor: the frame every catalogue editor is built on. A modal window
 // over one list of a reference file: a status label, a row of entry boxes, a
 // read-only grid of the list with its navigation bar (whose caption reads
@@ -142,6 +143,14 @@ protected:
     bool xoaDongHienTai(const QString& table);
     // Reports a write the database refused.
     static void baoLoiGhi(const QString& error);
+    // True (after telling the user and selecting the box) when the
+    // abbreviation already names another row of `table`, whose name column
+    // is `nameCol` (a column name of the program, quoted here).
+    bool chuTatDaDung(const QString& table, const QString& nameCol, const QString& abbr, QLineEdit* box) const;
+    // The search keys of the list editors: F4 clears the focused open box;
+    // Enter finds the first match and F3 the next, in view mode only.
+    // True when the key was one of them.
+    bool phimTim(QKeyEvent* e, const std::function<void(bool next)>& tim);
     // The table of the list, qualified (refused unless it is a table of the
     // file).
     QString bang(const QString& table) const;

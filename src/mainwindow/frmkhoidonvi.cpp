@@ -129,17 +129,8 @@ void frmkhoidonvi::ghiDia()
         writeAbbr = false;
     } else if (soDong() > 0 && !abbr.isEmpty()) {
         if (adding || !abbrUnchanged) {
-            const db::Recordset hit = truyVan(
-                QStringLiteral("SELECT chutat, %1 FROM %2 WHERE chutat = ? ORDER BY matt, id").arg(db::quoteIdent(nameCol), table),
-                {abbr});
-            if (hit.recordCount() > 0) {
-                HienThongBao(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() +
-                                 QStringLiteral("'  đã dùng cho chữ  '") + hit.valueAt(0, 1).toString() +
-                                 QStringLiteral("' .\r\nCần phải dùng chữ khác!"),
-                             QStringLiteral("ok"));
-                chonO(Mchutat, abbr.size());
+            if (chuTatDaDung(table, nameCol, abbr, Mchutat))
                 return;
-            }
         } else {
             // Editing with nothing that counts as a change.
             veCheDoXem();
