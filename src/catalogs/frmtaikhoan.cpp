@@ -384,16 +384,9 @@ void frmtaikhoan::ghiDia()
     if (ok && adding) {
         cols << QStringLiteral("cothesua");
         values << QStringLiteral("C");
-        ok = s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table, cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u',')),
-                    values);
-        id = s.lastInsertId();
+        ok = ghiCot(s, table, cols, values, true, id);
     } else if (ok) {
-        QStringList sets;
-        for (const QString& c : cols)
-            sets << c + QStringLiteral(" = ?");
-        values << id;
-        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(u',')), values);
+        ok = ghiCot(s, table, cols, values, false, id);
         if (ok && laTaiKhoan()) {
             // The group of the first three characters shares the carry count,
             // the level and the flags.

@@ -210,6 +210,24 @@ bool CatalogEditor::chuTatDaDung(const QString& table, const QString& nameCol, c
     return true;
 }
 
+bool CatalogEditor::ghiCot(db::Session& s, const QString& table, const QStringList& cols, QVariantList values,
+                           bool adding, qint64& id)
+{
+    if (adding) {
+        if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u',')),
+                    values))
+            return false;
+        id = s.lastInsertId();
+        return true;
+    }
+    QStringList sets;
+    for (const QString& c : cols)
+        sets << c + QStringLiteral(" = ?");
+    values << id;
+    return s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(u',')), values);
+}
+
 bool CatalogEditor::phimTim(QKeyEvent* e, const std::function<void(bool next)>& tim)
 {
     switch (e->key()) {

@@ -147,6 +147,10 @@ protected:
     // abbreviation already names another row of `table`, whose name column
     // is `nameCol` (a column name of the program, quoted here).
     bool chuTatDaDung(const QString& table, const QString& nameCol, const QString& abbr, QLineEdit* box) const;
+    // Inside the caller's transaction: adds a row with these columns (`id`
+    // becomes the new row's) or writes them into row `id` of `table`.
+    static bool ghiCot(db::Session& s, const QString& table, const QStringList& cols, QVariantList values,
+                       bool adding, qint64& id);
     // The search keys of the list editors: F4 clears the focused open box;
     // Enter finds the first match and F3 the next, in view mode only.
     // True when the key was one of them.
