@@ -437,12 +437,8 @@ void frmMLNSNN::ghiDia()
         if (ok)
             catalog::ghiLanCapNhat(tc, QStringLiteral("khoa"));
     }
-    if (ok)
-        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
-    if (!ok || !tx.commit()) {
-        baoLoiGhi(s.lastError());
+    if (!ketThucGhi(s, tx, ok))
         return;
-    }
     docLaiVaTim(id);
     veCheDoXem();
 }

@@ -323,12 +323,8 @@ void frmloaitien::ghiLoaiTien()
                     {Mloaitien->text(), place.toLongLong(), mchutat->text(), rate, value, id});
     }
     ok = ok && catalog::sapXepThuTu(s, table, id, place);
-    if (ok)
-        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
-    if (!ok || !tx.commit()) {
-        baoLoiGhi(s.lastError());
+    if (!ketThucGhi(s, tx, ok))
         return;
-    }
     docLaiVaTim(id);
     veCheDoXem();
 }
@@ -416,12 +412,8 @@ void frmloaitien::ghiNguoiDung()
         p << id;
         ok = s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(u',')), p);
     }
-    if (ok)
-        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
-    if (!ok || !tx.commit()) {
-        baoLoiGhi(s.lastError());
+    if (!ketThucGhi(s, tx, ok))
         return;
-    }
     docLaiVaTim(id);
     tieuDeSauGhi_ = QStringLiteral("Quản lý người dùng");
     cheDo.clear();
@@ -456,10 +448,7 @@ void frmloaitien::xoaDong()
                                       : db::Recordset();
         for (int r = 0; ok && r < rest.recordCount(); ++r)
             ok = s.exec(QStringLiteral("UPDATE %1 SET matt = ? WHERE id = ?").arg(table), {r + 1, rest.valueAt(r, 0)});
-        if (ok)
-            catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
-        if (!ok || !tx.commit()) {
-            baoLoiGhi(s.lastError());
+        if (!ketThucGhi(s, tx, ok)) {
             Mloaitien->setFocus();
             return;
         }

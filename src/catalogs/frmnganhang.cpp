@@ -229,12 +229,8 @@ void frmnganhang::ghiDia()
                                   .arg(tc.qualify(QStringLiteral("chitietct")), QLatin1String(side)),
                               {newName, newNumber, oldName, oldNumber});
     }
-    if (ok)
-        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
-    if (!ok || !tx.commit()) {
-        baoLoiGhi(s.lastError());
+    if (!ketThucGhi(s, tx, ok))
         return;
-    }
     if (carry)
         HienThongBao(QStringLiteral("Đã cập nhật xong!"), QStringLiteral("ok"));
     docLaiVaTim(id);

@@ -405,12 +405,8 @@ void frmtaikhoan::ghiDia()
                         p);
         }
     }
-    if (ok)
-        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
-    if (!ok || !tx.commit()) {
-        baoLoiGhi(s.lastError());
+    if (!ketThucGhi(s, tx, ok))
         return;
-    }
     changedList_ = true;
     maDinhDang_ = 102;
     docLaiVaTim(id);

@@ -210,6 +210,17 @@ bool CatalogEditor::chuTatDaDung(const QString& table, const QString& nameCol, c
     return true;
 }
 
+bool CatalogEditor::ketThucGhi(db::Session& s, db::Transaction& tx, bool ok)
+{
+    if (ok)
+        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
+    if (!ok || !tx.commit()) {
+        baoLoiGhi(s.lastError());
+        return false;
+    }
+    return true;
+}
+
 bool CatalogEditor::ghiCot(db::Session& s, const QString& table, const QStringList& cols, QVariantList values,
                            bool adding, qint64& id)
 {

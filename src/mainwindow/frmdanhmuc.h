@@ -147,6 +147,9 @@ protected:
     // abbreviation already names another row of `table`, whose name column
     // is `nameCol` (a column name of the program, quoted here).
     bool chuTatDaDung(const QString& table, const QString& nameCol, const QString& abbr, QLineEdit* box) const;
+    // Ends a save: stamps the reference file and commits when `ok`; else, or
+    // when the commit fails, reports the database's error. True when saved.
+    static bool ketThucGhi(db::Session& s, db::Transaction& tx, bool ok);
     // Inside the caller's transaction: adds a row with these columns (`id`
     // becomes the new row's) or writes them into row `id` of `table`.
     static bool ghiCot(db::Session& s, const QString& table, const QStringList& cols, QVariantList values,

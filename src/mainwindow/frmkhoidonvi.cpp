@@ -155,12 +155,8 @@ void frmkhoidonvi::ghiDia()
                     {tenDaCat(), place.toLongLong(), id});
     }
     ok = ok && catalog::sapXepThuTu(s, table, id, place);
-    if (ok)
-        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
-    if (!ok || !tx.commit()) {
-        baoLoiGhi(s.lastError());
+    if (!ketThucGhi(s, tx, ok))
         return;
-    }
     docLaiVaTim(id);
     veCheDoXem();
 }

@@ -131,12 +131,8 @@ void frmloaidoituong::ghiDia()
     } else if (ok) {
         ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ? WHERE id = ?").arg(table, nameCol), {name, sortKey, id});
     }
-    if (ok)
-        catalog::ghiLanCapNhat(G().gDbThamKhao, QStringLiteral("thongtinchung"));
-    if (!ok || !tx.commit()) {
-        baoLoiGhi(s.lastError());
+    if (!ketThucGhi(s, tx, ok))
         return;
-    }
     docLaiVaTim(id);
     veCheDoXem();
 }
