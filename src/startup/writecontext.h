@@ -1,0 +1,32 @@
+#pragma once
+// What a windowless writer touches, handed in by the caller instead of read
+// from the shared state inside: the session and its databases, the working
+// year, the lock date and the user's rights. A window builds it once from the
+// shared state (fromSharedState) and passes it to every writer it calls; the
+// budget settlement, the closing vouchers and the carry-forward build their own.
+#include "platform/db/session.h"
+
+#include <QtCore/QString>
+
+struct WriteContext {
+    db::Session* session = nullptr;
+    db::Database finance;   // TCCD<year>.MDB
+    db::Database reference; // HT<year>.MDB beside it
+    db::Database assets;    // VTTS.MDB
+    db::Database work;      // the machine's work database
+    db::Database local;     // the machine's own reference file
+    QString year;           // working year, "2015"
+    QString lockDate;       // "dd/mm/yyyy", or "" / " " when the books are open
+    QString rights;         // the user's rights text ("QKs-Ts-Ns")
+    QString userName;
+
+    db::Session& db() const { return *session; }
+    // Lock date as a key "yyyymmdd", or "" when there is none.
+    QString lockKey() const;
+    // Whether the user holds `right` ("Ks", "Kx", "Ts" ...), as the rights
+    // check of the start-up tells it.
+    bool has(const QString& right) const;
+};
+
+// The context of the run, from the shared state.
+WriteContext fromSharedState();
