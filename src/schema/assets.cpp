@@ -27,6 +27,9 @@ db::TableDef assetRegister(const QString& name)
         .txt("lydogiam", 255)
         .lng("IDCTtang")
         .num("Soluongconlai")
+        // Written by the voucher save for an asset a voucher line brings in.
+        .lng("IDchitietcttang")
+        .date("Ngaynhap")
         .lng("idcu");
     for (int i = 1; i <= 10; ++i)
         t.num(QStringLiteral("nam%1").arg(i));

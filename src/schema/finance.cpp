@@ -86,8 +86,10 @@ db::TableDef materialsLedger(const QString& name)
     T t(name);
     t.id();
     stockItem(t)
+        .txt("loaict", 50)
         .txt("sohieuct", 50)
         .date("ngayct")
+        .date("ngaynhap")
         .lng({"idct", "idchitietct"})
         .txt("diengiai", 255)
         .amt({"soluongnhap", "SotienVNDnhap", "soluongxuat", "SotienVNDxuat", "soluongton", "SotienVNDton"})

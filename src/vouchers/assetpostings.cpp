@@ -1,0 +1,303 @@
+#include "vouchers/assetpostings.h"
+
+#include "platform/db/recordset.h"
+#include "startup/assetcalc.h"
+#include "startup/dates.h"
+#include "startup/numbers.h"
+#include "startup/writecontext.h"
+
+namespace vouchers {
+
+namespace {
+
+const QString kIncrease = QStringLiteral("Ghi t?ng TS*");
+const QString kWriteOff = QStringLiteral("Ghi gi?m GT c?n l?i");
+const QString kQuantity = QStringLiteral("?C * s? l??ng*");
+const QString kCost = QStringLiteral("?C * nguy?n gi*");
+const QString kWear = QStringLiteral("Ghi * hao m*");
+
+QString right(const QString& s, int n) { return s.size() <= n ? s : s.right(n); }
+
+QString numText(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? QString::number(qint64(d)) : v.toString().trimmed();
+}
+
+bool assetSide(const QString& account) { return like(account, QStringLiteral("21*")) || like(account, QStringLiteral("005*")); }
+
+// The amount fields of a movement row that its lines set afresh each save.
+const char* const kMovementAmounts[] = {"soluongtang",    "soluonggiam",    "dongiatang",   "nguyengiatang",
+                                        "nguyengiagiam",  "sohaomontang",   "sohaomongiam"};
+
+void setAmount(Row& r, const QString& field, double v, const QString& text)
+{
+    r.set(field, v);
+    r.set(QStringLiteral("str") + field, text);
+}
+
+} // namespace
+
+bool recomputeAsset(const WriteContext& ctx, qint64 assetId)
+{
+    db::Recordset tscd = db::Recordset::dynaset(
+        ctx.db(), QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(ctx.assets.qualify(QStringLiteral("TSCD"))),
+        {assetId});
+    if (!tscd.ok())
+        return false;
+    if (tscd.recordCount() == 0)
+        return true;
+    tscd.moveFirst();
+    return TinhChiTietTSCD(tscd, 0, QStringLiteral("Tructiep"));
+}
+
+bool GhiHoSoTaiSan(const WriteContext& ctx, AssetPostingContext& a, Row& rec, const Row& line)
+{
+    const QString code = a.lastCode;
+    rec.set(QStringLiteral("idchitietcttang"), line.value(QStringLiteral("chitietctid")));
+    rec.set(QStringLiteral("ngaynhap"), a.entryDate);
+    rec.set(QStringLiteral("ngaynhapchuan"), NgayChuan(a.entryDate));
+    rec.set(QStringLiteral("ngaycttang"), a.date);
+    rec.set(QStringLiteral("ngaycttangchuan"), NgayChuan(a.date));
+    rec.set(QStringLiteral("sohieucttang"), a.code);
+    rec.set(QStringLiteral("tenphongban"), line.value(QStringLiteral("tenphongbanno")));
+    rec.set(QStringLiteral("tents"), line.value(QStringLiteral("tenvtts")));
+    // The number after the kind (past 9999 the code keeps every digit).
+    rec.set(QStringLiteral("sots"), code.mid(code.lastIndexOf(u'-') + 1).toLongLong());
+    rec.set(QStringLiteral("sohieuts"), code);
+    rec.set(QStringLiteral("maloaits"), a.lastKind);
+    rec.set(QStringLiteral("tenloaits"), line.value(QStringLiteral("tenloaivtts")));
+    rec.set(QStringLiteral("donvitinh"), line.value(QStringLiteral("donvitinh")));
+    const double rate = line.number(QStringLiteral("tylehaomon"));
+    rec.set(QStringLiteral("tylehaomon"), rate);
+    rec.set(QStringLiteral("strtylehaomon"), DinhDangSo(rate / 1000.0, 100));
+    db::Session& s = ctx.db();
+    return writeRow(s, ctx.assets.qualify(QStringLiteral("TSCD")), s.columns(ctx.assets.schemaName(), QStringLiteral("TSCD")),
+                    rec, QStringLiteral("ID"));
+}
+
+bool GhiChiTietTangGiamTS(const WriteContext& ctx, AssetPostingContext& a, Row& mov, Row& line, qint64 assetId)
+{
+    const QString type = line.text(QStringLiteral("LoaibuttoanTS"));
+    const bool wear = like(type, kWear);
+    mov.set(QStringLiteral("idTSCD"), assetId);
+    mov.set(QStringLiteral("idct"), line.value(QStringLiteral("IDTSCD")));
+    mov.set(QStringLiteral("idchitietct"), line.value(QStringLiteral("chitietctid")));
+    mov.set(QStringLiteral("sohieuct"), a.code);
+    mov.set(QStringLiteral("ngayct"), a.date);
+    mov.set(QStringLiteral("ngayctchuan"), NgayChuan(a.date));
+    mov.set(QStringLiteral("LinkCTTS"), line.value(QStringLiteral("LinkCTTS")));
+    if (!wear)
+        mov.set(QStringLiteral("LoaichitietNGHM"), type);
+    const QString reason = mov.text(QStringLiteral("Lydotanggiam")).trimmed();
+    const QString desc = line.text(QStringLiteral("diengiai"));
+    mov.set(QStringLiteral("Lydotanggiam"),
+            wear && !reason.isEmpty() ? (reason + QStringLiteral(" + ") + desc).left(250) : desc);
+    mov.set(QStringLiteral("nam"), ctx.year);
+    mov.set(QStringLiteral("donvitinh"), line.value(QStringLiteral("donvitinh")));
+
+    const double amount = DocSo(line.text(QStringLiteral("strsotienvnd")), 1000);
+    double qty = DocSo(line.text(QStringLiteral("strsoluong")), 1000);
+    line.set(QStringLiteral("sotienvnd"), amount);
+    if (qty < 1000) {
+        qty = 1000; // one unit
+        if (blank(line.text(QStringLiteral("strsoluong"))))
+            line.set(QStringLiteral("strsoluong"), QStringLiteral("1"));
+    }
+    line.set(QStringLiteral("soluong"), qty);
+    const QString qtyText = line.text(QStringLiteral("strsoluong"));
+    const QString amountText = line.text(QStringLiteral("strsotienvnd"));
+    const double price = qty > 0 && amount > 0 ? amount / qty * 1000.0 : 0;
+    const QString no = line.text(QStringLiteral("matkno")), co = line.text(QStringLiteral("matkco"));
+    const auto num = [&mov](const char* f) { return mov.number(QLatin1String(f)); };
+    const auto money = [](double v) { return DinhDangSo(v / 1000.0, 0); };
+
+    if (like(type, kIncrease)) {
+        setAmount(mov, QStringLiteral("soluongtang"), qty, qtyText);
+        setAmount(mov, QStringLiteral("dongiatang"), price, money(price));
+    } else if (like(type, kWriteOff)) {
+        if (qty > 0)
+            setAmount(mov, QStringLiteral("soluonggiam"), qty, qtyText);
+    } else if (like(type, kQuantity)) {
+        if (assetSide(no))
+            setAmount(mov, QStringLiteral("soluongtang"), qty, qtyText);
+        else if (assetSide(co))
+            setAmount(mov, QStringLiteral("soluonggiam"), qty, qtyText);
+    } else if (like(type, kCost)) {
+        // A wear posting already on a row without quantities belongs to the
+        // cost change as well, whichever line came first.
+        double v = amount;
+        if (num("soluongtang") == 0 && num("soluonggiam") == 0)
+            v += num("sohaomontang") + num("sohaomongiam");
+        const QString f = assetSide(no) ? QStringLiteral("nguyengiatang") : QStringLiteral("nguyengiagiam");
+        setAmount(mov, f, v, money(v));
+    } else if (wear) {
+        if (like(no, QStringLiteral("214*")))
+            setAmount(mov, QStringLiteral("sohaomongiam"), amount, amountText);
+        else
+            setAmount(mov, QStringLiteral("sohaomontang"), amount, amountText);
+        if (num("soluongtang") == 0 && num("soluonggiam") == 0) {
+            if (num("nguyengiatang") > 0)
+                setAmount(mov, QStringLiteral("nguyengiatang"), num("nguyengiatang") + amount,
+                          money(num("nguyengiatang") + amount));
+            else if (num("nguyengiagiam") > 0)
+                setAmount(mov, QStringLiteral("nguyengiagiam"), num("nguyengiagiam") + amount,
+                          money(num("nguyengiagiam") + amount));
+        }
+    }
+    db::Session& s = ctx.db();
+    return writeRow(s, ctx.assets.qualify(QStringLiteral("ChitietNGHM")),
+                    s.columns(ctx.assets.schemaName(), QStringLiteral("ChitietNGHM")), mov, QStringLiteral("ID"));
+}
+
+bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<Row>& lines, int i)
+{
+    db::Session& s = ctx.db();
+    Row& L = lines[i];
+    const QString tscd = ctx.assets.qualify(QStringLiteral("TSCD"));
+    const QString nghm = ctx.assets.qualify(QStringLiteral("ChitietNGHM"));
+    const QString type = L.text(QStringLiteral("LoaibuttoanTS"));
+    const auto yes = [&a](const QString& q) { return a.ask && a.ask(q); };
+
+    // 1. A kind code alone gets the kind's next asset number.
+    const QString ma = L.text(QStringLiteral("masovtts")).trimmed();
+    if (!ma.isEmpty() && !ma.contains(u'-')) {
+        const db::Recordset mx =
+            s.query(QStringLiteral("SELECT max(SoTS) FROM %1 WHERE MaloaiTS = ?").arg(tscd), {ma});
+        if (!mx.ok())
+            return false;
+        const QVariant top = mx.recordCount() ? mx.valueAt(0, 0) : QVariant();
+        const qint64 next = (top.isNull() ? 0 : qint64(top.toDouble())) + 1;
+        a.lastKind = ma;
+        a.lastCode = ma + u'-' + QString::number(next).rightJustified(4, u'0');
+        L.set(QStringLiteral("masovtts"), a.lastCode);
+    } else if (!ma.isEmpty()) {
+        a.lastCode = ma;
+        a.lastKind = ma.left(ma.lastIndexOf(u'-'));
+    }
+
+    const QString time = a.clock().toString(QStringLiteral("hhmmss"));
+    const QString idct = numText(L.number(QStringLiteral("idct")) > 0 ? L.value(QStringLiteral("idct")) : QVariant(a.voucherId));
+    const QString lineId = numText(L.value(QStringLiteral("chitietctid")));
+
+    // 2. The asset record of an increase line whose kind was just picked.
+    if (like(type, kIncrease) && qint64(L.number(QStringLiteral("IDloaitien"))) == 6666) {
+        Row rec;
+        bool isNew = true;
+        const qint64 link0 = qint64(L.number(QStringLiteral("IDTSCD")));
+        if (link0 > 0) {
+            const QList<Row> found = readRows(s, QStringLiteral("SELECT * FROM %1 WHERE IDCTtang = ?").arg(tscd), {link0});
+            if (!found.isEmpty()) {
+                rec = found.first();
+                isNew = false;
+            } else if (!yes(QStringLiteral("Không tìm thấy tài sản liên quan tới bút toán này! Có muốn tạo lại tài sản "
+                                           "này trong danh mục tài sản không ?"))) {
+                return true;
+            }
+        }
+        if (isNew) {
+            // Made from the voucher, the line and the time; the next free
+            // number when another asset holds it already.
+            qint64 link = (right(idct, 3) + right(lineId, 2) + right(time, 4)).toLongLong();
+            while (s.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE IDCTtang = ?").arg(tscd), {link}).isValid())
+                ++link;
+            rec.set(QStringLiteral("IDCTtang"), link);
+            L.set(QStringLiteral("IDTSCD"), link);
+        }
+        L.set(QStringLiteral("IDloaitien"), 0);
+        if (!GhiHoSoTaiSan(ctx, a, rec, L))
+            return false;
+    }
+
+    // 3. A line re-pointed to another asset: its old movement row goes.
+    if (qint64(L.number(QStringLiteral("IDloaitien"))) == 9999 && !L.text(QStringLiteral("linkCTTS")).isEmpty()) {
+        const QList<Row> old = readRows(s, QStringLiteral("SELECT IDTSCD FROM %1 WHERE linkCTTS = ?").arg(nghm),
+                                        {L.text(QStringLiteral("linkCTTS"))});
+        if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE linkCTTS = ?").arg(nghm), {L.text(QStringLiteral("linkCTTS"))}))
+            return false;
+        for (const Row& o : old)
+            if (!recomputeAsset(ctx, qint64(o.number(QStringLiteral("IDTSCD")))))
+                return false;
+        L.set(QStringLiteral("IDloaitien"), 0);
+        L.set(QStringLiteral("LinkCTTS"), QString());
+    }
+
+    // 4. The asset the line refers to.
+    const auto findAsset = [&](qint64 link) {
+        return link > 0 ? readRows(s, QStringLiteral("SELECT ID FROM %1 WHERE IDCTtang = ?").arg(tscd), {link})
+                        : QList<Row>();
+    };
+    QList<Row> asset = findAsset(qint64(L.number(QStringLiteral("IDTSCD"))));
+    if (asset.isEmpty()) {
+        if (!yes(QStringLiteral("Không tìm thấy tài sản liên quan tới bút toán này! Có muốn tự chọn tài sản này trong "
+                                "danh mục tài sản không ?")))
+            return true;
+        const qint64 chosen = a.pickAsset ? a.pickAsset(a.lastCode, a.lastKind) : 0;
+        asset = findAsset(chosen);
+        if (asset.isEmpty())
+            return true;
+    }
+    const qint64 assetId = qint64(asset.first().number(QStringLiteral("ID")));
+
+    // 6. The movement row: its own, its partner's (the same asset under
+    // another posting type in this voucher), or a new one.
+    Row mov;
+    bool have = false;
+    QString link = L.text(QStringLiteral("LinkCTTS")).trimmed();
+    const auto rowOf = [&](const QString& key) {
+        return readRows(s, QStringLiteral("SELECT * FROM %1 WHERE LinkCTTS = ?").arg(nghm), {key});
+    };
+    if (!link.isEmpty()) {
+        const QList<Row> r = rowOf(link);
+        if (!r.isEmpty()) {
+            mov = r.first();
+            have = true;
+        }
+    } else {
+        for (int j = 0; j < lines.size(); ++j) {
+            const Row& p = lines[j];
+            if (j == i || p.text(QStringLiteral("tenvtts")) != L.text(QStringLiteral("tenvtts")) ||
+                p.text(QStringLiteral("masovtts")).compare(L.text(QStringLiteral("masovtts")), Qt::CaseInsensitive) != 0 ||
+                like(p.text(QStringLiteral("LoaibuttoanTS")), type))
+                continue;
+            const QString pl = p.text(QStringLiteral("LinkCTTS")).trimmed();
+            if (!pl.isEmpty()) {
+                const QList<Row> r = rowOf(pl);
+                if (!r.isEmpty()) {
+                    mov = r.first();
+                    have = true;
+                    link = pl;
+                    L.set(QStringLiteral("LinkCTTS"), pl);
+                }
+            }
+            break;
+        }
+        if (!have) {
+            const QString prefix = idct + u'-' + lineId;
+            int n = right(time, 4).toInt();
+            link = prefix + right(time, 4);
+            while (!rowOf(link).isEmpty() || [&] {
+                for (int j = 0; j < lines.size(); ++j)
+                    if (j != i && lines[j].text(QStringLiteral("LinkCTTS")) == link)
+                        return true;
+                return false;
+            }())
+                link = prefix + QString::number(++n).rightJustified(4, u'0');
+            L.set(QStringLiteral("LinkCTTS"), link);
+        }
+    }
+    if (have && !a.touched.contains(link)) {
+        for (const char* f : kMovementAmounts)
+            setAmount(mov, QLatin1String(f), 0, QString());
+        mov.set(QStringLiteral("Lydotanggiam"), QString());
+    }
+    a.touched.insert(link);
+
+    // 7, 8.
+    return GhiChiTietTangGiamTS(ctx, a, mov, L, assetId) && recomputeAsset(ctx, assetId);
+}
+
+} // namespace vouchers

@@ -1,0 +1,52 @@
+#pragma once
+// Fixed-asset postings of voucher lines: the asset record of an increase
+// line, the movement row of every asset line, and the asset recomputed.
+#include "vouchers/voucherrow.h"
+
+#include <QtCore/QSet>
+#include <QtCore/QTime>
+#include <functional>
+
+struct WriteContext;
+
+namespace vouchers {
+
+// What the postings of one voucher share.
+struct AssetPostingContext {
+    qint64 voucherId = 0;
+    QString code;       // voucher code (sohieuct)
+    QString date;       // voucher date "dd/mm/yyyy"
+    QString entryDate;  // entry date "dd/mm/yyyy"
+    // The time link numbers are made from.
+    std::function<QTime()> clock = [] { return QTime::currentTime(); };
+    // A yes/no question; true for "yes". No question asked: "no".
+    std::function<bool(const QString&)> ask;
+    // Lets the user pick an asset in use (the new code and kind as the
+    // lookup's conditions); the chosen asset's link number, or 0.
+    std::function<qint64(const QString& code, const QString& kind)> pickAsset;
+
+    // The last asset code and kind handled, and the id of the asset found.
+    QString lastCode, lastKind;
+    // Movement rows rewritten in this save (their amounts start afresh).
+    QSet<QString> touched;
+};
+
+// The postings of line `i` of `lines` (its LoaibuttoanTS filled); updates the
+// line in place (asset code, marks, link number, LinkCTTS, amount and
+// quantity). A question answered "no" leaves the line without its posting and
+// is no failure; false when a statement fails.
+bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<Row>& lines, int i);
+
+// Writes the asset record `rec` (TSCD layout; `ID` set for an existing one)
+// from line `line`; sets `ID` of a new record.
+bool GhiHoSoTaiSan(const WriteContext& ctx, AssetPostingContext& a, Row& rec, const Row& line);
+
+// Fills and writes the movement row `mov` (ChitietNGHM layout; `ID` set for an
+// existing one) from line `line` of asset `assetId`; reads the line's amount
+// and quantity from their texts.
+bool GhiChiTietTangGiamTS(const WriteContext& ctx, AssetPostingContext& a, Row& mov, Row& line, qint64 assetId);
+
+// Recomputes asset `assetId` from its movement rows (nothing when it is gone).
+bool recomputeAsset(const WriteContext& ctx, qint64 assetId);
+
+} // namespace vouchers

@@ -1,0 +1,101 @@
+#include "vouchers/stockpostings.h"
+
+#include "startup/stock.h"
+#include "startup/writecontext.h"
+
+namespace vouchers {
+
+namespace {
+
+// Ledger column <- expression over chungtu (c) and chitietct (l), per side.
+struct Col {
+    const char* target;
+    const char* receipt;
+    const char* issue;
+};
+const Col kCols[] = {
+    {"idct", "l.idct", "l.idct"},
+    {"IDchitietct", "l.chitietctid", "l.chitietctid"},
+    {"loaict", "c.loaict", "c.loaict"},
+    {"sohieuct", "c.sohieuct", "c.sohieuct"},
+    {"ngayct", "c.ngayct", "c.ngayct"},
+    {"ngayctchuan", "c.ngayctchuan", "c.ngayctchuan"},
+    {"ngaynhap", "c.ngaynhap", "c.ngaynhap"},
+    {"ngaynhapchuan", "c.ngaynhapchuan", "c.ngaynhapchuan"},
+    {"tenkho", "l.tendoituongno", "l.tendoituongco"},
+    {"diengiai", "l.diengiai", "l.diengiai"},
+    {"tenvtts", "l.tenvtts", "l.tenvtts"},
+    {"masovtts", "l.masovtts", "l.masovtts"},
+    {"donvitinh", "l.donvitinh", "l.donvitinh"},
+    {"dongia", "l.dongia", "l.dongia"},
+    {"strdongia", "l.strdongia", "l.strdongia"},
+    {"matk", "substr(l.matkno,1,3)", "substr(l.matkco,1,3)"},
+    {"soluongnhap", "l.soluong", nullptr},
+    {"strsoluongnhap", "l.strsoluong", nullptr},
+    {"SotienVNDnhap", "l.SotienVND", nullptr},
+    {"StrsotienVNDnhap", "l.StrsotienVND", nullptr},
+    {"soluongxuat", nullptr, "l.soluong"},
+    {"strsoluongxuat", nullptr, "l.strsoluong"},
+    {"SotienVNDxuat", nullptr, "l.SotienVND"},
+    {"StrsotienVNDxuat", nullptr, "l.StrsotienVND"},
+};
+
+bool insertSide(const WriteContext& ctx, qint64 id, bool receipt)
+{
+    db::Session& s = ctx.db();
+    const QStringList have = s.columns(ctx.finance.schemaName(), QStringLiteral("vattuHH"));
+    QStringList targets, exprs;
+    for (const Col& c : kCols) {
+        const char* e = receipt ? c.receipt : c.issue;
+        if (!e || !have.contains(QLatin1String(c.target), Qt::CaseInsensitive))
+            continue;
+        targets << QLatin1String(c.target);
+        exprs << QLatin1String(e);
+    }
+    const QString side = receipt ? QStringLiteral("l.matkno") : QStringLiteral("l.matkco");
+    return s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 c JOIN %5 l ON c.id = l.idct"
+                                 " WHERE c.id = ? AND substr(%6,1,2) = '15' AND l.soluong > 0 AND l.dongia > 0"
+                                 " ORDER BY c.ngayctchuan, l.idct, l.chitietctid")
+                      .arg(ctx.finance.qualify(QStringLiteral("vattuHH")), targets.join(u','), exprs.join(u','),
+                           ctx.finance.qualify(QStringLiteral("chungtu")),
+                           ctx.finance.qualify(QStringLiteral("chitietct")), side),
+                  {id});
+}
+
+} // namespace
+
+db::Recordset voucherMaterials(const WriteContext& ctx, qint64 id)
+{
+    return db::Recordset::snapshot(ctx.db(),
+                                   QStringLiteral("SELECT DISTINCT tenkho,tenvtts,masovtts,strdongia,donvitinh FROM %1"
+                                                  " WHERE idct = ?")
+                                       .arg(ctx.finance.qualify(QStringLiteral("vattuHH"))),
+                                   {id});
+}
+
+bool deleteStockRows(const WriteContext& ctx, qint64 id)
+{
+    return ctx.db().exec(QStringLiteral("DELETE FROM %1 WHERE idct = ?").arg(ctx.finance.qualify(QStringLiteral("vattuHH"))),
+                         {id});
+}
+
+bool recomputeStock(const WriteContext& ctx, db::Recordset& materials)
+{
+    (void)ctx;
+    return TinhTonVatTu(materials) &&
+           LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString());
+}
+
+bool CapNhatVatTuChungTu(const WriteContext& ctx, qint64 id, db::Recordset* alsoRecompute)
+{
+    if (!insertSide(ctx, id, true) || !insertSide(ctx, id, false))
+        return false;
+    db::Recordset moved = voucherMaterials(ctx, id);
+    if (!moved.ok() || !TinhTonVatTu(moved))
+        return false;
+    if (alsoRecompute && alsoRecompute->isOpen() && !TinhTonVatTu(*alsoRecompute))
+        return false;
+    return LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString());
+}
+
+} // namespace vouchers

@@ -1,0 +1,27 @@
+#pragma once
+// The stock ledger rows of a voucher's stock lines, and the running stock and
+// year summary brought up to date after them.
+#include "platform/db/recordset.h"
+
+struct WriteContext;
+
+namespace vouchers {
+
+// The materials (warehouse, name, code, price text, unit) the stored ledger
+// rows of voucher `id` move.
+db::Recordset voucherMaterials(const WriteContext& ctx, qint64 id);
+
+// Deletes the ledger rows of voucher `id`.
+bool deleteStockRows(const WriteContext& ctx, qint64 id);
+
+// Writes the receipt and issue rows of voucher `id` from its stored header and
+// lines, recomputes the running stock of the materials it moves and of
+// `alsoRecompute` (what the voucher moved before an edit or a delete), and
+// rebuilds the year's stock summary. Runs inside the caller's transaction.
+bool CapNhatVatTuChungTu(const WriteContext& ctx, qint64 id, db::Recordset* alsoRecompute = nullptr);
+
+// Recomputes the running stock of `materials` and rebuilds the year summary
+// (after a delete).
+bool recomputeStock(const WriteContext& ctx, db::Recordset& materials);
+
+} // namespace vouchers

@@ -1,0 +1,59 @@
+#pragma once
+// Writing, deleting and summarising vouchers. Each call is one transaction
+// over the finance, assets and work files: all of it is written or nothing.
+// The window asks its questions first and passes the answers in.
+#include "vouchers/assetpostings.h"
+#include "vouchers/voucherchecks.h"
+
+struct WriteContext;
+
+namespace vouchers {
+
+// The wording of every failed write.
+QString saveFailedMessage();
+
+struct SaveOptions {
+    // The voucher being edited is header `id`; a new voucher has none.
+    bool edit = false;
+    // chitietUNC rows this entry reserved (F7): taken when the voucher is saved.
+    QList<qint64> reservedPaymentLines;
+    // Questions of the asset postings and the asset pick (see AssetPostingContext).
+    std::function<bool(const QString&)> ask;
+    std::function<qint64(const QString&, const QString&)> pickAsset;
+    std::function<QTime()> clock;
+};
+
+struct SaveResult {
+    bool ok = false;
+    qint64 id = 0;       // the saved voucher
+    QString message;     // what to show when !ok
+    QList<Row> lines;    // the lines as written (codes, links, numbers)
+};
+
+// Saves a new or edited voucher: header (kind in `Loaict`, code, dates), lines
+// in their order, asset and stock postings, posting summary, payment-order
+// pick state, change stamp. Refuses (message, nothing written) a code already
+// used, dates on or before the lock date, and an edit without the "Ks" right
+// or of a voucher stored on or before the lock date.
+SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOptions& opt = {});
+
+// Deletes voucher `id` of `kind` with everything it posted. Same refusals as
+// an edit. "" when done, else the message to show.
+QString deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind);
+
+// Replaces the posting summary of voucher `id` by the edited `rows`.
+QString saveSummaryEdit(const WriteContext& ctx, qint64 id, const QString& kind, const QList<Row>& rows);
+
+// Rebuilds the posting summary of stored voucher `id` from its lines,
+// replacing any rows it has (closing vouchers marked as a save marks them).
+QString rebuildSummary(const WriteContext& ctx, qint64 id);
+
+// Frees or takes the given payment-order lines reserved by an entry.
+bool releasePaymentLines(const WriteContext& ctx, const QList<qint64>& ids);
+bool takePaymentLines(const WriteContext& ctx, const QList<qint64>& ids);
+
+// Whether voucher `id` may be changed: the "Ks" right and dates after the
+// lock date. "" when it may.
+QString checkMayChange(const WriteContext& ctx, qint64 id, const QString& kind);
+
+} // namespace vouchers

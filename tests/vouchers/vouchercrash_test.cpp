@@ -1,0 +1,159 @@
+// A process killed while it saves vouchers never leaves half a voucher: a
+// child saves vouchers in a loop, the test kills it at random moments and
+// checks the files after each kill.
+#include "support/testsupport.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/writecontext.h"
+#include "vouchers/voucherwriter.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QThread>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kChildDir = "DORVANEL_VOUCHER_CRASH_DIR";
+
+bool attachYear(db::Session& s, const QString& data)
+{
+    s.detachAll();
+    if (!s.attach(db::schema::Finance, data + QStringLiteral("/TCCD2015.MDB")) ||
+        !s.attach(db::schema::Work, data + QStringLiteral("/HT.MDB")) ||
+        !s.attach(db::schema::Assets, data + QStringLiteral("/VTTS.MDB")))
+        return false;
+    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
+    G().gDbHTLocal = db::Database(&s, db::schema::Work);
+    G().gDbVTTS = db::Database(&s, db::schema::Assets);
+    G().gNamLamViec = QStringLiteral("2015");
+    return true;
+}
+
+// Ten lines: a stock receipt, an asset increase and eight plain lines.
+vouchers::Voucher tenLineVoucher(int n)
+{
+    using vouchers::Row;
+    vouchers::Voucher v;
+    v.header = Row{{QStringLiteral("Loaict"), QStringLiteral("Phiếu chi")},
+                   {QStringLiteral("SOCT"), n},
+                   {QStringLiteral("sohieuct"), QStringLiteral("PC %1").arg(n)},
+                   {QStringLiteral("Ngayct"), QStringLiteral("10/04/2015")},
+                   {QStringLiteral("Ngaynhap"), QStringLiteral("10/04/2015")}};
+    v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("1521")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
+                   {QStringLiteral("StrSotienVND"), QStringLiteral("100.000")}, {QStringLiteral("diengiai"), QStringLiteral("Nhập giấy")},
+                   {QStringLiteral("tenvtts"), QStringLiteral("Giấy A4")}, {QStringLiteral("masovtts"), QStringLiteral("VT01")},
+                   {QStringLiteral("StrSoluong"), QStringLiteral("5")}, {QStringLiteral("StrDongia"), QStringLiteral("20.000")},
+                   {QStringLiteral("tendoituongno"), QStringLiteral("Kho văn phòng")}};
+    v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("2113")}, {QStringLiteral("matkco"), QStringLiteral("4661")},
+                   {QStringLiteral("StrSotienVND"), QStringLiteral("30.000.000")}, {QStringLiteral("diengiai"), QStringLiteral("Mua máy")},
+                   {QStringLiteral("LoaibuttoanTS"), QStringLiteral("Ghi tăng TS")}, {QStringLiteral("masovtts"), QStringLiteral("1")},
+                   {QStringLiteral("tenvtts"), QStringLiteral("Máy tính")}, {QStringLiteral("IDloaitien"), 6666},
+                   {QStringLiteral("StrSoluong"), QStringLiteral("3")}};
+    for (int i = 0; i < 8; ++i)
+        v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("6612")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
+                       {QStringLiteral("StrSotienVND"), QString::number(1000 + i)},
+                       {QStringLiteral("diengiai"), QStringLiteral("Chi %1").arg(i)}};
+    for (int i = 0; i < v.lines.size(); ++i)
+        v.lines[i].set(QStringLiteral("chitietctid"), i + 1);
+    return v;
+}
+
+} // namespace
+
+// The child's side: saves vouchers until it is killed. Runs only when the
+// crash test starts it.
+TEST(VoucherCrashChild, SaveLoop)
+{
+    const QByteArray dir = qgetenv(kChildDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by VoucherCrash only";
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    db::Session& s = db::Session::instance();
+    ASSERT_TRUE(attachYear(s, QString::fromLocal8Bit(dir)));
+    G().gThuMucChuongTrinh = QFileInfo(QString::fromLocal8Bit(dir)).path();
+    const WriteContext ctx = fromSharedState();
+    int n = s.scalar(QStringLiteral("SELECT ifnull(max(SOCT), 0) FROM finance.chungtu")).toInt();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        const vouchers::SaveResult r = vouchers::saveVoucher(ctx, tenLineVoucher(++n));
+        ASSERT_TRUE(r.ok) << r.message.toStdString() << " " << s.lastError().toStdString();
+        std::printf("saved %d\n", n);
+        std::fflush(stdout);
+    }
+}
+
+TEST(VoucherCrash, KilledSavesLeaveWholeVouchersOnly)
+{
+    testsupport::ProgramFolder pf;
+    for (auto [from, to] : {std::pair{"TCCDgoc.MDB", "TCCD2015.MDB"}, std::pair{"HTgoc.MDB", "HT.MDB"},
+                            std::pair{"VTTSgoc.mdb", "VTTS.MDB"}})
+        ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(from), pf.data() + u'/' + QLatin1String(to)));
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    db::Session& s = db::Session::instance();
+    QRandomGenerator rnd(20150410);
+    int kills = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        s.detachAll();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kChildDir), pf.data());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(exe, {QStringLiteral("--gtest_filter=VoucherCrashChild.SaveLoop")});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        // Wait until it saves (the first trial until one voucher is in), then
+        // let it run a random while before the kill.
+        QByteArray out;
+        const QByteArray want = trial == 0 ? QByteArray("saved") : QByteArray("ready");
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(want) && child.state() == QProcess::Running && t.elapsed() < 60000) {
+            child.waitForReadyRead(1000);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains(want)) << out.constData() << child.readAllStandardError().constData();
+        QThread::msleep(rnd.bounded(150));
+        if (child.state() == QProcess::Running) {
+            child.kill(); // SIGKILL
+            ++kills;
+        }
+        ASSERT_TRUE(child.waitForFinished(30000));
+        out += child.readAllStandardOutput();
+        ASSERT_FALSE(out.contains("Failure")) << out.constData();
+
+        ASSERT_TRUE(attachYear(s, pf.data()));
+        const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
+        const qint64 vouchersSaved = n("SELECT count(*) FROM finance.chungtu");
+        SCOPED_TRACE(QStringLiteral("trial %1, %2 vouchers").arg(trial).arg(vouchersSaved).toStdString());
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chungtu c WHERE (SELECT count(*) FROM finance.chitietct l"
+                    " WHERE l.idct = c.id) <> 10"),
+                  0);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chitietct"), 10 * vouchersSaved);
+        // Pairs 1521/1111, 2113/4661 and 6612/1111.
+        EXPECT_EQ(n("SELECT count(*) FROM finance.tonghopchitietct"), 3 * vouchersSaved);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.vattuHH v JOIN finance.chungtu c ON c.id = v.idct"), vouchersSaved);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.vattuHH"), vouchersSaved);
+        EXPECT_EQ(n("SELECT count(*) FROM assets.TSCD a JOIN finance.chitietct l ON l.IDTSCD = a.IDCTtang"), vouchersSaved);
+        EXPECT_EQ(n("SELECT count(*) FROM assets.TSCD"), vouchersSaved);
+        EXPECT_EQ(n("SELECT count(*) FROM assets.ChitietNGHM m JOIN finance.chitietct l ON l.linkCTTS = m.linkCTTS"),
+                  vouchersSaved);
+        EXPECT_EQ(n("SELECT count(*) FROM assets.ChitietNGHM"), vouchersSaved);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.tonghopchitietct t WHERE t.idct NOT IN (SELECT id FROM finance.chungtu)"), 0);
+        EXPECT_EQ(n("SELECT solanupdate FROM finance.khoa"), vouchersSaved);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    const qint64 total = s.scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toLongLong();
+    s.detachAll();
+    EXPECT_GT(total, 0);
+    EXPECT_GT(kills, 0);
+    std::printf("[ crash    ] 40 trials, %d killed while saving, %lld vouchers whole\n", kills, total);
+}
