@@ -109,7 +109,7 @@ QString checkLines(const QString& kind, const QList<Row>& lines, const CheckSett
         const QString item = t(l, "MucNSCD"), sub = t(l, "tieumucNSCD");
         QString m;
         const auto add = [&m](const QString& s) { m += s + kCRLF; };
-        if (blank(kind) || kind == QLatin1String("(Tất cả CT)"))
+        if (blank(kind) || kind == QStringLiteral("(Tất cả CT)"))
             add(QStringLiteral("- Phải chọn đúng loại chứng từ hợp lệ."));
         if (t(l, "StrSotienVND").trimmed().isEmpty() && type.trimmed().isEmpty())
             add(QStringLiteral("- Phải nhập số tiền VNĐ hoặc phải xoá dòng này."));

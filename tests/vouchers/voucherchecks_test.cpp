@@ -76,7 +76,7 @@ TEST_F(VoucherCodeTest, SameCodeOfSameKindRefusedIgnoringCase)
 
 TEST(VoucherChecks, FirstBadLineNamedWithEveryRuleItBreaks)
 {
-    QList<Row> lines = {line("1111", "5111", "100"), line("6612", "1111", "50"),
+    QList<Row> lines = {line("1111", "4611", "100"), line("6612", "1111", "50"),
                         line("6612", "1111", "", "  "), line("6612", "1111", "10"),
                         line("6612", "1111", "10", "Chi", {{"MucNSCD", "28"}})};
     EXPECT_EQ(checkLines(QStringLiteral("Phiếu chi"), lines, settings()),

@@ -92,6 +92,11 @@ TEST(VoucherCrashChild, SaveLoop)
 
 TEST(VoucherCrash, KilledSavesLeaveWholeVouchersOnly)
 {
+    // Files commit one by one when the engine's main schema is not a file.
+    if (db::Session::instance().scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"))
+            .toString()
+            .isEmpty())
+        GTEST_SKIP() << "the session's main schema is in memory: commits across files are not atomic";
     testsupport::ProgramFolder pf;
     for (auto [from, to] : {std::pair{"TCCDgoc.MDB", "TCCD2015.MDB"}, std::pair{"HTgoc.MDB", "HT.MDB"},
                             std::pair{"VTTSgoc.mdb", "VTTS.MDB"}})

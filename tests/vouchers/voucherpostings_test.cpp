@@ -17,11 +17,14 @@ Row increase(const QString& kind, const QString& qty, const QString& amount)
                  {"tylehaomon", 10000}});
 }
 
-Row stockLine(const char* no, const char* co, const char* qty, const char* price, const char* amount)
+// The debit side's counterparty names the store received into, the credit
+// side's the store issued from.
+Row stockLine(const char* no, const char* co, const char* qty, const char* price, const char* amount,
+              const char* intoStore = "Kho văn phòng")
 {
     return line(QLatin1String(no), QLatin1String(co), QLatin1String(amount), QStringLiteral("Vật tư"),
                 {{"tenvtts", "Giấy A4"}, {"masovtts", "VT01"}, {"donvitinh", "Ram"}, {"StrSoluong", qty}, {"StrDongia", price},
-                 {"tendoituongno", "Kho văn phòng"}, {"tendoituongco", "Kho văn phòng"}});
+                 {"tendoituongno", QString::fromUtf8(intoStore)}, {"tendoituongco", "Kho văn phòng"}});
 }
 
 } // namespace
@@ -221,7 +224,7 @@ TEST_F(VoucherPostingsTest, StockRowsFromStockLines)
 {
     const SaveResult r = save(makeVoucher(QStringLiteral("Phiếu nhập kho"), QStringLiteral("PN 1"), QStringLiteral("05/03/2015"),
                                       {stockLine("1521", "1111", "5", "20.000", "100.000"),
-                                       stockLine("1531", "1521", "2", "20.000", "40.000"),
+                                       stockLine("1531", "1521", "2", "20.000", "40.000", "Kho hội trường"),
                                        stockLine("1521", "1111", "5", "", "100.000")}));
     const db::Recordset v = s.query("SELECT matk, soluongnhap, soluongxuat, tenkho, IDchitietct, loaict, sohieuct, ngaynhapchuan"
                                     " FROM finance.vattuHH WHERE idct = ? ORDER BY id", {r.id});
@@ -235,6 +238,7 @@ TEST_F(VoucherPostingsTest, StockRowsFromStockLines)
     EXPECT_EQ(v.valueAt(1, 0).toString(), QStringLiteral("153"));
     EXPECT_EQ(v.valueAt(2, 0).toString(), QStringLiteral("152"));
     EXPECT_EQ(v.valueAt(2, 2).toDouble(), 2000.0);
+    EXPECT_EQ(v.valueAt(1, 3).toString(), QStringLiteral("Kho hội trường"));
     EXPECT_EQ(v.valueAt(2, 3).toString(), QStringLiteral("Kho văn phòng"));
     EXPECT_EQ(v.valueAt(1, 4).toInt(), 2);
     EXPECT_EQ(v.valueAt(2, 4).toInt(), 2);
@@ -244,7 +248,7 @@ TEST_F(VoucherPostingsTest, StockRowsFromStockLines)
 
     // An edit that drops the receipt: the running stock is recomputed.
     Voucher e = makeVoucher(QStringLiteral("Phiếu nhập kho"), QStringLiteral("PN 1"), QStringLiteral("05/03/2015"),
-                        {stockLine("1531", "1521", "2", "20.000", "40.000")});
+                        {stockLine("1531", "1521", "2", "20.000", "40.000", "Kho hội trường")});
     e.header.set("id", r.id);
     SaveOptions o;
     o.edit = true;
