@@ -485,7 +485,8 @@ void frmsodudaunam::setEntryLocked(bool locked)
 
 void frmsodudaunam::setViewControls(bool on)
 {
-    Data1.setEnabled(on);
+    // Only the navigation bar: the grid still moves between rows, as an edit
+    // may touch any row and a new row is held by its own rule.
     navData1->setEnabled(on);
     mrecnum->setEnabled(on);
     Frame3->setEnabled(on);
