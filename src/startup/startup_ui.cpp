@@ -3,6 +3,7 @@
 // calculator).
 #include "startup/startup.h"
 #include "balances/frmsodudaunam.h"
+#include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
@@ -25,6 +26,9 @@ void caiDatCuaSo()
 {
     // Counterparty and unit windows: menu commands, hidden lists, lookup.
     frmdoituong::dangKy();
+    // The catalogue editors' menu commands.
+    catalog::registerCatalogOpeners();
+    // The opening balances.
     frmsodudaunam::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
