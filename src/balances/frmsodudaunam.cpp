@@ -636,7 +636,7 @@ void frmsodudaunam::Undodata1()
 
 void frmsodudaunam::cmdAdd_Click()
 {
-    if (cmdAdd->text() == QLatin1String("&Huỷ nhập")) {
+    if (cmdAdd->text() == QStringLiteral("&Huỷ nhập")) {
         DBGridchitietct->setEnabled(true);
         if (accounts_)
             Undodata1();
@@ -699,7 +699,7 @@ void frmsodudaunam::cmdAdd_Click()
 
 void frmsodudaunam::cmdsua_Click()
 {
-    if (cmdsua->text() == QLatin1String("&Huỷ sửa")) {
+    if (cmdsua->text() == QStringLiteral("&Huỷ sửa")) {
         DBGridchitietct->setEnabled(true);
         if (accounts_) {
             const qint64 id = idDongHienTai();

@@ -351,9 +351,8 @@ TEST_F(Balances, SaveFailureRollsBackAndStaysInMode)
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
     EXPECT_EQ(stamp(QStringLiteral("finance"), QStringLiteral("khoa")), stamp0);
     EXPECT_TRUE(s.hasTable(QStringLiteral("work"), QStringLiteral("sodudaunamtemp")));
-    // Closing is refused while the edit is open.
-    w->cmdclose->setEnabled(true);
-    w->cmdclose_Click();
+    // Closing is refused while the edit is open (the main window closing too).
+    w->close();
     EXPECT_EQ(rec.last(), QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"));
     EXPECT_TRUE(w->isVisible());
     ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER finance.nokhoa")));
