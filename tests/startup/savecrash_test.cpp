@@ -4,6 +4,7 @@
 #include "catalogs/counterparties.h"
 #include "platform/db/session.h"
 #include "startup/globals.h"
+#include "startup/writecontext.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -42,17 +43,19 @@ int renameLoop(const QStringList& args)
     SharedState& g = G();
     g.gDbTaiChinh = db::Database(&s, db::schema::Finance);
     g.gDbThamKhao = db::Database(&s, db::schema::Reference);
+    g.gNamLamViec = QStringLiteral("2015");
+    const WriteContext ctx = fromSharedState();
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM reference.doituong")).toLongLong();
     QString current = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();
     int k = current.section(u' ', -1).toInt();
     for (bool told = false;; told = true) {
-        counterparties::DoiTuong v;
+        counterparties::Row v;
         v.tendoituong = nameOf(++k);
         v.tenphongban = QStringLiteral("Phòng A");
         v.loaidoituong = QStringLiteral("Khách hàng");
-        const counterparties::DoiTen carry{current, QStringLiteral("Phòng A")};
+        const counterparties::Rename carry{current, QStringLiteral("Phòng A")};
         QString error;
-        if (counterparties::ghiDoiTuong(id, v, &carry, &error) != id) {
+        if (counterparties::save(ctx, id, v, &carry, &error) != id) {
             std::cout << "error " << error.toStdString() << std::endl;
             return 5;
         }
@@ -88,9 +91,10 @@ TEST(SaveCrash, KilledSaveAcrossTwoFilesIsWhollyPresentOrAbsent)
                                               " tenphongbanco) VALUES (?, 'Phòng A', ?, 'Phòng A')"),
                                {nameOf(0), i % 2 ? nameOf(0) : QStringLiteral("Khác")}))
                 << s.lastError().toStdString();
-            if (i % 3 == 0)
+            if (i % 3 == 0) {
                 ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.sodudaunam (tendoituong, tenphongban) VALUES (?, 'Phòng A')"),
                                    {nameOf(0)}));
+            }
         }
         ASSERT_TRUE(tx.commit());
     }
