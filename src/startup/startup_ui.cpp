@@ -9,6 +9,7 @@
 #include "mainwindow/frmmain.h"
 #include "startup/backuplist.h"
 #include "startup/databases.h"
+#include "startup/datafiles.h"
 #include "startup/frmLogin.h"
 #include "startup/frmtbao.h"
 #include "startup/globals.h"
@@ -90,8 +91,12 @@ frmmain* Main()
             continue;
         }
         napVaDongCuaSoChinh(w, true);
+        datafiles::resetBusy();
         if (MoCacFileDuLieu())
             break;
+        // A file in use elsewhere: its message is shown; start-up ends.
+        if (!datafiles::busyFile().isEmpty())
+            return ketThuc();
         if (daDungFileMayNay) {
             QApplication::restoreOverrideCursor();
             HienThongBao(thongBaoKhongMoDuocFileMayNay(), QStringLiteral("ok"));
