@@ -148,7 +148,10 @@ TEST_F(VoucherWriterTest, RefusalsWriteNothing)
 
 TEST_F(VoucherWriterTest, AFailingStepRollsBackTheWholeSave)
 {
-    ASSERT_TRUE(s.exec("ALTER TABLE finance.tonghopchitietct RENAME TO tonghop_gone"));
+    // The summary, written after the header and the lines, cannot be stored.
+    ASSERT_TRUE(s.exec("CREATE TRIGGER finance.summary_refused BEFORE INSERT ON tonghopchitietct"
+                       " BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+        << s.lastError().toStdString();
     const int stamp0 = stampCount();
     const SaveResult r = saveVoucher(ctx, makeVoucher(QStringLiteral("Phiếu thu"), QStringLiteral("PT 1"), QStringLiteral("05/03/2015"),
                                                   {line("1111", "4611", "1")}));
