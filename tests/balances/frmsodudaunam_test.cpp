@@ -381,6 +381,7 @@ TEST_F(Balances, CancelNewRowReturnsToTheKeptRow)
     EXPECT_EQ(rec.last(), kRoiDong);
     const int newRow = grid->currentRecord();
     EXPECT_EQ(grid->columnText(0), QStringLiteral("312"));
+    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("312"));
     click(w->cmdAdd); // "&Huỷ nhập"
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(rows(), 2);
@@ -614,7 +615,12 @@ TEST_F(Grassroots, EditChangesOnlyItsOwnRow)
     click(w->cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)- Cần nhập số tiền.\r\n"));
     // The refused save let the grid be used: another row is clicked.
-    w->Data1.findFirst(QStringLiteral("id"), b);
+    ASSERT_TRUE(w->DBGridchitietct->isEnabled());
+    forms::DataGrid* g = w->DBGridchitietct;
+    const int rowB = g->currentRecord() == 0 ? 1 : 0;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(rowB, 0)).center());
+    EXPECT_EQ(w->idDongHienTai(), b);
+    EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("Nhà cung cấp C"));
     w->MtxtStrsotienvnd->setText(QStringLiteral("650"));
     click(w->cmdUpdate);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
