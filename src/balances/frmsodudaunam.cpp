@@ -160,6 +160,7 @@ void frmsodudaunam::buildControls()
         combo->setObjectName(QLatin1String(comboName));
         combo->setRowSource(&view);
         combo->setListField(QLatin1String(field));
+        combo->setEditable(false);
         combo->setFixedWidth(22);
         combo->setFocusPolicy(Qt::NoFocus);
         f3->addWidget(check);
