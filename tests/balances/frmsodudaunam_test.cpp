@@ -6,6 +6,8 @@
 #include "startup/shell.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -496,6 +498,26 @@ TEST_F(Balances, F6CopiesFromTheRowAbove)
     EXPECT_EQ(at(QStringLiteral("SELECT mucnscd || '/' || tieumucnscd || '/' || Sodudaunamvndno FROM finance.sodudaunam "
                                 "WHERE matk = '331'")),
               QStringLiteral("43/01/1500000.0"));
+}
+
+TEST_F(Balances, F8CopiesAndF9TypesTheClipboard)
+{
+    dong(QStringLiteral("1111"), 1500, 0);
+    open();
+    grid->setFocus();
+    grid->setCol(4);
+    key(Qt::Key_F8);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1.500"));
+    // F9 only types while entering; the digits go in as they stand.
+    QGuiApplication::clipboard()->setText(QStringLiteral("2500,5"));
+    key(Qt::Key_F9);
+    EXPECT_EQ(grid->columnText(4), QStringLiteral("1.500"));
+    click(w->cmdsua);
+    grid->setCol(5);
+    key(Qt::Key_F9);
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid->columnText(5), QStringLiteral("2.500,5"));
+    EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndco FROM finance.sodudaunam")), 2500500);
 }
 
 TEST_F(Balances, F4ClearsLinkedCells)
