@@ -1,6 +1,8 @@
 #include "balances_fixture.h"
 
+#include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
+#include "lookup/lookuprequest_ui.h"
 #include "mainwindow/frmmain.h"
 #include "platform/report/reportrunner.h"
 #include "startup/shell.h"
@@ -571,6 +573,36 @@ TEST_F(Balances, F5PositionsTheUnionListAndThePickFillsCellsAndBoxes)
     EXPECT_EQ(w->TxtmucNSCD->text(), QStringLiteral("43"));
     EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("01"));
     EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi tổ chức phong trào"));
+}
+
+TEST_F(Balances, F5InTheCounterpartyCellPicksThroughTheHiddenList)
+{
+    frmdoituong::dangKy();
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    open();
+    click(w->cmdAdd);
+    cell(2, QStringLiteral("Văn"));
+    grid->setFocus();
+    grid->setCol(2);
+    QString shown;
+    QTimer::singleShot(50, [&] {
+        auto* list = qobject_cast<frmdoituong*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(list);
+        shown = list->Data1->text(QStringLiteral("tendoituong"));
+        QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+    });
+    key(Qt::Key_F5);
+    EXPECT_EQ(shown, QStringLiteral("Nguyễn Văn An"));
+    EXPECT_EQ(grid->columnText(2), QStringLiteral("Nguyễn Văn An"));
+    EXPECT_EQ(at(QStringLiteral("SELECT tendoituong FROM finance.sodudaunam")), QStringLiteral("Nguyễn Văn An"));
+    click(w->cmdAdd);
+    delete w.data();
+    for (QWidget* SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
+                                        &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
+        delete std::exchange(G().*slot, nullptr);
+    referencelists::windows() = {};
+    lookup::setHiddenListBuilder({});
+    frmmain::clearRegistrations();
 }
 
 TEST_F(Balances, EnterCompletesBudgetCodesAndSteps)
