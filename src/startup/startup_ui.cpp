@@ -13,6 +13,7 @@
 #include "startup/messages.h"
 #include "startup/referencelists.h"
 #include "startup/shell.h"
+#include "vouchers/frmnap.h"
 #include "platform/db/session.h"
 
 #include <QtWidgets/QApplication>
@@ -24,6 +25,8 @@ void caiDatCuaSo()
 {
     // Counterparty and unit windows: menu commands, hidden lists, lookup.
     frmdoituong::dangKy();
+    // The voucher window: the toolbar command, its binding and its kind list.
+    frmnap::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }
