@@ -177,7 +177,9 @@ TEST_F(NewVoucher, NumbersAndCodes)
         EXPECT_EQ(w->LaySoChungTuMoi(c.mode), c.code) << c.kind.toStdString();
         EXPECT_EQ(w->Txtsoct->text(), c.number) << c.kind.toStdString();
     }
-    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chú ý : Đã có chứng từ có số hiệu chứng từ này : PT 42")});
+    // PT 1 exists too: the check finds a code of any kind.
+    EXPECT_EQ(rec.texts, (QStringList{QStringLiteral("Chú ý : Đã có chứng từ có số hiệu chứng từ này : PT 42"),
+                                      QStringLiteral("Chú ý : Đã có chứng từ có số hiệu chứng từ này : PT 1")}));
 }
 
 TEST_F(NewVoucher, NewModeNumberRebuildsTheCode)
