@@ -56,7 +56,7 @@ const char* const kCaptions[13] = {"Số hiệu TK",        "Đơn vị",       
                                    "Số dư nợ VNĐ",      "Số dư có VNĐ", "Số dư nợ ngoại tệ", "Số dư có ngoại tệ",
                                    "Ngân hàng",         "Tài khoản ngân hàng", "Nguồn KP", "Mục NSCĐ",
                                    "Tiểu mục NSCĐ"};
-const int kWidths[13] = {60, 150, 150, 90, 100, 100, 90, 90, 120, 110, 90, 60, 70};
+const int kWidths[13] = {80, 150, 150, 110, 100, 100, 120, 120, 130, 140, 100, 70, 100};
 // Numeric twins of the four amount columns (grid columns 4 to 7).
 const char* const kAmounts[4] = {"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno", "Sodudaunamngoaiteco"};
 const char* const kBudgetFields[6] = {"MucNSCD", "TieumucNSCD", "ChitieuNSCD", "MucNSNN", "TieumucNSNN", "ChitieuNSNN"};
@@ -160,6 +160,7 @@ void frmsodudaunam::buildControls()
         combo->setObjectName(QLatin1String(comboName));
         combo->setRowSource(&view);
         combo->setListField(QLatin1String(field));
+        combo->setEditable(false);
         combo->setFixedWidth(22);
         combo->setFocusPolicy(Qt::NoFocus);
         f3->addWidget(check);

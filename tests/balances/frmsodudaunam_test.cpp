@@ -51,6 +51,15 @@ TEST_F(Balances, MenuCommandChecksRightAndOpensAChildWindow)
     EXPECT_EQ(rec.texts.size(), before + 1);
     EXPECT_EQ(m->mdiArea->subWindowList().size(), 1);
 
+    // A new row holds the main window's exit too.
+    win->cmdAdd->click();
+    EXPECT_EQ(win->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_FALSE(m->Unload());
+    EXPECT_EQ(rec.last(), QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"));
+    ASSERT_EQ(m->mdiArea->subWindowList().size(), 1);
+    win->cmdAdd->click();
+    EXPECT_EQ(win->Txtchedorieng, QStringLiteral("xem"));
+
     // Totals 1.500 and empty: closing asks, "no" closes.
     rec.answers << QStringLiteral("no");
     win->cmdclose->click();
@@ -203,6 +212,38 @@ TEST_F(Balances, FilterTextsMatchLiterally)
     w->LocSoDuDauNam();
     EXPECT_EQ(w->Data1.recordCount(), 4);
     EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("1.000"));
+}
+
+TEST_F(Balances, FilterBarKeysAndCombos)
+{
+    dong(QStringLiteral("1111"), 1500, 0, QStringLiteral("Phòng Tài vụ"));
+    dong(QStringLiteral("331"), 0, 700, QStringLiteral("CĐ cơ sở Trường A"), QStringLiteral("Nguyễn Văn An"));
+    open();
+    // An abbreviation completed by Enter ticks the box and filters.
+    w->Mphongbandanhap->setFocus();
+    type(QStringLiteral("tv"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->Mphongbandanhap->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_TRUE(w->Checkphongban->isChecked());
+    EXPECT_EQ(w->Data1.recordCount(), 1);
+    // F4 in view mode empties the box; the filter stays until applied again.
+    key(Qt::Key_F4);
+    EXPECT_EQ(w->Mphongbandanhap->text(), QString());
+    EXPECT_TRUE(w->Checkphongban->isChecked());
+    EXPECT_EQ(w->Data1.recordCount(), 1);
+    // A pick in the counterparty combo fills its box, ticks it and filters.
+    forms::DataCombo* c = w->DBComboloaidoituongdanhap;
+    ASSERT_EQ(c->count(), 1);
+    c->setCurrentIndex(0);
+    emit c->listClicked();
+    EXPECT_EQ(w->Mdoituongdanhap->text(), QStringLiteral("Nguyễn Văn An"));
+    EXPECT_TRUE(w->Checkloaidoituong->isChecked());
+    EXPECT_EQ(w->Data1.recordCount(), 1);
+    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("331"));
+    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("700"));
+    // The account combo lists three-character prefixes.
+    EXPECT_EQ(w->DBCombotaikhoandanhap->count(), 2);
+    EXPECT_EQ(w->DBCombotaikhoandanhap->itemText(0), QStringLiteral("111"));
 }
 
 // --- account layout: cells ----------------------------------------------------
@@ -381,6 +422,7 @@ TEST_F(Balances, CancelNewRowReturnsToTheKeptRow)
     EXPECT_EQ(rec.last(), kRoiDong);
     const int newRow = grid->currentRecord();
     EXPECT_EQ(grid->columnText(0), QStringLiteral("312"));
+    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("312"));
     click(w->cmdAdd); // "&Huỷ nhập"
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(rows(), 2);
@@ -614,7 +656,12 @@ TEST_F(Grassroots, EditChangesOnlyItsOwnRow)
     click(w->cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)- Cần nhập số tiền.\r\n"));
     // The refused save let the grid be used: another row is clicked.
-    w->Data1.findFirst(QStringLiteral("id"), b);
+    ASSERT_TRUE(w->DBGridchitietct->isEnabled());
+    forms::DataGrid* g = w->DBGridchitietct;
+    const int rowB = g->currentRecord() == 0 ? 1 : 0;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(rowB, 0)).center());
+    EXPECT_EQ(w->idDongHienTai(), b);
+    EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("Nhà cung cấp C"));
     w->MtxtStrsotienvnd->setText(QStringLiteral("650"));
     click(w->cmdUpdate);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
@@ -624,6 +671,36 @@ TEST_F(Grassroots, EditChangesOnlyItsOwnRow)
               QStringLiteral("331|Nhà cung cấp C|Phòng Tài vụ|650|650000.0|0.0"));
     EXPECT_EQ(at(QStringLiteral("SELECT tendoituong || '|' || Sodudaunamvndno FROM finance.sodudaunam WHERE id = ?"), {b}),
               QStringLiteral("Khoản vay B|800000.0"));
+}
+
+TEST_F(Grassroots, ViewShowsTheKindOfEachRow)
+{
+    dong(QStringLiteral("1111"), 100, 0);
+    dong(QStringLiteral("3118"), 0, 50, {}, QStringLiteral("Khoản vay"));
+    dong(QStringLiteral("341"), 300, 0, QStringLiteral("CĐ cơ sở Trường A"), QStringLiteral("khác"));
+    dong(QStringLiteral("511"), 0, 40, {}, QStringLiteral("Thu khác"));
+    open();
+    // Kind "cho vay" needs a positive debit: not found, the first row shown.
+    kind(3);
+    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("1111"));
+    EXPECT_EQ(w->lblff->text(), QStringLiteral("Số dư tiền mặt"));
+    EXPECT_FALSE(w->Mtxtnguoigiaodich->isEnabled());
+    kind(7);
+    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("341"));
+    EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("CĐ cơ sở Trường A"));
+    EXPECT_TRUE(w->Mtxtnguoigiaodich->isEnabled());
+    EXPECT_EQ(w->MtxtStrsotienvnd->text(), QStringLiteral("300"));
+    // A row of no kind.
+    w->Data1.moveLast();
+    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("511"));
+    EXPECT_EQ(w->lblff->text(), QString());
+    EXPECT_EQ(w->List1->currentRow(), -1);
+    EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("Thu khác"));
+    EXPECT_FALSE(w->Mtxtnguoigiaodich->isEnabled());
+    EXPECT_FALSE(w->Mtxttennganhangnoco->isEnabled());
+    EXPECT_FALSE(w->MtxtSHtaikhoannganhangnoco->isEnabled());
+    EXPECT_EQ(w->MtxtStrsotienvnd->text(), QStringLiteral("40"));
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("4/4"));
 }
 
 TEST_F(Grassroots, AmountBoxBlanksZeroOnLeaving)
