@@ -1,11 +1,15 @@
 #include "balances_fixture.h"
 
+#include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
+#include "lookup/lookuprequest_ui.h"
 #include "mainwindow/frmmain.h"
 #include "platform/report/reportrunner.h"
 #include "startup/shell.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -498,6 +502,26 @@ TEST_F(Balances, F6CopiesFromTheRowAbove)
               QStringLiteral("43/01/1500000.0"));
 }
 
+TEST_F(Balances, F8CopiesAndF9TypesTheClipboard)
+{
+    dong(QStringLiteral("1111"), 1500, 0);
+    open();
+    grid->setFocus();
+    grid->setCol(4);
+    key(Qt::Key_F8);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1.500"));
+    // F9 only types while entering; the digits go in as they stand.
+    QGuiApplication::clipboard()->setText(QStringLiteral("2500,5"));
+    key(Qt::Key_F9);
+    EXPECT_EQ(grid->columnText(4), QStringLiteral("1.500"));
+    click(w->cmdsua);
+    grid->setCol(5);
+    key(Qt::Key_F9);
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid->columnText(5), QStringLiteral("2.500,5"));
+    EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndco FROM finance.sodudaunam")), 2500500);
+}
+
 TEST_F(Balances, F4ClearsLinkedCells)
 {
     dong(QStringLiteral("1121"), 1500, 0);
@@ -549,6 +573,36 @@ TEST_F(Balances, F5PositionsTheUnionListAndThePickFillsCellsAndBoxes)
     EXPECT_EQ(w->TxtmucNSCD->text(), QStringLiteral("43"));
     EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("01"));
     EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi tổ chức phong trào"));
+}
+
+TEST_F(Balances, F5InTheCounterpartyCellPicksThroughTheHiddenList)
+{
+    frmdoituong::dangKy();
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    open();
+    click(w->cmdAdd);
+    cell(2, QStringLiteral("Văn"));
+    grid->setFocus();
+    grid->setCol(2);
+    QString shown;
+    QTimer::singleShot(50, [&] {
+        auto* list = qobject_cast<frmdoituong*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(list);
+        shown = list->Data1->text(QStringLiteral("tendoituong"));
+        QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+    });
+    key(Qt::Key_F5);
+    EXPECT_EQ(shown, QStringLiteral("Nguyễn Văn An"));
+    EXPECT_EQ(grid->columnText(2), QStringLiteral("Nguyễn Văn An"));
+    EXPECT_EQ(at(QStringLiteral("SELECT tendoituong FROM finance.sodudaunam")), QStringLiteral("Nguyễn Văn An"));
+    click(w->cmdAdd);
+    delete w.data();
+    for (QWidget* SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
+                                        &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
+        delete std::exchange(G().*slot, nullptr);
+    referencelists::windows() = {};
+    lookup::setHiddenListBuilder({});
+    frmmain::clearRegistrations();
 }
 
 TEST_F(Balances, EnterCompletesBudgetCodesAndSteps)
