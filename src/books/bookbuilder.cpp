@@ -168,14 +168,16 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
             }
             ok = s.setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("Qrnhatkysocai"),
                                   QStringLiteral("SELECT ") + sums.join(u',') + QStringLiteral(" FROM ") + sd) &&
-                 s.exec(QStringLiteral("INSERT INTO %1 (%2, DIENGIAI, NGAYCTchuan) SELECT %3, ?, ? FROM Qrnhatkysocai")
+                 s.exec(QStringLiteral("INSERT INTO %1 (%2, DIENGIAI, NGAYCTchuan, chitietctid) SELECT %3, ?, ?, 1 FROM Qrnhatkysocai")
                             .arg(so, cols.join(u','), picks.join(u',')),
                         {kOpening, r.startKey});
         } else if (ok) {
-            ok = s.exec(QStringLiteral("INSERT INTO %1 (DIENGIAI, NGAYCTchuan) VALUES (?, ?)").arg(so), {kOpening, r.startKey});
+            ok = s.exec(QStringLiteral("INSERT INTO %1 (DIENGIAI, NGAYCTchuan, chitietctid) VALUES (?, ?, 1)").arg(so), {kOpening, r.startKey});
         }
         // Posting rows with their amounts spread into the heads' columns; the
         // opening row above is told by its empty voucher id, not its text.
+        // Rows are numbered as they go in, in book order after the opening
+        // row (what renumbering the table afterwards would give).
         g.gBangChiTietCT = r.summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct");
         if (ok) {
             QStringList cols, vals;
@@ -191,7 +193,8 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
             const QString extraVals = vals.isEmpty() ? QString() : u',' + vals.join(u',');
             ok = s.exec(QStringLiteral("INSERT INTO %1 (ngaynhap, sodudauky, NGAYCT, NGAYCTchuan, sohieuct, chitietctid,"
                                        " DIENGIAI, matkno, matkco, tongsovnd%2) SELECT h.ngaynhap, h.idloaict, h.NGAYCT,"
-                                       " h.NGAYCTchuan, h.sohieuct, L.chitietctid, L.DIENGIAI, L.matkno, L.matkco,"
+                                       " h.NGAYCTchuan, h.sohieuct, 1 + row_number() OVER (ORDER BY h.ngayctchuan, h.idloaict,"
+                                       " L.chitietctid, L.id), L.DIENGIAI, L.matkno, L.matkco,"
                                        " L.sotienvnd/1000%3 FROM %4 L JOIN %5 h ON h.id = L.idct"
                                        " WHERE h.ngayctchuan BETWEEN ? AND ?")
                             .arg(so, extra, extraVals, financeTable(g.gBangChiTietCT),
@@ -206,9 +209,6 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
             return failed(e);
         }
     }
-    if (!DanhLaiSoThuTu())
-        return failed(s.lastError());
-
     const UnitHeader h = readUnitHeader(s);
     int left = 150, top = 80;
     for (int v = 1; v <= 8; ++v) {

@@ -198,6 +198,9 @@ void frminso::buildControls()
     DBCombotaikhoan->setEditable(true);
     DBCombotaikhoan->setRowSource(&Datataikhoan);
     DBCombotaikhoan->setListField(QStringLiteral("matk4so"));
+    // A typed account is taken when the combo is left, not when the typing
+    // happens to complete an item of the list.
+    DBCombotaikhoan->setCompleter(nullptr);
     Lblloaitien = make<QLabel>(this, "Lblloaitien", 4500, 2960, 2000, 300);
     Lblloaitien->setText(QStringLiteral("Chọn loại ngoại tệ"));
     DBComboloaitien = make<forms::DataCombo>(this, "DBComboloaitien", 6600, 2920, 2300, 330);
@@ -249,8 +252,9 @@ void frminso::buildControls()
     for (QWidget* w : std::initializer_list<QWidget*>{Txtthang, Txtngay1, Txtngay2, TxtLetren, DBCombotaikhoan,
                                                       DBComboloaitien, DBCombonganhang})
         w->installEventFilter(this);
-    if (DBCombotaikhoan->lineEdit())
-        DBCombotaikhoan->lineEdit()->installEventFilter(this);
+    for (forms::DataCombo* c : {DBCombotaikhoan, DBComboloaitien, DBCombonganhang})
+        if (c->lineEdit())
+            c->lineEdit()->installEventFilter(this);
 
     // A click on the text or on the check box chooses the book.
     connect(List1, &QListWidget::itemClicked, this, &frminso::List1_Click);
@@ -306,9 +310,17 @@ void frminso::buildControls()
         if (Datataikhoan.recordCount() > 0)
             TaiKhoanDaGo = t;
     });
-    connect(DBCombotaikhoan, &forms::DataCombo::listClicked, this, &frminso::taiKhoanClick);
-    connect(DBComboloaitien, &forms::DataCombo::listClicked, this, &frminso::loaiTienClick);
-    connect(DBCombonganhang, &forms::DataCombo::listClicked, this, &frminso::nganHangClick);
+    // An editable combo also reports its text as picked when it is left; only
+    // a pick made while the combo is being used counts as a click.
+    const auto onPick = [this](forms::DataCombo* c, void (frminso::*handler)()) {
+        connect(c, &forms::DataCombo::listClicked, this, [this, c, handler] {
+            if (!leftCombos_.contains(c))
+                (this->*handler)();
+        });
+    };
+    onPick(DBCombotaikhoan, &frminso::taiKhoanClick);
+    onPick(DBComboloaitien, &frminso::loaiTienClick);
+    onPick(DBCombonganhang, &frminso::nganHangClick);
     connect(cmdin, &QPushButton::clicked, this, &frminso::cmdin_Click);
     connect(cmdclose, &QPushButton::clicked, this, &frminso::cmdclose_Click);
 }
@@ -844,6 +856,14 @@ void frminso::nganHangClick()
 
 bool frminso::eventFilter(QObject* o, QEvent* e)
 {
+    for (forms::DataCombo* c : {DBCombotaikhoan, DBComboloaitien, DBCombonganhang}) {
+        if (o != c && o != c->lineEdit())
+            continue;
+        if (e->type() == QEvent::FocusIn)
+            leftCombos_.remove(c);
+        else if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            leftCombos_.insert(c);
+    }
     if (e->type() == QEvent::FocusIn) {
         if (o == Txtthang) {
             ThangCu = Txtthang->text();
@@ -853,13 +873,15 @@ bool frminso::eventFilter(QObject* o, QEvent* e)
             NgayCu = b->text();
             b->selectAll();
         } else if (o == DBCombotaikhoan || (DBCombotaikhoan->lineEdit() && o == DBCombotaikhoan->lineEdit())) {
+            accountEntered_ = true;
             if (DBCombotaikhoan->lineEdit())
                 DBCombotaikhoan->lineEdit()->selectAll();
         }
     } else if (e->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        // The drop-down list of a combo taking the focus is no leaving.
-        if (reason == Qt::PopupFocusReason)
+        // A combo's drop-down list or another window taking the focus is no
+        // leaving of the field.
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             return false;
         if (o == Txtthang)
             thangLeave();
@@ -867,8 +889,12 @@ bool frminso::eventFilter(QObject* o, QEvent* e)
             ngayLeave(static_cast<QLineEdit*>(o));
         else if (o == TxtLetren)
             leTrenLeave();
-        else if (o == DBCombotaikhoan && DBCombotaikhoan->isVisible() && !closing_)
+        else if (o == DBCombotaikhoan && accountEntered_ && DBCombotaikhoan->isVisible() && !closing_) {
+            // One leaving per visit, however many focus events the combo and
+            // its edit part send.
+            accountEntered_ = false;
             taiKhoanLeave();
+        }
         else if (o == DBComboloaitien || o == DBCombonganhang)
             KiemTraDuDieuKienIn();
     }

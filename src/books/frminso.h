@@ -7,6 +7,8 @@
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 
+#include <QtCore/QSet>
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -154,6 +156,8 @@ private:
     books::BookRequest request() const;
 
     bool closing_ = false;
+    bool accountEntered_ = false;
+    QSet<QObject*> leftCombos_;
     std::vector<std::unique_ptr<report::ReportRunner>> runners_;
     friend class FrmInsoPrinter;
 };

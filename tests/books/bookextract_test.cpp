@@ -3,17 +3,24 @@
 
 using computationstest::Fixture;
 
+static inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 struct Extract : Fixture {
     QStringList rows()
     {
         const db::Recordset rs = s.query(QStringLiteral(
-            "SELECT ifnull(tendoituong,'') || '|' || ifnull(tenphongban,'') || '|' || sotienvndno/1000 || '|' ||"
-            " sotienvndco/1000 FROM work.soquytienmat ORDER BY id"));
+            "SELECT tendoituong, tenphongban, sotienvndno/1000, sotienvndco/1000 FROM work.soquytienmat ORDER BY id"));
         QStringList out;
         for (int i = 0; i < rs.recordCount(); ++i)
-            out << rs.valueAt(i, 0).toString();
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString())
+                       .arg(rs.valueAt(i, 2).toDouble())
+                       .arg(rs.valueAt(i, 3).toDouble());
         return out;
     }
     books::ExtractSlots payables()
@@ -52,19 +59,19 @@ TEST_F(Extract, FrameBoxesGroupAndFilter)
     EXPECT_EQ(f.tenDoiTuongLoc, QStringLiteral(" "));
     EXPECT_EQ(f.cotNhom, QStringLiteral(",tendoituong"));
     ASSERT_TRUE(books::commonExtract(r, payables(), f));
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("MINH ANH||2000.0|0.0"), QStringLiteral("Lan 50%||3000.0|0.0"),
-                                   QStringLiteral("Nguyễn Văn Minh||0.0|1000.0")}));
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("MINH ANH||2000|0"), QStringLiteral("Lan 50%||3000|0"),
+                                   QStringLiteral("Nguyễn Văn Minh||0|1000")}));
 
     r.counterparty = QStringLiteral("minh");
     f = books::frameFilters(r);
     EXPECT_EQ(f.tenDoiTuongLoc, QStringLiteral("minh"));
     ASSERT_TRUE(books::commonExtract(r, payables(), f));
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("MINH ANH||2000.0|0.0"), QStringLiteral("Nguyễn Văn Minh||0.0|1000.0")}));
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("MINH ANH||2000|0"), QStringLiteral("Nguyễn Văn Minh||0|1000")}));
 
     // A typed wildcard is matched as itself.
     r.counterparty = QStringLiteral("50%");
     ASSERT_TRUE(books::commonExtract(r, payables(), books::frameFilters(r)));
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("Lan 50%||3000.0|0.0")});
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Lan 50%||3000|0")});
     r.counterparty = QStringLiteral("'");
     ASSERT_TRUE(books::commonExtract(r, payables(), books::frameFilters(r)));
     EXPECT_TRUE(rows().isEmpty());
@@ -74,7 +81,7 @@ TEST_F(Extract, FrameBoxesGroupAndFilter)
     f = books::frameFilters(r);
     EXPECT_EQ(f.cotNhom, QStringLiteral(",tendoituong,tenphongban"));
     ASSERT_TRUE(books::commonExtract(r, payables(), f));
-    EXPECT_TRUE(rows().contains(QStringLiteral("Nguyễn Văn Minh|Tổ Một|0.0|1000.0")));
+    EXPECT_TRUE(rows().contains(QStringLiteral("Nguyễn Văn Minh|Tổ Một|0|1000")));
 }
 
 } // namespace

@@ -189,15 +189,25 @@ protected:
                 QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
-    static void type(QLineEdit* box, const QString& text)
+    // A preview opened by a print takes the activation; typing goes back to the dialog.
+    void activate()
     {
+        if (!win || win->isActiveWindow())
+            return;
+        QApplication::setActiveWindow(win.get());
+        win->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    }
+    void type(QLineEdit* box, const QString& text)
+    {
+        activate();
         box->setFocus();
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
         keys(box, text);
     }
     // Types into a box and leaves it with Tab.
-    static void enter(QLineEdit* box, const QString& text)
+    void enter(QLineEdit* box, const QString& text)
     {
         type(box, text);
         QTest::keyClick(box, Qt::Key_Tab);
