@@ -329,9 +329,12 @@ BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
                 }
             };
             keep();
-            for (const QString& d : details) {
-                if (!LapTongHopTaiKhoan(r.startKey, r.endKey, d, QString(), QString(), QString(), QString(), QString(),
-                                        QString(), QString(), drop))
+            // One summary per code length, each code a row of its own.
+            QMap<int, QStringList> byLength;
+            for (const QString& d : details)
+                byLength[int(d.size())] << d;
+            for (const QStringList& codes : byLength) {
+                if (!LapTongHopTaiKhoanTheoMa(r.startKey, r.endKey, codes, drop))
                     return BuildResult::Failed;
                 keep();
             }
