@@ -712,6 +712,19 @@ bool frmnap::formKeyUp(QKeyEvent* e)
         mrecnum_KeyUp(key, mTrangThaiPhim);
         return key == 13;
     }
+    if ((key == 33 || key == 34) && laCheDo("xem")) {
+        // Another grid keeps its own paging keys.
+        if (f && f != DBGridchitietct && f->objectName().startsWith(QLatin1String("DBGrid"), Qt::CaseInsensitive))
+            return false;
+        const int p = Data1.absolutePosition();
+        const int n = Data1.recordCount();
+        Data1.updateControls();
+        if (key == 33 && p >= 1 && p < n)
+            Data1.movePrevious();
+        else if (key == 34 && p >= 0 && p + 1 < n)
+            Data1.moveNext();
+        return true;
+    }
     return false;
 }
 

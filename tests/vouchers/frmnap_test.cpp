@@ -277,4 +277,28 @@ TEST_F(VoucherWindow, ViewModeNumberJumpsToTheVoucherOfThatNumber)
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("3/3"));
 }
 
+TEST_F(VoucherWindow, PageKeysStepThroughTheListInViewModeOnly)
+{
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w->DBGridchitietct, Qt::Key_PageDown);
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("3/3")); // the last: no wrap-around
+    QTest::keyClick(w->DBGridchitietct, Qt::Key_PageUp);
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/3"));
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 2"));
+    EXPECT_EQ(dong(w, 0, 12), QStringLiteral("Trần Thị B dòng 1"));
+    QTest::keyClick(w->DBGridchitietct, Qt::Key_PageUp);
+    QTest::keyClick(w->DBGridchitietct, Qt::Key_PageUp);
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("1/3")); // the first: nothing
+    QTest::keyClick(w->DBGridchitietct, Qt::Key_PageDown);
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/3"));
+
+    // In new mode the keys change nothing.
+    click(w->cmdAdd);
+    QTest::keyClick(w->Txtngayct, Qt::Key_PageUp);
+    click(w->cmdAdd);
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/3"));
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 2"));
+}
+
 } // namespace
