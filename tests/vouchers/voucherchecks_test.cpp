@@ -1,6 +1,6 @@
 // The checks before a voucher is written: header, code, the two passes over
 // the lines, the voucher-type rules and the posting flags.
-#include "vouchers/voucher_fixture.h"
+#include "vouchers/voucherwriter_fixture.h"
 #include "vouchers/voucherchecks.h"
 
 using namespace vouchers;

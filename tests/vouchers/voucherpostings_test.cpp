@@ -1,6 +1,6 @@
 // Asset and stock postings of voucher lines, through the save, an edit and a
 // delete.
-#include "vouchers/voucher_fixture.h"
+#include "vouchers/voucherwriter_fixture.h"
 
 using namespace vouchers;
 using vouchertest::line;

@@ -1,6 +1,6 @@
 // Writing, editing and deleting vouchers on real files, with the posting
 // summary, payment orders and closing marks.
-#include "vouchers/voucher_fixture.h"
+#include "vouchers/voucherwriter_fixture.h"
 #include "vouchers/vouchersummary.h"
 
 using namespace vouchers;
