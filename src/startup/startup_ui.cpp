@@ -12,6 +12,7 @@
 #include "startup/frmtbao.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
+#include "startup/platformhooks_ui.h"
 #include "startup/referencelists.h"
 #include "startup/shell.h"
 #include "platform/db/session.h"
@@ -24,6 +25,7 @@ namespace {
 void caiDatCuaSo()
 {
     // Counterparty and unit windows: menu commands, hidden lists, lookup.
+    installPlatformHooks();
     frmdoituong::dangKy();
     // The catalogue editors' menu commands.
     catalog::registerCatalogOpeners();

@@ -1,7 +1,7 @@
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportlayout.h"
 #include "platform/report/reportoutput.h"
-#include "startup/messages.h"
+#include "platform/forms/notifier.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QKeyEvent>
@@ -253,16 +253,16 @@ void ReportPreview::printPages()
         first = last = page_ + 1;
     }
     if (!printDocument(*doc_, printer, first, last))
-        HienThongBao(QStringLiteral("Không in được báo cáo. Cần kiểm tra lại máy in!"), QStringLiteral("ok"));
+        forms::notify(QStringLiteral("Không in được báo cáo. Cần kiểm tra lại máy in!"), QStringLiteral("ok"));
 }
 
 bool ReportPreview::exportTo(const QString& path)
 {
     if (!writePdf(*doc_, path, title_)) {
-        HienThongBao(QStringLiteral("Không ghi được file ") + path + QStringLiteral("!"), QStringLiteral("ok"));
+        forms::notify(QStringLiteral("Không ghi được file ") + path + QStringLiteral("!"), QStringLiteral("ok"));
         return false;
     }
-    HienThongBao(QStringLiteral("Đã ghi báo cáo ra file ") + path, QStringLiteral("ok"));
+    forms::notify(QStringLiteral("Đã ghi báo cáo ra file ") + path, QStringLiteral("ok"));
     return true;
 }
 

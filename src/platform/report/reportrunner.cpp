@@ -3,8 +3,7 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportpreview.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
+#include "platform/forms/notifier.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -188,11 +187,30 @@ void ReportRunner::clearDataSource()
     table_.clear();
 }
 
+namespace {
+std::function<QString()>& folderSource()
+{
+    static std::function<QString()> f;
+    return f;
+}
+} // namespace
+
+void ReportRunner::setProgramFolder(std::function<QString()> folder)
+{
+    folderSource() = std::move(folder);
+}
+
+QString ReportRunner::programFolder()
+{
+    const auto& f = folderSource();
+    return f ? f() : QString();
+}
+
 QString ReportRunner::missingTemplateMessage(const QString& path)
 {
     return QStringLiteral("Không tìm thấy file ") + path + QStringLiteral("\r\n")
            + QStringLiteral("Cần chép lại file này trong thư mục REPORT trên đĩa gốc chương trình vào thư mục ")
-           + G().gThuMucChuongTrinh + QStringLiteral("/report");
+           + programFolder() + QStringLiteral("/report");
 }
 
 QString ReportRunner::effectiveTitle() const
@@ -323,17 +341,17 @@ QWidget* ReportRunner::Run(QMdiArea* area)
     const auto doc = build(&why);
     switch (why) {
     case Failure::Missing:
-        HienThongBao(error_, QStringLiteral("ok"));
+        forms::notify(error_, QStringLiteral("ok"));
         return nullptr;
     case Failure::BadTemplate:
-        HienThongBao(QStringLiteral("File mẫu báo cáo ") + file_ + QStringLiteral(" bị hỏng, không đọc được!")
+        forms::notify(QStringLiteral("File mẫu báo cáo ") + file_ + QStringLiteral(" bị hỏng, không đọc được!")
                          + QStringLiteral("\r\n")
                          + QStringLiteral("Cần chép lại file này trong thư mục REPORT trên đĩa gốc chương trình vào thư mục ")
-                         + G().gThuMucChuongTrinh + QStringLiteral("/report"),
+                         + programFolder() + QStringLiteral("/report"),
                      QStringLiteral("ok"));
         return nullptr;
     case Failure::Data:
-        HienThongBao(QStringLiteral("Lỗi dữ liệu: ") + error_, QStringLiteral("ok"));
+        forms::notify(QStringLiteral("Lỗi dữ liệu: ") + error_, QStringLiteral("ok"));
         return nullptr;
     case Failure::None:
         break;

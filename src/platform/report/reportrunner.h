@@ -7,6 +7,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 #include <memory>
 
 class QMdiArea;
@@ -93,6 +94,10 @@ public:
 
     // What the user is told when a layout file is missing.
     static QString missingTemplateMessage(const QString& path);
+    // The program's folder, named in the messages about templates: the
+    // program gives the runner where to read it from at start-up.
+    static void setProgramFolder(std::function<QString()> folder);
+    static QString programFolder();
 
 private:
     enum class Source { None, Sql, Recordset, Table };
