@@ -432,18 +432,25 @@ void CatalogFrame::enterMode(const QString& mode)
     setButtons();
 }
 
-void CatalogFrame::onAdd()
+bool CatalogFrame::toggleOff(const QString& mode)
 {
+    // The button of the mode the window is in cancels it; in another mode
+    // it does nothing.
     if (viewOnly_)
-        return;
-    if (mode_ == QLatin1String("nap")) {
+        return true;
+    if (mode_ == mode) {
         QWidget* w = cancelFocus();
         backToView();
         if (w)
             w->setFocus();
-        return;
+        return true;
     }
-    if (!mode_.isEmpty())
+    return !mode_.isEmpty();
+}
+
+void CatalogFrame::onAdd()
+{
+    if (toggleOff(QStringLiteral("nap")))
         return;
     enterMode(QStringLiteral("nap"));
     beginAdd();
@@ -451,16 +458,7 @@ void CatalogFrame::onAdd()
 
 void CatalogFrame::onEdit()
 {
-    if (viewOnly_)
-        return;
-    if (mode_ == QLatin1String("sua")) {
-        QWidget* w = cancelFocus();
-        backToView();
-        if (w)
-            w->setFocus();
-        return;
-    }
-    if (!mode_.isEmpty())
+    if (toggleOff(QStringLiteral("sua")))
         return;
     if (rowCount() == 0 || !onRow()) {
         if (QWidget* w = firstBox())
@@ -539,6 +537,19 @@ catalogwrite::File CatalogFrame::listFile() const
     const WriteContext ctx = fromSharedState();
     return ctx.local.isOpen() && database_.schemaName() == ctx.local.schemaName() ? catalogwrite::File::Local
                                                                                    : catalogwrite::File::Reference;
+}
+
+catalogwrite::RowSave CatalogFrame::listRow(bool adding, const QStringList& columns, const QVariantList& values) const
+{
+    catalogwrite::RowSave row;
+    row.file = listFile();
+    row.table = tableName();
+    row.id = adding ? 0 : currentId();
+    row.columns = columns;
+    row.values = values;
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    return row;
 }
 
 qint64 CatalogFrame::saveRow(catalogwrite::RowSave row)
