@@ -46,8 +46,11 @@ db::Session& session()
 // The SQL text holds what the program wrote and nothing the user typed.
 void checkSql(const lookup::QueryCondition& c)
 {
-    check(!c.sql.contains(u'\'') && !c.sql.contains(u'"'));
-    check(!c.sql.contains(u';') && !c.sql.contains(QStringLiteral("--")));
+    // The empty text '' is the program's own (the "filled" and "empty" tests).
+    QString own = c.sql;
+    own.remove(QStringLiteral("''"));
+    check(!own.contains(u'\'') && !own.contains(u'"'));
+    check(!own.contains(u';') && !own.contains(QStringLiteral("--")));
     check(c.sql.count(u'?') == c.params.size());
 }
 
