@@ -2,6 +2,7 @@
 // it shows (login, main window) and the ones it prepares (hidden list windows,
 // calculator).
 #include "startup/startup.h"
+#include "balances/frmsodudaunam.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
@@ -28,6 +29,8 @@ void caiDatCuaSo()
     frmdoituong::dangKy();
     // The catalogue editors' menu commands.
     catalog::registerCatalogOpeners();
+    // The opening balances.
+    frmsodudaunam::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }
