@@ -208,7 +208,15 @@ TEST_F(Login, UnreadableUserListRefusesEveryone)
     db::Session& s = db::Session::instance();
     const QString table = G().gDbThamKhao.qualify(QStringLiteral("nguoidung"));
     auto renamed = [&] {
-        ASSERT_TRUE(s.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" RENAME TO nguoidung_cu")));
+        // With a connection of its own: views of the run's session play no part.
+        s.detachAll();
+        {
+            db::Session own;
+            ASSERT_TRUE(own.attach(QStringLiteral("f"), G().gDuongDanHT));
+            ASSERT_TRUE(own.exec(QStringLiteral("ALTER TABLE f.nguoidung RENAME TO nguoidung_cu"))) << own.lastError().toStdString();
+            own.detachAll();
+        }
+        ASSERT_TRUE(s.attach(db::schema::Reference, G().gDuongDanHT));
     };
     auto unreadable = [&] {
         // A user list the engine cannot read: a view over a table that is gone.

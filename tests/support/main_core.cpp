@@ -15,5 +15,6 @@ int main(int argc, char** argv)
     // has a test of its own.
     password::setIterations(1000);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::SessionReset);
     return RUN_ALL_TESTS();
 }
