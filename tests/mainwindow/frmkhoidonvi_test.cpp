@@ -61,6 +61,8 @@ TEST_F(CodeLists, APlaceGivenInTheEditorRenumbersTheStoredPlaces)
         const char* expected; // names in place order after A is given place 3
     } cases[] = {
         {"1:A:1 2:B:2 3:C:5", "1|B 2|A 3|C"},
+        // Rows that meet on one place keep their former order.
+        {"10:A:1 30:B:2 20:C:3 40:D:4", "1|B 2|C 3|A 4|D"},
     };
     for (const Case& c : cases) {
         exec(QStringLiteral("DELETE FROM reference.khoidonvi"));
