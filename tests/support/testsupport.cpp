@@ -66,6 +66,10 @@ void SessionReset::OnTestEnd(const ::testing::TestInfo&)
     db::Session& s = db::Session::instance();
     s.detachAll();
     static const QString own = QDir::tempPath() + QStringLiteral("/dorvanel-tests-%1.sqlite").arg(QCoreApplication::applicationPid());
+    // The file goes when the test process ends.
+    static const struct RemoveAtExit {
+        ~RemoveAtExit() { QFile::remove(own); }
+    } removeAtExit;
     if (s.mainFile() != own)
         s.useMainFile(own);
 }
