@@ -3,6 +3,7 @@
 #include "startup/yearunit_fixture.h"
 #include "platform/forms/datacombo.h"
 
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -368,6 +369,26 @@ TEST_F(UnitInformation, WithoutAPreparerHereTheActiveFilesOneIsShownAndSavedHere
     EXPECT_EQ(shown, QStringLiteral("Trần Văn Bình"));
     EXPECT_EQ(storedLocal("nguoilapphieu").toString(), QStringLiteral("Lê Văn Cường"));
     EXPECT_EQ(stored("nguoilapphieu").toString(), QStringLiteral("Trần Văn Bình"));
+}
+
+TEST_F(UnitInformation, TheUnitKindListShowsTheBuiltInNamesInAWideEnoughList)
+{
+    const QStringList builtIn = {"Cơ sở HCSN TW", "Cơ sở HCSN địa phương", "Doanh nghiệp Nhà nước",
+                                 "Doanh nghiệp khác", "Nghiệp đoàn", "Đơn vị trực thuộc",
+                                 "Cơ quan LĐLĐ quận, huyện", "Cơ quan LĐLĐ tỉnh, thành phố"};
+    open([&](frmthongtinchung* w) {
+        forms::DataCombo* c = w->DBComboloaidonvi;
+        QStringList shown;
+        for (int i = 0; i < c->count(); ++i)
+            shown << c->itemText(i);
+        EXPECT_EQ(shown, builtIn);
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(c->view()->isVisible());
+        EXPECT_GE(c->view()->width(), c->view()->sizeHintForColumn(0));
+        c->hidePopup();
+        pressEsc(w);
+    });
 }
 
 TEST_F(UnitInformation, NeedsTheEditRight)
