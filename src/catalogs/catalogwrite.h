@@ -8,7 +8,9 @@
 namespace db {
 class Database;
 class Session;
+class Transaction;
 } // namespace db
+struct WriteContext;
 
 namespace catalogwrite {
 
@@ -39,5 +41,23 @@ void damBaoTruyVan(const QString& name, const QString& sql);
 
 // One statement on the open finance file, in its own transaction.
 bool chayTrenTaiChinh(const QString& sql, QString* error);
+
+// Inside the caller's transaction: adds a row with these columns (`id`
+// becomes the new row's) or writes them into row `id` of `qualifiedTable`.
+bool writeColumns(db::Session& s, const QString& qualifiedTable, const QStringList& cols, QVariantList values,
+                  bool adding, qint64& id);
+// Ends a catalogue save: stamps the reference file and commits when `ok`.
+// False (with the database's error) when nothing was kept.
+bool finishSave(const WriteContext& ctx, db::Transaction& tx, bool ok, QString* error);
+
+// Inside the caller's transaction: the row `id` goes to place `position` (a
+// whole number; the end of the list when it is not one or lies beyond it)
+// and the rows are numbered 1..n in place order.
+bool movePlace(db::Session& s, const QString& qualifiedTable, qint64 id, const QString& position);
+
+// Deletes row `id` of `table` (a table of `file`, which may be the reference
+// file or the machine's own one) and stamps the reference file, in one
+// transaction.
+bool deleteRow(const WriteContext& ctx, const db::Database& file, const QString& table, qint64 id, QString* error);
 
 } // namespace catalogwrite

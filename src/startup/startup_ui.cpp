@@ -2,6 +2,7 @@
 // it shows (login, main window) and the ones it prepares (hidden list windows,
 // calculator).
 #include "startup/startup.h"
+#include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
@@ -24,6 +25,8 @@ void caiDatCuaSo()
 {
     // Counterparty and unit windows: menu commands, hidden lists, lookup.
     frmdoituong::dangKy();
+    // The catalogue editors' menu commands.
+    catalog::registerCatalogOpeners();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }
