@@ -391,6 +391,24 @@ TEST_F(UnitInformation, TheUnitKindListShowsTheBuiltInNamesInAWideEnoughList)
     });
 }
 
+TEST_F(UnitInformation, ANewUnitsNamesAreStoredWithoutTheBlankTheyWereTypedAfter)
+{
+    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM reference.thongtinchung")));
+    open([](frmthongtinchung* w) {
+        EXPECT_EQ(w->Txttendonvi->text(), QStringLiteral(" "));
+        w->Txttendonvi->setFocus();
+        QTest::keyClick(w->Txttendonvi, Qt::Key_End);
+        typeText(w->Txttendonvi, QStringLiteral("Công đoàn Trường Tiểu học Kim Liên"));
+        w->TxtTenthutruong->setFocus();
+        QTest::keyClick(w->TxtTenthutruong, Qt::Key_End);
+        typeText(w->TxtTenthutruong, QStringLiteral("Lê Thị Hoa "));
+        pressEsc(w);
+    });
+    EXPECT_EQ(stored("tendonvi").toString(), QStringLiteral("Công đoàn Trường Tiểu học Kim Liên"));
+    EXPECT_EQ(stored("tenthutruong").toString(), QStringLiteral("Lê Thị Hoa"));
+    EXPECT_EQ(stored("thuquy").toString(), QStringLiteral(" ")); // left alone: the blank stays
+}
+
 TEST_F(UnitInformation, NeedsTheEditRight)
 {
     struct Case {
