@@ -209,7 +209,9 @@ void frmmain::buildYearBox()
     lay->addWidget(Label1, 0, 0);
     lay->addWidget(Label2, 0, 0);
     Label2->raise();
-    Frame1->setMinimumWidth(1095 / 15);
+    // The bar places the corner widget by its size hint: the width goes into
+    // the hint through the label's minimum.
+    Label2->setMinimumWidth(1095 / 15 - 2);
     Frame1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     tbMenu->setCornerWidget(Frame1, Qt::TopRightCorner);
 }

@@ -1,4 +1,5 @@
 #include "catalogs/catalog_fixture.h"
+#include "platform/forms/datagrid.h"
 #include "catalogs/frmMLNSNN.h"
 #include "catalogs/frmtaikhoan.h"
 #include "catalogs/preview_check.h"

@@ -3,6 +3,7 @@
 #include "catalogs/preview_check.h"
 #include "catalogwindow_fixture.h"
 #include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
 
 #include <QtCore/QTimer>
@@ -25,6 +26,8 @@ void whileModal(const char* name, const std::function<void()>& open, const std::
             return;
         ran = true;
         poll.stop();
+        // The headless platform activates nothing by itself.
+        QApplication::setActiveWindow(m);
         inside(m);
         if (m->isVisible())
             m->close();
@@ -36,7 +39,7 @@ void whileModal(const char* name, const std::function<void()>& open, const std::
 
 const QString kChiXem = QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");
 
-class UnitWindow : public WindowFixture<frmphongban, &SharedState::gSqlDsPhongBan> {
+class UnitWindowInUse : public WindowFixture<frmphongban, &SharedState::gSqlDsPhongBan> {
 protected:
     void SetUp() override
     {
@@ -47,7 +50,7 @@ protected:
     qint64 x = 0;
 };
 
-class CounterpartyWindow : public WindowFixture<frmdoituong, &SharedState::gSqlDsDoiTuong> {
+class CounterpartyWindowInUse : public WindowFixture<frmdoituong, &SharedState::gSqlDsDoiTuong> {
 protected:
     void SetUp() override
     {
@@ -60,19 +63,19 @@ protected:
     qint64 a = 0;
 };
 
-TEST_F(UnitWindow, PreviewComesUpOverTheModalWindowAndEscReturnsToIt)
+TEST_F(UnitWindowInUse, PreviewComesUpOverTheModalWindowAndEscReturnsToIt)
 {
     moEditor();
     previewcheck::previewOverModalWindow(w, w->Cmdin, QStringLiteral("Danh sách đơn vị, phòng ban"));
 }
 
-TEST_F(CounterpartyWindow, PreviewComesUpOverTheModalWindowAndEscReturnsToIt)
+TEST_F(CounterpartyWindowInUse, PreviewComesUpOverTheModalWindowAndEscReturnsToIt)
 {
     moEditor();
     previewcheck::previewOverModalWindow(w, w->Cmdin, QStringLiteral("Danh sách đối tượng quản lý"));
 }
 
-TEST_F(CounterpartyWindow, AViewOnlyUserCannotChangeACounterparty)
+TEST_F(CounterpartyWindowInUse, AViewOnlyUserCannotChangeACounterparty)
 {
     G().gQuyenHan = QStringLiteral("-Kx");
     whileModal("frmdoituong", [] { frmdoituong::NapSuaDoiTuong(nullptr); }, [](QWidget* m) {
@@ -91,7 +94,7 @@ TEST_F(CounterpartyWindow, AViewOnlyUserCannotChangeACounterparty)
               QStringLiteral("Nguyễn Văn An"));
 }
 
-TEST_F(UnitWindow, AViewOnlyUserCannotChangeAUnit)
+TEST_F(UnitWindowInUse, AViewOnlyUserCannotChangeAUnit)
 {
     G().gQuyenHan = QStringLiteral("-Kx");
     whileModal("frmphongban", [] { frmphongban::NapSuaPhongBan(nullptr); }, [](QWidget* m) {
@@ -107,7 +110,7 @@ TEST_F(UnitWindow, AViewOnlyUserCannotChangeAUnit)
     EXPECT_EQ(rec.texts, QStringList{kChiXem});
 }
 
-TEST_F(CounterpartyWindow, TheUnitDropDownFollowsTheRow)
+TEST_F(CounterpartyWindowInUse, TheUnitDropDownFollowsTheRow)
 {
     moEditor();
     ASSERT_TRUE(w->Data1->findFirst(QStringLiteral("tendoituong"), QStringLiteral("Nguyễn Văn An")));
@@ -120,7 +123,7 @@ TEST_F(CounterpartyWindow, TheUnitDropDownFollowsTheRow)
     EXPECT_EQ(w->DBComboloaidoituong->currentIndex(), -1);
 }
 
-TEST_F(UnitWindow, LabelsLineUpAndTheKindListShowsTheBuiltInNames)
+TEST_F(UnitWindowInUse, LabelsLineUpAndTheKindListShowsTheBuiltInNames)
 {
     moEditor();
     QHash<QWidget*, QLabel*> labelOf;

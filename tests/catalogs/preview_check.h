@@ -4,6 +4,7 @@
 #include "platform/report/reportpreview.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -24,9 +25,21 @@ inline void previewOverModalWindow(QWidget* window, QPushButton* print, const QS
     QTest::mouseClick(print, Qt::LeftButton);
     QPointer<report::ReportPreview> preview = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
     ASSERT_FALSE(preview.isNull()) << "the preview is not the modal window in front";
-    EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+    // In front of the window that printed: its own window, owned by it (the
+    // window system keeps it above and gives the keyboard back there) and
+    // modal over it.
+    EXPECT_TRUE(preview->isWindow());
+    EXPECT_TRUE(preview->isVisible());
     EXPECT_EQ(preview->parentWidget(), window);
+    ASSERT_NE(preview->windowHandle(), nullptr);
+    EXPECT_EQ(preview->windowHandle()->transientParent(), window->windowHandle());
+    EXPECT_EQ(preview->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(preview->windowTitle(), title);
+    // The headless platform has no window manager to grant the activation the
+    // preview asks for; do what it would.
+    if (!preview->isActiveWindow())
+        QApplication::setActiveWindow(preview);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
     QWidget* keys = QApplication::focusWidget();
     ASSERT_NE(keys, nullptr);
     EXPECT_EQ(keys->window(), preview.data());
@@ -45,7 +58,11 @@ inline void previewOverModalWindow(QWidget* window, QPushButton* print, const QS
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(preview.isNull() || !preview->isVisible());
+    // Again what a window manager does when the owned window closes.
+    if (!window->isActiveWindow())
+        QApplication::setActiveWindow(window);
     QTRY_VERIFY(window->isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr, window);
     EXPECT_EQ(QApplication::activeModalWidget(), window);
     window->hide();
     window->setWindowModality(Qt::NonModal);

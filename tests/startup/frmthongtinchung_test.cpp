@@ -376,6 +376,8 @@ TEST_F(UnitInformation, TheUnitKindListShowsTheBuiltInNamesInAWideEnoughList)
     const QStringList builtIn = {"Cơ sở HCSN TW", "Cơ sở HCSN địa phương", "Doanh nghiệp Nhà nước",
                                  "Doanh nghiệp khác", "Nghiệp đoàn", "Đơn vị trực thuộc",
                                  "Cơ quan LĐLĐ quận, huyện", "Cơ quan LĐLĐ tỉnh, thành phố"};
+    // The shared lists as the start-up reads them.
+    ASSERT_TRUE(NapDanhMucThamKhao());
     open([&](frmthongtinchung* w) {
         forms::DataCombo* c = w->DBComboloaidonvi;
         QStringList shown;
