@@ -538,19 +538,29 @@ bool CatalogFrame::deleteCatalogRow()
 {
     // No question, no check of use.
     const QString table = tableName();
-    const db::Database file = database_;
+    const catalogwrite::File file = listFile();
     return deleteCurrentRow(
         [&](qint64 id, QString* error) { return catalogwrite::deleteRow(fromSharedState(), file, table, id, error); },
         firstBox());
 }
 
-bool CatalogFrame::finishSave(db::Transaction& tx, bool ok)
+catalogwrite::File CatalogFrame::listFile() const
 {
+    const WriteContext ctx = fromSharedState();
+    return ctx.local.isOpen() && database_.schemaName() == ctx.local.schemaName() ? catalogwrite::File::Local
+                                                                                   : catalogwrite::File::Reference;
+}
+
+qint64 CatalogFrame::saveRow(catalogwrite::RowSave row)
+{
+    row.file = listFile();
+    if (row.table.isEmpty())
+        row.table = tableName();
     QString error;
-    if (catalogwrite::finishSave(fromSharedState(), tx, ok, &error))
-        return true;
-    reportWriteError(error);
-    return false;
+    const qint64 id = catalogwrite::saveRow(fromSharedState(), row, &error);
+    if (id <= 0)
+        reportWriteError(error);
+    return id;
 }
 
 bool CatalogFrame::deleteCurrentRow(const std::function<bool(qint64, QString*)>& remove, QWidget* focus,

@@ -24,6 +24,7 @@
 // navigation bar, button row), built by the frame, or a window's own layout
 // built from the frame's parts (makeBanner, makeNavigator, makeButton, the
 // filter helpers); the counterparty and unit windows take the second.
+#include "catalogs/catalogwrite.h"
 #include "lookup/lookuprequest_ui.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -225,9 +226,12 @@ protected:
                           const QString& field = QString(), const QString& question = QString());
     // The catalogue's row delete of the current row; true when it was deleted.
     bool deleteCatalogRow();
-    // Ends a save the window wrote in `tx`: stamps the reference file and
-    // commits when `ok`; else, or when the commit fails, reports the error.
-    static bool finishSave(db::Transaction& tx, bool ok);
+    // The file of the list (the reference file, or the machine's own one).
+    catalogwrite::File listFile() const;
+    // Hands the row to the catalogue writer (in the list's file and table
+    // unless `row` names another table); the saved row's id, or 0 after
+    // telling the user why nothing was written.
+    qint64 saveRow(catalogwrite::RowSave row);
     // Reports a write the database refused.
     static void reportWriteError(const QString& error);
     // True (after telling the user and selecting the box) when the

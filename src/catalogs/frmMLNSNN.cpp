@@ -1,5 +1,6 @@
 #include "catalogs/frmMLNSNN.h"
-#include "catalogs/catalogwrite.h"
+#include "catalogs/budgetcodes.h"
+#include "startup/writecontext.h"
 #include "lookup/codechecks.h"
 #include "lookup/findcondition.h"
 #include "startup/globals.h"
@@ -402,44 +403,28 @@ void frmMLNSNN::save()
         values << Mnhom->text() << Mtieunhom->text() << Mmuc->text() << Mtieumuc->text() << Mchitieu->text()
                << Mchutat->text();
     }
-    db::Session& s = *database().session();
-    qint64 id = currentId();
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && adding) {
-        if (ds() == DanhSach::MucLucCD) {
-            // Items below 50 are offered to ordinary units, the others to
-            // units with their own budget activity.
-            const QString col = soDau(Mmuc->text().trimmed()) < 50 ? QStringLiteral("ketoan") : QStringLiteral("ketoansnct");
-            const QVariant top = s.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(col, table));
-            cols << col;
-            values << (top.isNull() ? 1 : top.toLongLong() + 1);
-        }
-        cols << QStringLiteral("cothesua");
-        values << QStringLiteral("C");
-        ok = catalogwrite::writeColumns(s, table, cols, values, true, id);
-    } else if (ok) {
-        ok = catalogwrite::writeColumns(s, table, cols, values, false, id);
-    }
-    if (ok && carry) {
-        const db::Database& tc = G().gDbTaiChinh;
-        const QString lines = tc.qualify(QStringLiteral("chitietct"));
-        if (lk) {
-            ok = s.exec(QStringLiteral("UPDATE %1 SET loai = ?, khoan = ?, chitieuloaikhoan = ? WHERE loai = ? AND khoan = ?")
-                            .arg(lines),
-                        {mloai->text(), mkhoan->text(), mnoidung->text(), stored1, stored2});
-        } else {
-            const QString sfx = ds() == DanhSach::MucLucCD ? QStringLiteral("NSCD") : QStringLiteral("NSNN");
-            const QString sql = QStringLiteral("UPDATE %1 SET muc%2 = ?, tieumuc%2 = ?, chitieu%2 = ? "
-                                               "WHERE muc%2 = ? AND tieumuc%2 = ?");
-            const db::Params p{Mmuc->text(), Mtieumuc->text(), Mchitieu->text(), stored1, stored2};
-            ok = s.exec(sql.arg(tc.qualify(QStringLiteral("sodudaunam")), sfx), p) && s.exec(sql.arg(lines, sfx), p);
-        }
-        if (ok)
-            catalogwrite::danhDau(tc, "khoa");
-    }
-    if (!finishSave(tx, ok))
+    catalogwrite::RowSave row;
+    row.file = listFile();
+    row.table = tableName();
+    row.id = adding ? 0 : currentId();
+    row.columns = cols;
+    row.values = values;
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    // Items below 50 are offered to ordinary units, the others to units with
+    // their own budget activity; a new item comes last among them.
+    if (adding && ds() == DanhSach::MucLucCD)
+        row.nextNumberColumn = soDau(Mmuc->text().trimmed()) < 50 ? QStringLiteral("ketoan") : QStringLiteral("ketoansnct");
+    const budgetcodes::Kind kind = lk ? budgetcodes::Kind::KindPairs
+                                   : ds() == DanhSach::MucLucCD ? budgetcodes::Kind::UnionItems
+                                                                : budgetcodes::Kind::StateItems;
+    const budgetcodes::PairRename rename{stored1, stored2, ma1->text(), ma2->text(), ten->text()};
+    QString error;
+    const qint64 id = budgetcodes::save(fromSharedState(), row, kind, carry ? &rename : nullptr, &error);
+    if (id <= 0) {
+        reportWriteError(error);
         return;
+    }
     requeryAndFind(id);
     backToView();
 }

@@ -14,6 +14,7 @@
 #include "startup/referencelists.h"
 #include "startup/shell.h"
 #include "startup/sortcode.h"
+#include "startup/writecontext.h"
 #include "platform/text/vntext.h"
 
 #include <QtGui/QKeyEvent>
@@ -342,7 +343,7 @@ void frmdoituong::save()
     const QString ten = LamSachChuoi(tenNhap());
     const QString pb = LamSachChuoi(Mphongban->text());
     const QString chutat = LamSachChuoi(Mchutat->text());
-    counterparties::DoiTen doiTen;
+    counterparties::Rename doiTen;
     bool carry = false;
     qint64 id = 0;
     if (sua) {
@@ -368,7 +369,7 @@ void frmdoituong::save()
     }
     if (!chutat.isEmpty() && (!sua || !vntext::equalNoCase(chutat, Data1->text(QStringLiteral("chutat")).trimmed()))) {
         QString other;
-        if (counterparties::chuTatDaDung(chutat, &other)) {
+        if (counterparties::abbreviationTaken(fromSharedState(), chutat, &other)) {
             HienThongBao(QStringLiteral("Chữ tắt '") + chutat + QStringLiteral("'  đã dùng cho đối tượng  '") + other +
                              QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
                          QStringLiteral("ok"));
@@ -380,12 +381,12 @@ void frmdoituong::save()
     // The carry is asked before anything is written, so that the catalogue
     // and the data are written together or not at all.
     if (carry)
-        carry = HienThongBao(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đối tượng: '") + doiTen.tenCu.trimmed() +
+        carry = HienThongBao(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đối tượng: '") + doiTen.oldName.trimmed() +
                                  QStringLiteral("' trong dữ liệu kế toán không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
-    const counterparties::DoiTuong v{pb, ten, Mloaidoituong->text(), chutat, Midphongban, Midloaidoituong};
+    const counterparties::Row v{pb, ten, Mloaidoituong->text(), chutat, Midphongban, Midloaidoituong};
     QString error;
-    const qint64 saved = counterparties::ghiDoiTuong(id, v, carry ? &doiTen : nullptr, &error);
+    const qint64 saved = counterparties::save(fromSharedState(), id, v, carry ? &doiTen : nullptr, &error);
     if (saved <= 0) {
         HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
         return;
@@ -405,7 +406,7 @@ void frmdoituong::save()
 
 void frmdoituong::deleteRow()
 {
-    deleteCurrentRow(counterparties::xoaDoiTuong, Mtendoituong, QStringLiteral("tendoituong"),
+    deleteCurrentRow([](qint64 id, QString* e) { return counterparties::remove(fromSharedState(), id, e); }, Mtendoituong, QStringLiteral("tendoituong"),
                      QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
                                     "Có thực sự muốn xoá tên đối tượng này không ?"));
 }
@@ -424,13 +425,13 @@ void frmdoituong::CmdCapnhatdanhsach_Click()
     shell::waitCursor(true);
     if (laDsDaDung()) {
         QString error;
-        if (!counterparties::capNhatIdDoiTuong(&error)) {
+        if (!counterparties::relinkVoucherLines(fromSharedState(), &error)) {
             shell::waitCursor(false);
             HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
         }
         G().gSqlDsDoiTuongKT.clear();
     } else {
-        counterparties::damBaoQrDoiTuongTK();
+        counterparties::ensureYearQuery(fromSharedState());
     }
     LocDanhSachDoiTuong();
     NapDanhSachLocDoiTuong();
@@ -543,7 +544,7 @@ void frmdoituong::roiOnhap(QWidget* box)
     } else if (box == Mchutat) {
         const QString t = LamSachChuoi(Mchutat->text());
         Mchutat->setText(t);
-        const QString loi = counterparties::loiChuTat(t, tenNhap());
+        const QString loi = counterparties::abbreviationError(t, tenNhap());
         if (!loi.isEmpty()) {
             HienThongBao(QStringLiteral("(căn trái)") + loi, QStringLiteral("ok"));
             Mchutat->clear();

@@ -1,5 +1,6 @@
 #include "catalogs/frmloaitien.h"
 #include "catalogs/catalogwrite.h"
+#include "startup/writecontext.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/numberbox_ui.h"
@@ -305,26 +306,21 @@ void frmloaitien::ghiLoaiTien()
     const QString rate = Mstygia->text();
     const double value = DocSo(rate, 1000);
 
-    db::Session& s = *database().session();
-    qint64 id = currentId();
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && how == Write::Add) {
-        ok = s.exec(QStringLiteral("INSERT INTO %1 (loaitien, chutat, Stygia, Tygia, matt, cothesua) "
-                                   "VALUES (?, ?, ?, ?, ?, 'C')")
-                        .arg(table),
-                    {Mloaitien->text(), mchutat->text(), rate, value, place.toLongLong()});
-        id = s.lastInsertId();
-    } else if (ok && how == Write::Quick) {
-        ok = s.exec(QStringLiteral("UPDATE %1 SET loaitien = ?, matt = ?, Stygia = ?, Tygia = ? WHERE id = ?").arg(table),
-                    {Mloaitien->text(), place.toLongLong(), rate, value, id});
-    } else if (ok) {
-        ok = s.exec(QStringLiteral("UPDATE %1 SET loaitien = ?, matt = ?, chutat = ?, Stygia = ?, Tygia = ? WHERE id = ?")
-                        .arg(table),
-                    {Mloaitien->text(), place.toLongLong(), mchutat->text(), rate, value, id});
+    catalogwrite::RowSave row;
+    row.table = QStringLiteral("loaitien");
+    row.id = how == Write::Add ? 0 : currentId();
+    row.columns = QStringList{QStringLiteral("loaitien"), QStringLiteral("matt"), QStringLiteral("Stygia"),
+                              QStringLiteral("Tygia")};
+    row.values = QVariantList{Mloaitien->text(), place.toLongLong(), rate, value};
+    if (how != Write::Quick) {
+        row.columns << QStringLiteral("chutat");
+        row.values << mchutat->text();
     }
-    ok = ok && catalogwrite::movePlace(s, table, id, place);
-    if (!finishSave(tx, ok))
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    row.place = place;
+    const qint64 id = saveRow(row);
+    if (id <= 0)
         return;
     requeryAndFind(id);
     backToView();
@@ -390,30 +386,23 @@ void frmloaitien::ghiNguoiDung()
     const bool newPassword = adding || matKhauDaGo_;
     const QString stored = newPassword ? password::hash(typed) : QString();
 
-    db::Session& s = *database().session();
-    qint64 id = ownId;
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && adding) {
-        ok = s.exec(QStringLiteral("INSERT INTO %1 (hoten, tentrenmang, matkhau, quyenhan, cothesua) VALUES (?, ?, ?, ?, 'C')")
-                        .arg(table),
-                    {Mloaitien->text(), mchutat->text(), stored, rights});
-        id = s.lastInsertId();
-    } else if (ok) {
-        QStringList sets{QStringLiteral("hoten = ?"), QStringLiteral("quyenhan = ?")};
-        db::Params p{Mloaitien->text(), rights};
-        if (!quick) {
-            sets << QStringLiteral("tentrenmang = ?");
-            p << mchutat->text();
-        }
-        if (newPassword) {
-            sets << QStringLiteral("matkhau = ?");
-            p << stored;
-        }
-        p << id;
-        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(u',')), p);
+    catalogwrite::RowSave row;
+    row.table = QStringLiteral("nguoidung");
+    row.id = adding ? 0 : ownId;
+    row.columns = QStringList{QStringLiteral("hoten"), QStringLiteral("quyenhan")};
+    row.values = QVariantList{Mloaitien->text(), rights};
+    if (adding || !quick) {
+        row.columns << QStringLiteral("tentrenmang");
+        row.values << mchutat->text();
     }
-    if (!finishSave(tx, ok))
+    if (newPassword) {
+        row.columns << QStringLiteral("matkhau");
+        row.values << stored;
+    }
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    const qint64 id = saveRow(row);
+    if (id <= 0)
         return;
     requeryAndFind(id);
     tieuDeSauGhi_ = QStringLiteral("Quản lý người dùng");
@@ -439,25 +428,15 @@ void frmloaitien::deleteRow()
         deleteCatalogRow();
         return;
     }
-    // A currency's delete closes the gap in the places at once.
-    const qint64 id = currentId();
-    const int pos = Data1->absolutePosition();
-    db::Session& s = *database().session();
-    {
-        db::Transaction tx(s);
-        bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id});
-        const db::Recordset rest = ok ? s.query(QStringLiteral("SELECT id FROM %1 ORDER BY CAST(matt AS REAL), id").arg(table))
-                                      : db::Recordset();
-        for (int r = 0; ok && r < rest.recordCount(); ++r)
-            ok = s.exec(QStringLiteral("UPDATE %1 SET matt = ? WHERE id = ?").arg(table), {r + 1, rest.valueAt(r, 0)});
-        if (!finishSave(tx, ok)) {
-            Mloaitien->setFocus();
-            return;
-        }
+    // A currency's delete closes the gap in the places: the row that follows
+    // is renumbered at its own place.
+    if (!deleteCatalogRow())
+        return;
+    if (onRow()) {
+        const qint64 next = currentId();
+        catalogwrite::renumber(fromSharedState(), QStringLiteral("loaitien"), next, Data1->text(QStringLiteral("matt")));
+        requeryAndFind(next);
     }
-    Data1->refresh();
-    if (Data1->recordCount() > 0)
-        Data1->setAbsolutePosition(qMin(pos, Data1->recordCount() - 1));
     Mloaitien->setFocus();
 }
 

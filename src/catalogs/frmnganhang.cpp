@@ -1,4 +1,6 @@
 #include "catalogs/frmnganhang.h"
+#include "catalogs/banks.h"
+#include "startup/writecontext.h"
 #include "lookup/codechecks.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
@@ -196,41 +198,15 @@ void frmnganhang::save()
                                  QStringLiteral("' đã có trong dữ liệu kế toán không?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
 
-    const db::Params values{Mtennganhang->text(), Mtentaikhoannganhang->text(), Msohieutaikhoannganhang->text(),
-                            MmauUNC->text(), Mchutat->text(), MaSapXep(Mtennganhang->text(), 0).left(150)};
-    db::Session& s = *database().session();
-    qint64 id = currentId();
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && adding) {
-        ok = s.exec(QStringLiteral("INSERT INTO %1 (tennganhang, tentaikhoannganhang, Sohieutaikhoannganhang, MauUNC, "
-                                   "chutat, matt) VALUES (?, ?, ?, ?, ?, ?)")
-                        .arg(table),
-                    values);
-        id = s.lastInsertId();
-    } else if (ok) {
-        db::Params p = values;
-        p << id;
-        ok = s.exec(QStringLiteral("UPDATE %1 SET tennganhang = ?, tentaikhoannganhang = ?, Sohieutaikhoannganhang = ?, "
-                                   "MauUNC = ?, chutat = ?, matt = ? WHERE id = ?")
-                        .arg(table),
-                    p);
-    }
-    if (ok && carry) {
-        const db::Database& tc = G().gDbTaiChinh;
-        const QString newName = Mtennganhang->text(), newNumber = Msohieutaikhoannganhang->text();
-        ok = s.exec(QStringLiteral("UPDATE %1 SET tennganhang = ?, SHtaikhoannganhang = ? "
-                                   "WHERE tennganhang = ? AND SHtaikhoannganhang = ?")
-                        .arg(tc.qualify(QStringLiteral("sodudaunam"))),
-                    {newName, newNumber, oldName, oldNumber});
-        for (const char* side : {"no", "co"})
-            ok = ok && s.exec(QStringLiteral("UPDATE %1 SET tennganhang%2 = ?, SHtaikhoannganhang%2 = ? "
-                                             "WHERE tennganhang%2 = ? AND SHtaikhoannganhang%2 = ?")
-                                  .arg(tc.qualify(QStringLiteral("chitietct")), QLatin1String(side)),
-                              {newName, newNumber, oldName, oldNumber});
-    }
-    if (!finishSave(tx, ok))
+    const banks::Row v{Mtennganhang->text(), Mtentaikhoannganhang->text(), Msohieutaikhoannganhang->text(),
+                       MmauUNC->text(), Mchutat->text()};
+    const banks::Rename rename{oldName, oldNumber};
+    QString error;
+    const qint64 id = banks::save(fromSharedState(), adding ? 0 : currentId(), v, carry ? &rename : nullptr, &error);
+    if (id <= 0) {
+        reportWriteError(error);
         return;
+    }
     if (carry)
         HienThongBao(QStringLiteral("Đã cập nhật xong!"), QStringLiteral("ok"));
     requeryAndFind(id);

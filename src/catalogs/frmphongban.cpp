@@ -13,6 +13,7 @@
 #include "startup/referencelists.h"
 #include "startup/shell.h"
 #include "startup/sortcode.h"
+#include "startup/writecontext.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -345,7 +346,7 @@ void frmphongban::save()
         Mtenphongban->setFocus();
         return;
     }
-    const units::PhongBan v{Mtenphongban->text(), Mmaphongban->text(), Mdiachi->text(), Mtennganhang->text(),
+    const units::Row v{Mtenphongban->text(), Mmaphongban->text(), Mdiachi->text(), Mtennganhang->text(),
                             Mtaikhoan->text(),    MMasoNSNN->text(),   Mmakhobac->text(), Mloaidonvi->text(),
                             Mkhoidonvi->text()};
     auto same = [](const QString& a, const QString& b) { return vntext::equalNoCase(a.trimmed(), b.trimmed()); };
@@ -379,7 +380,7 @@ void frmphongban::save()
     const QString ma = v.maphongban.trimmed();
     if (!ma.isEmpty() && (!sua || !same(ma, Data1->text(QStringLiteral("maphongban"))))) {
         QString other;
-        if (units::maDonViDaDung(ma, &other)) {
+        if (units::codeTaken(fromSharedState(), ma, &other)) {
             HienThongBao(QStringLiteral("Mã đơn vị '") + ma + QStringLiteral("'  đã dùng cho đơn vị  '") + other +
                              QStringLiteral("' .\r\nCần phải dùng mã số khác!"),
                          QStringLiteral("ok"));
@@ -395,7 +396,7 @@ void frmphongban::save()
                                  QStringLiteral("' trong dữ liệu về kế toán, báo cáo tài chính và tài sản không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
     QString error;
-    const qint64 saved = units::ghiPhongBan(id, v, carry ? tenCu : QString(), &error);
+    const qint64 saved = units::save(fromSharedState(), id, v, carry ? tenCu : QString(), &error);
     if (saved <= 0) {
         HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
         return;
@@ -412,7 +413,7 @@ void frmphongban::save()
 
 void frmphongban::deleteRow()
 {
-    deleteCurrentRow(units::xoaPhongBan, DBGrid1, QStringLiteral("tenphongban"),
+    deleteCurrentRow([](qint64 id, QString* e) { return units::remove(fromSharedState(), id, e); }, DBGrid1, QStringLiteral("tenphongban"),
                      QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
                                     "Có thực sự muốn xoá tên đơn vị này không ?"));
 }
@@ -443,13 +444,13 @@ void frmphongban::CmdTinhlaidata1_Click()
     QString error;
     bool ok = true;
     if (sameText(word, kKT)) {
-        ok = units::lapLaiIdPhongBanChungTu(&error);
+        ok = units::relinkVoucherLines(fromSharedState(), &error);
         g.gSqlDsPhongBanKT.clear();
     } else if (sameText(word, kNSCD)) {
-        ok = units::lapLaiMaDonViBaoCao(&error);
+        ok = units::relinkReportCodes(fromSharedState(), &error);
         g.gSqlDsPhongBanNSCD.clear();
     } else {
-        units::damBaoQrPhongBanTK();
+        units::ensureYearQuery(fromSharedState());
         g.gSqlDsPhongBan.clear();
     }
     if (!ok) {
@@ -570,7 +571,7 @@ void frmphongban::roiOnhap(QWidget* box)
     } else if (box == Mmaphongban) {
         const QString t = LamSachChuoi(Mmaphongban->text());
         Mmaphongban->setText(t);
-        const QString loi = units::loiMaDonVi(t, Mtenphongban->text());
+        const QString loi = units::codeError(t, Mtenphongban->text());
         if (!loi.isEmpty()) {
             HienThongBao(QStringLiteral("(căn trái)") + loi, QStringLiteral("ok"));
             Mmaphongban->clear();

@@ -1,5 +1,6 @@
 #include "catalogs/frmtaikhoan.h"
-#include "catalogs/catalogwrite.h"
+#include "catalogs/accounts.h"
+#include "startup/writecontext.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/numbers.h"
@@ -31,44 +32,6 @@ const char* const kFlags[] = {"phongban", "doituong", "nganhang", "loaitien", "n
 
 } // namespace
 
-bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const QString& codeColumn)
-{
-    if (!database.isOpen())
-        return false;
-    const bool known = (table == QLatin1String("taikhoan") && codeColumn == QLatin1String("mataikhoan")) ||
-                       (table == QLatin1String("loaits") && codeColumn == QLatin1String("maloaits")) ||
-                       (table == QLatin1String("loaivattu") && codeColumn == QLatin1String("mavt"));
-    if (!known)
-        return false;
-    db::Session& s = *database.session();
-    const QString t = database.qualify(table);
-    const db::Recordset rows = s.query(QStringLiteral("SELECT id, %1 FROM %2").arg(codeColumn, t));
-    if (!rows.ok())
-        return false;
-    if (rows.recordCount() == 0)
-        return true;
-    QList<QPair<qint64, QString>> codes;
-    for (int r = 0; r < rows.recordCount(); ++r)
-        codes.append({rows.valueAt(r, 0).toLongLong(), vntext::fold(rows.valueAt(r, 1).toString())});
-    shell::waitCursor(true);
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    for (const auto& row : codes) {
-        if (!ok)
-            break;
-        const QString code = row.second.trimmed();
-        int matches = 0;
-        for (const auto& other : codes)
-            if (other.second.startsWith(code))
-                ++matches;
-        // The row itself is the first match; a second one is a child code.
-        ok = s.exec(QStringLiteral("UPDATE %1 SET lachitiet = ? WHERE id = ?").arg(t),
-                    {matches >= 2 ? QStringLiteral("K") : QStringLiteral("CT"), row.first});
-    }
-    ok = ok && tx.commit();
-    shell::waitCursor(false);
-    return ok;
-}
 
 frmtaikhoan::frmtaikhoan(QWidget* parent) : CatalogFrame(parent)
 {
@@ -378,36 +341,28 @@ void frmtaikhoan::save()
         }
     }
 
-    db::Session& s = *database().session();
-    qint64 id = currentId();
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && adding) {
-        cols << QStringLiteral("cothesua");
-        values << QStringLiteral("C");
-        ok = catalogwrite::writeColumns(s, table, cols, values, true, id);
-    } else if (ok) {
-        ok = catalogwrite::writeColumns(s, table, cols, values, false, id);
-        if (ok && laTaiKhoan()) {
-            // The group of the first three characters shares the carry count,
-            // the level and the flags.
-            const QString level = Mchutat->text().trimmed();
-            const QString groupLevel =
-                QStringLiteral("4,5,6,7").contains(level, Qt::CaseInsensitive) ? level : QStringLiteral("3");
-            db::Params p{qint64(carry), groupLevel};
-            for (QCheckBox* c : oCo())
-                p << c->isChecked();
-            const QString prefix = code.trimmed().left(3);
-            p << prefix.size() << prefix;
-            ok = s.exec(QStringLiteral("UPDATE %1 SET chuyensodu = ?, chutat = ?, phongban = ?, doituong = ?, "
-                                       "nganhang = ?, loaitien = ?, nguonkinhphi = ?, MLNSNN = ? "
-                                       "WHERE substr(mataikhoan, 1, ?) = ? COLLATE NOCASE")
-                            .arg(table),
-                        p);
-        }
+    catalogwrite::RowSave row;
+    row.file = listFile();
+    row.table = tableName();
+    row.id = adding ? 0 : currentId();
+    row.columns = cols;
+    row.values = values;
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    accounts::Group group;
+    if (laTaiKhoan()) {
+        group.carry = qint64(carry);
+        group.level = Mchutat->text();
+        for (QCheckBox* c : oCo())
+            group.flags << c->isChecked();
+        group.code = code;
     }
-    if (!finishSave(tx, ok))
+    QString error;
+    const qint64 id = accounts::save(fromSharedState(), row, !adding && laTaiKhoan() ? &group : nullptr, &error);
+    if (id <= 0) {
+        reportWriteError(error);
         return;
+    }
     changedList_ = true;
     maDinhDang_ = 102;
     requeryAndFind(id);
@@ -491,30 +446,9 @@ void frmtaikhoan::chuanBiIn()
 
 void frmtaikhoan::capNhatTyLeHaoMon()
 {
-    const db::Database& vt = G().gDbVTTS;
-    if (!vt.isOpen() || !vt.hasTable(QStringLiteral("tscd"))) {
-        reportWriteError(QStringLiteral(" không mở được dữ liệu tài sản."));
-        return;
-    }
-    db::Session& s = *vt.session();
-    const QString tscd = vt.qualify(QStringLiteral("tscd"));
-    const QString kinds = QStringLiteral("(SELECT * FROM ") + reference("loaits") +
-                          QStringLiteral(" WHERE tylehaomon > 0 AND cothesua = 'K')");
-    // An asset takes the rate of the built-in kind whose code (of the same
-    // length) and name it carries.
-    const QString same = QStringLiteral("k.maloaits = %1.MaloaiTS AND length(k.maloaits) = length(%1.MaloaiTS) "
-                                        "AND k.tenloaits = %1.TenloaiTS")
-                             .arg(tscd);
-    db::Transaction tx(s);
-    bool ok = tx.ok() && s.exec(QStringLiteral("UPDATE %1 SET nam9 = 0").arg(tscd)) &&
-              s.exec(QStringLiteral("UPDATE %1 SET nam9 = 9999 WHERE substr(MaloaiTS, 1, 1) <= '6'").arg(tscd)) &&
-              s.exec(QStringLiteral("UPDATE %1 SET StrTylehaomon = (SELECT k.strtylehaomon FROM %2 AS k WHERE %3 LIMIT 1), "
-                                    "Tylehaomon = (SELECT k.tylehaomon FROM %2 AS k WHERE %3 LIMIT 1), "
-                                    "TenloaiTS = (SELECT k.tenloaits FROM %2 AS k WHERE %3 LIMIT 1), nam9 = 0 "
-                                    "WHERE EXISTS (SELECT 1 FROM %2 AS k WHERE %3)")
-                         .arg(tscd, kinds, same));
-    if (!ok || !tx.commit()) {
-        reportWriteError(s.lastError());
+    QString error;
+    if (!accounts::applyWearRates(fromSharedState(), &error)) {
+        reportWriteError(error);
         return;
     }
     HienThongBao(QStringLiteral("Đã cập nhật xong tỷ lệ hao mòn trong bảng này cho các tài sản "

@@ -90,7 +90,3 @@ private:
     QString timMau_;
 };
 
-// Marks every row of a list as a leaf ("CT": no other row's code begins with
-// its code) or a group ("K"), in one transaction. `table` is one of
-// "taikhoan", "loaits", "loaivattu" of the file; `codeColumn` its code column.
-bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const QString& codeColumn);

@@ -122,7 +122,6 @@ void frmkhoidonvi::save()
     const QString abbr = Mchutat->text().trimmed();
     const bool abbrUnchanged = vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
     const QString nameCol = Txttenbangtrongmdb;
-    db::Session& s = *database().session();
     const qint64 rowId = currentId();
     bool writeAbbr = true;
 
@@ -140,23 +139,19 @@ void frmkhoidonvi::save()
     }
 
     const QString place = Mmatt->text().trimmed().isEmpty() ? QString::number(rowCount() + 1) : Mmatt->text().trimmed();
-    qint64 id = rowId;
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && adding) {
-        ok = s.exec(QStringLiteral("INSERT INTO %1 (%2, chutat, matt, cothesua) VALUES (?, ?, ?, 'C')")
-                        .arg(table, db::quoteIdent(nameCol)),
-                    {tenDaCat(), abbr, place.toLongLong()});
-        id = s.lastInsertId();
-    } else if (ok && writeAbbr) {
-        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ?, chutat = ? WHERE id = ?").arg(table, db::quoteIdent(nameCol)),
-                    {tenDaCat(), place.toLongLong(), abbr, id});
-    } else if (ok) {
-        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ? WHERE id = ?").arg(table, db::quoteIdent(nameCol)),
-                    {tenDaCat(), place.toLongLong(), id});
+    catalogwrite::RowSave row;
+    row.id = adding ? 0 : rowId;
+    row.columns = QStringList{nameCol, QStringLiteral("matt")};
+    row.values = QVariantList{tenDaCat(), place.toLongLong()};
+    if (writeAbbr) {
+        row.columns << QStringLiteral("chutat");
+        row.values << abbr;
     }
-    ok = ok && catalogwrite::movePlace(s, table, id, place);
-    if (!finishSave(tx, ok))
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    row.place = place;
+    const qint64 id = saveRow(row);
+    if (id <= 0)
         return;
     requeryAndFind(id);
     backToView();

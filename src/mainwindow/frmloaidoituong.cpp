@@ -101,7 +101,6 @@ void frmloaidoituong::save()
     }
     const QString abbr = Mchutat->text().trimmed();
     const bool abbrUnchanged = vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
-    const QString nameCol = db::quoteIdent(cotTen(Txttenbangtrongmdb));
     const QString sortKey = MaSapXep(name, 0).left(150);
     bool writeAbbr = true;
 
@@ -117,21 +116,18 @@ void frmloaidoituong::save()
         }
     }
 
-    db::Session& s = *database().session();
-    qint64 id = currentId();
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && adding) {
-        ok = s.exec(QStringLiteral("INSERT INTO %1 (%2, chutat, matt, cothesua) VALUES (?, ?, ?, 'C')").arg(table, nameCol),
-                    {name, abbr, sortKey});
-        id = s.lastInsertId();
-    } else if (ok && writeAbbr) {
-        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ?, chutat = ? WHERE id = ?").arg(table, nameCol),
-                    {name, sortKey, abbr, id});
-    } else if (ok) {
-        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ? WHERE id = ?").arg(table, nameCol), {name, sortKey, id});
+    catalogwrite::RowSave row;
+    row.id = adding ? 0 : currentId();
+    row.columns = QStringList{cotTen(Txttenbangtrongmdb), QStringLiteral("matt")};
+    row.values = QVariantList{name, sortKey};
+    if (writeAbbr) {
+        row.columns << QStringLiteral("chutat");
+        row.values << abbr;
     }
-    if (!finishSave(tx, ok))
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    const qint64 id = saveRow(row);
+    if (id <= 0)
         return;
     requeryAndFind(id);
     backToView();

@@ -2,12 +2,14 @@
 // it shows (login, main window) and the ones it prepares (hidden list windows,
 // calculator).
 #include "startup/startup.h"
+#include "balances/frmsodudaunam.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
 #include "startup/backuplist.h"
 #include "startup/databases.h"
+#include "startup/datafiles.h"
 #include "startup/frmLogin.h"
 #include "startup/frmtbao.h"
 #include "startup/globals.h"
@@ -27,6 +29,8 @@ void caiDatCuaSo()
     frmdoituong::dangKy();
     // The catalogue editors' menu commands.
     catalog::registerCatalogOpeners();
+    // The opening balances.
+    frmsodudaunam::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }
@@ -87,8 +91,12 @@ frmmain* Main()
             continue;
         }
         napVaDongCuaSoChinh(w, true);
+        datafiles::resetBusy();
         if (MoCacFileDuLieu())
             break;
+        // A file in use elsewhere: its message is shown; start-up ends.
+        if (!datafiles::busyFile().isEmpty())
+            return ketThuc();
         if (daDungFileMayNay) {
             QApplication::restoreOverrideCursor();
             HienThongBao(thongBaoKhongMoDuocFileMayNay(), QStringLiteral("ok"));
