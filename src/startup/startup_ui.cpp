@@ -3,6 +3,7 @@
 // calculator).
 #include "startup/startup.h"
 #include "balances/frmsodudaunam.h"
+#include "books/frminso.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
@@ -31,6 +32,8 @@ void caiDatCuaSo()
     catalog::registerCatalogOpeners();
     // The opening balances.
     frmsodudaunam::dangKy();
+    // The book dialog behind the toolbar's "inso".
+    frminso::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }
