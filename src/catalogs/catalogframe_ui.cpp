@@ -714,8 +714,6 @@ void CatalogFrame::showEvent(QShowEvent* e)
 
 void CatalogFrame::showPick()
 {
-    // Picked from a lookup, a list is changed only with an edit right too.
-    setViewOnly(!rights::holds(G().gQuyenHan, QStringLiteral("s")));
     Data1->resync();
     DBGrid1->setFocus();
     exec();
