@@ -177,18 +177,18 @@ void frminso::buildControls()
     Checkpbantrongdoituong = make<QCheckBox>(Framedkdoituongphongban, "Checkpbantrongdoituong", 120, 1600, 4200, 300);
     Checkpbantrongdoituong->setText(QStringLiteral("Xếp phòng ban theo đối tượng trong sổ tổng hợp TK"));
 
-    Framenhatkysocai = make<QGroupBox>(this, "Framenhatkysocai", 4500, 1980, 4450, 2200);
+    // One volume a line: a caption names up to four heads.
+    Framenhatkysocai = make<QGroupBox>(this, "Framenhatkysocai", 4500, 1980, 4450, 2900);
     Framenhatkysocai->setTitle(QStringLiteral("Chọn các tập cần in của nhật ký sổ cái"));
     for (int i = 1; i <= 8; ++i) {
         const QByteArray n = "Check" + QByteArray::number(i);
-        Check[i] = make<QCheckBox>(Framenhatkysocai, n.constData(), i <= 4 ? 120 : 2250, 280 + ((i - 1) % 4) * 330,
-                                   2100, 300);
+        Check[i] = make<QCheckBox>(Framenhatkysocai, n.constData(), 120, 250 + (i - 1) * 280, 4200, 280);
         Check[i]->setText(QStringLiteral("Tập %1").arg(i));
         Check[i]->hide();
     }
-    Optionindu = make<QRadioButton>(Framenhatkysocai, "Optionindu", 120, 1650, 1500, 300);
+    Optionindu = make<QRadioButton>(Framenhatkysocai, "Optionindu", 120, 2520, 1500, 300);
     Optionindu->setText(QStringLiteral("In đủ dòng"));
-    Optioninrutgon = make<QRadioButton>(Framenhatkysocai, "Optioninrutgon", 1650, 1650, 2700, 300);
+    Optioninrutgon = make<QRadioButton>(Framenhatkysocai, "Optioninrutgon", 1650, 2520, 2700, 300);
     Optioninrutgon->setText(QStringLiteral("In rút gọn (bỏ dòng trắng)"));
     Optioninrutgon->setChecked(true);
 
@@ -223,9 +223,9 @@ void frminso::buildControls()
     OptionBoCTketchuyen = make<QRadioButton>(Frameketchuyen, "OptionBoCTketchuyen", 2250, 220, 2000, 300);
     OptionBoCTketchuyen->setText(QStringLiteral("Bỏ CT kết chuyển"));
     Framebuttoantonghop = make<QGroupBox>(this, "Framebuttoantonghop", 4500, 4950, 4450, 650);
-    Optioninsotonghop = make<QRadioButton>(Framebuttoantonghop, "Optioninsotonghop", 120, 220, 2100, 300);
+    Optioninsotonghop = make<QRadioButton>(Framebuttoantonghop, "Optioninsotonghop", 120, 220, 2150, 300);
     Optioninsotonghop->setText(QStringLiteral("In bút toán tổng hợp"));
-    Optioninsochitiet = make<QRadioButton>(Framebuttoantonghop, "Optioninsochitiet", 2250, 220, 2100, 300);
+    Optioninsochitiet = make<QRadioButton>(Framebuttoantonghop, "Optioninsochitiet", 2350, 220, 2050, 300);
     Optioninsochitiet->setText(QStringLiteral("In chi tiết chứng từ"));
     Optioninsochitiet->setChecked(true);
 

@@ -17,6 +17,7 @@
 #include "startup/messages.h"
 #include "startup/referencelists.h"
 #include "startup/shell.h"
+#include "vouchers/frmnap.h"
 #include "platform/db/session.h"
 
 #include <QtWidgets/QApplication>
@@ -34,6 +35,8 @@ void caiDatCuaSo()
     frmsodudaunam::dangKy();
     // The book dialog behind the toolbar's "inso".
     frminso::dangKy();
+    // The voucher window: the toolbar command, its binding and its kind list.
+    frmnap::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }

@@ -222,7 +222,12 @@ protected:
         const QRect r = l->visualItemRect(items.first());
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center() + QPoint(20, 0));
     }
-    static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // Clicks a button on its left part, where a check box or option has its mark.
+    static void click(QAbstractButton* b)
+    {
+        const bool mark = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, mark ? QPoint(8, b->height() / 2) : b->rect().center());
+    }
 
     // Chooses the book and period and prints; returns the page text of each preview.
     QList<QStringList> print(const QString& book, const QString& period)
