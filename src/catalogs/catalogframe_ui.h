@@ -278,6 +278,7 @@ protected:
     bool formKeyDown(QKeyEvent* e) override;
     bool formKeyUp(QKeyEvent* e) override;
     bool queryUnload() override;
+    void showEvent(QShowEvent* e) override;
     void formUnload() override;
 
     QString mode_;

@@ -401,7 +401,8 @@ void frmloaitien::ghiNguoiDung()
     mode_.clear();
     lockBoxes();
     showRow();
-    lbltrangthai->setText(tieuDeSauGhi_);
+    // Back to view: the banner loses the adding colours with its text.
+    setBanner(tieuDeSauGhi_, false);
     setButtons();
     tieuDeSauGhi_.clear();
     hienQuyen(Mmatt->text());

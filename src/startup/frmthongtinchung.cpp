@@ -564,7 +564,18 @@ void frmthongtinchung::cmdCancel_Click()
         {TxtChucdanhthutruong, TxttyleKP->text() + QStringLiteral(" - ") + TxttyleDP->text()},
     };
     const bool coDong = Data1->isOpen() && Data1->recordCount() > 0;
-    for (const auto& [box, text] : datLai) {
+    // A new unit's names are typed after the single blank its first row
+    // holds: they are stored without leading or trailing blanks (an emptied
+    // box keeps the blank).
+    QList<QPair<QLineEdit*, QString>> tenGon;
+    for (QLineEdit* box : {Txttendonvi, TxttencaptrenTT, TxtTenthutruong, Txtphutrachketoan, Txtnguoilapbaocao,
+                           Txtthuquy, Txtnguoikythay}) {
+        const QString t = box->text().trimmed();
+        const QString muon = t.isEmpty() ? QStringLiteral(" ") : t;
+        if (muon != box->text())
+            tenGon.append({box, muon});
+    }
+    for (const auto& [box, text] : tenGon + datLai) {
         box->setText(text);
         // Written when it differs from what is stored.
         if (coDong) {

@@ -4,6 +4,8 @@
 #include "platform/forms/notifier.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
@@ -274,6 +276,21 @@ void ReportPreview::exportPdf()
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     exportTo(path);
+}
+
+void ReportPreview::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    if (!e->isAccepted() || !isWindow() || !parentWidget())
+        return;
+    // Back to the window that printed, with the control it had the focus on.
+    QWidget* back = parentWidget()->window();
+    QTimer::singleShot(0, back, [back] {
+        if (back->isVisible()) {
+            back->raise();
+            back->activateWindow();
+        }
+    });
 }
 
 void ReportPreview::closePreview()

@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -213,9 +214,15 @@ QString ReportRunner::missingTemplateMessage(const QString& path)
            + programFolder() + QStringLiteral("/report");
 }
 
-QString ReportRunner::effectiveTitle() const
+QString ReportRunner::effectiveTitle(const Document* doc) const
 {
-    return title_.isEmpty() ? QFileInfo(file_).completeBaseName() : title_;
+    // The caller's title, else the report's own heading; the layout file's
+    // name only when the report has neither.
+    if (!title_.isEmpty())
+        return title_;
+    if (doc && !doc->title.isEmpty())
+        return doc->title;
+    return QFileInfo(file_).completeBaseName();
 }
 
 std::shared_ptr<const Document> ReportRunner::build(Failure* why)
@@ -322,7 +329,7 @@ bool ReportRunner::exportPdf(const QString& path)
     const auto doc = render();
     if (!doc)
         return false;
-    if (!writePdf(*doc, path, effectiveTitle())) {
+    if (!writePdf(*doc, path, effectiveTitle(doc.get()))) {
         error_ = QStringLiteral("không ghi được file ") + path;
         return false;
     }
@@ -356,8 +363,12 @@ QWidget* ReportRunner::Run(QMdiArea* area)
     case Failure::None:
         break;
     }
-    auto* preview = new ReportPreview(doc, effectiveTitle(), groupTree_);
-    if (area) {
+    auto* preview = new ReportPreview(doc, effectiveTitle(doc.get()), groupTree_);
+    // Asked for from a modal window (an editor), the preview must come up over
+    // it and take the keyboard: a window of its own, owned by the asking
+    // window and modal in turn; closing it hands the keyboard back there.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (area && !modal) {
         QMdiSubWindow* sub = area->addSubWindow(preview);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(preview->windowTitle());
@@ -369,10 +380,16 @@ QWidget* ReportRunner::Run(QMdiArea* area)
         sub->show();
         area->setActiveSubWindow(sub);
     } else {
+        if (QWidget* owner = modal ? modal : QApplication::activeWindow())
+            preview->setParent(owner, Qt::Window);
+        if (modal)
+            preview->setWindowModality(Qt::ApplicationModal);
         preview->resize(960, 760);
         if (winLeft_ >= 0 || winTop_ >= 0)
             preview->move(std::max(0, winLeft_), std::max(0, winTop_));
         preview->show();
+        preview->raise();
+        preview->activateWindow();
     }
     preview->setFocus();
     return preview;

@@ -103,7 +103,7 @@ private:
     enum class Source { None, Sql, Recordset, Table };
     enum class Failure { None, Missing, BadTemplate, Data };
     std::shared_ptr<const Document> build(Failure* why);
-    QString effectiveTitle() const;
+    QString effectiveTitle(const Document* doc) const;
     bool formulaValueSet(const QString& foldedName) const;
 
     QString file_;
