@@ -33,7 +33,7 @@ struct Line {
     QVariantMap more;
 };
 
-class Fixture : public ::testing::Test {
+class VoucherPrint : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -128,7 +128,7 @@ protected:
                        {"Ngayctchuan", h.ngayct.right(4) + h.ngayct.mid(3, 2) + h.ngayct.left(2)},
                        {"Nguoigiaodich", h.nguoigiaodich}, {"Diachidienthoai", h.diachidienthoai},
                        {"noidunggiaodich", h.noidunggiaodich}, {"SoCTgoc", h.soctgoc}});
-        const QString table = kind == QLatin1String("Lập phiếu UNC") ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct");
+        const QString table = kind == QStringLiteral("Lập phiếu UNC") ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct");
         int n = 0;
         for (const Line& l : lines) {
             QVariantMap row{{"idct", h.id}, {"chitietctid", ++n}, {"Matkno", l.no}, {"Matkco", l.co},

@@ -19,7 +19,7 @@ QString chars(int n, QChar c = u'x') { return QString(n, c); }
 
 } // namespace
 
-TEST_F(Fixture, ReceiptOfOneCashLine)
+TEST_F(VoucherPrint, ReceiptOfOneCashLine)
 {
     const auto h = voucher(QStringLiteral("Phiếu thu"), {{"1111", "4611", 5000000, QStringLiteral("Thu đoàn phí")}});
     for (bool summary : {false, true}) {
@@ -51,7 +51,7 @@ TEST_F(Fixture, ReceiptOfOneCashLine)
     }
 }
 
-TEST_F(Fixture, CashSlipOrderByKind)
+TEST_F(VoucherPrint, CashSlipOrderByKind)
 {
     const QList<Line> both{{"1111", "4611", 300000, QStringLiteral("Thu A")}, {"6612", "1111", 200000, QStringLiteral("Chi B")}};
     struct Case {
@@ -88,7 +88,7 @@ TEST_F(Fixture, CashSlipOrderByKind)
     EXPECT_TRUE(plan(voucher(QStringLiteral("Lập phiếu UNC"), both)).slips.isEmpty());
 }
 
-TEST_F(Fixture, ForeignCurrencyReceipt)
+TEST_F(VoucherPrint, ForeignCurrencyReceipt)
 {
     const auto usd = [](double foreign, const char* rate) {
         return QVariantMap{{"Loaitien", QStringLiteral("USD")}, {"Sotienngoaite", foreign * 1000},
@@ -114,7 +114,7 @@ TEST_F(Fixture, ForeignCurrencyReceipt)
     EXPECT_TRUE(vnd.slips.at(0).value("tygia").isEmpty());
 }
 
-TEST_F(Fixture, ZeroAndNegativeTotals)
+TEST_F(VoucherPrint, ZeroAndNegativeTotals)
 {
     const auto zero = plan(voucher(QStringLiteral("Phiếu thu"), {{"1111", "4611", 0, QString()}}));
     EXPECT_EQ(zero.slips.at(0).value("sotien"), QStringLiteral(" đồng"));
@@ -171,7 +171,7 @@ TEST(VoucherPrintLists, WholeEntriesAndQuotes)
     EXPECT_EQ(sl.value("tendonvi"), QStringLiteral("Hội 'A' ''B''"));
 }
 
-TEST_F(Fixture, CashSlipCutsThroughThePlan)
+TEST_F(VoucherPrint, CashSlipCutsThroughThePlan)
 {
     const QString content = chars(59) + u' ' + chars(60);
     const QString address = chars(85);
@@ -185,7 +185,7 @@ TEST_F(Fixture, CashSlipCutsThroughThePlan)
     EXPECT_EQ(sl.value("diachidienthoai1"), QStringLiteral("  "));
 }
 
-TEST_F(Fixture, StockSlips)
+TEST_F(VoucherPrint, StockSlips)
 {
     // Receipt of a named material bought on credit: the stock slip, then the journal voucher.
     auto p = plan(voucher(QStringLiteral("Phiếu nhập"), {{"1521", "331", 700000, QStringLiteral("Mua giấy"), material()}},
@@ -243,7 +243,7 @@ TEST_F(Fixture, StockSlips)
     EXPECT_EQ(p.slips.first().value("noidunggiaodich2"), QString());
 }
 
-TEST_F(Fixture, CashStockAndJournalOnOneVoucher)
+TEST_F(VoucherPrint, CashStockAndJournalOnOneVoucher)
 {
     // Receipt, payment and stock: the stock words spell the stock lines' sum once.
     const auto p = plan(voucher(QStringLiteral("Chứng từ khác"),
@@ -258,7 +258,7 @@ TEST_F(Fixture, CashStockAndJournalOnOneVoucher)
     EXPECT_EQ(p.slips.at(3).windowTop, 120 + 4 * 30);
 }
 
-TEST_F(Fixture, PaymentOrders)
+TEST_F(VoucherPrint, PaymentOrders)
 {
     const QVariantMap bankA{{"Tennganhangco", QStringLiteral("Ngân hàng A")}, {"SHtaikhoannganhangco", QStringLiteral("111-A")}};
     const QVariantMap bankB{{"Tennganhangco", QStringLiteral("Ngân hàng B")}, {"SHtaikhoannganhangco", QStringLiteral("222-B")}};
@@ -317,7 +317,7 @@ TEST_F(Fixture, PaymentOrders)
     EXPECT_EQ(p.slips.at(0).value("diachidonvitratien"), QStringLiteral("Số 1; phố X"));
 }
 
-TEST_F(Fixture, PaymentOrderLayoutOfTheAccount)
+TEST_F(VoucherPrint, PaymentOrderLayoutOfTheAccount)
 {
     testsupport::writeFile(pf.file(QStringLiteral("report/brunckb2.rpt")), testsupport::readFile(pf.file(QStringLiteral("report/brunckb.rpt"))));
     testsupport::writeFile(pf.file(QStringLiteral("x.rpt")), "{}");
@@ -344,7 +344,7 @@ TEST_F(Fixture, PaymentOrderLayoutOfTheAccount)
     }
 }
 
-TEST_F(Fixture, WithdrawalAndDepositSlips)
+TEST_F(VoucherPrint, WithdrawalAndDepositSlips)
 {
     const QVariantMap bank{{"Tennganhangco", QStringLiteral("Ngân hàng A")}, {"SHtaikhoannganhangco", QStringLiteral("111-A")}};
     auto p = plan(voucher(QStringLiteral("Giấy rút tiền mặt"), {{"1111", "1121", 2000000, QStringLiteral("Rút tiền"), bank}}));
@@ -381,7 +381,7 @@ TEST_F(Fixture, WithdrawalAndDepositSlips)
     EXPECT_EQ(alone->value("bangchu1"), QStringLiteral("Bốn trăm nghìn đồng."));
 }
 
-TEST_F(Fixture, JournalVouchers)
+TEST_F(VoucherPrint, JournalVouchers)
 {
     const QString d46 = chars(46, u'a');
     QList<Line> lines;
@@ -420,7 +420,7 @@ TEST_F(Fixture, JournalVouchers)
     EXPECT_EQ(p.slips.at(0).value("tenphieu"), QStringLiteral("phiếu hạch toán"));
 }
 
-TEST_F(Fixture, PreparerFromTheMachinesOwnFile)
+TEST_F(VoucherPrint, PreparerFromTheMachinesOwnFile)
 {
     insert(QStringLiteral("local"), QStringLiteral("thongtinchung"), {{"nguoilapphieu", QStringLiteral("Người máy này")}});
     const auto h = voucher(QStringLiteral("Chứng từ khác"), {{"1111", "4611", 1000, QString()}, {"6612", "4612", 1000, QString()}});

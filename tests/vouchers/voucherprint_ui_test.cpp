@@ -46,7 +46,7 @@ QStringList titles(QMdiArea& area)
 
 } // namespace
 
-TEST_F(Fixture, ReceiptPageText)
+TEST_F(VoucherPrint, ReceiptPageText)
 {
     const auto p = plan(voucher(QStringLiteral("Phiếu thu"), {{"1111", "4611", 5000000, QStringLiteral("Thu đoàn phí")}}));
     ASSERT_EQ(p.slips.size(), 1);
@@ -86,7 +86,7 @@ TEST_F(Fixture, ReceiptPageText)
     EXPECT_EQ(got.mid(0, expected.size()), expected) << pages.at(0).toStdString();
 }
 
-TEST_F(Fixture, ForeignPaymentAndJournalPageText)
+TEST_F(VoucherPrint, ForeignPaymentAndJournalPageText)
 {
     const QVariantMap usd{{"Loaitien", QStringLiteral("USD")}, {"Sotienngoaite", 50000.0}, {"StrTygia", QStringLiteral("23.000")}};
     const auto p = plan(voucher(QStringLiteral("Phiếu chi"), {{"6612", "1112", 1150000, QStringLiteral("Mua sách"), usd},
@@ -111,9 +111,9 @@ TEST_F(Fixture, ForeignPaymentAndJournalPageText)
         QStringLiteral("STT"),
         QStringLiteral("Diễn giải"),
         QStringLiteral("Tài khoản"),
-        QStringLiteral("Số tiền"),
         QStringLiteral("Nợ"),
         QStringLiteral("Có"),
+        QStringLiteral("Số tiền"),
         QStringLiteral("1"),
         QStringLiteral("Mua sách"),
         QStringLiteral("6612"),
@@ -130,7 +130,7 @@ TEST_F(Fixture, ForeignPaymentAndJournalPageText)
     EXPECT_EQ(journal.mid(0, expected.size()), expected) << journal.join(u'\n').toStdString();
 }
 
-TEST_F(Fixture, EverySlipReadsBackFromPdf)
+TEST_F(VoucherPrint, EverySlipReadsBackFromPdf)
 {
     const QVariantMap bank{{"Tennganhangco", QStringLiteral("Ngân hàng A")}, {"SHtaikhoannganhangco", QStringLiteral("111-A")}};
     const QVariantMap into{{"Tennganhangno", QStringLiteral("Ngân hàng C")}, {"SHtaikhoannganhangno", QStringLiteral("333-C")}};
@@ -161,13 +161,15 @@ TEST_F(Fixture, EverySlipReadsBackFromPdf)
     for (const Want& w : wants) {
         const auto it = std::find_if(slips.begin(), slips.end(), [&](const Slip& s) { return s.kind == w.kind; });
         ASSERT_NE(it, slips.end()) << w.title;
-        const QString text = pdfText(*it, pf.file(QStringLiteral("slip.pdf")));
+        const QString keep = qEnvironmentVariable("VOUCHERPRINT_PDF_DIR");
+        const QString pdf = keep.isEmpty() ? pf.file(QStringLiteral("slip.pdf")) : keep + u'/' + QString::number(int(w.kind)) + QStringLiteral(".pdf");
+        const QString text = pdfText(*it, pdf);
         EXPECT_TRUE(text.contains(QString::fromUtf8(w.title))) << w.title << "\n" << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(w.amount))) << w.title << " " << w.amount;
     }
 }
 
-TEST_F(Fixture, PreviewsInOrderUntilALayoutIsMissing)
+TEST_F(VoucherPrint, PreviewsInOrderUntilALayoutIsMissing)
 {
     QMdiArea area;
     report::ReportRunner runner;
@@ -191,7 +193,7 @@ TEST_F(Fixture, PreviewsInOrderUntilALayoutIsMissing)
                               + pf.path() + QStringLiteral("/report"));
 }
 
-TEST_F(Fixture, AskedOnceForA4)
+TEST_F(VoucherPrint, AskedOnceForA4)
 {
     QList<Line> lines;
     for (int i = 0; i < 5; ++i)
@@ -217,7 +219,7 @@ TEST_F(Fixture, AskedOnceForA4)
     }
 }
 
-TEST_F(Fixture, FailureNamesTheStep)
+TEST_F(VoucherPrint, FailureNamesTheStep)
 {
     QMdiArea area;
     report::ReportRunner runner;
