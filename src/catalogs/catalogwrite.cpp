@@ -2,13 +2,40 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "startup/changestamp.h"
-#include "startup/globals.h"
+#include "startup/renumber.h"
+#include "startup/writecontext.h"
 
 namespace catalogwrite {
 
-QString bang(const db::Database& d, const char* table)
+namespace {
+bool notOpen(QString* error)
 {
-    return d.qualify(QLatin1String(table));
+    if (error)
+        *error = QStringLiteral("File dữ liệu chưa mở");
+    return false;
+}
+} // namespace
+
+const db::Database& fileOf(const WriteContext& ctx, File file)
+{
+    switch (file) {
+    case File::Local:
+        return ctx.local;
+    case File::Finance:
+        return ctx.finance;
+    case File::Assets:
+        return ctx.assets;
+    case File::Reference:
+        break;
+    }
+    return ctx.reference;
+}
+
+QString qualified(const WriteContext& ctx, File file, const QString& table)
+{
+    const db::Database& d = fileOf(ctx, file);
+    const QString real = d.isOpen() ? d.session()->tableName(d.schemaName(), table) : QString();
+    return real.isEmpty() ? QString() : d.qualify(real);
 }
 
 bool fail(db::Session& s, QString* error)
@@ -18,20 +45,137 @@ bool fail(db::Session& s, QString* error)
     return false;
 }
 
-void danhDau(const db::Database& d, const char* table)
+void stamp(const db::Database& d, const char* table)
 {
     bool due = false;
-    GhiLanCapNhat(d, QLatin1String(table), due, false);
+    if (d.isOpen())
+        GhiLanCapNhat(d, QLatin1String(table), due, false);
 }
 
-bool daDung(const char* table, const char* keyField, const char* nameField, const QString& value, QString* name)
+bool carryRename(const WriteContext& ctx, const Carry& carry, QString* error)
 {
-    const db::Database& tk = G().gDbThamKhao;
-    if (!tk.isOpen() || value.trimmed().isEmpty())
+    db::Session& s = ctx.db();
+    for (const CarryTarget& t : carry.targets) {
+        const QString table = qualified(ctx, t.file, t.table);
+        if (table.isEmpty())
+            return notOpen(error);
+        QStringList sets, where;
+        db::Params params;
+        for (const CarryColumn& c : t.set) {
+            sets << db::quoteIdent(c.column) + QStringLiteral(" = ?");
+            params << carry.now.value(c.key);
+        }
+        for (const CarryColumn& c : t.match) {
+            where << (c.nullAsEmpty ? QStringLiteral("coalesce(%1, '') = ?") : QStringLiteral("%1 = ?"))
+                         .arg(db::quoteIdent(c.column));
+            params << carry.before.value(c.key);
+        }
+        if (!s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")),
+                                                                    where.join(QStringLiteral(" AND "))),
+                    params))
+            return fail(s, error);
+    }
+    for (File f : carry.stamps)
+        stamp(fileOf(ctx, f), "khoa");
+    return true;
+}
+
+bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* error)
+{
+    db::Session& s = ctx.db();
+    const QString table = qualified(ctx, row.file, row.table);
+    if (table.isEmpty())
+        return notOpen(error);
+    QStringList cols;
+    for (const QString& c : row.columns)
+        cols << db::quoteIdent(c);
+    db::Params values = row.values;
+    if (id <= 0) {
+        for (const QString& c : row.addColumns)
+            cols << db::quoteIdent(c);
+        values << row.addValues;
+        if (!row.nextNumberColumn.isEmpty()) {
+            const QVariant top =
+                s.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(db::quoteIdent(row.nextNumberColumn), table));
+            cols << db::quoteIdent(row.nextNumberColumn);
+            values << (top.isNull() ? 1 : top.toLongLong() + 1);
+        }
+        if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u',')),
+                    values))
+            return fail(s, error);
+        id = s.lastInsertId();
+        return true;
+    }
+    QStringList sets;
+    for (const QString& c : cols)
+        sets << c + QStringLiteral(" = ?");
+    values << id;
+    if (!s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(u',')), values))
+        return fail(s, error);
+    if (s.changes() != 1) {
+        if (error)
+            *error = QStringLiteral("Không tìm thấy bản ghi cần sửa");
         return false;
-    db::Recordset rs = tk.session()->query(QStringLiteral("SELECT %1 FROM ").arg(QLatin1String(nameField)) + bang(tk, table) +
-                                               QStringLiteral(" WHERE %1 = ? ORDER BY id").arg(QLatin1String(keyField)),
-                                           {value.trimmed()});
+    }
+    return true;
+}
+
+qint64 saveRow(const WriteContext& ctx, const RowSave& row, QString* error)
+{
+    if (!ctx.session || !ctx.reference.isOpen())
+        return notOpen(error);
+    db::Session& s = ctx.db();
+    qint64 id = row.id;
+    {
+        db::Transaction tx(s);
+        if (!tx.ok())
+            return fail(s, error);
+        if (!writeRow(ctx, row, id, error))
+            return 0;
+        if (row.carry && !carryRename(ctx, *row.carry, error))
+            return 0;
+        stamp(ctx.reference, "thongtinchung");
+        if (!tx.commit())
+            return fail(s, error);
+    }
+    // The row is kept; a renumbering that fails leaves the places as they
+    // are, which the next save of the list mends.
+    if (!row.place.isEmpty())
+        renumber(ctx, row.table, id, row.place);
+    return id;
+}
+
+bool deleteRow(const WriteContext& ctx, File file, const QString& table, qint64 id, QString* error)
+{
+    const QString t = ctx.session ? qualified(ctx, file, table) : QString();
+    if (t.isEmpty())
+        return notOpen(error);
+    db::Session& s = ctx.db();
+    db::Transaction tx(s);
+    if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(t), {id}))
+        return fail(s, error);
+    stamp(ctx.reference, "thongtinchung");
+    return tx.commit() || fail(s, error);
+}
+
+bool renumber(const WriteContext& ctx, const QString& table, qint64 id, const QString& place)
+{
+    if (!ctx.session || !ctx.reference.isOpen())
+        return false;
+    const QString path = ctx.session->pathOf(ctx.reference.schemaName());
+    return !path.isEmpty() && SapXepThuTu(id, place, table, path);
+}
+
+bool valueTaken(const WriteContext& ctx, const char* table, const char* keyField, const char* nameField,
+                const QString& value, QString* name)
+{
+    const QString t = ctx.session ? qualified(ctx, File::Reference, QLatin1String(table)) : QString();
+    if (t.isEmpty() || value.trimmed().isEmpty())
+        return false;
+    db::Recordset rs = ctx.db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY id")
+                                          .arg(QLatin1String(nameField), t, QLatin1String(keyField)),
+                                      {value.trimmed()});
     if (rs.recordCount() == 0)
         return false;
     rs.moveFirst();
@@ -40,43 +184,9 @@ bool daDung(const char* table, const char* keyField, const char* nameField, cons
     return true;
 }
 
-bool ghiDong(qint64& id, const QString& insertSql, const QString& updateSql, const QVariantList& values, QString* error)
+void ensureStoredQuery(const WriteContext& ctx, const QString& name, const QString& sql)
 {
-    const db::Database& tk = G().gDbThamKhao;
-    db::Session& s = *tk.session();
-    if (id <= 0) {
-        if (!s.exec(insertSql, values))
-            return fail(s, error);
-        id = s.lastInsertId();
-    } else {
-        QVariantList p = values;
-        p << id;
-        if (!s.exec(updateSql, p))
-            return fail(s, error);
-        if (s.changes() != 1) {
-            if (error)
-                *error = QStringLiteral("Không tìm thấy bản ghi cần sửa");
-            return false;
-        }
-    }
-    danhDau(tk, "thongtinchung");
-    return true;
-}
-
-bool xoaDong(const char* table, qint64 id, QString* error)
-{
-    const db::Database& tk = G().gDbThamKhao;
-    db::Session& s = *tk.session();
-    db::Transaction tx(s);
-    if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + bang(tk, table) + QStringLiteral(" WHERE id = ?"), {id}))
-        return fail(s, error);
-    danhDau(tk, "thongtinchung");
-    return tx.commit() || fail(s, error);
-}
-
-void damBaoTruyVan(const QString& name, const QString& sql)
-{
-    const db::Database& tc = G().gDbTaiChinh;
+    const db::Database& tc = ctx.finance;
     if (!tc.isOpen())
         return;
     db::Session& s = *tc.session();
@@ -85,9 +195,11 @@ void damBaoTruyVan(const QString& name, const QString& sql)
         s.setStoredQuery(tc.schemaName(), name, sql);
 }
 
-bool chayTrenTaiChinh(const QString& sql, QString* error)
+bool runOnFinance(const WriteContext& ctx, const QString& sql, QString* error)
 {
-    db::Session& s = *G().gDbTaiChinh.session();
+    if (!ctx.finance.isOpen())
+        return notOpen(error);
+    db::Session& s = *ctx.finance.session();
     db::Transaction tx(s);
     if (!tx.ok() || !s.exec(sql))
         return fail(s, error);

@@ -1,43 +1,104 @@
 #pragma once
-// Steps the catalogue writers of the reference file share: qualified table
-// names, the add-or-edit of one row, deleting a row, the change stamp, the
-// one-statement relinks of the finance file and its stored queries.
+// The windowless writes of the catalogues: saving a row (with the rename it
+// carries into the data and the renumbering of a position list), deleting a
+// row, renumbering, the change stamp, and the one-statement relinks of the
+// finance file. Every write runs in one transaction on the context's session
+// and returns success or the database's message; windows only ask the
+// questions and hand over the answers.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 namespace db {
 class Database;
 class Session;
 } // namespace db
+struct WriteContext;
 
 namespace catalogwrite {
 
-QString bang(const db::Database& d, const char* table);
+// The file of the context a table lives in.
+enum class File { Reference, Local, Finance, Assets };
+const db::Database& fileOf(const WriteContext& ctx, File file);
+// The table of that file, qualified; "" when the file is not open or holds
+// no such table.
+QString qualified(const WriteContext& ctx, File file, const QString& table);
+
 // The session's last error into `error`; always false.
 bool fail(db::Session& s, QString* error);
-// Counts one more change on the file's stamp table.
-void danhDau(const db::Database& d, const char* table);
+// Counts one more change on the file's stamp table (inside the caller's
+// transaction when there is one).
+void stamp(const db::Database& d, const char* table);
+
+// A rename carried from a catalogue row into the tables that copy its
+// values. Each target names the columns that take the new values (`set`) and
+// the columns that must hold the old values (`match`), each column with the
+// key of its value in `now` / `before`. A match column marked `nullAsEmpty`
+// also matches a missing value when the old value is empty.
+struct CarryColumn {
+    QString column;
+    QString key;
+    bool nullAsEmpty = false;
+};
+struct CarryTarget {
+    File file;
+    QString table;
+    QList<CarryColumn> set;
+    QList<CarryColumn> match;
+};
+struct Carry {
+    QList<CarryTarget> targets;
+    QVariantMap now;
+    QVariantMap before;
+    // Files whose change stamp ("khoa") is bumped once the rename ran.
+    QList<File> stamps;
+};
+// Inside the caller's transaction: runs every target of the rename.
+bool carryRename(const WriteContext& ctx, const Carry& carry, QString* error);
+
+// One row of a catalogue to save.
+struct RowSave {
+    File file = File::Reference;
+    QString table;
+    qint64 id = 0; // 0 adds a row
+    QStringList columns;
+    QVariantList values;
+    // Written on a new row only (the built-in mark "C" and the like).
+    QStringList addColumns;
+    QVariantList addValues;
+    // A new row takes the column's largest value plus one (1 in an empty table).
+    QString nextNumberColumn;
+    // The rename the save carries into the data, or none.
+    const Carry* carry = nullptr;
+    // A position list: the place the row goes to; the list is renumbered
+    // after the save.
+    QString place;
+};
+// Inside the caller's transaction: writes the row (id becomes the new row's).
+bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* error);
+// The whole save in one transaction: the row, what it carries, the reference
+// file's change stamp; then the renumbering of a position list. The row's
+// id, or 0 when nothing was written (`error` says why).
+qint64 saveRow(const WriteContext& ctx, const RowSave& row, QString* error);
+
+// Deletes row `id` of `table` and stamps the reference file, in one
+// transaction.
+bool deleteRow(const WriteContext& ctx, File file, const QString& table, qint64 id, QString* error);
+
+// Renumbers a position list of the reference file 1..n after row `id` was
+// given `place` (SapXepThuTu on the file).
+bool renumber(const WriteContext& ctx, const QString& table, qint64 id, const QString& place);
 
 // Whether a row of the reference file's `table` holds `value` in `keyField`
-// (letter case ignored, the text trimmed); the oldest such row's `nameField`
-// goes to `name`.
-bool daDung(const char* table, const char* keyField, const char* nameField, const QString& value, QString* name);
-
-// Inside the caller's transaction on the reference file: adds the row (`id`
-// 0 or less; `id` becomes the new row's) with `insertSql`, or edits row `id`
-// with `updateSql` (the id is bound last), then stamps the reference file.
-// False when nothing was written (`error` says why).
-bool ghiDong(qint64& id, const QString& insertSql, const QString& updateSql, const QVariantList& values,
-             QString* error);
-
-// Deletes a row of the open reference file and stamps it, in one transaction.
-bool xoaDong(const char* table, qint64 id, QString* error);
+// (the text trimmed); the oldest such row's `nameField` goes to `name`.
+bool valueTaken(const WriteContext& ctx, const char* table, const char* keyField, const char* nameField,
+                const QString& value, QString* name);
 
 // Creates or rewrites a stored query of the finance file when it is missing
 // or its text is not `sql`.
-void damBaoTruyVan(const QString& name, const QString& sql);
+void ensureStoredQuery(const WriteContext& ctx, const QString& name, const QString& sql);
 
-// One statement on the open finance file, in its own transaction.
-bool chayTrenTaiChinh(const QString& sql, QString* error);
+// One statement on the finance file, in its own transaction.
+bool runOnFinance(const WriteContext& ctx, const QString& sql, QString* error);
 
 } // namespace catalogwrite

@@ -2,24 +2,48 @@
 #include "catalogs/catalogwrite.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
 #include "startup/sortcode.h"
+#include "startup/writecontext.h"
 
 namespace counterparties {
 
-using catalogwrite::bang;
-using catalogwrite::fail;
+using catalogwrite::CarryTarget;
+using catalogwrite::File;
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-QVariant soId(const QVariant& v)
+QVariant idOf(const QVariant& v)
 {
     return v.isNull() || !v.isValid() ? QVariant(qlonglong(0)) : QVariant(v.toLongLong());
 }
+
+// Where a counterparty's name (and unit) is copied in the finance file. A
+// side or balance that named the counterparty with its old unit takes the new
+// unit too; one that named another unit keeps its unit.
+QList<CarryTarget> renameTargets()
+{
+    QList<CarryTarget> t;
+    auto withUnit = [](const char* table, const char* name, const char* unit) {
+        return CarryTarget{File::Finance,
+                           QLatin1String(table),
+                           {{QLatin1String(name), QStringLiteral("name")}, {QLatin1String(unit), QStringLiteral("unit")}},
+                           {{QLatin1String(name), QStringLiteral("name")}, {QLatin1String(unit), QStringLiteral("unit"), true}}};
+    };
+    auto nameOnly = [](const char* table, const char* name) {
+        return CarryTarget{File::Finance,
+                           QLatin1String(table),
+                           {{QLatin1String(name), QStringLiteral("name")}},
+                           {{QLatin1String(name), QStringLiteral("name")}}};
+    };
+    t << withUnit("sodudaunam", "tendoituong", "tenphongban") << nameOnly("sodudaunam", "tendoituong")
+      << withUnit("chitietct", "tendoituongno", "tenphongbanno") << withUnit("chitietct", "tendoituongco", "tenphongbanco")
+      << nameOnly("chitietct", "tendoituongno") << nameOnly("chitietct", "tendoituongco");
+    return t;
+}
 } // namespace
 
-QString loiChuTat(const QString& chutat, const QString& tendoituong)
+QString abbreviationError(const QString& chutat, const QString& tendoituong)
 {
     QString m;
     if (chutat.contains(u' '))
@@ -31,104 +55,70 @@ QString loiChuTat(const QString& chutat, const QString& tendoituong)
     return m;
 }
 
-bool chuTatDaDung(const QString& chutat, QString* tenDoiTuong)
+bool abbreviationTaken(const WriteContext& ctx, const QString& chutat, QString* name)
 {
-    return catalogwrite::daDung("doituong", "chutat", "tendoituong", chutat, tenDoiTuong);
+    return catalogwrite::valueTaken(ctx, "doituong", "chutat", "tendoituong", chutat, name);
 }
 
-qint64 ghiDoiTuong(qint64 id, const DoiTuong& v, const DoiTen* carry, QString* error)
+qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry, QString* error)
 {
-    const SharedState& g = G();
-    const db::Database& tk = g.gDbThamKhao;
-    if (!tk.isOpen() || (carry && !g.gDbTaiChinh.isOpen())) {
+    if (!ctx.reference.isOpen() || (carry && !ctx.finance.isOpen())) {
         if (error)
             *error = QStringLiteral("File dữ liệu chưa mở");
         return 0;
     }
-    db::Session& s = *tk.session();
-    const QString phongban = LamSachChuoi(v.tenphongban);
-    const QString ten = LamSachChuoi(v.tendoituong);
-    const QVariantList values{phongban,
-                              phongban.isEmpty() ? QVariant(qlonglong(0)) : soId(v.idphongban),
-                              ten,
+    const QString unit = LamSachChuoi(v.tenphongban);
+    const QString name = LamSachChuoi(v.tendoituong);
+    catalogwrite::RowSave row;
+    row.table = QStringLiteral("doituong");
+    row.id = id;
+    row.columns = QStringList{QStringLiteral("tenphongban"), QStringLiteral("idphongban"), QStringLiteral("tendoituong"),
+                              QStringLiteral("loaidoituong"), QStringLiteral("idloaidoituong"), QStringLiteral("chutat"),
+                              QStringLiteral("matt")};
+    row.values = QVariantList{unit,
+                              unit.isEmpty() ? QVariant(qlonglong(0)) : idOf(v.idphongban),
+                              name,
                               LamSachChuoi(v.loaidoituong),
-                              soId(v.idloaidoituong),
+                              idOf(v.idloaidoituong),
                               LamSachChuoi(v.chutat),
-                              MaSapXep(ten, 0).left(150)};
-
-    db::Transaction tx(s);
-    if (!tx.ok())
-        return fail(s, error);
-    if (!catalogwrite::ghiDong(id,
-                               QStringLiteral("INSERT INTO ") + bang(tk, "doituong") +
-                                   QStringLiteral(" (tenphongban, idphongban, tendoituong, loaidoituong, idloaidoituong, chutat, matt)"
-                                                  " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                               QStringLiteral("UPDATE ") + bang(tk, "doituong") +
-                                   QStringLiteral(" SET tenphongban = ?, idphongban = ?, tendoituong = ?, loaidoituong = ?,"
-                                                  " idloaidoituong = ?, chutat = ?, matt = ? WHERE id = ?"),
-                               values, error))
-        return 0;
-
+                              MaSapXep(name, 0).left(150)};
+    catalogwrite::Carry rename;
     if (carry) {
-        const db::Database& tc = g.gDbTaiChinh;
-        const QString cu = carry->tenCu.trimmed();
-        const QString pbCu = carry->phongbanCu.trimmed();
-        const QString sd = bang(tc, "sodudaunam");
-        const QString ct = bang(tc, "chitietct");
-        // A side or balance that named the counterparty with its old unit takes
-        // the new unit too; one that named another unit keeps its unit.
-        const QList<QPair<QString, QVariantList>> statements{
-            {QStringLiteral("UPDATE ") + sd +
-                 QStringLiteral(" SET tendoituong = ?, tenphongban = ? WHERE tendoituong = ? AND coalesce(tenphongban, '') = ?"),
-             {ten, phongban, cu, pbCu}},
-            {QStringLiteral("UPDATE ") + sd + QStringLiteral(" SET tendoituong = ? WHERE tendoituong = ?"), {ten, cu}},
-            {QStringLiteral("UPDATE ") + ct +
-                 QStringLiteral(" SET tendoituongno = ?, tenphongbanno = ? WHERE tendoituongno = ? AND coalesce(tenphongbanno, '') = ?"),
-             {ten, phongban, cu, pbCu}},
-            {QStringLiteral("UPDATE ") + ct +
-                 QStringLiteral(" SET tendoituongco = ?, tenphongbanco = ? WHERE tendoituongco = ? AND coalesce(tenphongbanco, '') = ?"),
-             {ten, phongban, cu, pbCu}},
-            {QStringLiteral("UPDATE ") + ct + QStringLiteral(" SET tendoituongno = ? WHERE tendoituongno = ?"), {ten, cu}},
-            {QStringLiteral("UPDATE ") + ct + QStringLiteral(" SET tendoituongco = ? WHERE tendoituongco = ?"), {ten, cu}},
-        };
-        for (const auto& [sql, params] : statements)
-            if (!s.exec(sql, params))
-                return fail(s, error);
-        catalogwrite::danhDau(tc, "khoa");
+        rename.targets = renameTargets();
+        rename.now = {{QStringLiteral("name"), name}, {QStringLiteral("unit"), unit}};
+        rename.before = {{QStringLiteral("name"), carry->oldName.trimmed()}, {QStringLiteral("unit"), carry->oldUnit.trimmed()}};
+        rename.stamps = {File::Finance};
+        row.carry = &rename;
     }
-    if (!tx.commit())
-        return fail(s, error);
-    return id;
+    return catalogwrite::saveRow(ctx, row, error);
 }
 
-bool xoaDoiTuong(qint64 id, QString* error)
+bool remove(const WriteContext& ctx, qint64 id, QString* error)
 {
-    if (!G().gDbThamKhao.isOpen())
-        return false;
-    return catalogwrite::xoaDong("doituong", id, error);
+    return catalogwrite::deleteRow(ctx, File::Reference, QStringLiteral("doituong"), id, error);
 }
 
-QString sqlQrDoiTuongTK()
+QString yearQuerySql()
 {
     return QStringLiteral("SELECT ID AS iddt, Tendoituong AS tendoituongdt, Tenphongban AS tenphongbandt,"
                           " Loaidoituong AS loaidoituongdt FROM ") +
            db::quoteIdent(db::schema::Reference) + QStringLiteral(".\"doituong\"");
 }
 
-void damBaoQrDoiTuongTK()
+void ensureYearQuery(const WriteContext& ctx)
 {
-    catalogwrite::damBaoTruyVan(QStringLiteral("qrdoituongTK"), sqlQrDoiTuongTK());
+    catalogwrite::ensureStoredQuery(ctx, QStringLiteral("qrdoituongTK"), yearQuerySql());
 }
 
-bool capNhatIdDoiTuong(QString* error)
+bool relinkVoucherLines(const WriteContext& ctx, QString* error)
 {
-    const db::Database& tc = G().gDbTaiChinh;
-    if (!tc.isOpen())
+    if (!ctx.finance.isOpen())
         return false;
-    damBaoQrDoiTuongTK();
+    ensureYearQuery(ctx);
     // Two catalogue rows of one name: the older one is taken.
-    return catalogwrite::chayTrenTaiChinh(
-        QStringLiteral("UPDATE ") + bang(tc, "chitietct") +
+    return catalogwrite::runOnFinance(
+        ctx,
+        QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chitietct")) +
             QStringLiteral(" SET iddoituongno = coalesce((SELECT min(iddt) FROM qrdoituongTK WHERE tendoituongdt = tendoituongno), 0),"
                            " iddoituongco = coalesce((SELECT min(iddt) FROM qrdoituongTK WHERE tendoituongdt = tendoituongco), 0)"),
         error);

@@ -6,10 +6,12 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+struct WriteContext;
+
 namespace counterparties {
 
 // The entry row as typed.
-struct DoiTuong {
+struct Row {
     QString tenphongban;
     QString tendoituong;
     QString loaidoituong;
@@ -19,37 +21,37 @@ struct DoiTuong {
 };
 
 // The stored name and unit of a row whose rename is carried into the data.
-struct DoiTen {
-    QString tenCu;
-    QString phongbanCu;
+struct Rename {
+    QString oldName;
+    QString oldUnit;
 };
 
 // Rules of the abbreviation box (its text already cleaned): one word, and not
 // the end of the counterparty's name. The lines of the rules broken, "" when
 // it passes.
-QString loiChuTat(const QString& chutat, const QString& tendoituong);
+QString abbreviationError(const QString& chutat, const QString& tendoituong);
 
 // Whether another counterparty already holds the abbreviation (letter case
-// ignored); its name goes to `tenDoiTuong`.
-bool chuTatDaDung(const QString& chutat, QString* tenDoiTuong = nullptr);
+// ignored); its name goes to `name`.
+bool abbreviationTaken(const WriteContext& ctx, const QString& chutat, QString* name = nullptr);
 
 // Writes the row (id 0 adds one), its sort key and the reference file's change
 // stamp; with `carry`, the rename goes into the opening balances and voucher
 // lines of the working year and the finance file is stamped too. All of it is
 // one transaction. The row's id, or 0 when nothing was written (`error` says why).
-qint64 ghiDoiTuong(qint64 id, const DoiTuong& v, const DoiTen* carry, QString* error = nullptr);
+qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry, QString* error = nullptr);
 
 // Deletes a row and stamps the reference file, in one transaction.
-bool xoaDoiTuong(qint64 id, QString* error = nullptr);
+bool remove(const WriteContext& ctx, qint64 id, QString* error = nullptr);
 
 // Text of the stored query qrdoituongTK of the finance file (the catalogue of
 // the year as statements on the finance file see it).
-QString sqlQrDoiTuongTK();
+QString yearQuerySql();
 // Creates or rewrites qrdoituongTK when it is missing or its text is not the
 // one this run builds.
-void damBaoQrDoiTuongTK();
+void ensureYearQuery(const WriteContext& ctx);
 // Every voucher line's counterparty ids from the catalogue, by name; 0 for a
 // name the catalogue lacks. One transaction.
-bool capNhatIdDoiTuong(QString* error = nullptr);
+bool relinkVoucherLines(const WriteContext& ctx, QString* error = nullptr);
 
 } // namespace counterparties

@@ -1,4 +1,6 @@
 #include "catalogs/frmMLNSNN.h"
+#include "catalogs/budgetcodes.h"
+#include "startup/writecontext.h"
 #include "lookup/codechecks.h"
 #include "lookup/findcondition.h"
 #include "startup/globals.h"
@@ -39,24 +41,24 @@ qint64 soDau(const QString& code)
 
 } // namespace
 
-frmMLNSNN::frmMLNSNN(QWidget* parent) : CatalogEditor(parent), CrystalReport1(std::make_unique<report::ReportRunner>())
+frmMLNSNN::frmMLNSNN(QWidget* parent) : CatalogFrame(parent)
 {
     setObjectName(QStringLiteral("frmMLNSNN"));
-    Mnhom = themO(QStringLiteral("Mnhom"), QStringLiteral("Nhóm"), 50, 0, 0);
-    Mtieunhom = themO(QStringLiteral("Mtieunhom"), QStringLiteral("T.nhóm"), 50, 0, 1);
-    Mmuc = themO(QStringLiteral("Mmuc"), QStringLiteral("Mục"), 50, 0, 2);
-    Mtieumuc = themO(QStringLiteral("Mtieumuc"), QStringLiteral("Tiểu mục"), 50, 0, 3);
-    Mchitieu = themO(QStringLiteral("Mchitieu"), QStringLiteral("Chỉ tiêu"), 250, 0, 4);
-    Mchutat = themO(QStringLiteral("Mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 5);
+    Mnhom = addBox(QStringLiteral("Mnhom"), QStringLiteral("Nhóm"), 50, 0, 0);
+    Mtieunhom = addBox(QStringLiteral("Mtieunhom"), QStringLiteral("T.nhóm"), 50, 0, 1);
+    Mmuc = addBox(QStringLiteral("Mmuc"), QStringLiteral("Mục"), 50, 0, 2);
+    Mtieumuc = addBox(QStringLiteral("Mtieumuc"), QStringLiteral("Tiểu mục"), 50, 0, 3);
+    Mchitieu = addBox(QStringLiteral("Mchitieu"), QStringLiteral("Chỉ tiêu"), 250, 0, 4);
+    Mchutat = addBox(QStringLiteral("Mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 5);
     for (int c = 0; c < 6; ++c)
-        vungNhap()->setColumnStretch(c, c == 4 ? 6 : 1);
+        entryGrid()->setColumnStretch(c, c == 4 ? 6 : 1);
     Mchitieu->setMinimumWidth(300);
     for (QLineEdit* b : {Mmuc, Mchitieu}) {
         QPalette p = b->palette();
         p.setColor(QPalette::Base, QColor(255, 255, 225));
         b->setPalette(p);
     }
-    lamSachKhiRoi(Mchitieu);
+    cleanOnLeave(Mchitieu);
     Mmuc->installEventFilter(this);
 
     Frame1 = new QWidget(this);
@@ -89,17 +91,17 @@ frmMLNSNN::frmMLNSNN(QWidget* parent) : CatalogEditor(parent), CrystalReport1(st
     DBGridLoaikhoan->addColumn(QStringLiteral("chutat"), QStringLiteral("Chữ tắt"), 80);
     DBGridLoaikhoan->setMinimumHeight(260);
     lay->addWidget(DBGridLoaikhoan, 2, 0, 1, 4);
-    vungNhap()->addWidget(Frame1, 2, 0, 1, 6);
+    entryGrid()->addWidget(Frame1, 2, 0, 1, 6);
     Frame1->hide();
 
     Cmdin = new QPushButton(QStringLiteral("&In"), this);
     Cmdin->setObjectName(QStringLiteral("Cmdin"));
-    themNut(Cmdin);
+    addButton(Cmdin);
     connect(Cmdin, &QPushButton::clicked, this, [this] {
-        if (!cheDo.isEmpty())
+        if (!mode_.isEmpty())
             return;
         chuanBiIn();
-        CrystalReport1->Run();
+        CrystalReport1()->Run();
     });
 
     DBGrid1->addColumn(QStringLiteral("nhom"), QStringLiteral("Nhom"), 60);
@@ -152,28 +154,28 @@ void frmMLNSNN::datDanhSach(const QString& title)
         b->setVisible(!lk);
     // The chart labels follow their boxes.
     for (int c = 0; c < 6; ++c)
-        if (QLayoutItem* it = vungNhap()->itemAtPosition(0, c))
+        if (QLayoutItem* it = entryGrid()->itemAtPosition(0, c))
             if (it->widget())
                 it->widget()->setVisible(!lk);
-    lbltrangthai->setText(tieuDeXem());
+    lbltrangthai->setText(viewCaption());
 }
 
-QString frmMLNSNN::tieuDeXem() const
+QString frmMLNSNN::viewCaption() const
 {
     return QStringLiteral("Xem ") + TxtloaiNS;
 }
 
-QString frmMLNSNN::tieuDeNap() const
+QString frmMLNSNN::addCaption() const
 {
     return QStringLiteral("Nạp ") + TxtloaiNS;
 }
 
-QString frmMLNSNN::tieuDeSua() const
+QString frmMLNSNN::editCaption() const
 {
     return QStringLiteral("Sửa ") + TxtloaiNS;
 }
 
-QString frmMLNSNN::tenBang() const
+QString frmMLNSNN::tableName() const
 {
     switch (ds()) {
     case DanhSach::MucLucCD:
@@ -212,19 +214,19 @@ QString frmMLNSNN::goc2() const
     return QString();
 }
 
-QList<QLineEdit*> frmMLNSNN::oNhap() const
+QList<QLineEdit*> frmMLNSNN::entryBoxes() const
 {
     if (laLoaiKhoan())
         return {mloai, mkhoan, mnoidung, mchutatloaikhoan};
     return {Mnhom, Mtieunhom, Mmuc, Mtieumuc, Mchitieu, Mchutat};
 }
 
-QWidget* frmMLNSNN::oDauTien() const
+QWidget* frmMLNSNN::firstBox() const
 {
     return laLoaiKhoan() ? mloai : Mmuc;
 }
 
-void frmMLNSNN::hienDong()
+void frmMLNSNN::showRow()
 {
     if (laLoaiKhoan()) {
         mloai->setText(Data1->text(QStringLiteral("loai")));
@@ -241,7 +243,7 @@ void frmMLNSNN::hienDong()
     Mchutat->setText(Data1->text(QStringLiteral("chutat")));
 }
 
-void frmMLNSNN::khoaOXem()
+void frmMLNSNN::lockBoxes()
 {
     for (QLineEdit* b : {Mnhom, Mtieunhom, Mtieumuc, Mchutat, mkhoan, mnoidung, mchutatloaikhoan})
         b->setReadOnly(true);
@@ -250,22 +252,22 @@ void frmMLNSNN::khoaOXem()
         b->setReadOnly(false);
 }
 
-void frmMLNSNN::sauKhiVeXem()
+void frmMLNSNN::afterBackToView()
 {
-    if (QWidget* w = focusAfter_.isEmpty() ? oDauTien() : findChild<QWidget*>(focusAfter_))
+    if (QWidget* w = focusAfter_.isEmpty() ? firstBox() : findChild<QWidget*>(focusAfter_))
         w->setFocus();
     focusAfter_.clear();
 }
 
-void frmMLNSNN::datNutRieng(bool viewMode)
+void frmMLNSNN::setOwnButtons(bool viewMode)
 {
     Cmdin->setEnabled(viewMode);
     DBGridLoaikhoan->setEnabled(viewMode);
 }
 
-void frmMLNSNN::batDauNap()
+void frmMLNSNN::beginAdd()
 {
-    for (QLineEdit* b : oNhap())
+    for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
     if (laLoaiKhoan()) {
         mkhoan->clear();
@@ -280,22 +282,22 @@ void frmMLNSNN::batDauNap()
     }
 }
 
-void frmMLNSNN::batDauSua()
+void frmMLNSNN::beginEdit()
 {
-    for (QLineEdit* b : oNhap())
+    for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
-    if (!laLoaiKhoan() && laDongCoDinh())
+    if (!laLoaiKhoan() && isBuiltInRow())
         for (QLineEdit* b : {Mnhom, Mtieunhom, Mmuc, Mtieumuc, Mchitieu})
             b->setReadOnly(true);
     (laLoaiKhoan() ? mloai : Mtieumuc)->setFocus();
 }
 
-void frmMLNSNN::ghiDia()
+void frmMLNSNN::save()
 {
-    const QString table = bang(tenBang());
+    const QString table = qualified(tableName());
     if (table.isEmpty())
         return;
-    const bool adding = cheDo == QLatin1String("nap");
+    const bool adding = mode_ == QLatin1String("nap");
     const bool lk = laLoaiKhoan();
     QLineEdit* ma1 = oMa1();
     QLineEdit* ma2 = oMa2();
@@ -317,10 +319,10 @@ void frmMLNSNN::ghiDia()
     const bool pairChanged = !vntext::equalNoCase(ma1->text(), stored1) || !vntext::equalNoCase(ma2->text(), stored2);
     const bool abbrChanged = !vntext::equalNoCase(chutat->text(), Data1->text(QStringLiteral("chutat")));
 
-    if (soDong() > 0) {
+    if (rowCount() > 0) {
         // 3. The pair, anywhere in the table.
         if (adding || pairChanged) {
-            const db::Recordset hit = truyVan(
+            const db::Recordset hit = query(
                 QStringLiteral("SELECT %1, %2, chitieu FROM %3 WHERE %1 = ? AND %2 = ?").arg(c1, c2, table),
                 {ma1->text(), ma2->text()});
             if (hit.recordCount() > 0) {
@@ -329,7 +331,7 @@ void frmMLNSNN::ghiDia()
                                  QStringLiteral(" : ") + hit.valueAt(0, 0).toString() + u'-' +
                                  hit.valueAt(0, 1).toString() + u'-' + hit.valueAt(0, 2).toString(),
                              QStringLiteral("ok"));
-                chonO(ma2);
+                selectBox(ma2);
                 return;
             }
         }
@@ -337,13 +339,13 @@ void frmMLNSNN::ghiDia()
         const QString abbr = chutat->text().trimmed();
         if ((adding && !abbr.isEmpty()) || (!adding && abbrChanged)) {
             const db::Recordset hit =
-                truyVan(QStringLiteral("SELECT chutat, chitieu FROM %1 WHERE chutat = ?").arg(table), {abbr});
+                query(QStringLiteral("SELECT chutat, chitieu FROM %1 WHERE chutat = ?").arg(table), {abbr});
             if (hit.recordCount() > 0) {
                 HienThongBao(QStringLiteral("Chữ tắt '") + hit.valueAt(0, 0).toString() +
                                  QStringLiteral("'  đã dùng cho chỉ tiêu '") + hit.valueAt(0, 1).toString() +
                                  QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
                              QStringLiteral("ok"));
-                chonO(chutat);
+                selectBox(chutat);
                 return;
             }
         }
@@ -361,7 +363,7 @@ void frmMLNSNN::ghiDia()
                    vntext::equalNoCase(Mtieunhom->text(), Data1->text(QStringLiteral("tieunhom")));
         }
         if (same) {
-            veCheDoXem();
+            backToView();
             return;
         }
         // 6. A pair the accounting data uses.
@@ -401,52 +403,36 @@ void frmMLNSNN::ghiDia()
         values << Mnhom->text() << Mtieunhom->text() << Mmuc->text() << Mtieumuc->text() << Mchitieu->text()
                << Mchutat->text();
     }
-    db::Session& s = *coSoDuLieu().session();
-    qint64 id = idHienTai();
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && adding) {
-        if (ds() == DanhSach::MucLucCD) {
-            // Items below 50 are offered to ordinary units, the others to
-            // units with their own budget activity.
-            const QString col = soDau(Mmuc->text().trimmed()) < 50 ? QStringLiteral("ketoan") : QStringLiteral("ketoansnct");
-            const QVariant top = s.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(col, table));
-            cols << col;
-            values << (top.isNull() ? 1 : top.toLongLong() + 1);
-        }
-        cols << QStringLiteral("cothesua");
-        values << QStringLiteral("C");
-        ok = ghiCot(s, table, cols, values, true, id);
-    } else if (ok) {
-        ok = ghiCot(s, table, cols, values, false, id);
-    }
-    if (ok && carry) {
-        const db::Database& tc = G().gDbTaiChinh;
-        const QString lines = tc.qualify(QStringLiteral("chitietct"));
-        if (lk) {
-            ok = s.exec(QStringLiteral("UPDATE %1 SET loai = ?, khoan = ?, chitieuloaikhoan = ? WHERE loai = ? AND khoan = ?")
-                            .arg(lines),
-                        {mloai->text(), mkhoan->text(), mnoidung->text(), stored1, stored2});
-        } else {
-            const QString sfx = ds() == DanhSach::MucLucCD ? QStringLiteral("NSCD") : QStringLiteral("NSNN");
-            const QString sql = QStringLiteral("UPDATE %1 SET muc%2 = ?, tieumuc%2 = ?, chitieu%2 = ? "
-                                               "WHERE muc%2 = ? AND tieumuc%2 = ?");
-            const db::Params p{Mmuc->text(), Mtieumuc->text(), Mchitieu->text(), stored1, stored2};
-            ok = s.exec(sql.arg(tc.qualify(QStringLiteral("sodudaunam")), sfx), p) && s.exec(sql.arg(lines, sfx), p);
-        }
-        if (ok)
-            catalog::ghiLanCapNhat(tc, QStringLiteral("khoa"));
-    }
-    if (!ketThucGhi(s, tx, ok))
+    catalogwrite::RowSave row;
+    row.file = listFile();
+    row.table = tableName();
+    row.id = adding ? 0 : currentId();
+    row.columns = cols;
+    row.values = values;
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    // Items below 50 are offered to ordinary units, the others to units with
+    // their own budget activity; a new item comes last among them.
+    if (adding && ds() == DanhSach::MucLucCD)
+        row.nextNumberColumn = soDau(Mmuc->text().trimmed()) < 50 ? QStringLiteral("ketoan") : QStringLiteral("ketoansnct");
+    const budgetcodes::Kind kind = lk ? budgetcodes::Kind::KindPairs
+                                   : ds() == DanhSach::MucLucCD ? budgetcodes::Kind::UnionItems
+                                                                : budgetcodes::Kind::StateItems;
+    const budgetcodes::PairRename rename{stored1, stored2, ma1->text(), ma2->text(), ten->text()};
+    QString error;
+    const qint64 id = budgetcodes::save(fromSharedState(), row, kind, carry ? &rename : nullptr, &error);
+    if (id <= 0) {
+        reportWriteError(error);
         return;
-    docLaiVaTim(id);
-    veCheDoXem();
+    }
+    requeryAndFind(id);
+    backToView();
 }
 
-void frmMLNSNN::xoaDong()
+void frmMLNSNN::deleteRow()
 {
     QWidget* focus = laLoaiKhoan() ? static_cast<QWidget*>(mloai) : Mtieumuc;
-    if (soDong() == 0 || !dangODong())
+    if (rowCount() == 0 || !onRow())
         return;
     const bool lk = laLoaiKhoan();
     const QString v1 = Data1->text(lk ? QStringLiteral("loai") : QStringLiteral("muc"));
@@ -462,13 +448,13 @@ void frmMLNSNN::xoaDong()
             return;
         }
     }
-    xoaDongHienTai(bang(tenBang()));
+    deleteCatalogRow();
     focus->setFocus();
 }
 
 void frmMLNSNN::tim(bool next)
 {
-    if (soDong() == 0)
+    if (rowCount() == 0)
         return;
     if (!next) {
         QWidget* f = QApplication::focusWidget();
@@ -496,14 +482,14 @@ void frmMLNSNN::tim(bool next)
 
 bool frmMLNSNN::formKeyUp(QKeyEvent* e)
 {
-    if (phimTim(e, [this](bool next) { tim(next); }))
+    if (searchKeys(e, [this](bool next) { tim(next); }))
         return true;
-    return CatalogEditor::formKeyUp(e);
+    return CatalogFrame::formKeyUp(e);
 }
 
 bool frmMLNSNN::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Mmuc && event->type() == QEvent::FocusOut && !cheDo.isEmpty() && ds() == DanhSach::MucLucCD) {
+    if (watched == Mmuc && event->type() == QEvent::FocusOut && !mode_.isEmpty() && ds() == DanhSach::MucLucCD) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             Mmuc->text().trimmed().size() != 2) {
@@ -511,28 +497,28 @@ bool frmMLNSNN::eventFilter(QObject* watched, QEvent* event)
             Mmuc->setFocus();
         }
     }
-    return CatalogEditor::eventFilter(watched, event);
+    return CatalogFrame::eventFilter(watched, event);
 }
 
 void frmMLNSNN::chuanBiIn()
 {
-    db::Session& s = *coSoDuLieu().session();
+    db::Session& s = *database().session();
     const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report/");
-    CrystalReport1->reset();
+    newReport();
     switch (ds()) {
     case DanhSach::LoaiKhoan:
-        CrystalReport1->setReportFileName(folder + QStringLiteral("brmlloaikhoan.rpt"));
-        CrystalReport1->setFormula(0, QStringLiteral("ftieude = 'Danh mục loại, khoản NSNN'"));
-        CrystalReport1->setDataSource(s.query(QStringLiteral("select loai as Muc, khoan as Tieumuc, Chitieu, Chutat from ") +
+        CrystalReport1()->setReportFileName(folder + QStringLiteral("brmlloaikhoan.rpt"));
+        CrystalReport1()->setFormula(0, QStringLiteral("ftieude = 'Danh mục loại, khoản NSNN'"));
+        CrystalReport1()->setDataSource(s.query(QStringLiteral("select loai as Muc, khoan as Tieumuc, Chitieu, Chutat from ") +
                                               reference("loaikhoan") + QStringLiteral(" order by loai, khoan")));
         return;
     case DanhSach::MucLucCD:
-        CrystalReport1->setFormula(0, QStringLiteral("ftieude = 'mục lục Thu chi tài chính công đoàn'"));
+        CrystalReport1()->setFormula(0, QStringLiteral("ftieude = 'mục lục Thu chi tài chính công đoàn'"));
         break;
     case DanhSach::MucLucNN:
-        CrystalReport1->setFormula(0, QStringLiteral("ftieude = 'mục lục ngân sách nhà nước'"));
+        CrystalReport1()->setFormula(0, QStringLiteral("ftieude = 'mục lục ngân sách nhà nước'"));
         break;
     }
-    CrystalReport1->setReportFileName(folder + QStringLiteral("brmlns.rpt"));
-    CrystalReport1->setDataSource(Data1->recordset());
+    CrystalReport1()->setReportFileName(folder + QStringLiteral("brmlns.rpt"));
+    CrystalReport1()->setDataSource(Data1->recordset());
 }

@@ -4,7 +4,7 @@
 // the list title the opener writes into TxtloaiNS. A change of a code pair
 // (or its name) that the accounting data uses can be carried into the voucher
 // lines and opening balances after a question.
-#include "mainwindow/frmdanhmuc.h"
+#include "catalogs/catalogframe_ui.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ namespace report {
 class ReportRunner;
 }
 
-class frmMLNSNN : public CatalogEditor {
+class frmMLNSNN : public CatalogFrame {
     Q_OBJECT
 public:
     explicit frmMLNSNN(QWidget* parent = nullptr);
@@ -42,27 +42,25 @@ public:
     QLineEdit* mnoidung = nullptr;
     QLineEdit* mchutatloaikhoan = nullptr;
     forms::DataGrid* DBGridLoaikhoan = nullptr;
-    QPushButton* Cmdin = nullptr;
-    std::unique_ptr<report::ReportRunner> CrystalReport1;
 
     void chuanBiIn();
 
 protected:
-    QString tieuDeXem() const override;
-    QString tieuDeNap() const override;
-    QString tieuDeSua() const override;
-    QString tenBang() const override;
-    QList<QLineEdit*> oNhap() const override;
-    QWidget* oDauTien() const override;
-    void hienDong() override;
-    void batDauNap() override;
-    void batDauSua() override;
-    void khoaOXem() override;
-    void ghiDia() override;
-    void xoaDong() override;
-    void datNutRieng(bool viewMode) override;
-    void sauKhiVeXem() override;
-    bool f4ChiOMo() const override { return true; }
+    QString viewCaption() const override;
+    QString addCaption() const override;
+    QString editCaption() const override;
+    QString tableName() const override;
+    QList<QLineEdit*> entryBoxes() const override;
+    QWidget* firstBox() const override;
+    void showRow() override;
+    void beginAdd() override;
+    void beginEdit() override;
+    void lockBoxes() override;
+    void save() override;
+    void deleteRow() override;
+    void setOwnButtons(bool viewMode) override;
+    void afterBackToView() override;
+    bool f4OpenBoxesOnly() const override { return true; }
     bool formKeyUp(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -14,6 +14,7 @@
 #include "startup/referencelists.h"
 #include "startup/shell.h"
 #include "startup/sortcode.h"
+#include "startup/writecontext.h"
 #include "platform/text/vntext.h"
 
 #include <QtGui/QKeyEvent>
@@ -32,8 +33,7 @@
 namespace {
 const QString kKT = QStringLiteral("qrdoituongtrongchitietct");
 const QString kXem = QStringLiteral("Xem danh sách đối tượng quản lý");
-using catalogwindow::is;
-using catalogwindow::mauTrangThai;
+using catalogframe::sameText;
 
 QString cellText(const forms::DataView* v, const char* field)
 {
@@ -41,27 +41,25 @@ QString cellText(const forms::DataView* v, const char* field)
 }
 } // namespace
 
-frmdoituong::frmdoituong(QWidget* parent) : CatalogWindow(parent)
+frmdoituong::frmdoituong(QWidget* parent) : CatalogFrame(parent, Layout::Own)
 {
     setObjectName(QStringLiteral("frmdoituong"));
     setWindowTitle(QStringLiteral("Danh sách đối tượng quản lý"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* lay = new QVBoxLayout(this);
 
-    taoTrangThai(lay, QString(), true);
+    makeBanner(lay, true);
 
-    Data1 = new forms::DataView(this);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    auto* datalocpb = taoNguonLoc("Dataphongbandanhap");
-    auto* datalocloai = taoNguonLoc("Dataloaidoituongdanhap");
+    auto* datalocpb = makeFilterSource("Dataphongbandanhap");
+    auto* datalocloai = makeFilterSource("Dataloaidoituongdanhap");
 
     // Filters.
-    QGridLayout* fl = taoKhungLoc();
-    auto check = [&](const char* name, const QString& caption, int col) { return taoOLoc(fl, name, caption, col); };
+    QGridLayout* fl = makeFilterFrame();
+    auto check = [&](const char* name, const QString& caption, int col) { return makeFilterBox(fl, name, caption, col); };
     Checkphongban = check("Checkphongban", QStringLiteral("Chọn đơn vị"), 0);
     Checkloaidoituong = check("Checkloaidoituong", QStringLiteral("Chọn loại đối tượng"), 1);
     Checktendoituong = check("Checktendoituong", QStringLiteral("Chọn tên đối tượng"), 2);
-    auto combo = [&](QWidget* parent, const char* name) { return taoCombo(parent, name, true); };
+    auto combo = [&](QWidget* parent, const char* name) { return makeCombo(parent, name, true); };
     DBCombophongbandanhap = combo(Frame1, "DBCombophongbandanhap");
     DBCombophongbandanhap->setRowSource(datalocpb);
     DBCombophongbandanhap->setListField(QStringLiteral("tenphongban"));
@@ -117,9 +115,6 @@ frmdoituong::frmdoituong(QWidget* parent) : CatalogWindow(parent)
     er->addWidget(DBComboloaidoituong, 2, 1);
     lay->addLayout(er);
 
-    DBGrid1 = new forms::DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(Data1);
     DBGrid1->addColumn(QStringLiteral("Tenphongban"), QStringLiteral("Tên phòng ban"), 170);
     DBGrid1->addColumn(QStringLiteral("Loaidoituong"), QStringLiteral("Loại đối tượng"), 130);
     DBGrid1->addColumn(QStringLiteral("Tendoituong"), QStringLiteral("Tên đối tượng"), 260);
@@ -129,8 +124,8 @@ frmdoituong::frmdoituong(QWidget* parent) : CatalogWindow(parent)
 
     // Bottom row: navigator and buttons.
     auto* bottom = new QHBoxLayout;
-    taoDieuHuong(bottom);
-    auto button = [&](const char* name, const QString& caption) { return taoNut(bottom, name, caption); };
+    makeNavigator(bottom);
+    auto button = [&](const char* name, const QString& caption) { return makeButton(bottom, name, caption); };
     Cmdin = button("Cmdin", QStringLiteral("&In"));
     Cmdsua = button("Cmdsua", QStringLiteral("&Sửa"));
     CmdCapnhatdanhsach = button("CmdCapnhatdanhsach", QStringLiteral("&Cập nhật danh sách"));
@@ -142,9 +137,8 @@ frmdoituong::frmdoituong(QWidget* parent) : CatalogWindow(parent)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
     lay->addLayout(bottom);
-    setCancelButton(cmdclose);
 
-    noiData1();
+    wireFrame();
     for (QCheckBox* c : {Checkphongban, Checkloaidoituong, Checktendoituong})
         connect(c, &QCheckBox::toggled, this, [this] {
             DBGrid1->setFocus();
@@ -152,7 +146,7 @@ frmdoituong::frmdoituong(QWidget* parent) : CatalogWindow(parent)
         });
     for (auto [c, box] : {std::pair{DBCombophongbandanhap, Checkphongban}, std::pair{DBComboloaidoituongdanhap, Checkloaidoituong}})
         connect(c, &forms::DataCombo::listClicked, this, [this, c = c, box = box] {
-            mNhoLoc = c->objectName() + c->currentText();
+            filterMemo_ = c->objectName() + c->currentText();
             if (box->isChecked())
                 LocDanhSachDoiTuong();
             else
@@ -162,7 +156,7 @@ frmdoituong::frmdoituong(QWidget* parent) : CatalogWindow(parent)
     connect(DBCombophongban, &forms::DataCombo::listClicked, this, [this] {
         const db::Recordset rs = G().gRsPhongBan;
         const int r = DBCombophongban->currentIndex();
-        if (mCheDo.isEmpty() || r < 0 || r >= rs.recordCount())
+        if (mode_.isEmpty() || r < 0 || r >= rs.recordCount())
             return;
         Mphongban->setText(rs.valueAt(r, QStringLiteral("tenphongban")).toString());
         Midphongban = rs.valueAt(r, QStringLiteral("id"));
@@ -171,18 +165,13 @@ frmdoituong::frmdoituong(QWidget* parent) : CatalogWindow(parent)
     connect(DBComboloaidoituong, &forms::DataCombo::listClicked, this, [this] {
         const db::Recordset rs = G().gRsLoaiDoiTuong;
         const int r = DBComboloaidoituong->currentIndex();
-        if (mCheDo.isEmpty() || r < 0 || r >= rs.recordCount())
+        if (mode_.isEmpty() || r < 0 || r >= rs.recordCount())
             return;
         Mloaidoituong->setText(rs.valueAt(r, QStringLiteral("loaidoituong")).toString());
         Midloaidoituong = rs.valueAt(r, QStringLiteral("id"));
         Mtendoituong->setFocus();
     });
     connect(DBGrid1, &forms::DataGrid::DblClick, this, &frmdoituong::chon);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmdoituong::cmdAdd_Click);
-    connect(Cmdsua, &QPushButton::clicked, this, &frmdoituong::Cmdsua_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmdoituong::cmdUpdate_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmdoituong::cmdDelete_Click);
-    connect(cmdclose, &QPushButton::clicked, this, &frmdoituong::cmdclose_Click);
     connect(Cmdin, &QPushButton::clicked, this, &frmdoituong::Cmdin_Click);
     connect(CmdCapnhatdanhsach, &QPushButton::clicked, this, &frmdoituong::CmdCapnhatdanhsach_Click);
 
@@ -199,15 +188,14 @@ frmdoituong::~frmdoituong() = default;
 
 bool frmdoituong::laDsDaDung() const
 {
-    return is(G().gTruyVanDanhSach, kKT);
+    return sameText(G().gTruyVanDanhSach, kKT);
 }
 
 void frmdoituong::Form_Load()
 {
     loaded_ = true;
-    mCheDo.clear();
-    lbltrangthai->setText(QStringLiteral("xem danh sách đối tượng quản lý"));
-    mauTrangThai(lbltrangthai, false);
+    mode_.clear();
+    setBanner(QStringLiteral("xem danh sách đối tượng quản lý"), false);
     DBComboloaidoituong->setRowSource(G().gRsLoaiDoiTuong);
     DBComboloaidoituong->setListField(QStringLiteral("nguonmoi"));
     DBComboloaidoituong->setBoundColumn(QStringLiteral("loaidoituong"));
@@ -224,13 +212,13 @@ void frmdoituong::LocDanhSachDoiTuong()
 {
     SharedState& g = G();
     const bool kt = laDsDaDung();
-    const bool editor = is(g.gMoTuMenuChinh, QStringLiteral("main"));
+    const bool editor = sameText(g.gMoTuMenuChinh, QStringLiteral("main"));
     const bool bang = editor || !kt;
 
-    catalogwindow::BoLoc loc;
-    loc.them(Checkphongban, DBCombophongbandanhap->currentText(), "tenphongban");
-    loc.them(Checkloaidoituong, DBComboloaidoituongdanhap->currentText(), "loaidoituong");
-    loc.them(Checktendoituong, Txtchontendoituong->text(), "tendoituong");
+    catalogframe::FilterSet loc;
+    loc.add(Checkphongban, DBCombophongbandanhap->currentText(), "tenphongban");
+    loc.add(Checkloaidoituong, DBComboloaidoituongdanhap->currentText(), "loaidoituong");
+    loc.add(Checktendoituong, Txtchontendoituong->text(), "tendoituong");
 
     const QString order = kt ? QStringLiteral(" order by loaidoituong, tendoituong")
                              : QStringLiteral(" order by loaidoituong,tenphongban,matt");
@@ -242,7 +230,7 @@ void frmdoituong::LocDanhSachDoiTuong()
         b->setVisible(!kt);
     CmdCapnhatdanhsach->setVisible(kt);
 
-    moDanhSach(text, kt ? g.gSqlDsDoiTuongKT : g.gSqlDsDoiTuong,
+    openFiltered(text, kt ? g.gSqlDsDoiTuongKT : g.gSqlDsDoiTuong,
                bang ? g.gDbThamKhao.qualify(QStringLiteral("doituong")) : QStringLiteral("qrdoituong1"), loc,
                kt ? QStringLiteral(" ORDER BY loaidoituong, tendoituong") : QStringLiteral(" ORDER BY loaidoituong, tenphongban, matt"),
                kt);
@@ -273,7 +261,7 @@ void frmdoituong::NapDanhSachLocDoiTuong()
     loai->refresh();
 }
 
-void frmdoituong::hienDongHienHanh()
+void frmdoituong::showRow()
 {
     const bool onRow = Data1->isOpen() && Data1->absolutePosition() >= 0;
     Mtendoituong->setPlainText(onRow ? cellText(Data1, "tendoituong") : QString());
@@ -286,7 +274,6 @@ void frmdoituong::hienDongHienHanh()
     } else if (onRow) {
         Midphongban = Midloaidoituong = QVariant();
     }
-    cmdDelete->setEnabled(!is(cellText(Data1, "cothesua"), QStringLiteral("K")));
 }
 
 void frmdoituong::moOnhap(bool editable)
@@ -295,21 +282,19 @@ void frmdoituong::moOnhap(bool editable)
         b->setReadOnly(!editable);
 }
 
-void frmdoituong::batTatKhiNhap(bool editing)
+void frmdoituong::setOwnButtons(bool viewMode)
 {
-    for (QToolButton* b : nav_)
-        b->setEnabled(!editing);
-    Data1->setEnabled(!editing);
-    DBGrid1->setEnabled(!editing);
-    Frame1->setEnabled(!editing);
-    cmdUpdate->setEnabled(editing);
-    cmdclose->setEnabled(!editing);
-    Cmdin->setEnabled(!editing);
+    Frame1->setEnabled(viewMode);
 }
 
-void frmdoituong::datCheDoXem()
+QWidget* frmdoituong::firstBox() const
 {
-    veCheDoXem(kXem);
+    return Mtendoituong;
+}
+
+QWidget* frmdoituong::cancelFocus() const
+{
+    return mode_ == QLatin1String("sua") ? static_cast<QWidget*>(Mphongban) : Mtendoituong;
 }
 
 QString frmdoituong::tenNhap() const
@@ -317,58 +302,26 @@ QString frmdoituong::tenNhap() const
     return Mtendoituong->toPlainText();
 }
 
-void frmdoituong::cmdAdd_Click()
+void frmdoituong::beginAdd()
 {
-    if (mCheDo == QLatin1String("nap")) {
-        datCheDoXem();
-        Mtendoituong->setFocus();
-        return;
-    }
-    if (!mCheDo.isEmpty())
-        return;
     moOnhap(true);
-    mCheDo = QStringLiteral("nap");
-    lbltrangthai->setText(QStringLiteral("Nạp tên đối tượng quản lý mới"));
-    mauTrangThai(lbltrangthai, true);
     // A new counterparty starts with the unit and kind of the current row.
     Mtendoituong->clear();
     Mchutat->clear();
     Mtendoituong->setFocus();
-    batTatKhiNhap(true);
-    cmdAdd->setText(QStringLiteral("&Huỷ nạp"));
-    Cmdsua->setEnabled(false);
-    cmdDelete->setEnabled(false);
 }
 
-void frmdoituong::Cmdsua_Click()
+void frmdoituong::beginEdit()
 {
-    if (mCheDo == QLatin1String("sua")) {
-        datCheDoXem();
-        Mphongban->setFocus();
-        return;
-    }
-    if (!mCheDo.isEmpty())
-        return;
-    if (Data1->recordCount() == 0 || Data1->absolutePosition() < 0) {
-        Mtendoituong->setFocus();
-        return;
-    }
     moOnhap(true);
-    mCheDo = QStringLiteral("sua");
-    lbltrangthai->setText(QStringLiteral("Sửa tên đối tượng quản lý"));
-    mauTrangThai(lbltrangthai, true);
     Mphongban->setFocus();
-    batTatKhiNhap(true);
-    Cmdsua->setText(QStringLiteral("&Huỷ sửa"));
-    cmdAdd->setEnabled(false);
-    cmdDelete->setEnabled(false);
 }
 
-void frmdoituong::cmdUpdate_Click()
+void frmdoituong::save()
 {
-    if (mCheDo.isEmpty())
+    if (mode_.isEmpty())
         return;
-    const bool sua = mCheDo == QLatin1String("sua");
+    const bool sua = mode_ == QLatin1String("sua");
     // A box still holding the focus has not been left yet: its rules first.
     if (QWidget* f = QApplication::focusWidget(); f && (f == Mphongban || f == Mloaidoituong || f == Mchutat || f == Mtendoituong))
         roiOnhap(f);
@@ -381,7 +334,7 @@ void frmdoituong::cmdUpdate_Click()
     const QString ten = LamSachChuoi(tenNhap());
     const QString pb = LamSachChuoi(Mphongban->text());
     const QString chutat = LamSachChuoi(Mchutat->text());
-    counterparties::DoiTen doiTen;
+    counterparties::Rename doiTen;
     bool carry = false;
     qint64 id = 0;
     if (sua) {
@@ -391,7 +344,7 @@ void frmdoituong::cmdUpdate_Click()
         auto same = [](const QString& a, const QString& b) { return vntext::equalNoCase(a.trimmed(), b.trimmed()); };
         if (same(ten, tenCu) && same(pb, pbCu) && same(LamSachChuoi(Mloaidoituong->text()), Data1->text(QStringLiteral("loaidoituong"))) &&
             same(chutat, Data1->text(QStringLiteral("chutat")))) {
-            datCheDoXem();
+            backToView();
             DBGrid1->setFocus();
             return;
         }
@@ -407,7 +360,7 @@ void frmdoituong::cmdUpdate_Click()
     }
     if (!chutat.isEmpty() && (!sua || !vntext::equalNoCase(chutat, Data1->text(QStringLiteral("chutat")).trimmed()))) {
         QString other;
-        if (counterparties::chuTatDaDung(chutat, &other)) {
+        if (counterparties::abbreviationTaken(fromSharedState(), chutat, &other)) {
             HienThongBao(QStringLiteral("Chữ tắt '") + chutat + QStringLiteral("'  đã dùng cho đối tượng  '") + other +
                              QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
                          QStringLiteral("ok"));
@@ -419,12 +372,12 @@ void frmdoituong::cmdUpdate_Click()
     // The carry is asked before anything is written, so that the catalogue
     // and the data are written together or not at all.
     if (carry)
-        carry = HienThongBao(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đối tượng: '") + doiTen.tenCu.trimmed() +
+        carry = HienThongBao(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đối tượng: '") + doiTen.oldName.trimmed() +
                                  QStringLiteral("' trong dữ liệu kế toán không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
-    const counterparties::DoiTuong v{pb, ten, Mloaidoituong->text(), chutat, Midphongban, Midloaidoituong};
+    const counterparties::Row v{pb, ten, Mloaidoituong->text(), chutat, Midphongban, Midloaidoituong};
     QString error;
-    const qint64 saved = counterparties::ghiDoiTuong(id, v, carry ? &doiTen : nullptr, &error);
+    const qint64 saved = counterparties::save(fromSharedState(), id, v, carry ? &doiTen : nullptr, &error);
     if (saved <= 0) {
         HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
         return;
@@ -433,44 +386,43 @@ void frmdoituong::cmdUpdate_Click()
     SharedState& g = G();
     g.gRsDoiTuong.requery();
     TaoTruyVanDaDung(QStringLiteral("bangdoituong"));
-    mCheDo.clear();
+    mode_.clear();
     Data1->requery();
     Data1->findFirst(QStringLiteral("id"), saved);
     g.gSqlDsDoiTuong.clear();
     NapDanhSachLocDoiTuong();
-    datCheDoXem();
+    backToView();
     DBGrid1->setFocus();
 }
 
-void frmdoituong::cmdDelete_Click()
+void frmdoituong::deleteRow()
 {
-    xoaDongHienHanh(QStringLiteral("tendoituong"),
-                    QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
-                                   "Có thực sự muốn xoá tên đối tượng này không ?"),
-                    counterparties::xoaDoiTuong, Mtendoituong);
+    deleteCurrentRow([](qint64 id, QString* e) { return counterparties::remove(fromSharedState(), id, e); }, Mtendoituong, QStringLiteral("tendoituong"),
+                     QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
+                                    "Có thực sự muốn xoá tên đối tượng này không ?"));
 }
 
 void frmdoituong::Cmdin_Click()
 {
-    report_ = std::make_unique<report::ReportRunner>();
-    report_->setReportFileName(G().gThuMucChuongTrinh + QStringLiteral("/report/brdoituong.rpt"));
-    chayBaoCao();
+    report::ReportRunner* report = newReport();
+    report->setReportFileName(G().gThuMucChuongTrinh + QStringLiteral("/report/brdoituong.rpt"));
+    runReport();
 }
 
 void frmdoituong::CmdCapnhatdanhsach_Click()
 {
-    if (!mCheDo.isEmpty())
+    if (!mode_.isEmpty())
         return;
     shell::waitCursor(true);
     if (laDsDaDung()) {
         QString error;
-        if (!counterparties::capNhatIdDoiTuong(&error)) {
+        if (!counterparties::relinkVoucherLines(fromSharedState(), &error)) {
             shell::waitCursor(false);
             HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
         }
         G().gSqlDsDoiTuongKT.clear();
     } else {
-        counterparties::damBaoQrDoiTuongTK();
+        counterparties::ensureYearQuery(fromSharedState());
     }
     LocDanhSachDoiTuong();
     NapDanhSachLocDoiTuong();
@@ -480,7 +432,7 @@ void frmdoituong::CmdCapnhatdanhsach_Click()
 
 void frmdoituong::chon()
 {
-    if (!choChon())
+    if (!waitingForPick())
         return;
     SharedState& g = G();
     g.gKetQuaTraCuu = Data1->text(QStringLiteral("tendoituong"));
@@ -506,10 +458,10 @@ void frmdoituong::timTheoTen()
 bool frmdoituong::formKeyUp(QKeyEvent* e)
 {
     QWidget* f = QApplication::focusWidget();
-    const bool xem = mCheDo.isEmpty();
+    const bool xem = mode_.isEmpty();
     switch (e->key()) {
     case Qt::Key_F3:
-        if (timTiep())
+        if (findNext())
             DBGrid1->setFocus();
         return true;
     case Qt::Key_F4:
@@ -559,7 +511,7 @@ bool frmdoituong::formKeyUp(QKeyEvent* e)
 
 void frmdoituong::roiOnhap(QWidget* box)
 {
-    if (mCheDo.isEmpty())
+    if (mode_.isEmpty())
         return;
     SharedState& g = G();
     if (box == Mtendoituong) {
@@ -583,7 +535,7 @@ void frmdoituong::roiOnhap(QWidget* box)
     } else if (box == Mchutat) {
         const QString t = LamSachChuoi(Mchutat->text());
         Mchutat->setText(t);
-        const QString loi = counterparties::loiChuTat(t, tenNhap());
+        const QString loi = counterparties::abbreviationError(t, tenNhap());
         if (!loi.isEmpty()) {
             HienThongBao(QStringLiteral("(căn trái)") + loi, QStringLiteral("ok"));
             Mchutat->clear();
@@ -612,7 +564,7 @@ bool frmdoituong::eventFilter(QObject* o, QEvent* e)
             return false;
         QString text = w == Txtchontendoituong ? Txtchontendoituong->text() : static_cast<QComboBox*>(w)->currentText();
         if (in) {
-            mNhoLoc = w->objectName() + text;
+            filterMemo_ = w->objectName() + text;
             if (w == Txtchontendoituong)
                 Txtchontendoituong->selectAll();
             return false;
@@ -624,7 +576,7 @@ bool frmdoituong::eventFilter(QObject* o, QEvent* e)
         QCheckBox* box = w == Txtchontendoituong ? Checktendoituong
                          : w == DBCombophongbandanhap ? Checkphongban
                                                       : Checkloaidoituong;
-        locThayDoi(w, box, text, true);
+        filterChanged(w, box, text, true);
         return false;
     }
     if (in) {
@@ -642,7 +594,7 @@ bool frmdoituong::eventFilter(QObject* o, QEvent* e)
 void frmdoituong::NapSuaDoiTuong(QWidget* owner)
 {
     SharedState& g = G();
-    moDeSua([owner] { return new frmdoituong(owner); }, g.gSqlDsDoiTuong,
+    openForEdit([owner] { return new frmdoituong(owner); }, g.gSqlDsDoiTuong,
             QStringLiteral("Không mở được file dữ liệu để nạp sửa ! "), g.gRsDoiTuong, QStringLiteral("Bangdoituong"));
 }
 

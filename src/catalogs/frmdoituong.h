@@ -3,7 +3,7 @@
 // hidden instances, the lookup lists of the whole catalogue and of the names
 // voucher lines use. One window, one set of handlers; the shared words
 // gMoTuMenuChinh and gTruyVanDanhSach tell the uses apart.
-#include "catalogs/catalogwindow_ui.h"
+#include "catalogs/catalogframe_ui.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace forms {
 class DataCombo;
 }
 
-class frmdoituong : public CatalogWindow {
+class frmdoituong : public CatalogFrame {
     Q_OBJECT
 public:
     explicit frmdoituong(QWidget* parent = nullptr);
@@ -54,20 +54,27 @@ public:
 protected:
     bool formKeyUp(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
-    void locDanhSach() override { LocDanhSachDoiTuong(); }
-    void hienDongHienHanh() override;
-    void moOnhap(bool editable) override;
-    void batTatKhiNhap(bool editing) override;
+    void refilter() override { LocDanhSachDoiTuong(); }
+    QString viewCaption() const override { return QStringLiteral("Xem danh sách đối tượng quản lý"); }
+    QString addCaption() const override { return QStringLiteral("Nạp tên đối tượng quản lý mới"); }
+    QString editCaption() const override { return QStringLiteral("Sửa tên đối tượng quản lý"); }
+    QWidget* firstBox() const override;
+    QWidget* cancelFocus() const override;
+    void showRow() override;
+    void lockBoxes() override { moOnhap(false); }
+    void beginAdd() override;
+    void beginEdit() override;
+    void save() override;
+    void deleteRow() override;
+    void setOwnButtons(bool viewMode) override;
+    void closeWindow() override { closeOrHide(); }
+    bool formKeyDown(QKeyEvent* e) override { return listKeyDown(e); }
 
 private:
     bool laDsDaDung() const;
-    void datCheDoXem();
     void timTheoTen();
     void chon();
-    void cmdAdd_Click();
-    void Cmdsua_Click();
-    void cmdUpdate_Click();
-    void cmdDelete_Click();
+    void moOnhap(bool editable);
     void Cmdin_Click();
     void CmdCapnhatdanhsach_Click();
     void roiOnhap(QWidget* box);

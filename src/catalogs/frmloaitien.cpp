@@ -1,4 +1,6 @@
 #include "catalogs/frmloaitien.h"
+#include "catalogs/catalogwrite.h"
+#include "startup/writecontext.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/numberbox_ui.h"
@@ -21,22 +23,22 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-frmloaitien::frmloaitien(QWidget* parent) : CatalogEditor(parent)
+frmloaitien::frmloaitien(QWidget* parent) : CatalogFrame(parent)
 {
     setObjectName(QStringLiteral("frmloaitien"));
-    Mloaitien = themO(QStringLiteral("Mloaitien"), QStringLiteral("Loại tiền"), 50, 0, 0, 1, &Labelloaitien);
+    Mloaitien = addBox(QStringLiteral("Mloaitien"), QStringLiteral("Loại tiền"), 50, 0, 0, 1, &Labelloaitien);
     Labelloaitien->setObjectName(QStringLiteral("Labelloaitien"));
-    mchutat = themO(QStringLiteral("mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 1, 1, &Labelchutat);
+    mchutat = addBox(QStringLiteral("mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 1, 1, &Labelchutat);
     Labelchutat->setObjectName(QStringLiteral("Labelchutat"));
-    Mmatt = themO(QStringLiteral("Mmatt"), QStringLiteral("Thứ tự"), 50, 0, 2, 1, &Labelmatt);
+    Mmatt = addBox(QStringLiteral("Mmatt"), QStringLiteral("Thứ tự"), 50, 0, 2, 1, &Labelmatt);
     Labelmatt->setObjectName(QStringLiteral("Labelmatt"));
-    Mstygia = themO(QStringLiteral("Mstygia"), QStringLiteral("Tỷ giá so với VNĐ"), 50, 0, 3, 1, &Labeltygia);
+    Mstygia = addBox(QStringLiteral("Mstygia"), QStringLiteral("Tỷ giá so với VNĐ"), 50, 0, 3, 1, &Labeltygia);
     Labeltygia->setObjectName(QStringLiteral("Labeltygia"));
     Mstygia->setAlignment(Qt::AlignRight);
-    vungNhap()->setColumnStretch(0, 4);
-    vungNhap()->setColumnStretch(1, 2);
-    vungNhap()->setColumnStretch(2, 2);
-    vungNhap()->setColumnStretch(3, 2);
+    entryGrid()->setColumnStretch(0, 4);
+    entryGrid()->setColumnStretch(1, 2);
+    entryGrid()->setColumnStretch(2, 2);
+    entryGrid()->setColumnStretch(3, 2);
     Mloaitien->setMinimumWidth(240);
     connect(Mstygia, &QLineEdit::textEdited, this, [this] { matKhauDaGo_ = true; });
 
@@ -48,7 +50,7 @@ frmloaitien::frmloaitien(QWidget* parent) : CatalogEditor(parent)
         c->setObjectName(QLatin1String(name));
         fl->addWidget(c, row, col);
         connect(c, &QCheckBox::clicked, this, [this] {
-            if (!cheDo.isEmpty())
+            if (!mode_.isEmpty())
                 dungLaiQuyen();
         });
         return c;
@@ -60,7 +62,7 @@ frmloaitien::frmloaitien(QWidget* parent) : CatalogEditor(parent)
     Checknaptaisan = check("Checknaptaisan", QStringLiteral("Nhập sửa tài sản"), 1, 2);
     CheckxemNSCD = check("CheckxemNSCD", QStringLiteral("Xem báo cáo"), 0, 3);
     ChecknapNSCD = check("ChecknapNSCD", QStringLiteral("Nhập sửa báo cáo"), 1, 3);
-    vungNhap()->addWidget(Framequyenhan, 2, 0, 1, 4);
+    entryGrid()->addWidget(Framequyenhan, 2, 0, 1, 4);
     Framequyenhan->hide();
     Framequyenhan->setEnabled(false);
 
@@ -129,29 +131,29 @@ QString frmloaitien::quyenTuO(bool admin, bool xemKT, bool napKT, bool xemTS, bo
     return t;
 }
 
-QString frmloaitien::tieuDeXem() const
+QString frmloaitien::viewCaption() const
 {
     if (!laNguoiDung())
         return QStringLiteral("Xem danh mục loại tiền");
     return tieuDeSauGhi_.isEmpty() ? QStringLiteral("Xem danh sách người dùng") : tieuDeSauGhi_;
 }
 
-QString frmloaitien::tieuDeNap() const
+QString frmloaitien::addCaption() const
 {
     return laNguoiDung() ? QStringLiteral("Nhập tên, quyền hạn người dùng mới") : QStringLiteral("Nạp tên loại tiền mới");
 }
 
-QString frmloaitien::tieuDeSua() const
+QString frmloaitien::editCaption() const
 {
     return laNguoiDung() ? QStringLiteral("Sửa tên, quyền hạn người dùng") : QStringLiteral("Sửa loại tiền");
 }
 
-QString frmloaitien::tenBang() const
+QString frmloaitien::tableName() const
 {
     return laNguoiDung() ? QStringLiteral("nguoidung") : QStringLiteral("loaitien");
 }
 
-QList<QLineEdit*> frmloaitien::oNhap() const
+QList<QLineEdit*> frmloaitien::entryBoxes() const
 {
     return {Mloaitien, mchutat, Mmatt, Mstygia};
 }
@@ -174,7 +176,7 @@ void frmloaitien::dungLaiQuyen()
                             ChecknapNSCD->isChecked()));
 }
 
-void frmloaitien::hienDong()
+void frmloaitien::showRow()
 {
     if (laNguoiDung()) {
         Mloaitien->setText(Data1->text(QStringLiteral("hoten")));
@@ -183,7 +185,7 @@ void frmloaitien::hienDong()
         // The stored password is never shown.
         Mstygia->clear();
         Mstygia->setPlaceholderText(QString());
-        if (cheDo.isEmpty())
+        if (mode_.isEmpty())
             hienQuyen(Mmatt->text());
         return;
     }
@@ -193,29 +195,29 @@ void frmloaitien::hienDong()
     Mstygia->setText(Data1->text(QStringLiteral("Stygia")));
 }
 
-void frmloaitien::datNutRieng(bool viewMode)
+void frmloaitien::setOwnButtons(bool viewMode)
 {
     Framequyenhan->setEnabled(!viewMode && laNguoiDung());
     DBGrid2->setEnabled(viewMode);
 }
 
-void frmloaitien::sauKhiVeXem()
+void frmloaitien::afterBackToView()
 {
     tieuDeSauGhi_.clear();
     Mloaitien->setFocus();
 }
 
-void frmloaitien::batDauNap()
+void frmloaitien::beginAdd()
 {
     matKhauDaGo_ = false;
-    for (QLineEdit* b : oNhap())
+    for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
     Mloaitien->clear();
     mchutat->clear();
     Mstygia->clear();
     if (laNguoiDung()) {
         Mmatt->setReadOnly(true);
-        if (soDong() == 0) {
+        if (rowCount() == 0) {
             Checkquantri->setChecked(true);
             Checknapketoan->setChecked(true);
             Checknaptaisan->setChecked(true);
@@ -228,17 +230,17 @@ void frmloaitien::batDauNap()
         }
         dungLaiQuyen();
     } else {
-        Mmatt->setText(QString::number(soDong() + 1));
+        Mmatt->setText(QString::number(rowCount() + 1));
     }
     Mloaitien->setFocus();
 }
 
-void frmloaitien::batDauSua()
+void frmloaitien::beginEdit()
 {
     matKhauDaGo_ = false;
-    for (QLineEdit* b : oNhap())
+    for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
-    Mloaitien->setReadOnly(laDongCoDinh());
+    Mloaitien->setReadOnly(isBuiltInRow());
     if (laNguoiDung()) {
         Mmatt->setReadOnly(true);
         Mstygia->setPlaceholderText(QStringLiteral("(để trống: giữ mật khẩu cũ)"));
@@ -256,11 +258,11 @@ bool frmloaitien::viTriHopLe()
     if (ok && v > 0)
         return true;
     HienThongBao(QStringLiteral("Ô Thứ tự phải là một số nguyên dương !"), QStringLiteral("ok"));
-    chonO(Mmatt);
+    selectBox(Mmatt);
     return false;
 }
 
-void frmloaitien::ghiDia()
+void frmloaitien::save()
 {
     if (laNguoiDung())
         ghiNguoiDung();
@@ -270,10 +272,10 @@ void frmloaitien::ghiDia()
 
 void frmloaitien::ghiLoaiTien()
 {
-    const QString table = bang(QStringLiteral("loaitien"));
+    const QString table = qualified(QStringLiteral("loaitien"));
     if (table.isEmpty())
         return;
-    const bool adding = cheDo == QLatin1String("nap");
+    const bool adding = mode_ == QLatin1String("nap");
     if (Mloaitien->text().trimmed().isEmpty()) {
         HienThongBao(QStringLiteral("Phải điền nội dung ô loại tiền, không được để ô trắng !"), QStringLiteral("ok"));
         Mloaitien->setFocus();
@@ -284,19 +286,19 @@ void frmloaitien::ghiLoaiTien()
     const QString abbr = mchutat->text().trimmed();
     const bool abbrUnchanged = vntext::equalNoCase(mchutat->text(), Data1->text(QStringLiteral("chutat")));
     enum class Write { Add, Quick, Full } how = adding ? Write::Add : Write::Full;
-    if (!adding && abbrUnchanged && (daThayDoi(Mloaitien) || daThayDoi(Mmatt))) {
+    if (!adding && abbrUnchanged && (changed(Mloaitien) || changed(Mmatt))) {
         how = Write::Quick;
-    } else if (soDong() > 0 && !abbr.isEmpty()) {
+    } else if (rowCount() > 0 && !abbr.isEmpty()) {
         if (adding || !abbrUnchanged) {
-            if (chuTatDaDung(table, QStringLiteral("loaitien"), abbr, mchutat))
+            if (abbreviationTaken(table, QStringLiteral("loaitien"), abbr, mchutat))
                 return;
         } else {
-            veCheDoXem();
+            backToView();
             return;
         }
     }
     if (Mmatt->text().trimmed().isEmpty())
-        Mmatt->setText(QString::number(soDong() + 1));
+        Mmatt->setText(QString::number(rowCount() + 1));
     // The home currency keeps no rate of its own.
     if (how == Write::Quick && vntext::jetLikeMatch(u"*ồng Việt Nam*", Mloaitien->text()))
         Mstygia->clear();
@@ -304,52 +306,47 @@ void frmloaitien::ghiLoaiTien()
     const QString rate = Mstygia->text();
     const double value = DocSo(rate, 1000);
 
-    db::Session& s = *coSoDuLieu().session();
-    qint64 id = idHienTai();
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && how == Write::Add) {
-        ok = s.exec(QStringLiteral("INSERT INTO %1 (loaitien, chutat, Stygia, Tygia, matt, cothesua) "
-                                   "VALUES (?, ?, ?, ?, ?, 'C')")
-                        .arg(table),
-                    {Mloaitien->text(), mchutat->text(), rate, value, place.toLongLong()});
-        id = s.lastInsertId();
-    } else if (ok && how == Write::Quick) {
-        ok = s.exec(QStringLiteral("UPDATE %1 SET loaitien = ?, matt = ?, Stygia = ?, Tygia = ? WHERE id = ?").arg(table),
-                    {Mloaitien->text(), place.toLongLong(), rate, value, id});
-    } else if (ok) {
-        ok = s.exec(QStringLiteral("UPDATE %1 SET loaitien = ?, matt = ?, chutat = ?, Stygia = ?, Tygia = ? WHERE id = ?")
-                        .arg(table),
-                    {Mloaitien->text(), place.toLongLong(), mchutat->text(), rate, value, id});
+    catalogwrite::RowSave row;
+    row.table = QStringLiteral("loaitien");
+    row.id = how == Write::Add ? 0 : currentId();
+    row.columns = QStringList{QStringLiteral("loaitien"), QStringLiteral("matt"), QStringLiteral("Stygia"),
+                              QStringLiteral("Tygia")};
+    row.values = QVariantList{Mloaitien->text(), place.toLongLong(), rate, value};
+    if (how != Write::Quick) {
+        row.columns << QStringLiteral("chutat");
+        row.values << mchutat->text();
     }
-    ok = ok && catalog::sapXepThuTu(s, table, id, place);
-    if (!ketThucGhi(s, tx, ok))
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    row.place = place;
+    const qint64 id = saveRow(row);
+    if (id <= 0)
         return;
-    docLaiVaTim(id);
-    veCheDoXem();
+    requeryAndFind(id);
+    backToView();
 }
 
 void frmloaitien::ghiNguoiDung()
 {
-    const QString table = bang(QStringLiteral("nguoidung"));
+    const QString table = qualified(QStringLiteral("nguoidung"));
     if (table.isEmpty())
         return;
-    const bool adding = cheDo == QLatin1String("nap");
+    const bool adding = mode_ == QLatin1String("nap");
     const QString name = Mloaitien->text().trimmed();
     const QString login = mchutat->text().trimmed();
     const QString rights = Mmatt->text();
     const QString typed = Mstygia->text();
-    const qint64 ownId = adding ? 0 : idHienTai();
+    const qint64 ownId = adding ? 0 : currentId();
     QString message;
     if (name.isEmpty()) {
         message = QStringLiteral("Phải nhập đầy đủ họ tên người dùng!");
     } else {
         if (!rights.contains(u'q', Qt::CaseInsensitive) &&
-            truyVan(QStringLiteral("SELECT count(*) FROM %1 WHERE quyenhan LIKE '%q%'").arg(table)).valueAt(0, 0).toLongLong() == 0)
+            query(QStringLiteral("SELECT count(*) FROM %1 WHERE quyenhan LIKE '%q%'").arg(table)).valueAt(0, 0).toLongLong() == 0)
             message = QStringLiteral("Phải nhập người dùng đầu tiên là người có quyền quản trị (đánh dấu ô 'Quyền quản trị') !");
         // The row being edited never counts against itself.
         const bool nameTaken =
-            truyVan(QStringLiteral("SELECT count(*) FROM %1 WHERE hoten = ? AND id <> ?").arg(table), {name, ownId})
+            query(QStringLiteral("SELECT count(*) FROM %1 WHERE hoten = ? AND id <> ?").arg(table), {name, ownId})
                 .valueAt(0, 0)
                 .toLongLong() > 0;
         if (nameTaken) {
@@ -359,7 +356,7 @@ void frmloaitien::ghiNguoiDung()
                                    QStringLiteral(" vì họ tên này đã được dùng! ");
             message += QStringLiteral("Phải đặt lại họ tên khác (Thêm chữ A, B hoặc chữ tắt tên phòng ban v.v..).");
         } else if (!login.isEmpty() &&
-                   truyVan(QStringLiteral("SELECT count(*) FROM %1 WHERE tentrenmang = ? AND id <> ?").arg(table),
+                   query(QStringLiteral("SELECT count(*) FROM %1 WHERE tentrenmang = ? AND id <> ?").arg(table),
                            {login, ownId})
                            .valueAt(0, 0)
                            .toLongLong() > 0) {
@@ -379,9 +376,9 @@ void frmloaitien::ghiNguoiDung()
     }
 
     const bool loginUnchanged = vntext::equalNoCase(mchutat->text(), Data1->text(QStringLiteral("tentrenmang")));
-    const bool quick = !adding && loginUnchanged && (daThayDoi(Mloaitien) || daThayDoi(Mmatt));
+    const bool quick = !adding && loginUnchanged && (changed(Mloaitien) || changed(Mmatt));
     if (!adding && !quick && loginUnchanged && !login.isEmpty() && !matKhauDaGo_) {
-        veCheDoXem();
+        backToView();
         return;
     }
     // A new password is stored hashed; an edit that left the box alone keeps
@@ -389,79 +386,62 @@ void frmloaitien::ghiNguoiDung()
     const bool newPassword = adding || matKhauDaGo_;
     const QString stored = newPassword ? password::hash(typed) : QString();
 
-    db::Session& s = *coSoDuLieu().session();
-    qint64 id = ownId;
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && adding) {
-        ok = s.exec(QStringLiteral("INSERT INTO %1 (hoten, tentrenmang, matkhau, quyenhan, cothesua) VALUES (?, ?, ?, ?, 'C')")
-                        .arg(table),
-                    {Mloaitien->text(), mchutat->text(), stored, rights});
-        id = s.lastInsertId();
-    } else if (ok) {
-        QStringList sets{QStringLiteral("hoten = ?"), QStringLiteral("quyenhan = ?")};
-        db::Params p{Mloaitien->text(), rights};
-        if (!quick) {
-            sets << QStringLiteral("tentrenmang = ?");
-            p << mchutat->text();
-        }
-        if (newPassword) {
-            sets << QStringLiteral("matkhau = ?");
-            p << stored;
-        }
-        p << id;
-        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(u',')), p);
+    catalogwrite::RowSave row;
+    row.table = QStringLiteral("nguoidung");
+    row.id = adding ? 0 : ownId;
+    row.columns = QStringList{QStringLiteral("hoten"), QStringLiteral("quyenhan")};
+    row.values = QVariantList{Mloaitien->text(), rights};
+    if (adding || !quick) {
+        row.columns << QStringLiteral("tentrenmang");
+        row.values << mchutat->text();
     }
-    if (!ketThucGhi(s, tx, ok))
+    if (newPassword) {
+        row.columns << QStringLiteral("matkhau");
+        row.values << stored;
+    }
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    const qint64 id = saveRow(row);
+    if (id <= 0)
         return;
-    docLaiVaTim(id);
+    requeryAndFind(id);
     tieuDeSauGhi_ = QStringLiteral("Quản lý người dùng");
-    cheDo.clear();
-    khoaOXem();
-    hienDong();
+    mode_.clear();
+    lockBoxes();
+    showRow();
     lbltrangthai->setText(tieuDeSauGhi_);
-    datNut();
+    setButtons();
     tieuDeSauGhi_.clear();
     hienQuyen(Mmatt->text());
     Mloaitien->setFocus();
 }
 
-void frmloaitien::xoaDong()
+void frmloaitien::deleteRow()
 {
-    const QString table = bang(tenBang());
-    if (table.isEmpty() || soDong() == 0 || !dangODong()) {
+    const QString table = qualified(tableName());
+    if (table.isEmpty() || rowCount() == 0 || !onRow()) {
         Mloaitien->setFocus();
         return;
     }
     if (laNguoiDung()) {
-        xoaDongHienTai(table);
+        deleteCatalogRow();
         return;
     }
-    // A currency's delete closes the gap in the places at once.
-    const qint64 id = idHienTai();
-    const int pos = Data1->absolutePosition();
-    db::Session& s = *coSoDuLieu().session();
-    {
-        db::Transaction tx(s);
-        bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id});
-        const db::Recordset rest = ok ? s.query(QStringLiteral("SELECT id FROM %1 ORDER BY CAST(matt AS REAL), id").arg(table))
-                                      : db::Recordset();
-        for (int r = 0; ok && r < rest.recordCount(); ++r)
-            ok = s.exec(QStringLiteral("UPDATE %1 SET matt = ? WHERE id = ?").arg(table), {r + 1, rest.valueAt(r, 0)});
-        if (!ketThucGhi(s, tx, ok)) {
-            Mloaitien->setFocus();
-            return;
-        }
+    // A currency's delete closes the gap in the places: the row that follows
+    // is renumbered at its own place.
+    if (!deleteCatalogRow())
+        return;
+    if (onRow()) {
+        const qint64 next = currentId();
+        catalogwrite::renumber(fromSharedState(), QStringLiteral("loaitien"), next, Data1->text(QStringLiteral("matt")));
+        requeryAndFind(next);
     }
-    Data1->refresh();
-    if (Data1->recordCount() > 0)
-        Data1->setAbsolutePosition(qMin(pos, Data1->recordCount() - 1));
     Mloaitien->setFocus();
 }
 
 bool frmloaitien::formKeyUp(QKeyEvent* e)
 {
-    if (!laNguoiDung() && !cheDo.isEmpty() && QApplication::focusWidget() == Mstygia && !Mstygia->text().isEmpty()) {
+    if (!laNguoiDung() && !mode_.isEmpty() && QApplication::focusWidget() == Mstygia && !Mstygia->text().isEmpty()) {
         const int k = e->key();
         if ((k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Backspace || k == Qt::Key_Delete ||
             k == Qt::Key_Comma || k == Qt::Key_Period) {
@@ -469,19 +449,19 @@ bool frmloaitien::formKeyUp(QKeyEvent* e)
             return true;
         }
     }
-    return CatalogEditor::formKeyUp(e);
+    return CatalogFrame::formKeyUp(e);
 }
 
 bool frmloaitien::queryUnload()
 {
-    if (!CatalogEditor::queryUnload())
+    if (!CatalogFrame::queryUnload())
         return false;
     if (!laNguoiDung())
         return true;
-    const QString table = bang(QStringLiteral("nguoidung"));
+    const QString table = qualified(QStringLiteral("nguoidung"));
     if (table.isEmpty())
         return true;
-    const db::Recordset all = truyVan(QStringLiteral("SELECT quyenhan FROM %1").arg(table));
+    const db::Recordset all = query(QStringLiteral("SELECT quyenhan FROM %1").arg(table));
     if (!all.ok())
         return true;
     if (all.recordCount() == 0) {

@@ -3,12 +3,12 @@
 // "loaitien") and the users with their rights (Txtkieuform "nguoidung").
 // Passwords are kept hashed: the password box only takes a new one and shows
 // no stored value.
-#include "mainwindow/frmdanhmuc.h"
+#include "catalogs/catalogframe_ui.h"
 
 class QCheckBox;
 class QGroupBox;
 
-class frmloaitien : public CatalogEditor {
+class frmloaitien : public CatalogFrame {
     Q_OBJECT
 public:
     explicit frmloaitien(QWidget* parent = nullptr);
@@ -44,21 +44,21 @@ public:
     QCheckBox* ChecknapNSCD = nullptr;
 
 protected:
-    QString tieuDeXem() const override;
-    QString tieuDeNap() const override;
-    QString tieuDeSua() const override;
-    QString tenBang() const override;
-    QList<QLineEdit*> oNhap() const override;
-    void hienDong() override;
-    void batDauNap() override;
-    void batDauSua() override;
-    void ghiDia() override;
-    void xoaDong() override;
-    void datNutRieng(bool viewMode) override;
-    void sauKhiVeXem() override;
+    QString viewCaption() const override;
+    QString addCaption() const override;
+    QString editCaption() const override;
+    QString tableName() const override;
+    QList<QLineEdit*> entryBoxes() const override;
+    void showRow() override;
+    void beginAdd() override;
+    void beginEdit() override;
+    void save() override;
+    void deleteRow() override;
+    void setOwnButtons(bool viewMode) override;
+    void afterBackToView() override;
     bool formKeyUp(QKeyEvent* e) override;
     bool queryUnload() override;
-    bool coDongCoDinh() const override { return true; }
+    bool hasBuiltInRows() const override { return true; }
 
 private:
     void ghiLoaiTien();

@@ -1,4 +1,6 @@
 #include "catalogs/frmnganhang.h"
+#include "catalogs/banks.h"
+#include "startup/writecontext.h"
 #include "lookup/codechecks.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
@@ -15,29 +17,29 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
-frmnganhang::frmnganhang(QWidget* parent) : CatalogEditor(parent)
+frmnganhang::frmnganhang(QWidget* parent) : CatalogFrame(parent)
 {
     setObjectName(QStringLiteral("frmnganhang"));
-    Mtennganhang = themO(QStringLiteral("Mtennganhang"), QStringLiteral("Tên ngân hàng, kho bạc"), 100, 0, 0);
+    Mtennganhang = addBox(QStringLiteral("Mtennganhang"), QStringLiteral("Tên ngân hàng, kho bạc"), 100, 0, 0);
     Mtentaikhoannganhang =
-        themO(QStringLiteral("Mtentaikhoannganhang"), QStringLiteral("Loại tiền hoặc tên TKNH"), 255, 0, 1);
+        addBox(QStringLiteral("Mtentaikhoannganhang"), QStringLiteral("Loại tiền hoặc tên TKNH"), 255, 0, 1);
     Msohieutaikhoannganhang =
-        themO(QStringLiteral("Msohieutaikhoannganhang"), QStringLiteral("Số hiệu tài khoản NH"), 50, 0, 2);
-    Mchutat = themO(QStringLiteral("Mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 3);
-    MmauUNC = themO(QStringLiteral("MmauUNC"), QStringLiteral("Mẫu UNC"), 50, 0, 4);
+        addBox(QStringLiteral("Msohieutaikhoannganhang"), QStringLiteral("Số hiệu tài khoản NH"), 50, 0, 2);
+    Mchutat = addBox(QStringLiteral("Mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 3);
+    MmauUNC = addBox(QStringLiteral("MmauUNC"), QStringLiteral("Mẫu UNC"), 50, 0, 4);
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setFocusPolicy(Qt::NoFocus);
-    vungNhap()->addWidget(Combo1, 2, 4);
-    vungNhap()->setColumnStretch(0, 4);
-    vungNhap()->setColumnStretch(1, 3);
-    vungNhap()->setColumnStretch(2, 2);
-    vungNhap()->setColumnStretch(3, 1);
-    vungNhap()->setColumnStretch(4, 2);
+    entryGrid()->addWidget(Combo1, 2, 4);
+    entryGrid()->setColumnStretch(0, 4);
+    entryGrid()->setColumnStretch(1, 3);
+    entryGrid()->setColumnStretch(2, 2);
+    entryGrid()->setColumnStretch(3, 1);
+    entryGrid()->setColumnStretch(4, 2);
     for (QLineEdit* b : {Mtennganhang, Mtentaikhoannganhang, Msohieutaikhoannganhang})
-        lamSachKhiRoi(b);
+        cleanOnLeave(b);
     connect(Combo1, &QComboBox::textActivated, this, [this](const QString& name) {
-        if (!cheDo.isEmpty())
+        if (!mode_.isEmpty())
             MmauUNC->setText(name);
     });
 
@@ -53,7 +55,7 @@ frmnganhang::frmnganhang(QWidget* parent) : CatalogEditor(parent)
 
 void frmnganhang::Form_Load()
 {
-    cheDo.clear();
+    mode_.clear();
     Combo1->clear();
     const QDir dir(G().gThuMucChuongTrinh + QStringLiteral("/report"));
     for (const QString& f : dir.entryList(QDir::Files, QDir::Name))
@@ -61,27 +63,27 @@ void frmnganhang::Form_Load()
             Combo1->addItem(f);
 }
 
-QString frmnganhang::tieuDeXem() const
+QString frmnganhang::viewCaption() const
 {
     return QStringLiteral("Xem danh sách ngân hàng, kho bạc");
 }
 
-QString frmnganhang::tieuDeNap() const
+QString frmnganhang::addCaption() const
 {
     return QStringLiteral("Nạp tên ngân hàng, kho bạc mới");
 }
 
-QString frmnganhang::tieuDeSua() const
+QString frmnganhang::editCaption() const
 {
     return QStringLiteral("Sửa danh sách ngân hàng, kho bạc");
 }
 
-QList<QLineEdit*> frmnganhang::oNhap() const
+QList<QLineEdit*> frmnganhang::entryBoxes() const
 {
     return {Mtennganhang, Mtentaikhoannganhang, Msohieutaikhoannganhang, Mchutat, MmauUNC};
 }
 
-void frmnganhang::hienDong()
+void frmnganhang::showRow()
 {
     Mtennganhang->setText(Data1->text(QStringLiteral("tennganhang")));
     Mtentaikhoannganhang->setText(Data1->text(QStringLiteral("tentaikhoannganhang")));
@@ -90,9 +92,9 @@ void frmnganhang::hienDong()
     MmauUNC->setText(Data1->text(QStringLiteral("MauUNC")));
 }
 
-void frmnganhang::batDauNap()
+void frmnganhang::beginAdd()
 {
-    for (QLineEdit* b : oNhap())
+    for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
     // A further account of the same bank needs only its own fields.
     for (QLineEdit* b : {Mtentaikhoannganhang, Msohieutaikhoannganhang, MmauUNC, Mchutat})
@@ -100,9 +102,9 @@ void frmnganhang::batDauNap()
     Mtennganhang->setFocus();
 }
 
-void frmnganhang::batDauSua()
+void frmnganhang::beginEdit()
 {
-    for (QLineEdit* b : oNhap())
+    for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
     Mtennganhang->setFocus();
 }
@@ -121,16 +123,16 @@ bool frmnganhang::mauHopLe()
     HienThongBao(QStringLiteral("Mẫu UNC '") + name +
                      QStringLiteral("' không có trong thư mục report của chương trình. Hãy chọn một mẫu trong danh sách!"),
                  QStringLiteral("ok"));
-    chonO(MmauUNC);
+    selectBox(MmauUNC);
     return false;
 }
 
-void frmnganhang::ghiDia()
+void frmnganhang::save()
 {
-    const QString table = bang(tenBang());
+    const QString table = qualified(tableName());
     if (table.isEmpty())
         return;
-    const bool adding = cheDo == QLatin1String("nap");
+    const bool adding = mode_ == QLatin1String("nap");
     QString message;
     if (Mtennganhang->text().trimmed().isEmpty())
         message = QStringLiteral("Phải điền nội dung ô tên ngân hàng, kho bạc, không được để ô trắng !");
@@ -153,13 +155,13 @@ void frmnganhang::ghiDia()
         const QStringList fields{QStringLiteral("tennganhang"), QStringLiteral("tentaikhoannganhang"),
                                  QStringLiteral("Sohieutaikhoannganhang"), QStringLiteral("chutat"),
                                  QStringLiteral("MauUNC")};
-        const QList<QLineEdit*> boxes = oNhap();
+        const QList<QLineEdit*> boxes = entryBoxes();
         bool same = true;
         for (int i = 0; i < boxes.size(); ++i) {
             same = same && vntext::equalNoCase(boxes[i]->text(), Data1->text(fields[i]));
         }
         if (same) {
-            veCheDoXem();
+            backToView();
             return;
         }
         if ((!vntext::equalNoCase(Mtennganhang->text(), oldName) ||
@@ -174,15 +176,15 @@ void frmnganhang::ghiDia()
         }
     }
     const QString abbr = Mchutat->text().trimmed();
-    if (soDong() > 0 && !abbr.isEmpty() &&
+    if (rowCount() > 0 && !abbr.isEmpty() &&
         (adding || !vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat"))))) {
         const db::Recordset hit =
-            truyVan(QStringLiteral("SELECT chutat, tennganhang FROM %1 WHERE chutat = ? ORDER BY matt, id").arg(table), {abbr});
+            query(QStringLiteral("SELECT chutat, tennganhang FROM %1 WHERE chutat = ? ORDER BY matt, id").arg(table), {abbr});
         if (hit.recordCount() > 0) {
             HienThongBao(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() + QStringLiteral("'  đã dùng cho  '") +
                              hit.valueAt(0, 1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
                          QStringLiteral("ok"));
-            chonO(Mchutat, abbr.size());
+            selectBox(Mchutat, abbr.size());
             return;
         }
     }
@@ -196,50 +198,24 @@ void frmnganhang::ghiDia()
                                  QStringLiteral("' đã có trong dữ liệu kế toán không?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
 
-    const db::Params values{Mtennganhang->text(), Mtentaikhoannganhang->text(), Msohieutaikhoannganhang->text(),
-                            MmauUNC->text(), Mchutat->text(), MaSapXep(Mtennganhang->text(), 0).left(150)};
-    db::Session& s = *coSoDuLieu().session();
-    qint64 id = idHienTai();
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && adding) {
-        ok = s.exec(QStringLiteral("INSERT INTO %1 (tennganhang, tentaikhoannganhang, Sohieutaikhoannganhang, MauUNC, "
-                                   "chutat, matt) VALUES (?, ?, ?, ?, ?, ?)")
-                        .arg(table),
-                    values);
-        id = s.lastInsertId();
-    } else if (ok) {
-        db::Params p = values;
-        p << id;
-        ok = s.exec(QStringLiteral("UPDATE %1 SET tennganhang = ?, tentaikhoannganhang = ?, Sohieutaikhoannganhang = ?, "
-                                   "MauUNC = ?, chutat = ?, matt = ? WHERE id = ?")
-                        .arg(table),
-                    p);
-    }
-    if (ok && carry) {
-        const db::Database& tc = G().gDbTaiChinh;
-        const QString newName = Mtennganhang->text(), newNumber = Msohieutaikhoannganhang->text();
-        ok = s.exec(QStringLiteral("UPDATE %1 SET tennganhang = ?, SHtaikhoannganhang = ? "
-                                   "WHERE tennganhang = ? AND SHtaikhoannganhang = ?")
-                        .arg(tc.qualify(QStringLiteral("sodudaunam"))),
-                    {newName, newNumber, oldName, oldNumber});
-        for (const char* side : {"no", "co"})
-            ok = ok && s.exec(QStringLiteral("UPDATE %1 SET tennganhang%2 = ?, SHtaikhoannganhang%2 = ? "
-                                             "WHERE tennganhang%2 = ? AND SHtaikhoannganhang%2 = ?")
-                                  .arg(tc.qualify(QStringLiteral("chitietct")), QLatin1String(side)),
-                              {newName, newNumber, oldName, oldNumber});
-    }
-    if (!ketThucGhi(s, tx, ok))
+    const banks::Row v{Mtennganhang->text(), Mtentaikhoannganhang->text(), Msohieutaikhoannganhang->text(),
+                       MmauUNC->text(), Mchutat->text()};
+    const banks::Rename rename{oldName, oldNumber};
+    QString error;
+    const qint64 id = banks::save(fromSharedState(), adding ? 0 : currentId(), v, carry ? &rename : nullptr, &error);
+    if (id <= 0) {
+        reportWriteError(error);
         return;
+    }
     if (carry)
         HienThongBao(QStringLiteral("Đã cập nhật xong!"), QStringLiteral("ok"));
-    docLaiVaTim(id);
-    veCheDoXem();
+    requeryAndFind(id);
+    backToView();
 }
 
-void frmnganhang::xoaDong()
+void frmnganhang::deleteRow()
 {
-    if (soDong() == 0 || !dangODong()) {
+    if (rowCount() == 0 || !onRow()) {
         Mtennganhang->setFocus();
         return;
     }
@@ -252,5 +228,5 @@ void frmnganhang::xoaDong()
         Mtennganhang->setFocus();
         return;
     }
-    xoaDongHienTai(bang(tenBang()));
+    deleteCatalogRow();
 }

@@ -3,11 +3,11 @@
 // each prints with. Vouchers and opening balances name an account by its bank
 // name and account number, so renaming a used account can carry the new pair
 // into the finance file after two questions.
-#include "mainwindow/frmdanhmuc.h"
+#include "catalogs/catalogframe_ui.h"
 
 class QComboBox;
 
-class frmnganhang : public CatalogEditor {
+class frmnganhang : public CatalogFrame {
     Q_OBJECT
 public:
     explicit frmnganhang(QWidget* parent = nullptr);
@@ -23,17 +23,17 @@ public:
     QComboBox* Combo1 = nullptr;
 
 protected:
-    QString tieuDeXem() const override;
-    QString tieuDeNap() const override;
-    QString tieuDeSua() const override;
-    QString tenBang() const override { return QStringLiteral("nganhang"); }
-    QList<QLineEdit*> oNhap() const override;
-    void hienDong() override;
-    void batDauNap() override;
-    void batDauSua() override;
-    void ghiDia() override;
-    void xoaDong() override;
-    bool coDongCoDinh() const override { return false; }
+    QString viewCaption() const override;
+    QString addCaption() const override;
+    QString editCaption() const override;
+    QString tableName() const override { return QStringLiteral("nganhang"); }
+    QList<QLineEdit*> entryBoxes() const override;
+    void showRow() override;
+    void beginAdd() override;
+    void beginEdit() override;
+    void save() override;
+    void deleteRow() override;
+    bool hasBuiltInRows() const override { return false; }
 
 private:
     bool mauHopLe();

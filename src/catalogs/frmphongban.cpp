@@ -13,6 +13,7 @@
 #include "startup/referencelists.h"
 #include "startup/shell.h"
 #include "startup/sortcode.h"
+#include "startup/writecontext.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -31,8 +32,7 @@ namespace {
 const QString kKT = QStringLiteral("qrphongbantrongchitietct");
 const QString kNSCD = QStringLiteral("qrphongbantrongbaocaonscd");
 const QString kXem = QStringLiteral("Xem danh sách các đơn vị, phòng ban");
-using catalogwindow::is;
-using catalogwindow::mauTrangThai;
+using catalogframe::sameText;
 
 QString cellText(const forms::DataView* v, const char* field)
 {
@@ -42,27 +42,25 @@ QString cellText(const forms::DataView* v, const char* field)
 }
 } // namespace
 
-frmphongban::frmphongban(QWidget* parent) : CatalogWindow(parent)
+frmphongban::frmphongban(QWidget* parent) : CatalogFrame(parent, Layout::Own)
 {
     setObjectName(QStringLiteral("frmphongban"));
     setWindowTitle(QStringLiteral("Danh sách đơn vị, phòng ban"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* lay = new QVBoxLayout(this);
 
-    taoTrangThai(lay, kXem, false);
-    mauTrangThai(lbltrangthai, false);
+    makeBanner(lay, false);
+    setBanner(kXem, false);
 
-    Data1 = new forms::DataView(this);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    auto* dataloai = taoNguonLoc("Dataloaidonvidanhap");
-    auto* datakhoi = taoNguonLoc("Datakhoinganhdanhap");
+    auto* dataloai = makeFilterSource("Dataloaidonvidanhap");
+    auto* datakhoi = makeFilterSource("Datakhoinganhdanhap");
 
-    QGridLayout* fl = taoKhungLoc();
-    auto check = [&](const char* name, const QString& caption, int col) { return taoOLoc(fl, name, caption, col); };
+    QGridLayout* fl = makeFilterFrame();
+    auto check = [&](const char* name, const QString& caption, int col) { return makeFilterBox(fl, name, caption, col); };
     Checkloaidonvi = check("Checkloaidonvi", QStringLiteral("Chọn loại ĐV"), 0);
     Checkkhoinganh = check("Checkkhoinganh", QStringLiteral("Chọn khối ngành"), 1);
     Checkphongban = check("Checkphongban", QStringLiteral("Chọn tên ĐV"), 2);
-    auto combo = [&](QWidget* parent, const char* name, bool editable) { return taoCombo(parent, name, editable); };
+    auto combo = [&](QWidget* parent, const char* name, bool editable) { return makeCombo(parent, name, editable); };
     DBComboloaidonvidanhap = combo(Frame1, "DBComboloaidonvidanhap", true);
     DBComboloaidonvidanhap->setRowSource(dataloai);
     DBComboloaidonvidanhap->setListField(QStringLiteral("Loaidonvi"));
@@ -108,9 +106,6 @@ frmphongban::frmphongban(QWidget* parent) : CatalogWindow(parent)
         b->setStyleSheet(QStringLiteral("background: #ffffc0;"));
     lay->addLayout(ea);
 
-    DBGrid1 = new forms::DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(Data1);
     DBGrid1->addColumn(QStringLiteral("Tenphongban"), QStringLiteral("Tên đơn vị"), 260);
     DBGrid1->addColumn(QStringLiteral("maphongban"), QStringLiteral("Mã ĐV"), 80);
     DBGrid1->addColumn(QStringLiteral("taikhoan"), QStringLiteral("Tài khoản NH"), 110);
@@ -120,7 +115,7 @@ frmphongban::frmphongban(QWidget* parent) : CatalogWindow(parent)
     lay->addWidget(DBGrid1, 1);
 
     auto* bottom = new QHBoxLayout;
-    taoDieuHuong(bottom);
+    makeNavigator(bottom);
     bottom->addWidget(new QLabel(QStringLiteral("Sắp xếp đơn vị : "), this));
     Optiontendonvi = new QRadioButton(QStringLiteral("Theo tên đơn vị"), this);
     Optiontendonvi->setObjectName(QStringLiteral("Optiontendonvi"));
@@ -129,7 +124,7 @@ frmphongban::frmphongban(QWidget* parent) : CatalogWindow(parent)
     Optionmadonvi->setChecked(true);
     bottom->addWidget(Optiontendonvi);
     bottom->addWidget(Optionmadonvi);
-    auto button = [&](const char* name, const QString& caption) { return taoNut(bottom, name, caption); };
+    auto button = [&](const char* name, const QString& caption) { return makeButton(bottom, name, caption); };
     CmdTinhlaidata1 = button("CmdTinhlaidata1", QStringLiteral("&Lập lại danh sách đơn vị"));
     Cmdin = button("Cmdin", QStringLiteral("&In"));
     Cmdsua = button("Cmdsua", QStringLiteral("&Sửa"));
@@ -139,16 +134,15 @@ frmphongban::frmphongban(QWidget* parent) : CatalogWindow(parent)
     cmdUpdate->setEnabled(false);
     cmdclose = button("cmdclose", QStringLiteral("&Kết thúc"));
     lay->addLayout(bottom);
-    setCancelButton(cmdclose);
 
-    noiData1();
+    wireFrame();
     for (QCheckBox* c : {Checkloaidonvi, Checkkhoinganh, Checkphongban})
         connect(c, &QCheckBox::toggled, this, &frmphongban::LocDanhSachDonVi);
     for (QRadioButton* o : {Optiontendonvi, Optionmadonvi})
         connect(o, &QRadioButton::clicked, this, &frmphongban::LocDanhSachDonVi);
     for (auto [c, box] : {std::pair{DBComboloaidonvidanhap, Checkloaidonvi}, std::pair{DBCombokhoinganhdanhap, Checkkhoinganh}})
         connect(c, &forms::DataCombo::listClicked, this, [this, c = c, box = box] {
-            mNhoLoc = c->objectName() + c->currentText();
+            filterMemo_ = c->objectName() + c->currentText();
             if (box->isChecked())
                 LocDanhSachDonVi();
             else
@@ -157,17 +151,12 @@ frmphongban::frmphongban(QWidget* parent) : CatalogWindow(parent)
         });
     for (auto [c, target] : {std::pair{DBComboloaidonvi, Mloaidonvi}, std::pair{DBCombokhoidonvi, Mkhoidonvi}})
         connect(c, &forms::DataCombo::listClicked, this, [this, c = c, target = target] {
-            if (mCheDo.isEmpty())
+            if (mode_.isEmpty())
                 return;
             target->setText(c->boundText());
             target->setFocus();
         });
     connect(DBGrid1, &forms::DataGrid::DblClick, this, &frmphongban::chon);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmphongban::cmdAdd_Click);
-    connect(Cmdsua, &QPushButton::clicked, this, &frmphongban::Cmdsua_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmphongban::cmdUpdate_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmphongban::cmdDelete_Click);
-    connect(cmdclose, &QPushButton::clicked, this, &frmphongban::cmdclose_Click);
     connect(Cmdin, &QPushButton::clicked, this, &frmphongban::Cmdin_Click);
     connect(CmdTinhlaidata1, &QPushButton::clicked, this, &frmphongban::CmdTinhlaidata1_Click);
 
@@ -191,7 +180,7 @@ QString frmphongban::tu() const
 void frmphongban::Form_Load()
 {
     loaded_ = true;
-    mCheDo.clear();
+    mode_.clear();
     DBComboloaidonvi->setRowSource(G().gRsLoaiDonVi);
     DBComboloaidonvi->setListField(QStringLiteral("nguonmoi"));
     DBComboloaidonvi->setBoundColumn(QStringLiteral("loaidonvi"));
@@ -204,18 +193,18 @@ void frmphongban::Form_Load()
 
 void frmphongban::LocDanhSachDonVi()
 {
-    if (!mCheDo.isEmpty())
+    if (!mode_.isEmpty())
         return;
     SharedState& g = G();
     const QString word = tu();
-    const bool kt = is(word, kKT);
-    const bool nscd = is(word, kNSCD);
-    const bool editor = is(g.gMoTuMenuChinh, QStringLiteral("main"));
+    const bool kt = sameText(word, kKT);
+    const bool nscd = sameText(word, kNSCD);
+    const bool editor = sameText(g.gMoTuMenuChinh, QStringLiteral("main"));
 
-    catalogwindow::BoLoc loc;
-    loc.them(Checkphongban, Txtphongbandanhap->text(), "tenphongban");
-    loc.them(Checkloaidonvi, DBComboloaidonvidanhap->currentText(), "loaidonvi");
-    loc.them(Checkkhoinganh, DBCombokhoinganhdanhap->currentText(), "khoidonvi");
+    catalogframe::FilterSet loc;
+    loc.add(Checkphongban, Txtphongbandanhap->text(), "tenphongban");
+    loc.add(Checkloaidonvi, DBComboloaidonvidanhap->currentText(), "loaidonvi");
+    loc.add(Checkkhoinganh, DBCombokhoinganhdanhap->currentText(), "khoidonvi");
 
     QString from, text;
     if (editor || (!kt && !nscd)) {
@@ -236,7 +225,7 @@ void frmphongban::LocDanhSachDonVi()
     const bool theoMa = !kt && Optionmadonvi->isChecked();
     text += theoMa ? QStringLiteral(" order by Maphongban") : QStringLiteral(" order by matt");
 
-    moDanhSach(text, kt ? g.gSqlDsPhongBanKT : word.isEmpty() ? g.gSqlDsPhongBan : g.gSqlDsPhongBanNSCD, from, loc,
+    openFiltered(text, kt ? g.gSqlDsPhongBanKT : word.isEmpty() ? g.gSqlDsPhongBan : g.gSqlDsPhongBanNSCD, from, loc,
                theoMa ? QStringLiteral(" ORDER BY Maphongban") : QStringLiteral(" ORDER BY matt"),
                from.startsWith(QLatin1String("qr")));
 }
@@ -251,8 +240,8 @@ void frmphongban::NapDanhSachLocDonVi()
     auto* khoi = findChild<forms::DataView*>(QStringLiteral("Datakhoinganhdanhap"));
     loai->setDatabase(g.gDbThamKhao);
     khoi->setDatabase(g.gDbThamKhao);
-    if (is(word, kKT) || is(word, kNSCD)) {
-        const QString t = is(word, kKT) ? QStringLiteral("qrphongbanKT") : QStringLiteral("qrphongbanNSCD");
+    if (sameText(word, kKT) || sameText(word, kNSCD)) {
+        const QString t = sameText(word, kKT) ? QStringLiteral("qrphongbanKT") : QStringLiteral("qrphongbanNSCD");
         loai->setRecordSource(QStringLiteral("SELECT DISTINCT Loaidonvi FROM ") + t +
                               QStringLiteral(" WHERE Loaidonvi <> '' ORDER BY Loaidonvi"));
         khoi->setRecordSource(QStringLiteral("SELECT DISTINCT Khoidonvi FROM ") + t +
@@ -268,7 +257,7 @@ void frmphongban::NapDanhSachLocDonVi()
     khoi->refresh();
 }
 
-void frmphongban::hienDongHienHanh()
+void frmphongban::showRow()
 {
     Mtenphongban->setText(cellText(Data1, "tenphongban"));
     Mtaikhoan->setText(cellText(Data1, "taikhoan"));
@@ -288,73 +277,52 @@ void frmphongban::moOnhap(bool editable)
     Mloaidonvi->setReadOnly(true);
 }
 
-void frmphongban::batTatKhiNhap(bool editing)
+QString frmphongban::viewCaption() const
 {
-    for (QToolButton* b : nav_)
-        b->setEnabled(!editing);
-    Data1->setEnabled(!editing);
-    DBGrid1->setEnabled(!editing);
-    cmdUpdate->setEnabled(editing);
-    cmdclose->setEnabled(!editing);
-    cmdDelete->setEnabled(!editing);
-    Cmdin->setEnabled(!editing);
-    CmdTinhlaidata1->setEnabled(!editing);
+    return kXem;
+}
+
+QWidget* frmphongban::firstBox() const
+{
+    return Mtenphongban;
+}
+
+QWidget* frmphongban::cancelFocus() const
+{
+    return DBGrid1;
+}
+
+void frmphongban::setOwnButtons(bool viewMode)
+{
+    CmdTinhlaidata1->setEnabled(viewMode);
 }
 
 void frmphongban::datCheDoXem()
 {
-    veCheDoXem(kXem);
+    backToView();
     DBGrid1->setFocus();
 }
 
-void frmphongban::cmdAdd_Click()
+void frmphongban::beginAdd()
 {
-    if (mCheDo == QLatin1String("nap")) {
-        datCheDoXem();
-        return;
-    }
-    if (!mCheDo.isEmpty())
-        return;
     moOnhap(true);
-    mCheDo = QStringLiteral("nap");
-    lbltrangthai->setText(QStringLiteral("Nạp danh sách các đơn vị, phòng ban"));
-    mauTrangThai(lbltrangthai, true);
     // Kind and sector of the current unit stay as a prefill.
     for (QLineEdit* b : {Mtenphongban, Mtaikhoan, Mtennganhang, Mdiachi, MMasoNSNN, Mmakhobac, Mmaphongban})
         b->clear();
     Mtenphongban->setFocus();
-    batTatKhiNhap(true);
-    cmdAdd->setText(QStringLiteral("&Huỷ nạp"));
-    Cmdsua->setEnabled(false);
 }
 
-void frmphongban::Cmdsua_Click()
+void frmphongban::beginEdit()
 {
-    if (mCheDo == QLatin1String("sua")) {
-        datCheDoXem();
-        return;
-    }
-    if (!mCheDo.isEmpty())
-        return;
-    if (Data1->recordCount() == 0 || Data1->absolutePosition() < 0) {
-        Mtenphongban->setFocus();
-        return;
-    }
     moOnhap(true);
-    mCheDo = QStringLiteral("sua");
-    lbltrangthai->setText(QStringLiteral("Sửa danh sách các đơn vị, phòng ban"));
-    mauTrangThai(lbltrangthai, true);
-    batTatKhiNhap(true);
-    Cmdsua->setText(QStringLiteral("&Huỷ sửa"));
-    cmdAdd->setEnabled(false);
     Mtenphongban->setFocus();
 }
 
-void frmphongban::cmdUpdate_Click()
+void frmphongban::save()
 {
-    if (mCheDo.isEmpty())
+    if (mode_.isEmpty())
         return;
-    const bool sua = mCheDo == QLatin1String("sua");
+    const bool sua = mode_ == QLatin1String("sua");
     if (QWidget* f = QApplication::focusWidget(); f && qobject_cast<QLineEdit*>(f) && f->parentWidget() == this)
         roiOnhap(f);
     if (Mtenphongban->text().trimmed().isEmpty()) {
@@ -362,7 +330,7 @@ void frmphongban::cmdUpdate_Click()
         Mtenphongban->setFocus();
         return;
     }
-    const units::PhongBan v{Mtenphongban->text(), Mmaphongban->text(), Mdiachi->text(), Mtennganhang->text(),
+    const units::Row v{Mtenphongban->text(), Mmaphongban->text(), Mdiachi->text(), Mtennganhang->text(),
                             Mtaikhoan->text(),    MMasoNSNN->text(),   Mmakhobac->text(), Mloaidonvi->text(),
                             Mkhoidonvi->text()};
     auto same = [](const QString& a, const QString& b) { return vntext::equalNoCase(a.trimmed(), b.trimmed()); };
@@ -396,7 +364,7 @@ void frmphongban::cmdUpdate_Click()
     const QString ma = v.maphongban.trimmed();
     if (!ma.isEmpty() && (!sua || !same(ma, Data1->text(QStringLiteral("maphongban"))))) {
         QString other;
-        if (units::maDonViDaDung(ma, &other)) {
+        if (units::codeTaken(fromSharedState(), ma, &other)) {
             HienThongBao(QStringLiteral("Mã đơn vị '") + ma + QStringLiteral("'  đã dùng cho đơn vị  '") + other +
                              QStringLiteral("' .\r\nCần phải dùng mã số khác!"),
                          QStringLiteral("ok"));
@@ -412,7 +380,7 @@ void frmphongban::cmdUpdate_Click()
                                  QStringLiteral("' trong dữ liệu về kế toán, báo cáo tài chính và tài sản không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
     QString error;
-    const qint64 saved = units::ghiPhongBan(id, v, carry ? tenCu : QString(), &error);
+    const qint64 saved = units::save(fromSharedState(), id, v, carry ? tenCu : QString(), &error);
     if (saved <= 0) {
         HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
         return;
@@ -420,19 +388,18 @@ void frmphongban::cmdUpdate_Click()
     SharedState& g = G();
     g.gRsPhongBan.requery();
     TaoTruyVanDaDung(QStringLiteral("bangphongban"));
-    mCheDo.clear();
+    mode_.clear();
     Data1->requery();
     Data1->findFirst(QStringLiteral("id"), saved);
     NapDanhSachLocDonVi();
     datCheDoXem();
 }
 
-void frmphongban::cmdDelete_Click()
+void frmphongban::deleteRow()
 {
-    xoaDongHienHanh(QStringLiteral("tenphongban"),
-                    QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
-                                   "Có thực sự muốn xoá tên đơn vị này không ?"),
-                    units::xoaPhongBan, DBGrid1);
+    deleteCurrentRow([](qint64 id, QString* e) { return units::remove(fromSharedState(), id, e); }, DBGrid1, QStringLiteral("tenphongban"),
+                     QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
+                                    "Có thực sự muốn xoá tên đơn vị này không ?"));
 }
 
 void frmphongban::Cmdin_Click()
@@ -440,34 +407,34 @@ void frmphongban::Cmdin_Click()
     const SharedState& g = G();
     if (!g.gDbThamKhao.isOpen())
         return;
-    report_ = std::make_unique<report::ReportRunner>();
-    report_->setReportFileName(g.gThuMucChuongTrinh + QStringLiteral("/report/brphongban.rpt"));
+    report::ReportRunner* report = newReport();
+    report->setReportFileName(g.gThuMucChuongTrinh + QStringLiteral("/report/brphongban.rpt"));
     // Every unit, in the order of the sort option; the filters do not apply.
-    report_->setDataSource(*g.gDbThamKhao.session(),
+    report->setDataSource(*g.gDbThamKhao.session(),
                            QStringLiteral("SELECT maphongban AS chutat, matt, Khoidonvi, Loaidonvi, Tenphongban FROM ") +
                                g.gDbThamKhao.qualify(QStringLiteral("phongban")) +
                                (Optionmadonvi->isChecked() ? QStringLiteral(" ORDER BY maphongban")
                                                            : QStringLiteral(" ORDER BY matt")));
-    chayBaoCao();
+    runReport();
 }
 
 void frmphongban::CmdTinhlaidata1_Click()
 {
-    if (!mCheDo.isEmpty())
+    if (!mode_.isEmpty())
         return;
     shell::waitCursor(true);
     SharedState& g = G();
     const QString word = tu();
     QString error;
     bool ok = true;
-    if (is(word, kKT)) {
-        ok = units::lapLaiIdPhongBanChungTu(&error);
+    if (sameText(word, kKT)) {
+        ok = units::relinkVoucherLines(fromSharedState(), &error);
         g.gSqlDsPhongBanKT.clear();
-    } else if (is(word, kNSCD)) {
-        ok = units::lapLaiMaDonViBaoCao(&error);
+    } else if (sameText(word, kNSCD)) {
+        ok = units::relinkReportCodes(fromSharedState(), &error);
         g.gSqlDsPhongBanNSCD.clear();
     } else {
-        units::damBaoQrPhongBanTK();
+        units::ensureYearQuery(fromSharedState());
         g.gSqlDsPhongBan.clear();
     }
     if (!ok) {
@@ -482,7 +449,7 @@ void frmphongban::CmdTinhlaidata1_Click()
 
 void frmphongban::chon()
 {
-    if (!choChon())
+    if (!waitingForPick())
         return;
     SharedState& g = G();
     const QString sep = QStringLiteral("; ");
@@ -530,11 +497,11 @@ void frmphongban::thayChuTat(QLineEdit* box, int key)
 bool frmphongban::formKeyUp(QKeyEvent* e)
 {
     QWidget* f = QApplication::focusWidget();
-    const bool xem = mCheDo.isEmpty();
+    const bool xem = mode_.isEmpty();
     auto inCombo = [f](QComboBox* c) { return f && (f == c || c->isAncestorOf(f)); };
     switch (e->key()) {
     case Qt::Key_F3:
-        timTiep();
+        findNext();
         return true;
     case Qt::Key_F4:
         if (f == Txtphongbandanhap)
@@ -578,7 +545,7 @@ void frmphongban::roiOnhap(QWidget* box)
         thayChuTat(static_cast<QLineEdit*>(box), phim::Forced);
         return;
     }
-    if (mCheDo.isEmpty())
+    if (mode_.isEmpty())
         return;
     if (box == Mtenphongban || box == Mtaikhoan || box == Mtennganhang || box == MMasoNSNN) {
         auto* le = static_cast<QLineEdit*>(box);
@@ -588,7 +555,7 @@ void frmphongban::roiOnhap(QWidget* box)
     } else if (box == Mmaphongban) {
         const QString t = LamSachChuoi(Mmaphongban->text());
         Mmaphongban->setText(t);
-        const QString loi = units::loiMaDonVi(t, Mtenphongban->text());
+        const QString loi = units::codeError(t, Mtenphongban->text());
         if (!loi.isEmpty()) {
             HienThongBao(QStringLiteral("(căn trái)") + loi, QStringLiteral("ok"));
             Mmaphongban->clear();
@@ -614,11 +581,11 @@ bool frmphongban::eventFilter(QObject* o, QEvent* e)
             return false;
         const QString text = w == Txtphongbandanhap ? Txtphongbandanhap->text() : static_cast<QComboBox*>(w)->currentText();
         if (in) {
-            mNhoLoc = w->objectName() + text;
+            filterMemo_ = w->objectName() + text;
             return false;
         }
         QCheckBox* box = w == Txtphongbandanhap ? Checkphongban : w == DBComboloaidonvidanhap ? Checkloaidonvi : Checkkhoinganh;
-        locThayDoi(w, box, text, w != Txtphongbandanhap);
+        filterChanged(w, box, text, w != Txtphongbandanhap);
         return false;
     }
     if (in) {
@@ -634,6 +601,6 @@ bool frmphongban::eventFilter(QObject* o, QEvent* e)
 void frmphongban::NapSuaPhongBan(QWidget* owner)
 {
     SharedState& g = G();
-    moDeSua([owner] { return new frmphongban(owner); }, g.gSqlDsPhongBan,
+    openForEdit([owner] { return new frmphongban(owner); }, g.gSqlDsPhongBan,
             QStringLiteral("Gặp lỗi khi mở bảng phòng ban, đơn vị ! "), g.gRsPhongBan, QStringLiteral("Bangphongban"));
 }

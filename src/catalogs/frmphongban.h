@@ -3,7 +3,7 @@
 // main menu and, as hidden instances, the lookup lists of the whole catalogue,
 // of the units voucher lines name and of the units budget reports name. The
 // shared words gMoTuMenuChinh and gTruyVanDanhSach tell the uses apart.
-#include "catalogs/catalogwindow_ui.h"
+#include "catalogs/catalogframe_ui.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace forms {
 class DataCombo;
 }
 
-class frmphongban : public CatalogWindow {
+class frmphongban : public CatalogFrame {
     Q_OBJECT
 public:
     explicit frmphongban(QWidget* parent = nullptr);
@@ -55,20 +55,30 @@ public:
 protected:
     bool formKeyUp(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
-    void locDanhSach() override { LocDanhSachDonVi(); }
-    void hienDongHienHanh() override;
-    void moOnhap(bool editable) override;
-    void batTatKhiNhap(bool editing) override;
+    void refilter() override { LocDanhSachDonVi(); }
+    QString viewCaption() const override;
+    QString addCaption() const override { return QStringLiteral("Nạp danh sách các đơn vị, phòng ban"); }
+    QString editCaption() const override { return QStringLiteral("Sửa danh sách các đơn vị, phòng ban"); }
+    QWidget* firstBox() const override;
+    QWidget* cancelFocus() const override;
+    void showRow() override;
+    void lockBoxes() override { moOnhap(false); }
+    void beginAdd() override;
+    void beginEdit() override;
+    void save() override;
+    void deleteRow() override;
+    // Built-in rows of the unit list may be deleted.
+    bool hasBuiltInRows() const override { return false; }
+    void setOwnButtons(bool viewMode) override;
+    void closeWindow() override { closeOrHide(); }
+    bool formKeyDown(QKeyEvent* e) override { return listKeyDown(e); }
 
 private:
     QString tu() const; // the list word
     void datCheDoXem();
     void timTheoTen();
     void chon();
-    void cmdAdd_Click();
-    void Cmdsua_Click();
-    void cmdUpdate_Click();
-    void cmdDelete_Click();
+    void moOnhap(bool editable);
     void Cmdin_Click();
     void CmdTinhlaidata1_Click();
     void roiOnhap(QWidget* box);

@@ -1,4 +1,6 @@
 #include "catalogs/frmtaikhoan.h"
+#include "catalogs/accounts.h"
+#include "startup/writecontext.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/numbers.h"
@@ -30,61 +32,23 @@ const char* const kFlags[] = {"phongban", "doituong", "nganhang", "loaitien", "n
 
 } // namespace
 
-bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const QString& codeColumn)
-{
-    if (!database.isOpen())
-        return false;
-    const bool known = (table == QLatin1String("taikhoan") && codeColumn == QLatin1String("mataikhoan")) ||
-                       (table == QLatin1String("loaits") && codeColumn == QLatin1String("maloaits")) ||
-                       (table == QLatin1String("loaivattu") && codeColumn == QLatin1String("mavt"));
-    if (!known)
-        return false;
-    db::Session& s = *database.session();
-    const QString t = database.qualify(table);
-    const db::Recordset rows = s.query(QStringLiteral("SELECT id, %1 FROM %2").arg(codeColumn, t));
-    if (!rows.ok())
-        return false;
-    if (rows.recordCount() == 0)
-        return true;
-    QList<QPair<qint64, QString>> codes;
-    for (int r = 0; r < rows.recordCount(); ++r)
-        codes.append({rows.valueAt(r, 0).toLongLong(), vntext::fold(rows.valueAt(r, 1).toString())});
-    shell::waitCursor(true);
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    for (const auto& row : codes) {
-        if (!ok)
-            break;
-        const QString code = row.second.trimmed();
-        int matches = 0;
-        for (const auto& other : codes)
-            if (other.second.startsWith(code))
-                ++matches;
-        // The row itself is the first match; a second one is a child code.
-        ok = s.exec(QStringLiteral("UPDATE %1 SET lachitiet = ? WHERE id = ?").arg(t),
-                    {matches >= 2 ? QStringLiteral("K") : QStringLiteral("CT"), row.first});
-    }
-    ok = ok && tx.commit();
-    shell::waitCursor(false);
-    return ok;
-}
 
-frmtaikhoan::frmtaikhoan(QWidget* parent) : CatalogEditor(parent), CrystalReport1(std::make_unique<report::ReportRunner>())
+frmtaikhoan::frmtaikhoan(QWidget* parent) : CatalogFrame(parent)
 {
     setObjectName(QStringLiteral("frmtaikhoan"));
-    Mtentaikhoan = themO(QStringLiteral("Mtentaikhoan"), QStringLiteral("Tên tài khoản"), 255, 0, 0, 1, &Lbltentk);
+    Mtentaikhoan = addBox(QStringLiteral("Mtentaikhoan"), QStringLiteral("Tên tài khoản"), 255, 0, 0, 1, &Lbltentk);
     Lbltentk->setObjectName(QStringLiteral("Lbltentk"));
-    Mmataikhoan = themO(QStringLiteral("Mmataikhoan"), QStringLiteral("Mã tài khoản"), 10, 0, 1, 1, &Lblmatk);
+    Mmataikhoan = addBox(QStringLiteral("Mmataikhoan"), QStringLiteral("Mã tài khoản"), 10, 0, 1, 1, &Lblmatk);
     Lblmatk->setObjectName(QStringLiteral("Lblmatk"));
-    Msonhom = themO(QStringLiteral("Msonhom"), QStringLiteral("Chuyển số dư"), 10, 0, 2, 1, &Lblsonhom);
+    Msonhom = addBox(QStringLiteral("Msonhom"), QStringLiteral("Chuyển số dư"), 10, 0, 2, 1, &Lblsonhom);
     Lblsonhom->setObjectName(QStringLiteral("Lblsonhom"));
-    Mchutat = themO(QStringLiteral("Mchutat"), QStringLiteral("Bảng C.đối TK"), 10, 0, 3, 1, &Lblchutat);
+    Mchutat = addBox(QStringLiteral("Mchutat"), QStringLiteral("Bảng C.đối TK"), 10, 0, 3, 1, &Lblchutat);
     Lblchutat->setObjectName(QStringLiteral("Lblchutat"));
-    Mdonvitinh = themO(QStringLiteral("Mdonvitinh"), QStringLiteral("Đơn vị tính"), 10, 0, 4, 1, &Lbldonvitinh);
+    Mdonvitinh = addBox(QStringLiteral("Mdonvitinh"), QStringLiteral("Đơn vị tính"), 10, 0, 4, 1, &Lbldonvitinh);
     Lbldonvitinh->setObjectName(QStringLiteral("Lbldonvitinh"));
-    vungNhap()->setColumnStretch(0, 5);
+    entryGrid()->setColumnStretch(0, 5);
     for (int c = 1; c <= 4; ++c)
-        vungNhap()->setColumnStretch(c, 1);
+        entryGrid()->setColumnStretch(c, 1);
     Mtentaikhoan->setMinimumWidth(300);
     // Name and code are the search boxes of view mode: light yellow.
     for (QLineEdit* b : {Mtentaikhoan, Mmataikhoan}) {
@@ -92,7 +56,7 @@ frmtaikhoan::frmtaikhoan(QWidget* parent) : CatalogEditor(parent), CrystalReport
         p.setColor(QPalette::Base, QColor(255, 255, 225));
         b->setPalette(p);
     }
-    lamSachKhiRoi(Mtentaikhoan);
+    cleanOnLeave(Mtentaikhoan);
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -110,24 +74,24 @@ frmtaikhoan::frmtaikhoan(QWidget* parent) : CatalogEditor(parent), CrystalReport
     Checknguonkinhphi = check("Checknguonkinhphi", QStringLiteral("Nguồn KP"));
     Checkmlnsnn = check("Checkmlnsnn", QStringLiteral("MLNSNN"));
     flags->addStretch(1);
-    vungNhap()->addWidget(Frame1, 2, 0, 1, 5);
+    entryGrid()->addWidget(Frame1, 2, 0, 1, 5);
     Frame1->setEnabled(false);
 
     cmdtylehaomon = new QPushButton(QStringLiteral("Cập nhật Tỷ lệ HM"), this);
     cmdtylehaomon->setObjectName(QStringLiteral("cmdtylehaomon"));
     cmdtylehaomon->hide();
-    themNut(cmdtylehaomon);
+    addButton(cmdtylehaomon);
     Cmdin = new QPushButton(QStringLiteral("&In"), this);
     Cmdin->setObjectName(QStringLiteral("Cmdin"));
-    themNut(Cmdin);
+    addButton(Cmdin);
     connect(Cmdin, &QPushButton::clicked, this, [this] {
-        if (!cheDo.isEmpty())
+        if (!mode_.isEmpty())
             return;
         chuanBiIn();
-        CrystalReport1->Run();
+        CrystalReport1()->Run();
     });
     connect(cmdtylehaomon, &QPushButton::clicked, this, [this] {
-        if (cheDo.isEmpty() && laTaiSan() && !chiXem())
+        if (mode_.isEmpty() && laTaiSan() && !viewOnly())
             capNhatTyLeHaoMon();
     });
 
@@ -205,7 +169,7 @@ bool frmtaikhoan::datDanhSach(const QString& table)
         return false;
     }
     Txttenbangtrongmdb = table;
-    lbltrangthai->setText(tieuDeXem());
+    lbltrangthai->setText(viewCaption());
     const QList<QLabel*> labels{Lbltentk, Lblmatk, Lblsonhom, Lblchutat, Lbldonvitinh};
     for (int c = 0; c < labels.size(); ++c)
         DBGrid1->setColumnCaption(c, labels[c]->text());
@@ -214,7 +178,7 @@ bool frmtaikhoan::datDanhSach(const QString& table)
     return true;
 }
 
-QString frmtaikhoan::tenBang() const
+QString frmtaikhoan::tableName() const
 {
     return (laTaiKhoan() || laTaiSan() || laVatTu()) ? Txttenbangtrongmdb : QString();
 }
@@ -228,7 +192,7 @@ QString frmtaikhoan::cotTen() const
     return QStringLiteral("tenvt");
 }
 
-QList<QLineEdit*> frmtaikhoan::oNhap() const
+QList<QLineEdit*> frmtaikhoan::entryBoxes() const
 {
     return {Mtentaikhoan, Mmataikhoan, Msonhom, Mchutat, Mdonvitinh};
 }
@@ -242,10 +206,10 @@ void frmtaikhoan::hienCo()
 {
     const QList<QCheckBox*> boxes = oCo();
     for (int i = 0; i < boxes.size(); ++i)
-        boxes[i]->setChecked(dangODong() && Data1->value(QLatin1String(kFlags[i])).toBool());
+        boxes[i]->setChecked(onRow() && Data1->value(QLatin1String(kFlags[i])).toBool());
 }
 
-void frmtaikhoan::hienDong()
+void frmtaikhoan::showRow()
 {
     const int code = maDinhDang_;
     maDinhDang_ = 102;
@@ -261,7 +225,7 @@ void frmtaikhoan::hienDong()
     Mdonvitinh->setText(laTaiKhoan() ? QString() : Data1->text(QStringLiteral("donvitinh")));
 }
 
-void frmtaikhoan::khoaOXem()
+void frmtaikhoan::lockBoxes()
 {
     // The name and code boxes stay open for the search.
     Mtentaikhoan->setReadOnly(false);
@@ -272,7 +236,7 @@ void frmtaikhoan::khoaOXem()
     Frame1->setEnabled(false);
 }
 
-void frmtaikhoan::batDauNap()
+void frmtaikhoan::beginAdd()
 {
     // A cancelled add shows the rate with two decimals.
     maDinhDang_ = 2;
@@ -287,9 +251,9 @@ void frmtaikhoan::batDauNap()
     Mtentaikhoan->setFocus();
 }
 
-void frmtaikhoan::batDauSua()
+void frmtaikhoan::beginEdit()
 {
-    const bool builtIn = laDongCoDinh();
+    const bool builtIn = isBuiltInRow();
     Mtentaikhoan->setReadOnly(builtIn);
     Mmataikhoan->setReadOnly(builtIn);
     Mdonvitinh->setReadOnly(builtIn);
@@ -299,18 +263,18 @@ void frmtaikhoan::batDauSua()
     Mtentaikhoan->setFocus();
 }
 
-void frmtaikhoan::datNutRieng(bool viewMode)
+void frmtaikhoan::setOwnButtons(bool viewMode)
 {
     Cmdin->setEnabled(viewMode);
-    cmdtylehaomon->setEnabled(viewMode && !chiXem());
+    cmdtylehaomon->setEnabled(viewMode && !viewOnly());
 }
 
-void frmtaikhoan::ghiDia()
+void frmtaikhoan::save()
 {
-    const QString table = bang(tenBang());
+    const QString table = qualified(tableName());
     if (table.isEmpty())
         return;
-    const bool adding = cheDo == QLatin1String("nap");
+    const bool adding = mode_ == QLatin1String("nap");
     const QString name = Mtentaikhoan->text();
     const QString code = Mmataikhoan->text();
     if (name.trimmed().isEmpty() || code.trimmed().isEmpty()) {
@@ -324,9 +288,9 @@ void frmtaikhoan::ghiDia()
     const bool codeChanged = !vntext::equalNoCase(code, Data1->text(QStringLiteral("Mataikhoan")));
     const bool abbrChanged = !vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
     const bool unchanged = !adding && !codeChanged && !abbrChanged;
-    if (!unchanged && soDong() > 0) {
+    if (!unchanged && rowCount() > 0) {
         if (adding || codeChanged) {
-            const db::Recordset hit = truyVan(
+            const db::Recordset hit = query(
                 QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ? ORDER BY %1").arg(codeCol, cotTen(), table),
                 {code.trimmed()});
             if (hit.recordCount() > 0) {
@@ -334,13 +298,13 @@ void frmtaikhoan::ghiDia()
                                  QStringLiteral("'  đã dùng cho   '") + hit.valueAt(0, 1).toString() +
                                  QStringLiteral("' .\r\nCần phải dùng ") + Lblmatk->text() + QStringLiteral(" khác!"),
                              QStringLiteral("ok"));
-                chonO(Mmataikhoan, code.trimmed().size());
+                selectBox(Mmataikhoan, code.trimmed().size());
                 return;
             }
         }
         const QString abbr = Mchutat->text().trimmed();
         if (!laTaiKhoan() && !abbr.isEmpty() && (adding || abbrChanged)) {
-            const db::Recordset hit = truyVan(
+            const db::Recordset hit = query(
                 QStringLiteral("SELECT chutat, %1 FROM %2 WHERE chutat = ? ORDER BY %3").arg(cotTen(), table, codeCol),
                 {abbr});
             if (hit.recordCount() > 0) {
@@ -348,7 +312,7 @@ void frmtaikhoan::ghiDia()
                                  QStringLiteral("'  đã dùng cho '") + hit.valueAt(0, 1).toString() +
                                  QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"),
                              QStringLiteral("ok"));
-                chonO(Mchutat, abbr.size());
+                selectBox(Mchutat, abbr.size());
                 return;
             }
         }
@@ -377,51 +341,43 @@ void frmtaikhoan::ghiDia()
         }
     }
 
-    db::Session& s = *coSoDuLieu().session();
-    qint64 id = idHienTai();
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && adding) {
-        cols << QStringLiteral("cothesua");
-        values << QStringLiteral("C");
-        ok = ghiCot(s, table, cols, values, true, id);
-    } else if (ok) {
-        ok = ghiCot(s, table, cols, values, false, id);
-        if (ok && laTaiKhoan()) {
-            // The group of the first three characters shares the carry count,
-            // the level and the flags.
-            const QString level = Mchutat->text().trimmed();
-            const QString groupLevel =
-                QStringLiteral("4,5,6,7").contains(level, Qt::CaseInsensitive) ? level : QStringLiteral("3");
-            db::Params p{qint64(carry), groupLevel};
-            for (QCheckBox* c : oCo())
-                p << c->isChecked();
-            const QString prefix = code.trimmed().left(3);
-            p << prefix.size() << prefix;
-            ok = s.exec(QStringLiteral("UPDATE %1 SET chuyensodu = ?, chutat = ?, phongban = ?, doituong = ?, "
-                                       "nganhang = ?, loaitien = ?, nguonkinhphi = ?, MLNSNN = ? "
-                                       "WHERE substr(mataikhoan, 1, ?) = ? COLLATE NOCASE")
-                            .arg(table),
-                        p);
-        }
+    catalogwrite::RowSave row;
+    row.file = listFile();
+    row.table = tableName();
+    row.id = adding ? 0 : currentId();
+    row.columns = cols;
+    row.values = values;
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    accounts::Group group;
+    if (laTaiKhoan()) {
+        group.carry = qint64(carry);
+        group.level = Mchutat->text();
+        for (QCheckBox* c : oCo())
+            group.flags << c->isChecked();
+        group.code = code;
     }
-    if (!ketThucGhi(s, tx, ok))
+    QString error;
+    const qint64 id = accounts::save(fromSharedState(), row, !adding && laTaiKhoan() ? &group : nullptr, &error);
+    if (id <= 0) {
+        reportWriteError(error);
         return;
+    }
     changedList_ = true;
     maDinhDang_ = 102;
-    docLaiVaTim(id);
-    veCheDoXem();
+    requeryAndFind(id);
+    backToView();
 }
 
-void frmtaikhoan::xoaDong()
+void frmtaikhoan::deleteRow()
 {
-    if (xoaDongHienTai(bang(tenBang())))
+    if (deleteCatalogRow())
         changedList_ = true;
 }
 
 void frmtaikhoan::tim(bool next)
 {
-    if (soDong() == 0)
+    if (rowCount() == 0)
         return;
     if (!next) {
         QWidget* f = QApplication::focusWidget();
@@ -450,70 +406,49 @@ void frmtaikhoan::tim(bool next)
 
 bool frmtaikhoan::formKeyUp(QKeyEvent* e)
 {
-    if (phimTim(e, [this](bool next) { tim(next); }))
+    if (searchKeys(e, [this](bool next) { tim(next); }))
         return true;
-    return CatalogEditor::formKeyUp(e);
+    return CatalogFrame::formKeyUp(e);
 }
 
 void frmtaikhoan::formUnload()
 {
     if (changedList_)
-        DanhDauMaChiTiet(coSoDuLieu(), tenBang(), Txttentruongmaso);
+        DanhDauMaChiTiet(database(), tableName(), Txttentruongmaso);
 }
 
 void frmtaikhoan::chuanBiIn()
 {
-    db::Session& s = *coSoDuLieu().session();
+    db::Session& s = *database().session();
     const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report/");
     db::Recordset rows;
-    CrystalReport1->reset();
+    newReport();
     if (laTaiSan()) {
         rows = s.query(QStringLiteral("select Chutat, lachitiet, cothesua, maloaits as Mataikhoan, "
                                       "tenloaits as Tentaikhoan, tylehaomon/1000 as chuyensodu, Donvitinh from ") +
                        reference("loaits") + QStringLiteral(" order by maloaits"));
-        CrystalReport1->setReportFileName(folder + QStringLiteral("brtaikhoan4.rpt"));
-        CrystalReport1->setFormula(0, QStringLiteral("ftieude = 'danh mục TSCĐ và dụng cụ lâu bền'"));
+        CrystalReport1()->setReportFileName(folder + QStringLiteral("brtaikhoan4.rpt"));
+        CrystalReport1()->setFormula(0, QStringLiteral("ftieude = 'danh mục TSCĐ và dụng cụ lâu bền'"));
     } else {
         rows = s.query(Data1->recordSource());
-        CrystalReport1->setReportFileName(folder + QStringLiteral("brtaikhoan.rpt"));
-        CrystalReport1->setFormula(0, laTaiKhoan() ? QStringLiteral("ftieude = 'Danh mục tài khoản'")
+        CrystalReport1()->setReportFileName(folder + QStringLiteral("brtaikhoan.rpt"));
+        CrystalReport1()->setFormula(0, laTaiKhoan() ? QStringLiteral("ftieude = 'Danh mục tài khoản'")
                                                    : QStringLiteral("ftieude = 'danh mục vật tư, hàng hoá'"));
     }
     auto quoted = [](const QString& t) { return u'\'' + QString(t).replace(u'\'', QStringLiteral("''")) + u'\''; };
-    CrystalReport1->setFormula(1, QStringLiteral("ftentaikhoan = ") + quoted(Lbltentk->text()));
-    CrystalReport1->setFormula(2, QStringLiteral("fmataikhoan = ") + quoted(Lblmatk->text()));
-    CrystalReport1->setFormula(3, QStringLiteral("fsonhom = ") + quoted(Lblsonhom->text()));
-    CrystalReport1->setFormula(4, QStringLiteral("fchutat = ") + quoted(Lblchutat->text()));
-    CrystalReport1->setFormula(5, QStringLiteral("fdonvitinh = ") + quoted(Lbldonvitinh->text()));
-    CrystalReport1->setDataSource(rows);
+    CrystalReport1()->setFormula(1, QStringLiteral("ftentaikhoan = ") + quoted(Lbltentk->text()));
+    CrystalReport1()->setFormula(2, QStringLiteral("fmataikhoan = ") + quoted(Lblmatk->text()));
+    CrystalReport1()->setFormula(3, QStringLiteral("fsonhom = ") + quoted(Lblsonhom->text()));
+    CrystalReport1()->setFormula(4, QStringLiteral("fchutat = ") + quoted(Lblchutat->text()));
+    CrystalReport1()->setFormula(5, QStringLiteral("fdonvitinh = ") + quoted(Lbldonvitinh->text()));
+    CrystalReport1()->setDataSource(rows);
 }
 
 void frmtaikhoan::capNhatTyLeHaoMon()
 {
-    const db::Database& vt = G().gDbVTTS;
-    if (!vt.isOpen() || !vt.hasTable(QStringLiteral("tscd"))) {
-        baoLoiGhi(QStringLiteral(" không mở được dữ liệu tài sản."));
-        return;
-    }
-    db::Session& s = *vt.session();
-    const QString tscd = vt.qualify(QStringLiteral("tscd"));
-    const QString kinds = QStringLiteral("(SELECT * FROM ") + reference("loaits") +
-                          QStringLiteral(" WHERE tylehaomon > 0 AND cothesua = 'K')");
-    // An asset takes the rate of the built-in kind whose code (of the same
-    // length) and name it carries.
-    const QString same = QStringLiteral("k.maloaits = %1.MaloaiTS AND length(k.maloaits) = length(%1.MaloaiTS) "
-                                        "AND k.tenloaits = %1.TenloaiTS")
-                             .arg(tscd);
-    db::Transaction tx(s);
-    bool ok = tx.ok() && s.exec(QStringLiteral("UPDATE %1 SET nam9 = 0").arg(tscd)) &&
-              s.exec(QStringLiteral("UPDATE %1 SET nam9 = 9999 WHERE substr(MaloaiTS, 1, 1) <= '6'").arg(tscd)) &&
-              s.exec(QStringLiteral("UPDATE %1 SET StrTylehaomon = (SELECT k.strtylehaomon FROM %2 AS k WHERE %3 LIMIT 1), "
-                                    "Tylehaomon = (SELECT k.tylehaomon FROM %2 AS k WHERE %3 LIMIT 1), "
-                                    "TenloaiTS = (SELECT k.tenloaits FROM %2 AS k WHERE %3 LIMIT 1), nam9 = 0 "
-                                    "WHERE EXISTS (SELECT 1 FROM %2 AS k WHERE %3)")
-                         .arg(tscd, kinds, same));
-    if (!ok || !tx.commit()) {
-        baoLoiGhi(s.lastError());
+    QString error;
+    if (!accounts::applyWearRates(fromSharedState(), &error)) {
+        reportWriteError(error);
         return;
     }
     HienThongBao(QStringLiteral("Đã cập nhật xong tỷ lệ hao mòn trong bảng này cho các tài sản "

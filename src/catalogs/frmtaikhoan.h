@@ -5,7 +5,7 @@
 // trial-balance level and six detail flags, which an edit writes to every
 // account of its three-character group; closing the window after a change
 // marks every code as a leaf ("CT") or a group ("K").
-#include "mainwindow/frmdanhmuc.h"
+#include "catalogs/catalogframe_ui.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ namespace report {
 class ReportRunner;
 }
 
-class frmtaikhoan : public CatalogEditor {
+class frmtaikhoan : public CatalogFrame {
     Q_OBJECT
 public:
     explicit frmtaikhoan(QWidget* parent = nullptr);
@@ -51,9 +51,7 @@ public:
     QCheckBox* Checknguonkinhphi = nullptr;
     QCheckBox* Checkmlnsnn = nullptr;
     QPushButton* cmdtylehaomon = nullptr;
-    QPushButton* Cmdin = nullptr;
     // The print control.
-    std::unique_ptr<report::ReportRunner> CrystalReport1;
 
     // Raised by every save and delete; the leaf marking runs on closing.
     bool daThayDoiDanhMuc() const { return changedList_; }
@@ -64,16 +62,16 @@ public:
     void capNhatTyLeHaoMon();
 
 protected:
-    QString tenBang() const override;
-    QList<QLineEdit*> oNhap() const override;
-    void hienDong() override;
-    void batDauNap() override;
-    void batDauSua() override;
-    void khoaOXem() override;
-    void ghiDia() override;
-    void xoaDong() override;
-    void datNutRieng(bool viewMode) override;
-    bool f4ChiOMo() const override { return true; }
+    QString tableName() const override;
+    QList<QLineEdit*> entryBoxes() const override;
+    void showRow() override;
+    void beginAdd() override;
+    void beginEdit() override;
+    void lockBoxes() override;
+    void save() override;
+    void deleteRow() override;
+    void setOwnButtons(bool viewMode) override;
+    bool f4OpenBoxesOnly() const override { return true; }
     bool formKeyUp(QKeyEvent* e) override;
     void formUnload() override;
 
@@ -92,7 +90,3 @@ private:
     QString timMau_;
 };
 
-// Marks every row of a list as a leaf ("CT": no other row's code begins with
-// its code) or a group ("K"), in one transaction. `table` is one of
-// "taikhoan", "loaits", "loaivattu" of the file; `codeColumn` its code column.
-bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const QString& codeColumn);

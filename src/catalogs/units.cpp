@@ -2,26 +2,48 @@
 #include "catalogs/catalogwrite.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
 #include "startup/sortcode.h"
+#include "startup/writecontext.h"
 
 namespace units {
 
-using catalogwrite::bang;
-using catalogwrite::fail;
+using catalogwrite::CarryTarget;
+using catalogwrite::File;
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool chuaMo(QString* error)
+bool notOpen(QString* error)
 {
     if (error)
         *error = QStringLiteral("File dữ liệu chưa mở");
     return false;
 }
+
+// Where a unit's name is copied: balances, both sides of the voucher lines,
+// the budget reports (which take the kind, sector and code too) and the
+// asset register.
+QList<CarryTarget> renameTargets()
+{
+    const QString name = QStringLiteral("name");
+    auto nameOnly = [&](File f, const char* table, const char* column) {
+        return CarryTarget{f, QLatin1String(table), {{QLatin1String(column), name}}, {{QLatin1String(column), name}}};
+    };
+    return {nameOnly(File::Finance, "sodudaunam", "tenphongban"),
+            nameOnly(File::Finance, "chitietct", "tenphongbanno"),
+            nameOnly(File::Finance, "chitietct", "tenphongbanco"),
+            CarryTarget{File::Finance,
+                        QStringLiteral("baocaoNSCD"),
+                        {{QStringLiteral("loaidonvi"), QStringLiteral("kind")},
+                         {QStringLiteral("khoidonvi"), QStringLiteral("sector")},
+                         {QStringLiteral("madonvi"), QStringLiteral("code")},
+                         {QStringLiteral("tendonvi"), name}},
+                        {{QStringLiteral("tendonvi"), name}}},
+            nameOnly(File::Assets, "TSCD", "tenphongban")};
+}
 } // namespace
 
-QString loiMaDonVi(const QString& maphongban, const QString& tenphongban)
+QString codeError(const QString& maphongban, const QString& tenphongban)
 {
     QString m;
     if (maphongban.contains(u' '))
@@ -38,120 +60,94 @@ QString loiMaDonVi(const QString& maphongban, const QString& tenphongban)
     return m;
 }
 
-bool maDonViDaDung(const QString& maphongban, QString* tenPhongBan)
+bool codeTaken(const WriteContext& ctx, const QString& maphongban, QString* name)
 {
-    return catalogwrite::daDung("phongban", "maphongban", "tenphongban", maphongban, tenPhongBan);
+    return catalogwrite::valueTaken(ctx, "phongban", "maphongban", "tenphongban", maphongban, name);
 }
 
-qint64 ghiPhongBan(qint64 id, const PhongBan& v, const QString& tenCu, QString* error)
+qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName, QString* error)
 {
-    const SharedState& g = G();
-    const db::Database& tk = g.gDbThamKhao;
-    const bool carry = !tenCu.trimmed().isEmpty();
-    if (!tk.isOpen() || (carry && (!g.gDbTaiChinh.isOpen() || !g.gDbVTTS.isOpen())))
-        return chuaMo(error);
-    db::Session& s = *tk.session();
-    const QString ten = LamSachChuoi(v.tenphongban);
-    const QString ma = LamSachChuoi(v.maphongban);
-    const QString loai = LamSachChuoi(v.loaidonvi);
-    const QString khoi = LamSachChuoi(v.khoidonvi);
-    const QVariantList values{ten,
-                              ma,
+    const bool carry = !oldName.trimmed().isEmpty();
+    if (!ctx.reference.isOpen() || (carry && (!ctx.finance.isOpen() || !ctx.assets.isOpen())))
+        return notOpen(error);
+    const QString name = LamSachChuoi(v.tenphongban);
+    const QString code = LamSachChuoi(v.maphongban);
+    const QString kind = LamSachChuoi(v.loaidonvi);
+    const QString sector = LamSachChuoi(v.khoidonvi);
+    catalogwrite::RowSave row;
+    row.table = QStringLiteral("phongban");
+    row.id = id;
+    row.columns = QStringList{QStringLiteral("tenphongban"), QStringLiteral("maphongban"), QStringLiteral("diachi"),
+                              QStringLiteral("tennganhang"), QStringLiteral("taikhoan"),   QStringLiteral("masonsnn"),
+                              QStringLiteral("makhobac"),    QStringLiteral("loaidonvi"),  QStringLiteral("khoidonvi"),
+                              QStringLiteral("matt")};
+    row.values = QVariantList{name,
+                              code,
                               LamSachChuoi(v.diachi.left(253)),
                               LamSachChuoi(v.tennganhang),
                               LamSachChuoi(v.taikhoan),
                               LamSachChuoi(v.masonsnn),
                               LamSachChuoi(v.makhobac),
-                              loai,
-                              khoi,
-                              MaSapXep(ten, 0).left(150)};
-
-    db::Transaction tx(s);
-    if (!tx.ok())
-        return fail(s, error);
-    if (!catalogwrite::ghiDong(id,
-                               QStringLiteral("INSERT INTO ") + bang(tk, "phongban") +
-                                   QStringLiteral(" (tenphongban, maphongban, diachi, tennganhang, taikhoan, masonsnn, makhobac,"
-                                                  " loaidonvi, khoidonvi, matt, chutat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                               QStringLiteral("UPDATE ") + bang(tk, "phongban") +
-                                   QStringLiteral(" SET tenphongban = ?, maphongban = ?, diachi = ?, tennganhang = ?, taikhoan = ?,"
-                                                  " masonsnn = ?, makhobac = ?, loaidonvi = ?, khoidonvi = ?, matt = ? WHERE id = ?"),
-                               values, error))
-        return 0;
-
+                              kind,
+                              sector,
+                              MaSapXep(name, 0).left(150)};
+    row.addColumns = QStringList{QStringLiteral("chutat")};
+    row.addValues = QVariantList{QString()};
+    catalogwrite::Carry rename;
     if (carry) {
-        const db::Database& tc = g.gDbTaiChinh;
-        const QString cu = tenCu.trimmed();
-        const QList<QPair<QString, QVariantList>> finance{
-            {QStringLiteral("UPDATE ") + bang(tc, "sodudaunam") + QStringLiteral(" SET tenphongban = ? WHERE tenphongban = ?"),
-             {ten, cu}},
-            {QStringLiteral("UPDATE ") + bang(tc, "chitietct") + QStringLiteral(" SET tenphongbanno = ? WHERE tenphongbanno = ?"),
-             {ten, cu}},
-            {QStringLiteral("UPDATE ") + bang(tc, "chitietct") + QStringLiteral(" SET tenphongbanco = ? WHERE tenphongbanco = ?"),
-             {ten, cu}},
-            {QStringLiteral("UPDATE ") + bang(tc, "baocaoNSCD") +
-                 QStringLiteral(" SET loaidonvi = ?, khoidonvi = ?, madonvi = ?, tendonvi = ? WHERE tendonvi = ?"),
-             {loai, khoi, ma, ten, cu}},
-        };
-        for (const auto& [sql, params] : finance)
-            if (!s.exec(sql, params))
-                return fail(s, error);
-        catalogwrite::danhDau(tc, "khoa");
-        const db::Database& ts = g.gDbVTTS;
-        if (!s.exec(QStringLiteral("UPDATE ") + bang(ts, "TSCD") + QStringLiteral(" SET tenphongban = ? WHERE tenphongban = ?"),
-                    {ten, cu}))
-            return fail(s, error);
-        catalogwrite::danhDau(ts, "khoa");
+        rename.targets = renameTargets();
+        rename.now = {{QStringLiteral("name"), name},
+                      {QStringLiteral("kind"), kind},
+                      {QStringLiteral("sector"), sector},
+                      {QStringLiteral("code"), code}};
+        rename.before = {{QStringLiteral("name"), oldName.trimmed()}};
+        rename.stamps = {File::Finance, File::Assets};
+        row.carry = &rename;
     }
-    if (!tx.commit())
-        return fail(s, error);
-    return id;
+    return catalogwrite::saveRow(ctx, row, error);
 }
 
-bool xoaPhongBan(qint64 id, QString* error)
+bool remove(const WriteContext& ctx, qint64 id, QString* error)
 {
-    if (!G().gDbThamKhao.isOpen())
-        return chuaMo(error);
-    return catalogwrite::xoaDong("phongban", id, error);
+    return catalogwrite::deleteRow(ctx, File::Reference, QStringLiteral("phongban"), id, error);
 }
 
-QString sqlQrPhongBanTK()
+QString yearQuerySql()
 {
     return QStringLiteral("SELECT * FROM ") + db::quoteIdent(db::schema::Reference) + QStringLiteral(".\"phongban\"");
 }
 
-void damBaoQrPhongBanTK()
+void ensureYearQuery(const WriteContext& ctx)
 {
-    catalogwrite::damBaoTruyVan(QStringLiteral("qrphongbanTK"), sqlQrPhongBanTK());
+    catalogwrite::ensureStoredQuery(ctx, QStringLiteral("qrphongbanTK"), yearQuerySql());
 }
 
-bool lapLaiIdPhongBanChungTu(QString* error)
+bool relinkVoucherLines(const WriteContext& ctx, QString* error)
 {
-    const db::Database& tc = G().gDbTaiChinh;
-    if (!tc.isOpen())
-        return chuaMo(error);
-    damBaoQrPhongBanTK();
+    if (!ctx.finance.isOpen())
+        return notOpen(error);
+    ensureYearQuery(ctx);
     // Two units of one name: the older one is taken.
-    return catalogwrite::chayTrenTaiChinh(
-        QStringLiteral("UPDATE ") + bang(tc, "chitietct") +
+    return catalogwrite::runOnFinance(
+        ctx,
+        QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chitietct")) +
             QStringLiteral(" SET idphongbanno = coalesce((SELECT min(k.id) FROM qrphongbanTK k WHERE k.tenphongban = tenphongbanno), 0),"
                            " idphongbanco = coalesce((SELECT min(k.id) FROM qrphongbanTK k WHERE k.tenphongban = tenphongbanco), 0)"),
         error);
 }
 
-bool lapLaiMaDonViBaoCao(QString* error)
+bool relinkReportCodes(const WriteContext& ctx, QString* error)
 {
-    const db::Database& tc = G().gDbTaiChinh;
-    if (!tc.isOpen())
-        return chuaMo(error);
-    damBaoQrPhongBanTK();
-    const QString bc = bang(tc, "baocaoNSCD");
+    if (!ctx.finance.isOpen())
+        return notOpen(error);
+    ensureYearQuery(ctx);
+    const QString bc = ctx.finance.qualify(QStringLiteral("baocaoNSCD"));
     const QString sql =
         QStringLiteral("UPDATE ") + bc +
         QStringLiteral(" SET madonvi = (SELECT k.maphongban FROM qrphongbanTK k WHERE k.tenphongban = ") + bc +
         QStringLiteral(".tendonvi ORDER BY k.id LIMIT 1) WHERE EXISTS (SELECT 1 FROM qrphongbanTK k WHERE k.tenphongban = ") + bc +
         QStringLiteral(".tendonvi)");
-    return catalogwrite::chayTrenTaiChinh(sql, error);
+    return catalogwrite::runOnFinance(ctx, sql, error);
 }
 
 } // namespace units

@@ -5,10 +5,12 @@
 // relinking the unit ids of voucher lines and the unit codes of budget reports.
 #include <QtCore/QString>
 
+struct WriteContext;
+
 namespace units {
 
 // The nine values of the edit area.
-struct PhongBan {
+struct Row {
     QString tenphongban;
     QString maphongban;
     QString diachi;
@@ -22,32 +24,33 @@ struct PhongBan {
 
 // Rules of the code box (its text already cleaned): one word, and not a whole
 // word of the unit's name. The lines of the rules broken, "" when it passes.
-QString loiMaDonVi(const QString& maphongban, const QString& tenphongban);
+QString codeError(const QString& maphongban, const QString& tenphongban);
 
 // Whether a unit already holds the code (letter case ignored); its name goes
-// to `tenPhongBan`.
-bool maDonViDaDung(const QString& maphongban, QString* tenPhongBan = nullptr);
+// to `name`.
+bool codeTaken(const WriteContext& ctx, const QString& maphongban, QString* name = nullptr);
 
 // Writes the row (id 0 adds one) with its sort key and stamps the reference
-// file; with a non-empty `tenCu` the new name, kind, sector and code go into
+// file; with a non-empty `oldName` the new name, kind, sector and code go into
 // the opening balances, voucher lines and budget reports of the finance file
 // and the asset register of the assets file that named the old name, and both
 // files are stamped. One transaction. The row's id, or 0 when nothing was
 // written (`error` says why).
-qint64 ghiPhongBan(qint64 id, const PhongBan& v, const QString& tenCu = QString(), QString* error = nullptr);
+qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName = QString(),
+            QString* error = nullptr);
 
 // Deletes a row and stamps the reference file, in one transaction.
-bool xoaPhongBan(qint64 id, QString* error = nullptr);
+bool remove(const WriteContext& ctx, qint64 id, QString* error = nullptr);
 
 // Text of the stored query qrphongbanTK of the finance file.
-QString sqlQrPhongBanTK();
-void damBaoQrPhongBanTK();
+QString yearQuerySql();
+void ensureYearQuery(const WriteContext& ctx);
 // Every voucher line's unit ids from the catalogue, by name; 0 for a name the
 // catalogue lacks.
-bool lapLaiIdPhongBanChungTu(QString* error = nullptr);
+bool relinkVoucherLines(const WriteContext& ctx, QString* error = nullptr);
 // Every budget report whose unit name is in the catalogue takes the unit's
 // code. The reports' IDphongban is left alone: it also carries the period
 // codes of temporary reports, and any value there marks a report temporary.
-bool lapLaiMaDonViBaoCao(QString* error = nullptr);
+bool relinkReportCodes(const WriteContext& ctx, QString* error = nullptr);
 
 } // namespace units

@@ -1,4 +1,5 @@
 #include "mainwindow/frmkhoidonvi.h"
+#include "catalogs/catalogwrite.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "platform/db/recordset.h"
@@ -17,20 +18,20 @@ bool laBangHopLe(const QString& t)
 }
 } // namespace
 
-frmkhoidonvi::frmkhoidonvi(QWidget* parent) : CatalogEditor(parent)
+frmkhoidonvi::frmkhoidonvi(QWidget* parent) : CatalogFrame(parent)
 {
     setObjectName(QStringLiteral("frmkhoidonvi"));
-    Mkhoidonvi = themO(QStringLiteral("Mkhoidonvi"), QStringLiteral("Khối đơn vị"), 150, 0, 0, 1, &Lblloaidoituong);
+    Mkhoidonvi = addBox(QStringLiteral("Mkhoidonvi"), QStringLiteral("Khối đơn vị"), 150, 0, 0, 1, &Lblloaidoituong);
     Lblloaidoituong->setObjectName(QStringLiteral("Lblloaidoituong"));
-    Mchutat = themO(QStringLiteral("Mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 1, 1, &Label1);
+    Mchutat = addBox(QStringLiteral("Mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 1, 1, &Label1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Mmatt = themO(QStringLiteral("Mmatt"), QStringLiteral("Thứ tự"), 10, 0, 2, 1, &Label3);
+    Mmatt = addBox(QStringLiteral("Mmatt"), QStringLiteral("Thứ tự"), 10, 0, 2, 1, &Label3);
     Label3->setObjectName(QStringLiteral("Label3"));
-    vungNhap()->setColumnStretch(0, 4);
-    vungNhap()->setColumnStretch(1, 1);
-    vungNhap()->setColumnStretch(2, 1);
+    entryGrid()->setColumnStretch(0, 4);
+    entryGrid()->setColumnStretch(1, 1);
+    entryGrid()->setColumnStretch(2, 1);
     Mkhoidonvi->setMinimumWidth(320);
-    lamSachKhiRoi(Mkhoidonvi);
+    cleanOnLeave(Mkhoidonvi);
     DBGrid1->addColumn(QStringLiteral("khoidonvi"), QStringLiteral("Tên"), 360);
     DBGrid1->addColumn(QStringLiteral("chutat"), QStringLiteral("Chữ tắt"), 90);
     DBGrid1->addColumn(QStringLiteral("matt"), QStringLiteral("Thứ tự"), 70);
@@ -39,39 +40,39 @@ frmkhoidonvi::frmkhoidonvi(QWidget* parent) : CatalogEditor(parent)
     resize(620, 440);
 }
 
-QString frmkhoidonvi::tenBang() const
+QString frmkhoidonvi::tableName() const
 {
     return laBangHopLe(Txttenbangtrongmdb) ? Txttenbangtrongmdb : QString();
 }
 
-QList<QLineEdit*> frmkhoidonvi::oNhap() const
+QList<QLineEdit*> frmkhoidonvi::entryBoxes() const
 {
     return {Mkhoidonvi, Mchutat, Mmatt};
 }
 
-void frmkhoidonvi::hienDong()
+void frmkhoidonvi::showRow()
 {
     Mkhoidonvi->setText(Data1->text(QStringLiteral("khoidonvi")));
     Mchutat->setText(Data1->text(QStringLiteral("chutat")));
     Mmatt->setText(Data1->text(QStringLiteral("matt")));
 }
 
-void frmkhoidonvi::batDauNap()
+void frmkhoidonvi::beginAdd()
 {
-    for (QLineEdit* b : oNhap())
+    for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
     Mkhoidonvi->clear();
     Mchutat->clear();
-    Mmatt->setText(QString::number(soDong() + 1));
+    Mmatt->setText(QString::number(rowCount() + 1));
     Mkhoidonvi->setFocus();
 }
 
-void frmkhoidonvi::batDauSua()
+void frmkhoidonvi::beginEdit()
 {
-    for (QLineEdit* b : oNhap())
+    for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
     // A built-in row keeps its name; its abbreviation and place may change.
-    Mkhoidonvi->setReadOnly(laDongCoDinh());
+    Mkhoidonvi->setReadOnly(isBuiltInRow());
     Mkhoidonvi->setFocus();
 }
 
@@ -92,16 +93,16 @@ bool frmkhoidonvi::viTriHopLe()
         return true;
     HienThongBao(QStringLiteral("Ô ") + Label3->text() + QStringLiteral(" phải là một số nguyên dương !"),
                  QStringLiteral("ok"));
-    chonO(Mmatt);
+    selectBox(Mmatt);
     return false;
 }
 
-void frmkhoidonvi::ghiDia()
+void frmkhoidonvi::save()
 {
-    const QString table = bang(tenBang());
+    const QString table = qualified(tableName());
     if (table.isEmpty())
         return;
-    const bool adding = cheDo == QLatin1String("nap");
+    const bool adding = mode_ == QLatin1String("nap");
     const QString name = Mkhoidonvi->text();
     if (Lblloaidoituong->text() == QStringLiteral("Loại chứng từ") &&
         vntext::equalNoCase(name.trimmed(), u"Lập phiếu UNC")) {
@@ -121,42 +122,37 @@ void frmkhoidonvi::ghiDia()
     const QString abbr = Mchutat->text().trimmed();
     const bool abbrUnchanged = vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
     const QString nameCol = Txttenbangtrongmdb;
-    db::Session& s = *coSoDuLieu().session();
-    const qint64 rowId = idHienTai();
+    const qint64 rowId = currentId();
     bool writeAbbr = true;
 
-    if (!adding && abbrUnchanged && (daThayDoi(Mkhoidonvi) || daThayDoi(Mmatt))) {
+    if (!adding && abbrUnchanged && (changed(Mkhoidonvi) || changed(Mmatt))) {
         writeAbbr = false;
-    } else if (soDong() > 0 && !abbr.isEmpty()) {
+    } else if (rowCount() > 0 && !abbr.isEmpty()) {
         if (adding || !abbrUnchanged) {
-            if (chuTatDaDung(table, nameCol, abbr, Mchutat))
+            if (abbreviationTaken(table, nameCol, abbr, Mchutat))
                 return;
         } else {
             // Editing with nothing that counts as a change.
-            veCheDoXem();
+            backToView();
             return;
         }
     }
 
-    const QString place = Mmatt->text().trimmed().isEmpty() ? QString::number(soDong() + 1) : Mmatt->text().trimmed();
-    qint64 id = rowId;
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && adding) {
-        ok = s.exec(QStringLiteral("INSERT INTO %1 (%2, chutat, matt, cothesua) VALUES (?, ?, ?, 'C')")
-                        .arg(table, db::quoteIdent(nameCol)),
-                    {tenDaCat(), abbr, place.toLongLong()});
-        id = s.lastInsertId();
-    } else if (ok && writeAbbr) {
-        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ?, chutat = ? WHERE id = ?").arg(table, db::quoteIdent(nameCol)),
-                    {tenDaCat(), place.toLongLong(), abbr, id});
-    } else if (ok) {
-        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ? WHERE id = ?").arg(table, db::quoteIdent(nameCol)),
-                    {tenDaCat(), place.toLongLong(), id});
+    const QString place = Mmatt->text().trimmed().isEmpty() ? QString::number(rowCount() + 1) : Mmatt->text().trimmed();
+    catalogwrite::RowSave row;
+    row.id = adding ? 0 : rowId;
+    row.columns = QStringList{nameCol, QStringLiteral("matt")};
+    row.values = QVariantList{tenDaCat(), place.toLongLong()};
+    if (writeAbbr) {
+        row.columns << QStringLiteral("chutat");
+        row.values << abbr;
     }
-    ok = ok && catalog::sapXepThuTu(s, table, id, place);
-    if (!ketThucGhi(s, tx, ok))
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    row.place = place;
+    const qint64 id = saveRow(row);
+    if (id <= 0)
         return;
-    docLaiVaTim(id);
-    veCheDoXem();
+    requeryAndFind(id);
+    backToView();
 }

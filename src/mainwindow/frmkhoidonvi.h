@@ -2,9 +2,9 @@
 // The numbered code-list editor: unit blocks (khoidonvi), voucher kinds
 // (loaict) and unit kinds (loaidonvi). Rows carry their place in the list in
 // `matt`; a saved row goes to the place typed and the list is numbered 1..n.
-#include "mainwindow/frmdanhmuc.h"
+#include "catalogs/catalogframe_ui.h"
 
-class frmkhoidonvi : public CatalogEditor {
+class frmkhoidonvi : public CatalogFrame {
     Q_OBJECT
 public:
     explicit frmkhoidonvi(QWidget* parent = nullptr);
@@ -21,12 +21,12 @@ public:
     QLineEdit* Mmatt = nullptr;
 
 protected:
-    QString tenBang() const override;
-    QList<QLineEdit*> oNhap() const override;
-    void hienDong() override;
-    void batDauNap() override;
-    void batDauSua() override;
-    void ghiDia() override;
+    QString tableName() const override;
+    QList<QLineEdit*> entryBoxes() const override;
+    void showRow() override;
+    void beginAdd() override;
+    void beginEdit() override;
+    void save() override;
 
 private:
     QString tenDaCat() const;

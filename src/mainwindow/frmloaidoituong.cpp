@@ -11,18 +11,18 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
-frmloaidoituong::frmloaidoituong(QWidget* parent) : CatalogEditor(parent)
+frmloaidoituong::frmloaidoituong(QWidget* parent) : CatalogFrame(parent)
 {
     setObjectName(QStringLiteral("frmloaidoituong"));
     Mloaidoituong =
-        themO(QStringLiteral("Mloaidoituong"), QStringLiteral("Loại đối tượng"), 100, 0, 0, 1, &Lblloaidoituong);
+        addBox(QStringLiteral("Mloaidoituong"), QStringLiteral("Loại đối tượng"), 100, 0, 0, 1, &Lblloaidoituong);
     Lblloaidoituong->setObjectName(QStringLiteral("Lblloaidoituong"));
-    Mchutat = themO(QStringLiteral("Mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 1, 1, &Lblchutat);
+    Mchutat = addBox(QStringLiteral("Mchutat"), QStringLiteral("Chữ tắt"), 10, 0, 1, 1, &Lblchutat);
     Lblchutat->setObjectName(QStringLiteral("Lblchutat"));
-    vungNhap()->setColumnStretch(0, 4);
-    vungNhap()->setColumnStretch(1, 1);
+    entryGrid()->setColumnStretch(0, 4);
+    entryGrid()->setColumnStretch(1, 1);
     Mloaidoituong->setMinimumWidth(320);
-    lamSachKhiRoi(Mloaidoituong);
+    cleanOnLeave(Mloaidoituong);
     DBGrid1->addColumn(QStringLiteral("loaidoituong"), QStringLiteral("Loại đối tượng"), 380);
     DBGrid1->addColumn(QStringLiteral("chutat"), QStringLiteral("Chữ tắt"), 100);
     setTabOrder(Mloaidoituong, Mchutat);
@@ -38,59 +38,59 @@ QString frmloaidoituong::cotTen(const QString& table)
     return QString();
 }
 
-QString frmloaidoituong::tieuDeXem() const
+QString frmloaidoituong::viewCaption() const
 {
     return QStringLiteral("Xem danh sách ") + TxtTenbang;
 }
 
-QString frmloaidoituong::tieuDeNap() const
+QString frmloaidoituong::addCaption() const
 {
     return QStringLiteral("Nạp danh sách ") + TxtTenbang;
 }
 
-QString frmloaidoituong::tieuDeSua() const
+QString frmloaidoituong::editCaption() const
 {
     return QStringLiteral("Sửa danh sách ") + TxtTenbang;
 }
 
-QString frmloaidoituong::tenBang() const
+QString frmloaidoituong::tableName() const
 {
     return cotTen(Txttenbangtrongmdb).isEmpty() ? QString() : Txttenbangtrongmdb;
 }
 
-QList<QLineEdit*> frmloaidoituong::oNhap() const
+QList<QLineEdit*> frmloaidoituong::entryBoxes() const
 {
     return {Mloaidoituong, Mchutat};
 }
 
-void frmloaidoituong::hienDong()
+void frmloaidoituong::showRow()
 {
     Mloaidoituong->setText(Data1->text(QStringLiteral("loaidoituong")));
     Mchutat->setText(Data1->text(QStringLiteral("chutat")));
 }
 
-void frmloaidoituong::batDauNap()
+void frmloaidoituong::beginAdd()
 {
-    for (QLineEdit* b : oNhap()) {
+    for (QLineEdit* b : entryBoxes()) {
         b->setReadOnly(false);
         b->clear();
     }
     Mloaidoituong->setFocus();
 }
 
-void frmloaidoituong::batDauSua()
+void frmloaidoituong::beginEdit()
 {
-    for (QLineEdit* b : oNhap())
+    for (QLineEdit* b : entryBoxes())
         b->setReadOnly(false);
     Mloaidoituong->setFocus();
 }
 
-void frmloaidoituong::ghiDia()
+void frmloaidoituong::save()
 {
-    const QString table = bang(tenBang());
+    const QString table = qualified(tableName());
     if (table.isEmpty())
         return;
-    const bool adding = cheDo == QLatin1String("nap");
+    const bool adding = mode_ == QLatin1String("nap");
     const QString name = Mloaidoituong->text().trimmed();
     if (name.isEmpty()) {
         HienThongBao(QStringLiteral("Phải điền nội dung ô ") + Lblloaidoituong->text() +
@@ -101,38 +101,34 @@ void frmloaidoituong::ghiDia()
     }
     const QString abbr = Mchutat->text().trimmed();
     const bool abbrUnchanged = vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
-    const QString nameCol = db::quoteIdent(cotTen(Txttenbangtrongmdb));
     const QString sortKey = MaSapXep(name, 0).left(150);
     bool writeAbbr = true;
 
-    if (!adding && abbrUnchanged && daThayDoi(Mloaidoituong)) {
+    if (!adding && abbrUnchanged && changed(Mloaidoituong)) {
         writeAbbr = false;
-    } else if (soDong() > 0 && !abbr.isEmpty()) {
+    } else if (rowCount() > 0 && !abbr.isEmpty()) {
         if (adding || !abbrUnchanged) {
-            if (chuTatDaDung(table, cotTen(Txttenbangtrongmdb), abbr, Mchutat))
+            if (abbreviationTaken(table, cotTen(Txttenbangtrongmdb), abbr, Mchutat))
                 return;
         } else {
-            veCheDoXem();
+            backToView();
             return;
         }
     }
 
-    db::Session& s = *coSoDuLieu().session();
-    qint64 id = idHienTai();
-    db::Transaction tx(s);
-    bool ok = tx.ok();
-    if (ok && adding) {
-        ok = s.exec(QStringLiteral("INSERT INTO %1 (%2, chutat, matt, cothesua) VALUES (?, ?, ?, 'C')").arg(table, nameCol),
-                    {name, abbr, sortKey});
-        id = s.lastInsertId();
-    } else if (ok && writeAbbr) {
-        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ?, chutat = ? WHERE id = ?").arg(table, nameCol),
-                    {name, sortKey, abbr, id});
-    } else if (ok) {
-        ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = ?, matt = ? WHERE id = ?").arg(table, nameCol), {name, sortKey, id});
+    catalogwrite::RowSave row;
+    row.id = adding ? 0 : currentId();
+    row.columns = QStringList{cotTen(Txttenbangtrongmdb), QStringLiteral("matt")};
+    row.values = QVariantList{name, sortKey};
+    if (writeAbbr) {
+        row.columns << QStringLiteral("chutat");
+        row.values << abbr;
     }
-    if (!ketThucGhi(s, tx, ok))
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    const qint64 id = saveRow(row);
+    if (id <= 0)
         return;
-    docLaiVaTim(id);
-    veCheDoXem();
+    requeryAndFind(id);
+    backToView();
 }

@@ -3,9 +3,9 @@
 // funding sources (nguonkp) of the reference file in use, and the
 // abbreviations (chutat) of the machine's own reference file. Rows stand in
 // Vietnamese alphabetical order by the sort key of the name in `matt`.
-#include "mainwindow/frmdanhmuc.h"
+#include "catalogs/catalogframe_ui.h"
 
-class frmloaidoituong : public CatalogEditor {
+class frmloaidoituong : public CatalogFrame {
     Q_OBJECT
 public:
     explicit frmloaidoituong(QWidget* parent = nullptr);
@@ -23,14 +23,14 @@ public:
     static QString cotTen(const QString& table);
 
 protected:
-    QString tieuDeXem() const override;
-    QString tieuDeNap() const override;
-    QString tieuDeSua() const override;
-    QString tenBang() const override;
-    QList<QLineEdit*> oNhap() const override;
-    void hienDong() override;
-    void batDauNap() override;
-    void batDauSua() override;
-    void ghiDia() override;
-    bool choSuaDongCoDinh() const override { return false; }
+    QString viewCaption() const override;
+    QString addCaption() const override;
+    QString editCaption() const override;
+    QString tableName() const override;
+    QList<QLineEdit*> entryBoxes() const override;
+    void showRow() override;
+    void beginAdd() override;
+    void beginEdit() override;
+    void save() override;
+    bool builtInEditable() const override { return false; }
 };

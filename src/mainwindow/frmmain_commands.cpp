@@ -2,7 +2,6 @@
 // windows, rights) and then opens its window through the opener that the
 // window's own part of the program registers (frmmain::setOpener).
 #include "mainwindow/frmmain.h"
-#include "mainwindow/frmdanhmuc_mo.h"
 #include "startup/frmniendoketoan.h"
 #include "startup/frmthongtinchung.h"
 #include "startup/globals.h"
@@ -84,10 +83,6 @@ void frmmain::NapSuaDanhMuc(const QString& key)
 {
     // The catalogue editors make no check, so that one may be opened while a
     // task window is open.
-    if (!hasOpener(key) && catalog::laKhoaDanhMuc(key)) {
-        catalog::MoDanhMuc(key, this);
-        return;
-    }
     open(key);
 }
 

@@ -16,17 +16,32 @@ const QString kGhiTang = QStringLiteral("Ghi tăng TS");
 const QString kGhiGiam = QStringLiteral("Ghi giảm GT còn lại");
 const QString kLoi = QStringLiteral("(L)");
 
-// Stored values are whole thousandths of the shown value.
+// Stored values are whole thousandths of the shown value. Only what is
+// stored is rounded, once, as it is written: the walk itself goes on with the
+// exact values, so that a figure worked out from a quotient (a unit price
+// spread from a cost) gives back the figure it came from.
 double lamTron(double v) { return std::round(v); }
 
 double so(const db::Recordset& rs, const char* f) { return rs.number(QLatin1String(f)); }
 
-// Writes a value and its display twin (whole numbers).
+// Writes a value rounded to whole thousandths and its display twin.
 void ghiSo(db::Recordset& rs, const char* f, double v)
 {
     const QString t = QLatin1String(f);
-    rs.setValue(t, v);
-    rs.setValue(QStringLiteral("Str") + t, DinhDangSo(v / 1000.0, 0));
+    const double r = lamTron(v);
+    rs.setValue(t, r == 0 ? 0.0 : r);
+    rs.setValue(QStringLiteral("Str") + t, DinhDangSo(r / 1000.0, 0));
+}
+
+bool like(const QVariant& v, const char* mau);
+
+// Date key of a row's date, when the date has the form dd/mm/yyyy.
+bool khoaNgay(const QVariant& ngay, QString* khoa)
+{
+    if (!like(ngay, "?\?/?\?/?\?\?\?"))
+        return false;
+    *khoa = NgayChuan(ngay.toString());
+    return true;
 }
 
 bool like(const QVariant& v, const char* mau)
@@ -48,13 +63,15 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
     db::Session* s = csdl.session();
     if (!s || !csdl.isOpen() || !tscd.isOpen() || tscd.eof() || tscd.bof())
         return true; // no source to read: nothing changes
-    db::Recordset rs =
-        trucTiep ? db::Recordset::dynaset(*s, QStringLiteral("SELECT * FROM ") + csdl.qualify(QStringLiteral("chitietNGHM")) +
-                                                  QStringLiteral(" WHERE IDTSCD = ? ORDER BY ngayctchuan, ID"),
-                                          {tscd.value(QStringLiteral("ID"))})
-                 : db::Recordset::dynaset(*s, QStringLiteral("SELECT * FROM ") +
-                                                  csdl.qualify(QStringLiteral("chitietNGHMtemp")) +
-                                                  QStringLiteral(" ORDER BY ngayctchuan, ID"));
+    const auto moNguon = [&](const QString& thuTu) {
+        return trucTiep ? db::Recordset::dynaset(*s, QStringLiteral("SELECT * FROM ") +
+                                                         csdl.qualify(QStringLiteral("chitietNGHM")) +
+                                                         QStringLiteral(" WHERE IDTSCD = ?") + thuTu,
+                                                 {tscd.value(QStringLiteral("ID"))})
+                        : db::Recordset::dynaset(*s, QStringLiteral("SELECT * FROM ") +
+                                                         csdl.qualify(QStringLiteral("chitietNGHMtemp")) + thuTu);
+    };
+    db::Recordset rs = moNguon(QString());
     if (!rs.ok() || rs.recordCount() == 0)
         return true;
 
@@ -73,6 +90,26 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
     };
     db::Transaction tx(*s);
     if (!tx.ok())
+        return hong(tx);
+
+    // The date keys are brought up to the dates first, so that the walk
+    // takes a re-dated movement at its new place on the first run.
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        rs.setAbsolutePosition(i);
+        QString khoa;
+        if (!khoaNgay(rs.value(QStringLiteral("ngayct")), &khoa) ||
+            (rs.value(QStringLiteral("ngayctchuan")).toString() == khoa &&
+             rs.value(QStringLiteral("nam")).toString() == khoa.left(4)))
+            continue;
+        if (!rs.edit())
+            return hong(tx);
+        rs.setValue(QStringLiteral("ngayctchuan"), khoa);
+        rs.setValue(QStringLiteral("nam"), khoa.left(4));
+        if (!rs.update())
+            return hong(tx);
+    }
+    rs = moNguon(QStringLiteral(" ORDER BY ngayctchuan, ID"));
+    if (!rs.ok() || rs.recordCount() == 0)
         return hong(tx);
 
     rs.moveFirst();
@@ -95,8 +132,7 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
             lyDoGiam = rs.value(QStringLiteral("lydotanggiam"));
             coGiam = true;
         }
-        if (like(ngay, "?\?/?\?/?\?\?\?")) {
-            const QString khoa = NgayChuan(ngay.toString());
+        if (QString khoa; khoaNgay(ngay, &khoa)) {
             rs.setValue(QStringLiteral("ngayctchuan"), khoa);
             rs.setValue(QStringLiteral("nam"), khoa.left(4));
         }
@@ -116,9 +152,9 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
             else if (danhDauLoi)
                 loai = danhDau(loai);
         }
-        const double slCuoi = lamTron(soLuong + slTang - slGiam);
+        const double slCuoi = soLuong + slTang - slGiam;
         soLuong = slCuoi;
-        rs.setValue(QStringLiteral("soluongcuoinam"), slCuoi);
+        rs.setValue(QStringLiteral("soluongcuoinam"), lamTron(slCuoi));
         if (slCuoi < 0) {
             // More taken out than held: the walk stops here.
             if (danhDauLoi)
@@ -129,51 +165,54 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
             break;
         }
         rs.setValue(QStringLiteral("LoaichitietNGHM"), loai);
-        rs.setValue(QStringLiteral("Strsoluongcuoinam"), DinhDangSo(slCuoi / 1000.0, 0));
+        ghiSo(rs, "soluongcuoinam", slCuoi);
 
         double dgTang = so(rs, "dongiatang"), dgGiam = so(rs, "dongiagiam");
         double ngTang = so(rs, "nguyengiatang"), ngGiam = so(rs, "nguyengiagiam");
-        // A cost adjustment spreads the cost change over the quantity held.
+        // A cost adjustment spreads the cost change over the quantity held;
+        // the cost typed stays as typed.
+        bool dieuChinh = false;
         if (like(loai, "?C * nguy?n gi?") &&
             ((ngTang > 0 && like(loai, "?C t* nguy?n gi?")) || (ngGiam > 0 && like(loai, "?C g* nguy?n gi?"))) &&
             slCuoi > 0) {
-            dgTang = lamTron(ngTang / slCuoi * 1000.0);
-            dgGiam = lamTron(ngGiam / slCuoi * 1000.0);
+            dgTang = ngTang / slCuoi * 1000.0;
+            dgGiam = ngGiam / slCuoi * 1000.0;
+            dieuChinh = true;
         }
         ghiSo(rs, "dongiatang", dgTang);
         ghiSo(rs, "dongiagiam", dgGiam);
-        const double dgCuoi = lamTron(donGia + dgTang - dgGiam);
+        const double dgCuoi = donGia + dgTang - dgGiam;
         donGia = dgCuoi;
         ghiSo(rs, "dongiacuoinam", dgCuoi);
 
         if (slTang > 0 && dgTang > 0)
-            ngTang = lamTron(slTang * dgTang / 1000.0);
+            ngTang = slTang * dgTang / 1000.0;
         else if (slTang > 0)
-            ngTang = lamTron(slTang * dgCuoi / 1000.0);
-        else if (dgTang > 0)
-            ngTang = lamTron(slCuoi * dgTang / 1000.0);
+            ngTang = slTang * dgCuoi / 1000.0;
+        else if (dgTang > 0 && !dieuChinh)
+            ngTang = slCuoi * dgTang / 1000.0;
         ghiSo(rs, "nguyengiatang", ngTang);
 
         if (slGiam > 0)
-            ngGiam = lamTron(slGiam * dgCuoi / 1000.0);
+            ngGiam = slGiam * dgCuoi / 1000.0;
         if (like(loai, "Ghi gi?m GT c?n l?i")) {
             // A disposal takes its share of the cost held before it.
             if (slCuoi + slGiam != 0)
-                ngGiam = lamTron(slGiam * nguyenGia / (slCuoi + slGiam));
+                ngGiam = slGiam * nguyenGia / (slCuoi + slGiam);
             tongGTGiam += ngGiam;
         }
         ghiSo(rs, "nguyengiagiam", ngGiam);
-        const double ngCuoi = lamTron(nguyenGia + ngTang - ngGiam);
+        const double ngCuoi = nguyenGia + ngTang - ngGiam;
         nguyenGia = ngCuoi;
         ghiSo(rs, "nguyengiacuoinam", ngCuoi);
 
         const double hmTang = so(rs, "sohaomontang"), hmGiam = so(rs, "sohaomongiam");
         ghiSo(rs, "sohaomontang", hmTang);
         ghiSo(rs, "sohaomongiam", hmGiam);
-        const double luyKe = lamTron(haoMon + hmTang - hmGiam);
+        const double luyKe = haoMon + hmTang - hmGiam;
         haoMon = luyKe;
         ghiSo(rs, "sohaomonluyke", luyKe);
-        ghiSo(rs, "giatriconlai", lamTron(ngCuoi - luyKe));
+        ghiSo(rs, "giatriconlai", ngCuoi - luyKe);
         rs.setValue(QStringLiteral("dongcuoi"), 0);
         if (!rs.update())
             return hong(tx);

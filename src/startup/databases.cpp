@@ -8,6 +8,7 @@
 #include "platform/db/tabledef.h"
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
+#include "startup/datafiles.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ bool moFile(db::Database& handle, const QString& schemaName, const QString& path
         handle = db::Database(&s, schemaName);
         return true;
     }
+    // A file held by another program or machine is named to the user; the
+    // caller stops instead of falling back.
+    if (s.lastErrorBusy())
+        datafiles::reportBusy(path, QStringLiteral("Sub MoCacFileDuLieu"));
     if (!before.isEmpty() && !s.isAttached(schemaName))
         s.attach(schemaName, before);
     return false;

@@ -4,6 +4,7 @@
 #include "startup/log.h"
 #include "startup/messages.h"
 #include "startup/paths.h"
+#include "platform/db/filelock.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
@@ -12,7 +13,12 @@
 #include "schema/schema.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <optional>
@@ -125,6 +131,215 @@ bool upgradeToDeclared(db::Session& s, schemadef::FileKind kind)
     return tx.commit();
 }
 
+// SQLite's own quick check of the file's pages: a zeroed or overwritten page
+// of a table or index shows here, long before a statement trips over it.
+bool quickCheckOk(db::Session& s)
+{
+    db::Recordset rs = s.query(QStringLiteral("PRAGMA ") + db::quoteIdent(kSc) + QStringLiteral(".quick_check"));
+    return rs.ok() && rs.recordCount() == 1 && rs.valueAt(0, 0).toString() == QLatin1String("ok");
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool ok = f.write(bytes) == bytes.size();
+    f.close();
+    return ok && f.error() == QFileDevice::NoError;
+}
+
+bool readWhole(const QString& path, QByteArray* out)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *out = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+void logCopyFailure(const QString& from, const QString& to, const QString& context)
+{
+    GhiLog(QStringLiteral("Co loi khi dang copy file tu ") + from + QStringLiteral(" den ") + to +
+           QStringLiteral(" -  ") + context);
+}
+
+// Copies the file under a lock into `target`: read through the lock's own
+// handle, so the lock stays.
+bool keepCopy(db::FileLock& lock, const QString& path, const QString& target, const QString& context)
+{
+    QByteArray bytes;
+    if (lock.held()) {
+        if (lock.readAll(&bytes) && writeWhole(target, bytes))
+            return true;
+        logCopyFailure(path, target, context);
+        return false;
+    }
+    return CopyXoaFileOk(path, target, QStringLiteral("copy"), context);
+}
+
+// Rewrites the locked file with the contents of `source`.
+bool replaceFrom(db::FileLock& lock, const QString& source, const QString& path, const QString& context)
+{
+    if (!lock.held())
+        return CopyXoaFileOk(source, path, QStringLiteral("copy"), context);
+    QByteArray bytes;
+    if (readWhole(source, &bytes) && lock.replaceWith(bytes))
+        return true;
+    logCopyFailure(source, path, context);
+    return false;
+}
+
+// Copies what can still be read of a table of the damaged file: forward from
+// its first row until the damage, then backward from its last. Rows keep
+// their ids; a row met twice is taken once.
+int copyReadableRows(db::Session& s, const QString& from, const QString& to, const QStringList& cols)
+{
+    QStringList quoted, marks;
+    for (const QString& c : cols) {
+        quoted << db::quoteIdent(c);
+        marks << QStringLiteral("?");
+    }
+    const QString list = quoted.join(u',');
+    QVariantList nulls;
+    for (int i = 0; i < cols.size(); ++i)
+        nulls << QVariant();
+    sqlite3_stmt* ins = s.prepare(QStringLiteral("INSERT OR IGNORE INTO ") + to + QStringLiteral(" (") + list +
+                                      QStringLiteral(") VALUES (") + marks.join(u',') + u')',
+                                  nulls);
+    if (!ins)
+        return 0;
+    int copied = 0;
+    QSet<qint64> seen;
+    for (const char* order : {"ASC", "DESC"}) {
+        sqlite3_stmt* sel = s.prepare(QStringLiteral("SELECT rowid,") + list + QStringLiteral(" FROM ") + from +
+                                          QStringLiteral(" ORDER BY rowid ") + QLatin1String(order),
+                                      {});
+        if (!sel)
+            break;
+        int rc;
+        while ((rc = sqlite3_step(sel)) == SQLITE_ROW) {
+            const qint64 rowid = sqlite3_column_int64(sel, 0);
+            if (seen.contains(rowid))
+                break; // the backward pass met the rows of the forward one
+            seen.insert(rowid);
+            for (int i = 0; i < cols.size(); ++i)
+                sqlite3_bind_value(ins, i + 1, sqlite3_column_value(sel, i + 1));
+            if (sqlite3_step(ins) == SQLITE_DONE && sqlite3_changes(s.handle()) > 0)
+                ++copied;
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(sel);
+        if (rc == SQLITE_DONE)
+            break; // the whole table was read: no need to come from the end
+    }
+    sqlite3_finalize(ins);
+    return copied;
+}
+
+// Fills the rebuilt file (a fresh copy of the template) with every row that
+// can still be read from the damaged one, table by table: a table of which
+// nothing can be read keeps the template's rows. Returns the rows salvaged.
+int salvageInto(const QString& damaged, const QString& rebuilt)
+{
+    db::Session s;
+    const QString to = QStringLiteral("moi");
+    const QString from = QStringLiteral("hong");
+    if (!s.attach(to, rebuilt) || !s.attach(from, damaged))
+        return 0;
+    int total = 0;
+    const QStringList tables = s.tables(to);
+    for (const QString& t : tables) {
+        const QString real = s.tableName(from, t);
+        if (real.isEmpty())
+            continue;
+        const QStringList have = s.columns(from, real);
+        QStringList cols;
+        for (const QString& c : s.columns(to, t))
+            for (const QString& h : have)
+                if (h.compare(c, Qt::CaseInsensitive) == 0) {
+                    cols << c;
+                    break;
+                }
+        if (cols.isEmpty())
+            continue;
+        db::Transaction tx(s);
+        if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + db::quoteIdent(to) + u'.' + db::quoteIdent(t)))
+            continue;
+        const int n = copyReadableRows(s, db::quoteIdent(from) + u'.' + db::quoteIdent(real),
+                                       db::quoteIdent(to) + u'.' + db::quoteIdent(t), cols);
+        if (n > 0 && tx.commit())
+            total += n;
+    }
+    s.detachAll();
+    return total;
+}
+
+QString& busyPath()
+{
+    static QString p;
+    return p;
+}
+
+// Repairs (on request) and compacts a file under its exclusive lock: the file
+// is read once through the lock, the work is done on that snapshot, and the
+// result written back through the lock. A file another connection holds is
+// left as it is (`busy`).
+void compactFile(const QString& path, const QString& mode, bool* busy)
+{
+    SharedState& g = G();
+    g.gThongBao.clear();
+    const QString loi = QStringLiteral("loicompact");
+    const QString tmp = path + QStringLiteral("TMP");
+    if (QFileInfo::exists(tmp) && !files::remove(tmp)) {
+        g.gThongBao = loi;
+        return;
+    }
+    db::Session::instance().detachAll();
+    db::FileLock lock;
+    const db::FileLock::Result r = lock.acquire(path, datafiles::kBusyWaitMs);
+    if (r != db::FileLock::Result::Locked) {
+        *busy = r == db::FileLock::Result::Busy;
+        g.gThongBao = loi;
+        return;
+    }
+    QTemporaryDir work;
+    const QString snapshot = work.filePath(QStringLiteral("snapshot.db"));
+    QByteArray bytes;
+    if (!work.isValid() || !lock.readAll(&bytes) || !writeWhole(snapshot, bytes)) {
+        g.gThongBao = loi;
+        return;
+    }
+    {
+        db::Session s;
+        if (!s.attach(kSc, snapshot)) {
+            g.gThongBao = loi;
+            return;
+        }
+        if (mode.compare(QLatin1String("cosua"), Qt::CaseInsensitive) == 0 && !s.integrityCheck(kSc)) {
+            // Damaged indexes are rebuilt from their tables; damage to the
+            // tables themselves cannot be repaired here.
+            if (!s.exec(QStringLiteral("REINDEX")) || !s.integrityCheck(kSc)) {
+                s.detachAll();
+                g.gThongBao = loi;
+                return;
+            }
+        }
+        if (!s.vacuumInto(kSc, tmp)) {
+            s.detachAll();
+            files::remove(tmp);
+            g.gThongBao = loi;
+            return;
+        }
+        s.detachAll();
+    }
+    if (QFileInfo::exists(tmp))
+        replaceFrom(lock, tmp, path, QStringLiteral("Sub compactMDB, copy file da compact ve file hien hanh"));
+    lock.release();
+    if (QFileInfo::exists(tmp) && !files::remove(tmp))
+        g.gThongBao = loi;
+}
+
 std::function<void()>& exitHandler()
 {
     static std::function<void()> h;
@@ -136,6 +351,30 @@ const QString kCrLf = QStringLiteral("\r\n");
 } // namespace
 
 namespace datafiles {
+
+QString busyFile()
+{
+    return busyPath();
+}
+
+void resetBusy()
+{
+    busyPath().clear();
+}
+
+QString busyMessage(const QString& path)
+{
+    return QStringLiteral("File dữ liệu ") + path +
+           QStringLiteral(" đang được một chương trình khác hoặc một máy khác sử dụng nên chưa mở được.") + kCrLf +
+           QStringLiteral("Cần đợi công việc trên file này kết thúc rồi làm lại!");
+}
+
+void reportBusy(const QString& path, const QString& context)
+{
+    busyPath() = path;
+    GhiLog(QStringLiteral("File dang duoc chuong trinh khac su dung ") + path + QStringLiteral(" -  ") + context);
+    HienThongBao(busyMessage(path), QStringLiteral("ok"));
+}
 
 void setExitHandler(std::function<void()> handler)
 {
@@ -172,12 +411,15 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
     for (;;) {
         bool failed = false;
         bool result = false;
+        bool busy = false;
         {
             db::Session s;
+            s.setBusyTimeout(datafiles::kBusyWaitMs);
             const db::Database dbf(&s, kSc);
             // A file that fails to open before the repair goes to the repair;
             // after it, the next step that needs the file fails in its turn.
             bool opened = openForCheck(s, path);
+            busy = !opened && s.lastErrorBusy();
             if (!opened && !repaired)
                 failed = true;
 
@@ -191,15 +433,19 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                 if (!opened || !CoBang(upgradeTable, dbf))
                     failed = true;
                 else if (!hasColumn(s, upgradeTable, QStringLiteral("ngaycapnhatchuan")) &&
-                         !appendTextColumn(s, upgradeTable, QStringLiteral("ngaycapnhatchuan"), 8))
+                         !appendTextColumn(s, upgradeTable, QStringLiteral("ngaycapnhatchuan"), 8)) {
                     failed = true;
+                    busy = busy || s.lastErrorBusy();
+                }
             }
             if (!failed && pathMatches(path, QStringLiteral("*ht????.mdb"))) {
                 if (!opened || !CoBang(QStringLiteral("Phongban"), dbf))
                     failed = true;
                 else if (!hasColumn(s, QStringLiteral("Phongban"), QStringLiteral("masonsnn")) &&
-                         !appendTextColumn(s, QStringLiteral("Phongban"), QStringLiteral("masonsnn"), 50))
+                         !appendTextColumn(s, QStringLiteral("Phongban"), QStringLiteral("masonsnn"), 50)) {
                     failed = true;
+                    busy = busy || s.lastErrorBusy();
+                }
             }
             if (!failed) {
                 failMessage = QStringLiteral("Sub KiemtraMDB : Gặp lỗi khi đang kiểm tra cấu trúc file ") + path;
@@ -215,15 +461,34 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             }
             // A usable file also gets what later editions of the program
             // declare for its kind (templates are left as they are).
-            if (!failed && result && k.fileKind && !isTemplate && !upgradeToDeclared(s, *k.fileKind))
+            // A file whose pages are damaged is no usable file, even when
+            // its key tables are still listed.
+            if (!failed && result && !quickCheckOk(s)) {
                 failed = true;
+                busy = busy || s.lastErrorBusy();
+            }
+            if (!failed && result && k.fileKind && !isTemplate && !upgradeToDeclared(s, *k.fileKind)) {
+                failed = true;
+                busy = busy || s.lastErrorBusy();
+            }
             s.detachAll();
+        }
+        // Another connection holds the file: it is not damaged, and nothing
+        // may repair or replace it under that connection.
+        if (busy) {
+            datafiles::reportBusy(path, context);
+            return false;
         }
         if (!failed)
             return result;
         if (!repaired) {
             repaired = true;
-            compactMDB(path, QStringLiteral("cosua"));
+            bool compactBusy = false;
+            compactFile(path, QStringLiteral("cosua"), &compactBusy);
+            if (compactBusy) {
+                datafiles::reportBusy(path, context);
+                return false;
+            }
             if (g.gThongBao != QLatin1String("loicompact"))
                 continue;
         }
@@ -235,50 +500,24 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
 
 void compactMDB(const QString& path, const QString& mode)
 {
-    SharedState& g = G();
-    g.gThongBao.clear();
-    const QString loi = QStringLiteral("loicompact");
-    const QString tmp = path + QStringLiteral("TMP");
-    if (QFileInfo::exists(tmp) && !files::remove(tmp)) {
-        g.gThongBao = loi;
-        return;
-    }
-    db::Session::instance().detachAll();
-    {
-        db::Session s;
-        if (!s.attach(kSc, path)) {
-            g.gThongBao = loi;
-            return;
-        }
-        if (mode.compare(QLatin1String("cosua"), Qt::CaseInsensitive) == 0 && !s.integrityCheck(kSc)) {
-            // Damaged indexes are rebuilt from their tables; damage to the
-            // tables themselves cannot be repaired here.
-            if (!s.exec(QStringLiteral("REINDEX")) || !s.integrityCheck(kSc)) {
-                s.detachAll();
-                g.gThongBao = loi;
-                return;
-            }
-        }
-        if (!s.vacuumInto(kSc, tmp)) {
-            s.detachAll();
-            files::remove(tmp);
-            g.gThongBao = loi;
-            return;
-        }
-        s.detachAll();
-    }
-    if (QFileInfo::exists(tmp))
-        CopyXoaFile(tmp, path, QStringLiteral("copy"),
-                    QStringLiteral("Sub compactMDB, copy file da compact ve file hien hanh"));
-    if (QFileInfo::exists(tmp) && !files::remove(tmp))
-        g.gThongBao = loi;
+    bool busy = false;
+    compactFile(path, mode, &busy);
+    if (busy)
+        datafiles::reportBusy(path, QStringLiteral("Sub compactMDB"));
 }
 
 void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& firstRun, const QString& context)
 {
     SharedState& g = G();
     QString kept;
+    db::FileLock lock;
     if (!TonTaiFile(path).isEmpty()) {
+        // Nothing is rebuilt under another connection's feet: a busy file is
+        // no damaged one.
+        if (lock.acquire(path, datafiles::kBusyWaitMs) == db::FileLock::Result::Busy) {
+            datafiles::reportBusy(path, QStringLiteral("Sub Khoiphuctudbgoc -  ") + context);
+            return;
+        }
         // A second rebuild the same day keeps the earlier copy too.
         const QString base = path + QDate::currentDate().toString(QStringLiteral("ddMMyy"));
         kept = base;
@@ -286,13 +525,13 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
             kept = base + u'_' + QString::number(n);
         // Without the kept copy the damaged data would be overwritten and
         // lost: leave the file as it is (the failed copy is in the log).
-        if (!CopyXoaFileOk(path, kept, QStringLiteral("copy"),
-                           QStringLiteral("Sub Khoiphuctudbgoc, copy luu file hong -  ") + context))
+        if (!keepCopy(lock, path, kept, QStringLiteral("Sub Khoiphuctudbgoc, copy luu file hong -  ") + context))
             return;
     }
     const QString tpl = DuongDanFileGoc(kind);
     if (!KiemtraMDB(tpl, kind,
                     QStringLiteral("Sub KhoiphuctuDBgoc, kiem tra file goc ") + kind + QStringLiteral("-  ") + context)) {
+        lock.release();
         HienThongBao(QStringLiteral("file gốc ") + tpl + QStringLiteral(" đã bị hỏng.") + kCrLf +
                          QStringLiteral("Cần copy lại file này từ đĩa gốc !"),
                      QStringLiteral("ok"));
@@ -300,8 +539,21 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
         datafiles::exitProgram();
         return;
     }
-    CopyXoaFile(tpl, path, QStringLiteral("copy"),
-                QStringLiteral("Sub Khoiphuctudbgoc, copy tao file moi tu file goc -  ") + context);
+    // The new file is the template filled with every row that can still be
+    // read from the damaged one.
+    const QString copyContext = QStringLiteral("Sub Khoiphuctudbgoc, copy tao file moi tu file goc -  ") + context;
+    QTemporaryDir work;
+    const QString fresh = work.filePath(QStringLiteral("rebuilt.db"));
+    if (work.isValid() && QFile::copy(tpl, fresh)) {
+        QFile::setPermissions(fresh, QFile::ReadOwner | QFile::WriteOwner);
+        const int salvaged = kept.isEmpty() ? 0 : salvageInto(kept, fresh);
+        if (replaceFrom(lock, fresh, path, copyContext) && salvaged > 0)
+            GhiLog(QStringLiteral("Cuu duoc ") + QString::number(salvaged) + QStringLiteral(" dong du lieu tu file hong ") +
+                   kept + QStringLiteral(" vao file ") + path + QStringLiteral(" -  ") + context);
+    } else {
+        replaceFrom(lock, tpl, path, copyContext);
+    }
+    lock.release();
     BoChiDoc(path);
     if (firstRun == QLatin1String("landau"))
         return;
@@ -319,15 +571,22 @@ void Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QStri
 {
     if (!KiemtraMDB(chosenPath, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu")))
         return;
+    if (QFileInfo(chosenPath).canonicalFilePath() == QFileInfo(pathInUse).canonicalFilePath() &&
+        QFileInfo::exists(pathInUse))
+        return;
+    db::FileLock lock;
+    if (QFileInfo::exists(pathInUse) &&
+        lock.acquire(pathInUse, datafiles::kBusyWaitMs) == db::FileLock::Result::Busy) {
+        datafiles::reportBusy(pathInUse, QStringLiteral("Sub Thaydulieu"));
+        return;
+    }
     // The file in use is replaced only once its copy is safe, and the change
     // is reported only when the replacement went through.
     if (!keepPath.isEmpty() &&
-        !CopyXoaFileOk(pathInUse, keepPath, QStringLiteral("copy"),
-                       QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")) &&
+        !keepCopy(lock, pathInUse, keepPath, QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")) &&
         QFileInfo::exists(pathInUse))
         return;
-    if (!CopyXoaFileOk(chosenPath, pathInUse, QStringLiteral("copy"),
-                       QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh")))
+    if (!replaceFrom(lock, chosenPath, pathInUse, QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh")))
         return;
     G().gDaThayDoi = true;
 }

@@ -10,6 +10,13 @@
 //
 // Files are opened shared, never exclusively; the check reads the file and
 // writes to it only to add what a later edition of the program declares.
+//
+// A file that another connection (a second copy of the program, another
+// machine on the shared folder) holds locked is busy, not damaged: no routine
+// here repairs, compacts, rebuilds or replaces it. Each of them takes the
+// file's exclusive lock before it rewrites a file and leaves the file alone
+// when it cannot; the busy file is logged, the user told, and busyFile()
+// names it so that the caller stops.
 #include <QtCore/QString>
 
 #include <functional>
@@ -44,6 +51,16 @@ void Thaydulieu(const QString& pathInUse, const QString& chosenPath, const QStri
 void BoChiDoc(const QString& path);
 
 namespace datafiles {
+// The last data file found busy since resetBusy(), "" when none.
+QString busyFile();
+void resetBusy();
+// Records a busy file: remembered for busyFile(), logged with `context`, and
+// the user told which file is in use.
+void reportBusy(const QString& path, const QString& context);
+QString busyMessage(const QString& path);
+// How long a check waits for another connection's lock.
+inline constexpr int kBusyWaitMs = 2000;
+
 // Ends the program at once, without exit work (a damaged template). Tests
 // install a handler that records the call instead; the routine that asked
 // returns right after it.

@@ -353,10 +353,17 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
     const QString F = g.gThuMucDuLieu + u'/' + TenFileTaiChinh(T);
     const QString H = g.gThuMucDuLieu + u'/' + TenFileThamKhao(T);
     shell::waitCursor(true);
+    datafiles::resetBusy();
     const bool dungF =
         KiemtraMDB(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra file tai chinh nien do moi"));
     const bool dungH = KiemtraMDB(H, QStringLiteral("HTTK"),
                                   QStringLiteral("Sub Thay nien do KT, kiem tra file HT tham khao nien do moi"));
+    // A file of the new year held by another program or machine: it has been
+    // named to the user; the year stays as it was.
+    if (!datafiles::busyFile().isEmpty()) {
+        moLai(false);
+        return false;
+    }
 
     auto chuyen = [&] {
         const QString goc = g.gThuMucChuongTrinh + QStringLiteral("/data");

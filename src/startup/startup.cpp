@@ -6,6 +6,7 @@
 #include "startup/messages.h"
 #include "startup/paths.h"
 #include "startup/sysmem.h"
+#include "platform/db/session.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -48,6 +49,9 @@ void LapDuongDan()
         p = QCoreApplication::applicationDirPath();
     g.gNamLamViec = NamHienTai();
     LapDuongDanChuongTrinh(p, g.gNamLamViec);
+    // The session's own file lies in the machine's data folder, beside the
+    // files it commits together (see db::Session).
+    db::Session::instance().useMainFile(g.gThuMucDataLocal + QStringLiteral("/session.sqlite"));
 }
 
 void KiemTraThuMucBaoCao()
@@ -85,9 +89,16 @@ KetQua KiemTraCacFile(bool& daKiemTraLocal)
                     ? QStringLiteral("landau")
                     : QString();
 
+    // A file that another program or machine holds is neither rebuilt nor
+    // replaced: the check has told the user which one, and start-up ends.
+    datafiles::resetBusy();
+    auto ban = [] { return !datafiles::busyFile().isEmpty(); };
+
     // The work database: replaced by its template when damaged or grown to
     // 1,000,000 bytes.
     const bool htTot = KiemtraMDB(g.gDuongDanHTLocal, QStringLiteral("HT"), QStringLiteral("SubMain, kiem tra HT local"));
+    if (ban())
+        return KetQua::KetThuc;
     bool thayHT = !htTot;
     if (htTot) {
         const QFileInfo fi(g.gDuongDanHTLocal);
@@ -108,8 +119,10 @@ KetQua KiemTraCacFile(bool& daKiemTraLocal)
     bool ketThuc = false;
     datafiles::setExitHandler([&ketThuc] { ketThuc = true; });
     auto khoiPhuc = [&](const QString& path, const char* kind, const char* context) {
+        if (ban())
+            return false;
         Khoiphuctudbgoc(path, QLatin1String(kind), g.gLanDau, QLatin1String(context));
-        return !ketThuc;
+        return !ketThuc && !ban();
     };
     struct Restore {
         ~Restore() { datafiles::setExitHandler(nullptr); }
@@ -134,6 +147,8 @@ KetQua KiemTraCacFile(bool& daKiemTraLocal)
         const bool ht = KiemtraMDB(g.gDuongDanHT, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao active"));
         const bool tc = KiemtraMDB(g.gDuongDanTCCD, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh active"));
         const bool ts = KiemtraMDB(g.gDuongDanVTTS, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS active"));
+        if (ban())
+            return KetQua::KetThuc;
         if (!(ht && tc && ts)) {
             HienThongBao(cauHoiDungFileMayNay(), QStringLiteral("yesno"));
             if (G().gTraLoi.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)

@@ -2,11 +2,14 @@
 // it shows (login, main window) and the ones it prepares (hidden list windows,
 // calculator).
 #include "startup/startup.h"
+#include "balances/frmsodudaunam.h"
+#include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
 #include "startup/backuplist.h"
 #include "startup/databases.h"
+#include "startup/datafiles.h"
 #include "startup/frmLogin.h"
 #include "startup/frmtbao.h"
 #include "startup/globals.h"
@@ -24,6 +27,10 @@ void caiDatCuaSo()
 {
     // Counterparty and unit windows: menu commands, hidden lists, lookup.
     frmdoituong::dangKy();
+    // The catalogue editors' menu commands.
+    catalog::registerCatalogOpeners();
+    // The opening balances.
+    frmsodudaunam::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }
@@ -84,8 +91,12 @@ frmmain* Main()
             continue;
         }
         napVaDongCuaSoChinh(w, true);
+        datafiles::resetBusy();
         if (MoCacFileDuLieu())
             break;
+        // A file in use elsewhere: its message is shown; start-up ends.
+        if (!datafiles::busyFile().isEmpty())
+            return ketThuc();
         if (daDungFileMayNay) {
             QApplication::restoreOverrideCursor();
             HienThongBao(thongBaoKhongMoDuocFileMayNay(), QStringLiteral("ok"));

@@ -4,8 +4,8 @@
 // every message recorded; editors are opened through their menu command's
 // preparation and driven by keys and clicks.
 #include "support/testsupport.h"
-#include "mainwindow/frmdanhmuc.h"
-#include "mainwindow/frmdanhmuc_mo.h"
+#include "catalogs/catalogframe_ui.h"
+#include "catalogs/catalogopeners_ui.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/forms/datagrid.h"
@@ -96,7 +96,7 @@ protected:
     template <class W>
     std::unique_ptr<W> open(const char* key)
     {
-        CatalogEditor* e = catalog::chuanBiDanhMuc(QLatin1String(key), nullptr);
+        CatalogFrame* e = catalog::prepareCatalog(QLatin1String(key), nullptr);
         EXPECT_NE(e, nullptr) << key;
         auto* w = qobject_cast<W*>(e);
         EXPECT_NE(w, nullptr) << key;

@@ -10,6 +10,7 @@
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/paths.h"
+#include "startup/writecontext.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -55,6 +56,9 @@ protected:
         s.detachAll();
         resetSharedState();
     }
+
+    // What a window hands the writers: the files of the run.
+    static WriteContext ctx() { return fromSharedState(); }
 
     qint64 insert(const QString& schema, const QString& table, const QVariantMap& row)
     {

@@ -26,7 +26,7 @@ TEST(CounterpartyAbbreviation, RulesOfTheBox)
         {"a b", "Nhà a b", kMotTu + kCuoiTen},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(counterparties::loiChuTat(QString::fromUtf8(c.chutat), QString::fromUtf8(c.ten)), c.expected)
+        EXPECT_EQ(counterparties::abbreviationError(QString::fromUtf8(c.chutat), QString::fromUtf8(c.ten)), c.expected)
             << c.chutat << " / " << c.ten;
 }
 
@@ -52,7 +52,7 @@ TEST(UnitCode, RulesOfTheBox)
         {"a b", "Phòng a b", motTu + trung("a b")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(units::loiMaDonVi(QString::fromUtf8(c.ma), QString::fromUtf8(c.ten)), c.expected) << c.ma;
+        EXPECT_EQ(units::codeError(QString::fromUtf8(c.ma), QString::fromUtf8(c.ten)), c.expected) << c.ma;
 }
 
 class Counterparties : public Fixture {};
@@ -62,11 +62,11 @@ TEST_F(Counterparties, AbbreviationInUseIsFoundWhateverTheCase)
     doiTuong(QStringLiteral("Công ty A"), {}, QStringLiteral("Khách hàng"), QStringLiteral("cta"));
     doiTuong(QStringLiteral("Công ty B"), {}, QStringLiteral("Khách hàng"));
     QString ten;
-    EXPECT_TRUE(counterparties::chuTatDaDung(QStringLiteral("CTA"), &ten));
+    EXPECT_TRUE(counterparties::abbreviationTaken(ctx(), QStringLiteral("CTA"), &ten));
     EXPECT_EQ(ten, QStringLiteral("Công ty A"));
-    EXPECT_FALSE(counterparties::chuTatDaDung(QStringLiteral("ctb")));
+    EXPECT_FALSE(counterparties::abbreviationTaken(ctx(), QStringLiteral("ctb")));
     // An empty abbreviation is never looked for.
-    EXPECT_FALSE(counterparties::chuTatDaDung(QString()));
+    EXPECT_FALSE(counterparties::abbreviationTaken(ctx(), QString()));
 }
 
 TEST_F(Counterparties, RenameCarriedIntoLinesAndBalancesInOneGo)
@@ -79,11 +79,11 @@ TEST_F(Counterparties, RenameCarriedIntoLinesAndBalancesInOneGo)
     const qlonglong tc = stamp(db::schema::Finance, QStringLiteral("khoa"));
     const qlonglong tk = stamp(db::schema::Reference, QStringLiteral("thongtinchung"));
 
-    const counterparties::DoiTen cu{QStringLiteral("Công ty A "), QStringLiteral("Phòng X")};
-    const counterparties::DoiTuong moi{QStringLiteral("Phòng Z"), QStringLiteral("Công ty \"B\""), QStringLiteral("Khách hàng"),
+    const counterparties::Rename cu{QStringLiteral("Công ty A "), QStringLiteral("Phòng X")};
+    const counterparties::Row moi{QStringLiteral("Phòng Z"), QStringLiteral("Công ty \"B\""), QStringLiteral("Khách hàng"),
                                        QStringLiteral("ctb"), 7, 3};
     QString error;
-    ASSERT_EQ(counterparties::ghiDoiTuong(id, moi, &cu, &error), id) << error.toStdString();
+    ASSERT_EQ(counterparties::save(ctx(), id, moi, &cu, &error), id) << error.toStdString();
 
     EXPECT_EQ(text("SELECT tendoituong || '|' || tenphongban || '|' || idphongban || '|' || chutat FROM reference.doituong"),
               QStringLiteral("Công ty B|Phòng Z|7|ctb"));
@@ -103,9 +103,9 @@ TEST_F(Counterparties, FailedCarryLeavesTheRowAsItWas)
     dong({}, QStringLiteral("Công ty A"));
     const qlonglong tk = stamp(db::schema::Reference, QStringLiteral("thongtinchung"));
     ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE finance.sodudaunam")));
-    const counterparties::DoiTen cu{QStringLiteral("Công ty A"), {}};
+    const counterparties::Rename cu{QStringLiteral("Công ty A"), {}};
     QString error;
-    EXPECT_EQ(counterparties::ghiDoiTuong(id, {{}, QStringLiteral("Công ty B"), QStringLiteral("Khách hàng"), {}, {}, {}}, &cu, &error), 0);
+    EXPECT_EQ(counterparties::save(ctx(), id, {{}, QStringLiteral("Công ty B"), QStringLiteral("Khách hàng"), {}, {}, {}}, &cu, &error), 0);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(text("SELECT tendoituong FROM reference.doituong"), QStringLiteral("Công ty A"));
     EXPECT_EQ(text("SELECT tendoituongno FROM finance.chitietct"), QStringLiteral("Công ty A"));
@@ -121,7 +121,7 @@ TEST_F(Counterparties, IdsRebuiltFromTheCatalogueByName)
     dong({}, QStringLiteral("Người lạ"), {}, QString());
     ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET iddoituongco = 99 WHERE tendoituongco = ''")));
     QString error;
-    ASSERT_TRUE(counterparties::capNhatIdDoiTuong(&error)) << error.toStdString();
+    ASSERT_TRUE(counterparties::relinkVoucherLines(ctx(), &error)) << error.toStdString();
     EXPECT_EQ(text("SELECT group_concat(iddoituongno || '/' || iddoituongco, ';') FROM (SELECT * FROM finance.chitietct ORDER BY id)"),
               QStringLiteral("%1/%2;0/0").arg(a).arg(b));
     EXPECT_TRUE(s.hasStoredQuery(db::schema::Finance, QStringLiteral("qrdoituongTK")));
@@ -140,10 +140,10 @@ TEST_F(Units, RenameCarriedIntoFinanceAndAssetsWithStamps)
     const qlonglong tc = stamp(db::schema::Finance, QStringLiteral("khoa"));
     const qlonglong ts = stamp(db::schema::Assets, QStringLiteral("khoa"));
 
-    units::PhongBan v{QStringLiteral("Phòng Z"), QStringLiteral("PZ"), QStringLiteral("Số 1"), {}, {}, {}, {},
+    units::Row v{QStringLiteral("Phòng Z"), QStringLiteral("PZ"), QStringLiteral("Số 1"), {}, {}, {}, {},
                       QStringLiteral("Trường học"), QStringLiteral("Giáo dục")};
     QString error;
-    ASSERT_EQ(units::ghiPhongBan(id, v, QStringLiteral("Phòng X"), &error), id) << error.toStdString();
+    ASSERT_EQ(units::save(ctx(), id, v, QStringLiteral("Phòng X"), &error), id) << error.toStdString();
     EXPECT_EQ(text("SELECT group_concat(tenphongbanno || '/' || tenphongbanco, ';') FROM (SELECT * FROM finance.chitietct ORDER BY id)"),
               QStringLiteral("Phòng Z/Phòng Z;Phòng XY/"));
     EXPECT_EQ(text("SELECT tenphongban FROM finance.sodudaunam"), QStringLiteral("Phòng Z"));
@@ -159,7 +159,7 @@ TEST_F(Units, FailureInTheAssetsFileWritesNothing)
     const qint64 id = phongBan(QStringLiteral("Phòng X"), QStringLiteral("PX"));
     dong(QStringLiteral("Phòng X"), {});
     ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE assets.TSCD")));
-    EXPECT_EQ(units::ghiPhongBan(id, {QStringLiteral("Phòng Z")}, QStringLiteral("Phòng X")), 0);
+    EXPECT_EQ(units::save(ctx(), id, {QStringLiteral("Phòng Z")}, QStringLiteral("Phòng X")), 0);
     EXPECT_EQ(text("SELECT tenphongban FROM reference.phongban"), QStringLiteral("Phòng X"));
     EXPECT_EQ(text("SELECT tenphongbanno FROM finance.chitietct"), QStringLiteral("Phòng X"));
 }
@@ -173,12 +173,12 @@ TEST_F(Units, RelinksLeaveThePeriodCodesOfTemporaryReports)
         insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
                {{"Tendonvi", QString::fromUtf8(ten)}, {"IDphongban", idpb}, {"madonvi", "cũ"}});
     QString error;
-    ASSERT_TRUE(units::lapLaiMaDonViBaoCao(&error)) << error.toStdString();
+    ASSERT_TRUE(units::relinkReportCodes(ctx(), &error)) << error.toStdString();
     EXPECT_EQ(text("SELECT group_concat(madonvi || '/' || IDphongban, ';') FROM (SELECT * FROM finance.baocaoNSCD ORDER BY id)"),
               QStringLiteral("PX/0;PY/1111;PY/8888;cũ/0"));
 
     dong(QStringLiteral("Phòng X"), {}, QStringLiteral("Không có"));
-    ASSERT_TRUE(units::lapLaiIdPhongBanChungTu());
+    ASSERT_TRUE(units::relinkVoucherLines(ctx()));
     EXPECT_EQ(text("SELECT idphongbanno || '/' || idphongbanco FROM finance.chitietct"), QStringLiteral("%1/0").arg(x));
 }
 
@@ -186,9 +186,9 @@ TEST_F(Units, CodeInUseIsFoundWhateverTheCase)
 {
     phongBan(QStringLiteral("Phòng X"), QStringLiteral("px"));
     QString ten;
-    EXPECT_TRUE(units::maDonViDaDung(QStringLiteral("PX"), &ten));
+    EXPECT_TRUE(units::codeTaken(ctx(), QStringLiteral("PX"), &ten));
     EXPECT_EQ(ten, QStringLiteral("Phòng X"));
-    EXPECT_FALSE(units::maDonViDaDung(QStringLiteral("PY")));
+    EXPECT_FALSE(units::codeTaken(ctx(), QStringLiteral("PY")));
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST_F(BudgetCodes, ChangingAUsedPairCarriesItIntoTheAccountingDataOnYes)
     EXPECT_EQ(used(), (QStringList{QStringLiteral("31|02|Chi tiền lương"), QStringLiteral("22|00|Thu kinh phí công đoàn"),
                                    QStringLiteral("31|02|Chi tiền lương")}));
     EXPECT_EQ(khoa(), before + 1);
-    EXPECT_TRUE(w->cheDo.isEmpty());
+    EXPECT_TRUE(w->mode().isEmpty());
 }
 
 TEST_F(BudgetCodes, AnswersDecideWhatIsWritten)
@@ -79,8 +79,8 @@ TEST_F(BudgetCodes, AnswersDecideWhatIsWritten)
                   QStringList{c.row});
         EXPECT_EQ(used().first(), QStringLiteral("31|01|Chi lương"));
         EXPECT_EQ(khoa(), before);
-        EXPECT_EQ(w->cheDo, QLatin1String(c.mode));
-        if (!w->cheDo.isEmpty())
+        EXPECT_EQ(w->mode(), QLatin1String(c.mode));
+        if (!w->mode().isEmpty())
             click(w->Cmdsua);
         exec(QStringLiteral("UPDATE reference.MLNSCD SET tieumuc = '01', chitieu = 'Chi lương' WHERE chutat = 'CL'"));
     }
@@ -113,7 +113,7 @@ TEST_F(BudgetCodes, NewItemsAreNumberedForTheirKindOfUnit)
     type(w->Mchitieu, QStringLiteral("Trùng"));
     click(w->cmdUpdate);
     EXPECT_EQ(rec->last(), QStringLiteral("Không được dùng mã mục và tiểu mục của chỉ tiêu  : 52-00-Chi sự nghiệp"));
-    EXPECT_EQ(w->cheDo, QStringLiteral("nap"));
+    EXPECT_EQ(w->mode(), QStringLiteral("nap"));
     type(w->Mtieumuc, QStringLiteral("01"));
     type(w->Mchutat, QStringLiteral("tkp"));
     click(w->cmdUpdate);
@@ -160,7 +160,7 @@ TEST_F(BudgetCodes, LoaiKhoanListCarriesIntoVoucherLinesOnly)
     EXPECT_EQ(rows(QStringLiteral("SELECT loai, khoan FROM finance.chitietct WHERE loai = '490'")),
               QStringList{QStringLiteral("490|492")});
     w->chuanBiIn();
-    const QString text = w->CrystalReport1->renderText().join(u'\n');
+    const QString text = w->CrystalReport1()->renderText().join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("DANH MỤC LOẠI, KHOẢN NSNN"), Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Hoạt động công đoàn")));
     EXPECT_TRUE(text.contains(QStringLiteral("492")));
@@ -175,7 +175,7 @@ TEST_F(BudgetCodes, EnterFindsAnItemAndPrintingListsTheRowsShown)
     QTest::keyClick(w->Mmuc, Qt::Key_Return);
     EXPECT_EQ(w->Mchitieu->text(), QStringLiteral("Chi lương"));
     w->chuanBiIn();
-    const QString text = w->CrystalReport1->renderText().join(u'\n');
+    const QString text = w->CrystalReport1()->renderText().join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("MỤC LỤC THU CHI TÀI CHÍNH CÔNG ĐOÀN"), Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Công đoàn Trường THCS Nguyễn Du"), Qt::CaseInsensitive));
     EXPECT_TRUE(text.contains(QStringLiteral("Thu kinh phí công đoàn")));

@@ -43,7 +43,7 @@ TEST_F(CounterpartyWindow, AddTakesTheUnitFromItsAbbreviationAndWritesTheRow)
     moEditor();
     chonDong(QStringLiteral("Công ty A"));
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
-    EXPECT_EQ(w->cheDo(), QStringLiteral("nap"));
+    EXPECT_EQ(w->mode(), QStringLiteral("nap"));
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Huỷ nạp"));
     EXPECT_FALSE(w->cmdclose->isEnabled());
     // The unit and kind of the current row are the prefill.
@@ -54,7 +54,7 @@ TEST_F(CounterpartyWindow, AddTakesTheUnitFromItsAbbreviationAndWritesTheRow)
     go(w->Mtendoituong, QStringLiteral("Công ty 'Mới'"));
     go(w->Mchutat, QStringLiteral("ctm"));
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-    EXPECT_TRUE(w->cheDo().isEmpty()) << qPrintable(rec.texts.join(u'|'));
+    EXPECT_TRUE(w->mode().isEmpty()) << qPrintable(rec.texts.join(u'|'));
     EXPECT_EQ(text("SELECT tenphongban || '|' || idphongban || '|' || loaidoituong || '|' || chutat FROM reference.doituong"
                    " WHERE tendoituong = 'Công ty Mới'"),
               QStringLiteral("Phòng X|%1|Khách hàng|ctm").arg(pbX));
@@ -88,7 +88,7 @@ TEST_F(CounterpartyWindow, SaveRefusals)
         QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
         ASSERT_FALSE(rec.texts.isEmpty()) << c.ten;
         EXPECT_TRUE(rec.texts.last().startsWith(QString::fromUtf8(c.message))) << qPrintable(rec.texts.last());
-        EXPECT_EQ(w->cheDo(), QStringLiteral("nap"));
+        EXPECT_EQ(w->mode(), QStringLiteral("nap"));
         QTest::mouseClick(w->cmdAdd, Qt::LeftButton); // "&Huỷ nạp"
     }
     EXPECT_EQ(number("SELECT count(*) FROM reference.doituong"), 2);
@@ -132,7 +132,7 @@ TEST_F(CounterpartyWindow, RenameOfAUsedNameAsksTwiceAndCarriesOnlyOnYes)
         EXPECT_EQ(rec.texts.size(), c.answers.size());
         EXPECT_EQ(text("SELECT tendoituong FROM reference.doituong WHERE id = ?", {a}), QString::fromUtf8(c.catalogue));
         EXPECT_EQ(text("SELECT tendoituongno FROM finance.chitietct"), QString::fromUtf8(c.lines));
-        EXPECT_EQ(w->cheDo(), QString::fromUtf8(c.mode));
+        EXPECT_EQ(w->mode(), QString::fromUtf8(c.mode));
         delete w;
         w = nullptr;
     }
@@ -146,7 +146,7 @@ TEST_F(CounterpartyWindow, CaseOnlyChangeWritesNothing)
     QTest::mouseClick(w->Cmdsua, Qt::LeftButton);
     go(w->Mtendoituong, QStringLiteral("CÔNG TY A"));
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-    EXPECT_TRUE(w->cheDo().isEmpty());
+    EXPECT_TRUE(w->mode().isEmpty());
     EXPECT_EQ(text("SELECT tendoituong FROM reference.doituong WHERE id = ?", {a}), QStringLiteral("Công ty A"));
     EXPECT_EQ(stamp(db::schema::Reference, QStringLiteral("thongtinchung")), tk);
 }
@@ -168,7 +168,7 @@ TEST_F(CounterpartyWindow, DeleteAsksOnlyForUsedNamesAndNeverOnBuiltInRows)
     QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
     EXPECT_TRUE(rec.texts.isEmpty());
     EXPECT_EQ(number("SELECT count(*) FROM reference.doituong WHERE id = ?", {b}), 0);
-    EXPECT_EQ(w->lblData1->text(), QStringLiteral("2/2")); // the last row was deleted: the new last row
+    EXPECT_EQ(w->Data1Caption->text(), QStringLiteral("2/2")); // the last row was deleted: the new last row
 }
 
 TEST_F(CounterpartyWindow, UsedNamesListReopensOnlyWhenItsQueryChanges)

@@ -89,7 +89,7 @@ TEST_F(Users, TheChecksOfASaveShowOneMessage)
             tick(b);
         click(w->cmdUpdate);
         EXPECT_EQ(rec->texts, QStringList{c.message}) << c.name;
-        EXPECT_EQ(w->cheDo, QStringLiteral("nap"));
+        EXPECT_EQ(w->mode(), QStringLiteral("nap"));
         click(w->cmdAdd);
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM reference.nguoidung")).toInt(), 1);

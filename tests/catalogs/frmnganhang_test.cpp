@@ -52,11 +52,11 @@ TEST_F(Banks, RenamingAUsedAccountCarriesThePairOnTwoYeses)
         EXPECT_EQ(scalar(QStringLiteral("SELECT tennganhang FROM reference.nganhang")).toString(),
                   c.saved ? QStringLiteral("Kho bạc Nhà nước Quận Một") : QStringLiteral("Kho bạc Nhà nước Quận 1"));
         EXPECT_EQ(finance(), QStringList(3, c.carried ? neu : old));
-        EXPECT_EQ(w->cheDo.isEmpty(), c.saved);
+        EXPECT_EQ(w->mode().isEmpty(), c.saved);
         if (c.carried) {
             EXPECT_EQ(rec->last(), QStringLiteral("Đã cập nhật xong!"));
         }
-        if (!w->cheDo.isEmpty())
+        if (!w->mode().isEmpty())
             click(w->Cmdsua);
         exec(QStringLiteral("UPDATE finance.chitietct SET Tennganhangno = 'Kho bạc Nhà nước Quận 1' WHERE Tennganhangno <> ''"));
         exec(QStringLiteral("UPDATE finance.chitietct SET Tennganhangco = 'Kho bạc Nhà nước Quận 1' WHERE Tennganhangco <> ''"));
@@ -83,7 +83,7 @@ TEST_F(Banks, AddingKeepsTheBankNameAndChecksFieldsLayoutAndAbbreviation)
         type(w->MmauUNC, QLatin1String(layout));
         click(w->cmdUpdate);
         EXPECT_TRUE(rec->last().startsWith(QStringLiteral("Mẫu UNC '"))) << layout;
-        EXPECT_EQ(w->cheDo, QStringLiteral("nap"));
+        EXPECT_EQ(w->mode(), QStringLiteral("nap"));
     }
     type(w->MmauUNC, QString());
     w->Combo1->setCurrentIndex(0);
@@ -95,7 +95,7 @@ TEST_F(Banks, AddingKeepsTheBankNameAndChecksFieldsLayoutAndAbbreviation)
               QStringLiteral("Chữ tắt  'KB'  đã dùng cho  'Kho bạc Nhà nước Quận 1' .\r\nCần phải dùng chữ tắt khác!"));
     type(w->Mchutat, QStringLiteral("KB2"));
     click(w->cmdUpdate);
-    EXPECT_TRUE(w->cheDo.isEmpty());
+    EXPECT_TRUE(w->mode().isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM reference.nganhang")).toInt(), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT MauUNC FROM reference.nganhang WHERE chutat = 'KB2'")).toString(),
               QStringLiteral("BRUNC01.rpt"));

@@ -35,17 +35,17 @@ TEST_F(UnitWindow, AddRefusesAUsedCodeInAnyCaseAndSavesAnother)
 {
     moEditor();
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
-    EXPECT_EQ(w->cheDo(), QStringLiteral("nap"));
+    EXPECT_EQ(w->mode(), QStringLiteral("nap"));
     go(w->Mtenphongban, QStringLiteral("Phòng Tài vụ"));
     go(w->Mmaphongban, QStringLiteral("xd"));
     go(w->Mdiachi, QStringLiteral("Số 2"));
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     ASSERT_FALSE(rec.texts.isEmpty());
     EXPECT_EQ(rec.texts.last(), QStringLiteral("Mã đơn vị 'xd'  đã dùng cho đơn vị  'Phòng Xây dựng' .\r\nCần phải dùng mã số khác!"));
-    EXPECT_EQ(w->cheDo(), QStringLiteral("nap"));
+    EXPECT_EQ(w->mode(), QStringLiteral("nap"));
     go(w->Mmaphongban, QStringLiteral("TV"));
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-    EXPECT_TRUE(w->cheDo().isEmpty());
+    EXPECT_TRUE(w->mode().isEmpty());
     EXPECT_EQ(text("SELECT maphongban || '|' || diachi || '|' || loaidonvi FROM reference.phongban WHERE tenphongban = 'Phòng Tài vụ'"),
               QStringLiteral("TV|Số 2|Trường học")); // kind kept from the current unit (first by code)
     EXPECT_EQ(w->Data1->text(QStringLiteral("tenphongban")), QStringLiteral("Phòng Tài vụ"));

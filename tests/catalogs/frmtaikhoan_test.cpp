@@ -63,7 +63,7 @@ TEST_F(Accounts, EditingOneAccountRewritesItsThreeCharacterGroup)
         EXPECT_EQ(account(code).section(u'|', 0, 7), QStringLiteral("4|4|0|0|1|0|0|0")) << code;
     EXPECT_EQ(account("1111").section(u'|', 0, 7), QStringLiteral("3|3|0|0|0|0|0|0"));
     EXPECT_EQ(account("331").section(u'|', 0, 7), QStringLiteral("3|3|0|1|0|0|0|0"));
-    EXPECT_TRUE(w->cheDo.isEmpty());
+    EXPECT_TRUE(w->mode().isEmpty());
     EXPECT_EQ(w->Mmataikhoan->text(), QStringLiteral("1121"));
 }
 
@@ -147,7 +147,7 @@ TEST_F(Accounts, RefusedSavesNameTheirReason)
     type(w->Mmataikhoan, QStringLiteral("1111"));
     click(w->cmdUpdate);
     EXPECT_EQ(rec->last(), QStringLiteral("Mã tài khoản  '1111'  đã dùng cho   'Tiền Việt Nam' .\r\nCần phải dùng Mã tài khoản khác!"));
-    EXPECT_EQ(w->cheDo, QStringLiteral("nap"));
+    EXPECT_EQ(w->mode(), QStringLiteral("nap"));
     EXPECT_EQ(w->Mmataikhoan->selectedText(), QStringLiteral("1111"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM reference.taikhoan")).toInt(), 7);
     // A built-in account keeps its code and name but takes a new level.
@@ -183,8 +183,8 @@ TEST_F(Accounts, PrintedChartHoldsTitleUnitAndEveryRow)
     auto w = open<frmtaikhoan>("mnutaikhoan");
     ASSERT_TRUE(w);
     w->chuanBiIn();
-    const QString text = w->CrystalReport1->renderText().join(u'\n');
-    ASSERT_FALSE(text.isEmpty()) << w->CrystalReport1->lastError().toStdString();
+    const QString text = w->CrystalReport1()->renderText().join(u'\n');
+    ASSERT_FALSE(text.isEmpty()) << w->CrystalReport1()->lastError().toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("DANH MỤC TÀI KHOẢN"), Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Công đoàn Trường THCS Nguyễn Du"), Qt::CaseInsensitive));
     for (const char* code : {"111", "1111", "1112", "112", "1121", "1122", "331"})
@@ -194,7 +194,7 @@ TEST_F(Accounts, PrintedChartHoldsTitleUnitAndEveryRow)
     // The same pages exported to PDF read back with the title, unit and rows.
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("brtaikhoan.pdf"));
-    ASSERT_TRUE(w->CrystalReport1->exportPdf(pdf));
+    ASSERT_TRUE(w->CrystalReport1()->exportPdf(pdf));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     ASSERT_FALSE(pdftotext.isEmpty()) << "scripts/deps.sh installs poppler-utils";
     QProcess p;
@@ -270,7 +270,7 @@ TEST_F(Kinds, MaterialKindsPrintWithTheirUnits)
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->Msonhom->isVisible());
     w->chuanBiIn();
-    const QString text = w->CrystalReport1->renderText().join(u'\n');
+    const QString text = w->CrystalReport1()->renderText().join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("DANH MỤC VẬT TƯ, HÀNG HOÁ"), Qt::CaseInsensitive)) << text.toStdString();
     for (const char* t : {"Văn phòng phẩm", "Giấy A4", "gram", "Công đoàn Trường THCS Nguyễn Du"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t), Qt::CaseInsensitive)) << t;

@@ -21,7 +21,7 @@ TEST_F(CodeLists, AddingAVoucherKindAtAPlaceRenumbersTheList)
     const int before = stamp();
 
     click(w->cmdAdd);
-    EXPECT_EQ(w->cheDo, QStringLiteral("nap"));
+    EXPECT_EQ(w->mode(), QStringLiteral("nap"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Nạp danh mục loại chứng từ"));
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Huỷ nạp"));
     EXPECT_FALSE(w->cmdclose->isEnabled());
@@ -34,7 +34,7 @@ TEST_F(CodeLists, AddingAVoucherKindAtAPlaceRenumbersTheList)
     click(w->cmdUpdate);
 
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
-    EXPECT_TRUE(w->cheDo.isEmpty());
+    EXPECT_TRUE(w->mode().isEmpty());
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem danh mục loại chứng từ"));
     const QStringList k = kinds();
     ASSERT_EQ(k.size(), 10);
@@ -79,9 +79,9 @@ TEST_F(CodeLists, RefusedSavesTellWhyAndKeepTheMode)
         click(w->cmdUpdate);
         EXPECT_EQ(rec->texts, QStringList{c.message}) << c.name << " typed: " << w->Mkhoidonvi->text().toStdString()
                                                       << " label: " << w->Lblloaidoituong->text().toStdString();
-        EXPECT_EQ(w->cheDo, QStringLiteral("nap")) << c.name;
+        EXPECT_EQ(w->mode(), QStringLiteral("nap")) << c.name;
         click(w->cmdAdd); // cancel
-        EXPECT_TRUE(w->cheDo.isEmpty());
+        EXPECT_TRUE(w->mode().isEmpty());
     }
     EXPECT_EQ(kinds().size(), 9);
     // The name box of the voucher kinds takes 50 characters.
@@ -176,7 +176,7 @@ TEST_F(CodeLists, AlphabeticalListKeepsTheSortKeyAndRefusesBuiltInChanges)
     EXPECT_EQ(rec->last(), QStringLiteral("Chữ tắt  'CB'  đã dùng cho chữ  'Cán bộ' .\r\nCần phải dùng chữ khác!"));
     type(w->Mchutat, QStringLiteral("AN"));
     click(w->cmdUpdate);
-    EXPECT_TRUE(w->cheDo.isEmpty());
+    EXPECT_TRUE(w->mode().isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT loaidoituong, chutat, matt FROM reference.loaidoituong ORDER BY matt")),
               (QStringList{QStringLiteral("Ân nhân|AN|") + MaSapXep(QStringLiteral("Ân nhân"), 0),
                            QStringLiteral("Cán bộ|CB|") + MaSapXep(QStringLiteral("Cán bộ"), 0)}));
@@ -218,7 +218,7 @@ TEST_F(CodeLists, WithoutAnEditRightTheListOpensViewOnly)
 TEST_F(CodeLists, AListThatCannotBeReadOpensNothing)
 {
     s.detach(db::schema::Reference);
-    EXPECT_EQ(catalog::chuanBiDanhMuc(QStringLiteral("mnuloaict"), nullptr), nullptr);
+    EXPECT_EQ(catalog::prepareCatalog(QStringLiteral("mnuloaict"), nullptr), nullptr);
     EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Không mở được file dữ liệu để nạp sửa ! ")});
 }
 
@@ -234,7 +234,7 @@ TEST_F(CodeLists, ClosingReReadsTheSharedList)
         click(w->cmdUpdate);
         click(w->cmdclose);
     }
-    catalog::sauKhiDongDanhMuc(QStringLiteral("mnuloaict"));
+    catalog::afterCatalogClosed(QStringLiteral("mnuloaict"));
     EXPECT_EQ(G().gRsLoaiCT.recordCount(), 10);
 }
 

@@ -1,11 +1,16 @@
 // Test main of the window tests: a QApplication on the offscreen platform.
 #include <QtWidgets/QApplication>
+#include "support/testsupport.h"
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A test's second process runs its entry point instead of the tests.
+    const int child = testsupport::runChild(argc, argv);
+    if (child >= 0)
+        return child;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

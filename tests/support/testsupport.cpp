@@ -1,6 +1,14 @@
 #include "support/testsupport.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QHash>
+#include <QtCore/QProcess>
+#include <QtCore/QTextStream>
+#include <sqlite3.h>
+#include <cstdio>
+#include <iostream>
+#include <string>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -50,6 +58,107 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+static QHash<QByteArray, ChildMain>& children()
+{
+    static QHash<QByteArray, ChildMain> h;
+    return h;
+}
+
+bool registerChild(const char* name, ChildMain main)
+{
+    children().insert(QByteArray(name), main);
+    return true;
+}
+
+int runChild(int argc, char** argv)
+{
+    if (argc < 2 || !QByteArray(argv[1]).startsWith("--child="))
+        return -1;
+    const QByteArray name = QByteArray(argv[1]).mid(8);
+    const ChildMain m = children().value(name);
+    if (!m)
+        return 2;
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return m(args);
+}
+
+// The holder: a plain connection on the file, BEGIN EXCLUSIVE, one row, then
+// it waits for its order on the standard input.
+static int holdLockChild(const QStringList& a)
+{
+    if (a.size() < 4)
+        return 2;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(a[0]).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 3;
+    sqlite3_busy_timeout(h, 10000);
+    const QByteArray insert = QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES ('%3')").arg(a[1], a[2], a[3]).toUtf8();
+    if (sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(h, insert.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::cout << "error " << sqlite3_errmsg(h) << std::endl;
+        return 4;
+    }
+    std::cout << "locked" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    const bool commit = line == "commit";
+    const int rc = sqlite3_exec(h, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    std::cout << (commit && rc == SQLITE_OK ? "committed" : "done") << std::endl;
+    sqlite3_close(h);
+    return 0;
+}
+static const bool holdLockRegistered = registerChild("holdlock", holdLockChild);
+
+struct LockHolder::Impl {
+    QProcess p;
+    QByteArray out;
+    bool waitFor(const QByteArray& word)
+    {
+        for (int i = 0; i < 600 && !out.contains(word); ++i) {
+            if (p.state() == QProcess::NotRunning && !p.bytesAvailable())
+                break;
+            p.waitForReadyRead(100);
+            out += p.readAllStandardOutput();
+        }
+        return out.contains(word);
+    }
+};
+
+LockHolder::LockHolder() : d(new Impl) {}
+
+LockHolder::~LockHolder()
+{
+    if (d->p.state() != QProcess::NotRunning) {
+        d->p.write("rollback\n");
+        d->p.closeWriteChannel();
+        if (!d->p.waitForFinished(10000))
+            d->p.kill();
+        d->p.waitForFinished(10000);
+    }
+    delete d;
+}
+
+bool LockHolder::start(const QString& dbPath, const QString& table, const QString& column, const QString& value)
+{
+    (void)holdLockRegistered;
+    d->p.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--child=holdlock"), dbPath, table, column, value});
+    if (!d->p.waitForStarted(30000))
+        return false;
+    return d->waitFor("locked");
+}
+
+bool LockHolder::commit()
+{
+    d->p.write("commit\n");
+    d->p.closeWriteChannel();
+    const bool ok = d->waitFor("committed");
+    d->p.waitForFinished(30000);
+    return ok;
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 // Shared fixtures: a temporary program folder laid out like dist/ (data/
 // templates copied from the build, an empty report/ folder or the real one).
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 
 namespace testsupport {
@@ -22,6 +23,30 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Second processes of a test: the test binary started again with
+// --child=<name> runs the registered entry point instead of the tests.
+using ChildMain = int (*)(const QStringList& args);
+bool registerChild(const char* name, ChildMain main);
+// Runs the child named on the command line; -1 when the command line names none.
+int runChild(int argc, char** argv);
+
+// A second process that holds an exclusive transaction on a database file
+// with one uncommitted row in `table` (column `column` = `value`) until it is
+// told to commit ("commit" on its input) or to give up ("rollback").
+class LockHolder {
+public:
+    LockHolder();
+    ~LockHolder();
+    // Starts the process; true once it holds the lock.
+    bool start(const QString& dbPath, const QString& table, const QString& column, const QString& value);
+    // Commits its row and ends; true when the process said it committed.
+    bool commit();
+
+private:
+    struct Impl;
+    Impl* d;
 };
 
 // Writes bytes to a file (creating folders).

@@ -3,6 +3,9 @@
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <sqlite3.h>
 #include <atomic>
@@ -21,24 +24,102 @@ QString Database::qualify(const QString& table) const
     return quoteIdent(schema_) + u'.' + quoteIdent(table);
 }
 
+namespace {
+
+QString tempMainPath()
+{
+    static std::atomic<int> counter{0};
+    return QDir::tempPath() + QStringLiteral("/dorvanel-%1-%2.sqlite")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(++counter);
+}
+
+} // namespace
+
 Session::Session()
 {
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return;
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 5000);
-    sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 125);
-    registerFunctions(db_);
+    const QString p = tempMainPath();
+    if (openOn(p))
+        removeMainOnClose_ = true;
+}
+
+Session::Session(const QString& mainPath)
+{
+    openOn(mainPath);
 }
 
 Session::~Session()
 {
+    closeMain();
+}
+
+void Session::closeMain()
+{
     if (db_)
         sqlite3_close_v2(db_);
+    db_ = nullptr;
+    if (removeMainOnClose_ && !mainPath_.isEmpty())
+        QFile::remove(mainPath_);
+    removeMainOnClose_ = false;
+}
+
+// The main schema must be a real file with a rollback journal. Only then does
+// SQLite commit a transaction that wrote several attached files through a
+// super-journal beside the main file, so that after a crash every file rolls
+// back or none does; with an in-memory main (or WAL on any file) each file
+// commits on its own and a crash between them leaves a save half done. The
+// file holds nothing of its own and is recreated at each start. A leftover
+// super-journal ("<main>-mj...") is never removed here: it is what tells the
+// next reader of a data file whether its hot journal must roll back.
+bool Session::openOn(const QString& mainPath)
+{
+    QFile::remove(mainPath);
+    QFile::remove(mainPath + QStringLiteral("-journal"));
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(mainPath).constData(), &h,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return false;
+    }
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, busyTimeoutMs_);
+    sqlite3_limit(h, SQLITE_LIMIT_ATTACHED, 125);
+    // Rollback journal on every file, never WAL: see above; a WAL file on a
+    // network folder is not safe either.
+    sqlite3_exec(h, "PRAGMA main.journal_mode=DELETE", nullptr, nullptr, nullptr);
+    registerFunctions(h);
+    db_ = h;
+    mainPath_ = mainPath;
+    return true;
+}
+
+bool Session::useMainFile(const QString& mainPath)
+{
+    if (!attached_.isEmpty() || inTransaction())
+        return false;
+    if (QFileInfo(mainPath).absoluteFilePath() == QFileInfo(mainPath_).absoluteFilePath())
+        return true;
+    Session probe(mainPath); // makes and opens the file before the old one goes
+    if (!probe.isOpen())
+        return false;
+    std::swap(db_, probe.db_);
+    std::swap(mainPath_, probe.mainPath_);
+    std::swap(removeMainOnClose_, probe.removeMainOnClose_);
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    return true;
+}
+
+void Session::setBusyTimeout(int ms)
+{
+    busyTimeoutMs_ = ms;
+    if (db_)
+        sqlite3_busy_timeout(db_, ms);
+}
+
+bool Session::lastErrorBusy() const
+{
+    const int primary = lastErrorCode_ & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 Session& Session::instance()
@@ -101,7 +182,7 @@ QVariant columnValue(sqlite3_stmt* st, int c)
     }
 }
 
-sqlite3_stmt* Session::prepare(const QString& sql, const Params& params, const char** tail)
+sqlite3_stmt* Session::prepare(const QString& sql, const Params& params, QString* tail)
 {
     if (!db_) {
         setError(QStringLiteral("database not open"));
@@ -115,12 +196,13 @@ sqlite3_stmt* Session::prepare(const QString& sql, const Params& params, const c
                  sqlite3_extended_errcode(db_));
         return nullptr;
     }
+    // The tail is handed back as text: the buffer it points into ends here.
     if (tail)
-        *tail = t;
+        *tail = t ? QString::fromUtf8(t, int(utf.constData() + utf.size() - t)) : QString();
     if (!st)
         return nullptr;
     const int n = sqlite3_bind_parameter_count(st);
-    if (n > params.size()) {
+    if (n != params.size()) {
         sqlite3_finalize(st);
         setError(QStringLiteral("%1 parameters expected, %2 given [%3]").arg(n).arg(params.size()).arg(sql));
         return nullptr;
@@ -130,13 +212,44 @@ sqlite3_stmt* Session::prepare(const QString& sql, const Params& params, const c
     return st;
 }
 
+namespace {
+
+// Whether the text after a statement holds another one (blanks, comments and
+// semicolons do not count; text that does not parse does).
+bool holdsAnotherStatement(sqlite3* db, const QString& tail)
+{
+    QByteArray rest = tail.toUtf8();
+    while (!rest.isEmpty()) {
+        sqlite3_stmt* st = nullptr;
+        const char* t = nullptr;
+        if (sqlite3_prepare_v2(db, rest.constData(), int(rest.size()), &st, &t) != SQLITE_OK)
+            return true;
+        if (st) {
+            sqlite3_finalize(st);
+            return true;
+        }
+        if (!t || t == rest.constData())
+            return false;
+        rest = rest.mid(int(t - rest.constData()));
+    }
+    return false;
+}
+
+} // namespace
+
 bool Session::exec(const QString& sql, const Params& params)
 {
     lastError_.clear();
     lastErrorCode_ = 0;
-    sqlite3_stmt* st = prepare(sql, params);
+    QString tail;
+    sqlite3_stmt* st = prepare(sql, params, &tail);
     if (!st)
         return lastError_.isEmpty();
+    if (holdsAnotherStatement(db_, tail)) {
+        sqlite3_finalize(st);
+        setError(QStringLiteral("more than one statement [") + sql + u']', SQLITE_MISUSE);
+        return false;
+    }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }

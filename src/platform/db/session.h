@@ -1,7 +1,8 @@
 #pragma once
-// The data engine: one SQLite connection whose main schema lives in memory and
-// which attaches the data files of the run under fixed schema names. One
-// statement and one transaction can span files.
+// The data engine: one SQLite connection whose main schema is a small local
+// file and which attaches the data files of the run under fixed schema names.
+// One statement and one transaction can span files, and a transaction that
+// writes several files commits in all of them or in none.
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -32,7 +33,11 @@ QString quoteIdent(const QString& name);
 
 class Session {
 public:
+    // The main schema on a file of its own in the system's temporary folder,
+    // removed again when the session ends.
     Session();
+    // The main schema on `mainPath`, recreated empty.
+    explicit Session(const QString& mainPath);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -41,6 +46,15 @@ public:
     static Session& instance();
 
     bool isOpen() const { return db_ != nullptr; }
+    // Moves the main schema to `mainPath` (recreated empty): the run's session
+    // keeps it in the machine's own data folder. Only while nothing is
+    // attached; false (the session as it was) otherwise or when the file
+    // cannot be made.
+    bool useMainFile(const QString& mainPath);
+    QString mainFile() const { return mainPath_; }
+    // How long a statement waits for another connection's lock before it
+    // fails as busy.
+    void setBusyTimeout(int ms);
 
     // Attaches a file under a schema name; creates the file when `create` and
     // it does not exist. Fails inside a transaction. Exposes the file's stored
@@ -56,7 +70,9 @@ public:
     // attachments would lock each other out of every write.
     QString schemaOfPath(const QString& path) const;
 
-    // Runs one or more statements with bound parameters ('?' or ':name').
+    // Runs one statement with bound parameters ('?' or ':name'). A text that
+    // holds a second statement, or more values than the statement has
+    // parameters, is refused with an error and runs nothing.
     bool exec(const QString& sql, const Params& params = {});
     // Runs several statements separated by ';' without parameters.
     bool execScript(const QString& sql);
@@ -93,15 +109,23 @@ public:
     bool integrityCheck(const QString& schemaName, QString* report = nullptr);
     bool vacuumInto(const QString& schemaName, const QString& targetPath);
 
-    // Prepares a statement and binds the parameters; nullptr on failure
-    // (lastError set). The caller finalises it.
-    sqlite3_stmt* prepare(const QString& sql, const Params& params, const char** tail = nullptr);
+    // Prepares the first statement of the text and binds the parameters;
+    // nullptr on failure (lastError set). The caller finalises it. `tail`
+    // receives the text after that statement.
+    sqlite3_stmt* prepare(const QString& sql, const Params& params, QString* tail = nullptr);
+    // Whether a busy or locked file made the last failure.
+    bool lastErrorBusy() const;
     void setError(const QString& message, int code = 1);
 
 private:
+    bool openOn(const QString& mainPath);
+    void closeMain();
     bool exposeStoredQueries(const QString& schemaName);
     bool createView(const QString& name, const QString& sql);
     sqlite3* db_ = nullptr;
+    QString mainPath_;
+    bool removeMainOnClose_ = false;
+    int busyTimeoutMs_ = 5000;
     QHash<QString, QString> attached_; // schema name (lower) -> path
     QString lastError_;
     int lastErrorCode_ = 0;

@@ -2,7 +2,9 @@
 #include "platform/db/tabledef.h"
 #include "platform/text/vntext.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -229,4 +231,62 @@ TEST_F(TwoFiles, DynasetWithRenamedAndComputedColumnsWritesBackToTheBaseColumn)
     rs.setValue("khoidonvi", "PC01");
     ASSERT_TRUE(rs.update()) << qPrintable(rs.error());
     EXPECT_EQ(s.scalar("SELECT count(*) FROM finance.chungtu WHERE soct = 'PC01'").toInt(), 1);
+}
+
+TEST_F(TwoFiles, ExecRefusesASecondStatementAndSurplusValuesAndChangesNothing)
+{
+    struct Case {
+        const char* sql;
+        QVariantList values;
+    };
+    const Case refused[] = {
+        {"INSERT INTO finance.chungtu(soct) VALUES ('A'); DELETE FROM assets.TSCD", {}},
+        {"INSERT INTO finance.chungtu(soct) VALUES (?);INSERT INTO finance.chungtu(soct) VALUES ('B')", {"A"}},
+        {"INSERT INTO finance.chungtu(soct) VALUES (?)", {"A", "B"}},
+        {"INSERT INTO finance.chungtu(soct) VALUES ('A')", {"B"}},
+        {"INSERT INTO finance.chungtu(soct) VALUES ('A'); garbage", {}},
+    };
+    ASSERT_TRUE(s.exec("INSERT INTO assets.TSCD(tentaisan) VALUES ('x')"));
+    for (const Case& c : refused) {
+        EXPECT_FALSE(s.exec(QString::fromUtf8(c.sql), c.values)) << c.sql;
+        EXPECT_FALSE(s.lastError().isEmpty()) << c.sql;
+    }
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM finance.chungtu").toInt(), 0);
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM assets.TSCD").toInt(), 1);
+    // One statement with a closing semicolon, blanks or a comment still runs.
+    EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES (?);  -- the only one\n", {"C"})) << qPrintable(s.lastError());
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM finance.chungtu").toInt(), 1);
+}
+
+TEST_F(TwoFiles, PrepareHandsBackTheRestOfTheText)
+{
+    QString tail;
+    sqlite3_stmt* st = s.prepare(QStringLiteral("SELECT 1; SELECT 'ấ'"), {}, &tail);
+    ASSERT_NE(st, nullptr);
+    sqlite3_finalize(st);
+    EXPECT_EQ(tail, QStringLiteral(" SELECT 'ấ'"));
+}
+
+TEST(SessionMainFile, MainSchemaIsARealFileWithARollbackJournalOnEveryFile)
+{
+    QTemporaryDir dir;
+    Session s;
+    const QString mainPath = dir.filePath("session.sqlite");
+    ASSERT_TRUE(s.useMainFile(mainPath));
+    EXPECT_EQ(s.mainFile(), mainPath);
+    EXPECT_TRUE(QFileInfo::exists(mainPath));
+    EXPECT_EQ(s.scalar("SELECT file FROM pragma_database_list WHERE name = 'main'").toString(),
+              QFileInfo(mainPath).absoluteFilePath());
+    ASSERT_TRUE(s.attach(schema::Finance, dir.filePath("TCCD2015.MDB"), true));
+    for (const char* sc : {"main", "finance"})
+        EXPECT_EQ(s.scalar(QStringLiteral("PRAGMA %1.journal_mode").arg(QLatin1String(sc))).toString(),
+                  QStringLiteral("delete"));
+    // The main file moves only while nothing is attached.
+    EXPECT_FALSE(s.useMainFile(dir.filePath("other.sqlite")));
+    EXPECT_EQ(s.mainFile(), mainPath);
+    s.detachAll();
+    // Recreated at the next start: what was in it is gone.
+    ASSERT_TRUE(s.exec("CREATE TABLE main.t(x)"));
+    Session again(mainPath);
+    EXPECT_FALSE(again.hasTable("main", "t"));
 }

@@ -1,9 +1,10 @@
-#include "mainwindow/frmdanhmuc_mo.h"
+#include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmMLNSNN.h"
 #include "catalogs/frmloaitien.h"
 #include "catalogs/frmnganhang.h"
 #include "catalogs/frmtaikhoan.h"
 #include "mainwindow/frmkhoidonvi.h"
+#include "mainwindow/frmmain.h"
 #include "mainwindow/frmloaidoituong.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
@@ -15,6 +16,8 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+
+#include <memory>
 
 namespace catalog {
 
@@ -71,7 +74,7 @@ const Shared kShared[] = {
     {"mnunganhang", &SharedState::gRsNganHang, "Bangnganhang"},
 };
 
-CatalogEditor* taoDanhMuc(const QString& k, QWidget* parent, db::Database* database, QString* sql)
+CatalogFrame* taoDanhMuc(const QString& k, QWidget* parent, db::Database* database, QString* sql)
 {
     SharedState& g = G();
     *database = g.gDbThamKhao;
@@ -144,7 +147,7 @@ CatalogEditor* taoDanhMuc(const QString& k, QWidget* parent, db::Database* datab
 
 } // namespace
 
-bool laKhoaDanhMuc(const QString& key)
+bool isCatalogKey(const QString& key)
 {
     const QString k = key.toLower();
     for (const Shared& s : kShared)
@@ -153,29 +156,29 @@ bool laKhoaDanhMuc(const QString& key)
     return k == QLatin1String("mnunguoidung");
 }
 
-CatalogEditor* chuanBiDanhMuc(const QString& key, QWidget* parent)
+CatalogFrame* prepareCatalog(const QString& key, QWidget* parent)
 {
     const QString k = key.toLower();
     shell::waitCursor(true);
     db::Database database;
     QString sql;
-    CatalogEditor* w = taoDanhMuc(k, parent, &database, &sql);
+    std::unique_ptr<CatalogFrame> w(taoDanhMuc(k, parent, &database, &sql));
     if (!w)
         return nullptr;
-    if (!w->moDuLieu(database, sql)) {
-        delete w;
+    if (!w->openList(database, sql)) {
+        w.reset();
         shell::waitCursor(false);
         HienThongBao(QStringLiteral("Không mở được file dữ liệu để nạp sửa ! "), QStringLiteral("ok"));
         return nullptr;
     }
     shell::waitCursor(false);
     // The user list is guarded by the administrator's login instead.
-    if (k != QLatin1String("mnunguoidung") && !CatalogEditor::coQuyenSua())
-        w->datChiXem(true);
-    return w;
+    if (k != QLatin1String("mnunguoidung") && !CatalogFrame::mayEdit())
+        w->setViewOnly(true);
+    return w.release();
 }
 
-void sauKhiDongDanhMuc(const QString& key)
+void afterCatalogClosed(const QString& key)
 {
     const QString k = key.toLower();
     SharedState& g = G();
@@ -190,14 +193,23 @@ void sauKhiDongDanhMuc(const QString& key)
     }
 }
 
-void MoDanhMuc(const QString& key, QWidget* parent)
+void openCatalog(const QString& key, QWidget* parent)
 {
-    CatalogEditor* w = chuanBiDanhMuc(key, parent);
+    std::unique_ptr<CatalogFrame> w(prepareCatalog(key, parent));
     if (!w)
         return;
     w->exec();
-    delete w;
-    sauKhiDongDanhMuc(key);
+    w.reset();
+    afterCatalogClosed(key);
+}
+
+void registerCatalogOpeners()
+{
+    QStringList keys{QStringLiteral("mnunguoidung")};
+    for (const Shared& s : kShared)
+        keys << QLatin1String(s.key);
+    for (const QString& key : keys)
+        frmmain::setOpener(key, [key] { openCatalog(key, frmmain::instance()); });
 }
 
 } // namespace catalog

@@ -1,0 +1,1018 @@
+#include "balances/frmsodudaunam.h"
+
+#include "lookup/codebox_ui.h"
+#include "lookup/codechecks.h"
+#include "lookup/frmthamkhao.h"
+#include "lookup/lookuprequest_ui.h"
+#include "mainwindow/frmmain.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
+#include "platform/report/reportrunner.h"
+#include "startup/expressions.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numberbox_ui.h"
+#include "startup/numbers.h"
+#include "startup/shell.h"
+#include "startup/sortcode.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const QString kDong = QStringLiteral("Đồng Việt Nam");
+const QString kNguonKP = QStringLiteral("Kinh phí CĐ");
+const QString kLoiGhi = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
+
+// Grid columns: field and caption.
+const char* const kFields[13] = {"Matk",
+                                 "Tenphongban",
+                                 "Tendoituong",
+                                 "Loaitien",
+                                 "StrSodudaunamvndno",
+                                 "StrSodudaunamvndco",
+                                 "StrSodudaunamngoaiteno",
+                                 "StrSodudaunamngoaiteco",
+                                 "tennganhang",
+                                 "SHtaikhoannganhang",
+                                 "tennguonkinhphi",
+                                 "mucnscd",
+                                 "tieumucnscd"};
+const char* const kCaptions[13] = {"Số hiệu TK",        "Đơn vị",       "Đối tượng",     "Loại tiền",
+                                   "Số dư nợ VNĐ",      "Số dư có VNĐ", "Số dư nợ ngoại tệ", "Số dư có ngoại tệ",
+                                   "Ngân hàng",         "Tài khoản ngân hàng", "Nguồn KP", "Mục NSCĐ",
+                                   "Tiểu mục NSCĐ"};
+const int kWidths[13] = {60, 150, 150, 90, 100, 100, 90, 90, 120, 110, 90, 60, 70};
+// Numeric twins of the four amount columns (grid columns 4 to 7).
+const char* const kAmounts[4] = {"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno", "Sodudaunamngoaiteco"};
+const char* const kBudgetFields[6] = {"MucNSCD", "TieumucNSCD", "ChitieuNSCD", "MucNSNN", "TieumucNSNN", "ChitieuNSNN"};
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+// "name = 'text'" with a quote inside doubled.
+QString formula(const QString& name, const QString& value)
+{
+    QString v = value;
+    v.replace(u'\'', QStringLiteral("''"));
+    return name + QStringLiteral(" = '") + v + u'\'';
+}
+
+bool blank(const QString& t)
+{
+    return t.isEmpty();
+}
+
+} // namespace
+
+frmsodudaunam::frmsodudaunam(QWidget* parent)
+    : forms::FormWindow(parent), CrystalReport1(std::make_unique<report::ReportRunner>())
+{
+    setObjectName(QStringLiteral("frmsodudaunam"));
+    setWindowTitle(QStringLiteral("Nhập sửa số dư đầu năm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setBusyFlag(&G().gDangNhapSoDu);
+    buildControls();
+}
+
+frmsodudaunam::~frmsodudaunam() = default;
+
+void frmsodudaunam::buildControls()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(3);
+
+    // Status box and the command buttons.
+    auto* top = new QHBoxLayout;
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Panel);
+    auto* f1 = new QHBoxLayout(Frame1);
+    f1->setContentsMargins(0, 0, 0, 0);
+    Lbltrangthai1 = new QLabel(Frame1);
+    Lbltrangthai1->setObjectName(QStringLiteral("Lbltrangthai1"));
+    Lbltrangthai1->setAutoFillBackground(true);
+    Lbltrangthai1->setFixedWidth(8);
+    lbltrangthai = new QLabel(QStringLiteral("Xem số dư đầu năm"), Frame1);
+    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
+    lbltrangthai->setAutoFillBackground(true);
+    lbltrangthai->setMinimumWidth(180);
+    lbltrangthai->setAlignment(Qt::AlignCenter);
+    QFont bf = lbltrangthai->font();
+    bf.setBold(true);
+    lbltrangthai->setFont(bf);
+    f1->addWidget(Lbltrangthai1);
+    f1->addWidget(lbltrangthai);
+    top->addWidget(Frame1);
+    Cmdin = button(this, "Cmdin", QStringLiteral("&In"));
+    cmdDelete = button(this, "cmdDelete", QStringLiteral("&Xoá"));
+    cmdAdd = button(this, "cmdAdd", QStringLiteral("&Nhập mới"));
+    cmdsua = button(this, "cmdsua", QStringLiteral("&Sửa"));
+    cmdUpdate = button(this, "cmdUpdate", QStringLiteral("&Ghi đĩa"));
+    cmdUpdate->setEnabled(false);
+    cmdclose = button(this, "cmdclose", QStringLiteral("&Kết thúc"));
+    for (QPushButton* b : {Cmdin, cmdDelete, cmdAdd, cmdsua, cmdUpdate, cmdclose})
+        top->addWidget(b);
+    top->addStretch();
+    root->addLayout(top);
+
+    // Filter bar.
+    Frame3 = new QFrame(this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto* f3 = new QHBoxLayout(Frame3);
+    f3->setContentsMargins(0, 0, 0, 0);
+    auto filterBox = [&](QCheckBox*& check, const char* checkName, const QString& caption, QLineEdit*& box,
+                         const char* boxName, int maxLength, forms::DataCombo*& combo, const char* comboName,
+                         forms::DataView& view, const char* field, int width) {
+        check = new QCheckBox(caption, Frame3);
+        check->setObjectName(QLatin1String(checkName));
+        box = lineEdit(Frame3, boxName, maxLength);
+        box->setMinimumWidth(width);
+        combo = new forms::DataCombo(Frame3);
+        combo->setObjectName(QLatin1String(comboName));
+        combo->setRowSource(&view);
+        combo->setListField(QLatin1String(field));
+        combo->setFixedWidth(22);
+        combo->setFocusPolicy(Qt::NoFocus);
+        f3->addWidget(check);
+        f3->addWidget(box);
+        f3->addWidget(combo);
+        connect(check, &QCheckBox::clicked, this, [this] { Check_Click(); });
+        connect(combo, &forms::DataCombo::listClicked, this, [this, combo] { comboPicked(combo); });
+    };
+    filterBox(Checktaikhoan, "Checktaikhoan", QStringLiteral("Chọn tài khoản"), Mtaikhoandanhap, "Mtaikhoandanhap", 10,
+              DBCombotaikhoandanhap, "DBCombotaikhoandanhap", Datataikhoandanhap, "matk3so", 60);
+    filterBox(Checkphongban, "Checkphongban", QStringLiteral("Chọn đơn vị"), Mphongbandanhap, "Mphongbandanhap", 150,
+              DBCombophongbandanhap, "DBCombophongbandanhap", Dataphongbandanhap, "tenphongban", 160);
+    filterBox(Checkloaidoituong, "Checkloaidoituong", QStringLiteral("Chọn đối tượng"), Mdoituongdanhap,
+              "Mdoituongdanhap", 150, DBComboloaidoituongdanhap, "DBComboloaidoituongdanhap", Dataloaidoituongdanhap,
+              "tendoituong", 160);
+    f3->addStretch();
+    root->addWidget(Frame3);
+
+    // Grassroots panel.
+    Frame4 = new QFrame(this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Frame4->setFrameShape(QFrame::StyledPanel);
+    auto* f4 = new QHBoxLayout(Frame4);
+    List1 = new QListWidget(Frame4);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setMaximumWidth(260);
+    f4->addWidget(List1);
+    auto* right = new QVBoxLayout;
+    lblff = new QLabel(Frame4);
+    lblff->setObjectName(QStringLiteral("lblff"));
+    lblff->setAlignment(Qt::AlignCenter);
+    lblff->setFont(bf);
+    right->addWidget(lblff);
+    auto row = [&](const QString& caption, QList<QWidget*> widgets) {
+        auto* h = new QHBoxLayout;
+        auto* l = new QLabel(caption, Frame4);
+        l->setMinimumWidth(110);
+        h->addWidget(l);
+        for (QWidget* w : widgets)
+            h->addWidget(w);
+        right->addLayout(h);
+    };
+    Mtxtnguoigiaodich = lineEdit(Frame4, "Mtxtnguoigiaodich", 150);
+    MtxtSHtaikhoannganhangnoco = lineEdit(Frame4, "MtxtSHtaikhoannganhangnoco", 255);
+    Mtxttennganhangnoco = lineEdit(Frame4, "Mtxttennganhangnoco", 255);
+    MtxtStrsotienvnd = lineEdit(Frame4, "MtxtStrsotienvnd", 150);
+    MtxtStrsotienvnd->setAlignment(Qt::AlignRight);
+    MtxtStrsotienvnd->setFont(bf);
+    row(QStringLiteral("Tên đối tượng :"), {Mtxtnguoigiaodich});
+    row(QStringLiteral("Tài khoản NH :"), {MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco});
+    row(QStringLiteral("Số dư : "), {MtxtStrsotienvnd});
+    right->addStretch();
+    f4->addLayout(right, 1);
+    root->addWidget(Frame4);
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+
+    // The grid.
+    DBGridchitietct = new forms::DataGrid(this);
+    DBGridchitietct->setObjectName(QStringLiteral("DBGridchitietct"));
+    DBGridchitietct->setDataSource(&Data1);
+    for (int c = 0; c < 13; ++c)
+        DBGridchitietct->addColumn(QLatin1String(kFields[c]), QString::fromUtf8(kCaptions[c]), kWidths[c]);
+    for (int c = 4; c <= 7; ++c)
+        DBGridchitietct->setColumnAlignment(c, Qt::AlignRight);
+    DBGridchitietct->setAllowUpdate(false);
+    root->addWidget(DBGridchitietct, 1);
+    connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, &frmsodudaunam::grid_BeforeColUpdate);
+    connect(DBGridchitietct, &forms::DataGrid::AfterColUpdate, this, &frmsodudaunam::grid_AfterColUpdate);
+    connect(DBGridchitietct, &forms::DataGrid::BeforeUpdate, this, &frmsodudaunam::grid_BeforeUpdate);
+    connect(DBGridchitietct, &forms::DataGrid::AfterUpdate, this, &frmsodudaunam::grid_AfterUpdate);
+    connect(DBGridchitietct, &forms::DataGrid::RowColChange, this, &frmsodudaunam::grid_RowColChange);
+    connect(DBGridchitietct, &forms::DataGrid::DblClick, this,
+            [this] { MoMayTinh(DBGridchitietct->columnText(DBGridchitietct->col())); });
+
+    // Budget codes, totals and the navigation bar.
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* f2 = new QVBoxLayout(Frame2);
+    f2->setContentsMargins(0, 0, 0, 0);
+    auto budgetRow = [&](const QString& caption, QLineEdit*& muc, const char* mucName, QLineEdit*& tieumuc,
+                         const char* tieumucName, QLineEdit*& chitieu, const char* chitieuName) {
+        auto* h = new QHBoxLayout;
+        h->addWidget(new QLabel(caption, Frame2));
+        muc = lineEdit(Frame2, mucName, 50);
+        muc->setMaximumWidth(70);
+        h->addWidget(muc);
+        h->addWidget(new QLabel(QStringLiteral("Tiểu mục"), Frame2));
+        tieumuc = lineEdit(Frame2, tieumucName, 50);
+        tieumuc->setMaximumWidth(70);
+        h->addWidget(tieumuc);
+        h->addWidget(new QLabel(QStringLiteral("Chỉ tiêu"), Frame2));
+        chitieu = lineEdit(Frame2, chitieuName, 255);
+        h->addWidget(chitieu, 1);
+        f2->addLayout(h);
+    };
+    budgetRow(QStringLiteral("NSCĐ   :   Mục"), TxtmucNSCD, "TxtmucNSCD", TxttieumucNSCD, "TxttieumucNSCD", TxtchitieuNSCD,
+              "TxtchitieuNSCD");
+    budgetRow(QStringLiteral("NSNN   :   Mục"), TxtmucNSNN, "TxtmucNSNN", TxttieumucNSNN, "TxttieumucNSNN", TxtchitieuNSNN,
+              "TxtchitieuNSNN");
+    auto* h = new QHBoxLayout;
+    navData1 = new QWidget(Frame2);
+    navData1->setObjectName(QStringLiteral("navData1"));
+    auto* nav = new QHBoxLayout(navData1);
+    nav->setContentsMargins(0, 0, 0, 0);
+    auto navButton = [&](const QString& t, std::function<void()> f) {
+        auto* b = new QToolButton(navData1);
+        b->setText(t);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, f);
+        nav->addWidget(b);
+    };
+    navButton(QStringLiteral("|<"), [this] { Data1.moveFirst(); });
+    navButton(QStringLiteral("<"), [this] {
+        if (Data1.absolutePosition() > 0)
+            Data1.movePrevious();
+    });
+    mrecnum = new QLabel(navData1);
+    mrecnum->setObjectName(QStringLiteral("mrecnum"));
+    mrecnum->setMinimumWidth(60);
+    mrecnum->setAlignment(Qt::AlignCenter);
+    nav->addWidget(mrecnum);
+    navButton(QStringLiteral(">"), [this] {
+        if (Data1.absolutePosition() + 1 < Data1.recordCount())
+            Data1.moveNext();
+    });
+    navButton(QStringLiteral(">|"), [this] { Data1.moveLast(); });
+    h->addWidget(navData1);
+    h->addStretch();
+    h->addWidget(new QLabel(QStringLiteral("Tổng cộng : "), Frame2));
+    h->addWidget(new QLabel(QStringLiteral("Dư nợ VNĐ"), Frame2));
+    Txtdunovnd = lineEdit(Frame2, "Txtdunovnd", 0);
+    h->addWidget(Txtdunovnd);
+    h->addWidget(new QLabel(QStringLiteral("Dư có VNĐ"), Frame2));
+    Txtducovnd = lineEdit(Frame2, "Txtducovnd", 0);
+    h->addWidget(Txtducovnd);
+    for (QLineEdit* t : {Txtdunovnd, Txtducovnd}) {
+        t->setReadOnly(true);
+        t->setAlignment(Qt::AlignRight);
+        t->setFocusPolicy(Qt::NoFocus);
+    }
+    f2->addLayout(h);
+    root->addWidget(Frame2);
+
+    // Hidden fields: the numeric amounts and the scratch box of the cell rules.
+    TxtSodudaunamvndno = lineEdit(this, "TxtSodudaunamvndno", 0);
+    TxtSodudaunamvndco = lineEdit(this, "TxtSodudaunamvndco", 0);
+    TxtSodudaunamngoaiteno = lineEdit(this, "TxtSodudaunamngoaiteno", 0);
+    TxtSodudaunamngoaiteco = lineEdit(this, "TxtSodudaunamngoaiteco", 0);
+    Txt1 = lineEdit(this, "Txt1", 0);
+    for (QLineEdit* t : {TxtSodudaunamvndno, TxtSodudaunamvndco, TxtSodudaunamngoaiteno, TxtSodudaunamngoaiteco, Txt1})
+        t->hide();
+
+    Data1.bind(TxtmucNSCD, QStringLiteral("MucNSCD"));
+    Data1.bind(TxttieumucNSCD, QStringLiteral("TieumucNSCD"));
+    Data1.bind(TxtchitieuNSCD, QStringLiteral("ChitieuNSCD"));
+    Data1.bind(TxtmucNSNN, QStringLiteral("MucNSNN"));
+    Data1.bind(TxttieumucNSNN, QStringLiteral("TieumucNSNN"));
+    Data1.bind(TxtchitieuNSNN, QStringLiteral("ChitieuNSNN"));
+    Data1.bind(TxtSodudaunamvndno, QLatin1String(kAmounts[0]));
+    Data1.bind(TxtSodudaunamvndco, QLatin1String(kAmounts[1]));
+    Data1.bind(TxtSodudaunamngoaiteno, QLatin1String(kAmounts[2]));
+    Data1.bind(TxtSodudaunamngoaiteco, QLatin1String(kAmounts[3]));
+    connect(&Data1, &forms::DataView::Reposition, this, &frmsodudaunam::Data1_Reposition);
+    connect(&Data1, &forms::DataView::Error, this, [](int, const QString& message, bool* handled) {
+        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + message, QStringLiteral("ok"));
+        *handled = true;
+    });
+
+    connect(Cmdin, &QPushButton::clicked, this, [this] { Cmdin_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdsua, &QPushButton::clicked, this, [this] { cmdsua_Click(); });
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
+    connect(cmdclose, &QPushButton::clicked, this, [this] { cmdclose_Click(); });
+
+    for (QWidget* w : std::initializer_list<QWidget*>{Mtxtnguoigiaodich, MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco,
+                                                      MtxtStrsotienvnd, TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD,
+                                                      TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN, DBGridchitietct,
+                                                      Mphongbandanhap, Mdoituongdanhap})
+        w->installEventFilter(this);
+    installNumberBox(MtxtStrsotienvnd);
+
+    setTabOrder(DBGridchitietct, TxtmucNSCD);
+    setTabOrder(TxtmucNSCD, TxttieumucNSCD);
+    setTabOrder(TxttieumucNSCD, TxtchitieuNSCD);
+    setTabOrder(TxtchitieuNSCD, TxtmucNSNN);
+    setTabOrder(TxtmucNSNN, TxttieumucNSNN);
+    setTabOrder(TxttieumucNSNN, TxtchitieuNSNN);
+}
+
+// --- opening -------------------------------------------------------------
+
+frmsodudaunam* frmsodudaunam::MoCuaSo()
+{
+    auto* w = new frmsodudaunam;
+    w->Form_Load();
+    if (frmmain* m = frmmain::instance()) {
+        m->showChild(w);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->showMaximized();
+    } else {
+        w->show();
+    }
+    w->moDuLieu();
+    return w;
+}
+
+void frmsodudaunam::dangKy()
+{
+    frmmain::setOpener(QStringLiteral("mnunapsuasodudaunam"), [] { MoCuaSo(); });
+}
+
+void frmsodudaunam::moDuLieu()
+{
+    db::Params p;
+    Data1.setDatabase(G().gDbTaiChinh);
+    Data1.setRecordSource(balances::rowsStatement(G().gDbTaiChinh, {}, &p), p);
+    Data1.refresh();
+    if (Data1.recordCount() > 0) {
+        Data1.moveLast();
+        Data1.moveFirst();
+    }
+    DBGridchitietct->setFocus();
+}
+
+void frmsodudaunam::Form_Load()
+{
+    const SharedState& g = G();
+    accounts_ = g.gCoDungTaiKhoan;
+    locked_ = !g.gNgayKhoaSo.trimmed().isEmpty();
+    if (locked_) {
+        cmdAdd->setEnabled(false);
+        cmdsua->setEnabled(false);
+    }
+    const QString sd = g.gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
+    struct {
+        forms::DataView* view;
+        QString sql;
+    } lists[] = {
+        {&Datataikhoandanhap, QStringLiteral("select distinct substr(matk,1,3) as matk3so from %1 order by 1").arg(sd)},
+        {&Dataphongbandanhap,
+         QStringLiteral("select distinct tenphongban from %1 where trim(tenphongban)<>'' order by 1").arg(sd)},
+        {&Dataloaidoituongdanhap,
+         QStringLiteral("select distinct tendoituong from %1 where trim(tendoituong)<>'' order by 1").arg(sd)},
+    };
+    for (auto& l : lists) {
+        l.view->setDatabase(g.gDbTaiChinh);
+        l.view->setRecordsetType(forms::DataView::Type::Snapshot);
+        l.view->setRecordSource(l.sql);
+        l.view->refresh();
+    }
+    if (accounts_) {
+        Frame4->hide();
+    } else {
+        Frame4->show();
+        List1->clear();
+        List1->addItems(balances::kindCaptions());
+    }
+    Txtchedorieng = QStringLiteral("xem");
+    mSoLanDiChuyen = 0;
+    mDieuKhienTraCuu = DBGridchitietct;
+    CheDoXemSoDu();
+    Tinhsoduvnd();
+}
+
+// --- procedures ----------------------------------------------------------
+
+balances::Filter frmsodudaunam::currentFilter() const
+{
+    balances::Filter f;
+    if (Checkphongban->isChecked())
+        f.unit = Mphongbandanhap->text().trimmed();
+    if (Checkloaidoituong->isChecked())
+        f.counterparty = Mdoituongdanhap->text().trimmed();
+    if (Checktaikhoan->isChecked())
+        f.account = Mtaikhoandanhap->text().trimmed();
+    return f;
+}
+
+void frmsodudaunam::Tinhsoduvnd()
+{
+    QVariant no, co;
+    if (!balances::totals(G().gDbTaiChinh, mDieuKienLoc, &no, &co))
+        return;
+    Txtdunovnd->setText(no.isNull() ? QStringLiteral("0") : DinhDangSo(no.toDouble() / 1000, 2));
+    Txtducovnd->setText(co.isNull() ? QStringLiteral("0") : DinhDangSo(co.toDouble() / 1000, 2));
+}
+
+void frmsodudaunam::LocSoDuDauNam()
+{
+    const balances::Filter f = currentFilter();
+    db::Params p;
+    const QString sql = balances::rowsStatement(G().gDbTaiChinh, f, &p);
+    QStringList key{sql};
+    for (const QVariant& v : p)
+        key << v.toString();
+    const QString lenh = key.join(QChar(0x1f));
+    mDieuKienLoc = f;
+    if (lenh == mLenhLocCu)
+        return;
+    mLenhLocCu = lenh;
+    Data1.setDatabase(G().gDbTaiChinh);
+    Data1.setRecordSource(sql, p);
+    Data1.refresh();
+    if (Data1.recordCount() > 0) {
+        Data1.moveLast();
+        Data1.moveFirst();
+    }
+    Tinhsoduvnd();
+}
+
+void frmsodudaunam::setBudgetLocked(bool locked)
+{
+    for (QLineEdit* t : {TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN})
+        t->setReadOnly(locked);
+}
+
+void frmsodudaunam::setEntryLocked(bool locked)
+{
+    for (QLineEdit* t : {Mtxtnguoigiaodich, MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco, MtxtStrsotienvnd})
+        t->setReadOnly(locked);
+}
+
+void frmsodudaunam::setViewControls(bool on)
+{
+    // Only the navigation bar: the grid still moves between rows, as an edit
+    // may touch any row and a new row is held by its own rule.
+    navData1->setEnabled(on);
+    mrecnum->setEnabled(on);
+    Frame3->setEnabled(on);
+}
+
+void frmsodudaunam::CheDoXemSoDu()
+{
+    lbltrangthai->setText(QStringLiteral("Xem số dư đầu năm"));
+    QPalette p = lbltrangthai->palette();
+    p.setColor(QPalette::Window, QColor(0x00, 0xC0, 0xC0));
+    p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
+    lbltrangthai->setPalette(p);
+    Lbltrangthai1->setPalette(p);
+    Txtchedorieng = QStringLiteral("xem");
+    setBudgetLocked(true);
+    DBGridchitietct->setAllowUpdate(false);
+    setViewControls(true);
+    cmdAdd->setText(QStringLiteral("&Nhập mới"));
+    cmdsua->setText(QStringLiteral("&Sửa"));
+    cmdUpdate->setEnabled(false);
+    // The lock date keeps new rows and edits closed for the window's life.
+    cmdAdd->setEnabled(!locked_);
+    cmdsua->setEnabled(!locked_);
+    cmdclose->setEnabled(true);
+    Cmdin->setEnabled(true);
+    DBGridchitietct->setFocus();
+    if (!accounts_) {
+        List1->setEnabled(true);
+        DBGridchitietct->setEnabled(true);
+        setEntryLocked(true);
+    }
+}
+
+void frmsodudaunam::HienThiTheoLoaiSoDu()
+{
+    for (QLineEdit* t : {Mtxtnguoigiaodich, MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco}) {
+        t->setEnabled(true);
+        t->setPalette(QPalette());
+    }
+    if (isEditMode()) {
+        setEntryLocked(false);
+    } else {
+        for (QLineEdit* t : {Mtxtnguoigiaodich, MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco, MtxtStrsotienvnd})
+            t->clear();
+        if (Data1.recordCount() > 0 && Data1.absolutePosition() >= 0) {
+            const int kind = balances::kindOfAccount(Data1.text(QStringLiteral("matk")));
+            if (kind >= 0) {
+                lblff->setText(List1->item(kind)->text());
+                List1->setCurrentRow(kind);
+            } else {
+                lblff->clear();
+                List1->setCurrentRow(-1);
+                List1->clearSelection();
+            }
+            Mtxtnguoigiaodich->setText(Data1.text(kind == 7 ? QStringLiteral("Tenphongban") : QStringLiteral("Tendoituong")));
+            MtxtSHtaikhoannganhangnoco->setText(Data1.text(QStringLiteral("SHtaikhoannganhang")));
+            Mtxttennganhangnoco->setText(Data1.text(QStringLiteral("tennganhang")));
+            MtxtStrsotienvnd->setText(Data1.value(QLatin1String(kAmounts[0])).toDouble() > 0
+                                          ? Data1.text(QStringLiteral("StrSodudaunamvndno"))
+                                          : Data1.text(QStringLiteral("StrSodudaunamvndco")));
+        }
+    }
+    const int kind = balances::kindOfCaption(lblff->text());
+    QPalette grey;
+    grey.setColor(QPalette::Base, QColor(0x80, 0x80, 0x80));
+    if (!balances::kindHasName(kind)) {
+        Mtxtnguoigiaodich->setEnabled(false);
+        Mtxtnguoigiaodich->setPalette(grey);
+    }
+    if (!balances::kindHasBank(kind))
+        for (QLineEdit* t : {MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco}) {
+            t->setEnabled(false);
+            t->setPalette(grey);
+        }
+}
+
+void frmsodudaunam::List1_Click()
+{
+    if (QApplication::focusWidget() == List1 && List1->currentItem()) {
+        const int kind = List1->currentRow();
+        if (mode() == QLatin1String("nap")) {
+            lblff->setText(List1->currentItem()->text());
+        } else if (mode() == QLatin1String("xem") && Data1.recordCount() > 0) {
+            const bool found = Data1.findFirst([kind](const db::RowRef& r) {
+                return balances::kindMatchesRow(kind, r.text(QStringLiteral("matk")), r.value(QLatin1String(kAmounts[0])).toDouble(),
+                                                r.value(QLatin1String(kAmounts[1])).toDouble());
+            });
+            if (!found)
+                Data1.moveFirst();
+        }
+    }
+    HienThiTheoLoaiSoDu();
+}
+
+void frmsodudaunam::Check_Click()
+{
+    LocSoDuDauNam();
+}
+
+qint64 frmsodudaunam::idDongHienTai() const
+{
+    if (!Data1.isOpen() || Data1.isAdding() || Data1.absolutePosition() < 0)
+        return 0;
+    return Data1.value(QStringLiteral("id")).toLongLong();
+}
+
+void frmsodudaunam::findRow(qint64 id)
+{
+    const bool was = mDangKhoiPhuc;
+    mDangKhoiPhuc = true;
+    if (id <= 0 || !Data1.findFirst(QStringLiteral("id"), id)) {
+        if (Data1.recordCount() > 0)
+            Data1.moveFirst();
+    }
+    mDangKhoiPhuc = was;
+}
+
+void frmsodudaunam::Trolaivitricu()
+{
+    findRow(mIdCu);
+}
+
+void frmsodudaunam::requeryLists()
+{
+    for (forms::DataView* v : {&Datataikhoandanhap, &Dataphongbandanhap, &Dataloaidoituongdanhap})
+        v->refresh();
+}
+
+void frmsodudaunam::Undodata1()
+{
+    Data1.updateRecord();
+    QString error;
+    const balances::RestoreResult r = balances::restoreBackup(fromSharedState(), &error);
+    if (r == balances::RestoreResult::NoBackup)
+        HienThongBao(QStringLiteral("Không còn bản lưu số dư đầu năm để khôi phục: số dư đầu năm được giữ nguyên như hiện có."),
+                     QStringLiteral("ok"));
+    else if (r == balances::RestoreResult::Failed)
+        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+    mDangKhoiPhuc = true;
+    Data1.requery();
+    mDangKhoiPhuc = false;
+    Tinhsoduvnd();
+    DBGridchitietct->setFocus();
+}
+
+// --- commands --------------------------------------------------------------
+
+void frmsodudaunam::cmdAdd_Click()
+{
+    if (cmdAdd->text() == QStringLiteral("&Huỷ nhập")) {
+        DBGridchitietct->setEnabled(true);
+        if (accounts_)
+            Undodata1();
+        else
+            Data1.updateControls();
+        Txtchedorieng = QStringLiteral("xem");
+        Trolaivitricu();
+        CheDoXemSoDu();
+        if (!accounts_)
+            HienThiTheoLoaiSoDu();
+        return;
+    }
+    if (accounts_) {
+        // Without a copy of the table a cancel could not undo the new row.
+        mIdCu = idDongHienTai();
+        QString error;
+        if (!balances::makeBackup(fromSharedState(), &error)) {
+            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+            return;
+        }
+    }
+    lbltrangthai->setText(QStringLiteral("Nhập số dư mới"));
+    QPalette p = lbltrangthai->palette();
+    p.setColor(QPalette::Window, Qt::red);
+    p.setColor(QPalette::WindowText, Qt::yellow);
+    lbltrangthai->setPalette(p);
+    Lbltrangthai1->setPalette(p);
+    Txtchedorieng = QStringLiteral("nap");
+    setViewControls(false);
+    cmdAdd->setText(QStringLiteral("&Huỷ nhập"));
+    cmdUpdate->setEnabled(true);
+    cmdsua->setEnabled(false);
+    cmdclose->setEnabled(false);
+    Cmdin->setEnabled(false);
+    if (accounts_) {
+        setBudgetLocked(false);
+        DBGridchitietct->setAllowUpdate(true);
+        qint64 id = 0;
+        QString error;
+        if (!balances::addEmptyRow(fromSharedState(), &id, &error))
+            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+        mDangKhoiPhuc = true;
+        Data1.requery();
+        findRow(id);
+        DBGridchitietct->setCol(0);
+        mDangKhoiPhuc = false;
+        mDongDangNhap = DBGridchitietct->currentRecord();
+        DBGridchitietct->setFocus();
+    } else {
+        for (QLineEdit* t : {Mtxtnguoigiaodich, MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco, MtxtStrsotienvnd})
+            t->clear();
+        DBGridchitietct->setEnabled(false);
+        HienThiTheoLoaiSoDu();
+        List1->setCurrentRow(-1);
+        List1->clearSelection();
+        lblff->clear();
+        HienThiTheoLoaiSoDu();
+    }
+}
+
+void frmsodudaunam::cmdsua_Click()
+{
+    if (cmdsua->text() == QStringLiteral("&Huỷ sửa")) {
+        DBGridchitietct->setEnabled(true);
+        if (accounts_) {
+            const qint64 id = idDongHienTai();
+            const int col = DBGridchitietct->col();
+            Undodata1();
+            findRow(id);
+            if (col >= 0)
+                DBGridchitietct->setCol(col);
+            DBGridchitietct->setFocus();
+        }
+        Data1.updateControls();
+        CheDoXemSoDu();
+        if (!accounts_)
+            HienThiTheoLoaiSoDu();
+        return;
+    }
+    if (Data1.recordCount() <= 0)
+        return;
+    QString error;
+    if (!balances::makeBackup(fromSharedState(), &error)) {
+        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+        return;
+    }
+    lbltrangthai->setText(QStringLiteral("Sửa số dư đầu năm"));
+    QPalette p = lbltrangthai->palette();
+    p.setColor(QPalette::Window, Qt::red);
+    p.setColor(QPalette::WindowText, Qt::yellow);
+    lbltrangthai->setPalette(p);
+    Lbltrangthai1->setPalette(p);
+    Txtchedorieng = QStringLiteral("sua");
+    setViewControls(false);
+    cmdsua->setText(QStringLiteral("&Huỷ sửa"));
+    cmdUpdate->setEnabled(true);
+    cmdAdd->setEnabled(false);
+    cmdclose->setEnabled(false);
+    Cmdin->setEnabled(false);
+    setBudgetLocked(false);
+    DBGridchitietct->setAllowUpdate(accounts_);
+    mIdSua = idDongHienTai();
+    DBGridchitietct->setFocus();
+    if (!accounts_) {
+        List1->setEnabled(false);
+        DBGridchitietct->setEnabled(false);
+        setEntryLocked(false);
+        HienThiTheoLoaiSoDu();
+    }
+}
+
+void frmsodudaunam::cmdDelete_Click()
+{
+    if (Data1.isOpen() && Data1.recordCount() > 0 && Data1.absolutePosition() >= 0 &&
+        HienThongBao(QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), QStringLiteral("yesno")) ==
+            QLatin1String("yes")) {
+        const int pos = Data1.absolutePosition();
+        const qint64 id = idDongHienTai();
+        QString error;
+        if (!balances::deleteRow(fromSharedState(), id, &error)) {
+            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+        } else {
+            mDangKhoiPhuc = true;
+            Data1.updateControls();
+            Data1.requery();
+            if (Data1.recordCount() > 0)
+                Data1.setAbsolutePosition(std::min(pos, Data1.recordCount() - 1));
+            // The row being entered may have moved up by one.
+            if (mode() == QLatin1String("nap"))
+                mDongDangNhap = DBGridchitietct->currentRecord();
+            mDangKhoiPhuc = false;
+        }
+    }
+    requeryLists();
+    Tinhsoduvnd();
+    DBGridchitietct->setFocus();
+}
+
+void frmsodudaunam::cmdclose_Click()
+{
+    const QString no = Txtdunovnd->text(), co = Txtducovnd->text();
+    if ((!no.isEmpty() || !co.isEmpty()) && no != co &&
+        HienThongBao(QStringLiteral("Cần kiểm tra, nhập đủ và đúng các số dư đầu năm để đảm bảo Tổng dư nợ bằng Tổng dư có.") +
+                         QStringLiteral("\r\n\r\n") + QStringLiteral("Có muốn kiểm tra, xem lại phần này không ?"),
+                     QStringLiteral("yesno")) == QLatin1String("yes"))
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+bool frmsodudaunam::queryUnload()
+{
+    if (isEditMode()) {
+        HienThongBao(QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"),
+                     QStringLiteral("ok"));
+        return false;
+    }
+    return true;
+}
+
+void frmsodudaunam::formUnload()
+{
+    SharedState& g = G();
+    g.gDangNhapSoDu = false;
+    g.gChoPhepMenu = true;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+}
+
+void frmsodudaunam::Cmdin_Click()
+{
+    const SharedState& g = G();
+    QString tendonvi, captren;
+    const db::Recordset tt = g.gDbThamKhao.session()->query(QStringLiteral("select * from ") +
+                                                            g.gDbThamKhao.qualify(QStringLiteral("thongtinchung")) +
+                                                            QStringLiteral(" order by rowid limit 1"));
+    if (tt.ok() && tt.recordCount() > 0) {
+        tendonvi = tt.text(QStringLiteral("tendonvi"));
+        captren = tt.text(QStringLiteral("TencaptrenTT"));
+    }
+    CrystalReport1->reset();
+    CrystalReport1->setReportFileName(g.gThuMucChuongTrinh + QStringLiteral("/report/brsodudaunam.rpt"));
+    CrystalReport1->setFormula(0, formula(QStringLiteral("tieudebang"), QStringLiteral("Số dư đầu năm ") + g.gNamLamViec));
+    CrystalReport1->setFormula(1, formula(QStringLiteral("tencaptrenTT"), captren));
+    CrystalReport1->setFormula(2, formula(QStringLiteral("tendonvi"), tendonvi));
+    CrystalReport1->setDataSource(Data1.recordset());
+    frmmain* m = frmmain::instance();
+    CrystalReport1->Run(m ? m->mdiArea : nullptr);
+}
+
+// --- save ------------------------------------------------------------------
+
+void frmsodudaunam::cmdUpdate_Click()
+{
+    DBGridchitietct->setEnabled(true);
+    DBGridchitietct->setFocus();
+    // A cell still being typed is committed and checked first.
+    DBGridchitietct->commitEdit();
+    if (DBGridchitietct->currentRecord() >= 0) {
+        mDangKhoiPhuc = true;
+        DBGridchitietct->setCol(DBGridchitietct->col() == 3 ? 4 : 3);
+        mDangKhoiPhuc = false;
+    }
+    const bool ok = accounts_ ? saveAccounts() : saveGrassroots();
+    if (!ok)
+        return;
+    Tinhsoduvnd();
+    mDangKhoiPhuc = true;
+    Data1.requery();
+    requeryLists();
+    Trolaivitricu();
+    mDangKhoiPhuc = false;
+    DBGridchitietct->setFocus();
+    Txtchedorieng = QStringLiteral("xem");
+    Data1.updateControls();
+    CheDoXemSoDu();
+    if (!accounts_)
+        HienThiTheoLoaiSoDu();
+}
+
+bool frmsodudaunam::saveGrassroots()
+{
+    const QString caption = lblff->text().trimmed();
+    const int kind = balances::kindOfCaption(caption);
+    if (caption.isEmpty() || kind < 0) {
+        HienThongBao(QStringLiteral("Cần chọn loại số dư trước!"), QStringLiteral("ok"));
+        return false;
+    }
+    QString lines;
+    if (Mtxtnguoigiaodich->isEnabled() && Mtxtnguoigiaodich->text().trimmed().isEmpty()) {
+        if (kind == 2 || kind == 3)
+            lines += QStringLiteral("- Cần nhập tên người tạm ứng hoặc tên khoản cho vay,đầu tư vào ô tên đối tượng.\r\n");
+        else if (kind == 4)
+            lines += QStringLiteral("- Cần nhập tên khoản phải trả vào ô tên đối tượng.\r\n");
+        else if (kind == 6)
+            lines += QStringLiteral("- Cần nhập tên quỹ liên quan vào ô tên đối tượng.\r\n");
+    }
+    const QString amount = MtxtStrsotienvnd->text().trimmed();
+    if (amount.isEmpty() || balances::leadingNumber(amount) == 0)
+        lines += QStringLiteral("- Cần nhập số tiền.\r\n");
+    if (MtxtSHtaikhoannganhangnoco->isEnabled() && MtxtSHtaikhoannganhangnoco->text().trimmed().isEmpty() &&
+        balances::kindHasBank(kind))
+        lines += QStringLiteral("- Cần nhập tài khoản ngân hàng.\r\n");
+    if (!lines.isEmpty()) {
+        HienThongBao(QStringLiteral("(căn trái)") + lines, QStringLiteral("ok"));
+        return false;
+    }
+    const bool adding = mode() == QLatin1String("nap");
+    QVariantMap f;
+    if (adding) {
+        f.insert(QStringLiteral("matk"), balances::kindAccount(kind));
+        if (kind == 5) {
+            f.insert(QStringLiteral("MucNSCD"), QStringLiteral("26"));
+            f.insert(QStringLiteral("TieumucNSCD"), QStringLiteral("00"));
+        }
+        f.insert(QStringLiteral("Loaitien"), kDong);
+        f.insert(QStringLiteral("Tennguonkinhphi"), kNguonKP);
+    } else if (idDongHienTai() == mIdSua) {
+        // Budget codes typed into the boxes of the row on show.
+        const QLineEdit* boxes[6] = {TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN};
+        for (int i = 0; i < 6; ++i)
+            if (Data1.dataChanged(const_cast<QLineEdit*>(boxes[i])))
+                f.insert(QLatin1String(kBudgetFields[i]), boxes[i]->text());
+    }
+    if (kind == 2 || kind == 3 || kind == 4 || kind == 6)
+        f.insert(QStringLiteral("tendoituong"), Mtxtnguoigiaodich->text());
+    if (kind == 7)
+        f.insert(QStringLiteral("tenphongban"), Mtxtnguoigiaodich->text());
+    if (kind == 1) {
+        f.insert(QStringLiteral("tennganhang"), Mtxttennganhangnoco->text());
+        f.insert(QStringLiteral("SHtaikhoannganhang"), MtxtSHtaikhoannganhangnoco->text());
+    }
+    const QString typed = MtxtStrsotienvnd->text();
+    if (balances::kindIsCredit(kind)) {
+        f.insert(QStringLiteral("Strsodudaunamvndco"), typed);
+        f.insert(QStringLiteral("Sodudaunamvndco"), balances::storedAmount(typed));
+    } else {
+        f.insert(QStringLiteral("Strsodudaunamvndno"), typed);
+        f.insert(QStringLiteral("Sodudaunamvndno"), balances::storedAmount(typed));
+    }
+    qint64 id = adding ? 0 : mIdSua;
+    QString error;
+    Data1.updateControls();
+    if (!balances::saveRow(fromSharedState(), &id, f, &error)) {
+        HienThongBao(kLoiGhi, QStringLiteral("ok"));
+        return false;
+    }
+    mIdCu = id;
+    return true;
+}
+
+bool frmsodudaunam::saveAccounts()
+{
+    forms::DataGrid* g = DBGridchitietct;
+    if (g->currentRecord() < 0) {
+        HienThongBao(kLoiGhi, QStringLiteral("ok"));
+        return false;
+    }
+    QStringList c;
+    for (int i = 0; i < 13; ++i)
+        c << g->columnText(i);
+    QString lines;
+    if (c[0].trimmed().isEmpty() && TxtmucNSCD->text() != QLatin1String("26"))
+        lines += QStringLiteral("- Chưa nhập mã tài khoản\r\n");
+    if (c[4].trimmed().isEmpty() && c[5].trimmed().isEmpty())
+        lines += QStringLiteral("- Chưa nhập số dư VNĐ\r\n");
+    const bool foreign = !c[6].trimmed().isEmpty() || !c[7].trimmed().isEmpty();
+    if (foreign && (c[3].trimmed().isEmpty() || c[3].trimmed().endsWith(QStringLiteral("ồng Việt Nam"), Qt::CaseInsensitive)))
+        lines += QStringLiteral("- Cần nhập tên loại tiền ngoại tệ\r\n");
+    if (!foreign && c[3].trimmed().isEmpty()) {
+        g->setColumnText(3, kDong);
+        c[3] = kDong;
+        Data1.updateRecord();
+    }
+    if (!lines.isEmpty()) {
+        HienThongBao(QStringLiteral("(căn trái)") + lines, QStringLiteral("ok"));
+        g->setFocus();
+        return false;
+    }
+    if (c[10].trimmed().isEmpty())
+        c[10] = kNguonKP;
+    QVariantMap f;
+    for (int i = 0; i < 13; ++i)
+        f.insert(g->columnField(i), c[i]);
+    for (int i = 0; i < 4; ++i)
+        f.insert(QLatin1String(kAmounts[i]), balances::storedAmount(c[4 + i]));
+    const QLineEdit* boxes[6] = {TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN};
+    for (int i = 0; i < 6; ++i)
+        f.insert(QLatin1String(kBudgetFields[i]), boxes[i]->text());
+    // Columns 11 and 12 show the same fields as the union boxes; the boxes win
+    // as they are written last.
+    f.remove(QStringLiteral("mucnscd"));
+    f.remove(QStringLiteral("tieumucnscd"));
+    qint64 id = idDongHienTai();
+    QString error;
+    if (!balances::saveRow(fromSharedState(), &id, f, &error)) {
+        HienThongBao(kLoiGhi, QStringLiteral("ok"));
+        g->setFocus();
+        return false;
+    }
+    mIdCu = id;
+    Data1.updateControls();
+    return true;
+}
+
+// --- LookupTarget ------------------------------------------------------------
+
+void frmsodudaunam::setLookupText(const QString& control, const QString& text, int)
+{
+    if (auto* e = findChild<QLineEdit*>(control))
+        e->setText(text);
+}
+
+QString frmsodudaunam::lookupText(const QString& control, int) const
+{
+    if (auto* e = findChild<QLineEdit*>(control))
+        return e->text();
+    return {};
+}
+
+void frmsodudaunam::setLineCell(int column, const QString& text)
+{
+    if (column >= 0 && column < 13 && DBGridchitietct->currentRecord() >= 0)
+        DBGridchitietct->setColumnText(column, text);
+}
+
+int frmsodudaunam::lineColumn() const
+{
+    return DBGridchitietct->col();
+}
+
+void frmsodudaunam::focusLookupControl(const QString& control, int)
+{
+    if (QWidget* w = findChild<QWidget*>(control))
+        w->setFocus();
+}

@@ -1,0 +1,189 @@
+#pragma once
+// The opening balances window: the year's opening balance rows, typed in the
+// grid when the unit keeps accounts, or one balance kind at a time in the
+// grassroots layout; filter, totals, printing. Writes go through the
+// windowless writers of openingbalances.h.
+#include "lookup/lookuptarget.h"
+#include "platform/forms/dataview.h"
+#include "platform/forms/formbase.h"
+#include "balances/openingbalances.h"
+
+#include <QtCore/QStringList>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace forms {
+class DataCombo;
+class DataGrid;
+} // namespace forms
+namespace report {
+class ReportRunner;
+}
+
+class frmsodudaunam : public forms::FormWindow, public lookup::LookupTarget {
+    Q_OBJECT
+public:
+    explicit frmsodudaunam(QWidget* parent = nullptr);
+    ~frmsodudaunam() override;
+
+    // The menu command's window: made, loaded, shown in the main window and
+    // given the year's rows. Registered as the opener of its menu key.
+    static frmsodudaunam* MoCuaSo();
+    static void dangKy();
+
+    // Hidden mode field: "xem", "nap" or "sua".
+    QString Txtchedorieng = QStringLiteral("xem");
+
+    // Data views: the rows, and the three lists of the filter combos.
+    forms::DataView Data1;
+    forms::DataView Datataikhoandanhap;
+    forms::DataView Dataphongbandanhap;
+    forms::DataView Dataloaidoituongdanhap;
+    std::unique_ptr<report::ReportRunner> CrystalReport1;
+
+    // Controls.
+    QFrame* Frame1 = nullptr;
+    QLabel* lbltrangthai = nullptr;
+    QLabel* Lbltrangthai1 = nullptr;
+    QPushButton* Cmdin = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdsua = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* cmdclose = nullptr;
+    QFrame* Frame3 = nullptr;
+    QCheckBox* Checktaikhoan = nullptr;
+    QCheckBox* Checkphongban = nullptr;
+    QCheckBox* Checkloaidoituong = nullptr;
+    QLineEdit* Mtaikhoandanhap = nullptr;
+    QLineEdit* Mphongbandanhap = nullptr;
+    QLineEdit* Mdoituongdanhap = nullptr;
+    forms::DataCombo* DBCombotaikhoandanhap = nullptr;
+    forms::DataCombo* DBCombophongbandanhap = nullptr;
+    forms::DataCombo* DBComboloaidoituongdanhap = nullptr;
+    forms::DataGrid* DBGridchitietct = nullptr;
+    QFrame* Frame2 = nullptr;
+    QLineEdit* TxtmucNSCD = nullptr;
+    QLineEdit* TxttieumucNSCD = nullptr;
+    QLineEdit* TxtchitieuNSCD = nullptr;
+    QLineEdit* TxtmucNSNN = nullptr;
+    QLineEdit* TxttieumucNSNN = nullptr;
+    QLineEdit* TxtchitieuNSNN = nullptr;
+    QLineEdit* Txtdunovnd = nullptr;
+    QLineEdit* Txtducovnd = nullptr;
+    QLabel* mrecnum = nullptr;
+    QWidget* navData1 = nullptr; // the navigation bar of Data1
+    QLineEdit* TxtSodudaunamvndno = nullptr;
+    QLineEdit* TxtSodudaunamvndco = nullptr;
+    QLineEdit* TxtSodudaunamngoaiteno = nullptr;
+    QLineEdit* TxtSodudaunamngoaiteco = nullptr;
+    QLineEdit* Txt1 = nullptr;
+    QFrame* Frame4 = nullptr;
+    QListWidget* List1 = nullptr;
+    QLabel* lblff = nullptr;
+    QLineEdit* Mtxtnguoigiaodich = nullptr;
+    QLineEdit* MtxtSHtaikhoannganhangnoco = nullptr;
+    QLineEdit* Mtxttennganhangnoco = nullptr;
+    QLineEdit* MtxtStrsotienvnd = nullptr;
+
+    // Load: layout by the unit's setting, the lock date, view mode, totals.
+    void Form_Load();
+    // Gives Data1 the year's rows, as the menu command does.
+    void moDuLieu();
+
+    // Procedures.
+    void Tinhsoduvnd();
+    void LocSoDuDauNam();
+    void HienThiTheoLoaiSoDu();
+    void CheDoXemSoDu();
+    void Trolaivitricu();
+    void TuDongDienTenDoiTuong();
+
+    // Commands.
+    void Cmdin_Click();
+    void cmdDelete_Click();
+    void cmdAdd_Click();
+    void cmdsua_Click();
+    void cmdUpdate_Click();
+    void cmdclose_Click();
+    void List1_Click();
+    void Check_Click();
+
+    bool coDungTaiKhoan() const { return accounts_; }
+    // Id of the row Data1 stands on (0 off the rows).
+    qint64 idDongHienTai() const;
+
+    // LookupTarget.
+    QString lookupMode() const override { return Txtchedorieng; }
+    void setLookupText(const QString& control, const QString& text, int index = -1) override;
+    QString lookupText(const QString& control, int index = -1) const override;
+    void setLineCell(int column, const QString& text) override;
+    int lineColumn() const override;
+    void focusLookupControl(const QString& control, int index = -1) override;
+
+protected:
+    bool formKeyDown(QKeyEvent* e) override;
+    bool formKeyUp(QKeyEvent* e) override;
+    bool queryUnload() override;
+    void formUnload() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildControls();
+    void setBudgetLocked(bool locked);
+    void setEntryLocked(bool locked);
+    void setViewControls(bool on);
+    void Undodata1();
+    void requeryLists();
+    void findRow(qint64 id);
+    bool isEditMode() const { return Txtchedorieng == QLatin1String("nap") || Txtchedorieng == QLatin1String("sua"); }
+    QString mode() const { return Txtchedorieng; }
+    balances::Filter currentFilter() const;
+
+    // Grid events.
+    void grid_BeforeColUpdate(int col, const QVariant& oldValue, bool* cancel);
+    void grid_AfterColUpdate(int col);
+    void grid_BeforeUpdate(bool* cancel);
+    void grid_AfterUpdate();
+    void grid_RowColChange(int lastRow, int lastCol);
+    void Data1_Reposition();
+
+    // Focus rules.
+    void gotFocus(QWidget* w);
+    void lostFocus(QWidget* w);
+    void mucNSCDRule();
+    void mucNSNNRule();
+    void bankCompletion(QLineEdit* box);
+    void comboPicked(forms::DataCombo* combo);
+
+    // Keys.
+    void phimF4(QWidget* active);
+    void phimF5(QWidget* active);
+    void phimF6(QWidget* active);
+    void phimF9(QWidget* active);
+    void phimEnter(QWidget* active, int key);
+    QWidget* activeControl() const;
+
+    bool saveGrassroots();
+    bool saveAccounts();
+
+    bool accounts_ = true;
+    bool locked_ = false;
+    qint64 mIdCu = 0;             // the kept row: returned to after cancel or save
+    qint64 mIdSua = 0;            // the row a grassroots edit works on
+    int mDongDangNhap = -1;       // record position of the row being entered
+    int mSoLanDiChuyen = 0;
+    QString mLenhLocCu;
+    balances::Filter mDieuKienLoc;
+    QString mGiaTriKhiVao;
+    QStringList mDongTren;        // 13 cells, then the six budget boxes
+    QWidget* mDieuKhienTraCuu = nullptr;
+    bool mVuaHoanTat = false;     // the last cell commit completed a word
+    bool mDangKhoiPhuc = false;
+};

@@ -1,0 +1,714 @@
+// The opening balances window between its commands: the cell rules of the
+// grid, its other events, the focus rules of the fields, the filter combos
+// and the keyboard commands.
+#include "balances/frmsodudaunam.h"
+
+#include "lookup/codebox_ui.h"
+#include "lookup/codechecks.h"
+#include "lookup/frmthamkhao.h"
+#include "lookup/lookuprequest_ui.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
+#include "startup/expressions.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numberbox_ui.h"
+#include "startup/numbers.h"
+#include "startup/sortcode.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+
+namespace {
+
+constexpr int kF4 = 115, kF5 = 116, kF6 = 117, kF8 = 119, kF9 = 120, kEsc = 27;
+
+// Forced completion of the word that ends the text, on the scratch box.
+bool complete(QLineEdit* box, db::Recordset& list, const char* value, const char* alt = nullptr)
+{
+    box->setCursorPosition(int(box->text().size()));
+    lookup::LineEditBox b(box);
+    lookup::ThayChuTatBatBuoc(b, list, QLatin1String(value), alt ? QLatin1String(alt) : QString());
+    return G().gDaThayDoi;
+}
+
+bool isStateBox(const QWidget* w)
+{
+    return w->objectName().contains(QStringLiteral("NSNN"));
+}
+
+} // namespace
+
+// --- cell rules ------------------------------------------------------------
+
+void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool*)
+{
+    forms::DataGrid* g = DBGridchitietct;
+    SharedState& s = G();
+    const int col = g->col() >= 0 ? g->col() : index;
+    mVuaHoanTat = false;
+    if (col == 1 || col == 2 || col == 3 || (col >= 8 && col <= 12)) {
+        Txt1->setText(g->columnText(col));
+        s.gDaThayDoi = false;
+        switch (col) {
+        case 1:
+            if (complete(Txt1, s.gRsPhongBan, "tenphongban", "Maphongban") && g->columnText(2).isEmpty())
+                g->setColumnText(2, s.gRsPhongBan.text(QStringLiteral("tenphongban")).trimmed());
+            break;
+        case 2:
+            if (complete(Txt1, s.gRsDoiTuong, "tendoituong"))
+                g->setColumnText(1, s.gRsDoiTuong.text(QStringLiteral("tenphongban")).trimmed());
+            break;
+        case 3:
+            complete(Txt1, s.gRsLoaiTien, "loaitien");
+            break;
+        case 8:
+        case 9:
+            if (complete(Txt1, s.gRsNganHang, "tennganhang")) {
+                g->setColumnText(8, s.gRsNganHang.text(QStringLiteral("tennganhang")).trimmed());
+                g->setColumnText(9, s.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")).trimmed());
+                if (col == 9)
+                    Txt1->setText(s.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")).trimmed());
+            }
+            break;
+        case 10:
+            complete(Txt1, s.gRsNguonKP, "nguonkp");
+            break;
+        default: { // 11, 12
+            TxtmucNSCD->setText(g->columnText(11));
+            TxttieumucNSCD->setText(g->columnText(12));
+            // A blank item has nothing to complete; the indicator stays.
+            if (!TxtmucNSCD->text().isEmpty())
+                mucNSCDRule();
+            Txt1->setText(g->columnText(col));
+            break;
+        }
+        }
+        if (s.gDaThayDoi) {
+            g->setColumnText(col, Txt1->text());
+            s.gDangGoThapPhan = false;
+            mVuaHoanTat = true;
+            return;
+        }
+    }
+    if (col >= 4 && col <= 7) {
+        QString t = g->columnText(col);
+        if (t.contains(u'+') || t.contains(u'-') || t.contains(u'*') || t.contains(u'/'))
+            TinhOBieuThuc(t);
+        int caret = int(t.size());
+        ChenDauChamKhiGo(t, caret);
+        g->setColumnText(col, t);
+    }
+    if (index == 0) {
+        const QString code = g->columnText(0).trimmed();
+        g->setColumnText(0, code);
+        if (!code.isEmpty() && lookup::KiemTraTaiKhoan(code) == 1) {
+            HienThongBao(QStringLiteral("Không có tài khoản ") + code, QStringLiteral("ok"));
+            g->setColumnText(0, QString());
+            g->setFocus();
+            return;
+        }
+    } else if (index >= 4 && index <= 7) {
+        QLineEdit* boxes[4] = {TxtSodudaunamvndno, TxtSodudaunamvndco, TxtSodudaunamngoaiteno, TxtSodudaunamngoaiteco};
+        boxes[index - 4]->setText(QString::number(balances::storedAmount(g->columnText(index)), 'f', 0));
+    }
+    s.gDangGoThapPhan = false;
+}
+
+void frmsodudaunam::grid_AfterColUpdate(int)
+{
+    mDieuKhienTraCuu = DBGridchitietct;
+    Data1.updateRecord();
+    Tinhsoduvnd();
+}
+
+void frmsodudaunam::grid_BeforeUpdate(bool*)
+{
+    if (DBGridchitietct->columnText(3).isEmpty())
+        DBGridchitietct->setColumnText(3, QStringLiteral("Đồng Việt Nam"));
+    if (DBGridchitietct->columnText(10).isEmpty())
+        DBGridchitietct->setColumnText(10, QStringLiteral("Kinh phí CĐ"));
+}
+
+void frmsodudaunam::grid_AfterUpdate()
+{
+    if (!accounts_)
+        return;
+    Data1.updateRecord();
+    Tinhsoduvnd();
+}
+
+void frmsodudaunam::grid_RowColChange(int lastRow, int lastCol)
+{
+    if (!accounts_ || mDangKhoiPhuc)
+        return;
+    forms::DataGrid* g = DBGridchitietct;
+    mVuaHoanTat = false;
+    if (mode() == QLatin1String("nap") && g->currentRecord() != mDongDangNhap && mDongDangNhap >= 0) {
+        HienThongBao(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
+                     QStringLiteral("ok"));
+        mDangKhoiPhuc = true;
+        Data1.setAbsolutePosition(mDongDangNhap);
+        mDangKhoiPhuc = false;
+        return;
+    }
+    if (isEditMode() && lastCol == 0) {
+        // The account just typed: that of the row left, or of this row.
+        const QString code = (lastRow >= 0 ? g->textAt(lastRow, 0) : g->columnText(0));
+        if (!code.isEmpty()) {
+            const qint16 r = lookup::KiemTraTaiKhoan(code);
+            if (r == 1) {
+                HienThongBao(QStringLiteral("không có tài khoản ") + code, QStringLiteral("ok"));
+                return;
+            }
+            if (r == 2) {
+                HienThongBao(QStringLiteral("Không dùng tài khoản ") + code +
+                                 QStringLiteral(" được vì tài khoản này có chi tiết, phải chọn tài khoản chi tiết!"),
+                             QStringLiteral("ok"));
+                return;
+            }
+        }
+    }
+    mDongDangNhap = g->currentRecord();
+    mGiaTriKhiVao = g->objectName() + g->columnText(g->col());
+}
+
+void frmsodudaunam::Data1_Reposition()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    mrecnum->setText(Data1.positionText());
+    if (mSoLanDiChuyen == 0) {
+        mSoLanDiChuyen = 1;
+        return;
+    }
+    if (!accounts_)
+        HienThiTheoLoaiSoDu();
+}
+
+// --- focus rules -----------------------------------------------------------
+
+bool frmsodudaunam::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        if (auto* w = qobject_cast<QWidget*>(o)) {
+            if (e->type() == QEvent::FocusIn)
+                gotFocus(w);
+            else
+                lostFocus(w);
+        }
+    }
+    return forms::FormWindow::eventFilter(o, e);
+}
+
+void frmsodudaunam::gotFocus(QWidget* w)
+{
+    if (w == Mphongbandanhap || w == Mdoituongdanhap)
+        return;
+    if (w == DBGridchitietct) {
+        mGiaTriKhiVao = w->objectName() + DBGridchitietct->columnText(DBGridchitietct->col());
+        update();
+        return;
+    }
+    auto* box = qobject_cast<QLineEdit*>(w);
+    if (!box)
+        return;
+    mGiaTriKhiVao = box->objectName() + box->text();
+    if (box == TxtmucNSCD || box == TxttieumucNSCD || box == TxtmucNSNN || box == TxttieumucNSNN)
+        box->selectAll();
+}
+
+void frmsodudaunam::lostFocus(QWidget* w)
+{
+    // The filter boxes, in any mode.
+    if (w == Mphongbandanhap) {
+        complete(Mphongbandanhap, G().gRsPhongBan, "tenphongban", "Maphongban");
+        if (!Mphongbandanhap->text().trimmed().isEmpty())
+            LocSoDuDauNam();
+        return;
+    }
+    if (w == Mdoituongdanhap) {
+        complete(Mdoituongdanhap, G().gRsDoiTuong, "tendoituong");
+        if (!Mdoituongdanhap->text().trimmed().isEmpty() && !Checkloaidoituong->isChecked()) {
+            Checkloaidoituong->setChecked(true);
+            Check_Click();
+        }
+        return;
+    }
+    if (!isEditMode())
+        return;
+    auto* box = qobject_cast<QLineEdit*>(w);
+    if (!box)
+        return;
+    if (box == MtxtStrsotienvnd) {
+        const QString t = box->text().trimmed();
+        if (!t.isEmpty() && balances::leadingNumber(t) == 0)
+            box->clear();
+        return;
+    }
+    const bool changed = box->objectName() + box->text() != mGiaTriKhiVao;
+    if (box == TxtmucNSCD) {
+        if (changed || TxttieumucNSCD->text().isEmpty())
+            mucNSCDRule();
+    } else if (box == TxtmucNSNN) {
+        if (changed || TxttieumucNSNN->text().isEmpty())
+            mucNSNNRule();
+    } else if (!changed) {
+        return;
+    } else if (box == TxttieumucNSCD || box == TxtchitieuNSCD) {
+        if (box == TxttieumucNSCD)
+            TxtchitieuNSCD->clear();
+        lookup::LineEditBox a(TxtmucNSCD), b(TxttieumucNSCD), c(TxtchitieuNSCD);
+        lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
+    } else if (box == TxttieumucNSNN || box == TxtchitieuNSNN) {
+        if (box == TxttieumucNSNN)
+            TxtchitieuNSNN->clear();
+        lookup::LineEditBox a(TxtmucNSNN), b(TxttieumucNSNN), c(TxtchitieuNSNN);
+        lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSNN);
+    } else if (box == Mtxtnguoigiaodich) {
+        TuDongDienTenDoiTuong();
+    } else if (box == Mtxttennganhangnoco || box == MtxtSHtaikhoannganhangnoco) {
+        bankCompletion(box);
+        if (G().gDaThayDoi)
+            MtxtSHtaikhoannganhangnoco->setFocus();
+    }
+}
+
+void frmsodudaunam::mucNSCDRule()
+{
+    TxtchitieuNSCD->clear();
+    lookup::LineEditBox a(TxtmucNSCD), b(TxttieumucNSCD), c(TxtchitieuNSCD);
+    lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
+    if (G().gDaThayDoi && DBGridchitietct->currentRecord() >= 0 && accounts_) {
+        DBGridchitietct->setColumnText(11, TxtmucNSCD->text());
+        DBGridchitietct->setColumnText(12, TxttieumucNSCD->text());
+    }
+}
+
+void frmsodudaunam::mucNSNNRule()
+{
+    TxtchitieuNSNN->clear();
+    lookup::LineEditBox a(TxtmucNSNN), b(TxttieumucNSNN), c(TxtchitieuNSNN);
+    lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSNN);
+}
+
+void frmsodudaunam::TuDongDienTenDoiTuong()
+{
+    if (Mtxtnguoigiaodich->objectName() + Mtxtnguoigiaodich->text() == mGiaTriKhiVao)
+        return;
+    if (!complete(Mtxtnguoigiaodich, G().gRsPhongBan, "tenphongban", "Maphongban"))
+        complete(Mtxtnguoigiaodich, G().gRsDoiTuong, "tendoituong");
+}
+
+void frmsodudaunam::bankCompletion(QLineEdit* box)
+{
+    SharedState& s = G();
+    lookup::LineEditBox b(box);
+    lookup::ThayChuTatBatBuoc(b, s.gRsNganHang, QStringLiteral("tennganhang"));
+    if (s.gDaThayDoi) {
+        Mtxttennganhangnoco->setText(s.gRsNganHang.text(QStringLiteral("tennganhang")).trimmed());
+        MtxtSHtaikhoannganhangnoco->setText(s.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")).trimmed());
+    }
+}
+
+void frmsodudaunam::comboPicked(forms::DataCombo* combo)
+{
+    QLineEdit* box = combo == DBCombophongbandanhap ? Mphongbandanhap
+                     : combo == DBComboloaidoituongdanhap ? Mdoituongdanhap
+                                                          : Mtaikhoandanhap;
+    QCheckBox* check = combo == DBCombophongbandanhap ? Checkphongban
+                       : combo == DBComboloaidoituongdanhap ? Checkloaidoituong
+                                                            : Checktaikhoan;
+    box->setText(combo->currentText());
+    if (check->isChecked()) {
+        LocSoDuDauNam();
+    } else {
+        check->setChecked(true);
+        Check_Click();
+    }
+}
+
+// --- keys ------------------------------------------------------------------
+
+QWidget* frmsodudaunam::activeControl() const
+{
+    QWidget* f = QApplication::focusWidget();
+    if (f && DBGridchitietct->isAncestorOf(f))
+        return DBGridchitietct;
+    return f;
+}
+
+bool frmsodudaunam::formKeyDown(QKeyEvent* e)
+{
+    // Enter and Esc type nothing in this window; an open grid cell keeps its
+    // own Enter, which commits it.
+    if (e->key() == Qt::Key_Escape)
+        return true;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && activeControl() != DBGridchitietct)
+        return true;
+    return false;
+}
+
+bool frmsodudaunam::formKeyUp(QKeyEvent* e)
+{
+    SharedState& s = G();
+    const int key = legacyKeyCode(e);
+    const int shift = legacyShiftState(e);
+    QWidget* active = activeControl();
+    forms::DataGrid* g = DBGridchitietct;
+    const bool completedOnCommit = mVuaHoanTat;
+    mVuaHoanTat = false;
+
+    // Number keys in the amount cells and the amount box.
+    if (key != 13 && !s.gDangGoThapPhan && isEditMode() &&
+        (active == MtxtStrsotienvnd || (active == g && g->col() >= 4 && g->col() <= 7))) {
+        QLineEdit* box = active == MtxtStrsotienvnd ? MtxtStrsotienvnd : qobject_cast<QLineEdit*>(g->cellEditor());
+        if (box && box != MtxtStrsotienvnd) {
+            XuLyPhimSo(box, shift, key, s.gDangGoThapPhan);
+            if (s.gPhimSoDaXuLy)
+                return true;
+        } else if (box == MtxtStrsotienvnd && s.gPhimSoDaXuLy) {
+            // The number box itself regrouped on this release.
+            return true;
+        }
+    }
+
+    switch (key) {
+    case kF8:
+        SaoChepSoChon(active);
+        activateWindow();
+        return true;
+    case kF9:
+        phimF9(active);
+        return true;
+    case kEsc:
+        if (s.gKetQuaTraCuu == QLatin1String("frmthamkhaodat"))
+            s.gKetQuaTraCuu.clear();
+        return true;
+    case kF4:
+        phimF4(active);
+        return true;
+    case kF5:
+        phimF5(active);
+        return true;
+    case kF6:
+        phimF6(active);
+        return true;
+    case 13:
+    case 32:
+    case 188:
+        if (key == 13 && active == g && completedOnCommit && isEditMode()) {
+            // The commit of this Enter completed the cell.
+            if (g->col() != 12)
+                g->setCol(g->col() + 1);
+            return true;
+        }
+        phimEnter(active, key);
+        return key == 13;
+    default:
+        return false;
+    }
+}
+
+void frmsodudaunam::phimF4(QWidget* active)
+{
+    forms::DataGrid* g = DBGridchitietct;
+    if (!isEditMode()) {
+        if (active == Mphongbandanhap || active == Mdoituongdanhap)
+            static_cast<QLineEdit*>(active)->clear();
+        return;
+    }
+    if (active == Mphongbandanhap || active == Mdoituongdanhap)
+        return;
+    if (active == g) {
+        const int col = g->col();
+        if (col < 0 || g->currentRecord() < 0)
+            return;
+        g->setColumnText(col, QString());
+        if (col == 8 || col == 9) {
+            g->setColumnText(8, QString());
+            g->setColumnText(9, QString());
+        } else if (col == 11) {
+            g->setColumnText(12, QString());
+            TxtmucNSCD->clear();
+            TxttieumucNSCD->clear();
+        }
+        grid_BeforeColUpdate(col, QVariant(), nullptr);
+        Data1.updateRecord();
+        Tinhsoduvnd();
+        return;
+    }
+    auto* box = qobject_cast<QLineEdit*>(active);
+    if (!box || box->isReadOnly() || !box->isVisible())
+        return;
+    if (box == TxtmucNSCD || box == TxttieumucNSCD || box == TxtchitieuNSCD) {
+        TxtmucNSCD->clear();
+        TxttieumucNSCD->clear();
+        TxtchitieuNSCD->clear();
+    } else if (box == TxtmucNSNN || box == TxttieumucNSNN || box == TxtchitieuNSNN) {
+        TxtmucNSNN->clear();
+        TxttieumucNSNN->clear();
+        TxtchitieuNSNN->clear();
+    } else {
+        box->clear();
+    }
+}
+
+void frmsodudaunam::phimF5(QWidget* active)
+{
+    if (!active)
+        return;
+    SharedState& s = G();
+    forms::DataGrid* g = DBGridchitietct;
+    auto* box = qobject_cast<QLineEdit*>(active);
+    mGiaTriKhiVao = active->objectName() + (box ? box->text() : active == g ? g->columnText(g->col()) : QString());
+    mDieuKhienTraCuu = active;
+    auto clean = [](const QString& t) { return LamSachChuoi(t); };
+    auto cond = [&](const QString& field, const QString& text, bool contains) {
+        const QString t = clean(text);
+        if (t.isEmpty())
+            return QString();
+        return field + QStringLiteral(" like '") + (contains ? QStringLiteral("*") : QString()) + t + QStringLiteral("*'");
+    };
+    QString key, c1, c2, c3;
+    const int col = active == g ? g->col() : -1;
+    if (active == g) {
+        const QString cell = g->columnText(col);
+        switch (col) {
+        case 0: key = QStringLiteral("Bangtaikhoan"); c1 = cond(QStringLiteral("mataikhoan"), cell, false); break;
+        case 1: key = QStringLiteral("Bangphongban"); c1 = cond(QStringLiteral("tenphongban"), cell, true); break;
+        case 2: key = QStringLiteral("Bangdoituong"); c1 = cond(QStringLiteral("tendoituong"), cell, true); break;
+        case 3: key = QStringLiteral("Bangloaitien"); c1 = cond(QStringLiteral("loaitien"), cell, true); break;
+        case 8:
+        case 9:
+            key = QStringLiteral("Bangnganhang");
+            c1 = cond(QStringLiteral("tennganhang"), g->columnText(8), true);
+            c2 = cond(QStringLiteral("sohieutaikhoannganhang"), g->columnText(9), true);
+            break;
+        case 10: key = QStringLiteral("Bangnguonkp"); c1 = cond(QStringLiteral("nguonkp"), cell, true); break;
+        case 11:
+        case 12:
+            key = QStringLiteral("BangMLNSCD");
+            c1 = cond(QStringLiteral("muc"), g->columnText(11), false);
+            c2 = cond(QStringLiteral("tieumuc"), g->columnText(12), false);
+            break;
+        default: return;
+        }
+    } else if (active == TxtchitieuNSCD) {
+        key = QStringLiteral("BangMLNSCD");
+        c3 = cond(QStringLiteral("chitieu"), TxtchitieuNSCD->text(), true);
+    } else if (active == TxtmucNSCD || active == TxttieumucNSCD) {
+        key = QStringLiteral("BangMLNSCD");
+        c1 = cond(QStringLiteral("muc"), TxtmucNSCD->text(), false);
+        c2 = cond(QStringLiteral("tieumuc"), TxttieumucNSCD->text(), false);
+    } else if (active == TxtchitieuNSNN) {
+        key = QStringLiteral("BangMLNSNN");
+        c3 = cond(QStringLiteral("chitieu"), TxtchitieuNSNN->text(), true);
+    } else if (active == TxtmucNSNN || active == TxttieumucNSNN) {
+        key = QStringLiteral("BangMLNSNN");
+        c1 = cond(QStringLiteral("muc"), TxtmucNSNN->text(), false);
+        c2 = cond(QStringLiteral("tieumuc"), TxttieumucNSNN->text(), false);
+    } else if (active == Mtxttennganhangnoco || active == MtxtSHtaikhoannganhangnoco) {
+        key = QStringLiteral("Bangnganhang");
+        c1 = cond(QStringLiteral("tennganhang"), Mtxttennganhangnoco->text(), true);
+        c2 = cond(QStringLiteral("sohieutaikhoannganhang"), MtxtSHtaikhoannganhangnoco->text(), true);
+    } else if (active == Mtxtnguoigiaodich) {
+        const bool unit = balances::kindOfCaption(lblff->text()) == 7;
+        key = unit ? QStringLiteral("Bangphongban") : QStringLiteral("Bangdoituong");
+        c1 = cond(unit ? QStringLiteral("tenphongban") : QStringLiteral("tendoituong"), Mtxtnguoigiaodich->text(), true);
+    } else {
+        return;
+    }
+    MoBangTraCuu(key, QStringLiteral("bangthamkhao"), c1, c2, c3, this, active);
+    const bool picked = s.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && !s.gKetQuaTraCuu.isEmpty();
+    if (picked && isEditMode()) {
+        if (active == g && (col == 1 || col == 2)) {
+            g->setColumnText(col, col == 1 ? s.gKetQuaTraCuu2 : s.gKetQuaTraCuu);
+            grid_AfterColUpdate(col);
+        } else if (active == Mtxtnguoigiaodich) {
+            Mtxtnguoigiaodich->setText(key == QLatin1String("Bangphongban") ? s.gKetQuaTraCuu2 : s.gKetQuaTraCuu);
+        }
+    }
+    if (s.gCanCapNhatLuoi == QLatin1String("cancapnhatdbgrid")) {
+        grid_AfterColUpdate(g->col());
+        s.gCanCapNhatLuoi.clear();
+    }
+    update();
+}
+
+void frmsodudaunam::phimF6(QWidget* active)
+{
+    forms::DataGrid* g = DBGridchitietct;
+    const int record = g->currentRecord();
+    if (!isEditMode() || record < 1 || !active)
+        return;
+    // The row above, read without moving the grid.
+    mDongTren.clear();
+    for (int c = 0; c < 13; ++c)
+        mDongTren << g->textAt(record - 1, c);
+    const db::Recordset rs = Data1.recordset();
+    const char* const budget[6] = {"MucNSCD", "TieumucNSCD", "ChitieuNSCD", "MucNSNN", "TieumucNSNN", "ChitieuNSNN"};
+    for (const char* f : budget)
+        mDongTren << forms::shownText(rs.valueAt(record - 1, QLatin1String(f)));
+    auto kept = [this](int i) { return mDongTren.value(i); };
+    if (active == TxtmucNSNN || active == TxttieumucNSNN || active == TxtchitieuNSNN) {
+        TxtmucNSNN->setText(kept(16));
+        TxttieumucNSNN->setText(kept(17));
+        TxtchitieuNSNN->setText(kept(18));
+    } else if (active == TxtmucNSCD || active == TxttieumucNSCD || active == TxtchitieuNSCD) {
+        TxtmucNSCD->setText(kept(13));
+        TxttieumucNSCD->setText(kept(14));
+        TxtchitieuNSCD->setText(kept(15));
+        g->setColumnText(11, kept(13));
+        g->setColumnText(12, kept(14));
+    } else if (active == g) {
+        const int col = g->col();
+        if (col < 0)
+            return;
+        int pair = -1;
+        if (col == 1 || col == 2)
+            pair = col == 1 ? 2 : 1;
+        else if (col == 8 || col == 9)
+            pair = col == 8 ? 9 : 8;
+        else if (col == 11 || col == 12)
+            pair = col == 11 ? 12 : 11;
+        g->setColumnText(col, kept(col));
+        if (pair >= 0)
+            g->setColumnText(pair, kept(pair));
+        if (col >= 4 && col <= 7) {
+            QLineEdit* boxes[4] = {TxtSodudaunamvndno, TxtSodudaunamvndco, TxtSodudaunamngoaiteno, TxtSodudaunamngoaiteco};
+            boxes[col - 4]->setText(QString::number(balances::storedAmount(kept(col)), 'f', 0));
+        }
+        Data1.updateRecord();
+        Tinhsoduvnd();
+        const bool was = mDangKhoiPhuc;
+        mDangKhoiPhuc = true;
+        g->setCol(col == 12 ? 11 : col + 1);
+        mDangKhoiPhuc = was;
+    }
+}
+
+void frmsodudaunam::phimF9(QWidget* active)
+{
+    if (!isEditMode() || !active)
+        return;
+    forms::DataGrid* g = DBGridchitietct;
+    G().gDangGoThapPhan = true;
+    if (active == g) {
+        const QString text = QGuiApplication::clipboard()->text();
+        if (text.isEmpty() || g->currentRecord() < 0 || g->isColumnLocked(g->col()))
+            return;
+        if (!qobject_cast<QLineEdit*>(g->cellEditor()))
+            static_cast<QAbstractItemView*>(g)->edit(g->currentIndex());
+        if (auto* e = qobject_cast<QLineEdit*>(g->cellEditor()))
+            e->insert(text);
+    } else if (qobject_cast<QLineEdit*>(active)) {
+        DanVanBan(active);
+    }
+    update();
+}
+
+void frmsodudaunam::phimEnter(QWidget* active, int key)
+{
+    SharedState& s = G();
+    if (mode() == QLatin1String("xem")) {
+        if (active == Mphongbandanhap) {
+            if (key != 188 && complete(Mphongbandanhap, s.gRsPhongBan, "tenphongban", "Maphongban"))
+                Mphongbandanhap->setText(Mphongbandanhap->text().trimmed());
+            Checkphongban->setChecked(true);
+        } else if (active == Mdoituongdanhap) {
+            if (key != 188 && complete(Mdoituongdanhap, s.gRsDoiTuong, "tendoituong"))
+                Mdoituongdanhap->setText(Mdoituongdanhap->text().trimmed());
+            Checkloaidoituong->setChecked(true);
+        } else if (active == Mtaikhoandanhap) {
+            Checktaikhoan->setChecked(true);
+        }
+        LocSoDuDauNam();
+        return;
+    }
+    if (!isEditMode())
+        return;
+    forms::DataGrid* g = DBGridchitietct;
+    if (active == g) {
+        if (key != 13 || g->currentRecord() < 0)
+            return;
+        s.gDaThayDoi = false;
+        const int col = g->col();
+        Txt1->setText(g->columnText(col));
+        bool done = false;
+        switch (col) {
+        case 1:
+            if ((done = complete(Txt1, s.gRsPhongBan, "tenphongban", "Maphongban"))) {
+                g->setColumnText(1, Txt1->text());
+                if (g->columnText(2).isEmpty())
+                    g->setColumnText(2, s.gRsPhongBan.text(QStringLiteral("tenphongban")).trimmed());
+            }
+            break;
+        case 2:
+            if ((done = complete(Txt1, s.gRsDoiTuong, "tendoituong"))) {
+                g->setColumnText(2, Txt1->text());
+                if (g->columnText(1).isEmpty())
+                    g->setColumnText(1, s.gRsDoiTuong.text(QStringLiteral("tenphongban")).trimmed());
+            }
+            break;
+        case 3:
+            if ((done = complete(Txt1, s.gRsLoaiTien, "loaitien")))
+                g->setColumnText(3, Txt1->text());
+            break;
+        case 8:
+        case 9:
+            if ((done = complete(Txt1, s.gRsNganHang, "tennganhang"))) {
+                g->setColumnText(8, s.gRsNganHang.text(QStringLiteral("tennganhang")).trimmed());
+                g->setColumnText(9, s.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")).trimmed());
+            }
+            break;
+        case 10:
+            if ((done = complete(Txt1, s.gRsNguonKP, "nguonkp")))
+                g->setColumnText(10, Txt1->text());
+            break;
+        case 11:
+        case 12: {
+            TxtmucNSCD->setText(g->columnText(11));
+            TxttieumucNSCD->setText(g->columnText(12));
+            TxtchitieuNSCD->clear();
+            lookup::LineEditBox a(TxtmucNSCD), b(TxttieumucNSCD), c(TxtchitieuNSCD);
+            lookup::KiemTraMucLuc(a, b, c, s.gRsMLNSCD);
+            done = s.gDaThayDoi;
+            if (done) {
+                g->setColumnText(11, TxtmucNSCD->text());
+                g->setColumnText(12, TxttieumucNSCD->text());
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (done) {
+            s.gDaThayDoi = false;
+            Data1.updateRecord();
+            Tinhsoduvnd();
+            if (col != 12)
+                g->setCol(col + 1);
+        }
+        return;
+    }
+    if (active == TxtmucNSNN || active == TxttieumucNSNN || active == TxtchitieuNSNN) {
+        if (key == 13)
+            mucNSNNRule();
+    } else if (active == TxtmucNSCD || active == TxttieumucNSCD || active == TxtchitieuNSCD) {
+        if (key == 13)
+            mucNSCDRule();
+    } else if (active == Mtxtnguoigiaodich) {
+        if (key == 13)
+            TuDongDienTenDoiTuong();
+    } else if (active == Mtxttennganhangnoco || active == MtxtSHtaikhoannganhangnoco) {
+        if (key == 13)
+            bankCompletion(static_cast<QLineEdit*>(active));
+    }
+}

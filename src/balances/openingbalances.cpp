@@ -1,0 +1,325 @@
+#include "balances/openingbalances.h"
+
+#include "platform/db/recordset.h"
+#include "startup/numbers.h"
+
+#include <QtCore/QDate>
+#include <cmath>
+
+namespace balances {
+namespace {
+
+const char* kTable = "sodudaunam";
+
+QString table(const db::Database& d)
+{
+    return d.qualify(QLatin1String(kTable));
+}
+
+QString backup(const WriteContext& c)
+{
+    return c.work.qualify(kBackupTable);
+}
+
+bool fail(db::Session& s, QString* error)
+{
+    if (error)
+        *error = s.lastError();
+    return false;
+}
+
+// Counts one more change on the finance file's stamp, inside the caller's
+// transaction.
+bool stamp(const WriteContext& c)
+{
+    return c.db().exec(QStringLiteral("UPDATE %1 SET solanupdate = ifnull(solanupdate, 0) + 1, ngaycapnhatchuan = ? "
+                                      "WHERE rowid = (SELECT min(rowid) FROM %1)")
+                           .arg(c.finance.qualify(QStringLiteral("khoa"))),
+                       {QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))});
+}
+
+struct Kind {
+    const char* caption;
+    const char* account;
+    const char* prefix;
+    bool credit;
+    bool name;
+    bool bank;
+};
+
+const Kind kKinds[] = {
+    {"Số dư tiền mặt", "1111", "111", false, false, false},
+    {"Số dư tiền gửi", "1121", "112", false, false, true},
+    {"Số dư tiền tạm ứng", "312", "312", false, true, false},
+    {"Số dư tiền cho vay, đầu tư TC", "3118", "311", false, true, false},
+    {"Số dư tiền phải trả", "331", "331", true, true, false},
+    {"Số dư nguồn kinh phí", "461", "461", true, false, false},
+    {"Số dư quỹ xã hội", "4624", "4624", true, true, false},
+    {"Số dư của CĐ cơ sở cấp dưới", "341", "341", false, true, false},
+};
+constexpr int kKindCount = int(sizeof(kKinds) / sizeof(kKinds[0]));
+
+bool validKind(int k)
+{
+    return k >= 0 && k < kKindCount;
+}
+
+} // namespace
+
+QString filterCondition(const Filter& f, db::Params* params)
+{
+    QStringList parts;
+    if (!f.unit.isEmpty()) {
+        parts << QStringLiteral(" (instr(tenphongban, ?) > 0) ");
+        params->append(f.unit);
+    }
+    if (!f.counterparty.isEmpty()) {
+        parts << QStringLiteral(" (instr(tendoituong, ?) > 0) ");
+        params->append(f.counterparty);
+    }
+    if (!f.account.isEmpty()) {
+        parts << QStringLiteral(" (instr(matk, ?) = 1) ");
+        params->append(f.account);
+    }
+    return parts.join(QStringLiteral(" and "));
+}
+
+QString rowsStatement(const db::Database& finance, const Filter& f, db::Params* params)
+{
+    const QString where = filterCondition(f, params);
+    QString sql = QStringLiteral("select * from ") + table(finance);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    return sql + QStringLiteral(" order by matk");
+}
+
+bool totals(const db::Database& finance, const Filter& f, QVariant* debit, QVariant* credit)
+{
+    db::Params p;
+    const QString where = filterCondition(f, &p);
+    QString sql = QStringLiteral("select sum(Sodudaunamvndno) as soduvndno, sum(Sodudaunamvndco) as soduvndco from ") +
+                  table(finance);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    const db::Recordset rs = finance.session()->query(sql, p);
+    if (!rs.ok() || rs.recordCount() == 0)
+        return false;
+    *debit = rs.valueAt(0, 0);
+    *credit = rs.valueAt(0, 1);
+    return true;
+}
+
+bool hasBackup(const WriteContext& c)
+{
+    return c.work.isOpen() && c.work.hasTable(kBackupTable);
+}
+
+bool makeBackup(const WriteContext& c, QString* error)
+{
+    db::Session& s = c.db();
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return fail(s, error);
+    if (hasBackup(c) && !s.exec(QStringLiteral("DROP TABLE ") + backup(c)))
+        return fail(s, error);
+    if (!s.exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(backup(c), table(c.finance))))
+        return fail(s, error);
+    return tx.commit() || fail(s, error);
+}
+
+RestoreResult restoreBackup(const WriteContext& c, QString* error)
+{
+    db::Session& s = c.db();
+    if (!hasBackup(c)) {
+        if (error)
+            error->clear();
+        return RestoreResult::NoBackup;
+    }
+    // The columns both tables have, so that a column added to the table since
+    // the copy was made keeps its default.
+    const QStringList kept = s.columns(c.work.schemaName(), kBackupTable);
+    QStringList cols;
+    for (const QString& col : s.columns(c.finance.schemaName(), QLatin1String(kTable)))
+        for (const QString& k : kept)
+            if (k.compare(col, Qt::CaseInsensitive) == 0)
+                cols << db::quoteIdent(col);
+    if (cols.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no columns");
+        return RestoreResult::Failed;
+    }
+    db::Transaction tx(s);
+    const QString list = cols.join(u',');
+    if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + table(c.finance)) ||
+        !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(table(c.finance), list, backup(c))) ||
+        !s.exec(QStringLiteral("DROP TABLE ") + backup(c)) || !tx.commit()) {
+        fail(s, error);
+        return RestoreResult::Failed;
+    }
+    return RestoreResult::Restored;
+}
+
+bool dropBackup(const WriteContext& c, QString* error)
+{
+    if (!hasBackup(c))
+        return true;
+    db::Session& s = c.db();
+    db::Transaction tx(s);
+    if (!tx.ok() || !s.exec(QStringLiteral("DROP TABLE ") + backup(c)))
+        return fail(s, error);
+    return tx.commit() || fail(s, error);
+}
+
+bool addEmptyRow(const WriteContext& c, qint64* id, QString* error)
+{
+    db::Session& s = c.db();
+    db::Transaction tx(s);
+    if (!tx.ok() || !s.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table(c.finance))))
+        return fail(s, error);
+    *id = s.lastInsertId();
+    return tx.commit() || fail(s, error);
+}
+
+bool deleteRow(const WriteContext& c, qint64 id, QString* error)
+{
+    db::Session& s = c.db();
+    db::Transaction tx(s);
+    if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(c.finance)), {id}))
+        return fail(s, error);
+    if (s.changes() != 1) {
+        if (error)
+            *error = QStringLiteral("row %1 not found").arg(id);
+        return false;
+    }
+    if (!stamp(c))
+        return fail(s, error);
+    return tx.commit() || fail(s, error);
+}
+
+bool saveRow(const WriteContext& c, qint64* id, const QVariantMap& fields, QString* error)
+{
+    db::Session& s = c.db();
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return fail(s, error);
+    QStringList cols;
+    db::Params values;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        cols << db::quoteIdent(it.key());
+        values << it.value();
+    }
+    if (*id > 0) {
+        QStringList sets;
+        for (const QString& col : cols)
+            sets << col + QStringLiteral(" = ?");
+        values << *id;
+        if (!s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table(c.finance), sets.join(u',')), values))
+            return fail(s, error);
+        if (s.changes() != 1) {
+            if (error)
+                *error = QStringLiteral("row %1 not found").arg(*id);
+            return false;
+        }
+    } else {
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table(c.finance), cols.join(u','), marks.join(u',')),
+                    values))
+            return fail(s, error);
+    }
+    const qint64 newId = *id > 0 ? *id : s.lastInsertId();
+    if (!stamp(c))
+        return fail(s, error);
+    if (hasBackup(c) && !s.exec(QStringLiteral("DROP TABLE ") + backup(c)))
+        return fail(s, error);
+    if (!tx.commit())
+        return fail(s, error);
+    *id = newId;
+    return true;
+}
+
+QStringList kindCaptions()
+{
+    QStringList l;
+    for (const Kind& k : kKinds)
+        l << QString::fromUtf8(k.caption);
+    return l;
+}
+
+int kindOfCaption(const QString& caption)
+{
+    const QString t = caption.trimmed();
+    for (int i = 0; i < kKindCount; ++i)
+        if (t == QString::fromUtf8(kKinds[i].caption))
+            return i;
+    return -1;
+}
+
+int kindOfAccount(const QString& matk)
+{
+    for (int i = 0; i < kKindCount; ++i)
+        if (matk.startsWith(QLatin1String(kKinds[i].prefix)))
+            return i;
+    return -1;
+}
+
+QString kindAccount(int kind)
+{
+    return validKind(kind) ? QLatin1String(kKinds[kind].account) : QString();
+}
+
+bool kindIsCredit(int kind)
+{
+    return validKind(kind) && kKinds[kind].credit;
+}
+
+bool kindHasName(int kind)
+{
+    return validKind(kind) && kKinds[kind].name;
+}
+
+bool kindHasBank(int kind)
+{
+    return validKind(kind) && kKinds[kind].bank;
+}
+
+bool kindMatchesRow(int kind, const QString& matk, double debit, double credit)
+{
+    if (!validKind(kind) || !matk.startsWith(QLatin1String(kKinds[kind].prefix)))
+        return false;
+    if (kind == 2 || kind == 3)
+        return debit > 0;
+    if (kind == 4)
+        return credit > 0;
+    return true;
+}
+
+double leadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    QString num;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        num += t[i++];
+    bool dot = false, digits = false;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit()) {
+            num += t[i];
+            digits = true;
+        } else if (t[i] == u'.' && !dot) {
+            num += t[i];
+            dot = true;
+        } else {
+            break;
+        }
+    }
+    return digits ? num.toDouble() : 0.0;
+}
+
+double storedAmount(const QString& text)
+{
+    return std::round(DocSo(text, 1000));
+}
+
+} // namespace balances

@@ -1,0 +1,82 @@
+#pragma once
+// The year's opening balances (finance file table `sodudaunam`): the writes
+// of the opening balances window, each one transaction, and the reads it
+// needs (totals, filter). The window keeps a whole-table copy in the
+// machine's work database while a new row or an edit is in progress, so that
+// cancel can put the table back as it was.
+#include "platform/db/session.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
+
+namespace balances {
+
+// Name of the copy in the work database.
+inline const QString kBackupTable = QStringLiteral("sodudaunamtemp");
+
+// The filter bar: only the boxes that are ticked and not blank count.
+struct Filter {
+    QString unit;         // contained in tenphongban
+    QString counterparty; // contained in tendoituong
+    QString account;      // prefix of matk
+    bool isEmpty() const { return unit.isEmpty() && counterparty.isEmpty() && account.isEmpty(); }
+    bool operator==(const Filter&) const = default;
+};
+
+// The condition of a filter (without "where"), with its values as bound
+// parameters: the typed texts match literally, letter case ignored.
+QString filterCondition(const Filter& f, db::Params* params);
+// "select * from <sodudaunam> [where ...] order by matk".
+QString rowsStatement(const db::Database& finance, const Filter& f, db::Params* params);
+
+// Sums of the VND debit and credit amounts (×1000) over the filtered rows;
+// null variants when no row is selected. False when the query failed.
+bool totals(const db::Database& finance, const Filter& f, QVariant* debit, QVariant* credit);
+
+// The copy of the whole table in the work database: made (replacing an older
+// one), put back (the table emptied and refilled from it, the copy dropped)
+// and dropped. Each is one transaction; on failure nothing changed.
+bool makeBackup(const WriteContext& c, QString* error = nullptr);
+enum class RestoreResult { Restored, NoBackup, Failed };
+RestoreResult restoreBackup(const WriteContext& c, QString* error = nullptr);
+bool dropBackup(const WriteContext& c, QString* error = nullptr);
+bool hasBackup(const WriteContext& c);
+
+// Appends an empty row; its id goes to `id`.
+bool addEmptyRow(const WriteContext& c, qint64* id, QString* error = nullptr);
+
+// Deletes a row and stamps the finance file, together.
+bool deleteRow(const WriteContext& c, qint64 id, QString* error = nullptr);
+
+// The save of a row whose fields are given by column name (amount columns as
+// numbers ×1000): the row `id` is updated, or, with `id` 0 or less, a row is
+// added and `id` becomes its id. The finance file is stamped and the backup
+// copy dropped in the same transaction.
+bool saveRow(const WriteContext& c, qint64* id, const QVariantMap& fields, QString* error = nullptr);
+
+// The grassroots balance kinds, in list order.
+QStringList kindCaptions();
+// Kind of a caption (-1 when it is none of them).
+int kindOfCaption(const QString& caption);
+// Kind of a stored row by its account: the first kind whose account prefix it
+// has, in the order of the kinds (-1 when none).
+int kindOfAccount(const QString& matk);
+// Account written for a new row of a kind, and whether its amount is a credit.
+QString kindAccount(int kind);
+bool kindIsCredit(int kind);
+// Whether a kind takes a name, and whether it takes a bank and its account.
+bool kindHasName(int kind);
+bool kindHasBank(int kind);
+// The find condition of a kind in view mode, on a row's account and amounts.
+bool kindMatchesRow(int kind, const QString& matk, double debit, double credit);
+
+// The amount box's reading: the leading plain decimal number of the trimmed
+// text ("." as the point), 0 when there is none.
+double leadingNumber(const QString& text);
+
+// Amount text as stored: the typed value ×1000 in whole thousandths.
+double storedAmount(const QString& text);
+
+} // namespace balances

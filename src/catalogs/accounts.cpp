@@ -1,0 +1,116 @@
+#include "catalogs/accounts.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "platform/text/vntext.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
+
+bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const QString& codeColumn)
+{
+    if (!database.isOpen())
+        return false;
+    const bool known = (table == QLatin1String("taikhoan") && codeColumn == QLatin1String("mataikhoan")) ||
+                       (table == QLatin1String("loaits") && codeColumn == QLatin1String("maloaits")) ||
+                       (table == QLatin1String("loaivattu") && codeColumn == QLatin1String("mavt"));
+    if (!known)
+        return false;
+    db::Session& s = *database.session();
+    const QString t = database.qualify(table);
+    const db::Recordset rows = s.query(QStringLiteral("SELECT id, %1 FROM %2").arg(codeColumn, t));
+    if (!rows.ok())
+        return false;
+    if (rows.recordCount() == 0)
+        return true;
+    QList<QPair<qint64, QString>> codes;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        codes.append({rows.valueAt(r, 0).toLongLong(), vntext::fold(rows.valueAt(r, 1).toString())});
+    shell::waitCursor(true);
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    for (const auto& row : codes) {
+        if (!ok)
+            break;
+        const QString code = row.second.trimmed();
+        int matches = 0;
+        for (const auto& other : codes)
+            if (other.second.startsWith(code))
+                ++matches;
+        // The row itself is the first match; a second one is a child code.
+        ok = s.exec(QStringLiteral("UPDATE %1 SET lachitiet = ? WHERE id = ?").arg(t),
+                    {matches >= 2 ? QStringLiteral("K") : QStringLiteral("CT"), row.first});
+    }
+    ok = ok && tx.commit();
+    shell::waitCursor(false);
+    return ok;
+}
+
+namespace accounts {
+
+qint64 save(const WriteContext& ctx, catalogwrite::RowSave row, const Group* group, QString* error)
+{
+    if (!group)
+        return catalogwrite::saveRow(ctx, row, error);
+    if (!ctx.session || !ctx.reference.isOpen()) {
+        if (error)
+            *error = QStringLiteral("File dữ liệu chưa mở");
+        return 0;
+    }
+    db::Session& s = ctx.db();
+    qint64 id = row.id;
+    db::Transaction tx(s);
+    if (!tx.ok() || !catalogwrite::writeRow(ctx, row, id, error))
+        return tx.ok() ? 0 : catalogwrite::fail(s, error);
+    // The group of the first three characters shares the carry count, the
+    // level and the flags.
+    const QString levels = QStringLiteral("4,5,6,7");
+    const QString level = group->level.trimmed();
+    const QString groupLevel = levels.contains(level, Qt::CaseInsensitive) ? level : QStringLiteral("3");
+    db::Params p{group->carry, groupLevel};
+    for (bool f : group->flags)
+        p << f;
+    const QString prefix = group->code.trimmed().left(3);
+    p << prefix.size() << prefix;
+    const QString table = catalogwrite::qualified(ctx, row.file, row.table);
+    if (!s.exec(QStringLiteral("UPDATE %1 SET chuyensodu = ?, chutat = ?, phongban = ?, doituong = ?, "
+                               "nganhang = ?, loaitien = ?, nguonkinhphi = ?, MLNSNN = ? "
+                               "WHERE substr(mataikhoan, 1, ?) = ? COLLATE NOCASE")
+                    .arg(table),
+                p))
+        return catalogwrite::fail(s, error);
+    catalogwrite::stamp(ctx.reference, "thongtinchung");
+    if (!tx.commit())
+        return catalogwrite::fail(s, error);
+    return id;
+}
+
+bool applyWearRates(const WriteContext& ctx, QString* error)
+{
+    const db::Database& vt = ctx.assets;
+    if (!vt.isOpen() || !vt.hasTable(QStringLiteral("tscd"))) {
+        if (error)
+            *error = QStringLiteral(" không mở được dữ liệu tài sản.");
+        return false;
+    }
+    db::Session& s = *vt.session();
+    const QString tscd = vt.qualify(QStringLiteral("tscd"));
+    const QString kinds = QStringLiteral("(SELECT * FROM ") + db::quoteIdent(db::schema::Reference) +
+                          QStringLiteral(".loaits WHERE tylehaomon > 0 AND cothesua = 'K')");
+    // An asset takes the rate of the built-in kind whose code (of the same
+    // length) and name it carries.
+    const QString same = QStringLiteral("k.maloaits = %1.MaloaiTS AND length(k.maloaits) = length(%1.MaloaiTS) "
+                                        "AND k.tenloaits = %1.TenloaiTS")
+                             .arg(tscd);
+    db::Transaction tx(s);
+    const bool ok = tx.ok() && s.exec(QStringLiteral("UPDATE %1 SET nam9 = 0").arg(tscd)) &&
+                    s.exec(QStringLiteral("UPDATE %1 SET nam9 = 9999 WHERE substr(MaloaiTS, 1, 1) <= '6'").arg(tscd)) &&
+                    s.exec(QStringLiteral("UPDATE %1 SET StrTylehaomon = (SELECT k.strtylehaomon FROM %2 AS k WHERE %3 LIMIT 1), "
+                                          "Tylehaomon = (SELECT k.tylehaomon FROM %2 AS k WHERE %3 LIMIT 1), "
+                                          "TenloaiTS = (SELECT k.tenloaits FROM %2 AS k WHERE %3 LIMIT 1), nam9 = 0 "
+                                          "WHERE EXISTS (SELECT 1 FROM %2 AS k WHERE %3)")
+                               .arg(tscd, kinds, same));
+    if (!ok || !tx.commit())
+        return catalogwrite::fail(s, error);
+    return true;
+}
+
+} // namespace accounts

@@ -1,0 +1,38 @@
+#include "catalogs/banks.h"
+#include "catalogs/catalogwrite.h"
+#include "startup/sortcode.h"
+#include "startup/writecontext.h"
+
+namespace banks {
+
+using catalogwrite::CarryTarget;
+using catalogwrite::File;
+
+qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry, QString* error)
+{
+    catalogwrite::RowSave row;
+    row.table = QStringLiteral("nganhang");
+    row.id = id;
+    row.columns = QStringList{QStringLiteral("tennganhang"), QStringLiteral("tentaikhoannganhang"),
+                              QStringLiteral("Sohieutaikhoannganhang"), QStringLiteral("MauUNC"),
+                              QStringLiteral("chutat"), QStringLiteral("matt")};
+    row.values = QVariantList{v.tennganhang, v.tentaikhoannganhang, v.Sohieutaikhoannganhang, v.MauUNC, v.chutat,
+                              MaSapXep(v.tennganhang, 0).left(150)};
+    catalogwrite::Carry rename;
+    if (carry) {
+        const QString name = QStringLiteral("name"), number = QStringLiteral("number");
+        auto pair = [&](const char* table, const QString& suffix) {
+            const QList<catalogwrite::CarryColumn> cols{{QStringLiteral("tennganhang") + suffix, name},
+                                                        {QStringLiteral("SHtaikhoannganhang") + suffix, number}};
+            return CarryTarget{File::Finance, QLatin1String(table), cols, cols};
+        };
+        rename.targets = {pair("sodudaunam", QString()), pair("chitietct", QStringLiteral("no")),
+                          pair("chitietct", QStringLiteral("co"))};
+        rename.now = {{name, v.tennganhang}, {number, v.Sohieutaikhoannganhang}};
+        rename.before = {{name, carry->oldName}, {number, carry->oldNumber}};
+        row.carry = &rename;
+    }
+    return catalogwrite::saveRow(ctx, row, error);
+}
+
+} // namespace banks

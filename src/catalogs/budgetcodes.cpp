@@ -1,0 +1,48 @@
+#include "catalogs/budgetcodes.h"
+#include "startup/writecontext.h"
+
+namespace budgetcodes {
+
+using catalogwrite::CarryColumn;
+using catalogwrite::CarryTarget;
+using catalogwrite::File;
+
+catalogwrite::Carry pairCarry(Kind kind, const PairRename& r)
+{
+    catalogwrite::Carry c;
+    const QString k1 = QStringLiteral("code1"), k2 = QStringLiteral("code2"), kn = QStringLiteral("name");
+    if (kind == Kind::KindPairs) {
+        c.targets = {CarryTarget{File::Finance,
+                                 QStringLiteral("chitietct"),
+                                 {{QStringLiteral("loai"), k1}, {QStringLiteral("khoan"), k2}, {QStringLiteral("chitieuloaikhoan"), kn}},
+                                 {{QStringLiteral("loai"), k1}, {QStringLiteral("khoan"), k2}}}};
+    } else {
+        const QString sfx = kind == Kind::UnionItems ? QStringLiteral("NSCD") : QStringLiteral("NSNN");
+        const QList<CarryColumn> set{{QStringLiteral("muc") + sfx, k1}, {QStringLiteral("tieumuc") + sfx, k2},
+                                     {QStringLiteral("chitieu") + sfx, kn}};
+        const QList<CarryColumn> match{{QStringLiteral("muc") + sfx, k1}, {QStringLiteral("tieumuc") + sfx, k2}};
+        c.targets = {CarryTarget{File::Finance, QStringLiteral("sodudaunam"), set, match},
+                     CarryTarget{File::Finance, QStringLiteral("chitietct"), set, match}};
+    }
+    c.now = {{k1, r.new1}, {k2, r.new2}, {kn, r.newName}};
+    c.before = {{k1, r.old1}, {k2, r.old2}};
+    c.stamps = {File::Finance};
+    return c;
+}
+
+qint64 save(const WriteContext& ctx, catalogwrite::RowSave row, Kind kind, const PairRename* carry, QString* error)
+{
+    catalogwrite::Carry c;
+    if (carry) {
+        if (!ctx.finance.isOpen()) {
+            if (error)
+                *error = QStringLiteral("File dữ liệu chưa mở");
+            return 0;
+        }
+        c = pairCarry(kind, *carry);
+        row.carry = &c;
+    }
+    return catalogwrite::saveRow(ctx, row, error);
+}
+
+} // namespace budgetcodes

@@ -1,0 +1,775 @@
+#include "catalogs/catalogframe_ui.h"
+#include "catalogs/catalogwrite.h"
+#include "lookup/codechecks.h"
+#include "lookup/findcondition.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dataview.h"
+#include "platform/report/reportrunner.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/referencelists.h"
+#include "startup/rights.h"
+#include "startup/shell.h"
+#include "startup/sortcode.h"
+#include "startup/writecontext.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace catalogframe {
+
+const QString kPickWaiting = QStringLiteral("frmthamkhaodat");
+
+bool sameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+void FilterSet::add(QCheckBox* box, const QString& text, const char* field)
+{
+    const QString t = LamSachChuoi(text.trimmed());
+    if (!box->isChecked() || t.isEmpty())
+        return;
+    canon << QStringLiteral(" (%1 like '*%2*') ").arg(QLatin1String(field), t);
+    where << QStringLiteral("jetlike(%1, ?)").arg(QLatin1String(field));
+    params << QStringLiteral("*") + t + QStringLiteral("*");
+}
+
+QString FilterSet::canonText() const
+{
+    return canon.isEmpty() ? QString() : QStringLiteral(" and ") + canon.join(QStringLiteral(" and "));
+}
+
+} // namespace catalogframe
+
+using catalogframe::sameText;
+
+CatalogFrame::CatalogFrame(QWidget* parent, Layout layout)
+    : forms::FormDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setModal(true);
+    Data1 = new forms::DataView(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    DBGrid1 = new forms::DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAllowUpdate(false);
+    DBGrid1->setDataSource(Data1);
+    if (layout == Layout::Standard)
+        buildStandardLayout();
+}
+
+CatalogFrame::~CatalogFrame() = default;
+
+void CatalogFrame::buildStandardLayout()
+{
+    auto* main = new QVBoxLayout(this);
+    makeBanner(main, false);
+
+    auto* entry = new QWidget(this);
+    entry->setObjectName(QStringLiteral("vungNhap"));
+    entryGrid_ = new QGridLayout(entry);
+    entryGrid_->setContentsMargins(0, 0, 0, 0);
+    entryGrid_->setVerticalSpacing(2);
+    main->addWidget(entry);
+
+    // The list is read-only: every write goes through the window's save.
+    Data1->setRecordsetType(forms::DataView::Type::Snapshot);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setMinimumHeight(220);
+    main->addWidget(DBGrid1, 1);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 0, 0, 0);
+    makeNavigator(bar);
+    main->addLayout(bar);
+
+    buttonRow_ = new QHBoxLayout;
+    cmdAdd = makeButton(buttonRow_, "cmdAdd", QStringLiteral("&Nạp mới"));
+    Cmdsua = makeButton(buttonRow_, "Cmdsua", QStringLiteral("&Sửa"));
+    cmdDelete = makeButton(buttonRow_, "cmdDelete", QStringLiteral("&Xoá"));
+    cmdUpdate = makeButton(buttonRow_, "cmdUpdate", QStringLiteral("&Ghi đĩa"));
+    cmdclose = makeButton(buttonRow_, "cmdclose", QStringLiteral("&Kết thúc"));
+    main->addLayout(buttonRow_);
+    wireFrame();
+}
+
+void CatalogFrame::makeBanner(QVBoxLayout* lay, bool upper)
+{
+    lbltrangthai = new QLabel(this);
+    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
+    lbltrangthai->setAlignment(Qt::AlignCenter);
+    lbltrangthai->setAutoFillBackground(true);
+    QFont f = lbltrangthai->font();
+    f.setBold(true);
+    if (upper)
+        f.setCapitalization(QFont::AllUppercase);
+    else
+        f.setPointSizeF(f.pointSizeF() + 1);
+    lbltrangthai->setFont(f);
+    lbltrangthai->setMinimumHeight(26);
+    lay->addWidget(lbltrangthai);
+}
+
+void CatalogFrame::makeNavigator(QHBoxLayout* row)
+{
+    Data1Bar = new QWidget(this);
+    Data1Bar->setObjectName(QStringLiteral("Data1Bar"));
+    auto* bar = new QHBoxLayout(Data1Bar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    auto navButton = [&](const char* name, const QString& text, auto move) {
+        auto* b = new QToolButton(Data1Bar);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, move] {
+            if (Data1->isEnabled() && Data1->recordCount() > 0)
+                move();
+        });
+        return b;
+    };
+    bar->addWidget(navButton("Data1First", QStringLiteral("|◀"), [this] { Data1->moveFirst(); }));
+    bar->addWidget(navButton("Data1Previous", QStringLiteral("◀"), [this] {
+        if (Data1->absolutePosition() > 0)
+            Data1->movePrevious();
+    }));
+    Data1Caption = new QLabel(QStringLiteral("0/0"), Data1Bar);
+    Data1Caption->setObjectName(QStringLiteral("Data1Caption"));
+    Data1Caption->setAlignment(Qt::AlignCenter);
+    Data1Caption->setFrameShape(QFrame::StyledPanel);
+    bar->addWidget(Data1Caption, 1);
+    bar->addWidget(navButton("Data1Next", QStringLiteral("▶"), [this] {
+        if (Data1->absolutePosition() + 1 < Data1->recordCount())
+            Data1->moveNext();
+    }));
+    bar->addWidget(navButton("Data1Last", QStringLiteral("▶|"), [this] { Data1->moveLast(); }));
+    row->addWidget(Data1Bar, 1);
+}
+
+QPushButton* CatalogFrame::makeButton(QHBoxLayout* row, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    row->addWidget(b);
+    return b;
+}
+
+forms::DataView* CatalogFrame::makeFilterSource(const char* name)
+{
+    auto* v = new forms::DataView(this);
+    v->setObjectName(QLatin1String(name));
+    v->setRecordsetType(forms::DataView::Type::Snapshot);
+    connect(v, &forms::DataView::Error, this, [](int, const QString&, bool* handled) { *handled = true; });
+    return v;
+}
+
+QGridLayout* CatalogFrame::makeFilterFrame()
+{
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    return new QGridLayout(Frame1);
+}
+
+QCheckBox* CatalogFrame::makeFilterBox(QGridLayout* fl, const char* name, const QString& caption, int col)
+{
+    auto* c = new QCheckBox(caption, Frame1);
+    c->setObjectName(QLatin1String(name));
+    fl->addWidget(c, 0, col);
+    return c;
+}
+
+forms::DataCombo* CatalogFrame::makeCombo(QWidget* parent, const char* name, bool editable)
+{
+    auto* c = new forms::DataCombo(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(editable);
+    return c;
+}
+
+void CatalogFrame::wireFrame()
+{
+    setCancelButton(cmdclose);
+    connect(cmdAdd, &QPushButton::clicked, this, &CatalogFrame::onAdd);
+    connect(Cmdsua, &QPushButton::clicked, this, &CatalogFrame::onEdit);
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] {
+        if (!mode_.isEmpty() && !viewOnly_)
+            save();
+    });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] {
+        if (mode_.isEmpty() && !viewOnly_ && !(hasBuiltInRows() && isBuiltInRow()))
+            deleteRow();
+    });
+    connect(cmdclose, &QPushButton::clicked, this, [this] {
+        if (mode_.isEmpty())
+            closeWindow();
+    });
+    connect(Data1, &forms::DataView::Reposition, this, &CatalogFrame::onReposition);
+    connect(Data1, &forms::DataView::Error, this, [this](int, const QString& message, bool* handled) {
+        if (!quiet_)
+            HienThongBao(QStringLiteral("Lỗi dữ liệu:") + message, QStringLiteral("ok"));
+        if (handled)
+            *handled = true;
+    });
+    cmdUpdate->setEnabled(false);
+}
+
+QLineEdit* CatalogFrame::addBox(const QString& name, const QString& label, int maxLength, int row, int col, int colSpan,
+                                QLabel** labelOut)
+{
+    auto* l = new QLabel(label, this);
+    l->setObjectName(QStringLiteral("Lbl") + name.mid(1));
+    auto* box = new QLineEdit(this);
+    box->setObjectName(name);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    box->setReadOnly(true);
+    l->setBuddy(box);
+    entryGrid_->addWidget(l, row * 2, col, 1, colSpan);
+    entryGrid_->addWidget(box, row * 2 + 1, col, 1, colSpan);
+    connect(box, &QLineEdit::textChanged, this, [this, box] { changed_.insert(box); });
+    if (labelOut)
+        *labelOut = l;
+    return box;
+}
+
+void CatalogFrame::cleanOnLeave(QLineEdit* box)
+{
+    connect(box, &QLineEdit::editingFinished, this, [box] {
+        if (box->isReadOnly())
+            return;
+        const QString clean = LamSachChuoi(box->text());
+        if (clean != box->text())
+            box->setText(clean);
+    });
+}
+
+bool CatalogFrame::abbreviationTaken(const QString& table, const QString& nameCol, const QString& abbr,
+                                     QLineEdit* box) const
+{
+    const db::Recordset hit = query(
+        QStringLiteral("SELECT chutat, %1 FROM %2 WHERE chutat = ? ORDER BY matt, id").arg(db::quoteIdent(nameCol), table),
+        {abbr});
+    if (hit.recordCount() == 0)
+        return false;
+    HienThongBao(QStringLiteral("Chữ tắt  '") + hit.valueAt(0, 0).toString() + QStringLiteral("'  đã dùng cho chữ  '") +
+                     hit.valueAt(0, 1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ khác!"),
+                 QStringLiteral("ok"));
+    selectBox(box, int(abbr.size()));
+    return true;
+}
+
+bool CatalogFrame::searchKeys(QKeyEvent* e, const std::function<void(bool next)>& find)
+{
+    switch (e->key()) {
+    case Qt::Key_F4:
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            if (!box->isReadOnly())
+                box->clear();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mode_.isEmpty())
+            find(false);
+        return true;
+    case Qt::Key_F3:
+        // Only in view mode, so that an edit stays on the row it began on.
+        if (mode_.isEmpty())
+            find(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+db::Recordset CatalogFrame::query(const QString& sql, const db::Params& params) const
+{
+    if (!database_.isOpen())
+        return db::Recordset();
+    return database_.session()->query(sql, params);
+}
+
+void CatalogFrame::addButton(QPushButton* b)
+{
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    buttonRow_->insertWidget(buttonRow_->indexOf(cmdclose), b);
+}
+
+bool CatalogFrame::openList(const db::Database& database, const QString& sql, const db::Params& params)
+{
+    database_ = database;
+    if (!database.isOpen())
+        return false;
+    Data1->setDatabase(database);
+    Data1->setRecordSource(sql, params);
+    // The opener reports a list that cannot be read; the view keeps quiet.
+    quiet_ = true;
+    const bool ok = Data1->refresh();
+    quiet_ = false;
+    if (!ok)
+        return false;
+    if (Data1->recordCount() > 0) {
+        Data1->moveLast();
+        Data1->moveFirst();
+    }
+    backToView();
+    return true;
+}
+
+void CatalogFrame::setViewOnly(bool on)
+{
+    viewOnly_ = on;
+    setButtons();
+}
+
+bool CatalogFrame::mayEdit()
+{
+    if (rights::holds(G().gQuyenHan, QStringLiteral("s")))
+        return true;
+    HienThongBao(QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"), QStringLiteral("ok"));
+    return false;
+}
+
+QString CatalogFrame::viewCaption() const
+{
+    return QStringLiteral("Xem danh mục ") + TxtTenbang;
+}
+
+QString CatalogFrame::addCaption() const
+{
+    return QStringLiteral("Nạp danh mục ") + TxtTenbang;
+}
+
+QString CatalogFrame::editCaption() const
+{
+    return QStringLiteral("Sửa danh mục ") + TxtTenbang;
+}
+
+QWidget* CatalogFrame::firstBox() const
+{
+    const auto boxes = entryBoxes();
+    return boxes.isEmpty() ? nullptr : boxes.first();
+}
+
+void CatalogFrame::lockBoxes()
+{
+    for (QLineEdit* b : entryBoxes())
+        b->setReadOnly(true);
+}
+
+bool CatalogFrame::isBuiltInRow() const
+{
+    return onRow() && Data1->recordset().hasField(QStringLiteral("cothesua")) &&
+           Data1->text(QStringLiteral("cothesua")).trimmed().compare(u"K", Qt::CaseInsensitive) == 0;
+}
+
+qint64 CatalogFrame::currentId() const
+{
+    return onRow() ? Data1->value(QStringLiteral("id")).toLongLong() : 0;
+}
+
+int CatalogFrame::rowCount() const
+{
+    return Data1->recordCount();
+}
+
+bool CatalogFrame::onRow() const
+{
+    return Data1->isOpen() && Data1->absolutePosition() >= 0;
+}
+
+void CatalogFrame::setBanner(const QString& text, bool working)
+{
+    lbltrangthai->setText(text);
+    QPalette p = lbltrangthai->palette();
+    if (working) {
+        p.setColor(QPalette::WindowText, Qt::yellow);
+        p.setColor(QPalette::Window, Qt::red);
+    } else {
+        const QPalette app = QApplication::palette();
+        p.setColor(QPalette::WindowText, app.color(QPalette::Highlight));
+        p.setColor(QPalette::Window, app.color(QPalette::Button));
+    }
+    lbltrangthai->setPalette(p);
+}
+
+void CatalogFrame::setButtons()
+{
+    const bool view = mode_.isEmpty();
+    const bool builtIn = hasBuiltInRows() && isBuiltInRow();
+    cmdAdd->setText(mode_ == QLatin1String("nap") ? QStringLiteral("&Huỷ nạp") : QStringLiteral("&Nạp mới"));
+    Cmdsua->setText(mode_ == QLatin1String("sua") ? QStringLiteral("&Huỷ sửa") : QStringLiteral("&Sửa"));
+    cmdAdd->setEnabled(!viewOnly_ && mode_ != QLatin1String("sua"));
+    Cmdsua->setEnabled(!viewOnly_ && mode_ != QLatin1String("nap") && !(view && builtIn && !builtInEditable()));
+    cmdDelete->setEnabled(!viewOnly_ && view && !builtIn);
+    cmdUpdate->setEnabled(!viewOnly_ && !view);
+    cmdclose->setEnabled(view);
+    Data1->setEnabled(view);
+    DBGrid1->setEnabled(view);
+    Data1Bar->setEnabled(view);
+    if (Cmdin)
+        Cmdin->setEnabled(view);
+    setOwnButtons(view);
+}
+
+void CatalogFrame::enterMode(const QString& mode)
+{
+    mode_ = mode;
+    setBanner(mode == QLatin1String("nap") ? addCaption() : editCaption(), true);
+    setButtons();
+}
+
+void CatalogFrame::onAdd()
+{
+    if (viewOnly_)
+        return;
+    if (mode_ == QLatin1String("nap")) {
+        QWidget* w = cancelFocus();
+        backToView();
+        if (w)
+            w->setFocus();
+        return;
+    }
+    if (!mode_.isEmpty())
+        return;
+    enterMode(QStringLiteral("nap"));
+    beginAdd();
+}
+
+void CatalogFrame::onEdit()
+{
+    if (viewOnly_)
+        return;
+    if (mode_ == QLatin1String("sua")) {
+        QWidget* w = cancelFocus();
+        backToView();
+        if (w)
+            w->setFocus();
+        return;
+    }
+    if (!mode_.isEmpty())
+        return;
+    if (rowCount() == 0 || !onRow()) {
+        if (QWidget* w = firstBox())
+            w->setFocus();
+        return;
+    }
+    enterMode(QStringLiteral("sua"));
+    beginEdit();
+}
+
+void CatalogFrame::backToView()
+{
+    mode_.clear();
+    lockBoxes();
+    showRow();
+    setBanner(viewCaption(), false);
+    setButtons();
+    afterBackToView();
+}
+
+void CatalogFrame::onReposition()
+{
+    QApplication::restoreOverrideCursor();
+    Data1Caption->setText(Data1->positionText());
+    if (!mode_.isEmpty())
+        return;
+    showRow();
+    setButtons();
+}
+
+void CatalogFrame::requeryAndFind(qint64 id)
+{
+    Data1->refresh();
+    if (id != 0 && Data1->recordCount() > 0) {
+        Data1->findFirst([id](const db::RowRef& r) { return r.value(QStringLiteral("id")).toLongLong() == id; });
+        if (Data1->noMatch() || Data1->absolutePosition() < 0)
+            Data1->moveFirst();
+    }
+    Data1Caption->setText(Data1->positionText());
+}
+
+QString CatalogFrame::qualified(const QString& table) const
+{
+    const QString real = database_.isOpen() ? database_.session()->tableName(database_.schemaName(), table) : QString();
+    return real.isEmpty() ? QString() : database_.qualify(real);
+}
+
+void CatalogFrame::reportWriteError(const QString& error)
+{
+    HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
+}
+
+void CatalogFrame::selectBox(QLineEdit* box, int length)
+{
+    box->setFocus();
+    box->setSelection(0, length < 0 ? box->text().size() : length);
+}
+
+void CatalogFrame::deleteRow()
+{
+    deleteCatalogRow();
+}
+
+bool CatalogFrame::deleteCatalogRow()
+{
+    // No question, no check of use.
+    const QString table = tableName();
+    const catalogwrite::File file = listFile();
+    return deleteCurrentRow(
+        [&](qint64 id, QString* error) { return catalogwrite::deleteRow(fromSharedState(), file, table, id, error); },
+        firstBox());
+}
+
+catalogwrite::File CatalogFrame::listFile() const
+{
+    const WriteContext ctx = fromSharedState();
+    return ctx.local.isOpen() && database_.schemaName() == ctx.local.schemaName() ? catalogwrite::File::Local
+                                                                                   : catalogwrite::File::Reference;
+}
+
+qint64 CatalogFrame::saveRow(catalogwrite::RowSave row)
+{
+    row.file = listFile();
+    if (row.table.isEmpty())
+        row.table = tableName();
+    QString error;
+    const qint64 id = catalogwrite::saveRow(fromSharedState(), row, &error);
+    if (id <= 0)
+        reportWriteError(error);
+    return id;
+}
+
+bool CatalogFrame::deleteCurrentRow(const std::function<bool(qint64, QString*)>& remove, QWidget* focus,
+                                    const QString& field, const QString& question)
+{
+    auto done = [&](bool ok) {
+        if (focus)
+            focus->setFocus();
+        return ok;
+    };
+    if (!mode_.isEmpty() || rowCount() == 0 || !onRow() || !Data1->recordset().hasField(QStringLiteral("id")))
+        return done(false);
+    if (!field.isEmpty()) {
+        if (lookup::KiemTraDaDung(field, Data1->text(field)) == QLatin1String("Dasudung") &&
+            HienThongBao(question, QStringLiteral("yesno")) != QLatin1String("yes"))
+            return false;
+    }
+    const int pos = Data1->absolutePosition();
+    QString error;
+    if (!remove(currentId(), &error)) {
+        reportWriteError(error);
+        return done(false);
+    }
+    Data1->requery();
+    if (Data1->recordCount() > 0)
+        Data1->setAbsolutePosition(qMin(pos, Data1->recordCount() - 1));
+    Data1Caption->setText(Data1->positionText());
+    return done(true);
+}
+
+report::ReportRunner* CatalogFrame::newReport()
+{
+    report_ = std::make_unique<report::ReportRunner>();
+    return report_.get();
+}
+
+void CatalogFrame::runReport()
+{
+    if (QWidget* preview = report_->Run(nullptr); preview && preview->isWindow())
+        preview->setWindowModality(Qt::ApplicationModal);
+}
+
+void CatalogFrame::closeWindow()
+{
+    close();
+}
+
+void CatalogFrame::closeOrHide()
+{
+    SharedState& g = G();
+    if (sameText(g.gMoTuMenuChinh, QStringLiteral("main"))) {
+        g.gMoTuMenuChinh.clear();
+        accept();
+        return;
+    }
+    DBGrid1->setFocus();
+    hide();
+}
+
+void CatalogFrame::filterChanged(QWidget* field, QCheckBox* box, const QString& text, bool toGrid)
+{
+    if (field->objectName() + text == filterMemo_)
+        return;
+    filterMemo_ = field->objectName() + text;
+    if (text.trimmed().isEmpty()) {
+        if (box->isChecked())
+            box->setChecked(false);
+    } else if (box->isChecked()) {
+        refilter();
+    } else {
+        box->setChecked(true);
+    }
+    if (toGrid)
+        DBGrid1->setFocus();
+}
+
+void CatalogFrame::openFiltered(const QString& text, QString& last, const QString& from,
+                                const catalogframe::FilterSet& filters, const QString& orderBy, bool snapshot)
+{
+    SharedState& g = G();
+    if (Data1->isOpen() && text.compare(last, Qt::CaseInsensitive) == 0)
+        return;
+    if (!g.gDbThamKhao.isOpen())
+        return;
+    QString sql = QStringLiteral("SELECT * FROM ") + from + QStringLiteral(" WHERE 1");
+    for (const QString& w : filters.where)
+        sql += QStringLiteral(" AND ") + w;
+    sql += orderBy;
+    const db::Recordset before = Data1->recordset();
+    database_ = g.gDbThamKhao;
+    Data1->setDatabase(g.gDbThamKhao);
+    Data1->setRecordsetType(snapshot ? forms::DataView::Type::Snapshot : forms::DataView::Type::Dynaset);
+    Data1->setRecordSource(sql, filters.params);
+    if (!Data1->refresh()) {
+        if (before.isOpen())
+            Data1->setRecordset(before);
+        return;
+    }
+    last = text;
+}
+
+bool CatalogFrame::findNext()
+{
+    const QString dk = G().gDieuKienTim;
+    if (dk.isEmpty() || Data1->recordCount() == 0)
+        return false;
+    if (Data1->bof() || Data1->eof())
+        Data1->moveFirst();
+    const qint64 mark = Data1->bookmark();
+    Data1->findNext(lookup::FindCondition::parse(dk).predicate());
+    if (Data1->noMatch() && !Data1->setBookmark(mark))
+        Data1->moveFirst();
+    return true;
+}
+
+bool CatalogFrame::waitingForPick() const
+{
+    if (!mode_.isEmpty() || !sameText(G().gKetQuaTraCuu, catalogframe::kPickWaiting))
+        return false;
+    return Data1->recordCount() != 0 && Data1->absolutePosition() >= 0;
+}
+
+bool CatalogFrame::listKeyDown(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        !qobject_cast<QPushButton*>(QApplication::focusWidget()))
+        return true;
+    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && mode_.isEmpty() &&
+        QApplication::focusWidget() == DBGrid1)
+        return true;
+    return false;
+}
+
+db::Recordset& CatalogFrame::pickRows()
+{
+    if (!loaded_)
+        Form_Load();
+    else
+        refilter();
+    pickRows_ = Data1->recordset();
+    return pickRows_;
+}
+
+void CatalogFrame::showPick()
+{
+    Data1->resync();
+    DBGrid1->setFocus();
+    exec();
+}
+
+void CatalogFrame::openForEdit(const std::function<CatalogFrame*()>& make, QString& sqlCache, const QString& openError,
+                               db::Recordset& list, const QString& listKey)
+{
+    SharedState& g = G();
+    shell::waitCursor(true);
+    sqlCache.clear();
+    g.gTruyVanDanhSach.clear();
+    std::unique_ptr<CatalogFrame> w(make());
+    g.gMoTuMenuChinh = QStringLiteral("main");
+    w->Mfrmgoi = QStringLiteral("main");
+    w->Form_Load();
+    shell::waitCursor(false);
+    if (!g.gDbThamKhao.isOpen()) {
+        w.reset();
+        HienThongBao(openError, QStringLiteral("ok"));
+        return;
+    }
+    w->exec();
+    w.reset();
+    g.gMoTuMenuChinh.clear();
+    list.requery();
+    CapNhatBangLoaiCT(listKey);
+}
+
+bool CatalogFrame::formKeyDown(QKeyEvent* e)
+{
+    // Up and Down move the list on release, in view mode only: the press is
+    // kept from the grid so that one key moves one row.
+    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && e->modifiers() == Qt::NoModifier)
+        return true;
+    return false;
+}
+
+bool CatalogFrame::formKeyUp(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_F4:
+        if (!mode_.isEmpty()) {
+            if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                if (!f4OpenBoxesOnly() || !box->isReadOnly())
+                    box->clear();
+        }
+        return true;
+    case Qt::Key_Up:
+        if (mode_.isEmpty()) {
+            const int p = Data1->absolutePosition();
+            if (p > 0 && p < Data1->recordCount())
+                Data1->movePrevious();
+        }
+        return true;
+    case Qt::Key_Down:
+        if (mode_.isEmpty()) {
+            const int p = Data1->absolutePosition();
+            if (p >= 0 && p + 1 < Data1->recordCount())
+                Data1->moveNext();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CatalogFrame::queryUnload()
+{
+    return mode_.isEmpty();
+}
+
+void CatalogFrame::formUnload()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,299 @@
+#pragma once
+// CatalogFrame: the one frame every catalogue window is built on, the code-list
+// editors, the chart of accounts, budget codes, currencies, users and banks as
+// well as the counterparty and unit windows. A modal window over one list of a
+// reference file: a status banner, entry boxes, a read-only grid of the list
+// with its navigation bar (whose caption reads "3/12"), and the buttons
+// "&Nạp mới", "&Sửa", "&Xoá", "&Ghi đĩa" and "&Kết thúc" (a window may add its
+// own, such as "&In").
+//
+// Modes: view (empty word), adding ("nap") and editing ("sua"). The entry boxes
+// are unbound: in view mode they show the current row; a save hands their
+// values to a windowless writer of the catalogue, which writes them in one
+// transaction together with whatever the save carries along; the window then
+// re-reads the list and stands on the saved row again.
+//
+// Keys (on release): F4 in add or edit mode empties the focused box; Up and
+// Down in view mode move to the previous or next row; Esc presses "&Kết thúc"
+// while it is enabled. The window cannot be closed while adding or editing.
+//
+// Rights: a user who holds no "s" right of any area may look at a catalogue
+// but not change it; the opener then tells so and the window opens view-only.
+//
+// Two ways to lay a window out: the standard layout (banner, entry grid, list,
+// navigation bar, button row), built by the frame, or a window's own layout
+// built from the frame's parts (makeBanner, makeNavigator, makeButton, the
+// filter helpers); the counterparty and unit windows take the second.
+#include "catalogs/catalogwrite.h"
+#include "lookup/lookuprequest_ui.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "platform/forms/formbase.h"
+
+#include <QtCore/QSet>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace forms {
+class DataCombo;
+class DataGrid;
+class DataView;
+} // namespace forms
+namespace report {
+class ReportRunner;
+}
+
+namespace catalogframe {
+// Letter case ignored.
+bool sameText(const QString& a, const QString& b);
+// The pick a lookup waits for is asked with this word in gKetQuaTraCuu.
+extern const QString kPickWaiting;
+
+// The filter part of a list query: the text the comparison with the last list
+// sees, and the conditions with their parameters (typed filter texts reach
+// the database only as parameters).
+struct FilterSet {
+    QStringList canon;
+    QStringList where;
+    db::Params params;
+    void add(QCheckBox* box, const QString& text, const char* field);
+    QString canonText() const;
+};
+} // namespace catalogframe
+
+class CatalogFrame : public forms::FormDialog, public lookup::HiddenPickList {
+    Q_OBJECT
+public:
+    enum class Layout { Standard, Own };
+    ~CatalogFrame() override;
+
+    // The list (a read-only set re-read after every change) and its grid.
+    forms::DataView* Data1 = nullptr;
+    forms::DataGrid* DBGrid1 = nullptr;
+    // Navigation bar of Data1 and its position caption.
+    QWidget* Data1Bar = nullptr;
+    QLabel* Data1Caption = nullptr;
+    QLabel* lbltrangthai = nullptr;
+    // The filter frame of the list windows (none in the editors).
+    QGroupBox* Frame1 = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* Cmdsua = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* cmdclose = nullptr;
+    // The print button of the windows that print their list.
+    QPushButton* Cmdin = nullptr;
+
+    // Hidden mode field: the list's name in words, used in the captions.
+    QString TxtTenbang;
+    // Written "main" by the menu's opener of the list windows.
+    QString Mfrmgoi;
+
+    // Mode word: "" view, "nap" adding, "sua" editing.
+    const QString& mode() const { return mode_; }
+    // The report of the last print (tests read what it lays out).
+    report::ReportRunner* CrystalReport1() const { return report_.get(); }
+
+    // The list windows load their lists here (the editors are loaded by their
+    // opener through openList).
+    virtual void Form_Load() {}
+    bool isLoaded() const { return loaded_; }
+    db::Recordset& pickRows() override;
+    void showPick() override;
+
+    // Points Data1 at `sql` on `database` and reads it; the window stands on
+    // the first row. False when the list cannot be read.
+    bool openList(const db::Database& database, const QString& sql, const db::Params& params = {});
+    const db::Database& database() const { return database_; }
+
+    // A view-only window: nothing can be added, edited or deleted.
+    void setViewOnly(bool on);
+    bool viewOnly() const { return viewOnly_; }
+    // True when the user may change catalogues (an "s" right of some area);
+    // otherwise tells the user so.
+    static bool mayEdit();
+
+    // Changed flag of an entry box: raised by every change of its text while
+    // the window is open.
+    bool changed(const QLineEdit* box) const { return changed_.contains(box); }
+
+    // Back to view mode: boxes locked and showing the current row, the list
+    // and grid enabled, the buttons as in view mode.
+    void backToView();
+
+    // Re-reads the list and stands on the row with this id (the first row
+    // when it is gone).
+    void requeryAndFind(qint64 id);
+    // The current row's id, 0 with no row.
+    qint64 currentId() const;
+    int rowCount() const;
+    bool onRow() const;
+
+protected:
+    explicit CatalogFrame(QWidget* parent, Layout layout = Layout::Standard);
+
+    // --- what each window gives ---
+    // Captions of the status banner.
+    virtual QString viewCaption() const;
+    virtual QString addCaption() const;
+    virtual QString editCaption() const;
+    // The list's table in its file (a fixed name); "" for the list windows.
+    virtual QString tableName() const { return QString(); }
+    // The entry boxes in tab order; the first one takes the focus.
+    virtual QList<QLineEdit*> entryBoxes() const { return {}; }
+    virtual QWidget* firstBox() const;
+    // Where the focus goes when adding or editing is cancelled.
+    virtual QWidget* cancelFocus() const { return firstBox(); }
+    // Shows the current row in the entry boxes (view mode).
+    virtual void showRow() = 0;
+    // Unlocks and fills the boxes for adding / editing.
+    virtual void beginAdd() = 0;
+    virtual void beginEdit() = 0;
+    // Locks the boxes for view mode (default: every entry box read-only).
+    virtual void lockBoxes();
+    // The save: verifies, hands the values to the writer and returns to view
+    // mode, or tells the user and keeps the mode.
+    virtual void save() = 0;
+    // The delete of the current row (default: the catalogue's row delete).
+    virtual void deleteRow();
+    // Built-in rows ("K" in cothesua) may not be deleted; some editors also
+    // refuse to edit them.
+    virtual bool isBuiltInRow() const;
+    virtual bool builtInEditable() const { return true; }
+    virtual bool hasBuiltInRows() const { return true; }
+    // Controls of the window's own, enabled in view mode only.
+    virtual void setOwnButtons(bool viewMode) { Q_UNUSED(viewMode); }
+    // F4 empties only boxes that are not read-only.
+    virtual bool f4OpenBoxesOnly() const { return false; }
+    // Called after the window returned to view mode.
+    virtual void afterBackToView() {}
+    // "&Kết thúc": closes the window (the list windows hide instead when a
+    // lookup opened them).
+    virtual void closeWindow();
+    // The close of the list windows: the menu's editor closes, a lookup's
+    // list hides.
+    void closeOrHide();
+    // The list windows rebuild their list and its filters here.
+    virtual void refilter() {}
+
+    // --- parts for a window's own layout ---
+    // The status banner (optionally in capitals) at the top of `lay`.
+    void makeBanner(QVBoxLayout* lay, bool upper);
+    // The navigation bar with its four buttons and caption, into `row`.
+    void makeNavigator(QHBoxLayout* row);
+    QPushButton* makeButton(QHBoxLayout* row, const char* name, const QString& caption);
+    // A row source of a filter drop-down (a snapshot; its errors stay silent).
+    forms::DataView* makeFilterSource(const char* name);
+    // The filter frame Frame1 and its grid; its tick boxes go on the first row.
+    QGridLayout* makeFilterFrame();
+    QCheckBox* makeFilterBox(QGridLayout* fl, const char* name, const QString& caption, int col);
+    forms::DataCombo* makeCombo(QWidget* parent, const char* name, bool editable);
+    // Connects the buttons and the list's signals; the standard layout does it
+    // itself, a window's own layout calls it once its buttons exist.
+    void wireFrame();
+
+    // --- helpers ---
+    // Adds a labelled entry box to the entry area at (row, col).
+    QLineEdit* addBox(const QString& name, const QString& label, int maxLength, int row, int col, int colSpan = 1,
+                      QLabel** labelOut = nullptr);
+    QGridLayout* entryGrid() const { return entryGrid_; }
+    QHBoxLayout* buttonRow() const { return buttonRow_; }
+    // Puts an extra button before "&Kết thúc".
+    void addButton(QPushButton* b);
+    // Cleans the box's text (LamSachChuoi) when it is left while open.
+    void cleanOnLeave(QLineEdit* box);
+    // Runs a query on the list's file; the rows, or a closed set on failure.
+    db::Recordset query(const QString& sql, const db::Params& params = {}) const;
+    // Focus to a box with the first `length` characters selected.
+    static void selectBox(QLineEdit* box, int length = -1);
+    // Applies the buttons of the current mode.
+    void setButtons();
+    // Enters adding or editing: the mode word, the banner and the buttons.
+    void enterMode(const QString& mode);
+    // Deletes the current row through `remove` (a writer of the catalogue),
+    // stands on the next row or the last one and gives `focus` the focus.
+    // With a `field` and a `question`, a name in use is asked about first.
+    bool deleteCurrentRow(const std::function<bool(qint64, QString*)>& remove, QWidget* focus,
+                          const QString& field = QString(), const QString& question = QString());
+    // The catalogue's row delete of the current row; true when it was deleted.
+    bool deleteCatalogRow();
+    // The file of the list (the reference file, or the machine's own one).
+    catalogwrite::File listFile() const;
+    // Hands the row to the catalogue writer (in the list's file and table
+    // unless `row` names another table); the saved row's id, or 0 after
+    // telling the user why nothing was written.
+    qint64 saveRow(catalogwrite::RowSave row);
+    // Reports a write the database refused.
+    static void reportWriteError(const QString& error);
+    // True (after telling the user and selecting the box) when the
+    // abbreviation already names another row of `table`, whose name column
+    // is `nameCol` (a column name of the program, quoted here).
+    bool abbreviationTaken(const QString& table, const QString& nameCol, const QString& abbr, QLineEdit* box) const;
+    // The search keys of the list editors: F4 clears the focused open box;
+    // Enter finds the first match and F3 the next, in view mode only.
+    // True when the key was one of them.
+    bool searchKeys(QKeyEvent* e, const std::function<void(bool next)>& find);
+    // The table of the list, qualified (refused unless it is a table of the
+    // file).
+    QString qualified(const QString& table) const;
+    // The banner's text and colours (yellow on red while adding or editing).
+    void setBanner(const QString& text, bool working);
+    // A fresh report for a print; runReport shows it modal.
+    report::ReportRunner* newReport();
+    void runReport();
+
+    // --- the list windows (counterparties, units) ---
+    // A filter field left or picked: its box follows whether it holds text.
+    void filterChanged(QWidget* field, QCheckBox* box, const QString& text, bool toGrid);
+    // Reopens the list when its text differs from the last one of its use; a
+    // list that cannot be opened leaves the previous one bound.
+    void openFiltered(const QString& text, QString& last, const QString& from, const catalogframe::FilterSet& filters,
+                      const QString& orderBy, bool snapshot);
+    // The next row of the last search; false when there was nothing to search.
+    bool findNext();
+    // Whether a lookup waits for a pick and the list is on a row.
+    bool waitingForPick() const;
+    // The key press rule of the list windows: Enter's character is kept from
+    // the boxes (a focused button is still pressed) and the grid's own Up and
+    // Down are left out while viewing.
+    bool listKeyDown(QKeyEvent* e);
+    // The menu command of a list window: the window, modal, with `openError`
+    // shown when the reference file is not open; the cached list text is
+    // dropped first.
+    static void openForEdit(const std::function<CatalogFrame*()>& make, QString& sqlCache, const QString& openError,
+                            db::Recordset& list, const QString& listKey);
+
+    bool formKeyDown(QKeyEvent* e) override;
+    bool formKeyUp(QKeyEvent* e) override;
+    bool queryUnload() override;
+    void formUnload() override;
+
+    QString mode_;
+    bool loaded_ = false;
+    // Name of the filter field that got the focus, and its text.
+    QString filterMemo_;
+
+private:
+    void buildStandardLayout();
+    void onAdd();
+    void onEdit();
+    void onReposition();
+
+    db::Database database_;
+    QGridLayout* entryGrid_ = nullptr;
+    QHBoxLayout* buttonRow_ = nullptr;
+    QSet<const QLineEdit*> changed_;
+    db::Recordset pickRows_;
+    std::unique_ptr<report::ReportRunner> report_;
+    bool viewOnly_ = false;
+    bool quiet_ = false;
+};

@@ -1,0 +1,666 @@
+#include "balances_fixture.h"
+
+#include "lookup/frmthamkhao.h"
+#include "mainwindow/frmmain.h"
+#include "platform/report/reportrunner.h"
+#include "startup/shell.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QTableView>
+
+using namespace balancestest;
+
+namespace {
+
+const QString kRoiDong = QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!");
+
+class Balances : public Fixture {};
+
+// --- opening, lock date, closing -------------------------------------------
+
+TEST_F(Balances, MenuCommandChecksRightAndOpensAChildWindow)
+{
+    frmmain::clearRegistrations();
+    frmsodudaunam::dangKy();
+    auto* m = new frmmain;
+    m->show();
+    G().gQuyenHan = QStringLiteral("Kx-Ts");
+    m->NapSuaSoDuDauNam();
+    EXPECT_EQ(rec.last(), QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!"));
+    EXPECT_TRUE(m->mdiArea->subWindowList().isEmpty());
+    EXPECT_FALSE(G().gDangNhapSoDu);
+
+    G().gQuyenHan = QStringLiteral("ks");
+    dong(QStringLiteral("1111"), 1500, 0);
+    m->NapSuaSoDuDauNam();
+    ASSERT_EQ(m->mdiArea->subWindowList().size(), 1);
+    auto* win = qobject_cast<frmsodudaunam*>(m->mdiArea->subWindowList().first()->widget());
+    ASSERT_TRUE(win);
+    EXPECT_TRUE(G().gDangNhapSoDu);
+    EXPECT_EQ(win->DBGridchitietct->columnText(0), QStringLiteral("1111"));
+    EXPECT_EQ(win->mrecnum->text(), QStringLiteral("1/1"));
+
+    // A second opening is refused while it is open.
+    const int before = int(rec.texts.size());
+    m->NapSuaSoDuDauNam();
+    EXPECT_EQ(rec.texts.size(), before + 1);
+    EXPECT_EQ(m->mdiArea->subWindowList().size(), 1);
+
+    // Totals 1.500 and empty: closing asks, "no" closes.
+    rec.answers << QStringLiteral("no");
+    win->cmdclose->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(m->mdiArea->subWindowList().isEmpty());
+    EXPECT_FALSE(G().gDangNhapSoDu);
+    EXPECT_TRUE(G().gChoPhepMenu);
+    EXPECT_TRUE(shell::statusText().endsWith(QStringLiteral(" - File dữ liệu : ") + G().gDuongDanTCCD));
+    delete m;
+    frmmain::clearRegistrations();
+}
+
+TEST_F(Balances, LockDateLeavesDeletePrintFilterAndClose)
+{
+    G().gNgayKhoaSo = QStringLiteral("31/12/2015");
+    dong(QStringLiteral("1111"), 1500, 0);
+    dong(QStringLiteral("331"), 0, 1500, {}, QStringLiteral("Nguyễn Văn An"));
+    open();
+    EXPECT_FALSE(w->cmdAdd->isEnabled());
+    EXPECT_FALSE(w->cmdsua->isEnabled());
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    EXPECT_TRUE(w->Cmdin->isEnabled());
+    EXPECT_TRUE(w->cmdclose->isEnabled());
+    EXPECT_TRUE(w->Frame3->isEnabled());
+
+    // Filter.
+    w->Mtaikhoandanhap->setFocus();
+    type(QStringLiteral("33"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(w->Checktaikhoan->isChecked());
+    EXPECT_EQ(w->Data1.recordCount(), 1);
+    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("1.500"));
+    EXPECT_EQ(w->Txtdunovnd->text(), QString());
+
+    // Print.
+    w->Cmdin_Click();
+    EXPECT_FALSE(w->CrystalReport1->renderText().isEmpty()) << w->CrystalReport1->lastError().toStdString();
+
+    // Delete, after its question; the stamp counts it.
+    const qlonglong stamp0 = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
+    w->cmdDelete_Click();
+    EXPECT_EQ(rec.kinds.last(), QStringLiteral("yesno"));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(stamp(QStringLiteral("finance"), QStringLiteral("khoa")), stamp0 + 1);
+    EXPECT_EQ(w->Txtdunovnd->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("0"));
+
+    // Still closed for new rows and edits after a delete.
+    EXPECT_FALSE(w->cmdAdd->isEnabled());
+    w->cmdclose_Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+}
+
+// --- totals ------------------------------------------------------------------
+
+TEST_F(Balances, TotalsAndTheClosingQuestion)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> rows;
+        const char* no;
+        const char* co;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"no rows", {}, "0", "0", false},
+        {"sums exactly zero", {{0, 0}, {0, 0}}, "", "", false},
+        {"balanced", {{1500, 0}, {0, 1000}, {0, 500}}, "1.500", "1.500", false},
+        {"credit only", {{0, 1500}}, "", "1.500", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.exec(QStringLiteral("DELETE FROM finance.sodudaunam"));
+        for (auto [no, co] : c.rows)
+            dong(QStringLiteral("1111"), no, co);
+        open();
+        EXPECT_EQ(w->Txtdunovnd->text(), QString::fromUtf8(c.no));
+        EXPECT_EQ(w->Txtducovnd->text(), QString::fromUtf8(c.co));
+        const int before = int(rec.texts.size());
+        rec.answers << QStringLiteral("yes");
+        w->cmdclose_Click();
+        QApplication::processEvents();
+        if (c.asks) {
+            ASSERT_EQ(rec.texts.size(), before + 1);
+            EXPECT_EQ(rec.last(), QStringLiteral("Cần kiểm tra, nhập đủ và đúng các số dư đầu năm để đảm bảo Tổng dư nợ "
+                                                 "bằng Tổng dư có.\r\n\r\nCó muốn kiểm tra, xem lại phần này không ?"));
+            // "yes": the window stays to be looked at again.
+            ASSERT_FALSE(w.isNull());
+            EXPECT_TRUE(w->isVisible());
+            delete w.data();
+        } else {
+            EXPECT_EQ(rec.texts.size(), before);
+            rec.answers.clear();
+            EXPECT_TRUE(w.isNull() || !w->isVisible());
+            delete w.data();
+        }
+    }
+}
+
+TEST_F(Balances, FilteredTotalsCoverTheFilteredRows)
+{
+    dong(QStringLiteral("1111"), 1500, 0);
+    dong(QStringLiteral("331"), 0, 700, {}, QStringLiteral("Nguyễn Văn An"));
+    dong(QStringLiteral("331"), 0, 800, {}, QStringLiteral("Trần Thị Bình"));
+    open();
+    EXPECT_EQ(w->Txtdunovnd->text(), QStringLiteral("1.500"));
+    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("1.500"));
+    w->Mdoituongdanhap->setFocus();
+    type(QStringLiteral("bình"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(w->Checkloaidoituong->isChecked());
+    EXPECT_EQ(w->Data1.recordCount(), 1);
+    EXPECT_EQ(w->Txtdunovnd->text(), QString());
+    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("800"));
+    // The question covers the rows shown.
+    rec.answers << QStringLiteral("yes");
+    const int before = int(rec.texts.size());
+    w->cmdclose_Click();
+    EXPECT_EQ(rec.texts.size(), before + 1);
+    // Unticking removes the condition at once.
+    QTest::mouseClick(w->Checkloaidoituong, Qt::LeftButton, {}, QPoint(5, w->Checkloaidoituong->height() / 2));
+    EXPECT_FALSE(w->Checkloaidoituong->isChecked());
+    EXPECT_EQ(w->Data1.recordCount(), 3);
+}
+
+// --- filter ------------------------------------------------------------------
+
+TEST_F(Balances, FilterTextsMatchLiterally)
+{
+    dong(QStringLiteral("331"), 0, 100, {}, QStringLiteral("Quỹ *đặc biệt*"));
+    dong(QStringLiteral("331"), 0, 200, {}, QStringLiteral("Quỹ O'Neil"));
+    dong(QStringLiteral("331"), 0, 300, {}, QStringLiteral("Quỹ 100% vốn"));
+    dong(QStringLiteral("331"), 0, 400, {}, QStringLiteral("Quỹ thường"));
+    open();
+    struct Case {
+        const char* typed;
+        int rows;
+    } cases[] = {{"*", 1}, {"'", 1}, {"%", 1}, {"quỹ", 4}, {"O'N", 1}, {"?", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->Mdoituongdanhap->setText(QString::fromUtf8(c.typed));
+        w->Checkloaidoituong->setChecked(true);
+        w->LocSoDuDauNam();
+        EXPECT_EQ(w->Data1.recordCount(), c.rows);
+    }
+    // A ticked box with an empty text adds nothing.
+    w->Mdoituongdanhap->clear();
+    w->Checktaikhoan->setChecked(true);
+    w->LocSoDuDauNam();
+    EXPECT_EQ(w->Data1.recordCount(), 4);
+    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("1.000"));
+}
+
+// --- account layout: cells ----------------------------------------------------
+
+TEST_F(Balances, AmountCellEvaluatesAndStoresThousandths)
+{
+    open();
+    click(w->cmdAdd);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(rows(), 1);
+    cell(0, QStringLiteral("1111"));
+    cell(4, QStringLiteral("5000+2500"));
+    EXPECT_EQ(grid->columnText(4), QStringLiteral("7.500"));
+    EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 7500000);
+    EXPECT_EQ(at(QStringLiteral("SELECT StrSodudaunamvndno FROM finance.sodudaunam")), QStringLiteral("7.500"));
+    EXPECT_EQ(w->Txtdunovnd->text(), QStringLiteral("7.500"));
+    cell(5, QStringLiteral("0,5"));
+    EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndco FROM finance.sodudaunam")), 500);
+}
+
+TEST_F(Balances, AccountCellRules)
+{
+    open();
+    click(w->cmdAdd);
+    // Not in the chart: told, emptied.
+    cell(0, QStringLiteral("999"));
+    EXPECT_EQ(rec.last(), QStringLiteral("Không có tài khoản 999"));
+    EXPECT_EQ(grid->columnText(0), QString());
+    // A parent passes the cell; leaving the column tells.
+    const int before = int(rec.texts.size());
+    cell(0, QStringLiteral("111"));
+    EXPECT_EQ(grid->columnText(0), QStringLiteral("111"));
+    EXPECT_EQ(at(QStringLiteral("SELECT matk FROM finance.sodudaunam")), QStringLiteral("111"));
+    EXPECT_EQ(rec.texts.size(), before);
+    grid->setCol(1);
+    EXPECT_EQ(rec.last(), QStringLiteral("Không dùng tài khoản 111 được vì tài khoản này có chi tiết, phải chọn tài khoản "
+                                         "chi tiết!"));
+    EXPECT_EQ(grid->col(), 1);
+}
+
+TEST_F(Balances, AbbreviationsInCells)
+{
+    open();
+    click(w->cmdAdd);
+    // A unit fills the counterparty only when it is empty.
+    cell(1, QStringLiteral("tv"));
+    EXPECT_EQ(grid->columnText(1), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(grid->columnText(2), QStringLiteral("Phòng Tài vụ"));
+    cell(2, QStringLiteral("Bà Lan"));
+    cell(1, QStringLiteral("cda"));
+    EXPECT_EQ(grid->columnText(1), QStringLiteral("CĐ cơ sở Trường A"));
+    EXPECT_EQ(grid->columnText(2), QStringLiteral("Bà Lan"));
+    // A counterparty always replaces the unit.
+    cell(2, QStringLiteral("nva"));
+    EXPECT_EQ(grid->columnText(2), QStringLiteral("Nguyễn Văn An"));
+    EXPECT_EQ(grid->columnText(1), QStringLiteral("Phòng Tài vụ"));
+    // A bank fills both bank columns, from either.
+    cell(9, QStringLiteral("ct"));
+    EXPECT_EQ(grid->columnText(8), QStringLiteral("Ngân hàng Công thương"));
+    EXPECT_EQ(grid->columnText(9), QStringLiteral("102010000123"));
+    // Currency and source; a word that is no abbreviation stays.
+    cell(3, QStringLiteral("usd"));
+    EXPECT_EQ(grid->columnText(3), QStringLiteral("Đô la Mỹ"));
+    cell(10, QStringLiteral("xyz"));
+    EXPECT_EQ(grid->columnText(10), QStringLiteral("xyz"));
+    EXPECT_EQ(at(QStringLiteral("SELECT tendoituong || '|' || tenphongban || '|' || tennganhang || '|' || loaitien FROM "
+                                "finance.sodudaunam")),
+              QStringLiteral("Nguyễn Văn An|Phòng Tài vụ|Ngân hàng Công thương|Đô la Mỹ"));
+}
+
+// --- account layout: save ------------------------------------------------------
+
+TEST_F(Balances, AccountSaveChecks)
+{
+    struct Case {
+        const char* name;
+        const char* matk;
+        const char* muc;
+        const char* no;
+        const char* ngoaite;
+        const char* loaitien;
+        const char* message; // "" = saved
+    };
+    const Case cases[] = {
+        {"item 26 without account", "", "26", "1.000", "", "", ""},
+        {"item 27 without account", "", "27", "1.000", "", "", "(căn trái)- Chưa nhập mã tài khoản\r\n"},
+        {"foreign amount only", "1122", "", "", "10", "Đô la Mỹ", "(căn trái)- Chưa nhập số dư VNĐ\r\n"},
+        {"foreign amount in dong", "1122", "", "1.000", "10", "Đồng Việt Nam",
+         "(căn trái)- Cần nhập tên loại tiền ngoại tệ\r\n"},
+        {"foreign amount without currency", "1122", "", "1.000", "10", "",
+         "(căn trái)- Cần nhập tên loại tiền ngoại tệ\r\n"},
+        {"two failures", "", "", "", "", "", "(căn trái)- Chưa nhập mã tài khoản\r\n- Chưa nhập số dư VNĐ\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.exec(QStringLiteral("DELETE FROM finance.sodudaunam"));
+        open();
+        click(w->cmdAdd);
+        if (*c.matk)
+            cell(0, QString::fromUtf8(c.matk));
+        if (*c.no)
+            cell(4, QString::fromUtf8(c.no));
+        if (*c.ngoaite)
+            cell(6, QString::fromUtf8(c.ngoaite));
+        if (*c.loaitien)
+            cell(3, QString::fromUtf8(c.loaitien));
+        if (*c.muc)
+            box(w->TxtmucNSCD, QString::fromUtf8(c.muc));
+        const int before = int(rec.texts.size());
+        click(w->cmdUpdate);
+        if (*c.message) {
+            ASSERT_GT(rec.texts.size(), before);
+            EXPECT_EQ(rec.last(), QString::fromUtf8(c.message));
+            EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        } else {
+            EXPECT_EQ(rec.texts.size(), before) << rec.last().toStdString();
+            EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+            EXPECT_EQ(at(QStringLiteral("SELECT MucNSCD || '|' || ifnull(matk, '') || '|' || Loaitien || '|' || "
+                                        "tennguonkinhphi FROM finance.sodudaunam")),
+                      QStringLiteral("26||Đồng Việt Nam|Kinh phí CĐ"));
+            EXPECT_FALSE(s.hasTable(QStringLiteral("work"), QStringLiteral("sodudaunamtemp")));
+        }
+        // Without foreign amounts a blank currency becomes the dong, refused or not.
+        if (!*c.ngoaite && !*c.loaitien) {
+            EXPECT_EQ(w->DBGridchitietct->columnText(3), QStringLiteral("Đồng Việt Nam"));
+        }
+        rec.answers << QStringLiteral("yes");
+        if (w->Txtchedorieng == QLatin1String("nap"))
+            click(w->cmdAdd);
+        delete w.data();
+    }
+}
+
+TEST_F(Balances, SaveFailureRollsBackAndStaysInMode)
+{
+    dong(QStringLiteral("1111"), 1500, 0);
+    open();
+    click(w->cmdsua);
+    cell(4, QStringLiteral("2.000"));
+    const qlonglong stamp0 = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
+    // The stamp table refuses writes: the save cannot finish.
+    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER finance.nokhoa BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, "
+                                      "'read only'); END")));
+    click(w->cmdUpdate);
+    EXPECT_EQ(rec.last(), QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    EXPECT_EQ(stamp(QStringLiteral("finance"), QStringLiteral("khoa")), stamp0);
+    EXPECT_TRUE(s.hasTable(QStringLiteral("work"), QStringLiteral("sodudaunamtemp")));
+    // Closing is refused while the edit is open (the main window closing too).
+    w->close();
+    EXPECT_EQ(rec.last(), QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"));
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER finance.nokhoa")));
+    click(w->cmdUpdate);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 2000000);
+    EXPECT_EQ(stamp(QStringLiteral("finance"), QStringLiteral("khoa")), stamp0 + 1);
+}
+
+// --- cancel ------------------------------------------------------------------
+
+TEST_F(Balances, CancelNewRowReturnsToTheKeptRow)
+{
+    dong(QStringLiteral("1111"), 1500, 0);
+    dong(QStringLiteral("331"), 0, 1500);
+    open();
+    w->Data1.moveLast();
+    click(w->cmdAdd);
+    EXPECT_EQ(rows(), 3);
+    cell(0, QStringLiteral("312"));
+    cell(4, QStringLiteral("900"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.sodudaunam WHERE matk = '312'")), 1);
+    // Another row may not be reached while the new one is open.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(grid->currentRecord() == 0 ? 1 : 0, 2)).center());
+    EXPECT_EQ(rec.last(), kRoiDong);
+    const int newRow = grid->currentRecord();
+    EXPECT_EQ(grid->columnText(0), QStringLiteral("312"));
+    click(w->cmdAdd); // "&Huỷ nhập"
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.sodudaunam WHERE matk = '312'")), 0);
+    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("331"));
+    EXPECT_EQ(w->Txtdunovnd->text(), QStringLiteral("1.500"));
+    Q_UNUSED(newRow);
+}
+
+TEST_F(Balances, CancelEditRestoresChangesAndDeletedRows)
+{
+    dong(QStringLiteral("1111"), 1500, 0);
+    dong(QStringLiteral("331"), 0, 1500);
+    open();
+    click(w->cmdsua);
+    cell(4, QStringLiteral("9.999"));
+    EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam WHERE matk = '1111'")), 9999000);
+    w->Data1.moveLast();
+    w->cmdDelete_Click();
+    EXPECT_EQ(rows(), 1);
+    click(w->cmdsua); // "&Huỷ sửa"
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam WHERE matk = '1111'")), 1500000);
+    EXPECT_FALSE(s.hasTable(QStringLiteral("work"), QStringLiteral("sodudaunamtemp")));
+}
+
+TEST_F(Balances, CancelWithoutBackupKeepsTheTable)
+{
+    dong(QStringLiteral("1111"), 1500, 0);
+    dong(QStringLiteral("331"), 0, 1500);
+    open();
+    click(w->cmdsua);
+    ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE work.sodudaunamtemp")));
+    click(w->cmdsua);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_TRUE(rec.last().contains(QStringLiteral("giữ nguyên")));
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+}
+
+// --- keys ----------------------------------------------------------------------
+
+TEST_F(Balances, F6CopiesFromTheRowAbove)
+{
+    dong(QStringLiteral("1111"), 1500, 0, QStringLiteral("Phòng Tài vụ"), QStringLiteral("Nguyễn Văn An"), QStringLiteral("43"));
+    s.exec(QStringLiteral("UPDATE finance.sodudaunam SET TieumucNSCD = '01'"));
+    dong(QStringLiteral("331"), 0, 200);
+    open();
+    click(w->cmdsua);
+    // First row: nothing.
+    grid->setCol(12);
+    key(Qt::Key_F6);
+    EXPECT_EQ(grid->columnText(11), QStringLiteral("43"));
+    EXPECT_EQ(grid->col(), 12);
+    w->Data1.moveLast();
+    grid->setFocus();
+    grid->setCol(12);
+    key(Qt::Key_F6);
+    EXPECT_EQ(grid->columnText(11), QStringLiteral("43"));
+    EXPECT_EQ(grid->columnText(12), QStringLiteral("01"));
+    EXPECT_EQ(grid->col(), 11);
+    EXPECT_EQ(grid->currentRecord(), 1);
+    grid->setCol(4);
+    key(Qt::Key_F6);
+    EXPECT_EQ(grid->columnText(4), QStringLiteral("1.500"));
+    EXPECT_EQ(grid->col(), 5);
+    grid->setCol(1);
+    key(Qt::Key_F6);
+    EXPECT_EQ(grid->columnText(1), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(grid->columnText(2), QStringLiteral("Nguyễn Văn An"));
+    EXPECT_EQ(at(QStringLiteral("SELECT mucnscd || '/' || tieumucnscd || '/' || Sodudaunamvndno FROM finance.sodudaunam "
+                                "WHERE matk = '331'")),
+              QStringLiteral("43/01/1500000.0"));
+}
+
+TEST_F(Balances, F4ClearsLinkedCells)
+{
+    dong(QStringLiteral("1121"), 1500, 0);
+    s.exec(QStringLiteral("UPDATE finance.sodudaunam SET MucNSCD = '43', TieumucNSCD = '01', ChitieuNSCD = 'Chi', "
+                          "tennganhang = 'NH', SHtaikhoannganhang = '123'"));
+    open();
+    click(w->cmdsua);
+    grid->setCol(11);
+    key(Qt::Key_F4);
+    EXPECT_EQ(grid->columnText(11), QString());
+    EXPECT_EQ(grid->columnText(12), QString());
+    EXPECT_EQ(w->TxtmucNSCD->text(), QString());
+    EXPECT_EQ(w->TxttieumucNSCD->text(), QString());
+    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi"));
+    EXPECT_EQ(grid->columnText(8), QStringLiteral("NH"));
+    grid->setCol(9);
+    key(Qt::Key_F4);
+    EXPECT_EQ(grid->columnText(8), QString());
+    EXPECT_EQ(grid->columnText(9), QString());
+    EXPECT_EQ(at(QStringLiteral("SELECT ifnull(mucnscd,'') || '|' || ifnull(tennganhang,'') || '|' || ChitieuNSCD FROM "
+                                "finance.sodudaunam")),
+              QStringLiteral("||Chi"));
+}
+
+TEST_F(Balances, F5PositionsTheUnionListAndThePickFillsCellsAndBoxes)
+{
+    open();
+    click(w->cmdAdd);
+    cell(0, QStringLiteral("461"));
+    cell(11, QStringLiteral("43"));
+    cell(12, QStringLiteral("01"));
+    grid->setFocus();
+    grid->setCol(12);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* list = qobject_cast<frmthamkhao*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(list);
+        shown = list->Data1.text(QStringLiteral("muc")) + u'/' + list->Data1.text(QStringLiteral("tieumuc"));
+        // Enter on the positioned row picks it.
+        QTableView* v = list->luoi(list->luoiDangHien());
+        ASSERT_TRUE(v);
+        v->setFocus();
+        QTest::keyClick(v, Qt::Key_Return);
+    });
+    key(Qt::Key_F5);
+    EXPECT_EQ(shown, QStringLiteral("43/01"));
+    EXPECT_EQ(grid->columnText(11), QStringLiteral("43"));
+    EXPECT_EQ(grid->columnText(12), QStringLiteral("01"));
+    EXPECT_EQ(w->TxtmucNSCD->text(), QStringLiteral("43"));
+    EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("01"));
+    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi tổ chức phong trào"));
+}
+
+TEST_F(Balances, EnterCompletesBudgetCodesAndSteps)
+{
+    open();
+    click(w->cmdAdd);
+    cell(11, QStringLiteral("43"));
+    EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("00"));
+    EXPECT_EQ(grid->columnText(12), QStringLiteral("00"));
+    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi hoạt động"));
+    EXPECT_EQ(grid->col(), 12);
+    // Enter in the account column adds no step.
+    cell(0, QStringLiteral("461"));
+    EXPECT_EQ(grid->col(), 0);
+    // A state budget item left with a blank sub-item.
+    box(w->TxtmucNSNN, QStringLiteral("6000"));
+    grid->setFocus();
+    EXPECT_EQ(w->TxttieumucNSNN->text(), QStringLiteral("0000"));
+}
+
+TEST_F(Balances, EnterInUnitCellStepsAfterCompletion)
+{
+    open();
+    click(w->cmdAdd);
+    cell(1, QStringLiteral("tv"));
+    EXPECT_EQ(grid->columnText(2), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(grid->col(), 2);
+    cell(4, QStringLiteral("100"));
+    EXPECT_EQ(grid->col(), 4);
+}
+
+// --- grassroots layout -------------------------------------------------------
+
+class Grassroots : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        G().gCoDungTaiKhoan = false;
+    }
+    void kind(int k)
+    {
+        QListWidgetItem* it = w->List1->item(k);
+        w->List1->setFocus();
+        QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, w->List1->visualItemRect(it).center());
+    }
+};
+
+TEST_F(Grassroots, SaveChecksAndRows)
+{
+    open();
+    EXPECT_TRUE(w->Frame4->isVisible());
+    EXPECT_EQ(w->List1->count(), 8);
+    click(w->cmdAdd);
+    click(w->cmdUpdate);
+    EXPECT_EQ(rec.last(), QStringLiteral("Cần chọn loại số dư trước!"));
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+
+    // Subordinate units: no name needed.
+    kind(7);
+    EXPECT_EQ(w->lblff->text(), QStringLiteral("Số dư của CĐ cơ sở cấp dưới"));
+    for (const char* bad : {"0", "0,5", ""}) {
+        w->MtxtStrsotienvnd->setText(QString::fromUtf8(bad));
+        click(w->cmdUpdate);
+        EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)- Cần nhập số tiền.\r\n")) << bad;
+    }
+    w->MtxtStrsotienvnd->setText(QStringLiteral("-5"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(at(QStringLiteral("SELECT matk || '|' || ifnull(tenphongban,'') || '|' || Sodudaunamvndno FROM "
+                                "finance.sodudaunam")),
+              QStringLiteral("341||-5000.0"));
+
+    // Funding source: credit, 461, item 26/00, dong, source.
+    click(w->cmdAdd);
+    kind(5);
+    w->MtxtStrsotienvnd->setText(QStringLiteral("12.000"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(at(QStringLiteral("SELECT MucNSCD || '|' || TieumucNSCD || '|' || Loaitien || '|' || tennguonkinhphi || '|' "
+                                "|| StrSodudaunamvndco || '|' || Sodudaunamvndco || '|' || ifnull(Sodudaunamvndno, 0) "
+                                "FROM finance.sodudaunam WHERE matk = '461'")),
+              QStringLiteral("26|00|Đồng Việt Nam|Kinh phí CĐ|12.000|12000000.0|0"));
+    EXPECT_EQ(w->lblff->text(), QStringLiteral("Số dư nguồn kinh phí"));
+
+    // Payables need a name.
+    click(w->cmdAdd);
+    kind(4);
+    click(w->cmdUpdate);
+    EXPECT_EQ(rec.last(),
+              QStringLiteral("(căn trái)- Cần nhập tên khoản phải trả vào ô tên đối tượng.\r\n- Cần nhập số tiền.\r\n"));
+    click(w->cmdAdd);
+}
+
+TEST_F(Grassroots, EditChangesOnlyItsOwnRow)
+{
+    const qint64 a = dong(QStringLiteral("331"), 0, 500, QStringLiteral("Phòng Tài vụ"), QStringLiteral("Nhà cung cấp A"));
+    const qint64 b = dong(QStringLiteral("3118"), 800, 0, {}, QStringLiteral("Khoản vay B"));
+    open();
+    w->Data1.findFirst(QStringLiteral("id"), a);
+    EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("Nhà cung cấp A"));
+    EXPECT_EQ(w->MtxtStrsotienvnd->text(), QStringLiteral("500"));
+    click(w->cmdsua);
+    w->Mtxtnguoigiaodich->setText(QStringLiteral("Nhà cung cấp C"));
+    w->MtxtStrsotienvnd->setText(QStringLiteral("0"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)- Cần nhập số tiền.\r\n"));
+    // The refused save let the grid be used: another row is clicked.
+    w->Data1.findFirst(QStringLiteral("id"), b);
+    w->MtxtStrsotienvnd->setText(QStringLiteral("650"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(at(QStringLiteral("SELECT matk || '|' || tendoituong || '|' || tenphongban || '|' || StrSodudaunamvndco || '|' "
+                                "|| Sodudaunamvndco || '|' || Sodudaunamvndno FROM finance.sodudaunam WHERE id = ?"),
+                 {a}),
+              QStringLiteral("331|Nhà cung cấp C|Phòng Tài vụ|650|650000.0|0.0"));
+    EXPECT_EQ(at(QStringLiteral("SELECT tendoituong || '|' || Sodudaunamvndno FROM finance.sodudaunam WHERE id = ?"), {b}),
+              QStringLiteral("Khoản vay B|800000.0"));
+}
+
+TEST_F(Grassroots, AmountBoxBlanksZeroOnLeaving)
+{
+    open();
+    click(w->cmdAdd);
+    kind(0);
+    for (auto [typed, kept] : {std::pair{"0", ""}, {"000", ""}, {"0,5", ""}, {"1.000", "1.000"}, {"0.5", "0.5"}}) {
+        w->MtxtStrsotienvnd->setFocus();
+        w->MtxtStrsotienvnd->setText(QString::fromUtf8(typed));
+        w->List1->setFocus();
+        EXPECT_EQ(w->MtxtStrsotienvnd->text(), QString::fromUtf8(kept)) << typed;
+    }
+    click(w->cmdAdd);
+}
+
+// --- printing --------------------------------------------------------------
+
+TEST_F(Balances, PrintedPagesHoldTitleNamesAndFilteredRows)
+{
+    dong(QStringLiteral("1111"), 1500, 0);
+    dong(QStringLiteral("331"), 0, 700, {}, QStringLiteral("Nguyễn Văn An"));
+    dong(QStringLiteral("331"), 0, 800, {}, QStringLiteral("Trần Thị Bình"));
+    open();
+    w->Mtaikhoandanhap->setText(QStringLiteral("331"));
+    w->Checktaikhoan->setChecked(true);
+    w->LocSoDuDauNam();
+    w->Cmdin_Click();
+    EXPECT_EQ(w->CrystalReport1->formula(0), QStringLiteral("tieudebang = 'Số dư đầu năm 2015'"));
+    const QString page = w->CrystalReport1->renderText().join(u'\n');
+    EXPECT_TRUE(page.contains(QStringLiteral("Số dư đầu năm 2015"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Công đoàn Trường Tiểu học Hoà Bình")));
+    EXPECT_TRUE(page.contains(QStringLiteral("LĐLĐ Quận Ba Đình")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Nguyễn Văn An")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Trần Thị Bình")));
+    EXPECT_TRUE(page.contains(QStringLiteral("1.500"))); // the credit total of the two rows
+    EXPECT_FALSE(page.contains(QStringLiteral("1111")));
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// A save that writes two files in one transaction, killed at random moments:
+// after each kill both files are sound and hold the save wholly or not at all.
+#include "support/testsupport.h"
+#include "catalogs/counterparties.h"
+#include "platform/db/session.h"
+#include "startup/globals.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QThread>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+const QString kFinance = QStringLiteral("TCCD2015.MDB");
+const QString kReference = QStringLiteral("HT2015.MDB");
+
+QString nameOf(int k)
+{
+    return QStringLiteral("Công ty số %1").arg(k);
+}
+
+// The child: the run's session with its main file in the data folder, then
+// the counterparty renamed again and again, each rename carried into the
+// finance file's voucher lines and opening balances.
+int renameLoop(const QStringList& args)
+{
+    if (args.isEmpty())
+        return 2;
+    const QString dir = args[0];
+    db::Session& s = db::Session::instance();
+    if (!s.useMainFile(dir + QStringLiteral("/data/session.sqlite")))
+        return 3;
+    if (!s.attach(db::schema::Finance, dir + u'/' + kFinance) || !s.attach(db::schema::Reference, dir + u'/' + kReference))
+        return 4;
+    SharedState& g = G();
+    g.gDbTaiChinh = db::Database(&s, db::schema::Finance);
+    g.gDbThamKhao = db::Database(&s, db::schema::Reference);
+    g.gNamLamViec = QStringLiteral("2015");
+    const WriteContext ctx = fromSharedState();
+    const qint64 id = s.scalar(QStringLiteral("SELECT id FROM reference.doituong")).toLongLong();
+    QString current = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();
+    int k = current.section(u' ', -1).toInt();
+    for (bool told = false;; told = true) {
+        counterparties::Row v;
+        v.tendoituong = nameOf(++k);
+        v.tenphongban = QStringLiteral("Phòng A");
+        v.loaidoituong = QStringLiteral("Khách hàng");
+        const counterparties::Rename carry{current, QStringLiteral("Phòng A")};
+        QString error;
+        if (counterparties::save(ctx, id, v, &carry, &error) != id) {
+            std::cout << "error " << error.toStdString() << std::endl;
+            return 5;
+        }
+        current = v.tendoituong;
+        if (!told)
+            std::cout << "saving" << std::endl;
+    }
+}
+const bool registered = testsupport::registerChild("renameloop", renameLoop);
+
+} // namespace
+
+TEST(SaveCrash, KilledSaveAcrossTwoFilesIsWhollyPresentOrAbsent)
+{
+    (void)registered;
+    testsupport::ProgramFolder pf;
+    const QString dir = pf.path();
+    ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), dir + u'/' + kFinance));
+    ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/HTTKgoc.MDB"), dir + u'/' + kReference));
+    for (const QString& f : {kFinance, kReference})
+        QFile::setPermissions(dir + u'/' + f, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        db::Session s;
+        ASSERT_TRUE(s.attach(db::schema::Finance, dir + u'/' + kFinance));
+        ASSERT_TRUE(s.attach(db::schema::Reference, dir + u'/' + kReference));
+        db::Transaction tx(s);
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.doituong (tendoituong, tenphongban, loaidoituong, idphongban,"
+                                          " idloaidoituong) VALUES (?, 'Phòng A', 'Khách hàng', 0, 0)"),
+                           {nameOf(0)}))
+            << s.lastError().toStdString();
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitietct (tendoituongno, tenphongbanno, tendoituongco,"
+                                              " tenphongbanco) VALUES (?, 'Phòng A', ?, 'Phòng A')"),
+                               {nameOf(0), i % 2 ? nameOf(0) : QStringLiteral("Khác")}))
+                << s.lastError().toStdString();
+            if (i % 3 == 0) {
+                ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.sodudaunam (tendoituong, tenphongban) VALUES (?, 'Phòng A')"),
+                                   {nameOf(0)}));
+            }
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    int trials = 0, lastName = 0, progressed = 0;
+    // At least 40 kills; the bound in time only stops a machine that cannot
+    // start the child at all from hanging the run.
+    while (trials < 40 && clock.elapsed() < 240000) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=renameloop"), dir});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        QByteArray out;
+        while (!out.contains("saving") && child.state() == QProcess::Running) {
+            child.waitForReadyRead(200);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("saving")) << out.toStdString() << child.readAllStandardError().toStdString();
+        QThread::usleep(QRandomGenerator::global()->bounded(60000));
+        child.kill();
+        child.waitForFinished(30000);
+        ++trials;
+
+        // A fresh reader: it rolls back what the kill left half done.
+        db::Session s;
+        ASSERT_TRUE(s.attach(db::schema::Finance, dir + u'/' + kFinance)) << s.lastError().toStdString();
+        ASSERT_TRUE(s.attach(db::schema::Reference, dir + u'/' + kReference)) << s.lastError().toStdString();
+        EXPECT_TRUE(s.integrityCheck(db::schema::Finance));
+        EXPECT_TRUE(s.integrityCheck(db::schema::Reference));
+        const QString name = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();
+        const int k = name.section(u' ', -1).toInt();
+        EXPECT_GE(k, lastName);
+        if (k > lastName)
+            ++progressed;
+        lastName = k;
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.chitietct WHERE tendoituongno = ?"), {name}).toInt(), 30)
+            << "trial " << trials << ": catalogue holds " << name.toStdString();
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.chitietct WHERE tendoituongco = ?"), {name}).toInt(), 15);
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.sodudaunam WHERE tendoituong = ?"), {name}).toInt(), 10);
+        s.detachAll();
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GE(trials, 40);
+    // The kills fell while saves were being made.
+    EXPECT_GT(progressed, trials / 2);
+}
