@@ -52,8 +52,8 @@ protected:
         G().gDbThamKhao = db::Database(&s, db::schema::Reference);
         G().gDbHTNamLocal = db::Database(&s, db::schema::Local);
         G().gBangChiTietCT = QStringLiteral("chitietct");
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.thongtinchung; DELETE FROM local.thongtinchung; "
-                                          "DELETE FROM reference.nganhang")));
+        for (const char* t : {"reference.thongtinchung", "local.thongtinchung", "reference.nganhang"})
+            ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t))) << s.lastError().toStdString();
         unit({});
         st = voucherprint::Settings::fromSharedState();
     }
