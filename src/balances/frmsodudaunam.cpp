@@ -56,7 +56,7 @@ const char* const kCaptions[13] = {"Số hiệu TK",        "Đơn vị",       
                                    "Số dư nợ VNĐ",      "Số dư có VNĐ", "Số dư nợ ngoại tệ", "Số dư có ngoại tệ",
                                    "Ngân hàng",         "Tài khoản ngân hàng", "Nguồn KP", "Mục NSCĐ",
                                    "Tiểu mục NSCĐ"};
-const int kWidths[13] = {60, 150, 150, 90, 100, 100, 90, 90, 120, 110, 90, 60, 70};
+const int kWidths[13] = {80, 150, 150, 110, 100, 100, 120, 120, 130, 140, 100, 70, 100};
 // Numeric twins of the four amount columns (grid columns 4 to 7).
 const char* const kAmounts[4] = {"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno", "Sodudaunamngoaiteco"};
 const char* const kBudgetFields[6] = {"MucNSCD", "TieumucNSCD", "ChitieuNSCD", "MucNSNN", "TieumucNSNN", "ChitieuNSNN"};
@@ -160,6 +160,7 @@ void frmsodudaunam::buildControls()
         combo->setObjectName(QLatin1String(comboName));
         combo->setRowSource(&view);
         combo->setListField(QLatin1String(field));
+        combo->setEditable(false);
         combo->setFixedWidth(22);
         combo->setFocusPolicy(Qt::NoFocus);
         f3->addWidget(check);
@@ -634,6 +635,24 @@ void frmsodudaunam::Undodata1()
 
 // --- commands --------------------------------------------------------------
 
+void frmsodudaunam::batDauNhapSua(const QString& mode, const QString& status, QPushButton* own,
+                                  const QString& cancelCaption, QPushButton* other)
+{
+    lbltrangthai->setText(status);
+    QPalette p = lbltrangthai->palette();
+    p.setColor(QPalette::Window, Qt::red);
+    p.setColor(QPalette::WindowText, Qt::yellow);
+    lbltrangthai->setPalette(p);
+    Lbltrangthai1->setPalette(p);
+    Txtchedorieng = mode;
+    setViewControls(false);
+    own->setText(cancelCaption);
+    cmdUpdate->setEnabled(true);
+    other->setEnabled(false);
+    cmdclose->setEnabled(false);
+    Cmdin->setEnabled(false);
+}
+
 void frmsodudaunam::cmdAdd_Click()
 {
     if (cmdAdd->text() == QStringLiteral("&Huỷ nhập")) {
@@ -658,19 +677,7 @@ void frmsodudaunam::cmdAdd_Click()
             return;
         }
     }
-    lbltrangthai->setText(QStringLiteral("Nhập số dư mới"));
-    QPalette p = lbltrangthai->palette();
-    p.setColor(QPalette::Window, Qt::red);
-    p.setColor(QPalette::WindowText, Qt::yellow);
-    lbltrangthai->setPalette(p);
-    Lbltrangthai1->setPalette(p);
-    Txtchedorieng = QStringLiteral("nap");
-    setViewControls(false);
-    cmdAdd->setText(QStringLiteral("&Huỷ nhập"));
-    cmdUpdate->setEnabled(true);
-    cmdsua->setEnabled(false);
-    cmdclose->setEnabled(false);
-    Cmdin->setEnabled(false);
+    batDauNhapSua(QStringLiteral("nap"), QStringLiteral("Nhập số dư mới"), cmdAdd, QStringLiteral("&Huỷ nhập"), cmdsua);
     if (accounts_) {
         setBudgetLocked(false);
         DBGridchitietct->setAllowUpdate(true);
@@ -723,19 +730,7 @@ void frmsodudaunam::cmdsua_Click()
         HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
         return;
     }
-    lbltrangthai->setText(QStringLiteral("Sửa số dư đầu năm"));
-    QPalette p = lbltrangthai->palette();
-    p.setColor(QPalette::Window, Qt::red);
-    p.setColor(QPalette::WindowText, Qt::yellow);
-    lbltrangthai->setPalette(p);
-    Lbltrangthai1->setPalette(p);
-    Txtchedorieng = QStringLiteral("sua");
-    setViewControls(false);
-    cmdsua->setText(QStringLiteral("&Huỷ sửa"));
-    cmdUpdate->setEnabled(true);
-    cmdAdd->setEnabled(false);
-    cmdclose->setEnabled(false);
-    Cmdin->setEnabled(false);
+    batDauNhapSua(QStringLiteral("sua"), QStringLiteral("Sửa số dư đầu năm"), cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
     setBudgetLocked(false);
     DBGridchitietct->setAllowUpdate(accounts_);
     mIdSua = idDongHienTai();

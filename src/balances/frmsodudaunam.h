@@ -139,6 +139,9 @@ private:
     void setBudgetLocked(bool locked);
     void setEntryLocked(bool locked);
     void setViewControls(bool on);
+    // New row or edit begins: status, mode word, the command buttons.
+    void batDauNhapSua(const QString& mode, const QString& status, QPushButton* own, const QString& cancelCaption,
+                       QPushButton* other);
     void Undodata1();
     void requeryLists();
     void findRow(qint64 id);

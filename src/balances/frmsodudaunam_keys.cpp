@@ -101,7 +101,9 @@ void frmsodudaunam::grid_BeforeColUpdate(int index, const QVariant&, bool*)
         QString t = g->columnText(col);
         if (t.contains(u'+') || t.contains(u'-') || t.contains(u'*') || t.contains(u'/'))
             TinhOBieuThuc(t);
-        int caret = int(t.size());
+        // The caret at the end of the whole part, so that a typed decimal part
+        // does not keep the thousands from being grouped.
+        int caret = t.contains(u',') ? int(t.indexOf(u',')) : int(t.size());
         ChenDauChamKhiGo(t, caret);
         g->setColumnText(col, t);
     }

@@ -5,6 +5,7 @@
 // information; the window opened as the menu opens it.
 #include "balances/frmsodudaunam.h"
 #include "catalogs/catalogs_fixture.h"
+#include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "startup/numbers.h"
 #include "startup/referencelists.h"

@@ -1,11 +1,15 @@
 #include "balances_fixture.h"
 
+#include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
+#include "lookup/lookuprequest_ui.h"
 #include "mainwindow/frmmain.h"
 #include "platform/report/reportrunner.h"
 #include "startup/shell.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -50,6 +54,15 @@ TEST_F(Balances, MenuCommandChecksRightAndOpensAChildWindow)
     m->NapSuaSoDuDauNam();
     EXPECT_EQ(rec.texts.size(), before + 1);
     EXPECT_EQ(m->mdiArea->subWindowList().size(), 1);
+
+    // A new row holds the main window's exit too.
+    win->cmdAdd->click();
+    EXPECT_EQ(win->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_FALSE(m->Unload());
+    EXPECT_EQ(rec.last(), QStringLiteral("Phải hoàn thành việc nạp, sửa số dư đầu năm trước khi đóng các cửa sổ chương trình!"));
+    ASSERT_EQ(m->mdiArea->subWindowList().size(), 1);
+    win->cmdAdd->click();
+    EXPECT_EQ(win->Txtchedorieng, QStringLiteral("xem"));
 
     // Totals 1.500 and empty: closing asks, "no" closes.
     rec.answers << QStringLiteral("no");
@@ -203,6 +216,38 @@ TEST_F(Balances, FilterTextsMatchLiterally)
     w->LocSoDuDauNam();
     EXPECT_EQ(w->Data1.recordCount(), 4);
     EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("1.000"));
+}
+
+TEST_F(Balances, FilterBarKeysAndCombos)
+{
+    dong(QStringLiteral("1111"), 1500, 0, QStringLiteral("Phòng Tài vụ"));
+    dong(QStringLiteral("331"), 0, 700, QStringLiteral("CĐ cơ sở Trường A"), QStringLiteral("Nguyễn Văn An"));
+    open();
+    // An abbreviation completed by Enter ticks the box and filters.
+    w->Mphongbandanhap->setFocus();
+    type(QStringLiteral("tv"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->Mphongbandanhap->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_TRUE(w->Checkphongban->isChecked());
+    EXPECT_EQ(w->Data1.recordCount(), 1);
+    // F4 in view mode empties the box; the filter stays until applied again.
+    key(Qt::Key_F4);
+    EXPECT_EQ(w->Mphongbandanhap->text(), QString());
+    EXPECT_TRUE(w->Checkphongban->isChecked());
+    EXPECT_EQ(w->Data1.recordCount(), 1);
+    // A pick in the counterparty combo fills its box, ticks it and filters.
+    forms::DataCombo* c = w->DBComboloaidoituongdanhap;
+    ASSERT_EQ(c->count(), 1);
+    c->setCurrentIndex(0);
+    emit c->listClicked();
+    EXPECT_EQ(w->Mdoituongdanhap->text(), QStringLiteral("Nguyễn Văn An"));
+    EXPECT_TRUE(w->Checkloaidoituong->isChecked());
+    EXPECT_EQ(w->Data1.recordCount(), 1);
+    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("331"));
+    EXPECT_EQ(w->Txtducovnd->text(), QStringLiteral("700"));
+    // The account combo lists three-character prefixes.
+    EXPECT_EQ(w->DBCombotaikhoandanhap->count(), 2);
+    EXPECT_EQ(w->DBCombotaikhoandanhap->itemText(0), QStringLiteral("111"));
 }
 
 // --- account layout: cells ----------------------------------------------------
@@ -381,6 +426,7 @@ TEST_F(Balances, CancelNewRowReturnsToTheKeptRow)
     EXPECT_EQ(rec.last(), kRoiDong);
     const int newRow = grid->currentRecord();
     EXPECT_EQ(grid->columnText(0), QStringLiteral("312"));
+    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("312"));
     click(w->cmdAdd); // "&Huỷ nhập"
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(rows(), 2);
@@ -456,6 +502,26 @@ TEST_F(Balances, F6CopiesFromTheRowAbove)
               QStringLiteral("43/01/1500000.0"));
 }
 
+TEST_F(Balances, F8CopiesAndF9TypesTheClipboard)
+{
+    dong(QStringLiteral("1111"), 1500, 0);
+    open();
+    grid->setFocus();
+    grid->setCol(4);
+    key(Qt::Key_F8);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1.500"));
+    // F9 only types while entering; the digits go in as they stand.
+    QGuiApplication::clipboard()->setText(QStringLiteral("2500,5"));
+    key(Qt::Key_F9);
+    EXPECT_EQ(grid->columnText(4), QStringLiteral("1.500"));
+    click(w->cmdsua);
+    grid->setCol(5);
+    key(Qt::Key_F9);
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid->columnText(5), QStringLiteral("2.500,5"));
+    EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndco FROM finance.sodudaunam")), 2500500);
+}
+
 TEST_F(Balances, F4ClearsLinkedCells)
 {
     dong(QStringLiteral("1121"), 1500, 0);
@@ -507,6 +573,36 @@ TEST_F(Balances, F5PositionsTheUnionListAndThePickFillsCellsAndBoxes)
     EXPECT_EQ(w->TxtmucNSCD->text(), QStringLiteral("43"));
     EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("01"));
     EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi tổ chức phong trào"));
+}
+
+TEST_F(Balances, F5InTheCounterpartyCellPicksThroughTheHiddenList)
+{
+    frmdoituong::dangKy();
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    open();
+    click(w->cmdAdd);
+    cell(2, QStringLiteral("Văn"));
+    grid->setFocus();
+    grid->setCol(2);
+    QString shown;
+    QTimer::singleShot(50, [&] {
+        auto* list = qobject_cast<frmdoituong*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(list);
+        shown = list->Data1->text(QStringLiteral("tendoituong"));
+        QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+    });
+    key(Qt::Key_F5);
+    EXPECT_EQ(shown, QStringLiteral("Nguyễn Văn An"));
+    EXPECT_EQ(grid->columnText(2), QStringLiteral("Nguyễn Văn An"));
+    EXPECT_EQ(at(QStringLiteral("SELECT tendoituong FROM finance.sodudaunam")), QStringLiteral("Nguyễn Văn An"));
+    click(w->cmdAdd);
+    delete w.data();
+    for (QWidget* SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
+                                        &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
+        delete std::exchange(G().*slot, nullptr);
+    referencelists::windows() = {};
+    lookup::setHiddenListBuilder({});
+    frmmain::clearRegistrations();
 }
 
 TEST_F(Balances, EnterCompletesBudgetCodesAndSteps)
@@ -614,7 +710,12 @@ TEST_F(Grassroots, EditChangesOnlyItsOwnRow)
     click(w->cmdUpdate);
     EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)- Cần nhập số tiền.\r\n"));
     // The refused save let the grid be used: another row is clicked.
-    w->Data1.findFirst(QStringLiteral("id"), b);
+    ASSERT_TRUE(w->DBGridchitietct->isEnabled());
+    forms::DataGrid* g = w->DBGridchitietct;
+    const int rowB = g->currentRecord() == 0 ? 1 : 0;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(rowB, 0)).center());
+    EXPECT_EQ(w->idDongHienTai(), b);
+    EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("Nhà cung cấp C"));
     w->MtxtStrsotienvnd->setText(QStringLiteral("650"));
     click(w->cmdUpdate);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
@@ -624,6 +725,36 @@ TEST_F(Grassroots, EditChangesOnlyItsOwnRow)
               QStringLiteral("331|Nhà cung cấp C|Phòng Tài vụ|650|650000.0|0.0"));
     EXPECT_EQ(at(QStringLiteral("SELECT tendoituong || '|' || Sodudaunamvndno FROM finance.sodudaunam WHERE id = ?"), {b}),
               QStringLiteral("Khoản vay B|800000.0"));
+}
+
+TEST_F(Grassroots, ViewShowsTheKindOfEachRow)
+{
+    dong(QStringLiteral("1111"), 100, 0);
+    dong(QStringLiteral("3118"), 0, 50, {}, QStringLiteral("Khoản vay"));
+    dong(QStringLiteral("341"), 300, 0, QStringLiteral("CĐ cơ sở Trường A"), QStringLiteral("khác"));
+    dong(QStringLiteral("511"), 0, 40, {}, QStringLiteral("Thu khác"));
+    open();
+    // Kind "cho vay" needs a positive debit: not found, the first row shown.
+    kind(3);
+    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("1111"));
+    EXPECT_EQ(w->lblff->text(), QStringLiteral("Số dư tiền mặt"));
+    EXPECT_FALSE(w->Mtxtnguoigiaodich->isEnabled());
+    kind(7);
+    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("341"));
+    EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("CĐ cơ sở Trường A"));
+    EXPECT_TRUE(w->Mtxtnguoigiaodich->isEnabled());
+    EXPECT_EQ(w->MtxtStrsotienvnd->text(), QStringLiteral("300"));
+    // A row of no kind.
+    w->Data1.moveLast();
+    EXPECT_EQ(w->Data1.text(QStringLiteral("matk")), QStringLiteral("511"));
+    EXPECT_EQ(w->lblff->text(), QString());
+    EXPECT_EQ(w->List1->currentRow(), -1);
+    EXPECT_EQ(w->Mtxtnguoigiaodich->text(), QStringLiteral("Thu khác"));
+    EXPECT_FALSE(w->Mtxtnguoigiaodich->isEnabled());
+    EXPECT_FALSE(w->Mtxttennganhangnoco->isEnabled());
+    EXPECT_FALSE(w->MtxtSHtaikhoannganhangnoco->isEnabled());
+    EXPECT_EQ(w->MtxtStrsotienvnd->text(), QStringLiteral("40"));
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("4/4"));
 }
 
 TEST_F(Grassroots, AmountBoxBlanksZeroOnLeaving)
