@@ -48,6 +48,62 @@ static db::TableDef accountSummary()
         .index({"matk"});
 }
 
+// The journal-ledger's 29 account columns: the debit and credit amount of a
+// posting and, for the period-start row, the balances and earlier movements.
+static T& ledgerColumns(T& t)
+{
+    for (const char* stem : {"TM", "SODUTM", "SPSDKnoTM", "SPSDKcoTM"})
+        for (int i = 1; i <= 29; ++i)
+            t.col(db::dbl(QLatin1String(stem) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), 0));
+    return t;
+}
+
+static T& zeroNumbers(T& t, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        t.col(db::dbl(QLatin1String(n), 0));
+    return t;
+}
+
+// Rows of most books: one per posting line and side, the opening row, and
+// the columns each book family reworks. Numbers read 0 where an insert does
+// not name them.
+static db::TableDef bookRows()
+{
+    T t(QStringLiteral("soquytienmat"));
+    t.id()
+        .txt("ngaynhap", 10)
+        .col(db::dbl(QStringLiteral("sodudauky"), 0))
+        .date("NGAYCT")
+        .txt({"sohieuct", "sohieuctno", "sohieuctco"}, 50)
+        .txt({"tenphongban", "tendoituong"}, 100)
+        .txt("DIENGIAI", 255)
+        .col(db::dbl(QStringLiteral("chitietctid"), 0))
+        .txt({"strsotienvndno", "strsotienvndco", "strtygia", "strsotienngoaiteno", "strsotienngoaiteco"}, 50)
+        .txt({"strsotienvnd", "strsotienngoaite", "strsoluong", "strdongia"}, 50)
+        .txt({"tkgoc", "matkno", "matkco", "matk"}, 10)
+        .txt({"mucnscd", "tieumucnscd", "mucnsnn", "tieumucnsnn", "loai", "khoan"}, 50)
+        .txt({"chitieuNSCD", "chitieuNSNN"}, 255)
+        .txt({"tennganhang", "SHtaikhoannganhang", "loaitien", "tennguonkinhphi", "donvitinh", "tenkho", "masovtts"}, 50)
+        .txt("tenvtts", 150);
+    zeroNumbers(t, {"sotienvndno", "sotienvndco", "sotienngoaiteno", "sotienngoaiteco", "tongsovnd", "sotienvnd",
+                    "sotienngoaite", "tygia", "soluong", "dongia", "idnscd", "idct", "idchitietct", "soduvnd",
+                    "sodungoaite", "sotienvndduno", "sotienvndduco", "sotienngoaiteduno", "sotienngoaiteduco",
+                    "sodudaukynovnd", "sodudaukycovnd", "sodudaukynongoaite", "sodudaukycongoaite"});
+    ledgerColumns(t);
+    return t.index({"NGAYCTchuan", "sodudauky", "chitietctid"});
+}
+
+// Period-start figures per account head of the journal-ledger and the
+// budget-item books.
+static db::TableDef bookOpenings()
+{
+    T t(QStringLiteral("sodusoquytienmat"));
+    t.id().txt({"matkno", "matkco", "matk"}, 10).txt({"mucnscd", "tieumucnscd"}, 50).txt("chitieuNSCD", 255);
+    zeroNumbers(t, {"sotienvndno", "sotienvndco", "Sotienngoaiteno", "Sotienngoaiteco"});
+    return ledgerColumns(t);
+}
+
 QList<db::TableDef> workTables()
 {
     return {
@@ -68,6 +124,8 @@ QList<db::TableDef> workTables()
         reportHeader(QStringLiteral("TonghopbaocaoNSCDtemp")),
         accountSummaryStaging(),
         accountSummary(),
+        bookRows(),
+        bookOpenings(),
     };
 }
 

@@ -98,7 +98,8 @@ QString chua(const QString& v)
 }
 
 struct TaiKhoan {
-    enum Kieu { TatCa, KhacRong, MotMau, HaiMau } kieu = TatCa;
+    enum Kieu { TatCa, KhacRong, MotMau, HaiMau, DanhSach } kieu = TatCa;
+    QStringList danhSach; // whole codes of one length (DanhSach)
     QString a, b; // account patterns of the old engine, "*" appended
     QString tienToA, tienToB; // plain prefixes, when the pattern is one
     int doDai = 3;
@@ -184,6 +185,9 @@ public:
         case TaiKhoan::HaiMau:
             q.bind(QStringLiteral("(s.matk LIKE ?"), tk.a).bind(QStringLiteral(" OR s.matk LIKE ?)"), tk.b);
             break;
+        case TaiKhoan::DanhSach:
+            q << nhomTK(QStringLiteral("s.matk")) << trongDanhSach(q);
+            break;
         }
         locChiTiet(q, Nguon::DauNam);
         q.bindAll(dieuKien, thamSoDieuKien);
@@ -202,8 +206,12 @@ public:
         // cannot be tested is no transfer.
         const QString chuyen =
             QStringLiteral("ifnull(") +
-            (no ? QStringLiteral("(c.Matkno LIKE '11_1%' AND c.Matkco LIKE '11_2%'")
-                : QStringLiteral("(c.Matkno LIKE '11_2%' AND c.Matkco LIKE '11_1%'")) +
+            // '11?1' and '11?2' tested by their characters: the same lines as
+            // the patterns, without a pattern match per line.
+            (no ? QStringLiteral("(substr(c.Matkno,1,2)='11' AND substr(c.Matkno,4,1)='1' AND substr(c.Matkco,1,2)='11'"
+                                 " AND substr(c.Matkco,4,1)='2'")
+                : QStringLiteral("(substr(c.Matkno,1,2)='11' AND substr(c.Matkno,4,1)='2' AND substr(c.Matkco,1,2)='11'"
+                                 " AND substr(c.Matkco,4,1)='1'")) +
             QStringLiteral(" AND ifnull(c.Loaitien,'') NOT LIKE '%t nam%'),0)");
         Sql q;
         q << QStringLiteral("INSERT INTO ") << ht_ << QStringLiteral(".tonghoptaikhoantemp (");
@@ -259,6 +267,9 @@ public:
             q << QStringLiteral(" OR ");
             mau(this->tk.b, this->tk.tienToB);
             q << u')';
+            break;
+        case TaiKhoan::DanhSach:
+            q << QStringLiteral(" AND ") << nhomTK(tk) << trongDanhSach(q);
             break;
         }
         locChiTiet(q, ben);
@@ -337,6 +348,17 @@ public:
 private:
     static bool matk(const CotNhom* c) { return QLatin1String(c->ten) == QLatin1String("matk"); }
 
+    // " IN (?, ...)" over the listed codes, their values bound in order.
+    QString trongDanhSach(Sql& q) const
+    {
+        QStringList marks;
+        for (const QString& c : tk.danhSach) {
+            marks << QStringLiteral("?");
+            q.params << c;
+        }
+        return QStringLiteral(" IN (") + marks.join(u',') + u')';
+    }
+
     QString nhomTK(const QString& cot) const
     {
         return QStringLiteral("substr(%1,1,%2)").arg(cot).arg(tk.doDai);
@@ -377,10 +399,12 @@ private:
 
 } // namespace
 
-bool LapTongHopTaiKhoan(const QString& tuNgay, const QString& denNgay, const QString& taiKhoan,
-                        const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
-                        const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
-                        const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien)
+namespace {
+
+bool lapTongHop(const QString& tuNgay, const QString& denNgay, const TaiKhoan& taiKhoan,
+                const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
+                const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
+                const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien)
 {
     SharedState& g = G();
     const auto baoLoi = [](const QString& chiTiet) {
@@ -428,7 +452,7 @@ bool LapTongHopTaiKhoan(const QString& tuNgay, const QString& denNgay, const QSt
     th.dieuKien = dieuKienThem;
     th.thamSoDieuKien = thamSoDieuKien;
     th.boKetChuyen = boCTKetChuyen;
-    th.tk = phanTichTaiKhoan(taiKhoan);
+    th.tk = taiKhoan;
     const bool theoLoaiTien = nhom.contains(QLatin1String("loaitien"), Qt::CaseInsensitive);
 
     if (!xoa())
@@ -451,4 +475,26 @@ bool LapTongHopTaiKhoan(const QString& tuNgay, const QString& denNgay, const QSt
         return baoLoi(loi);
     }
     return true;
+}
+
+} // namespace
+
+bool LapTongHopTaiKhoan(const QString& tuNgay, const QString& denNgay, const QString& taiKhoan,
+                        const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
+                        const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
+                        const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien)
+{
+    return lapTongHop(tuNgay, denNgay, phanTichTaiKhoan(taiKhoan), soHieuTKNganHang, loaiTien, doiTuong, phongBan,
+                      nguonKinhPhi, dieuKienThem, nhom, boCTKetChuyen, thamSoDieuKien);
+}
+
+bool LapTongHopTaiKhoanTheoMa(const QString& tuNgay, const QString& denNgay, const QStringList& maTaiKhoan,
+                              bool boCTKetChuyen)
+{
+    TaiKhoan tk;
+    tk.kieu = TaiKhoan::DanhSach;
+    tk.danhSach = maTaiKhoan;
+    tk.doDai = maTaiKhoan.isEmpty() ? 3 : int(maTaiKhoan.first().size());
+    return lapTongHop(tuNgay, denNgay, tk, QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                      boCTKetChuyen, {});
 }

@@ -4,6 +4,7 @@
 // period and the balances at its start and end, into the work table
 // `tonghoptaikhoan` of the work database.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantList>
 
 // tuNgay, denNgay: period keys "yyyymmdd" (both days included).
@@ -23,3 +24,9 @@ bool LapTongHopTaiKhoan(const QString& tuNgay, const QString& denNgay, const QSt
                         const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
                         const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
                         const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien = {});
+
+// The same summary for a list of whole account codes of one length: one row
+// per code, holding every line whose account begins with it (what the call
+// with each code as the account filter gives, in one pass).
+bool LapTongHopTaiKhoanTheoMa(const QString& tuNgay, const QString& denNgay, const QStringList& maTaiKhoan,
+                              bool boCTKetChuyen);

@@ -3,6 +3,7 @@
 // calculator).
 #include "startup/startup.h"
 #include "balances/frmsodudaunam.h"
+#include "books/frminso.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
@@ -16,6 +17,7 @@
 #include "startup/messages.h"
 #include "startup/referencelists.h"
 #include "startup/shell.h"
+#include "vouchers/frmnap.h"
 #include "platform/db/session.h"
 
 #include <QtWidgets/QApplication>
@@ -31,6 +33,10 @@ void caiDatCuaSo()
     catalog::registerCatalogOpeners();
     // The opening balances.
     frmsodudaunam::dangKy();
+    // The book dialog behind the toolbar's "inso".
+    frminso::dangKy();
+    // The voucher window: the toolbar command, its binding and its kind list.
+    frmnap::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }

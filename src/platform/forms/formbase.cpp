@@ -71,7 +71,9 @@ protected:
             break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (o->isWidgetType() && static_cast<QWidget*>(o)->window() == window_)
+            // A task window inside the main window's MDI area is no top-level
+            // window of its own: its controls are those it holds.
+            if (o->isWidgetType() && (o == window_ || window_->isAncestorOf(static_cast<QWidget*>(o))))
                 return key(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
             break;
         default:

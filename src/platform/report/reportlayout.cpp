@@ -119,6 +119,155 @@ const QRegularExpression& placeholder()
     return re;
 }
 
+bool meetsTest(const DataTable& d, int row, const RowTest& t)
+{
+    const QVariant v = d.value(row, t.field);
+    const QString text = (v.isNull() || !v.isValid()) ? QString() : v.toString().trimmed();
+    bool r = false;
+    switch (t.kind) {
+    case RowTest::Empty:
+        r = text.isEmpty();
+        break;
+    case RowTest::NotEmpty:
+        r = !text.isEmpty();
+        break;
+    case RowTest::NonZero: {
+        bool ok = false;
+        const double x = text.toDouble(&ok);
+        r = ok ? x != 0 : !text.isEmpty();
+        break;
+    }
+    case RowTest::Equals:
+        r = vntext::equalNoCase(text, t.value);
+        break;
+    case RowTest::Length:
+        r = text.size() == t.length;
+        break;
+    }
+    return r != t.negate;
+}
+
+bool meets(const DataTable& d, int row, const RowCondition& c)
+{
+    if (c.tests.isEmpty())
+        return true;
+    for (const RowTest& t : c.tests) {
+        const bool ok = meetsTest(d, row, t);
+        if (c.any && ok)
+            return true;
+        if (!c.any && !ok)
+            return false;
+    }
+    return !c.any;
+}
+
+// Arithmetic over named totals: numbers, names, + - * /, parentheses,
+// max(...), min(...), abs(x). An unknown name counts 0; a division by 0 gives 0.
+class Expression {
+public:
+    Expression(const QString& text, const QHash<QString, double>& names) : s_(text), names_(names) {}
+    double value()
+    {
+        const double v = sum();
+        return std::isfinite(v) ? v : 0;
+    }
+
+private:
+    void skip()
+    {
+        while (i_ < s_.size() && s_.at(i_).isSpace())
+            ++i_;
+    }
+    bool eat(QChar c)
+    {
+        skip();
+        if (i_ < s_.size() && s_.at(i_) == c) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    double sum()
+    {
+        double v = product();
+        for (;;) {
+            if (eat(u'+'))
+                v += product();
+            else if (eat(u'-'))
+                v -= product();
+            else
+                return v;
+        }
+    }
+    double product()
+    {
+        double v = unary();
+        for (;;) {
+            if (eat(u'*'))
+                v *= unary();
+            else if (eat(u'/')) {
+                const double d = unary();
+                v = d == 0 ? 0 : v / d;
+            } else
+                return v;
+        }
+    }
+    double unary()
+    {
+        if (eat(u'-'))
+            return -unary();
+        if (eat(u'+'))
+            return unary();
+        return atom();
+    }
+    double atom()
+    {
+        skip();
+        if (eat(u'(')) {
+            const double v = sum();
+            eat(u')');
+            return v;
+        }
+        const qsizetype start = i_;
+        if (i_ < s_.size() && (s_.at(i_).isDigit() || s_.at(i_) == u'.')) {
+            while (i_ < s_.size() && (s_.at(i_).isDigit() || s_.at(i_) == u'.'))
+                ++i_;
+            return s_.mid(start, i_ - start).toDouble();
+        }
+        while (i_ < s_.size() && (s_.at(i_).isLetterOrNumber() || s_.at(i_) == u'_'))
+            ++i_;
+        const QString name = s_.mid(start, i_ - start);
+        if (name.isEmpty()) {
+            if (i_ < s_.size())
+                ++i_; // a stray character
+            return 0;
+        }
+        if (eat(u'(')) {
+            QList<double> args;
+            if (!eat(u')')) {
+                do
+                    args << sum();
+                while (eat(u','));
+                eat(u')');
+            }
+            const QString f = name.toLower();
+            if (args.isEmpty())
+                return 0;
+            if (f == QLatin1String("abs"))
+                return std::fabs(args.first());
+            double r = args.first();
+            for (double a : args)
+                r = f == QLatin1String("min") ? std::min(r, a) : std::max(r, a);
+            return f == QLatin1String("min") || f == QLatin1String("max") ? r : 0;
+        }
+        return names_.value(vntext::fold(name), 0);
+    }
+
+    QString s_;
+    const QHash<QString, double>& names_;
+    qsizetype i_ = 0;
+};
+
 class Builder {
 public:
     explicit Builder(const LayoutInput& in) : in_(in), t_(*in.tpl), ref_(1, 1, QImage::Format_RGB32)
@@ -618,6 +767,69 @@ private:
                                    in_.data.value(b, field).toString().trimmed());
     }
 
+    QHash<QString, double> namedTotals() const
+    {
+        QHash<QString, double> out;
+        const int rows = in_.data.rows.size();
+        for (auto it = t_.totals.constBegin(); it != t_.totals.constEnd(); ++it) {
+            double total = 0;
+            const int c = in_.data.fieldIndex(it.value().field);
+            if (c >= 0)
+                for (int r = 0; r < rows; ++r)
+                    if (meets(in_.data, r, it.value().where)) {
+                        bool ok = false;
+                        const double d = in_.data.rows.at(r).value(c).toDouble(&ok);
+                        if (ok)
+                            total += d;
+                    }
+            out.insert(it.key(), total);
+        }
+        return out;
+    }
+
+    // A row of cells computed from the named totals: its label spans the
+    // columns before the first column that any computed row fills.
+    void computedRow(const ComputedRow& cr, const QHash<QString, double>& totals)
+    {
+        int first = cols_.size();
+        for (const ComputedRow& any : t_.computedRows)
+            for (const auto& cell : any.cells)
+                for (int i = 0; i < cols_.size(); ++i)
+                    if (vntext::equalNoCase(cols_.at(i).field, cell.first))
+                        first = std::min(first, i);
+        QStringList texts;
+        for (int i = first; i < cols_.size(); ++i) {
+            QString t;
+            for (const auto& cell : cr.cells)
+                if (vntext::equalNoCase(cols_.at(i).field, cell.first)) {
+                    Column c = cols_.at(i);
+                    if (c.format.isEmpty() || c.format == QLatin1String("text"))
+                        c.format = QStringLiteral("amount");
+                    t = formatValue(Expression(cell.second, totals).value(), c);
+                }
+            texts << t;
+        }
+        const QFont f = font(cr.style);
+        const QString label = subst(cr.label, -1);
+        const double labelW = first > 0 ? colX_.at(first - 1) + colW_.at(first - 1) - left_ : 0;
+        double h = first > 0 ? cellHeight(f, label, labelW) : 0;
+        for (int i = first; i < cols_.size(); ++i)
+            h = std::max(h, cellHeight(f, texts.at(i - first), colW_.at(i)));
+        ensureSpace(h);
+        closeTable();
+        if (first > 0) {
+            const QRectF r(left_, y_, labelW, h);
+            box(r);
+            cellText(r, label, f, Qt::AlignLeft);
+        }
+        for (int i = first; i < cols_.size(); ++i) {
+            const QRectF r(colX_.at(i), y_, colW_.at(i), h);
+            box(r);
+            cellText(r, texts.at(i - first), f, cols_.at(i).align);
+        }
+        y_ += h;
+    }
+
     void body()
     {
         if (cols_.isEmpty())
@@ -625,24 +837,39 @@ private:
         const int ng = t_.groups.size();
         const int nc = cols_.size();
         QList<QList<double>> sums(ng + 1, QList<double>(nc, 0.0));
-        const int rows = in_.data.rows.size();
         const bool showDetail = shown(QStringLiteral("D"));
-        for (int r = 0; r < rows; ++r) {
+        const QHash<QString, double> totals = namedTotals();
+        QList<bool> computedDone(t_.computedRows.size(), false);
+        // Rows that fail the layout's filter are not printed at all.
+        QList<int> printed;
+        for (int r = 0; r < in_.data.rows.size(); ++r)
+            if (meets(in_.data, r, t_.rowFilter))
+                printed << r;
+        const int rows = printed.size();
+        for (int k = 0; k < rows; ++k) {
+            const int r = printed.at(k);
             int level = 0;
-            if (r > 0) {
+            if (k > 0) {
+                const int prev = printed.at(k - 1);
                 level = ng;
                 for (int g = 0; g < ng; ++g)
-                    if (!sameKey(r, r - 1, t_.groups.at(g).field)) {
+                    if (!sameKey(r, prev, t_.groups.at(g).field)) {
                         level = g;
                         break;
                     }
                 for (int g = ng - 1; g >= level; --g) {
-                    groupFooter(g, r - 1, sums[g]);
+                    groupFooter(g, prev, sums[g]);
                     sums[g].fill(0.0);
                 }
             }
+            for (int i = 0; i < t_.computedRows.size(); ++i)
+                if (!computedDone.at(i) && !t_.computedRows.at(i).before.isEmpty() &&
+                    meets(in_.data, r, t_.computedRows.at(i).before)) {
+                    computedRow(t_.computedRows.at(i), totals);
+                    computedDone[i] = true;
+                }
             for (int g = level; g < ng; ++g) {
-                if (t_.groups.at(g).newPage && r > 0)
+                if (t_.groups.at(g).newPage && k > 0)
                     newPage();
                 groupHeader(g, r, showDetail);
             }
@@ -661,12 +888,15 @@ private:
         }
         if (rows > 0)
             for (int g = ng - 1; g >= 0; --g)
-                groupFooter(g, rows - 1, sums[g]);
+                groupFooter(g, printed.last(), sums[g]);
         if (!t_.totalLabel.isEmpty()) {
             TextStyle bold;
             bold.bold = true;
-            summaryRow(subst(t_.totalLabel, rows - 1), &sums[ng], bold, -1);
+            summaryRow(subst(t_.totalLabel, rows > 0 ? printed.last() : -1), &sums[ng], bold, -1);
         }
+        for (int i = 0; i < t_.computedRows.size(); ++i)
+            if (!computedDone.at(i))
+                computedRow(t_.computedRows.at(i), totals);
         tableEnded_ = true;
     }
 

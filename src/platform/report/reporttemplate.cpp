@@ -102,6 +102,37 @@ bool pageSizeOf(const QString& name, QPageSize::PageSizeId* id)
     return true;
 }
 
+RowCondition conditionOf(const QJsonValue& v)
+{
+    RowCondition c;
+    const QJsonObject o = v.toObject();
+    QJsonArray tests = o.value(QLatin1String("all")).toArray();
+    if (o.contains(QLatin1String("any"))) {
+        c.any = true;
+        tests = o.value(QLatin1String("any")).toArray();
+    }
+    for (const QJsonValue& tv : tests) {
+        const QJsonObject to = tv.toObject();
+        RowTest t;
+        t.field = to.value(QLatin1String("field")).toString();
+        if (to.contains(QLatin1String("empty")))
+            t.kind = RowTest::Empty;
+        else if (to.contains(QLatin1String("nonZero")))
+            t.kind = RowTest::NonZero;
+        else if (to.contains(QLatin1String("equals"))) {
+            t.kind = RowTest::Equals;
+            t.value = vntext::nfc(to.value(QLatin1String("equals")).toString());
+        } else if (to.contains(QLatin1String("length"))) {
+            t.kind = RowTest::Length;
+            t.length = to.value(QLatin1String("length")).toInt();
+        }
+        t.negate = to.value(QLatin1String("not")).toBool();
+        if (!t.field.isEmpty())
+            c.tests << t;
+    }
+    return c;
+}
+
 } // namespace
 
 bool parseTemplate(const QByteArray& json, Template* out, QString* error)
@@ -201,6 +232,25 @@ bool parseTemplate(const QByteArray& json, Template* out, QString* error)
         const QJsonObject r = rv.toObject();
         t.rowRules << RowRule{r.value(QLatin1String("field")).toString(),
                               vntext::nfc(r.value(QLatin1String("equals")).toString()), styleOf(r)};
+    }
+
+    t.rowFilter = conditionOf(table.value(QLatin1String("rowFilter")));
+    const QJsonObject totals = table.value(QLatin1String("totals")).toObject();
+    for (auto it = totals.begin(); it != totals.end(); ++it) {
+        const QJsonObject o = it.value().toObject();
+        t.totals.insert(vntext::fold(it.key().trimmed()),
+                        NamedTotal{o.value(QLatin1String("sum")).toString(), conditionOf(o.value(QLatin1String("where")))});
+    }
+    for (const QJsonValue& rv : table.value(QLatin1String("computedRows")).toArray()) {
+        const QJsonObject r = rv.toObject();
+        ComputedRow cr;
+        cr.label = vntext::nfc(r.value(QLatin1String("label")).toString());
+        const QJsonObject cells = r.value(QLatin1String("cells")).toObject();
+        for (auto it = cells.begin(); it != cells.end(); ++it)
+            cr.cells << qMakePair(it.key(), it.value().toString());
+        cr.before = conditionOf(r.value(QLatin1String("before")));
+        cr.style = styleOf(r, TextStyle{r.value(QLatin1String("bold")).toBool(true)});
+        t.computedRows << cr;
     }
 
     const QJsonObject sections = root.value(QLatin1String("sections")).toObject();

@@ -16,6 +16,14 @@
 //              groups: [{field, header, footer, newPage}], total,
 //              rowStyles: [{field, equals, bold, italic}], rowLines:
 //              solid|dotted|none, repeatHeader, headerStyle}
+//              rowFilter: condition (rows that fail it are not printed),
+//              totals: {name: {sum: field, where: condition}} over every row,
+//              computedRows: [{label, cells: {field: expression}, before:
+//              condition, bold}] after the table, or before the first printed
+//              row that meets `before`; an expression is arithmetic (+ - * /,
+//              parentheses, max, min, abs) over numbers and total names}
+//              A condition is {any|all: [test, ...]}, a test {field, empty |
+//              notEmpty | nonZero | equals: text | length: n, not}.
 //   sections  {"GF1": false, ...}      shown or hidden until a section format says
 // See report/brdanhmucchung.rpt for a small list to start from.
 #include <QtCore/QHash>
@@ -85,6 +93,37 @@ struct RowRule {
     TextStyle style;
 };
 
+// One test on a field of a row (text trimmed, letter case ignored).
+struct RowTest {
+    enum Kind { Empty, NotEmpty, NonZero, Equals, Length };
+    QString field;
+    Kind kind = NotEmpty;
+    QString value;
+    int length = 0;
+    bool negate = false;
+};
+
+// Tests joined by "any" or "all"; a condition without tests always holds.
+struct RowCondition {
+    bool any = false;
+    QList<RowTest> tests;
+    bool isEmpty() const { return tests.isEmpty(); }
+};
+
+// A named sum of a field over the rows that meet a condition.
+struct NamedTotal {
+    QString field;
+    RowCondition where;
+};
+
+// A row across the table whose cells are computed from the named totals.
+struct ComputedRow {
+    QString label;
+    QList<QPair<QString, QString>> cells; // column field -> expression
+    RowCondition before; // empty: after the table
+    TextStyle style{true};
+};
+
 struct Template {
     QPageSize::PageSizeId pageSize = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
@@ -114,6 +153,9 @@ struct Template {
     QString totalLabel;  // label of the report total row ("" = no total row)
     QList<RowRule> rowRules;
     TextStyle headerStyle{true};
+    RowCondition rowFilter;
+    QHash<QString, NamedTotal> totals; // folded name -> total
+    QList<ComputedRow> computedRows;
 
     // Sections shown or hidden by default ("GF1" -> false ...).
     QHash<QString, bool> sections;

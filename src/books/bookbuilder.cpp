@@ -1,0 +1,525 @@
+#include "books/bookbuilder.h"
+
+#include "books/bookcatalog.h"
+#include "platform/db/session.h"
+#include "platform/text/vntext.h"
+#include "startup/accountsummary.h"
+#include "startup/fileutil.h"
+#include "startup/globals.h"
+#include "startup/log.h"
+#include "startup/messages.h"
+#include "startup/shell.h"
+
+namespace books {
+
+namespace {
+
+constexpr int kColumns = 29;
+const QString kOpening = QStringLiteral("Số dư đầu kỳ");
+
+QString code(int i) // 0-based column -> "01".."29"
+{
+    return QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+}
+
+QString workTable(const QString& t)
+{
+    return G().gDbHTLocal.qualify(t);
+}
+
+QString financeTable(const QString& t)
+{
+    return G().gDbTaiChinh.qualify(t);
+}
+
+db::Session* session()
+{
+    SharedState& g = G();
+    db::Session* s = g.gDbTaiChinh.session();
+    if (!s || !g.gDbTaiChinh.isOpen() || !g.gDbHTLocal.isOpen() || g.gDbHTLocal.session() != s)
+        return nullptr;
+    return s;
+}
+
+// A failing statement ends the build: the log keeps what failed, the user
+// is told the book could not be made.
+BuildResult failed(const QString& what)
+{
+    GhiLog(QStringLiteral("LapVaInSo : ") + what);
+    shell::waitCursor(false);
+    HienThongBao(QStringLiteral("Gặp lỗi khi đang lập sổ kế toán!"), QStringLiteral("ok"));
+    return BuildResult::Failed;
+}
+
+struct UnitHeader {
+    QString tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan, chucdanh, thutruong;
+};
+
+UnitHeader readUnitHeader(db::Session& s)
+{
+    UnitHeader h;
+    const db::Database& ref = G().gDbThamKhao;
+    if (!ref.isOpen() || !ref.hasTable(QStringLiteral("thongtinchung")))
+        return h;
+    const db::Recordset rs = s.query(QStringLiteral("SELECT * FROM ") + ref.qualify(QStringLiteral("thongtinchung")) +
+                                     QStringLiteral(" LIMIT 1"));
+    if (rs.recordCount() == 0)
+        return h;
+    const auto text = [&](const char* f) {
+        const QVariant v = rs.hasField(QLatin1String(f)) ? rs.value(QLatin1String(f)) : QVariant();
+        return v.isNull() ? QString() : v.toString();
+    };
+    h.tendonvi = text("tendonvi");
+    h.tencaptrenTT = text("TencaptrenTT");
+    h.nguoilapbaocao = text("Nguoilapbaocao");
+    h.phutrachketoan = text("Phutrachketoan");
+    h.chucdanh = text("Chucdanhphutrachketoan");
+    h.thutruong = text("TenThutruong");
+    return h;
+}
+
+QString templatePath(const QString& name)
+{
+    return G().gThuMucChuongTrinh + QStringLiteral("/report/") + name + QStringLiteral(".rpt");
+}
+
+// The template check: a missing layout is told with its full path.
+bool templateThere(const QString& path)
+{
+    if (!TonTaiFile(path).isEmpty())
+        return true;
+    shell::waitCursor(false);
+    HienThongBao(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!") + QStringLiteral("\r\n") +
+                     QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in sổ này được."),
+                 QStringLiteral("ok"));
+    return false;
+}
+
+PrintJob baseJob(const BookRequest& r, const UnitHeader& h)
+{
+    PrintJob j;
+    j.marginTwips = marginTwips(r.margin);
+    j.formulas.insert(79, textFormula(QStringLiteral("tencaptrenTT"), h.tencaptrenTT));
+    j.formulas.insert(80, textFormula(QStringLiteral("tendonvi"), h.tendonvi));
+    return j;
+}
+
+void signatories(PrintJob& j, const UnitHeader& h)
+{
+    j.formulas.insert(11, textFormula(QStringLiteral("nguoighiso"), h.nguoilapbaocao));
+    j.formulas.insert(12, textFormula(QStringLiteral("phutrachketoan"), h.phutrachketoan));
+    if (!h.chucdanh.trimmed().isEmpty())
+        j.formulas.insert(14, textFormula(QStringLiteral("chucdanhphutrachketoan"), h.chucdanh));
+    j.formulas.insert(13, textFormula(QStringLiteral("Thutruong"), h.thutruong));
+}
+
+// --- journal-ledger ---
+
+BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
+{
+    SharedState& g = G();
+    db::Session& s = *session();
+    QStringList heads;
+    for (const QString& h : r.accountHeads) {
+        if (heads.size() == kColumns)
+            break;
+        heads << (h.startsWith(QLatin1String("NB"), Qt::CaseInsensitive) ? h.mid(2) : h);
+    }
+    if (!LapTongHopTaiKhoan(r.startKey, r.endKey, QString(), QString(), QString(), QString(), QString(), QString(),
+                            QString(), QStringLiteral("matk"), false))
+        return BuildResult::Failed; // the summary has told the user
+    const QString so = workTable(QStringLiteral("soquytienmat"));
+    const QString sd = workTable(QStringLiteral("sodusoquytienmat"));
+    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    {
+        db::Transaction tx(s);
+        bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + sd) && s.exec(QStringLiteral("DELETE FROM ") + so) &&
+                  s.exec(QStringLiteral("INSERT INTO %1 (matkno, sotienvndno, Sotienngoaiteno) SELECT matk,"
+                                        " sodudaukyvndno, sophatsinhdaukyvndno FROM %2 WHERE matk<>''")
+                             .arg(sd, th)) &&
+                  s.exec(QStringLiteral("INSERT INTO %1 (matkco, sotienvndno, Sotienngoaiteco) SELECT matk,"
+                                        " sodudaukyvndco, sophatsinhdaukyvndco FROM %2 WHERE matk<>''")
+                             .arg(sd, th));
+        // Spreading: each head's figures into its column, in shown units.
+        if (ok && !heads.isEmpty()) {
+            QStringList sets;
+            db::Params p;
+            for (int i = 0; i < heads.size(); ++i) {
+                const QString c = code(i);
+                sets << QStringLiteral("TM%1 = CASE WHEN substr(matkno,1,3) = ? THEN sotienvndno/1000 ELSE TM%1 END").arg(c)
+                     << QStringLiteral("SODUTM%1 = CASE WHEN substr(matkco,1,3) = ? THEN sotienvndno/1000 ELSE SODUTM%1 END").arg(c)
+                     << QStringLiteral("SPSDKnoTM%1 = CASE WHEN substr(matkno,1,3) = ? THEN Sotienngoaiteno/1000 ELSE SPSDKnoTM%1 END").arg(c)
+                     << QStringLiteral("SPSDKcoTM%1 = CASE WHEN substr(matkco,1,3) = ? THEN Sotienngoaiteco/1000 ELSE SPSDKcoTM%1 END").arg(c);
+                p << heads.at(i) << heads.at(i) << heads.at(i) << heads.at(i);
+            }
+            ok = s.exec(QStringLiteral("UPDATE ") + sd + QStringLiteral(" SET ") + sets.join(u','), p);
+        }
+        // The column totals, kept as the stored query the layouts may read.
+        if (ok && !heads.isEmpty()) {
+            QStringList sums, cols, picks;
+            for (int i = 0; i < heads.size(); ++i) {
+                const QString c = code(i);
+                for (const QString& stem : {QStringLiteral("TM"), QStringLiteral("SoduTM"), QStringLiteral("SPSDKnoTM"),
+                                            QStringLiteral("SPSDKcoTM")}) {
+                    sums << QStringLiteral("sum(%1%2) AS m%1%2").arg(stem, c);
+                    cols << stem + c;
+                    picks << QStringLiteral("m") + stem + c;
+                }
+            }
+            ok = s.setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("Qrnhatkysocai"),
+                                  QStringLiteral("SELECT ") + sums.join(u',') + QStringLiteral(" FROM ") + sd) &&
+                 s.exec(QStringLiteral("INSERT INTO %1 (%2, DIENGIAI, NGAYCTchuan, chitietctid) SELECT %3, ?, ?, 1 FROM Qrnhatkysocai")
+                            .arg(so, cols.join(u','), picks.join(u',')),
+                        {kOpening, r.startKey});
+        } else if (ok) {
+            ok = s.exec(QStringLiteral("INSERT INTO %1 (DIENGIAI, NGAYCTchuan, chitietctid) VALUES (?, ?, 1)").arg(so), {kOpening, r.startKey});
+        }
+        // Posting rows with their amounts spread into the heads' columns; the
+        // opening row above is told by its empty voucher id, not its text.
+        // Rows are numbered as they go in, in book order after the opening
+        // row (what renumbering the table afterwards would give).
+        g.gBangChiTietCT = r.summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct");
+        if (ok) {
+            QStringList cols, vals;
+            db::Params p;
+            for (int i = 0; i < heads.size(); ++i) {
+                cols << QStringLiteral("TM") + code(i) << QStringLiteral("SODUTM") + code(i);
+                vals << QStringLiteral("CASE WHEN substr(L.matkno,1,3) = ? THEN L.sotienvnd/1000 ELSE 0 END")
+                     << QStringLiteral("CASE WHEN substr(L.matkco,1,3) = ? THEN L.sotienvnd/1000 ELSE 0 END");
+                p << heads.at(i) << heads.at(i);
+            }
+            p << r.startKey << r.endKey;
+            const QString extra = cols.isEmpty() ? QString() : u',' + cols.join(u',');
+            const QString extraVals = vals.isEmpty() ? QString() : u',' + vals.join(u',');
+            ok = s.exec(QStringLiteral("INSERT INTO %1 (ngaynhap, sodudauky, NGAYCT, NGAYCTchuan, sohieuct, chitietctid,"
+                                       " DIENGIAI, matkno, matkco, tongsovnd%2) SELECT h.ngaynhap, h.idloaict, h.NGAYCT,"
+                                       " h.NGAYCTchuan, h.sohieuct, 1 + row_number() OVER (ORDER BY h.ngayctchuan, h.idloaict,"
+                                       " L.chitietctid, L.id), L.DIENGIAI, L.matkno, L.matkco,"
+                                       " L.sotienvnd/1000%3 FROM %4 L JOIN %5 h ON h.id = L.idct"
+                                       " WHERE h.ngayctchuan BETWEEN ? AND ?")
+                            .arg(so, extra, extraVals, financeTable(g.gBangChiTietCT),
+                                 financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu)),
+                        p);
+        }
+        g.gBangChiTietCT = QStringLiteral("chitietct");
+        ok = ok && tx.commit();
+        if (!ok) {
+            const QString e = s.lastError();
+            tx.rollback();
+            return failed(e);
+        }
+    }
+    const UnitHeader h = readUnitHeader(s);
+    int left = 150, top = 80;
+    for (int v = 1; v <= 8; ++v) {
+        if (!r.volumes.contains(v))
+            continue;
+        const QString name = v == 1 ? QStringLiteral("brnhatkysocaim")
+                                    : QStringLiteral("brnhatkysocai%1m%2").arg(v).arg(r.compact ? QStringLiteral("RG") : QString());
+        // Columns of the volume: 1 holds the first head, 2..8 four each;
+        // volume 8 prints its heads in the columns of volume 7.
+        const int first = v == 1 ? 0 : 4 * (v - 2) + 1;
+        const int count = v == 1 ? 1 : 4;
+        if (v == 8) {
+            QStringList sets;
+            for (int j = 25; j <= 28; ++j)
+                for (const QString& stem : {QStringLiteral("TM"), QStringLiteral("soduTM"), QStringLiteral("SPSDKnoTM"),
+                                            QStringLiteral("SPSDKcoTM")})
+                    sets << QStringLiteral("%1%2 = %1%3").arg(stem, code(j - 4), code(j));
+            if (!s.exec(QStringLiteral("UPDATE ") + so + QStringLiteral(" SET ") + sets.join(u',')))
+                return failed(s.lastError());
+        }
+        printer.volumeDone(v);
+        const QString path = templatePath(name);
+        if (!templateThere(path))
+            return BuildResult::MissingTemplate;
+        PrintJob j = baseJob(r, h);
+        j.volume = v;
+        j.reportFile = path;
+        j.windowTitle = QStringLiteral("Nhat ky so cai (Tap %1)").arg(v);
+        j.windowLeft = left;
+        j.windowTop = top;
+        QStringList fields{QStringLiteral("chitietctid"), QStringLiteral("sodudauky"), QStringLiteral("NGAYCT"),
+                           QStringLiteral("NGAYCTchuan"), QStringLiteral("sohieuct"), QStringLiteral("DIENGIAI"),
+                           QStringLiteral("tongsovnd"), QStringLiteral("matkno"), QStringLiteral("matkco")};
+        const int printedFirst = v == 8 ? first - 4 : first;
+        for (int k = 0; k < count; ++k) {
+            const int col = first + k;
+            const QString head = col < heads.size() ? heads.at(col) : QString();
+            j.formulas.insert(k + 1, textFormula(QStringLiteral("lblcot%1").arg(k + 1), QStringLiteral("Tài khoản ") + head));
+            const QString c = code(printedFirst + k);
+            fields << QStringLiteral("TM") + c << QStringLiteral("SODUTM") + c << QStringLiteral("SPSDKnoTM") + c
+                   << QStringLiteral("SPSDKcoTM") + c;
+        }
+        j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian1"), r.periodTitle));
+        signatories(j, h);
+        j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + so +
+                                                QStringLiteral(" WHERE ngayctchuan<>'' ORDER BY ngayctchuan, sodudauky, chitietctid"));
+        printer.print(j);
+        left += 40;
+        top += 50;
+    }
+    return BuildResult::Printed;
+}
+
+// --- bank summary and trial balance ---
+
+QStringList amountColumns()
+{
+    QStringList l;
+    for (const char* q : {"sodudauky", "sophatsinh", "soluyke", "soducuoiky"})
+        for (const char* part : {"vndno", "vndco", "ngoaiteno", "ngoaiteco"})
+            l << QLatin1String(q) + QLatin1String(part);
+    return l;
+}
+
+// Every printed amount in shown units: the summary keeps the stored scale.
+bool toShownUnits(db::Session& s, const QString& extra = {})
+{
+    QStringList sets;
+    for (const QString& c : amountColumns())
+        sets << QStringLiteral("%1 = %1/1000").arg(c);
+    return s.exec(QStringLiteral("UPDATE ") + workTable(QStringLiteral("tonghoptaikhoan")) + QStringLiteral(" SET ") +
+                  sets.join(u',') + extra);
+}
+
+BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
+{
+    SharedState& g = G();
+    db::Session& s = *session();
+    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    QString order = QStringLiteral(" ORDER BY loaitien, matk");
+    if (kind == 7) {
+        if (!LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("112"), QString(), QString(), QString(), QString(),
+                                QString(), QString(), QStringLiteral("matk, tennganhang,shtaikhoannganhang,loaitien"), false))
+            return BuildResult::Failed;
+        if (!toShownUnits(s))
+            return failed(s.lastError());
+        order += QStringLiteral(", tennganhang, SHtaikhoannganhang");
+    } else {
+        const bool drop = r.dropClosing;
+        if (!LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("not empty"), QString(), QString(), QString(),
+                                QString(), QString(), QString(), QString(), drop))
+            return BuildResult::Failed;
+        // Detail accounts marked for a row of their own, used in the year.
+        QStringList details;
+        if (g.gDbThamKhao.isOpen() && g.gDbThamKhao.hasTable(QStringLiteral("taikhoan"))) {
+            const QString ct = financeTable(QStringLiteral("chitietct"));
+            const db::Recordset rs = s.query(
+                QStringLiteral("SELECT DISTINCT u.matk FROM (SELECT matkno AS matk FROM %1 WHERE length(matkno)>3"
+                               " UNION SELECT matkco FROM %1 WHERE length(matkco)>3 UNION SELECT matk FROM %2"
+                               " WHERE length(matk)>3) u JOIN (SELECT DISTINCT mataikhoan FROM %3 WHERE"
+                               " length(trim(mataikhoan))>3 AND chutat>'3') t ON t.mataikhoan = u.matk ORDER BY u.matk")
+                    .arg(ct, financeTable(QStringLiteral("sodudaunam")), g.gDbThamKhao.qualify(QStringLiteral("taikhoan"))));
+            for (int i = 0; i < rs.recordCount(); ++i)
+                details << rs.valueAt(i, 0).toString();
+        }
+        if (!details.isEmpty()) {
+            QStringList cols = s.columns(g.gDbHTLocal.schemaName(), QStringLiteral("tonghoptaikhoan"));
+            cols.removeIf([](const QString& c) { return c.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0; });
+            const QString list = cols.join(u',');
+            QList<QVariantList> kept;
+            const auto keep = [&] {
+                const db::Recordset rs = s.query(QStringLiteral("SELECT %1 FROM %2").arg(list, th));
+                for (int i = 0; i < rs.recordCount(); ++i) {
+                    QVariantList row;
+                    for (int c = 0; c < cols.size(); ++c)
+                        row << rs.valueAt(i, c);
+                    kept << row;
+                }
+            };
+            keep();
+            // One summary per code length, each code a row of its own.
+            QMap<int, QStringList> byLength;
+            for (const QString& d : details)
+                byLength[int(d.size())] << d;
+            for (const QStringList& codes : byLength) {
+                if (!LapTongHopTaiKhoanTheoMa(r.startKey, r.endKey, codes, drop))
+                    return BuildResult::Failed;
+                keep();
+            }
+            db::Transaction tx(s);
+            bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + th);
+            QStringList marks;
+            for (int c = 0; c < cols.size(); ++c)
+                marks << QStringLiteral("?");
+            const QString ins = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(th, list, marks.join(u','));
+            for (const QVariantList& row : kept)
+                ok = ok && s.exec(ins, row);
+            ok = ok && tx.commit();
+            if (!ok) {
+                const QString e = s.lastError();
+                tx.rollback();
+                return failed(e);
+            }
+        }
+        if (!toShownUnits(s, QStringLiteral(", loaitien=''")) ||
+            !s.exec(QStringLiteral("UPDATE %1 SET loaitien='1' WHERE matk LIKE '00%'").arg(th)))
+            return failed(s.lastError());
+        if (g.gDbThamKhao.isOpen()) {
+            const QString q = QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("taikhoan")) +
+                              QStringLiteral(" ORDER BY mataikhoan");
+            if (s.storedQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan")) != q &&
+                !s.setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan"), q))
+                return failed(s.lastError());
+            if (!s.exec(QStringLiteral("UPDATE %1 SET tennganhang = (SELECT q.tentaikhoan FROM qrtaikhoan q WHERE"
+                                       " q.mataikhoan = %1.matk LIMIT 1) WHERE EXISTS (SELECT 1 FROM qrtaikhoan q"
+                                       " WHERE q.mataikhoan = %1.matk)")
+                            .arg(th)))
+                return failed(s.lastError());
+        }
+    }
+    PrintJob j;
+    j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + th + order);
+    if (j.rows.recordCount() == 0) {
+        shell::waitCursor(false);
+        HienThongBao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"), QStringLiteral("ok"));
+        return BuildResult::Empty;
+    }
+    const UnitHeader h = readUnitHeader(s);
+    const db::Recordset rows = j.rows;
+    j = baseJob(r, h);
+    j.rows = rows;
+    const QString path = templatePath(kind == 7 ? QStringLiteral("brtonghoptiengui") : QStringLiteral("brcandoitk"));
+    j.reportFile = path;
+    j.windowTitle = kind == 7 ? QStringLiteral("So tong hop tien gui ngan hang") : QStringLiteral("Bang can doi tai khoan");
+    if (!templateThere(path))
+        return BuildResult::MissingTemplate;
+    j.formulas.insert(0, textFormula(QStringLiteral("tieudeso"), kind == 7 ? QStringLiteral("sổ tổng hợp tiền gửi ngân hàng")
+                                                                           : QStringLiteral("Bảng cân đối tài khoản")));
+    j.formulas.insert(1, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
+    signatories(j, h);
+    printer.print(j);
+    return BuildResult::Printed;
+}
+
+} // namespace
+
+QString textFormula(const QString& name, const QString& value)
+{
+    QString v = value;
+    v.replace(u'\'', QStringLiteral("''"));
+    return name + QStringLiteral(" = '") + v + u'\'';
+}
+
+BuildResult LapVaInSo(int kind, const BookRequest& request, BookPrinter& printer)
+{
+    if (!session())
+        return failed(QStringLiteral("chưa mở file dữ liệu"));
+    shell::waitCursor(true);
+    G().gBangChiTietCT = QStringLiteral("chitietct");
+    BuildResult r = BuildResult::NotBuilt;
+    switch (kind) {
+    case 1:
+        r = journalLedger(request, printer);
+        break;
+    case 7:
+    case 15:
+        r = summaryBook(kind, request, printer);
+        break;
+    default:
+        break;
+    }
+    shell::waitCursor(false);
+    return r;
+}
+
+bool DanhLaiSoThuTu()
+{
+    db::Session* s = session();
+    if (!s)
+        return false;
+    const QString so = workTable(QStringLiteral("soquytienmat"));
+    return s->exec(QStringLiteral("UPDATE %1 SET chitietctid = n.k FROM (SELECT id, row_number() OVER (ORDER BY"
+                                  " ngayctchuan, sodudauky, chitietctid, id) AS k FROM %1) n WHERE %1.id = n.id")
+                       .arg(so));
+}
+
+QStringList accountHeadsInUse()
+{
+    db::Session* s = session();
+    QStringList out;
+    if (!s)
+        return out;
+    const QString ct = financeTable(QStringLiteral("chitietct"));
+    const QString sd = financeTable(QStringLiteral("sodudaunam"));
+    const db::Recordset rs = s->query(
+        QStringLiteral("SELECT DISTINCT CASE WHEN a LIKE '0%' THEN 'NB' ELSE '' END || substr(a,1,3) AS matk4so FROM"
+                       " (SELECT trim(matkno) AS a FROM %1 UNION SELECT trim(matkco) FROM %1 UNION SELECT trim(matk)"
+                       " FROM %2) WHERE a<>'' ORDER BY matk4so")
+            .arg(ct, sd));
+    for (int i = 0; i < rs.recordCount(); ++i)
+        out << rs.valueAt(i, 0).toString();
+    return out;
+}
+
+QString accountsInUseSql()
+{
+    const QString ct = financeTable(QStringLiteral("chitietct"));
+    const QString sd = financeTable(QStringLiteral("sodudaunam"));
+    return QStringLiteral("WITH u(a) AS (SELECT trim(matkno) FROM %1 WHERE trim(matkno)<>'' UNION SELECT trim(matkco)"
+                          " FROM %1 WHERE trim(matkco)<>'' UNION SELECT trim(matk) FROM %2 WHERE trim(matk)<>'')"
+                          " SELECT DISTINCT m AS matk4so FROM (SELECT substr(a,1,3) AS m FROM u UNION SELECT a FROM u)"
+                          " ORDER BY matk4so")
+        .arg(ct, sd);
+}
+
+QStringList accountsInUse()
+{
+    db::Session* s = session();
+    QStringList out;
+    if (!s)
+        return out;
+    const db::Recordset rs = s->query(accountsInUseSql());
+    for (int i = 0; i < rs.recordCount(); ++i)
+        out << rs.valueAt(i, 0).toString();
+    return out;
+}
+
+QString volumeCaption(const QStringList& heads, int volume)
+{
+    const int first = volume == 1 ? 0 : 4 * volume - 7;
+    const int last = volume == 1 ? 0 : 4 * volume - 4;
+    QStringList part;
+    for (int i = first; i <= last && i < heads.size(); ++i)
+        part << heads.at(i);
+    if (part.isEmpty())
+        return {};
+    return QStringLiteral("Tập %1 (%2)").arg(volume).arg(part.join(u'-'));
+}
+
+QString TieuDeTaiKhoan(const QString& account)
+{
+    QString title;
+    const db::Recordset& rs = G().gRsTaiKhoan;
+    const auto nameOf = [&](const QString& code, bool* found) {
+        for (int i = 0; i < rs.recordCount(); ++i)
+            if (rs.valueAt(i, QStringLiteral("mataikhoan")).toString() == code) {
+                *found = true;
+                return rs.valueAt(i, QStringLiteral("tentaikhoan")).toString();
+            }
+        *found = false;
+        return QString();
+    };
+    bool found = false;
+    const QString head = nameOf(account.left(3), &found);
+    if (found)
+        title = head;
+    if (account.trimmed().size() > 3) {
+        const QString own = nameOf(account, &found);
+        if (found)
+            title = title.isEmpty() ? own : title + QStringLiteral(" - ") + own;
+    }
+    return account + QStringLiteral(" : ") + title;
+}
+
+void emptyBookTables()
+{
+    db::Session* s = session();
+    if (!s)
+        return;
+    for (const char* t : {"soquytienmat", "sodusoquytienmat", "tonghoptaikhoan", "tonghoptaikhoantemp"})
+        s->exec(QStringLiteral("DELETE FROM ") + workTable(QLatin1String(t)));
+}
+
+} // namespace books

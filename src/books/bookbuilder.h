@@ -1,0 +1,85 @@
+#pragma once
+// The book builder: fills the work tables of the work database with a book's
+// rows and hands each preview it prints (template, title, formulas, ordered
+// rows) to a printer the caller provides, so that the windowless part knows
+// nothing of windows or the report kit.
+#include "platform/db/recordset.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+
+namespace books {
+
+// What the book dialog hands the builder: its choices as plain values.
+struct BookRequest {
+    QString bookName;        // Txttenso
+    QString startKey;        // NgayDauChuan "yyyymmdd"
+    QString endKey;          // NgayCuoiChuan
+    QString periodTitle;     // TieuDeThoiGian
+    QString account;         // the account combo's text
+    QString currency;        // the currency combo's text
+    QString bankAccount;     // the bank combo's bound account number
+    bool counterpartyTicked = false;
+    QString counterparty;
+    bool unitTicked = false;
+    QString unit;
+    bool closingFrameShown = false; // Frameketchuyen visible
+    bool dropClosing = false;       // "Bỏ CT kết chuyển" chosen
+    bool summaryLines = false;      // "In bút toán tổng hợp" chosen
+    QList<int> volumes;             // ticked journal-ledger volumes, 1..8
+    bool compact = true;            // InRutGon
+    QStringList accountHeads;       // RsTaiKhoanDaDung, in order
+    QString margin = QStringLiteral("10"); // TxtLetren
+};
+
+// One preview to open.
+struct PrintJob {
+    QString reportFile;  // full path of the layout
+    QString windowTitle;
+    QMap<int, QString> formulas; // index -> "name = 'value'"
+    db::Recordset rows;          // the rows, in book order
+    int marginTwips = 0;         // top and bottom
+    int windowLeft = 150, windowTop = 80;
+    bool groupTree = false;
+    int volume = 0;              // journal-ledger volume, 0 for other books
+};
+
+class BookPrinter {
+public:
+    virtual ~BookPrinter() = default;
+    virtual void print(const PrintJob& job) = 0;
+    // A journal-ledger volume went to its preview: its box is cleared.
+    virtual void volumeDone(int volume) {}
+};
+
+enum class BuildResult { Printed, Empty, MissingTemplate, Failed, NotBuilt };
+
+// Builds the book of the kind and prints it through the printer; messages go
+// to the user through the message dialog.
+BuildResult LapVaInSo(int kind, const BookRequest& request, BookPrinter& printer);
+
+// Renumbers the rows of soquytienmat 1, 2, 3 ... in book order.
+bool DanhLaiSoThuTu();
+
+// The heads of the accounts used in postings and opening balances ("NB" +
+// head for off-balance accounts), in text order: RsTaiKhoanDaDung.
+QStringList accountHeadsInUse();
+// Every head and full account number in use (the account combo's list).
+QStringList accountsInUse();
+QString accountsInUseSql();
+// Volume k's heads (1: the first, 2..8: four each) as "Tập k (a-b-c)", or ""
+// when it has none (GanTaiKhoanChoTap).
+QString volumeCaption(const QStringList& heads, int volume);
+
+// The account title: "1111 : Tiền mặt - Tiền Việt Nam" (TieuDeTaiKhoan).
+QString TieuDeTaiKhoan(const QString& account);
+
+// A formula entry "name = 'value'" with quotes in the value doubled.
+QString textFormula(const QString& name, const QString& value);
+
+// Empties the four work tables of the books (the dialog's close).
+void emptyBookTables();
+
+} // namespace books

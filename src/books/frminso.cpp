@@ -1,0 +1,1064 @@
+#include "books/frminso.h"
+
+#include "books/bookcatalog.h"
+#include "lookup/lookuprequest_ui.h"
+#include "mainwindow/frmmain.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/keys.h"
+#include "platform/report/reportrunner.h"
+#include "platform/text/vntext.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numberbox_ui.h"
+#include "startup/shell.h"
+#include "startup/sortcode.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+using forms::twips;
+
+// Pattern of our like() for a text matched literally.
+QString literal(const QString& v)
+{
+    QString e;
+    for (QChar ch : v) {
+        if (ch == u'\\' || ch == u'%' || ch == u'_')
+            e += u'\\';
+        e += ch;
+    }
+    return e;
+}
+
+bool like(const char* pattern, const QString& text)
+{
+    return vntext::jetLikeMatch(QString::fromUtf8(pattern), text);
+}
+
+template <class W>
+W* make(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    return w;
+}
+
+} // namespace
+
+// Opens one preview per job and keeps its runner for the dialog.
+class FrmInsoPrinter : public books::BookPrinter {
+public:
+    explicit FrmInsoPrinter(frminso* w) : w_(w) {}
+    void print(const books::PrintJob& j) override
+    {
+        auto r = std::make_unique<report::ReportRunner>();
+        r->reset();
+        r->setReportFileName(j.reportFile);
+        r->setWindowTitle(j.windowTitle);
+        for (auto it = j.formulas.constBegin(); it != j.formulas.constEnd(); ++it)
+            r->setFormula(it.key(), it.value());
+        r->setTopMargin(j.marginTwips);
+        r->setBottomMargin(j.marginTwips);
+        r->setWindowLeft(j.windowLeft);
+        r->setWindowTop(j.windowTop);
+        r->setShowGroupTree(j.groupTree);
+        r->setDataSource(j.rows);
+        w_->Data1.setRecordset(j.rows);
+        frmmain* m = frmmain::instance();
+        r->Run(m ? m->mdiArea : nullptr);
+        w_->runners_.push_back(std::move(r));
+    }
+    void volumeDone(int volume) override
+    {
+        if (volume >= 1 && volume <= 8)
+            w_->Check[volume]->setChecked(false);
+    }
+
+private:
+    frminso* w_;
+};
+
+frminso::frminso(QWidget* parent) : forms::FormWindow(parent)
+{
+    setObjectName(QStringLiteral("frminso"));
+    setWindowTitle(QStringLiteral("In sổ sách kế toán"));
+    setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
+    setFixedSize(twips(9075), twips(6765));
+    setBusyFlag(&G().gDangMoTraCuu);
+    buildControls();
+}
+
+frminso::~frminso() = default;
+
+void frminso::buildControls()
+{
+    Label3 = make<QLabel>(this, "Label3", 0, 0, 9075, 450);
+    Label3->setAutoFillBackground(true);
+    Label2 = make<QLabel>(this, "Label2", 120, 60, 8800, 360);
+    Label2->setText(QStringLiteral("In sổ sách kế toán"));
+    QFont big = Label2->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    Label2->setFont(big);
+    Label2->setAlignment(Qt::AlignCenter);
+
+    lblLabels14 = make<QLabel>(this, "lblLabels(14)", 120, 560, 900, 300);
+    lblLabels14->setText(QStringLiteral("Chọn sổ "));
+    Txttenso = make<QLineEdit>(this, "Txttenso", 1000, 520, 3400, 330);
+    Txttenso->setReadOnly(true);
+    List1 = make<QListWidget>(this, "List1", 120, 900, 4280, 3150);
+
+    Framethoigian = make<QGroupBox>(this, "Framethoigian", 120, 4100, 4280, 2050);
+    Framethoigian->setTitle(QStringLiteral("Chọn thời gian "));
+    Optionthang = make<QRadioButton>(Framethoigian, "Optionthang", 120, 300, 1800, 300);
+    Optionthang->setText(QStringLiteral("Tháng, quý, năm"));
+    Optionthang->setAutoExclusive(false);
+    Combothang = make<QComboBox>(Framethoigian, "Combothang", 2000, 270, 2150, 330);
+    Combothang->addItems(books::periodNames());
+    Combothang->setCurrentIndex(-1);
+    Txtthang = make<QLineEdit>(Framethoigian, "Txtthang", 2000, 270, 1800, 330);
+    Txtthang->raise();
+    Optiontuychon = make<QRadioButton>(Framethoigian, "Optiontuychon", 120, 700, 1800, 300);
+    Optiontuychon->setText(QStringLiteral("Tùy chọn"));
+    Optiontuychon->setAutoExclusive(false);
+    lblTu = make<QLabel>(Framethoigian, "lblTu", 300, 1100, 400, 300);
+    lblTu->setText(QStringLiteral("Từ"));
+    Txtngay1 = make<QLineEdit>(Framethoigian, "Txtngay1", 700, 1060, 1400, 330);
+    lblDen = make<QLabel>(Framethoigian, "lblDen", 2250, 1100, 500, 300);
+    lblDen->setText(QStringLiteral("Đến"));
+    Txtngay2 = make<QLineEdit>(Framethoigian, "Txtngay2", 2750, 1060, 1400, 330);
+    lblGoiY = make<QLabel>(Framethoigian, "lblGoiY", 120, 1420, 4050, 600);
+    lblGoiY->setWordWrap(true);
+    lblGoiY->setText(QStringLiteral("(Có thể gõ chữ tắt t1,... t12, q1, ... q4, 6d, 6c, cn  rồi gõ Enter để chọn các "
+                                    "tháng, các quý, 6 tháng, cả năm !)"));
+    QFont small = lblGoiY->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    lblGoiY->setFont(small);
+
+    Framedkdoituongphongban = make<QGroupBox>(this, "Framedkdoituongphongban", 4500, 520, 4450, 1950);
+    Framedkdoituongphongban->setTitle(QStringLiteral("Chọn, sắp xếp theo đối tượng, phòng ban đơn vị"));
+    Checkdoituong = make<QCheckBox>(Framedkdoituongphongban, "Checkdoituong", 120, 280, 1300, 300);
+    Checkdoituong->setText(QStringLiteral("Đối tượng"));
+    DBCombodoituong = make<forms::DataCombo>(Framedkdoituongphongban, "DBCombodoituong", 1400, 250, 2950, 330);
+    DBCombodoituong->setRowSource(&Datadoituong);
+    DBCombodoituong->setListField(QStringLiteral("tendoituong"));
+    DBCombodoituong->setBoundColumn(QStringLiteral("tendoituong"));
+    Txtdoituong = make<QLineEdit>(Framedkdoituongphongban, "Txtdoituong", 1400, 250, 2650, 330);
+    Txtdoituong->raise();
+    Checkphongban = make<QCheckBox>(Framedkdoituongphongban, "Checkphongban", 120, 680, 1300, 300);
+    Checkphongban->setText(QStringLiteral("Đơn vị"));
+    DBCombophongban = make<forms::DataCombo>(Framedkdoituongphongban, "DBCombophongban", 1400, 650, 2950, 330);
+    DBCombophongban->setRowSource(&Dataphongban);
+    DBCombophongban->setListField(QStringLiteral("tenphongban"));
+    DBCombophongban->setBoundColumn(QStringLiteral("tenphongban"));
+    Txtphongban = make<QLineEdit>(Framedkdoituongphongban, "Txtphongban", 1400, 650, 2650, 330);
+    Txtphongban->raise();
+    CheckLoaidonvi = make<QCheckBox>(Framedkdoituongphongban, "CheckLoaidonvi", 120, 1060, 1200, 300);
+    CheckLoaidonvi->setText(QStringLiteral("Loại ĐV"));
+    Checkkhoinganh = make<QCheckBox>(Framedkdoituongphongban, "Checkkhoinganh", 1350, 1060, 1200, 300);
+    Checkkhoinganh->setText(QStringLiteral("Khối ĐV"));
+    Checkmadonvi = make<QCheckBox>(Framedkdoituongphongban, "Checkmadonvi", 2550, 1060, 1850, 300);
+    Checkmadonvi->setText(QStringLiteral("Sắp xếp theo mã đơn vị"));
+    Checkkhongngattrang = make<QCheckBox>(Framedkdoituongphongban, "Checkkhongngattrang", 120, 1320, 4200, 300);
+    Checkkhongngattrang->setText(QStringLiteral("In các đối tượng trên cùng một trang"));
+    Checkpbantrongdoituong = make<QCheckBox>(Framedkdoituongphongban, "Checkpbantrongdoituong", 120, 1600, 4200, 300);
+    Checkpbantrongdoituong->setText(QStringLiteral("Xếp phòng ban theo đối tượng trong sổ tổng hợp TK"));
+
+    // One volume a line: a caption names up to four heads.
+    Framenhatkysocai = make<QGroupBox>(this, "Framenhatkysocai", 4500, 1980, 4450, 2900);
+    Framenhatkysocai->setTitle(QStringLiteral("Chọn các tập cần in của nhật ký sổ cái"));
+    for (int i = 1; i <= 8; ++i) {
+        const QByteArray n = "Check" + QByteArray::number(i);
+        Check[i] = make<QCheckBox>(Framenhatkysocai, n.constData(), 120, 250 + (i - 1) * 280, 4200, 280);
+        Check[i]->setText(QStringLiteral("Tập %1").arg(i));
+        Check[i]->hide();
+    }
+    Optionindu = make<QRadioButton>(Framenhatkysocai, "Optionindu", 120, 2520, 1500, 300);
+    Optionindu->setText(QStringLiteral("In đủ dòng"));
+    Optioninrutgon = make<QRadioButton>(Framenhatkysocai, "Optioninrutgon", 1650, 2520, 2700, 300);
+    Optioninrutgon->setText(QStringLiteral("In rút gọn (bỏ dòng trắng)"));
+    Optioninrutgon->setChecked(true);
+
+    lbltaikhoan = make<QLabel>(this, "lbltaikhoan", 4500, 2560, 2000, 300);
+    lbltaikhoan->setText(QStringLiteral("Chọn số hiệu tài khoản"));
+    DBCombotaikhoan = make<forms::DataCombo>(this, "DBCombotaikhoan", 6600, 2520, 2300, 330);
+    DBCombotaikhoan->setEditable(true);
+    DBCombotaikhoan->setRowSource(&Datataikhoan);
+    DBCombotaikhoan->setListField(QStringLiteral("matk4so"));
+    // A typed account is taken when the combo is left, not when the typing
+    // happens to complete an item of the list.
+    DBCombotaikhoan->setCompleter(nullptr);
+    Lblloaitien = make<QLabel>(this, "Lblloaitien", 4500, 2960, 2000, 300);
+    Lblloaitien->setText(QStringLiteral("Chọn loại ngoại tệ"));
+    DBComboloaitien = make<forms::DataCombo>(this, "DBComboloaitien", 6600, 2920, 2300, 330);
+    DBComboloaitien->setEditable(true);
+    DBComboloaitien->setRowSource(&Dataloaitien);
+    DBComboloaitien->setListField(QStringLiteral("loaitien"));
+    Lblnganhang = make<QLabel>(this, "Lblnganhang", 4500, 3360, 2000, 300);
+    Lblnganhang->setText(QStringLiteral("Chọn TK ngân hàng"));
+    DBCombonganhang = make<forms::DataCombo>(this, "DBCombonganhang", 6600, 3320, 2300, 330);
+    DBCombonganhang->setEditable(true);
+    DBCombonganhang->setRowSource(&Datanganhang);
+    DBCombonganhang->setListField(QStringLiteral("tenghep"));
+    DBCombonganhang->setBoundColumn(QStringLiteral("shtaikhoannganhang"));
+
+    Frameketchuyen = make<QGroupBox>(this, "Frameketchuyen", 4500, 4250, 4450, 650);
+    Frameketchuyen->setTitle(QString());
+    OptionLayCTketchuyen = make<QRadioButton>(Frameketchuyen, "OptionLayCTketchuyen", 120, 220, 2000, 300);
+    OptionLayCTketchuyen->setText(QStringLiteral("Lấy CT kết chuyển"));
+    OptionLayCTketchuyen->setChecked(true);
+    OptionBoCTketchuyen = make<QRadioButton>(Frameketchuyen, "OptionBoCTketchuyen", 2250, 220, 2000, 300);
+    OptionBoCTketchuyen->setText(QStringLiteral("Bỏ CT kết chuyển"));
+    Framebuttoantonghop = make<QGroupBox>(this, "Framebuttoantonghop", 4500, 4950, 4450, 650);
+    Optioninsotonghop = make<QRadioButton>(Framebuttoantonghop, "Optioninsotonghop", 120, 220, 2150, 300);
+    Optioninsotonghop->setText(QStringLiteral("In bút toán tổng hợp"));
+    Optioninsochitiet = make<QRadioButton>(Framebuttoantonghop, "Optioninsochitiet", 2350, 220, 2050, 300);
+    Optioninsochitiet->setText(QStringLiteral("In chi tiết chứng từ"));
+    Optioninsochitiet->setChecked(true);
+
+    Label1 = make<QLabel>(this, "Label1", 120, 6280, 2800, 300);
+    Label1->setText(QStringLiteral("Thay đổi lề trên, lề dưới (mm)"));
+    TxtLetren = make<QLineEdit>(this, "TxtLetren", 2950, 6240, 700, 330);
+    cmdin = make<QPushButton>(this, "cmdin", 5700, 6150, 1500, 480);
+    cmdin->setText(QStringLiteral("&In"));
+    cmdclose = make<QPushButton>(this, "cmdclose", 7350, 6150, 1550, 480);
+    cmdclose->setText(QStringLiteral("&Kết thúc"));
+
+    setTabOrder(List1, Txtthang);
+    setTabOrder(Txtthang, Txtngay1);
+    setTabOrder(Txtngay1, Txtngay2);
+    setTabOrder(Txtngay2, Txtdoituong);
+    setTabOrder(Txtdoituong, Txtphongban);
+    setTabOrder(Txtphongban, DBCombotaikhoan);
+    setTabOrder(DBCombotaikhoan, DBComboloaitien);
+    setTabOrder(DBComboloaitien, DBCombonganhang);
+    setTabOrder(DBCombonganhang, TxtLetren);
+    setTabOrder(TxtLetren, cmdin);
+    setTabOrder(cmdin, cmdclose);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{Txtthang, Txtngay1, Txtngay2, TxtLetren, DBCombotaikhoan,
+                                                      DBComboloaitien, DBCombonganhang})
+        w->installEventFilter(this);
+    for (forms::DataCombo* c : {DBCombotaikhoan, DBComboloaitien, DBCombonganhang})
+        if (c->lineEdit())
+            c->lineEdit()->installEventFilter(this);
+
+    // A click on the text or on the check box chooses the book.
+    connect(List1, &QListWidget::itemClicked, this, &frminso::List1_Click);
+    connect(List1, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
+        if (it->checkState() != Qt::Unchecked)
+            List1_Click(it);
+    });
+    connect(List1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* it, QListWidgetItem*) {
+        // Moving through the list with the keys chooses as a click would.
+        if (it && List1->hasFocus())
+            List1_Click(it);
+    });
+    connect(Combothang, &QComboBox::activated, this, [this](int) {
+        Txtthang->setText(Combothang->currentText());
+        Optionthang->setChecked(true);
+        Optiontuychon->setChecked(false);
+        KiemTraDuDieuKienIn();
+    });
+    connect(Optionthang, &QRadioButton::clicked, this, [this] {
+        Optionthang->setChecked(true);
+        Optiontuychon->setChecked(false);
+        KiemTraDuDieuKienIn();
+    });
+    connect(Optiontuychon, &QRadioButton::clicked, this, [this] {
+        Optiontuychon->setChecked(true);
+        Optionthang->setChecked(false);
+        KiemTraDuDieuKienIn();
+    });
+    for (int i = 1; i <= 8; ++i)
+        connect(Check[i], &QCheckBox::clicked, this, &frminso::KiemTraDuDieuKienIn);
+    connect(Optionindu, &QRadioButton::clicked, this, [this] { InRutGon = false; });
+    connect(Optioninrutgon, &QRadioButton::clicked, this, [this] { InRutGon = true; });
+    connect(DBCombodoituong, &forms::DataCombo::listClicked, this, [this] {
+        Txtdoituong->setText(DBCombodoituong->text());
+        Checkdoituong->setChecked(true);
+    });
+    connect(DBCombophongban, &forms::DataCombo::listClicked, this, [this] {
+        Txtphongban->setText(DBCombophongban->text());
+        Checkphongban->setChecked(true);
+    });
+    for (QCheckBox* b : {CheckLoaidonvi, Checkkhoinganh, Checkmadonvi})
+        connect(b, &QCheckBox::clicked, this, [this](bool on) {
+            if (on)
+                Checkphongban->setChecked(true);
+        });
+    connect(Checkphongban, &QCheckBox::clicked, this, [this](bool on) {
+        if (!on)
+            Checkmadonvi->setChecked(false);
+    });
+    connect(DBCombotaikhoan, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        shell::waitCursor(false);
+        cmdin->setEnabled(false);
+        if (Datataikhoan.recordCount() > 0)
+            TaiKhoanDaGo = t;
+    });
+    // An editable combo also reports its text as picked when it is left; only
+    // a pick made while the combo is being used counts as a click.
+    const auto onPick = [this](forms::DataCombo* c, void (frminso::*handler)()) {
+        connect(c, &forms::DataCombo::listClicked, this, [this, c, handler] {
+            if (!leftCombos_.contains(c))
+                (this->*handler)();
+        });
+    };
+    onPick(DBCombotaikhoan, &frminso::taiKhoanClick);
+    onPick(DBComboloaitien, &frminso::loaiTienClick);
+    onPick(DBCombonganhang, &frminso::nganHangClick);
+    connect(cmdin, &QPushButton::clicked, this, &frminso::cmdin_Click);
+    connect(cmdclose, &QPushButton::clicked, this, &frminso::cmdclose_Click);
+}
+
+void frminso::dangKy()
+{
+    frmmain::setOpener(QStringLiteral("inso"), [] { HienThi(); });
+}
+
+frminso* frminso::HienThi()
+{
+    auto* w = new frminso;
+    w->Form_Load();
+    if (frmmain* m = frmmain::instance()) {
+        m->showChild(w);
+        if (QWidget* sub = w->parentWidget())
+            sub->move(0, 0);
+    } else {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    }
+    return w;
+}
+
+void frminso::setDataView(forms::DataView& view, const QString& sql, const db::Params& params)
+{
+    view.setDatabase(G().gDbTaiChinh);
+    view.setRecordsetType(forms::DataView::Type::Snapshot);
+    view.setRecordSource(sql, params);
+    view.refresh();
+}
+
+void frminso::Form_Load()
+{
+    SharedState& g = G();
+    g.gChoPhepMenu = false;
+    db::Session* s = g.gDbHTLocal.session();
+    // The stored queries the books and their layouts read, following the
+    // files in use (attached under fixed names: no path in the SQL).
+    if (s && g.gDbHTLocal.isOpen()) {
+        const QString work = g.gDbHTLocal.schemaName();
+        const auto keep = [&](const char* name, const db::Database& file, const char* table) {
+            if (file.isOpen())
+                s->setStoredQuery(work, QLatin1String(name),
+                                  QStringLiteral("SELECT * FROM ") + file.qualify(QLatin1String(table)));
+        };
+        keep("qrhaomonTSCD", g.gDbVTTS, "haomonTSCD");
+        keep("qrchitietNGHM", g.gDbVTTS, "chitietNGHM");
+        keep("qrMLNSCD", g.gDbThamKhao, "MLNSCD");
+        keep("qrMLNSNN", g.gDbThamKhao, "MLNSNN");
+        keep("qrloaikhoan", g.gDbThamKhao, "loaikhoan");
+        keep("qrphongban", g.gDbThamKhao, "phongban");
+    }
+    shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + g.gDuongDanTCCD);
+
+    Check[1]->setChecked(true);
+    ViTriSoChon = 0;
+    DangChonSo = false;
+    InRutGon = true;
+    TxtLetren->setText(QStringLiteral("10"));
+
+    const bool simpleGrassroots = !g.gCoDungTaiKhoan && g.gLaCongDoanCoSo;
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckLoaidonvi, Checkkhoinganh, Checkmadonvi, Checkpbantrongdoituong})
+        w->setVisible(!simpleGrassroots);
+    if (!simpleGrassroots) {
+        Checkphongban->show();
+        DBCombophongban->show();
+        Txtphongban->show();
+    }
+    Checkkhongngattrang->move(Checkkhongngattrang->x(), twips(simpleGrassroots ? 1100 : 1320));
+    Framedkdoituongphongban->resize(Framedkdoituongphongban->width(), twips(simpleGrassroots ? 1500 : 1950));
+
+    List1->clear();
+    MaLoaiSo.fill(0);
+    const QList<books::CatalogEntry> list = books::booksOf(books::listFor(g.gCoDungTaiKhoan, g.gLaCongDoanCoSo));
+    for (int i = 0; i < list.size(); ++i) {
+        auto* it = new QListWidgetItem(list.at(i).name, List1);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Unchecked);
+        MaLoaiSo[i + 1] = qint16(list.at(i).kind);
+    }
+
+    RsTaiKhoanDaDung = books::accountHeadsInUse();
+    for (int v = 1; v <= 8; ++v)
+        GanTaiKhoanChoTap(RsTaiKhoanDaDung, Check[v], v);
+
+    if (s && g.gDbTaiChinh.isOpen()) {
+        setDataView(Datataikhoan, books::accountsInUseSql(), {});
+        const QString ct = g.gDbTaiChinh.qualify(QStringLiteral("chitietct"));
+        const QString sd = g.gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
+        // The dong is never offered: the foreign-amount test is bracketed.
+        setDataView(Dataloaitien,
+                    QStringLiteral("SELECT DISTINCT loaitien FROM %1 WHERE sotienngoaite<>0 AND loaitien NOT LIKE"
+                                   " '%t nam%' UNION SELECT DISTINCT loaitien FROM %2 WHERE (Sodudaunamngoaiteno<>0 OR"
+                                   " Sodudaunamngoaiteco<>0) AND loaitien NOT LIKE '%t nam%'")
+                        .arg(ct, sd),
+                    {});
+    }
+    SqlDoiTuongCu.clear();
+    SqlPhongBanCu.clear();
+    SqlNganHangCu.clear();
+    NapDanhSachDoiTuongDonVi();
+
+    Framenhatkysocai->hide();
+    Framebuttoantonghop->hide();
+    Frameketchuyen->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{lbltaikhoan, DBCombotaikhoan, Lblloaitien, DBComboloaitien,
+                                                      Lblnganhang, DBCombonganhang})
+        w->hide();
+    cmdin->setEnabled(false);
+}
+
+void frminso::GanTaiKhoanChoTap(const QStringList& heads, QCheckBox* box, int volume)
+{
+    const QString caption = books::volumeCaption(heads, volume);
+    if (caption.isEmpty()) {
+        box->hide();
+        return;
+    }
+    box->setText(caption);
+    box->show();
+}
+
+int frminso::loaiSoChon() const
+{
+    return ViTriSoChon >= 1 && ViTriSoChon <= 40 ? MaLoaiSo[ViTriSoChon] : 0;
+}
+
+void frminso::List1_Click(QListWidgetItem* item)
+{
+    if (DangChonSo || !item)
+        return;
+    DangChonSo = true;
+    List1->setCurrentItem(item);
+    ViTriSoChon = qint16(List1->row(item) + 1);
+    if (item->checkState() != Qt::Unchecked)
+        item->setCheckState(Qt::Unchecked);
+    DangChonSo = false;
+    ChonLoaiSo();
+}
+
+void frminso::setAccountFragments(const QString& account)
+{
+    const QString p = literal(account) + u'%';
+    DieuKienTKCo = {QStringLiteral(" AND matkco LIKE ? "), {p}};
+    DieuKienTKNo = {QStringLiteral(" AND matkno LIKE ? "), {p}};
+    DieuKienTKSoDu = {QStringLiteral(" AND matk LIKE ? "), {p}};
+}
+
+void frminso::ChonLoaiSo()
+{
+    SharedState& g = G();
+    QListWidgetItem* cur = List1->currentItem();
+    Txttenso->setText(cur ? cur->text() : QString());
+    for (Fragment* f : {&DieuKienTKNo, &DieuKienTKCo, &DieuKienTKSoDu, &DieuKienLoaiTien, &DieuKienNHNo, &DieuKienNHCo,
+                        &DieuKienNHSoDu})
+        *f = {};
+    lbltaikhoan->hide();
+    DBCombotaikhoan->hide();
+    {
+        const QSignalBlocker b(DBCombotaikhoan);
+        DBCombotaikhoan->setText(QString());
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{Lblloaitien, DBComboloaitien, Lblnganhang, DBCombonganhang,
+                                                      Framenhatkysocai, Framebuttoantonghop, Frameketchuyen})
+        w->hide();
+    Framedkdoituongphongban->show();
+    Checkphongban->setChecked(false);
+    Checkdoituong->setChecked(false);
+
+    const auto showAccount = [this] {
+        lbltaikhoan->show();
+        DBCombotaikhoan->show();
+    };
+    const auto setAccount = [this](const QString& a) {
+        const QSignalBlocker b(DBCombotaikhoan);
+        DBCombotaikhoan->setText(a);
+        TaiKhoanDaGo = a;
+    };
+    const QString name = Txttenso->text();
+    bool tail = true;
+    const int k = loaiSoChon();
+    switch (k) {
+    case 1:
+        if (Datataikhoan.recordCount() > 0) {
+            Framenhatkysocai->show();
+            Framebuttoantonghop->show();
+            Optioninsotonghop->setChecked(true);
+            Framedkdoituongphongban->hide();
+        }
+        break;
+    case 3:
+        setAccountFragments(QStringLiteral("1111"));
+        break;
+    case 4:
+        setAccountFragments(QStringLiteral("1112"));
+        Lblloaitien->show();
+        DBComboloaitien->show();
+        break;
+    case 5:
+    case 6: {
+        setAccountFragments(QStringLiteral("112"));
+        DieuKienLoaiTien = {k == 5 ? QStringLiteral(" AND loaitien LIKE '%t nam%' ")
+                                   : QStringLiteral(" AND loaitien NOT LIKE '%t nam%' "),
+                            {}};
+        Lblnganhang->show();
+        DBCombonganhang->show();
+        const QString v = u'%' + literal(DBCombonganhang->boundText().trimmed()) + u'%';
+        DieuKienNHNo = {QStringLiteral(" AND SHtaikhoannganhangno LIKE ? "), {v}};
+        DieuKienNHCo = {QStringLiteral(" AND SHtaikhoannganhangco LIKE ? "), {v}};
+        DieuKienNHSoDu = {QStringLiteral(" AND SHtaikhoannganhang LIKE ? "), {v}};
+        break;
+    }
+    case 7:
+        setAccountFragments(QStringLiteral("112"));
+        break;
+    case 8:
+    case 10:
+    case 11:
+    case 13:
+    case 14: {
+        if (g.gCoDungTaiKhoan) {
+            if (like("*t?i kho?n*", name))
+                showAccount();
+            if (k == 8) {
+                Frameketchuyen->show();
+                OptionLayCTketchuyen->setChecked(true);
+                Framebuttoantonghop->show();
+                Optioninsochitiet->setChecked(true);
+            } else if (k == 13) {
+                Frameketchuyen->show();
+                OptionLayCTketchuyen->setChecked(true);
+            }
+        }
+        if (g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo)
+            break;
+        const bool summary = k == 13;
+        const auto counterparty = [&](const QString& a) {
+            setAccount(a);
+            Checkdoituong->setChecked(true);
+            Frameketchuyen->hide();
+        };
+        if (like("*t?m ?ng*", name))
+            counterparty(QStringLiteral("312"));
+        else if (like("*cho vay*", name))
+            counterparty(QStringLiteral("311"));
+        else if (!summary && like("*ph?i tr?*", name))
+            counterparty(QStringLiteral("331"));
+        else if (summary && like("*ph?i tr*", name))
+            counterparty(QStringLiteral("331"));
+        else if (summary && like("*x? h?i*", name))
+            counterparty(QStringLiteral("4624"));
+        else if (!summary && like("*kinh ph*", name)) {
+            setAccount(QStringLiteral("461"));
+            Framedkdoituongphongban->hide();
+        } else if (!summary && (like("*thu n?p*", name) || like("*c?p ph?t*", name))) {
+            setAccount(like("*thu n?p*", name) ? QStringLiteral("354") : QStringLiteral("341"));
+            Checkphongban->setChecked(true);
+        }
+        break;
+    }
+    case 9:
+        DieuKienTKCo = {QStringLiteral(" AND tygia>0 AND sotienngoaite>0 "), {}};
+        DieuKienTKNo = DieuKienTKCo;
+        DieuKienTKSoDu = {QStringLiteral(" AND (Sodudaunamngoaiteno>0 OR Sodudaunamngoaiteco>0) "), {}};
+        DieuKienLoaiTien = {QStringLiteral(" AND loaitien NOT LIKE '%t nam%' "), {}};
+        showAccount();
+        Lblloaitien->show();
+        DBComboloaitien->show();
+        break;
+    case 15:
+        Frameketchuyen->show();
+        OptionLayCTketchuyen->setChecked(true);
+        Framedkdoituongphongban->hide();
+        tail = false;
+        break;
+    case 21:
+    case 22:
+    case 27:
+    case 28:
+        setAccountFragments(QStringLiteral("661"));
+        break;
+    case 23:
+        setAccountFragments(QStringLiteral("662"));
+        break;
+    case 24:
+        setAccountFragments(QStringLiteral("631"));
+        break;
+    case 29:
+        Framedkdoituongphongban->hide();
+        break;
+    case 31:
+        setAccountFragments(QStringLiteral("511"));
+        break;
+    case 32:
+        setAccountFragments(QStringLiteral("15"));
+        break;
+    case 33:
+    case 34:
+        showAccount();
+        Framedkdoituongphongban->hide();
+        tail = false;
+        break;
+    case 43:
+        DieuKienTKCo = {QStringLiteral(" AND (matkco LIKE '4624%' OR matkco LIKE '6624%') "), {}};
+        DieuKienTKNo = {QStringLiteral(" AND (matkno LIKE '4624%' OR matkno LIKE '6624%') "), {}};
+        DieuKienTKSoDu = {QStringLiteral(" AND matk LIKE '4624%' "), {}};
+        Checkdoituong->setChecked(true);
+        break;
+    default:
+        if (k < 35 || k > 42)
+            tail = false;
+        break;
+    }
+    if (tail) {
+        if (!Txttenso->text().trimmed().isEmpty())
+            NapDanhSachDoiTuongDonVi();
+        if (DBCombonganhang->isVisibleTo(this))
+            napNganHang();
+    }
+    KiemTraDuDieuKienIn();
+}
+
+void frminso::napNganHang()
+{
+    const QString ct = G().gDbTaiChinh.qualify(QStringLiteral("chitietct"));
+    const QString sd = G().gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
+    const QString sql =
+        QStringLiteral("SELECT DISTINCT shtaikhoannganhangno || ' - ' || tennganhangno AS tenghep, tennganhangno AS"
+                       " tennganhang, shtaikhoannganhangno AS shtaikhoannganhang FROM %1 WHERE"
+                       " trim(shtaikhoannganhangno)<>'' UNION SELECT DISTINCT shtaikhoannganhangco || ' - ' ||"
+                       " tennganhangco, tennganhangco, shtaikhoannganhangco FROM %1 WHERE trim(shtaikhoannganhangco)<>''"
+                       " UNION SELECT DISTINCT shtaikhoannganhang || ' - ' || tennganhang, tennganhang,"
+                       " shtaikhoannganhang FROM %2 WHERE trim(shtaikhoannganhang)<>'' ORDER BY tenghep")
+            .arg(ct, sd);
+    if (SqlNganHangCu.isEmpty() || SqlNganHangCu != sql) {
+        SqlNganHangCu = sql;
+        setDataView(Datanganhang, sql, {});
+    }
+}
+
+void frminso::KiemTraDuDieuKienIn()
+{
+    const int k = loaiSoChon();
+    if (k >= 35 && k <= 42) {
+        cmdin->setEnabled(true);
+        return;
+    }
+    const auto blank = [](const QString& t) { return t.trimmed().isEmpty(); };
+    bool ok = !blank(Txttenso->text()) && (Optionthang->isChecked() || Optiontuychon->isChecked()) &&
+              !(Optionthang->isChecked() && blank(Txtthang->text())) &&
+              !(Optiontuychon->isChecked() && (blank(Txtngay1->text()) || blank(Txtngay2->text())));
+    if (ok) {
+        switch (k) {
+        case 1: {
+            bool any = false;
+            for (int i = 1; i <= 8; ++i)
+                any = any || Check[i]->isChecked();
+            ok = any;
+            break;
+        }
+        case 3: case 7: case 15: case 21: case 22: case 23: case 24: case 27: case 28: case 29: case 30: case 31:
+        case 32: case 43: case 44:
+            break;
+        case 4:
+            ok = !blank(DBComboloaitien->text());
+            break;
+        case 5:
+        case 6:
+            ok = !blank(DBCombonganhang->text());
+            break;
+        case 8: case 10: case 11: case 13: case 14: case 33: case 34:
+            ok = !blank(DBCombotaikhoan->text());
+            break;
+        case 9:
+            ok = !blank(DBCombotaikhoan->text()) && !blank(DBComboloaitien->text());
+            break;
+        default:
+            ok = false;
+            break;
+        }
+    }
+    cmdin->setEnabled(ok);
+}
+
+void frminso::NapDanhSachDoiTuongDonVi()
+{
+    SharedState& g = G();
+    if (!DBCombophongban->isVisibleTo(this) && isVisible())
+        return;
+    if (!g.gDbTaiChinh.isOpen())
+        return;
+    const int k = loaiSoChon();
+    if (k >= 35 && k <= 40) {
+        if (g.gDbVTTS.isOpen()) {
+            SqlPhongBanCu = QStringLiteral("SELECT DISTINCT tenphongban FROM ") + g.gDbVTTS.qualify(QStringLiteral("TSCD"));
+            Dataphongban.setDatabase(g.gDbVTTS);
+            Dataphongban.setRecordSource(SqlPhongBanCu);
+            Dataphongban.refresh();
+        }
+        return;
+    }
+    const QString ct = g.gDbTaiChinh.qualify(QStringLiteral("chitietct"));
+    const QString sd = g.gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
+    const auto build = [&](const char* col, QString* sql, db::Params* p) {
+        const QString c = QLatin1String(col);
+        *sql = QStringLiteral("SELECT DISTINCT %1no AS %1 FROM %2 WHERE trim(%1no)<>''").arg(c, ct);
+        for (const Fragment* f : {&DieuKienTKNo, &DieuKienLoaiTien, &DieuKienNHNo}) {
+            *sql += f->sql;
+            *p += f->params;
+        }
+        *sql += QStringLiteral(" UNION SELECT DISTINCT %1co AS %1 FROM %2 WHERE trim(%1co)<>''").arg(c, ct);
+        for (const Fragment* f : {&DieuKienTKCo, &DieuKienLoaiTien, &DieuKienNHCo}) {
+            *sql += f->sql;
+            *p += f->params;
+        }
+        *sql += QStringLiteral(" UNION SELECT DISTINCT %1 FROM %2 WHERE trim(%1)<>''").arg(c, sd);
+        for (const Fragment* f : {&DieuKienTKSoDu, &DieuKienLoaiTien, &DieuKienNHSoDu}) {
+            *sql += f->sql;
+            *p += f->params;
+        }
+        *sql += QStringLiteral(" ORDER BY %1").arg(c);
+    };
+    const auto key = [](const QString& sql, const db::Params& p) {
+        QStringList parts{sql};
+        for (const QVariant& v : p)
+            parts << v.toString();
+        return parts.join(QChar(0x1F));
+    };
+    QString sql;
+    db::Params p;
+    build("tendoituong", &sql, &p);
+    if (SqlDoiTuongCu.isEmpty() || SqlDoiTuongCu != key(sql, p)) {
+        SqlDoiTuongCu = key(sql, p);
+        setDataView(Datadoituong, sql, p);
+    }
+    sql.clear();
+    p.clear();
+    build("tenphongban", &sql, &p);
+    if (SqlPhongBanCu.isEmpty() || SqlPhongBanCu != key(sql, p)) {
+        SqlPhongBanCu = key(sql, p);
+        setDataView(Dataphongban, sql, p);
+    }
+}
+
+void frminso::thangLeave()
+{
+    const QString t = books::expandPeriodCode(Txtthang->text());
+    if (t != Txtthang->text())
+        Txtthang->setText(t);
+    if (t != ThangCu && !t.isEmpty()) {
+        Optionthang->setChecked(true);
+        Optiontuychon->setChecked(false);
+    }
+    KiemTraDuDieuKienIn();
+}
+
+void frminso::ngayLeave(QLineEdit* box)
+{
+    QString t = box->text();
+    if (t == NgayCu || t.trimmed().isEmpty())
+        return;
+    const QString r = KiemTraNgay(t, false);
+    box->setText(r);
+    NgayCu = r;
+    if (r.isEmpty()) {
+        box->setFocus();
+        return;
+    }
+    Optiontuychon->setChecked(true);
+    Optionthang->setChecked(false);
+    KiemTraDuDieuKienIn();
+}
+
+void frminso::leTrenLeave()
+{
+    const QString t = books::boundMargin(TxtLetren->text());
+    if (t != TxtLetren->text())
+        TxtLetren->setText(t);
+}
+
+void frminso::taiKhoanClick()
+{
+    const QString v = DBCombotaikhoan->text().trimmed();
+    setAccountFragments(v);
+    NapDanhSachDoiTuongDonVi();
+    const int k = loaiSoChon();
+    if ((k == 33 || k == 34) && v.left(2) != QLatin1String("15")) {
+        HienThongBao(QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !"),
+                     QStringLiteral("ok"));
+        shell::waitCursor(false);
+        return;
+    }
+    KiemTraDuDieuKienIn();
+}
+
+void frminso::taiKhoanLeave()
+{
+    if (Datataikhoan.recordCount() > 0) {
+        const QString typed = TaiKhoanDaGo;
+        const db::Recordset rs = Datataikhoan.recordset();
+        bool found = false;
+        for (int i = 0; i < rs.recordCount() && !found; ++i)
+            found = !typed.isEmpty() && rs.valueAt(i, 0).toString() == typed;
+        if (!found) {
+            HienThongBao(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"), QStringLiteral("ok"));
+            repaint();
+            const QSignalBlocker b(DBCombotaikhoan);
+            DBCombotaikhoan->setText(typed);
+            DBCombotaikhoan->setFocus();
+            return;
+        }
+    }
+    taiKhoanClick();
+}
+
+void frminso::loaiTienClick()
+{
+    DieuKienLoaiTien = {QStringLiteral(" AND loaitien LIKE ? "), {u'%' + literal(DBComboloaitien->text().trimmed()) + u'%'}};
+    NapDanhSachDoiTuongDonVi();
+    KiemTraDuDieuKienIn();
+}
+
+void frminso::nganHangClick()
+{
+    const QString v = u'%' + literal(DBCombonganhang->boundText().trimmed()) + u'%';
+    DieuKienNHNo = {QStringLiteral(" AND SHtaikhoannganhangno LIKE ? "), {v}};
+    DieuKienNHCo = {QStringLiteral(" AND SHtaikhoannganhangco LIKE ? "), {v}};
+    DieuKienNHSoDu = {QStringLiteral(" AND SHtaikhoannganhang LIKE ? "), {v}};
+    NapDanhSachDoiTuongDonVi();
+    KiemTraDuDieuKienIn();
+}
+
+bool frminso::eventFilter(QObject* o, QEvent* e)
+{
+    for (forms::DataCombo* c : {DBCombotaikhoan, DBComboloaitien, DBCombonganhang}) {
+        if (o != c && o != c->lineEdit())
+            continue;
+        if (e->type() == QEvent::FocusIn)
+            leftCombos_.remove(c);
+        else if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            leftCombos_.insert(c);
+    }
+    if (e->type() == QEvent::FocusIn) {
+        if (o == Txtthang) {
+            ThangCu = Txtthang->text();
+            Txtthang->selectAll();
+        } else if (o == Txtngay1 || o == Txtngay2) {
+            auto* b = static_cast<QLineEdit*>(o);
+            NgayCu = b->text();
+            b->selectAll();
+        } else if (o == DBCombotaikhoan || (DBCombotaikhoan->lineEdit() && o == DBCombotaikhoan->lineEdit())) {
+            accountEntered_ = true;
+            if (DBCombotaikhoan->lineEdit())
+                DBCombotaikhoan->lineEdit()->selectAll();
+        }
+    } else if (e->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        // A combo's drop-down list or another window taking the focus is no
+        // leaving of the field.
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+        if (o == Txtthang)
+            thangLeave();
+        else if (o == Txtngay1 || o == Txtngay2)
+            ngayLeave(static_cast<QLineEdit*>(o));
+        else if (o == TxtLetren)
+            leTrenLeave();
+        else if (o == DBCombotaikhoan && accountEntered_ && DBCombotaikhoan->isVisible() && !closing_) {
+            // One leaving per visit, however many focus events the combo and
+            // its edit part send.
+            accountEntered_ = false;
+            taiKhoanLeave();
+        }
+        else if (o == DBComboloaitien || o == DBCombonganhang)
+            KiemTraDuDieuKienIn();
+    }
+    return forms::FormWindow::eventFilter(o, e);
+}
+
+bool frminso::formKeyDown(QKeyEvent* e)
+{
+    const int code = forms::keyCodeOf(e);
+    // Enter and Esc never reach the controls; nor do the stray line feed and
+    // Ctrl+D that the old keyboard handling produced.
+    if (code == 13 || code == 27)
+        return true;
+    return false;
+}
+
+bool frminso::formKeyUp(QKeyEvent* e)
+{
+    const int code = forms::keyCodeOf(e);
+    const int shift = forms::shiftMaskOf(e->modifiers());
+    ShiftCuoi = shift;
+    QWidget* f = QApplication::focusWidget();
+    if (code == 116) { // F5
+        SharedState& g = G();
+        if (f == Txtdoituong || f == Txtphongban) {
+            const bool dt = f == Txtdoituong;
+            auto* box = static_cast<QLineEdit*>(f);
+            const QString cleaned = LamSachChuoi(box->text());
+            const QString cond = box->text().isEmpty()
+                                     ? QString()
+                                     : (dt ? QStringLiteral("tendoituong") : QStringLiteral("tenphongban")) +
+                                           QStringLiteral(" like '*") + cleaned + QStringLiteral("*'");
+            MoBangTraCuu(dt ? QStringLiteral("Bangdoituong") : QStringLiteral("Bangphongban"), QStringLiteral("dadung"),
+                         cond, QString(), QString(), this, box);
+            if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat")) {
+                box->setText(dt ? g.gKetQuaTraCuu : g.gKetQuaTraCuu2);
+                (dt ? Checkdoituong : Checkphongban)->setChecked(true);
+            }
+            repaint();
+        }
+        return true;
+    }
+    if (code == 115) { // F4
+        if (auto* le = qobject_cast<QLineEdit*>(f); le && !le->isReadOnly())
+            le->clear();
+        return true;
+    }
+    if (code == 13 || code == 32 || code == 188) {
+        if (f == Txtthang)
+            thangLeave();
+        else if (f == Txtngay1 || f == Txtngay2)
+            ngayLeave(static_cast<QLineEdit*>(f));
+        else if (f == Txtdoituong)
+            ThayChuTat(Txtdoituong, code, G().gRsDoiTuong, QStringLiteral("tendoituong"));
+        else if (f == Txtphongban)
+            ThayChuTat(Txtphongban, code, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+        else if (code == 13 && (f == DBCombotaikhoan || f == DBCombotaikhoan->lineEdit())) {
+            const QSignalBlocker b(DBCombotaikhoan);
+            DBCombotaikhoan->setText(TaiKhoanDaGo);
+        }
+        return true;
+    }
+    return false;
+}
+
+books::BookRequest frminso::request() const
+{
+    books::BookRequest r;
+    r.bookName = Txttenso->text();
+    r.startKey = NgayDauChuan;
+    r.endKey = NgayCuoiChuan;
+    r.periodTitle = TieuDeThoiGian;
+    r.account = DBCombotaikhoan->text();
+    r.currency = DBComboloaitien->text();
+    r.bankAccount = DBCombonganhang->boundText();
+    r.counterpartyTicked = Checkdoituong->isChecked();
+    r.counterparty = Txtdoituong->text();
+    r.unitTicked = Checkphongban->isChecked();
+    r.unit = Txtphongban->text();
+    r.closingFrameShown = Frameketchuyen->isVisibleTo(this);
+    r.dropClosing = OptionBoCTketchuyen->isChecked();
+    r.summaryLines = Optioninsotonghop->isChecked();
+    for (int v = 1; v <= 8; ++v)
+        if (Check[v]->isChecked() && !Check[v]->isHidden())
+            r.volumes << v;
+    r.compact = InRutGon;
+    r.accountHeads = RsTaiKhoanDaDung;
+    r.margin = TxtLetren->text();
+    return r;
+}
+
+void frminso::cmdin_Click()
+{
+    SharedState& g = G();
+    const int k = loaiSoChon();
+    runners_.clear();
+    FrmInsoPrinter printer(this);
+    if (k >= 35 && k <= 42) {
+        books::LapVaInSo(k, request(), printer);
+        KiemTraDuDieuKienIn();
+        return;
+    }
+    const auto refuse = [](const QString& text) {
+        shell::waitCursor(false);
+        HienThongBao(text, QStringLiteral("ok"));
+    };
+    const QString noPeriod = QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!");
+    const QString thang = Txtthang->text();
+    if (Optionthang->isChecked() && !thang.isEmpty()) {
+        // A text that names no period gives no period.
+        if (!books::isPeriodName(thang)) {
+            refuse(noPeriod);
+            return;
+        }
+        KhoangThoiGian(thang, g.gNamLamViec);
+        NgayDauChuan = NgayChuan(g.gTuNgay);
+        NgayCuoiChuan = NgayChuan(g.gDenNgay);
+        TieuDeThoiGian = vntext::equalNoCase(thang, QStringLiteral("Cả năm"))
+                             ? QStringLiteral("Năm ") + g.gNamLamViec
+                             : thang + QStringLiteral(" - ") + g.gNamLamViec;
+    } else if (Optiontuychon->isChecked() && (!Txtngay1->text().isEmpty() || !Txtngay2->text().isEmpty())) {
+        const QString d1 = Txtngay1->text(), d2 = Txtngay2->text();
+        if (!d2.isEmpty() && NgayChuan(d1) > NgayChuan(d2)) {
+            refuse(QStringLiteral("Cần đặt lại thời gian tuỳ chọn : mút thời gian đầu phải sớm hơn mút thời gian cuối!"));
+            return;
+        }
+        NgayDauChuan = NgayChuan(d1);
+        NgayCuoiChuan = NgayChuan(d2);
+        g.gTuNgay = d1;
+        g.gDenNgay = d2;
+        TieuDeThoiGian = QStringLiteral("( Từ ") + d1 + QStringLiteral(" đến ") + d2 + u')';
+    } else {
+        refuse(noPeriod);
+        return;
+    }
+    DieuKienThoiGian = QStringLiteral(" and ngayctchuan between '") + NgayDauChuan + QStringLiteral("' and '") +
+                       NgayCuoiChuan + u'\'';
+    books::LapVaInSo(k, request(), printer);
+    KiemTraDuDieuKienIn();
+}
+
+void frminso::cmdclose_Click()
+{
+    SharedState& g = G();
+    shell::waitCursor(true);
+    books::emptyBookTables();
+    g.gChoPhepMenu = true;
+    shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+    g.gCheDoKetQuaTraCuu.clear();
+    shell::waitCursor(false);
+    closing_ = true;
+    if (QWidget* sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
+        sub->close();
+    else
+        close();
+}
+
+bool frminso::queryUnload()
+{
+    // "&Kết thúc" is the only way out.
+    return closing_;
+}
+
+void frminso::formUnload()
+{
+    G().gChoPhepMenu = true;
+}

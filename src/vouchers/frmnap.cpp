@@ -1,0 +1,873 @@
+// The voucher window: its controls, loading, closing, the characters it
+// swallows, the two mode routines and its place in the run.
+#include "vouchers/frmnap.h"
+#include "mainwindow/frmmain.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/referencelists.h"
+#include "startup/rights.h"
+#include "startup/shell.h"
+#include "startup/voucherdata.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/keys.h"
+#include "platform/text/vntext.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QPointer<frmnap>& loaded()
+{
+    static QPointer<frmnap> w;
+    return w;
+}
+
+struct GridColumn {
+    const char* field;
+    const char* caption;
+    int width; // twips
+    bool shown;
+};
+
+const GridColumn kColumns[25] = {
+    {"tennguonkinhphino", "KP (nợ)", 900, false},
+    {"Tenphongbanno", "Đơn vị (nợ)", 1244, true},
+    {"Tendoituongno", "Đối tượng (nợ)", 1535, true},
+    {"Tennganhangno", "NH (nợ)", 1032, false},
+    {"SHtaikhoannganhangno", "T.khoản NH (nợ)", 1296, true},
+    {"Matkno", "TK nợ", 1032, true},
+    {"Matkco", "TK có", 1032, true},
+    {"Tennguonkinhphico", "KP (có)", 794, false},
+    {"Tenphongbanco", "Đơn vị (có)", 1349, true},
+    {"Tendoituongco", "Đối tượng (có)", 1561, true},
+    {"Tennganhangco", "NH (có)", 1032, false},
+    {"SHtaikhoannganhangco", "T.khoản NH (có)", 1296, true},
+    {"Diengiai", "Diễn giải", 4551, true},
+    {"Loaitien", "Loại tiền", 820, true},
+    {"Strsotienvnd", "Số tiền VND", 2381, true},
+    {"Mucnscd", "Mục CĐ", 767, true},
+    {"Tieumucnscd", "TM CĐ", 767, true},
+    {"strtygia", "Tỷ giá", 1561, true},
+    {"Strsotienngoaite", "Số tiền ngoại tệ", 1931, true},
+    {"LoaibuttoanTS", "Loại bút toán TS", 1482, true},
+    {"TenVTTS", "Tên vật tư, tài sản", 2355, true},
+    {"MasoVTTS", "Mã số vật tư tài sản", 1429, true},
+    {"Donvitinh", "Đơn vị tính", 1164, true},
+    {"StrSoluong", "Số lượng", 1535, true},
+    {"StrDongia", "Đơn giá (VNĐ)", 2223, true},
+};
+
+QLineEdit* box(QWidget* parent, const char* name, int maxLength = 0)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    return l;
+}
+
+} // namespace
+
+frmnap::frmnap(QWidget* parent) : forms::FormWindow(parent)
+{
+    setObjectName(QStringLiteral("frmnap"));
+    setWindowTitle(QStringLiteral("Nhập chứng từ"));
+    buildControls();
+    setBusyFlag(&G().gDangNhapChungTu);
+    loaded() = this;
+
+    connect(&Data1, &forms::DataView::Reposition, this, &frmnap::Data1_Reposition);
+    connect(&Data1, &forms::DataView::Error, this, &frmnap::Data1_Error);
+    connect(&Datachitietct, &forms::DataView::Error, this, &frmnap::Data1_Error);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmnap::cmdAdd_Click);
+    connect(cmdclose, &QPushButton::clicked, this, &frmnap::cmdclose_Click);
+    connect(cmdtracuu, &QPushButton::clicked, this, &frmnap::cmdtracuu_Click);
+    connect(Cmdin, &QPushButton::clicked, this, &frmnap::Cmdin_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmnap::cmdUpdate_Click);
+    connect(cmdsua, &QPushButton::clicked, this, &frmnap::cmdsua_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmnap::cmdDelete_Click);
+    connect(Cmdsuabangtonghop, &QPushButton::clicked, this, &frmnap::Cmdsuabangtonghop_Click);
+    connect(DBComboloaiCT, &forms::DataCombo::listClicked, this, &frmnap::DBComboloaiCT_Click);
+    connect(TxtloaiCT, &QLineEdit::textChanged, this, [this] { mLoaiCTDaSua = true; });
+    // The navigation bar moves the list only while it is enabled (view mode).
+    auto nav = [this](QToolButton* b, bool (forms::DataView::*move)()) {
+        connect(b, &QToolButton::clicked, this, [this, move] {
+            if (!Data1Bar->isEnabled())
+                return;
+            // Nothing typed in view mode is written by the move.
+            Data1.updateControls();
+            (Data1.*move)();
+        });
+    };
+    nav(Data1First, &forms::DataView::moveFirst);
+    nav(Data1Previous, &forms::DataView::movePrevious);
+    nav(Data1Next, &forms::DataView::moveNext);
+    nav(Data1Last, &forms::DataView::moveLast);
+}
+
+frmnap::~frmnap() = default;
+
+frmnap* frmnap::instance()
+{
+    return loaded();
+}
+
+frmnap* frmnap::load()
+{
+    if (!loaded()) {
+        auto* w = new frmnap;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Form_Load();
+    }
+    return loaded();
+}
+
+QLineEdit* frmnap::hidden(const char* name)
+{
+    QLineEdit* e = box(this, name);
+    e->hide();
+    return e;
+}
+
+void frmnap::buildControls()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(3);
+
+    // Top row: status, buttons, navigation.
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* top = new QHBoxLayout(Frame1);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* status = new QWidget(Frame1);
+    auto* statusLayout = new QGridLayout(status);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    Lbltrangthai1 = new QLabel(status);
+    Lbltrangthai1->setObjectName(QStringLiteral("Lbltrangthai1"));
+    Lbltrangthai1->setAutoFillBackground(true);
+    lbltrangthai = new QLabel(QStringLiteral("Xem chứng từ"), status);
+    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
+    lbltrangthai->setAutoFillBackground(true);
+    lbltrangthai->setMinimumWidth(forms::twips(2200));
+    lbltrangthai->setAlignment(Qt::AlignCenter);
+    statusLayout->addWidget(Lbltrangthai1, 0, 0);
+    statusLayout->addWidget(lbltrangthai, 0, 0);
+    top->addWidget(status);
+
+    Cmdin = button(Frame1, "Cmdin", QStringLiteral("&In"));
+    cmdDelete = button(Frame1, "cmdDelete", QStringLiteral("&Xoá"));
+    cmdtracuu = button(Frame1, "cmdtracuu", QStringLiteral("&Tìm đến..."));
+    cmdAdd = button(Frame1, "cmdAdd", QStringLiteral("&Nhập mới"));
+    cmdsua = button(Frame1, "cmdsua", QStringLiteral("&Sửa"));
+    cmdUpdate = button(Frame1, "cmdUpdate", QStringLiteral("&Ghi đĩa"));
+    cmdUpdate->setEnabled(false);
+    cmdclose = button(Frame1, "cmdclose", QStringLiteral("&Kết thúc"));
+    for (QPushButton* b : {Cmdin, cmdDelete, cmdtracuu, cmdAdd, cmdsua, cmdUpdate, cmdclose})
+        top->addWidget(b);
+
+    Data1Bar = new QFrame(Frame1);
+    Data1Bar->setObjectName(QStringLiteral("Data1"));
+    auto* bar = new QHBoxLayout(Data1Bar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(0);
+    auto navButton = [this, bar](const char* name, Qt::ArrowType arrow) {
+        auto* b = new QToolButton(Data1Bar);
+        b->setObjectName(QLatin1String(name));
+        b->setArrowType(arrow);
+        b->setFocusPolicy(Qt::NoFocus);
+        bar->addWidget(b);
+        return b;
+    };
+    Data1First = navButton("Data1First", Qt::UpArrow);
+    Data1Previous = navButton("Data1Previous", Qt::LeftArrow);
+    mrecnum = box(Data1Bar, "mrecnum");
+    mrecnum->setAlignment(Qt::AlignCenter);
+    mrecnum->setFixedWidth(forms::twips(1300));
+    mrecnum->installEventFilter(this);
+    bar->addWidget(mrecnum);
+    Data1Next = navButton("Data1Next", Qt::RightArrow);
+    Data1Last = navButton("Data1Last", Qt::DownArrow);
+    top->addWidget(Data1Bar);
+    top->addStretch(1);
+    root->addWidget(Frame1);
+
+    // Header.
+    auto* header = new QWidget(this);
+    auto* h = new QGridLayout(header);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setHorizontalSpacing(4);
+    h->setVerticalSpacing(2);
+
+    DBComboloaiCT = new forms::DataCombo(header);
+    DBComboloaiCT->setObjectName(QStringLiteral("DBComboloaiCT"));
+    DBComboloaiCT->setEditable(false);
+    DBComboloaiCT->setFocusPolicy(Qt::NoFocus);
+    DBComboloaiCT->setListField(QStringLiteral("nguonmoi"));
+    DBComboloaiCT->setBoundColumn(QStringLiteral("loaict"));
+    DBComboloaiCT->setMinimumWidth(forms::twips(2600));
+    DBComboloaiCT->installEventFilter(this);
+    // The kind box lies over the combo, leaving its drop-down button visible.
+    TxtloaiCT = box(DBComboloaiCT, "TxtloaiCT", 50);
+
+    Txtsoct = box(header, "Txtsoct", 20);
+    txtSohieuct = box(header, "txtSohieuct", 50);
+    Txtngayct = box(header, "Txtngayct", 10);
+    Txtngaynhap = box(header, "Txtngaynhap", 10);
+    TxtSTT = box(header, "TxtSTT");
+    Txtnguoigiaodich = box(header, "Txtnguoigiaodich", 150);
+    Txtdiachidienthoai = box(header, "Txtdiachidienthoai", 255);
+    Txttennganhang = box(header, "Txttennganhang", 255);
+    Txttaikhoan = box(header, "Txttaikhoan", 50);
+    Txtmasonsnn = box(header, "Txtmasonsnn", 50);
+    Txtmakhobac = box(header, "Txtmakhobac", 50);
+    Txtnoidunggiaodich = box(header, "Txtnoidunggiaodich", 255);
+    Txtsoctgoc = box(header, "Txtsoctgoc", 150);
+    TxtTsoVND = box(header, "TxtTsoVND");
+    TxtTsoVND->setReadOnly(true);
+    TxtTsoVND->setAlignment(Qt::AlignRight);
+    Cmdsuabangtonghop = button(header, "Cmdsuabangtonghop", QStringLiteral("Sửa bảng tổng hợp"));
+
+    int r = 0;
+    auto put = [h](QWidget* l, QWidget* w, int row, int col, int span = 1) {
+        h->addWidget(l, row, col);
+        h->addWidget(w, row, col + 1, 1, span);
+    };
+    put(label(header, QStringLiteral("Loại CT")), DBComboloaiCT, r, 0);
+    put(label(header, QStringLiteral("Số CT")), Txtsoct, r, 2);
+    put(label(header, QStringLiteral("Số hiệu CT")), txtSohieuct, r, 4);
+    put(label(header, QStringLiteral("Ngày CT")), Txtngayct, r, 6);
+    put(label(header, QStringLiteral("Ngày nhập")), Txtngaynhap, r, 8);
+    put(label(header, QStringLiteral("STT CT")), TxtSTT, r, 10);
+    ++r;
+    put(label(header, QStringLiteral("Đ.vị,Người giao dịch")), Txtnguoigiaodich, r, 0, 3);
+    put(label(header, QStringLiteral("Địa chỉ")), Txtdiachidienthoai, r, 4, 3);
+    h->addWidget(Cmdsuabangtonghop, r, 8, 1, 2);
+    ++r;
+    put(label(header, QStringLiteral("Tên NH")), Txttennganhang, r, 0, 3);
+    put(label(header, QStringLiteral("TK NH")), Txttaikhoan, r, 4);
+    put(label(header, QStringLiteral("Mã NS")), Txtmasonsnn, r, 6);
+    put(label(header, QStringLiteral("Mã KB")), Txtmakhobac, r, 8);
+    ++r;
+    put(label(header, QStringLiteral("Nội dung giao dịch")), Txtnoidunggiaodich, r, 0, 5);
+    put(label(header, QStringLiteral("CT gốc")), Txtsoctgoc, r, 6);
+    Label1 = new QLabel(header);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setText(QStringLiteral("T.số VNĐ"));
+    Label1->setAutoFillBackground(true);
+    {
+        QPalette p = Label1->palette();
+        p.setColor(QPalette::Window, Qt::yellow);
+        Label1->setPalette(p);
+    }
+    put(Label1, TxtTsoVND, r, 8, 2);
+    lblbangchu = new QLabel(header);
+    lblbangchu->setObjectName(QStringLiteral("lblbangchu"));
+    lblbangchu->hide();
+    root->addWidget(header);
+
+    // Hidden bound boxes.
+    Mloaict = hidden("Mloaict");
+    Txtngayctchuan = hidden("Txtngayctchuan");
+    Txtngaynhapchuan = hidden("Txtngaynhapchuan");
+    TxtSoTsovnd = hidden("TxtSoTsovnd");
+    TxttongsoVND = hidden("TxttongsoVND");
+    Txtmanv = hidden("Txtmanv");
+    Txttennv = hidden("Txttennv");
+    Txt1 = hidden("Txt1");
+    txttenphongbanno = hidden("txttenphongbanno");
+    txttenphongbanco = hidden("txttenphongbanco");
+    Txttendoituongno = hidden("Txttendoituongno");
+    Txttendoituongco = hidden("Txttendoituongco");
+    TxtStrsotienvnd = hidden("TxtStrsotienvnd");
+    Txtsotienvnd = hidden("Txtsotienvnd");
+    Txttygia = hidden("Txttygia");
+    Txtsotienngoaite = hidden("Txtsotienngoaite");
+    Txtsoluong = hidden("Txtsoluong");
+    Txtdongia = hidden("Txtdongia");
+    TxtIDTSCD = hidden("TxtIDTSCD");
+    TxttenloaiVTTS = hidden("TxttenloaiVTTS");
+    Txttylehaomon = hidden("Txttylehaomon");
+    txtidNSCD = hidden("txtidNSCD");
+    TxtidNSNN = hidden("TxtidNSNN");
+    TxtIDloaitien = hidden("TxtIDloaitien");
+
+    // Lines.
+    buildGrid();
+    root->addWidget(DBGridchitietct, 1);
+
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* f2 = new QGridLayout(Frame2);
+    f2->setContentsMargins(0, 0, 0, 0);
+    f2->setHorizontalSpacing(4);
+    lbldongchitietct = new QLabel(QStringLiteral("Dòng :"), Frame2);
+    lbldongchitietct->setObjectName(QStringLiteral("lbldongchitietct"));
+    TxtTennganhangno = box(Frame2, "TxtTennganhangno", 50);
+    TxtSHtaikhoannganhangno = box(Frame2, "TxtSHtaikhoannganhangno", 50);
+    TxtTennganhangco = box(Frame2, "TxtTennganhangco", 50);
+    TxtSHtaikhoannganhangco = box(Frame2, "TxtSHtaikhoannganhangco", 50);
+    TxtmucNSCD = box(Frame2, "TxtmucNSCD", 50);
+    TxttieumucNSCD = box(Frame2, "TxttieumucNSCD", 50);
+    TxtchitieuNSCD = box(Frame2, "TxtchitieuNSCD", 255);
+    TxtmucNSNN = box(Frame2, "TxtmucNSNN", 50);
+    TxttieumucNSNN = box(Frame2, "TxttieumucNSNN", 50);
+    TxtchitieuNSNN = box(Frame2, "TxtchitieuNSNN", 255);
+    Txtloai = box(Frame2, "Txtloai", 50);
+    Txtkhoan = box(Frame2, "Txtkhoan", 50);
+    Txtchitieuloaikhoan = box(Frame2, "Txtchitieuloaikhoan", 255);
+    CheckghigiamNSCD = new QCheckBox(QStringLiteral("Ghi giảm TCCĐ"), Frame2);
+    CheckghigiamNSCD->setObjectName(QStringLiteral("CheckghigiamNSCD"));
+    CheckghigiamNSCD->setEnabled(false);
+    CheckghigiamNSNN = new QCheckBox(QStringLiteral("Ghi giảm NSNN"), Frame2);
+    CheckghigiamNSNN->setObjectName(QStringLiteral("CheckghigiamNSNN"));
+    CheckghigiamNSNN->setEnabled(false);
+    f2->addWidget(lbldongchitietct, 0, 0);
+    f2->addWidget(label(Frame2, QStringLiteral("NH nợ")), 0, 1);
+    f2->addWidget(TxtTennganhangno, 0, 2);
+    f2->addWidget(TxtSHtaikhoannganhangno, 0, 3);
+    f2->addWidget(label(Frame2, QStringLiteral("NH có")), 0, 4);
+    f2->addWidget(TxtTennganhangco, 0, 5);
+    f2->addWidget(TxtSHtaikhoannganhangco, 0, 6);
+    f2->addWidget(CheckghigiamNSCD, 0, 7);
+    f2->addWidget(label(Frame2, QStringLiteral("TCCĐ :")), 1, 0);
+    f2->addWidget(TxtmucNSCD, 1, 1);
+    f2->addWidget(TxttieumucNSCD, 1, 2);
+    f2->addWidget(TxtchitieuNSCD, 1, 3, 1, 4);
+    f2->addWidget(CheckghigiamNSNN, 1, 7);
+    f2->addWidget(label(Frame2, QStringLiteral("NSNN :")), 2, 0);
+    f2->addWidget(TxtmucNSNN, 2, 1);
+    f2->addWidget(TxttieumucNSNN, 2, 2);
+    f2->addWidget(TxtchitieuNSNN, 2, 3);
+    f2->addWidget(Txtloai, 2, 4);
+    f2->addWidget(Txtkhoan, 2, 5);
+    f2->addWidget(Txtchitieuloaikhoan, 2, 6, 1, 2);
+    root->addWidget(Frame2);
+
+    Lblthongbao = new QLabel(this);
+    Lblthongbao->setObjectName(QStringLiteral("Lblthongbao"));
+    Lblthongbao->setAutoFillBackground(true);
+    {
+        QPalette p = Lblthongbao->palette();
+        p.setColor(QPalette::Window, Qt::yellow);
+        Lblthongbao->setPalette(p);
+    }
+    root->addWidget(Lblthongbao);
+    Txtsotientonquy = box(this, "Txtsotientonquy");
+    Txtsotientonquy->setReadOnly(true);
+    Txtsotientonquy->hide();
+
+    ListloaibuttoanTS = new QListWidget(this);
+    ListloaibuttoanTS->setObjectName(QStringLiteral("ListloaibuttoanTS"));
+    ListloaibuttoanTS->hide();
+
+    Frame3 = new QFrame(this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto* f3 = new QHBoxLayout(Frame3);
+    List1 = new QListWidget(Frame3);
+    List1->setObjectName(QStringLiteral("List1"));
+    DBGridnghiepvu = new forms::DataGrid(Frame3);
+    DBGridnghiepvu->setObjectName(QStringLiteral("DBGridnghiepvu"));
+    DBGridnghiepvu->setDataSource(&Datanghiepvu);
+    DBGridnghiepvu->addColumn(QStringLiteral("TenNV"), QStringLiteral("Ten nghiep vu"), forms::twips(4000));
+    f3->addWidget(List1);
+    f3->addWidget(DBGridnghiepvu);
+    Frame3->hide();
+
+    // Bindings of the header to the voucher list.
+    const std::pair<QLineEdit*, const char*> bound[] = {
+        {Mloaict, "Loaict"},
+        {Txtsoct, "SOCT"},
+        {txtSohieuct, "sohieuct"},
+        {Txtngayct, "Ngayct"},
+        {Txtngayctchuan, "ngayctchuan"},
+        {Txtngaynhap, "Ngaynhap"},
+        {Txtngaynhapchuan, "ngaynhapchuan"},
+        {TxtSTT, "IDloaict"},
+        {Txtnguoigiaodich, "Nguoigiaodich"},
+        {Txtdiachidienthoai, "Diachidienthoai"},
+        {Txttennganhang, "tennganhang"},
+        {Txttaikhoan, "taikhoan"},
+        {Txtmasonsnn, "masonsnn"},
+        {Txtmakhobac, "makhobac"},
+        {Txtnoidunggiaodich, "noidunggiaodich"},
+        {Txtsoctgoc, "SoCTgoc"},
+        {TxtTsoVND, "Strtsovnd"},
+        {TxtSoTsovnd, "tsovnd"},
+        {TxttongsoVND, "tsovnd"},
+        {Txtmanv, "manv"},
+        {Txttennv, "tennv"},
+    };
+    for (const auto& [b, f] : bound)
+        Data1.bind(b, QLatin1String(f));
+    const std::pair<QLineEdit*, const char*> lineBound[] = {
+        {txttenphongbanno, "tenphongbanno"},
+        {txttenphongbanco, "tenphongbanco"},
+        {Txttendoituongno, "Tendoituongno"},
+        {Txttendoituongco, "Tendoituongco"},
+        {TxtStrsotienvnd, "Strsotienvnd"},
+        {Txtsotienvnd, "sotienvnd"},
+        {Txttygia, "tygia"},
+        {Txtsotienngoaite, "sotienngoaite"},
+        {Txtsoluong, "soluong"},
+        {Txtdongia, "dongia"},
+        {TxtIDTSCD, "IDTSCD"},
+        {TxttenloaiVTTS, "tenloaiVTTS"},
+        {Txttylehaomon, "tylehaomon"},
+        {txtidNSCD, "idNSCD"},
+        {TxtidNSNN, "idNSNN"},
+        {TxtIDloaitien, "IDloaitien"},
+        {TxtTennganhangno, "Tennganhangno"},
+        {TxtSHtaikhoannganhangno, "SHtaikhoannganhangno"},
+        {TxtTennganhangco, "Tennganhangco"},
+        {TxtSHtaikhoannganhangco, "SHtaikhoannganhangco"},
+        {TxtmucNSCD, "MucNSCD"},
+        {TxttieumucNSCD, "TieumucNSCD"},
+        {TxtchitieuNSCD, "ChitieuNSCD"},
+        {TxtmucNSNN, "MucNSNN"},
+        {TxttieumucNSNN, "TieumucNSNN"},
+        {TxtchitieuNSNN, "ChitieuNSNN"},
+        {Txtloai, "Loai"},
+        {Txtkhoan, "Khoan"},
+        {Txtchitieuloaikhoan, "Chitieuloaikhoan"},
+    };
+    for (const auto& [b, f] : lineBound)
+        Datachitietct.bind(b, QLatin1String(f));
+
+    // The header boxes that take part in the field rule.
+    mHeaderBoxes = {TxtloaiCT,        Txtsoct,           Txtngayct,          Txtngaynhap,
+                    Txtnguoigiaodich, Txtdiachidienthoai, Txtnoidunggiaodich, Txtsoctgoc};
+    for (QLineEdit* b : std::as_const(mHeaderBoxes))
+        b->installEventFilter(this);
+
+    // Enter walks the header in this order, then into the lines.
+    setEnterOrder({TxtloaiCT, Txtsoct, txtSohieuct, Txtngayct, Txtngaynhap, Txtnguoigiaodich, Txtdiachidienthoai,
+                   Txttennganhang, Txttaikhoan, Txtmasonsnn, Txtmakhobac, Txtnoidunggiaodich, Txtsoctgoc,
+                   DBGridchitietct});
+    setTabOrder(TxtloaiCT, Txtsoct);
+    setTabOrder(Txtsoct, txtSohieuct);
+    setTabOrder(txtSohieuct, Txtngayct);
+    setTabOrder(Txtngayct, Txtngaynhap);
+    setTabOrder(Txtngaynhap, TxtSTT);
+    setTabOrder(TxtSTT, Txtnguoigiaodich);
+    setTabOrder(Txtnguoigiaodich, Txtdiachidienthoai);
+    setTabOrder(Txtdiachidienthoai, Txttennganhang);
+    setTabOrder(Txttennganhang, Txttaikhoan);
+    setTabOrder(Txttaikhoan, Txtmasonsnn);
+    setTabOrder(Txtmasonsnn, Txtmakhobac);
+    setTabOrder(Txtmakhobac, Txtnoidunggiaodich);
+    setTabOrder(Txtnoidunggiaodich, Txtsoctgoc);
+    setTabOrder(Txtsoctgoc, DBGridchitietct);
+}
+
+void frmnap::buildGrid()
+{
+    DBGridchitietct = new forms::DataGrid(this);
+    DBGridchitietct->setObjectName(QStringLiteral("DBGridchitietct"));
+    DBGridchitietct->setDataSource(&Datachitietct);
+    for (const GridColumn& c : kColumns) {
+        const int col = DBGridchitietct->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption),
+                                                   forms::twips(c.width));
+        DBGridchitietct->setColumnVisible(col, c.shown);
+    }
+    DBGridchitietct->setAllowUpdate(false);
+}
+
+void frmnap::placeKindBox()
+{
+    // Leaves the combo's drop-down button uncovered.
+    const int button = qMax(18, DBComboloaiCT->height());
+    TxtloaiCT->setGeometry(0, 0, qMax(10, DBComboloaiCT->width() - button), DBComboloaiCT->height());
+}
+
+void frmnap::resizeEvent(QResizeEvent* e)
+{
+    forms::FormWindow::resizeEvent(e);
+    placeKindBox();
+}
+
+// --- loading ---
+
+void frmnap::Form_Load()
+{
+    SharedState& g = G();
+    mCotLuoiNho = -1;
+    mCotTraiNhom1 = mCotTraiNhom2 = mCotTraiNhom3 = mCotTraiNhom4 = -1;
+    for (int c = 0; c < 25; ++c)
+        mDoRongCot[c] = kColumns[c].shown ? forms::toTwips(DBGridchitietct->columnWidth(c)) : 0;
+    mDaLayDongUNC = false;
+
+    mChoPhepSua = rights::holds(g.gQuyenHan, QStringLiteral("Ks"));
+    const QString nam = g.gNamLamViec;
+    if (NgayChuan(g.gNgayKhoaSo) == nam + QStringLiteral("1231")) {
+        HienThongBao(QStringLiteral("Sổ kế toán năm ") + nam + QStringLiteral(" đã bị khoá, không cho phép nhập sửa!"),
+                     QStringLiteral("ok"));
+        mChoPhepSua = false;
+    }
+    shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + g.gDuongDanTCCD);
+
+    // Several funding sources show the two funding columns.
+    DBGridchitietct->setColumnVisible(0, g.gDungNhieuNguonKP);
+    DBGridchitietct->setColumnVisible(7, g.gDungNhieuNguonKP);
+    int total = 0;
+    for (int c = 0; c < 25; ++c)
+        if (DBGridchitietct->isColumnVisible(c))
+            total += forms::toTwips(DBGridchitietct->columnWidth(c));
+    const int gridWidth = forms::toTwips(qMax(DBGridchitietct->viewport()->width(), width() * 98 / 100));
+    if (gridWidth - total > 2000) {
+        const int w = qMin(4500, forms::toTwips(DBGridchitietct->columnWidth(12)) + gridWidth - total - 1000);
+        DBGridchitietct->setColumnWidth(12, forms::twips(w));
+    }
+
+    Txtchedorieng = QStringLiteral("xem");
+    mDaDoiLoaiCT = false;
+    mGiaTriBanDau.clear();
+    g.gDangGoThapPhan = false;
+    mODaEnter.clear();
+    mDaCanhBaoNam = false;
+    mLoaiCTDaSua = false;
+
+    if (g.gCoDungTaiKhoan) {
+        for (QString* v : {&mDiaChiDienThoaiCu, &mTenNganHangCu, &mTaiKhoanCu, &mMaSoNSNNCu, &mMaKhoBacCu, &mNgayCTCu,
+                           &mNgayNhapCu, &mNguoiGiaoDichCu, &mNoiDungGiaoDichCu, &mSoCTCu, &mSoCTGocCu})
+            v->clear();
+        mDongDem = QStringList(26, QString());
+        Lblthongbao->setText(
+            QStringLiteral(" F4: Xoá cả ô;  F5: Bảng tham khảo; F3: Tìm tiếp; F6,Ctrl+F6: Copy dữ liệu.") +
+            QStringLiteral("\r\n") + QStringLiteral("  F7: Chọn phiếu UNC; F8: Copy; F9: Dán; ") +
+            QStringLiteral("Ctrl+L,Ctrl+X : chuyển dòng lên (L), xuống (X)"));
+        ListloaibuttoanTS->raise();
+        ListloaibuttoanTS->clear();
+        ListloaibuttoanTS->addItems({QStringLiteral("Ghi tăng TS"), QStringLiteral("Ghi giảm GT còn lại"),
+                                     QStringLiteral("ĐC tăng số lượng"), QStringLiteral("ĐC giảm số lượng"),
+                                     QStringLiteral("ĐC tăng nguyên giá"), QStringLiteral("ĐC giảm nguyên giá"),
+                                     QStringLiteral("Ghi tăng hao mòn"), QStringLiteral("Ghi giảm hao mòn")});
+    } else {
+        mTenNhomNghiepVu = {QStringLiteral("--- Tất cả nghiệp vụ ---"), QStringLiteral("Thu tiền mặt"),
+                            QStringLiteral("Chi tiền mặt"), QStringLiteral("Thu tiền gửi ngân hàng, kho bạc"),
+                            QStringLiteral("Chi tiền gửi ngân hàng, kho bạc"),
+                            QStringLiteral("Nhận tích luỹ - Bàn giao tích luỹ")};
+        mMaNhomNghiepVu = {QStringLiteral("*"),
+                           QStringLiteral("-tkptm-nkptm-tcdtm-GCTM-tqxhtm-rt-tdttctm-ttgtm-ttutm-"),
+                           QStringLiteral("-ckptm-nopnstm-ccdtm-gt-cqxhtm-gttm-cdttctm-ctgtm-tutm-"),
+                           QStringLiteral("-tkptg-nkptg-tcdtg-GCTG-tqxhtg-tdttctg-ttgtg-ttutg-"),
+                           QStringLiteral("-ckptg-nopnstg-ccdtg-cqxhtg-gttg-cdttctg-ctgtg-ctg-tutg-"),
+                           QStringLiteral("-ntl-bgtl-")};
+        List1->clear();
+        List1->addItems(mTenNhomNghiepVu);
+    }
+    DatCheDoForm(QStringLiteral("xem"));
+}
+
+// --- binding ---
+
+void frmnap::ganDuLieu(const DuLieuNhapCT& d)
+{
+    SharedState& g = G();
+    if (d.nghiepVu)
+        Datanghiepvu.setRecordset(d.rsNghiepVu);
+    if (d.datLoaiCT)
+        TxtloaiCT->setText(d.loaiCT);
+    Data1.setDatabase(g.gDbTaiChinh);
+    Data1.setRecordSource(d.sqlChungTu, d.thamSoChungTu);
+    Datachitietct.setDatabase(g.gDbTaiChinh);
+    {
+        const QSignalBlocker block(&Data1);
+        Data1.refresh();
+        if (Data1.recordCount() > 0)
+            Data1.moveLast();
+    }
+    if (Data1.recordCount() == 0) {
+        lblbangchu->clear();
+        napDongChiTiet(QString(), 0);
+        Cmdin->setEnabled(false);
+        cmdtracuu->setEnabled(false);
+    }
+    // The list is shown once, on its last voucher.
+    Data1_Reposition();
+    ganBangLoaiCT();
+}
+
+void frmnap::ganBangLoaiCT()
+{
+    Dataloaict.setRecordset(G().gRsLoaiCT);
+    DBComboloaiCT->setRowSource(&Dataloaict);
+    // "(Tất cả CT)" stands for every kind; offer it when the list lacks it.
+    if (DBComboloaiCT->findListText(QStringLiteral("- (Tất cả CT)")) < 0) {
+        bool has = false;
+        for (int i = 0; i < DBComboloaiCT->count(); ++i)
+            has = has || vntext::equalNoCase(DBComboloaiCT->itemData(i).toString(), QStringLiteral("(Tất cả CT)"));
+        if (!has)
+            DBComboloaiCT->addItem(QStringLiteral("- (Tất cả CT)"), QStringLiteral("(Tất cả CT)"));
+    }
+    DBComboloaiCT->setCurrentIndex(-1);
+}
+
+// --- closing ---
+
+bool frmnap::queryUnload()
+{
+    if (!laCheDo("xem")) {
+        HienThongBao(QStringLiteral("Phải hoàn thành việc nạp, sửa chứng từ trước khi đóng các cửa sổ chương trình!"),
+                     QStringLiteral("ok"));
+        return false;
+    }
+    return true;
+}
+
+void frmnap::formUnload()
+{
+    SharedState& g = G();
+    g.gDangNhapChungTu = false;
+    Txtkiemtra.clear();
+    // The next opening loads a new window.
+    if (loaded() == this)
+        loaded() = nullptr;
+    shell::waitCursor(false);
+    shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+}
+
+void frmnap::cmdclose_Click()
+{
+    G().gChoPhepMenu = true;
+    // The sub-window of the main window closes with the window.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+// --- keys ---
+
+bool frmnap::Form_KeyPress(QKeyEvent* e)
+{
+    const QString t = e->text();
+    if (t.size() != 1)
+        return false;
+    const ushort c = t.at(0).unicode();
+    // Enter (also as Ctrl+M), Esc, Ctrl+Enter and Ctrl+D reach no text.
+    if (c == 13 || c == 27)
+        return true;
+    if (c == 10 && mTrangThaiPhim == 0)
+        return true;
+    if (c == 4 && mTrangThaiPhim == 3)
+        return true;
+    return false;
+}
+
+bool frmnap::formKeyDown(QKeyEvent* e)
+{
+    // Only text editors would take the character; the line boxes never type
+    // a line break, and the grid and the buttons keep their Enter and Esc.
+    QWidget* f = QApplication::focusWidget();
+    if (qobject_cast<QPlainTextEdit*>(f) && Form_KeyPress(e))
+        return true;
+    // Ctrl+Enter types a line break in no box.
+    if (qobject_cast<QLineEdit*>(f) && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        (e->modifiers() & Qt::ControlModifier))
+        return true;
+    return false;
+}
+
+bool frmnap::formKeyUp(QKeyEvent* e)
+{
+    const int key = forms::keyCodeOf(e);
+    if (key == 16 || key == 17 || key == 18)
+        return false; // a modifier alone changes nothing recorded
+    mMaPhimCuoi = key;
+    const int mask = forms::shiftMaskOf(e->modifiers());
+    mTrangThaiPhim = (mask & 1) | (mask & 2);
+    QWidget* f = QApplication::focusWidget();
+    if (f == mrecnum) {
+        mrecnum_KeyUp(key, mTrangThaiPhim);
+        return key == 13;
+    }
+    if ((key == 33 || key == 34) && laCheDo("xem")) {
+        // Another grid keeps its own paging keys.
+        if (f && f != DBGridchitietct && f->objectName().startsWith(QLatin1String("DBGrid"), Qt::CaseInsensitive))
+            return false;
+        const int p = Data1.absolutePosition();
+        const int n = Data1.recordCount();
+        Data1.updateControls();
+        if (key == 33 && p >= 1 && p < n)
+            Data1.movePrevious();
+        else if (key == 34 && p >= 0 && p + 1 < n)
+            Data1.moveNext();
+        return true;
+    }
+    return false;
+}
+
+bool frmnap::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBComboloaiCT && event->type() == QEvent::Resize) {
+        placeKindBox();
+        return false;
+    }
+    if (watched == mrecnum && event->type() == QEvent::FocusIn) {
+        mrecnum_GotFocus();
+        return false;
+    }
+    if (auto* b = qobject_cast<QLineEdit*>(watched); b && mHeaderBoxes.contains(b)) {
+        if (event->type() == QEvent::FocusIn) {
+            oNhanFocus(b);
+        } else if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // Another window taking the keyboard, or a popup, is no leaving.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                mDongBangPhimTab = reason == Qt::TabFocusReason;
+                oMatFocus(b);
+                mDongBangPhimTab = false;
+            }
+        }
+    }
+    return forms::FormWindow::eventFilter(watched, event);
+}
+
+// --- modes ---
+
+bool frmnap::laCheDo(const char* word) const
+{
+    return Txtchedorieng.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool frmnap::dangXemLai() const
+{
+    return Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0 ||
+           Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0;
+}
+
+void frmnap::DatCheDoForm(const QString& cheDo)
+{
+    const bool v = cheDo.compare(QLatin1String("xem"), Qt::CaseInsensitive) == 0;
+    Cmdsuabangtonghop->setEnabled(v);
+    Data1Bar->setEnabled(v);
+    Data1.setEnabled(v);
+    mrecnum->setEnabled(v);
+    CheckghigiamNSCD->setEnabled(!v);
+    CheckghigiamNSNN->setEnabled(!v);
+    for (QLineEdit* b : {Txtdiachidienthoai, Txttennganhang, Txttaikhoan, Txtmasonsnn, Txtmakhobac, txtSohieuct,
+                         Txtngaynhap, Txtngayct, Txtnguoigiaodich, Txtnoidunggiaodich, TxtSTT, Txtsoctgoc,
+                         TxtTennganhangco, TxtTennganhangno, TxtSHtaikhoannganhangco, TxtSHtaikhoannganhangno,
+                         TxtmucNSCD, TxtmucNSNN, Txtloai, Txtkhoan, TxttieumucNSCD, TxttieumucNSNN, TxtchitieuNSCD,
+                         TxtchitieuNSNN, Txtchitieuloaikhoan})
+        b->setReadOnly(v);
+    TxtTsoVND->setReadOnly(true);
+    DBGridchitietct->setAllowUpdate(!v);
+    if (!v)
+        return;
+
+    Frame3->hide();
+    TxtloaiCT->setReadOnly(false);
+    DBComboloaiCT->setEnabled(true);
+    cmdAdd->setText(QStringLiteral("&Nhập mới"));
+    cmdsua->setText(QStringLiteral("&Sửa"));
+    cmdUpdate->setEnabled(false);
+    Cmdin->setEnabled(true);
+    cmdtracuu->setEnabled(true);
+    cmdAdd->setEnabled(true);
+    if (dangXemLai()) {
+        cmdAdd->setEnabled(false);
+        cmdtracuu->setEnabled(false);
+    }
+    cmdsua->setEnabled(true);
+    cmdclose->setEnabled(true);
+    lbltrangthai->setText(QStringLiteral("Xem chứng từ"));
+    if (Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0)
+        lbltrangthai->setText(QStringLiteral("Xem chứng từ có lỗi"));
+    else if (Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0)
+        lbltrangthai->setText(QStringLiteral("Xem chứng từ đã chọn"));
+    {
+        const QColor teal(0, 192, 192);
+        QPalette p = lbltrangthai->palette();
+        p.setColor(QPalette::Window, teal);
+        p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
+        lbltrangthai->setPalette(p);
+        QPalette p1 = Lbltrangthai1->palette();
+        p1.setColor(QPalette::Window, teal);
+        Lbltrangthai1->setPalette(p1);
+    }
+    Txtchedorieng = QStringLiteral("xem");
+    Txtsotientonquy->hide();
+    // The buttons that depend on the voucher shown (rights, lock date, an
+    // empty list) are set as the list's move sets them.
+    datNutTheoChungTu();
+    DatConTroSauCheDo();
+}
+
+void frmnap::DatConTroSauCheDo()
+{
+    if (dangNhapHoacSua() && !G().gCoNhapNgayCT) {
+        Txtngayct->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    DBGridchitietct->setFocus(Qt::OtherFocusReason);
+    DBGridchitietct->setCol(5);
+}
+
+// --- the window in the run ---
+
+void frmnap::MoCuaSoNhapCT()
+{
+    shell::waitCursor(true);
+    NapDuLieuNhapCT(QString());
+    frmnap* w = load();
+    G().gDangNhapChungTu = true;
+    if (frmmain* m = frmmain::instance()) {
+        if (!qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            m->showChild(w);
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+                // Fills the client area; no control box, not moved or resized.
+                sub->setWindowFlags(Qt::FramelessWindowHint);
+                sub->showMaximized();
+            }
+        } else {
+            w->show();
+        }
+    } else {
+        w->show();
+    }
+    shell::waitCursor(false);
+    w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+    w->DBGridchitietct->setCol(5);
+}
+
+void frmnap::dangKy()
+{
+    voucherdata::setBinder([](const DuLieuNhapCT& d) { load()->ganDuLieu(d); });
+    referencelists::windows().rebindVoucherKinds = [] {
+        if (frmnap* w = instance())
+            w->ganBangLoaiCT();
+    };
+    frmmain::setOpener(QStringLiteral("nap"), [] { MoCuaSoNhapCT(); });
+}

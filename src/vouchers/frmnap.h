@@ -1,0 +1,262 @@
+#pragma once
+// The voucher window: every voucher of the working year is viewed, paged,
+// started, edited, deleted and printed here. One copy exists while it is
+// loaded; the toolbar's voucher command binds it (NapDuLieuNhapCT) and shows
+// it as a child of the main window that fills the client area.
+//
+// The window's handler families live in files named after it:
+//   frmnap.cpp         building the window, loading, closing, keys, modes
+//   frmnap_list.cpp    paging, the voucher lists, the record number box
+//   frmnap_new.cpp     starting and cancelling a new voucher, numbers
+//   frmnap_header.cpp  the header boxes and their checks
+//   frmnap_save.cpp    save, edit, delete and the posting summary buttons
+//   frmnap_print.cpp   printing the vouchers' slips
+// Every state member is public: the families share it as one window did.
+#include "platform/forms/dataview.h"
+#include "platform/forms/formbase.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <array>
+
+class QCheckBox;
+class QDate;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+struct DuLieuNhapCT;
+
+namespace forms {
+class DataCombo;
+class DataGrid;
+} // namespace forms
+
+class frmnap : public forms::FormWindow {
+    Q_OBJECT
+public:
+    explicit frmnap(QWidget* parent = nullptr);
+    ~frmnap() override;
+
+    // The loaded window, or nullptr.
+    static frmnap* instance();
+    // The loaded window, loading it (Form_Load) first when needed.
+    static frmnap* load();
+    // Installs the window's part in the run: the binder of NapDuLieuNhapCT,
+    // the rebinding of the kind list after a catalogue editor, and the
+    // toolbar's voucher command.
+    static void dangKy();
+    // The toolbar's voucher command after the main window's checks: binds,
+    // shows the window in the main window and puts the focus on the lines.
+    static void MoCuaSoNhapCT();
+
+    // --- mode fields ---
+    QString Txtchedorieng = QStringLiteral("xem");
+    QString Txtkiemtra = QStringLiteral("Txtkiemtra");
+
+    // --- controls ---
+    QFrame* Frame1 = nullptr;
+    QLabel* lbltrangthai = nullptr;
+    QLabel* Lbltrangthai1 = nullptr;
+    QLabel* lblbangchu = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* TxtTsoVND = nullptr;
+    QLabel* Lblthongbao = nullptr;
+    QLineEdit* Txtsotientonquy = nullptr;
+    QLineEdit* Txt1 = nullptr;
+
+    QLineEdit* TxtloaiCT = nullptr;
+    forms::DataCombo* DBComboloaiCT = nullptr;
+    QLineEdit* Mloaict = nullptr;
+    QLineEdit* Txtsoct = nullptr;
+    QLineEdit* txtSohieuct = nullptr;
+    QLineEdit* Txtngayct = nullptr;
+    QLineEdit* Txtngayctchuan = nullptr;
+    QLineEdit* Txtngaynhap = nullptr;
+    QLineEdit* Txtngaynhapchuan = nullptr;
+    QLineEdit* TxtSTT = nullptr;
+    QLineEdit* Txtnguoigiaodich = nullptr;
+    QLineEdit* Txtdiachidienthoai = nullptr;
+    QLineEdit* Txttennganhang = nullptr;
+    QLineEdit* Txttaikhoan = nullptr;
+    QLineEdit* Txtmasonsnn = nullptr;
+    QLineEdit* Txtmakhobac = nullptr;
+    QLineEdit* Txtnoidunggiaodich = nullptr;
+    QLineEdit* Txtsoctgoc = nullptr;
+    QLineEdit* TxtSoTsovnd = nullptr;
+    QLineEdit* TxttongsoVND = nullptr;
+    QLineEdit* Txtmanv = nullptr;
+    QLineEdit* Txttennv = nullptr;
+
+    // Hidden line boxes bound to the line view.
+    QLineEdit* txttenphongbanno = nullptr;
+    QLineEdit* txttenphongbanco = nullptr;
+    QLineEdit* Txttendoituongno = nullptr;
+    QLineEdit* Txttendoituongco = nullptr;
+    QLineEdit* TxtStrsotienvnd = nullptr;
+    QLineEdit* Txtsotienvnd = nullptr;
+    QLineEdit* Txttygia = nullptr;
+    QLineEdit* Txtsotienngoaite = nullptr;
+    QLineEdit* Txtsoluong = nullptr;
+    QLineEdit* Txtdongia = nullptr;
+    QLineEdit* TxtIDTSCD = nullptr;
+    QLineEdit* TxttenloaiVTTS = nullptr;
+    QLineEdit* Txttylehaomon = nullptr;
+    QLineEdit* txtidNSCD = nullptr;
+    QLineEdit* TxtidNSNN = nullptr;
+    QLineEdit* TxtIDloaitien = nullptr;
+
+    QPushButton* Cmdin = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdtracuu = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdsua = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* cmdclose = nullptr;
+    QPushButton* Cmdsuabangtonghop = nullptr;
+    // The navigation bar of the voucher list with the record number box.
+    QFrame* Data1Bar = nullptr;
+    QToolButton* Data1First = nullptr;
+    QToolButton* Data1Previous = nullptr;
+    QToolButton* Data1Next = nullptr;
+    QToolButton* Data1Last = nullptr;
+    QLineEdit* mrecnum = nullptr;
+
+    forms::DataGrid* DBGridchitietct = nullptr;
+    QFrame* Frame2 = nullptr;
+    QLabel* lbldongchitietct = nullptr;
+    QLineEdit* TxtTennganhangno = nullptr;
+    QLineEdit* TxtSHtaikhoannganhangno = nullptr;
+    QLineEdit* TxtTennganhangco = nullptr;
+    QLineEdit* TxtSHtaikhoannganhangco = nullptr;
+    QLineEdit* TxtmucNSCD = nullptr;
+    QLineEdit* TxttieumucNSCD = nullptr;
+    QLineEdit* TxtchitieuNSCD = nullptr;
+    QLineEdit* TxtmucNSNN = nullptr;
+    QLineEdit* TxttieumucNSNN = nullptr;
+    QLineEdit* TxtchitieuNSNN = nullptr;
+    QLineEdit* Txtloai = nullptr;
+    QLineEdit* Txtkhoan = nullptr;
+    QLineEdit* Txtchitieuloaikhoan = nullptr;
+    QCheckBox* CheckghigiamNSCD = nullptr;
+    QCheckBox* CheckghigiamNSNN = nullptr;
+    QListWidget* ListloaibuttoanTS = nullptr;
+
+    // Simple entry style: the transaction groups and kinds.
+    QFrame* Frame3 = nullptr;
+    QListWidget* List1 = nullptr;
+    forms::DataGrid* DBGridnghiepvu = nullptr;
+
+    // --- data views ---
+    forms::DataView Data1;
+    forms::DataView Datachitietct;
+    forms::DataView Dataloaict;
+    forms::DataView Datanghiepvu;
+
+    // --- window state ---
+    bool mChoPhepSua = true;
+    QString mIdChungTu;
+    QString mSql;
+    bool mDaDoiLoaiCT = false;
+    bool mDaCanhBaoNam = false;
+    bool mDaLayDongUNC = false;
+    QString mODaEnter;
+    bool mDangXoa = false;
+    std::array<int, 25> mDoRongCot{};
+    int mCotTraiNhom1 = -1, mCotTraiNhom2 = -1, mCotTraiNhom3 = -1, mCotTraiNhom4 = -1;
+    int mCotTruoc = -1;
+    int mCotLuoiNho = -1; // grid column remembered by the grid's focus handling
+    QStringList mTenNhomNghiepVu;
+    QStringList mMaNhomNghiepVu;
+    QString mGiaTriBanDau;
+    int mMaPhimCuoi = 0;    // key code of the last key released in the window
+    int mTrangThaiPhim = 0; // its Shift/Ctrl/Alt state (1 Shift, 2 Ctrl, 3 both)
+    bool mLoaiCTDaSua = false; // modified mark of TxtloaiCT
+    bool mDongBangPhimTab = false; // the focus last left a box by Tab
+
+    // Remembered values of the previous voucher (F6 copies them back).
+    QString mDiaChiDienThoaiCu, mTenNganHangCu, mTaiKhoanCu, mMaSoNSNNCu, mMaKhoBacCu, mNgayNhapCu, mNgayCTCu,
+        mNguoiGiaoDichCu, mNoiDungGiaoDichCu, mSoCTCu, mSoCTGocCu, mMaNVCu;
+    QString mNguonDanhSachCT;
+    db::Params mThamSoDanhSachCT; // bound values of mNguonDanhSachCT
+    QStringList mDongDem;         // row buffer of the detail lines (25 slots and the marker)
+
+    // --- load, close ---
+    void Form_Load();
+    bool queryUnload() override;
+    void formUnload() override;
+    void cmdclose_Click();
+    // The characters the window swallows before a control sees them.
+    bool Form_KeyPress(QKeyEvent* e);
+
+    // --- binding ---
+    void ganDuLieu(const DuLieuNhapCT& d);
+    void ganBangLoaiCT();
+
+    // --- modes ---
+    void DatCheDoForm(const QString& cheDo);
+    void DatConTroSauCheDo();
+    bool laCheDo(const char* word) const;
+    bool dangNhapHoacSua() const { return laCheDo("nap") || laCheDo("sua"); }
+    bool dangXemLai() const; // review list ("tracuu" or "kiemtra")
+
+    // --- list ---
+    void Data1_Reposition();
+    void Data1_Error(int code, const QString& message, bool* handled);
+    void mrecnum_GotFocus();
+    void mrecnum_KeyUp(int keyCode, int shift);
+    void DBComboloaiCT_Click();
+    void MoDanhSachChungTu();
+    void cmdtracuu_Click();
+    bool laUNC(const QString& kind) const;
+    QString boDemViTri() const; // "3/12"
+    // Points the line view at the lines of a voucher (id 0 for none).
+    void napDongChiTiet(const QString& kind, qint64 idct);
+    // "&Sửa", "&Xoá" and the rights rule for the voucher shown (view mode).
+    void datNutTheoChungTu();
+    // Opens the voucher list anew and shows it once, on its last voucher.
+    void moDanhSach(const QString& sql, const db::Params& params);
+
+    // --- new voucher ---
+    // Today's date for the dates of a new voucher (tests pin it).
+    static QDate homNay();
+    static void setHomNayForTesting(const QDate& d);
+    void cmdAdd_Click();
+    QString LaySoChungTuMoi(int cheDo);
+    void batDauNhapMoi();
+    void huyNhapMoi();
+
+    // --- header ---
+    void DienThongTinDoiTuong();
+    int KiemTraPhimTab() const;
+    void oNhanFocus(QLineEdit* box);
+    void oMatFocus(QLineEdit* box);
+    bool daThayDoi(QLineEdit* box) const;
+    void catVaLamSach(QLineEdit* box, int length);
+    void TxtloaiCT_LostFocus();
+    void Txtsoct_LostFocus();
+    void oNgay_LostFocus(QLineEdit* box);
+
+    // --- save side and printing (their own files) ---
+    void cmdUpdate_Click();
+    void cmdsua_Click();
+    void cmdDelete_Click();
+    void Cmdsuabangtonghop_Click();
+    void Cmdin_Click();
+
+protected:
+    bool formKeyDown(QKeyEvent* e) override;
+    bool formKeyUp(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildControls();
+    void buildGrid();
+    void placeKindBox();
+    QLineEdit* hidden(const char* name);
+    QList<QLineEdit*> mHeaderBoxes; // the boxes that follow the field rule
+};

@@ -1,0 +1,179 @@
+// The voucher window's header boxes: the value remembered when a box takes
+// the focus, the change test when it is left, and what each box does then
+// (kind, number, dates, party, address, content, source document).
+#include "vouchers/frmnap.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+#include "startup/numberbox_ui.h"
+#include "startup/sortcode.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+// Kept lengths of the free-text boxes.
+int keptLength(const QString& name)
+{
+    if (name == QLatin1String("Txtdiachidienthoai") || name == QLatin1String("Txtnoidunggiaodich"))
+        return 253;
+    if (name == QLatin1String("Txtnguoigiaodich") || name == QLatin1String("Txtsoctgoc"))
+        return 150;
+    return 0;
+}
+} // namespace
+
+void frmnap::oNhanFocus(QLineEdit* box)
+{
+    mGiaTriBanDau = box->objectName() + box->text();
+    if (box == TxtloaiCT || box == Txtsoct || box == Txtngayct || box == Txtngaynhap)
+        box->selectAll();
+}
+
+bool frmnap::daThayDoi(QLineEdit* box) const
+{
+    return !vntext::equalNoCase(box->objectName() + box->text(), mGiaTriBanDau);
+}
+
+void frmnap::catVaLamSach(QLineEdit* box, int length)
+{
+    box->setText(LamSachChuoi(box->text().left(length)));
+}
+
+void frmnap::oMatFocus(QLineEdit* box)
+{
+    if (box == TxtloaiCT) {
+        TxtloaiCT_LostFocus();
+        return;
+    }
+    if (box == Txtsoct) {
+        Txtsoct_LostFocus();
+        return;
+    }
+    const bool entry = dangNhapHoacSua();
+    if (box == Txtngayct || box == Txtngaynhap) {
+        if (entry)
+            oNgay_LostFocus(box);
+        return;
+    }
+    if (box == Txtnguoigiaodich) {
+        if (entry) {
+            DienThongTinDoiTuong();
+            catVaLamSach(box, 150);
+        }
+        return;
+    }
+    // Address, content, source document number.
+    if (entry) {
+        if (daThayDoi(box))
+            ThayChuTat(box, phim::Forced, G().gRsChuTat, QStringLiteral("chudu"));
+        catVaLamSach(box, keptLength(box->objectName()));
+    }
+    if (box == Txtnoidunggiaodich && KiemTraPhimTab()) {
+        // Tab from the content goes straight to the voucher's lines.
+        DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        DBGridchitietct->setCol(5);
+    }
+}
+
+int frmnap::KiemTraPhimTab() const
+{
+    return mDongBangPhimTab ? -1 : 0;
+}
+
+void frmnap::oNgay_LostFocus(QLineEdit* box)
+{
+    const QString r = KiemTraNgay(box->text(), true);
+    box->setText(r);
+    if (box == Txtngayct && !r.isEmpty())
+        Txtngaynhap->setText(r);
+}
+
+void frmnap::TxtloaiCT_LostFocus()
+{
+    if (!laCheDo("nap") && !laCheDo("xem"))
+        return;
+    if (!daThayDoi(TxtloaiCT) || !mLoaiCTDaSua)
+        return;
+    if (vntext::equalNoCase(TxtloaiCT->text(), Mloaict->text()))
+        return;
+    const QString t = TxtloaiCT->text().trimmed();
+    SharedState& g = G();
+    bool known = vntext::equalNoCase(t, QStringLiteral("(Tất cả CT)")) ||
+                 (g.gRsLoaiCT.isOpen() && g.gRsLoaiCT.findFirst(QStringLiteral("loaict"), t));
+    if (known) {
+        TxtloaiCT->setText(t);
+    } else {
+        ThayChuTat(TxtloaiCT, phim::Forced, g.gRsLoaiCT, QStringLiteral("loaict"));
+        if (!g.gDaThayDoi) {
+            TxtloaiCT->setText(Mloaict->text());
+            return;
+        }
+    }
+    MoDanhSachChungTu();
+}
+
+void frmnap::Txtsoct_LostFocus()
+{
+    if (!dangNhapHoacSua()) {
+        if (!Data1.dataChanged(Txtsoct))
+            return;
+        const QString typed = Txtsoct->text().trimmed();
+        Data1.setDataChanged(Txtsoct, false);
+        if (Data1.recordCount() == 0)
+            return;
+        // The typed number is never stored: the voucher's own comes back.
+        Data1.updateControls();
+        static const QRegularExpression whole(QStringLiteral("^[0-9]+$"));
+        if (!whole.match(typed).hasMatch())
+            return;
+        const qint64 n = typed.toLongLong();
+        if (n <= 0)
+            return;
+        const int before = Data1.absolutePosition();
+        if (!Data1.findFirst([n](const db::RowRef& r) {
+                const QVariant v = r.value(QStringLiteral("soct"));
+                return !v.isNull() && qint64(v.toDouble()) == n && v.toDouble() == double(n);
+            })) {
+            if (Data1.absolutePosition() != before)
+                Data1.setAbsolutePosition(before);
+        }
+        return;
+    }
+    if (!Data1.dataChanged(Txtsoct))
+        return;
+    SharedState& g = G();
+    const QString kind = TxtloaiCT->text().trimmed();
+    if (g.gRsLoaiCT.isOpen() && g.gRsLoaiCT.findFirst(QStringLiteral("loaict"), kind)) {
+        txtSohieuct->setText(g.gRsLoaiCT.text(QStringLiteral("chutat")).toUpper() + u' ' + Txtsoct->text().trimmed());
+    } else {
+        Txtsoct->setText(Data1.text(QStringLiteral("SOCT")));
+    }
+}
+
+void frmnap::DienThongTinDoiTuong()
+{
+    SharedState& g = G();
+    if (!daThayDoi(Txtnguoigiaodich))
+        return;
+    ThayChuTat(Txtnguoigiaodich, phim::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"),
+               QStringLiteral("Maphongban"));
+    if (g.gDaThayDoi) {
+        const db::Recordset& pb = g.gRsPhongBan;
+        Txtdiachidienthoai->setText(pb.text(QStringLiteral("diachi")));
+        Txttennganhang->setText(pb.text(QStringLiteral("tennganhang")));
+        Txttaikhoan->setText(pb.text(QStringLiteral("taikhoan")));
+        Txtmasonsnn->setText(pb.text(QStringLiteral("masonsnn")));
+        Txtmakhobac->setText(pb.text(QStringLiteral("makhobac")));
+        g.gDaThayDoi = true;
+        return;
+    }
+    ThayChuTat(Txtnguoigiaodich, mMaPhimCuoi, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+    if (g.gDaThayDoi) {
+        Txtdiachidienthoai->setText(g.gRsDoiTuong.text(QStringLiteral("tenphongban")));
+        g.gDaThayDoi = true;
+        return;
+    }
+    g.gDaThayDoi = false;
+}

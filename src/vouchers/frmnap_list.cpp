@@ -1,0 +1,232 @@
+// The voucher window's list: what every move of the list shows, the record
+// number box, the kind list and the lists of one kind, all kinds or the
+// payment orders.
+#include "vouchers/frmnap.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/shell.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <cmath>
+
+namespace {
+const QString kTatCa = QStringLiteral("(Tất cả CT)");
+
+bool laTatCa(const QString& kind)
+{
+    return vntext::equalNoCase(kind, kTatCa);
+}
+
+// The line table named in the shared state; only the known ones.
+QString bangChiTiet()
+{
+    return G().gBangChiTietCT.compare(QLatin1String("tonghopchitietct"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("tonghopchitietct")
+               : QStringLiteral("chitietct");
+}
+} // namespace
+
+bool frmnap::laUNC(const QString& kind) const
+{
+    return vntext::equalNoCase(kind.trimmed(), QStringLiteral("Lập phiếu UNC"));
+}
+
+QString frmnap::boDemViTri() const
+{
+    return Data1.positionText();
+}
+
+void frmnap::napDongChiTiet(const QString& kind, qint64 idct)
+{
+    const db::Database& tc = G().gDbTaiChinh;
+    const QString table = laUNC(kind) ? QStringLiteral("chitietUNC") : bangChiTiet();
+    Datachitietct.setDatabase(tc);
+    if (idct > 0)
+        Datachitietct.setRecordSource(QStringLiteral("SELECT * FROM ") + tc.qualify(table) +
+                                          QStringLiteral(" WHERE idct = ? ORDER BY chitietctid"),
+                                      {idct});
+    else
+        Datachitietct.setRecordSource(QStringLiteral("SELECT * FROM ") + tc.qualify(table) +
+                                      QStringLiteral(" WHERE idct = 0 AND chitietctid = 0 ORDER BY chitietctid"));
+    Datachitietct.refresh();
+}
+
+void frmnap::datNutTheoChungTu()
+{
+    if (!laCheDo("xem"))
+        return;
+    const int n = Data1.recordCount();
+    bool sua = n > 0 && mChoPhepSua;
+    if (n > 0 && Data1.absolutePosition() >= 0) {
+        // Locked: dated on or before the lock date.
+        const QString key = NgayChuan(Txtngayct->text());
+        const QString lock = NgayChuan(G().gNgayKhoaSo.trimmed());
+        const bool khoa = key > QLatin1String("0") && !lock.isEmpty() && key <= lock;
+        sua = sua && !khoa;
+    }
+    cmdsua->setEnabled(sua);
+    cmdDelete->setEnabled(sua);
+    if (n == 0) {
+        Cmdin->setEnabled(false);
+        cmdtracuu->setEnabled(false);
+    }
+    if (!mChoPhepSua) {
+        cmdAdd->setEnabled(false);
+        cmdsua->setEnabled(false);
+        cmdDelete->setEnabled(false);
+        Cmdsuabangtonghop->setEnabled(false);
+    }
+}
+
+void frmnap::Data1_Reposition()
+{
+    if (laCheDo("nap"))
+        return; // the list is the scratch header while a voucher is entered
+    shell::waitCursor(false);
+    mrecnum->setText(boDemViTri());
+    const int n = Data1.recordCount();
+    if (n == 0)
+        cmdsua->setEnabled(false);
+    else if (laCheDo("xem") && mChoPhepSua)
+        cmdsua->setEnabled(true);
+
+    if (laCheDo("xem")) {
+        if (n > 0) {
+            if (Data1.absolutePosition() < 0) {
+                Data1.moveLast(); // shows the last voucher (this runs again)
+                return;
+            }
+            datNutTheoChungTu();
+            TxtloaiCT->setText(Mloaict->text());
+            mIdChungTu = Data1.text(QStringLiteral("id"));
+            napDongChiTiet(Mloaict->text(), mIdChungTu.toLongLong());
+            Cmdin->setEnabled(true);
+            cmdtracuu->setEnabled(true);
+            if (dangXemLai())
+                cmdtracuu->setEnabled(false);
+        } else {
+            napDongChiTiet(TxtloaiCT->text(), 0);
+            cmdsua->setEnabled(false);
+            cmdDelete->setEnabled(false);
+            Cmdin->setEnabled(false);
+            cmdtracuu->setEnabled(false);
+        }
+    }
+    if (!mChoPhepSua) {
+        cmdAdd->setEnabled(false);
+        cmdsua->setEnabled(false);
+        cmdDelete->setEnabled(false);
+        Cmdsuabangtonghop->setEnabled(false);
+    }
+}
+
+void frmnap::Data1_Error(int, const QString& message, bool* handled)
+{
+    if (handled)
+        *handled = true;
+    HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + message, QStringLiteral("ok"));
+}
+
+void frmnap::mrecnum_GotFocus()
+{
+    mrecnum->selectAll();
+}
+
+void frmnap::mrecnum_KeyUp(int keyCode, int)
+{
+    if (keyCode != 13)
+        return;
+    // The leading number of the text: "7" and "7/12" both give 7.
+    static const QRegularExpression lead(QStringLiteral("^\\s*([0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)"));
+    const QRegularExpressionMatch m = lead.match(mrecnum->text());
+    const double n = m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+    const int count = Data1.recordCount();
+    if (n > 0 && n <= count && n != Data1.absolutePosition() + 1) {
+        const int pos = int(std::nearbyint(n - 1)); // halves to even
+        Data1.updateControls();
+        Data1.setAbsolutePosition(pos);
+    }
+    mrecnum->setText(boDemViTri());
+    Txtngayct->setFocus(Qt::OtherFocusReason);
+}
+
+void frmnap::DBComboloaiCT_Click()
+{
+    const int i = DBComboloaiCT->currentIndex();
+    if (i < 0)
+        return;
+    TxtloaiCT->setText(DBComboloaiCT->itemData(i).toString());
+    MoDanhSachChungTu();
+}
+
+void frmnap::moDanhSach(const QString& sql, const db::Params& params)
+{
+    // Nothing typed in view mode is written when the list is opened anew.
+    Data1.updateControls();
+    Data1.setDatabase(G().gDbTaiChinh);
+    Data1.setRecordSource(sql, params);
+    {
+        const QSignalBlocker block(&Data1);
+        Data1.refresh();
+        if (Data1.recordCount() > 0)
+            Data1.moveLast();
+    }
+    Data1_Reposition();
+}
+
+void frmnap::MoDanhSachChungTu()
+{
+    const db::Database& tc = G().gDbTaiChinh;
+    const QString kind = TxtloaiCT->text();
+    if (laCheDo("xem")) {
+        QString sql;
+        db::Params params;
+        const QString chungTu = tc.qualify(QStringLiteral("chungtu"));
+        if (!dangXemLai()) {
+            if (laUNC(kind))
+                sql = QStringLiteral("SELECT * FROM ") + tc.qualify(QStringLiteral("UNC")) +
+                      QStringLiteral(" ORDER BY ngayctchuan, id");
+            else if (laTatCa(kind))
+                sql = QStringLiteral("SELECT * FROM ") + chungTu + QStringLiteral(" ORDER BY ngayctchuan, id");
+            else {
+                sql = QStringLiteral("SELECT * FROM ") + chungTu +
+                      QStringLiteral(" WHERE loaict = ? ORDER BY soct, ngayctchuan, id");
+                params = {kind};
+            }
+        } else if (laTatCa(kind)) {
+            sql = QStringLiteral("SELECT * FROM ") + chungTu + QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id");
+        } else {
+            sql = QStringLiteral("SELECT * FROM ") + chungTu +
+                  QStringLiteral(" WHERE idcu = 1 AND loaict = ? ORDER BY soct, ngayctchuan, id");
+            params = {kind};
+        }
+        moDanhSach(sql, params);
+        mDaDoiLoaiCT = false;
+    } else if (laCheDo("nap")) {
+        if (kind.isEmpty() || laTatCa(kind)) {
+            HienThongBao(QStringLiteral("Phải chọn loại chứng từ hợp lệ."), QStringLiteral("ok"));
+            TxtloaiCT->setText(Mloaict->text());
+            TxtloaiCT->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        Mloaict->setText(kind);
+        txtSohieuct->setText(LaySoChungTuMoi(-1));
+        mDaDoiLoaiCT = true;
+    }
+    DatConTroSauCheDo();
+}
+
+void frmnap::cmdtracuu_Click()
+{
+    if (Data1.recordCount() == 0 || laUNC(TxtloaiCT->text()))
+        return;
+    // The voucher search comes with its own part of the program.
+    HienThongBao(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok"));
+    txtSohieuct->setFocus(Qt::OtherFocusReason);
+}

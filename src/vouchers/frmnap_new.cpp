@@ -1,0 +1,227 @@
+// Starting a new voucher in the voucher window, abandoning it, and the next
+// number and code of a voucher kind.
+#include "vouchers/frmnap.h"
+#include "startup/changestamp.h"
+#include "startup/dates.h"
+#include "startup/fileutil.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/writecontext.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+
+#include <QtCore/QDate>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <cmath>
+
+namespace {
+QDate& pinnedToday()
+{
+    static QDate d;
+    return d;
+}
+
+// Text of a stored value for the remembered fields: a null blanks it.
+QString remembered(const forms::DataView& v, const char* field)
+{
+    return v.text(QLatin1String(field));
+}
+} // namespace
+
+QDate frmnap::homNay()
+{
+    return pinnedToday().isValid() ? pinnedToday() : QDate::currentDate();
+}
+
+void frmnap::setHomNayForTesting(const QDate& d)
+{
+    pinnedToday() = d;
+}
+
+void frmnap::cmdAdd_Click()
+{
+    if (cmdAdd->text().compare(QStringLiteral("&Huỷ nhập"), Qt::CaseInsensitive) == 0)
+        huyNhapMoi();
+    else
+        batDauNhapMoi();
+}
+
+void frmnap::batDauNhapMoi()
+{
+    SharedState& g = G();
+    if (dangXemLai()) {
+        cmdAdd->setEnabled(false);
+        return;
+    }
+    const QDate today = homNay();
+    const QString namMay = QString::number(today.year());
+    if (namMay != g.gNamLamViec && !mDaCanhBaoNam) {
+        HienThongBao(QStringLiteral("Chú ý : Bạn đang nhập chứng từ vào dữ liệu năm ") + g.gNamLamViec +
+                         QStringLiteral(", không phải là năm hiện hành trên máy tính là ") + namMay,
+                     QStringLiteral("ok"));
+        mDaCanhBaoNam = true;
+    }
+
+    // The scratch tables first: a voucher can only start when they can hold it.
+    const WriteContext ctx = fromSharedState();
+    db::Session& s = ctx.db();
+    bool ok = true;
+    QString loi;
+    if (CoBang(QStringLiteral("chungtutemp"), ctx.work)) {
+        ok = s.exec(QStringLiteral("DELETE FROM ") + ctx.work.qualify(QStringLiteral("chungtutemp")));
+    } else {
+        ok = TaoBangTheoMau(ctx.finance, ctx.work, QStringLiteral("chungtu"), QStringLiteral("chungtutemp"));
+    }
+    if (!ok)
+        loi = s.lastError();
+    if (ok && !s.exec(QStringLiteral("DELETE FROM ") + ctx.work.qualify(QStringLiteral("chitietcttemp")))) {
+        ok = false;
+        loi = s.lastError();
+    }
+    if (!ok) {
+        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + loi, QStringLiteral("ok"));
+        return;
+    }
+
+    mDaDoiLoaiCT = false;
+    lbltrangthai->setText(QStringLiteral("Nhập chứng từ"));
+    {
+        QPalette p = lbltrangthai->palette();
+        p.setColor(QPalette::Window, Qt::red);
+        p.setColor(QPalette::WindowText, Qt::yellow);
+        lbltrangthai->setPalette(p);
+        QPalette p1 = Lbltrangthai1->palette();
+        p1.setColor(QPalette::Window, Qt::red);
+        Lbltrangthai1->setPalette(p1);
+    }
+    Txtsotientonquy->clear();
+
+    // The voucher shown: what F6 copies back later, and where "&Huỷ nhập" returns.
+    g.gIdBanGhiCu = 0;
+    if (Data1.recordCount() > 0 && Data1.absolutePosition() >= 0) {
+        g.gIdBanGhiCu = Data1.value(QStringLiteral("id")).toInt();
+        mDiaChiDienThoaiCu = remembered(Data1, "diachidienthoai");
+        mTenNganHangCu = remembered(Data1, "tennganhang");
+        mTaiKhoanCu = remembered(Data1, "taikhoan");
+        mMaSoNSNNCu = remembered(Data1, "masonsnn");
+        mMaKhoBacCu = remembered(Data1, "makhobac");
+        mNgayNhapCu = remembered(Data1, "ngaynhap");
+        mNgayCTCu = remembered(Data1, "ngayct");
+        mNguoiGiaoDichCu = remembered(Data1, "nguoigiaodich");
+        mNoiDungGiaoDichCu = remembered(Data1, "noidunggiaodich");
+        const QVariant so = Data1.value(QStringLiteral("soct"));
+        mSoCTCu = so.isNull() ? QString() : QString::number(qRound64(so.toDouble()));
+        mSoCTGocCu = remembered(Data1, "soctgoc");
+        mMaNVCu = remembered(Data1, "manv");
+    }
+
+    Txtchedorieng = QStringLiteral("nap");
+    cmdAdd->setText(QStringLiteral("&Huỷ nhập"));
+    cmdUpdate->setEnabled(true);
+    cmdsua->setEnabled(false);
+    cmdclose->setEnabled(false);
+    Cmdin->setEnabled(false);
+    cmdtracuu->setEnabled(false);
+    DatCheDoForm(QStringLiteral("nap"));
+
+    mNguonDanhSachCT = Data1.recordSource();
+    mThamSoDanhSachCT = Data1.recordSourceParams();
+    Data1.setDatabase(ctx.work);
+    Data1.setRecordSource(QStringLiteral("SELECT * FROM ") + ctx.work.qualify(QStringLiteral("chungtutemp")));
+    Data1.refresh();
+    Data1.addNew();
+
+    Datachitietct.setDatabase(ctx.work);
+    Datachitietct.setRecordSource(QStringLiteral("SELECT * FROM ") + ctx.work.qualify(QStringLiteral("chitietcttemp")) +
+                                  QStringLiteral(" ORDER BY chitietctid"));
+    Datachitietct.refresh();
+
+    if (g.gCoNhapNgayCT) {
+        // Today's day and month in the working year; 29 February falls back
+        // to the 28th in a common year.
+        const int year = g.gNamLamViec.toInt();
+        int day = today.day();
+        if (!QDate::isValid(year, today.month(), day))
+            day = 28;
+        const QString ngay = NgayThangSo(QDate(year, today.month(), day));
+        Txtngaynhap->setText(ngay);
+        Txtngayct->setText(ngay);
+    }
+
+    if (!TxtloaiCT->text().isEmpty()) {
+        Mloaict->setText(TxtloaiCT->text());
+        txtSohieuct->setText(LaySoChungTuMoi(-1));
+    }
+    DatConTroSauCheDo();
+    Txtngayct->setFocus(Qt::OtherFocusReason);
+}
+
+void frmnap::huyNhapMoi()
+{
+    SharedState& g = G();
+    const WriteContext ctx = fromSharedState();
+    if (mDaLayDongUNC) {
+        ctx.db().exec(QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chitietUNC")) +
+                      QStringLiteral(" SET tenvtts = '', donvitinh = '' WHERE donvitinh = '2'"));
+        mDaLayDongUNC = false;
+    }
+    // The pending rows are dropped: nothing of the scratch voucher is written.
+    if (Data1.isAdding() || Data1.isEditing())
+        Data1.recordset().cancelUpdate();
+    if (Datachitietct.isAdding() || Datachitietct.isEditing())
+        Datachitietct.recordset().cancelUpdate();
+    Data1.updateControls();
+
+    Txtchedorieng = QStringLiteral("xem");
+    Data1.setDatabase(ctx.finance);
+    Data1.setRecordSource(mNguonDanhSachCT, mThamSoDanhSachCT);
+    Datachitietct.setDatabase(ctx.finance);
+    {
+        const QSignalBlocker block(&Data1);
+        Data1.refresh();
+        if (Data1.recordCount() > 0 && g.gIdBanGhiCu >= 1) {
+            const qint64 id = g.gIdBanGhiCu;
+            if (!Data1.findFirst([id](const db::RowRef& r) { return r.value(QStringLiteral("id")).toLongLong() == id; }))
+                Data1.moveLast();
+        }
+    }
+    Data1_Reposition();
+    TxtloaiCT->setText(Mloaict->text());
+    DatCheDoForm(QStringLiteral("xem"));
+}
+
+QString frmnap::LaySoChungTuMoi(int cheDo)
+{
+    SharedState& g = G();
+    const db::Database& tc = g.gDbTaiChinh;
+    db::Session& s = *tc.session();
+    const QString kind = TxtloaiCT->text().trimmed();
+    qint64 so = 1;
+    if (cheDo == -1) {
+        const QString table = laUNC(kind) ? QStringLiteral("UNC") : QStringLiteral("chungtu");
+        const QVariant somax = s.scalar(QStringLiteral("SELECT max(soct) AS somax FROM ") + tc.qualify(table) +
+                                            QStringLiteral(" WHERE loaict = ?"),
+                                        {kind});
+        so = somax.isNull() || somax.toString().isEmpty() ? 1 : qint64(std::llround(somax.toDouble())) + 1;
+    } else {
+        so = qint64(std::llround(mSoCTCu.trimmed().toDouble())) + 1;
+    }
+
+    QString prefix = TxtloaiCT->text();
+    if (g.gRsLoaiCT.isOpen() && g.gRsLoaiCT.findFirst(QStringLiteral("loaict"), kind))
+        prefix = g.gRsLoaiCT.text(QStringLiteral("chutat")).toUpper();
+    Txtsoct->setText(QString::number(so));
+    const QString code = prefix + u' ' + Txtsoct->text().trimmed();
+
+    if (cheDo == 0) {
+        const QVariant found = s.scalar(QStringLiteral("SELECT sohieuct FROM ") +
+                                            tc.qualify(QStringLiteral("chungtu")) + QStringLiteral(" WHERE sohieuct = ?"),
+                                        {code});
+        if (found.isValid() && !found.isNull())
+            HienThongBao(QStringLiteral("Chú ý : Đã có chứng từ có số hiệu chứng từ này : ") + code,
+                         QStringLiteral("ok"));
+    }
+    return code;
+}

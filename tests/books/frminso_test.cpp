@@ -1,0 +1,386 @@
+#include "books/books_fixture.h"
+#include "books/bookbuilder.h"
+#include "startup/shell.h"
+
+#include <QtCore/QProcess>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+
+using bookstest::Fixture;
+using bookstest::holdsRun;
+using bookstest::lines;
+
+namespace {
+
+struct BookDialog : Fixture {};
+
+TEST_F(BookDialog, EachUnitSeesItsListAndTheDialogHoldsTheToolbarWhileOpen)
+{
+    struct Case {
+        bool accounts, grassroots;
+        int books;
+        const char* first;
+    };
+    for (const Case c : {Case{false, true, 21, "Sổ quỹ tiền mặt đồng Việt Nam"},
+                         Case{true, true, 25, "Sổ quỹ tiền mặt đồng Việt Nam"}, Case{true, false, 34, "Nhật ký - Sổ cái"}}) {
+        G().gCoDungTaiKhoan = c.accounts;
+        G().gLaCongDoanCoSo = c.grassroots;
+        G().gChoPhepMenu = true;
+        frminso* w = open();
+        EXPECT_EQ(w->List1->count(), c.books);
+        EXPECT_EQ(w->List1->item(0)->text(), QString::fromUtf8(c.first));
+        EXPECT_FALSE(G().gChoPhepMenu);
+        EXPECT_TRUE(G().gDangMoTraCuu);
+        EXPECT_FALSE(w->cmdin->isEnabled());
+        EXPECT_EQ(w->TxtLetren->text(), QStringLiteral("10"));
+        EXPECT_EQ(w->cmdclose->text(), QStringLiteral("&Kết thúc"));
+        EXPECT_EQ(w->CheckLoaidonvi->isHidden(), !c.accounts && c.grassroots);
+        EXPECT_TRUE(shell::statusText().startsWith(QStringLiteral("Đang dùng file dữ liệu : ")));
+        click(w->cmdclose);
+        EXPECT_TRUE(G().gChoPhepMenu);
+        EXPECT_FALSE(G().gDangMoTraCuu);
+        win.reset();
+    }
+}
+
+TEST_F(BookDialog, AdvanceBookPresetsItsAccountAndThePrintRuleWaitsForAPeriod)
+{
+    G().gCoDungTaiKhoan = false;
+    G().gLaCongDoanCoSo = true;
+    fillYear();
+    frminso* w = open();
+    // A tick on the check box chooses the book and is cleared again.
+    QListWidgetItem* it = w->List1->findItems(QStringLiteral("Sổ theo dõi tạm ứng"), Qt::MatchExactly).first();
+    it->setCheckState(Qt::Checked);
+    EXPECT_EQ(it->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w->Txttenso->text(), QStringLiteral("Sổ theo dõi tạm ứng"));
+    EXPECT_EQ(w->DBCombotaikhoan->currentText(), QStringLiteral("312"));
+    EXPECT_TRUE(w->Checkdoituong->isChecked());
+    EXPECT_TRUE(w->Frameketchuyen->isHidden());
+    EXPECT_FALSE(w->cmdin->isEnabled());
+    enter(w->Txtthang, QStringLiteral("q1"));
+    EXPECT_EQ(w->Txtthang->text(), QStringLiteral("Quý I"));
+    EXPECT_TRUE(w->Optionthang->isChecked());
+    EXPECT_TRUE(w->cmdin->isEnabled());
+    for (int i = 0; i < w->List1->count(); ++i)
+        EXPECT_EQ(w->List1->item(i)->checkState(), Qt::Unchecked);
+}
+
+TEST_F(BookDialog, PeriodBoxDateBoxesAndMarginFollowTheirRules)
+{
+    fillYear();
+    frminso* w = open();
+    choose(QStringLiteral("Bảng cân đối tài khoản"));
+    EXPECT_FALSE(w->Frameketchuyen->isHidden());
+    EXPECT_TRUE(w->Framedkdoituongphongban->isHidden());
+    for (auto [typed, want] : {std::pair{"t12", "Tháng 12"}, std::pair{"T13", "Tháng 1"}, std::pair{"2015cn", "Cả năm"}}) {
+        enter(w->Txtthang, QString::fromUtf8(typed));
+        EXPECT_EQ(w->Txtthang->text(), QString::fromUtf8(want));
+    }
+    EXPECT_TRUE(w->cmdin->isEnabled());
+
+    enter(w->Txtngay1, QStringLiteral("15/3"));
+    EXPECT_EQ(w->Txtngay1->text(), QStringLiteral("15/03/2015"));
+    EXPECT_TRUE(w->Optiontuychon->isChecked());
+    EXPECT_FALSE(w->Optionthang->isChecked());
+    EXPECT_FALSE(w->cmdin->isEnabled()); // the end date is still missing
+    enter(w->Txtngay2, QStringLiteral("30/02"));
+    EXPECT_EQ(rec->last(), QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!"));
+    EXPECT_TRUE(w->Txtngay2->text().isEmpty());
+    type(w->Txtngay2, QStringLiteral("01/03/2015"));
+    QTest::keyClick(w->Txtngay2, Qt::Key_Return);
+    EXPECT_EQ(w->Txtngay2->text(), QStringLiteral("01/03/2015"));
+    rec->texts.clear();
+    click(w->cmdin);
+    EXPECT_EQ(rec->texts, QStringList{QStringLiteral(
+                              "Cần đặt lại thời gian tuỳ chọn : mút thời gian đầu phải sớm hơn mút thời gian cuối!")});
+    EXPECT_TRUE(w->lastRunners().empty());
+
+    // A text that names no period, and no period at all.
+    click(w->Optionthang);
+    enter(w->Txtthang, QStringLiteral("abc"));
+    rec->texts.clear();
+    click(w->cmdin);
+    EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!")});
+    w->Optionthang->setChecked(false);
+    w->Optiontuychon->setChecked(false);
+    rec->texts.clear();
+    w->cmdin_Click();
+    EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!")});
+    EXPECT_TRUE(w->lastRunners().empty());
+
+    for (auto [typed, want] : {std::pair{"45", "30"}, std::pair{"0", "10"}, std::pair{"abc", "10"}, std::pair{"12,5", "12,5"}}) {
+        enter(w->TxtLetren, QString::fromUtf8(typed));
+        EXPECT_EQ(w->TxtLetren->text(), QString::fromUtf8(want));
+    }
+}
+
+TEST_F(BookDialog, AccountComboTakesOnlyAccountsInUse)
+{
+    fillYear();
+    frminso* w = open();
+    choose(QStringLiteral("Sổ chi tiết các tài khoản"));
+    EXPECT_FALSE(w->DBCombotaikhoan->isHidden());
+    EXPECT_FALSE(w->Frameketchuyen->isHidden());
+    EXPECT_TRUE(w->OptionLayCTketchuyen->isChecked());
+    EXPECT_TRUE(w->Optioninsochitiet->isChecked());
+    w->DBCombotaikhoan->setFocus();
+    keys(w->DBCombotaikhoan, QStringLiteral("999"));
+    rec->texts.clear();
+    QTest::keyClick(w->DBCombotaikhoan, Qt::Key_Tab);
+    EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !")});
+    EXPECT_EQ(w->DBCombotaikhoan->currentText(), QStringLiteral("999"));
+
+    choose(QStringLiteral("Sổ chi tiết Vật liệu,DC,SP,HH"));
+    enter(w->Txtthang, QStringLiteral("cn"));
+    w->DBCombotaikhoan->setFocus();
+    keys(w->DBCombotaikhoan, QStringLiteral("112"));
+    rec->texts.clear();
+    QTest::keyClick(w->DBCombotaikhoan, Qt::Key_Tab);
+    EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !")});
+    EXPECT_FALSE(w->cmdin->isEnabled());
+}
+
+TEST_F(BookDialog, AccountTitlesNameTheHeadAndTheAccount)
+{
+    EXPECT_EQ(books::TieuDeTaiKhoan(QStringLiteral("1111")), QStringLiteral("1111 : Tiền mặt - Tiền Việt Nam"));
+    EXPECT_EQ(books::TieuDeTaiKhoan(QStringLiteral("111")), QStringLiteral("111 : Tiền mặt"));
+    EXPECT_EQ(books::TieuDeTaiKhoan(QStringLiteral("999")), QStringLiteral("999 : "));
+    EXPECT_EQ(books::TieuDeTaiKhoan(QString()), QStringLiteral(" : "));
+}
+
+TEST_F(BookDialog, ClosingEmptiesTheWorkTables)
+{
+    fillYear();
+    frminso* w = open();
+    choose(QStringLiteral("Bảng cân đối tài khoản"));
+    enter(w->Txtthang, QStringLiteral("cn"));
+    click(w->cmdin);
+    ASSERT_EQ(w->lastRunners().size(), 1u);
+    EXPECT_GT(s.scalar(QStringLiteral("SELECT count(*) FROM work.tonghoptaikhoan")).toInt(), 0);
+    s.exec(QStringLiteral("INSERT INTO work.soquytienmat (DIENGIAI) VALUES ('x')"));
+    s.exec(QStringLiteral("INSERT INTO work.sodusoquytienmat (matkno) VALUES ('x')"));
+    // Esc does not close it.
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    click(w->cmdclose);
+    for (const char* t : {"soquytienmat", "sodusoquytienmat", "tonghoptaikhoan", "tonghoptaikhoantemp"})
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM work.%1").arg(QLatin1String(t))).toInt(), 0) << t;
+}
+
+// --- the journal-ledger ---
+
+struct Ledger : Fixture {
+    QList<QStringList> ledger(const QString& period, bool summary, QList<int> volumes, bool full = false)
+    {
+        frminso* w = win ? win.get() : open();
+        choose(QStringLiteral("Nhật ký - Sổ cái"));
+        (summary ? w->Optioninsotonghop : w->Optioninsochitiet)->setChecked(true);
+        click(full ? w->Optionindu : w->Optioninrutgon);
+        for (int v = 1; v <= 8; ++v)
+            if (w->Check[v]->isChecked() != volumes.contains(v))
+                click(w->Check[v]);
+        enter(w->Txtthang, period);
+        click(w->cmdin);
+        QList<QStringList> out;
+        for (const auto& r : w->lastRunners())
+            out << lines(r->renderText());
+        return out;
+    }
+};
+
+TEST_F(Ledger, VolumesAreCaptionedWithTheirHeads)
+{
+    fillYear();
+    frminso* w = open();
+    choose(QStringLiteral("Nhật ký - Sổ cái"));
+    EXPECT_FALSE(w->Framenhatkysocai->isHidden());
+    EXPECT_TRUE(w->Framedkdoituongphongban->isHidden());
+    EXPECT_TRUE(w->Optioninsotonghop->isChecked());
+    EXPECT_EQ(w->Check[1]->text(), QStringLiteral("Tập 1 (111)"));
+    EXPECT_EQ(w->Check[2]->text(), QStringLiteral("Tập 2 (112-461-661-NB008)"));
+    EXPECT_TRUE(w->Check[3]->isHidden());
+    EXPECT_TRUE(w->Check[1]->isChecked());
+}
+
+TEST_F(Ledger, FirstQuarterInDetail)
+{
+    fillYear();
+    const QList<QStringList> v = ledger(QStringLiteral("q1"), false, {1, 2});
+    ASSERT_EQ(v.size(), 2);
+    EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
+    // Both boxes cleared once their previews opened.
+    EXPECT_FALSE(win->Check[1]->isChecked());
+    EXPECT_FALSE(win->Check[2]->isChecked());
+    EXPECT_FALSE(win->cmdin->isEnabled());
+    const QStringList& one = v[0];
+    const QStringList& two = v[1];
+    EXPECT_TRUE(one.contains(QStringLiteral("Quý I - 2015")));
+    EXPECT_TRUE(one.contains(QStringLiteral("CÔNG ĐOÀN TRƯỜNG THỬ")));
+    EXPECT_TRUE(one.contains(QStringLiteral("Tài khoản 111")));
+    EXPECT_TRUE(two.contains(QStringLiteral("Tài khoản 008")));
+    EXPECT_TRUE(holdsRun(one, {QStringLiteral("1"), QStringLiteral("Số dư đầu kỳ"), QStringLiteral("10.000.000")}));
+    EXPECT_TRUE(holdsRun(one, {QStringLiteral("2"), QStringLiteral("05/01/2015"), QStringLiteral("PT1"), QStringLiteral("Thu kinh phí"),
+                               QStringLiteral("5.000.000"), QStringLiteral("5.000.000")}));
+    EXPECT_TRUE(holdsRun(one, {QStringLiteral("6"), QStringLiteral("20/03/2015"), QStringLiteral("PC2"), QStringLiteral("Chi nước uống"),
+                               QStringLiteral("500.000"), QStringLiteral("500.000")}));
+    EXPECT_FALSE(one.contains(QStringLiteral("7")));
+    EXPECT_TRUE(holdsRun(one, {QStringLiteral("Cộng phát sinh"), QStringLiteral("12.000.000"), QStringLiteral("8.000.000"),
+                               QStringLiteral("4.000.000")}));
+    EXPECT_TRUE(holdsRun(one, {QStringLiteral("Số dư cuối kỳ"), QStringLiteral("14.000.000")}));
+    EXPECT_TRUE(holdsRun(two, {QStringLiteral("1"), QStringLiteral("Số dư đầu kỳ"), QStringLiteral("49.000.000"),
+                               QStringLiteral("59.000.000"), QStringLiteral("2.000.000")}));
+    EXPECT_TRUE(holdsRun(two, {QStringLiteral("Cộng phát sinh"), QStringLiteral("12.000.000"), QStringLiteral("3.000.000"),
+                               QStringLiteral("5.000.000"), QStringLiteral("4.000.000")}));
+    EXPECT_TRUE(holdsRun(two, {QStringLiteral("Số dư cuối kỳ"), QStringLiteral("46.000.000"), QStringLiteral("64.000.000"),
+                               QStringLiteral("4.000.000"), QStringLiteral("2.000.000")}));
+    EXPECT_TRUE(holdsRun(one, {QStringLiteral("Trang 1/1")}));
+}
+
+TEST_F(Ledger, SummaryLinesAndTheCumulativeOfTheSecondQuarter)
+{
+    fillYear();
+    QList<QStringList> v = ledger(QStringLiteral("q1"), true, {1});
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_EQ(v[0].count(QStringLiteral("PC2")), 1);
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("5"), QStringLiteral("20/03/2015"), QStringLiteral("PC2"),
+                                QStringLiteral("Chi thăm hỏi; Chi nước uống"), QStringLiteral("2.000.000")}));
+    EXPECT_FALSE(v[0].contains(QStringLiteral("6")));
+    v = ledger(QStringLiteral("q2"), false, {2});
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Luỹ kế từ đầu năm"), QStringLiteral("7.000.000"), QStringLiteral("5.000.000"),
+                                QStringLiteral("8.000.000")}));
+}
+
+TEST_F(Ledger, CompactVolumesDropLinesWithNothingInThem)
+{
+    fillYear();
+    voucher(QStringLiteral("25/03/2015"), QStringLiteral("BN9"), {{"1111", "1112", 1000000, QStringLiteral("Đổi tiền"), {}}});
+    QList<QStringList> v = ledger(QStringLiteral("q1"), false, {1, 2});
+    ASSERT_EQ(v.size(), 2);
+    EXPECT_TRUE(v[0].contains(QStringLiteral("BN9")));
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("BN9"), QStringLiteral("Đổi tiền"), QStringLiteral("1.000.000"),
+                                QStringLiteral("1.000.000"), QStringLiteral("1.000.000")}));
+    EXPECT_FALSE(v[1].contains(QStringLiteral("BN9")));
+    v = ledger(QStringLiteral("q1"), false, {2}, true);
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_TRUE(v[0].contains(QStringLiteral("BN9")));
+}
+
+TEST_F(Ledger, AMissingLayoutIsToldWithItsPathEveryTime)
+{
+    fillYear();
+    const QString path = G().gThuMucChuongTrinh + QStringLiteral("/report/brnhatkysocai2mRG.rpt");
+    ASSERT_TRUE(QFile::remove(path));
+    for (int round = 0; round < 2; ++round) {
+        rec->texts.clear();
+        const QList<QStringList> v = ledger(QStringLiteral("q1"), false, {2});
+        EXPECT_TRUE(v.isEmpty());
+        EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\r\n") +
+                                          QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in sổ này được.")});
+    }
+}
+
+// --- trial balance and bank summary ---
+
+TEST_F(BookDialog, TrialBalanceOfTheYear)
+{
+    fillYear();
+    open();
+    QList<QStringList> v = print(QStringLiteral("Bảng cân đối tài khoản"), QStringLiteral("cn"));
+    ASSERT_EQ(v.size(), 1);
+    QStringList t = lines(v[0]);
+    EXPECT_TRUE(t.contains(QStringLiteral("BẢNG CÂN ĐỐI TÀI KHOẢN")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Năm 2015")));
+    const QStringList row111{QStringLiteral("10.000.000"), QStringLiteral("8.000.000"), QStringLiteral("4.000.000"),
+                             QStringLiteral("8.000.000"), QStringLiteral("4.000.000"), QStringLiteral("14.000.000")};
+    EXPECT_TRUE(holdsRun(t, QStringList{QStringLiteral("111"), QStringLiteral("Tiền mặt")} + row111));
+    EXPECT_TRUE(holdsRun(t, QStringList{QStringLiteral("1111"), QStringLiteral("Tiền Việt Nam")} + row111));
+    EXPECT_TRUE(holdsRun(t, {QStringLiteral("112"), QStringLiteral("49.000.000"), QStringLiteral("7.000.000"),
+                             QStringLiteral("7.000.000"), QStringLiteral("42.000.000")}));
+    EXPECT_TRUE(holdsRun(t, {QStringLiteral("461"), QStringLiteral("59.000.000"), QStringLiteral("8.000.000"),
+                             QStringLiteral("5.000.000"), QStringLiteral("8.000.000"), QStringLiteral("5.000.000"),
+                             QStringLiteral("56.000.000")}));
+    EXPECT_TRUE(holdsRun(t, {QStringLiteral("Tổng cộng"), QStringLiteral("59.000.000"), QStringLiteral("59.000.000"),
+                             QStringLiteral("24.000.000"), QStringLiteral("24.000.000"), QStringLiteral("24.000.000"),
+                             QStringLiteral("24.000.000"), QStringLiteral("56.000.000"), QStringLiteral("56.000.000")}));
+    const auto at = [&](const char* x) { return t.indexOf(QString::fromUtf8(x)); };
+    EXPECT_LT(at("111"), at("1111"));
+    EXPECT_LT(at("1111"), at("112"));
+    EXPECT_LT(at("661"), at("Tổng cộng"));
+    EXPECT_LT(at("Tổng cộng"), at("008"));
+    EXPECT_EQ(t.indexOf(QStringLiteral("1121")), -1);
+
+    click(win->OptionBoCTketchuyen);
+    click(win->cmdin);
+    ASSERT_EQ(win->lastRunners().size(), 1u);
+    t = lines(win->lastRunners().front()->renderText());
+    EXPECT_TRUE(holdsRun(t, {QStringLiteral("461"), QStringLiteral("59.000.000"), QStringLiteral("5.000.000"),
+                             QStringLiteral("5.000.000"), QStringLiteral("64.000.000")}));
+    EXPECT_TRUE(holdsRun(t, {QStringLiteral("661"), QStringLiteral("8.000.000"), QStringLiteral("8.000.000"),
+                             QStringLiteral("8.000.000")}));
+    EXPECT_TRUE(holdsRun(t, {QStringLiteral("Tổng cộng"), QStringLiteral("59.000.000"), QStringLiteral("59.000.000"),
+                             QStringLiteral("16.000.000"), QStringLiteral("16.000.000"), QStringLiteral("16.000.000"),
+                             QStringLiteral("16.000.000"), QStringLiteral("64.000.000"), QStringLiteral("64.000.000")}));
+}
+
+TEST_F(BookDialog, BankSummaryByBankAccount)
+{
+    fillYear();
+    open();
+    const QList<QStringList> v = print(QStringLiteral("Sổ tổng hợp tiền gửi ngân hàng"), QStringLiteral("cn"));
+    ASSERT_EQ(v.size(), 1);
+    const QStringList t = lines(v[0]);
+    EXPECT_TRUE(t.contains(QStringLiteral("SỔ TỔNG HỢP TIỀN GỬI NGÂN HÀNG")));
+    EXPECT_TRUE(holdsRun(t, {QStringLiteral("Ngân hàng Ba Đình"), QStringLiteral("0021000789"), bookstest::kDong,
+                             QStringLiteral("1.000.000"), QStringLiteral("1.000.000")}));
+    EXPECT_TRUE(holdsRun(t, {QStringLiteral("Ngân hàng Hà Nội"), QStringLiteral("0011000123"), bookstest::kDong,
+                             QStringLiteral("50.000.000"), QStringLiteral("7.000.000"), QStringLiteral("43.000.000")}));
+    EXPECT_LT(t.indexOf(QStringLiteral("Ngân hàng Ba Đình")), t.indexOf(QStringLiteral("Ngân hàng Hà Nội")));
+}
+
+TEST_F(BookDialog, AnEmptyYearPrintsNothing)
+{
+    open();
+    for (const char* book : {"Bảng cân đối tài khoản", "Sổ tổng hợp tiền gửi ngân hàng"}) {
+        rec->texts.clear();
+        const QList<QStringList> v = print(QString::fromUtf8(book), QStringLiteral("cn"));
+        EXPECT_TRUE(v.isEmpty()) << book;
+        EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!")}) << book;
+    }
+}
+
+TEST_F(BookDialog, BooksReadBackFromTheirPdf)
+{
+    fillYear();
+    open();
+    const auto pdfText = [&](report::ReportRunner& r, const QString& name) {
+        const QString path = pf.file(name + QStringLiteral(".pdf"));
+        EXPECT_TRUE(r.exportPdf(path)) << r.lastError().toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    print(QStringLiteral("Bảng cân đối tài khoản"), QStringLiteral("cn"));
+    ASSERT_EQ(win->lastRunners().size(), 1u);
+    QString text = pdfText(*win->lastRunners().front(), QStringLiteral("candoi"));
+    EXPECT_TRUE(text.contains(QStringLiteral("BẢNG CÂN ĐỐI TÀI KHOẢN")));
+    EXPECT_TRUE(text.contains(QStringLiteral("56.000.000")));
+    print(QStringLiteral("Sổ tổng hợp tiền gửi ngân hàng"), QStringLiteral("cn"));
+    ASSERT_EQ(win->lastRunners().size(), 1u);
+    text = pdfText(*win->lastRunners().front(), QStringLiteral("tiengui"));
+    EXPECT_TRUE(text.contains(QStringLiteral("SỔ TỔNG HỢP TIỀN GỬI NGÂN HÀNG")));
+    EXPECT_TRUE(text.contains(QStringLiteral("43.000.000")));
+    choose(QStringLiteral("Nhật ký - Sổ cái"));
+    click(win->Check[2]);
+    enter(win->Txtthang, QStringLiteral("q1"));
+    click(win->cmdin);
+    ASSERT_EQ(win->lastRunners().size(), 2u);
+    text = pdfText(*win->lastRunners().at(1), QStringLiteral("nhatky2"));
+    EXPECT_TRUE(text.contains(QStringLiteral("NHẬT KÝ - SỔ CÁI")));
+    EXPECT_TRUE(text.contains(QStringLiteral("46.000.000")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Tài khoản 008")));
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+// The voucher window: starting and abandoning a new voucher, voucher numbers,
+// and the header boxes with their checks.
+#include "vouchers/voucher_fixture.h"
+
+#include <QtWidgets/QLabel>
+
+using namespace vouchertest;
+
+namespace {
+
+class NewVoucher : public Fixture {
+protected:
+    frmnap* batDau()
+    {
+        frmnap* w = moCuaSo();
+        if (!w)
+            return nullptr;
+        click(w->cmdAdd);
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        return w;
+    }
+    qlonglong demChungTu() { return number(QStringLiteral("SELECT count(*) FROM finance.chungtu")); }
+};
+
+TEST_F(NewVoucher, StartsWithTheNextNumberTodayInTheWorkingYearAndCancelsToTheSameVoucher)
+{
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    w->Data1Previous->click();
+    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 2"));
+    const qlonglong before = demChungTu();
+
+    click(w->cmdAdd);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Huỷ nhập"));
+    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Nhập chứng từ"));
+    EXPECT_TRUE(w->cmdUpdate->isEnabled());
+    for (QPushButton* b : {w->cmdsua, w->cmdclose, w->Cmdin, w->cmdtracuu, w->Cmdsuabangtonghop})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(w->mrecnum->isEnabled());
+    EXPECT_FALSE(w->Txtnguoigiaodich->isReadOnly());
+    EXPECT_EQ(w->Txtsoct->text(), QStringLiteral("4"));
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
+    EXPECT_EQ(w->Mloaict->text(), kThu);
+    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("15/06/2015"));
+    EXPECT_EQ(w->Txtngaynhap->text(), QStringLiteral("15/06/2015"));
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QString());
+    EXPECT_EQ(w->Datachitietct.recordCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w->Txtngayct);
+    EXPECT_EQ(G().gIdBanGhiCu, number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 2'")));
+    EXPECT_EQ(w->mNguoiGiaoDichCu, QStringLiteral("Trần Thị B"));
+    EXPECT_EQ(w->mSoCTCu, QStringLiteral("2"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+
+    // Typing lands in the scratch header only.
+    go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
+    tab(w->Txtnguoigiaodich);
+    click(w->cmdAdd);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
+    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem chứng từ"));
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 2"));
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/3"));
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Trần Thị B"));
+    EXPECT_EQ(w->Datachitietct.recordCount(), 2);
+    EXPECT_TRUE(w->cmdclose->isEnabled());
+    EXPECT_FALSE(w->cmdUpdate->isEnabled());
+    EXPECT_EQ(demChungTu(), before);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE nguoigiaodich = 'Ai do'")), 0);
+}
+
+TEST_F(NewVoucher, CancelAfterTheVoucherWasDeletedElsewhereShowsTheLastOne)
+{
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    w->Data1First->click();
+    click(w->cmdAdd);
+    s.exec(QStringLiteral("DELETE FROM finance.chungtu WHERE sohieuct = 'PT 1'"));
+    click(w->cmdAdd);
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
+}
+
+TEST_F(NewVoucher, OtherYearWarnsOncePerOpeningAndLeapDayFallsBack)
+{
+    frmnap::setHomNayForTesting(QDate(2016, 2, 29));
+    frmnap* w = batDau();
+    ASSERT_NE(w, nullptr);
+    const QString warning =
+        QStringLiteral("Chú ý : Bạn đang nhập chứng từ vào dữ liệu năm 2015, không phải là năm hiện hành trên máy tính là 2016");
+    EXPECT_EQ(rec.texts, QStringList{warning});
+    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("28/02/2015"));
+    EXPECT_EQ(w->Txtngaynhap->text(), QStringLiteral("28/02/2015"));
+    click(w->cmdAdd);
+    click(w->cmdAdd);
+    EXPECT_EQ(rec.texts.size(), 1);
+    click(w->cmdAdd);
+    click(w->cmdclose);
+    flush();
+    ASSERT_EQ(frmnap::instance(), nullptr);
+
+    frmnap::setHomNayForTesting(QDate(2016, 3, 7));
+    w = batDau();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rec.texts.size(), 2);
+    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("07/03/2015"));
+}
+
+TEST_F(NewVoucher, WithoutDatePrefillTheDatesStayEmpty)
+{
+    G().gCoNhapNgayCT = false;
+    frmnap* w = batDau();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Txtngayct->text(), QString());
+    EXPECT_EQ(w->Txtngaynhap->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), w->Txtngayct);
+}
+
+TEST_F(NewVoucher, KindChangeDrawsANewNumberAndAllKindsIsRefused)
+{
+    frmnap* w = batDau();
+    ASSERT_NE(w, nullptr);
+    go(w->TxtloaiCT, kChi);
+    tab(w->TxtloaiCT);
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
+    EXPECT_EQ(w->Txtsoct->text(), QStringLiteral("3"));
+    EXPECT_TRUE(w->mDaDoiLoaiCT);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+
+    // The abbreviation of a kind works too.
+    go(w->TxtloaiCT, QStringLiteral("db"));
+    tab(w->TxtloaiCT);
+    EXPECT_EQ(w->TxtloaiCT->text(), kKhac);
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("DB 2"));
+
+    rec.texts.clear();
+    go(w->TxtloaiCT, kTatCa);
+    tab(w->TxtloaiCT);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Phải chọn loại chứng từ hợp lệ.")});
+    EXPECT_EQ(w->TxtloaiCT->text(), kKhac);
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("DB 2"));
+    EXPECT_EQ(QApplication::focusWidget(), w->TxtloaiCT);
+}
+
+TEST_F(NewVoucher, NumbersAndCodes)
+{
+    for (int i = 1; i <= 10; ++i)
+        chungTu(QStringLiteral("Phiếu xuất"), i, QStringLiteral("02/05/2015"), QStringLiteral("X"));
+    insert(db::schema::Finance, QStringLiteral("chungtu"),
+           {{"loaict", kChi}, {"soct", 42}, {"sohieuct", "PT 42"}, {"ngayctchuan", "20150101"}});
+    frmnap* w = batDau();
+    ASSERT_NE(w, nullptr);
+    rec.texts.clear();
+    struct Case {
+        QString kind;
+        int mode;
+        QString remembered;
+        QString code;
+        QString number;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Phiếu xuất"), -1, {}, QStringLiteral("PX 11"), QStringLiteral("11")}, // numeric maximum
+        {QStringLiteral("Giấy rút tiền mặt"), -1, {}, QStringLiteral("RT 1"), QStringLiteral("1")},
+        {QStringLiteral("Loại lạ "), -1, {}, QStringLiteral("Loại lạ  1"), QStringLiteral("1")}, // untrimmed text
+        {QStringLiteral("Chứng từ không mã"), -1, {}, QStringLiteral(" 1"), QStringLiteral("1")},
+        {kUNC, -1, {}, QStringLiteral("UNC 3"), QStringLiteral("3")},
+        {kKhac, -1, {}, QStringLiteral("DB 2"), QStringLiteral("2")},
+        {kThu, 0, QStringLiteral("41"), QStringLiteral("PT 42"), QStringLiteral("42")},
+        {kThu, 0, QString(), QStringLiteral("PT 1"), QStringLiteral("1")},
+    };
+    for (const Case& c : cases) {
+        {
+            const QSignalBlocker block(w->TxtloaiCT);
+            w->TxtloaiCT->setText(c.kind);
+        }
+        w->mSoCTCu = c.remembered;
+        EXPECT_EQ(w->LaySoChungTuMoi(c.mode), c.code) << c.kind.toStdString();
+        EXPECT_EQ(w->Txtsoct->text(), c.number) << c.kind.toStdString();
+    }
+    // PT 1 exists too: the check finds a code of any kind.
+    EXPECT_EQ(rec.texts, (QStringList{QStringLiteral("Chú ý : Đã có chứng từ có số hiệu chứng từ này : PT 42"),
+                                      QStringLiteral("Chú ý : Đã có chứng từ có số hiệu chứng từ này : PT 1")}));
+}
+
+TEST_F(NewVoucher, NewModeNumberRebuildsTheCode)
+{
+    frmnap* w = batDau();
+    ASSERT_NE(w, nullptr);
+    go(w->Txtsoct, QStringLiteral("12"));
+    tab(w->Txtsoct);
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 12"));
+}
+
+TEST_F(NewVoucher, HeaderDates)
+{
+    frmnap* w = batDau();
+    ASSERT_NE(w, nullptr);
+    rec.texts.clear();
+    go(w->Txtngayct, QStringLiteral("5/3"));
+    tab(w->Txtngayct);
+    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("05/03/2015"));
+    EXPECT_EQ(w->Txtngaynhap->text(), QStringLiteral("05/03/2015"));
+
+    go(w->Txtngayct, QStringLiteral("15/03/2014"));
+    tab(w->Txtngayct);
+    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("15/03/2015"));
+    EXPECT_EQ(w->Txtngaynhap->text(), QStringLiteral("15/03/2015"));
+    EXPECT_TRUE(rec.texts.isEmpty());
+
+    go(w->Txtngaynhap, QStringLiteral("29/02/2016"));
+    tab(w->Txtngaynhap);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!")});
+    EXPECT_EQ(w->Txtngaynhap->text(), QString());
+    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("15/03/2015"));
+
+    // An emptied voucher date leaves the entry date.
+    go(w->Txtngaynhap, QStringLiteral("16/03"));
+    tab(w->Txtngaynhap);
+    go(w->Txtngayct, QString());
+    tab(w->Txtngayct);
+    EXPECT_EQ(w->Txtngayct->text(), QString());
+    EXPECT_EQ(w->Txtngaynhap->text(), QStringLiteral("16/03/2015"));
+}
+
+TEST_F(NewVoucher, PartyUnitAndCounterparty)
+{
+    frmnap* w = batDau();
+    ASSERT_NE(w, nullptr);
+    w->Txtmasonsnn->setText(QStringLiteral("cũ"));
+    // A unit's code: its name and its five boxes, emptied where it has none.
+    go(w->Txtnguoigiaodich, QStringLiteral("TV01"));
+    tab(w->Txtnguoigiaodich);
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("12 Lý Thường Kiệt"));
+    EXPECT_EQ(w->Txttennganhang->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(w->Txttaikhoan->text(), QStringLiteral("0011"));
+    EXPECT_EQ(w->Txtmasonsnn->text(), QString());
+    EXPECT_EQ(w->Txtmakhobac->text(), QStringLiteral("KB9"));
+
+    // A counterparty's abbreviation left by Enter expands...
+    w->Txtdiachidienthoai->clear();
+    go(w->Txtnguoigiaodich, QStringLiteral("csm"));
+    QTest::keyClick(w->Txtnguoigiaodich, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), w->Txtnguoigiaodich);
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
+    // ... left by a click it does not.
+    go(w->Txtnguoigiaodich, QStringLiteral("csm"));
+    clickOn(w->Txtsoctgoc);
+    EXPECT_EQ(QApplication::focusWidget(), w->Txtsoctgoc);
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("csm"));
+
+    // A change of letter case alone is no change: nothing is looked up.
+    w->Txtnguoigiaodich->setText(QStringLiteral("TV01"));
+    w->Txtdiachidienthoai->setText(QStringLiteral("giữ"));
+    go(w->Txtnguoigiaodich, QStringLiteral("tv01"));
+    clickOn(w->Txtsoctgoc);
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("tv01"));
+    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("giữ"));
+}
+
+TEST_F(NewVoucher, FreeTextBoxesExpandCutAndClean)
+{
+    frmnap* w = batDau();
+    ASSERT_NE(w, nullptr);
+    go(w->Txtdiachidienthoai, QStringLiteral("Phố \"Huế\" hn"));
+    tab(w->Txtdiachidienthoai);
+    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("Phố Huế Hà Nội"));
+
+    w->Txtdiachidienthoai->setFocus(Qt::MouseFocusReason);
+    w->Txtdiachidienthoai->setText(QString(254, u'a'));
+    tab(w->Txtdiachidienthoai);
+    EXPECT_EQ(w->Txtdiachidienthoai->text().size(), 253);
+
+    go(w->Txtsoctgoc, QStringLiteral("a'b  c"));
+    tab(w->Txtsoctgoc);
+    EXPECT_EQ(w->Txtsoctgoc->text(), QStringLiteral("ab c"));
+
+    // Tab from the content goes to the lines, column 5.
+    go(w->Txtnoidunggiaodich, QStringLiteral("Thu tiền"));
+    tab(w->Txtnoidunggiaodich);
+    EXPECT_EQ(QApplication::focusWidget(), w->DBGridchitietct);
+    EXPECT_EQ(w->DBGridchitietct->col(), 5);
+}
+
+TEST_F(NewVoucher, ViewModeLeavingBoxesChangesNothing)
+{
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Txtnguoigiaodich->isReadOnly());
+    w->Txtnguoigiaodich->setFocus(Qt::MouseFocusReason);
+    tab(w->Txtnguoigiaodich);
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Lê C"));
+    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("Địa chỉ Lê C"));
+    // Tab from the content also reaches the lines in view mode.
+    w->Txtnoidunggiaodich->setFocus(Qt::MouseFocusReason);
+    tab(w->Txtnoidunggiaodich);
+    EXPECT_EQ(QApplication::focusWidget(), w->DBGridchitietct);
+    EXPECT_EQ(w->DBGridchitietct->col(), 5);
+    EXPECT_TRUE(rec.texts.isEmpty());
+}
+
+TEST_F(NewVoucher, EnterEscAndCtrlEnterTypeNothingInTheHeader)
+{
+    frmnap* w = batDau();
+    ASSERT_NE(w, nullptr);
+    for (QLineEdit* b : {w->Txtnguoigiaodich, w->Txtdiachidienthoai, w->Txtnoidunggiaodich, w->Txtsoctgoc}) {
+        go(b, QStringLiteral("abc"));
+        b->setFocus(Qt::MouseFocusReason);
+        b->end(false);
+        QTest::keyClick(b, Qt::Key_Escape);
+        QTest::keyClick(b, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(b->text(), QStringLiteral("abc")) << b->objectName().toStdString();
+        QTest::keyClick(b, Qt::Key_Return);
+        EXPECT_EQ(b->text(), QStringLiteral("abc")) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#pragma once
+// A voucher year for the voucher window's tests: the files of 2015 with
+// receipts, payments, a kind whose name holds an apostrophe and payment
+// orders, each with lines; the main window to open the voucher window from;
+// helpers that type into boxes and leave them with real keys.
+#include "catalogs/catalogs_fixture.h"
+#include "mainwindow/frmmain.h"
+#include "startup/referencelists.h"
+#include "startup/shell.h"
+#include "startup/voucherdata.h"
+#include "vouchers/frmnap.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
+
+#include <QtCore/QDate>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+namespace vouchertest {
+
+// Kind names of the fixture year.
+inline const QString kThu = QStringLiteral("Phiếu thu");             // PT: 3 vouchers
+inline const QString kChi = QStringLiteral("Phiếu chi");             // PC: 2 vouchers
+inline const QString kKhac = QStringLiteral("Chứng từ 'đặc biệt'"); // DB: 1 voucher
+inline const QString kUNC = QStringLiteral("Lập phiếu UNC");         // 2 payment orders
+inline const QString kTatCa = QStringLiteral("(Tất cả CT)");
+
+class Fixture : public catalogstest::Fixture {
+protected:
+    void SetUp() override
+    {
+        catalogstest::Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        SharedState& g = G();
+        g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
+        g.gNgayKhoaSo = QStringLiteral(" ");
+        g.gCoDungTaiKhoan = true;
+        g.gCoNhapNgayCT = true;
+        g.gBangChungTu = QStringLiteral("chungtu");
+        g.gBangChiTietCT = QStringLiteral("chitietct");
+        g.gChoPhepMenu = true;
+        frmnap::setHomNayForTesting(QDate(2015, 6, 15));
+
+        insert(db::schema::Reference, QStringLiteral("loaict"),
+               {{"loaict", kKhac}, {"chutat", "db"}, {"matt", 20}, {"cothesua", ""}});
+        insert(db::schema::Reference, QStringLiteral("loaict"),
+               {{"loaict", "Chứng từ không mã"}, {"chutat", ""}, {"matt", 21}, {"cothesua", ""}});
+
+        // Vouchers: PT 1..3, PC 1..2, one of the apostrophe kind; the year's
+        // latest voucher is PT 3.
+        chungTu(kThu, 1, "05/01/2015", "Nguyễn Văn A");
+        chungTu(kThu, 2, "30/12/2015", "Trần Thị B");
+        chungTu(kThu, 3, "31/12/2015", "Lê C");
+        chungTu(kChi, 1, "15/01/2015", "Phạm D");
+        chungTu(kChi, 2, "20/02/2015", "Hoàng E");
+        chungTu(kKhac, 1, "01/03/2015", "Vũ F");
+        chungTu(kUNC, 1, "02/02/2015", "Kho bạc", QStringLiteral("UNC"));
+        chungTu(kUNC, 2, "03/03/2015", "Ngân hàng", QStringLiteral("UNC"));
+
+        phongBan(QStringLiteral("Phòng Tài vụ"), QStringLiteral("TV01"), QStringLiteral("ptv"));
+        s.exec(QStringLiteral("UPDATE reference.phongban SET diachi = '12 Lý Thường Kiệt', tennganhang = 'Vietcombank', "
+                              "taikhoan = '0011', masonsnn = '', makhobac = 'KB9' WHERE maphongban = 'TV01'"));
+        doiTuong(QStringLiteral("Công ty Sao Mai"), QStringLiteral("Phòng Tài vụ"), QString(), QStringLiteral("csm"));
+        insert(db::schema::Local, QStringLiteral("chutat"), {{"chutat", "hn"}, {"chudu", "Hà Nội"}, {"matt", "hn"}});
+    }
+    void TearDown() override
+    {
+        if (frmnap* f = frmnap::instance()) {
+            f->Txtchedorieng = QStringLiteral("xem");
+            delete f;
+        }
+        delete main;
+        main = nullptr;
+        voucherdata::setBinder({});
+        referencelists::windows() = {};
+        frmmain::clearRegistrations();
+        shell::reset();
+        frmnap::setHomNayForTesting(QDate());
+        catalogstest::Fixture::TearDown();
+    }
+
+    // One voucher with two lines; returns its id.
+    qint64 chungTu(const QString& kind, int so, const QString& ngay, const QString& nguoi,
+                   const QString& table = QStringLiteral("chungtu"))
+    {
+        const QString key = ngay.mid(6, 4) + ngay.mid(3, 2) + ngay.left(2);
+        const QString code = kind == kThu ? QStringLiteral("PT") : kind == kChi ? QStringLiteral("PC")
+                             : kind == kUNC ? QStringLiteral("UNC") : QStringLiteral("DB");
+        const qint64 id = insert(db::schema::Finance, table,
+                                 {{"loaict", kind}, {"soct", so}, {"sohieuct", code + u' ' + QString::number(so)},
+                                  {"ngayct", ngay}, {"ngayctchuan", key}, {"ngaynhap", ngay}, {"ngaynhapchuan", key},
+                                  {"nguoigiaodich", nguoi}, {"diachidienthoai", QStringLiteral("Địa chỉ ") + nguoi},
+                                  {"noidunggiaodich", QStringLiteral("Nội dung ") + nguoi}, {"idcu", 0}});
+        const QString lines = table == QLatin1String("UNC") ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct");
+        for (int i = 1; i <= 2; ++i)
+            insert(db::schema::Finance, lines,
+                   {{"idct", id}, {"chitietctid", i}, {"matkno", QStringLiteral("111")}, {"matkco", QStringLiteral("511")},
+                    {"diengiai", nguoi + QStringLiteral(" dòng ") + QString::number(i)}, {"sotienvnd", 1000 * i}});
+        return id;
+    }
+
+    // The main window with the voucher window's part registered, and the
+    // reference lists of the year loaded.
+    void moChuongTrinh()
+    {
+        ASSERT_TRUE(NapDanhMucThamKhao());
+        frmnap::dangKy();
+        main = new frmmain;
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        QApplication::setActiveWindow(main);
+    }
+    // Opens the voucher window from the toolbar.
+    frmnap* moCuaSo()
+    {
+        if (!main)
+            moChuongTrinh();
+        QAction* a = main->toolItem(QStringLiteral("nap"));
+        EXPECT_NE(a, nullptr);
+        if (a)
+            a->trigger();
+        frmnap* w = frmnap::instance();
+        EXPECT_NE(w, nullptr);
+        if (w) {
+            QApplication::setActiveWindow(main);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+        }
+        return w;
+    }
+
+    // Types a text into a box that has the focus (its old text replaced).
+    static void go(QLineEdit* box, const QString& t)
+    {
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        for (QChar ch : t) {
+            if (ch.unicode() < 128 && ch != u'\'')
+                QTest::keyClick(box, char(ch.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+    // Leaves a box by Tab.
+    static void tab(QWidget* box) { QTest::keyClick(box, Qt::Key_Tab); }
+    // Leaves a box by a mouse click on another one.
+    static void clickOn(QWidget* other) { QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(3, 3)); }
+    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // Lets closed windows go.
+    static void flush()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    frmmain* main = nullptr;
+};
+
+} // namespace vouchertest
