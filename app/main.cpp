@@ -1,4 +1,5 @@
 // Entry point: the start-up sequence owns everything from here.
+#include "startup/appearance_ui.h"
 #include "startup/frmtbao.h"
 #include "startup/startup.h"
 
@@ -8,6 +9,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvanel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("dorvanel"));
+    installAppearance();
     CaiDatHopThoaiThongBao();
     if (!Main())
         return 0;

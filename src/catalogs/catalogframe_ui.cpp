@@ -205,8 +205,18 @@ void CatalogFrame::wireFrame()
     connect(cmdAdd, &QPushButton::clicked, this, &CatalogFrame::onAdd);
     connect(Cmdsua, &QPushButton::clicked, this, &CatalogFrame::onEdit);
     connect(cmdUpdate, &QPushButton::clicked, this, [this] {
-        if (!mode_.isEmpty() && !viewOnly_)
-            save();
+        if (mode_.isEmpty() || viewOnly_)
+            return;
+        // The button's key (Alt+G) clicks it where the focus stands: leave the
+        // box first, as a click with the mouse does, so that its rules on
+        // leaving (cleaning, abbreviations, checks) run before the save. A
+        // rule that keeps the focus in its box refuses the save.
+        if (QWidget* f = QApplication::focusWidget(); f && f != cmdUpdate && isAncestorOf(f)) {
+            cmdUpdate->setFocus(Qt::OtherFocusReason);
+            if (QApplication::focusWidget() != cmdUpdate || mode_.isEmpty())
+                return;
+        }
+        save();
     });
     connect(cmdDelete, &QPushButton::clicked, this, [this] {
         if (mode_.isEmpty() && !viewOnly_ && !(hasBuiltInRows() && isBuiltInRow()))
@@ -432,18 +442,25 @@ void CatalogFrame::enterMode(const QString& mode)
     setButtons();
 }
 
-void CatalogFrame::onAdd()
+bool CatalogFrame::toggleOff(const QString& mode)
 {
+    // The button of the mode the window is in cancels it; in another mode
+    // it does nothing.
     if (viewOnly_)
-        return;
-    if (mode_ == QLatin1String("nap")) {
+        return true;
+    if (mode_ == mode) {
         QWidget* w = cancelFocus();
         backToView();
         if (w)
             w->setFocus();
-        return;
+        return true;
     }
-    if (!mode_.isEmpty())
+    return !mode_.isEmpty();
+}
+
+void CatalogFrame::onAdd()
+{
+    if (toggleOff(QStringLiteral("nap")))
         return;
     enterMode(QStringLiteral("nap"));
     beginAdd();
@@ -451,16 +468,7 @@ void CatalogFrame::onAdd()
 
 void CatalogFrame::onEdit()
 {
-    if (viewOnly_)
-        return;
-    if (mode_ == QLatin1String("sua")) {
-        QWidget* w = cancelFocus();
-        backToView();
-        if (w)
-            w->setFocus();
-        return;
-    }
-    if (!mode_.isEmpty())
+    if (toggleOff(QStringLiteral("sua")))
         return;
     if (rowCount() == 0 || !onRow()) {
         if (QWidget* w = firstBox())
@@ -541,6 +549,19 @@ catalogwrite::File CatalogFrame::listFile() const
                                                                                    : catalogwrite::File::Reference;
 }
 
+catalogwrite::RowSave CatalogFrame::listRow(bool adding, const QStringList& columns, const QVariantList& values) const
+{
+    catalogwrite::RowSave row;
+    row.file = listFile();
+    row.table = tableName();
+    row.id = adding ? 0 : currentId();
+    row.columns = columns;
+    row.values = values;
+    row.addColumns = QStringList{QStringLiteral("cothesua")};
+    row.addValues = QVariantList{QStringLiteral("C")};
+    return row;
+}
+
 qint64 CatalogFrame::saveRow(catalogwrite::RowSave row)
 {
     row.file = listFile();
@@ -589,8 +610,8 @@ report::ReportRunner* CatalogFrame::newReport()
 
 void CatalogFrame::runReport()
 {
-    if (QWidget* preview = report_->Run(nullptr); preview && preview->isWindow())
-        preview->setWindowModality(Qt::ApplicationModal);
+    // The runner puts the preview over this window and back.
+    report_->Run(nullptr);
 }
 
 void CatalogFrame::closeWindow()
@@ -694,6 +715,14 @@ db::Recordset& CatalogFrame::pickRows()
     return pickRows_;
 }
 
+void CatalogFrame::showEvent(QShowEvent* e)
+{
+    forms::FormDialog::showEvent(e);
+    // Titled by the caption it opens with, not by the program's name.
+    if (windowTitle().isEmpty() && lbltrangthai && !lbltrangthai->text().isEmpty())
+        setWindowTitle(lbltrangthai->text());
+}
+
 void CatalogFrame::showPick()
 {
     Data1->resync();
@@ -718,6 +747,9 @@ void CatalogFrame::openForEdit(const std::function<CatalogFrame*()>& make, QStri
         HienThongBao(openError, QStringLiteral("ok"));
         return;
     }
+    // One rule for every catalogue window: without an edit right it opens
+    // view-only.
+    w->setViewOnly(!mayEdit());
     w->exec();
     w.reset();
     g.gMoTuMenuChinh.clear();

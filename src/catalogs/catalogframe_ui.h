@@ -232,6 +232,9 @@ protected:
     // unless `row` names another table); the saved row's id, or 0 after
     // telling the user why nothing was written.
     qint64 saveRow(catalogwrite::RowSave row);
+    // A row of the list for the writer: added (with the user-row mark "C")
+    // or the current one, with these columns.
+    catalogwrite::RowSave listRow(bool adding, const QStringList& columns, const QVariantList& values) const;
     // Reports a write the database refused.
     static void reportWriteError(const QString& error);
     // True (after telling the user and selecting the box) when the
@@ -275,6 +278,7 @@ protected:
     bool formKeyDown(QKeyEvent* e) override;
     bool formKeyUp(QKeyEvent* e) override;
     bool queryUnload() override;
+    void showEvent(QShowEvent* e) override;
     void formUnload() override;
 
     QString mode_;
@@ -284,6 +288,9 @@ protected:
 
 private:
     void buildStandardLayout();
+    // Cancels adding or editing when the window is in `mode`; true when the
+    // button has done all it does.
+    bool toggleOff(const QString& mode);
     void onAdd();
     void onEdit();
     void onReposition();

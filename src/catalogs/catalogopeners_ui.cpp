@@ -108,6 +108,8 @@ CatalogFrame* taoDanhMuc(const QString& k, QWidget* parent, db::Database* databa
         w->TxtTenbang = QString::fromUtf8(c->words);
         w->Txttenbangtrongmdb = table;
         w->lbltrangthai->setText(QStringLiteral("Xem danh sách ") + w->TxtTenbang);
+        // The name column is headed by what the list holds.
+        w->DBGrid1->setColumnCaption(0, w->Lblloaidoituong->text());
         return w;
     }
     if (k == QLatin1String("mnutaikhoan") || k == QLatin1String("mnutscd") || k == QLatin1String("mnuvatu")) {

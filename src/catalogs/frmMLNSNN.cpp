@@ -403,14 +403,7 @@ void frmMLNSNN::save()
         values << Mnhom->text() << Mtieunhom->text() << Mmuc->text() << Mtieumuc->text() << Mchitieu->text()
                << Mchutat->text();
     }
-    catalogwrite::RowSave row;
-    row.file = listFile();
-    row.table = tableName();
-    row.id = adding ? 0 : currentId();
-    row.columns = cols;
-    row.values = values;
-    row.addColumns = QStringList{QStringLiteral("cothesua")};
-    row.addValues = QVariantList{QStringLiteral("C")};
+    catalogwrite::RowSave row = listRow(adding, cols, values);
     // Items below 50 are offered to ordinary units, the others to units with
     // their own budget activity; a new item comes last among them.
     if (adding && ds() == DanhSach::MucLucCD)

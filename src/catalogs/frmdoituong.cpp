@@ -268,6 +268,15 @@ void frmdoituong::showRow()
     Mchutat->setText(onRow ? cellText(Data1, "chutat") : QString());
     Mphongban->setText(onRow ? cellText(Data1, "tenphongban") : QString());
     Mloaidoituong->setText(onRow ? cellText(Data1, "loaidoituong") : QString());
+    // The drop-downs beside the boxes follow the row as well: a row without a
+    // unit or kind shows none rather than the previous row's.
+    for (auto [combo, box] : {std::pair{DBCombophongban, Mphongban}, std::pair{DBComboloaidoituong, Mloaidoituong}}) {
+        const QSignalBlocker quiet(combo);
+        if (box->text().trimmed().isEmpty())
+            combo->setCurrentIndex(-1);
+        else
+            combo->setBoundText(box->text());
+    }
     if (onRow && Data1->recordset().hasField(QStringLiteral("idphongban"))) {
         Midphongban = Data1->value(QStringLiteral("idphongban"));
         Midloaidoituong = Data1->value(QStringLiteral("idloaidoituong"));

@@ -306,18 +306,14 @@ void frmloaitien::ghiLoaiTien()
     const QString rate = Mstygia->text();
     const double value = DocSo(rate, 1000);
 
-    catalogwrite::RowSave row;
-    row.table = QStringLiteral("loaitien");
-    row.id = how == Write::Add ? 0 : currentId();
-    row.columns = QStringList{QStringLiteral("loaitien"), QStringLiteral("matt"), QStringLiteral("Stygia"),
-                              QStringLiteral("Tygia")};
-    row.values = QVariantList{Mloaitien->text(), place.toLongLong(), rate, value};
+    catalogwrite::RowSave row = listRow(how == Write::Add,
+                                        {QStringLiteral("loaitien"), QStringLiteral("matt"), QStringLiteral("Stygia"),
+                                         QStringLiteral("Tygia")},
+                                        {Mloaitien->text(), place.toLongLong(), rate, value});
     if (how != Write::Quick) {
         row.columns << QStringLiteral("chutat");
         row.values << mchutat->text();
     }
-    row.addColumns = QStringList{QStringLiteral("cothesua")};
-    row.addValues = QVariantList{QStringLiteral("C")};
     row.place = place;
     const qint64 id = saveRow(row);
     if (id <= 0)
@@ -386,11 +382,9 @@ void frmloaitien::ghiNguoiDung()
     const bool newPassword = adding || matKhauDaGo_;
     const QString stored = newPassword ? password::hash(typed) : QString();
 
-    catalogwrite::RowSave row;
-    row.table = QStringLiteral("nguoidung");
+    catalogwrite::RowSave row =
+        listRow(adding, {QStringLiteral("hoten"), QStringLiteral("quyenhan")}, {Mloaitien->text(), rights});
     row.id = adding ? 0 : ownId;
-    row.columns = QStringList{QStringLiteral("hoten"), QStringLiteral("quyenhan")};
-    row.values = QVariantList{Mloaitien->text(), rights};
     if (adding || !quick) {
         row.columns << QStringLiteral("tentrenmang");
         row.values << mchutat->text();
@@ -399,8 +393,6 @@ void frmloaitien::ghiNguoiDung()
         row.columns << QStringLiteral("matkhau");
         row.values << stored;
     }
-    row.addColumns = QStringList{QStringLiteral("cothesua")};
-    row.addValues = QVariantList{QStringLiteral("C")};
     const qint64 id = saveRow(row);
     if (id <= 0)
         return;
@@ -409,7 +401,8 @@ void frmloaitien::ghiNguoiDung()
     mode_.clear();
     lockBoxes();
     showRow();
-    lbltrangthai->setText(tieuDeSauGhi_);
+    // Back to view: the banner loses the adding colours with its text.
+    setBanner(tieuDeSauGhi_, false);
     setButtons();
     tieuDeSauGhi_.clear();
     hienQuyen(Mmatt->text());

@@ -27,6 +27,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+#include <tuple>
 
 namespace {
 const QString kKT = QStringLiteral("qrphongbantrongchitietct");
@@ -77,11 +78,18 @@ frmphongban::frmphongban(QWidget* parent) : CatalogFrame(parent, Layout::Own)
     lay->addWidget(Frame1);
 
     auto* ea = new QGridLayout;
-    auto box = [&](const char* name, const QString& label, int max, int row, int col) {
-        ea->addWidget(new QLabel(label, this), row, col * 2);
+    // Labels in the even columns, each before its box in the odd column next
+    // to it, so that labels and boxes line up from row to row.
+    auto label = [&](const QString& text, QWidget* buddy, int row, int col) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        ea->addWidget(l, row, col * 2);
+    };
+    auto box = [&](const char* name, const QString& text, int max, int row, int col) {
         auto* b = new QLineEdit(this);
         b->setObjectName(QLatin1String(name));
         b->setMaxLength(max);
+        label(text, b, row, col);
         ea->addWidget(b, row, col * 2 + 1);
         return b;
     };
@@ -92,16 +100,24 @@ frmphongban::frmphongban(QWidget* parent) : CatalogFrame(parent, Layout::Own)
     Mtaikhoan = box("Mtaikhoan", QStringLiteral("Số TK NH"), 50, 1, 1);
     MMasoNSNN = box("MMasoNSNN", QStringLiteral("Mã số NSNN"), 50, 1, 2);
     Mmakhobac = box("Mmakhobac", QStringLiteral("Mã kho bạc"), 50, 1, 3);
-    Mloaidonvi = box("Mloaidonvi", QStringLiteral("Loại ĐV"), 150, 2, 0);
+    // Kind and sector: each box with its drop-down beside it in one cell.
+    Mloaidonvi = new QLineEdit(this);
+    Mloaidonvi->setObjectName(QStringLiteral("Mloaidonvi"));
+    Mloaidonvi->setMaxLength(150);
     Mkhoidonvi = new QLineEdit(this);
     Mkhoidonvi->setObjectName(QStringLiteral("Mkhoidonvi"));
     Mkhoidonvi->setMaxLength(100);
-    ea->addWidget(Mkhoidonvi, 2, 4);
     DBComboloaidonvi = combo(this, "DBComboloaidonvi", false);
     DBCombokhoidonvi = combo(this, "DBCombokhoidonvi", false);
-    ea->addWidget(DBComboloaidonvi, 2, 2);
-    ea->addWidget(new QLabel(QStringLiteral("Khối ngành"), this), 2, 3);
-    ea->addWidget(DBCombokhoidonvi, 2, 5);
+    for (auto [b, c, text, col] : {std::tuple{Mloaidonvi, DBComboloaidonvi, QStringLiteral("Loại ĐV"), 0},
+                                   std::tuple{Mkhoidonvi, DBCombokhoidonvi, QStringLiteral("Khối ngành"), 1}}) {
+        auto* cell = new QHBoxLayout;
+        cell->setSpacing(2);
+        cell->addWidget(b, 1);
+        cell->addWidget(c, 1);
+        label(text, b, 2, col);
+        ea->addLayout(cell, 2, col * 2 + 1);
+    }
     for (QLineEdit* b : {Mtenphongban, Mmaphongban})
         b->setStyleSheet(QStringLiteral("background: #ffffc0;"));
     lay->addLayout(ea);

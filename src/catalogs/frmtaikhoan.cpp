@@ -341,14 +341,7 @@ void frmtaikhoan::save()
         }
     }
 
-    catalogwrite::RowSave row;
-    row.file = listFile();
-    row.table = tableName();
-    row.id = adding ? 0 : currentId();
-    row.columns = cols;
-    row.values = values;
-    row.addColumns = QStringList{QStringLiteral("cothesua")};
-    row.addValues = QVariantList{QStringLiteral("C")};
+    const catalogwrite::RowSave row = listRow(adding, cols, values);
     accounts::Group group;
     if (laTaiKhoan()) {
         group.carry = qint64(carry);

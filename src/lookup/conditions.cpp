@@ -248,7 +248,7 @@ QString DieuKienSo(const QString& typed, const QString& field, QueryCondition& w
         }
         QString op;
         QString rest = p.mid(1);
-        const QChar c = p[0];
+        const QChar c = p[0].toUpper(); // markers are typed in either case
         if (c == u'>' || c == u'<')
             op = QString(c);
         else if (c == u'!' || c == u'#')

@@ -3,8 +3,10 @@
 #include "lookup/findcondition.h"
 #include "startup/expressions.h"
 #include "startup/globals.h"
+#include "startup/numberbox_ui.h"
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
@@ -503,6 +505,18 @@ void frmthamkhao::reject()
     close();
 }
 
+void frmthamkhao::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The grid lays its rows out only once shown: put the found row at its
+    // top again then.
+    QTimer::singleShot(0, this, [this] {
+        QTableView* g = luoi(currentGrid_);
+        if (g && g->isVisible() && g->currentIndex().isValid())
+            g->scrollTo(g->currentIndex(), QAbstractItemView::PositionAtTop);
+    });
+}
+
 void frmthamkhao::focusInEvent(QFocusEvent* e)
 {
     QDialog::focusInEvent(e);
@@ -539,6 +553,17 @@ bool frmthamkhao::eventFilter(QObject* o, QEvent* e)
         if (k->isAutoRepeat())
             return false;
         return formKeyUp(o, k);
+    } else if (e->type() == QEvent::MouseButtonDblClick) {
+        if (o == Txtketqua) {
+            tinhKetQua();
+            return true;
+        }
+        if (o == Txtluuketqua->viewport()) {
+            // After the box has selected the word under the pointer.
+            QMetaObject::invokeMethod(
+                this, [this] { MoMayTinh(Txtluuketqua->textCursor().selectedText()); }, Qt::QueuedConnection);
+            return false;
+        }
     } else if (e->type() == QEvent::FocusIn) {
         if (o == Txtchonloaits || o == Txtchonphongban)
             static_cast<QLineEdit*>(o)->selectAll();
@@ -588,8 +613,13 @@ bool frmthamkhao::formKeyUp(QObject* o, QKeyEvent* e)
     default:
         break;
     }
-    if (!isEnter(e))
+    if (!isEnter(e)) {
+        // Numbers typed into the expression group their thousands, until a
+        // decimal mark (or a paste) raises the shared decimal flag.
+        if (f == Txttinhtoan && !G().gDangGoThapPhan)
+            XuLyPhimSo(Txttinhtoan, e, G().gDangGoThapPhan);
         return false;
+    }
     if (f == Txttinhtoan) {
         tinhKetQua();
     } else if (f == Txtchonloaits || f == Txtchonphongban) {

@@ -86,6 +86,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
     void focusInEvent(QFocusEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     bool formKeyUp(QObject* o, QKeyEvent* e);

@@ -6,11 +6,11 @@
 #include "startup/globals.h"
 #include "startup/numbers.h"
 
-#include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTableView>
+#include <memory>
 
 namespace lookup {
 namespace {
@@ -204,9 +204,9 @@ void MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, co
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QStringLiteral("frmmain"))
             owner = w;
-    QPointer<frmthamkhao> w = new frmthamkhao(owner ? owner : (caller ? caller->window() : nullptr));
+    auto w = std::make_unique<frmthamkhao>(owner ? owner : (caller ? caller->window() : nullptr));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
-    g.gCuaSoTraCuu = w;
+    g.gCuaSoTraCuu = w.get();
     w->Txtchedoriengfrmgoi = target ? target->lookupMode() : QString();
 
     LookupList list = chonDanhSach(key, mode, control ? control->objectName() : QString());
@@ -226,7 +226,7 @@ void MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, co
     w->Txtchedothamkhao = QStringLiteral("bangthamkhao");
     w->move(g.gViTriCuaSoThamKhao[1] / 15, g.gViTriCuaSoThamKhao[0] / 15);
     w->exec();
-    delete w.data();
+    w.reset();
 
     if (g.gKetQuaTraCuu == QStringLiteral("frmthamkhaodat") || is(key, "UNC") || !caller)
         return;

@@ -139,16 +139,11 @@ void frmkhoidonvi::save()
     }
 
     const QString place = Mmatt->text().trimmed().isEmpty() ? QString::number(rowCount() + 1) : Mmatt->text().trimmed();
-    catalogwrite::RowSave row;
-    row.id = adding ? 0 : rowId;
-    row.columns = QStringList{nameCol, QStringLiteral("matt")};
-    row.values = QVariantList{tenDaCat(), place.toLongLong()};
+    catalogwrite::RowSave row = listRow(adding, {nameCol, QStringLiteral("matt")}, {tenDaCat(), place.toLongLong()});
     if (writeAbbr) {
         row.columns << QStringLiteral("chutat");
         row.values << abbr;
     }
-    row.addColumns = QStringList{QStringLiteral("cothesua")};
-    row.addValues = QVariantList{QStringLiteral("C")};
     row.place = place;
     const qint64 id = saveRow(row);
     if (id <= 0)

@@ -116,16 +116,11 @@ void frmloaidoituong::save()
         }
     }
 
-    catalogwrite::RowSave row;
-    row.id = adding ? 0 : currentId();
-    row.columns = QStringList{cotTen(Txttenbangtrongmdb), QStringLiteral("matt")};
-    row.values = QVariantList{name, sortKey};
+    catalogwrite::RowSave row = listRow(adding, {cotTen(Txttenbangtrongmdb), QStringLiteral("matt")}, {name, sortKey});
     if (writeAbbr) {
         row.columns << QStringLiteral("chutat");
         row.values << abbr;
     }
-    row.addColumns = QStringList{QStringLiteral("cothesua")};
-    row.addValues = QVariantList{QStringLiteral("C")};
     const qint64 id = saveRow(row);
     if (id <= 0)
         return;

@@ -15,6 +15,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -178,20 +179,20 @@ void frmmain::buildToolbar()
 
 void frmmain::buildYearBox()
 {
-    // A small frame on the menu bar: the year on a light-yellow ground.
+    // A small frame on the menu bar's right: the year on a light-yellow
+    // ground. The menu bar places its corner widget by its size hint, so the
+    // frame has a layout (a frame without one hints -1x-1 and lands past the
+    // bar's right edge).
     Frame1 = new QFrame(tbMenu);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::Box);
-    Frame1->setFixedSize(1095 / 15, 555 / 15);
     QPalette pal;
     pal.setColor(QPalette::Window, QColor(255, 255, 128));
     pal.setColor(QPalette::WindowText, Qt::black);
-    const QRect inside = QRect(QPoint(0, 0), Frame1->size()).adjusted(1, 1, -1, -1);
     Label1 = new QLabel(Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAutoFillBackground(true);
     Label1->setPalette(pal);
-    Label1->setGeometry(inside);
     Label2 = new QLabel(QStringLiteral("2000"), Frame1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignCenter);
@@ -199,9 +200,19 @@ void frmmain::buildYearBox()
     QFont f = Label2->font();
     f.setPointSizeF(13.5);
     Label2->setFont(f);
-    Label2->setGeometry(inside);
     Label2->setToolTip(QStringLiteral("Thay đổi niên độ kế toán"));
     Label2->installEventFilter(this);
+    // Both labels share one cell: Label1 is the ground, Label2 the year on it.
+    auto* lay = new QGridLayout(Frame1);
+    lay->setContentsMargins(1, 1, 1, 1);
+    lay->setSpacing(0);
+    lay->addWidget(Label1, 0, 0);
+    lay->addWidget(Label2, 0, 0);
+    Label2->raise();
+    // The bar places the corner widget by its size hint: the width goes into
+    // the hint through the label's minimum.
+    Label2->setMinimumWidth(1095 / 15 - 2);
+    Frame1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     tbMenu->setCornerWidget(Frame1, Qt::TopRightCorner);
 }
 

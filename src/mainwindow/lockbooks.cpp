@@ -4,32 +4,43 @@
 #include "startup/log.h"
 #include "startup/messages.h"
 #include "startup/rights.h"
+#include "startup/writecontext.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
 #include "schema/schema.h"
 
 namespace lockbooks {
 
-bool GhiNgayKhoaSo(const QString& value)
+bool GhiNgayKhoaSo(const WriteContext& ctx, const QString& value, QString* error)
 {
-    const db::Database& tc = G().gDbTaiChinh;
-    if (!tc.isOpen())
+    const db::Database& tc = ctx.finance;
+    auto fail = [&](db::Session* s) {
+        if (error)
+            *error = s ? s->lastError() : QStringLiteral("File dữ liệu chưa mở");
         return false;
+    };
+    if (!tc.isOpen())
+        return fail(nullptr);
     db::Session& s = *tc.session();
     const QString khoa = QStringLiteral("khoa");
     if (!tc.hasTable(khoa)) {
         const db::TableDef* def = schemadef::table(schemadef::FileKind::Finance, khoa);
         if (!def || !db::createTable(s, tc.schemaName(), *def))
-            return false;
+            return fail(&s);
     }
     const QString table = tc.qualify(khoa);
-    // One statement: the row is written whole or not at all.
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return fail(&s);
     const QVariant first = s.scalar(QStringLiteral("SELECT rowid FROM ") + table + QStringLiteral(" ORDER BY rowid LIMIT 1"));
     if (!s.lastError().isEmpty())
-        return false;
-    if (first.isNull())
-        return s.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (khoa) VALUES (?)"), {value});
-    return s.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET khoa = ? WHERE rowid = ?"), {value, first});
+        return fail(&s);
+    const bool ok = first.isNull()
+                        ? s.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (khoa) VALUES (?)"), {value})
+                        : s.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET khoa = ? WHERE rowid = ?"), {value, first});
+    if (!ok || !tx.commit())
+        return fail(&s);
+    return true;
 }
 
 } // namespace lockbooks
@@ -65,8 +76,8 @@ void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo)
         thongBao = QStringLiteral("Đã khoá sổ kế toán đến ngày ") + moi;
     }
 
-    if (!lockbooks::GhiNgayKhoaSo(moi)) {
-        const QString loi = g.gDbTaiChinh.session() ? g.gDbTaiChinh.session()->lastError() : QString();
+    QString loi;
+    if (!lockbooks::GhiNgayKhoaSo(fromSharedState(), moi, &loi)) {
         GhiLog(QStringLiteral("Sub KhoaMoSoKeToan, ghi ngay khoa so vao file ") + g.gDuongDanTCCD + QStringLiteral(" : ") + loi);
         HienThongBao(QStringLiteral("Gặp lỗi khi ghi ngày khoá sổ vào file dữ liệu ") + g.gDuongDanTCCD +
                          QStringLiteral(". Sổ kế toán vẫn giữ nguyên như trước!"),

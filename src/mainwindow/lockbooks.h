@@ -4,6 +4,8 @@
 
 #include <functional>
 
+struct WriteContext;
+
 // The lock command: after the busy check and an administrator's login, books
 // that are locked are reopened at once; books that are open get the lock
 // date the user picks in the year dialog's lock mode (`hopThoaiKhoaSo` shows
@@ -19,7 +21,8 @@ namespace lockbooks {
 inline constexpr const char16_t* kCheDoKhoaSo = u"datlaikhoasoketoan";
 
 // Writes the lock value (a date "dd/mm/yyyy" or " ") into the first row of
-// `khoa` of the finance file in use, adding the row when the table has none.
-// False when the file is not open or refuses the write.
-bool GhiNgayKhoaSo(const QString& value);
+// `khoa` of the context's finance file, adding the row when the table has
+// none, in one transaction. False (with the database's message) when the file
+// is not open or refuses the write.
+bool GhiNgayKhoaSo(const WriteContext& ctx, const QString& value, QString* error = nullptr);
 } // namespace lockbooks

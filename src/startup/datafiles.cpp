@@ -190,26 +190,13 @@ bool replaceFrom(db::FileLock& lock, const QString& source, const QString& path,
     return false;
 }
 
-// Copies what can still be read of a table of the damaged file: forward from
-// its first row until the damage, then backward from its last. Rows keep
-// their ids; a row met twice is taken once.
-int copyReadableRows(db::Session& s, const QString& from, const QString& to, const QStringList& cols)
+// Reads what can still be read of a table of the damaged file: forward from
+// its first row until the damage, then backward from its last. No
+// transaction is open meanwhile: a read that meets the damage ends the
+// transaction it runs in.
+QList<QVariantList> readableRows(db::Session& s, const QString& from, const QString& list, int width)
 {
-    QStringList quoted, marks;
-    for (const QString& c : cols) {
-        quoted << db::quoteIdent(c);
-        marks << QStringLiteral("?");
-    }
-    const QString list = quoted.join(u',');
-    QVariantList nulls;
-    for (int i = 0; i < cols.size(); ++i)
-        nulls << QVariant();
-    sqlite3_stmt* ins = s.prepare(QStringLiteral("INSERT OR IGNORE INTO ") + to + QStringLiteral(" (") + list +
-                                      QStringLiteral(") VALUES (") + marks.join(u',') + u')',
-                                  nulls);
-    if (!ins)
-        return 0;
-    int copied = 0;
+    QList<QVariantList> rows;
     QSet<qint64> seen;
     for (const char* order : {"ASC", "DESC"}) {
         sqlite3_stmt* sel = s.prepare(QStringLiteral("SELECT rowid,") + list + QStringLiteral(" FROM ") + from +
@@ -223,18 +210,17 @@ int copyReadableRows(db::Session& s, const QString& from, const QString& to, con
             if (seen.contains(rowid))
                 break; // the backward pass met the rows of the forward one
             seen.insert(rowid);
-            for (int i = 0; i < cols.size(); ++i)
-                sqlite3_bind_value(ins, i + 1, sqlite3_column_value(sel, i + 1));
-            if (sqlite3_step(ins) == SQLITE_DONE && sqlite3_changes(s.handle()) > 0)
-                ++copied;
-            sqlite3_reset(ins);
+            QVariantList row;
+            row.reserve(width);
+            for (int i = 0; i < width; ++i)
+                row << db::columnValue(sel, i + 1);
+            rows << row;
         }
         sqlite3_finalize(sel);
         if (rc == SQLITE_DONE)
             break; // the whole table was read: no need to come from the end
     }
-    sqlite3_finalize(ins);
-    return copied;
+    return rows;
 }
 
 // Fills the rebuilt file (a fresh copy of the template) with every row that
@@ -263,12 +249,31 @@ int salvageInto(const QString& damaged, const QString& rebuilt)
                 }
         if (cols.isEmpty())
             continue;
-        db::Transaction tx(s);
-        if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + db::quoteIdent(to) + u'.' + db::quoteIdent(t)))
+        QStringList quoted, marks;
+        for (const QString& c : cols) {
+            quoted << db::quoteIdent(c);
+            marks << QStringLiteral("?");
+        }
+        const QList<QVariantList> rows =
+            readableRows(s, db::quoteIdent(from) + u'.' + db::quoteIdent(real), quoted.join(u','), int(cols.size()));
+        if (rows.isEmpty())
             continue;
-        const int n = copyReadableRows(s, db::quoteIdent(from) + u'.' + db::quoteIdent(real),
-                                       db::quoteIdent(to) + u'.' + db::quoteIdent(t), cols);
-        if (n > 0 && tx.commit())
+        const QString target = db::quoteIdent(to) + u'.' + db::quoteIdent(t);
+        db::Transaction tx(s);
+        if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + target))
+            continue;
+        const QString insert = QStringLiteral("INSERT OR IGNORE INTO ") + target + QStringLiteral(" (") + quoted.join(u',') +
+                               QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+        int n = 0;
+        bool ok = true;
+        for (const QVariantList& row : rows) {
+            if (!s.exec(insert, row)) {
+                ok = false;
+                break;
+            }
+            n += int(s.changes());
+        }
+        if (ok && n > 0 && tx.commit())
             total += n;
     }
     s.detachAll();
@@ -374,6 +379,7 @@ void reportBusy(const QString& path, const QString& context)
     busyPath() = path;
     GhiLog(QStringLiteral("File dang duoc chuong trinh khac su dung ") + path + QStringLiteral(" -  ") + context);
     HienThongBao(busyMessage(path), QStringLiteral("ok"));
+    G().gThongBao.clear();
 }
 
 void setExitHandler(std::function<void()> handler)
@@ -502,8 +508,10 @@ void compactMDB(const QString& path, const QString& mode)
 {
     bool busy = false;
     compactFile(path, mode, &busy);
-    if (busy)
+    if (busy) {
         datafiles::reportBusy(path, QStringLiteral("Sub compactMDB"));
+        G().gThongBao = QStringLiteral("loicompact");
+    }
 }
 
 void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& firstRun, const QString& context)

@@ -1,5 +1,6 @@
 #include "startup/frmLogin.h"
 #include "startup/globals.h"
+#include "startup/log.h"
 #include "startup/messages.h"
 #include "startup/password.h"
 #include "startup/rights.h"
@@ -137,13 +138,21 @@ void frmLogin::napDanhSach()
     Combotenbangthamkhao->clear();
     const SharedState& g = G();
     db::Session* s = g.gDbThamKhao.session();
-    if (!g.gDbThamKhao.isOpen() || !g.gDbThamKhao.hasTable(QStringLiteral("nguoidung"))) {
-        nguoiDung_ = db::Recordset();
-        txtUserName->clear();
-        return;
+    loiDanhSach_.clear();
+    // Only a list that was read and holds no row lets anyone in: a list that
+    // is missing or cannot be read (a damaged page, a failing read) lets no
+    // one in.
+    if (!g.gDbThamKhao.isOpen()) {
+        loiDanhSach_ = QStringLiteral("file chua mo");
+    } else if (!g.gDbThamKhao.hasTable(QStringLiteral("nguoidung"))) {
+        loiDanhSach_ = QStringLiteral("khong co bang nguoidung");
+    } else {
+        nguoiDung_ =
+            db::Recordset::snapshot(*s, QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("nguoidung")));
+        if (!nguoiDung_.ok())
+            loiDanhSach_ = nguoiDung_.error().isEmpty() ? QStringLiteral("loi doc bang nguoidung") : nguoiDung_.error();
     }
-    nguoiDung_ = db::Recordset::snapshot(*s, QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("nguoidung")));
-    if (!nguoiDung_.ok()) {
+    if (!loiDanhSach_.isEmpty()) {
         nguoiDung_ = db::Recordset();
         txtUserName->clear();
         return;
@@ -177,6 +186,25 @@ void frmLogin::khongCoDanhSach()
     accept();
 }
 
+void frmLogin::danhSachKhongDocDuoc()
+{
+    SharedState& g = G();
+    const QString file = g.gDbThamKhao.isOpen() ? g.gDbThamKhao.path() : g.gDuongDanHT;
+    GhiLog(QStringLiteral("Khong doc duoc danh sach nguoi dung trong file ") + file + QStringLiteral(" (") + loiDanhSach_ +
+           QStringLiteral(") -  frmLogin, kiem tra nguoi dung"));
+    HienThongBao(QStringLiteral("Không đọc được danh sách người dùng trong file ") + file +
+                     QStringLiteral(" nên không đăng nhập được.\r\nCần kiểm tra lại file dữ liệu này!"),
+                 QStringLiteral("ok"));
+    // No one is let in: no user, no rights, also in the administrator check.
+    if (laKiemTraQuanTri()) {
+        g.gQuyenQuanTri.clear();
+    } else {
+        g.gTenNguoiDung.clear();
+        g.gQuyenHan.clear();
+    }
+    accept();
+}
+
 void frmLogin::dangNhapThanhCong(int row)
 {
     SharedState& g = G();
@@ -191,6 +219,10 @@ void frmLogin::dangNhapThanhCong(int row)
 
 void frmLogin::cmdOK_Click()
 {
+    if (!loiDanhSach_.isEmpty()) {
+        danhSachKhongDocDuoc();
+        return;
+    }
     if (!nguoiDung_.isOpen() || nguoiDung_.recordCount() == 0) {
         khongCoDanhSach();
         return;
@@ -216,6 +248,15 @@ void frmLogin::cmdOK_Click()
     if (row < 0)
         row = firstRow([&](int i) { return vntext::equalNoCase(text(i, "hoten"), ten) && passwordMatches(i); });
     if (row >= 0) {
+        // A password kept with fewer rounds (or in clear, from an older
+        // edition) is hashed again now that it is known to be right.
+        const QString stored = text(row, "matkhau");
+        if (password::needsRehash(stored)) {
+            const SharedState& g = G();
+            g.gDbThamKhao.session()->exec(QStringLiteral("UPDATE ") + g.gDbThamKhao.qualify(QStringLiteral("nguoidung")) +
+                                              QStringLiteral(" SET matkhau = ? WHERE matkhau = ?"),
+                                          {password::hash(matKhau), stored});
+        }
         dangNhapThanhCong(row);
         return;
     }

@@ -51,7 +51,10 @@ private:
     bool laKiemTraQuanTri() const;
     void dangNhapThanhCong(int row);
     void khongCoDanhSach();
+    void danhSachKhongDocDuoc();
 
     db::Recordset nguoiDung_;
+    // Why the user list could not be read ("" when it was read, rows or none).
+    QString loiDanhSach_;
     int soLanSai_ = 0;
 };

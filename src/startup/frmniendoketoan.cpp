@@ -173,6 +173,7 @@ void frmniendoketoan::napCheDoNam()
 {
     SharedState& g = G();
     lbltrangthai->setText(QStringLiteral("Chọn niên độ kế toán"));
+    setWindowTitle(lbltrangthai->text());
     lblhopnhap->setText(QStringLiteral("Năm được chọn"));
 
     // The years whose finance files lie in the data folder, gathered in the
@@ -219,6 +220,7 @@ void frmniendoketoan::napCheDoKhoaSo()
 {
     const QString y = G().gNamLamViec;
     lbltrangthai->setText(QStringLiteral("Đặt thời gian khoá sổ"));
+    setWindowTitle(lbltrangthai->text());
     lblhopnhap->setText(QStringLiteral("Ngày được chọn"));
     Combonamlamviec->clear();
     const QString thang2 =

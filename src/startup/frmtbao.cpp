@@ -64,6 +64,7 @@ double screenHeightTw()
 frmtbao::frmtbao(QWidget* parent) : forms::FormDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmtbao"));
+    setWindowTitle(QStringLiteral("Thông báo"));
     setModal(true);
 
     Label1 = new QLabel(this);

@@ -1,4 +1,6 @@
 #include "startup/frmthongtinchung.h"
+#include "startup/unitinfo.h"
+#include "startup/writecontext.h"
 #include "mainwindow/frmmain.h"
 #include "startup/databases.h"
 #include "startup/globals.h"
@@ -322,8 +324,10 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
         {Txtcapdutoan, "Capdutoan"},         {Txtinphieutonghop, "Inphieutonghop"},
         {Txtthukho, "Thukho"},
     };
-    for (const auto& [box, field] : gan)
+    for (const auto& [box, field] : gan) {
         Data1->bind(box, QLatin1String(field));
+        bound_.append({box, QLatin1String(field)});
+    }
     connect(Data1, &forms::DataView::Reposition, this, &frmthongtinchung::Data1_Reposition);
 
     // Lists: picking puts the bound value into the box beside the list.
@@ -507,35 +511,14 @@ bool frmthongtinchung::formKeyUp(QKeyEvent* e)
 
 bool frmthongtinchung::ghi()
 {
-    SharedState& g = G();
-    db::Session& s = Data1->session() ? *Data1->session() : db::Session::instance();
     loiGhi_.clear();
-    db::Transaction tx(s);
-    if (!tx.ok()) {
-        loiGhi_ = s.lastError();
-        return false;
-    }
-    // The preparer's name belongs to this machine.
-    const db::Database& local = g.gDbHTNamLocal;
-    if (local.isOpen() && local.hasTable(kThongTinChung)) {
-        db::Recordset rs =
-            db::Recordset::dynaset(*local.session(), QStringLiteral("SELECT * FROM ") + local.qualify(kThongTinChung));
-        bool ok = rs.ok();
-        if (ok && rs.recordCount() == 0) {
-            ok = rs.addNew();
-        } else if (ok) {
-            rs.moveFirst();
-            ok = rs.edit();
-        }
-        ok = ok && rs.setValue(QStringLiteral("nguoilapphieu"), Txtnguoilapphieu->text()) && rs.update();
-        if (!ok) {
-            loiGhi_ = rs.error().isEmpty() ? s.lastError() : rs.error();
-            return false;
-        }
-    }
+    unitinfo::Values v;
+    v.hasPreparer = true;
+    v.preparer = Txtnguoilapphieu->text();
     if (Data1->isOpen() && Data1->recordCount() > 0) {
         if (Data1->absolutePosition() < 0)
             Data1->moveFirst();
+        v.rowId = Data1->value(QStringLiteral("id")).toLongLong();
         const QList<QPair<const char*, bool>> co = {
             {"Codungtaikhoan", OptioncodungTK->isChecked()},
             {"Ladonvichung", OptiondonviSNCT->isChecked()},
@@ -545,17 +528,17 @@ bool frmthongtinchung::ghi()
             {"DungnhieunguonKP", OptiondungnhieunguonKP->isChecked()},
         };
         for (const auto& [field, on] : co)
-            if (Data1->recordset().hasField(QLatin1String(field)) && !Data1->setValue(QLatin1String(field), on)) {
-                loiGhi_ = Data1->recordset().error();
-                return false;
-            }
-        if (!Data1->updateRecord())
-            return false;
+            if (Data1->recordset().hasField(QLatin1String(field)))
+                v.fields.insert(QLatin1String(field), on);
+        // The boxes typed into (or set by the closing) go over the flags.
+        for (const auto& [box, field] : bound_)
+            if (Data1->dataChanged(box))
+                v.fields.insert(field, box->text());
     }
-    if (!tx.commit()) {
-        loiGhi_ = s.lastError();
+    if (!unitinfo::save(fromSharedState(), v, &loiGhi_))
         return false;
-    }
+    for (const auto& [box, field] : bound_)
+        Data1->setDataChanged(box, false);
     return true;
 }
 
@@ -581,7 +564,18 @@ void frmthongtinchung::cmdCancel_Click()
         {TxtChucdanhthutruong, TxttyleKP->text() + QStringLiteral(" - ") + TxttyleDP->text()},
     };
     const bool coDong = Data1->isOpen() && Data1->recordCount() > 0;
-    for (const auto& [box, text] : datLai) {
+    // A new unit's names are typed after the single blank its first row
+    // holds: they are stored without leading or trailing blanks (an emptied
+    // box keeps the blank).
+    QList<QPair<QLineEdit*, QString>> tenGon;
+    for (QLineEdit* box : {Txttendonvi, TxttencaptrenTT, TxtTenthutruong, Txtphutrachketoan, Txtnguoilapbaocao,
+                           Txtthuquy, Txtnguoikythay}) {
+        const QString t = box->text().trimmed();
+        const QString muon = t.isEmpty() ? QStringLiteral(" ") : t;
+        if (muon != box->text())
+            tenGon.append({box, muon});
+    }
+    for (const auto& [box, text] : tenGon + datLai) {
         box->setText(text);
         // Written when it differs from what is stored.
         if (coDong) {
@@ -620,15 +614,8 @@ void frmthongtinchung::NapSuaThongTinChung(QWidget* parent)
     frmthongtinchung w(parent);
     const db::Database& tk = g.gDbThamKhao;
     if (tk.isOpen() && tk.hasTable(kThongTinChung)) {
-        db::Session& s = *tk.session();
         const QString bang = tk.qualify(kThongTinChung);
-        if (s.scalar(QStringLiteral("SELECT count(*) FROM ") + bang).toLongLong() == 0) {
-            // An empty table gets its row, with a blank in the names.
-            s.exec(QStringLiteral("INSERT INTO ") + bang +
-                   QStringLiteral(" (tendonvi, diachidienthoai, tenthutruong, tencaptrentt, phutrachketoan, "
-                                  "nguoilapbaocao, nguoilapphieu, thuquy, nguoikythay) "
-                                  "VALUES (' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ')"));
-        }
+        unitinfo::ensureRow(fromSharedState());
         w.Data1->setDatabase(tk);
         w.Data1->setRecordSource(QStringLiteral("SELECT * FROM ") + bang);
         w.Data1->refresh();

@@ -116,4 +116,6 @@ private:
     bool dangDong_ = false;
     QString nguoiLapPhieu_;
     QString loiGhi_;
+    // The boxes bound to the row, with their columns.
+    QList<QPair<QLineEdit*, QString>> bound_;
 };

@@ -11,6 +11,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 
 int legacyKeyCode(const QKeyEvent* event)
 {
@@ -22,39 +23,74 @@ int legacyShiftState(const QKeyEvent* event)
     return forms::shiftMaskOf(event->modifiers());
 }
 
-void ChenDauChamKhiGo(QLineEdit* box)
+namespace {
+// Text and caret of a one-line or a multi-line box; false for anything else.
+bool readBox(const QWidget* box, QString* text, int* caret)
 {
-    if (!box)
+    if (auto* line = qobject_cast<const QLineEdit*>(box)) {
+        *text = line->text();
+        *caret = line->cursorPosition();
+        return true;
+    }
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(box)) {
+        *text = plain->toPlainText();
+        *caret = plain->textCursor().position();
+        return true;
+    }
+    return false;
+}
+
+void writeBox(QWidget* box, const QString& text, bool textChanged, int caret)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        if (textChanged)
+            line->setText(text);
+        line->setCursorPosition(caret);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+        QTextCursor c = plain->textCursor();
+        if (textChanged) {
+            // One edit step, so that undo and the scroll position survive.
+            c.select(QTextCursor::Document);
+            c.insertText(text);
+        }
+        c.setPosition(caret);
+        plain->setTextCursor(c);
+    }
+}
+} // namespace
+
+void ChenDauChamKhiGo(QWidget* box)
+{
+    QString text;
+    int caret = 0;
+    if (!box || !readBox(box, &text, &caret))
         return;
-    QString text = box->text();
-    int caret = box->cursorPosition();
     const QString old = text;
     const int oldCaret = caret;
     ChenDauChamKhiGo(text, caret);
     if (text == old && caret == oldCaret)
         return;
-    if (text != old)
-        box->setText(text);
-    box->setCursorPosition(caret);
+    writeBox(box, text, text != old, caret);
 }
 
-void XuLyPhimSo(QLineEdit* box, int shift, int key, bool& decimalTyping)
+void XuLyPhimSo(QWidget* box, int shift, int key, bool& decimalTyping)
 {
     SharedState& g = G();
     g.gPhimSoDaXuLy = false;
     const bool numberKey = key == 46 || (key >= 48 && key <= 57 && shift == 0) || (key >= 96 && key <= 105) || key == 8;
     if (numberKey) {
         g.gPhimSoDaXuLy = true;
-        if (!box || box->text().size() <= 3 || decimalTyping)
+        QString text;
+        int caret = 0;
+        if (!box || !readBox(box, &text, &caret) || text.size() <= 3 || decimalTyping)
             return;
         ChenDauChamKhiGo(box);
-        const QString text = box->text();
-        const int caret = box->cursorPosition();
+        readBox(box, &text, &caret);
         // Keep the caret on the digit side of a point it now stands beside.
         if (key == 8 && caret > 0 && text.at(caret - 1) == u'.')
-            box->setCursorPosition(caret - 1);
+            writeBox(box, text, false, caret - 1);
         else if (key == 46 && caret < text.size() && text.at(caret) == u'.')
-            box->setCursorPosition(caret + 1);
+            writeBox(box, text, false, caret + 1);
         return;
     }
     if (key == 190 || key == 188) {
@@ -65,7 +101,7 @@ void XuLyPhimSo(QLineEdit* box, int shift, int key, bool& decimalTyping)
     decimalTyping = false;
 }
 
-void XuLyPhimSo(QLineEdit* box, const QKeyEvent* event, bool& decimalTyping)
+void XuLyPhimSo(QWidget* box, const QKeyEvent* event, bool& decimalTyping)
 {
     XuLyPhimSo(box, legacyShiftState(event), legacyKeyCode(event), decimalTyping);
 }

@@ -21,12 +21,13 @@ int legacyShiftState(const QKeyEvent* event);
 // The key-up step of a number box: for a digit, Delete or Backspace the
 // number at the caret is regrouped (not while decimals are being typed); "."
 // and "," start the decimals; any other key ends them. Sets
-// G().gPhimSoDaXuLy for a number key or a decimal mark.
-void XuLyPhimSo(QLineEdit* box, int shift, int key, bool& decimalTyping);
-void XuLyPhimSo(QLineEdit* box, const QKeyEvent* event, bool& decimalTyping);
+// G().gPhimSoDaXuLy for a number key or a decimal mark. The box is a line
+// edit or a multi-line text box; anything else only sets the flags.
+void XuLyPhimSo(QWidget* box, int shift, int key, bool& decimalTyping);
+void XuLyPhimSo(QWidget* box, const QKeyEvent* event, bool& decimalTyping);
 
 // Regroups the number at the caret; the caret keeps its place among the digits.
-void ChenDauChamKhiGo(QLineEdit* box);
+void ChenDauChamKhiGo(QWidget* box);
 
 // In-place evaluation of a line edit or of a grid's current cell (code 102);
 // an expression that cannot be evaluated leaves the control as it was.

@@ -6,6 +6,17 @@
 
 namespace password {
 
+// Rounds of a new hash: 600,000, as current guidance asks of PBKDF2-SHA-256.
+inline constexpr int kDefaultIterations = 600000;
+int iterations();
+// Tests lower the rounds to keep the suite fast; the stored text carries its
+// own rounds, so what was hashed with any count still verifies.
+void setIterations(int n);
+
+// True when a stored password should be hashed again at its next successful
+// login: a plain text of an older edition, or fewer rounds than iterations().
+bool needsRehash(const QString& stored);
+
 // Hash of a typed password, with a fresh random salt. Blanks around the
 // password are dropped and letter case is ignored, as the login always did.
 // An empty (or blank) password gives the empty text.

@@ -209,10 +209,12 @@ bool NapDanhMucThamKhao()
     SharedState& g = G();
     const db::Database& tk = g.gDbThamKhao;
     auto from = [&](const char* table) { return referencelists::bang(db::schema::Reference, table); };
-    // The display column: abbreviation, " - " and name; null when the
-    // abbreviation is null.
+    // The display column: abbreviation, " - " and name; a row without an
+    // abbreviation (the built-in unit kinds) shows its name alone rather than
+    // an empty entry.
     auto nguon = [&](const char* name, const char* table, const char* order) {
-        return QStringLiteral("SELECT chutat || ' - ' || %1 AS nguonmoi, * FROM %2 ORDER BY %3")
+        return QStringLiteral("SELECT CASE WHEN trim(coalesce(chutat, '')) = '' THEN %1 ELSE chutat || ' - ' || %1 END"
+                              " AS nguonmoi, * FROM %2 ORDER BY %3")
             .arg(QLatin1String(name), from(table), QLatin1String(order));
     };
     const bool ok =

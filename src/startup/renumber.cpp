@@ -36,6 +36,11 @@ bool SapXepThuTu(qint64 rowId, const QString& position, const QString& table, co
     db::Transaction tx(s);
     if (!tx.ok())
         return false;
+    // The places as the list showed them, before the others make room: rows
+    // that land on one place keep the order they had (an earlier move
+    // leaves ids in no useful order).
+    if (!s.exec(QStringLiteral("CREATE TEMP TABLE truoc AS SELECT id, %2 AS matt FROM %1").arg(t, matt)))
+        return false;
     const QVariant before = s.scalar(QStringLiteral("SELECT count(*) AS sobanghi FROM %1 WHERE %2 < ?").arg(t, matt), {pos});
     if (!before.isValid())
         return false;
@@ -50,7 +55,9 @@ bool SapXepThuTu(qint64 rowId, const QString& position, const QString& table, co
     }
     if (!moved)
         return false;
-    const db::Recordset rows = s.query(QStringLiteral("SELECT id FROM %1 ORDER BY %2, id").arg(t, matt));
+    const db::Recordset rows = s.query(QStringLiteral("SELECT d.id FROM %1 AS d LEFT JOIN temp.truoc AS p ON p.id = d.id"
+                                                      " ORDER BY CAST(d.matt AS REAL), p.matt, d.id")
+                                           .arg(t));
     if (!rows.ok())
         return false;
     for (int r = 0; r < rows.recordCount(); ++r) {

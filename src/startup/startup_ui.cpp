@@ -15,6 +15,7 @@
 #include "startup/frmtbao.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
+#include "startup/platformhooks_ui.h"
 #include "startup/referencelists.h"
 #include "startup/shell.h"
 #include "vouchers/frmnap.h"
@@ -28,6 +29,7 @@ namespace {
 void caiDatCuaSo()
 {
     // Counterparty and unit windows: menu commands, hidden lists, lookup.
+    installPlatformHooks();
     frmdoituong::dangKy();
     // The catalogue editors' menu commands.
     catalog::registerCatalogOpeners();

@@ -8,6 +8,7 @@
 #include "startup/referencelists.h"
 #include "startup/rights.h"
 #include "startup/shell.h"
+#include "startup/numberbox_ui.h"
 #include "startup/voucherdata.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
@@ -470,10 +471,6 @@ void frmnap::buildControls()
     for (QLineEdit* b : std::as_const(mHeaderBoxes))
         b->installEventFilter(this);
 
-    // Enter walks the header in this order, then into the lines.
-    setEnterOrder({TxtloaiCT, Txtsoct, txtSohieuct, Txtngayct, Txtngaynhap, Txtnguoigiaodich, Txtdiachidienthoai,
-                   Txttennganhang, Txttaikhoan, Txtmasonsnn, Txtmakhobac, Txtnoidunggiaodich, Txtsoctgoc,
-                   DBGridchitietct});
     setTabOrder(TxtloaiCT, Txtsoct);
     setTabOrder(Txtsoct, txtSohieuct);
     setTabOrder(txtSohieuct, Txtngayct);
@@ -710,6 +707,55 @@ bool frmnap::formKeyUp(QKeyEvent* e)
     QWidget* f = QApplication::focusWidget();
     if (f == mrecnum) {
         mrecnum_KeyUp(key, mTrangThaiPhim);
+        return key == 13;
+    }
+    // Enter in a header box: a second Enter in the same box goes to the lines.
+    static const char* const header[] = {"TxtloaiCT",   "Txtsoct",          "txtSohieuct",        "Txtngayct",
+                                         "Txtngaynhap", "Txtsoctgoc",       "Txtnguoigiaodich",   "Txtnoidunggiaodich",
+                                         "Txtdiachidienthoai", "Txttennganhang", "Txttaikhoan", "Txtmasonsnn",
+                                         "Txtmakhobac"};
+    if (key == 13 && f && isAncestorOf(f)) {
+        for (const char* name : header)
+            if (f->objectName() == QLatin1String(name)) {
+                if (mODaEnter == f->objectName()) {
+                    if (Datachitietct.recordCount() > 0) {
+                        DBGridchitietct->setCol(5);
+                        DBGridchitietct->setFocus(Qt::OtherFocusReason);
+                    }
+                } else {
+                    mODaEnter = f->objectName();
+                }
+                break;
+            }
+    }
+    if (key != 13)
+        mODaEnter.clear();
+    if (key == 13 || key == 32 || key == 188) {
+        SharedState& g = G();
+        f = QApplication::focusWidget();
+        if (f == TxtloaiCT && (laCheDo("nap") || laCheDo("xem"))) {
+            ThayChuTat(TxtloaiCT, key, g.gRsLoaiCT, QStringLiteral("loaict"));
+            if (g.gDaThayDoi) {
+                TxtloaiCT->setText(TxtloaiCT->text().trimmed().remove(u','));
+                MoDanhSachChungTu();
+            }
+            return key == 13;
+        }
+        if (f == Txtsoct && Data1.dataChanged(Txtsoct)) {
+            txtSohieuct->setFocus(Qt::OtherFocusReason);
+            return key == 13;
+        }
+        if (!dangNhapHoacSua())
+            return key == 13;
+        if (f == Txtnguoigiaodich) {
+            DienThongTinDoiTuong();
+        } else if (f == Txtdiachidienthoai || f == Txtnoidunggiaodich) {
+            ThayChuTat(static_cast<QLineEdit*>(f), key, g.gRsChuTat, QStringLiteral("chudu"));
+        } else if (f == Txtngayct && Data1.dataChanged(Txtngayct)) {
+            Txtngaynhap->setFocus(Qt::OtherFocusReason);
+        } else if (f == Txtngaynhap && Data1.dataChanged(Txtngaynhap)) {
+            Txtnguoigiaodich->setFocus(Qt::OtherFocusReason);
+        }
         return key == 13;
     }
     if ((key == 33 || key == 34) && laCheDo("xem")) {

@@ -3,7 +3,7 @@
 // are fresh copies of the templates, attached as the run attaches them, with
 // every message recorded; editors are opened through their menu command's
 // preparation and driven by keys and clicks.
-#include "support/testsupport.h"
+#include "support/yearfiles.h"
 #include "catalogs/catalogframe_ui.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "platform/db/recordset.h"
@@ -29,36 +29,25 @@ static inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace catalogtest {
 
-class Fixture : public ::testing::Test {
+class Fixture : public testsupport::YearFiles {
 protected:
-    testsupport::ProgramFolder folder{true, true};
-    db::Session& s = db::Session::instance();
+    Fixture() : YearFiles(true) {}
+    testsupport::ProgramFolder& folder = pf;
     std::unique_ptr<msg::Recorder> rec;
 
     void SetUp() override
     {
-        resetSharedState();
-        s.detachAll();
+        resetRun();
         SharedState& g = G();
         g.gThuMucChuongTrinh = folder.path();
-        auto copy = [&](const char* tmpl, const char* name) {
-            const QString to = folder.file(QLatin1String(name));
-            EXPECT_TRUE(QFile::copy(folder.data() + u'/' + QLatin1String(tmpl), to));
-            QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-            return to;
-        };
-        g.gDuongDanTCCD = copy("TCCDgoc.MDB", "TCCD2015.MDB");
-        g.gDuongDanHT = copy("HTTKgoc.MDB", "HT2015.MDB");
-        g.gDuongDanHTNamLocal = copy("HTTKgoc.MDB", "data/HT2015.MDB");
-        g.gDuongDanVTTS = copy("VTTSgoc.mdb", "VTTS.MDB");
-        ASSERT_TRUE(s.attach(db::schema::Finance, g.gDuongDanTCCD));
-        ASSERT_TRUE(s.attach(db::schema::Reference, g.gDuongDanHT));
-        ASSERT_TRUE(s.attach(db::schema::Local, g.gDuongDanHTNamLocal));
-        ASSERT_TRUE(s.attach(db::schema::Assets, g.gDuongDanVTTS));
-        g.gDbTaiChinh = db::Database(&s, db::schema::Finance);
-        g.gDbThamKhao = db::Database(&s, db::schema::Reference);
-        g.gDbHTNamLocal = db::Database(&s, db::schema::Local);
-        g.gDbVTTS = db::Database(&s, db::schema::Assets);
+        g.gDuongDanTCCD = copyTemplate("TCCDgoc.MDB", folder.file(QStringLiteral("TCCD2015.MDB")));
+        g.gDuongDanHT = copyTemplate("HTTKgoc.MDB", folder.file(QStringLiteral("HT2015.MDB")));
+        g.gDuongDanHTNamLocal = copyTemplate("HTTKgoc.MDB", folder.file(QStringLiteral("data/HT2015.MDB")));
+        g.gDuongDanVTTS = copyTemplate("VTTSgoc.mdb", folder.file(QStringLiteral("VTTS.MDB")));
+        attach(db::schema::Finance, g.gDuongDanTCCD, &SharedState::gDbTaiChinh);
+        attach(db::schema::Reference, g.gDuongDanHT, &SharedState::gDbThamKhao);
+        attach(db::schema::Local, g.gDuongDanHTNamLocal, &SharedState::gDbHTNamLocal);
+        attach(db::schema::Assets, g.gDuongDanVTTS, &SharedState::gDbVTTS);
         g.gQuyenHan = QStringLiteral("Q-Ks-Ts-Ns");
         // The change stamps count from a first row.
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.thongtinchung (Tendonvi, solanupdate) "
@@ -72,25 +61,9 @@ protected:
     void TearDown() override
     {
         rec.reset();
-        s.detachAll();
-        resetSharedState();
+        resetRun();
     }
 
-    void exec(const QString& sql, const db::Params& p = {}) { ASSERT_TRUE(s.exec(sql, p)) << s.lastError().toStdString(); }
-    QVariant scalar(const QString& sql, const db::Params& p = {}) { return s.scalar(sql, p); }
-    // The rows of a query, each row's columns joined by "|".
-    QStringList rows(const QString& sql)
-    {
-        QStringList out;
-        const db::Recordset r = s.query(sql);
-        for (int i = 0; i < r.recordCount(); ++i) {
-            QStringList cols;
-            for (int c = 0; c < r.fieldCount(); ++c)
-                cols << r.valueAt(i, c).toString();
-            out << cols.join(u'|');
-        }
-        return out;
-    }
     int stamp() { return scalar(QStringLiteral("SELECT solanupdate FROM reference.thongtinchung")).toInt(); }
 
     template <class W>

@@ -2,15 +2,12 @@
 // The machine's own files of 2015 made from the templates and opened as the
 // files of the run, every message recorded (answers queued), and helpers that
 // write rows by field name.
-#include "support/testsupport.h"
-#include "platform/db/recordset.h"
-#include "platform/db/session.h"
+#include "support/yearfiles.h"
 #include "startup/databases.h"
 #include "startup/dates.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/paths.h"
-#include "startup/writecontext.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -24,13 +21,12 @@ static inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace catalogstest {
 
-class Fixture : public ::testing::Test {
+class Fixture : public testsupport::YearFiles {
 protected:
-    explicit Fixture(bool withReports = false) : pf(true, withReports) {}
+    explicit Fixture(bool withReports = false) : YearFiles(withReports) {}
     void SetUp() override
     {
-        s.detachAll();
-        resetSharedState();
+        resetRun();
         LapBangTenThang();
         SharedState& g = G();
         LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
@@ -42,38 +38,14 @@ protected:
         g.gNamLamViec = QStringLiteral("2015");
         for (auto [from, to] : {std::pair{"HTgoc.MDB", &g.gDuongDanHTLocal}, std::pair{"TCCDgoc.MDB", &g.gDuongDanTCCD},
                                 std::pair{"HTTKgoc.MDB", &g.gDuongDanHTNamLocal}, std::pair{"HTTKgoc.MDB", &g.gDuongDanHT},
-                                std::pair{"VTTSgoc.mdb", &g.gDuongDanVTTS}}) {
-            QFile::remove(*to);
-            ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(from), *to));
-            QFile::setPermissions(*to, QFile::ReadOwner | QFile::WriteOwner);
-        }
+                                std::pair{"VTTSgoc.mdb", &g.gDuongDanVTTS}})
+            copyTemplate(from, *to);
         ASSERT_TRUE(MoCacFileDuLieu());
         // The unit's information row carries the reference file's change stamp.
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.thongtinchung (solanupdate) VALUES (3)")));
     }
-    void TearDown() override
-    {
-        s.detachAll();
-        resetSharedState();
-    }
+    void TearDown() override { resetRun(); }
 
-    // What a window hands the writers: the files of the run.
-    static WriteContext ctx() { return fromSharedState(); }
-
-    qint64 insert(const QString& schema, const QString& table, const QVariantMap& row)
-    {
-        QStringList cols, marks;
-        QVariantList vals;
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            cols << it.key();
-            marks << QStringLiteral("?");
-            vals << it.value();
-        }
-        EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)").arg(schema, table, cols.join(u','), marks.join(u',')),
-                           vals))
-            << s.lastError().toStdString();
-        return s.lastInsertId();
-    }
     qint64 doiTuong(const QString& ten, const QString& phongban, const QString& loai, const QString& chutat = {},
                     const QString& cothesua = {})
     {
@@ -94,15 +66,7 @@ protected:
                        {"tendoituongco", dtCo}, {"iddoituongno", 0}, {"iddoituongco", 0}, {"idphongbanno", 0},
                        {"idphongbanco", 0}});
     }
-    QString text(const QString& sql, const QVariantList& params = {}) { return s.scalar(sql, params).toString(); }
-    qlonglong number(const QString& sql, const QVariantList& params = {}) { return s.scalar(sql, params).toLongLong(); }
-    qlonglong stamp(const QString& schema, const QString& table)
-    {
-        return number(QStringLiteral("SELECT solanupdate FROM %1.%2 ORDER BY rowid LIMIT 1").arg(schema, table));
-    }
 
-    db::Session& s = db::Session::instance();
-    testsupport::ProgramFolder pf;
     msg::Recorder rec;
 };
 

@@ -31,6 +31,9 @@ TEST_F(Users, TheFirstUserIsAnAdministratorWithAHashedPassword)
     type(w->Mstygia, QStringLiteral("Bimat9"));
     click(w->cmdUpdate);
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Quản lý người dùng"));
+    // Back in view mode the banner drops the red of adding.
+    EXPECT_NE(w->lbltrangthai->palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_EQ(w->lbltrangthai->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::Highlight));
     const QStringList r = rows(QStringLiteral("SELECT hoten, tentrenmang, quyenhan, matkhau, cothesua FROM reference.nguoidung"));
     ASSERT_EQ(r.size(), 1);
     EXPECT_TRUE(r[0].startsWith(QStringLiteral("Nguyễn Văn An|an|Q-Ks-Ts-Ns|")));

@@ -3,6 +3,7 @@
 #include "lookup/findcondition.h"
 #include "lookup/lookuprequest_ui.h"
 #include "lookup/lookuptarget.h"
+#include "platform/db/session.h"
 #include "startup/globals.h"
 
 #include <QtCore/QTemporaryDir>
@@ -148,6 +149,38 @@ TEST_F(Lookup, F5OpensTheListOnTheTypedCodeAndEnterWritesTheChoiceBack)
     EXPECT_EQ(c.cells.value(15), "31"); // the voucher line's item and sub-item
     EXPECT_EQ(c.cells.value(16), "02");
     EXPECT_EQ(openLookup(), nullptr); // closed and gone
+}
+
+TEST_F(Lookup, TheFoundRowIsTheFirstVisibleRow)
+{
+    // Enough rows that the found one lies below the first screen.
+    {
+        db::Transaction tx(s);
+        for (int i = 40; i < 100; ++i)
+            ASSERT_TRUE(s.exec("insert into reference.MLNSCD(muc, tieumuc, chitieu) values (?, '00', ?)",
+                               {QString::number(i), QStringLiteral("Mục %1").arg(i)}));
+        ASSERT_TRUE(tx.commit());
+    }
+    G().gRsMLNSCD = db::Recordset::snapshot(s, "select * from reference.MLNSCD order by muc, tieumuc");
+    Caller c("frmnap");
+    c.f5["TxtmucNSCD"] = {"BangMLNSCD", "muc"};
+    c.show();
+    c.boxes["TxtmucNSCD"]->setText("71");
+    whileOpen([&] { QTest::keyClick(c.boxes["TxtmucNSCD"], Qt::Key_F5); },
+              [&](frmthamkhao* w) {
+                  QTableView* g = w->luoi("DBGridMLNSCD");
+                  ASSERT_TRUE(g && g->isVisible());
+                  EXPECT_EQ(w->Data1.text("muc"), "71");
+                  const int row = g->currentIndex().row();
+                  ASSERT_GT(row, 20);
+                  QTRY_COMPARE(g->rowAt(0), row);
+                  // F3 to the next match keeps it at the top as well.
+                  G().gDieuKienTim = QStringLiteral("muc like '8*'");
+                  QTest::keyClick(g, Qt::Key_F3);
+                  EXPECT_EQ(w->Data1.text("muc"), "80");
+                  EXPECT_EQ(g->rowAt(0), g->currentIndex().row());
+                  QTest::keyClick(g, Qt::Key_Escape);
+              });
 }
 
 TEST_F(Lookup, EscClosesWithoutWritingAndTheNextLookupOpensWhereItWasLeft)
@@ -321,6 +354,66 @@ TEST(Calculator, OperatorButtonsAndF9PasteAsText)
     amount.setText("0,5"); // reads as 0: copied only
     SaoChepSoChon(&amount);
     EXPECT_FALSE(w->Txttinhtoan->toPlainText().endsWith("0,5"));
+    delete w;
+}
+
+TEST(Calculator, TypingGroupsThousandsUntilADecimalMark)
+{
+    resetSharedState();
+    MoMayTinh(QString());
+    frmthamkhao* w = mayTinh();
+    w->Txttinhtoan->clear();
+    w->Txttinhtoan->setFocus();
+    QTest::keyClicks(w->Txttinhtoan, "1234567");
+    EXPECT_EQ(w->Txttinhtoan->toPlainText(), "1.234.567");
+    EXPECT_EQ(w->Txttinhtoan->textCursor().position(), 9);
+    // Only the number at the caret is regrouped.
+    QTest::keyClicks(w->Txttinhtoan, " + 98765");
+    EXPECT_EQ(w->Txttinhtoan->toPlainText(), "1.234.567 + 98.765");
+    // Backspace that leaves the caret after a point steps over it.
+    QTest::keyClick(w->Txttinhtoan, Qt::Key_Backspace);
+    EXPECT_EQ(w->Txttinhtoan->toPlainText(), "1.234.567 + 9.876");
+    QTest::keyClick(w->Txttinhtoan, Qt::Key_Return);
+    EXPECT_EQ(w->Txtketqua->text(), "1.244.443");
+    // A decimal comma stops the grouping, also of what follows.
+    QTest::keyClick(w->Txttinhtoan, Qt::Key_F4);
+    QTest::keyClicks(w->Txttinhtoan, "12,5 + 4567");
+    EXPECT_EQ(w->Txttinhtoan->toPlainText(), "12,5 + 4567");
+    EXPECT_TRUE(G().gDangGoThapPhan);
+    // ...until a number box of another window clears the shared flag.
+    G().gDangGoThapPhan = false;
+    QTest::keyClick(w->Txttinhtoan, Qt::Key_8);
+    EXPECT_EQ(w->Txttinhtoan->toPlainText(), "12,5 + 45.678");
+    // F9 pastes as typing and stops the grouping too.
+    QTest::keyClick(w->Txttinhtoan, Qt::Key_F4);
+    QGuiApplication::clipboard()->setText("1000");
+    QTest::keyClick(w->Txttinhtoan, Qt::Key_F9);
+    QTest::keyClick(w->Txttinhtoan, Qt::Key_0);
+    EXPECT_EQ(w->Txttinhtoan->toPlainText(), "10000");
+    delete w;
+}
+
+TEST(Calculator, DoubleClicksEvaluateAndTakeAStoredValue)
+{
+    resetSharedState();
+    MoMayTinh(QString());
+    frmthamkhao* w = mayTinh();
+    w->Txttinhtoan->clear();
+    QTest::keyClicks(w->Txttinhtoan, "2 + 3");
+    // A double click on the result box evaluates.
+    QTest::mouseDClick(w->Txtketqua, Qt::LeftButton);
+    EXPECT_EQ(w->Txtketqua->text(), "5");
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(w->Txtluuketqua->toPlainText(), "M1: 2 + 3 = 5");
+    // A double click on a word of the stored result hands it to the
+    // expression after " + ".
+    QTest::keyClick(w->Txttinhtoan, Qt::Key_F4);
+    QTest::keyClicks(w->Txttinhtoan, "7");
+    QTextCursor c = w->Txtluuketqua->textCursor();
+    c.setPosition(w->Txtluuketqua->toPlainText().size() - 1);
+    const QRect at = w->Txtluuketqua->cursorRect(c);
+    QTest::mouseDClick(w->Txtluuketqua->viewport(), Qt::LeftButton, {}, at.center() + QPoint(2, 0));
+    QTRY_COMPARE(w->Txttinhtoan->toPlainText(), QStringLiteral("7 + 5"));
     delete w;
 }
 

@@ -54,6 +54,36 @@ TEST_F(CodeLists, AddingAVoucherKindAtAPlaceRenumbersTheList)
     EXPECT_EQ(kinds()[1], QStringLiteral("2|Phiếu chi|PC|K"));
 }
 
+TEST_F(CodeLists, APlaceGivenInTheEditorRenumbersTheStoredPlaces)
+{
+    struct Case {
+        const char* rows;     // id:name:place of the stored list
+        const char* expected; // names in place order after A is given place 3
+    } cases[] = {
+        {"1:A:1 2:B:2 3:C:5", "1|B 2|A 3|C"},
+        // Rows that meet on one place keep their former order.
+        {"10:A:1 30:B:2 20:C:3 40:D:4", "1|B 2|C 3|A 4|D"},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("DELETE FROM reference.khoidonvi"));
+        for (const QString& r : QString::fromUtf8(c.rows).split(u' ')) {
+            const QStringList f = r.split(u':');
+            exec(QStringLiteral("INSERT INTO reference.khoidonvi (id, khoidonvi, chutat, matt, cothesua) VALUES (%1, '%2', '', %3, 'C')")
+                     .arg(f[0], f[1], f[2]));
+        }
+        auto w = open<frmkhoidonvi>("mnukhoidonvi");
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->Mkhoidonvi->text(), QStringLiteral("A")) << c.rows;
+        click(w->Cmdsua);
+        type(w->Mmatt, QStringLiteral("3"));
+        click(w->cmdUpdate);
+        EXPECT_TRUE(rec->texts.isEmpty()) << c.rows;
+        EXPECT_EQ(rows(QStringLiteral("SELECT matt, khoidonvi FROM reference.khoidonvi ORDER BY matt")).join(u' '),
+                  QString::fromUtf8(c.expected))
+            << c.rows;
+    }
+}
+
 TEST_F(CodeLists, RefusedSavesTellWhyAndKeepTheMode)
 {
     auto w = open<frmkhoidonvi>("mnuloaict");

@@ -30,6 +30,22 @@ void doubleClick(QWidget* w)
     QApplication::sendEvent(w, &e);
 }
 
+// The year label is seen: shown, wholly inside the menu bar at its right
+// and inside the window, wide enough for its year.
+void expectYearLabelSeen(frmmain* w)
+{
+    QLabel* l = w->Label2;
+    ASSERT_TRUE(l->isVisible());
+    const QRect inBar(l->mapTo(w->tbMenu, QPoint(0, 0)), l->size());
+    EXPECT_TRUE(w->tbMenu->rect().contains(inBar)) << inBar.x() << "," << inBar.y() << " " << inBar.width() << "x"
+                                                   << inBar.height() << " in " << w->tbMenu->width();
+    EXPECT_GT(inBar.left(), w->tbMenu->width() / 2);
+    const QRect inWindow(l->mapTo(w, QPoint(0, 0)), l->size());
+    EXPECT_TRUE(w->rect().contains(inWindow));
+    EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()));
+    EXPECT_GE(l->height(), l->fontMetrics().height());
+}
+
 const QString kDangLam = QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!");
 const QString kKhongQuyen = QStringLiteral("Bạn không có quyền thực hiện công việc này!");
 const QString kChiXem = QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");
@@ -246,6 +262,18 @@ TEST_F(MainWindow, MenuCommandsMakeTheirOwnChecks)
     doubleClick(w->Label2);
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(rec.texts, QStringList{kDangLam});
+}
+
+TEST_F(MainWindow, TheYearLabelIsSeenAtTheMenuBarsRight)
+{
+    for (int width : {1000, 1366}) {
+        w->resize(width, 700);
+        QApplication::processEvents();
+        w->Label2->setText(QStringLiteral("2015"));
+        QApplication::processEvents();
+        expectYearLabelSeen(w);
+        EXPECT_EQ(w->Label2->text(), QStringLiteral("2015"));
+    }
 }
 
 TEST_F(MainWindow, AWindowNotThereYetIsSaidSoAndRaisesNoFlag)

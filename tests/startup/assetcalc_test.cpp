@@ -96,6 +96,12 @@ TEST_F(AssetCalc, RunningValuesOfTheLedger)
          0,
          "Ghi tăng TS|4|10000000|40000000|0|40000000|0|0|40000000|0\n"
          "Ghi giảm GT còn lại|3|10000000|0|10000000|30000000|0|0|30000000|1"},
+        {"a cost adjustment spread over 3000 units gives back the cost typed",
+         {{"01/01/2015", "Ghi tăng TS", 3000, 0, 1000, 0, 0, 0, "GT 1"},
+          {"01/06/2015", "ĐC tăng nguyên giá", 0, 0, 0, 1000000, 0, 0, "DC 1"}},
+         0,
+         "Ghi tăng TS|3000|1000|3000000|0|3000000|0|0|3000000|0\n"
+         "ĐC tăng nguyên giá|3000|1333|1000000|0|4000000|0|0|4000000|1"},
         {"a further unit without price takes the running price",
          {{"01/01/2015", "tang", 1, 0, 12000000, 0, 0, 3000000, "GT 1"},
           {"01/02/2015", "ĐC tăng số lượng", 1, 0, 0, 0, 0, 0, "SL 1"}},
@@ -183,6 +189,50 @@ TEST_F(AssetCalc, DateKeysAndOrder)
     EXPECT_EQ(r.valueAt(0, 2).toString(), QStringLiteral("2015"));
     EXPECT_EQ(r.valueAt(1, 1).toString(), QStringLiteral("20150301"));
     EXPECT_EQ(r.valueAt(1, 2).toString(), QStringLiteral("x"));
+}
+
+// The figures shown are those of the exact values: the cost typed is kept to
+// the last thousandth and the cost after it reads "4.000.000".
+TEST_F(AssetCalc, StoredFiguresAreRoundedOnceFromExactValues)
+{
+    const qint64 id = asset({{"01/01/2015", "Ghi tăng TS", 3000, 0, 1000, 0, 0, 0, "GT 1"},
+                             {"01/06/2015", "ĐC tăng nguyên giá", 0, 0, 0, 1000000, 0, 0, "DC 1"}});
+    db::Recordset a = assetRow(id);
+    ASSERT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    const db::Recordset r = s.query(QStringLiteral("SELECT nguyengiatang, Strnguyengiatang, nguyengiacuoinam, Strnguyengiacuoinam,"
+                                                   " dongiatang FROM assets.ChitietNGHM WHERE IDTSCD = ? ORDER BY ID"),
+                                    {id});
+    ASSERT_EQ(r.recordCount(), 2);
+    EXPECT_EQ(r.valueAt(1, 0).toDouble(), 1000000000.0);
+    EXPECT_EQ(r.valueAt(1, 1).toString(), QStringLiteral("1.000.000"));
+    EXPECT_EQ(r.valueAt(1, 2).toDouble(), 4000000000.0);
+    EXPECT_EQ(r.valueAt(1, 3).toString(), QStringLiteral("4.000.000"));
+    EXPECT_EQ(r.valueAt(1, 4).toDouble(), 333333.0); // stored unit price: whole thousandths
+    EXPECT_EQ(assetRow(id).value(QStringLiteral("strnguyengia")).toString(), QStringLiteral("4.000.000"));
+}
+
+// A movement re-dated to the end of the year is taken at its new place on
+// the first run: the row before it shows the quantity held then.
+TEST_F(AssetCalc, ReDatedMovementIsTakenAtItsNewDateOnTheFirstRun)
+{
+    const qint64 id = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 1000, 0, 0, 0, "GT 1"},
+                             {"30/06/2015", "haomonnam", 0, 0, 0, 0, 0, 100, "HM"},
+                             {"31/12/2015", "ĐC tăng số lượng", 1, 0, 0, 0, 0, 0, "SL"}});
+    db::Recordset a = assetRow(id);
+    ASSERT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    // The increase was first dated 01/03 and its key still says so.
+    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = '20150301' WHERE Sohieuct = 'SL'")));
+    a = assetRow(id);
+    ASSERT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    const db::Recordset r = s.query(QStringLiteral("SELECT Sohieuct, soluongcuoinam, ngayctchuan, dongcuoi FROM assets.ChitietNGHM"
+                                                   " WHERE IDTSCD = ? ORDER BY ID"),
+                                    {id});
+    ASSERT_EQ(r.recordCount(), 3);
+    EXPECT_EQ(r.valueAt(1, 1).toDouble(), 1000.0) << "the June row";
+    EXPECT_EQ(r.valueAt(2, 1).toDouble(), 2000.0);
+    EXPECT_EQ(r.valueAt(2, 2).toString(), QStringLiteral("20151231"));
+    EXPECT_EQ(r.valueAt(2, 3).toInt(), 1);
+    EXPECT_EQ(r.valueAt(1, 3).toInt(), 0);
 }
 
 // Buffered mode works on every row of the edit buffer, whatever its asset.

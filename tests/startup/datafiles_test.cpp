@@ -357,3 +357,145 @@ TEST_F(DataFileCheck, ReplacementOnlyByACheckedFileAndOnlyOnceTheOldOneIsKept)
 }
 
 } // namespace
+
+namespace {
+
+// The voucher numbers of the finance file, read by a connection of its own.
+QStringList voucherCodes(const QString& path)
+{
+    db::Session s;
+    if (!s.attach(QStringLiteral("f"), path))
+        return {QStringLiteral("<unreadable>")};
+    const db::Recordset rs = s.query(QStringLiteral("SELECT sohieuct FROM f.chungtu ORDER BY id"));
+    QStringList out;
+    for (int i = 0; i < rs.recordCount(); ++i)
+        out << rs.valueAt(i, 0).toString();
+    s.detachAll();
+    return out;
+}
+
+QStringList keptCopies(const QString& path)
+{
+    const QFileInfo fi(path);
+    QStringList out = QDir(fi.absolutePath()).entryList({fi.fileName() + QStringLiteral("?*")}, QDir::Files);
+    out.removeAll(fi.fileName() + QStringLiteral("-journal"));
+    return out;
+}
+
+} // namespace
+
+// A file that another process holds in a transaction is in use, not damaged:
+// no check, repair, compaction, rebuild or replacement touches it, the user is
+// told which file it is, and the other process's work is all there after it
+// commits.
+TEST_F(DataFileCheck, BusyFileIsNeverRepairedRebuiltOrReplaced)
+{
+    const QString path = data(QStringLiteral("TCCD2015.MDB"));
+    const QString other = data(QStringLiteral("khac.MDB"));
+    ASSERT_TRUE(QFile::copy(data(QStringLiteral("TCCDgoc.MDB")), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("f"), path));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO f.chungtu (sohieuct) VALUES ('PT01')")));
+        s.detachAll();
+    }
+    ASSERT_TRUE(QFile::copy(path, other));
+    testsupport::LockHolder holder;
+    ASSERT_TRUE(holder.start(path, QStringLiteral("chungtu"), QStringLiteral("sohieuct"), QStringLiteral("PT02")));
+    const QByteArray before = readFile(path);
+    const QString busy = datafiles::busyMessage(path);
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"check", [&] { EXPECT_FALSE(KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra"))); }},
+        {"rebuild", [&] { Khoiphuctudbgoc(path, QStringLiteral("TC"), QString(), QStringLiteral("SubMain,hong")); }},
+        {"compaction", [&] {
+             compactMDB(path, QStringLiteral("cosua"));
+             EXPECT_EQ(G().gThongBao, QStringLiteral("loicompact"));
+         }},
+        {"replacement", [&] {
+             G().gDaThayDoi = false;
+             Thaydulieu(path, other, QStringLiteral("TC"), data(QStringLiteral("giu.MDB")));
+             EXPECT_FALSE(G().gDaThayDoi);
+         }},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        datafiles::resetBusy();
+        rec.texts.clear();
+        QFile::remove(data(QStringLiteral("log.txt")));
+        st.run();
+        EXPECT_EQ(datafiles::busyFile(), path);
+        EXPECT_EQ(rec.texts, QStringList{busy});
+        ASSERT_EQ(logMessages().size(), 1);
+        EXPECT_TRUE(logMessages()[0].startsWith(QStringLiteral("File dang duoc chuong trinh khac su dung ") + path));
+        EXPECT_EQ(readFile(path), before);
+        EXPECT_EQ(keptCopies(path), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("giu.MDB"))));
+    }
+
+    ASSERT_TRUE(holder.commit());
+    EXPECT_EQ(voucherCodes(path), (QStringList{QStringLiteral("PT01"), QStringLiteral("PT02")}));
+    datafiles::resetBusy();
+    EXPECT_TRUE(KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("again")));
+    EXPECT_TRUE(datafiles::busyFile().isEmpty());
+}
+
+// A zeroed page inside a table: the check finds it, the file is rebuilt by
+// the usual steps (kept copy, message, template), and every row that can
+// still be read is in the rebuilt file.
+TEST_F(DataFileCheck, ZeroedPageIsFoundAndReadableRowsAreSalvaged)
+{
+    const QString path = data(QStringLiteral("TCCD2015.MDB"));
+    ASSERT_TRUE(QFile::copy(data(QStringLiteral("TCCDgoc.MDB")), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const int rows = 600;
+    int pageSize = 0;
+    QList<int> leaves;
+    {
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("f"), path));
+        db::Transaction tx(s);
+        for (int i = 1; i <= rows; ++i)
+            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO f.chungtu (sohieuct, Loaict) VALUES (?, ?)"),
+                               {QStringLiteral("PT%1").arg(i, 4, 10, QLatin1Char('0')), QString(40, u'x')}));
+        ASSERT_TRUE(tx.commit());
+        pageSize = s.scalar(QStringLiteral("PRAGMA f.page_size")).toInt();
+        // The table's leaf pages, from the engine's own page list.
+        const db::Recordset rs = s.query(QStringLiteral("SELECT pageno FROM dbstat('f') WHERE name = 'chungtu' AND pagetype = 'leaf'"
+                                                        " ORDER BY pageno"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            leaves << rs.valueAt(i, 0).toInt();
+        s.detachAll();
+    }
+    if (leaves.size() < 3)
+        GTEST_SKIP() << "the engine lists no leaf pages (dbstat missing)";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(leaves[leaves.size() / 2] - 1) * pageSize));
+        f.write(QByteArray(pageSize, '\0'));
+    }
+
+    EXPECT_FALSE(KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh local")));
+    EXPECT_TRUE(datafiles::busyFile().isEmpty());
+    Khoiphuctudbgoc(path, QStringLiteral("TC"), QString(), QStringLiteral("Submain,Hong DB tai chinh local"));
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_TRUE(rec.texts[0].startsWith(QStringLiteral("File dữ liệu đang dùng ") + path + QStringLiteral(" đã bị lỗi.")));
+    EXPECT_EQ(keptCopies(path).size(), 1);
+
+    const QStringList codes = voucherCodes(path);
+    EXPECT_GT(codes.size(), rows / 2);
+    EXPECT_LT(codes.size(), rows);
+    EXPECT_EQ(codes.first(), QStringLiteral("PT0001"));
+    EXPECT_EQ(codes.last(), QStringLiteral("PT0600"));
+    EXPECT_TRUE(KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("again")));
+    bool salvageLogged = false;
+    for (const QString& m : logMessages())
+        salvageLogged = salvageLogged || (m.startsWith(QStringLiteral("Cuu duoc ")) && m.contains(QStringLiteral(" vao file ") + path));
+    EXPECT_TRUE(salvageLogged) << logMessages().join(u'|').toStdString();
+}

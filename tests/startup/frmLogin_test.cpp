@@ -14,6 +14,8 @@
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Types text key by key, Vietnamese letters included.
@@ -198,3 +200,121 @@ TEST_F(Login, SystemUserPrefillsTheNameAndTheListOffersEveryName)
 }
 
 } // namespace
+
+// Only a list that was read and holds no row lets anyone in; one that cannot
+// be read lets no one in, says so and leaves a log entry.
+TEST_F(Login, UnreadableUserListRefusesEveryone)
+{
+    db::Session& s = db::Session::instance();
+    const QString table = G().gDbThamKhao.qualify(QStringLiteral("nguoidung"));
+    auto renamed = [&] {
+        // With a connection of its own: views of the run's session play no part.
+        s.detachAll();
+        {
+            db::Session own;
+            ASSERT_TRUE(own.attach(QStringLiteral("f"), G().gDuongDanHT));
+            ASSERT_TRUE(own.exec(QStringLiteral("ALTER TABLE f.nguoidung RENAME TO nguoidung_cu"))) << own.lastError().toStdString();
+            own.detachAll();
+        }
+        ASSERT_TRUE(s.attach(db::schema::Reference, G().gDuongDanHT));
+    };
+    auto unreadable = [&] {
+        // A user list the engine cannot read: a view over a table that is gone.
+        ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE ") + table));
+        ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE reference.tam (x)")));
+        ASSERT_TRUE(s.exec(QStringLiteral("CREATE VIEW reference.nguoidung AS SELECT x AS hoten FROM reference.tam")));
+        ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE reference.tam")));
+    };
+    auto damaged = [&] {
+        addUser(QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"), QStringLiteral("mk"), QStringLiteral("QKs"));
+        const int root = s.scalar(QStringLiteral("SELECT rootpage FROM reference.sqlite_master WHERE name = 'nguoidung'")).toInt();
+        const int pageSize = s.scalar(QStringLiteral("PRAGMA reference.page_size")).toInt();
+        s.detachAll();
+        QFile f(G().gDuongDanHT);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(root - 1) * pageSize));
+        f.write(QByteArray(pageSize, '\0'));
+        f.close();
+        ASSERT_TRUE(s.attach(db::schema::Reference, G().gDuongDanHT));
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"renamed", renamed}, {"unreadable", unreadable}, {"damaged page", damaged}};
+    for (const auto& [what, damage] : cases) {
+        SCOPED_TRACE(what);
+        s.detachAll();
+        QFile::remove(G().gDuongDanHT);
+        QFile::remove(pf.data() + QStringLiteral("/log.txt"));
+        ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/HTTKgoc.MDB"), G().gDuongDanHT));
+        QFile::setPermissions(G().gDuongDanHT, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(s.attach(db::schema::Reference, G().gDuongDanHT));
+        damage();
+        for (const char* mode : {"ktranguoidung", "ktraquyenquantri"}) {
+            msg::Recorder rec;
+            G().gTenNguoiDung = QStringLiteral("trước");
+            G().gQuyenHan = QStringLiteral("trước");
+            G().gQuyenQuanTri = QStringLiteral("trước");
+            frmLogin w;
+            w.Txtchedologin->setText(QLatin1String(mode));
+            w.show();
+            tryLogin(w, QStringLiteral("ai đó"), QStringLiteral("gì cũng được"));
+            EXPECT_FALSE(w.isVisible()) << mode;
+            ASSERT_EQ(rec.texts.size(), 1) << mode;
+            EXPECT_TRUE(rec.texts[0].startsWith(QStringLiteral("Không đọc được danh sách người dùng trong file ") +
+                                                G().gDuongDanHT))
+                << rec.texts[0].toStdString();
+            if (QLatin1String(mode) == QLatin1String("ktranguoidung")) {
+                EXPECT_TRUE(G().gQuyenHan.isEmpty());
+                EXPECT_TRUE(G().gTenNguoiDung.isEmpty());
+            } else {
+                EXPECT_TRUE(G().gQuyenQuanTri.isEmpty());
+                EXPECT_EQ(G().gQuyenHan, QStringLiteral("trước"));
+            }
+        }
+        EXPECT_TRUE(testsupport::readFile(pf.data() + QStringLiteral("/log.txt")).contains("Khong doc duoc danh sach nguoi dung"));
+    }
+}
+
+// A password stored with fewer rounds, or in clear by an older edition, is
+// hashed again with the current rounds at its next successful login only.
+TEST_F(Login, SuccessfulLoginHashesAnOlderPasswordAgain)
+{
+    db::Session& s = db::Session::instance();
+    const QString table = G().gDbThamKhao.qualify(QStringLiteral("nguoidung"));
+    const int before = password::iterations();
+    password::setIterations(500);
+    addUser(QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"), QStringLiteral("Mật-khẩu"), QStringLiteral("Ks"));
+    password::setIterations(before);
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO ") + table +
+                           QStringLiteral(" (hoten, tentrenmang, matkhau, quyenhan) VALUES ('Lê Cũ', 'cu', 'xưa', 'Ks')")));
+    auto stored = [&](const char* mang) {
+        return s.scalar(QStringLiteral("SELECT matkhau FROM ") + table + QStringLiteral(" WHERE tentrenmang = ?"),
+                        {QLatin1String(mang)})
+            .toString();
+    };
+    const QString oldAn = stored("an");
+    {
+        // A wrong password changes nothing.
+        msg::Recorder rec;
+        frmLogin w;
+        w.show();
+        tryLogin(w, QStringLiteral("an"), QStringLiteral("sai"));
+        EXPECT_EQ(stored("an"), oldAn);
+    }
+    for (const char* mang : {"an", "cu"}) {
+        msg::Recorder rec;
+        frmLogin w;
+        w.show();
+        tryLogin(w, QLatin1String(mang), QLatin1String(mang) == QLatin1String("an") ? QStringLiteral("Mật-khẩu")
+                                                                                   : QStringLiteral("xưa"));
+        EXPECT_FALSE(w.isVisible()) << mang;
+        const QString now = stored(mang);
+        EXPECT_TRUE(now.startsWith(QStringLiteral("pbkdf2-sha256:%1$").arg(password::iterations()))) << now.toStdString();
+        EXPECT_FALSE(password::needsRehash(now));
+    }
+    // The new hash lets the user in again.
+    msg::Recorder rec;
+    frmLogin w;
+    w.show();
+    tryLogin(w, QStringLiteral("cu"), QStringLiteral("XƯA"));
+    EXPECT_EQ(G().gTenNguoiDung, QStringLiteral("Lê Cũ"));
+}

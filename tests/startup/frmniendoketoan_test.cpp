@@ -3,6 +3,8 @@
 
 #include <QtCore/QDir>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
@@ -65,6 +67,13 @@ protected:
         SharedState& g = G();
         EXPECT_EQ(g.gNamLamViec, y);
         EXPECT_EQ(main->Label2->text(), y);
+        // Seen at the menu bar's right, not only set.
+        QApplication::processEvents();
+        QLabel* l = main->Label2;
+        EXPECT_TRUE(l->isVisible());
+        const QRect inBar(l->mapTo(main->tbMenu, QPoint(0, 0)), l->size());
+        EXPECT_TRUE(main->tbMenu->rect().contains(inBar));
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(y));
         EXPECT_EQ(g.gDuongDanTCCD, finance(y));
         EXPECT_EQ(g.gDuongDanHT, reference(y));
         EXPECT_EQ(s().pathOf(db::schema::Finance), finance(y));

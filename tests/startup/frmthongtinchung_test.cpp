@@ -3,6 +3,7 @@
 #include "startup/yearunit_fixture.h"
 #include "platform/forms/datacombo.h"
 
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -368,6 +369,46 @@ TEST_F(UnitInformation, WithoutAPreparerHereTheActiveFilesOneIsShownAndSavedHere
     EXPECT_EQ(shown, QStringLiteral("Trần Văn Bình"));
     EXPECT_EQ(storedLocal("nguoilapphieu").toString(), QStringLiteral("Lê Văn Cường"));
     EXPECT_EQ(stored("nguoilapphieu").toString(), QStringLiteral("Trần Văn Bình"));
+}
+
+TEST_F(UnitInformation, TheUnitKindListShowsTheBuiltInNamesInAWideEnoughList)
+{
+    const QStringList builtIn = {"Cơ sở HCSN TW", "Cơ sở HCSN địa phương", "Doanh nghiệp Nhà nước",
+                                 "Doanh nghiệp khác", "Nghiệp đoàn", "Đơn vị trực thuộc",
+                                 "Cơ quan LĐLĐ quận, huyện", "Cơ quan LĐLĐ tỉnh, thành phố"};
+    // The shared lists as the start-up reads them.
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    open([&](frmthongtinchung* w) {
+        forms::DataCombo* c = w->DBComboloaidonvi;
+        QStringList shown;
+        for (int i = 0; i < c->count(); ++i)
+            shown << c->itemText(i);
+        EXPECT_EQ(shown, builtIn);
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(c->view()->isVisible());
+        EXPECT_GE(c->view()->width(), c->view()->sizeHintForColumn(0));
+        c->hidePopup();
+        pressEsc(w);
+    });
+}
+
+TEST_F(UnitInformation, ANewUnitsNamesAreStoredWithoutTheBlankTheyWereTypedAfter)
+{
+    ASSERT_TRUE(s().exec(QStringLiteral("DELETE FROM reference.thongtinchung")));
+    open([](frmthongtinchung* w) {
+        EXPECT_EQ(w->Txttendonvi->text(), QStringLiteral(" "));
+        w->Txttendonvi->setFocus();
+        QTest::keyClick(w->Txttendonvi, Qt::Key_End);
+        typeText(w->Txttendonvi, QStringLiteral("Công đoàn Trường Tiểu học Kim Liên"));
+        w->TxtTenthutruong->setFocus();
+        QTest::keyClick(w->TxtTenthutruong, Qt::Key_End);
+        typeText(w->TxtTenthutruong, QStringLiteral("Lê Thị Hoa "));
+        pressEsc(w);
+    });
+    EXPECT_EQ(stored("tendonvi").toString(), QStringLiteral("Công đoàn Trường Tiểu học Kim Liên"));
+    EXPECT_EQ(stored("tenthutruong").toString(), QStringLiteral("Lê Thị Hoa"));
+    EXPECT_EQ(stored("thuquy").toString(), QStringLiteral(" ")); // left alone: the blank stays
 }
 
 TEST_F(UnitInformation, NeedsTheEditRight)

@@ -69,3 +69,30 @@ TEST(PasswordHash, EmptyPasswordAndOlderPlainTexts)
 }
 
 } // namespace
+
+TEST(PasswordHash, NewHashesUseTheFullRoundsAndFewerAskForARehash)
+{
+    EXPECT_EQ(password::kDefaultIterations, 600000);
+    const int before = password::iterations();
+    password::setIterations(password::kDefaultIterations);
+    const QString stored = password::hash(QStringLiteral("mật khẩu"));
+    password::setIterations(before);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256:600000$"))) << stored.toStdString();
+    EXPECT_TRUE(password::verify(QStringLiteral("Mật khẩu"), stored));
+
+    password::setIterations(password::kDefaultIterations);
+    struct Case {
+        QString stored;
+        bool rehash;
+    };
+    const Case cases[] = {
+        {stored, false},
+        {QStringLiteral("pbkdf2-sha256:20000$c2FsdA==$AAAA"), true},
+        {QStringLiteral("plain text"), true},
+        {QString(), false},
+        {QStringLiteral("  "), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(password::needsRehash(c.stored), c.rehash) << c.stored.toStdString();
+    password::setIterations(before);
+}

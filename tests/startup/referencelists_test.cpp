@@ -63,6 +63,7 @@ TEST_F(ReferenceLists, EveryListOpensWithItsDisplayColumn)
 {
     exec(QStringLiteral("INSERT INTO reference.nguonkp (nguonkp, chutat, matt) VALUES ('Kinh phí cấp trên', 'KP', 'a')"));
     exec(QStringLiteral("INSERT INTO reference.nguonkp (nguonkp, chutat, matt) VALUES ('Không chữ tắt', NULL, 'b')"));
+    exec(QStringLiteral("INSERT INTO reference.nguonkp (nguonkp, chutat, matt) VALUES ('Chữ tắt trắng', ' ', 'c')"));
     ASSERT_TRUE(NapDanhMucThamKhao());
     const SharedState& g = G();
     for (const db::Recordset* rs : {&g.gRsChuTat, &g.gRsPhongBan, &g.gRsLoaiDoiTuong, &g.gRsDoiTuong, &g.gRsNguonKP,
@@ -71,10 +72,12 @@ TEST_F(ReferenceLists, EveryListOpensWithItsDisplayColumn)
                                     &g.gRsLoaiTS})
         EXPECT_TRUE(rs->ok()) << rs->sourceSql().toStdString();
     db::Recordset kp = g.gRsNguonKP;
-    ASSERT_EQ(kp.recordCount(), 2);
+    ASSERT_EQ(kp.recordCount(), 3);
     EXPECT_EQ(kp.valueAt(0, QStringLiteral("nguonmoi")).toString(), QStringLiteral("KP - Kinh phí cấp trên"));
-    EXPECT_TRUE(kp.valueAt(1, QStringLiteral("nguonmoi")).isNull()); // no abbreviation, no display text
+    // No abbreviation: the name alone, never an empty or " - " entry.
+    EXPECT_EQ(kp.valueAt(1, QStringLiteral("nguonmoi")).toString(), QStringLiteral("Không chữ tắt"));
     EXPECT_EQ(kp.valueAt(1, QStringLiteral("nguonkp")).toString(), QStringLiteral("Không chữ tắt"));
+    EXPECT_EQ(kp.valueAt(2, QStringLiteral("nguonmoi")).toString(), QStringLiteral("Chữ tắt trắng"));
     ASSERT_GT(g.gRsLoaiCT.recordCount(), 0);
     EXPECT_EQ(g.gRsLoaiCT.valueAt(0, QStringLiteral("nguonmoi")).toString(),
               QStringLiteral("- ") + g.gRsLoaiCT.valueAt(0, QStringLiteral("loaict")).toString());

@@ -127,3 +127,34 @@ TEST_F(RoutineRenumber, RefusesWhatItCannotUseAndChangesNothing)
     EXPECT_TRUE(s.hasTable(QStringLiteral("f"), QStringLiteral("other")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing.MDB"))));
 }
+
+// Lists whose ids are not in the order of their places (rows added and moved
+// before): rows that land on one place keep the order they had.
+TEST_F(RoutineRenumber, RowsThatMeetOnOnePlaceKeepTheirFormerOrder)
+{
+    struct C {
+        const char* what;
+        QList<QPair<qint64, QVariant>> rows; // id, place
+        qint64 id;
+        int newPosition;
+        QStringList expected;                // id:place
+    };
+    const C cases[] = {
+        // A=10, B=30, C=20, D=40; A given 3: B C A D, never C before B.
+        {"A to 3 over ids out of order", {{10, 1}, {30, 2}, {20, 3}, {40, 4}}, 10, 3, {"30:1", "20:2", "10:3", "40:4"}},
+        // A, B, C at 1, 2, 5; A given 3: B A C.
+        {"A to 3 across a gap", {{1, 1}, {2, 2}, {3, 5}}, 1, 3, {"2:1", "1:2", "3:3"}},
+        // Two worked moves on five rows whose ids run backwards.
+        {"place 2 to 4", {{50, 1}, {40, 2}, {30, 3}, {20, 4}, {10, 5}}, 40, 4, {"50:1", "30:2", "20:3", "40:4", "10:5"}},
+        {"place 4 to 2", {{50, 1}, {40, 2}, {30, 3}, {20, 4}, {10, 5}}, 20, 2, {"50:1", "20:2", "40:3", "30:4", "10:5"}},
+        {"last to 1", {{50, 1}, {40, 2}, {30, 3}, {20, 4}, {10, 5}}, 10, 1, {"10:1", "50:2", "40:3", "30:4", "20:5"}},
+    };
+    int n = 0;
+    for (const C& c : cases) {
+        createFile(QStringLiteral("tie%1.MDB").arg(++n));
+        fill(c.rows);
+        setPosition(c.id, c.newPosition);
+        EXPECT_TRUE(SapXepThuTu(c.id, QString::number(c.newPosition), QStringLiteral("LoaiTien"), path)) << c.what;
+        EXPECT_EQ(order(), c.expected) << c.what;
+    }
+}

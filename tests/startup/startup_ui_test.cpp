@@ -221,3 +221,41 @@ TEST_F(StartUp, MachinesOwnFilesThatNeverOpenEndStartUpAfterOneFallBack)
 }
 
 } // namespace
+
+// The year's finance file held in a transaction by another process: start-up
+// names the file, replaces nothing, keeps no copy, and ends; the other
+// process's row and every earlier one are in the file once it commits.
+TEST_F(StartUp, FinanceFileInUseElsewhereEndsStartUpAndIsLeftAlone)
+{
+    ASSERT_NE(run(), nullptr);
+    const QString tccd = local(QStringLiteral("TCCD") + year() + QStringLiteral(".MDB"));
+    restart();
+    {
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("f"), tccd));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO f.chungtu (sohieuct) VALUES ('PT01')")));
+        s.detachAll();
+    }
+    testsupport::LockHolder holder;
+    ASSERT_TRUE(holder.start(tccd, QStringLiteral("chungtu"), QStringLiteral("sohieuct"), QStringLiteral("PT02")));
+    const QByteArray before = testsupport::readFile(tccd);
+
+    msg::Recorder rec;
+    EXPECT_EQ(run(), nullptr);
+    EXPECT_FALSE(loginShown);
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_TRUE(rec.texts[0].startsWith(QStringLiteral("File dữ liệu ") + tccd + QStringLiteral(" đang được"))) << rec.texts[0].toStdString();
+    EXPECT_EQ(testsupport::readFile(tccd), before);
+    const QFileInfo fi(tccd);
+    QStringList beside = QDir(fi.absolutePath()).entryList({fi.fileName() + QStringLiteral("?*")}, QDir::Files);
+    beside.removeAll(fi.fileName() + QStringLiteral("-journal")); // the other process's own journal
+    EXPECT_EQ(beside, QStringList());
+
+    ASSERT_TRUE(holder.commit());
+    restart();
+    db::Session s;
+    ASSERT_TRUE(s.attach(QStringLiteral("f"), tccd));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT group_concat(sohieuct, ',') FROM (SELECT sohieuct FROM f.chungtu ORDER BY id)")).toString(),
+              QStringLiteral("PT01,PT02"));
+    EXPECT_TRUE(s.integrityCheck(QStringLiteral("f")));
+}

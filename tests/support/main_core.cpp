@@ -1,5 +1,6 @@
 // Test main of the windowless library: no QApplication is needed.
 #include <QtCore/QCoreApplication>
+#include "startup/password.h"
 #include "support/testsupport.h"
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@ int main(int argc, char** argv)
     const int child = testsupport::runChild(argc, argv);
     if (child >= 0)
         return child;
+    // Passwords hashed with few rounds keep the suite fast; the full count
+    // has a test of its own.
+    password::setIterations(1000);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::SessionReset);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 #include "support/testsupport.h"
+#include "platform/db/session.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -58,6 +59,19 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void SessionReset::OnTestEnd(const ::testing::TestInfo&)
+{
+    db::Session& s = db::Session::instance();
+    s.detachAll();
+    static const QString own = QDir::tempPath() + QStringLiteral("/dorvanel-tests-%1.sqlite").arg(QCoreApplication::applicationPid());
+    // The file goes when the test process ends.
+    static const struct RemoveAtExit {
+        ~RemoveAtExit() { QFile::remove(own); }
+    } removeAtExit;
+    if (s.mainFile() != own)
+        s.useMainFile(own);
 }
 
 static QHash<QByteArray, ChildMain>& children()

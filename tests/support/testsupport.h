@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -47,6 +48,12 @@ public:
 private:
     struct Impl;
     Impl* d;
+};
+
+// After each test: the run's session lets go of the test's files and takes
+// its main file back from the test's program folder, which is removed.
+class SessionReset : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override;
 };
 
 // Writes bytes to a file (creating folders).

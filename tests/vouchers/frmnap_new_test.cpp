@@ -241,7 +241,6 @@ TEST_F(NewVoucher, PartyUnitAndCounterparty)
     w->Txtdiachidienthoai->clear();
     go(w->Txtnguoigiaodich, QStringLiteral("csm"));
     QTest::keyClick(w->Txtnguoigiaodich, Qt::Key_Return);
-    EXPECT_NE(QApplication::focusWidget(), w->Txtnguoigiaodich);
     EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
     EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
     // ... left by a click it does not.
@@ -315,6 +314,31 @@ TEST_F(NewVoucher, EnterEscAndCtrlEnterTypeNothingInTheHeader)
         EXPECT_EQ(b->text(), QStringLiteral("abc")) << b->objectName().toStdString();
     }
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+}
+
+TEST_F(NewVoucher, SecondEnterInAHeaderBoxGoesToTheLines)
+{
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    w->Txtnoidunggiaodich->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w->Txtnoidunggiaodich, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->Txtnoidunggiaodich);
+    QTest::keyClick(w->Txtnoidunggiaodich, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->DBGridchitietct);
+    EXPECT_EQ(w->DBGridchitietct->col(), 5);
+
+    // A kind's abbreviation and Space switch the list in view mode.
+    go(w->TxtloaiCT, QStringLiteral("pc"));
+    QTest::keyClick(w->TxtloaiCT, Qt::Key_Space);
+    EXPECT_EQ(w->TxtloaiCT->text(), kChi);
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/2"));
+
+    // With no line shown the second Enter stays.
+    click(w->cmdAdd);
+    w->Txtsoctgoc->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w->Txtsoctgoc, Qt::Key_Return);
+    QTest::keyClick(w->Txtsoctgoc, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->Txtsoctgoc);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "platform/forms/dataview.h"
 #include "platform/text/vntext.h"
 
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
 
 namespace forms {
 
@@ -62,6 +64,16 @@ void DataCombo::refill()
     }
     setCurrentIndex(-1);
     setEditText(typed);
+}
+
+void DataCombo::showPopup()
+{
+    // The list is as wide as its longest text, not only as wide as the box.
+    QAbstractItemView* v = view();
+    const int widest = v->sizeHintForColumn(0) + 2 * v->frameWidth() +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v) + 8;
+    v->setMinimumWidth(std::max(width(), widest));
+    QComboBox::showPopup();
 }
 
 int DataCombo::findListText(const QString& text) const

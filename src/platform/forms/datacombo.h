@@ -49,6 +49,8 @@ public:
     // Index of the item whose list text matches (letter case ignored), -1.
     int findListText(const QString& text) const;
 
+    void showPopup() override;
+
 signals:
     // An item of the drop-down list was picked with the mouse or the keys.
     void listClicked();

@@ -1,6 +1,6 @@
 #include "platform/forms/dataview.h"
 #include "platform/forms/datacombo.h"
-#include "startup/messages.h"
+#include "platform/forms/notifier.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -436,7 +436,7 @@ void DataView::raiseError(int code, const QString& message)
     bool handled = false;
     emit Error(code, message, &handled);
     if (!handled)
-        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + u'\n' + message, QStringLiteral("ok"));
+        notify(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + u'\n' + message, QStringLiteral("ok"));
 }
 
 } // namespace forms

@@ -299,6 +299,16 @@ public:
         if (bottom_ - top_ < mmToDots(30))
             bottom_ = top_ + mmToDots(30);
 
+        for (const BandLine& line : t_.title) {
+            for (const TextCell& c : line.cells)
+                if (c.align & Qt::AlignHCenter)
+                    if (const QString t = subst(c.text, -1).simplified(); !t.isEmpty()) {
+                        doc_.title = t;
+                        break;
+                    }
+            if (!doc_.title.isEmpty())
+                break;
+        }
         layoutColumns();
         newPage();
         body();

@@ -52,6 +52,9 @@ struct Document {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QList<RenderedPage> pages;
     QList<GroupMark> groupTree;
+    // The report's heading: the first centred text of the title lines, with
+    // its formulas filled in ("" when there is none).
+    QString title;
     // Every text drawn, page by page, one text a line in drawing order.
     QStringList pageTexts() const;
 };

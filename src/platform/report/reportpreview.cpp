@@ -1,9 +1,11 @@
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportlayout.h"
 #include "platform/report/reportoutput.h"
-#include "startup/messages.h"
+#include "platform/forms/notifier.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
@@ -253,16 +255,16 @@ void ReportPreview::printPages()
         first = last = page_ + 1;
     }
     if (!printDocument(*doc_, printer, first, last))
-        HienThongBao(QStringLiteral("Không in được báo cáo. Cần kiểm tra lại máy in!"), QStringLiteral("ok"));
+        forms::notify(QStringLiteral("Không in được báo cáo. Cần kiểm tra lại máy in!"), QStringLiteral("ok"));
 }
 
 bool ReportPreview::exportTo(const QString& path)
 {
     if (!writePdf(*doc_, path, title_)) {
-        HienThongBao(QStringLiteral("Không ghi được file ") + path + QStringLiteral("!"), QStringLiteral("ok"));
+        forms::notify(QStringLiteral("Không ghi được file ") + path + QStringLiteral("!"), QStringLiteral("ok"));
         return false;
     }
-    HienThongBao(QStringLiteral("Đã ghi báo cáo ra file ") + path, QStringLiteral("ok"));
+    forms::notify(QStringLiteral("Đã ghi báo cáo ra file ") + path, QStringLiteral("ok"));
     return true;
 }
 
@@ -274,6 +276,21 @@ void ReportPreview::exportPdf()
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     exportTo(path);
+}
+
+void ReportPreview::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    if (!e->isAccepted() || !isWindow() || !parentWidget())
+        return;
+    // Back to the window that printed, with the control it had the focus on.
+    QWidget* back = parentWidget()->window();
+    QTimer::singleShot(0, back, [back] {
+        if (back->isVisible()) {
+            back->raise();
+            back->activateWindow();
+        }
+    });
 }
 
 void ReportPreview::closePreview()

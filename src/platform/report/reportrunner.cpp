@@ -3,12 +3,12 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportpreview.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
+#include "platform/forms/notifier.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -188,16 +188,41 @@ void ReportRunner::clearDataSource()
     table_.clear();
 }
 
+namespace {
+std::function<QString()>& folderSource()
+{
+    static std::function<QString()> f;
+    return f;
+}
+} // namespace
+
+void ReportRunner::setProgramFolder(std::function<QString()> folder)
+{
+    folderSource() = std::move(folder);
+}
+
+QString ReportRunner::programFolder()
+{
+    const auto& f = folderSource();
+    return f ? f() : QString();
+}
+
 QString ReportRunner::missingTemplateMessage(const QString& path)
 {
     return QStringLiteral("Không tìm thấy file ") + path + QStringLiteral("\r\n")
            + QStringLiteral("Cần chép lại file này trong thư mục REPORT trên đĩa gốc chương trình vào thư mục ")
-           + G().gThuMucChuongTrinh + QStringLiteral("/report");
+           + programFolder() + QStringLiteral("/report");
 }
 
-QString ReportRunner::effectiveTitle() const
+QString ReportRunner::effectiveTitle(const Document* doc) const
 {
-    return title_.isEmpty() ? QFileInfo(file_).completeBaseName() : title_;
+    // The caller's title, else the report's own heading; the layout file's
+    // name only when the report has neither.
+    if (!title_.isEmpty())
+        return title_;
+    if (doc && !doc->title.isEmpty())
+        return doc->title;
+    return QFileInfo(file_).completeBaseName();
 }
 
 std::shared_ptr<const Document> ReportRunner::build(Failure* why)
@@ -304,7 +329,7 @@ bool ReportRunner::exportPdf(const QString& path)
     const auto doc = render();
     if (!doc)
         return false;
-    if (!writePdf(*doc, path, effectiveTitle())) {
+    if (!writePdf(*doc, path, effectiveTitle(doc.get()))) {
         error_ = QStringLiteral("không ghi được file ") + path;
         return false;
     }
@@ -323,23 +348,27 @@ QWidget* ReportRunner::Run(QMdiArea* area)
     const auto doc = build(&why);
     switch (why) {
     case Failure::Missing:
-        HienThongBao(error_, QStringLiteral("ok"));
+        forms::notify(error_, QStringLiteral("ok"));
         return nullptr;
     case Failure::BadTemplate:
-        HienThongBao(QStringLiteral("File mẫu báo cáo ") + file_ + QStringLiteral(" bị hỏng, không đọc được!")
+        forms::notify(QStringLiteral("File mẫu báo cáo ") + file_ + QStringLiteral(" bị hỏng, không đọc được!")
                          + QStringLiteral("\r\n")
                          + QStringLiteral("Cần chép lại file này trong thư mục REPORT trên đĩa gốc chương trình vào thư mục ")
-                         + G().gThuMucChuongTrinh + QStringLiteral("/report"),
+                         + programFolder() + QStringLiteral("/report"),
                      QStringLiteral("ok"));
         return nullptr;
     case Failure::Data:
-        HienThongBao(QStringLiteral("Lỗi dữ liệu: ") + error_, QStringLiteral("ok"));
+        forms::notify(QStringLiteral("Lỗi dữ liệu: ") + error_, QStringLiteral("ok"));
         return nullptr;
     case Failure::None:
         break;
     }
-    auto* preview = new ReportPreview(doc, effectiveTitle(), groupTree_);
-    if (area) {
+    auto* preview = new ReportPreview(doc, effectiveTitle(doc.get()), groupTree_);
+    // Asked for from a modal window (an editor), the preview must come up over
+    // it and take the keyboard: a window of its own, owned by the asking
+    // window and modal in turn; closing it hands the keyboard back there.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (area && !modal) {
         QMdiSubWindow* sub = area->addSubWindow(preview);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(preview->windowTitle());
@@ -351,10 +380,16 @@ QWidget* ReportRunner::Run(QMdiArea* area)
         sub->show();
         area->setActiveSubWindow(sub);
     } else {
+        if (QWidget* owner = modal ? modal : QApplication::activeWindow())
+            preview->setParent(owner, Qt::Window);
+        if (modal)
+            preview->setWindowModality(Qt::ApplicationModal);
         preview->resize(960, 760);
         if (winLeft_ >= 0 || winTop_ >= 0)
             preview->move(std::max(0, winLeft_), std::max(0, winTop_));
         preview->show();
+        preview->raise();
+        preview->activateWindow();
     }
     preview->setFocus();
     return preview;

@@ -7,6 +7,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 #include <memory>
 
 class QMdiArea;
@@ -93,12 +94,16 @@ public:
 
     // What the user is told when a layout file is missing.
     static QString missingTemplateMessage(const QString& path);
+    // The program's folder, named in the messages about templates: the
+    // program gives the runner where to read it from at start-up.
+    static void setProgramFolder(std::function<QString()> folder);
+    static QString programFolder();
 
 private:
     enum class Source { None, Sql, Recordset, Table };
     enum class Failure { None, Missing, BadTemplate, Data };
     std::shared_ptr<const Document> build(Failure* why);
-    QString effectiveTitle() const;
+    QString effectiveTitle(const Document* doc) const;
     bool formulaValueSet(const QString& foldedName) const;
 
     QString file_;

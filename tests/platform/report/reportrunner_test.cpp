@@ -461,6 +461,54 @@ TEST_F(ReportFixture, PreviewWithoutAreaIsATopLevelWindowWithAGroupTree)
     w->close();
 }
 
+TEST_F(ReportFixture, PreviewPdfTitleAndSuggestedNameTakeTheReportsHeading)
+{
+    addRow("1", "111", "Tiền mặt", 1);
+    ReportRunner r;
+    useList(r);
+    r.setFormula(0, "ftieude = 'Danh mục tài khoản'");
+    QPointer<QWidget> w = r.Run(nullptr);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->windowTitle(), "Danh mục tài khoản");
+    QString suggested;
+    auto saved = report::ReportPreview::pdfPathChooser();
+    report::ReportPreview::pdfPathChooser() = [&](QWidget*, const QString& s) {
+        suggested = s;
+        return QString();
+    };
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    report::ReportPreview::pdfPathChooser() = saved;
+    EXPECT_TRUE(suggested.endsWith("/Danh mục tài khoản.pdf")) << qPrintable(suggested);
+    w->close();
+
+    // The PDF file's own title too.
+    const QString pdf = pf.file("tieude.pdf");
+    ASSERT_TRUE(r.exportPdf(pdf));
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    if (!pdfinfo.isEmpty()) {
+        QProcess p;
+        p.start(pdfinfo, {pdf});
+        ASSERT_TRUE(p.waitForFinished());
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("Danh mục tài khoản"));
+    }
+
+    // A title the caller gives wins; a report without a heading falls back
+    // to its layout's name.
+    r.setWindowTitle("Sổ quỹ");
+    w = r.Run(nullptr);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->windowTitle(), "Sổ quỹ");
+    w->close();
+    testsupport::writeFile(layout("khongtieude"), R"({"table": {"columns": [{"field": "ma", "caption": "Mã"}]}})");
+    ReportRunner bare;
+    bare.setReportFileName(layout("khongtieude"));
+    bare.setDataSource(s, "SELECT * FROM reference.ds");
+    w = bare.Run(nullptr);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->windowTitle(), "khongtieude");
+    w->close();
+}
+
 // The layouts shipped in report/ with the rows and formulas their windows hand over.
 TEST_F(ReportFixture, CatalogueLayoutsPrintTitleUnitAndEveryRow)
 {

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Refuses a windowless source that reaches the window layer. Qt's include
+# folder holds every module, so the build alone would not notice.
+#
+# Windowless: every source under src/ except windows and widget helpers
+# (files named frm*, *_ui.cpp, *_ui.h) and the forms and report kits
+# (src/platform/forms, src/platform/report); and every test that goes into
+# core_tests. Such a file may not include a Qt Widgets or Print Support
+# header, a window header (frm*.h, *_ui.h) or anything of platform/forms or
+# platform/report. Sources of src/platform include nothing of the program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+is_window_src() {
+    local f="$1" n
+    n="$(basename "$f")"
+    case "$n" in frm* | *_ui.cpp | *_ui.h) return 0 ;; esac
+    case "$f" in src/platform/forms/* | src/platform/report/*) return 0 ;; esac
+    return 1
+}
+
+is_window_test() {
+    local f="$1" n rel
+    n="$(basename "$f")"
+    rel="${f#tests/}"
+    case "$n" in frm* | *_ui_test.cpp) return 0 ;; esac
+    case "$rel" in platform/forms/* | platform/report/* | ui/*) return 0 ;; esac
+    return 1
+}
+
+bad_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]((QtWidgets|QtPrintSupport)([/>])|Q(Application|Widget|Dialog|MainWindow|MdiArea|LineEdit|Label|PushButton|ComboBox|MessageBox|Printer)>|([^">]*/)?frm[^">/]*\.h"|([^">]*/)?[^">/]*_ui\.h"|platform/(forms|report)/)'
+
+files=()
+while IFS= read -r f; do
+    is_window_src "$f" || files+=("$f")
+done < <(find src -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+while IFS= read -r f; do
+    is_window_test "$f" || files+=("$f")
+done < <(find tests -type f -name '*_test.cpp' | sort)
+
+status=0
+for f in "${files[@]}"; do
+    if hits="$(grep -nE "$bad_include" "$f")"; then
+        while IFS= read -r h; do
+            echo "layering: $f:$h — a windowless file may not include the window layer" >&2
+        done <<<"$hits"
+        status=1
+    fi
+done
+# The platform kit knows nothing of the program: it includes only itself.
+while IFS= read -r f; do
+    if hits="$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$f" | grep -vE '"platform/')"; then
+        while IFS= read -r h; do
+            echo "layering: $f:$h — the platform kit may not include the program" >&2
+        done <<<"$hits"
+        status=1
+    fi
+done < <(find src/platform -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+
+if [ "$status" -eq 0 ]; then
+    echo "layering: ${#files[@]} windowless files include no window layer"
+fi
+exit "$status"

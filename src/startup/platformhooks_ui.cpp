@@ -1,0 +1,11 @@
+#include "startup/platformhooks_ui.h"
+#include "platform/forms/notifier.h"
+#include "platform/report/reportrunner.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+
+void installPlatformHooks()
+{
+    forms::setNotifier([](const QString& text, const QString& kind) { return HienThongBao(text, kind); });
+    report::ReportRunner::setProgramFolder([] { return G().gThuMucChuongTrinh; });
+}

@@ -1,0 +1,76 @@
+#include "startup/unitinfo.h"
+#include "platform/db/session.h"
+#include "startup/writecontext.h"
+
+namespace unitinfo {
+
+namespace {
+const QString kTable = QStringLiteral("thongtinchung");
+
+bool fail(db::Session& s, QString* error)
+{
+    if (error)
+        *error = s.lastError();
+    return false;
+}
+} // namespace
+
+bool save(const WriteContext& ctx, const Values& v, QString* error)
+{
+    if (!ctx.session) {
+        if (error)
+            *error = QStringLiteral("File dữ liệu chưa mở");
+        return false;
+    }
+    db::Session& s = ctx.db();
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return fail(s, error);
+    // The preparer's name belongs to this machine.
+    const db::Database& local = ctx.local;
+    if (v.hasPreparer && local.isOpen() && local.hasTable(kTable)) {
+        const QString t = local.qualify(kTable);
+        const QVariant first = s.scalar(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(t));
+        if (!s.lastError().isEmpty())
+            return fail(s, error);
+        const bool ok = first.isNull()
+                            ? s.exec(QStringLiteral("INSERT INTO %1 (nguoilapphieu) VALUES (?)").arg(t), {v.preparer})
+                            : s.exec(QStringLiteral("UPDATE %1 SET nguoilapphieu = ? WHERE rowid = ?").arg(t), {v.preparer, first});
+        if (!ok)
+            return fail(s, error);
+    }
+    if (v.rowId > 0 && !v.fields.isEmpty()) {
+        if (!ctx.reference.isOpen() || !ctx.reference.hasTable(kTable)) {
+            if (error)
+                *error = QStringLiteral("File dữ liệu chưa mở");
+            return false;
+        }
+        QStringList sets;
+        db::Params params;
+        for (auto it = v.fields.begin(); it != v.fields.end(); ++it) {
+            sets << db::quoteIdent(it.key()) + QStringLiteral(" = ?");
+            params << it.value();
+        }
+        params << v.rowId;
+        if (!s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(ctx.reference.qualify(kTable), sets.join(u',')), params))
+            return fail(s, error);
+    }
+    return tx.commit() || fail(s, error);
+}
+
+bool ensureRow(const WriteContext& ctx)
+{
+    const db::Database& tk = ctx.reference;
+    if (!ctx.session || !tk.isOpen() || !tk.hasTable(kTable))
+        return false;
+    db::Session& s = ctx.db();
+    const QString t = tk.qualify(kTable);
+    if (s.scalar(QStringLiteral("SELECT count(*) FROM ") + t).toLongLong() > 0)
+        return true;
+    return s.exec(QStringLiteral("INSERT INTO ") + t +
+                  QStringLiteral(" (tendonvi, diachidienthoai, tenthutruong, tencaptrentt, phutrachketoan, "
+                                 "nguoilapbaocao, nguoilapphieu, thuquy, nguoikythay) "
+                                 "VALUES (' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ')"));
+}
+
+} // namespace unitinfo

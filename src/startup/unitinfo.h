@@ -1,0 +1,30 @@
+#pragma once
+// Writing the unit's information (the one row of thongtinchung of the
+// reference file) and the voucher preparer of this machine (the same table of
+// the machine's own file), without the window.
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+
+struct WriteContext;
+
+namespace unitinfo {
+
+struct Values {
+    // The row of the reference file and the columns to write in it (none: the
+    // row is left as it is).
+    qint64 rowId = 0;
+    QVariantMap fields;
+    // The preparer's name, written into the machine's own file when it holds
+    // the table.
+    bool hasPreparer = false;
+    QString preparer;
+};
+
+// Both writes in one transaction; false with the database's message.
+bool save(const WriteContext& ctx, const Values& v, QString* error);
+
+// An empty table of the reference file gets its row, with a blank in the
+// names, so that the window has a row to edit. False when it cannot be written.
+bool ensureRow(const WriteContext& ctx);
+
+} // namespace unitinfo

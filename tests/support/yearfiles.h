@@ -1,0 +1,92 @@
+#pragma once
+// The one fixture of the tests that work on a year's files: a program folder
+// whose files of 2015 are fresh copies of the templates, the session of the
+// run cleared before and after, and the helpers every such test uses (rows
+// written by field name, queries, change stamps, the write context).
+// Fixtures of a subsystem derive from it and attach the files they need.
+#include "support/testsupport.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "startup/globals.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QDir>
+#include <QtCore/QVariantMap>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+class YearFiles : public ::testing::Test {
+protected:
+    explicit YearFiles(bool withReports = false) : pf(true, withReports) {}
+
+    // Clears the run: no file attached, the shared state as at start.
+    void resetRun()
+    {
+        s.detachAll();
+        resetSharedState();
+    }
+    // A fresh copy of a template of the build at `to` (folders made, owner
+    // read-write); its path.
+    QString copyTemplate(const char* tmpl, const QString& to)
+    {
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::remove(to);
+        EXPECT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tmpl), to)) << tmpl;
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        return to;
+    }
+    // Attaches the file under `schema` and names it in the shared state.
+    void attach(const QString& schema, const QString& path, db::Database SharedState::*handle)
+    {
+        ASSERT_TRUE(s.attach(schema, path)) << s.lastError().toStdString();
+        G().*handle = db::Database(&s, schema);
+    }
+
+    // Inserts a row by field name; returns its id.
+    qint64 insert(const QString& schema, const QString& table, const QVariantMap& row)
+    {
+        QStringList cols, marks;
+        QVariantList vals;
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            cols << it.key();
+            marks << QStringLiteral("?");
+            vals << it.value();
+        }
+        EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)").arg(schema, table, cols.join(u','), marks.join(u',')),
+                           vals))
+            << s.lastError().toStdString();
+        return s.lastInsertId();
+    }
+    void exec(const QString& sql, const db::Params& p = {}) { ASSERT_TRUE(s.exec(sql, p)) << s.lastError().toStdString(); }
+    QVariant scalar(const QString& sql, const db::Params& p = {}) { return s.scalar(sql, p); }
+    QString text(const QString& sql, const db::Params& p = {}) { return s.scalar(sql, p).toString(); }
+    qlonglong number(const QString& sql, const db::Params& p = {}) { return s.scalar(sql, p).toLongLong(); }
+    // The rows of a query, each row's columns joined by "|".
+    QStringList rows(const QString& sql)
+    {
+        QStringList out;
+        const db::Recordset r = s.query(sql);
+        for (int i = 0; i < r.recordCount(); ++i) {
+            QStringList cols;
+            for (int c = 0; c < r.fieldCount(); ++c)
+                cols << r.valueAt(i, c).toString();
+            out << cols.join(u'|');
+        }
+        return out;
+    }
+    // The change stamp of a file's stamp table.
+    qlonglong stamp(const QString& schema, const QString& table)
+    {
+        return number(QStringLiteral("SELECT solanupdate FROM %1.%2 ORDER BY rowid LIMIT 1").arg(schema, table));
+    }
+    // What a window hands the writers: the files of the run.
+    static WriteContext ctx() { return fromSharedState(); }
+
+    db::Session& s = db::Session::instance();
+    ProgramFolder pf;
+};
+
+} // namespace testsupport
