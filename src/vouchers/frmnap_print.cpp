@@ -1,13 +1,60 @@
-// The voucher window's print button.
+// The voucher window's print button: every slip the voucher's lines and kind
+// call for, each in its own preview window.
 #include "vouchers/frmnap.h"
+#include "mainwindow/frmmain.h"
+#include "platform/report/reportrunner.h"
 #include "startup/messages.h"
+#include "vouchers/voucherprint.h"
+#include "vouchers/voucherprint_ui.h"
 
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+
+namespace {
+// The print control of the window and what stays between clicks: the stock
+// direction the last scan found and the A4 answer of the click.
+struct PrintState {
+    report::ReportRunner CrystalReport1;
+    voucherprint::PostingFlags flags;
+    QString KieuInChungTuGhiSo;
+};
+PrintState& printState()
+{
+    static PrintState* st = new PrintState;
+    return *st;
+}
+QString text(const QLineEdit* box) { return box ? box->text() : QString(); }
+} // namespace
 
 void frmnap::Cmdin_Click()
 {
-    // Nothing to print without a voucher, nor while one is entered.
-    if (!laCheDo("xem") || Data1.recordCount() == 0 || Data1.absolutePosition() < 0)
+    // Nothing to print while a voucher is entered.
+    if (!laCheDo("xem"))
         return;
-    HienThongBao(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok"));
+    if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0) {
+        HienThongBao(QStringLiteral("Chưa có chứng từ!"), QStringLiteral("ok"));
+        return;
+    }
+    PrintState& st = printState();
+    st.KieuInChungTuGhiSo.clear();
+    voucherprint::VoucherHeader h;
+    h.id = Data1.value(QStringLiteral("id")).toLongLong();
+    h.loaiCT = text(TxtloaiCT);
+    h.sohieuct = text(txtSohieuct);
+    h.ngayct = text(Txtngayct);
+    h.nguoigiaodich = text(Txtnguoigiaodich);
+    h.diachidienthoai = text(Txtdiachidienthoai);
+    h.noidunggiaodich = text(Txtnoidunggiaodich);
+    h.soctgoc = text(Txtsoctgoc);
+    h.tennganhang = text(Txttennganhang);
+    h.taikhoan = text(Txttaikhoan);
+    h.masonsnn = text(Txtmasonsnn);
+    h.makhobac = text(Txtmakhobac);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const voucherprint::Plan plan = voucherprint::LapDuLieuIn(h, st.flags, voucherprint::Settings::fromSharedState());
+    st.flags = plan.flags;
+    QApplication::restoreOverrideCursor();
+    frmmain* m = frmmain::instance();
+    voucherprint::InCacPhieu(plan, st.CrystalReport1, m ? m->mdiArea : nullptr, st.KieuInChungTuGhiSo);
 }

@@ -68,8 +68,13 @@ TEST_F(Banks, AddingKeepsTheBankNameAndChecksFieldsLayoutAndAbbreviation)
 {
     auto w = open<frmnganhang>("mnunganhang");
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->Combo1->count(), 1);
-    EXPECT_EQ(w->Combo1->itemText(0), QStringLiteral("BRUNC01.rpt"));
+    // The layouts of the report folder whose names begin "brunc": the default
+    // payment order and the fixture's own.
+    QStringList layouts;
+    for (int i = 0; i < w->Combo1->count(); ++i)
+        layouts << w->Combo1->itemText(i);
+    layouts.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(layouts, (QStringList{QStringLiteral("BRUNC01.rpt"), QStringLiteral("brunckb.rpt")}));
     click(w->cmdAdd);
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Nạp tên ngân hàng, kho bạc mới"));
     EXPECT_EQ(w->Mtennganhang->text(), QStringLiteral("Kho bạc Nhà nước Quận 1"));

@@ -224,7 +224,9 @@ TEST_F(VoucherWindow, KindPickOpensTheListsOfAKindAllKindsAndPaymentOrders)
     EXPECT_EQ(rec.last(), QStringLiteral("Chức năng này chưa có trong phiên bản này!"));
     rec.texts.clear();
     click(w->Cmdin);
-    EXPECT_EQ(rec.last(), QStringLiteral("Chức năng này chưa có trong phiên bản này!"));
+    // The fixture's program folder has no layouts: the receipt's is named missing.
+    EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Không tìm thấy file ")));
+    EXPECT_TRUE(rec.last().contains(QStringLiteral("/report/brphieuthu3d.rpt\r\n")));
 
     // The kind typed in the box opens its list when the box is left.
     go(w->TxtloaiCT, QStringLiteral("pc"));

@@ -413,6 +413,11 @@ private:
     QList<PlacedCell> placeLine(const BandLine& l, int row, double* height) const
     {
         QList<PlacedCell> cells;
+        // A labelled line whose value is blank (a rate on a slip in dong) goes.
+        if (!l.showIf.isEmpty() && in_.formulas.value(vntext::fold(l.showIf)).trimmed().isEmpty()) {
+            *height = 0;
+            return {};
+        }
         const double w = right_ - left_;
         const int n = l.cells.size();
         bool any = false;

@@ -64,6 +64,7 @@ BandLine lineOf(const QJsonValue& v)
     l.style = styleOf(o);
     l.spaceBefore = o.value(QLatin1String("spaceBefore")).toDouble();
     l.hideWhenEmpty = o.value(QLatin1String("hideWhenEmpty")).toBool();
+    l.showIf = o.value(QLatin1String("showIf")).toString().trimmed();
     if (o.contains(QLatin1String("cells"))) {
         l.columns = true;
         for (const QJsonValue& c : o.value(QLatin1String("cells")).toArray())

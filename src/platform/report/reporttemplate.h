@@ -7,7 +7,7 @@
 //   formulas  {name: "default" | {sql: "select ..."}}  (the caller's values win)
 //   source    {sql}                    rows when the caller hands none over
 //   title, pageHeader, summary, pageFooter: lists of lines; a line is a text,
-//              or {left|center|right: cell, hideWhenEmpty, spaceBefore, bold...},
+//              or {left|center|right: cell, hideWhenEmpty, showIf, spaceBefore, bold...},
 //              or {cells: [cell, ...]} side by side; a cell is a text or
 //              {text, align, bold, italic, underline, upper, size, font}
 //   table     {columns: [{field, caption, group, mark, width, align, format:
@@ -57,6 +57,7 @@ struct BandLine {
     bool columns = false;       // cells side by side in equal columns (signatures)
     double spaceBefore = 0;     // mm
     bool hideWhenEmpty = false; // the whole line goes when every text is empty
+    QString showIf;             // the line goes when this formula is blank
     TextStyle style;            // for every cell of the line
 };
 

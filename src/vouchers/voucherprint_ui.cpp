@@ -1,0 +1,82 @@
+#include "vouchers/voucherprint_ui.h"
+
+#include "platform/report/reportrunner.h"
+#include "startup/messages.h"
+
+#include <QtCore/QFileInfo>
+
+namespace voucherprint {
+
+namespace {
+bool layoutExists(const QString& path)
+{
+    const QFileInfo fi(path);
+    return !findInFolder(fi.path(), fi.fileName()).isEmpty();
+}
+
+void fail(const QString& step)
+{
+    HienThongBao(QStringLiteral("Gặp lỗi khi đang ") + step, QStringLiteral("ok"));
+}
+} // namespace
+
+QString layoutOf(const Slip& slip, const QString& kieuIn)
+{
+    if (!slip.a4TemplatePath.isEmpty() && kieuIn == QLatin1String("InA4"))
+        return slip.a4TemplatePath;
+    return slip.templatePath;
+}
+
+void prepareSlip(const Slip& slip, report::ReportRunner& runner, const QString& kieuIn)
+{
+    if (slip.reset)
+        runner.reset();
+    runner.setReportFileName(layoutOf(slip, kieuIn));
+    if (!slip.title.isEmpty())
+        runner.setWindowTitle(slip.title);
+    for (auto it = slip.formulas.constBegin(); it != slip.formulas.constEnd(); ++it)
+        runner.setFormula(it.key(), it.value());
+    if (slip.session)
+        runner.setDataSource(*slip.session, slip.sql, slip.params);
+    runner.setWindowLeft(slip.windowLeft);
+    runner.setWindowTop(slip.windowTop);
+}
+
+QList<QWidget*> InCacPhieu(const Plan& plan, report::ReportRunner& runner, QMdiArea* area, QString& kieuIn)
+{
+    QList<QWidget*> shown;
+    for (const Slip& slip : plan.slips) {
+        if (slip.askA4 && kieuIn.isEmpty()) {
+            const QString answer = HienThongBao(
+                QStringLiteral("Chứng từ ghi sổ này có nhiều dòng, có thể sẽ in ra nhiều trang A5! Có muốn in ra trang A4 không ?"),
+                QStringLiteral("yesno"));
+            kieuIn = answer == QLatin1String("yes") ? QStringLiteral("InA4") : QStringLiteral("InA5");
+        }
+        prepareSlip(slip, runner, kieuIn);
+        const QString layout = layoutOf(slip, kieuIn);
+        if (!layoutExists(layout)) {
+            HienThongBao(report::ReportRunner::missingTemplateMessage(layout), QStringLiteral("ok"));
+            kieuIn.clear();
+            return shown;
+        }
+        // Laid out once first, so that a failure is told in the command's words.
+        if (!runner.render()) {
+            fail(slip.stepText);
+            kieuIn.clear();
+            return shown;
+        }
+        QWidget* preview = runner.Run(area);
+        if (!preview) {
+            fail(slip.stepText);
+            kieuIn.clear();
+            return shown;
+        }
+        shown << preview;
+    }
+    if (!plan.ok())
+        fail(plan.failedStep);
+    kieuIn.clear();
+    return shown;
+}
+
+} // namespace voucherprint

@@ -1,0 +1,238 @@
+// Slips of saved vouchers run through the print control: page text, PDF read
+// back, previews in order, the A4 question and the messages that end a run.
+#include "vouchers/voucherprint_fixture.h"
+
+#include "platform/report/reportrunner.h"
+#include "vouchers/voucherprint_ui.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+using namespace vprinttest;
+
+namespace {
+
+QStringList pageText(const Slip& sl, const QString& kieuIn = {})
+{
+    report::ReportRunner r;
+    voucherprint::prepareSlip(sl, r, kieuIn);
+    const QStringList pages = r.renderText();
+    EXPECT_FALSE(pages.isEmpty()) << r.lastError().toStdString();
+    return pages;
+}
+
+QString pdfText(const Slip& sl, const QString& path)
+{
+    report::ReportRunner r;
+    voucherprint::prepareSlip(sl, r, QString());
+    EXPECT_TRUE(r.exportPdf(path)) << r.lastError().toStdString();
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    EXPECT_FALSE(pdftotext.isEmpty()) << "scripts/deps.sh installs poppler-utils";
+    QProcess p;
+    p.start(pdftotext, {path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList titles(QMdiArea& area)
+{
+    QStringList t;
+    for (QMdiSubWindow* w : area.subWindowList())
+        t << w->windowTitle();
+    return t;
+}
+
+} // namespace
+
+TEST_F(VoucherPrint, ReceiptPageText)
+{
+    const auto p = plan(voucher(QStringLiteral("Phiếu thu"), {{"1111", "4611", 5000000, QStringLiteral("Thu đoàn phí")}}));
+    ASSERT_EQ(p.slips.size(), 1);
+    const QStringList pages = pageText(p.slips.at(0));
+    ASSERT_EQ(pages.size(), 1);
+    const QStringList expected{
+        QStringLiteral("CÔNG ĐOÀN CƠ SỞ TRƯỜNG TIỂU HỌC A"),
+        QStringLiteral("Số: PT 12"),
+        QStringLiteral("Số 1 Đường B, Quận C"),
+        QStringLiteral("Nợ: 1111"),
+        QStringLiteral("Có: 4611"),
+        QStringLiteral("PHIẾU THU"),
+        QStringLiteral("Ngày 05 tháng 01 năm 2015"),
+        QStringLiteral("Họ và tên người nộp tiền: Nguyễn Văn Nộp"),
+        QStringLiteral("Địa chỉ: Tổ 3, phường D"),
+        QStringLiteral("Lý do nộp: Thu đoàn phí quý I"),
+        QStringLiteral("Số tiền: 5.000.000 đồng"),
+        QStringLiteral("Viết bằng chữ: Năm triệu đồng.  "),
+        QStringLiteral("Kèm theo: 2 chứng từ gốc."),
+        QStringLiteral("Thủ trưởng đơn vị"),
+        QStringLiteral("Phụ trách kế toán"),
+        QStringLiteral("Người nộp tiền"),
+        QStringLiteral("Người lập phiếu"),
+        QStringLiteral("Thủ quỹ"),
+        QStringLiteral("(Ký, họ tên, đóng dấu)"),
+        QStringLiteral("(Ký, họ tên)"),
+        QStringLiteral("(Ký, họ tên)"),
+        QStringLiteral("(Ký, họ tên)"),
+        QStringLiteral("(Ký, họ tên)"),
+        QStringLiteral("Nguyễn Văn Chủ"),
+        QStringLiteral("Trần Thị Kế"),
+        QStringLiteral("Nguyễn Văn Nộp"),
+        QStringLiteral("Lê Văn Lập"),
+        QStringLiteral("Phạm Thị Quỹ"),
+    };
+    const QStringList got = pages.at(0).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(got.mid(0, expected.size()), expected) << pages.at(0).toStdString();
+}
+
+TEST_F(VoucherPrint, ForeignPaymentAndJournalPageText)
+{
+    const QVariantMap usd{{"Loaitien", QStringLiteral("USD")}, {"Sotienngoaite", 50000.0}, {"StrTygia", QStringLiteral("23.000")}};
+    const auto p = plan(voucher(QStringLiteral("Phiếu chi"), {{"6612", "1112", 1150000, QStringLiteral("Mua sách"), usd},
+                                                             {"6612", "4612", 250000, QStringLiteral("Kết chuyển")}},
+                                {{"nguoigiaodich", QStringLiteral("Bà Nhận")}}));
+    ASSERT_EQ(kinds(p), (QList<SlipKind>{SlipKind::Payment, SlipKind::Journal}));
+    const QString pay = pageText(p.slips.at(0)).join(u'\n');
+    for (const char* line : {"PHIẾU CHI (NGOẠI TỆ)", "Họ và tên người nhận tiền: Bà Nhận", "Số tiền: 50 USD",
+                             "Tỷ giá: 23.000", "Quy ra đồng Việt Nam: 1.150.000 đồng", "Viết bằng chữ: Năm mươi USD  "})
+        EXPECT_TRUE(pay.contains(QString::fromUtf8(line))) << line << "\n" << pay.toStdString();
+    // A slip in dong has no rate lines.
+    const auto vnd = plan(voucher(QStringLiteral("Phiếu chi"), {{"6612", "1111", 1000, QString()}}));
+    EXPECT_FALSE(pageText(vnd.slips.at(0)).join(u'\n').contains(QStringLiteral("Tỷ giá")));
+
+    const QStringList journal = pageText(p.slips.at(1)).at(0).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList expected{
+        QStringLiteral("CÔNG ĐOÀN CƠ SỞ TRƯỜNG TIỂU HỌC A"),
+        QStringLiteral("Số: PT 12"),
+        QStringLiteral("PHIẾU HẠCH TOÁN"),
+        QStringLiteral("Ngày 05 tháng 01 năm 2015"),
+        QStringLiteral("Nội dung: Thu đoàn phí quý I"),
+        QStringLiteral("STT"),
+        QStringLiteral("Diễn giải"),
+        QStringLiteral("Tài khoản"),
+        QStringLiteral("Nợ"),
+        QStringLiteral("Có"),
+        QStringLiteral("Số tiền"),
+        QStringLiteral("1"),
+        QStringLiteral("Mua sách"),
+        QStringLiteral("6612"),
+        QStringLiteral("1112"),
+        QStringLiteral("1.150.000"),
+        QStringLiteral("2"),
+        QStringLiteral("Kết chuyển"),
+        QStringLiteral("6612"),
+        QStringLiteral("4612"),
+        QStringLiteral("250.000"),
+        QStringLiteral("Cộng"),
+        QStringLiteral("1.400.000"),
+    };
+    EXPECT_EQ(journal.mid(0, expected.size()), expected) << journal.join(u'\n').toStdString();
+}
+
+TEST_F(VoucherPrint, EverySlipReadsBackFromPdf)
+{
+    const QVariantMap bank{{"Tennganhangco", QStringLiteral("Ngân hàng A")}, {"SHtaikhoannganhangco", QStringLiteral("111-A")}};
+    const QVariantMap into{{"Tennganhangno", QStringLiteral("Ngân hàng C")}, {"SHtaikhoannganhangno", QStringLiteral("333-C")}};
+    st.summary = true;
+    QList<Slip> slips;
+    slips << plan(voucher(QStringLiteral("Chứng từ khác"), {{"1111", "4611", 1234000, QStringLiteral("Thu")},
+                                                           {"1521", "1111", 700000, QStringLiteral("Mua"), material()},
+                                                           {"6612", "1121", 2500000, QStringLiteral("Trả"), bank}}))
+                 .slips;
+    slips << plan(voucher(QStringLiteral("Phiếu xuất"), {{"6612", "1521", 700000, QStringLiteral("Xuất giấy"), material()}})).slips;
+    slips << plan(voucher(QStringLiteral("Giấy rút tiền mặt"), {{"1111", "1121", 2000000, QStringLiteral("Rút"), bank}})).slips;
+    slips << plan(voucher(QStringLiteral("Giấy nộp tiền vào tài khoản"), {{"1121", "1111", 3000000, QStringLiteral("Nộp"), into}})).slips;
+    struct Want {
+        SlipKind kind;
+        const char* title;
+        const char* amount;
+    } wants[] = {
+        {SlipKind::Receipt, "PHIẾU THU", "1.234.000"},
+        {SlipKind::Payment, "PHIẾU CHI", "700.000"},
+        {SlipKind::StockReceipt, "PHIẾU NHẬP KHO", "700.000"},
+        {SlipKind::PaymentOrder, "ỦY NHIỆM CHI", "2.500.000"},
+        {SlipKind::Journal, "CHỨNG TỪ KHÁC", "4.434.000"},
+        {SlipKind::Summary, "PHIẾU HẠCH TOÁN TỔNG HỢP", ""},
+        {SlipKind::StockIssue, "PHIẾU XUẤT KHO", "700.000"},
+        {SlipKind::Withdrawal, "GIẤY RÚT TIỀN MẶT", "2.000.000"},
+        {SlipKind::Deposit, "GIẤY NỘP TIỀN VÀO TÀI KHOẢN", "3.000.000"},
+    };
+    for (const Want& w : wants) {
+        const auto it = std::find_if(slips.begin(), slips.end(), [&](const Slip& s) { return s.kind == w.kind; });
+        ASSERT_NE(it, slips.end()) << w.title;
+        const QString keep = qEnvironmentVariable("VOUCHERPRINT_PDF_DIR");
+        const QString pdf = keep.isEmpty() ? pf.file(QStringLiteral("slip.pdf")) : keep + u'/' + QString::number(int(w.kind)) + QStringLiteral(".pdf");
+        const QString text = pdfText(*it, pdf);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(w.title))) << w.title << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(w.amount))) << w.title << " " << w.amount;
+    }
+}
+
+TEST_F(VoucherPrint, PreviewsInOrderUntilALayoutIsMissing)
+{
+    QMdiArea area;
+    report::ReportRunner runner;
+    QString kieuIn;
+    const QList<Line> both{{"1111", "4611", 300000, QStringLiteral("Thu")}, {"6612", "1111", 200000, QStringLiteral("Chi")}};
+    const auto h = voucher(QStringLiteral("Chứng từ khác"), both);
+    auto shown = voucherprint::InCacPhieu(plan(h), runner, &area, kieuIn);
+    EXPECT_EQ(shown.size(), 3);
+    EXPECT_EQ(titles(area), (QStringList{QStringLiteral("Phieu thu"), QStringLiteral("Phieu chi"), QStringLiteral("Chung tu khac")}));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(area.subWindowList().at(1)->pos(), QPoint(180, 180));
+    for (QMdiSubWindow* w : area.subWindowList())
+        delete w;
+
+    ASSERT_TRUE(QFile::remove(pf.file(QStringLiteral("report/brphieuchi2d.rpt"))));
+    shown = voucherprint::InCacPhieu(plan(h), runner, &area, kieuIn);
+    EXPECT_EQ(titles(area), QStringList{QStringLiteral("Phieu thu")}) << "nothing after the missing layout";
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_EQ(rec.last(), QStringLiteral("Không tìm thấy file ") + pf.file(QStringLiteral("report/brphieuchi2d.rpt"))
+                              + QStringLiteral("\r\nCần chép lại file này trong thư mục REPORT trên đĩa gốc chương trình vào thư mục ")
+                              + pf.path() + QStringLiteral("/report"));
+}
+
+TEST_F(VoucherPrint, AskedOnceForA4)
+{
+    QList<Line> lines;
+    for (int i = 0; i < 5; ++i)
+        lines << Line{"6612", "4612", 1000, QString(46, u'a')};
+    st.summary = true;
+    const auto p = plan(voucher(QStringLiteral("Chứng từ kết chuyển"), lines));
+    ASSERT_EQ(p.slips.size(), 2);
+    for (const char* answer : {"no", "yes"}) {
+        QMdiArea area;
+        report::ReportRunner runner;
+        QString kieuIn;
+        rec.texts.clear();
+        rec.answers = QStringList{QString::fromLatin1(answer)};
+        const auto shown = voucherprint::InCacPhieu(p, runner, &area, kieuIn);
+        EXPECT_EQ(shown.size(), 2);
+        ASSERT_EQ(rec.texts.size(), 1) << "one question for both journal vouchers";
+        EXPECT_EQ(rec.kinds.last(), QStringLiteral("yesno"));
+        EXPECT_TRUE(rec.texts.last().startsWith(QStringLiteral("Chứng từ ghi sổ này có nhiều dòng")));
+        EXPECT_EQ(runner.reportFileName().section(u'/', -1),
+                  QLatin1String(answer) == QLatin1String("yes") ? QStringLiteral("brctgs4.rpt") : QStringLiteral("brctgs3d.rpt"));
+        EXPECT_EQ(runner.windowTitle(), QStringLiteral("Phieu hach toan tong hop"));
+        EXPECT_TRUE(kieuIn.isEmpty()) << "the answer lives for one click";
+    }
+}
+
+TEST_F(VoucherPrint, FailureNamesTheStep)
+{
+    QMdiArea area;
+    report::ReportRunner runner;
+    QString kieuIn;
+    voucherprint::Plan p;
+    p.failedStep = QStringLiteral("xử lý dữ liệu in");
+    voucherprint::InCacPhieu(p, runner, &area, kieuIn);
+    EXPECT_EQ(rec.last(), QStringLiteral("Gặp lỗi khi đang xử lý dữ liệu in"));
+
+    // The lines cannot be read: the data step fails.
+    ASSERT_TRUE(s.exec(QStringLiteral("ALTER TABLE finance.chitietct RENAME TO chitietct_cu")));
+    const auto h = voucher(QStringLiteral("Phiếu thu"), {});
+    const auto bad = voucherprint::LapDuLieuIn(h, {}, st);
+    EXPECT_EQ(bad.failedStep, QStringLiteral("lập dữ liệu in"));
+    EXPECT_TRUE(bad.slips.isEmpty());
+}
