@@ -1,4 +1,5 @@
 #include "balances/frmsodudaunam.h"
+#include "platform/forms/namedwidgets.h"
 
 #include "lookup/codebox_ui.h"
 #include "lookup/codechecks.h"
@@ -61,22 +62,6 @@ const int kWidths[13] = {80, 150, 150, 110, 100, 100, 120, 120, 130, 140, 100, 7
 const char* const kAmounts[4] = {"Sodudaunamvndno", "Sodudaunamvndco", "Sodudaunamngoaiteno", "Sodudaunamngoaiteco"};
 const char* const kBudgetFields[6] = {"MucNSCD", "TieumucNSCD", "ChitieuNSCD", "MucNSNN", "TieumucNSNN", "ChitieuNSNN"};
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 // "name = 'text'" with a quote inside doubled.
 QString formula(const QString& name, const QString& value)
 {
@@ -132,13 +117,13 @@ void frmsodudaunam::buildControls()
     f1->addWidget(Lbltrangthai1);
     f1->addWidget(lbltrangthai);
     top->addWidget(Frame1);
-    Cmdin = button(this, "Cmdin", QStringLiteral("&In"));
-    cmdDelete = button(this, "cmdDelete", QStringLiteral("&Xoá"));
-    cmdAdd = button(this, "cmdAdd", QStringLiteral("&Nhập mới"));
-    cmdsua = button(this, "cmdsua", QStringLiteral("&Sửa"));
-    cmdUpdate = button(this, "cmdUpdate", QStringLiteral("&Ghi đĩa"));
+    Cmdin = forms::namedButton(this, "Cmdin", QStringLiteral("&In"));
+    cmdDelete = forms::namedButton(this, "cmdDelete", QStringLiteral("&Xoá"));
+    cmdAdd = forms::namedButton(this, "cmdAdd", QStringLiteral("&Nhập mới"));
+    cmdsua = forms::namedButton(this, "cmdsua", QStringLiteral("&Sửa"));
+    cmdUpdate = forms::namedButton(this, "cmdUpdate", QStringLiteral("&Ghi đĩa"));
     cmdUpdate->setEnabled(false);
-    cmdclose = button(this, "cmdclose", QStringLiteral("&Kết thúc"));
+    cmdclose = forms::namedButton(this, "cmdclose", QStringLiteral("&Kết thúc"));
     for (QPushButton* b : {Cmdin, cmdDelete, cmdAdd, cmdsua, cmdUpdate, cmdclose})
         top->addWidget(b);
     top->addStretch();
@@ -154,7 +139,7 @@ void frmsodudaunam::buildControls()
                          forms::DataView& view, const char* field, int width) {
         check = new QCheckBox(caption, Frame3);
         check->setObjectName(QLatin1String(checkName));
-        box = lineEdit(Frame3, boxName, maxLength);
+        box = forms::namedLineEdit(Frame3, boxName, maxLength);
         box->setMinimumWidth(width);
         combo = new forms::DataCombo(Frame3);
         combo->setObjectName(QLatin1String(comboName));
@@ -203,10 +188,10 @@ void frmsodudaunam::buildControls()
             h->addWidget(w);
         right->addLayout(h);
     };
-    Mtxtnguoigiaodich = lineEdit(Frame4, "Mtxtnguoigiaodich", 150);
-    MtxtSHtaikhoannganhangnoco = lineEdit(Frame4, "MtxtSHtaikhoannganhangnoco", 255);
-    Mtxttennganhangnoco = lineEdit(Frame4, "Mtxttennganhangnoco", 255);
-    MtxtStrsotienvnd = lineEdit(Frame4, "MtxtStrsotienvnd", 150);
+    Mtxtnguoigiaodich = forms::namedLineEdit(Frame4, "Mtxtnguoigiaodich", 150);
+    MtxtSHtaikhoannganhangnoco = forms::namedLineEdit(Frame4, "MtxtSHtaikhoannganhangnoco", 255);
+    Mtxttennganhangnoco = forms::namedLineEdit(Frame4, "Mtxttennganhangnoco", 255);
+    MtxtStrsotienvnd = forms::namedLineEdit(Frame4, "MtxtStrsotienvnd", 150);
     MtxtStrsotienvnd->setAlignment(Qt::AlignRight);
     MtxtStrsotienvnd->setFont(bf);
     row(QStringLiteral("Tên đối tượng :"), {Mtxtnguoigiaodich});
@@ -244,15 +229,15 @@ void frmsodudaunam::buildControls()
                          const char* tieumucName, QLineEdit*& chitieu, const char* chitieuName) {
         auto* h = new QHBoxLayout;
         h->addWidget(new QLabel(caption, Frame2));
-        muc = lineEdit(Frame2, mucName, 50);
+        muc = forms::namedLineEdit(Frame2, mucName, 50);
         muc->setMaximumWidth(70);
         h->addWidget(muc);
         h->addWidget(new QLabel(QStringLiteral("Tiểu mục"), Frame2));
-        tieumuc = lineEdit(Frame2, tieumucName, 50);
+        tieumuc = forms::namedLineEdit(Frame2, tieumucName, 50);
         tieumuc->setMaximumWidth(70);
         h->addWidget(tieumuc);
         h->addWidget(new QLabel(QStringLiteral("Chỉ tiêu"), Frame2));
-        chitieu = lineEdit(Frame2, chitieuName, 255);
+        chitieu = forms::namedLineEdit(Frame2, chitieuName, 255);
         h->addWidget(chitieu, 1);
         f2->addLayout(h);
     };
@@ -291,10 +276,10 @@ void frmsodudaunam::buildControls()
     h->addStretch();
     h->addWidget(new QLabel(QStringLiteral("Tổng cộng : "), Frame2));
     h->addWidget(new QLabel(QStringLiteral("Dư nợ VNĐ"), Frame2));
-    Txtdunovnd = lineEdit(Frame2, "Txtdunovnd", 0);
+    Txtdunovnd = forms::namedLineEdit(Frame2, "Txtdunovnd", 0);
     h->addWidget(Txtdunovnd);
     h->addWidget(new QLabel(QStringLiteral("Dư có VNĐ"), Frame2));
-    Txtducovnd = lineEdit(Frame2, "Txtducovnd", 0);
+    Txtducovnd = forms::namedLineEdit(Frame2, "Txtducovnd", 0);
     h->addWidget(Txtducovnd);
     for (QLineEdit* t : {Txtdunovnd, Txtducovnd}) {
         t->setReadOnly(true);
@@ -305,11 +290,11 @@ void frmsodudaunam::buildControls()
     root->addWidget(Frame2);
 
     // Hidden fields: the numeric amounts and the scratch box of the cell rules.
-    TxtSodudaunamvndno = lineEdit(this, "TxtSodudaunamvndno", 0);
-    TxtSodudaunamvndco = lineEdit(this, "TxtSodudaunamvndco", 0);
-    TxtSodudaunamngoaiteno = lineEdit(this, "TxtSodudaunamngoaiteno", 0);
-    TxtSodudaunamngoaiteco = lineEdit(this, "TxtSodudaunamngoaiteco", 0);
-    Txt1 = lineEdit(this, "Txt1", 0);
+    TxtSodudaunamvndno = forms::namedLineEdit(this, "TxtSodudaunamvndno", 0);
+    TxtSodudaunamvndco = forms::namedLineEdit(this, "TxtSodudaunamvndco", 0);
+    TxtSodudaunamngoaiteno = forms::namedLineEdit(this, "TxtSodudaunamngoaiteno", 0);
+    TxtSodudaunamngoaiteco = forms::namedLineEdit(this, "TxtSodudaunamngoaiteco", 0);
+    Txt1 = forms::namedLineEdit(this, "Txt1", 0);
     for (QLineEdit* t : {TxtSodudaunamvndno, TxtSodudaunamvndco, TxtSodudaunamngoaiteno, TxtSodudaunamngoaiteco, Txt1})
         t->hide();
 

@@ -1,4 +1,5 @@
 #include "startup/frmthongtinchung.h"
+#include "platform/forms/namedwidgets.h"
 #include "startup/unitinfo.h"
 #include "startup/writecontext.h"
 #include "mainwindow/frmmain.h"
@@ -34,15 +35,6 @@ const QString kThongTinChung = QStringLiteral("thongtinchung");
 constexpr int kDoDaiDiaChi = 253;
 // Each rate is a short number; both with " - " fit the 50 of the column.
 constexpr int kDoDaiTyLe = 20;
-
-QLineEdit* hop(QWidget* parent, const char* name, int maxLength = 0)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
 
 QRadioButton* chon(QWidget* parent, const char* name, const QString& caption)
 {
@@ -137,38 +129,38 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
         }
         ++row;
     };
-    Txttentinhnganh = hop(tab1, "Txttentinhnganh", 100);
+    Txttentinhnganh = forms::namedLineEdit(tab1, "Txttentinhnganh", 100);
     DBCombotinhnganh = danhSach(tab1, "DBCombotinhnganh");
     dong(g1, QStringLiteral("Tỉnh ngành"), Txttentinhnganh, DBCombotinhnganh);
-    Txtquanhuyen = hop(tab1, "Txtquanhuyen", 100);
+    Txtquanhuyen = forms::namedLineEdit(tab1, "Txtquanhuyen", 100);
     DBComboquanhuyen = danhSach(tab1, "DBComboquanhuyen");
     dong(g1, QStringLiteral("Quận,huyện,TĐ"), Txtquanhuyen, DBComboquanhuyen);
-    TxttencaptrenTT = hop(tab1, "TxttencaptrenTT", 100);
+    TxttencaptrenTT = forms::namedLineEdit(tab1, "TxttencaptrenTT", 100);
     dong(g1, QStringLiteral("Tên cấp trên trực tiếp"), TxttencaptrenTT);
-    Txttendonvi = hop(tab1, "Txttendonvi", 100);
+    Txttendonvi = forms::namedLineEdit(tab1, "Txttendonvi", 100);
     dong(g1, QStringLiteral("Tên đơn vị"), Txttendonvi);
-    Txtloaidonvi = hop(tab1, "Txtloaidonvi", 100);
+    Txtloaidonvi = forms::namedLineEdit(tab1, "Txtloaidonvi", 100);
     Txtloaidonvi->setReadOnly(true);
     DBComboloaidonvi = danhSach(tab1, "DBComboloaidonvi");
     dong(g1, QStringLiteral("Loại đơn vị"), Txtloaidonvi, DBComboloaidonvi);
-    TxtsocanboCDCT = hop(tab1, "TxtsocanboCDCT", 50);
+    TxtsocanboCDCT = forms::namedLineEdit(tab1, "TxtsocanboCDCT", 50);
     TxtsocanboCDCT->setAlignment(Qt::AlignCenter);
     dong(g1, QStringLiteral("Số cán bộ CĐ chuyên trách"), TxtsocanboCDCT);
-    Txtdiachidienthoai = hop(tab1, "Txtdiachidienthoai", 255);
+    Txtdiachidienthoai = forms::namedLineEdit(tab1, "Txtdiachidienthoai", 255);
     dong(g1, QStringLiteral("Địa chỉ, điện thoại"), Txtdiachidienthoai);
-    TxtmasoDVSDNS = hop(tab1, "TxtmasoDVSDNS", 50);
+    TxtmasoDVSDNS = forms::namedLineEdit(tab1, "TxtmasoDVSDNS", 50);
     dong(g1, QStringLiteral("Mã số ĐV SD NSNN"), TxtmasoDVSDNS);
-    TxtTenthutruong = hop(tab1, "TxtTenthutruong", 50);
+    TxtTenthutruong = forms::namedLineEdit(tab1, "TxtTenthutruong", 50);
     dong(g1, QStringLiteral("Họ tên Thủ trưởng đơn vị"), TxtTenthutruong);
-    Txtphutrachketoan = hop(tab1, "Txtphutrachketoan", 50);
+    Txtphutrachketoan = forms::namedLineEdit(tab1, "Txtphutrachketoan", 50);
     dong(g1, QStringLiteral("Họ tên người phụ trách kế toán"), Txtphutrachketoan);
-    Txtnguoilapbaocao = hop(tab1, "Txtnguoilapbaocao", 50);
+    Txtnguoilapbaocao = forms::namedLineEdit(tab1, "Txtnguoilapbaocao", 50);
     dong(g1, QStringLiteral("Họ tên người lập sổ sách, báo cáo"), Txtnguoilapbaocao);
-    Txtnguoilapphieu = hop(tab1, "Txtnguoilapphieu", 50);
+    Txtnguoilapphieu = forms::namedLineEdit(tab1, "Txtnguoilapphieu", 50);
     dong(g1, QStringLiteral("Họ tên người lập phiếu thu, phiếu chi, CT khác"), Txtnguoilapphieu);
-    Txtthuquy = hop(tab1, "Txtthuquy", 50);
+    Txtthuquy = forms::namedLineEdit(tab1, "Txtthuquy", 50);
     dong(g1, QStringLiteral("Họ tên Thủ quỹ"), Txtthuquy);
-    Txtnguoikythay = hop(tab1, "Txtnguoikythay", 50);
+    Txtnguoikythay = forms::namedLineEdit(tab1, "Txtnguoikythay", 50);
     dong(g1, QStringLiteral("Họ tên người ký thay Thủ trưởng"), Txtnguoikythay);
     g1->setRowStretch(row, 1);
     SSTab1->addTab(tab1, QStringLiteral("Thông tin về đơn vị"));
@@ -195,10 +187,10 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     auto* g2 = new QGridLayout(fTyLe);
     g2->setContentsMargins(0, 0, 0, 0);
     row = 0;
-    TxttyleKP = hop(fTyLe, "TxttyleKP", kDoDaiTyLe);
+    TxttyleKP = forms::namedLineEdit(fTyLe, "TxttyleKP", kDoDaiTyLe);
     TxttyleKP->setAlignment(Qt::AlignCenter);
     dong(g2, QStringLiteral("Tỷ lệ trích nộp Kinh phí CĐ lên cấp trên (%)"), TxttyleKP);
-    TxttyleDP = hop(fTyLe, "TxttyleDP", kDoDaiTyLe);
+    TxttyleDP = forms::namedLineEdit(fTyLe, "TxttyleDP", kDoDaiTyLe);
     TxttyleDP->setAlignment(Qt::AlignCenter);
     dong(g2, QStringLiteral("Tỷ lệ trích nộp Đoàn phí CĐ lên cấp trên (%)"), TxttyleDP);
     v2->addWidget(fTyLe);
@@ -210,17 +202,17 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     tab3->setObjectName(QStringLiteral("tabin"));
     auto* g3 = new QGridLayout(tab3);
     row = 0;
-    Txtdiadanh = hop(tab3, "Txtdiadanh", 100);
+    Txtdiadanh = forms::namedLineEdit(tab3, "Txtdiadanh", 100);
     dong(g3, QStringLiteral("Địa danh (tên thành phố, tỉnh lỵ nơi đóng trụ sở của đơn vị)"), Txtdiadanh);
-    Text4 = hop(tab3, "Text4", 50);
+    Text4 = forms::namedLineEdit(tab3, "Text4", 50);
     dong(g3, QStringLiteral("Chức danh phụ trách kế toán (kế toán trưởng, phụ trách kế toán...)"), Text4);
-    Text3 = hop(tab3, "Text3", 50);
+    Text3 = forms::namedLineEdit(tab3, "Text3", 50);
     dong(g3, QStringLiteral("Dòng đề ký 1 (Thay mặt, thừa lệnh : T/M ..., T/L ...)"), Text3);
-    Text5 = hop(tab3, "Text5", 50);
+    Text5 = forms::namedLineEdit(tab3, "Text5", 50);
     dong(g3, QStringLiteral("Dòng đề ký 2 ( Ký thay : KT. Chủ tịch, KT. Trưởng ban...)"), Text5);
-    Text6 = hop(tab3, "Text6", 50);
+    Text6 = forms::namedLineEdit(tab3, "Text6", 50);
     dong(g3, QStringLiteral("Dòng đề ký 3 (Chức danh người ký báo cáo : Phó Chủ tịch...)"), Text6);
-    Text2 = hop(tab3, "Text2", 50);
+    Text2 = forms::namedLineEdit(tab3, "Text2", 50);
     dong(g3, QStringLiteral("Tên người ký báo cáo"), Text2);
     g3->setRowStretch(row, 1);
     SSTab1->addTab(tab3, QStringLiteral("Thông tin in sổ sách, báo cáo"));
@@ -237,21 +229,21 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     OptionInphieuhachtoan1CT = chon(an, "OptionInphieuhachtoan1CT", QStringLiteral("In phiếu hạch toán"));
     Checkinphieuhachtoan = new QCheckBox(QStringLiteral("Chỉ  in phiếu có từ 2 dòng chi tiết trở lên"), an);
     Checkinphieuhachtoan->setObjectName(QStringLiteral("Checkinphieuhachtoan"));
-    TxtPIN = hop(an, "TxtPIN", 50);
+    TxtPIN = forms::namedLineEdit(an, "TxtPIN", 50);
     OptionInphieuUNC = chon(an, "OptionInphieuUNC", QStringLiteral("Có"));
     OptionKhonginphieuUNC = chon(an, "OptionKhonginphieuUNC", QStringLiteral("Không"));
     OptiondungnhieunguonKP = chon(an, "OptiondungnhieunguonKP", QStringLiteral("Có cột 'Nguồn KP'"));
     Optiondung1nguonKP = chon(an, "Optiondung1nguonKP", QStringLiteral("Không dùng cột 'Nguồn KP'"));
     DBCombonguonkp = danhSach(an, "DBCombonguonkp");
-    Txtnguonkpmacdinh = hop(an, "Txtnguonkpmacdinh", 50);
+    Txtnguonkpmacdinh = forms::namedLineEdit(an, "Txtnguonkpmacdinh", 50);
     Txtnguonkpmacdinh->setReadOnly(true);
     DBCombokhoidonvi = danhSach(an, "DBCombokhoidonvi");
-    Txtkhoidonvi = hop(an, "Txtkhoidonvi", 50);
+    Txtkhoidonvi = forms::namedLineEdit(an, "Txtkhoidonvi", 50);
     Txtkhoidonvi->setReadOnly(true);
-    TxtChucdanhthutruong = hop(an, "TxtChucdanhthutruong", 50);
-    Txtcapdutoan = hop(an, "Txtcapdutoan", 50);
-    Txtinphieutonghop = hop(an, "Txtinphieutonghop");
-    Txtthukho = hop(an, "Txtthukho", 50);
+    TxtChucdanhthutruong = forms::namedLineEdit(an, "TxtChucdanhthutruong", 50);
+    Txtcapdutoan = forms::namedLineEdit(an, "Txtcapdutoan", 50);
+    Txtinphieutonghop = forms::namedLineEdit(an, "Txtinphieutonghop");
+    Txtthukho = forms::namedLineEdit(an, "Txtthukho", 50);
 
     // Each pair of options is one choice.
     auto nhom = [this](QRadioButton* a, QRadioButton* b) {

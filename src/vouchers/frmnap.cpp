@@ -1,6 +1,7 @@
 // The voucher window: its controls, loading, closing, the characters it
 // swallows, the two mode routines and its place in the run.
 #include "vouchers/frmnap.h"
+#include "platform/forms/namedwidgets.h"
 #include "mainwindow/frmmain.h"
 #include "startup/dates.h"
 #include "startup/globals.h"
@@ -74,23 +75,6 @@ const GridColumn kColumns[25] = {
     {"StrDongia", "Đơn giá (VNĐ)", 2223, true},
 };
 
-QLineEdit* box(QWidget* parent, const char* name, int maxLength = 0)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel* label(QWidget* parent, const QString& text)
 {
     auto* l = new QLabel(text, parent);
@@ -155,7 +139,7 @@ frmnap* frmnap::load()
 
 QLineEdit* frmnap::hidden(const char* name)
 {
-    QLineEdit* e = box(this, name);
+    QLineEdit* e = forms::namedLineEdit(this, name);
     e->hide();
     return e;
 }
@@ -186,14 +170,14 @@ void frmnap::buildControls()
     statusLayout->addWidget(lbltrangthai, 0, 0);
     top->addWidget(status);
 
-    Cmdin = button(Frame1, "Cmdin", QStringLiteral("&In"));
-    cmdDelete = button(Frame1, "cmdDelete", QStringLiteral("&Xoá"));
-    cmdtracuu = button(Frame1, "cmdtracuu", QStringLiteral("&Tìm đến..."));
-    cmdAdd = button(Frame1, "cmdAdd", QStringLiteral("&Nhập mới"));
-    cmdsua = button(Frame1, "cmdsua", QStringLiteral("&Sửa"));
-    cmdUpdate = button(Frame1, "cmdUpdate", QStringLiteral("&Ghi đĩa"));
+    Cmdin = forms::namedButton(Frame1, "Cmdin", QStringLiteral("&In"));
+    cmdDelete = forms::namedButton(Frame1, "cmdDelete", QStringLiteral("&Xoá"));
+    cmdtracuu = forms::namedButton(Frame1, "cmdtracuu", QStringLiteral("&Tìm đến..."));
+    cmdAdd = forms::namedButton(Frame1, "cmdAdd", QStringLiteral("&Nhập mới"));
+    cmdsua = forms::namedButton(Frame1, "cmdsua", QStringLiteral("&Sửa"));
+    cmdUpdate = forms::namedButton(Frame1, "cmdUpdate", QStringLiteral("&Ghi đĩa"));
     cmdUpdate->setEnabled(false);
-    cmdclose = button(Frame1, "cmdclose", QStringLiteral("&Kết thúc"));
+    cmdclose = forms::namedButton(Frame1, "cmdclose", QStringLiteral("&Kết thúc"));
     for (QPushButton* b : {Cmdin, cmdDelete, cmdtracuu, cmdAdd, cmdsua, cmdUpdate, cmdclose})
         top->addWidget(b);
 
@@ -212,7 +196,7 @@ void frmnap::buildControls()
     };
     Data1First = navButton("Data1First", Qt::UpArrow);
     Data1Previous = navButton("Data1Previous", Qt::LeftArrow);
-    mrecnum = box(Data1Bar, "mrecnum");
+    mrecnum = forms::namedLineEdit(Data1Bar, "mrecnum");
     mrecnum->setAlignment(Qt::AlignCenter);
     mrecnum->setFixedWidth(forms::twips(1300));
     mrecnum->installEventFilter(this);
@@ -239,25 +223,25 @@ void frmnap::buildControls()
     DBComboloaiCT->setMinimumWidth(forms::twips(2600));
     DBComboloaiCT->installEventFilter(this);
     // The kind box lies over the combo, leaving its drop-down button visible.
-    TxtloaiCT = box(DBComboloaiCT, "TxtloaiCT", 50);
+    TxtloaiCT = forms::namedLineEdit(DBComboloaiCT, "TxtloaiCT", 50);
 
-    Txtsoct = box(header, "Txtsoct", 20);
-    txtSohieuct = box(header, "txtSohieuct", 50);
-    Txtngayct = box(header, "Txtngayct", 10);
-    Txtngaynhap = box(header, "Txtngaynhap", 10);
-    TxtSTT = box(header, "TxtSTT");
-    Txtnguoigiaodich = box(header, "Txtnguoigiaodich", 150);
-    Txtdiachidienthoai = box(header, "Txtdiachidienthoai", 255);
-    Txttennganhang = box(header, "Txttennganhang", 255);
-    Txttaikhoan = box(header, "Txttaikhoan", 50);
-    Txtmasonsnn = box(header, "Txtmasonsnn", 50);
-    Txtmakhobac = box(header, "Txtmakhobac", 50);
-    Txtnoidunggiaodich = box(header, "Txtnoidunggiaodich", 255);
-    Txtsoctgoc = box(header, "Txtsoctgoc", 150);
-    TxtTsoVND = box(header, "TxtTsoVND");
+    Txtsoct = forms::namedLineEdit(header, "Txtsoct", 20);
+    txtSohieuct = forms::namedLineEdit(header, "txtSohieuct", 50);
+    Txtngayct = forms::namedLineEdit(header, "Txtngayct", 10);
+    Txtngaynhap = forms::namedLineEdit(header, "Txtngaynhap", 10);
+    TxtSTT = forms::namedLineEdit(header, "TxtSTT");
+    Txtnguoigiaodich = forms::namedLineEdit(header, "Txtnguoigiaodich", 150);
+    Txtdiachidienthoai = forms::namedLineEdit(header, "Txtdiachidienthoai", 255);
+    Txttennganhang = forms::namedLineEdit(header, "Txttennganhang", 255);
+    Txttaikhoan = forms::namedLineEdit(header, "Txttaikhoan", 50);
+    Txtmasonsnn = forms::namedLineEdit(header, "Txtmasonsnn", 50);
+    Txtmakhobac = forms::namedLineEdit(header, "Txtmakhobac", 50);
+    Txtnoidunggiaodich = forms::namedLineEdit(header, "Txtnoidunggiaodich", 255);
+    Txtsoctgoc = forms::namedLineEdit(header, "Txtsoctgoc", 150);
+    TxtTsoVND = forms::namedLineEdit(header, "TxtTsoVND");
     TxtTsoVND->setReadOnly(true);
     TxtTsoVND->setAlignment(Qt::AlignRight);
-    Cmdsuabangtonghop = button(header, "Cmdsuabangtonghop", QStringLiteral("Sửa bảng tổng hợp"));
+    Cmdsuabangtonghop = forms::namedButton(header, "Cmdsuabangtonghop", QStringLiteral("Sửa bảng tổng hợp"));
 
     int r = 0;
     auto put = [h](QWidget* l, QWidget* w, int row, int col, int span = 1) {
@@ -334,19 +318,19 @@ void frmnap::buildControls()
     f2->setHorizontalSpacing(4);
     lbldongchitietct = new QLabel(QStringLiteral("Dòng :"), Frame2);
     lbldongchitietct->setObjectName(QStringLiteral("lbldongchitietct"));
-    TxtTennganhangno = box(Frame2, "TxtTennganhangno", 50);
-    TxtSHtaikhoannganhangno = box(Frame2, "TxtSHtaikhoannganhangno", 50);
-    TxtTennganhangco = box(Frame2, "TxtTennganhangco", 50);
-    TxtSHtaikhoannganhangco = box(Frame2, "TxtSHtaikhoannganhangco", 50);
-    TxtmucNSCD = box(Frame2, "TxtmucNSCD", 50);
-    TxttieumucNSCD = box(Frame2, "TxttieumucNSCD", 50);
-    TxtchitieuNSCD = box(Frame2, "TxtchitieuNSCD", 255);
-    TxtmucNSNN = box(Frame2, "TxtmucNSNN", 50);
-    TxttieumucNSNN = box(Frame2, "TxttieumucNSNN", 50);
-    TxtchitieuNSNN = box(Frame2, "TxtchitieuNSNN", 255);
-    Txtloai = box(Frame2, "Txtloai", 50);
-    Txtkhoan = box(Frame2, "Txtkhoan", 50);
-    Txtchitieuloaikhoan = box(Frame2, "Txtchitieuloaikhoan", 255);
+    TxtTennganhangno = forms::namedLineEdit(Frame2, "TxtTennganhangno", 50);
+    TxtSHtaikhoannganhangno = forms::namedLineEdit(Frame2, "TxtSHtaikhoannganhangno", 50);
+    TxtTennganhangco = forms::namedLineEdit(Frame2, "TxtTennganhangco", 50);
+    TxtSHtaikhoannganhangco = forms::namedLineEdit(Frame2, "TxtSHtaikhoannganhangco", 50);
+    TxtmucNSCD = forms::namedLineEdit(Frame2, "TxtmucNSCD", 50);
+    TxttieumucNSCD = forms::namedLineEdit(Frame2, "TxttieumucNSCD", 50);
+    TxtchitieuNSCD = forms::namedLineEdit(Frame2, "TxtchitieuNSCD", 255);
+    TxtmucNSNN = forms::namedLineEdit(Frame2, "TxtmucNSNN", 50);
+    TxttieumucNSNN = forms::namedLineEdit(Frame2, "TxttieumucNSNN", 50);
+    TxtchitieuNSNN = forms::namedLineEdit(Frame2, "TxtchitieuNSNN", 255);
+    Txtloai = forms::namedLineEdit(Frame2, "Txtloai", 50);
+    Txtkhoan = forms::namedLineEdit(Frame2, "Txtkhoan", 50);
+    Txtchitieuloaikhoan = forms::namedLineEdit(Frame2, "Txtchitieuloaikhoan", 255);
     CheckghigiamNSCD = new QCheckBox(QStringLiteral("Ghi giảm TCCĐ"), Frame2);
     CheckghigiamNSCD->setObjectName(QStringLiteral("CheckghigiamNSCD"));
     CheckghigiamNSCD->setEnabled(false);
@@ -384,7 +368,7 @@ void frmnap::buildControls()
         Lblthongbao->setPalette(p);
     }
     root->addWidget(Lblthongbao);
-    Txtsotientonquy = box(this, "Txtsotientonquy");
+    Txtsotientonquy = forms::namedLineEdit(this, "Txtsotientonquy");
     Txtsotientonquy->setReadOnly(true);
     Txtsotientonquy->hide();
 

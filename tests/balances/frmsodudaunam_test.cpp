@@ -1,4 +1,5 @@
 #include "balances_fixture.h"
+#include "support/modal_ui.h"
 
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
@@ -585,9 +586,7 @@ TEST_F(Balances, F5InTheCounterpartyCellPicksThroughTheHiddenList)
     grid->setFocus();
     grid->setCol(2);
     QString shown;
-    QTimer::singleShot(50, [&] {
-        auto* list = qobject_cast<frmdoituong*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(list);
+    testsupport::whenModal<frmdoituong>([&](frmdoituong* list) {
         shown = list->Data1->text(QStringLiteral("tendoituong"));
         QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     });

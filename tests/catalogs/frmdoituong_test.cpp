@@ -1,4 +1,5 @@
 #include "catalogs/frmdoituong.h"
+#include "support/modal_ui.h"
 #include "catalogwindow_fixture.h"
 #include "mainwindow/frmmain.h"
 #include "lookup/lookuptarget.h"
@@ -227,9 +228,7 @@ TEST_F(CounterpartyWindow, F5PicksThroughTheHiddenList)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
     t.box->setText(QStringLiteral("kho"));
     t.box->setFocus();
-    QTimer::singleShot(50, [] {
-        auto* list = qobject_cast<frmdoituong*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(list);
+    testsupport::whenModal<frmdoituong>([](frmdoituong* list) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(list));
         EXPECT_EQ(list->Data1->text(QStringLiteral("tendoituong")), QStringLiteral("Kho chính"));
         QTest::keyClick(list->DBGrid1, Qt::Key_Return);
