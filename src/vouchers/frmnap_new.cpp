@@ -7,6 +7,7 @@
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/writecontext.h"
+#include "vouchers/voucherscratch.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
 
@@ -66,20 +67,8 @@ void frmnap::batDauNhapMoi()
 
     // The scratch tables first: a voucher can only start when they can hold it.
     const WriteContext ctx = fromSharedState();
-    db::Session& s = ctx.db();
-    bool ok = true;
     QString loi;
-    if (CoBang(QStringLiteral("chungtutemp"), ctx.work)) {
-        ok = s.exec(QStringLiteral("DELETE FROM ") + ctx.work.qualify(QStringLiteral("chungtutemp")));
-    } else {
-        ok = TaoBangTheoMau(ctx.finance, ctx.work, QStringLiteral("chungtu"), QStringLiteral("chungtutemp"));
-    }
-    if (!ok)
-        loi = s.lastError();
-    if (ok && !s.exec(QStringLiteral("DELETE FROM ") + ctx.work.qualify(QStringLiteral("chitietcttemp")))) {
-        ok = false;
-        loi = s.lastError();
-    }
+    const bool ok = vouchers::prepareVoucherScratch(ctx, &loi);
     if (!ok) {
         HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + loi, QStringLiteral("ok"));
         return;

@@ -1,0 +1,21 @@
+#include "vouchers/voucherscratch.h"
+
+#include "startup/changestamp.h"
+#include "startup/fileutil.h"
+#include "startup/writecontext.h"
+
+namespace vouchers {
+
+bool prepareVoucherScratch(const WriteContext& ctx, QString* error)
+{
+    db::Session& s = ctx.db();
+    bool ok = CoBang(QStringLiteral("chungtutemp"), ctx.work)
+                  ? s.exec(QStringLiteral("DELETE FROM ") + ctx.work.qualify(QStringLiteral("chungtutemp")))
+                  : TaoBangTheoMau(ctx.finance, ctx.work, QStringLiteral("chungtu"), QStringLiteral("chungtutemp"));
+    ok = ok && s.exec(QStringLiteral("DELETE FROM ") + ctx.work.qualify(QStringLiteral("chitietcttemp")));
+    if (!ok && error)
+        *error = s.lastError();
+    return ok;
+}
+
+} // namespace vouchers
