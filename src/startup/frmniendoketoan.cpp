@@ -176,43 +176,20 @@ void frmniendoketoan::napCheDoNam()
     setWindowTitle(lbltrangthai->text());
     lblhopnhap->setText(QStringLiteral("Năm được chọn"));
 
-    // The years whose finance files lie in the data folder, gathered in the
-    // work database's scratch table, latest first.
+    // The years whose finance files lie in the data folder.
     QStringList nam;
     for (const QString& name : QDir(g.gThuMucDuLieu).entryList(QDir::Files)) {
         const QString n = name.toLower();
         if (n.size() == 12 && n.startsWith(QLatin1String("tccd")) && n.endsWith(QLatin1String(".mdb")))
             nam << name.mid(4, 4);
     }
-    const db::Database& work = g.gDbHTLocal;
-    bool quaBang = false;
-    QStringList ds;
-    if (work.isOpen() && work.hasTable(QStringLiteral("chitietcttemp"))) {
-        db::Session& s = *work.session();
-        const QString bang = work.qualify(QStringLiteral("chitietcttemp"));
-        // A scratch list: each statement stands on its own.
-        bool ok = s.exec(QStringLiteral("DELETE FROM ") + bang);
-        for (const QString& y : std::as_const(nam))
-            ok = ok && s.exec(QStringLiteral("INSERT INTO ") + bang + QStringLiteral(" (diengiai) VALUES (?)"), {y});
-        if (ok) {
-            const db::Recordset rs = db::Recordset::snapshot(
-                s, QStringLiteral("SELECT DISTINCT diengiai FROM ") + bang + QStringLiteral(" ORDER BY diengiai DESC"));
-            if (rs.ok()) {
-                for (int i = 0; i < rs.recordCount(); ++i)
-                    ds << rs.valueAt(i, 0).toString();
-                quaBang = true;
-            }
-        }
-    }
-    if (!quaBang) {
-        nam.removeDuplicates();
-        std::sort(nam.begin(), nam.end(), [](const QString& a, const QString& b) {
-            return QString::compare(a, b, Qt::CaseInsensitive) > 0;
-        });
-        ds = nam;
-    }
+    // Distinct years, latest first.
+    nam.removeDuplicates();
+    std::sort(nam.begin(), nam.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) > 0;
+    });
     Combonamlamviec->clear();
-    Combonamlamviec->addItems(ds);
+    Combonamlamviec->addItems(nam);
     Combonamlamviec->setEditText(g.gNamLamViec);
 }
 
