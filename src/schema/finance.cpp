@@ -123,14 +123,75 @@ static db::TableDef stockSummary()
 static db::TableDef transactionKinds()
 {
     // Quick-entry kinds of the simple mode; read only by the program.
-    return T(QStringLiteral("nghiepvu"))
+    T t(QStringLiteral("nghiepvu"));
+    t
         .id()
         .txt("manv", 50)
         .txt("TenNV", 255)
         .txt({"tkno", "tkco"}, 10)
         .txt("loaict", 50)
         .lng("stt")
-        .txt({"mucNSCD", "tieumucNSCD"}, 50);
+        .txt({"mucNSCD", "tieumucNSCD"}, 50)
+        .rowsOf({QStringLiteral("manv"), QStringLiteral("TenNV"), QStringLiteral("tkno"), QStringLiteral("tkco"),
+                 QStringLiteral("loaict"), QStringLiteral("stt"), QStringLiteral("mucNSCD"), QStringLiteral("tieumucNSCD")});
+    // Codes ending in M move cash (1111), in G the bank (1121). Names carry
+    // the words the windows test: "tiền gửi" for bank kinds, "rút tiền",
+    // "xã hội", "cho vay", "phải trả", "tích luỹ".
+    struct Kind {
+        const char* code;
+        const char* name;
+        const char* debit;
+        const char* credit;
+        const char* type;
+    };
+    const char* const receipt = "Phiếu thu";
+    const char* const payment = "Phiếu chi";
+    const char* const paidIn = "Giấy nộp tiền vào tài khoản";
+    const char* const drawn = "Giấy rút tiền mặt";
+    const Kind kinds[] = {
+        {"TKPTM", "Thu kinh phí, đoàn phí bằng tiền mặt", "1111", "4611", receipt},
+        {"NKPTM", "Nhận kinh phí cấp trên cấp bằng tiền mặt", "1111", "4612", receipt},
+        {"TCDTM", "Thu kinh phí đơn vị cấp dưới nộp bằng tiền mặt", "1111", "354", receipt},
+        {"GCTM", "Thu giảm chi bằng tiền mặt", "1111", "661", receipt},
+        {"TQXHTM", "Thu quỹ xã hội bằng tiền mặt", "1111", "4624", receipt},
+        {"RT", "Rút tiền gửi ngân hàng, kho bạc nhập quỹ tiền mặt", "1111", "1121", drawn},
+        {"TDTTCTM", "Thu hồi cho vay, đầu tư tài chính bằng tiền mặt", "1111", "3118", receipt},
+        {"TTGTM", "Thu tiền tạm giữ phải trả bằng tiền mặt", "1111", "331", receipt},
+        {"TTUTM", "Thu hồi tạm ứng bằng tiền mặt", "1111", "312", receipt},
+        {"CKPTM", "Chi kinh phí bằng tiền mặt", "661", "1111", payment},
+        {"NOPNSTM", "Nộp kinh phí cấp trên bằng tiền mặt", "342", "1111", payment},
+        {"CCDTM", "Cấp kinh phí cho đơn vị cấp dưới bằng tiền mặt", "341", "1111", payment},
+        {"GT", "Nộp tiền mặt vào tài khoản ngân hàng, kho bạc", "1121", "1111", paidIn},
+        {"CQXHTM", "Chi quỹ xã hội bằng tiền mặt", "4624", "1111", payment},
+        {"GTTM", "Chi giảm thu bằng tiền mặt", "4611", "1111", payment},
+        {"CDTTCTM", "Chi cho vay, đầu tư tài chính bằng tiền mặt", "3118", "1111", payment},
+        {"CTGTM", "Chi trả tiền tạm giữ phải trả bằng tiền mặt", "331", "1111", payment},
+        {"TUTM", "Chi tạm ứng bằng tiền mặt", "312", "1111", payment},
+        {"TKPTG", "Thu kinh phí, đoàn phí bằng tiền gửi", "1121", "4611", paidIn},
+        {"NKPTG", "Nhận kinh phí cấp trên cấp bằng tiền gửi", "1121", "4612", paidIn},
+        {"TCDTG", "Thu kinh phí đơn vị cấp dưới nộp bằng tiền gửi", "1121", "354", paidIn},
+        {"GCTG", "Thu giảm chi bằng tiền gửi", "1121", "661", paidIn},
+        {"TQXHTG", "Thu quỹ xã hội bằng tiền gửi", "1121", "4624", paidIn},
+        {"TDTTCTG", "Thu hồi cho vay, đầu tư tài chính bằng tiền gửi", "1121", "3118", paidIn},
+        {"TTGTG", "Thu tiền tạm giữ phải trả bằng tiền gửi", "1121", "331", paidIn},
+        {"TTUTG", "Thu hồi tạm ứng bằng tiền gửi", "1121", "312", paidIn},
+        {"CKPTG", "Chi kinh phí bằng tiền gửi", "661", "1121", drawn},
+        {"NOPNSTG", "Nộp kinh phí cấp trên bằng tiền gửi", "342", "1121", drawn},
+        {"CCDTG", "Cấp kinh phí cho đơn vị cấp dưới bằng tiền gửi", "341", "1121", drawn},
+        {"CQXHTG", "Chi quỹ xã hội bằng tiền gửi", "4624", "1121", drawn},
+        {"GTTG", "Chi giảm thu bằng tiền gửi", "4611", "1121", drawn},
+        {"CDTTCTG", "Chi cho vay, đầu tư tài chính bằng tiền gửi", "3118", "1121", drawn},
+        {"CTGTG", "Chi trả tiền tạm giữ phải trả bằng tiền gửi", "331", "1121", drawn},
+        {"CTG", "Chuyển khoản giữa các tài khoản tiền gửi", "1121", "1121", drawn},
+        {"TUTG", "Chi tạm ứng bằng tiền gửi", "312", "1121", drawn},
+        {"NTL", "Nhận tích luỹ của đơn vị bàn giao", "341", "4611", receipt},
+        {"BGTL", "Bàn giao tích luỹ cho đơn vị khác", "4611", "354", payment},
+    };
+    int place = 0;
+    for (const Kind& k : kinds)
+        t.row({QString::fromUtf8(k.code), QString::fromUtf8(k.name), QString::fromUtf8(k.debit), QString::fromUtf8(k.credit),
+               QString::fromUtf8(k.type), ++place, QString(), QString()});
+    return t;
 }
 
 static QList<db::TableDef> voucherTables()

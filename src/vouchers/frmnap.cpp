@@ -88,6 +88,7 @@ frmnap::frmnap(QWidget* parent) : forms::FormWindow(parent)
     setObjectName(QStringLiteral("frmnap"));
     setWindowTitle(QStringLiteral("Nhập chứng từ"));
     buildControls();
+    buildQuickFrames();
     setBusyFlag(&G().gDangNhapChungTu);
     loaded() = this;
 
@@ -495,6 +496,7 @@ void frmnap::resizeEvent(QResizeEvent* e)
 {
     forms::FormWindow::resizeEvent(e);
     placeKindBox();
+    datViTriKhung();
 }
 
 // --- loading ---
@@ -566,6 +568,7 @@ void frmnap::Form_Load()
                            QStringLiteral("-ntl-bgtl-")};
         List1->clear();
         List1->addItems(mTenNhomNghiepVu);
+        khungKhiNapForm();
     }
     DatCheDoForm(QStringLiteral("xem"));
 }
@@ -689,6 +692,9 @@ bool frmnap::formKeyUp(QKeyEvent* e)
     const int mask = forms::shiftMaskOf(e->modifiers());
     mTrangThaiPhim = (mask & 1) | (mask & 2);
     QWidget* f = QApplication::focusWidget();
+    // F6 in a box of the quick-entry frame, Ctrl+F6 over the whole frame.
+    if (key == 117 && !G().gCoDungTaiKhoan && khungF6(f, laCheDo("nap") && mTrangThaiPhim == 2))
+        return true;
     if (f == mrecnum) {
         mrecnum_KeyUp(key, mTrangThaiPhim);
         return key == 13;
@@ -814,10 +820,10 @@ void frmnap::DatCheDoForm(const QString& cheDo)
         b->setReadOnly(v);
     TxtTsoVND->setReadOnly(true);
     DBGridchitietct->setAllowUpdate(!v);
+    khungKhiDatCheDo(v);
     if (!v)
         return;
 
-    Frame3->hide();
     TxtloaiCT->setReadOnly(false);
     DBComboloaiCT->setEnabled(true);
     cmdAdd->setText(QStringLiteral("&Nhập mới"));

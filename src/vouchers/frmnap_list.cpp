@@ -117,6 +117,7 @@ void frmnap::Data1_Reposition()
             Cmdin->setEnabled(false);
             cmdtracuu->setEnabled(false);
         }
+        khungKhiDoiChungTu();
     }
     if (!mChoPhepSua) {
         cmdAdd->setEnabled(false);

@@ -145,6 +145,7 @@ void frmnap::batDauNhapMoi()
     }
     DatConTroSauCheDo();
     Txtngayct->setFocus(Qt::OtherFocusReason);
+    khungKhiNhapMoi();
 }
 
 void frmnap::huyNhapMoi()

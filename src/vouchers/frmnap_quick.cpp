@@ -1,0 +1,1150 @@
+// The voucher window's quick-entry style: the transaction kinds with their
+// groups and frames, the boxes of the frames, the step of the save that turns
+// a frame into one line; the cash, bank, department and counterparty balances
+// shown while a voucher is typed; the bank and budget code boxes of the header
+// and of the strip under the lines.
+#include "vouchers/frmnap.h"
+#include "lookup/codebox_ui.h"
+#include "lookup/codechecks.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/namedwidgets.h"
+#include "platform/text/vntext.h"
+#include "startup/databases.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numberbox_ui.h"
+#include "startup/numbers.h"
+#include "startup/shell.h"
+#include "startup/sortcode.h"
+#include "startup/writecontext.h"
+#include "vouchers/quickentry.h"
+
+#include <QtGui/QFocusEvent>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+bool like(const QString& text, const char* pattern) { return vntext::jetLikeMatch(QString::fromUtf8(pattern), text); }
+bool same(const QString& a, const char* b) { return vntext::equalNoCase(a, QString::fromUtf8(b)); }
+// Whether `code` is one of a dash-framed list ("-TUTM-TTUTM-").
+bool inSet(const QString& code, const char* set)
+{
+    return !code.isEmpty() && vntext::jetLikeMatch(QStringLiteral("*-") + code + QStringLiteral("-*"), QString::fromUtf8(set));
+}
+
+void vis(QWidget* w, bool on)
+{
+    if (w)
+        w->setVisible(on);
+}
+void setText(QLabel* l, const QString& t)
+{
+    if (l)
+        l->setText(t);
+}
+void setText(QLineEdit* e, const QString& t)
+{
+    if (e)
+        e->setText(t);
+}
+QString text(const QLineEdit* e) { return e ? e->text() : QString(); }
+
+// How a kind's frame is captioned (see kKinds).
+enum class Loi { None, Receipt, Payment, BankReceipt, Custom };
+
+struct KindFrame {
+    const char* code;
+    int frame;
+    Loi captions;
+    bool itemRow;
+    const char* nameCaption; // name row shown with this caption; nullptr: not shown
+};
+
+const KindFrame kKinds[] = {
+    {"TKPTM", 0, Loi::Receipt, true, nullptr},
+    {"NKPTM", 0, Loi::Receipt, false, nullptr},
+    {"TCDTM", 0, Loi::Receipt, false, "Tên đơn vị nộp tiền:"},
+    {"GCTM", 0, Loi::Receipt, true, nullptr},
+    {"TQXHTM", 4, Loi::Custom, false, "Nhập số tiền này vào quỹ :"},
+    {"RT", 2, Loi::Custom, false, nullptr},
+    {"TDTTCTM", 0, Loi::Receipt, false, "Tên khoản cho vay, đầu tư :"},
+    {"TTGTM", 0, Loi::Receipt, false, "Tên khoản tạm giữ (phải trả):"},
+    {"TTUTM", 0, Loi::Receipt, false, nullptr},
+    {"CKPTM", 0, Loi::Payment, true, nullptr},
+    {"NOPNSTM", 0, Loi::Payment, false, nullptr},
+    {"CCDTM", 0, Loi::Payment, false, "Tên đơn vị nhận tiền:"},
+    {"GT", 2, Loi::Custom, false, nullptr},
+    {"CQXHTM", 4, Loi::Custom, false, "Chi số tiền này từ quỹ :"},
+    {"GTTM", 0, Loi::Payment, true, nullptr},
+    {"CDTTCTM", 0, Loi::Payment, false, "Tên khoản cho vay, đầu tư :"},
+    {"CTGTM", 0, Loi::Payment, false, "Tên khoản tạm giữ (phải trả):"},
+    {"TUTM", 0, Loi::Payment, false, nullptr},
+    {"TKPTG", 2, Loi::BankReceipt, true, nullptr},
+    {"NKPTG", 2, Loi::BankReceipt, false, nullptr},
+    {"TCDTG", 2, Loi::BankReceipt, false, nullptr},
+    {"GCTG", 2, Loi::BankReceipt, true, nullptr},
+    {"TQXHTG", 5, Loi::Custom, false, "Nhập số tiền này vào quỹ :"},
+    {"TDTTCTG", 2, Loi::BankReceipt, false, "Tên khoản cho vay, đầu tư :"},
+    {"TTGTG", 2, Loi::BankReceipt, false, "Tên khoản tạm giữ (phải trả):"},
+    {"TTUTG", 2, Loi::BankReceipt, false, "Tên người thanh toán tạm ứng :"},
+    {"CKPTG", 3, Loi::Custom, true, nullptr},
+    {"NOPNSTG", 3, Loi::Custom, false, nullptr},
+    {"CCDTG", 3, Loi::Custom, false, nullptr},
+    {"CQXHTG", 6, Loi::None, false, nullptr},
+    {"GTTG", 3, Loi::Custom, true, nullptr},
+    {"CDTTCTG", 3, Loi::Custom, false, "Tên khoản cho vay, đầu tư :"},
+    {"CTGTG", 3, Loi::Custom, false, "Tên khoản tạm giữ (phải trả):"},
+    {"CTG", 3, Loi::Custom, false, nullptr},
+    {"TUTG", 3, Loi::Custom, false, "Tên người nhận tạm ứng:"},
+    {"NTL", 8, Loi::None, false, "Tên đơn vị có tích luỹ bàn giao :"},
+    {"BGTL", 8, Loi::None, false, "Tên đơn vị có tích luỹ bàn giao :"},
+};
+
+const KindFrame* kindFrame(const QString& code)
+{
+    for (const KindFrame& k : kKinds)
+        if (same(code, k.code))
+            return &k;
+    return nullptr;
+}
+
+// Which balance each kind refreshes on leaving a box: the kind's debit or
+// credit account, with the party ('P') or the name ('N') box as the name, or
+// none ('-'); 'B' also when the name is blank.
+struct Refresh {
+    const char* kinds;
+    bool debit;
+    char party, name, amount;
+};
+const Refresh kRefresh[] = {
+    {"-TUTM-", true, 'P', 'N', 'P'},
+    {"-TTUTM-", false, 'P', 'N', 'P'},
+    {"-CDTTCTM-CDTTCTG-CTGTM-CTGTG-", true, 'P', 'N', 'N'},
+    {"-TDTTCTM-TDTTCTG-TTGTM-TTGTG-", false, 'P', 'N', 'N'},
+    {"-TUTG-", true, '-', 'N', 'N'},
+    {"-TTUTG-", false, '-', 'N', 'N'},
+    {"-CCDTG-", true, '-', 'N', 'P'},
+    {"-TCDTG-", false, '-', 'N', 'P'},
+    {"-CCDTM-NTL-", true, '-', 'N', 'N'},
+    {"-TCDTM-BGTL-", false, '-', 'N', 'N'},
+    {"-CQXHTM-CQXHTG-", true, '-', 'N', 'B'},
+    {"-TQXHTM-TQXHTG-", false, '-', 'N', 'B'},
+};
+
+const Refresh* refreshOf(const QString& code)
+{
+    for (const Refresh& r : kRefresh)
+        if (inSet(code, r.kinds))
+            return &r;
+    return nullptr;
+}
+
+// The focus events of the frames' boxes and of the code boxes, handed to the
+// window's handlers.
+class FocusRelay : public QObject {
+public:
+    FocusRelay(frmnap* w, bool codeBox) : QObject(w), w_(w), code_(codeBox) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box)
+            return false;
+        if (e->type() == QEvent::FocusIn) {
+            code_ ? w_->oMaNhanFocus(box) : w_->khungNhanFocus(box);
+        } else if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            // Another window taking the keyboard, or a popup, is no leaving.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                code_ ? w_->oMaMatFocus(box) : w_->khungMatFocus(box);
+        }
+        return false;
+    }
+
+private:
+    frmnap* w_;
+    bool code_;
+};
+
+const QColor kRed(255, 0, 0);
+const QColor kYellow(255, 255, 0);
+
+void colour(QLabel* l, const QColor& fore, const QColor& back)
+{
+    if (!l)
+        return;
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, fore);
+    p.setColor(QPalette::Window, back);
+    l->setPalette(p);
+}
+
+} // namespace
+
+QList<QLineEdit*> frmnap::KhungNghiepVu::boxes() const
+{
+    QList<QLineEdit*> out;
+    for (QLineEdit* e : {Mtxtnguoigiaodich, Mtxtdiachidienthoai, MtxttaikhoanNH, Mtxttennganhang, Mtxtmasonsnn,
+                         Mtxtnoidunggiaodich, MtxtStrsotienvnd, MtxtSHtaikhoannganhangnoco, Mtxttennganhangnoco,
+                         MtxtmucNSCD, MtxttieumucNSCD, MtxtchitieuNSCD, Mtxttendoituongnoco})
+        if (e)
+            out << e;
+    return out;
+}
+
+frmnap::KhungNghiepVu& frmnap::khung()
+{
+    const int i = G().gChiSoKhungNghiepVu;
+    return ff[size_t(i >= 0 && i < 9 ? i : 0)];
+}
+
+// --- building ---
+
+void frmnap::buildQuickFrames()
+{
+    auto* relay = new FocusRelay(this, false);
+    for (int i = 0; i < 9; ++i) {
+        KhungNghiepVu& k = ff[size_t(i)];
+        k.ff = new QFrame(this);
+        k.ff->setObjectName(QStringLiteral("ff(%1)").arg(i));
+        k.ff->setFrameShape(QFrame::StyledPanel);
+        k.ff->setAutoFillBackground(true);
+        k.ff->hide();
+        if (i == 1)
+            continue; // never chosen
+        auto* g = new QGridLayout(k.ff);
+        g->setHorizontalSpacing(6);
+        g->setVerticalSpacing(4);
+        auto lbl = [&](const char* name, const QString& caption = {}) {
+            auto* l = new QLabel(caption, k.ff);
+            l->setObjectName(QLatin1String(name));
+            return l;
+        };
+        auto box = [&](const char* name, int length) {
+            QLineEdit* e = forms::namedLineEdit(k.ff, name, length);
+            e->setReadOnly(true); // every frame field is locked at load
+            return e;
+        };
+        k.lblff = lbl("lblff");
+        k.lblff->setAutoFillBackground(true);
+        QFont f = k.lblff->font();
+        f.setBold(true);
+        k.lblff->setFont(f);
+        g->addWidget(k.lblff, 0, 0, 1, 6);
+        if (i == 7) {
+            k.lblff->setText(QStringLiteral("Chưa có chứng từ."));
+            g->setRowStretch(1, 1);
+            continue;
+        }
+        int r = 1;
+        const bool party = i != 8;
+        const bool otherBank = i == 3 || i == 6;
+        const bool ownBank = i == 2 || i == 3 || i == 5 || i == 6;
+        const bool itemRow = i == 0 || i == 2 || i == 3;
+        if (party) {
+            k.lblnguoigiaodich = lbl("lblnguoigiaodich", i == 3 || i == 6 ? QStringLiteral("Đơn vị nhận tiền :") : QString());
+            k.Mtxtnguoigiaodich = box("Mtxtnguoigiaodich", 150);
+            g->addWidget(k.lblnguoigiaodich, r, 0);
+            g->addWidget(k.Mtxtnguoigiaodich, r++, 1, 1, 5);
+            k.lbldiachidienthoai = lbl("lbldiachidienthoai", QStringLiteral("Địa chỉ :"));
+            k.Mtxtdiachidienthoai = box("Mtxtdiachidienthoai", 255);
+            g->addWidget(k.lbldiachidienthoai, r, 0);
+            g->addWidget(k.Mtxtdiachidienthoai, r++, 1, 1, 5);
+        }
+        if (otherBank) {
+            k.lbltaikhoanNH = lbl("lbltaikhoanNH", QStringLiteral("Tài khoản nhận tiền :"));
+            k.MtxttaikhoanNH = box("MtxttaikhoanNH", 50);
+            k.lbltennganhang = lbl("lbltennganhang", QStringLiteral("Ngân hàng"));
+            k.Mtxttennganhang = box("Mtxttennganhang", 255);
+            k.lblmasonsnn = lbl("lblmasonsnn", i == 3 ? QStringLiteral("Mã số NSNN ") : QStringLiteral("Mã số NSNN"));
+            k.Mtxtmasonsnn = box("Mtxtmasonsnn", 50);
+            g->addWidget(k.lbltaikhoanNH, r, 0);
+            g->addWidget(k.MtxttaikhoanNH, r, 1);
+            g->addWidget(k.lbltennganhang, r, 2);
+            g->addWidget(k.Mtxttennganhang, r, 3);
+            g->addWidget(k.lblmasonsnn, r, 4);
+            g->addWidget(k.Mtxtmasonsnn, r++, 5);
+        }
+        k.lblnoidunggiaodich = lbl("lblnoidunggiaodich", i == 3 || i == 6 ? QStringLiteral("Nội dung chuyển tiền :")
+                                                         : i == 8            ? QStringLiteral("Nội dung :")
+                                                                             : QString());
+        k.Mtxtnoidunggiaodich = box("Mtxtnoidunggiaodich", 255);
+        g->addWidget(k.lblnoidunggiaodich, r, 0);
+        g->addWidget(k.Mtxtnoidunggiaodich, r++, 1, 1, 5);
+        k.lblsotienvnd = lbl("lblsotienvnd", i == 8 ? QStringLiteral("Số tích luỹ bàn giao : ") : QStringLiteral("Số tiền : "));
+        k.MtxtStrsotienvnd = box("MtxtStrsotienvnd", 150);
+        k.MtxtStrsotienvnd->setAlignment(Qt::AlignRight);
+        g->addWidget(k.lblsotienvnd, r, 0);
+        g->addWidget(k.MtxtStrsotienvnd, r++, 1);
+        if (ownBank) {
+            k.lbltaikhoanNHnoco =
+                lbl("lbltaikhoanNHnoco", i == 3 || i == 6 ? QStringLiteral("Tài khoản chuyển tiền :") : QString());
+            k.MtxtSHtaikhoannganhangnoco = box("MtxtSHtaikhoannganhangnoco", 255);
+            k.lblnganhangnoco = lbl(i == 6 ? "Label3" : "lblnganhangnoco", QStringLiteral("Ngân hàng"));
+            k.Mtxttennganhangnoco = box("Mtxttennganhangnoco", 255);
+            g->addWidget(k.lbltaikhoanNHnoco, r, 0);
+            g->addWidget(k.MtxtSHtaikhoannganhangnoco, r, 1);
+            g->addWidget(k.lblnganhangnoco, r, 2);
+            g->addWidget(k.Mtxttennganhangnoco, r++, 3, 1, 3);
+        }
+        if (itemRow) {
+            k.lblmuc = lbl("lblmuc");
+            k.MtxtmucNSCD = box("MtxtmucNSCD", 10);
+            k.lbltieumuc = lbl("lbltieumuc", QStringLiteral("Tiểu mục"));
+            k.MtxttieumucNSCD = box("MtxttieumucNSCD", 10);
+            k.lblchitieu = lbl("lblchitieu", QStringLiteral("Chỉ tiêu"));
+            k.MtxtchitieuNSCD = box("MtxtchitieuNSCD", 150);
+            g->addWidget(k.lblmuc, r, 0);
+            g->addWidget(k.MtxtmucNSCD, r, 1);
+            g->addWidget(k.lbltieumuc, r, 2);
+            g->addWidget(k.MtxttieumucNSCD, r, 3);
+            g->addWidget(k.lblchitieu, r, 4);
+            g->addWidget(k.MtxtchitieuNSCD, r, 5);
+            // Only frame 0 shows its item row when the window is loaded.
+            for (QWidget* w : std::initializer_list<QWidget*>{k.lblmuc, k.MtxtmucNSCD, k.lbltieumuc, k.MtxttieumucNSCD,
+                                                              k.lblchitieu, k.MtxtchitieuNSCD})
+                w->setVisible(i == 0);
+        }
+        // The name row: in frames 0, 2 and 3 on the item row's line.
+        const QByteArray nameLabel = i == 6 ? QByteArray("Label2") : "lbldoituongnocoff" + QByteArray::number(i);
+        k.lbldoituongnoco = lbl(nameLabel.constData(), i == 6   ? QStringLiteral("Chi số tiền này từ quỹ :")
+                                                       : i == 8 ? QStringLiteral("Tên đơn vị có tích luỹ bàn giao :")
+                                                                : QString());
+        k.Mtxttendoituongnoco = box("Mtxttendoituongnoco", 150);
+        if (i == 5 || i == 6)
+            k.Mtxttendoituongnoco->setText(QStringLiteral(" "));
+        g->addWidget(k.lbldoituongnoco, r, 0);
+        g->addWidget(k.Mtxttendoituongnoco, r, 1, 1, 5);
+        if (itemRow) {
+            k.lbldoituongnoco->hide();
+            k.Mtxttendoituongnoco->hide();
+        }
+        ++r;
+        k.lbltonquy = lbl("lbltonquy");
+        k.lbltonquy->setWordWrap(true);
+        k.lbltonquy->hide();
+        colour(k.lbltonquy, Qt::blue, palette().color(QPalette::Window));
+        g->addWidget(k.lbltonquy, r++, 0, 1, 6);
+        g->setRowStretch(r, 1);
+        g->setColumnStretch(1, 2);
+        g->setColumnStretch(3, 2);
+        g->setColumnStretch(5, 3);
+
+        for (QLineEdit* e : {k.MtxtmucNSCD, k.MtxttieumucNSCD, k.MtxtSHtaikhoannganhangnoco, k.Mtxtnguoigiaodich,
+                             k.Mtxttendoituongnoco, k.MtxtStrsotienvnd})
+            if (e)
+                e->installEventFilter(relay);
+        QWidget* previous = nullptr;
+        for (QLineEdit* e : k.boxes()) {
+            if (previous)
+                setTabOrder(previous, e);
+            previous = e;
+        }
+    }
+    MtxtStrsotienvndthuathieu = forms::namedLineEdit(this, "MtxtStrsotienvndthuathieu", 150);
+    MtxtStrsotienvndthuathieu->hide();
+
+    // Frame3's headings.
+    if (auto* f3 = qobject_cast<QHBoxLayout*>(Frame3->layout())) {
+        auto* left = new QVBoxLayout;
+        auto* right = new QVBoxLayout;
+        f3->removeWidget(List1);
+        f3->removeWidget(DBGridnghiepvu);
+        left->addWidget(new QLabel(QStringLiteral("Chọn loại nghiệp vụ"), Frame3));
+        left->addWidget(List1);
+        right->addWidget(new QLabel(QStringLiteral("Chọn nghiệp vụ"), Frame3));
+        right->addWidget(DBGridnghiepvu);
+        f3->addLayout(left, 2);
+        f3->addLayout(right, 3);
+    }
+    Frame3->setFrameShape(QFrame::StyledPanel);
+    Frame3->setAutoFillBackground(true);
+    DBGridnghiepvu->setAllowUpdate(false);
+    connect(&Datanghiepvu, &forms::DataView::Reposition, this, &frmnap::Datanghiepvu_Reposition);
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connect(List1, &QListWidget::currentRowChanged, this, [this](int) {
+        // The keys move the list as a click does.
+        if (List1->hasFocus())
+            List1_Click();
+    });
+
+    // Header bank boxes and the line strip's code boxes.
+    auto* codes = new FocusRelay(this, true);
+    for (QLineEdit* e : {Txttennganhang, Txttaikhoan, Txtmasonsnn, Txtmakhobac, TxtTennganhangno, TxtSHtaikhoannganhangno,
+                         TxtTennganhangco, TxtSHtaikhoannganhangco, TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, TxtmucNSNN,
+                         TxttieumucNSNN, TxtchitieuNSNN, Txtloai, Txtkhoan, Txtchitieuloaikhoan})
+        e->installEventFilter(codes);
+    Txttennganhang->setMaxLength(255);
+    for (QLineEdit* e : {TxtTennganhangno, TxtSHtaikhoannganhangno, TxtTennganhangco, TxtSHtaikhoannganhangco})
+        e->setMaxLength(255);
+    for (QLineEdit* e : {TxtmucNSCD, TxttieumucNSCD, TxtmucNSNN, TxttieumucNSNN, Txtloai, Txtkhoan})
+        e->setMaxLength(10);
+    for (QLineEdit* e : {TxtchitieuNSCD, TxtchitieuNSNN, Txtchitieuloaikhoan})
+        e->setMaxLength(150);
+}
+
+// Frame3 and the frames stand under the first header row, over the rest
+// of the window; the frames 3800 twips lower while a voucher is entered.
+void frmnap::datViTriKhung()
+{
+    if (!ff[0].ff || !Txtnguoigiaodich)
+        return;
+    const int top = Txtnguoigiaodich->mapTo(this, QPoint(0, 0)).y() - 2;
+    const QRect a(forms::twips(30), top, width() - forms::twips(60), height() - top);
+    const int down = mKhungDaHaXuong ? forms::twips(3800) : 0;
+    Frame3->setGeometry(a.x(), a.y(), a.width(), forms::twips(3800));
+    for (KhungNghiepVu& k : ff) {
+        k.ff->setGeometry(a.x(), a.y() + down, a.width(), qMax(forms::twips(3000), a.height() - down));
+        k.ff->raise();
+    }
+    Frame3->raise();
+}
+
+// --- loading and modes ---
+
+void frmnap::khungKhiNapForm()
+{
+    const SharedState& g = G();
+    mRsNghiepVu = db::Recordset::snapshot(*g.gDbTaiChinh.session(),
+                                          QStringLiteral("SELECT * FROM ") + g.gDbTaiChinh.qualify(QStringLiteral("nghiepvu")));
+    mSoDu = vouchers::RunningBalances();
+    datViTriKhung();
+}
+
+void frmnap::khungKhiDatCheDo(bool view)
+{
+    SharedState& g = G();
+    if (!g.gCoDungTaiKhoan) {
+        // The current frame's fields follow the mode; frame 6's name stays locked.
+        KhungNghiepVu& k = khung();
+        const int i = g.gChiSoKhungNghiepVu;
+        for (QLineEdit* e : k.boxes())
+            if (e != k.Mtxttendoituongnoco)
+                e->setReadOnly(view);
+        if (k.Mtxttendoituongnoco && i != 1 && i != 6 && i != 7)
+            k.Mtxttendoituongnoco->setReadOnly(view);
+        MtxtStrsotienvndthuathieu->setReadOnly(view);
+    }
+    if (!view)
+        return;
+    // Every kind again, in table order.
+    Datanghiepvu.setDatabase(g.gDbTaiChinh);
+    Datanghiepvu.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbTaiChinh.qualify(QStringLiteral("nghiepvu")) +
+                                 QStringLiteral(" ORDER BY stt"));
+    mBoQuaDoiNghiepVu = true;
+    Datanghiepvu.refresh();
+    mBoQuaDoiNghiepVu = false;
+    if (!g.gCoDungTaiKhoan) {
+        mKhungDaHaXuong = false;
+        datViTriKhung();
+    }
+    Frame3->hide();
+    colour(khung().lblff, palette().color(QPalette::Highlight), palette().color(QPalette::Button));
+}
+
+void frmnap::khungKhiDoiChungTu()
+{
+    const SharedState& g = G();
+    if (g.gCoDungTaiKhoan || mDangXoa)
+        return;
+    if (Datachitietct.recordCount() == 0) {
+        HienKhungNghiepVu(QStringLiteral("trang"));
+        return;
+    }
+    Datachitietct.moveFirst();
+    HienKhungNghiepVu(Txtmanv->text());
+}
+
+void frmnap::khungKhiNhapMoi()
+{
+    mSoDu.resetForNewVoucher();
+    if (G().gCoDungTaiKhoan)
+        return;
+    mKhungDaHaXuong = true;
+    datViTriKhung();
+    Frame3->show();
+    Frame3->raise();
+    TxtloaiCT->setReadOnly(true);
+    DBComboloaiCT->setEnabled(false);
+    // On the kind of the voucher that was shown, or the first kind; the move
+    // sets up that kind's frame.
+    bool found = false;
+    if (!mMaNVCu.isEmpty()) {
+        const QString code = mMaNVCu;
+        const int before = Datanghiepvu.absolutePosition();
+        found = Datanghiepvu.findFirst([code](const db::RowRef& r) { return vntext::equalNoCase(r.text(QStringLiteral("manv")), code); });
+        if (!found && before >= 0)
+            Datanghiepvu.setAbsolutePosition(before);
+    } else {
+        Datanghiepvu.moveFirst();
+    }
+    if (!found && mMaNVCu.isEmpty())
+        return;
+}
+
+bool frmnap::khungKhiSua()
+{
+    mSoDu.resetForEdit(G().gThongBao == QLatin1String("suabangtonghop"));
+    if (G().gCoDungTaiKhoan) {
+        soDuKhiSua();
+        return true;
+    }
+    const QString code = Txtmanv->text();
+    const bool found = !code.isEmpty() && Datanghiepvu.findFirst([code](const db::RowRef& r) {
+        return vntext::equalNoCase(r.text(QStringLiteral("manv")), code);
+    });
+    if (!found) {
+        HienThongBao(QStringLiteral("Không tìm thấy mã nghiệp vụ của chứng từ đang sửa. Cần sửa chứng từ này ở chế độ đầy đủ."),
+                     QStringLiteral("ok"));
+        return false;
+    }
+    soDuKhiSua();
+    return true;
+}
+
+void frmnap::soDuKhiSua()
+{
+    // The first line's department and counterparty balances.
+    if (Datachitietct.recordCount() == 0)
+        return;
+    const db::Recordset& l = Datachitietct.recordset();
+    const int row = 0;
+    const QString no = l.valueAt(row, QStringLiteral("Matkno")).toString();
+    const QString co = l.valueAt(row, QStringLiteral("Matkco")).toString();
+    const auto like3 = [](const QString& a) {
+        return like(a, "31*") || like(a, "33*") || like(a, "4624*");
+    };
+    if (like(no, "341"))
+        HienSoDuTaiKhoan(no, l.valueAt(row, QStringLiteral("Tenphongbanno")).toString(), QStringLiteral("capnhat"));
+    if (like(co, "354"))
+        HienSoDuTaiKhoan(co, l.valueAt(row, QStringLiteral("Tenphongbanco")).toString(), QStringLiteral("capnhat"));
+    if (like3(no))
+        HienSoDuTaiKhoan(no, l.valueAt(row, QStringLiteral("Tendoituongno")).toString(), QStringLiteral("capnhat"));
+    if (like3(co))
+        HienSoDuTaiKhoan(co, l.valueAt(row, QStringLiteral("Tendoituongco")).toString(), QStringLiteral("capnhat"));
+}
+
+// --- kinds and frames ---
+
+void frmnap::HienKhungNghiepVu(const QString& code)
+{
+    SharedState& g = G();
+    mMaNghiepVu = code;
+    if (mRsNghiepVu.isOpen() &&
+        mRsNghiepVu.findFirst([&code](const db::RowRef& r) { return vntext::equalNoCase(r.text(QStringLiteral("manv")), code); })) {
+        mTkNoNghiepVu = mRsNghiepVu.text(QStringLiteral("tkno"));
+        mTkCoNghiepVu = mRsNghiepVu.text(QStringLiteral("tkco"));
+    }
+    for (KhungNghiepVu& k : ff)
+        vis(k.ff, false);
+    {
+        KhungNghiepVu& k = khung();
+        for (QWidget* w : std::initializer_list<QWidget*>{k.lblmuc, k.lbltieumuc, k.lblchitieu, k.MtxtmucNSCD,
+                                                          k.MtxttieumucNSCD, k.MtxtchitieuNSCD})
+            vis(w, false);
+        for (int n : {0, 2, 3}) {
+            vis(ff[size_t(n)].lbldoituongnoco, false);
+            vis(ff[size_t(n)].Mtxttendoituongnoco, false);
+        }
+        vis(k.lbltonquy, false);
+        setText(k.lbltonquy, QString());
+    }
+    if (same(code, "trang")) {
+        vis(ff[7].ff, true);
+        g.gChiSoKhungNghiepVu = 7;
+        return;
+    }
+    const KindFrame* kf = kindFrame(code);
+    if (!kf)
+        return;
+    g.gChiSoKhungNghiepVu = qint16(kf->frame);
+    KhungNghiepVu& k = ff[size_t(kf->frame)];
+    vis(k.ff, true);
+    const int i = kf->frame;
+
+    switch (kf->captions) {
+    case Loi::Receipt:
+        setText(k.lblnguoigiaodich, QStringLiteral("Người nộp tiền :"));
+        setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung thu :"));
+        setText(k.lblmuc, QStringLiteral("Mục thu TCCĐ :"));
+        break;
+    case Loi::Payment:
+        setText(k.lblnguoigiaodich, QStringLiteral("Người nhận tiền :"));
+        setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung chi :"));
+        setText(k.lblmuc, QStringLiteral("Mục chi TCCĐ :"));
+        break;
+    case Loi::BankReceipt:
+        setText(k.lblnguoigiaodich, QStringLiteral("Đơn vị chuyển tiền :"));
+        setText(k.lbltaikhoanNHnoco, QStringLiteral("Tài khoản nhận tiền :"));
+        setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung nhận tiền :"));
+        setText(k.lblmuc, QStringLiteral("Mục thu TCCĐ :"));
+        break;
+    default: break;
+    }
+    if (i == 3)
+        setText(k.lblmuc, QStringLiteral("Mục chi TCCĐ :"));
+    if (same(code, "GCTM"))
+        setText(k.lblmuc, QStringLiteral("Ghi giảm mục chi :"));
+    else if (same(code, "GTTM"))
+        setText(k.lblmuc, QStringLiteral("Ghi giảm mục thu :"));
+    else if (same(code, "GCTG"))
+        setText(k.lblmuc, QStringLiteral("Ghi giảm mục chi:"));
+    else if (same(code, "GTTG"))
+        setText(k.lblmuc, QStringLiteral("Ghi giảm mục thu:"));
+    else if (same(code, "TQXHTM") || same(code, "TQXHTG")) {
+        setText(k.lblnguoigiaodich, QStringLiteral("Đơn vị, cá nhân nộp tiền :"));
+        setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung nộp tiền :"));
+        if (same(code, "TQXHTG"))
+            setText(k.lbltaikhoanNHnoco, QStringLiteral("Tài khoản nhận tiền :"));
+    } else if (same(code, "CQXHTM")) {
+        setText(k.lblnguoigiaodich, QStringLiteral("Đơn vị, cá nhân nhận tiền :"));
+        setText(k.lblnoidunggiaodich, QStringLiteral("Nội dung chi :"));
+    } else if (same(code, "RT") || same(code, "GT")) {
+        setText(k.lblnguoigiaodich, QStringLiteral("Người thực hiện :"));
+        setText(k.lbltaikhoanNHnoco, same(code, "RT") ? QStringLiteral("Rút tiền từ tài khoản :")
+                                                      : QStringLiteral("Nộp tiền vào tài khoản :"));
+        setText(k.lblnoidunggiaodich, same(code, "RT") ? QStringLiteral("Nội dung rút tiền :")
+                                                       : QStringLiteral("Nội dung nộp tiền :"));
+    }
+    if (kf->itemRow)
+        for (QWidget* w : std::initializer_list<QWidget*>{k.lblmuc, k.lbltieumuc, k.lblchitieu, k.MtxtmucNSCD,
+                                                          k.MtxttieumucNSCD, k.MtxtchitieuNSCD})
+            vis(w, true);
+    if (kf->nameCaption) {
+        if (i != 6)
+            setText(k.lbldoituongnoco, QString::fromUtf8(kf->nameCaption));
+        vis(k.lbldoituongnoco, true);
+        vis(k.Mtxttendoituongnoco, true);
+    }
+
+    // Lock by mode.
+    const bool view = laCheDo("xem");
+    for (QLineEdit* e : k.boxes())
+        if (e != k.Mtxttendoituongnoco)
+            e->setReadOnly(view);
+    if (k.Mtxttendoituongnoco && i != 6)
+        k.Mtxttendoituongnoco->setReadOnly(view);
+    if (!view)
+        cmdDelete->setEnabled(false);
+
+    if (laCheDo("nap")) {
+        TxtloaiCT->setText(Datanghiepvu.text(QStringLiteral("loaict")));
+        if (!vntext::equalNoCase(Mloaict->text(), TxtloaiCT->text())) {
+            Mloaict->setText(TxtloaiCT->text());
+            txtSohieuct->setText(LaySoChungTuMoi(-1));
+            mDaDoiLoaiCT = true;
+        }
+        setText(k.lblff, Datanghiepvu.text(QStringLiteral("TenNV")));
+        for (QLineEdit* e : k.boxes())
+            e->clear();
+    } else if (view) {
+        setText(k.Mtxtdiachidienthoai, Txtdiachidienthoai->text());
+        setText(k.Mtxtnguoigiaodich, Txtnguoigiaodich->text());
+        setText(k.Mtxtnoidunggiaodich, Txtnoidunggiaodich->text());
+        setText(k.Mtxttennganhang, Txttennganhang->text());
+        setText(k.MtxttaikhoanNH, Txttaikhoan->text());
+        setText(k.Mtxtmasonsnn, Txtmasonsnn->text());
+        setText(k.lblff, Txttennv->text());
+        setText(k.MtxtStrsotienvnd, TxtStrsotienvnd->text());
+        setText(k.MtxtmucNSCD, TxtmucNSCD->text());
+        setText(k.MtxttieumucNSCD, TxttieumucNSCD->text());
+        setText(k.MtxtchitieuNSCD, TxtchitieuNSCD->text());
+        if (!TxtSHtaikhoannganhangco->text().trimmed().isEmpty()) {
+            setText(k.Mtxttennganhangnoco, TxtTennganhangco->text());
+            setText(k.MtxtSHtaikhoannganhangnoco, TxtSHtaikhoannganhangco->text());
+        } else {
+            setText(k.Mtxttennganhangnoco, TxtTennganhangno->text());
+            setText(k.MtxtSHtaikhoannganhangnoco, TxtSHtaikhoannganhangno->text());
+        }
+        if (like(code, "?CDTM") || like(code, "*TL")) {
+            setText(k.Mtxttendoituongnoco, !txttenphongbanco->text().trimmed().isEmpty() ? txttenphongbanco->text()
+                                                                                           : txttenphongbanno->text());
+        } else if (i != 6) {
+            setText(k.Mtxttendoituongnoco, !Txttendoituongco->text().trimmed().isEmpty() ? Txttendoituongco->text()
+                                                                                           : Txttendoituongno->text());
+        }
+    }
+    colour(k.lblff, palette().color(QPalette::Highlight), palette().color(QPalette::Button));
+    if (view)
+        return;
+    const QString title = k.lblff ? k.lblff->text() : QString();
+    if (!like(title, "*ti?n g?i*") || like(title, "*r?t ti?n*"))
+        KiemTraTonQuy(QStringLiteral("1111"), QString(), QString(), QString());
+}
+
+void frmnap::Datanghiepvu_Reposition()
+{
+    if (G().gCoDungTaiKhoan || !laCheDo("nap") || mBoQuaDoiNghiepVu)
+        return;
+    // A group without kinds has no row to set a frame up with.
+    if (Datanghiepvu.recordCount() == 0 || Datanghiepvu.absolutePosition() < 0)
+        return;
+    HienKhungNghiepVu(Datanghiepvu.text(QStringLiteral("manv")));
+    KhungNghiepVu& k = khung();
+    setText(k.lblff, QStringLiteral("Đang nhập nghiệp vụ : ") + Datanghiepvu.text(QStringLiteral("TenNV")));
+    colour(k.lblff, kYellow, kRed);
+    mSoDu.clearMarks();
+}
+
+void frmnap::List1_Click()
+{
+    const int p = List1->currentRow();
+    if (p < 0 || p >= mMaNhomNghiepVu.size())
+        return;
+    const db::Database& tc = G().gDbTaiChinh;
+    Datanghiepvu.setDatabase(tc);
+    if (p == 0)
+        Datanghiepvu.setRecordSource(QStringLiteral("SELECT * FROM ") + tc.qualify(QStringLiteral("nghiepvu")) +
+                                     QStringLiteral(" ORDER BY stt"));
+    else
+        Datanghiepvu.setRecordSource(QStringLiteral("SELECT * FROM ") + tc.qualify(QStringLiteral("nghiepvu")) +
+                                         QStringLiteral(" WHERE ? LIKE '%-' || manv || '-%' ORDER BY stt"),
+                                     {mMaNhomNghiepVu.at(p)});
+    Datanghiepvu.refresh();
+    mSoDu.clearMarks();
+}
+
+void frmnap::DatMucNSCDTheoNghiepVu(const QString& code)
+{
+    if (!dangNhapHoacSua())
+        return;
+    SharedState& g = G();
+    Datachitietct.refresh();
+    if (Datachitietct.recordCount() == 0)
+        return;
+    vouchers::Row line;
+    if (!vouchers::applyDefaultItem(g.gDbTaiChinh, code, Datanghiepvu.text(QStringLiteral("mucNSCD")), g.gRsMLNSCD, line))
+        return;
+    if (vouchers::writeLastLineBudgetItem(fromSharedState(), line)) {
+        Datachitietct.refresh();
+        Datachitietct.moveLast();
+    }
+}
+
+void frmnap::ListloaibuttoanTS_LostFocus()
+{
+    ListloaibuttoanTS->hide();
+}
+
+// --- running balances ---
+
+vouchers::BalanceInput frmnap::soDuVao() const
+{
+    const SharedState& g = G();
+    vouchers::BalanceInput in;
+    in.mode = Txtchedorieng;
+    in.year = g.gNamLamViec;
+    in.fullStyle = g.gCoDungTaiKhoan;
+    in.work = g.gDbHTLocal;
+    in.finance = g.gDbTaiChinh;
+    if (laCheDo("sua")) {
+        in.voucherId = Data1.value(QStringLiteral("id")).toLongLong();
+        in.voucherDateKey = Data1.text(QStringLiteral("ngayctchuan"));
+    }
+    in.lineDebit = DBGridchitietct->columnText(5);
+    in.lineCredit = DBGridchitietct->columnText(6);
+    in.lineDebitBank = DBGridchitietct->columnText(4);
+    in.lineCreditBank = DBGridchitietct->columnText(11);
+    in.kindCode = mMaNghiepVu;
+    const bool row = Datanghiepvu.recordCount() > 0 && Datanghiepvu.absolutePosition() >= 0;
+    in.kindDebit = row ? Datanghiepvu.text(QStringLiteral("tkno")) : mTkNoNghiepVu;
+    in.kindCredit = row ? Datanghiepvu.text(QStringLiteral("tkco")) : mTkCoNghiepVu;
+    const int i = g.gChiSoKhungNghiepVu;
+    in.frameAmount = text(ff[size_t(i >= 0 && i < 9 ? i : 0)].MtxtStrsotienvnd);
+    return in;
+}
+
+void frmnap::KiemTraTonQuy(QString account, QString currency, QString bankAccountNo, QString warn)
+{
+    SharedState& g = G();
+    const auto r = mSoDu.KiemTraTonQuy(soDuVao(), account, currency, bankAccountNo, warn, Txtsotientonquy->text());
+    if (r.shown) {
+        Txtsotientonquy->setText(r.box);
+        Txtsotientonquy->show();
+        if (QLabel* l = khung().lbltonquy) {
+            l->setText(r.box);
+            l->show();
+        }
+    }
+    if (r.warn) {
+        g.gKieuThongBao = QStringLiteral("ok");
+        HienThongBao(r.warning, QStringLiteral("ok"));
+    }
+    g.gThongBao = r.warning;
+}
+
+void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, const QString& mode)
+{
+    const QString box = mSoDu.HienSoDuTaiKhoan(soDuVao(), account, name, mode, Txtsotientonquy->text());
+    Txtsotientonquy->setText(box);
+    if (box.isEmpty())
+        return;
+    Txtsotientonquy->show();
+    if (QLabel* l = khung().lbltonquy) {
+        l->setText(box);
+        l->show();
+    }
+}
+
+// --- the save's quick-entry step ---
+
+bool frmnap::LuuKhungNghiepVu()
+{
+    SharedState& g = G();
+    KhungNghiepVu& k = khung();
+    vouchers::QuickKind kind;
+    if (laCheDo("nap")) {
+        kind.code = Datanghiepvu.text(QStringLiteral("manv"));
+        kind.name = Datanghiepvu.text(QStringLiteral("TenNV"));
+        Txtmanv->setText(kind.code);
+        Txttennv->setText(kind.name);
+    } else {
+        kind.code = Txtmanv->text();
+        kind.name = Txttennv->text();
+    }
+    kind.debit = Datanghiepvu.text(QStringLiteral("tkno"));
+    kind.credit = Datanghiepvu.text(QStringLiteral("tkco"));
+
+    const auto qb = [](const QLineEdit* e) { return vouchers::QuickBox{text(e), e && !e->isHidden()}; };
+    vouchers::QuickFrame f;
+    f.party = qb(k.Mtxtnguoigiaodich);
+    f.address = qb(k.Mtxtdiachidienthoai);
+    f.content = qb(k.Mtxtnoidunggiaodich);
+    f.amount = qb(k.MtxtStrsotienvnd);
+    f.bankAccount = qb(k.MtxttaikhoanNH);
+    f.bankName = qb(k.Mtxttennganhang);
+    f.budgetCode = qb(k.Mtxtmasonsnn);
+    f.ownAccount = qb(k.MtxtSHtaikhoannganhangnoco);
+    f.ownBank = qb(k.Mtxttennganhangnoco);
+    f.item = qb(k.MtxtmucNSCD);
+    f.subItem = qb(k.MtxttieumucNSCD);
+    f.itemName = qb(k.MtxtchitieuNSCD);
+    f.name = qb(k.Mtxttendoituongnoco);
+    f.partyCaption = k.lblnguoigiaodich ? k.lblnguoigiaodich->text() : QString();
+    f.bankAccountCaption = k.lbltaikhoanNH ? k.lbltaikhoanNH->text() : QString();
+    f.ownAccountCaption = k.lbltaikhoanNHnoco ? k.lbltaikhoanNHnoco->text() : QString();
+    f.itemCaption = k.lblmuc ? k.lblmuc->text() : QString();
+    f.extraAmount = MtxtStrsotienvndthuathieu->text();
+
+    const QString message = vouchers::checkQuickEntry(f, kind, mMaNghiepVu, g.gLaCongDoanCoSo, g.gDbThamKhao);
+    if (!message.isEmpty()) {
+        shell::waitCursor(false);
+        g.gKieuThongBao = QStringLiteral("ok");
+        HienThongBao(message, QStringLiteral("ok"));
+        return false;
+    }
+    const vouchers::Row header = vouchers::quickEntryHeader(f);
+    Txtnguoigiaodich->setText(header.text(QStringLiteral("Nguoigiaodich")));
+    Txtnoidunggiaodich->setText(header.text(QStringLiteral("Noidunggiaodich")));
+    Txtdiachidienthoai->setText(header.text(QStringLiteral("Diachidienthoai")));
+    Txttaikhoan->setText(header.text(QStringLiteral("taikhoan")));
+    Txttennganhang->setText(header.text(QStringLiteral("tennganhang")));
+    Txtmasonsnn->setText(header.text(QStringLiteral("masonsnn")));
+    TxtTsoVND->setText(vouchers::quickEntryTotal(f));
+    TxttongsoVND->setText(QString::number(DocSo(TxtTsoVND->text(), 1000), 'f', 0));
+
+    vouchers::Row line = vouchers::quickEntryLine(f, kind);
+    if (vouchers::needsDefaultItem(kind.code) && dangNhapHoacSua())
+        vouchers::applyDefaultItem(g.gDbTaiChinh, kind.code, Datanghiepvu.text(QStringLiteral("mucNSCD")), g.gRsMLNSCD, line);
+    DBGridchitietct->setAllowUpdate(false);
+    QString error;
+    if (!vouchers::writeQuickEntryLine(fromSharedState(), line, &error)) {
+        shell::waitCursor(false);
+        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+        return false;
+    }
+    Datachitietct.refresh();
+    return true;
+}
+
+// --- the frames' boxes ---
+
+void frmnap::khungNhanFocus(QLineEdit* box)
+{
+    if (box->objectName() == QLatin1String("MtxtStrsotienvnd"))
+        return;
+    mGiaTriBanDau = box->objectName() + box->text();
+    box->selectAll();
+}
+
+void frmnap::khungMatFocus(QLineEdit* box)
+{
+    if (!dangNhapHoacSua())
+        return;
+    SharedState& g = G();
+    KhungNghiepVu& k = khung();
+    const QString name = box->objectName();
+    const Refresh* rf = refreshOf(mMaNghiepVu);
+    const QString account = rf ? (rf->debit ? mTkNoNghiepVu : mTkCoNghiepVu) : QString();
+    const auto refresh = [&](char which) {
+        if (!rf || which == '-')
+            return;
+        const QString n = text(which == 'P' ? k.Mtxtnguoigiaodich : k.Mtxttendoituongnoco);
+        if (n.trimmed().isEmpty() && which != 'B')
+            return;
+        HienSoDuTaiKhoan(account, n, QStringLiteral("capnhat"));
+    };
+
+    if (name == QLatin1String("MtxtmucNSCD") || name == QLatin1String("MtxttieumucNSCD")) {
+        if (!daThayDoi(box) && !text(k.MtxttieumucNSCD).isEmpty())
+            return;
+        if (!k.MtxtmucNSCD || !k.MtxttieumucNSCD || !k.MtxtchitieuNSCD)
+            return;
+        k.MtxtchitieuNSCD->clear();
+        lookup::LineEditBox item(k.MtxtmucNSCD), sub(k.MtxttieumucNSCD), ind(k.MtxtchitieuNSCD);
+        lookup::KiemTraMucLuc(item, sub, ind, g.gRsMLNSCD);
+        return;
+    }
+    if (name == QLatin1String("MtxtSHtaikhoannganhangnoco")) {
+        if (!daThayDoi(box))
+            return;
+        ThayChuTat(box, phim::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
+        if (!g.gDaThayDoi)
+            return;
+        setText(k.Mtxttennganhangnoco, g.gRsNganHang.text(QStringLiteral("tennganhang")));
+        box->setText(g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")));
+        box->setFocus(Qt::OtherFocusReason);
+        KiemTraTonQuy(QStringLiteral("1121"), QString(), box->text(), QString());
+        return;
+    }
+    if (name == QLatin1String("Mtxtnguoigiaodich")) {
+        if (daThayDoi(box) && !box->text().trimmed().isEmpty()) {
+            if (like(mMaNghiepVu, "?CDT?") || like(TxtloaiCT->text(), "*ng?n h?ng*")) {
+                Txtnguoigiaodich->setText(box->text());
+                Txtnguoigiaodich->setCursorPosition(box->cursorPosition());
+                DienThongTinDoiTuong();
+                if (g.gDaThayDoi) {
+                    box->setText(Txtnguoigiaodich->text());
+                    box->setCursorPosition(Txtnguoigiaodich->cursorPosition());
+                    setText(k.Mtxtdiachidienthoai, Txtdiachidienthoai->text());
+                    setText(k.MtxttaikhoanNH, Txttaikhoan->text());
+                    setText(k.Mtxttennganhang, Txttennganhang->text());
+                    setText(k.Mtxtmasonsnn, Txtmasonsnn->text());
+                }
+            } else {
+                ThayChuTat(box, phim::Enter, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+            }
+        }
+        if (rf)
+            refresh(rf->party);
+        return;
+    }
+    if (name == QLatin1String("Mtxttendoituongnoco")) {
+        if (daThayDoi(box) && !box->text().trimmed().isEmpty()) {
+            if (like(TxtloaiCT->text(), "*ng?n h?ng*") || like(mMaNghiepVu, "*TL") || like(mMaNghiepVu, "?CDT?"))
+                ThayChuTat(box, phim::Enter, g.gRsPhongBan, QStringLiteral("tenphongban"));
+            else
+                ThayChuTat(box, phim::Enter, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+        }
+        if (rf)
+            refresh(rf->name);
+        return;
+    }
+    if (name == QLatin1String("MtxtStrsotienvnd")) {
+        if (!box->text().trimmed().isEmpty() && GiaTriDauChuoi(box->text()) == 0) {
+            box->clear();
+            return;
+        }
+        if (same(mMaNghiepVu, "CTG"))
+            KiemTraTonQuy(QStringLiteral("1121"), QString(), text(k.MtxttaikhoanNH), QStringLiteral("co"));
+        else if (same(mMaNghiepVu, "RT") || (k.lblff && like(k.lblff->text(), "*ti?n g?i")))
+            KiemTraTonQuy(QStringLiteral("1121"), QString(), text(k.MtxtSHtaikhoannganhangnoco), QStringLiteral("co"));
+        else
+            KiemTraTonQuy(QStringLiteral("1111"), QString(), QString(), QStringLiteral("co"));
+        if (rf)
+            refresh(rf->amount);
+    }
+}
+
+// --- bank and budget code boxes of the header and of the line strip ---
+
+void frmnap::oMaNhanFocus(QLineEdit* box)
+{
+    if (box == Txttennganhang || box == Txttaikhoan || box == Txtmasonsnn || box == Txtmakhobac)
+        return; // they remember nothing
+    if (box == Txtloai || box == Txtkhoan) {
+        // Both remember the Khoản text under one key.
+        mGiaTriBanDau = QStringLiteral("Txtloai") + Txtkhoan->text();
+        box->selectAll();
+        return;
+    }
+    mGiaTriBanDau = box->objectName() + box->text();
+    if (box == TxtmucNSCD || box == TxttieumucNSCD || box == TxtmucNSNN || box == TxttieumucNSNN)
+        box->selectAll();
+}
+
+void frmnap::oMaMatFocus(QLineEdit* box)
+{
+    if (!dangNhapHoacSua())
+        return;
+    SharedState& g = G();
+    if (box == Txttennganhang || box == Txttaikhoan || box == Txtmasonsnn || box == Txtmakhobac) {
+        catVaLamSach(box, box == Txttennganhang ? 253 : 50);
+        return;
+    }
+    const auto writeBudgetCells = [this](bool focusGrid) {
+        if (focusGrid)
+            DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        DBGridchitietct->setCol(15);
+        DBGridchitietct->setColumnText(15, TxtmucNSCD->text());
+        DBGridchitietct->setColumnText(16, TxttieumucNSCD->text());
+        DBGridchitietct->viewport()->update();
+    };
+    const auto check = [](QLineEdit* item, QLineEdit* sub, QLineEdit* ind, db::Recordset& list) {
+        lookup::LineEditBox a(item), b(sub), c(ind);
+        lookup::KiemTraMucLuc(a, b, c, list);
+        return G().gDaThayDoi;
+    };
+    if (box == TxtTennganhangno || box == TxtTennganhangco) {
+        if (!daThayDoi(box))
+            return;
+        ThayChuTat(box, phim::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
+        if (!g.gDaThayDoi)
+            return;
+        QLineEdit* account = box == TxtTennganhangno ? TxtSHtaikhoannganhangno : TxtSHtaikhoannganhangco;
+        account->setText(g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")));
+        if (Datachitietct.absolutePosition() >= 0)
+            Datachitietct.updateRecord();
+        DBGridchitietct->viewport()->update();
+        account->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (box == TxtSHtaikhoannganhangno || box == TxtSHtaikhoannganhangco) {
+        if (!daThayDoi(box))
+            return;
+        ThayChuTat(box, phim::Forced, g.gRsNganHang, QStringLiteral("tennganhang"));
+        if (!g.gDaThayDoi)
+            return;
+        (box == TxtSHtaikhoannganhangno ? TxtTennganhangno : TxtTennganhangco)
+            ->setText(g.gRsNganHang.text(QStringLiteral("tennganhang")));
+        box->setText(g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")));
+        box->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (box == TxtmucNSCD) {
+        if (!daThayDoi(box) && !TxttieumucNSCD->text().isEmpty())
+            return;
+        TxtchitieuNSCD->clear();
+        if (check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD))
+            writeBudgetCells(false);
+        return;
+    }
+    if (box == TxttieumucNSCD) {
+        if (!daThayDoi(box))
+            return;
+        TxtchitieuNSCD->clear();
+        if (check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD))
+            writeBudgetCells(true);
+        return;
+    }
+    if (box == TxtchitieuNSCD) {
+        if (daThayDoi(box) && check(TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, g.gRsMLNSCD)) {
+            DBGridchitietct->setColumnText(15, TxtmucNSCD->text());
+            DBGridchitietct->setColumnText(16, TxttieumucNSCD->text());
+        }
+        return;
+    }
+    if (box == TxtmucNSNN || box == TxttieumucNSNN) {
+        if (!daThayDoi(box) && !(box == TxtmucNSNN && TxttieumucNSNN->text().isEmpty()))
+            return;
+        TxtchitieuNSNN->clear();
+        check(TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN, g.gRsMLNSNN);
+        return;
+    }
+    if (box == TxtchitieuNSNN || box == Txtchitieuloaikhoan) {
+        if (daThayDoi(box)) {
+            if (box == TxtchitieuNSNN)
+                check(TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN, g.gRsMLNSNN);
+            else
+                check(Txtloai, Txtkhoan, Txtchitieuloaikhoan, g.gRsLoaiKhoan);
+        }
+        catVaLamSach(box, 150);
+        return;
+    }
+    if (box == Txtloai || box == Txtkhoan) {
+        const bool changed = !vntext::equalNoCase(QStringLiteral("Txtloai") + Txtkhoan->text(), mGiaTriBanDau);
+        if (!changed && !(box == Txtloai && Txtkhoan->text().isEmpty()))
+            return;
+        Txtchitieuloaikhoan->clear();
+        check(Txtloai, Txtkhoan, Txtchitieuloaikhoan, g.gRsLoaiKhoan);
+    }
+}
+
+// --- F6 and Ctrl+F6 ---
+
+bool frmnap::khungF6(QWidget* focus, bool wholeVoucher)
+{
+    if (G().gCoDungTaiKhoan || !dangNhapHoacSua())
+        return false;
+    KhungNghiepVu& k = khung();
+    const auto slot = [this](int n) { return n < mDongDem.size() ? mDongDem.at(n) : QString(); };
+    // The bank pair of the remembered line: its credit side when it has one.
+    const auto bankPair = [&] {
+        const bool co = !slot(11).isEmpty();
+        setText(k.Mtxttennganhangnoco, slot(co ? 10 : 3));
+        setText(k.MtxtSHtaikhoannganhangnoco, slot(co ? 11 : 4));
+    };
+    // The unit (kinds of a lower unit) or counterparty of the remembered line.
+    const auto nameOfLine = [&] {
+        if (like(mMaNghiepVu, "?CDTM"))
+            return !slot(1).trimmed().isEmpty() ? slot(1) : slot(8);
+        return !slot(2).trimmed().isEmpty() ? slot(2) : slot(9);
+    };
+    const auto budget = [&] {
+        setText(k.MtxtmucNSCD, slot(15));
+        setText(k.MtxttieumucNSCD, slot(16));
+        if (k.MtxtmucNSCD && k.MtxttieumucNSCD && k.MtxtchitieuNSCD) {
+            k.MtxtchitieuNSCD->clear();
+            lookup::LineEditBox a(k.MtxtmucNSCD), b(k.MtxttieumucNSCD), c(k.MtxtchitieuNSCD);
+            lookup::KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
+        }
+    };
+    const auto shown = [](const QLineEdit* e) { return e && !e->isHidden(); };
+    if (wholeVoucher) {
+        if (shown(k.Mtxtnguoigiaodich))
+            k.Mtxtnguoigiaodich->setText(mNguoiGiaoDichCu);
+        if (shown(k.Mtxtnoidunggiaodich))
+            k.Mtxtnoidunggiaodich->setText(mNoiDungGiaoDichCu);
+        if (shown(k.Mtxttennganhang)) {
+            k.Mtxttennganhang->setText(mTenNganHangCu);
+            setText(k.MtxttaikhoanNH, mTaiKhoanCu);
+            setText(k.Mtxtmasonsnn, mMaSoNSNNCu);
+        }
+        if (shown(k.Mtxttennganhangnoco))
+            bankPair();
+        if (shown(k.Mtxttendoituongnoco))
+            k.Mtxttendoituongnoco->setText(nameOfLine());
+        if (shown(k.MtxtmucNSCD))
+            budget();
+        return true;
+    }
+    auto* box = qobject_cast<QLineEdit*>(focus);
+    if (!box || !k.boxes().contains(box))
+        return false;
+    if (box == k.Mtxtnguoigiaodich) {
+        box->setText(mNguoiGiaoDichCu);
+    } else if (box == k.Mtxtnoidunggiaodich) {
+        box->setText(mNoiDungGiaoDichCu);
+    } else if (box == k.Mtxttennganhang || box == k.MtxttaikhoanNH || box == k.Mtxtmasonsnn) {
+        setText(k.Mtxttennganhang, mTenNganHangCu);
+        setText(k.MtxttaikhoanNH, mTaiKhoanCu);
+        setText(k.Mtxtmasonsnn, mMaSoNSNNCu);
+    } else if (box == k.Mtxttennganhangnoco || box == k.MtxtSHtaikhoannganhangnoco) {
+        bankPair();
+    } else if (box == k.Mtxttendoituongnoco) {
+        box->setText(nameOfLine());
+    } else if (box == k.MtxtmucNSCD || box == k.MtxttieumucNSCD || box == k.MtxtchitieuNSCD) {
+        budget();
+    } else if (box == k.MtxtStrsotienvnd) {
+        box->setText(slot(14));
+    } else {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,385 @@
+// The voucher window in the quick-entry style: transaction kinds and their
+// frames, the frames' boxes with the running balances they refresh, the save
+// step that turns a frame into one line; and, in the full style, the bank and
+// budget code boxes of the header and of the line strip.
+#include "vouchers/voucher_fixture.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+
+using namespace vouchertest;
+
+namespace {
+
+class QuickWindow : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        G().gCoDungTaiKhoan = false;
+        G().gLaCongDoanCoSo = false;
+        exec(QStringLiteral("DELETE FROM finance.nghiepvu"));
+        int stt = 0;
+        const auto kind = [&](const char* code, const char* name, const char* no, const char* co, const QString& type,
+                              const char* muc = "") {
+            insert(db::schema::Finance, QStringLiteral("nghiepvu"),
+                   {{"manv", code}, {"TenNV", QString::fromUtf8(name)}, {"tkno", no}, {"tkco", co}, {"loaict", type},
+                    {"stt", ++stt}, {"mucNSCD", muc}, {"tieumucNSCD", ""}});
+        };
+        kind("TKPTM", "Thu kinh phí bằng tiền mặt", "1111", "4611", kThu);
+        kind("NKPTM", "Nhận kinh phí cấp trên bằng tiền mặt", "1111", "4612", kThu, "25");
+        kind("TCDTM", "Thu của đơn vị cấp dưới bằng tiền mặt", "1111", "354", kThu);
+        kind("TUTM", "Chi tạm ứng bằng tiền mặt", "312", "1111", kChi);
+        kind("CCDTM", "Cấp cho đơn vị cấp dưới bằng tiền mặt", "341", "1111", kChi);
+        kind("CQXHTM", "Chi quỹ xã hội bằng tiền mặt", "4624", "1111", kChi);
+        kind("CKPTG", "Chi kinh phí bằng tiền gửi", "661", "1121", kChi);
+        kind("CTG", "Chuyển khoản giữa các tài khoản tiền gửi", "1121", "1121", kChi);
+        kind("NTL", "Nhận tích luỹ của đơn vị bàn giao", "341", "4611", kThu);
+        kind("BGTL", "Bàn giao tích luỹ cho đơn vị khác", "4611", "354", kChi);
+        insert(db::schema::Reference, QStringLiteral("nganhang"),
+               {{"tennganhang", "Vietcombank"}, {"Sohieutaikhoannganhang", "0011223"}, {"chutat", "vcb"}, {"matt", "1"}});
+        for (const auto& [muc, tm, ct] : {std::tuple{"25", "01", "Kinh phí cấp trên cấp"}, {"25", "02", "Khác"},
+                                          {"43", "00", "Chi khác"}, {"43", "01", "Chi khác 1"}})
+            insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+                   {{"muc", muc}, {"tieumuc", tm}, {"chitieu", QString::fromUtf8(ct)}, {"ketoan", 1}});
+    }
+    frmnap::KhungNghiepVu& k(frmnap* w, int i) { return w->ff[size_t(i)]; }
+    // Starts a new voucher and moves the kinds list to `code` with the keys.
+    frmnap* nhapMoi(const QString& code = {})
+    {
+        frmnap* w = moCuaSo();
+        if (!w)
+            return nullptr;
+        click(w->cmdAdd);
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        if (!code.isEmpty())
+            chonNghiepVu(w, code);
+        return w;
+    }
+    void chonNghiepVu(frmnap* w, const QString& code)
+    {
+        w->DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
+        for (int n = 0; n < 20 && !vntext::equalNoCase(w->Datanghiepvu.text(QStringLiteral("manv")), code); ++n)
+            QTest::keyClick(w->DBGridnghiepvu, Qt::Key_Down);
+        EXPECT_EQ(w->mMaNghiepVu, code);
+    }
+    // The frames on show.
+    static QList<int> shown(frmnap* w)
+    {
+        QList<int> out;
+        for (int i = 0; i < 9; ++i)
+            if (w->ff[size_t(i)].ff->isVisible())
+                out << i;
+        return out;
+    }
+    void opening(const QString& account, double amount, QVariantMap more = {})
+    {
+        more[QStringLiteral("matk")] = account;
+        more[QStringLiteral("loaitien")] = QStringLiteral("Đồng Việt Nam");
+        more[amount >= 0 ? QStringLiteral("sodudaunamvndno") : QStringLiteral("sodudaunamvndco")] = std::abs(amount) * 1000;
+        insert(db::schema::Finance, QStringLiteral("sodudaunam"), more);
+    }
+};
+
+TEST_F(QuickWindow, NewVoucherShowsTheKindsAndTheFirstKindsFrameBelowThem)
+{
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    const int top = k(w, 0).ff->y();
+    EXPECT_FALSE(w->Frame3->isVisible());
+    click(w->cmdAdd);
+    EXPECT_TRUE(w->Frame3->isVisible());
+    EXPECT_EQ(k(w, 0).ff->y(), top + forms::twips(3800));
+    EXPECT_EQ(shown(w), QList<int>{0});
+    EXPECT_EQ(w->mMaNghiepVu, QStringLiteral("TKPTM"));
+    EXPECT_EQ(k(w, 0).lblff->text(), QStringLiteral("Đang nhập nghiệp vụ : Thu kinh phí bằng tiền mặt"));
+    EXPECT_EQ(k(w, 0).lblnguoigiaodich->text(), QStringLiteral("Người nộp tiền :"));
+    EXPECT_EQ(k(w, 0).lblmuc->text(), QStringLiteral("Mục thu TCCĐ :"));
+    EXPECT_TRUE(k(w, 0).MtxtmucNSCD->isVisible());
+    EXPECT_FALSE(k(w, 0).Mtxtnguoigiaodich->isReadOnly());
+    EXPECT_TRUE(w->TxtloaiCT->isReadOnly());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+
+    // NKPTM after TKPTM: the same frame, emptied, without the item row.
+    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("Lê Văn Tám"));
+    go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("500"));
+    chonNghiepVu(w, QStringLiteral("NKPTM"));
+    EXPECT_EQ(shown(w), QList<int>{0});
+    EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich->text(), QString());
+    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd->text(), QString());
+    EXPECT_FALSE(k(w, 0).MtxtmucNSCD->isVisible());
+    EXPECT_FALSE(k(w, 0).Mtxttendoituongnoco->isVisible());
+
+    // Name-row captions of the unit kinds.
+    chonNghiepVu(w, QStringLiteral("TCDTM"));
+    EXPECT_TRUE(k(w, 0).Mtxttendoituongnoco->isVisible());
+    EXPECT_EQ(k(w, 0).lbldoituongnoco->text(), QStringLiteral("Tên đơn vị nộp tiền:"));
+    chonNghiepVu(w, QStringLiteral("CCDTM"));
+    EXPECT_EQ(k(w, 0).lbldoituongnoco->text(), QStringLiteral("Tên đơn vị nhận tiền:"));
+    EXPECT_EQ(k(w, 0).lblnguoigiaodich->text(), QStringLiteral("Người nhận tiền :"));
+
+    // Cancel: the frames go back, the kinds list away.
+    click(w->cmdAdd);
+    EXPECT_FALSE(w->Frame3->isVisible());
+    EXPECT_EQ(k(w, 0).ff->y(), top);
+}
+
+TEST_F(QuickWindow, GroupsListTheirKindsAndAKindOfAnotherTypeDrawsANewCode)
+{
+    frmnap* w = nhapMoi();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
+    EXPECT_FALSE(w->mDaDoiLoaiCT);
+    chonNghiepVu(w, QStringLiteral("TUTM"));
+    EXPECT_EQ(w->TxtloaiCT->text(), kChi);
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
+    EXPECT_TRUE(w->mDaDoiLoaiCT);
+
+    // Group 5 lists NTL and BGTL only and sets the first one up.
+    const QRect r = w->List1->visualItemRect(w->List1->item(5));
+    QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(w->Datanghiepvu.recordCount(), 2);
+    EXPECT_EQ(w->mMaNghiepVu, QStringLiteral("NTL"));
+    EXPECT_EQ(shown(w), QList<int>{8});
+    EXPECT_EQ(k(w, 8).lbldoituongnoco->text(), QStringLiteral("Tên đơn vị có tích luỹ bàn giao :"));
+    EXPECT_FALSE(k(w, 8).Mtxttendoituongnoco->isReadOnly());
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
+    QTest::keyClick(w->List1, Qt::Key_Up);
+    EXPECT_EQ(w->Datanghiepvu.recordCount(), 2); // bank payments: CKPTG and CTG, none of the cash ones
+    EXPECT_EQ(w->mMaNghiepVu, QStringLiteral("CKPTG"));
+    EXPECT_EQ(shown(w), QList<int>{3});
+
+    // A group without kinds changes no frame.
+    exec(QStringLiteral("DELETE FROM finance.nghiepvu WHERE manv IN ('NTL','BGTL')"));
+    QTest::keyClick(w->List1, Qt::Key_Down);
+    EXPECT_EQ(w->Datanghiepvu.recordCount(), 0);
+    EXPECT_EQ(shown(w), QList<int>{3});
+    click(w->cmdAdd);
+}
+
+TEST_F(QuickWindow, KindCodesIgnoreCaseAndUnknownCodesShowNoFrame)
+{
+    frmnap* w = nhapMoi();
+    ASSERT_NE(w, nullptr);
+    w->HienKhungNghiepVu(QStringLiteral("tkptm"));
+    EXPECT_EQ(shown(w), QList<int>{0});
+    EXPECT_TRUE(k(w, 0).MtxtmucNSCD->isVisible());
+    EXPECT_EQ(w->mTkNoNghiepVu, QStringLiteral("1111"));
+    w->HienKhungNghiepVu(QStringLiteral("XYZ"));
+    EXPECT_TRUE(shown(w).isEmpty());
+    EXPECT_EQ(w->mTkNoNghiepVu, QStringLiteral("1111")); // kept
+    w->HienKhungNghiepVu(QStringLiteral("trang"));
+    EXPECT_EQ(shown(w), QList<int>{7});
+    EXPECT_EQ(k(w, 7).lblff->text(), QStringLiteral("Chưa có chứng từ."));
+    click(w->cmdAdd);
+}
+
+TEST_F(QuickWindow, ASavedVoucherInViewModeShowsItsFrameFromItsFirstLine)
+{
+    const auto voucher = [&](const char* code, const char* name, int so) {
+        const qint64 id = insert(db::schema::Finance, QStringLiteral("chungtu"),
+                                 {{"loaict", kThu}, {"soct", so}, {"sohieuct", QStringLiteral("PT %1").arg(so)},
+                                  {"ngayct", "31/12/2015"}, {"ngayctchuan", "20151231"}, {"nguoigiaodich", "Công ty Sao Mai"},
+                                  {"noidunggiaodich", "Trả tiền"}, {"manv", code}, {"tennv", QString::fromUtf8(name)}, {"idcu", 0}});
+        insert(db::schema::Finance, QStringLiteral("chitietct"),
+               {{"idct", id}, {"chitietctid", 1}, {"matkno", "661"}, {"matkco", "1121"}, {"strsotienvnd", "2.000.000"},
+                {"sotienvnd", 2000000000.0}, {"mucnscd", "27"}, {"tieumucnscd", "01"}, {"SHtaikhoannganhangno", "999"},
+                {"tennganhangno", "BIDV"}, {"SHtaikhoannganhangco", "001"}, {"tennganhangco", "Vietcombank"}});
+        insert(db::schema::Finance, QStringLiteral("chitietct"),
+               {{"idct", id}, {"chitietctid", 2}, {"matkno", "661"}, {"matkco", "1121"}, {"strsotienvnd", "7"}});
+    };
+    voucher("CKPTG", "Chi kinh phí bằng tiền gửi", 8);
+    voucher("ABC", "Lạ", 9);
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("sohieuct"), QStringLiteral("PT 8")));
+    EXPECT_EQ(shown(w), QList<int>{3});
+    EXPECT_EQ(k(w, 3).lblff->text(), QStringLiteral("Chi kinh phí bằng tiền gửi"));
+    EXPECT_EQ(k(w, 3).MtxtStrsotienvnd->text(), QStringLiteral("2.000.000"));
+    EXPECT_EQ(k(w, 3).MtxtSHtaikhoannganhangnoco->text(), QStringLiteral("001"));
+    EXPECT_EQ(k(w, 3).Mtxttennganhangnoco->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(k(w, 3).Mtxtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(k(w, 3).MtxtmucNSCD->text(), QStringLiteral("27"));
+    EXPECT_TRUE(k(w, 3).MtxtmucNSCD->isVisible());
+    EXPECT_TRUE(k(w, 3).MtxtStrsotienvnd->isReadOnly());
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("sohieuct"), QStringLiteral("PT 9")));
+    EXPECT_TRUE(shown(w).isEmpty());
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("sohieuct"), QStringLiteral("PT 1")));
+    EXPECT_TRUE(shown(w).isEmpty()); // lines but no kind code
+}
+
+TEST_F(QuickWindow, AmountBoxEmptiesZeroAndRefreshesTheCashBalance)
+{
+    opening(QStringLiteral("1111"), 3000000);
+    frmnap* w = nhapMoi(QStringLiteral("TUTM"));
+    ASSERT_NE(w, nullptr);
+    QLineEdit* amount = k(w, 0).MtxtStrsotienvnd;
+    struct Case {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"0", ""}, {"0,5", ""}, {"1.000", "1.000"}};
+    for (const Case& c : cases) {
+        go(amount, QString::fromUtf8(c.typed));
+        tab(amount);
+        EXPECT_EQ(amount->text(), QString::fromUtf8(c.kept)) << c.typed;
+    }
+    rec.texts.clear();
+    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("Nguyễn An"));
+    go(amount, QStringLiteral("5.000.000"));
+    tab(amount);
+    EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -2.000.000 VNĐ;  "));
+    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral("Quỹ :  -2.000.000 VNĐ; -- Số dư nợ TK 312 của Nguyễn An: 5.000.000 VNĐ; "));
+    EXPECT_TRUE(k(w, 0).lbltonquy->isVisible());
+    EXPECT_EQ(k(w, 0).lbltonquy->text(), w->Txtsotientonquy->text());
+
+    // TUTM: leaving the party unchanged still refreshes its balance.
+    w->Txtsotientonquy->clear();
+    k(w, 0).Mtxtnguoigiaodich->setFocus(Qt::MouseFocusReason);
+    tab(k(w, 0).Mtxtnguoigiaodich);
+    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral(" -- Số dư nợ TK 312 của Nguyễn An: 5.000.000 VNĐ; "));
+    click(w->cmdAdd);
+}
+
+TEST_F(QuickWindow, FundKindsRefreshEvenWithABlankNameAndCTGUsesTheReceivingAccount)
+{
+    frmnap* w = nhapMoi(QStringLiteral("CQXHTM"));
+    ASSERT_NE(w, nullptr);
+    rec.texts.clear();
+    go(k(w, 4).MtxtStrsotienvnd, QStringLiteral("100"));
+    tab(k(w, 4).MtxtStrsotienvnd);
+    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral("Quỹ :  -100 VNĐ; -- Số dư nợ TK 4624 của : 100 VNĐ; "));
+    EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -100 VNĐ;  "));
+
+    chonNghiepVu(w, QStringLiteral("CTG"));
+    go(k(w, 3).MtxttaikhoanNH, QStringLiteral("555"));
+    go(k(w, 3).MtxtSHtaikhoannganhangnoco, QStringLiteral("777"));
+    go(k(w, 3).MtxtStrsotienvnd, QStringLiteral("300"));
+    tab(k(w, 3).MtxtStrsotienvnd);
+    EXPECT_TRUE(w->Txtsotientonquy->text().contains(QStringLiteral("TK 555 : 300 VNĐ;"))) << w->Txtsotientonquy->text().toStdString();
+    EXPECT_FALSE(w->Txtsotientonquy->text().contains(QStringLiteral("777")));
+    click(w->cmdAdd);
+}
+
+TEST_F(QuickWindow, BankAbbreviationAndUnitAbbreviationCompleteTheFrame)
+{
+    frmnap* w = nhapMoi(QStringLiteral("CKPTG"));
+    ASSERT_NE(w, nullptr);
+    QLineEdit* own = k(w, 3).MtxtSHtaikhoannganhangnoco;
+    go(own, QStringLiteral("vcb"));
+    tab(own);
+    EXPECT_EQ(own->text(), QStringLiteral("0011223"));
+    EXPECT_EQ(k(w, 3).Mtxttennganhangnoco->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(QApplication::focusWidget(), own);
+    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral("TK 0011223 : 0 VNĐ;"));
+    tab(own); // unchanged: nothing more
+    EXPECT_EQ(own->text(), QStringLiteral("0011223"));
+
+    chonNghiepVu(w, QStringLiteral("CCDTM"));
+    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("ptv"));
+    tab(k(w, 0).Mtxtnguoigiaodich);
+    EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(k(w, 0).Mtxtdiachidienthoai->text(), QStringLiteral("12 Lý Thường Kiệt"));
+    EXPECT_EQ(w->Txtmakhobac->text(), QStringLiteral("KB9")); // the header only
+    // NTL: a unit abbreviation in the name box.
+    const QRect r = w->List1->visualItemRect(w->List1->item(5));
+    QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, r.center());
+    go(k(w, 8).Mtxttendoituongnoco, QStringLiteral("ptv"));
+    tab(k(w, 8).Mtxttendoituongnoco);
+    EXPECT_EQ(k(w, 8).Mtxttendoituongnoco->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_TRUE(w->Txtsotientonquy->text().endsWith(QStringLiteral("Số dư TK 341 của Phòng Tài vụ: 0 VNĐ; ")));
+    click(w->cmdAdd);
+}
+
+TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
+{
+    frmnap* w = nhapMoi();
+    ASSERT_NE(w, nullptr);
+    insert(db::schema::Work, QStringLiteral("chitietcttemp"), {{"matkno", "661"}, {"diengiai", "cũ"}});
+    rec.texts.clear();
+    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("Lê Văn Tám"));
+    go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Thu đoàn phí"));
+    go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("abc"));
+    go(k(w, 0).MtxtmucNSCD, QStringLiteral("30"));
+    EXPECT_FALSE(w->LuuKhungNghiepVu());
+    EXPECT_EQ(rec.last(), QStringLiteral("(căn trái)\r\n- Cần nhập ô số tiền.\r\n"
+                                         "- Cần nhập đúng các mục thu từ 22 đến 24, hoặc mục 45\r\n"
+                                         "- Không sử dụng các mã mục 28,30,32,33,35,36."));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 1);
+
+    go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("1.500.000"));
+    go(k(w, 0).MtxtmucNSCD, QStringLiteral("23"));
+    go(k(w, 0).MtxttieumucNSCD, QStringLiteral("01"));
+    ASSERT_TRUE(w->LuuKhungNghiepVu());
+    EXPECT_EQ(w->Txtmanv->text(), QStringLiteral("TKPTM"));
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Lê Văn Tám"));
+    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("1.500.000"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, strsotienvnd, CAST(sotienvnd AS INTEGER), diengiai, mucnscd, tennguonkinhphino "
+                                  "FROM work.chitietcttemp")),
+              QStringList{QStringLiteral("1111|4611|1.500.000|1500000000|Lê Văn Tám: Thu đoàn phí|23|Kinh phí CĐ")});
+
+    // NKPTM: the kind's item with no sub-item gives the item's first row.
+    chonNghiepVu(w, QStringLiteral("NKPTM"));
+    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("LĐLĐ quận"));
+    go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Cấp kinh phí"));
+    go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("200"));
+    ASSERT_TRUE(w->LuuKhungNghiepVu());
+    EXPECT_EQ(rows(QStringLiteral("SELECT mucnscd, tieumucnscd, chitieunscd FROM work.chitietcttemp")),
+              QStringList{QStringLiteral("25|01|Kinh phí cấp trên cấp")});
+    click(w->cmdAdd);
+}
+
+// --- bank and budget code boxes, full style ---
+
+class CodeBoxes : public QuickWindow {
+protected:
+    void SetUp() override
+    {
+        QuickWindow::SetUp();
+        G().gCoDungTaiKhoan = true;
+        insert(db::schema::Reference, QStringLiteral("MLNSNN"), {{"muc", "1234"}, {"tieumuc", "0000"}, {"chitieu", "Mục NN"}});
+    }
+};
+
+TEST_F(CodeBoxes, BudgetAndBankBoxesCompleteTheirCodes)
+{
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    click(w->cmdAdd);
+    go(w->TxtmucNSCD, QStringLiteral("43"));
+    tab(w->TxtmucNSCD);
+    EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("00"));
+    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi khác"));
+    go(w->TxtmucNSNN, QStringLiteral("1234"));
+    tab(w->TxtmucNSNN);
+    EXPECT_EQ(w->TxttieumucNSNN->text(), QStringLiteral("0000"));
+    EXPECT_EQ(w->TxtchitieuNSNN->text(), QStringLiteral("Mục NN"));
+
+    // Loại changed alone, Khoản kept: no check.
+    w->Txtkhoan->setText(QStringLiteral("002"));
+    w->Txtchitieuloaikhoan->setText(QStringLiteral("giữ"));
+    go(w->Txtloai, QStringLiteral("9"));
+    tab(w->Txtloai);
+    EXPECT_EQ(w->Txtchitieuloaikhoan->text(), QStringLiteral("giữ"));
+
+    // A bank abbreviation in "NH nợ": the account follows and takes the focus.
+    go(w->TxtTennganhangno, QStringLiteral("vcb"));
+    tab(w->TxtTennganhangno);
+    EXPECT_EQ(w->TxtTennganhangno->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(w->TxtSHtaikhoannganhangno->text(), QStringLiteral("0011223"));
+    EXPECT_EQ(QApplication::focusWidget(), w->TxtSHtaikhoannganhangno);
+
+    // Header bank boxes are cut to what is kept.
+    w->Txttennganhang->setText(QString(255, u'n'));
+    w->Txttennganhang->setFocus(Qt::MouseFocusReason);
+    tab(w->Txttennganhang);
+    EXPECT_EQ(w->Txttennganhang->text().size(), 253);
+    go(w->Txttaikhoan, QStringLiteral("  12   34 "));
+    tab(w->Txttaikhoan);
+    EXPECT_LE(w->Txttaikhoan->text().size(), 50);
+    click(w->cmdAdd);
+}
+
+} // namespace
