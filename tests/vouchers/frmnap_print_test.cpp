@@ -130,8 +130,9 @@ TEST_F(PrintWindow, SlipsComeInTheOrderTheKindAsks)
         QString kind;
         QStringList titles;
     } cases[] = {
-        {kThu, {QStringLiteral("Phieu chi"), QStringLiteral("Phieu thu")}},
-        {kChi, {QStringLiteral("Phieu thu"), QStringLiteral("Phieu chi")}},
+        // Two lines: the journal voucher follows the cash slips.
+        {kThu, {QStringLiteral("Phieu chi"), QStringLiteral("Phieu thu"), QStringLiteral("Phieu hach toan")}},
+        {kChi, {QStringLiteral("Phieu thu"), QStringLiteral("Phieu chi"), QStringLiteral("Phieu hach toan")}},
         {QStringLiteral("Chứng từ khác"), {QStringLiteral("Phieu thu"), QStringLiteral("Phieu chi"), QStringLiteral("Chung tu khac")}},
         {kUNC, {}},
     };
@@ -160,21 +161,23 @@ TEST_F(PrintWindow, StockBankWithdrawalSlips)
         QString kind;
         QList<Dong> lines;
         QStringList titles;
-        const char* text; // a line of the last slip
+        const char* text; // a line of the second slip
     } cases[] = {
         {QStringLiteral("Phiếu nhập"), {{"1521", "331", 700000, QStringLiteral("Nhập giấy"), material}},
          {QStringLiteral("Phieu nhap"), QStringLiteral("Phieu hach toan")}, "PHIẾU HẠCH TOÁN"},
         {QStringLiteral("Chứng từ khác"), {{"6612", "1121", 2500000, QStringLiteral("Trả"), bank}},
-         {QStringLiteral("brunckb.rpt"), QStringLiteral("Chung tu khac")}, "2.500.000"},
+         {QStringLiteral("brunckb"), QStringLiteral("Chung tu khac")}, "2.500.000"},
         {QStringLiteral("Giấy rút tiền mặt"), {{"1111", "1121", 2000000, QStringLiteral("Rút"), bank}},
-         {QStringLiteral("Phieu thu"), QStringLiteral("Giay rut tien mat")}, "Ngày  ....   tháng   ....   năm 2015"},
+         // The slip, then the journal voucher named after the kind.
+         {QStringLiteral("Phieu thu"), QStringLiteral("Giay rut tien mat"), QStringLiteral("Giay rut tien mat")},
+         "Ngày  ....   tháng   ....   năm 2015"},
     };
     for (const Case& c : cases) {
         phieu(c.kind, QStringLiteral("10/03/2015"), c.lines);
         const auto ps = in(c.kind);
         EXPECT_TRUE(rec.texts.isEmpty()) << c.kind.toStdString() << ": " << rec.last().toStdString();
         ASSERT_EQ(tieuDe(ps), c.titles) << c.kind.toStdString();
-        EXPECT_TRUE(trang(ps.last()).contains(QString::fromUtf8(c.text))) << c.text << "\n" << trang(ps.last()).toStdString();
+        EXPECT_TRUE(trang(ps.at(1)).contains(QString::fromUtf8(c.text))) << c.text << "\n" << trang(ps.at(1)).toStdString();
         dong();
     }
 }
