@@ -297,7 +297,7 @@ public:
     void khungKhiDatCheDo(bool view);
     void khungKhiDoiChungTu();
     void khungKhiNhapMoi();
-    bool khungKhiSua(); // false: the edit is abandoned
+    bool khungKhiSua(); // resets the balances; false (told) when the kind is unknown
     void soDuKhiSua();  // balances of the first line at the start of an edit
     // Focus handlers of the frames' box families and of the bank and budget
     // code boxes.

@@ -490,12 +490,11 @@ void frmnap::khungKhiNhapMoi()
 
 bool frmnap::khungKhiSua()
 {
-    mSoDu.resetForEdit(G().gThongBao == QLatin1String("suabangtonghop"));
-    if (G().gCoDungTaiKhoan) {
-        soDuKhiSua();
+    mSoDu.resetForEdit(false);
+    Txtsotientonquy->clear();
+    if (G().gCoDungTaiKhoan)
         return true;
-    }
-    const QString code = Txtmanv->text();
+    const QString code = Data1.text(QStringLiteral("manv"));
     const bool found = !code.isEmpty() && Datanghiepvu.findFirst([code](const db::RowRef& r) {
         return vntext::equalNoCase(r.text(QStringLiteral("manv")), code);
     });
@@ -504,7 +503,6 @@ bool frmnap::khungKhiSua()
                      QStringLiteral("ok"));
         return false;
     }
-    soDuKhiSua();
     return true;
 }
 

@@ -129,6 +129,9 @@ void frmnap::cmdUpdate_Click()
     DBGridchitietct->setCol(DBGridchitietct->col() == 6 ? 8 : 6);
     Txtngayctchuan->setText(NgayChuan(Txtngayct->text()));
     Txtngaynhapchuan->setText(NgayChuan(Txtngaynhap->text()));
+    // Quick-entry style: the frame is checked and becomes the voucher's one line.
+    if (!g.gCoDungTaiKhoan && !LuuKhungNghiepVu())
+        return;
 
     QList<Row> lines = dongTam(ctx, QStringLiteral("chitietcttemp"));
     if (lines.isEmpty()) {
@@ -142,7 +145,7 @@ void frmnap::cmdUpdate_Click()
     const bool sua = laCheDo("sua");
     const qint64 editId = sua ? mIdChungTu.toLongLong() : 0;
     QString m = vouchers::checkCode(ctx.db(), ctx.finance, kind, txtSohieuct->text(), editId);
-    if (m.isEmpty())
+    if (m.isEmpty() && g.gCoDungTaiKhoan)
         m = vouchers::checkLines(kind, lines, vouchers::CheckSettings::fromSharedState());
     if (!m.isEmpty()) {
         bao(m);
@@ -347,17 +350,13 @@ void frmnap::batDauSua()
                                   QStringLiteral(" ORDER BY chitietctid"));
     Datachitietct.refresh();
 
-    if (!g.gCoDungTaiKhoan && Datanghiepvu.isOpen()) {
-        // The simple style edits a voucher only through its transaction kind.
-        const QString manv = Data1.text(QStringLiteral("manv"));
-        if (!Datanghiepvu.findFirst(QStringLiteral("manv"), manv)) {
-            bao(QStringLiteral("Không tìm thấy mã nghiệp vụ của chứng từ đang sửa. Cần sửa chứng từ này ở chế độ đầy "
-                               "đủ."));
-            huySua();
-            return;
-        }
+    // The simple style edits a voucher only through its transaction kind.
+    if (!khungKhiSua()) {
+        huySua();
+        return;
     }
     DatConTroSauCheDo();
+    soDuKhiSua();
 }
 
 void frmnap::huySua()

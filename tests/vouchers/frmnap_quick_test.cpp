@@ -3,6 +3,8 @@
 // step that turns a frame into one line; and, in the full style, the bank and
 // budget code boxes of the header and of the line strip.
 #include "vouchers/voucher_fixture.h"
+#include "platform/forms/keys.h"
+#include "platform/text/vntext.h"
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
@@ -62,8 +64,14 @@ protected:
     void chonNghiepVu(frmnap* w, const QString& code)
     {
         w->DBGridnghiepvu->setFocus(Qt::OtherFocusReason);
-        for (int n = 0; n < 20 && !vntext::equalNoCase(w->Datanghiepvu.text(QStringLiteral("manv")), code); ++n)
-            QTest::keyClick(w->DBGridnghiepvu, Qt::Key_Down);
+        int target = -1;
+        const db::Recordset& rs = w->Datanghiepvu.recordset();
+        for (int r = 0; r < rs.recordCount(); ++r)
+            if (vntext::equalNoCase(rs.valueAt(r, QStringLiteral("manv")).toString(), code))
+                target = r;
+        ASSERT_GE(target, 0) << code.toStdString();
+        for (int n = 0; n < 20 && w->Datanghiepvu.absolutePosition() != target; ++n)
+            QTest::keyClick(w->DBGridnghiepvu, w->Datanghiepvu.absolutePosition() < target ? Qt::Key_Down : Qt::Key_Up);
         EXPECT_EQ(w->mMaNghiepVu, code);
     }
     // The frames on show.
@@ -273,7 +281,8 @@ TEST_F(QuickWindow, BankAbbreviationAndUnitAbbreviationCompleteTheFrame)
     EXPECT_EQ(own->text(), QStringLiteral("0011223"));
     EXPECT_EQ(k(w, 3).Mtxttennganhangnoco->text(), QStringLiteral("Vietcombank"));
     EXPECT_EQ(QApplication::focusWidget(), own);
-    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral("TK 0011223 : 0 VNĐ;"));
+    // The cash fund of the kind's set-up, held at 0, and the bank account.
+    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral("Quỹ :  0 VNĐ;  TK 0011223 : 0 VNĐ;"));
     tab(own); // unchanged: nothing more
     EXPECT_EQ(own->text(), QStringLiteral("0011223"));
 
@@ -329,6 +338,72 @@ TEST_F(QuickWindow, SaveStepChecksTheFrameAndWritesOneLine)
     EXPECT_EQ(rows(QStringLiteral("SELECT mucnscd, tieumucnscd, chitieunscd FROM work.chitietcttemp")),
               QStringList{QStringLiteral("25|01|Kinh phí cấp trên cấp")});
     click(w->cmdAdd);
+}
+
+TEST_F(QuickWindow, SavingWritesTheFrameAsOneLineAndReopensTheListOfAChangedType)
+{
+    frmnap* w = nhapMoi(QStringLiteral("TUTM"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
+    insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", "Nguyễn An"}});
+    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("nguyễn an"));
+    go(k(w, 0).Mtxtdiachidienthoai, QStringLiteral("Tổ 3"));
+    go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Tạm ứng công tác"));
+    go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("2.500.000"));
+    rec.texts.clear();
+    click(w->cmdUpdate);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT c.sohieuct, c.loaict, c.manv, c.nguoigiaodich, c.strtsovnd, l.matkno, l.matkco, "
+                                  "l.tendoituongno, l.diengiai FROM finance.chungtu c JOIN finance.chitietct l ON l.idct = c.id "
+                                  "WHERE c.manv = 'TUTM'")),
+              QStringList{QStringLiteral("PC 3|Phiếu chi|TUTM|nguyễn an|2.500.000|312|1111|nguyễn an|nguyễn an - Tổ 3: Tạm ứng công tác")});
+    // The list of the kind chosen, on the new voucher, its frame in view mode.
+    EXPECT_EQ(w->Mloaict->text(), kChi);
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
+    EXPECT_EQ(shown(w), QList<int>{0});
+    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd->text(), QStringLiteral("2.500.000"));
+    EXPECT_FALSE(w->Frame3->isVisible());
+
+    // A failing frame check keeps everything typed and writes nothing.
+    click(w->cmdAdd);
+    rec.texts.clear();
+    click(w->cmdUpdate);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_TRUE(rec.last().startsWith(QStringLiteral("(căn trái)\r\n- Cần nhập tên người"))) << rec.last().toStdString();
+    click(w->cmdAdd);
+}
+
+TEST_F(QuickWindow, AnEditStartsWithTheFirstLinesUnitBalance)
+{
+    G().gCoDungTaiKhoan = true;
+    opening(QStringLiteral("341"), 1000000, {{"tenphongban", "Tổ 1"}});
+    const auto voucher = [&](int so, const char* no, const char* unit) {
+        const qint64 id = insert(db::schema::Finance, QStringLiteral("chungtu"),
+                                 {{"loaict", kThu}, {"soct", so}, {"sohieuct", QStringLiteral("PT %1").arg(so)},
+                                  {"ngayct", "31/12/2015"}, {"ngayctchuan", "20151231"}, {"ngaynhap", "31/12/2015"},
+                                  {"ngaynhapchuan", "20151231"}, {"idcu", 0}});
+        insert(db::schema::Finance, QStringLiteral("chitietct"),
+               {{"idct", id}, {"chitietctid", 1}, {"matkno", no}, {"matkco", "1111"}, {"tenphongbanno", QString::fromUtf8(unit)},
+                {"strsotienvnd", "400.000"}, {"sotienvnd", 400000000.0}, {"loaitien", "Đồng Việt Nam"}});
+    };
+    voucher(8, "341", "Tổ 1");
+    voucher(9, "3411", "Tổ 2");
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("sohieuct"), QStringLiteral("PT 8")));
+    ASSERT_TRUE(w->cmdsua->isEnabled());
+    click(w->cmdsua);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua")) << rec.last().toStdString();
+    // Measured at its date without its own line, then the line added again.
+    EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral(" -- Số dư nợ TK 341 của Tổ 1: 1.400.000 VNĐ; "));
+    EXPECT_EQ(w->mSoDu.mDsSoDuDaTru, QStringLiteral("-341Tổ 1-"));
+    click(w->cmdsua);
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("sohieuct"), QStringLiteral("PT 9")));
+    click(w->cmdsua);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    EXPECT_EQ(w->Txtsotientonquy->text(), QString());
+    EXPECT_TRUE(w->mSoDu.mDsSoDuDaTru.isEmpty());
+    click(w->cmdsua);
 }
 
 // --- bank and budget code boxes, full style ---
