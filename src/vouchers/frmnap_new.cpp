@@ -105,6 +105,10 @@ void frmnap::batDauNhapMoi()
         mSoCTGocCu = remembered(Data1, "soctgoc");
         mMaNVCu = remembered(Data1, "manv");
     }
+    // F6 on the first line copies from the last line of the voucher shown.
+    if (Datachitietct.recordCount() > 0)
+        GhiNhoDongChiTiet(QStringLiteral("chuanbinapsua"));
+    mDongUNCDaGiu.clear();
 
     Txtchedorieng = QStringLiteral("nap");
     cmdAdd->setText(QStringLiteral("&Huỷ nhập"));
@@ -152,8 +156,10 @@ void frmnap::huyNhapMoi()
     SharedState& g = G();
     const WriteContext ctx = fromSharedState();
     if (mDaLayDongUNC) {
-        ctx.db().exec(QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chitietUNC")) +
-                      QStringLiteral(" SET tenvtts = '', donvitinh = '' WHERE donvitinh = '2'"));
+        // Only the lines this entry reserved go back: another machine's
+        // entry keeps its own.
+        vouchers::lines::traDongUNC(ctx, mDongUNCDaGiu);
+        mDongUNCDaGiu.clear();
         mDaLayDongUNC = false;
     }
     // The pending rows are dropped: nothing of the scratch voucher is written.

@@ -13,6 +13,11 @@ void frmnap::cmdsua_Click()
 
 void frmnap::cmdDelete_Click()
 {
+    // While a voucher is typed the button deletes the line under the cursor.
+    if (dangNhapHoacSua()) {
+        XoaDongChiTiet();
+        return;
+    }
 }
 
 void frmnap::Cmdsuabangtonghop_Click()
