@@ -155,13 +155,7 @@ void frmnap::huyNhapMoi()
 {
     SharedState& g = G();
     const WriteContext ctx = fromSharedState();
-    if (mDaLayDongUNC) {
-        // Only the lines this entry reserved go back: another machine's
-        // entry keeps its own.
-        vouchers::lines::traDongUNC(ctx, mDongUNCDaGiu);
-        mDongUNCDaGiu.clear();
-        mDaLayDongUNC = false;
-    }
+    traDongUNC();
     // The pending rows are dropped: nothing of the scratch voucher is written.
     if (Data1.isAdding() || Data1.isEditing())
         Data1.recordset().cancelUpdate();

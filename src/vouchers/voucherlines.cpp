@@ -469,17 +469,4 @@ bool layDongUNC(const WriteContext& ctx, QList<qint64>* reserved, QString* error
     return true;
 }
 
-bool traDongUNC(const WriteContext& ctx, const QList<qint64>& reserved, QString* error)
-{
-    if (reserved.isEmpty())
-        return true;
-    db::Session& s = ctx.db();
-    const bool ok = s.exec(QStringLiteral("UPDATE %1 SET tenvtts = '', donvitinh = '' WHERE donvitinh = '2' AND id IN (%2)")
-                               .arg(ctx.finance.qualify(QStringLiteral("chitietUNC")), placeholders(reserved.size())),
-                           idParams(reserved));
-    if (!ok)
-        fail(error, s);
-    return ok;
-}
-
 } // namespace vouchers::lines

@@ -99,7 +99,5 @@ bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, QString* error =
 // ones, unmarked. One transaction; `reserved` gets the reserved ids. False
 // (nothing reserved, nothing appended) on failure.
 bool layDongUNC(const WriteContext& ctx, QList<qint64>* reserved, QString* error = nullptr);
-// Frees the payment-order lines this entry reserved, and no other.
-bool traDongUNC(const WriteContext& ctx, const QList<qint64>& reserved, QString* error = nullptr);
 
 } // namespace vouchers::lines

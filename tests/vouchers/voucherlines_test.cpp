@@ -4,6 +4,7 @@
 #include "catalogs/catalogs_fixture.h"
 #include "startup/writecontext.h"
 #include "vouchers/voucherlines.h"
+#include "vouchers/voucherwriter.h"
 
 using namespace vouchers::lines;
 
@@ -260,7 +261,7 @@ TEST_F(VoucherLineWriters, PaymentOrderLinesAreReservedAndFreedByTheirEntryOnly)
     EXPECT_EQ(number(QStringLiteral("SELECT count(DISTINCT chitietctid) FROM work.chitietcttemp")), 3);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2'")), 3);
 
-    ASSERT_TRUE(traDongUNC(ctx, reserved));
+    ASSERT_TRUE(vouchers::releasePaymentLines(ctx, reserved));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2'")), 1);
     EXPECT_EQ(number(QStringLiteral("SELECT id FROM finance.chitietUNC WHERE donvitinh = '2'")), other);
 
