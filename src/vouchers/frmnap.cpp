@@ -826,7 +826,7 @@ void frmnap::DatCheDoForm(const QString& cheDo)
         b->setReadOnly(v);
     TxtTsoVND->setReadOnly(true);
     DBGridchitietct->setAllowUpdate(!v);
-    DBGridchitietct->setAllowAddNew(!v && !cheDo.startsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive));
+    DBGridchitietct->setAllowAddNew(!v && !cheDo.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive));
     if (!v)
         return;
 

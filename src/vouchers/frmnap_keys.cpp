@@ -210,7 +210,7 @@ void frmnap::phimF4()
             TxtloaiCT->clear();
         return;
     }
-    if (!dangNhapHoacSua() && !Txtchedorieng.startsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive))
+    if (!dangNhapHoacSua() && !dangSuaTongHop())
         return;
     if (box && !box->isReadOnly())
         box->clear();

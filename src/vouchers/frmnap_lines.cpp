@@ -259,7 +259,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
         }
         return;
     }
-    if (Txtchedorieng.startsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive) && cur != DienGiai) {
+    if (dangSuaTongHop() && cur != DienGiai) {
         refuse(QStringLiteral("Chỉ được sửa cột diễn giải !"));
         return;
     }

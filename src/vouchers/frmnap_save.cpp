@@ -66,7 +66,8 @@ void frmnap::ketNoiPhanGhi()
 {
     // While the summary is edited only its descriptions (column 12) change.
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, [this](int col, const QVariant&, bool* cancel) {
-        if (!dangSuaTongHop() || col == 12)
+        // The line grid's cell check refuses it first and says so once.
+        if (!dangSuaTongHop() || col == 12 || (cancel && *cancel))
             return;
         bao(QStringLiteral("Chỉ được sửa cột diễn giải !"));
         if (cancel)
