@@ -11,17 +11,24 @@
 //   frmnap_header.cpp  the header boxes and their checks
 //   frmnap_save.cpp    save, edit, delete and the posting summary buttons
 //   frmnap_print.cpp   printing the vouchers' slips
+//   frmnap_lines.cpp   the line grid: cell checks, completion, totals, line
+//                      delete and move, material and asset picks, lookups' write-back
+//   frmnap_keys.cpp    the key driver's branches: F4-F9, Esc, copies, lookups
 //   frmnap_quick.cpp   the quick-entry style: kinds, their frames and boxes,
 //                      the running balances and the bank and budget code boxes
 // Every state member is public: the families share it as one window did.
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
+#include "lookup/lookuptarget.h"
 #include "vouchers/runningbalances.h"
+#include "vouchers/voucherlines.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QHash>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QDate;
@@ -38,7 +45,7 @@ class DataCombo;
 class DataGrid;
 } // namespace forms
 
-class frmnap : public forms::FormWindow {
+class frmnap : public forms::FormWindow, public lookup::LookupTarget {
     Q_OBJECT
 public:
     explicit frmnap(QWidget* parent = nullptr);
@@ -250,66 +257,17 @@ public:
     void Cmdsuabangtonghop_Click();
     void Cmdin_Click();
 
-    // --- quick-entry style, running balances, code boxes (frmnap_quick.cpp) ---
-    // One frame ff(i) of a transaction kind with its elements of the control
-    // arrays; an element the frame does not use stays null.
-    struct KhungNghiepVu {
-        QFrame* ff = nullptr;
-        QLabel *lblff = nullptr, *lblnguoigiaodich = nullptr, *lbldiachidienthoai = nullptr,
-               *lblnoidunggiaodich = nullptr, *lblsotienvnd = nullptr, *lbltaikhoanNH = nullptr,
-               *lbltennganhang = nullptr, *lblmasonsnn = nullptr, *lbltaikhoanNHnoco = nullptr,
-               *lblnganhangnoco = nullptr, *lblmuc = nullptr, *lbltieumuc = nullptr, *lblchitieu = nullptr,
-               *lbltonquy = nullptr, *lbldoituongnoco = nullptr;
-        QLineEdit *Mtxtnguoigiaodich = nullptr, *Mtxtdiachidienthoai = nullptr, *Mtxtnoidunggiaodich = nullptr,
-                  *MtxtStrsotienvnd = nullptr, *MtxttaikhoanNH = nullptr, *Mtxttennganhang = nullptr,
-                  *Mtxtmasonsnn = nullptr, *MtxtSHtaikhoannganhangnoco = nullptr, *Mtxttennganhangnoco = nullptr,
-                  *MtxtmucNSCD = nullptr, *MtxttieumucNSCD = nullptr, *MtxtchitieuNSCD = nullptr,
-                  *Mtxttendoituongnoco = nullptr;
-        QList<QLineEdit*> boxes() const;
-    };
-    std::array<KhungNghiepVu, 9> ff;
-    QLineEdit* MtxtStrsotienvndthuathieu = nullptr; // the further amount (frame 1, not built)
-    QString mMaNghiepVu, mTkNoNghiepVu, mTkCoNghiepVu;
-    db::Recordset mRsNghiepVu;
-    // The window's balance tables and marks (mBangTonQuy, mSoDuDaNap,
-    // mBangSoDuDoiTuong, mDsSoDuDaTru).
-    vouchers::RunningBalances mSoDu;
-    bool mKhungDaHaXuong = false; // the frames stand 3800 twips lower (new voucher)
-    bool mBoQuaDoiNghiepVu = false; // the kinds list is re-queried by a mode change
-
-    KhungNghiepVu& khung(); // the current frame, gChiSoKhungNghiepVu
-    void HienKhungNghiepVu(const QString& code);
-    void Datanghiepvu_Reposition();
-    void List1_Click();
-    void DatMucNSCDTheoNghiepVu(const QString& code);
-    void ListloaibuttoanTS_LostFocus();
-    // The running balances with the window's state; the box, the frame's
-    // label and the warning follow.
-    void KiemTraTonQuy(QString account, QString currency, QString bankAccountNo, QString warn);
-    void HienSoDuTaiKhoan(const QString& account, const QString& name, const QString& mode);
-    vouchers::BalanceInput soDuVao() const;
-    // The quick-entry step of the save: checks the frame and, when it passes,
-    // fills the header, the total and the one generated line. False (the
-    // message shown) when the save must stop.
-    bool LuuKhungNghiepVu();
-    // Steps of the modes in the quick-entry style.
-    void khungKhiNapForm();
-    void khungKhiDatCheDo(bool view);
-    void khungKhiDoiChungTu();
-    void khungKhiNhapMoi();
-    bool khungKhiSua(); // resets the balances; false (told) when the kind is unknown
-    void soDuKhiSua();  // balances of the first line at the start of an edit
-    // Focus handlers of the frames' box families and of the bank and budget
-    // code boxes.
-    void khungNhanFocus(QLineEdit* box);
-    void khungMatFocus(QLineEdit* box);
-    void oMaNhanFocus(QLineEdit* box);
-    void oMaMatFocus(QLineEdit* box);
-    // F6 and Ctrl+F6 in the quick-entry style: false when the focus is on no
-    // box of the current frame.
-    bool khungF6(QWidget* focus, bool wholeVoucher);
-    void datViTriKhung(); // Frame3 and the frames over the window
-
+//   frmnap_lines.cpp   the line grid: cell checks, completion, totals, line
+//                      delete and move, material and asset picks, lookups' write-back
+//   frmnap_keys.cpp    the key driver's branches: F4-F9, Esc, copies, lookups
+//   frmnap_quick.cpp   the quick-entry style: kinds, their frames and boxes,
+//                      the running balances and the bank and budget code boxes
+// Every state member is public: the families share it as one window did.
+#include "platform/forms/dataview.h"
+#include "platform/forms/formbase.h"
+#include "lookup/lookuptarget.h"
+#include "vouchers/runningbalances.h"
+#include "vouchers/voucherlines.h"
     // --- save side state (frmnap_save.cpp) ---
     // Ids of the chitietUNC lines this entry reserved with F7 (donvitinh '2'),
     // set with mDaLayDongUNC: the save takes exactly these, "&Huỷ nhập" and

@@ -758,9 +758,11 @@ vouchers::BalanceInput frmnap::soDuVao() const
     return in;
 }
 
-void frmnap::KiemTraTonQuy(QString account, QString currency, QString bankAccountNo, QString warn)
+void frmnap::KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, const QString& soHieuTK,
+                           const QString& canhBao)
 {
     SharedState& g = G();
+    QString account = taiKhoan, currency = loaiTien, bankAccountNo = soHieuTK, warn = canhBao;
     const auto r = mSoDu.KiemTraTonQuy(soDuVao(), account, currency, bankAccountNo, warn, Txtsotientonquy->text());
     if (r.shown) {
         Txtsotientonquy->setText(r.box);
