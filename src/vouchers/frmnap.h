@@ -257,17 +257,130 @@ public:
     void Cmdsuabangtonghop_Click();
     void Cmdin_Click();
 
-//   frmnap_lines.cpp   the line grid: cell checks, completion, totals, line
-//                      delete and move, material and asset picks, lookups' write-back
-//   frmnap_keys.cpp    the key driver's branches: F4-F9, Esc, copies, lookups
-//   frmnap_quick.cpp   the quick-entry style: kinds, their frames and boxes,
-//                      the running balances and the bank and budget code boxes
-// Every state member is public: the families share it as one window did.
-#include "platform/forms/dataview.h"
-#include "platform/forms/formbase.h"
-#include "lookup/lookuptarget.h"
-#include "vouchers/runningbalances.h"
-#include "vouchers/voucherlines.h"
+    // --- line grid (frmnap_lines.cpp) ---
+    // The stock or asset quantity of the last pick, the line it filled (its
+    // record id, 0 for the new line) and the material it named: the cap of a
+    // stock issue holds for that line and that material only.
+    QString mSoLuongTonDaChon;
+    qint64 mDongTonDaChon = -1;
+    QString mVatTuTonDaChon;
+    int mViTriDongLuoi = 0;
+    int mCotCuonTruoc = 0;
+    double mTongTienChungTu = 0;
+    QPointer<QWidget> mOHienHanh;
+    QString mDieuKien1, mDieuKien2, mDieuKien3;
+    // Named values of the row buffer beside its 26 slots, and the saved copy.
+    QHash<QString, QString> mDongDemTen;
+    QStringList mDongDemLuu;
+    QHash<QString, QString> mDongDemTenLuu;
+    int mOVuaHoanThien = -1; // column the last commit completed
+
+    void ketNoiLuoiChiTiet();
+    vouchers::lines::Cells oDongHienHanh() const;
+    void DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant& oldValue, bool* cancel);
+    void DBGridchitietct_AfterColUpdate(int colIndex);
+    void DBGridchitietct_RowColChange(int lastRow, int lastCol);
+    void DBGridchitietct_GotFocus();
+    void DBGridchitietct_DblClick();
+    void Datachitietct_Reposition();
+    void CheckghigiamNSCD_Click();
+    void CheckghigiamNSNN_Click();
+    void CuonLuoiChiTiet();
+    void DBGridchitietct_ColResize();
+    void HoanThienOChiTiet(int col);
+    // Runs the cell check (and the after-update) on a cell written by code.
+    void kiemTraOTheoMa(int col, bool afterUpdate = true);
+    void capNhatTongTien();
+    // Hooks of the running balances (cash/bank and unit/counterparty); the
+    // quick-entry side fills them.
+    void KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, const QString& soHieuTK, const QString& canhBao);
+    void HienSoDuTaiKhoan(const QString& taiKhoan, const QString& ten, const QString& cheDo);
+    void XoaDongChiTiet();
+    void chuyenDongChiTiet(bool up);
+    void ApDungVatTuTaiSan(const QString& kind);
+    void ListloaibuttoanTS_DblClick();
+    void GhiNhoDongChiTiet(const QString& word);
+    // frmvattu as the stock-row picker (its window is a seam for tests).
+    static void setStockPickerForTesting(std::function<void()> picker);
+    void moChonTonKho();
+
+    // --- keys (frmnap_keys.cpp) ---
+    bool phimChucNang(int key, int shift);
+    void phimF4();
+    void phimF5();
+    void phimF5Luoi();
+    void phimF6(int shift);
+    void phimF7();
+    void phimEsc();
+    void phimEnterLuoi(int key);
+    // The control with the focus, the line grid for its cell editor too.
+    QWidget* oDangCoFocus() const;
+
+    // --- lookup::LookupTarget ---
+    QString lookupMode() const override;
+    void setLookupText(const QString& control, const QString& text, int index = -1) override;
+    QString lookupText(const QString& control, int index = -1) const override;
+    void setLineCell(int column, const QString& text) override;
+    int lineColumn() const override;
+    void focusLookupControl(const QString& control, int index = -1) override;
+    // --- quick-entry style, running balances, code boxes (frmnap_quick.cpp) ---
+    // One frame ff(i) of a transaction kind with its elements of the control
+    // arrays; an element the frame does not use stays null.
+    struct KhungNghiepVu {
+        QFrame* ff = nullptr;
+        QLabel *lblff = nullptr, *lblnguoigiaodich = nullptr, *lbldiachidienthoai = nullptr,
+               *lblnoidunggiaodich = nullptr, *lblsotienvnd = nullptr, *lbltaikhoanNH = nullptr,
+               *lbltennganhang = nullptr, *lblmasonsnn = nullptr, *lbltaikhoanNHnoco = nullptr,
+               *lblnganhangnoco = nullptr, *lblmuc = nullptr, *lbltieumuc = nullptr, *lblchitieu = nullptr,
+               *lbltonquy = nullptr, *lbldoituongnoco = nullptr;
+        QLineEdit *Mtxtnguoigiaodich = nullptr, *Mtxtdiachidienthoai = nullptr, *Mtxtnoidunggiaodich = nullptr,
+                  *MtxtStrsotienvnd = nullptr, *MtxttaikhoanNH = nullptr, *Mtxttennganhang = nullptr,
+                  *Mtxtmasonsnn = nullptr, *MtxtSHtaikhoannganhangnoco = nullptr, *Mtxttennganhangnoco = nullptr,
+                  *MtxtmucNSCD = nullptr, *MtxttieumucNSCD = nullptr, *MtxtchitieuNSCD = nullptr,
+                  *Mtxttendoituongnoco = nullptr;
+        QList<QLineEdit*> boxes() const;
+    };
+    std::array<KhungNghiepVu, 9> ff;
+    QLineEdit* MtxtStrsotienvndthuathieu = nullptr; // the further amount (frame 1, not built)
+    QString mMaNghiepVu, mTkNoNghiepVu, mTkCoNghiepVu;
+    db::Recordset mRsNghiepVu;
+    // The window's balance tables and marks (mBangTonQuy, mSoDuDaNap,
+    // mBangSoDuDoiTuong, mDsSoDuDaTru).
+    vouchers::RunningBalances mSoDu;
+    bool mKhungDaHaXuong = false; // the frames stand 3800 twips lower (new voucher)
+    bool mBoQuaDoiNghiepVu = false; // the kinds list is re-queried by a mode change
+
+    KhungNghiepVu& khung(); // the current frame, gChiSoKhungNghiepVu
+    void HienKhungNghiepVu(const QString& code);
+    void Datanghiepvu_Reposition();
+    void List1_Click();
+    void DatMucNSCDTheoNghiepVu(const QString& code);
+    void ListloaibuttoanTS_LostFocus();
+    // The running balances (KiemTraTonQuy, HienSoDuTaiKhoan, declared with
+    // the line grid) read the window's state through this.
+    vouchers::BalanceInput soDuVao() const;
+    // The quick-entry step of the save: checks the frame and, when it passes,
+    // fills the header, the total and the one generated line. False (the
+    // message shown) when the save must stop.
+    bool LuuKhungNghiepVu();
+    // Steps of the modes in the quick-entry style.
+    void khungKhiNapForm();
+    void khungKhiDatCheDo(bool view);
+    void khungKhiDoiChungTu();
+    void khungKhiNhapMoi();
+    bool khungKhiSua(); // resets the balances; false (told) when the kind is unknown
+    void soDuKhiSua();  // balances of the first line at the start of an edit
+    // Focus handlers of the frames' box families and of the bank and budget
+    // code boxes.
+    void khungNhanFocus(QLineEdit* box);
+    void khungMatFocus(QLineEdit* box);
+    void oMaNhanFocus(QLineEdit* box);
+    void oMaMatFocus(QLineEdit* box);
+    // F6 and Ctrl+F6 in the quick-entry style: false when the focus is on no
+    // box of the current frame.
+    bool khungF6(QWidget* focus, bool wholeVoucher);
+    void datViTriKhung(); // Frame3 and the frames over the window
+
     // --- save side state (frmnap_save.cpp) ---
     // Ids of the chitietUNC lines this entry reserved with F7 (donvitinh '2'),
     // set with mDaLayDongUNC: the save takes exactly these, "&Huỷ nhập" and
