@@ -74,7 +74,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->inherits("report::ReportPreview"))
                 delete w;
-        for (QWidget* SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
+        for (WindowSlot SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
                                             &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
             delete std::exchange(G().*slot, nullptr);
         delete main;
