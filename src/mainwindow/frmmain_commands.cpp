@@ -10,6 +10,7 @@
 #include "startup/shell.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
+#include "yearend/yearend_ui.h"
 
 #include <QtGui/QAction>
 
@@ -189,8 +190,9 @@ void frmmain::QuanLyVatTu(bool fromToolbar)
 
 void frmmain::LenhNamSauVaKiemTra(const QString& key)
 {
-    // The year-end tools and the data checks register their whole command;
-    // until then they are checked as their commands will be.
+    // The year-end tools and the data checks make their own checks.
+    if (yearend::runMenuCommand(key))
+        return;
     const QString k = key.toLower();
     if (KiemTraDangLam())
         return;
