@@ -1,4 +1,5 @@
 #include "books/bookbuilder.h"
+#include "books/bookframe.h"
 
 #include "books/bookcatalog.h"
 #include "platform/db/session.h"
@@ -22,6 +23,8 @@ QString code(int i) // 0-based column -> "01".."29"
     return QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
 }
 
+} // namespace
+
 QString workTable(const QString& t)
 {
     return G().gDbHTLocal.qualify(t);
@@ -41,8 +44,6 @@ db::Session* session()
     return s;
 }
 
-// A failing statement ends the build: the log keeps what failed, the user
-// is told the book could not be made.
 BuildResult failed(const QString& what)
 {
     GhiLog(QStringLiteral("LapVaInSo : ") + what);
@@ -51,9 +52,12 @@ BuildResult failed(const QString& what)
     return BuildResult::Failed;
 }
 
-struct UnitHeader {
-    QString tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan, chucdanh, thutruong;
-};
+BuildResult emptyBook()
+{
+    shell::waitCursor(false);
+    HienThongBao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"), QStringLiteral("ok"));
+    return BuildResult::Empty;
+}
 
 UnitHeader readUnitHeader(db::Session& s)
 {
@@ -83,7 +87,6 @@ QString templatePath(const QString& name)
     return G().gThuMucChuongTrinh + QStringLiteral("/report/") + name + QStringLiteral(".rpt");
 }
 
-// The template check: a missing layout is told with its full path.
 bool templateThere(const QString& path)
 {
     if (!TonTaiFile(path).isEmpty())
@@ -112,6 +115,8 @@ void signatories(PrintJob& j, const UnitHeader& h)
         j.formulas.insert(14, textFormula(QStringLiteral("chucdanhphutrachketoan"), h.chucdanh));
     j.formulas.insert(13, textFormula(QStringLiteral("Thutruong"), h.thutruong));
 }
+
+namespace {
 
 // --- journal-ledger ---
 

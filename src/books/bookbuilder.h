@@ -32,6 +32,9 @@ struct BookRequest {
     bool compact = true;            // InRutGon
     QStringList accountHeads;       // RsTaiKhoanDaDung, in order
     QString margin = QStringLiteral("10"); // TxtLetren
+    // The date option and boxes as they stand (the asset books read them).
+    bool customDates = false; // Optiontuychon
+    QString date1, date2;     // Txtngay1, Txtngay2 "dd/mm/yyyy"
 };
 
 // One preview to open.
@@ -39,6 +42,7 @@ struct PrintJob {
     QString reportFile;  // full path of the layout
     QString windowTitle;
     QMap<int, QString> formulas; // index -> "name = 'value'"
+    QMap<int, QString> sectionFormats; // index -> "GF1;F;X;X;X;X;X;X"
     db::Recordset rows;          // the rows, in book order
     int marginTwips = 0;         // top and bottom
     int windowLeft = 150, windowTop = 80;

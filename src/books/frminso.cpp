@@ -70,6 +70,8 @@ public:
         r->setWindowTitle(j.windowTitle);
         for (auto it = j.formulas.constBegin(); it != j.formulas.constEnd(); ++it)
             r->setFormula(it.key(), it.value());
+        for (auto it = j.sectionFormats.constBegin(); it != j.sectionFormats.constEnd(); ++it)
+            r->setSectionFormat(it.key(), it.value());
         r->setTopMargin(j.marginTwips);
         r->setBottomMargin(j.marginTwips);
         r->setWindowLeft(j.windowLeft);
@@ -983,6 +985,9 @@ books::BookRequest frminso::request() const
     r.compact = InRutGon;
     r.accountHeads = RsTaiKhoanDaDung;
     r.margin = TxtLetren->text();
+    r.customDates = Optiontuychon->isChecked();
+    r.date1 = Txtngay1->text();
+    r.date2 = Txtngay2->text();
     return r;
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+// What every book family shares with the builder's frame: the open files, the
+// failure and empty-book messages, the template check, the unit header and the
+// signatory formulas of a preview.
+#include "books/bookbuilder.h"
+
+namespace db {
+class Session;
+}
+
+namespace books {
+
+// The session holding the finance and work files, or nullptr when either is closed.
+db::Session* session();
+// A table of the work database / the finance file, qualified for SQL.
+QString workTable(const QString& t);
+QString financeTable(const QString& t);
+
+// A failing statement ends the build: the log keeps what failed, the user is
+// told the book could not be made.
+BuildResult failed(const QString& what);
+// "Không tìm thấy chứng từ nào như điều kiện đặt ra!" with the normal pointer.
+BuildResult emptyBook();
+
+struct UnitHeader {
+    QString tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan, chucdanh, thutruong;
+};
+UnitHeader readUnitHeader(db::Session& s);
+
+// The layout file of a template name (no extension).
+QString templatePath(const QString& name);
+// The template check: a missing layout is told with its full path.
+bool templateThere(const QString& path);
+
+// A preview with the margins and the unit formulas of the frame.
+PrintJob baseJob(const BookRequest& r, const UnitHeader& h);
+// The signatory formulas (11 to 14).
+void signatories(PrintJob& j, const UnitHeader& h);
+
+} // namespace books
