@@ -1,5 +1,6 @@
 #include "books/bookbuilder.h"
 #include "books/bookframe.h"
+#include "books/moneybooks.h"
 
 #include "books/bookcatalog.h"
 #include "platform/db/session.h"
@@ -422,6 +423,9 @@ BuildResult LapVaInSo(int kind, const BookRequest& request, BookPrinter& printer
     case 15:
         r = summaryBook(kind, request, printer);
         break;
+    case 3: case 4: case 5: case 6: case 32: case 43: r = runningBook(kind, request, printer); break;
+    case 8: case 9: case 10: case 11: case 30: r = detailBook(kind, request, printer); break;
+    case 13: case 14: r = accountSummaryBook(kind, request, printer); break;
     default:
         break;
     }
