@@ -1,6 +1,7 @@
 #include "yearend/accountingcheck.h"
 #include "yearend/yearend.h"
 #include "catalogs/units.h"
+#include "search/vouchersearch.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
@@ -23,15 +24,6 @@ ResultsOpener& opener()
 
 const QString kDong = QStringLiteral("Đồng Việt Nam");
 
-// Posting columns of a line the list shows beside its voucher.
-const char* const kLineColumns[] = {
-    "Tennguonkinhphino", "Tenphongbanno", "Tendoituongno", "Tennganhangno", "SHtaikhoannganhangno", "Matkno",
-    "Matkco", "Tennguonkinhphico", "Tenphongbanco", "Tendoituongco", "Tennganhangco", "SHtaikhoannganhangco",
-    "Loaitien", "SotienVND", "StrSotienVND", "Tygia", "StrTygia", "Sotienngoaite", "StrSotienngoaite", "MucNSNN",
-    "TieumucNSNN", "ChitieuNSNN", "MucNSCD", "TieumucNSCD", "ChitieuNSCD", "TenVTTS", "TenloaiVTTS", "MasoVTTS",
-    "Donvitinh", "Soluong", "Strsoluong", "Dongia", "Strdongia", "Tylehaomon",
-};
-
 } // namespace
 
 void setResultsOpener(ResultsOpener open)
@@ -41,25 +33,8 @@ void setResultsOpener(ResultsOpener open)
 
 QString resultSql(const WriteContext& ctx)
 {
-    db::Session& s = ctx.db();
-    const QString fin = ctx.finance.schemaName();
-    QStringList have;
-    for (const QString& c : s.columns(fin, QStringLiteral("chitietct")))
-        have << c.toLower();
-    QStringList cols;
-    for (const char* c : kLineColumns)
-        if (have.contains(QString::fromLatin1(c).toLower()))
-            cols << QStringLiteral("l.") + db::quoteIdent(QLatin1String(c));
-    // The voucher's own columns, its text taken by the problems of the line.
-    QStringList head;
-    for (const QString& c : s.columns(fin, QStringLiteral("chungtu")))
-        if (c.compare(QLatin1String("diengiai"), Qt::CaseInsensitive) != 0)
-            head << QStringLiteral("c.") + db::quoteIdent(c);
-    return QStringLiteral("SELECT ") + head.join(u',') + QStringLiteral(", t.diengiai AS Diengiai, ") + cols.join(u',') +
-           QStringLiteral(" FROM ") + ctx.finance.qualify(QStringLiteral("chungtu")) + QStringLiteral(" c, ") +
-           ctx.finance.qualify(QStringLiteral("temp")) + QStringLiteral(" t, ") +
-           ctx.finance.qualify(QStringLiteral("chitietct")) +
-           QStringLiteral(" l WHERE c.id = t.idct AND l.idct = c.id AND l.chitietctid = t.chitietctid");
+    // The results window's own list of a check.
+    return vouchersearch::cauLenhKiemTra(ctx.finance);
 }
 
 bool run(const WriteContext& ctx, Result* result, QString* error)

@@ -25,8 +25,8 @@ struct Result {
 // statement failed, and then no file has changed.
 bool run(const WriteContext& ctx, Result* result, QString* error = nullptr);
 
-// SQL of the result list over the finance file (the columns the results
-// window shows).
+// SQL of the result list over the finance file: the results window's list
+// of a check.
 QString resultSql(const WriteContext& ctx);
 
 // How the results window opens on the list: set by the window layer; it gets

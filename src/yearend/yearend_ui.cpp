@@ -1,5 +1,6 @@
 #include "yearend/yearend_ui.h"
 #include "assets/frmTSCD.h"
+#include "search/frmketquatracuu.h"
 #include "startup/frmtbao.h"
 #include "yearend/accountingcheck.h"
 #include "yearend/assetcheck.h"
@@ -13,6 +14,8 @@ void installWindowHooks()
 {
     setNoticeUpdater([](const QString& text) { CapNhatThongBao(text); });
     assetcheck::setWindowOpener([] { frmTSCD::MoCuaSoKiemTra(); });
+    accountingcheck::setResultsOpener(
+        [](qlonglong) { frmketquatracuu::HienKetQua(QString::fromUtf16(accountingcheck::kCheDoKiemTra)); });
 }
 
 bool runMenuCommand(const QString& key)

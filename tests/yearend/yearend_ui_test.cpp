@@ -2,6 +2,7 @@
 // answered with keys, both years' files checked row by row.
 #include "books/books_fixture.h"
 #include "assets/frmTSCD.h"
+#include "search/frmketquatracuu.h"
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datagrid.h"
 #include "startup/frmtbao.h"
@@ -200,6 +201,27 @@ TEST_F(YearEndMenu, AssetCheckShowsTheWronglyOrderedAssetAlone)
     QTest::keyClick(w->DBGridchitietTSCD, Qt::Key_Escape);
     QTRY_VERIFY(alive.isNull());
     EXPECT_FALSE(G().gDangNhapTaiSan);
+}
+
+TEST_F(YearEndMenu, AccountingCheckOpensTheResultsInCheckMode)
+{
+    fillYear();
+    voucher(QStringLiteral("12/05/2015"), QStringLiteral("PC9"),
+            {{"3311", "1111", 700000, QStringLiteral("Trả nợ"), {{"Tendoituongno", ""}, {"Tenphongbanno", ""}}}});
+    EXPECT_TRUE(menu("mnukiemtra", {}).isEmpty()) << "no question, only the notice";
+    EXPECT_EQ(frmtbao::thongBaoDangHien(), nullptr) << "the notice is closed";
+    frmketquatracuu* w = frmketquatracuu::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(G().gCheDoKetQuaTraCuu, QStringLiteral("kiemtra"));
+    EXPECT_TRUE(G().gDangMoTraCuu);
+    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem kết quả kiểm tra CT"));
+    ASSERT_GE(w->Data1.recordCount(), 1);
+    EXPECT_TRUE(w->Data1.findFirst(QStringLiteral("sohieuct"), QStringLiteral("PC9")));
+    EXPECT_EQ(w->Data1.text(QStringLiteral("Diengiai")),
+              QStringLiteral("Thiếu tên đơn vị nợ hoặc đối tượng nợ ứng với TK 3311; "));
+    const int distinct = s.scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT sohieuct, id FROM Qrtracuu)")).toInt();
+    EXPECT_EQ(w->Txttsochungtu->text(), DinhDangSo(distinct, 0));
 }
 
 } // namespace
