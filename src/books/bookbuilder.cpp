@@ -327,20 +327,27 @@ BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
         // pass over the lines.
         if (!LapTongHopTaiKhoanVaMaChiTiet(r.startKey, r.endKey, details, drop))
             return BuildResult::Failed;
-        if (!toShownUnits(s, QStringLiteral(", loaitien=''")) ||
-            !s.exec(QStringLiteral("UPDATE %1 SET loaitien='1' WHERE matk LIKE '00%'").arg(th)))
+        const QString q = g.gDbThamKhao.isOpen() ? QStringLiteral("SELECT * FROM ") +
+                                                        g.gDbThamKhao.qualify(QStringLiteral("taikhoan")) +
+                                                        QStringLiteral(" ORDER BY mataikhoan")
+                                                  : QString();
+        if (!q.isEmpty() && s.storedQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan")) != q &&
+            !s.setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan"), q))
             return failed(s.lastError());
-        if (g.gDbThamKhao.isOpen()) {
-            const QString q = QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("taikhoan")) +
-                              QStringLiteral(" ORDER BY mataikhoan");
-            if (s.storedQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan")) != q &&
-                !s.setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan"), q))
-                return failed(s.lastError());
-            if (!s.exec(QStringLiteral("UPDATE %1 SET tennganhang = (SELECT q.tentaikhoan FROM qrtaikhoan q WHERE"
+        // Shown units, the off-balance mark and the names in one commit.
+        db::Transaction tx(s);
+        bool ok = tx.ok() && toShownUnits(s, QStringLiteral(", loaitien=''")) &&
+                  s.exec(QStringLiteral("UPDATE %1 SET loaitien='1' WHERE matk LIKE '00%'").arg(th));
+        if (ok && !q.isEmpty())
+            ok = s.exec(QStringLiteral("UPDATE %1 SET tennganhang = (SELECT q.tentaikhoan FROM qrtaikhoan q WHERE"
                                        " q.mataikhoan = %1.matk LIMIT 1) WHERE EXISTS (SELECT 1 FROM qrtaikhoan q"
                                        " WHERE q.mataikhoan = %1.matk)")
-                            .arg(th)))
-                return failed(s.lastError());
+                            .arg(th));
+        ok = ok && tx.commit();
+        if (!ok) {
+            const QString e = s.lastError();
+            tx.rollback();
+            return failed(e);
         }
     }
     PrintJob j;

@@ -204,9 +204,9 @@ public:
     bool butToan(bool coTruocKy, bool theoTien)
     {
         // A side's test: its account condition and the detail filters.
-        const auto dieuKienBen = [&](Nguon ben) {
+        const auto dieuKienBen = [&](Nguon ben, const QString& cot = {}) {
             const bool no = ben == Nguon::No;
-            const QString tk = no ? QStringLiteral("c.Matkno") : QStringLiteral("c.Matkco");
+            const QString tk = !cot.isEmpty() ? cot : no ? QStringLiteral("c.Matkno") : QStringLiteral("c.Matkco");
             Sql q;
             q << u'(';
             const auto mau = [&](const QString& like, const QString& tienTo) {
@@ -237,6 +237,7 @@ public:
             return q;
         };
         const Sql dkNo = dieuKienBen(Nguon::No), dkCo = dieuKienBen(Nguon::Co);
+        const bool theoChiMuc = this->tk.kieu == TaiKhoan::MotMau || this->tk.kieu == TaiKhoan::HaiMau;
 
         // The raw source columns the sides group by, each once.
         QStringList nguon;
@@ -266,16 +267,26 @@ public:
                    tuNgay);
         else
             q << QStringLiteral(", 0 AS truoc");
-        q.bindAll(QStringLiteral(", ") + dkNo.text + QStringLiteral(" AS okno"), dkNo.params);
-        q.bindAll(QStringLiteral(", ") + dkCo.text + QStringLiteral(" AS okco"), dkCo.params);
+        // Without detail filters a side's test reads its account only: it is
+        // made once per account pair instead of once per line.
+        const bool theoCap = !theoChiMuc && soHieuTK.isEmpty() && loaiTien.isEmpty() && doiTuong.isEmpty() &&
+                             phongBan.isEmpty() && nguonKP.isEmpty();
+        if (!theoCap) {
+            q.bindAll(QStringLiteral(", ") + dkNo.text + QStringLiteral(" AS okno"), dkNo.params);
+            q.bindAll(QStringLiteral(", ") + dkCo.text + QStringLiteral(" AS okco"), dkCo.params);
+        }
         q << QStringLiteral(", total(c.Sotienvnd) AS vnd, total(c.Sotienngoaite) AS nt FROM ") << tc_
           << QStringLiteral(".chitietct c WHERE c.idct IN (SELECT id FROM ") << chungTu << QStringLiteral(" WHERE ");
         if (coTruocKy)
             q.bind(QStringLiteral("ngayctchuan <= ?)"), denNgay);
         else
             q.bind(QStringLiteral("ngayctchuan >= ?"), tuNgay).bind(QStringLiteral(" AND ngayctchuan <= ?)"), denNgay);
-        q.bindAll(QStringLiteral(" AND (") + dkNo.text + QStringLiteral(" OR "), dkNo.params);
-        q.bindAll(dkCo.text + u')', dkCo.params);
+        // Account prefixes narrow the lines through the account indexes;
+        // other side tests are kept per group rather than tried per line.
+        if (theoChiMuc) {
+            q.bindAll(QStringLiteral(" AND (") + dkNo.text + QStringLiteral(" OR "), dkNo.params);
+            q.bindAll(dkCo.text + u')', dkCo.params);
+        }
         q.bindAll(dieuKien, thamSoDieuKien);
         // A line without the mark is no closing voucher's line.
         if (boKetChuyen)
@@ -283,7 +294,13 @@ public:
         q << QStringLiteral(" GROUP BY tkno, tkco");
         for (int i = 0; i < nguon.size(); ++i)
             q << QStringLiteral(", g") << QString::number(i);
-        q << QStringLiteral(", truoc, okno, okco)");
+        q << QStringLiteral(", truoc");
+        if (!theoCap) {
+            q << QStringLiteral(", okno, okco");
+            if (!theoChiMuc)
+                q << QStringLiteral(" HAVING okno OR okco");
+        }
+        q << u')';
 
         QStringList cotDich{QStringLiteral("sophatsinhdaukyvndnotmp"), QStringLiteral("sophatsinhdaukyngoaitenotmp"),
                             QStringLiteral("sophatsinhvndnotmp"), QStringLiteral("sophatsinhngoaitenotmp"),
@@ -334,7 +351,13 @@ public:
                 chon << e;
             }
             q << (no ? QStringLiteral(" SELECT ") : QStringLiteral(" UNION ALL SELECT ")) << chon.join(u',')
-              << QStringLiteral(" FROM g WHERE ") << (no ? QStringLiteral("okno") : QStringLiteral("okco"));
+              << QStringLiteral(" FROM g WHERE ");
+            if (theoCap) {
+                const Sql dk = dieuKienBen(ben, tk);
+                q.bindAll(dk.text, dk.params);
+            } else {
+                q << (no ? QStringLiteral("okno") : QStringLiteral("okco"));
+            }
         }
         return chay(q);
     }
@@ -522,10 +545,9 @@ bool lapTongHop(const QString& tuNgay, const QString& denNgay, const TaiKhoan& t
         th.tk.doDai = 64; // every account whole: the rows are cut afterwards
     const bool theoLoaiTien = nhom.contains(QLatin1String("loaitien"), Qt::CaseInsensitive);
 
-    if (!xoa())
-        return baoLoi(s->lastError());
+    // Emptied and filled in one transaction: one commit to the work file.
     db::Transaction tx(*s);
-    bool ok = tx.ok() && th.moDau();
+    bool ok = tx.ok() && xoa() && th.moDau();
     const bool coTruocKy = tuNgay > g.gNamLamViec + QStringLiteral("0101");
     ok = ok && th.butToan(coTruocKy, theoLoaiTien);
     if (!coChiTiet(maChiTiet)) {
