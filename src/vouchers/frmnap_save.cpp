@@ -66,7 +66,8 @@ void frmnap::ketNoiPhanGhi()
 {
     // While the summary is edited only its descriptions (column 12) change.
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, [this](int col, const QVariant&, bool* cancel) {
-        if (!dangSuaTongHop() || col == 12)
+        // The line grid's cell check refuses it first and says so once.
+        if (!dangSuaTongHop() || col == 12 || (cancel && *cancel))
             return;
         bao(QStringLiteral("Chỉ được sửa cột diễn giải !"));
         if (cancel)
@@ -379,8 +380,13 @@ void frmnap::huySua()
 
 void frmnap::cmdDelete_Click()
 {
-    if (dangNhapHoacSua() || dangSuaTongHop())
-        return; // deleting a line of the voucher being entered belongs to the line grid
+    // While a voucher is typed the button deletes the line under the cursor.
+    if (dangNhapHoacSua()) {
+        XoaDongChiTiet();
+        return;
+    }
+    if (dangSuaTongHop())
+        return;
     if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0) {
         txtSohieuct->setFocus(Qt::OtherFocusReason);
         return;
