@@ -323,10 +323,6 @@ BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
             for (int i = 0; i < rs.recordCount(); ++i)
                 details << rs.valueAt(i, 0).toString();
         }
-        // The heads of every account and a row per detail account, from one
-        // pass over the lines.
-        if (!LapTongHopTaiKhoanVaMaChiTiet(r.startKey, r.endKey, details, drop))
-            return BuildResult::Failed;
         const QString q = g.gDbThamKhao.isOpen() ? QStringLiteral("SELECT * FROM ") +
                                                         g.gDbThamKhao.qualify(QStringLiteral("taikhoan")) +
                                                         QStringLiteral(" ORDER BY mataikhoan")
@@ -334,8 +330,15 @@ BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
         if (!q.isEmpty() && s.storedQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan")) != q &&
             !s.setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan"), q))
             return failed(s.lastError());
-        // Shown units, the off-balance mark and the names in one commit.
+        // The heads of every account and a row per detail account, from one
+        // pass over the lines; the summary, the shown units, the off-balance
+        // mark and the names reach the work file in one commit (the summary's
+        // own transaction nests in this one).
         db::Transaction tx(s);
+        if (!LapTongHopTaiKhoanVaMaChiTiet(r.startKey, r.endKey, details, drop)) {
+            tx.commit(); // the emptied tables stay emptied
+            return BuildResult::Failed;
+        }
         bool ok = tx.ok() && toShownUnits(s, QStringLiteral(", loaitien=''")) &&
                   s.exec(QStringLiteral("UPDATE %1 SET loaitien='1' WHERE matk LIKE '00%'").arg(th));
         if (ok && !q.isEmpty())
