@@ -304,75 +304,53 @@ BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
         order += QStringLiteral(", tennganhang, SHtaikhoannganhang");
     } else {
         const bool drop = r.dropClosing;
-        if (!LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("not empty"), QString(), QString(), QString(),
-                                QString(), QString(), QString(), QString(), drop))
-            return BuildResult::Failed;
         // Detail accounts marked for a row of their own, used in the year.
         QStringList details;
         if (g.gDbThamKhao.isOpen() && g.gDbThamKhao.hasTable(QStringLiteral("taikhoan"))) {
             const QString ct = financeTable(QStringLiteral("chitietct"));
             const db::Recordset rs = s.query(
-                QStringLiteral("SELECT DISTINCT u.matk FROM (SELECT matkno AS matk FROM %1 WHERE length(matkno)>3"
-                               " UNION SELECT matkco FROM %1 WHERE length(matkco)>3 UNION SELECT matk FROM %2"
+                // The accounts of the lines are walked through their indexes,
+                // one seek per distinct code rather than a pass over the lines.
+                QStringLiteral("WITH RECURSIVE dn(v) AS (SELECT min(matkno) FROM %1 UNION ALL SELECT (SELECT min(matkno)"
+                               " FROM %1 WHERE matkno > dn.v) FROM dn WHERE dn.v IS NOT NULL),"
+                               " dc(v) AS (SELECT min(matkco) FROM %1 UNION ALL SELECT (SELECT min(matkco) FROM %1"
+                               " WHERE matkco > dc.v) FROM dc WHERE dc.v IS NOT NULL)"
+                               " SELECT DISTINCT u.matk FROM (SELECT v AS matk FROM dn WHERE length(v)>3"
+                               " UNION SELECT v FROM dc WHERE length(v)>3 UNION SELECT matk FROM %2"
                                " WHERE length(matk)>3) u JOIN (SELECT DISTINCT mataikhoan FROM %3 WHERE"
                                " length(trim(mataikhoan))>3 AND chutat>'3') t ON t.mataikhoan = u.matk ORDER BY u.matk")
                     .arg(ct, financeTable(QStringLiteral("sodudaunam")), g.gDbThamKhao.qualify(QStringLiteral("taikhoan"))));
             for (int i = 0; i < rs.recordCount(); ++i)
                 details << rs.valueAt(i, 0).toString();
         }
-        if (!details.isEmpty()) {
-            QStringList cols = s.columns(g.gDbHTLocal.schemaName(), QStringLiteral("tonghoptaikhoan"));
-            cols.removeIf([](const QString& c) { return c.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0; });
-            const QString list = cols.join(u',');
-            QList<QVariantList> kept;
-            const auto keep = [&] {
-                const db::Recordset rs = s.query(QStringLiteral("SELECT %1 FROM %2").arg(list, th));
-                for (int i = 0; i < rs.recordCount(); ++i) {
-                    QVariantList row;
-                    for (int c = 0; c < cols.size(); ++c)
-                        row << rs.valueAt(i, c);
-                    kept << row;
-                }
-            };
-            keep();
-            // One summary per code length, each code a row of its own.
-            QMap<int, QStringList> byLength;
-            for (const QString& d : details)
-                byLength[int(d.size())] << d;
-            for (const QStringList& codes : byLength) {
-                if (!LapTongHopTaiKhoanTheoMa(r.startKey, r.endKey, codes, drop))
-                    return BuildResult::Failed;
-                keep();
-            }
-            db::Transaction tx(s);
-            bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + th);
-            QStringList marks;
-            for (int c = 0; c < cols.size(); ++c)
-                marks << QStringLiteral("?");
-            const QString ins = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(th, list, marks.join(u','));
-            for (const QVariantList& row : kept)
-                ok = ok && s.exec(ins, row);
-            ok = ok && tx.commit();
-            if (!ok) {
-                const QString e = s.lastError();
-                tx.rollback();
-                return failed(e);
-            }
-        }
-        if (!toShownUnits(s, QStringLiteral(", loaitien=''")) ||
-            !s.exec(QStringLiteral("UPDATE %1 SET loaitien='1' WHERE matk LIKE '00%'").arg(th)))
+        const QString q = g.gDbThamKhao.isOpen() ? QStringLiteral("SELECT * FROM ") +
+                                                        g.gDbThamKhao.qualify(QStringLiteral("taikhoan")) +
+                                                        QStringLiteral(" ORDER BY mataikhoan")
+                                                  : QString();
+        if (!q.isEmpty() && s.storedQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan")) != q &&
+            !s.setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan"), q))
             return failed(s.lastError());
-        if (g.gDbThamKhao.isOpen()) {
-            const QString q = QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("taikhoan")) +
-                              QStringLiteral(" ORDER BY mataikhoan");
-            if (s.storedQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan")) != q &&
-                !s.setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan"), q))
-                return failed(s.lastError());
-            if (!s.exec(QStringLiteral("UPDATE %1 SET tennganhang = (SELECT q.tentaikhoan FROM qrtaikhoan q WHERE"
+        // The heads of every account and a row per detail account, from one
+        // pass over the lines; the summary, the shown units, the off-balance
+        // mark and the names reach the work file in one commit (the summary's
+        // own transaction nests in this one).
+        db::Transaction tx(s);
+        if (!LapTongHopTaiKhoanVaMaChiTiet(r.startKey, r.endKey, details, drop)) {
+            tx.commit(); // the emptied tables stay emptied
+            return BuildResult::Failed;
+        }
+        bool ok = tx.ok() && toShownUnits(s, QStringLiteral(", loaitien=''")) &&
+                  s.exec(QStringLiteral("UPDATE %1 SET loaitien='1' WHERE matk LIKE '00%'").arg(th));
+        if (ok && !q.isEmpty())
+            ok = s.exec(QStringLiteral("UPDATE %1 SET tennganhang = (SELECT q.tentaikhoan FROM qrtaikhoan q WHERE"
                                        " q.mataikhoan = %1.matk LIMIT 1) WHERE EXISTS (SELECT 1 FROM qrtaikhoan q"
                                        " WHERE q.mataikhoan = %1.matk)")
-                            .arg(th)))
-                return failed(s.lastError());
+                            .arg(th));
+        ok = ok && tx.commit();
+        if (!ok) {
+            const QString e = s.lastError();
+            tx.rollback();
+            return failed(e);
         }
     }
     PrintJob j;

@@ -194,97 +194,178 @@ public:
         return chay(q);
     }
 
-    // One posting statement. truocKy: before the period; theoTien: grouped
-    // by currency, where a transfer between a dong and a foreign-currency cash
-    // or bank account counts under dong and, within the period, without its
-    // foreign amount.
-    bool butToan(Nguon ben, bool truocKy, bool theoTien)
+    // The postings of both sides, before and within the period, in one pass
+    // over the lines: the lines are first summed per account pair, the raw
+    // values of the grouping columns on both sides, before-period mark and
+    // the side tests; each side's rows are then taken from those few sums.
+    // theoTien: grouped by currency, where a transfer between a dong and a
+    // foreign-currency cash or bank account counts under dong and, within the
+    // period, without its foreign amount.
+    bool butToan(bool coTruocKy, bool theoTien)
     {
-        const bool no = ben == Nguon::No;
-        const QString tk = no ? QStringLiteral("c.Matkno") : QStringLiteral("c.Matkco");
-        // An empty or missing currency is dong's; a line whose accounts
-        // cannot be tested is no transfer.
-        const QString chuyen =
-            QStringLiteral("ifnull(") +
-            // '11?1' and '11?2' tested by their characters: the same lines as
-            // the patterns, without a pattern match per line.
-            (no ? QStringLiteral("(substr(c.Matkno,1,2)='11' AND substr(c.Matkno,4,1)='1' AND substr(c.Matkco,1,2)='11'"
-                                 " AND substr(c.Matkco,4,1)='2'")
-                : QStringLiteral("(substr(c.Matkno,1,2)='11' AND substr(c.Matkno,4,1)='2' AND substr(c.Matkco,1,2)='11'"
-                                 " AND substr(c.Matkco,4,1)='1'")) +
-            QStringLiteral(" AND ifnull(c.Loaitien,'') NOT LIKE '%t nam%'),0)");
-        Sql q;
-        q << QStringLiteral("INSERT INTO ") << ht_ << QStringLiteral(".tonghoptaikhoantemp (");
-        const QString hau = no ? QStringLiteral("notmp") : QStringLiteral("cotmp");
-        const QString truoc = truocKy ? QStringLiteral("sophatsinhdauky") : QStringLiteral("sophatsinh");
-        q << truoc << QStringLiteral("vnd") << hau << u',' << truoc << QStringLiteral("ngoaite") << hau;
-        // The dong side of a transfer within the period carries no foreign amount.
-        QString chon = QStringLiteral(" SELECT total(c.Sotienvnd), ") +
-                       (theoTien && !truocKy
-                            ? QStringLiteral("total(CASE WHEN ") + chuyen + QStringLiteral(" THEN 0 ELSE c.Sotienngoaite END)")
-                            : QStringLiteral("total(c.Sotienngoaite)"));
-        QStringList nhomTheo;
-        for (const CotNhom* c : nhom) {
-            if (truocKy && !c->truocKy)
-                continue;
-            QString bieuThuc;
-            if (matk(c))
-                bieuThuc = nhomTK(tk);
-            else
-                bieuThuc = QLatin1String(no ? c->no : c->co);
-            q << u',' << (matk(c) ? QStringLiteral("matktmp") : QLatin1String(c->ten));
-            if (theoTien && QLatin1String(c->ten) == QLatin1String("loaitien"))
-                bieuThuc = QStringLiteral("(CASE WHEN ") + chuyen + QStringLiteral(" THEN '") + kDong +
-                           QStringLiteral("' ELSE ") + bieuThuc + QStringLiteral(" END) COLLATE NOCASE");
-            chon += u',' + bieuThuc;
-            nhomTheo << bieuThuc;
-        }
-        q << u')' << chon;
-        q << QStringLiteral(" FROM ") << tc_ << QStringLiteral(".chitietct c JOIN ") << tc_
-          << QStringLiteral(".chungtu h ON h.id = c.idct WHERE ");
-        if (truocKy)
-            q.bind(QStringLiteral("h.ngayctchuan < ?"), tuNgay);
-        else
-            q.bind(QStringLiteral("h.ngayctchuan >= ?"), tuNgay).bind(QStringLiteral(" AND h.ngayctchuan <= ?"), denNgay);
-        const auto mau = [&](const QString& like, const QString& tienTo) {
-            if (tienTo.isEmpty()) {
-                q.bind(tk + QStringLiteral(" LIKE ?"), like);
-                return;
+        // A side's test: its account condition and the detail filters.
+        const auto dieuKienBen = [&](Nguon ben, const QString& cot = {}) {
+            const bool no = ben == Nguon::No;
+            const QString tk = !cot.isEmpty() ? cot : no ? QStringLiteral("c.Matkno") : QStringLiteral("c.Matkco");
+            Sql q;
+            q << u'(';
+            const auto mau = [&](const QString& like, const QString& tienTo) {
+                if (tienTo.isEmpty()) {
+                    q.bind(tk + QStringLiteral(" LIKE ?"), like);
+                    return;
+                }
+                theoTienTo(q.text, q.params, tk, tienTo);
+                q.bind(tk + QStringLiteral(" LIKE ?)"), like);
+            };
+            switch (this->tk.kieu) {
+            case TaiKhoan::TatCa: q << QStringLiteral("1"); break;
+            case TaiKhoan::KhacRong: q << QStringLiteral("trim(") << tk << QStringLiteral(")<>''"); break;
+            case TaiKhoan::MotMau: mau(this->tk.a, this->tk.tienToA); break;
+            case TaiKhoan::HaiMau:
+                q << u'(';
+                mau(this->tk.a, this->tk.tienToA);
+                q << QStringLiteral(" OR ");
+                mau(this->tk.b, this->tk.tienToB);
+                q << u')';
+                break;
+            case TaiKhoan::DanhSach:
+                q << nhomTK(tk) << trongDanhSach(q);
+                break;
             }
-            theoTienTo(q.text, q.params, tk, tienTo);
-            q.bind(tk + QStringLiteral(" LIKE ?)"), like);
-        };
-        switch (this->tk.kieu) {
-        case TaiKhoan::TatCa: break;
-        case TaiKhoan::KhacRong: q << QStringLiteral(" AND trim(") << tk << QStringLiteral(")<>''"); break;
-        case TaiKhoan::MotMau:
-            q << QStringLiteral(" AND ");
-            mau(this->tk.a, this->tk.tienToA);
-            break;
-        case TaiKhoan::HaiMau:
-            q << QStringLiteral(" AND (");
-            mau(this->tk.a, this->tk.tienToA);
-            q << QStringLiteral(" OR ");
-            mau(this->tk.b, this->tk.tienToB);
+            locChiTiet(q, ben);
             q << u')';
-            break;
-        case TaiKhoan::DanhSach:
-            q << QStringLiteral(" AND ") << nhomTK(tk) << trongDanhSach(q);
-            break;
+            return q;
+        };
+        const Sql dkNo = dieuKienBen(Nguon::No), dkCo = dieuKienBen(Nguon::Co);
+        const bool theoChiMuc = this->tk.kieu == TaiKhoan::MotMau || this->tk.kieu == TaiKhoan::HaiMau;
+
+        // The raw source columns the sides group by, each once.
+        QStringList nguon;
+        const auto them = [&](const QString& cot) {
+            if (!cot.isEmpty() && !nguon.contains(cot))
+                nguon << cot;
+        };
+        for (const CotNhom* c : nhom)
+            if (!matk(c)) {
+                them(QLatin1String(c->no));
+                them(QLatin1String(c->co));
+            }
+        const bool chuyenTheoLoaiTien = theoTien;
+        if (chuyenTheoLoaiTien)
+            them(QStringLiteral("c.Loaitien"));
+        const auto bien = [&](const QString& cot) { return QStringLiteral("g%1").arg(nguon.indexOf(cot)); };
+
+        Sql q;
+        q << QStringLiteral("WITH g AS MATERIALIZED (SELECT c.Matkno AS tkno, c.Matkco AS tkco");
+        for (int i = 0; i < nguon.size(); ++i)
+            q << u',' << nguon.at(i) << QStringLiteral(" AS g") << QString::number(i);
+        // The vouchers' dates are tested through the sets of their ids: a
+        // probe per line costs less than a lookup of its voucher.
+        const QString chungTu = tc_ + QStringLiteral(".chungtu");
+        if (coTruocKy)
+            q.bind(QStringLiteral(", c.idct IN (SELECT id FROM ") + chungTu + QStringLiteral(" WHERE ngayctchuan < ?) AS truoc"),
+                   tuNgay);
+        else
+            q << QStringLiteral(", 0 AS truoc");
+        // Without detail filters a side's test reads its account only: it is
+        // made once per account pair instead of once per line.
+        const bool theoCap = !theoChiMuc && soHieuTK.isEmpty() && loaiTien.isEmpty() && doiTuong.isEmpty() &&
+                             phongBan.isEmpty() && nguonKP.isEmpty();
+        if (!theoCap) {
+            q.bindAll(QStringLiteral(", ") + dkNo.text + QStringLiteral(" AS okno"), dkNo.params);
+            q.bindAll(QStringLiteral(", ") + dkCo.text + QStringLiteral(" AS okco"), dkCo.params);
         }
-        locChiTiet(q, ben);
+        q << QStringLiteral(", total(c.Sotienvnd) AS vnd, total(c.Sotienngoaite) AS nt FROM ") << tc_
+          << QStringLiteral(".chitietct c WHERE c.idct IN (SELECT id FROM ") << chungTu << QStringLiteral(" WHERE ");
+        if (coTruocKy)
+            q.bind(QStringLiteral("ngayctchuan <= ?)"), denNgay);
+        else
+            q.bind(QStringLiteral("ngayctchuan >= ?"), tuNgay).bind(QStringLiteral(" AND ngayctchuan <= ?)"), denNgay);
+        // Account prefixes narrow the lines through the account indexes;
+        // other side tests are kept per group rather than tried per line.
+        if (theoChiMuc) {
+            q.bindAll(QStringLiteral(" AND (") + dkNo.text + QStringLiteral(" OR "), dkNo.params);
+            q.bindAll(dkCo.text + u')', dkCo.params);
+        }
         q.bindAll(dieuKien, thamSoDieuKien);
         // A line without the mark is no closing voucher's line.
         if (boKetChuyen)
             q << QStringLiteral(" AND c.IDnganhangno IS NOT 9999");
-        if (!nhomTheo.isEmpty())
-            q << QStringLiteral(" GROUP BY ") << nhomTheo.join(u',');
-        else
-            q << QStringLiteral(" HAVING count(*) > 0"); // no lines, no row
+        q << QStringLiteral(" GROUP BY tkno, tkco");
+        for (int i = 0; i < nguon.size(); ++i)
+            q << QStringLiteral(", g") << QString::number(i);
+        q << QStringLiteral(", truoc");
+        if (!theoCap) {
+            q << QStringLiteral(", okno, okco");
+            if (!theoChiMuc)
+                q << QStringLiteral(" HAVING okno OR okco");
+        }
+        q << u')';
+
+        QStringList cotDich{QStringLiteral("sophatsinhdaukyvndnotmp"), QStringLiteral("sophatsinhdaukyngoaitenotmp"),
+                            QStringLiteral("sophatsinhvndnotmp"), QStringLiteral("sophatsinhngoaitenotmp"),
+                            QStringLiteral("sophatsinhdaukyvndcotmp"), QStringLiteral("sophatsinhdaukyngoaitecotmp"),
+                            QStringLiteral("sophatsinhvndcotmp"), QStringLiteral("sophatsinhngoaitecotmp")};
+        for (const CotNhom* c : nhom)
+            cotDich << (matk(c) ? QStringLiteral("matktmp") : QLatin1String(c->ten));
+        q << QStringLiteral(" INSERT INTO ") << ht_ << QStringLiteral(".tonghoptaikhoantemp (") << cotDich.join(u',')
+          << u')';
+        for (const Nguon ben : {Nguon::No, Nguon::Co}) {
+            const bool no = ben == Nguon::No;
+            const QString tk = no ? QStringLiteral("tkno") : QStringLiteral("tkco");
+            // A dong / foreign transfer between cash or bank accounts, told by
+            // the characters of both accounts; an empty currency is dong's.
+            const QString loai = chuyenTheoLoaiTien ? bien(QStringLiteral("c.Loaitien")) : QString();
+            const QString chuyen =
+                chuyenTheoLoaiTien
+                    ? QStringLiteral("ifnull(") +
+                          (no ? QStringLiteral("(substr(tkno,1,2)='11' AND substr(tkno,4,1)='1' AND substr(tkco,1,2)='11'"
+                                               " AND substr(tkco,4,1)='2'")
+                              : QStringLiteral("(substr(tkno,1,2)='11' AND substr(tkno,4,1)='2' AND substr(tkco,1,2)='11'"
+                                               " AND substr(tkco,4,1)='1'")) +
+                          QStringLiteral(" AND ifnull(") + loai + QStringLiteral(",'') NOT LIKE '%t nam%'),0)")
+                    : QString();
+            const QString ntKy = theoTien ? QStringLiteral("CASE WHEN ") + chuyen + QStringLiteral(" THEN 0 ELSE nt END")
+                                          : QStringLiteral("nt");
+            QStringList amounts{QStringLiteral("CASE WHEN truoc THEN vnd ELSE 0 END"), QStringLiteral("CASE WHEN truoc THEN nt ELSE 0 END"),
+                                QStringLiteral("CASE WHEN truoc THEN 0 ELSE vnd END"),
+                                QStringLiteral("CASE WHEN truoc THEN 0 ELSE ") + ntKy + QStringLiteral(" END")};
+            QStringList chon;
+            if (no)
+                chon << amounts << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0");
+            else
+                chon << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << amounts;
+            for (const CotNhom* c : nhom) {
+                QString e;
+                if (matk(c)) {
+                    e = nhomTK(tk);
+                } else {
+                    e = bien(QLatin1String(no ? c->no : c->co));
+                    if (theoTien && QLatin1String(c->ten) == QLatin1String("loaitien"))
+                        e = QStringLiteral("CASE WHEN ") + chuyen + QStringLiteral(" THEN '") + kDong +
+                            QStringLiteral("' ELSE ") + e + QStringLiteral(" END");
+                    // Columns the before-period postings do not carry.
+                    if (!c->truocKy)
+                        e = QStringLiteral("CASE WHEN truoc THEN NULL ELSE ") + e + QStringLiteral(" END");
+                }
+                chon << e;
+            }
+            q << (no ? QStringLiteral(" SELECT ") : QStringLiteral(" UNION ALL SELECT ")) << chon.join(u',')
+              << QStringLiteral(" FROM g WHERE ");
+            if (theoCap) {
+                const Sql dk = dieuKienBen(ben, tk);
+                q.bindAll(dk.text, dk.params);
+            } else {
+                q << (no ? QStringLiteral("okno") : QStringLiteral("okco"));
+            }
+        }
         return chay(q);
     }
 
-    bool tongHop()
+    // The summary rows from the staged postings; matkTheo: the account as
+    // the rows group it (the staged account when empty), chon: the staged
+    // rows taken (all when empty).
+    bool tongHop(const QString& matkTheo = {}, const Sql& chon_ = {})
     {
         Sql q;
         q << QStringLiteral("INSERT INTO ") << ht_
@@ -301,13 +382,14 @@ public:
             " round(total(sophatsinhngoaitenotmp)), round(total(sophatsinhngoaitecotmp))");
         QStringList nhomTheo;
         for (const CotNhom* c : nhom) {
-            const QString nguon = matk(c) ? QStringLiteral("matktmp") : QLatin1String(c->ten);
+            const QString nguon = matk(c) ? (matkTheo.isEmpty() ? QStringLiteral("matktmp") : matkTheo) : QLatin1String(c->ten);
             q << u',' << QLatin1String(c->ten);
             chon += u',' + nguon;
             nhomTheo << nguon;
         }
-        q << u')' << chon << QStringLiteral(" FROM ") << ht_ << QStringLiteral(".tonghoptaikhoantemp GROUP BY ")
-          << nhomTheo.join(u',');
+        q << u')' << chon << QStringLiteral(" FROM ") << ht_ << QStringLiteral(".tonghoptaikhoantemp");
+        q.bindAll(chon_.text, chon_.params);
+        q << QStringLiteral(" GROUP BY ") << nhomTheo.join(u',');
         return chay(q);
     }
 
@@ -401,10 +483,16 @@ private:
 
 namespace {
 
+bool coChiTiet(const QStringList& maChiTiet)
+{
+    return !maChiTiet.isEmpty();
+}
+
 bool lapTongHop(const QString& tuNgay, const QString& denNgay, const TaiKhoan& taiKhoan,
                 const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
                 const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
-                const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien)
+                const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien,
+                const QStringList& maChiTiet = {})
 {
     SharedState& g = G();
     const auto baoLoi = [](const QString& chiTiet) {
@@ -453,21 +541,37 @@ bool lapTongHop(const QString& tuNgay, const QString& denNgay, const TaiKhoan& t
     th.thamSoDieuKien = thamSoDieuKien;
     th.boKetChuyen = boCTKetChuyen;
     th.tk = taiKhoan;
+    if (coChiTiet(maChiTiet))
+        th.tk.doDai = 64; // every account whole: the rows are cut afterwards
     const bool theoLoaiTien = nhom.contains(QLatin1String("loaitien"), Qt::CaseInsensitive);
 
-    if (!xoa())
-        return baoLoi(s->lastError());
+    // Emptied and filled in one transaction: one commit to the work file.
     db::Transaction tx(*s);
-    bool ok = tx.ok() && th.moDau();
+    bool ok = tx.ok() && xoa() && th.moDau();
     const bool coTruocKy = tuNgay > g.gNamLamViec + QStringLiteral("0101");
-    for (const bool truoc : {true, false}) {
-        if (truoc && !coTruocKy)
-            continue;
-        for (const Nguon ben : {Nguon::No, Nguon::Co}) {
-            ok = ok && th.butToan(ben, truoc, theoLoaiTien);
+    ok = ok && th.butToan(coTruocKy, theoLoaiTien);
+    if (!coChiTiet(maChiTiet)) {
+        ok = ok && th.tongHop();
+    } else {
+        // Staged by whole account: the heads' rows, then a row per listed
+        // code, each summed from the same staged postings.
+        ok = ok && th.tongHop(QStringLiteral("substr(matktmp,1,3)"));
+        QMap<int, QStringList> theoDoDai;
+        for (const QString& m : maChiTiet)
+            theoDoDai[int(m.size())] << m;
+        for (auto it = theoDoDai.cbegin(); ok && it != theoDoDai.cend(); ++it) {
+            const QString matkTheo = QStringLiteral("substr(matktmp,1,%1)").arg(it.key());
+            Sql chon;
+            QStringList marks;
+            for (const QString& m : it.value()) {
+                marks << QStringLiteral("?");
+                chon.params << m;
+            }
+            chon.text = QStringLiteral(" WHERE ") + matkTheo + QStringLiteral(" IN (") + marks.join(u',') + u')';
+            ok = th.tongHop(matkTheo, chon);
         }
     }
-    ok = ok && th.tongHop() && th.buTru() && tx.commit();
+    ok = ok && th.buTru() && tx.commit();
     if (!ok) {
         const QString loi = s->lastError();
         tx.rollback();
@@ -497,4 +601,11 @@ bool LapTongHopTaiKhoanTheoMa(const QString& tuNgay, const QString& denNgay, con
     tk.doDai = maTaiKhoan.isEmpty() ? 3 : int(maTaiKhoan.first().size());
     return lapTongHop(tuNgay, denNgay, tk, QString(), QString(), QString(), QString(), QString(), QString(), QString(),
                       boCTKetChuyen, {});
+}
+
+bool LapTongHopTaiKhoanVaMaChiTiet(const QString& tuNgay, const QString& denNgay, const QStringList& maChiTiet,
+                                   bool boCTKetChuyen)
+{
+    return lapTongHop(tuNgay, denNgay, phanTichTaiKhoan(QStringLiteral("not empty")), QString(), QString(), QString(),
+                      QString(), QString(), QString(), QString(), boCTKetChuyen, {}, maChiTiet);
 }

@@ -30,3 +30,10 @@ bool LapTongHopTaiKhoan(const QString& tuNgay, const QString& denNgay, const QSt
 // with each code as the account filter gives, in one pass).
 bool LapTongHopTaiKhoanTheoMa(const QString& tuNgay, const QString& denNgay, const QStringList& maTaiKhoan,
                               bool boCTKetChuyen);
+
+// The summary of every account with an account ("not empty", a row per
+// three-character head) followed by a row per listed code of its own length
+// (what LapTongHopTaiKhoanTheoMa per code length adds), from one pass over
+// the lines. Codes without postings or balances give no row.
+bool LapTongHopTaiKhoanVaMaChiTiet(const QString& tuNgay, const QString& denNgay, const QStringList& maChiTiet,
+                                   bool boCTKetChuyen);

@@ -228,3 +228,104 @@ TEST_F(MoneyBooks, SocialFundRestartsItsBalanceForEachCounterparty)
 }
 
 } // namespace
+
+namespace {
+
+using bookstest::holdsRun;
+
+struct AccountBooks : MoneyBooks {};
+
+TEST_F(AccountBooks, DetailBookOfAnAccountWithItsClosingChoice)
+{
+    fillMoney();
+    open();
+    choose(QStringLiteral("Sổ chi tiết các tài khoản"));
+    enter(win->Txtthang, QStringLiteral("cn"));
+    pickAccount(QStringLiteral("461"));
+    ASSERT_TRUE(win->cmdin->isEnabled());
+    click(win->cmdin);
+    QList<QStringList> v = pages();
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
+    EXPECT_EQ(layout(), QStringLiteral("brchitiettk1"));
+    EXPECT_EQ(win->lastRunners().front()->windowTitle(), QStringLiteral("So chi tiet tai khoan"));
+    EXPECT_EQ(formula(QStringLiteral("ftongluykeno")), QStringLiteral("8000000"));
+    EXPECT_EQ(formula(QStringLiteral("ftongluykeco")), QStringLiteral("5000000"));
+    EXPECT_EQ(formula(QStringLiteral("tieudedong3")), QStringLiteral("Tài khoản 461 : Nguồn kinh phí hoạt động"));
+    EXPECT_EQ(formula(QStringLiteral("fcodoituong")), QStringLiteral("0"));
+    const QStringList& t = v[0];
+    EXPECT_TRUE(holdsRun(t, {QStringLiteral("Số dư đầu kỳ"), QStringLiteral("59.000.000")}));
+    EXPECT_TRUE(holdsRun(t, {QStringLiteral("05/01/2015"), QStringLiteral("PT1"), QStringLiteral("Thu kinh phí"),
+                             QStringLiteral("1111"), QStringLiteral("5.000.000")}));
+    EXPECT_TRUE(holdsRun(t, {QStringLiteral("31/12/2015"), QStringLiteral("KC1"), QStringLiteral("Kết chuyển chi"),
+                             QStringLiteral("6612"), QStringLiteral("8.000.000")}));
+    EXPECT_TRUE(holdsRun(t, {QStringLiteral("Số dư cuối kỳ"), QStringLiteral("56.000.000")}));
+
+    // Closing vouchers left out: from the lines and from the cumulative alike.
+    click(win->OptionBoCTketchuyen);
+    click(win->cmdin);
+    v = pages();
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_FALSE(v[0].contains(QStringLiteral("KC1")));
+    EXPECT_EQ(formula(QStringLiteral("ftongluykeno")), QStringLiteral("0"));
+    EXPECT_EQ(formula(QStringLiteral("ftongluykeco")), QStringLiteral("5000000"));
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Số dư cuối kỳ"), QStringLiteral("64.000.000")}));
+}
+
+TEST_F(AccountBooks, SummaryOfTheSocialFundByCounterparty)
+{
+    fillMoney();
+    open();
+    choose(QStringLiteral("Sổ tổng hợp tài khoản"));
+    enter(win->Txtthang, QStringLiteral("cn"));
+    pickAccount(QStringLiteral("462"));
+    click(win->Checkdoituong);
+    ASSERT_TRUE(win->Checkdoituong->isChecked());
+    click(win->cmdin);
+    const QList<QStringList> v = pages();
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
+    EXPECT_EQ(layout(), QStringLiteral("brtonghoptk2"));
+    EXPECT_EQ(formula(QStringLiteral("fcodoituong")), QStringLiteral("1"));
+    EXPECT_EQ(formula(QStringLiteral("fcophongban")), QStringLiteral("0"));
+    EXPECT_EQ(formula(QStringLiteral("mataikhoanduocchon")), QStringLiteral("312"));
+    // The fund's spending (6624) lies outside 462: "Tổ 1" keeps its opening.
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("462"), bookstest::kTo1, QStringLiteral("1.000.000"), QStringLiteral("1.000.000")}));
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("462"), bookstest::kTo2, QStringLiteral("2.000.000"), QStringLiteral("800.000"),
+                                QStringLiteral("2.800.000")}));
+}
+
+// The detail book's layout follows the boxes; the summary's too.
+TEST_F(AccountBooks, LayoutsFollowTheBoxes)
+{
+    fillMoney();
+    open();
+    struct Case {
+        const char* book;
+        bool who, unit, onePage;
+        const char* layout;
+    };
+    const Case cases[] = {
+        {"Sổ chi tiết các tài khoản", true, true, true, "brchitiettk2"},
+        {"Sổ chi tiết các tài khoản", true, false, true, "brchitiettk3"},
+        {"Sổ chi tiết các tài khoản", false, false, true, "brchitiettk1a"},
+        {"Sổ chi tiết các tài khoản", true, true, false, "brchitiettk2b"},
+        {"Sổ tổng hợp tài khoản", true, true, false, "brtonghoptk1"},
+    };
+    for (const Case& c : cases) {
+        choose(QString::fromUtf8(c.book));
+        enter(win->Txtthang, QStringLiteral("cn"));
+        pickAccount(QStringLiteral("462"));
+        for (auto [box, on] : {std::pair{win->Checkdoituong, c.who}, std::pair{win->Checkphongban, c.unit},
+                               std::pair{win->Checkkhongngattrang, c.onePage}})
+            if (box->isChecked() != on)
+                click(box);
+        click(win->cmdin);
+        ASSERT_EQ(win->lastRunners().size(), 1u) << c.layout;
+        EXPECT_EQ(layout(), QLatin1String(c.layout));
+        EXPECT_EQ(win->lastRunners().front()->showGroupTree(), c.who || c.unit) << c.layout;
+        EXPECT_EQ(formula(QStringLiteral("fcophongban")), c.unit ? QStringLiteral("1") : QStringLiteral("0")) << c.layout;
+    }
+}
+
+} // namespace

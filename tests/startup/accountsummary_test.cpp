@@ -306,4 +306,37 @@ TEST_F(AccountSummary, GeneratedYearBalances)
     }
 }
 
+// The trial balance's one-pass summary gives the rows of the heads' summary
+// followed by those of the listed codes, summed apart.
+TEST_F(AccountSummary, HeadsAndListedCodesInOnePassMatchTheSeparateSummaries)
+{
+    gendata::Options o;
+    o.lines = 2000;
+    ASSERT_TRUE(gendata::fillYear(s, QStringLiteral("finance"), o)) << s.lastError().toStdString();
+    const QStringList codes{QStringLiteral("1111"), QStringLiteral("1121"), QStringLiteral("3311"), QStringLiteral("4611"),
+                            QStringLiteral("66121"), QStringLiteral("9999")};
+    const QStringList cols{QStringLiteral("matk"), QStringLiteral("sodudaunamvndno"), QStringLiteral("sodudaunamvndco"),
+                           QStringLiteral("sophatsinhdaukyvndno"), QStringLiteral("sophatsinhdaukyvndco"),
+                           QStringLiteral("sophatsinhvndno"), QStringLiteral("sophatsinhvndco"),
+                           QStringLiteral("sophatsinhngoaiteno"), QStringLiteral("sophatsinhngoaiteco"),
+                           QStringLiteral("sodudaukyvndno"), QStringLiteral("sodudaukyvndco"), QStringLiteral("soducuoikyvndno"),
+                           QStringLiteral("soducuoikyvndco")};
+    for (auto [from, to] : {std::pair{"20150101", "20151231"}, std::pair{"20150401", "20150630"}})
+        for (const bool noClosing : {false, true}) {
+            SCOPED_TRACE(std::string(from) + (noClosing ? " without closing" : ""));
+            ASSERT_TRUE(run(QLatin1String(from), QLatin1String(to), QStringLiteral("not empty"), QString(), {QString(), QString(),
+                            QString(), QString(), QString()}, noClosing));
+            QStringList apart = rowList(cols);
+            for (const QStringList& sameLength : {codes.mid(0, 4) + codes.mid(5), codes.mid(4, 1)}) {
+                ASSERT_TRUE(LapTongHopTaiKhoanTheoMa(QLatin1String(from), QLatin1String(to), sameLength, noClosing));
+                apart += rowList(cols);
+            }
+            std::sort(apart.begin(), apart.end());
+            ASSERT_TRUE(LapTongHopTaiKhoanVaMaChiTiet(QLatin1String(from), QLatin1String(to), codes, noClosing));
+            const QStringList together = rowList(cols);
+            EXPECT_GT(together.size(), 10);
+            EXPECT_EQ(lines(together), lines(apart));
+        }
+}
+
 } // namespace
