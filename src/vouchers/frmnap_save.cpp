@@ -335,6 +335,9 @@ void frmnap::batDauSua()
         mSoCTCu = so.isNull() ? QString() : QString::number(qRound64(so.toDouble()));
     }
     mSoCTGocCu = cu("soctgoc");
+    // F6 on the first line copies from the last line of the voucher edited.
+    if (Datachitietct.recordCount() > 0)
+        GhiNhoDongChiTiet(QStringLiteral("chuanbinapsua"));
 
     DatCheDoForm(QStringLiteral("sua"));
     const QString err = vouchers::copyLinesToScratch(ctx, id, kind);
