@@ -340,7 +340,7 @@ void frmnap::batDauSua()
         mSoCTCu = so.isNull() ? QString() : QString::number(qRound64(so.toDouble()));
     }
     mSoCTGocCu = cu("soctgoc");
-    // F6 on the first line copies from the last line of the voucher edited.
+    // F6 on a line copies from the edited voucher's last line.
     if (Datachitietct.recordCount() > 0)
         GhiNhoDongChiTiet(QStringLiteral("chuanbinapsua"));
 
