@@ -561,3 +561,119 @@ TEST_F(Lines, PaymentOrderLinesAreTakenAndFreedByTheEntry)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Lines, HeaderLookupsNumberAndDate)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    w->Txtsoct->setFocus();
+    w->Txtsoct->setText(QStringLiteral("77"));
+    key(w, Qt::Key_F5);
+    EXPECT_EQ(w->Txtsoct->text(), QStringLiteral("4"));
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
+    w->Txtngayct->setFocus();
+    w->Txtngayct->setText(QStringLiteral("01/01/2015"));
+    key(w, Qt::Key_F5);
+    EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("15/06/2015"));
+    w->Txtsoctgoc->setFocus();
+    w->Txtsoctgoc->setText(QStringLiteral("2 CT"));
+    key(w, Qt::Key_F5);
+    EXPECT_EQ(w->Txtsoctgoc->text(), QStringLiteral("2 CT"));
+
+    // In view mode F5 changes nothing.
+    click(w->cmdAdd);
+    w->Txtngayct->setFocus();
+    const QString shown = w->Txtngayct->text();
+    key(w, Qt::Key_F5);
+    EXPECT_EQ(w->Txtngayct->text(), shown);
+}
+
+TEST_F(Lines, EnterCompletesAndStepsRight)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
+    // A unit's abbreviation completes and Enter steps to the next column.
+    o(w, 1, QStringLiteral("ptv"));
+    EXPECT_EQ(cell(w, 1), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(w->DBGridchitietct->col(), 2);
+    // Nothing to complete: Enter stays.
+    o(w, 12, QStringLiteral("Thu phí"));
+    EXPECT_EQ(w->DBGridchitietct->col(), 12);
+}
+
+TEST_F(Lines, AssetLookupsOfTheMaterialColumns)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    // An increase line opens the asset kinds and ends on the unit price.
+    dong(w, QStringLiteral("2112"), QStringLiteral("1111"));
+    o(w, 19, QStringLiteral("Ghi tăng TS"));
+    QApplication::setActiveWindow(main);
+    w->DBGridchitietct->setFocus();
+    w->DBGridchitietct->setCol(20);
+    testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) {
+        QTableView* t = l->luoi(QStringLiteral("DBGridloaits"));
+        ASSERT_NE(t, nullptr);
+        t->setFocus();
+        t->setCurrentIndex(t->model()->index(0, 0));
+        QTest::keyClick(t, Qt::Key_Return);
+    });
+    key(w, Qt::Key_F5);
+    EXPECT_EQ(cell(w, 20), QStringLiteral("Máy tính"));
+    EXPECT_EQ(cell(w, 21), QStringLiteral("1201"));
+    EXPECT_EQ(cell(w, 23), QStringLiteral("1"));
+    EXPECT_EQ(w->TxtIDloaitien->text(), QStringLiteral("6666"));
+    EXPECT_EQ(w->DBGridchitietct->col(), 24);
+
+    // F5 in the currency: the rate comes with it, its number in thousandths.
+    QApplication::setActiveWindow(main);
+    w->DBGridchitietct->setFocus();
+    w->DBGridchitietct->setCol(13);
+    testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) {
+        QTableView* t = l->luoi(QStringLiteral("DBGridloaitien"));
+        ASSERT_NE(t, nullptr);
+        t->setFocus();
+        t->setCurrentIndex(t->model()->index(1, 0));
+        QTest::keyClick(t, Qt::Key_Return);
+    });
+    key(w, Qt::Key_F5);
+    EXPECT_EQ(cell(w, 13), QStringLiteral("Đô la Mỹ"));
+    EXPECT_EQ(cell(w, 17), QStringLiteral("23.500"));
+    EXPECT_EQ(w->Txttygia->text(), QStringLiteral("23500000"));
+
+    // Closed without a choice, Esc returns to where F5 was pressed.
+    QApplication::setActiveWindow(main);
+    w->DBGridchitietct->setFocus();
+    w->DBGridchitietct->setCol(5);
+    testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) { l->cmdCancel_Click(); });
+    key(w, Qt::Key_F5);
+    EXPECT_EQ(cell(w, 5), QStringLiteral("2112"));
+    QApplication::setActiveWindow(main);
+    w->Txtnoidunggiaodich->setFocus();
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), w->DBGridchitietct);
+}
+
+TEST_F(Lines, ReductionBoxFollowsTheLineAndItsItem)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("5112"), QStringLiteral("1111"));
+    // No union item: the box does not tick and the mark stays.
+    w->CheckghigiamNSCD->click();
+    EXPECT_FALSE(w->CheckghigiamNSCD->isChecked());
+    o(w, 15, QStringLiteral("28"));
+    w->CheckghigiamNSCD->click();
+    EXPECT_TRUE(w->CheckghigiamNSCD->isChecked());
+    EXPECT_EQ(w->txtidNSCD->text(), QStringLiteral("1"));
+    o(w, 12, QStringLiteral("x"));
+    EXPECT_EQ(number(QStringLiteral("SELECT idNSCD FROM work.chitietcttemp")), 1);
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
+    EXPECT_FALSE(w->CheckghigiamNSCD->isChecked());
+    EXPECT_EQ(w->lbldongchitietct->text(), QStringLiteral("Dòng : 2"));
+}
+
+} // namespace
