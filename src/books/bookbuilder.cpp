@@ -1,5 +1,8 @@
 #include "books/bookbuilder.h"
+#include "books/assetbooks.h"
 #include "books/bookframe.h"
+#include "books/itembooks.h"
+#include "books/materialbooks.h"
 
 #include "books/bookcatalog.h"
 #include "platform/db/session.h"
@@ -422,6 +425,10 @@ BuildResult LapVaInSo(int kind, const BookRequest& request, BookPrinter& printer
     case 15:
         r = summaryBook(kind, request, printer);
         break;
+    case 21: case 23: case 24: case 27: case 31: r = itemBook(kind, request, printer); break;
+    case 22: case 28: case 44: r = itemSummaryBook(kind, request, printer); break;
+    case 29: case 33: case 34: r = materialBook(kind, request, printer); break;
+    case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42: r = assetBook(kind, request, printer); break;
     default:
         break;
     }
