@@ -328,4 +328,67 @@ TEST_F(StockBooks, ItemSummaryOfTheYear)
                                 S("7.500.000")}));
 }
 
+TEST_F(StockBooks, IncomeBookTakesCreditsAndNegatesReductions)
+{
+    fillYear();
+    insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+           {{"matk", "5111"}, {"Sodudaunamvndco", 1000000 * 1000.0}, {"Loaitien", bookstest::kDong}, {"MucNSCD", "51"},
+            {"TieumucNSCD", "01"}});
+    insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+           {{"muc", "51"}, {"tieumuc", "00"}, {"chitieu", QStringLiteral("Thu sự nghiệp")}, {"ketoan", 1}});
+    const auto income = [](const char* item, const char* sub, double amount, const char* text, int reduction = 0) {
+        return Line{S("1111"), S("5111"), amount, S(text), {{"MucNSCD", S(item)}, {"TieumucNSCD", S(sub)}, {"idNSCD", reduction}}};
+    };
+    voucher(QStringLiteral("05/02/2015"), QStringLiteral("PT5"), {income("51", "01", 500000, "Thu học phí")});
+    voucher(QStringLiteral("10/05/2015"), QStringLiteral("PT6"), {income("53", "02", 300000, "Thu dịch vụ")});
+    voucher(QStringLiteral("12/05/2015"), QStringLiteral("PT7"), {income("51", "01", 100000, "Giảm thu học phí", 1)});
+    voucher(QStringLiteral("13/05/2015"), QStringLiteral("PC7"),
+            {{"5111", "1111", 900000, S("Ghi nợ thu"), {{"MucNSCD", "51"}, {"TieumucNSCD", "01"}}}});
+    QList<QStringList> v = book("Sổ thu sự nghiệp", "q2");
+    ASSERT_EQ(v.size(), 2) << rec->last().toStdString();
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("brchitietchihdgrppbancd"),
+                                    QStringLiteral("brchitietchihdgrppbancd2mSN")}));
+    EXPECT_EQ(formula(0, "lblghinotaikhoan"), S("Chi tiết theo nội dung thu"));
+    EXPECT_EQ(formula(1, "lblghicotaikhoan"), QString());
+    EXPECT_EQ(win->lastRunners().at(1)->windowTitle(), QStringLiteral("So thu su nghiep (Tap 2)"));
+    const QStringList& t = v[0];
+    // Brought forward: the credit opening and February's income.
+    EXPECT_TRUE(holdsRun(t, {S("Mục 51 - Thu sự nghiệp"), S("1"), S("Số dư đầu kỳ"), S("1.500.000"), S("1.500.000"),
+                             S("3"), S("12/05/2015"), S("PT7"), S("Giảm thu học phí"), S("-100.000"), S("-100.000")}));
+    EXPECT_TRUE(holdsRun(t, {S("PT6"), S("Thu dịch vụ"), S("300.000"), S("300.000")}));
+    // A debit to 511 carries no amount.
+    EXPECT_TRUE(holdsRun(t, {S("PC7"), S("Ghi nợ thu"), S("Cộng mục 51")}));
+}
+
+TEST_F(StockBooks, SettlementReportSplitsTheFundsUsedBySource)
+{
+    fillYear();
+    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001', Loai='460',"
+                                      " Khoan='463', tennguonkinhphino=? WHERE Diengiai='Chi hội nghị'"),
+                       {S("Kinh phí Nhà nước")}));
+    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001', Loai='460',"
+                                      " Khoan='463', tennguonkinhphino=? WHERE Diengiai='Chuyển khoản chi'"),
+                       {S("Viện trợ")}));
+    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001', Loai='460',"
+                                      " Khoan='463', tennguonkinhphino=? WHERE Diengiai='Chi thăm hỏi'"),
+                       {S("Kinh phí CĐ")}));
+    for (auto [muc, tieumuc, name] : {std::tuple{"6000", "6001", "Lương ngạch bậc"}, std::tuple{"6000", "6000", "Tiền lương"}})
+        insert(db::schema::Reference, QStringLiteral("MLNSNN"),
+               {{"muc", S(muc)}, {"tieumuc", S(tieumuc)}, {"chitieu", S(name)}, {"nhom", "1"}});
+    for (auto [loai, khoan, name] : {std::tuple{"460", "463", "Hoạt động khác"}, std::tuple{"460", "000", "Loại 460"}})
+        insert(db::schema::Reference, QStringLiteral("loaikhoan"), {{"loai", S(loai)}, {"khoan", S(khoan)}, {"chitieu", S(name)}});
+    QList<QStringList> v = book("Báo cáo quyết toán kinh phí NSNN đã sử dụng B02-H", "cn");
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_EQ(files(), QStringList{QStringLiteral("brb02nsnn")});
+    EXPECT_EQ(win->lastRunners().front()->windowTitle(), QStringLiteral("Bao cao quyet toan kinh phi NSNN da su dung"));
+    EXPECT_FALSE(win->lastRunners().front()->showGroupTree());
+    const QStringList& t = v[0];
+    EXPECT_TRUE(holdsRun(t, {S("Loại 460 - Loại 460"), S("Khoản 463 - Hoạt động khác")}));
+    EXPECT_TRUE(holdsRun(t, {S("6000"), S("6001"), S("Lương ngạch bậc"), S("2.000.000"), S("2.000.000")}));
+    EXPECT_TRUE(holdsRun(t, {S("6000"), S("6001"), S("Lương ngạch bậc"), S("4.000.000"), S("4.000.000")}));
+    // The union's own funds are left out.
+    EXPECT_FALSE(t.contains(S("1.500.000")));
+    EXPECT_TRUE(holdsRun(t, {S("Tổng cộng"), S("6.000.000"), S("2.000.000"), S("4.000.000")}));
+}
+
 } // namespace
