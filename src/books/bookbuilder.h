@@ -35,6 +35,12 @@ struct BookRequest {
     // The date option and boxes as they stand (the asset books read them).
     bool customDates = false; // Optiontuychon
     QString date1, date2;     // Txtngay1, Txtngay2 "dd/mm/yyyy"
+    // The section boxes of the running, detail and summary books.
+    bool onePage = false;        // Checkkhongngattrang
+    bool byUnitCode = false;     // Checkmadonvi
+    bool unitKind = false;       // CheckLoaidonvi
+    bool unitBlock = false;      // Checkkhoinganh
+    bool unitsInCounterparty = false; // Checkpbantrongdoituong
 };
 
 // One preview to open.

@@ -988,6 +988,11 @@ books::BookRequest frminso::request() const
     r.customDates = Optiontuychon->isChecked();
     r.date1 = Txtngay1->text();
     r.date2 = Txtngay2->text();
+    r.onePage = Checkkhongngattrang->isChecked();
+    r.byUnitCode = Checkmadonvi->isChecked();
+    r.unitKind = CheckLoaidonvi->isChecked();
+    r.unitBlock = Checkkhoinganh->isChecked();
+    r.unitsInCounterparty = Checkpbantrongdoituong->isChecked();
     return r;
 }
 

@@ -102,6 +102,7 @@ frmnap::frmnap(QWidget* parent) : forms::FormWindow(parent)
     connect(cmdsua, &QPushButton::clicked, this, &frmnap::cmdsua_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmnap::cmdDelete_Click);
     connect(Cmdsuabangtonghop, &QPushButton::clicked, this, &frmnap::Cmdsuabangtonghop_Click);
+    ketNoiPhanGhi();
     connect(DBComboloaiCT, &forms::DataCombo::listClicked, this, &frmnap::DBComboloaiCT_Click);
     connect(TxtloaiCT, &QLineEdit::textChanged, this, [this] { mLoaiCTDaSua = true; });
     // The navigation bar moves the list only while it is enabled (view mode).
@@ -507,6 +508,7 @@ void frmnap::Form_Load()
     for (int c = 0; c < 25; ++c)
         mDoRongCot[c] = kColumns[c].shown ? forms::toTwips(DBGridchitietct->columnWidth(c)) : 0;
     mDaLayDongUNC = false;
+    mDongUNCDaGiu.clear();
 
     mChoPhepSua = rights::holds(g.gQuyenHan, QStringLiteral("Ks"));
     const QString nam = g.gNamLamViec;

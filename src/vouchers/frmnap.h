@@ -247,6 +247,27 @@ public:
     void Cmdsuabangtonghop_Click();
     void Cmdin_Click();
 
+    // --- save side state (frmnap_save.cpp) ---
+    // Ids of the chitietUNC lines this entry reserved with F7 (donvitinh '2'),
+    // set with mDaLayDongUNC: the save takes exactly these, "&Huỷ nhập" and
+    // "&Huỷ sửa" free exactly these.
+    QList<qint64> mDongUNCDaGiu;
+    // The next edit start opens the posting summary instead of the voucher.
+    bool mSuaBangTongHop = false;
+    // The posting summary's descriptions are being edited ("suasuatonghopct").
+    bool dangSuaTongHop() const;
+    void batDauSua();
+    void huySua();
+    // After a save: view mode on voucher `id`, the list reopened when the
+    // kind was changed during entry.
+    void sauKhiGhi(qint64 id);
+    // Rebuilds the summaries of every voucher of the review list, then closes.
+    void lapLaiBangTongHop();
+    // Frees the payment-order lines this entry reserved.
+    void traDongUNC();
+    // Connects the save side's handlers (from the constructor).
+    void ketNoiPhanGhi();
+
 protected:
     bool formKeyDown(QKeyEvent* e) override;
     bool formKeyUp(QKeyEvent* e) override;

@@ -151,11 +151,7 @@ void frmnap::huyNhapMoi()
 {
     SharedState& g = G();
     const WriteContext ctx = fromSharedState();
-    if (mDaLayDongUNC) {
-        ctx.db().exec(QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chitietUNC")) +
-                      QStringLiteral(" SET tenvtts = '', donvitinh = '' WHERE donvitinh = '2'"));
-        mDaLayDongUNC = false;
-    }
+    traDongUNC();
     // The pending rows are dropped: nothing of the scratch voucher is written.
     if (Data1.isAdding() || Data1.isEditing())
         Data1.recordset().cancelUpdate();

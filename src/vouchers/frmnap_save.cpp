@@ -1,20 +1,467 @@
 // The voucher window's save-side buttons: "&Ghi đĩa", "&Sửa", "&Xoá" and
-// "Sửa bảng tổng hợp". Their availability is set with the window's modes and
-// the list's moves; what they do comes with the voucher writers.
+// "Sửa bảng tổng hợp". The window asks the questions and shows; every write
+// is one call of a voucher writer, each one transaction.
 #include "vouchers/frmnap.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
+#include "vouchers/voucherchecks.h"
+#include "vouchers/vouchersummary.h"
+#include "vouchers/voucherwriter.h"
+#include "platform/db/recordset.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+using vouchers::Row;
+
+namespace {
+
+const QString kHuySua = QStringLiteral("&Huỷ sửa");
+const QString kThongBaoLapBang = QStringLiteral("Đang lập bảng tổng hợp cho các chứng từ này...");
+
+bool hoi(const QString& text)
+{
+    return HienThongBao(text, QStringLiteral("yesno")) == QLatin1String("yes");
+}
+
+void bao(const QString& text)
+{
+    HienThongBao(text, QStringLiteral("ok"));
+}
+
+void toMau(QLabel* label, QLabel* back, const QColor& ground, const QColor& text)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, ground);
+    p.setColor(QPalette::WindowText, text);
+    label->setPalette(p);
+    QPalette p1 = back->palette();
+    p1.setColor(QPalette::Window, ground);
+    back->setPalette(p1);
+}
+
+// The lines the user sees in the grid, read from the scratch table in their
+// order (the grid's pending edit committed first).
+QList<Row> dongTam(const WriteContext& ctx, const QString& table)
+{
+    return vouchers::readRows(ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY chitietctid, id").arg(ctx.work.qualify(table)));
+}
+
+} // namespace
+
+bool frmnap::dangSuaTongHop() const
+{
+    return Txtchedorieng.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive);
+}
+
+void frmnap::ketNoiPhanGhi()
+{
+    // While the summary is edited only its descriptions (column 12) change.
+    connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, [this](int col, const QVariant&, bool* cancel) {
+        if (!dangSuaTongHop() || col == 12)
+            return;
+        bao(QStringLiteral("Chỉ được sửa cột diễn giải !"));
+        if (cancel)
+            *cancel = true;
+    });
+}
+
+void frmnap::traDongUNC()
+{
+    if (!mDaLayDongUNC)
+        return;
+    if (!vouchers::releasePaymentLines(fromSharedState(), mDongUNCDaGiu))
+        bao(vouchers::saveFailedMessage());
+    mDaLayDongUNC = false;
+    mDongUNCDaGiu.clear();
+}
+
+// --- "&Ghi đĩa" ---
 
 void frmnap::cmdUpdate_Click()
 {
+    // The click counts only when the button holds the focus: a box that
+    // refuses to let the focus go keeps the save from starting.
+    if (QApplication::focusWidget() != cmdUpdate)
+        cmdUpdate->setFocus(Qt::OtherFocusReason);
+    if (QApplication::focusWidget() != cmdUpdate || !cmdUpdate->isEnabled())
+        return;
+    SharedState& g = G();
+    const WriteContext ctx = fromSharedState();
+    const QString kind = laCheDo("sua") || dangSuaTongHop() ? Mloaict->text() : TxtloaiCT->text();
+
+    if (dangSuaTongHop()) {
+        DBGridchitietct->commitEdit();
+        if (!Datachitietct.updateRecord())
+            return;
+        const qint64 id = mIdChungTu.toLongLong();
+        const QString err = vouchers::saveSummaryEdit(ctx, id, kind, dongTam(ctx, QStringLiteral("tonghopchitietcttemp")));
+        if (!err.isEmpty()) {
+            bao(err);
+            return;
+        }
+        sauKhiGhi(id);
+        return;
+    }
+    if (!dangNhapHoacSua())
+        return;
+
+    const QString loi = vouchers::checkHeader(TxtloaiCT->text(), Txtsoct->text(), txtSohieuct->text(),
+                                              Txtngayct->text(), Txtngaynhap->text(), g.gNgayKhoaSo);
+    if (!loi.isEmpty()) {
+        bao(loi);
+        return;
+    }
+
+    // The cell being typed is committed as leaving it would, and the focus
+    // waits in the lines.
+    DBGridchitietct->commitEdit();
+    Datachitietct.updateRecord();
+    DBGridchitietct->setFocus(Qt::OtherFocusReason);
+    DBGridchitietct->setCol(DBGridchitietct->col() == 6 ? 8 : 6);
+    Txtngayctchuan->setText(NgayChuan(Txtngayct->text()));
+    Txtngaynhapchuan->setText(NgayChuan(Txtngaynhap->text()));
+
+    QList<Row> lines = dongTam(ctx, QStringLiteral("chitietcttemp"));
+    if (lines.isEmpty()) {
+        if (laCheDo("nap"))
+            huyNhapMoi();
+        else
+            huySua();
+        return;
+    }
+
+    const bool sua = laCheDo("sua");
+    const qint64 editId = sua ? mIdChungTu.toLongLong() : 0;
+    QString m = vouchers::checkCode(ctx.db(), ctx.finance, kind, txtSohieuct->text(), editId);
+    if (m.isEmpty())
+        m = vouchers::checkLines(kind, lines, vouchers::CheckSettings::fromSharedState());
+    if (!m.isEmpty()) {
+        bao(m);
+        return;
+    }
+    const vouchers::CheckSettings cfg = vouchers::CheckSettings::fromSharedState();
+    vouchers::LineFlags flags;
+    const QString canhBao = vouchers::lineWarnings(lines, cfg, flags);
+    // The defaults stay with the lines whatever the answers.
+    if (vouchers::storeLineDefaults(ctx, lines))
+        Datachitietct.requery();
+    if (!canhBao.isEmpty() && hoi(canhBao))
+        return;
+    const QString quyTac = vouchers::typeRuleQuestion(kind, flags, cfg);
+    if (!quyTac.isEmpty() && hoi(quyTac))
+        return;
+
+    // The header as the boxes show it over the stored (or scratch) row.
+    vouchers::Voucher v;
+    if (sua && Data1.absolutePosition() >= 0)
+        v.header = Row::fromRecord(Data1.recordset(), Data1.absolutePosition());
+    for (QLineEdit* b : {Txtsoct, txtSohieuct, Txtngayct, Txtngaynhap, Txtnguoigiaodich, Txtdiachidienthoai,
+                         Txttennganhang, Txttaikhoan, Txtmasonsnn, Txtmakhobac, Txtnoidunggiaodich, Txtsoctgoc, Txtmanv,
+                         Txttennv}) {
+        const QString f = Data1.boundField(b);
+        if (!f.isEmpty())
+            v.header.set(f, b->text());
+    }
+    bool so = false;
+    const qlonglong soct = Txtsoct->text().trimmed().toLongLong(&so);
+    v.header.set(QStringLiteral("SOCT"), so ? QVariant(soct) : QVariant(Txtsoct->text().trimmed()));
+    if (!sua) {
+        Mloaict->setText(TxtloaiCT->text());
+        v.header.set(QStringLiteral("Loaict"), TxtloaiCT->text());
+    } else {
+        v.header.set(QStringLiteral("Loaict"), kind);
+        v.header.set(QStringLiteral("id"), editId);
+    }
+    v.lines = lines;
+
+    vouchers::SaveOptions opt;
+    opt.edit = sua;
+    if (mDaLayDongUNC)
+        opt.reservedPaymentLines = mDongUNCDaGiu;
+    opt.ask = [](const QString& q) { return hoi(q); };
+    shell::waitCursor(true);
+    const vouchers::SaveResult r = vouchers::saveVoucher(ctx, v, opt);
+    shell::waitCursor(false);
+    if (!r.ok) {
+        bao(r.message);
+        return;
+    }
+    mDaLayDongUNC = false;
+    mDongUNCDaGiu.clear();
+    sauKhiGhi(r.id);
 }
+
+void frmnap::sauKhiGhi(qint64 id)
+{
+    SharedState& g = G();
+    const bool moi = laCheDo("nap");
+    g.gIdBanGhiCu = qint32(id);
+    g.gSqlDsDoiTuongKT.clear();
+    g.gSqlDsPhongBanKT.clear();
+
+    // What the boxes held is written; the list shows the stored rows again.
+    if (Data1.isAdding() || Data1.isEditing())
+        Data1.recordset().cancelUpdate();
+    if (Datachitietct.isAdding() || Datachitietct.isEditing())
+        Datachitietct.recordset().cancelUpdate();
+    Data1.updateControls();
+    Txtchedorieng = QStringLiteral("xem");
+    Datachitietct.setDatabase(g.gDbTaiChinh);
+    Data1.setDatabase(g.gDbTaiChinh);
+    if (moi && mDaDoiLoaiCT) {
+        // The kind chosen during entry: its list, on the new voucher.
+        MoDanhSachChungTu();
+        mDaDoiLoaiCT = false;
+    } else if (moi) {
+        Data1.setRecordSource(mNguonDanhSachCT, mThamSoDanhSachCT);
+    }
+    {
+        const QSignalBlocker block(&Data1);
+        Data1.refresh();
+        if (Data1.recordCount() > 0 &&
+            !Data1.findFirst([id](const db::RowRef& r) { return r.value(QStringLiteral("id")).toLongLong() == id; }))
+            Data1.moveLast();
+    }
+    Data1_Reposition();
+    DatCheDoForm(QStringLiteral("xem"));
+}
+
+// --- "&Sửa" / "&Huỷ sửa" ---
 
 void frmnap::cmdsua_Click()
 {
+    if (cmdsua->text().compare(kHuySua, Qt::CaseInsensitive) == 0)
+        huySua();
+    else
+        batDauSua();
 }
+
+void frmnap::batDauSua()
+{
+    SharedState& g = G();
+    const bool tongHop = mSuaBangTongHop;
+    mSuaBangTongHop = false; // serves this one start only
+    if (Data1.recordCount() == 0)
+        return;
+    if (dangNhapHoacSua() || dangSuaTongHop()) {
+        DatConTroSauCheDo();
+        return;
+    }
+    const int pos = Data1.absolutePosition();
+    if (pos < 0)
+        return;
+    const WriteContext ctx = fromSharedState();
+    const QString kind = Mloaict->text();
+    const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
+    // Rights and the lock date whatever the buttons showed.
+    const QString refused = vouchers::checkMayChange(ctx, id, kind);
+    if (!refused.isEmpty()) {
+        bao(refused);
+        return;
+    }
+
+    QString trangThai = QStringLiteral("Sửa chứng từ");
+    if (Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0)
+        trangThai = QStringLiteral("Sửa chứng từ có lỗi");
+    else if (Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0)
+        trangThai = QStringLiteral("Sửa chứng từ đã chọn");
+    lbltrangthai->setText(trangThai);
+    toMau(lbltrangthai, Lbltrangthai1, Qt::red, Qt::yellow);
+    Txtchedorieng = QStringLiteral("sua");
+    mDaLayDongUNC = false;
+    mDongUNCDaGiu.clear();
+    cmdsua->setText(kHuySua);
+    cmdUpdate->setEnabled(true);
+    cmdAdd->setEnabled(false);
+    cmdclose->setEnabled(false);
+    if (!g.gCoDungTaiKhoan)
+        cmdDelete->setEnabled(false);
+    Cmdin->setEnabled(false);
+    cmdtracuu->setEnabled(false);
+    TxtloaiCT->setReadOnly(true);
+    DBComboloaiCT->setEnabled(false);
+    mIdChungTu = QString::number(id);
+    g.gIdBanGhiCu = qint32(id);
+
+    if (tongHop) {
+        DatCheDoForm(QStringLiteral("sua"));
+        if (!vouchers::LapBangTongHopCT(ctx, QStringLiteral("suatonghop"), id)) {
+            bao(vouchers::saveFailedMessage());
+            huySua();
+            return;
+        }
+        mSql = QStringLiteral("SELECT * FROM ") + ctx.work.qualify(QStringLiteral("tonghopchitietcttemp")) +
+               QStringLiteral(" ORDER BY chitietctid");
+        Datachitietct.setDatabase(ctx.work);
+        Datachitietct.setRecordSource(mSql);
+        Datachitietct.refresh();
+        Txtchedorieng += QStringLiteral("suatonghopct");
+        lbltrangthai->setText(QStringLiteral("Sửa diễn giải"));
+        cmdDelete->setEnabled(false);
+        cmdAdd->setEnabled(false);
+        DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        DBGridchitietct->setCol(12);
+        return;
+    }
+
+    // F6 copies from the voucher before the edited one (the first: itself).
+    const db::Recordset rs = Data1.recordset();
+    const int prev = pos >= 1 ? pos - 1 : pos;
+    auto cu = [&rs, prev](const char* f) {
+        const QVariant v = rs.valueAt(prev, QLatin1String(f));
+        return v.isNull() ? QString() : forms::shownText(v);
+    };
+    mDiaChiDienThoaiCu = cu("diachidienthoai");
+    mTenNganHangCu = cu("tennganhang");
+    mTaiKhoanCu = cu("taikhoan");
+    mMaSoNSNNCu = cu("masonsnn");
+    mMaKhoBacCu = cu("makhobac");
+    mNgayNhapCu = cu("ngaynhap");
+    mNgayCTCu = cu("ngayct");
+    mNguoiGiaoDichCu = cu("nguoigiaodich");
+    mNoiDungGiaoDichCu = cu("noidunggiaodich");
+    {
+        const QVariant so = rs.valueAt(prev, QStringLiteral("soct"));
+        mSoCTCu = so.isNull() ? QString() : QString::number(qRound64(so.toDouble()));
+    }
+    mSoCTGocCu = cu("soctgoc");
+
+    DatCheDoForm(QStringLiteral("sua"));
+    const QString err = vouchers::copyLinesToScratch(ctx, id, kind);
+    if (!err.isEmpty()) {
+        bao(err);
+        huySua();
+        return;
+    }
+    Datachitietct.setDatabase(ctx.work);
+    Datachitietct.setRecordSource(QStringLiteral("SELECT * FROM ") + ctx.work.qualify(QStringLiteral("chitietcttemp")) +
+                                  QStringLiteral(" ORDER BY chitietctid"));
+    Datachitietct.refresh();
+
+    if (!g.gCoDungTaiKhoan && Datanghiepvu.isOpen()) {
+        // The simple style edits a voucher only through its transaction kind.
+        const QString manv = Data1.text(QStringLiteral("manv"));
+        if (!Datanghiepvu.findFirst(QStringLiteral("manv"), manv)) {
+            bao(QStringLiteral("Không tìm thấy mã nghiệp vụ của chứng từ đang sửa. Cần sửa chứng từ này ở chế độ đầy "
+                               "đủ."));
+            huySua();
+            return;
+        }
+    }
+    DatConTroSauCheDo();
+}
+
+void frmnap::huySua()
+{
+    traDongUNC();
+    // Nothing typed is written.
+    if (Data1.isEditing())
+        Data1.recordset().cancelUpdate();
+    if (Datachitietct.isAdding() || Datachitietct.isEditing())
+        Datachitietct.recordset().cancelUpdate();
+    Data1.updateControls();
+    Txtchedorieng = QStringLiteral("xem");
+    Datachitietct.setDatabase(G().gDbTaiChinh);
+    DatCheDoForm(QStringLiteral("xem"));
+    Data1_Reposition();
+}
+
+// --- "&Xoá" ---
 
 void frmnap::cmdDelete_Click()
 {
+    if (dangNhapHoacSua() || dangSuaTongHop())
+        return; // deleting a line of the voucher being entered belongs to the line grid
+    if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0) {
+        txtSohieuct->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const WriteContext ctx = fromSharedState();
+    const QString kind = Mloaict->text();
+    const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
+    const QString refused = vouchers::checkMayChange(ctx, id, kind);
+    if (!refused.isEmpty()) {
+        bao(refused);
+        return;
+    }
+    const vouchers::PostingFlags f = vouchers::KtrabuttoanVTTS(ctx.db(), ctx.finance, kind, id);
+    if (!hoi(vouchers::deleteQuestion(f)))
+        return;
+
+    mDangXoa = true;
+    mIdChungTu = QString::number(id);
+    const int pos = Data1.absolutePosition();
+    shell::waitCursor(true);
+    const QString err = vouchers::deleteVoucher(ctx, id, kind);
+    shell::waitCursor(false);
+    if (!err.isEmpty()) {
+        mDangXoa = false;
+        bao(err);
+        return;
+    }
+    Data1.updateControls();
+    {
+        const QSignalBlocker block(&Data1);
+        Data1.refresh();
+        const int n = Data1.recordCount();
+        if (n > 0) {
+            if (pos < n)
+                Data1.setAbsolutePosition(pos);
+            else
+                Data1.moveLast();
+        }
+    }
+    if (Data1.recordCount() == 0)
+        cmdsua->setEnabled(false);
+    mDangXoa = false;
+    Data1_Reposition();
+    txtSohieuct->setFocus(Qt::OtherFocusReason);
 }
+
+// --- "Sửa bảng tổng hợp" ---
 
 void frmnap::Cmdsuabangtonghop_Click()
 {
+    if (laUNC(TxtloaiCT->text()) || !laCheDo("xem"))
+        return;
+    if (!vouchers::like(lbltrangthai->text(), QStringLiteral("Xem ch?ng t? đ? ch?n")) ||
+        G().gDenNgay.compare(QLatin1String("Lapbangtonghop"), Qt::CaseInsensitive) != 0) {
+        mSuaBangTongHop = true;
+        batDauSua();
+        mSuaBangTongHop = false;
+        return;
+    }
+    lapLaiBangTongHop();
+}
+
+void frmnap::lapLaiBangTongHop()
+{
+    G().gDenNgay.clear();
+    const WriteContext ctx = fromSharedState();
+    HienThongBao(kThongBaoLapBang, QStringLiteral("thong bao"));
+    shell::waitCursor(true);
+    const db::Recordset rs = Data1.recordset();
+    const int n = rs.recordCount();
+    for (int i = 0; i < n; ++i) {
+        // A voucher that fails keeps what it had; the next one goes on.
+        vouchers::rebuildSummary(ctx, rs.valueAt(i, QStringLiteral("id")).toLongLong());
+        if (i % 50 == 0) {
+            DongThongBao();
+            setFocus(Qt::OtherFocusReason);
+            repaint();
+            HienThongBao(kThongBaoLapBang, QStringLiteral("thong bao"));
+        }
+    }
+    shell::waitCursor(false);
+    DongThongBao();
+    cmdclose_Click();
 }

@@ -351,8 +351,15 @@ bool releasePaymentLines(const WriteContext& ctx, const QList<qint64>& ids)
 {
     if (ids.isEmpty())
         return true;
-    return ctx.db().exec(QStringLiteral("UPDATE %1 SET tenvtts = '', donvitinh = '' WHERE donvitinh = '2' AND id IN (%2)")
-                             .arg(ctx.finance.qualify(QStringLiteral("chitietUNC")), idList(ids)));
+    db::Transaction tx(ctx.db());
+    if (!tx.ok())
+        return false;
+    if (!ctx.db().exec(QStringLiteral("UPDATE %1 SET tenvtts = '', donvitinh = '' WHERE donvitinh = '2' AND id IN (%2)")
+                           .arg(ctx.finance.qualify(QStringLiteral("chitietUNC")), idList(ids)))) {
+        GhiLog(QStringLiteral("Trả dòng UNC : ") + ctx.db().lastError());
+        return false;
+    }
+    return tx.commit();
 }
 
 bool takePaymentLines(const WriteContext& ctx, const QList<qint64>& ids)
@@ -361,6 +368,45 @@ bool takePaymentLines(const WriteContext& ctx, const QList<qint64>& ids)
         return true;
     return ctx.db().exec(QStringLiteral("UPDATE %1 SET tenvtts = '', donvitinh = '1' WHERE donvitinh = '2' AND id IN (%2)")
                              .arg(ctx.finance.qualify(QStringLiteral("chitietUNC")), idList(ids)));
+}
+
+QString copyLinesToScratch(const WriteContext& ctx, qint64 id, const QString& kind)
+{
+    db::Session& s = ctx.db();
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return failed(ctx, QStringLiteral("bắt đầu"));
+    const QString temp = ctx.work.qualify(QStringLiteral("chitietcttemp"));
+    if (!s.exec(QStringLiteral("DELETE FROM ") + temp))
+        return failed(ctx, QStringLiteral("xoá dòng tạm"));
+    const QList<Row> lines = readRows(s,
+                                      QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid, id")
+                                          .arg(ctx.finance.qualify(lineTable(kind))),
+                                      {id});
+    const QStringList cols = s.columns(ctx.work.schemaName(), QStringLiteral("chitietcttemp"));
+    for (const Row& l : lines)
+        if (!insertRow(s, temp, cols, l))
+            return failed(ctx, QStringLiteral("chép dòng tạm"));
+    return tx.commit() ? QString() : failed(ctx, QStringLiteral("kết thúc"));
+}
+
+bool storeLineDefaults(const WriteContext& ctx, const QList<Row>& lines)
+{
+    db::Session& s = ctx.db();
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return false;
+    const QString temp = ctx.work.qualify(QStringLiteral("chitietcttemp"));
+    for (const Row& l : lines) {
+        if (l.number(QStringLiteral("id")) <= 0)
+            continue;
+        if (!s.exec(QStringLiteral("UPDATE %1 SET tennguonkinhphino = ?, tennguonkinhphico = ?, loaitien = ? WHERE id = ?")
+                        .arg(temp),
+                    {l.text(QStringLiteral("tennguonkinhphino")), l.text(QStringLiteral("tennguonkinhphico")),
+                     l.text(QStringLiteral("loaitien")), l.value(QStringLiteral("id"))}))
+            return false;
+    }
+    return tx.commit();
 }
 
 } // namespace vouchers

@@ -48,9 +48,20 @@ QString saveSummaryEdit(const WriteContext& ctx, qint64 id, const QString& kind,
 // replacing any rows it has (closing vouchers marked as a save marks them).
 QString rebuildSummary(const WriteContext& ctx, qint64 id);
 
-// Frees or takes the given payment-order lines reserved by an entry.
+// Frees or takes the given payment-order lines reserved by an entry (only
+// those still reserved, '2'). Release is one transaction of its own; take
+// runs inside the save's.
 bool releasePaymentLines(const WriteContext& ctx, const QList<qint64>& ids);
 bool takePaymentLines(const WriteContext& ctx, const QList<qint64>& ids);
+
+// The scratch lines of an edit: chitietcttemp emptied and filled with the
+// stored lines of voucher `id` of `kind` in their order. "" when done, else
+// the message to show.
+QString copyLinesToScratch(const WriteContext& ctx, qint64 id, const QString& kind);
+
+// Stores into chitietcttemp the defaults the line checks filled in (funding
+// sources and currency), each line by its scratch `id`.
+bool storeLineDefaults(const WriteContext& ctx, const QList<Row>& lines);
 
 // Whether voucher `id` may be changed: the "Ks" right and dates after the
 // lock date. "" when it may.

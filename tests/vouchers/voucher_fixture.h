@@ -31,6 +31,8 @@ inline const QString kTatCa = QStringLiteral("(Tất cả CT)");
 
 class Fixture : public catalogstest::Fixture {
 protected:
+    // withReports: the program folder holds the report layouts.
+    explicit Fixture(bool withReports = false) : catalogstest::Fixture(withReports) {}
     void SetUp() override
     {
         catalogstest::Fixture::SetUp();

@@ -179,6 +179,47 @@ TEST_F(VoucherWriterTest, PaymentOrderLinesTakenOrFreedOnlyForThisEntry)
     EXPECT_EQ(one("SELECT donvitinh FROM finance.chitietUNC WHERE id = ?", {other}).toString(), QStringLiteral("2"));
 }
 
+TEST_F(VoucherWriterTest, ReleasingReservedPaymentLinesIsAllOrNothing)
+{
+    const auto unc = [&](const char* mark) {
+        return insert(db::schema::Finance, QStringLiteral("chitietUNC"),
+                      {{QStringLiteral("idct"), 1}, {QStringLiteral("donvitinh"), QLatin1String(mark)}, {QStringLiteral("tenvtts"), "x"}});
+    };
+    const qint64 a = unc("2"), b = unc("2"), taken = unc("1");
+    const auto marks = [&] {
+        QStringList out;
+        for (qint64 id : {a, b, taken})
+            out << one("SELECT donvitinh || '/' || tenvtts FROM finance.chitietUNC WHERE id = ?", {id}).toString();
+        return out;
+    };
+    // The second line cannot be written: the first stays reserved too.
+    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER finance.no_free BEFORE UPDATE ON chitietUNC WHEN old.id = %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(b)));
+    EXPECT_FALSE(releasePaymentLines(ctx, {a, b}));
+    EXPECT_EQ(marks(), (QStringList{"2/x", "2/x", "1/x"}));
+    ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER finance.no_free")));
+    // A line a saved voucher took is never freed by a cancel.
+    EXPECT_TRUE(releasePaymentLines(ctx, {a, b, taken}));
+    EXPECT_EQ(marks(), (QStringList{"/", "/", "1/x"}));
+    EXPECT_TRUE(releasePaymentLines(ctx, {}));
+}
+
+TEST_F(VoucherWriterTest, EditScratchLinesAreTheStoredLinesInOrderWithDefaultsStoredBack)
+{
+    const SaveResult r = save(makeVoucher(QStringLiteral("Phiếu chi"), QStringLiteral("PC 1"), QStringLiteral("05/03/2015"),
+                                          {line("3311", "1121", "1", "B"), line("3311", "1121", "2", "A")}));
+    ASSERT_TRUE(s.exec("INSERT INTO work.chitietcttemp (diengiai) VALUES ('left over')"));
+    EXPECT_EQ(copyLinesToScratch(ctx, r.id, QStringLiteral("Phiếu chi")), QString());
+    QList<Row> lines = readRows(s, "SELECT * FROM work.chitietcttemp ORDER BY chitietctid");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].text("diengiai"), QStringLiteral("B"));
+    EXPECT_EQ(lines[1].number("idct"), r.id);
+    lines[1].set("tennguonkinhphino", QStringLiteral("Kinh phí CĐ"));
+    EXPECT_TRUE(storeLineDefaults(ctx, lines));
+    EXPECT_EQ(one("SELECT tennguonkinhphino FROM work.chitietcttemp WHERE diengiai = 'A'").toString(), QStringLiteral("Kinh phí CĐ"));
+}
+
 TEST_F(VoucherWriterTest, SummaryEditAndRebuildReplaceRows)
 {
     const SaveResult r = save(makeVoucher(QStringLiteral("Chứng từ kết chuyển"), QStringLiteral("KC 1"), QStringLiteral("31/12/2015"),

@@ -795,6 +795,14 @@ private:
                     }
             out.insert(it.key(), total);
         }
+        // A formula holding a number (an opening balance the caller computed)
+        // may stand in an expression as well; a total of that name wins.
+        for (auto it = in_.formulas.constBegin(); it != in_.formulas.constEnd(); ++it) {
+            bool ok = false;
+            const double d = it.value().trimmed().toDouble(&ok);
+            if (ok && !out.contains(it.key()))
+                out.insert(it.key(), d);
+        }
         return out;
     }
 

@@ -1,0 +1,415 @@
+// Account detail books (kinds 8, 9, 10, 11, 30) and account summary books
+// (kinds 13, 14).
+#include "books/bookextract.h"
+#include "books/bookframe.h"
+#include "books/moneybooks.h"
+#include "platform/db/session.h"
+#include "platform/text/vntext.h"
+#include "startup/accountsummary.h"
+#include "startup/globals.h"
+
+namespace books {
+
+namespace {
+
+bool like(const char* pattern, const QString& text)
+{
+    return vntext::jetLikeMatch(QString::fromUtf8(pattern), text);
+}
+
+// The tracking-book family a simple-mode book name belongs to (0 = none).
+int trackingFamily(const QString& name, bool summary)
+{
+    if (like("*t?m ?ng*", name))
+        return 1;
+    if (like("*cho vay*", name))
+        return 2;
+    if (like(summary ? "*ph?i tr*" : "*ph?i tr?*", name))
+        return 3;
+    if (summary)
+        return like("*x? h?i*", name) ? 4 : 0;
+    if (like("*ngu?n*", name))
+        return 4;
+    if (like("*thu n?p*", name))
+        return 5;
+    if (like("*c?p ph?t*", name))
+        return 6;
+    return 0;
+}
+
+// "L.matkno LIKE 'account%'" with the account matched literally.
+QString prefixPattern(const QString& account)
+{
+    QString p = containsPattern(account);
+    return p.mid(1);
+}
+
+QString groupColumns(const QString& cotNhom, const QString& rest)
+{
+    QString g = cotNhom;
+    if (g.startsWith(u','))
+        g.remove(0, 1);
+    return g.isEmpty() ? rest : g + u',' + rest;
+}
+
+QString number(double v)
+{
+    QString t = QString::number(v, 'f', 6);
+    while (t.contains(u'.') && (t.endsWith(u'0') || t.endsWith(u'.')))
+        t.chop(1);
+    return t;
+}
+
+bool run(db::Session& s, const QString& sql, const db::Params& p = {})
+{
+    return s.exec(sql, p);
+}
+
+} // namespace
+
+BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printer)
+{
+    db::Session& s = *session();
+    SharedState& g = G();
+    BookRequest r = request;
+    const bool summaryLines = kind == 8 && r.summaryLines;
+    if (summaryLines) {
+        // Summary postings carry no counterparty or unit of their own.
+        r.counterpartyTicked = false;
+        r.unitTicked = false;
+    }
+    const bool items = kind == 10 || kind == 11 || kind == 30;
+    const FrameFilters frame = items ? FrameFilters{} : frameFilters(r);
+    const bool drop = r.closingFrameShown && r.dropClosing;
+
+    ExtractSlots ks;
+    ks.cotSoHieuNo = QStringLiteral("H.sohieuct AS sohieuct, L.matkco AS sohieuctco, ");
+    ks.cotSoHieuCo = QStringLiteral("H.sohieuct AS sohieuct, L.matkno AS sohieuctco, ");
+    QString pattern = prefixPattern(r.account);
+    if (kind == 30)
+        pattern = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo ? QStringLiteral("661%") : QStringLiteral("_61%");
+    ks.locTaiKhoanNo = {QStringLiteral(" AND L.matkno LIKE ?"), {pattern}};
+    ks.locTaiKhoanCo = {QStringLiteral(" AND L.matkco LIKE ?"), {pattern}};
+    const QString muc = kind == 11 ? QStringLiteral("mucnsnn") : QStringLiteral("mucnscd");
+    const QString tieumuc = kind == 11 ? QStringLiteral("tieumucnsnn") : QStringLiteral("tieumucnscd");
+    if (items) {
+        ks.cotThemNo = ks.cotThemCo = QStringLiteral("L.%1 AS tenphongban, L.%2 AS tendoituong, ").arg(muc, tieumuc);
+        ks.locNganHangNo = ks.locNganHangCo = {QStringLiteral(" AND trim(L.%1)<>''").arg(muc), {}};
+    }
+    if (kind == 9) {
+        ks.cotThemNo = QStringLiteral("L.sotienngoaite AS sotienngoaiteno, L.strsotienngoaite AS strsotienngoaiteno, ");
+        ks.cotThemCo = QStringLiteral("L.sotienngoaite AS sotienngoaiteco, L.strsotienngoaite AS strsotienngoaiteco, ");
+        if (!r.currency.isEmpty())
+            ks.locNguonKinhPhi = {QStringLiteral(" AND L.loaitien = ?"), {r.currency}};
+    }
+    if (summaryLines)
+        g.gBangChiTietCT = QStringLiteral("tonghopchitietct");
+    const bool extracted = commonExtract(r, ks, frame);
+    g.gBangChiTietCT = QStringLiteral("chitietct");
+    if (!extracted)
+        return failed(s.lastError());
+
+    const QString so = workTable(QStringLiteral("soquytienmat"));
+    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    if ((kind == 8 || kind == 9) &&
+        !run(s, QStringLiteral("UPDATE %1 SET strsotienngoaiteno = tenphongban, strsotienngoaiteco = tendoituong").arg(so)))
+        return failed(s.lastError());
+
+    double luyKeNo = 0, luyKeCo = 0;
+    if (kind != 30) {
+        const QString who = frame.tenDoiTuongLoc.trimmed(), unit = frame.tenPhongBanLoc.trimmed();
+        bool ok = true;
+        switch (kind) {
+        case 8:
+            ok = LapTongHopTaiKhoan(r.startKey, r.endKey, r.account, QString(), QString(), who, unit, QString(), QString(),
+                                    groupColumns(frame.cotNhom, QStringLiteral("matk")), drop);
+            break;
+        case 9:
+            ok = LapTongHopTaiKhoan(r.startKey, r.endKey, r.account, QString(), r.currency, who, unit, QString(), QString(),
+                                    groupColumns(frame.cotNhom, QStringLiteral("matk")), false);
+            break;
+        default:
+            ok = LapTongHopTaiKhoan(r.startKey, r.endKey, r.account, QString(), QString(), QString(), QString(), QString(),
+                                    QStringLiteral(" and trim(%1)<>''").arg(muc), QStringLiteral("%1,%2,matk").arg(muc, tieumuc),
+                                    kind == 10 && drop);
+            break;
+        }
+        if (!ok)
+            return BuildResult::Failed;
+        // One opening row per group of the summary.
+        QString groupCols, where;
+        if (items) {
+            groupCols = QStringLiteral("tendoituong, tenphongban, ");
+            where = QStringLiteral(" WHERE trim(%1)<>''").arg(muc);
+        } else {
+            groupCols = QStringLiteral("strsotienngoaiteco, strsotienngoaiteno, ");
+            where = kind == 9 ? QStringLiteral(" WHERE sodudaukyvndno+sodudaukyvndco<>0 OR sodudaukyngoaiteno+sodudaukyngoaiteco<>0")
+                              : QStringLiteral(" WHERE sodudaukyvndno+sodudaukyvndco>0");
+        }
+        const QString pieces = kind == 9 ? QStringLiteral("sodudaukyngoaiteno, sodudaukyngoaiteco, ")
+                                         : QStringLiteral("Sophatsinhdaukyvndno, Sophatsinhdaukyvndco, ");
+        const QString sources = items ? QStringLiteral("%1, %2, ").arg(tieumuc, muc) : QStringLiteral("tendoituong, tenphongban, ");
+        if (!run(s, QStringLiteral("INSERT INTO %1 (diengiai, ngayctchuan, sohieuct, chitietctid, %2sotienngoaiteduno,"
+                                   " sotienngoaiteduco, sotienvndduno, sotienvndduco) SELECT ?, ?, '', 0, %3%4sodudaukyvndno,"
+                                   " sodudaukyvndco FROM %5")
+                         .arg(so, groupCols, sources, pieces, th) + where,
+                 {kind == 9 ? QString() : QStringLiteral("Số dư đầu kỳ"), r.startKey}))
+            return failed(s.lastError());
+        if (kind == 8) {
+            const db::Recordset rs = s.query(QStringLiteral("SELECT sum(soluykevndno)/1000, sum(soluykevndco)/1000 FROM ") + th);
+            if (rs.recordCount() > 0) {
+                luyKeNo = rs.valueAt(0, 0).toDouble();
+                luyKeCo = rs.valueAt(0, 1).toDouble();
+            }
+        }
+    }
+    if (kind == 8 || kind == 9) {
+        bool ok = run(s, QStringLiteral("UPDATE %1 SET sohieuctno = '    '").arg(so));
+        if (ok && r.byUnitCode)
+            ok = run(s, QStringLiteral("UPDATE %1 SET sohieuctno = (SELECT q.maphongban FROM qrphongban q WHERE q.tenphongban ="
+                                       " %1.strsotienngoaiteno LIMIT 1) || '    ' WHERE EXISTS (SELECT 1 FROM qrphongban q"
+                                       " WHERE q.tenphongban = %1.strsotienngoaiteno)")
+                             .arg(so));
+        ok = ok && run(s, QStringLiteral("UPDATE %1 SET strsotienngoaiteno = substr(sohieuctno,1,4) || '-' || strsotienngoaiteno"
+                                         " WHERE strsotienngoaiteno IS NOT NULL AND strsotienngoaiteno<>''")
+                              .arg(so));
+        if (!ok)
+            return failed(s.lastError());
+    }
+    if (items) {
+        const QString list = kind == 11 ? QStringLiteral("qrMLNSNN") : QStringLiteral("qrMLNSCD");
+        const QString offered = kind == 11 ? QString() : QStringLiteral(" AND (q.ketoan>0 OR q.ketoansnct>0)");
+        bool ok = run(s, QStringLiteral("UPDATE %1 SET tennganhang = (SELECT trim(q.chitieu) FROM %2 q WHERE q.muc = %1.tenphongban"
+                                        " AND q.tieumuc = '00'%3 LIMIT 1)")
+                             .arg(so, list, offered));
+        ok = ok && run(s, QStringLiteral("UPDATE %1 SET strsotienngoaiteco = (SELECT q.chitieu FROM %2 q WHERE q.muc ="
+                                         " %1.tenphongban AND q.tieumuc = %1.tendoituong%3 LIMIT 1)")
+                              .arg(so, list, offered));
+        // A code without a name in the list leaves its label empty.
+        ok = ok && run(s, QStringLiteral("UPDATE %1 SET strsotienngoaiteno = 'Mục ' || trim(tenphongban) || ' : ' || tennganhang,"
+                                         " strsotienngoaiteco = 'Tiểu mục ' || trim(tendoituong) || ' : ' || strsotienngoaiteco")
+                              .arg(so));
+        if (!ok)
+            return failed(s.lastError());
+    }
+    if (kind == 30 && !run(s, QStringLiteral("DELETE FROM %1 WHERE sodudauky = 0 OR sodudauky IS NULL").arg(so)))
+        return failed(s.lastError());
+    if (!run(s, QStringLiteral("UPDATE %1 SET tkgoc = '', sotienvndno = sotienvndno/1000, sotienvndco = sotienvndco/1000,"
+                               " sotienvndduno = sotienvndduno/1000, sotienvndduco = sotienvndduco/1000,"
+                               " sotienngoaiteno = sotienngoaiteno/1000, sotienngoaiteco = sotienngoaiteco/1000,"
+                               " sotienngoaiteduno = sotienngoaiteduno/1000, sotienngoaiteduco = sotienngoaiteduco/1000")
+                    .arg(so)))
+        return failed(s.lastError());
+
+    // Sections print together: the group labels lead the book order.
+    const bool both = !frame.tenDoiTuongLoc.isEmpty() && !frame.tenPhongBanLoc.isEmpty();
+    QString lead;
+    if (items || both)
+        lead = QStringLiteral("strsotienngoaiteno, strsotienngoaiteco, ");
+    else if (!frame.tenPhongBanLoc.isEmpty())
+        lead = QStringLiteral("strsotienngoaiteno, ");
+    else if (!frame.tenDoiTuongLoc.isEmpty())
+        lead = QStringLiteral("strsotienngoaiteco, ");
+    PrintJob j;
+    j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM %1 WHERE ngayctchuan<>'' ORDER BY %2ngayctchuan, sodudauky,"
+                                                       " chitietctid, id")
+                                            .arg(so, lead));
+    if (j.rows.recordCount() == 0)
+        return emptyBook();
+
+    QString layout, title;
+    if (kind == 8) {
+        const bool unitBox = r.unitTicked, whoBox = r.counterpartyTicked;
+        if (r.onePage)
+            layout = unitBox && whoBox ? QStringLiteral("brchitiettk2")
+                   : whoBox            ? QStringLiteral("brchitiettk3")
+                                       : QStringLiteral("brchitiettk1a");
+        else if (unitBox && whoBox)
+            layout = QStringLiteral("brchitiettk2b");
+        else if (g.gCoDungTaiKhoan)
+            layout = QStringLiteral("brchitiettk1");
+        else {
+            static const char* names[] = {"", "brtheodoitamung", "brtheodoichovay", "brtheodoiphaitra", "brtheodoinguonkinhphi",
+                                          "brtheodoicapphatthunop", "brtheodoicapphat"};
+            layout = QLatin1String(names[trackingFamily(r.bookName, false)]);
+        }
+    } else if (kind == 9) {
+        layout = QStringLiteral("brchitiettknt2");
+        title = QStringLiteral("So chi tiet tai khoan theo ngoai te");
+    } else if (kind == 30) {
+        layout = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo ? QStringLiteral("brchinscqcd") : QStringLiteral("brchinscdcoso");
+    } else {
+        layout = QStringLiteral("brchitiettkmuc");
+    }
+    if (kind != 9) {
+        if (g.gCoDungTaiKhoan) {
+            title = QStringLiteral("So chi tiet tai khoan");
+        } else {
+            static const char* titles[] = {"", "So theo doi tam ung", "So theo doi cho vay, dau tu tai chinh",
+                                           "So theo doi cac khoan phai tra", "So theo doi nguon kinh phi",
+                                           "So theo doi thu nop cua CD co so", "So theo doi cap phat cho CD co so"};
+            title = QLatin1String(titles[trackingFamily(r.bookName, false)]);
+        }
+        if (kind == 30)
+            title = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo ? QStringLiteral("So chi tiet chi ngan sach co quan cong doan ")
+                                                            : QStringLiteral("So chi tiet thu chi theo muc luc TCCD");
+    }
+    const UnitHeader h = readUnitHeader(s);
+    const db::Recordset rows = j.rows;
+    j = baseJob(r, h);
+    j.rows = rows;
+    j.reportFile = templatePath(layout);
+    j.windowTitle = title;
+    j.groupTree = !frame.cotNhom.isEmpty() || items;
+    if (layout.isEmpty() || !templateThere(j.reportFile))
+        return BuildResult::MissingTemplate;
+    j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
+    j.formulas.insert(1, kind == 9 ? textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản : ") + r.account +
+                                                                                   QStringLiteral(" - Loại tiền : ") + r.currency)
+                                   : textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(r.account)));
+    if (!r.unitTicked)
+        j.sectionFormats.insert(0, QStringLiteral("GF1;F;X;X;X;X;X;X"));
+    const bool c = items || !frame.tenDoiTuongLoc.isEmpty(), u = items || !frame.tenPhongBanLoc.isEmpty();
+    j.formulas.insert(2, QStringLiteral("fcophongban = %1").arg(u ? 1 : 0));
+    j.formulas.insert(3, QStringLiteral("fcodoituong = %1").arg(c ? 1 : 0));
+    if (c && u) {
+        j.groupTree = true;
+        j.sectionFormats.insert(1, QStringLiteral("GF1;T;X;X;X;X;X;X"));
+    }
+    if (kind == 8) {
+        j.formulas.insert(15, QStringLiteral("ftongluykeno = ") + number(luyKeNo));
+        j.formulas.insert(16, QStringLiteral("ftongluykeco = ") + number(luyKeCo));
+    }
+    signatories(j, h);
+    printer.print(j);
+    return BuildResult::Printed;
+}
+
+BuildResult accountSummaryBook(int kind, const BookRequest& r, BookPrinter& printer)
+{
+    db::Session& s = *session();
+    SharedState& g = G();
+    const FrameFilters frame = frameFilters(r);
+    const bool drop = r.closingFrameShown && r.dropClosing;
+    const QString acc = r.account.trimmed();
+    const bool cashOrBank = acc.startsWith(QLatin1String("11")) || acc == QLatin1String("1") || acc.isEmpty();
+    const QString who = frame.tenDoiTuongLoc.trimmed(), unit = frame.tenPhongBanLoc.trimmed();
+    bool ok;
+    if (kind == 13 && cashOrBank)
+        ok = LapTongHopTaiKhoan(r.startKey, r.endKey, acc, QString(), QString(), QString(), QString(), QString(), QString(),
+                                QStringLiteral("matk, loaitien"), drop);
+    else if (kind == 13)
+        ok = LapTongHopTaiKhoan(r.startKey, r.endKey, acc, QString(), QString(), who, unit, QString(), QString(),
+                                groupColumns(frame.cotNhom, QStringLiteral("matk")), drop);
+    else
+        ok = LapTongHopTaiKhoan(r.startKey, r.endKey, acc, QString(), QString(), who, unit, QString(),
+                                QStringLiteral(" and trim(mucnscd)<>'' "),
+                                groupColumns(frame.cotNhom, QStringLiteral("matk,mucNSCD,tieumucNSCD,IDNSCD")), drop);
+    if (!ok)
+        return BuildResult::Failed;
+    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    if (kind == 14 &&
+        !run(s, QStringLiteral("UPDATE %1 SET chitieunscd = (SELECT q.chitieu FROM qrMLNSCD q WHERE q.muc = %1.mucnscd AND"
+                               " q.tieumuc = %1.tieumucnscd AND (q.ketoan>0 OR q.ketoansnct>0) LIMIT 1)")
+                     .arg(th)))
+        return failed(s.lastError());
+    if (!run(s, QStringLiteral("UPDATE %1 SET sodudaukyvndno = sodudaukyvndno/1000, sodudaukyvndco = sodudaukyvndco/1000,"
+                               " sophatsinhvndno = sophatsinhvndno/1000, sophatsinhvndco = sophatsinhvndco/1000,"
+                               " soducuoikyvndno = soducuoikyvndno/1000, soducuoikyvndco = soducuoikyvndco/1000")
+                    .arg(th)))
+        return failed(s.lastError());
+    if (r.unitKind || r.unitBlock || r.byUnitCode) {
+        const QString code = r.byUnitCode ? QStringLiteral("substr(q.maphongban || '     ',1,5)") : QStringLiteral("'     '");
+        const QString sort = r.unitKind ? QStringLiteral("substr(ifnull(q.loaidonvi,'') || printf('%50s',''),1,50)")
+                                        : QStringLiteral("printf('%50s','')");
+        const QString block = r.unitBlock ? QStringLiteral(" || ifnull(q.khoidonvi,'')") : QString();
+        if (!run(s, QStringLiteral("UPDATE %1 SET tennguonkinhphi = (SELECT %2 || %3%4 FROM qrphongban q WHERE q.tenphongban ="
+                                   " %1.tenphongban LIMIT 1) WHERE EXISTS (SELECT 1 FROM qrphongban q WHERE q.tenphongban ="
+                                   " %1.tenphongban)")
+                         .arg(th, code, sort, block)))
+            return failed(s.lastError());
+    }
+    const bool c = !frame.tenDoiTuongLoc.isEmpty(), u = !frame.tenPhongBanLoc.isEmpty();
+    QString order = QStringLiteral(" ORDER BY ");
+    if (r.byUnitCode || r.unitKind || r.unitBlock)
+        order += QStringLiteral("tennguonkinhphi, ");
+    if (c)
+        order += QStringLiteral("tendoituong, ");
+    if (u)
+        order += QStringLiteral("tenphongban, ");
+    order += kind == 14 ? QStringLiteral("matk, mucNSCD, tieumucNSCD, IDNSCD") : QStringLiteral("matk, loaitien");
+    PrintJob j;
+    j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + th + order);
+    if (j.rows.recordCount() == 0)
+        return emptyBook();
+
+    const UnitHeader h = readUnitHeader(s);
+    const db::Recordset rows = j.rows;
+    j = baseJob(r, h);
+    j.rows = rows;
+    QString layout, title;
+    if (kind == 14) {
+        layout = QStringLiteral("brtonghoptktheomlnscd1");
+        title = QStringLiteral("So tong hop tai khoan theo Muc luc NSCD");
+    } else {
+        if (c && u) {
+            layout = r.unitsInCounterparty ? QStringLiteral("brtonghoptk3") : QStringLiteral("brtonghoptk1");
+        } else if (r.unitBlock || r.unitKind) {
+            const QString b = r.unitBlock ? QStringLiteral("T") : QStringLiteral("F");
+            const QString k = r.unitKind ? QStringLiteral("T") : QStringLiteral("F");
+            j.sectionFormats.insert(0, QStringLiteral("GH2;%1;X;X;X;X;X;X").arg(b));
+            j.sectionFormats.insert(1, QStringLiteral("GF2;%1;X;X;X;X;X;X").arg(b));
+            j.sectionFormats.insert(2, QStringLiteral("GH1;%1;X;X;X;X;X;X").arg(k));
+            j.sectionFormats.insert(3, QStringLiteral("GF1;%1;X;X;X;X;X;X").arg(k));
+            layout = QStringLiteral("brtonghoptk2khoidv");
+        } else {
+            layout = r.byUnitCode ? QStringLiteral("brtonghoptk2madv") : QStringLiteral("brtonghoptk2");
+        }
+        title = QStringLiteral("So tong hop tai khoan");
+        if (!g.gCoDungTaiKhoan) {
+            switch (trackingFamily(r.bookName, true)) {
+            case 1:
+                title = QStringLiteral("So tong hop tam ung");
+                layout = QStringLiteral("brtonghoptktamung");
+                break;
+            case 2:
+                title = QStringLiteral("So tong hop cho vay, dau tu tai chinh");
+                layout = QStringLiteral("brtonghoptkchovay");
+                break;
+            case 3:
+                title = QStringLiteral("So tong hop cac khoan phai tra");
+                layout = QStringLiteral("brtonghoptkphaitra");
+                break;
+            case 4:
+                title = QStringLiteral("So tong hop cac quy xa hoi");
+                layout = QStringLiteral("brtonghoptkquyxahoi");
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    j.reportFile = templatePath(layout);
+    j.windowTitle = title;
+    if (!templateThere(j.reportFile))
+        return BuildResult::MissingTemplate;
+    j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
+    j.formulas.insert(1, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(r.account)));
+    if (kind == 13)
+        j.formulas.insert(4, textFormula(QStringLiteral("mataikhoanduocchon"), cashOrBank ? QStringLiteral("11") : QStringLiteral("312")));
+    if (!r.unitTicked)
+        j.sectionFormats.insert(0, QStringLiteral("GF1;F;X;X;X;X;X;X"));
+    j.formulas.insert(2, QStringLiteral("fcophongban = %1").arg(u ? 1 : 0));
+    j.formulas.insert(3, QStringLiteral("fcodoituong = %1").arg(c ? 1 : 0));
+    if (c && u) {
+        j.groupTree = true;
+        j.sectionFormats.insert(1, QStringLiteral("GF1;T;X;X;X;X;X;X"));
+    }
+    if (kind == 13)
+        j.sectionFormats.insert(0, QStringLiteral("GF2;F;X;X;X;X;X;X"));
+    signatories(j, h);
+    printer.print(j);
+    return BuildResult::Printed;
+}
+
+} // namespace books

@@ -1,0 +1,361 @@
+#include "books/moneybooks.h"
+
+#include "books/bookextract.h"
+#include "books/bookframe.h"
+#include "platform/db/session.h"
+#include "startup/accountsummary.h"
+#include "startup/globals.h"
+
+#include <QtCore/QDate>
+
+namespace books {
+
+QString quarterStartKey(const QString& key)
+{
+    const QString md = key.mid(4, 4);
+    const QString year = key.left(4);
+    if (md < QLatin1String("0401"))
+        return year + QStringLiteral("0101");
+    if (md < QLatin1String("0701"))
+        return year + QStringLiteral("0401");
+    if (md < QLatin1String("1001"))
+        return year + QStringLiteral("0701");
+    return year + QStringLiteral("1001");
+}
+
+namespace {
+
+// The four opening sums of a running book, each counted only when positive.
+struct Openings {
+    double vndNo = 0, vndCo = 0, ntNo = 0, ntCo = 0;
+};
+
+Openings readOpenings(db::Session& s, const QString& from, const QString& where, const db::Params& p, bool yearFile)
+{
+    Openings o;
+    const QString cols = yearFile ? QStringLiteral("sum(sodudaunamvndno), sum(sodudaunamvndco), sum(sodudaunamngoaiteno),"
+                                                   " sum(sodudaunamngoaiteco)")
+                                  : QStringLiteral("sum(sodudaukyvndno), sum(sodudaukyvndco), sum(sodudaukyngoaiteno),"
+                                                   " sum(sodudaukyngoaiteco)");
+    const db::Recordset rs = s.query(QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM ") + from + where, p);
+    if (rs.recordCount() == 0)
+        return o;
+    const auto pos = [&](int c) {
+        const double v = rs.valueAt(0, c).toDouble() / 1000;
+        return v > 0 ? v : 0.0;
+    };
+    o.vndNo = pos(0);
+    o.vndCo = pos(1);
+    o.ntNo = pos(2);
+    o.ntCo = pos(3);
+    return o;
+}
+
+QString number(double v)
+{
+    QString t = QString::number(v, 'f', 6);
+    while (t.contains(u'.') && (t.endsWith(u'0') || t.endsWith(u'.')))
+        t.chop(1);
+    return t;
+}
+
+struct RunningKind {
+    QString prefix;        // the book account's beginning
+    QString head;          // tkgoc of the opening pieces
+    QString layout, title;
+};
+
+RunningKind runningKind(int kind, const BookRequest& r)
+{
+    switch (kind) {
+    case 3:
+        return {QStringLiteral("1111"), QStringLiteral("111"), QStringLiteral("brsoquytienmatvnd"), QStringLiteral("So quy tien mat VND")};
+    case 4:
+        return {QStringLiteral("1112"), QStringLiteral("111"), QStringLiteral("brsoquytienmatnt"), QStringLiteral("So quy tien mat ngoai te")};
+    case 5:
+        return {QStringLiteral("1121"), QStringLiteral("112"), QStringLiteral("brsotienguivnd"), QStringLiteral("So tien gui VND")};
+    case 6:
+        return {QStringLiteral("1122"), QStringLiteral("112"), QStringLiteral("brsotienguint"), QStringLiteral("So tien gui ngoai te")};
+    case 32:
+        return {QStringLiteral("15"), QStringLiteral("15"), QStringLiteral("brsokho"), QStringLiteral("So kho vat tu hang hoa")};
+    default:
+        return {QString(), QStringLiteral("462"),
+                r.onePage ? QStringLiteral("brsoquyxahoituthien2") : QStringLiteral("brsoquyxahoituthien"),
+                QStringLiteral("So thu chi quy xa hoi")};
+    }
+}
+
+// The bank line of the bank books' heading.
+QString bankLine(const QString& account)
+{
+    const db::Recordset& rs = G().gRsNganHang;
+    for (int i = 0; i < rs.recordCount(); ++i)
+        if (rs.valueAt(i, QStringLiteral("Sohieutaikhoannganhang")).toString() == account)
+            return QStringLiteral("Tài khoản : 112 - ") + rs.valueAt(i, QStringLiteral("Tennganhang")).toString() +
+                   QStringLiteral(" - ") + rs.valueAt(i, QStringLiteral("tentaikhoannganhang")).toString() + QStringLiteral(" - ") +
+                   rs.valueAt(i, QStringLiteral("Sohieutaikhoannganhang")).toString();
+    return QStringLiteral("Tài khoản : 112");
+}
+
+} // namespace
+
+BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
+{
+    db::Session& s = *session();
+    SharedState& g = G();
+    const RunningKind k = runningKind(kind, r);
+    const FrameFilters frame = frameFilters(r);
+    const bool social = kind == 43;
+
+    // 1. Line selection.
+    ExtractSlots ks;
+    const QString number_ = QStringLiteral("H.sohieuct AS sohieuct, ");
+    if (kind == 5 || kind == 6) {
+        ks.cotSoHieuNo = ks.cotSoHieuCo = number_;
+    } else {
+        ks.cotSoHieuNo = number_ + QStringLiteral("H.sohieuct AS sohieuctno, ");
+        ks.cotSoHieuCo = number_ + QStringLiteral("H.sohieuct AS sohieuctco, ");
+    }
+    if (social) {
+        ks.locTaiKhoanNo = {QStringLiteral(" AND (L.matkno LIKE '4624%' OR L.matkno LIKE '6624%')"), {}};
+        ks.locTaiKhoanCo = {QStringLiteral(" AND (L.matkco LIKE '4624%' OR L.matkco LIKE '6624%')"), {}};
+        ks.cotThemNo = QStringLiteral("L.matkco AS strtygia, L.tendoituongno AS strsotienngoaiteno, ");
+        ks.cotThemCo = QStringLiteral("L.matkno AS strtygia, L.tendoituongco AS strsotienngoaiteno, ");
+    } else {
+        const QString len = QString::number(k.prefix.size());
+        ks.locTaiKhoanNo = {QStringLiteral(" AND substr(L.matkno,1,%1) = ?").arg(len), {k.prefix}};
+        ks.locTaiKhoanCo = {QStringLiteral(" AND substr(L.matkco,1,%1) = ?").arg(len), {k.prefix}};
+    }
+    if (kind == 4 || kind == 6) {
+        ks.cotThemNo = QStringLiteral("L.sotienngoaite AS sotienngoaiteno, L.strsotienngoaite AS strsotienngoaiteno,"
+                                         " L.strtygia AS strtygia, ");
+        ks.cotThemCo = QStringLiteral("L.sotienngoaite AS sotienngoaiteco, L.strsotienngoaite AS strsotienngoaiteco,"
+                                         " L.strtygia AS strtygia, ");
+    } else if (kind == 5) {
+        ks.cotThemNo = QStringLiteral("L.matkco AS strtygia, ");
+        ks.cotThemCo = QStringLiteral("L.matkno AS strtygia, ");
+    } else if (kind == 32) {
+        ks.cotThemNo = QStringLiteral("L.soluong AS sotienngoaiteno, ");
+        ks.cotThemCo = QStringLiteral("L.soluong AS sotienngoaiteco, ");
+    }
+    if (kind == 4 && !r.currency.isEmpty())
+        ks.locNguonKinhPhi = {QStringLiteral(" AND L.loaitien = ?"), {r.currency}};
+    if (kind == 5 || kind == 6) {
+        ks.locNganHangNo = {QStringLiteral(" AND L.shtaikhoannganhangno = ?"), {r.bankAccount}};
+        ks.locNganHangCo = {QStringLiteral(" AND L.shtaikhoannganhangco = ?"), {r.bankAccount}};
+    }
+    BookRequest plain = r;
+    plain.closingFrameShown = false; // closing vouchers always count here
+    if (!commonExtract(plain, ks, frame))
+        return failed(s.lastError());
+    const QString so = workTable(QStringLiteral("soquytienmat"));
+    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    // Line amounts in shown units from here on (balances are computed so).
+    if (!s.exec(QStringLiteral("UPDATE %1 SET sotienvndno = sotienvndno/1000, sotienvndco = sotienvndco/1000,"
+                               " sotienngoaiteno = sotienngoaiteno/1000, sotienngoaiteco = sotienngoaiteco/1000")
+                    .arg(so)))
+        return failed(s.lastError());
+
+    // 2. Opening rows and the pieces of the cumulative lines.
+    Openings open;
+    const QString dayBefore = QDate::fromString(r.startKey, QStringLiteral("yyyyMMdd")).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+    const QString quarter = quarterStartKey(r.startKey);
+    const bool quarterPiece = quarter <= dayBefore;
+    if (kind == 3 || kind == 5 || social) {
+        QString account, bank, who, unit, group;
+        if (kind == 3) {
+            account = QStringLiteral("1111");
+            group = QStringLiteral("matk");
+        } else if (kind == 5) {
+            account = QStringLiteral("1121");
+            bank = r.bankAccount;
+            group = QStringLiteral("matk, shtaikhoannganhang");
+        } else {
+            account = QStringLiteral("4624,6624");
+            who = frame.tenDoiTuongLoc.trimmed();
+            unit = frame.tenPhongBanLoc.trimmed();
+            group = QStringLiteral("matk,tendoituong");
+        }
+        const auto summary = [&](const QString& from, const QString& to) {
+            return LapTongHopTaiKhoan(from, to, account, bank, QString(), who, unit, QString(), QString(), group, false);
+        };
+        if (!summary(r.startKey, r.endKey))
+            return BuildResult::Failed;
+        if (kind == 3)
+            open = readOpenings(s, th, QStringLiteral(" WHERE matk LIKE '1111%'"), {}, false);
+        else if (kind == 5)
+            open = readOpenings(s, th, QStringLiteral(" WHERE matk LIKE '1121%' AND SHtaikhoannganhang = ?"), {r.bankAccount}, false);
+        db::Transaction tx(s);
+        bool ok = tx.ok();
+        // Pieces sort before the opening row of their day (line -1 before 0).
+        const QString pieceWhere = kind == 5 ? QStringLiteral(" WHERE SHtaikhoannganhang = ?") : QString();
+        const db::Params pieceParams = kind == 5 ? db::Params{r.bankAccount} : db::Params{};
+        if (social) {
+            ok = ok && s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, strsotienngoaiteno, diengiai, sotienngoaiteno,"
+                                             " sotienngoaiteco, chitietctid) SELECT ?, '462', tendoituong, ?,"
+                                             " sum(sodudaukyvndno)/1000, sum(sodudaukyvndco)/1000, 0 FROM %2 GROUP BY tendoituong")
+                                  .arg(so, th),
+                              {r.startKey, QStringLiteral("Số dư đầu kỳ")});
+            ok = ok && s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, strsotienngoaiteno, sotienvndduno, sotienvndduco,"
+                                             " chitietctid) SELECT ?, '462', tendoituong, sum(Sophatsinhdaukyvndno)/1000,"
+                                             " sum(Sophatsinhdaukyvndco)/1000, -1 FROM %2 GROUP BY tendoituong")
+                                  .arg(so, th),
+                              {r.startKey});
+        } else {
+            ok = ok && s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, sotienvndduno, sotienvndduco, chitietctid)"
+                                             " SELECT ?, ?, Sophatsinhdaukyvndno/1000, Sophatsinhdaukyvndco/1000, -1 FROM %2")
+                                      .arg(so, th) + pieceWhere,
+                              db::Params{r.startKey, k.head} + pieceParams);
+        }
+        ok = ok && tx.commit();
+        if (!ok) {
+            const QString e = s.lastError();
+            tx.rollback();
+            return failed(e);
+        }
+        if (quarterPiece) {
+            if (!summary(quarter, dayBefore))
+                return BuildResult::Failed;
+            const QString sql = social
+                ? QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, strsotienngoaiteno, sotienngoaiteduno, sotienngoaiteduco,"
+                                 " chitietctid) SELECT ?, '462', tendoituong, sum(Sophatsinhvndno)/1000, sum(Sophatsinhvndco)/1000,"
+                                 " -1 FROM %2 GROUP BY tendoituong")
+                      .arg(so, th)
+                : QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, sotienngoaiteduno, sotienngoaiteduco, chitietctid)"
+                                 " SELECT ?, ?, Sophatsinhvndno/1000, Sophatsinhvndco/1000, -1 FROM %2")
+                          .arg(so, th) + pieceWhere;
+            if (!s.exec(sql, social ? db::Params{r.startKey} : db::Params{r.startKey, k.head} + pieceParams))
+                return failed(s.lastError());
+        }
+    } else {
+        // 4. Openings of the foreign-currency and stock books.
+        QString where;
+        db::Params p;
+        if (kind == 32) {
+            where = QStringLiteral(" WHERE matk LIKE '15%'");
+        } else if (kind == 4) {
+            where = QStringLiteral(" WHERE matk LIKE '1112%' AND loaitien = ?");
+            p << r.currency;
+        } else {
+            where = QStringLiteral(" WHERE matk LIKE '1122%' AND SHtaikhoannganhang = ?");
+            p << r.bankAccount;
+        }
+        if (r.startKey == g.gNamLamViec + QStringLiteral("0101")) {
+            open = readOpenings(s, financeTable(QStringLiteral("sodudaunam")), where, p, true);
+        } else {
+            const bool ok = kind == 32 ? LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("15*"), QString(), QString(), QString(),
+                                                           QString(), QString(), QString(), QStringLiteral("matk"), false)
+                          : kind == 4 ? LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("1112"), QString(), r.currency, QString(),
+                                                           QString(), QString(), QString(), QStringLiteral("matk, loaitien"), false)
+                                      : LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("1122"), r.bankAccount, QString(),
+                                                           QString(), QString(), QString(), QString(),
+                                                           QStringLiteral("matk, shtaikhoannganhang"), false);
+            if (!ok)
+                return BuildResult::Failed;
+            open = readOpenings(s, th, where, p, false);
+        }
+    }
+
+    // 3-5. Book order and running balances, each row's balance saved with it.
+    const QString order = social ? QStringLiteral(" ORDER BY strsotienngoaiteno, ngayctchuan, sodudauky, chitietctid, id")
+                                 : QStringLiteral(" ORDER BY ngayctchuan, sodudauky, chitietctid, id");
+    const double openVnd = open.vndNo - open.vndCo;
+    const double openNt = open.ntNo - open.ntCo;
+    double balance = social ? 0 : openVnd, foreign = openNt, openingsSum = 0;
+    {
+        const db::Recordset rs = s.query(QStringLiteral("SELECT id, sodudauky, chitietctid, sotienvndno, sotienvndco,"
+                                                        " sotienngoaiteno, sotienngoaiteco FROM ") + so + order);
+        db::Transaction tx(s);
+        bool ok = tx.ok();
+        const QString one = QStringLiteral("UPDATE %1 SET soduvnd = ? WHERE id = ?").arg(so);
+        const QString two = QStringLiteral("UPDATE %1 SET soduvnd = ?, sodungoaite = ? WHERE id = ?").arg(so);
+        for (int i = 0; ok && i < rs.recordCount(); ++i) {
+            const QVariant id = rs.valueAt(i, 0);
+            const bool voucher = rs.valueAt(i, 1).toDouble() != 0;
+            const double no = rs.valueAt(i, 3).toDouble(), co = rs.valueAt(i, 4).toDouble();
+            const double ntNo = rs.valueAt(i, 5).toDouble(), ntCo = rs.valueAt(i, 6).toDouble();
+            if (social) {
+                if (!voucher) {
+                    // A counterparty's section restarts at its opening row.
+                    balance = ntCo - ntNo;
+                    if (rs.valueAt(i, 2).toInt() == 0) {
+                        openingsSum += balance;
+                        ok = s.exec(one, {balance, id});
+                    }
+                } else if (no != 0 || co != 0) {
+                    balance += co - no;
+                    ok = s.exec(one, {balance, id});
+                }
+            } else if (kind == 4 || kind == 6) {
+                balance += no - co;
+                foreign += ntNo - ntCo;
+                ok = s.exec(two, {balance, foreign, id});
+            } else if (no + co != 0) {
+                balance += no - co;
+                ok = s.exec(one, {balance, id});
+            }
+        }
+        ok = ok && tx.commit();
+        if (!ok) {
+            const QString e = s.lastError();
+            tx.rollback();
+            return failed(e);
+        }
+    }
+
+    // 6. Empty book: nothing at all, or one empty row under the opening.
+    PrintJob j;
+    const QString select = QStringLiteral("SELECT * FROM ") + so + QStringLiteral(" WHERE ngayctchuan<>''") + order;
+    j.rows = db::Recordset::snapshot(s, select);
+    if (j.rows.recordCount() == 0) {
+        const double lastVnd = social ? balance : balance;
+        if (open.vndNo == 0 && open.vndCo == 0 && lastVnd == 0 && open.ntNo == 0 && open.ntCo == 0 && foreign == 0)
+            return emptyBook();
+        if (!s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan) VALUES (?)").arg(so), {r.startKey}))
+            return failed(s.lastError());
+        j.rows = db::Recordset::snapshot(s, select);
+    }
+
+    // 7-8. Template, title and formulas.
+    const UnitHeader h = readUnitHeader(s);
+    const db::Recordset rows = j.rows;
+    j = baseJob(r, h);
+    j.rows = rows;
+    j.reportFile = templatePath(k.layout);
+    j.windowTitle = k.title;
+    j.groupTree = social;
+    if (!templateThere(j.reportFile))
+        return BuildResult::MissingTemplate;
+    const QString period = textFormula(QStringLiteral("tieudethoigian"), r.periodTitle.trimmed());
+    switch (kind) {
+    case 3:
+    case 32:
+    case 43:
+        j.formulas.insert(0, QStringLiteral("sodudaukyvnd = ") + number(social ? openingsSum : openVnd));
+        j.formulas.insert(1, period);
+        if (kind == 3)
+            j.formulas.insert(2, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản : 111 ")));
+        else if (social)
+            j.formulas.insert(2, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản : 4624,6624 ")));
+        else if (!frame.tenDoiTuongLoc.trimmed().isEmpty())
+            j.formulas.insert(2, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tên kho : ") + frame.tenDoiTuongLoc));
+        break;
+    case 5:
+        j.formulas.insert(0, QStringLiteral("sodudaukyvnd = ") + number(openVnd));
+        j.formulas.insert(1, period);
+        j.formulas.insert(3, textFormula(QStringLiteral("tieudedong3"), bankLine(r.bankAccount)));
+        break;
+    default: // 4, 6
+        j.formulas.insert(0, QStringLiteral("sodudaukyvnd = ") + number(openVnd));
+        j.formulas.insert(1, QStringLiteral("sodudaukynt = ") + number(openNt));
+        j.formulas.insert(2, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
+        j.formulas.insert(3, kind == 4 ? textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Loại tiền : ") + r.currency)
+                                       : textFormula(QStringLiteral("tieudedong3"), bankLine(r.bankAccount)));
+        break;
+    }
+    signatories(j, h);
+    printer.print(j);
+    return BuildResult::Printed;
+}
+
+} // namespace books

@@ -1,0 +1,551 @@
+// The voucher window's save side driven by keys: "&Ghi đĩa" (Alt+G) on a new
+// or edited voucher, "&Sửa" / "&Huỷ sửa", "&Xoá" with its question and where
+// the list stands after it, the posting summary's edit and its bulk rebuild.
+#include "vouchers/voucher_fixture.h"
+#include "startup/messages.h"
+#include "startup/writecontext.h"
+#include "vouchers/voucherwriter.h"
+
+#include <QtWidgets/QLabel>
+
+using namespace vouchertest;
+
+namespace {
+
+const QString kSaveFailed = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
+
+class SaveWindow : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* a : {"111", "112", "152", "331", "461", "661"})
+            insert(db::schema::Reference, QStringLiteral("taikhoan"),
+                   {{"mataikhoan", a}, {"tentaikhoan", QStringLiteral("TK ") + QLatin1String(a)}, {"lachitiet", "CT"}});
+        G().gNguonKPMacDinh.clear();
+    }
+
+    // A line as the grid leaves it in the scratch table.
+    static QVariantMap dong(const QString& no, const QString& co, const QString& amount, const QString& desc,
+                            const QVariantMap& more = {})
+    {
+        QVariantMap m{{"matkno", no},   {"matkco", co},
+                      {"StrSotienVND", amount}, {"diengiai", desc},
+                      {"loaitien", QStringLiteral("Đồng Việt Nam")}};
+        for (auto it = more.begin(); it != more.end(); ++it)
+            m.insert(it.key(), it.value());
+        return m;
+    }
+    // Lines typed into the voucher being entered or edited.
+    void dongTam(frmnap* w, const QList<QVariantMap>& lines)
+    {
+        const int start = int(number(QStringLiteral("SELECT coalesce(max(chitietctid), 0) FROM work.chitietcttemp")));
+        int n = start;
+        for (QVariantMap m : lines) {
+            m.insert(QStringLiteral("chitietctid"), ++n);
+            insert(db::schema::Work, QStringLiteral("chitietcttemp"), m);
+        }
+        w->Datachitietct.refresh();
+    }
+    // A stored voucher saved as the window saves one; returns its id.
+    qint64 luu(const QString& kind, int so, const QString& code, const QString& date, const QList<QVariantMap>& lines)
+    {
+        vouchers::Voucher v;
+        v.header = vouchers::Row{{QStringLiteral("Loaict"), kind},   {QStringLiteral("SOCT"), so},
+                                 {QStringLiteral("sohieuct"), code}, {QStringLiteral("Ngayct"), date},
+                                 {QStringLiteral("Ngaynhap"), date}, {QStringLiteral("Nguoigiaodich"), QStringLiteral("Người ") + code}};
+        int n = 0;
+        for (const QVariantMap& m : lines) {
+            vouchers::Row r;
+            for (auto it = m.begin(); it != m.end(); ++it)
+                r.set(it.key(), it.value());
+            r.set(QStringLiteral("chitietctid"), ++n);
+            v.lines << r;
+        }
+        const vouchers::SaveResult r = vouchers::saveVoucher(fromSharedState(), v);
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        return r.id;
+    }
+    // An access key pressed wherever the focus is.
+    static void alt(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier); }
+    int stamp() { return int(number(QStringLiteral("SELECT solanupdate FROM finance.khoa"))); }
+    int count(const QString& table, const QString& where = QStringLiteral("1"))
+    {
+        return int(number(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where)));
+    }
+    // A new receipt ready for its lines: kind and dates as the window fills them.
+    frmnap* moiPhieuThu()
+    {
+        frmnap* w = moCuaSo();
+        if (!w)
+            return nullptr;
+        alt(Qt::Key_N);
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        // The lines take the focus, as after the header is typed.
+        w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        return w;
+    }
+};
+
+TEST_F(SaveWindow, NewVoucherIsWrittenWholeAndShownInViewMode)
+{
+    frmnap* w = moiPhieuThu();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
+    go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
+    dongTam(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.500", "Thu B"),
+                dong("112", "461", "500", "Thu C")});
+    const int before = stamp();
+
+    alt(Qt::Key_G);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem chứng từ"));
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
+    EXPECT_FALSE(w->cmdUpdate->isEnabled());
+    EXPECT_TRUE(w->cmdsua->isEnabled());
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("4/4"));
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
+    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("4.000"));
+
+    const qint64 id = number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 4'"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(G().gIdBanGhiCu, id);
+    EXPECT_EQ(number(QStringLiteral("SELECT IDloaict FROM finance.chungtu WHERE id = %1").arg(id)), id);
+    EXPECT_EQ(text(QStringLiteral("SELECT ngayctchuan FROM finance.chungtu WHERE id = %1").arg(id)), QStringLiteral("20150615"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT chitietctid, diengiai, CAST(sotienvnd AS INTEGER) FROM finance.chitietct WHERE idct = %1 "
+                                  "ORDER BY chitietctid")
+                       .arg(id)),
+              (QStringList{QStringLiteral("1|Thu A|1000000"), QStringLiteral("2|Thu B|2500000"),
+                           QStringLiteral("3|Thu C|500000")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, CAST(sotienvnd AS INTEGER), diengiai FROM finance.tonghopchitietct "
+                                  "WHERE idct = %1 ORDER BY chitietctid")
+                       .arg(id)),
+              (QStringList{QStringLiteral("111|461|3500000|Thu A + Thu B"), QStringLiteral("112|461|500000|Thu C")}));
+    EXPECT_EQ(stamp(), before + 1);
+    // The grid shows the stored lines.
+    ASSERT_EQ(w->Datachitietct.recordCount(), 3);
+    EXPECT_EQ(w->DBGridchitietct->textAt(2, 12), QStringLiteral("Thu C"));
+}
+
+TEST_F(SaveWindow, HeaderChecksAndTheLockDate)
+{
+    frmnap* w = moiPhieuThu();
+    ASSERT_NE(w, nullptr);
+    dongTam(w, {dong("111", "461", "1.000", "Thu A")});
+    G().gNgayKhoaSo = QStringLiteral("31/12/2015");
+    const QString lock = QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 31/12/2015");
+    struct Case {
+        const char* code;
+        const char* date;
+        const char* entry;
+        QString message;
+    };
+    const Case cases[] = {
+        {"PT 4", "31/12/2015", "31/12/2015", lock},
+        {"PT 4", "01/01/2016", "31/12/2015", lock},
+        {"", "01/01/2016", "01/01/2016", QStringLiteral("Phải nhập loại chứng từ, số chứng từ và số hiệu chứng từ!")},
+        {"", "01/01/2016", "", QStringLiteral("Phải điền ngày chứng từ và ngày nhập chứng từ!")},
+    };
+    const int vouchers = count(QStringLiteral("finance.chungtu"));
+    for (const Case& c : cases) {
+        rec.texts.clear();
+        w->txtSohieuct->setText(QLatin1String(c.code));
+        w->Txtngayct->setText(QLatin1String(c.date));
+        w->Txtngaynhap->setText(QLatin1String(c.entry));
+        alt(Qt::Key_G);
+        EXPECT_EQ(rec.texts, QStringList{c.message}) << c.code << " " << c.date << " " << c.entry;
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
+    }
+    // Both dates after the lock date: saved.
+    rec.texts.clear();
+    w->txtSohieuct->setText(QStringLiteral("PT 4"));
+    w->Txtngayct->setText(QStringLiteral("01/01/2016"));
+    w->Txtngaynhap->setText(QStringLiteral("01/01/2016"));
+    alt(Qt::Key_G);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("ngayctchuan = '20160101'")), 1);
+}
+
+TEST_F(SaveWindow, NoLinesCancelsTheNewVoucher)
+{
+    frmnap* w = moiPhieuThu();
+    ASSERT_NE(w, nullptr);
+    const int vouchers = count(QStringLiteral("finance.chungtu"));
+    alt(Qt::Key_G);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
+}
+
+TEST_F(SaveWindow, CodeAndLineRefusalsKeepTheEntry)
+{
+    luu(kThu, 12, QStringLiteral("PT 12"), QStringLiteral("10/06/2015"), {dong("111", "461", "1.000", "Thu")});
+    frmnap* w = moiPhieuThu();
+    ASSERT_NE(w, nullptr);
+    dongTam(w, {dong("111", "461", "1.000", "Thu A")});
+    const int vouchers = count(QStringLiteral("finance.chungtu"));
+    for (const char* code : {"PT 12", "pt 12"}) {
+        rec.texts.clear();
+        w->txtSohieuct->setText(QLatin1String(code));
+        alt(Qt::Key_G);
+        ASSERT_EQ(rec.texts.size(), 1) << code;
+        EXPECT_TRUE(rec.last().endsWith(QStringLiteral("ví dụ ") + QLatin1String(code) + QStringLiteral("a."))) << code;
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    }
+
+    // Line 3 without amount and with a foreign currency name: both rules.
+    rec.texts.clear();
+    w->txtSohieuct->setText(QStringLiteral("PT 13"));
+    dongTam(w, {dong("111", "461", "2.000", "Thu B"),
+                dong("111", "461", "", "Thu C", {{"loaitien", QStringLiteral("Đô la Mỹ")}})});
+    alt(Qt::Key_G);
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_TRUE(rec.last().startsWith(QStringLiteral("(căn trái)Dòng 3 :\r\n- Phải nhập số tiền VNĐ"))) << rec.last().toStdString();
+    EXPECT_TRUE(rec.last().contains(QStringLiteral("Phải dùng F5 để chọn loại tiền là Đồng Việt Nam")));
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->Datachitietct.recordCount(), 3);
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
+}
+
+TEST_F(SaveWindow, WarningsAskAndYesGoesBackWithTheDefaultsKept)
+{
+    G().gNguonKPMacDinh = QStringLiteral("Kinh phí CĐ");
+    frmnap* w = moiPhieuThu();
+    ASSERT_NE(w, nullptr);
+    dongTam(w, {dong("111", "661", "1.000", "Hoàn chi", {{"MucNSCD", "27"}})});
+    const int vouchers = count(QStringLiteral("finance.chungtu"));
+    rec.answers << QStringLiteral("yes");
+    alt(Qt::Key_G);
+    ASSERT_EQ(rec.kinds, QStringList{QStringLiteral("yesno")});
+    EXPECT_TRUE(rec.last().startsWith(QStringLiteral("(căn trái)\r\n- Dòng 1: Cần nhập các mục chi 27,29,31,34,40")))
+        << rec.last().toStdString();
+    EXPECT_TRUE(rec.last().contains(QStringLiteral("- Dòng 1: Nhớ đánh dấu ô ghi giảm TCCĐ nếu đang ghi giảm tài khoản có 661")));
+    EXPECT_TRUE(rec.last().endsWith(QStringLiteral("\r\n\r\nCó muốn kiểm tra lại trước khi ghi đĩa không ?")));
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
+    EXPECT_EQ(text(QStringLiteral("SELECT tennguonkinhphino || '|' || tennguonkinhphico FROM work.chitietcttemp")),
+              QStringLiteral("Kinh phí CĐ|Kinh phí CĐ"));
+
+    // "no" goes on and saves.
+    rec.texts.clear();
+    rec.kinds.clear();
+    rec.answers << QStringLiteral("no");
+    alt(Qt::Key_G);
+    EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("yesno")});
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
+}
+
+TEST_F(SaveWindow, EditReplacesLinesAndSummaryUnderItsIdAndCancelDropsTheTyping)
+{
+    const qint64 id = luu(kThu, 7, QStringLiteral("PT 7"), QStringLiteral("10/06/2015"),
+                          {dong("111", "461", "1.000", "Cũ 1"), dong("111", "461", "2.000", "Cũ 2")});
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    w->Data1Last->click(); // the list of receipts runs by number
+    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 7"));
+
+    // Start, type, cancel: nothing written, view mode again.
+    alt(Qt::Key_S);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Huỷ sửa"));
+    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Sửa chứng từ"));
+    EXPECT_TRUE(w->cmdUpdate->isEnabled());
+    for (QPushButton* b : {w->cmdAdd, w->cmdclose, w->Cmdin, w->cmdtracuu})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(w->mNguoiGiaoDichCu, QStringLiteral("Lê C")); // PT 3 stands before it
+    EXPECT_EQ(count(QStringLiteral("work.chitietcttemp")), 2);
+    go(w->Txtnguoigiaodich, QStringLiteral("Đổi tên"));
+    alt(Qt::Key_H);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Sửa"));
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Người PT 7"));
+    EXPECT_EQ(text(QStringLiteral("SELECT nguoigiaodich FROM finance.chungtu WHERE id = %1").arg(id)),
+              QStringLiteral("Người PT 7"));
+
+    // Start again, change the header and the lines, save.
+    alt(Qt::Key_S);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    go(w->Txtnguoigiaodich, QStringLiteral("Đổi tên"));
+    exec(QStringLiteral("DELETE FROM work.chitietcttemp WHERE diengiai = 'Cũ 1'"));
+    dongTam(w, {dong("112", "461", "4.000", "Mới")});
+    const int before = stamp();
+    alt(Qt::Key_G);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 7"));
+    EXPECT_EQ(number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 7'")), id);
+    EXPECT_EQ(text(QStringLiteral("SELECT nguoigiaodich FROM finance.chungtu WHERE id = %1").arg(id)),
+              QStringLiteral("Đổi tên"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT diengiai FROM finance.chitietct WHERE idct = %1 ORDER BY chitietctid").arg(id)),
+              (QStringList{QStringLiteral("Cũ 2"), QStringLiteral("Mới")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT matkno, diengiai FROM finance.tonghopchitietct WHERE idct = %1 ORDER BY chitietctid")
+                       .arg(id)),
+              (QStringList{QStringLiteral("111|Cũ 2"), QStringLiteral("112|Mới")}));
+    EXPECT_EQ(stamp(), before + 1);
+    EXPECT_EQ(w->Datachitietct.recordCount(), 2);
+}
+
+TEST_F(SaveWindow, DeleteAsksAndLeavesTheListOnTheNeighbour)
+{
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    // PT 1..3: delete the middle one.
+    w->Data1Previous->click();
+    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 2"));
+    const qint64 pt2 = number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 2'"));
+
+    // "no" changes nothing; the question starts with the line break.
+    rec.answers << QStringLiteral("no");
+    alt(Qt::Key_X);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("\r\nCó chắc chắn muốn xoá chứng từ này không ?")});
+    EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("yesno")});
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(pt2)), 1);
+
+    const int before = stamp();
+    alt(Qt::Key_X);
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(pt2)), 0);
+    EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("idct = %1").arg(pt2)), 0);
+    EXPECT_EQ(stamp(), before + 1);
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3")); // the one that followed
+    EXPECT_EQ(w->DBGridchitietct->textAt(0, 12), QStringLiteral("Lê C dòng 1"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSohieuct);
+
+    // The last one: the new last is shown.
+    alt(Qt::Key_X);
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("1/1"));
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 1"));
+    // The only one: an empty list, nothing to edit.
+    alt(Qt::Key_X);
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("0/0"));
+    EXPECT_FALSE(w->cmdsua->isEnabled());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    EXPECT_EQ(w->Datachitietct.recordCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("loaict = 'Phiếu thu'")), 0);
+}
+
+TEST_F(SaveWindow, DeleteQuestionNamesStockAndLockedVouchersAreRefused)
+{
+    const qint64 id = luu(QStringLiteral("Phiếu nhập"), 1, QStringLiteral("PN 1"), QStringLiteral("10/06/2015"),
+                          {dong("152", "331", "100.000", "Nhập giấy",
+                                {{"tenvtts", QStringLiteral("Giấy A4")}, {"masovtts", "G1"}, {"StrSoluong", "5"},
+                                 {"StrDongia", "20.000"}, {"donvitinh", QStringLiteral("gram")}})});
+    ASSERT_EQ(count(QStringLiteral("finance.vattuHH"), QStringLiteral("idct = %1").arg(id)), 1);
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    w->TxtloaiCT->setText(QStringLiteral("Phiếu nhập"));
+    w->MoDanhSachChungTu();
+    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PN 1"));
+
+    // Called directly on a locked voucher: refused before any question.
+    G().gNgayKhoaSo = QStringLiteral("30/06/2015");
+    w->cmdDelete_Click();
+    EXPECT_EQ(rec.texts,
+              QStringList{QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 30/06/2015")});
+    w->cmdsua_Click();
+    EXPECT_EQ(rec.texts.size(), 2);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(id)), 1);
+
+    G().gNgayKhoaSo = QStringLiteral(" ");
+    rec.texts.clear();
+    alt(Qt::Key_X);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chứng từ này có bút toán liên quan tới xuất nhập vật tư hàng hoá.\r\n"
+                                                    "Có chắc chắn muốn xoá chứng từ này không ?")});
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("id = %1").arg(id)), 0);
+    EXPECT_EQ(count(QStringLiteral("finance.vattuHH"), QStringLiteral("idct = %1").arg(id)), 0);
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("0/0"));
+}
+
+TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
+{
+    const qint64 id = luu(kThu, 8, QStringLiteral("PT 8"), QStringLiteral("10/06/2015"),
+                          {dong("111", "461", "1.000", "X"), dong("111", "461", "1.000", "XY"),
+                           dong("111", "461", "1.000", "X"), dong("112", "461", "1.000", "Z")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT diengiai FROM finance.tonghopchitietct WHERE idct = %1 ORDER BY chitietctid").arg(id)),
+              (QStringList{QStringLiteral("X + XY"), QStringLiteral("Z")}));
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    w->Data1Last->click();
+    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 8"));
+
+    QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
+    ASSERT_TRUE(w->dangSuaTongHop()) << w->Txtchedorieng.toStdString();
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("suasuatonghopct"));
+    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Sửa diễn giải"));
+    EXPECT_FALSE(w->cmdAdd->isEnabled());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    ASSERT_EQ(w->Datachitietct.recordCount(), 2);
+    EXPECT_EQ(w->DBGridchitietct->textAt(0, 12), QStringLiteral("X + XY"));
+
+    // Another column is refused.
+    auto gridType = [w](int col, const QString& t) {
+        w->DBGridchitietct->setFocus();
+        w->DBGridchitietct->setCol(col);
+        QTest::keyClick(w->DBGridchitietct, Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        for (QChar ch : t)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    gridType(14, QStringLiteral("9"));
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chỉ được sửa cột diễn giải !")});
+    gridType(12, QStringLiteral(" gọn"));
+    EXPECT_EQ(rec.texts.size(), 1);
+
+    const int before = stamp();
+    alt(Qt::Key_G);
+    EXPECT_EQ(rec.texts.size(), 1) << rec.last().toStdString();
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT diengiai, CAST(sotienvnd AS INTEGER) FROM finance.tonghopchitietct WHERE idct = %1 ORDER BY chitietctid")
+                       .arg(id)),
+              (QStringList{QStringLiteral("X + XY gọn|3000000"), QStringLiteral("Z|1000000")}));
+    EXPECT_EQ(stamp(), before + 1);
+    // The lines stay as they were, and are shown again.
+    EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("idct = %1").arg(id)), 4);
+    EXPECT_EQ(w->Datachitietct.recordCount(), 4);
+
+    // On the payment-order list the button does nothing.
+    w->TxtloaiCT->setText(kUNC);
+    w->MoDanhSachChungTu();
+    QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+}
+
+TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
+{
+    // 120 vouchers found without a summary; one has a stray row, one closes the year.
+    exec(QStringLiteral("BEGIN"));
+    for (int i = 1; i <= 120; ++i) {
+        const QString kind = i == 120 ? QStringLiteral("Chứng từ kết chuyển") : QStringLiteral("Phiếu nhập");
+        const qint64 id = insert(db::schema::Finance, QStringLiteral("chungtu"),
+                                 {{"loaict", kind}, {"soct", i}, {"sohieuct", QStringLiteral("PN %1").arg(i)},
+                                  {"ngayct", "10/06/2015"}, {"ngayctchuan", "20150610"}, {"idcu", 1}});
+        insert(db::schema::Finance, QStringLiteral("chitietct"),
+               {{"idct", id}, {"chitietctid", 1}, {"matkno", "152"}, {"matkco", "331"}, {"diengiai", "Nhập"},
+                {"sotienvnd", 1000 * i}});
+        if (i == 7)
+            insert(db::schema::Finance, QStringLiteral("tonghopchitietct"),
+                   {{"idct", id}, {"chitietctid", 1}, {"matkno", "152"}, {"matkco", "331"}, {"sotienvnd", 1}});
+    }
+    exec(QStringLiteral("COMMIT"));
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    w->Txtkiemtra = QStringLiteral("tracuu");
+    w->TxtloaiCT->setText(kTatCa);
+    w->MoDanhSachChungTu();
+    w->DatCheDoForm(QStringLiteral("xem"));
+    ASSERT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
+    ASSERT_EQ(w->Data1.recordCount(), 120);
+    G().gDenNgay = QStringLiteral("Lapbangtonghop");
+
+    // Each notice notes how many vouchers had their summary when it came up.
+    QList<int> shownAt;
+    int closes = 0;
+    msg::setHandler(
+        [&](const QString& t, const QString& kind) {
+            if (kind == QLatin1String("thong bao") && t == QStringLiteral("Đang lập bảng tổng hợp cho các chứng từ này..."))
+                shownAt << int(number(QStringLiteral("SELECT count(DISTINCT idct) FROM finance.tonghopchitietct "
+                                                     "WHERE sotienvnd > 1")));
+            return QString();
+        },
+        [&] { ++closes; });
+    QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
+    flush();
+    EXPECT_EQ(shownAt, (QList<int>{0, 1, 51, 101}));
+    EXPECT_EQ(closes, 4);
+    EXPECT_EQ(frmnap::instance(), nullptr);
+    EXPECT_TRUE(G().gDenNgay.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("finance.tonghopchitietct")), 120);
+    EXPECT_EQ(count(QStringLiteral("finance.tonghopchitietct"), QStringLiteral("sotienvnd = 7000")), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT IDnganhangno FROM finance.tonghopchitietct WHERE sotienvnd = 120000")),
+              QStringLiteral("9999"));
+}
+
+TEST_F(SaveWindow, SummaryButtonOutsideTheRebuildEditsTheShownVoucher)
+{
+    // The review list without the rebuild word: the shown voucher's summary.
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    G().gDenNgay = QStringLiteral("31/12/2015");
+    QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
+    EXPECT_TRUE(w->dangSuaTongHop());
+    alt(Qt::Key_H);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    // The word served one start: "&Sửa" now edits the voucher itself.
+    alt(Qt::Key_S);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    EXPECT_EQ(count(QStringLiteral("work.chitietcttemp")), 2);
+}
+
+TEST_F(SaveWindow, CancelFreesOnlyThePaymentOrderLinesThisEntryReserved)
+{
+    const qint64 unc = number(QStringLiteral("SELECT id FROM finance.UNC WHERE sohieuct = 'UNC 1'"));
+    exec(QStringLiteral("UPDATE finance.chitietUNC SET donvitinh = '2', tenvtts = 'x' WHERE idct = %1").arg(unc));
+    const QList<qint64> ids = [this, unc] {
+        QList<qint64> out;
+        for (const QString& r : rows(QStringLiteral("SELECT id FROM finance.chitietUNC WHERE idct = %1 ORDER BY id").arg(unc)))
+            out << r.toLongLong();
+        return out;
+    }();
+    ASSERT_EQ(ids.size(), 2);
+    frmnap* w = moiPhieuThu();
+    ASSERT_NE(w, nullptr);
+    // This entry reserved the first line; another machine's entry the second.
+    w->mDaLayDongUNC = true;
+    w->mDongUNCDaGiu = {ids[0]};
+    alt(Qt::Key_H);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_FALSE(w->mDaLayDongUNC);
+    EXPECT_EQ(rows(QStringLiteral("SELECT donvitinh || '|' || tenvtts FROM finance.chitietUNC WHERE idct = %1 ORDER BY id").arg(unc)),
+              (QStringList{QStringLiteral("|"), QStringLiteral("2|x")}));
+
+    // A save takes exactly the reserved lines.
+    alt(Qt::Key_N);
+    w->mDaLayDongUNC = true;
+    w->mDongUNCDaGiu = {ids[1]};
+    dongTam(w, {dong("111", "461", "1.000", "Thu")});
+    alt(Qt::Key_G);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT donvitinh || '|' || tenvtts FROM finance.chitietUNC WHERE idct = %1 ORDER BY id").arg(unc)),
+              (QStringList{QStringLiteral("|"), QStringLiteral("1|")}));
+}
+
+TEST_F(SaveWindow, AFailedWriteKeepsTheWindowInItsModeWithWhatWasTyped)
+{
+    frmnap* w = moiPhieuThu();
+    ASSERT_NE(w, nullptr);
+    go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
+    dongTam(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
+    exec(QStringLiteral("CREATE TRIGGER finance.no_summary BEFORE INSERT ON tonghopchitietct "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const int vouchers = count(QStringLiteral("finance.chungtu"));
+    const int before = stamp();
+    alt(Qt::Key_G);
+    EXPECT_EQ(rec.texts, QStringList{kSaveFailed});
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
+    EXPECT_EQ(w->Datachitietct.recordCount(), 2);
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
+    EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("diengiai LIKE 'Thu %'")), 0);
+    EXPECT_EQ(stamp(), before);
+
+    // Once the fault is gone the same entry saves.
+    exec(QStringLiteral("DROP TRIGGER finance.no_summary"));
+    rec.texts.clear();
+    alt(Qt::Key_G);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
+}
+
+} // namespace
