@@ -180,7 +180,7 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
             }
             // Income (511) enters on the credit side and is carried as credit less debit.
             const QString amount = kind == 31 ? QStringLiteral("sotienvndco") : QStringLiteral("sotienvndno");
-            const QString value = kind == 31 ? QStringLiteral("total(s.sodudaunamvndco - s.sodudaunamvndno)")
+            const QString value = kind == 31 ? QStringLiteral("total(ifnull(s.sodudaunamvndco,0) - ifnull(s.sodudaunamvndno,0))")
                                              : QStringLiteral("total(s.sodudaunamvndno)");
             ok = s.exec(QStringLiteral("INSERT INTO %1 (%2, %3, ngayctchuan) SELECT %4, %5, ? FROM %6 s %7 GROUP BY %8")
                             .arg(so, groupCols, amount, sel, value, financeTable(QStringLiteral("sodudaunam")), where,

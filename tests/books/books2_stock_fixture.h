@@ -1,29 +1,19 @@
 #pragma once
-// The first books' year with what the budget-item, asset, materials and
-// grassroots books read: budget items on the 6612 lines, one material in one
-// warehouse, four assets of 2014-2016, and a grassroots year of its own.
-#include "books/books_fixture.h"
+// The money year with what the budget-item, asset, materials and grassroots
+// books read besides: the union items' names, one material in one warehouse,
+// four assets of 2014-2016, and a grassroots year of its own.
+#include "books/books2_fixture.h"
 #include "startup/stock.h"
 
 namespace bookstest {
 
-class StockFixture : public Fixture {
+class StockFixture : public MoneyFixture {
 protected:
-    // Items on the expenditure lines, source "Kinh phí CĐ".
+    // The money year with the budget items on the 6612 lines, and the
+    // union items' own lines in the list.
     void items()
     {
-        const auto put = [&](const char* number, const char* text, const char* item, const char* sub) {
-            EXPECT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSCD=?, TieumucNSCD=?, tennguonkinhphino=?,"
-                                              " tennguonkinhphico=? WHERE Diengiai=? AND idct IN (SELECT id FROM"
-                                              " finance.chungtu WHERE sohieuct=?)"),
-                               {QString::fromUtf8(item), QString::fromUtf8(sub), QStringLiteral("Kinh phí CĐ"),
-                                QStringLiteral("Kinh phí CĐ"), QString::fromUtf8(text), QString::fromUtf8(number)}))
-                << s.lastError().toStdString();
-        };
-        put("PC1", "Chi hội nghị", "31", "01");
-        put("PC2", "Chi thăm hỏi", "31", "02");
-        put("PC2", "Chi nước uống", "37", "01");
-        put("CK1", "Chuyển khoản chi", "31", "01");
+        fillMoney();
         insert(db::schema::Reference, QStringLiteral("MLNSCD"),
                {{"muc", "31"}, {"tieumuc", "00"}, {"chitieu", QStringLiteral("Chi hội nghị, thăm hỏi")}, {"ketoan", 1}});
         insert(db::schema::Reference, QStringLiteral("MLNSCD"),

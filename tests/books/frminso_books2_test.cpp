@@ -227,7 +227,6 @@ TEST_F(AssetBooks, AMissingSecondVolumePrintsNothing)
 
 TEST_F(StockBooks, UnionItemBookBringsTheYearForwardByColumn)
 {
-    fillYear();
     items();
     QList<QStringList> v = book("Sổ chi tiết chi hoạt động TCCĐ", "q2");
     ASSERT_EQ(v.size(), 2) << rec->last().toStdString();
@@ -239,7 +238,7 @@ TEST_F(StockBooks, UnionItemBookBringsTheYearForwardByColumn)
     EXPECT_GE(rec->closes, 1);
     EXPECT_EQ(formula(0, "lblmuc1"), QStringLiteral("31"));
     EXPECT_EQ(formula(0, "lblmuc2"), QStringLiteral("37"));
-    EXPECT_EQ(formula(0, "lblmuc1tieumuc2"), QStringLiteral("Tiểu mục 02: "));
+    EXPECT_EQ(formula(0, "lblmuc1tieumuc2"), QStringLiteral("Tiểu mục 02: Chi hoạt động"));
     EXPECT_EQ(formula(1, "lblghicotaikhoan"), QStringLiteral("TK 661"));
     EXPECT_EQ(formula(0, "tieudebaocao1"), S("Sổ chi tiết chi hoạt động TCCĐ"));
     const QStringList& t = v[0];
@@ -253,7 +252,6 @@ TEST_F(StockBooks, UnionItemBookBringsTheYearForwardByColumn)
 
 TEST_F(StockBooks, UnionItemBookEdges)
 {
-    fillYear();
     items();
     // A refund credited to 661, and sub-items 06 and 12 on item 31.
     const Line refund{"1111", "6612", 300000, S("Hoàn chi"), {{"MucNSCD", "31"}, {"TieumucNSCD", "01"}}};
@@ -304,7 +302,6 @@ TEST_F(StockBooks, StateItemBookBringsForwardAndLabelsItsColumns)
 
 TEST_F(StockBooks, ItemSummaryOfTheYear)
 {
-    fillYear();
     items();
     QList<QStringList> v = book("Sổ tổng hợp chi hoạt động TCCĐ", "cn");
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
