@@ -369,7 +369,8 @@ TEST_F(StockBooks, SettlementReportSplitsTheFundsUsedBySource)
     ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001', Loai='460',"
                                       " Khoan='463', tennguonkinhphino=? WHERE Diengiai='Chi thăm hỏi'"),
                        {S("Kinh phí CĐ")}));
-    for (auto [muc, tieumuc, name] : {std::tuple{"6000", "6001", "Lương ngạch bậc"}, std::tuple{"6000", "6000", "Tiền lương"}})
+    for (auto [muc, tieumuc, name] : {std::tuple{"6000", "6001", "Lương ngạch bậc"}, std::tuple{"6000", "6000", "Tiền lương"},
+                                      std::tuple{"6000", "0000", "Tiền lương"}})
         insert(db::schema::Reference, QStringLiteral("MLNSNN"),
                {{"muc", S(muc)}, {"tieumuc", S(tieumuc)}, {"chitieu", S(name)}, {"nhom", "1"}});
     for (auto [loai, khoan, name] : {std::tuple{"460", "463", "Hoạt động khác"}, std::tuple{"460", "000", "Loại 460"}})
@@ -386,6 +387,30 @@ TEST_F(StockBooks, SettlementReportSplitsTheFundsUsedBySource)
     // The union's own funds are left out.
     EXPECT_FALSE(t.contains(S("1.500.000")));
     EXPECT_TRUE(holdsRun(t, {S("Tổng cộng"), S("6.000.000"), S("2.000.000"), S("4.000.000")}));
+
+    // The state items' summary: every source in the total, the state budget apart.
+    v = book("Sổ tổng hợp chi hoạt động NSNN", "cn");
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_EQ(win->lastRunners().front()->windowTitle(), QStringLiteral("So tong hop chi hoat dong ngan sach NN"));
+    EXPECT_EQ(formula(0, "tieudedong3"), S("ngân sách NN"));
+    EXPECT_TRUE(holdsRun(v[0], {S("6000"), S("Tiền lương"), S("7.500.000"), S("7.500.000"), S("2.000.000"),
+                                S("2.000.000")}));
+}
+
+TEST_F(StockBooks, BroughtForwardRowsFollowTheCounterpartyTyped)
+{
+    items();
+    for (auto [who, amount] : {std::pair{"Tổ 1", 100000.0}, std::pair{"Tổ 2", 200000.0}})
+        insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+               {{"matk", "6612"}, {"Sodudaunamvndno", amount * 1000}, {"Loaitien", bookstest::kDong}, {"MucNSCD", "31"},
+                {"TieumucNSCD", "01"}, {"Tendoituong", S(who)}});
+    open();
+    const QList<QStringList> v = printFor(S("Sổ chi tiết chi hoạt động TCCĐ"), QStringLiteral("q2"), S("Tổ 1"));
+    ASSERT_EQ(v.size(), 2) << rec->last().toStdString();
+    const QStringList t = lines(v[0]);
+    EXPECT_TRUE(holdsRun(t, {S("Mục 31 - Chi hội nghị, thăm hỏi"), S("1"), S("Số dư đầu kỳ"), S("100.000"), S("100.000")}));
+    EXPECT_FALSE(t.contains(S("200.000")));
+    EXPECT_FALSE(t.contains(S("CK1")));
 }
 
 } // namespace
