@@ -610,13 +610,13 @@ void frmdoituong::NapSuaDoiTuong(QWidget* owner)
 void frmdoituong::dangKy()
 {
     auto& w = referencelists::windows();
-    w.create = [](referencelists::ListWindow kind) -> QWidget* {
+    w.create = [](referencelists::ListWindow kind) -> QObject* {
         QWidget* owner = frmmain::instance();
         if (kind == referencelists::ListWindow::PhongBan)
             return new frmphongban(owner);
         return new frmdoituong(owner);
     };
-    w.load = [](QWidget* window) {
+    w.load = [](QObject* window) {
         if (auto* pb = qobject_cast<frmphongban*>(window))
             pb->Form_Load();
         else if (auto* dt = qobject_cast<frmdoituong*>(window))
@@ -624,7 +624,7 @@ void frmdoituong::dangKy()
     };
     // A list replaced while it is on show (a save from the whole-table list)
     // goes when it has closed.
-    w.dispose = [](QWidget* window) {
+    w.dispose = [](QObject* window) {
         if (auto* d = qobject_cast<QDialog*>(window); d && d->isVisible())
             QObject::connect(d, &QDialog::finished, d, &QObject::deleteLater);
         else

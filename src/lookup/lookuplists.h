@@ -4,6 +4,7 @@
 // in the year's voucher lines), the payment-order lines, and which hidden
 // list window serves counterparties and units.
 #include "platform/db/recordset.h"
+#include "startup/windowslot.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -41,7 +42,7 @@ LookupList chonDanhSach(const QString& key, const QString& mode, const QString& 
 
 // The hidden list that serves a counterparty or unit request.
 struct HiddenListChoice {
-    QWidget* SharedState::*slot = nullptr; // nullptr: nothing is shown
+    WindowSlot SharedState::*slot = nullptr; // nullptr: nothing is shown
     QString kind;                          // for TaoTruyVanDaDung
     bool setQuery = false;                 // gTruyVanDanhSach is set to `query`
     QString query;

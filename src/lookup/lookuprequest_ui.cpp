@@ -75,10 +75,10 @@ void hiddenList(const QString& key, const QString& mode, const QString& c1, QWid
     SharedState& g = G();
     if (h.setQuery)
         g.gTruyVanDanhSach = h.query;
-    auto* list = dynamic_cast<HiddenPickList*>(g.*(h.slot));
+    auto* list = dynamic_cast<HiddenPickList*>((g.*(h.slot)).data());
     if ((!list || list->pickRows().recordCount() == 0) && hiddenBuilder())
         hiddenBuilder()(h.kind);
-    list = dynamic_cast<HiddenPickList*>(g.*(h.slot));
+    list = dynamic_cast<HiddenPickList*>((g.*(h.slot)).data());
     if (!list)
         return;
     db::Recordset& rows = list->pickRows();

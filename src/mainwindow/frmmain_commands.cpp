@@ -8,6 +8,8 @@
 #include "startup/messages.h"
 #include "startup/rights.h"
 #include "startup/shell.h"
+#include "startup/unitinfo.h"
+#include "startup/writecontext.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 
@@ -55,18 +57,7 @@ void frmmain::DoiKieuInChungTu()
     shell::setMenuCaption(QStringLiteral("mnuinchungtu"), newCaption);
     g.gInChungTuA5Ngang = ngang;
 
-    if (!g.gDbHTNamLocal.isOpen() || !g.gDbHTNamLocal.hasTable(QStringLiteral("thongtinchung")))
-        return;
-    db::Recordset rs = db::Recordset::dynaset(
-        *g.gDbHTNamLocal.session(),
-        QStringLiteral("SELECT * FROM ") + g.gDbHTNamLocal.qualify(QStringLiteral("thongtinchung")));
-    if (rs.recordCount() == 0 || !rs.hasField(QStringLiteral("InchungtuA5ngang")))
-        return;
-    rs.moveFirst();
-    if (rs.edit()) {
-        rs.setValue(QStringLiteral("InchungtuA5ngang"), ngang);
-        rs.update();
-    }
+    unitinfo::setSlipLandscape(fromSharedState(), ngang);
 }
 
 void frmmain::NapSuaPhongBan()

@@ -1,4 +1,6 @@
 #include "startup/frmLogin.h"
+
+#include "startup/userlogin.h"
 #include "startup/globals.h"
 #include "startup/log.h"
 #include "startup/messages.h"
@@ -251,12 +253,9 @@ void frmLogin::cmdOK_Click()
         // A password kept with fewer rounds (or in clear, from an older
         // edition) is hashed again now that it is known to be right.
         const QString stored = text(row, "matkhau");
-        if (password::needsRehash(stored)) {
-            const SharedState& g = G();
-            g.gDbThamKhao.session()->exec(QStringLiteral("UPDATE ") + g.gDbThamKhao.qualify(QStringLiteral("nguoidung")) +
-                                              QStringLiteral(" SET matkhau = ? WHERE matkhau = ?"),
-                                          {password::hash(matKhau), stored});
-        }
+        if (password::needsRehash(stored))
+            users::rehashPassword(G().gDbThamKhao, nguoiDung_.valueAt(row, QStringLiteral("id")).toLongLong(), stored,
+                                  matKhau);
         dangNhapThanhCong(row);
         return;
     }

@@ -3,12 +3,11 @@
 // routines exchange their data through (paths, databases, year, lock date,
 // settings, user, dialog and lookup exchange, busy flags, shared lists).
 #include "platform/db/recordset.h"
+#include "startup/windowslot.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <array>
-
-class QWidget;
 
 struct SharedState {
     // Program paths ("P" is the program folder, without trailing separator).
@@ -73,7 +72,7 @@ struct SharedState {
     QString gKetQuaTraCuu2;
     db::Recordset gBanGhiDaChon;
     QString gDieuKienTim;
-    QWidget* gCuaSoTraCuu = nullptr;
+    WindowSlot gCuaSoTraCuu;
     std::array<qint16, 2> gViTriCuaSoThamKhao{0, 0}; // top, left
     QString gCanCapNhatLuoi;
 
@@ -106,7 +105,7 @@ struct SharedState {
     QString gLanDau;
 
     // Calculator and number typing.
-    QWidget* gMayTinh = nullptr;
+    WindowSlot gMayTinh;
     bool gMayTinhDangMo = false;
     qint16 gSoNhoMayTinh = 0;
     qint32 gDemBuocTinh = 0;
@@ -133,11 +132,11 @@ struct SharedState {
     db::Recordset gRsChungTuNhap;
 
     // Hidden list windows and the last SQL each was given.
-    QWidget* gDsPhongBan = nullptr;
-    QWidget* gDsPhongBanKT = nullptr;
-    QWidget* gDsDoiTuongKT = nullptr;
-    QWidget* gDsPhongBanNSCD = nullptr;
-    QWidget* gDsDoiTuong = nullptr;
+    WindowSlot gDsPhongBan;
+    WindowSlot gDsPhongBanKT;
+    WindowSlot gDsDoiTuongKT;
+    WindowSlot gDsPhongBanNSCD;
+    WindowSlot gDsDoiTuong;
     QString gSqlDsPhongBan;
     QString gSqlDsPhongBanKT;
     QString gSqlDsPhongBanNSCD;

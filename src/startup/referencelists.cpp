@@ -151,16 +151,16 @@ void truyVanNeuThieu(const QString& name)
 }
 
 // Puts a new hidden window into a slot; the one it held is no longer used.
-void cuaSoMoi(QWidget*& slot, ListWindow kind)
+void cuaSoMoi(WindowSlot& slot, ListWindow kind)
 {
     auto& w = referencelists::windows();
-    QWidget* old = slot;
+    QObject* old = slot;
     slot = w.create ? w.create(kind) : nullptr;
     if (old && old != slot && w.dispose)
         w.dispose(old);
 }
 
-void napCuaSo(QWidget* window)
+void napCuaSo(QObject* window)
 {
     if (window && referencelists::windows().load)
         referencelists::windows().load(window);

@@ -35,11 +35,11 @@ QString sqlTruyVan(const QString& name);
 enum class ListWindow { PhongBan, DoiTuong };
 struct Windows {
     // A new hidden instance, not yet loaded.
-    std::function<QWidget*(ListWindow)> create;
+    std::function<QObject*(ListWindow)> create;
     // Loads a hidden instance (its first filter pass).
-    std::function<void(QWidget*)> load;
+    std::function<void(QObject*)> load;
     // Disposes of an instance no slot holds any more.
-    std::function<void(QWidget*)> dispose;
+    std::function<void(QObject*)> dispose;
     // Binds the voucher window's list of voucher kinds to gRsLoaiCT again.
     std::function<void()> rebindVoucherKinds;
 };

@@ -73,4 +73,20 @@ bool ensureRow(const WriteContext& ctx)
                                  "VALUES (' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ')"));
 }
 
+bool setSlipLandscape(const WriteContext& ctx, bool landscape)
+{
+    const db::Database& local = ctx.local;
+    if (!ctx.session || !local.isOpen() || !local.hasTable(kTable) ||
+        !ctx.db().columns(local.schemaName(), kTable).contains(QStringLiteral("InchungtuA5ngang"), Qt::CaseInsensitive))
+        return false;
+    db::Session& s = ctx.db();
+    db::Transaction tx(s);
+    const QString table = local.qualify(kTable);
+    return tx.ok() &&
+           s.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET InchungtuA5ngang = ? WHERE rowid = (SELECT min(rowid) FROM ") +
+                      table + u')',
+                  {landscape}) &&
+           tx.commit();
+}
+
 } // namespace unitinfo

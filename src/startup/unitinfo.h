@@ -27,4 +27,8 @@ bool save(const WriteContext& ctx, const Values& v, QString* error);
 // names, so that the window has a row to edit. False when it cannot be written.
 bool ensureRow(const WriteContext& ctx);
 
+// The A5 voucher slips print across (or down) on this machine: kept in the
+// first row of the machine's own unit table, when it has the column.
+bool setSlipLandscape(const WriteContext& ctx, bool landscape);
+
 } // namespace unitinfo

@@ -596,7 +596,7 @@ TEST_F(Balances, F5InTheCounterpartyCellPicksThroughTheHiddenList)
     EXPECT_EQ(at(QStringLiteral("SELECT tendoituong FROM finance.sodudaunam")), QStringLiteral("Nguyễn Văn An"));
     click(w->cmdAdd);
     delete w.data();
-    for (QWidget* SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
+    for (WindowSlot SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
                                         &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
         delete std::exchange(G().*slot, nullptr);
     referencelists::windows() = {};

@@ -31,7 +31,7 @@ protected:
             if (t->isVisible())
                 t->close();
         delete w;
-        for (QWidget* SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
+        for (WindowSlot SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
                                             &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
             delete std::exchange(G().*slot, nullptr);
         // What dangKy installed goes with the test.

@@ -133,7 +133,7 @@ TEST(HiddenLists, ChoiceByKeyModeAndCaller)
         const char* key;
         const char* mode;
         const char* caller;
-        QWidget* SharedState::*slot;
+        WindowSlot SharedState::*slot;
         const char* query;
     };
     const C cases[] = {

@@ -166,18 +166,28 @@ TEST_F(ReferenceLists, StoredQueriesFollowTheFinanceFileInUse)
 TEST_F(ReferenceLists, HiddenWindowsAreMadeForEachRequest)
 {
     int made = 0;
-    QList<QWidget*> disposed;
+    std::vector<std::unique_ptr<QObject>> windows;
+    QList<QObject*> disposed;
     auto& w = referencelists::windows();
-    w.create = [&](referencelists::ListWindow) { return reinterpret_cast<QWidget*>(quintptr(++made) * 16); };
-    w.dispose = [&](QWidget* old) { disposed << old; };
+    w.create = [&](referencelists::ListWindow) {
+        ++made;
+        windows.push_back(std::make_unique<QObject>());
+        return windows.back().get();
+    };
+    w.dispose = [&](QObject* old) { disposed << old; };
     G().gSqlDsPhongBanKT = QStringLiteral("old");
     TaoTruyVanDaDung(QStringLiteral("phongbanKT"));
-    QWidget* first = G().gDsPhongBanKT;
+    QObject* first = G().gDsPhongBanKT;
     EXPECT_NE(first, nullptr);
     EXPECT_TRUE(G().gSqlDsPhongBanKT.isEmpty()); // the new window reads its list on its first pass
     TaoTruyVanDaDung(QStringLiteral("phongbanKT"));
     EXPECT_NE(G().gDsPhongBanKT, first);
-    EXPECT_EQ(disposed, QList<QWidget*>{first});
+    EXPECT_EQ(disposed, QList<QObject*>{first});
+    // A window that goes of itself leaves its slot empty, not dangling.
+    QObject* second = G().gDsPhongBanKT;
+    windows.back().reset();
+    EXPECT_EQ(G().gDsPhongBanKT, nullptr);
+    EXPECT_NE(second, nullptr);
 
     // Any other kind changes nothing, not even the marker.
     G().gTruyVanDanhSach = QStringLiteral("giữ");

@@ -114,7 +114,7 @@ TEST_F(StartUp, FirstRunBuildsEveryFileSilentlyAndTheSecondReusesThem)
                 G().gDbHTLocal.isOpen() && G().gDbHTNamLocal.isOpen());
     EXPECT_TRUE(G().gRsLoaiCT.isOpen());
     ASSERT_NE(G().gMayTinh, nullptr);
-    EXPECT_FALSE(G().gMayTinh->isVisible());
+    EXPECT_FALSE(qobject_cast<QWidget*>(G().gMayTinh.data())->isVisible());
     EXPECT_EQ(G().gTruyVanDanhSach, QStringLiteral("qrdoituongtrongchitietct"));
     EXPECT_NE(G().gDsPhongBanKT, nullptr);
 

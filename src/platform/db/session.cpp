@@ -128,7 +128,7 @@ Session& Session::instance()
     return s;
 }
 
-void Session::setError(const QString& message, int code)
+void Session::setError(const QString& message, int code) const
 {
     lastError_ = message;
     lastErrorCode_ = code;
@@ -182,7 +182,7 @@ QVariant columnValue(sqlite3_stmt* st, int c)
     }
 }
 
-sqlite3_stmt* Session::prepare(const QString& sql, const Params& params, QString* tail)
+sqlite3_stmt* Session::prepare(const QString& sql, const Params& params, QString* tail) const
 {
     if (!db_) {
         setError(QStringLiteral("database not open"));
@@ -297,6 +297,22 @@ Recordset Session::query(const QString& sql, const Params& params)
     return Recordset::snapshot(*this, sql, params);
 }
 
+QVariantList Session::readColumn(const QString& sql, const Params& params) const
+{
+    QVariantList out;
+    sqlite3_stmt* st = prepare(sql, params);
+    if (!st)
+        return out;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out << columnValue(st, 0);
+    if (rc != SQLITE_DONE)
+        setError(QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" [") + sql + u']',
+                 sqlite3_extended_errcode(db_));
+    sqlite3_finalize(st);
+    return out;
+}
+
 qint64 Session::changes() const
 {
     return db_ ? sqlite3_changes64(db_) : 0;
@@ -392,13 +408,15 @@ QString Session::tableName(const QString& schemaName, const QString& table) cons
 {
     if (!db_ || (!isAttached(schemaName) && schemaName != QLatin1String("main") && schemaName != QLatin1String("temp")))
         return QString();
-    auto* self = const_cast<Session*>(this);
+    // A lookup is not a failure worth reporting: the caller's last error stays.
     const QString saved = lastError_;
-    const QVariant v = self->scalar(QStringLiteral("SELECT name FROM ") + quoteIdent(schemaName) +
-                                        QStringLiteral(".sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
-                                    {table});
-    self->lastError_ = saved;
-    return v.toString();
+    const int savedCode = lastErrorCode_;
+    const QVariantList v = readColumn(QStringLiteral("SELECT name FROM ") + quoteIdent(schemaName) +
+                                          QStringLiteral(".sqlite_master WHERE type='table' AND lower(name)=lower(?) LIMIT 1"),
+                                      {table});
+    lastError_ = saved;
+    lastErrorCode_ = savedCode;
+    return v.isEmpty() ? QString() : v.first().toString();
 }
 
 bool Session::hasTable(const QString& schemaName, const QString& table) const
@@ -406,66 +424,63 @@ bool Session::hasTable(const QString& schemaName, const QString& table) const
     return !tableName(schemaName, table).isEmpty();
 }
 
-QStringList Session::tables(const QString& schemaName) const
+namespace {
+
+QStringList texts(const QVariantList& values)
 {
     QStringList out;
-    auto* self = const_cast<Session*>(this);
-    Recordset rs = self->query(QStringLiteral("SELECT name FROM ") + quoteIdent(schemaName) +
-                               QStringLiteral(".sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ORDER BY name"));
-    for (int i = 0; i < rs.recordCount(); ++i)
-        out << rs.valueAt(i, 0).toString();
+    out.reserve(values.size());
+    for (const QVariant& v : values)
+        out << v.toString();
     return out;
+}
+
+} // namespace
+
+QStringList Session::tables(const QString& schemaName) const
+{
+    return texts(readColumn(QStringLiteral("SELECT name FROM ") + quoteIdent(schemaName) +
+                            QStringLiteral(".sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ORDER BY name")));
 }
 
 QStringList Session::columns(const QString& schemaName, const QString& table) const
 {
-    QStringList out;
-    auto* self = const_cast<Session*>(this);
     const QString real = tableName(schemaName, table);
     if (real.isEmpty())
-        return out;
-    Recordset rs = self->query(QStringLiteral("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid"), {real, schemaName});
-    for (int i = 0; i < rs.recordCount(); ++i)
-        out << rs.valueAt(i, 0).toString();
-    return out;
+        return QStringList();
+    return texts(readColumn(QStringLiteral("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid"), {real, schemaName}));
 }
 
 bool Session::hasStoredQuery(const QString& schemaName, const QString& name) const
 {
     if (!hasTable(schemaName, kStoredQueryTable))
         return false;
-    auto* self = const_cast<Session*>(this);
     const QString saved = lastError_;
-    const QVariant v = self->scalar(QStringLiteral("SELECT count(*) FROM ") + quoteIdent(schemaName) + u'.' +
-                                        kStoredQueryTable + QStringLiteral(" WHERE lower(name)=lower(?)"),
-                                    {name});
-    self->lastError_ = saved;
-    return v.toLongLong() > 0;
+    const int savedCode = lastErrorCode_;
+    const QVariantList v = readColumn(QStringLiteral("SELECT count(*) FROM ") + quoteIdent(schemaName) + u'.' +
+                                          kStoredQueryTable + QStringLiteral(" WHERE lower(name)=lower(?)"),
+                                      {name});
+    lastError_ = saved;
+    lastErrorCode_ = savedCode;
+    return !v.isEmpty() && v.first().toLongLong() > 0;
 }
 
 QString Session::storedQuery(const QString& schemaName, const QString& name) const
 {
     if (!hasTable(schemaName, kStoredQueryTable))
         return QString();
-    auto* self = const_cast<Session*>(this);
-    return self
-        ->scalar(QStringLiteral("SELECT sql FROM ") + quoteIdent(schemaName) + u'.' + kStoredQueryTable +
-                     QStringLiteral(" WHERE lower(name)=lower(?)"),
-                 {name})
-        .toString();
+    const QVariantList v = readColumn(QStringLiteral("SELECT sql FROM ") + quoteIdent(schemaName) + u'.' +
+                                          kStoredQueryTable + QStringLiteral(" WHERE lower(name)=lower(?) LIMIT 1"),
+                                      {name});
+    return v.isEmpty() ? QString() : v.first().toString();
 }
 
 QStringList Session::storedQueries(const QString& schemaName) const
 {
-    QStringList out;
     if (!hasTable(schemaName, kStoredQueryTable))
-        return out;
-    auto* self = const_cast<Session*>(this);
-    Recordset rs = self->query(QStringLiteral("SELECT name FROM ") + quoteIdent(schemaName) + u'.' + kStoredQueryTable +
-                               QStringLiteral(" ORDER BY name"));
-    for (int i = 0; i < rs.recordCount(); ++i)
-        out << rs.valueAt(i, 0).toString();
-    return out;
+        return QStringList();
+    return texts(readColumn(QStringLiteral("SELECT name FROM ") + quoteIdent(schemaName) + u'.' + kStoredQueryTable +
+                            QStringLiteral(" ORDER BY name")));
 }
 
 bool Session::createView(const QString& name, const QString& sql)

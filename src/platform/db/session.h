@@ -112,12 +112,15 @@ public:
     // Prepares the first statement of the text and binds the parameters;
     // nullptr on failure (lastError set). The caller finalises it. `tail`
     // receives the text after that statement.
-    sqlite3_stmt* prepare(const QString& sql, const Params& params, QString* tail = nullptr);
+    sqlite3_stmt* prepare(const QString& sql, const Params& params, QString* tail = nullptr) const;
     // Whether a busy or locked file made the last failure.
     bool lastErrorBusy() const;
-    void setError(const QString& message, int code = 1);
+    void setError(const QString& message, int code = 1) const;
 
 private:
+    // First column of every row of a read; for the const lookups of the
+    // schema, which must not need a writable session.
+    QVariantList readColumn(const QString& sql, const Params& params = {}) const;
     bool openOn(const QString& mainPath);
     void closeMain();
     bool exposeStoredQueries(const QString& schemaName);
@@ -127,8 +130,9 @@ private:
     bool removeMainOnClose_ = false;
     int busyTimeoutMs_ = 5000;
     QHash<QString, QString> attached_; // schema name (lower) -> path
-    QString lastError_;
-    int lastErrorCode_ = 0;
+    // The last failure is a report, not state of the connection: const reads set it too.
+    mutable QString lastError_;
+    mutable int lastErrorCode_ = 0;
 };
 
 // Binds one value: null, integers, doubles, text (NFC), bytes, booleans.
