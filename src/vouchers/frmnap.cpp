@@ -101,6 +101,7 @@ frmnap::frmnap(QWidget* parent) : forms::FormWindow(parent)
     connect(cmdUpdate, &QPushButton::clicked, this, &frmnap::cmdUpdate_Click);
     connect(cmdsua, &QPushButton::clicked, this, &frmnap::cmdsua_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmnap::cmdDelete_Click);
+    ketNoiLuoiChiTiet();
     connect(Cmdsuabangtonghop, &QPushButton::clicked, this, &frmnap::Cmdsuabangtonghop_Click);
     ketNoiPhanGhi();
     connect(DBComboloaiCT, &forms::DataCombo::listClicked, this, &frmnap::DBComboloaiCT_Click);
@@ -687,13 +688,17 @@ bool frmnap::formKeyUp(QKeyEvent* e)
     const int key = forms::keyCodeOf(e);
     if (key == 16 || key == 17 || key == 18)
         return false; // a modifier alone changes nothing recorded
+    SharedState& g = G();
     mMaPhimCuoi = key;
-    const int mask = forms::shiftMaskOf(e->modifiers());
-    mTrangThaiPhim = (mask & 1) | (mask & 2);
-    QWidget* f = QApplication::focusWidget();
+    mTrangThaiPhim = forms::shiftMaskOf(e->modifiers());
+    QWidget* f = oDangCoFocus();
     if (f == mrecnum) {
         mrecnum_KeyUp(key, mTrangThaiPhim);
         return key == 13;
+    }
+    if (key == 13 && f == ListloaibuttoanTS) {
+        ListloaibuttoanTS_DblClick();
+        return true;
     }
     // Enter in a header box: a second Enter in the same box goes to the lines.
     static const char* const header[] = {"TxtloaiCT",   "Txtsoct",          "txtSohieuct",        "Txtngayct",
@@ -714,11 +719,23 @@ bool frmnap::formKeyUp(QKeyEvent* e)
                 break;
             }
     }
+    // Number keys of the amount cells regroup the thousands as they are typed.
+    if (key != 13 && !g.gDangGoThapPhan && dangNhapHoacSua() && f == DBGridchitietct) {
+        g.gPhimSoDaXuLy = false;
+        const int c = DBGridchitietct->col();
+        if (c == 14 || c == 17 || c == 18 || c == 23 || c == 24) {
+            QWidget* editor = DBGridchitietct->cellEditor();
+            XuLyPhimSo(editor ? editor : DBGridchitietct, mTrangThaiPhim, key, g.gDangGoThapPhan);
+        }
+        if (g.gPhimSoDaXuLy)
+            return false;
+    }
     if (key != 13)
         mODaEnter.clear();
+    if (phimChucNang(key, mTrangThaiPhim))
+        return true;
     if (key == 13 || key == 32 || key == 188) {
-        SharedState& g = G();
-        f = QApplication::focusWidget();
+        f = oDangCoFocus();
         if (f == TxtloaiCT && (laCheDo("nap") || laCheDo("xem"))) {
             ThayChuTat(TxtloaiCT, key, g.gRsLoaiCT, QStringLiteral("loaict"));
             if (g.gDaThayDoi) {
@@ -733,6 +750,10 @@ bool frmnap::formKeyUp(QKeyEvent* e)
         }
         if (!dangNhapHoacSua())
             return key == 13;
+        if (f == DBGridchitietct) {
+            phimEnterLuoi(key);
+            return key == 13;
+        }
         if (f == Txtnguoigiaodich) {
             DienThongTinDoiTuong();
         } else if (f == Txtdiachidienthoai || f == Txtnoidunggiaodich) {
@@ -741,21 +762,10 @@ bool frmnap::formKeyUp(QKeyEvent* e)
             Txtngaynhap->setFocus(Qt::OtherFocusReason);
         } else if (f == Txtngaynhap && Data1.dataChanged(Txtngaynhap)) {
             Txtnguoigiaodich->setFocus(Qt::OtherFocusReason);
+        } else if (key == 13) {
+            phimEnterLuoi(key);
         }
         return key == 13;
-    }
-    if ((key == 33 || key == 34) && laCheDo("xem")) {
-        // Another grid keeps its own paging keys.
-        if (f && f != DBGridchitietct && f->objectName().startsWith(QLatin1String("DBGrid"), Qt::CaseInsensitive))
-            return false;
-        const int p = Data1.absolutePosition();
-        const int n = Data1.recordCount();
-        Data1.updateControls();
-        if (key == 33 && p >= 1 && p < n)
-            Data1.movePrevious();
-        else if (key == 34 && p >= 0 && p + 1 < n)
-            Data1.moveNext();
-        return true;
     }
     return false;
 }
@@ -816,6 +826,7 @@ void frmnap::DatCheDoForm(const QString& cheDo)
         b->setReadOnly(v);
     TxtTsoVND->setReadOnly(true);
     DBGridchitietct->setAllowUpdate(!v);
+    DBGridchitietct->setAllowAddNew(!v && !cheDo.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive));
     if (!v)
         return;
 

@@ -11,14 +11,21 @@
 //   frmnap_header.cpp  the header boxes and their checks
 //   frmnap_save.cpp    save, edit, delete and the posting summary buttons
 //   frmnap_print.cpp   printing the vouchers' slips
+//   frmnap_lines.cpp   the line grid: cell checks, completion, totals, line
+//                      delete and move, material and asset picks, lookups' write-back
+//   frmnap_keys.cpp    the key driver's branches: F4-F9, Esc, copies, lookups
 // Every state member is public: the families share it as one window did.
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
+#include "lookup/lookuptarget.h"
+#include "vouchers/voucherlines.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QHash>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QDate;
@@ -35,7 +42,7 @@ class DataCombo;
 class DataGrid;
 } // namespace forms
 
-class frmnap : public forms::FormWindow {
+class frmnap : public forms::FormWindow, public lookup::LookupTarget {
     Q_OBJECT
 public:
     explicit frmnap(QWidget* parent = nullptr);
@@ -247,6 +254,72 @@ public:
     void Cmdsuabangtonghop_Click();
     void Cmdin_Click();
 
+    // --- line grid (frmnap_lines.cpp) ---
+    // The stock or asset quantity of the last pick, the line it filled (its
+    // record id, 0 for the new line) and the material it named: the cap of a
+    // stock issue holds for that line and that material only.
+    QString mSoLuongTonDaChon;
+    qint64 mDongTonDaChon = -1;
+    QString mVatTuTonDaChon;
+    int mViTriDongLuoi = 0;
+    int mCotCuonTruoc = 0;
+    double mTongTienChungTu = 0;
+    QPointer<QWidget> mOHienHanh;
+    QString mDieuKien1, mDieuKien2, mDieuKien3;
+    // Named values of the row buffer beside its 26 slots, and the saved copy.
+    QHash<QString, QString> mDongDemTen;
+    QStringList mDongDemLuu;
+    QHash<QString, QString> mDongDemTenLuu;
+    int mOVuaHoanThien = -1; // column the last commit completed
+
+    void ketNoiLuoiChiTiet();
+    vouchers::lines::Cells oDongHienHanh() const;
+    void DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant& oldValue, bool* cancel);
+    void DBGridchitietct_AfterColUpdate(int colIndex);
+    void DBGridchitietct_RowColChange(int lastRow, int lastCol);
+    void DBGridchitietct_GotFocus();
+    void DBGridchitietct_DblClick();
+    void Datachitietct_Reposition();
+    void CheckghigiamNSCD_Click();
+    void CheckghigiamNSNN_Click();
+    void CuonLuoiChiTiet();
+    void DBGridchitietct_ColResize();
+    void HoanThienOChiTiet(int col);
+    // Runs the cell check (and the after-update) on a cell written by code.
+    void kiemTraOTheoMa(int col, bool afterUpdate = true);
+    void capNhatTongTien();
+    // Hooks of the running balances (cash/bank and unit/counterparty); the
+    // quick-entry side fills them.
+    void KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, const QString& soHieuTK, const QString& canhBao);
+    void HienSoDuTaiKhoan(const QString& taiKhoan, const QString& ten, const QString& cheDo);
+    void XoaDongChiTiet();
+    void chuyenDongChiTiet(bool up);
+    void ApDungVatTuTaiSan(const QString& kind);
+    void ListloaibuttoanTS_DblClick();
+    void GhiNhoDongChiTiet(const QString& word);
+    // frmvattu as the stock-row picker (its window is a seam for tests).
+    static void setStockPickerForTesting(std::function<void()> picker);
+    void moChonTonKho();
+
+    // --- keys (frmnap_keys.cpp) ---
+    bool phimChucNang(int key, int shift);
+    void phimF4();
+    void phimF5();
+    void phimF5Luoi();
+    void phimF6(int shift);
+    void phimF7();
+    void phimEsc();
+    void phimEnterLuoi(int key);
+    // The control with the focus, the line grid for its cell editor too.
+    QWidget* oDangCoFocus() const;
+
+    // --- lookup::LookupTarget ---
+    QString lookupMode() const override;
+    void setLookupText(const QString& control, const QString& text, int index = -1) override;
+    QString lookupText(const QString& control, int index = -1) const override;
+    void setLineCell(int column, const QString& text) override;
+    int lineColumn() const override;
+    void focusLookupControl(const QString& control, int index = -1) override;
     // --- save side state (frmnap_save.cpp) ---
     // Ids of the chitietUNC lines this entry reserved with F7 (donvitinh '2'),
     // set with mDaLayDongUNC: the save takes exactly these, "&Huỷ nhập" and

@@ -105,6 +105,10 @@ void frmnap::batDauNhapMoi()
         mSoCTGocCu = remembered(Data1, "soctgoc");
         mMaNVCu = remembered(Data1, "manv");
     }
+    // F6 on the first line copies from the last line of the voucher shown.
+    if (Datachitietct.recordCount() > 0)
+        GhiNhoDongChiTiet(QStringLiteral("chuanbinapsua"));
+    mDongUNCDaGiu.clear();
 
     Txtchedorieng = QStringLiteral("nap");
     cmdAdd->setText(QStringLiteral("&Huỷ nhập"));

@@ -66,7 +66,8 @@ void frmnap::ketNoiPhanGhi()
 {
     // While the summary is edited only its descriptions (column 12) change.
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, [this](int col, const QVariant&, bool* cancel) {
-        if (!dangSuaTongHop() || col == 12)
+        // The line grid's cell check refuses it first and says so once.
+        if (!dangSuaTongHop() || col == 12 || (cancel && *cancel))
             return;
         bao(QStringLiteral("Chỉ được sửa cột diễn giải !"));
         if (cancel)
@@ -89,9 +90,14 @@ void frmnap::traDongUNC()
 void frmnap::cmdUpdate_Click()
 {
     // The click counts only when the button holds the focus: a box that
-    // refuses to let the focus go keeps the save from starting.
-    if (QApplication::focusWidget() != cmdUpdate)
+    // refuses to let the focus go keeps the save from starting. An access key
+    // leaves the focus where it was; the cell being typed is committed first
+    // and a refused cell stops here.
+    if (QApplication::focusWidget() != cmdUpdate) {
+        if (DBGridchitietct->cellEditor() && !DBGridchitietct->commitEdit())
+            return;
         cmdUpdate->setFocus(Qt::OtherFocusReason);
+    }
     if (QApplication::focusWidget() != cmdUpdate || !cmdUpdate->isEnabled())
         return;
     SharedState& g = G();
@@ -99,8 +105,8 @@ void frmnap::cmdUpdate_Click()
     const QString kind = laCheDo("sua") || dangSuaTongHop() ? Mloaict->text() : TxtloaiCT->text();
 
     if (dangSuaTongHop()) {
-        DBGridchitietct->commitEdit();
-        if (!Datachitietct.updateRecord())
+        // A refused cell or row keeps the edit where it is (its message was shown).
+        if (!DBGridchitietct->commitEdit() || !Datachitietct.updateRecord())
             return;
         const qint64 id = mIdChungTu.toLongLong();
         const QString err = vouchers::saveSummaryEdit(ctx, id, kind, dongTam(ctx, QStringLiteral("tonghopchitietcttemp")));
@@ -123,8 +129,8 @@ void frmnap::cmdUpdate_Click()
 
     // The cell being typed is committed as leaving it would, and the focus
     // waits in the lines.
-    DBGridchitietct->commitEdit();
-    Datachitietct.updateRecord();
+    if (!DBGridchitietct->commitEdit() || !Datachitietct.updateRecord())
+        return;
     DBGridchitietct->setFocus(Qt::OtherFocusReason);
     DBGridchitietct->setCol(DBGridchitietct->col() == 6 ? 8 : 6);
     Txtngayctchuan->setText(NgayChuan(Txtngayct->text()));
@@ -379,8 +385,13 @@ void frmnap::huySua()
 
 void frmnap::cmdDelete_Click()
 {
-    if (dangNhapHoacSua() || dangSuaTongHop())
-        return; // deleting a line of the voucher being entered belongs to the line grid
+    // While a voucher is typed the button deletes the line under the cursor.
+    if (dangNhapHoacSua()) {
+        XoaDongChiTiet();
+        return;
+    }
+    if (dangSuaTongHop())
+        return;
     if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0) {
         txtSohieuct->setFocus(Qt::OtherFocusReason);
         return;

@@ -131,6 +131,44 @@ TEST_F(SaveWindow, NewVoucherIsWrittenWholeAndShownInViewMode)
     EXPECT_EQ(w->DBGridchitietct->textAt(2, 12), QStringLiteral("Thu C"));
 }
 
+TEST_F(SaveWindow, KindChosenDuringEntryOpensItsListOnTheNewVoucher)
+{
+    frmnap* w = moiPhieuThu();
+    ASSERT_NE(w, nullptr);
+    go(w->TxtloaiCT, kChi);
+    tab(w->TxtloaiCT);
+    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
+    dongTam(w, {dong("661", "111", "1.000", "Chi A")});
+    w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+    alt(Qt::Key_G);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_FALSE(w->mDaDoiLoaiCT);
+    EXPECT_EQ(w->TxtloaiCT->text(), kChi);
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
+    EXPECT_EQ(w->mrecnum->text(), QStringLiteral("3/3"));
+    EXPECT_EQ(text(QStringLiteral("SELECT loaict FROM finance.chungtu WHERE sohieuct = 'PC 3'")), kChi);
+}
+
+TEST_F(SaveWindow, CorrectionSavedWithoutLinesIsCancelledAndKeepsTheStoredLines)
+{
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
+    alt(Qt::Key_S);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    exec(QStringLiteral("DELETE FROM work.chitietcttemp"));
+    w->Datachitietct.refresh();
+    const int before = stamp();
+    alt(Qt::Key_G);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Sửa"));
+    EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("diengiai LIKE 'Lê C dòng %'")), 2);
+    EXPECT_EQ(w->Datachitietct.recordCount(), 2);
+    EXPECT_EQ(stamp(), before);
+}
+
 TEST_F(SaveWindow, HeaderChecksAndTheLockDate)
 {
     frmnap* w = moiPhieuThu();
@@ -399,12 +437,21 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
     };
     gridType(14, QStringLiteral("9"));
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chỉ được sửa cột diễn giải !")});
+    // A refused cell still open when "&Ghi đĩa" is pressed stops the save.
+    QTest::keyClick(w->DBGridchitietct, Qt::Key_F2);
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("7"), Qt::NoModifier);
+    alt(Qt::Key_G);
+    EXPECT_EQ(rec.texts.size(), 2);
+    EXPECT_TRUE(w->dangSuaTongHop());
+    EXPECT_EQ(text(QStringLiteral("SELECT diengiai FROM finance.tonghopchitietct WHERE idct = %1 AND matkno = '111'").arg(id)),
+              QStringLiteral("X + XY"));
+    rec.texts.clear();
     gridType(12, QStringLiteral(" gọn"));
-    EXPECT_EQ(rec.texts.size(), 1);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 
     const int before = stamp();
     alt(Qt::Key_G);
-    EXPECT_EQ(rec.texts.size(), 1) << rec.last().toStdString();
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(rows(QStringLiteral("SELECT diengiai, CAST(sotienvnd AS INTEGER) FROM finance.tonghopchitietct WHERE idct = %1 ORDER BY chitietctid")
                        .arg(id)),

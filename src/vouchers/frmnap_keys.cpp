@@ -1,0 +1,788 @@
+// The branches of the voucher window's key driver: F4 clears a field with its
+// linked fields, F5 looks up, F6 and Ctrl+F6 copy from the previous voucher or
+// line, F7 takes payment-order lines, F8 and F9 copy and paste, Esc returns
+// the focus, Ctrl+L / Ctrl+X move a line, Ctrl+Shift+D deletes it, PgUp and
+// PgDn page; and Enter in the lines and the line boxes.
+#include "vouchers/frmnap.h"
+#include "lookup/codebox_ui.h"
+#include "lookup/codechecks.h"
+#include "lookup/frmthamkhao.h"
+#include "lookup/lookuprequest_ui.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numberbox_ui.h"
+#include "startup/numbers.h"
+#include "startup/sortcode.h"
+#include "startup/writecontext.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+
+using namespace vouchers::lines;
+
+namespace {
+
+bool like(const QString& text, const char* pattern)
+{
+    return vntext::jetLikeMatch(QString::fromUtf8(pattern), text);
+}
+
+bool is(const QWidget* w, const char* name)
+{
+    return w && w->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+QString chua(const char* start, const QString& text)
+{
+    return QLatin1String(start) + LamSachChuoi(text) + QStringLiteral("*'");
+}
+
+} // namespace
+
+QWidget* frmnap::oDangCoFocus() const
+{
+    QWidget* f = QApplication::focusWidget();
+    if (f && DBGridchitietct->isAncestorOf(f))
+        return DBGridchitietct;
+    return f;
+}
+
+bool frmnap::phimChucNang(int key, int shift)
+{
+    SharedState& g = G();
+    QWidget* f = oDangCoFocus();
+    switch (key) {
+    case 119: // F8
+        SaoChepSoChon(f == DBGridchitietct && DBGridchitietct->cellEditor() ? DBGridchitietct->cellEditor() : f);
+        return true;
+    case 120: // F9: the clipboard typed as text
+        if (dangNhapHoacSua() && (qobject_cast<QLineEdit*>(f) || qobject_cast<QPlainTextEdit*>(f) ||
+                                  (f && f->objectName().startsWith(QLatin1String("dbgrid"), Qt::CaseInsensitive)))) {
+            g.gDangGoThapPhan = true;
+            QWidget* target = f;
+            if (f == DBGridchitietct) {
+                if (!DBGridchitietct->cellEditor())
+                    static_cast<QAbstractItemView*>(DBGridchitietct)->edit(DBGridchitietct->currentIndex());
+                target = DBGridchitietct->cellEditor();
+            }
+            if (target)
+                DanVanBan(target);
+            update();
+        }
+        return true;
+    case 118: // F7
+        phimF7();
+        return true;
+    case 68: // D
+        if (shift == 3 && dangNhapHoacSua()) {
+            XoaDongChiTiet();
+            return true;
+        }
+        return false;
+    case 27:
+        phimEsc();
+        return true;
+    case 115:
+        phimF4();
+        return true;
+    case 116:
+        phimF5();
+        return true;
+    case 117:
+        phimF6(shift);
+        return true;
+    case 33: // PgUp
+    case 34: // PgDn
+        if (!laCheDo("xem"))
+            return false;
+        // Another grid keeps its own paging keys.
+        if (f && f != DBGridchitietct && f->objectName().startsWith(QLatin1String("DBGrid"), Qt::CaseInsensitive))
+            return false;
+        {
+            const int p = Data1.absolutePosition();
+            const int n = Data1.recordCount();
+            Data1.updateControls();
+            if (key == 33 && p >= 1 && p < n)
+                Data1.movePrevious();
+            else if (key == 34 && p >= 0 && p + 1 < n)
+                Data1.moveNext();
+        }
+        return true;
+    case 76: // Ctrl+L
+    case 88: // Ctrl+X
+        if (shift == 2 && !laCheDo("xem")) {
+            chuyenDongChiTiet(key == 76);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// --- Enter, Space and comma in the lines and the line boxes ---
+
+void frmnap::phimEnterLuoi(int key)
+{
+    SharedState& g = G();
+    QWidget* f = oDangCoFocus();
+    forms::DataGrid* grid = DBGridchitietct;
+    if (f == grid) {
+        const int c = grid->col();
+        if (c == DienGiai) {
+            auto* e = qobject_cast<QLineEdit*>(grid->cellEditor());
+            QString text = e ? e->text() : grid->columnText(DienGiai);
+            int caret = e ? e->cursorPosition() : int(text.size());
+            ThayChuTat(text, caret, key, g.gRsChuTat, QStringLiteral("chudu"));
+            if (!g.gDaThayDoi)
+                ThayChuTat(text, caret, key, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+            if (!g.gDaThayDoi)
+                ThayChuTat(text, caret, key, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+            if (g.gDaThayDoi) {
+                if (e) {
+                    e->setText(text);
+                    e->setCursorPosition(caret);
+                } else {
+                    grid->setColumnText(DienGiai, text);
+                    DBGridchitietct_AfterColUpdate(DienGiai);
+                }
+            }
+            mOVuaHoanThien = -1;
+            return;
+        }
+        if (key != 13)
+            return;
+        g.gDaThayDoi = false;
+        if (grid->currentRecord() >= 0 || Datachitietct.isAdding())
+            HoanThienOChiTiet(c);
+        const bool moved = g.gDaThayDoi || mOVuaHoanThien == c;
+        if (g.gDaThayDoi)
+            DBGridchitietct_AfterColUpdate(c);
+        g.gDaThayDoi = false;
+        mOVuaHoanThien = -1;
+        if (moved && c < DonGia)
+            grid->setCol(c + 1);
+        return;
+    }
+    if (key != 13)
+        return;
+    auto bank = [&](QLineEdit* ten, QLineEdit* so, QLineEdit* box, int col) {
+        lookup::LineEditBox b(box);
+        lookup::ThayChuTatBatBuoc(b, g.gRsNganHang, QStringLiteral("tennganhang"));
+        if (!g.gDaThayDoi)
+            return;
+        ten->setText(g.gRsNganHang.text(QStringLiteral("tennganhang")));
+        so->setText(g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang")));
+        grid->setColumnText(col, ten->text());
+        grid->setColumnText(col + 1, so->text());
+        Datachitietct.updateRecord();
+        grid->viewport()->update();
+        so->setFocus(Qt::OtherFocusReason);
+    };
+    if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco)
+        bank(TxtTennganhangco, TxtSHtaikhoannganhangco, static_cast<QLineEdit*>(f), NganHangCo);
+    else if (f == TxtTennganhangno || f == TxtSHtaikhoannganhangno)
+        bank(TxtTennganhangno, TxtSHtaikhoannganhangno, static_cast<QLineEdit*>(f), NganHangNo);
+    else if (f == TxtchitieuNSNN)
+        TxttieumucNSNN->setFocus(Qt::OtherFocusReason);
+    else if (f == TxtmucNSNN || f == TxttieumucNSNN)
+        TxtchitieuNSNN->setFocus(Qt::OtherFocusReason);
+    else if (f == TxtchitieuNSCD)
+        TxttieumucNSCD->setFocus(Qt::OtherFocusReason);
+    else if (f == TxtmucNSCD || f == TxttieumucNSCD)
+        TxtchitieuNSCD->setFocus(Qt::OtherFocusReason);
+}
+
+// --- F4, Esc ---
+
+void frmnap::phimF4()
+{
+    QWidget* f = oDangCoFocus();
+    auto* box = qobject_cast<QLineEdit*>(f);
+    if (f == TxtloaiCT) {
+        if (!TxtloaiCT->isReadOnly())
+            TxtloaiCT->clear();
+        return;
+    }
+    if (!dangNhapHoacSua() && !dangSuaTongHop())
+        return;
+    if (box && !box->isReadOnly())
+        box->clear();
+    forms::DataGrid* grid = DBGridchitietct;
+    auto clearAll = [](std::initializer_list<QLineEdit*> boxes) {
+        for (QLineEdit* b : boxes)
+            b->clear();
+    };
+    if (f == grid) {
+        const int c = grid->col();
+        if (grid->currentRecord() < 0 && !Datachitietct.isAdding())
+            return;
+        grid->setColumnText(c, QString());
+        if (c == LoaiTien || c == TyGia) {
+            grid->setColumnText(LoaiTien, QString());
+            grid->setColumnText(TyGia, QString());
+            Txttygia->setText(QStringLiteral("0"));
+        } else if (c == NganHangNo || c == TaiKhoanNHNo) {
+            grid->setColumnText(NganHangNo, QString());
+            grid->setColumnText(TaiKhoanNHNo, QString());
+            clearAll({TxtTennganhangno, TxtSHtaikhoannganhangno});
+        } else if (c == NganHangCo || c == TaiKhoanNHCo) {
+            grid->setColumnText(NganHangCo, QString());
+            grid->setColumnText(TaiKhoanNHCo, QString());
+            clearAll({TxtTennganhangco, TxtSHtaikhoannganhangco});
+        } else if (c == Muc || c == TieuMuc) {
+            grid->setColumnText(Muc, QString());
+            grid->setColumnText(TieuMuc, QString());
+            clearAll({TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD});
+        }
+        mGiaTriBanDau = QStringLiteral("DBGridchitietctCOT") + QString::number(c) + QStringLiteral("COT");
+        kiemTraOTheoMa(c);
+        return;
+    }
+    if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco) {
+        clearAll({TxtTennganhangco, TxtSHtaikhoannganhangco});
+        setLineCell(NganHangCo, QString());
+        setLineCell(TaiKhoanNHCo, QString());
+    } else if (f == TxtTennganhangno || f == TxtSHtaikhoannganhangno) {
+        clearAll({TxtTennganhangno, TxtSHtaikhoannganhangno});
+        setLineCell(NganHangNo, QString());
+        setLineCell(TaiKhoanNHNo, QString());
+    } else if (f == TxttieumucNSCD || f == TxtmucNSCD || f == TxtchitieuNSCD) {
+        clearAll({TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD});
+        setLineCell(Muc, QString());
+        setLineCell(TieuMuc, QString());
+    } else if (f == TxttieumucNSNN || f == TxtmucNSNN || f == TxtchitieuNSNN) {
+        clearAll({TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN});
+    } else if (f == Txtloai || f == Txtkhoan || f == Txtchitieuloaikhoan) {
+        clearAll({Txtloai, Txtkhoan, Txtchitieuloaikhoan});
+    }
+}
+
+void frmnap::phimEsc()
+{
+    QWidget* f = oDangCoFocus();
+    if (f == ListloaibuttoanTS) {
+        DBGridchitietct->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const bool grid = f && f->objectName().contains(QLatin1String("DBGrid"), Qt::CaseInsensitive);
+    if (grid && f != DBGridchitietct) {
+        f->hide();
+        if (mOHienHanh)
+            mOHienHanh->setFocus(Qt::OtherFocusReason);
+    } else if ((grid || G().gKetQuaTraCuu == QLatin1String("frmthamkhaodat")) &&
+               G().gKetQuaTraCuu == QLatin1String("frmthamkhaodat") && mOHienHanh) {
+        mOHienHanh->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// --- F5 ---
+
+void frmnap::phimF5()
+{
+    SharedState& g = G();
+    QWidget* f = oDangCoFocus();
+    if (!f)
+        return;
+    if (dangNhapHoacSua() && (f == Txtsoct || f == txtSohieuct)) {
+        txtSohieuct->setText(LaySoChungTuMoi(-1));
+        return;
+    }
+    auto* box = qobject_cast<QLineEdit*>(f);
+    mGiaTriBanDau = f->objectName() + (box ? box->text() : QString());
+    mOHienHanh = f;
+    mDieuKien1.clear();
+    mDieuKien2.clear();
+    mDieuKien3.clear();
+    g.gCanCapNhatLuoi.clear();
+    auto commonEnd = [&] {
+        if (g.gCanCapNhatLuoi == QLatin1String("cancapnhatdbgrid")) {
+            kiemTraOTheoMa(DBGridchitietct->col());
+            DBGridchitietct->viewport()->update();
+            g.gCanCapNhatLuoi.clear();
+        }
+        activateWindow();
+        update();
+    };
+    const bool nhap = dangNhapHoacSua();
+    if (f == Txtngayct || f == Txtngaynhap) {
+        if (nhap)
+            box->setText(NgayThangSo(homNay()));
+        commonEnd();
+        return;
+    }
+    if (f == Txtnguoigiaodich) {
+        const bool shiftOnly = mTrangThaiPhim == 1;
+        const bool unc = like(TxtloaiCT->text(), "*nhi?m chi*") || like(TxtloaiCT->text(), "*UNC*");
+        const QString t = Txtnguoigiaodich->text();
+        const bool unit = shiftOnly || unc;
+        if (!t.isEmpty())
+            mDieuKien1 = chua(unit ? "tenphongban like '*" : "tendoituong like '*", t);
+        if (unit) {
+            MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), mDieuKien1, {}, {}, this, f);
+            if (nhap && g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat")) {
+                const QString ten = g.gKetQuaTraCuu2;
+                Txtnguoigiaodich->setText(ten);
+                // The unit's own row fills the boxes: a ";" in its address
+                // must not shift them.
+                if (g.gRsPhongBan.findFirst([&](const db::RowRef& r) {
+                        return vntext::equalNoCase(r.text(QStringLiteral("tenphongban")), ten);
+                    })) {
+                    Txtdiachidienthoai->setText(g.gRsPhongBan.text(QStringLiteral("diachi")).trimmed());
+                    Txttaikhoan->setText(g.gRsPhongBan.text(QStringLiteral("taikhoan")).trimmed());
+                    Txttennganhang->setText(g.gRsPhongBan.text(QStringLiteral("tennganhang")).trimmed());
+                    Txtmasonsnn->setText(g.gRsPhongBan.text(QStringLiteral("masonsnn")).trimmed());
+                    Txtmakhobac->setText(g.gRsPhongBan.text(QStringLiteral("makhobac")).trimmed());
+                }
+                return;
+            }
+        } else {
+            MoBangTraCuu(QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"), mDieuKien1, {}, {}, this, f);
+            if (nhap && g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat")) {
+                Txtnguoigiaodich->setText(g.gKetQuaTraCuu);
+                Txtdiachidienthoai->setText(g.gKetQuaTraCuu2);
+            }
+        }
+        commonEnd();
+        return;
+    }
+    if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco || f == TxtTennganhangno || f == TxtSHtaikhoannganhangno) {
+        const bool co = f == TxtTennganhangco || f == TxtSHtaikhoannganhangco;
+        QLineEdit* ten = co ? TxtTennganhangco : TxtTennganhangno;
+        QLineEdit* so = co ? TxtSHtaikhoannganhangco : TxtSHtaikhoannganhangno;
+        if (!ten->text().isEmpty())
+            mDieuKien1 = chua("tennganhang like '*", ten->text());
+        if (!so->text().isEmpty())
+            mDieuKien2 = chua("Sohieutaikhoannganhang like '*", so->text());
+        MoBangTraCuu(QStringLiteral("Bangnganhang"), QStringLiteral("bangthamkhao"), mDieuKien1, mDieuKien2, {}, this, f);
+        commonEnd();
+        return;
+    }
+    struct Budget {
+        QLineEdit* muc;
+        QLineEdit* tieumuc;
+        QLineEdit* chitieu;
+        const char* key;
+        const char* k1;
+        const char* k2;
+    };
+    const Budget budgets[] = {
+        {Txtloai, Txtkhoan, Txtchitieuloaikhoan, "Bangloaikhoan", "loai like '", "khoan like '"},
+        {TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN, "BangMLNSNN", "muc like '", "tieumuc like '"},
+        {TxtmucNSCD, TxttieumucNSCD, TxtchitieuNSCD, "BangMLNSCD", "muc like '", "tieumuc like '"},
+    };
+    for (const Budget& b : budgets) {
+        if (f != b.muc && f != b.tieumuc && f != b.chitieu)
+            continue;
+        if (f == b.chitieu) {
+            if (!b.chitieu->text().isEmpty())
+                mDieuKien3 = chua("chitieu like '*", b.chitieu->text());
+        } else {
+            if (!b.muc->text().isEmpty())
+                mDieuKien1 = chua(b.k1, b.muc->text());
+            if (!b.tieumuc->text().isEmpty())
+                mDieuKien2 = chua(b.k2, b.tieumuc->text());
+        }
+        MoBangTraCuu(QLatin1String(b.key), QStringLiteral("bangthamkhao"), mDieuKien1, mDieuKien2, mDieuKien3, this, f);
+        commonEnd();
+        return;
+    }
+    if (f == DBGridchitietct) {
+        if (nhap && DBGridchitietct->columnText(LoaiTien).trimmed().isEmpty() &&
+            (DBGridchitietct->currentRecord() >= 0 || Datachitietct.isAdding()))
+            DBGridchitietct->setColumnText(LoaiTien, QStringLiteral("Đồng Việt Nam"));
+        phimF5Luoi();
+        return;
+    }
+    commonEnd();
+}
+
+void frmnap::phimF5Luoi()
+{
+    SharedState& g = G();
+    forms::DataGrid* grid = DBGridchitietct;
+    const int c = grid->col();
+    const Cells l = oDongHienHanh();
+    const bool nhap = dangNhapHoacSua();
+    auto open = [&](const char* key, const char* mode = "bangthamkhao") {
+        MoBangTraCuu(QLatin1String(key), QLatin1String(mode), mDieuKien1, mDieuKien2, mDieuKien3, this, grid);
+    };
+    auto picked = [&] { return g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat"); };
+    auto commonEnd = [&] {
+        if (g.gCanCapNhatLuoi == QLatin1String("cancapnhatdbgrid")) {
+            kiemTraOTheoMa(grid->col());
+            grid->viewport()->update();
+            g.gCanCapNhatLuoi.clear();
+        }
+        activateWindow();
+        update();
+    };
+    auto cond = [&](QString& k, const char* start, const QString& cell) {
+        if (!cell.isEmpty())
+            k = chua(start, cell);
+    };
+    switch (c) {
+    case NguonNo:
+    case NguonCo:
+        cond(mDieuKien1, "nguonkp like '*", l[c]);
+        open("Bangnguonkp");
+        break;
+    case PhongBanNo:
+    case PhongBanCo:
+    case DoiTuongNo:
+    case DoiTuongCo: {
+        const bool unit = c == PhongBanNo || c == PhongBanCo;
+        cond(mDieuKien1, unit ? "tenphongban like '*" : "tendoituong like '*", l[c]);
+        open(unit ? "Bangphongban" : "Bangdoituong");
+        if (nhap && picked()) {
+            if (unit) {
+                grid->setColumnText(c, g.gKetQuaTraCuu2);
+            } else {
+                grid->setColumnText(c, g.gKetQuaTraCuu);
+                if (grid->columnText(c - 1).isEmpty())
+                    grid->setColumnText(c - 1, g.gKetQuaTraCuu2);
+            }
+            DBGridchitietct_AfterColUpdate(c);
+        }
+        const Cells n = oDongHienHanh();
+        auto begins = [](const QString& a, std::initializer_list<const char*> ps) {
+            for (const char* p : ps)
+                if (batDau(a, p))
+                    return true;
+            return false;
+        };
+        if (unit) {
+            if (!n[PhongBanNo].trimmed().isEmpty() && batDau(n[TkNo], "341"))
+                HienSoDuTaiKhoan(n[TkNo], n[PhongBanNo], QStringLiteral("capnhat"));
+            if (!n[PhongBanCo].trimmed().isEmpty() && begins(n[TkCo], {"341", "354"}))
+                HienSoDuTaiKhoan(n[TkCo], n[PhongBanCo], QStringLiteral("capnhat"));
+        } else {
+            if (!n[DoiTuongNo].trimmed().isEmpty() && begins(n[TkNo], {"311", "312", "331", "4624"}))
+                HienSoDuTaiKhoan(n[TkNo], n[DoiTuongNo], QStringLiteral("capnhat"));
+            if (!n[DoiTuongCo].trimmed().isEmpty() && begins(n[TkCo], {"311", "312", "331", "4624"}))
+                HienSoDuTaiKhoan(n[TkCo], n[DoiTuongCo], QStringLiteral("capnhat"));
+        }
+        break;
+    }
+    case NganHangNo:
+    case TaiKhoanNHNo:
+    case NganHangCo:
+    case TaiKhoanNHCo: {
+        const int b = c <= TaiKhoanNHNo ? NganHangNo : NganHangCo;
+        cond(mDieuKien1, "tennganhang like '*", l[b]);
+        cond(mDieuKien2, "Sohieutaikhoannganhang like '*", l[b + 1]);
+        open("Bangnganhang");
+        break;
+    }
+    case TkNo:
+    case TkCo:
+        cond(mDieuKien1, "mataikhoan like '", l[c]);
+        open("Bangtaikhoan");
+        break;
+    case DienGiai:
+        if (nhap) {
+            grid->setColumnText(DienGiai, dienGiaiTuDauPhieu(Txtnguoigiaodich->text(), Txtdiachidienthoai->text(),
+                                                             Txtnoidunggiaodich->text()));
+            DBGridchitietct_AfterColUpdate(DienGiai);
+        }
+        break;
+    case LoaiTien:
+        cond(mDieuKien1, "loaitien like '*", l[c]);
+        open("Bangloaitien");
+        if (nhap) {
+            QString rate = grid->columnText(TyGia);
+            if (!rate.isEmpty()) {
+                rate = ChenDauCham(rate);
+                if (like(rate, "0.*"))
+                    rate = rate.mid(2);
+                grid->setColumnText(TyGia, rate);
+            }
+            Txttygia->setText(soThuan(DocSo(rate, 1000)));
+        }
+        break;
+    case Muc:
+    case TieuMuc:
+        cond(mDieuKien1, "muc like '", l[Muc]);
+        cond(mDieuKien2, "tieumuc like '", l[TieuMuc]);
+        open("BangMLNSCD");
+        break;
+    case LoaiButToanTS: {
+        int x = 0;
+        for (int i = qMax(0, grid->leftCol()); i <= LoaiButToanTS; ++i)
+            if (grid->isColumnVisible(i))
+                x += grid->columnWidth(i);
+        const int w = ListloaibuttoanTS->width();
+        const int half = width() / 2;
+        const QPoint origin = grid->mapTo(this, QPoint(0, 0));
+        ListloaibuttoanTS->move(origin.x() + (x > half ? x - w : x), origin.y() + grid->rowViewportPosition(qMax(0, grid->row())));
+        ListloaibuttoanTS->show();
+        ListloaibuttoanTS->raise();
+        ListloaibuttoanTS->setFocus(Qt::OtherFocusReason);
+        if (!ListloaibuttoanTS->currentItem() && ListloaibuttoanTS->count() > 0)
+            ListloaibuttoanTS->setCurrentRow(0);
+        return;
+    }
+    case TenVTTS:
+    case MaVTTS:
+        if (batDau(l[TkNo], "15") || batDau(l[TkCo], "15")) {
+            if (!l[TenVTTS].isEmpty())
+                mDieuKien1 = chua("tenvt like '*", l[TenVTTS]);
+            else if (!l[MaVTTS].isEmpty())
+                mDieuKien2 = chua("mavt like '", l[MaVTTS]);
+            if (batDau(l[TkNo], "15")) {
+                open("BangloaiVT");
+            } else {
+                g.gKetQuaTraCuu = QStringLiteral("frmthamkhaodat");
+                g.gThongBao = QStringLiteral("vattudanhap");
+                moChonTonKho();
+                ApDungVatTuTaiSan(QStringLiteral("xuatvattu"));
+            }
+            break;
+        }
+        {
+            bool asset = false;
+            for (const QString& a : {l[TkNo], l[TkCo]})
+                for (const char* p : {"211", "213", "005", "214"})
+                    asset = asset || batDau(a, p);
+            if (!asset) {
+                HienThongBao(QStringLiteral("Để nhập mã vật tư hay tài sản, cần phải định khoản về vật tư tài sản trước."),
+                             QStringLiteral("ok"));
+                return;
+            }
+        }
+        if (like(l[LoaiButToanTS], "Ghi t?ng TS")) {
+            if (!l[TenVTTS].isEmpty())
+                mDieuKien1 = chua("tenloaits like '*", l[TenVTTS]);
+            else if (!l[MaVTTS].isEmpty())
+                mDieuKien2 = chua("maloaits like '", l[MaVTTS]);
+            open("BangloaiTS");
+            if (nhap && picked())
+                TxtIDloaitien->setText(QStringLiteral("6666"));
+            grid->setCol(DonGia);
+        } else {
+            const QString x = LamSachChuoi(l[TenVTTS]);
+            if (!x.isEmpty())
+                mDieuKien1 = QStringLiteral("(tents like '*") + x + QStringLiteral("*' or sohieuts like '*") + x +
+                             QStringLiteral("*')");
+            else if (!l[MaVTTS].isEmpty())
+                mDieuKien2 = chua("sohieuts like '*", l[MaVTTS]);
+            open("BangloaiTS", "dadung");
+            ApDungVatTuTaiSan(l[LoaiButToanTS]);
+        }
+        break;
+    default:
+        break;
+    }
+    commonEnd();
+}
+
+// --- F6, Ctrl+F6 ---
+
+void frmnap::phimF6(int shift)
+{
+    SharedState& g = G();
+    if (!dangNhapHoacSua())
+        return;
+    forms::DataGrid* grid = DBGridchitietct;
+    if (laCheDo("nap") && shift == 2) {
+        grid->commitEdit();
+        Datachitietct.updateRecord();
+        if (g.gCoDungTaiKhoan) {
+            QString loi;
+            if (!chepDongChungTuTruoc(fromSharedState(), g.gIdBanGhiCu, &loi))
+                HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + loi, QStringLiteral("ok"));
+            Datachitietct.refresh();
+            capNhatTongTien();
+            Txtnguoigiaodich->setText(mNguoiGiaoDichCu);
+            Txtnoidunggiaodich->setText(mNoiDungGiaoDichCu);
+            Txtdiachidienthoai->setText(mDiaChiDienThoaiCu);
+            Txttennganhang->setText(mTenNganHangCu);
+            Txttaikhoan->setText(mTaiKhoanCu);
+            Txtmakhobac->setText(mMaKhoBacCu);
+            Txtmasonsnn->setText(mMaSoNSNNCu);
+            if (Datachitietct.recordCount() > 0) {
+                Datachitietct.moveFirst();
+                grid->setCol(TkNo);
+                grid->setFocus(Qt::OtherFocusReason);
+            }
+        }
+        return;
+    }
+    QWidget* f = oDangCoFocus();
+    // Header fields: the previous voucher's values.
+    if (f == Txtsoct || f == txtSohieuct) {
+        txtSohieuct->setText(LaySoChungTuMoi(0));
+        return;
+    }
+    const std::pair<QLineEdit*, QString*> header[] = {
+        {Txtdiachidienthoai, &mDiaChiDienThoaiCu}, {Txtngaynhap, &mNgayNhapCu},     {Txtngayct, &mNgayCTCu},
+        {Txtnguoigiaodich, &mNguoiGiaoDichCu},    {Txtnoidunggiaodich, &mNoiDungGiaoDichCu}, {Txtsoctgoc, &mSoCTGocCu}};
+    for (const auto& [b, v] : header)
+        if (f == b) {
+            b->setText(*v);
+            return;
+        }
+    if (f == Txttennganhang || f == Txttaikhoan || f == Txtmasonsnn || f == Txtmakhobac) {
+        Txttennganhang->setText(mTenNganHangCu);
+        Txttaikhoan->setText(mTaiKhoanCu);
+        Txtmasonsnn->setText(mMaSoNSNNCu);
+        Txtmakhobac->setText(mMaKhoBacCu);
+        return;
+    }
+    static const char* const lineBoxes[] = {"TxtTennganhangco", "TxtSHtaikhoannganhangco", "TxtTennganhangno",
+                                            "TxtSHtaikhoannganhangno", "TxtmucNSNN", "TxttieumucNSNN",
+                                            "TxtchitieuNSNN", "TxtmucNSCD", "TxttieumucNSCD", "TxtchitieuNSCD"};
+    bool lineBox = false;
+    for (const char* n : lineBoxes)
+        lineBox = lineBox || is(f, n);
+    if (!lineBox && f != grid)
+        return;
+
+    // The row buffer: the line above, the last line on the new line, the
+    // previous voucher's last line on the first.
+    if (mDongDem.size() != 26)
+        mDongDem = QStringList(26, QString());
+    const int n = Datachitietct.recordCount();
+    const int p = grid->currentRecord() < 0 && !Datachitietct.isAdding() ? -1 : Datachitietct.absolutePosition();
+    const QString marker = mDongDem[25];
+    bool numeric = false;
+    const int markerPos = marker.toInt(&numeric);
+    if (p == 0 || n == 0) {
+        if (marker != QLatin1String("f6cu"))
+            GhiNhoDongChiTiet(QStringLiteral("f6cu"));
+    } else if (p == -1) {
+        if (!numeric || markerPos != n - 1)
+            GhiNhoDongChiTiet(QStringLiteral("donghienhanh"));
+    } else if (!numeric || markerPos != p - 1) {
+        GhiNhoDongChiTiet(QStringLiteral("donghienhanh"));
+    }
+    auto ten = [this](const char* k) { return mDongDemTen.value(QString::fromLatin1(k).toLower()); };
+    if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco) {
+        TxtTennganhangco->setText(ten("tennganhangco"));
+        TxtSHtaikhoannganhangco->setText(ten("SHtaikhoannganhangco"));
+        setLineCell(NganHangCo, TxtTennganhangco->text());
+        setLineCell(TaiKhoanNHCo, TxtSHtaikhoannganhangco->text());
+        return;
+    }
+    if (f == TxtTennganhangno || f == TxtSHtaikhoannganhangno) {
+        TxtTennganhangno->setText(ten("tennganhangno"));
+        TxtSHtaikhoannganhangno->setText(ten("SHtaikhoannganhangno"));
+        setLineCell(NganHangNo, TxtTennganhangno->text());
+        setLineCell(TaiKhoanNHNo, TxtSHtaikhoannganhangno->text());
+        return;
+    }
+    if (f == TxtmucNSNN || f == TxttieumucNSNN || f == TxtchitieuNSNN) {
+        TxtmucNSNN->setText(ten("mucNSNN"));
+        TxttieumucNSNN->setText(ten("tieumucNSNN"));
+        TxtchitieuNSNN->setText(ten("chitieuNSNN"));
+        return;
+    }
+    if (f == TxtmucNSCD || f == TxttieumucNSCD || f == TxtchitieuNSCD) {
+        TxtmucNSCD->setText(ten("mucNSCD"));
+        TxttieumucNSCD->setText(ten("tieumucNSCD"));
+        TxtchitieuNSCD->setText(ten("chitieuNSCD"));
+        setLineCell(Muc, TxtmucNSCD->text());
+        setLineCell(TieuMuc, TxttieumucNSCD->text());
+        return;
+    }
+
+    const int c = grid->col();
+    const QStringList slot = mDongDem;
+    switch (c) {
+    case LoaiTien:
+    case TyGia:
+        grid->setColumnText(LoaiTien, slot[LoaiTien]);
+        grid->setColumnText(TyGia, slot[TyGia]);
+        kiemTraOTheoMa(TyGia, false);
+        break;
+    case LoaiButToanTS:
+        // The buffer holds the asset link there, not a posting kind.
+        return;
+    case TenVTTS:
+    case MaVTTS:
+    case DonViTinh:
+        if (!like(grid->columnText(LoaiButToanTS), "Ghi t?ng TS")) {
+            TxtIDTSCD->setText(slot[19]);
+            for (int i : {TenVTTS, MaVTTS, DonViTinh})
+                grid->setColumnText(i, slot[i]);
+        }
+        if (slot[19].toDouble() > 0 && (like(slot[TkNo], "211*") || like(slot[TkCo], "211*"))) {
+            const WriteContext ctx = fromSharedState();
+            const db::Recordset r = db::Recordset::snapshot(
+                ctx.db(), QStringLiteral("SELECT Strsotienhaomonluyke FROM %1 WHERE IDCTtang = ?").arg(ctx.assets.qualify(QStringLiteral("TSCD"))),
+                {slot[19].toLongLong()});
+            if (r.ok() && r.recordCount() > 0) {
+                grid->setCol(SoTienVND);
+                grid->setColumnText(SoTienVND, r.text(QStringLiteral("Strsotienhaomonluyke")));
+            }
+        }
+        break;
+    case NganHangNo:
+    case TaiKhoanNHNo:
+        grid->setColumnText(NganHangNo, slot[NganHangNo]);
+        grid->setColumnText(TaiKhoanNHNo, slot[TaiKhoanNHNo]);
+        TxtTennganhangno->setText(grid->columnText(NganHangNo));
+        TxtSHtaikhoannganhangno->setText(grid->columnText(TaiKhoanNHNo));
+        break;
+    case NganHangCo:
+    case TaiKhoanNHCo:
+        grid->setColumnText(NganHangCo, slot[NganHangCo]);
+        grid->setColumnText(TaiKhoanNHCo, slot[TaiKhoanNHCo]);
+        TxtTennganhangco->setText(grid->columnText(NganHangCo));
+        TxtSHtaikhoannganhangco->setText(grid->columnText(TaiKhoanNHCo));
+        break;
+    case Muc:
+    case TieuMuc:
+        grid->setColumnText(Muc, slot[Muc]);
+        grid->setColumnText(TieuMuc, slot[TieuMuc]);
+        TxtmucNSCD->setText(ten("mucNSCD"));
+        TxttieumucNSCD->setText(ten("tieumucNSCD"));
+        TxtchitieuNSCD->setText(ten("chitieuNSCD"));
+        break;
+    default:
+        grid->setColumnText(c, slot[c]);
+        if (c == SoTienVND || c == NgoaiTe || c == SoLuong || c == DonGia)
+            kiemTraOTheoMa(c, false);
+        break;
+    }
+    kiemTraOTheoMa(grid->col());
+    grid->viewport()->update();
+}
+
+// --- F7 ---
+
+void frmnap::phimF7()
+{
+    SharedState& g = G();
+    if (vntext::equalNoCase(TxtloaiCT->text().trimmed(), QStringLiteral("Lập phiếu UNC")) || !g.gCoDungTaiKhoan ||
+        !dangNhapHoacSua())
+        return;
+    forms::DataGrid* grid = DBGridchitietct;
+    grid->commitEdit();
+    Datachitietct.updateRecord();
+    MoBangTraCuu(QStringLiteral("UNC"), QString(), {}, {}, {}, this, mOHienHanh ? mOHienHanh.data() : grid);
+    if (g.gKetQuaTraCuu.compare(QLatin1String("dachonUNC"), Qt::CaseInsensitive) == 0) {
+        QString loi;
+        if (layDongUNC(fromSharedState(), &mDongUNCDaGiu, &loi)) {
+            Datachitietct.refresh();
+            grid->setFocus(Qt::OtherFocusReason);
+            if (Datachitietct.recordCount() > 0) {
+                Datachitietct.moveFirst();
+                grid->setCol(SoTienVND);
+                mGiaTriBanDau = QStringLiteral("DBGridchitietctCOT14COT");
+                kiemTraOTheoMa(SoTienVND);
+            }
+            mDaLayDongUNC = true;
+        } else {
+            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + loi, QStringLiteral("ok"));
+        }
+    }
+    update();
+    grid->setFocus(Qt::OtherFocusReason);
+}

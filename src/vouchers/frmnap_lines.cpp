@@ -1,0 +1,949 @@
+// The voucher window's line grid: what a committed cell goes through (checks,
+// completion from the reference lists, the derived amounts), the line's
+// defaults and the voucher total after it, the grid's row and column events,
+// deleting and moving a line, a picked material or asset applied to a line,
+// the row buffer the copy keys read, and the write-back of the lookups.
+#include "vouchers/frmnap.h"
+#include "assets/frmvattu.h"
+#include "lookup/codebox_ui.h"
+#include "lookup/codechecks.h"
+#include "lookup/frmthamkhao.h"
+#include "startup/expressions.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numberbox_ui.h"
+#include "startup/numbers.h"
+#include "startup/sortcode.h"
+#include "startup/writecontext.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/keys.h"
+#include "platform/text/vntext.h"
+
+#include <QtCore/QTime>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+
+using namespace vouchers::lines;
+
+namespace {
+
+bool like(const QString& text, const char* pattern)
+{
+    return vntext::jetLikeMatch(QString::fromUtf8(pattern), text);
+}
+
+// Whether a reference list holds a row whose field equals the text (as a value).
+bool coTrongDanhSach(db::Recordset& list, const char* field, const QString& text)
+{
+    const QString f = QLatin1String(field);
+    return list.findFirst([&](const db::RowRef& r) { return vntext::equalNoCase(r.text(f), text); });
+}
+
+// Fields of a line in the order of the row buffer's slots 0..24.
+const char* const kSlotFields[25] = {
+    "tennguonkinhphino", "tenphongbanno",  "Tendoituongno", "tennganhangno", "SHtaikhoannganhangno",
+    "matkno",            "matkco",         "tennguonkinhphico", "tenphongbanco", "Tendoituongco",
+    "tennganhangco",     "SHtaikhoannganhangco", "diengiai", "loaitien", "StrsotienVND",
+    "MucNSCD",           "tieumucNSCD",    "StrTygia",      "StrSotienngoaite", "IDTSCD",
+    "tenvtts",           "MasoVTTS",       "donvitinh",     "Strsoluong",    "Strdongia"};
+const char* const kNamedFields[10] = {"SHtaikhoannganhangco", "SHtaikhoannganhangno", "tennganhangco", "tennganhangno",
+                                      "mucNSCD", "mucNSNN", "tieumucNSCD", "tieumucNSNN", "chitieuNSCD", "chitieuNSNN"};
+
+std::function<void()>& stockPicker()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+class GridFocusWatcher : public QObject {
+public:
+    GridFocusWatcher(frmnap* w, QObject* parent) : QObject(parent), w_(w) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            w_->DBGridchitietct_GotFocus();
+        return false;
+    }
+
+private:
+    frmnap* w_;
+};
+
+class ListFocusWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // The posting-kind list hides itself when it loses the focus.
+        if (e->type() == QEvent::FocusOut)
+            static_cast<QWidget*>(o)->hide();
+        return false;
+    }
+};
+
+} // namespace
+
+void frmnap::setStockPickerForTesting(std::function<void()> picker)
+{
+    stockPicker() = std::move(picker);
+}
+
+void frmnap::ketNoiLuoiChiTiet()
+{
+    connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, &frmnap::DBGridchitietct_BeforeColUpdate);
+    connect(DBGridchitietct, &forms::DataGrid::AfterColUpdate, this, &frmnap::DBGridchitietct_AfterColUpdate);
+    connect(DBGridchitietct, &forms::DataGrid::RowColChange, this, &frmnap::DBGridchitietct_RowColChange);
+    connect(DBGridchitietct, &forms::DataGrid::DblClick, this, &frmnap::DBGridchitietct_DblClick);
+    connect(&Datachitietct, &forms::DataView::Reposition, this, &frmnap::Datachitietct_Reposition);
+    connect(CheckghigiamNSCD, &QCheckBox::clicked, this, &frmnap::CheckghigiamNSCD_Click);
+    connect(CheckghigiamNSNN, &QCheckBox::clicked, this, &frmnap::CheckghigiamNSNN_Click);
+    connect(ListloaibuttoanTS, &QListWidget::itemDoubleClicked, this, &frmnap::ListloaibuttoanTS_DblClick);
+    DBGridchitietct->installEventFilter(new GridFocusWatcher(this, this));
+    ListloaibuttoanTS->installEventFilter(new ListFocusWatcher(this));
+    mOHienHanh = DBGridchitietct;
+}
+
+Cells frmnap::oDongHienHanh() const
+{
+    Cells c;
+    for (int i = 0; i < 25; ++i)
+        c[i] = DBGridchitietct->columnText(i);
+    return c;
+}
+
+// --- the cell check ---
+
+void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool* cancel)
+{
+    SharedState& g = G();
+    g.gDangGoThapPhan = false;
+    g.gThongBao.clear();
+    forms::DataGrid* grid = DBGridchitietct;
+    // A cell of the new line starts its record first, so that the line boxes
+    // written below belong to it.
+    if (grid->isOnNewLine() && !Datachitietct.isAdding()) {
+        const int other = colIndex == LoaiTien ? DienGiai : LoaiTien;
+        grid->setColumnText(other, grid->columnText(other));
+    }
+    const int cur = grid->col();
+    Cells c = oDongHienHanh();
+    auto refuse = [&](const QString& msg) {
+        HienThongBao(msg, QStringLiteral("ok"));
+        grid->setFocus(Qt::OtherFocusReason);
+        *cancel = true;
+    };
+    auto derive = [&] {
+        if (colIndex != SoTienVND && colIndex != TyGia && colIndex != NgoaiTe && colIndex != SoLuong &&
+            colIndex != DonGia)
+            return;
+        Numbers n{docSoThuan(Txtsotienvnd->text()), docSoThuan(Txttygia->text()), docSoThuan(Txtsotienngoaite->text()),
+                  docSoThuan(Txtsoluong->text()), docSoThuan(Txtdongia->text())};
+        const Cells was = oDongHienHanh();
+        Cells d = was;
+        tinhSoTien(colIndex, d, n);
+        for (int i : {SoTienVND, NgoaiTe})
+            if (d[i] != was[i])
+                grid->setColumnText(i, d[i]);
+        const std::pair<QLineEdit*, double> boxes[] = {{Txtsotienvnd, n.vnd}, {Txttygia, n.tygia},
+                                                       {Txtsotienngoaite, n.ngoaite}, {Txtsoluong, n.soluong},
+                                                       {Txtdongia, n.dongia}};
+        for (const auto& [box, v] : boxes)
+            if (box->text() != soThuan(v))
+                box->setText(soThuan(v));
+    };
+
+    // Budget-item warnings: the cell is accepted, its amounts still derived.
+    const Settings st{TxtloaiCT->text(), TxtmucNSNN->text(), CheckghigiamNSCD->isChecked(), g.gLaDonViSNCT,
+                      g.gLaCongDoanCoSo, g.gNguonKPMacDinh};
+    const QString warning = canhBaoMuc(c, st);
+    if (!warning.isEmpty()) {
+        g.gThongBao = warning;
+        HienThongBao(warning, QStringLiteral("ok"));
+        grid->setFocus(Qt::OtherFocusReason);
+        derive();
+        return;
+    }
+
+    // Completion from the reference lists.
+    if (cur != TkNo && cur != TkCo && cur != SoTienVND && cur != TyGia && cur != NgoaiTe && cur < DonViTinh &&
+        !c[cur].isEmpty()) {
+        if (cur == Muc || cur == TieuMuc)
+            TxtmucNSCD->setText(c[Muc]);
+        HoanThienOChiTiet(cur);
+        if (g.gDaThayDoi)
+            mOVuaHoanThien = cur;
+        c = oDongHienHanh();
+    }
+
+    // Names, codes and assets that must come from their lists.
+    const WriteContext ctx = fromSharedState();
+    db::Session& s = ctx.db();
+    QString refusal;
+    const QString text = c[cur];
+    if (cur == PhongBanNo || cur == PhongBanCo) {
+        if (!text.isEmpty() && g.gRsPhongBan.recordCount() > 0 &&
+            !coTrongDanhSach(g.gRsPhongBan, "tenphongban", text.trimmed()) && text != c[cur + 1])
+            refusal = QStringLiteral("Phải dùng F5 để nhập đúng tên đơn vị, phòng ban trong danh sách đơn vị, phòng ban!");
+    } else if (cur == DoiTuongNo || cur == DoiTuongCo) {
+        if (!text.trimmed().isEmpty() && g.gRsDoiTuong.recordCount() > 0 &&
+            !coTrongDanhSach(g.gRsDoiTuong, "tendoituong", text.trimmed()) && text != c[cur - 1])
+            refusal = QStringLiteral("Phải dùng F5 để nhập đúng tên đối tượng trong danh sách đối tượng!");
+    } else if (cur == TaiKhoanNHNo || cur == TaiKhoanNHCo) {
+        if (!text.trimmed().isEmpty() && g.gRsNganHang.recordCount() > 0 &&
+            !coTrongDanhSach(g.gRsNganHang, "sohieutaikhoannganhang", text.trimmed()))
+            refusal = QStringLiteral("Phải dùng F5 để nhập đúng số hiệu tài khoản ngân hàng từ bảng tham khảo!");
+    } else if (cur == TenVTTS || cur == MaVTTS) {
+        const bool giamTS = like(c[TkCo], "211*") || like(c[TkCo], "213*") || like(c[TkCo], "005*");
+        if (giamTS && !c[MaVTTS].isEmpty()) {
+            const db::Recordset ts = db::Recordset::snapshot(
+                s, QStringLiteral("SELECT * FROM %1 WHERE soluong > 0 AND sohieuts = ?").arg(ctx.assets.qualify(QStringLiteral("TSCD"))),
+                {c[MaVTTS].trimmed()});
+            if (!ts.ok() || ts.recordCount() == 0) {
+                refusal = QStringLiteral("Phải dùng F5 để chọn một tài sản đang sử dụng.");
+            } else if (like(c[LoaiButToanTS], "Ghi gi?m GT c?n l?i")) {
+                const db::Recordset hm = db::Recordset::snapshot(
+                    s,
+                    QStringLiteral("SELECT * FROM %1 WHERE IDTSCD = ? AND nam = ? AND LoaichitietNGHM LIKE 'haomonnam%'")
+                        .arg(ctx.assets.qualify(QStringLiteral("chitietNGHM"))),
+                    {ts.value(QStringLiteral("ID")), g.gNamLamViec});
+                if (hm.ok() && hm.recordCount() > 0) {
+                    HienThongBao(c[TenVTTS] + u' ' + c[MaVTTS] + QStringLiteral(" đã tính hao mòn năm ") + g.gNamLamViec +
+                                     QStringLiteral(" nên không được phép ghi giảm.") + QStringLiteral("\r\n") +
+                                     QStringLiteral("Nếu muốn ghi giảm tài sản này, cần phải xoá bảng tính ") +
+                                     QStringLiteral("hao mòn năm ") + g.gNamLamViec + QStringLiteral(" trước đã."),
+                                 QStringLiteral("ok"));
+                    grid->setFocus(Qt::OtherFocusReason);
+                    grid->setCol(colIndex);
+                    for (int i = TenVTTS; i <= DonGia; ++i)
+                        grid->setColumnText(i, QString());
+                    return;
+                }
+            }
+        } else if (like(c[TkCo], "15*")) {
+            db::Recordset ton = db::Recordset::snapshot(
+                s, QStringLiteral("SELECT * FROM %1 WHERE soluongton > 0 ORDER BY masovtts")
+                       .arg(ctx.finance.qualify(QStringLiteral("TonghopVattuHH"))));
+            const QString ma = c[MaVTTS].trimmed(), ten = c[TenVTTS].trimmed();
+            if (ton.ok() && ton.recordCount() > 0 && !ton.findFirst([&](const db::RowRef& r) {
+                    return vntext::equalNoCase(r.text(QStringLiteral("masovtts")), ma) &&
+                           vntext::equalNoCase(r.text(QStringLiteral("tenvtts")), ten);
+                }))
+                refusal = QStringLiteral("Phải dùng F5 để chọn một vật liệu, dụng cụ hay hàng hoá đang có trong kho.");
+        } else if (like(c[TkNo], "15*")) {
+            db::Recordset vt = db::Recordset::snapshot(
+                s, QStringLiteral("SELECT * FROM %1 ORDER BY mavt").arg(ctx.reference.qualify(QStringLiteral("loaivattu"))));
+            const QString ma = c[MaVTTS].trimmed(), ten = c[TenVTTS].trimmed();
+            if (vt.ok() && vt.recordCount() > 0 && !vt.findFirst([&](const db::RowRef& r) {
+                    return vntext::equalNoCase(r.text(QStringLiteral("mavt")), ma) &&
+                           vntext::equalNoCase(r.text(QStringLiteral("tenvt")), ten);
+                }))
+                refusal = QStringLiteral("Phải dùng F5 để chọn đúng loại vật liệu, dụng cụ hay hàng hoá đã đăng ký trong bảng vật tư.");
+        }
+    } else if (cur == DonViTinh || cur == SoLuong || cur == DonGia) {
+        refusal = kiemTraLoaiTaiSan(c);
+    }
+    if (!refusal.isEmpty() && mMaPhimCuoi != 116) {
+        refuse(refusal);
+        grid->setCol(colIndex);
+        return;
+    }
+
+    // The asset posting kind needs an asset account on the line.
+    if (cur == LoaiButToanTS) {
+        if (thieuDinhKhoanTaiSan(c)) {
+            HienThongBao(QStringLiteral("Phải định khoản về tài sản trước !"), QStringLiteral("ok"));
+            grid->setColumnText(LoaiButToanTS, QString());
+        }
+        return;
+    }
+    if (dangSuaTongHop() && cur != DienGiai) {
+        refuse(QStringLiteral("Chỉ được sửa cột diễn giải !"));
+        return;
+    }
+
+    // Running cash and bank balances.
+    if ((cur == TkNo || cur == LoaiTien) && like(c[TkNo], "111*"))
+        KiemTraTonQuy(c[TkNo], c[LoaiTien], c[TaiKhoanNHNo], QStringLiteral("khong"));
+    else if ((cur == TkCo || cur == LoaiTien) && like(c[TkCo], "111*"))
+        KiemTraTonQuy(c[TkCo], c[LoaiTien], c[TaiKhoanNHCo], QStringLiteral("khong"));
+    if ((cur == NganHangNo || cur == TaiKhoanNHNo || cur == TkNo) && !c[TaiKhoanNHNo].isEmpty() && like(c[TkNo], "112*"))
+        KiemTraTonQuy(c[TkNo], c[LoaiTien], c[TaiKhoanNHNo], QStringLiteral("khong"));
+    else if ((cur == TkCo || cur == NganHangCo || cur == TaiKhoanNHCo) && !c[TaiKhoanNHCo].isEmpty() &&
+             like(c[TkCo], "112*"))
+        KiemTraTonQuy(c[TkCo], c[LoaiTien], c[TaiKhoanNHCo], QStringLiteral("khong"));
+
+    // Amount cells: arithmetic, digit groups, the stock cap; text lengths.
+    QString fixed = c[cur];
+    QString msg;
+    if (cur == SoTienVND || cur == TyGia || cur == NgoaiTe || cur == SoLuong || cur == DonGia) {
+        TinhOBieuThuc(fixed);
+        int caret = int(fixed.size());
+        ChenDauChamKhiGo(fixed, caret);
+        if (cur == SoLuong && !mSoLuongTonDaChon.isEmpty()) {
+            const qint64 line = grid->isOnNewLine() || Datachitietct.isAdding()
+                                    ? 0
+                                    : Datachitietct.value(QStringLiteral("id")).toLongLong();
+            if (line == mDongTonDaChon && mVatTuTonDaChon == c[MaVTTS].trimmed() + u'|' + c[TenVTTS].trimmed())
+                msg = gioiHanTonKho(c, fixed, mSoLuongTonDaChon);
+        }
+    } else {
+        msg = catDoDai(cur, fixed);
+    }
+    if (fixed != c[cur])
+        grid->setColumnText(cur, fixed);
+    if (!msg.isEmpty()) {
+        HienThongBao(msg, QStringLiteral("ok"));
+        grid->setFocus(Qt::OtherFocusReason);
+    }
+    derive();
+}
+
+void frmnap::kiemTraOTheoMa(int col, bool afterUpdate)
+{
+    bool cancel = false;
+    DBGridchitietct_BeforeColUpdate(col, QVariant(), &cancel);
+    if (afterUpdate)
+        DBGridchitietct_AfterColUpdate(col);
+}
+
+// --- completion ---
+
+void frmnap::HoanThienOChiTiet(int col)
+{
+    SharedState& g = G();
+    forms::DataGrid* grid = DBGridchitietct;
+    Txt1->setText(grid->columnText(col));
+    Txt1->setCursorPosition(int(Txt1->text().size()));
+    Txt1->deselect();
+    g.gDaThayDoi = false;
+    lookup::LineEditBox box(Txt1);
+    auto expand = [&](db::Recordset& list, const char* field, const char* alt = nullptr) {
+        lookup::ThayChuTatBatBuoc(box, list, QLatin1String(field), alt ? QString::fromLatin1(alt) : QString());
+        return g.gDaThayDoi;
+    };
+    const QString tkNo = grid->columnText(TkNo);
+    bool writeBack = false;
+    switch (col) {
+    case NguonNo:
+    case NguonCo:
+        writeBack = expand(g.gRsNguonKP, "nguonkp");
+        break;
+    case PhongBanNo:
+    case PhongBanCo:
+        writeBack = expand(g.gRsPhongBan, "tenphongban", "Maphongban");
+        break;
+    case DoiTuongNo:
+    case DoiTuongCo:
+        writeBack = expand(g.gRsDoiTuong, "tendoituong");
+        if (writeBack && grid->columnText(col - 1).isEmpty())
+            grid->setColumnText(col - 1, g.gRsDoiTuong.text(QStringLiteral("tenphongban")));
+        break;
+    case NganHangNo:
+    case TaiKhoanNHNo:
+    case NganHangCo:
+    case TaiKhoanNHCo:
+        if (expand(g.gRsNganHang, "tennganhang")) {
+            const int b = col <= TaiKhoanNHNo ? NganHangNo : NganHangCo;
+            const QString ten = g.gRsNganHang.text(QStringLiteral("tennganhang"));
+            const QString so = g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang"));
+            grid->setColumnText(b, ten);
+            grid->setColumnText(b + 1, so);
+            (b == NganHangNo ? TxtTennganhangno : TxtTennganhangco)->setText(ten);
+            (b == NganHangNo ? TxtSHtaikhoannganhangno : TxtSHtaikhoannganhangco)->setText(so);
+        }
+        break;
+    case DienGiai:
+        writeBack = expand(g.gRsChuTat, "chudu") || expand(g.gRsDoiTuong, "tendoituong") ||
+                    expand(g.gRsPhongBan, "tenphongban", "Maphongban");
+        break;
+    case LoaiTien:
+        writeBack = expand(g.gRsLoaiTien, "loaitien");
+        if (writeBack && g.gRsLoaiTien.number(QStringLiteral("tygia")) > 0) {
+            const double tygia = g.gRsLoaiTien.number(QStringLiteral("tygia"));
+            Txttygia->setText(soThuan(tygia));
+            grid->setColumnText(TyGia, DinhDangSo(tygia / 1000.0, 2));
+        }
+        break;
+    case Muc:
+    case TieuMuc:
+        if (expand(g.gRsMLNSCD, "muc")) {
+            grid->setColumnText(Muc, g.gRsMLNSCD.text(QStringLiteral("muc")));
+            grid->setColumnText(TieuMuc, g.gRsMLNSCD.text(QStringLiteral("tieumuc")));
+            TxtmucNSCD->setText(g.gRsMLNSCD.text(QStringLiteral("muc")));
+            TxttieumucNSCD->setText(g.gRsMLNSCD.text(QStringLiteral("tieumuc")));
+            TxtchitieuNSCD->setText(g.gRsMLNSCD.text(QStringLiteral("chitieu")));
+        } else {
+            bool numeric = false;
+            grid->columnText(Muc).toLongLong(&numeric);
+            if (numeric) {
+                TxtmucNSCD->setText(grid->columnText(Muc));
+                bool subNumeric = false;
+                grid->columnText(TieuMuc).trimmed().toLongLong(&subNumeric);
+                if (!subNumeric)
+                    grid->setColumnText(TieuMuc, QStringLiteral("00"));
+                TxttieumucNSCD->setText(grid->columnText(TieuMuc));
+                TxtchitieuNSCD->clear();
+                lookup::LineEditBox m(TxtmucNSCD), t(TxttieumucNSCD), ct(TxtchitieuNSCD);
+                lookup::KiemTraMucLuc(m, t, ct, g.gRsMLNSCD);
+                if (g.gDaThayDoi) {
+                    grid->setColumnText(Muc, TxtmucNSCD->text());
+                    grid->setColumnText(TieuMuc, TxttieumucNSCD->text());
+                }
+                grid->setFocus(Qt::OtherFocusReason);
+            }
+        }
+        break;
+    case TenVTTS:
+        if (like(tkNo, "15*")) {
+            if (expand(g.gRsLoaiVatTu, "tenvt")) {
+                if (g.gRsLoaiVatTu.text(QStringLiteral("lachitiet")) != QLatin1String("CT")) {
+                    HienThongBao(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"), QStringLiteral("ok"));
+                    break;
+                }
+                if (!g.gRsLoaiVatTu.value(QStringLiteral("mavt")).isNull())
+                    grid->setColumnText(MaVTTS, g.gRsLoaiVatTu.text(QStringLiteral("mavt")));
+                if (!g.gRsLoaiVatTu.value(QStringLiteral("donvitinh")).isNull())
+                    grid->setColumnText(DonViTinh, g.gRsLoaiVatTu.text(QStringLiteral("donvitinh")));
+                writeBack = true;
+            }
+        } else if (like(tkNo, "211*") || like(tkNo, "213*")) {
+            if (expand(g.gRsLoaiTS, "tenloaits")) {
+                if (g.gRsLoaiTS.text(QStringLiteral("lachitiet")) != QLatin1String("CT")) {
+                    HienThongBao(QStringLiteral("Phải chọn mã chi tiết tài sản !"), QStringLiteral("ok"));
+                    break;
+                }
+                TxttenloaiVTTS->setText(Txt1->text());
+                if (!g.gRsLoaiTS.value(QStringLiteral("maloaits")).isNull())
+                    grid->setColumnText(MaVTTS, g.gRsLoaiTS.text(QStringLiteral("maloaits")));
+                if (!g.gRsLoaiTS.value(QStringLiteral("donvitinh")).isNull())
+                    grid->setColumnText(DonViTinh, g.gRsLoaiTS.text(QStringLiteral("donvitinh")));
+                Txttylehaomon->setText(soThuan(g.gRsLoaiTS.number(QStringLiteral("tylehaomon"))));
+                grid->setColumnText(SoLuong, QStringLiteral("1"));
+                writeBack = true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    if (writeBack)
+        grid->setColumnText(col, Txt1->text());
+}
+
+// --- after the cell ---
+
+void frmnap::DBGridchitietct_AfterColUpdate(int c)
+{
+    SharedState& g = G();
+    forms::DataGrid* grid = DBGridchitietct;
+    if (c == Muc || c == TieuMuc) {
+        const QString advice = loiKhuyenMuc(oDongHienHanh());
+        if (!advice.isEmpty())
+            HienThongBao(advice, QStringLiteral("ok"));
+    }
+    if (grid->columnText(LoaiTien).trimmed().isEmpty())
+        grid->setColumnText(LoaiTien, QStringLiteral("Đồng Việt Nam"));
+    if (g.gDungNhieuNguonKP) {
+        if (c == NguonNo && !grid->columnText(NguonNo).trimmed().isEmpty() && grid->columnText(NguonCo).trimmed().isEmpty())
+            grid->setColumnText(NguonCo, grid->columnText(NguonNo));
+        else if (c == NguonCo && !grid->columnText(NguonCo).trimmed().isEmpty() &&
+                 grid->columnText(NguonNo).trimmed().isEmpty())
+            grid->setColumnText(NguonNo, grid->columnText(NguonCo));
+    }
+    // Every new line takes the next free number.
+    if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
+        Datachitietct.setValue(QStringLiteral("chitietctid"), soDongMoi(fromSharedState()));
+    const int col = grid->col();
+    const bool adding = Datachitietct.isAdding();
+    Datachitietct.updateRecord();
+    if (adding && Datachitietct.absolutePosition() < 0 && Datachitietct.lastModified() >= 0) {
+        Datachitietct.setBookmark(Datachitietct.lastModified());
+        Datachitietct.updateControls();
+        grid->setCol(col);
+    }
+    Datachitietct_Reposition();
+    if (c == SoTienVND || c == TyGia || c == NgoaiTe || c == SoLuong || c == DonGia) {
+        capNhatTongTien();
+        const Cells l = oDongHienHanh();
+        if (like(l[TkNo], "11*"))
+            KiemTraTonQuy(l[TkNo], l[LoaiTien], l[TaiKhoanNHNo], QStringLiteral("co"));
+        else if (like(l[TkCo], "11*"))
+            KiemTraTonQuy(l[TkCo], l[LoaiTien], l[TaiKhoanNHCo], QStringLiteral("co"));
+        if (c == SoTienVND) {
+            auto in = [](const QString& a, const char* list) {
+                return QString::fromLatin1(list).split(u',').contains(a.left(3));
+            };
+            if (!l[DoiTuongNo].trimmed().isEmpty() && in(l[TkNo], "311,312,331"))
+                HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], QStringLiteral("capnhat"));
+            if (!l[DoiTuongCo].trimmed().isEmpty() && in(l[TkCo], "311,312,331"))
+                HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], QStringLiteral("capnhat"));
+            if (!l[PhongBanNo].trimmed().isEmpty() && batDau(l[TkNo], "341"))
+                HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], QStringLiteral("capnhat"));
+            if (!l[PhongBanCo].trimmed().isEmpty() && batDau(l[TkCo], "354"))
+                HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], QStringLiteral("capnhat"));
+        }
+    }
+}
+
+void frmnap::capNhatTongTien()
+{
+    const WriteContext ctx = fromSharedState();
+    const QVariant ts = ctx.db().scalar(QStringLiteral("SELECT sum(SotienVND) AS ts FROM ") +
+                                        Datachitietct.database().qualify(QStringLiteral("chitietcttemp")));
+    TxtSoTsovnd->setText(ts.isNull() ? QString() : soThuan(ts.toDouble()));
+    mTongTienChungTu = ts.toDouble() / 1000.0;
+    TxtTsoVND->setText(tongTienHienThi(ts.toDouble()));
+}
+
+void frmnap::KiemTraTonQuy(const QString&, const QString&, const QString&, const QString&)
+{
+    // Filled by the running-balance side of the window.
+}
+
+void frmnap::HienSoDuTaiKhoan(const QString&, const QString&, const QString&)
+{
+    // Filled by the running-balance side of the window.
+}
+
+void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
+{
+    SharedState& g = G();
+    forms::DataGrid* grid = DBGridchitietct;
+    g.gThongBao.clear();
+    if (dangNhapHoacSua() && QApplication::focusWidget() == grid) {
+        const int c = grid->col();
+        if (c == DienGiai)
+            if (auto* e = qobject_cast<QLineEdit*>(grid->cellEditor()))
+                e->deselect();
+        g.gDangGoThapPhan = false;
+        if (c == LoaiTien && grid->columnText(LoaiTien).trimmed().isEmpty() && grid->currentRecord() >= 0)
+            grid->setColumnText(LoaiTien, QStringLiteral("Đồng Việt Nam"));
+        if ((lastCol == TkNo || lastCol == TkCo) && (grid->row() == mViTriDongLuoi || mViTriDongLuoi == -1)) {
+            const QString tk = Datachitietct.text(lastCol == TkNo ? QStringLiteral("matkno") : QStringLiteral("matkco"));
+            if (!tk.isEmpty()) {
+                const qint16 r = lookup::KiemTraTaiKhoan(tk);
+                if (r == 1)
+                    g.gThongBao = QStringLiteral("Không có tài khoản ") + tk +
+                                  QStringLiteral(" trong hệ thống tài khoản đang dùng!");
+                else if (r == 2)
+                    g.gThongBao = QStringLiteral("Không dùng tài khoản ") + tk +
+                                  QStringLiteral(" được vì tài khoản này có chi tiết, phải chọn tài khoản chi tiết!");
+                if (g.gKetQuaTraCuu == QLatin1String("frmthamkhaodat"))
+                    g.gThongBao.clear();
+            }
+        }
+    }
+    if (!g.gThongBao.isEmpty())
+        HienThongBao(g.gThongBao, QStringLiteral("ok"));
+    if (dangNhapHoacSua()) {
+        const Cells l = oDongHienHanh();
+        auto in = [](const QString& a, std::initializer_list<const char*> ps) {
+            for (const char* p : ps)
+                if (batDau(a, p))
+                    return true;
+            return false;
+        };
+        if (!l[DoiTuongNo].trimmed().isEmpty() && in(l[TkNo], {"311", "312", "331", "4624"}))
+            HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], QStringLiteral("xem"));
+        if (!l[DoiTuongCo].trimmed().isEmpty() && in(l[TkCo], {"311", "312", "331", "4624"}))
+            HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], QStringLiteral("xem"));
+        if (!l[PhongBanNo].trimmed().isEmpty() && batDau(l[TkNo], "341"))
+            HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], QStringLiteral("xem"));
+        if (!l[PhongBanCo].trimmed().isEmpty() && batDau(l[TkCo], "354"))
+            HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], QStringLiteral("xem"));
+    }
+    const int pos = Datachitietct.absolutePosition();
+    if (pos != mViTriDongLuoi) {
+        mViTriDongLuoi = pos;
+        if (mDongDem.size() == 26)
+            mDongDem[25] = QStringLiteral("reset");
+    }
+    if (QApplication::focusWidget() == grid)
+        mGiaTriBanDau = QStringLiteral("DBGridchitietctCOT") + QString::number(grid->col()) + QStringLiteral("COT") +
+                        grid->columnText(grid->col());
+    if (grid->col() != mCotTruoc) {
+        mCotTruoc = grid->col();
+        CuonLuoiChiTiet();
+    }
+}
+
+void frmnap::DBGridchitietct_GotFocus()
+{
+    forms::DataGrid* grid = DBGridchitietct;
+    mGiaTriBanDau = QStringLiteral("DBGridchitietctCOT") + QString::number(grid->col()) + QStringLiteral("COT") +
+                    grid->columnText(grid->col());
+    mOHienHanh = grid;
+    mViTriDongLuoi = Datachitietct.absolutePosition();
+    mCotTruoc = grid->col();
+    CuonLuoiChiTiet();
+}
+
+void frmnap::DBGridchitietct_DblClick()
+{
+    MoMayTinh(DBGridchitietct->columnText(DBGridchitietct->col()));
+}
+
+void frmnap::CuonLuoiChiTiet()
+{
+    forms::DataGrid* grid = DBGridchitietct;
+    const int c = grid->col();
+    if (c < 0)
+        return;
+    const int d = qAbs(c - mCotCuonTruoc);
+    mCotCuonTruoc = c;
+    if (d <= 1 && c >= SoTienVND && c <= TyGia)
+        return;
+    int* zone = nullptr;
+    int last = 0;
+    if (c <= TaiKhoanNHCo) {
+        if (mCotTraiNhom1 == -1) {
+            mCotTraiNhom1 = grid->isColumnVisible(0) ? 0 : 1;
+            grid->setLeftCol(mCotTraiNhom1);
+        } else if (grid->leftCol() != mCotTraiNhom1) {
+            grid->setLeftCol(mCotTraiNhom1);
+        }
+        return;
+    }
+    if (c <= TieuMuc) {
+        zone = &mCotTraiNhom2;
+        last = TieuMuc;
+    } else if (c <= NgoaiTe) {
+        zone = &mCotTraiNhom3;
+        last = NgoaiTe;
+    } else {
+        zone = &mCotTraiNhom4;
+        last = DonGia;
+    }
+    if (*zone < 0)
+        *zone = cotTraiVung(last, mDoRongCot, forms::toTwips(grid->viewport()->width()));
+    if (grid->leftCol() != *zone)
+        grid->setLeftCol(*zone);
+}
+
+void frmnap::DBGridchitietct_ColResize()
+{
+    mCotTraiNhom1 = mCotTraiNhom2 = mCotTraiNhom3 = mCotTraiNhom4 = -1;
+    for (int c = 0; c < 25; ++c)
+        mDoRongCot[c] = DBGridchitietct->isColumnVisible(c) ? forms::toTwips(DBGridchitietct->columnWidth(c)) : 0;
+    CuonLuoiChiTiet();
+}
+
+void frmnap::Datachitietct_Reposition()
+{
+    const int pos = Datachitietct.absolutePosition();
+    lbldongchitietct->setText(pos < 0 ? QStringLiteral("Dòng mới") : QStringLiteral("Dòng : ") + QString::number(pos + 1));
+    CheckghigiamNSCD->setChecked(docSoThuan(txtidNSCD->text()) == 1);
+    CheckghigiamNSCD_Click();
+    CheckghigiamNSNN->setChecked(docSoThuan(TxtidNSNN->text()) == 1);
+    CheckghigiamNSNN_Click();
+}
+
+void frmnap::CheckghigiamNSCD_Click()
+{
+    if (docSoThuan(TxtmucNSCD->text()) <= 0) {
+        CheckghigiamNSCD->setChecked(false);
+        return;
+    }
+    if (dangNhapHoacSua())
+        txtidNSCD->setText(CheckghigiamNSCD->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void frmnap::CheckghigiamNSNN_Click()
+{
+    if (docSoThuan(TxtmucNSNN->text()) <= 0) {
+        CheckghigiamNSNN->setChecked(false);
+        return;
+    }
+    if (dangNhapHoacSua())
+        TxtidNSNN->setText(CheckghigiamNSNN->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// --- deleting and moving lines ---
+
+void frmnap::XoaDongChiTiet()
+{
+    forms::DataGrid* grid = DBGridchitietct;
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->commitEdit();
+    if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
+        Datachitietct.setValue(QStringLiteral("chitietctid"), soDongMoi(fromSharedState()));
+    Datachitietct.updateRecord();
+    if (Datachitietct.recordCount() == 0)
+        return;
+    // The line under the cursor, by its own identity.
+    int record = grid->currentRecord();
+    if (record < 0) {
+        if (Datachitietct.lastModified() >= 0)
+            Datachitietct.setBookmark(Datachitietct.lastModified());
+        record = Datachitietct.absolutePosition();
+    } else if (Datachitietct.absolutePosition() != record) {
+        Datachitietct.setAbsolutePosition(record);
+    }
+    if (Datachitietct.absolutePosition() < 0)
+        return;
+    const bool note = laCheDo("sua") &&
+                      laButToanTangGiamTS(Datachitietct.text(QStringLiteral("matkno")), Datachitietct.text(QStringLiteral("matkco")),
+                                          Datachitietct.text(QStringLiteral("tenvtts")), Datachitietct.text(QStringLiteral("masovtts")),
+                                          Datachitietct.text(QStringLiteral("linkCTTS")),
+                                          Datachitietct.text(QStringLiteral("LoaibuttoanTS")));
+    const QString q = cauHoiXoaDong(Datachitietct.text(QStringLiteral("matkno")), Datachitietct.text(QStringLiteral("matkco")),
+                                    Datachitietct.text(QStringLiteral("diengiai")),
+                                    Datachitietct.text(QStringLiteral("StrsotienVND")), note);
+    if (HienThongBao(q, QStringLiteral("yesno")) != QLatin1String("yes"))
+        return;
+    // The asset movement of such a line goes with the save, not now: a
+    // cancelled edit must keep it.
+    Datachitietct.deleteCurrent();
+    if (Datachitietct.eof() && Datachitietct.recordCount() > 0)
+        Datachitietct.moveLast();
+    if (Datachitietct.recordCount() == 0) {
+        TxtTsoVND->clear();
+        TxtSoTsovnd->clear();
+        mTongTienChungTu = 0;
+        return;
+    }
+    grid->setCol(SoTienVND);
+    kiemTraOTheoMa(SoTienVND, false);
+    Datachitietct.updateRecord();
+    capNhatTongTien();
+}
+
+void frmnap::chuyenDongChiTiet(bool up)
+{
+    forms::DataGrid* grid = DBGridchitietct;
+    const int col = grid->col();
+    grid->commitEdit();
+    if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
+        Datachitietct.setValue(QStringLiteral("chitietctid"), soDongMoi(fromSharedState()));
+    Datachitietct.updateRecord();
+    const int record = grid->currentRecord();
+    if (record < 0)
+        return;
+    Datachitietct.setAbsolutePosition(record);
+    const qint64 so = Datachitietct.value(QStringLiteral("chitietctid")).toLongLong();
+    const int pos = Datachitietct.absolutePosition();
+    qint64 moi = so;
+    if (up && pos > 0)
+        moi = chuyenDong(fromSharedState(), so, true);
+    else if (!up && pos < Datachitietct.recordCount() - 1)
+        moi = chuyenDong(fromSharedState(), so, false);
+    else
+        return;
+    Datachitietct.refresh();
+    if (Datachitietct.findFirst(QStringLiteral("chitietctid"), moi))
+        grid->setCol(col);
+}
+
+// --- picks of materials and assets ---
+
+void frmnap::moChonTonKho()
+{
+    if (stockPicker()) {
+        stockPicker()();
+        return;
+    }
+    const WriteContext ctx = fromSharedState();
+    const db::Recordset rs = db::Recordset::snapshot(
+        ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts, id")
+                      .arg(ctx.finance.qualify(QStringLiteral("TonghopVattuHH"))));
+    frmvattu::chonDongTon(rs, window());
+}
+
+void frmnap::ApDungVatTuTaiSan(const QString& kind)
+{
+    SharedState& g = G();
+    if (g.gKetQuaTraCuu != QLatin1String("tonghopvattuHH") && g.gKetQuaTraCuu != QLatin1String("TSCD"))
+        return;
+    if (!dangNhapHoacSua())
+        return;
+    forms::DataGrid* grid = DBGridchitietct;
+    db::Recordset& r = g.gBanGhiDaChon;
+    auto set = [grid](int col, const QString& t) { grid->setColumnText(col, t); };
+    auto remember = [&](const QString& ton) {
+        mSoLuongTonDaChon = ton;
+        mDongTonDaChon = Datachitietct.isAdding() || Datachitietct.absolutePosition() < 0
+                             ? 0
+                             : Datachitietct.value(QStringLiteral("id")).toLongLong();
+        mVatTuTonDaChon = grid->columnText(MaVTTS).trimmed() + u'|' + grid->columnText(TenVTTS).trimmed();
+    };
+    if (kind.compare(QLatin1String("xuatvattu"), Qt::CaseInsensitive) == 0) {
+        set(TenVTTS, r.text(QStringLiteral("tenVTTS")));
+        TxttenloaiVTTS->setText(r.text(QStringLiteral("tenVTTS")));
+        const QString kho = r.text(QStringLiteral("tenkho"));
+        set(DoiTuongCo, kho);
+        if (coTrongDanhSach(g.gRsDoiTuong, "tendoituong", kho))
+            set(PhongBanCo, g.gRsDoiTuong.text(QStringLiteral("tenphongban")));
+        set(MaVTTS, r.text(QStringLiteral("masoVTTS")));
+        set(DonViTinh, r.text(QStringLiteral("donvitinh")));
+        set(SoLuong, r.text(QStringLiteral("strsoluongton")));
+        set(DonGia, r.text(QStringLiteral("strdongia")));
+        remember(r.text(QStringLiteral("strsoluongton")));
+        grid->setCol(DonGia);
+        kiemTraOTheoMa(DonGia);
+        return;
+    }
+    TxtIDloaitien->setText(QStringLiteral("9999"));
+    const QVariant tang = r.value(QStringLiteral("IDCTtang"));
+    const QString k = QString::number(tang.toLongLong());
+    const WriteContext ctx = fromSharedState();
+    if (k.size() > 4) {
+        TxtIDTSCD->setText(k);
+    } else {
+        bool linked = false;
+        if (tang.toLongLong() > 0) {
+            const QVariant v = ctx.db().scalar(QStringLiteral("SELECT IDTSCD FROM %1 WHERE IDTSCD = ? LIMIT 1")
+                                                   .arg(ctx.finance.qualify(QStringLiteral("chitietct"))),
+                                               {tang.toLongLong()});
+            linked = v.isValid() && !v.isNull();
+        }
+        if (linked) {
+            TxtIDTSCD->setText(k);
+        } else {
+            // A new link key; the asset takes it with the save.
+            qint64 idct = Datachitietct.value(QStringLiteral("idct")).toLongLong();
+            if (idct <= 0)
+                idct = Data1.value(QStringLiteral("id")).toLongLong();
+            const QString key = QString::number(idct).right(5) + QTime::currentTime().toString(QStringLiteral("hhmmss")).right(4);
+            TxtIDTSCD->setText(QString::number(key.toLongLong()));
+        }
+    }
+    set(TenVTTS, r.text(QStringLiteral("tents")));
+    set(MaVTTS, r.text(QStringLiteral("sohieuTS")));
+    set(DonViTinh, r.text(QStringLiteral("donvitinh")));
+    set(SoLuong, r.text(QStringLiteral("strsoluong")));
+    remember(r.text(QStringLiteral("strsoluong")));
+    if (like(kind, "Ghi gi?m GT c?n l?i")) {
+        set(PhongBanCo, r.text(QStringLiteral("tenphongban")));
+        set(SoTienVND, r.text(QStringLiteral("strgiatriconlai")));
+        set(DonGia, TinhBieuThuc(r.text(QStringLiteral("strgiatriconlai")) + u'/' + r.text(QStringLiteral("strsoluong")), 102));
+        grid->setCol(TenVTTS);
+        g.gCanCapNhatLuoi = QStringLiteral("cancapnhatdbgrid");
+    } else if (like(kind, "Ghi * hao m?n")) {
+        set(SoTienVND, r.text(QStringLiteral("Strsotienhaomonluyke")));
+        set(DonGia, TinhBieuThuc(r.text(QStringLiteral("Strsotienhaomonluyke")) + u'/' + r.text(QStringLiteral("strsoluong")), 102));
+        grid->setCol(TenVTTS);
+        g.gCanCapNhatLuoi = QStringLiteral("cancapnhatdbgrid");
+    } else {
+        set(DonGia, r.text(QStringLiteral("strdongia")));
+    }
+}
+
+void frmnap::ListloaibuttoanTS_DblClick()
+{
+    if (dangNhapHoacSua() && ListloaibuttoanTS->currentItem()) {
+        DBGridchitietct->setCol(LoaiButToanTS);
+        DBGridchitietct->setColumnText(LoaiButToanTS, ListloaibuttoanTS->currentItem()->text());
+        kiemTraOTheoMa(LoaiButToanTS, false);
+        Datachitietct.updateRecord();
+    }
+    DBGridchitietct->setFocus(Qt::OtherFocusReason);
+}
+
+// --- the row buffer ---
+
+void frmnap::GhiNhoDongChiTiet(const QString& word)
+{
+    if (mDongDem.size() != 26)
+        mDongDem = QStringList(26, QString());
+    if (mDongDemLuu.size() != 25)
+        mDongDemLuu = QStringList(25, QString());
+    auto save = [this] {
+        for (int i = 0; i < 25; ++i)
+            mDongDemLuu[i] = mDongDem[i];
+        mDongDemTenLuu = mDongDemTen;
+        mDongDem[25] = QStringLiteral("f6cu");
+    };
+    auto read = [this](const db::Recordset& rs, int row, bool withAsset) {
+        for (int i = 0; i < 25; ++i) {
+            if (i == 19 && !withAsset) {
+                mDongDem[19].clear();
+                continue;
+            }
+            const QVariant v = rs.valueAt(row, QLatin1String(kSlotFields[i]));
+            if (v.isValid() && !v.isNull())
+                mDongDem[i] = forms::shownText(v);
+        }
+        for (const char* f : kNamedFields) {
+            const QVariant v = rs.valueAt(row, QLatin1String(f));
+            if (v.isValid() && !v.isNull())
+                mDongDemTen[QString::fromLatin1(f).toLower()] = v.toString();
+        }
+        mDongDem[25] = QString::number(row);
+    };
+    if (word.compare(QLatin1String("chuanbinapsua"), Qt::CaseInsensitive) == 0) {
+        const db::Recordset rs = db::Recordset::snapshot(*Datachitietct.session(), Datachitietct.recordSource(),
+                                                         Datachitietct.recordSourceParams());
+        if (!rs.ok() || rs.recordCount() == 0)
+            return;
+        read(rs, rs.recordCount() - 1, false);
+        save();
+    } else if (word.compare(QLatin1String("donghienhanh"), Qt::CaseInsensitive) == 0) {
+        const WriteContext ctx = fromSharedState();
+        const db::Recordset rs = db::Recordset::snapshot(
+            ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY chitietctid, id").arg(ctx.work.qualify(QStringLiteral("chitietcttemp"))));
+        if (!rs.ok() || rs.recordCount() == 0)
+            return;
+        const int pos = Datachitietct.absolutePosition();
+        if (pos == 0) {
+            save();
+            return;
+        }
+        const bool newLine = lbldongchitietct->text().compare(QLatin1String("Dòng mới"), Qt::CaseInsensitive) == 0;
+        const int row = newLine || pos < 0 ? rs.recordCount() - 1 : pos - 1;
+        if (row >= 0 && row < rs.recordCount())
+            read(rs, row, true);
+    } else if (word.compare(QLatin1String("f6cu"), Qt::CaseInsensitive) == 0) {
+        for (int i = 0; i < 25; ++i)
+            mDongDem[i] = mDongDemLuu[i];
+        mDongDemTen = mDongDemTenLuu;
+        mDongDem[25] = QStringLiteral("f6cu");
+    } else if (word.compare(QLatin1String("trangtruoc"), Qt::CaseInsensitive) == 0) {
+        save();
+    }
+}
+
+// --- lookups' write-back ---
+
+QString frmnap::lookupMode() const
+{
+    return Txtchedorieng;
+}
+
+void frmnap::setLookupText(const QString& control, const QString& text, int index)
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (e->objectName().compare(control, Qt::CaseInsensitive) == 0 &&
+            (index < 0 || !e->property("index").isValid() || e->property("index").toInt() == index)) {
+            e->setText(text);
+            return;
+        }
+}
+
+QString frmnap::lookupText(const QString& control, int index) const
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (e->objectName().compare(control, Qt::CaseInsensitive) == 0 &&
+            (index < 0 || !e->property("index").isValid() || e->property("index").toInt() == index))
+            return e->text();
+    return {};
+}
+
+void frmnap::setLineCell(int column, const QString& text)
+{
+    if (column >= 0 && column < 25)
+        DBGridchitietct->setColumnText(column, text);
+}
+
+int frmnap::lineColumn() const
+{
+    return DBGridchitietct->col();
+}
+
+void frmnap::focusLookupControl(const QString& control, int)
+{
+    if (control.compare(QLatin1String("DBGridchitietct"), Qt::CaseInsensitive) == 0)
+        DBGridchitietct->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,472 @@
+#include "vouchers/voucherlines.h"
+
+#include "startup/changestamp.h"
+#include "platform/db/recordset.h"
+#include "startup/numbers.h"
+#include "startup/writecontext.h"
+#include "platform/text/vntext.h"
+
+#include <QtCore/QStringList>
+#include <cmath>
+
+namespace vouchers::lines {
+
+namespace {
+
+bool like(const QString& text, const char* pattern)
+{
+    return vntext::jetLikeMatch(QString::fromUtf8(pattern), text);
+}
+
+// Whole-item membership of a comma list, as typed (no trimming).
+bool trongDanhSach(const char* list, const QString& item)
+{
+    const QStringList items = QString::fromLatin1(list).split(u',');
+    for (const QString& i : items)
+        if (vntext::equalNoCase(i, item))
+            return true;
+    return false;
+}
+
+bool laQuyCongDoan(const Cells& c, const Settings& s)
+{
+    return like(c[NguonNo], "* C?") || like(c[NguonCo], "* C?") ||
+           (c[NguonNo].isEmpty() && c[NguonCo].isEmpty() && like(s.nguonKPMacDinh, "* C?"));
+}
+
+bool laNguonNhaNuoc(const QString& source, const Settings& s)
+{
+    const char* p = "Kinh ph? Nh? n??c";
+    return like(source, p) || (source.isEmpty() && like(s.nguonKPMacDinh, p));
+}
+
+QString placeholders(int n)
+{
+    QStringList q;
+    for (int i = 0; i < n; ++i)
+        q << QStringLiteral("?");
+    return q.join(u',');
+}
+
+db::Params idParams(const QList<qint64>& ids)
+{
+    db::Params p;
+    for (qint64 id : ids)
+        p << id;
+    return p;
+}
+
+void fail(QString* error, const db::Session& s)
+{
+    if (error)
+        *error = s.lastError();
+}
+
+} // namespace
+
+double docSoThuan(const QString& text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    const int start = i;
+    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
+        ++i;
+    bool digits = false, point = false;
+    int end = start;
+    for (; i < n; ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isDigit() && ch.unicode() < 128) {
+            digits = true;
+            end = i + 1;
+        } else if (ch == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0;
+    return text.mid(start, end - start).toDouble();
+}
+
+QString soThuan(double v)
+{
+    return QString::number(std::llround(v));
+}
+
+bool batDau(const QString& account, const char* prefix)
+{
+    return account.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+QString canhBaoMuc(const Cells& c, const Settings& s)
+{
+    QString msg;
+    if (like(s.loaiCT, "L?p phi?u UNC") && docSoThuan(c[SoTienVND].trimmed()) < 0 && like(c[TkCo], "112*"))
+        msg = QStringLiteral("Không nhập số tiền âm!");
+    const bool coMuc = !c[Muc].isEmpty() || !c[TieuMuc].isEmpty();
+    if (s.mucNSNN.trimmed().isEmpty() && coMuc &&
+        ((batDau(c[TkNo], "661") && laNguonNhaNuoc(c[NguonNo], s)) ||
+         (!c[SoTienVND].isEmpty() && batDau(c[TkCo], "661") && laNguonNhaNuoc(c[NguonCo], s))))
+        msg = QStringLiteral("Bút toán này dùng nguồn kinh phí Nhà nước, cần áp mục NSNN.");
+    if (!laQuyCongDoan(c, s) || !coMuc)
+        return msg;
+
+    if (trongDanhSach("24", c[Muc]) && c[TieuMuc] == QLatin1String("00"))
+        msg = QStringLiteral("Cần phải chọn tiểu mục 01, 02 ...; không dùng tiểu mục ") + QStringLiteral("'00' cho mục ") +
+              c[Muc];
+    if (!s.laCongDoanCoSo && trongDanhSach("22,23,27,34", c[Muc]) && c[TieuMuc] == QLatin1String("00"))
+        msg = QStringLiteral("Cần phải chọn tiểu mục 01, 02...; không dùng tiểu mục ") + QStringLiteral("'00' cho mục ") +
+              c[Muc];
+    if (s.laDonViSNCT || like(s.loaiCT, "Ch?ng t? k?t chuy?n"))
+        return msg;
+
+    const QString item = c[Muc].trimmed();
+    const bool thu = item == QLatin1String("45") || (item >= QLatin1String("22") && item <= QLatin1String("24"));
+    if (like(c[TkNo], "661*")) {
+        if (!trongDanhSach("27,29,31,34,40", c[Muc]))
+            msg = QStringLiteral("Chỉ được nhập các mục chi sau : 27,29,31,34,40 ứng với tài khoản nợ 661.");
+    } else if (like(c[TkCo], "511*")) {
+        if (!thu)
+            msg = QStringLiteral("Cần áp các mục thu từ 22 đến 24 hoặc mục 45 ứng với tài khoản có 511.");
+    } else if (like(c[TkNo], "511*")) {
+        if (!thu || !s.ghiGiamNSCD)
+            msg = QStringLiteral("Cần áp các mục thu từ 22 đến 24 hoặc mục 45 ứng với tài khoản nợ 511, ") +
+                  QStringLiteral("đồng thời phải đánh dấu ghi giảm NSCĐ.");
+    }
+    if (like(c[TkCo], "354*") && like(c[TkNo], "11*")) {
+        if (item != QLatin1String("44"))
+            msg = QStringLiteral("Cần áp mục cấp dưới nộp lên 44 ứng với tài khoản có 354.");
+    } else if (like(c[TkNo], "341*")) {
+        if (item != QLatin1String("43"))
+            msg = QStringLiteral("Cần áp mục kinh phí cấp cho cấp dưới 43 ứng với tài khoản nợ 341.");
+    } else if (like(c[TkCo], "341*")) {
+        if (item != QLatin1String("43") || !s.ghiGiamNSCD)
+            msg = QStringLiteral("Cần áp mục kinh phí cấp cho cấp dưới 43 ứng với tài khoản có 341, ") +
+                  QStringLiteral("đồng thời phải đánh dấu ghi giảm TCCĐ.");
+    }
+    return msg;
+}
+
+QString kiemTraLoaiTaiSan(const Cells& c)
+{
+    if (c[TkNo].isEmpty() || c[MaVTTS].isEmpty())
+        return {};
+    const QString first = c[MaVTTS].trimmed().left(1);
+    if (like(c[TkNo], "211*")) {
+        if (first > QLatin1String("5"))
+            return QStringLiteral("Phải chọn loại tài sản hữu hình từ nhóm 1 đến nhóm 5 ứng với tài khoản 211. ");
+    } else if (like(c[TkNo], "213*")) {
+        if (first != QLatin1String("6"))
+            return QStringLiteral("Phải chọn loại tài sản vô hình nhóm 6 ứng với tài khoản 213. ");
+    } else if (like(c[TkNo], "005*")) {
+        if (first != QLatin1String("7"))
+            return QStringLiteral("Phải chọn loại dụng cụ lâu bền nhóm 7 ứng với tài khoản 005. ");
+    }
+    return {};
+}
+
+bool thieuDinhKhoanTaiSan(const Cells& c)
+{
+    for (const QString& a : {c[TkNo], c[TkCo]})
+        for (const char* p : {"211", "213", "005", "214"})
+            if (batDau(a, p))
+                return false;
+    return !c[LoaiButToanTS].isEmpty();
+}
+
+QString catDoDai(int col, QString& text)
+{
+    int limit = 0;
+    QString msg;
+    switch (col) {
+    case TkNo:
+    case TkCo:
+        text = text.trimmed();
+        limit = 10;
+        msg = QStringLiteral("Không nhập vào cột này quá 10 ký tự!");
+        break;
+    case PhongBanNo:
+    case DoiTuongNo:
+    case PhongBanCo:
+    case DoiTuongCo:
+        limit = 100;
+        msg = QStringLiteral("Không nhập vào cột này quá 100 ký tự!");
+        break;
+    case DienGiai:
+        limit = 255;
+        msg = QStringLiteral("Không nhập vào cột diễn giải quá 255 ký tự!");
+        break;
+    case TenVTTS:
+        limit = 150;
+        msg = QStringLiteral("Không nhập vào cột tên VTTS quá 150 ký tự!");
+        break;
+    case MaVTTS:
+    case DonViTinh:
+        limit = 20;
+        msg = QStringLiteral("Không nhập vào cột này quá 20 ký tự!");
+        break;
+    default:
+        return {};
+    }
+    if (text.size() <= limit)
+        return {};
+    text = text.left(limit);
+    return msg;
+}
+
+QString gioiHanTonKho(const Cells& c, QString& soLuong, const QString& ton)
+{
+    if (!like(c[TkCo], "15*"))
+        return {};
+    const double cap = DocSo(ton, 1);
+    if (cap <= 0 || DocSo(soLuong, 1) <= cap)
+        return {};
+    soLuong = ton;
+    return QStringLiteral("Không được xuất quá số lượng tồn kho!");
+}
+
+void tinhSoTien(int col, Cells& c, Numbers& n)
+{
+    auto write = [&c](int to, double value, int decimals, double& twin) {
+        c[to] = DinhDangSo(value, decimals);
+        twin = DocSo(c[to], 1000);
+    };
+    switch (col) {
+    case SoTienVND:
+        n.vnd = DocSo(c[SoTienVND], 1000);
+        if (n.tygia > 0)
+            write(NgoaiTe, n.vnd / n.tygia, 2, n.ngoaite);
+        break;
+    case TyGia:
+        n.tygia = DocSo(c[TyGia], 1000);
+        if (n.tygia == 0) {
+            c[NgoaiTe].clear();
+            n.ngoaite = 0;
+        } else if (n.ngoaite > 0) {
+            write(SoTienVND, n.tygia * n.ngoaite / 1000000.0, 0, n.vnd);
+        } else if (n.vnd > 0 && n.tygia > 0) {
+            write(NgoaiTe, n.vnd / n.tygia, 2, n.ngoaite);
+        }
+        break;
+    case NgoaiTe:
+        n.ngoaite = DocSo(c[NgoaiTe], 1000);
+        if (n.tygia > 0)
+            write(SoTienVND, n.tygia * n.ngoaite / 1000000.0, 0, n.vnd);
+        break;
+    case SoLuong:
+    case DonGia:
+        n.dongia = DocSo(c[DonGia], 1000);
+        n.soluong = DocSo(c[SoLuong], 1000);
+        if (n.dongia >= 0 && n.soluong >= 0)
+            write(SoTienVND, n.dongia * n.soluong / 1000000.0, 0, n.vnd);
+        break;
+    default:
+        break;
+    }
+}
+
+QString loiKhuyenMuc(const Cells& c)
+{
+    if (c[Muc].isEmpty())
+        return {};
+    auto in = [](const QString& a, const char* list) { return trongDanhSach(list, a.left(3)); };
+    const char* payable = "312,313,331,334";
+    const char* result = "661,511,341,353,354,631,531";
+    if ((in(c[TkNo], payable) && !in(c[TkCo], result)) || (in(c[TkCo], payable) && !in(c[TkNo], result)))
+        return QStringLiteral("Không cần áp mã mục cho định khoản ") + c[TkNo] + u'-' + c[TkCo];
+    return {};
+}
+
+QString tongTienHienThi(double sumX1000)
+{
+    const double tong = sumX1000 / 1000.0;
+    return tong != 0 ? ChenDauCham(DinhDangSo(tong, 0)) : QString();
+}
+
+QString dienGiaiTuDauPhieu(const QString& party, const QString& address, const QString& content)
+{
+    QString t = party.trimmed();
+    const QString a = address.trimmed();
+    if (!a.isEmpty()) {
+        const int semi = a.indexOf(u';');
+        t += QStringLiteral(" - ") + (semi >= 0 ? a.left(semi) : a);
+    }
+    return t + QStringLiteral(" : ") + content.trimmed();
+}
+
+QString cauHoiXoaDong(const QString& tkNo, const QString& tkCo, const QString& dienGiai, const QString& soTien,
+                      bool ghiChuTaiSan)
+{
+    QString q = QStringLiteral("Có thực sự muốn xoá dòng này không ?") + QStringLiteral("\r\n") + u'(' + tkNo.trimmed() +
+                QStringLiteral(", ") + tkCo.trimmed() + QStringLiteral(", ") + dienGiai.left(20) + QStringLiteral("..., ") +
+                soTien + QStringLiteral(" đồng)");
+    if (ghiChuTaiSan)
+        q = QStringLiteral("Dòng này là bút toán tăng giảm TS. ") + q;
+    return q;
+}
+
+bool laButToanTangGiamTS(const QString& tkNo, const QString& tkCo, const QString& tenVTTS, const QString& maVTTS,
+                         const QString& linkCTTS, const QString& loaiButToan)
+{
+    bool taiSan = false;
+    for (const QString& a : {tkNo, tkCo})
+        for (const char* p : {"211", "213", "005"})
+            taiSan = taiSan || a.left(3) == QLatin1String(p);
+    return taiSan && !(tenVTTS + maVTTS).trimmed().isEmpty() && !linkCTTS.isEmpty() && !loaiButToan.isEmpty() &&
+           !like(loaiButToan, "Ghi t?ng TS");
+}
+
+int cotTraiVung(int lastCol, const std::array<int, 25>& widths, int gridWidth)
+{
+    int sum = 0, result = 0;
+    for (int i = lastCol; i >= 0; --i) {
+        sum += widths[i];
+        if (gridWidth - 500 < sum)
+            break;
+        result = i;
+    }
+    return result;
+}
+
+// --- writers ---
+
+qint64 soDongMoi(const WriteContext& ctx)
+{
+    const QVariant v = ctx.db().scalar(QStringLiteral("SELECT max(chitietctid) FROM ") +
+                                       ctx.work.qualify(QStringLiteral("chitietcttemp")));
+    return (v.isNull() ? 0 : v.toLongLong()) + 1;
+}
+
+qint64 chuyenDong(const WriteContext& ctx, qint64 id, bool up, QString* error)
+{
+    db::Session& s = ctx.db();
+    const QString t = ctx.work.qualify(QStringLiteral("chitietcttemp"));
+    db::Transaction tx(s);
+    if (!tx.ok()) {
+        fail(error, s);
+        return id;
+    }
+    const QVariant self = s.scalar(QStringLiteral("SELECT id FROM %1 WHERE chitietctid = ? ORDER BY id LIMIT 1").arg(t),
+                                   {id});
+    if (!self.isValid() || self.isNull())
+        return 0;
+    const QString near = up ? QStringLiteral("SELECT id, chitietctid FROM %1 WHERE chitietctid < ? "
+                                             "ORDER BY chitietctid DESC, id DESC LIMIT 1")
+                            : QStringLiteral("SELECT id, chitietctid FROM %1 WHERE chitietctid > ? "
+                                             "ORDER BY chitietctid, id LIMIT 1");
+    const db::Recordset n = db::Recordset::snapshot(s, near.arg(t), {id});
+    if (!n.ok()) {
+        fail(error, s);
+        return id;
+    }
+    if (n.recordCount() == 0)
+        return id;
+    const qint64 otherId = n.value(QStringLiteral("id")).toLongLong();
+    const qint64 other = n.value(QStringLiteral("chitietctid")).toLongLong();
+    const bool ok = s.exec(QStringLiteral("UPDATE %1 SET chitietctid = ? WHERE id = ?").arg(t), {other, self}) &&
+                    s.exec(QStringLiteral("UPDATE %1 SET chitietctid = ? WHERE id = ?").arg(t), {id, otherId}) &&
+                    tx.commit();
+    if (!ok) {
+        fail(error, s);
+        return id;
+    }
+    return other;
+}
+
+bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, QString* error)
+{
+    db::Session& s = ctx.db();
+    const QString t = ctx.work.qualify(QStringLiteral("chitietcttemp"));
+    db::Transaction tx(s);
+    if (!tx.ok()) {
+        fail(error, s);
+        return false;
+    }
+    const qint64 base = soDongMoi(ctx) - 1;
+    const QString fields = QStringLiteral(
+        "tenphongbanno,tendoituongno,tennganhangno,shtaikhoannganhangno,matkno,matkco,diengiai,loaitien,"
+        "tenphongbanco,tendoituongco,tennganhangco,shtaikhoannganhangco,"
+        "mucnscd,tieumucnscd,chitieunscd,mucnsnn,tieumucnsnn,chitieunsnn");
+    const bool ok =
+        s.exec(QStringLiteral("INSERT INTO %1 (chitietctid,%2) SELECT ? + row_number() OVER (ORDER BY chitietctid, id), %2 "
+                              "FROM %3 WHERE idct = ?")
+                   .arg(t, fields, ctx.finance.qualify(QStringLiteral("chitietct"))),
+               {base, idct}) &&
+        s.exec(QStringLiteral("DELETE FROM %1 WHERE coalesce(matkno,'') = '' AND coalesce(matkco,'') = ''").arg(t)) &&
+        tx.commit();
+    if (!ok)
+        fail(error, s);
+    return ok;
+}
+
+bool layDongUNC(const WriteContext& ctx, QList<qint64>* reserved, QString* error)
+{
+    db::Session& s = ctx.db();
+    const QString t = ctx.work.qualify(QStringLiteral("chitietcttemp"));
+    const QString unc = ctx.finance.qualify(QStringLiteral("chitietUNC"));
+    db::Transaction tx(s);
+    if (!tx.ok()) {
+        fail(error, s);
+        return false;
+    }
+    const db::Recordset marked = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT id FROM %1 WHERE tenvtts = 'x' AND coalesce(donvitinh,'') = '' ORDER BY IDCT, linkCTTS, id")
+               .arg(unc));
+    if (!marked.ok()) {
+        fail(error, s);
+        return false;
+    }
+    QList<qint64> ids;
+    for (int r = 0; r < marked.recordCount(); ++r)
+        ids << marked.valueAt(r, 0).toLongLong();
+
+    // A blank last line gives way to the lines taken in.
+    const db::Recordset last = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT id, matkno, matkco, strsotienvnd, diengiai FROM %1 ORDER BY chitietctid DESC, id DESC LIMIT 1")
+               .arg(t));
+    bool ok = last.ok();
+    if (ok && last.recordCount() == 1) {
+        bool blank = true;
+        for (const char* f : {"matkno", "matkco", "strsotienvnd", "diengiai"}) {
+            const QVariant v = last.value(QLatin1String(f));
+            blank = blank && !v.isNull() && v.toString().isEmpty();
+        }
+        if (blank)
+            ok = s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(t), {last.value(QStringLiteral("id"))});
+    }
+    if (ok && !ids.isEmpty()) {
+        const qint64 base = soDongMoi(ctx) - 1;
+        QStringList cols = DanhSachTruong(QStringLiteral("chitietcttemp"), ctx.work).split(u',', Qt::SkipEmptyParts);
+        QStringList values;
+        for (const QString& c : cols) {
+            if (c.compare(QLatin1String("chitietctid"), Qt::CaseInsensitive) == 0)
+                values << QStringLiteral("? + row_number() OVER (ORDER BY IDCT, linkCTTS, id)");
+            else if (c.compare(QLatin1String("tenvtts"), Qt::CaseInsensitive) == 0 ||
+                     c.compare(QLatin1String("donvitinh"), Qt::CaseInsensitive) == 0)
+                values << QStringLiteral("''");
+            else
+                values << c;
+        }
+        db::Params p{base};
+        p << idParams(ids);
+        const QString in = placeholders(ids.size());
+        ok = !cols.isEmpty() &&
+             s.exec(QStringLiteral("UPDATE %1 SET donvitinh = '2' WHERE id IN (%2)").arg(unc, in), idParams(ids)) &&
+             s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE id IN (%5)")
+                        .arg(t, cols.join(u','), values.join(u','), unc, in),
+                    p);
+    }
+    ok = ok && tx.commit();
+    if (!ok) {
+        fail(error, s);
+        return false;
+    }
+    if (reserved)
+        *reserved << ids;
+    return true;
+}
+
+} // namespace vouchers::lines

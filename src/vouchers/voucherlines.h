@@ -1,0 +1,103 @@
+#pragma once
+// The voucher lines being typed: the checks a committed cell goes through,
+// the amounts derived from it, the texts the line grid shows, and the writers
+// that rearrange the scratch lines (move, copy from the previous voucher,
+// payment-order lines taken in). No window here: the voucher window hands in
+// the cells of the current line and applies what comes back.
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <array>
+
+struct WriteContext;
+
+namespace vouchers::lines {
+
+// The cells of one line by grid column (0..24), as shown.
+using Cells = std::array<QString, 25>;
+
+// Grid columns the rules name.
+enum Col {
+    NguonNo = 0, PhongBanNo = 1, DoiTuongNo = 2, NganHangNo = 3, TaiKhoanNHNo = 4, TkNo = 5, TkCo = 6,
+    NguonCo = 7, PhongBanCo = 8, DoiTuongCo = 9, NganHangCo = 10, TaiKhoanNHCo = 11, DienGiai = 12,
+    LoaiTien = 13, SoTienVND = 14, Muc = 15, TieuMuc = 16, TyGia = 17, NgoaiTe = 18, LoaiButToanTS = 19,
+    TenVTTS = 20, MaVTTS = 21, DonViTinh = 22, SoLuong = 23, DonGia = 24
+};
+
+// The numeric twins of the amount cells (shown value × 1000).
+struct Numbers {
+    double vnd = 0, tygia = 0, ngoaite = 0, soluong = 0, dongia = 0;
+};
+
+// What the budget-item warnings read beside the line.
+struct Settings {
+    QString loaiCT;          // voucher kind name
+    QString mucNSNN;         // the line's state budget item
+    bool ghiGiamNSCD = false; // "Ghi giảm TCCĐ" ticked
+    bool laDonViSNCT = false;
+    bool laCongDoanCoSo = false;
+    QString nguonKPMacDinh;
+};
+
+// Reads the leading number of a text with "." as the decimal point ("1.500"
+// is 1.5, "0,5" is 0, no number is 0): the sign tests of the cells use it.
+double docSoThuan(const QString& text);
+// A whole number text of a twin (the boxes hold plain numbers).
+QString soThuan(double v);
+// Whether an account begins with `prefix`.
+bool batDau(const QString& account, const char* prefix);
+
+// The budget-item rules that tie columns together; the message of the last
+// rule that holds, or "".
+QString canhBaoMuc(const Cells& c, const Settings& s);
+
+// Asset kind against the asset account (columns 22-24, when the debit
+// account and the code are filled); the refusal or "".
+QString kiemTraLoaiTaiSan(const Cells& c);
+// An asset posting kind on a line that posts to no asset account.
+bool thieuDinhKhoanTaiSan(const Cells& c);
+// Cuts a text cell to its column's length (accounts are trimmed first);
+// the message when it was cut, else "".
+QString catDoDai(int col, QString& text);
+// The quantity of a stock issue capped at the stock of the pick (`ton`);
+// the message when it was capped, else "".
+QString gioiHanTonKho(const Cells& c, QString& soLuong, const QString& ton);
+
+// Derives the numbers and dependent amount cells from the committed column.
+void tinhSoTien(int col, Cells& c, Numbers& n);
+
+// The advice of a budget item on a payable/receivable posting, or "".
+QString loiKhuyenMuc(const Cells& c);
+// The voucher total shown for a sum of stored amounts (× 1000).
+QString tongTienHienThi(double sumX1000);
+// The description F5 builds from the header: party, address up to ";", content.
+QString dienGiaiTuDauPhieu(const QString& party, const QString& address, const QString& content);
+// The question before a line is deleted.
+QString cauHoiXoaDong(const QString& tkNo, const QString& tkCo, const QString& dienGiai, const QString& soTien,
+                      bool ghiChuTaiSan);
+// A saved asset movement line that is not an asset increase (edit mode).
+bool laButToanTangGiamTS(const QString& tkNo, const QString& tkCo, const QString& tenVTTS, const QString& maVTTS,
+                         const QString& linkCTTS, const QString& loaiButToan);
+
+// First column on show for a zone ending with `lastCol`: as many columns as
+// fit within `gridWidth` less 500, ending with that column (hidden ones 0).
+int cotTraiVung(int lastCol, const std::array<int, 25>& widths, int gridWidth);
+
+// --- writers on the scratch lines (chitietcttemp of the work database) ---
+
+// The next free line number.
+qint64 soDongMoi(const WriteContext& ctx);
+// Exchanges the line number of line `id` with its neighbour above (up) or
+// below; the line's number after the move (its own without a neighbour, 0
+// when not found). Every other field stays.
+qint64 chuyenDong(const WriteContext& ctx, qint64 id, bool up, QString* error = nullptr);
+// Appends the lines of the voucher `idct` of the finance file without
+// amounts, fund sources, asset or material fields, numbered after the
+// existing ones, then drops every line with neither account. One transaction.
+bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, QString* error = nullptr);
+// Reserves the payment-order lines marked "x" (donvitinh '2'), drops a blank
+// last line of the voucher and appends the marked lines after the existing
+// ones, unmarked. One transaction; `reserved` gets the reserved ids. False
+// (nothing reserved, nothing appended) on failure.
+bool layDongUNC(const WriteContext& ctx, QList<qint64>* reserved, QString* error = nullptr);
+
+} // namespace vouchers::lines

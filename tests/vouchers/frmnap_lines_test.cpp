@@ -1,0 +1,563 @@
+// The voucher window's line grid typed with real keys: cell checks and
+// completion, derived amounts and the total, the keys of the lines, line
+// delete and move, picks of stock rows and assets, copies and payment-order
+// lines.
+#include "vouchers/voucher_fixture.h"
+#include "assets/frmvattu.h"
+#include "lookup/frmthamkhao.h"
+#include "support/modal_ui.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+
+using namespace vouchertest;
+
+namespace {
+
+class Lines : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        G().gNguonKPMacDinh = QStringLiteral("Kinh phí CĐ");
+        auto ref = [this](const char* table, QVariantMap row) { insert(db::schema::Reference, QLatin1String(table), row); };
+        for (const char* tk : {"1111", "1121", "152", "2112", "213", "214", "331", "5112", "6612"})
+            ref("taikhoan", {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", "CT"}});
+        for (const char* tk : {"111", "661"})
+            ref("taikhoan", {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", ""}});
+        ref("nganhang", {{"tennganhang", "Vietcombank"}, {"Sohieutaikhoannganhang", "0011-VCB"}, {"chutat", "vcb"},
+                         {"matt", "1"}});
+        ref("loaitien", {{"loaitien", "Đô la Mỹ"}, {"chutat", "usd"}, {"Tygia", 23500000}, {"Stygia", "23.500"},
+                         {"matt", "2"}});
+        ref("MLNSCD", {{"muc", "27"}, {"tieumuc", "00"}, {"chitieu", "Chi lương"}, {"chutat", "cl"}, {"ketoan", 1}});
+        ref("MLNSCD", {{"muc", "28"}, {"tieumuc", "00"}, {"chitieu", "Chi khác"}, {"chutat", ""}, {"ketoan", 1}});
+        ref("loaivattu", {{"tenvt", "Vật liệu"}, {"mavt", "VL"}, {"chutat", "vl"}, {"lachitiet", ""}});
+        ref("loaivattu", {{"tenvt", "Giấy A4"}, {"mavt", "VL01"}, {"chutat", "gia4"}, {"donvitinh", "Gram"},
+                          {"lachitiet", "CT"}});
+        ref("loaits", {{"tenloaits", "Máy tính"}, {"maloaits", "1201"}, {"chutat", "mt"}, {"donvitinh", "Cái"},
+                       {"lachitiet", "CT"}, {"tylehaomon", 10000}});
+        ref("loaits", {{"tenloaits", "Phần mềm"}, {"maloaits", "6001"}, {"chutat", "pm"}, {"donvitinh", "Bộ"},
+                       {"lachitiet", "CT"}, {"tylehaomon", 20000}});
+        // "csm" is both a free abbreviation and a counterparty's.
+        insert(db::schema::Local, QStringLiteral("chutat"), {{"chutat", "csm"}, {"chudu", "Chi sửa máy"}, {"matt", "csm"}});
+        doiTuong(QStringLiteral("Kho chính"), QStringLiteral("Phòng Tài vụ"), QString(), QStringLiteral("kc"));
+        insert(db::schema::Finance, QStringLiteral("tonghopvattuHH"),
+               {{"tenkho", "Kho chính"}, {"tenvtts", "Giấy A4"}, {"masovtts", "VL01"}, {"donvitinh", "Gram"},
+                {"soluongton", 10000}, {"strsoluongton", "10"}, {"dongia", 50000000}, {"strdongia", "50.000"}});
+        mayIn = insert(db::schema::Assets, QStringLiteral("TSCD"),
+                       {{"SohieuTS", "TS01"}, {"TenTS", "Máy in"}, {"Donvitinh", "Cái"}, {"soluong", 4000},
+                        {"Strsoluong", "4"}, {"StrGiatriconlai", "10.000.000"}, {"StrSotienhaomonluyke", "2.000.000"},
+                        {"Strdongia", "5.000.000"}, {"Tenphongban", "Phòng Tài vụ"}, {"IDCTtang", 123456}});
+    }
+    void TearDown() override
+    {
+        frmnap::setStockPickerForTesting({});
+        Fixture::TearDown();
+    }
+
+    // A new voucher of receipts, started from PT 3 (two lines 111/511).
+    frmnap* moi()
+    {
+        frmnap* w = moCuaSo();
+        if (!w)
+            return nullptr;
+        click(w->cmdAdd);
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        return w;
+    }
+    // Types a cell of the grid's current line and commits it with Enter.
+    static void o(frmnap* w, int col, const QString& t)
+    {
+        forms::DataGrid* g = w->DBGridchitietct;
+        g->setFocus(Qt::OtherFocusReason);
+        g->setCol(col);
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* e = qobject_cast<QLineEdit*>(g->cellEditor());
+        ASSERT_NE(e, nullptr) << "no editor on column " << col;
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        for (QChar ch : t) {
+            if (ch.unicode() < 128 && ch != u'\'' && ch != u'+')
+                QTest::keyClick(e, char(ch.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    // Goes to the empty line after the last one.
+    static void dongMoi(frmnap* w) { w->DBGridchitietct->setRow(w->Datachitietct.recordCount()); }
+    static QString cell(frmnap* w, int col) { return w->DBGridchitietct->columnText(col); }
+    void key(frmnap* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        // A modal list closed in a test leaves no active window behind.
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(main);
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f ? f : w, k, m);
+    }
+    // A line typed from its accounts on the new line.
+    static void dong(frmnap* w, const QString& no, const QString& co, const QString& amount = {})
+    {
+        dongMoi(w);
+        o(w, 5, no);
+        o(w, 6, co);
+        if (!amount.isEmpty())
+            o(w, 14, amount);
+    }
+    qint64 mayIn = 0;
+};
+
+TEST_F(Lines, AmountsAreEvaluatedDerivedAndTotalled)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"), QStringLiteral("100+50"));
+    EXPECT_EQ(cell(w, 14), QStringLiteral("150"));
+    EXPECT_EQ(cell(w, 13), QStringLiteral("Đồng Việt Nam"));
+    EXPECT_EQ(number(QStringLiteral("SELECT sotienvnd FROM work.chitietcttemp")), 150000);
+    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("150"));
+    EXPECT_EQ(w->lbldongchitietct->text(), QStringLiteral("Dòng : 1"));
+
+    // A foreign amount and a rate make the amount; rate 0 drops the foreign amount.
+    o(w, 18, QStringLiteral("10"));
+    o(w, 17, QStringLiteral("23.500"));
+    EXPECT_EQ(cell(w, 14), QStringLiteral("235.000"));
+    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("235.000"));
+    o(w, 17, QStringLiteral("0"));
+    EXPECT_EQ(cell(w, 18), QString());
+    EXPECT_EQ(number(QStringLiteral("SELECT sotienngoaite FROM work.chitietcttemp")), 0);
+
+    // Quantity times price; quantity 0 empties the amount, a negative one leaves it.
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
+    o(w, 24, QStringLiteral("2.500"));
+    o(w, 23, QStringLiteral("4"));
+    EXPECT_EQ(cell(w, 14), QStringLiteral("10.000"));
+    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("245.000"));
+    o(w, 23, QStringLiteral("-2"));
+    EXPECT_EQ(cell(w, 14), QStringLiteral("10.000"));
+    o(w, 23, QStringLiteral("0"));
+    EXPECT_EQ(cell(w, 14), QString());
+    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("235.000"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(DISTINCT chitietctid) FROM work.chitietcttemp")), 2);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+}
+
+TEST_F(Lines, CellChecksWarnCutAndRefuse)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    // An account of 12 characters is cut to 10.
+    dongMoi(w);
+    o(w, 5, QStringLiteral("661212345678"));
+    EXPECT_EQ(rec.last(), QStringLiteral("Không nhập vào cột này quá 10 ký tự!"));
+    EXPECT_EQ(cell(w, 5), QStringLiteral("6612123456"));
+    o(w, 5, QStringLiteral("6612"));
+    o(w, 6, QStringLiteral("1111"));
+    // Item 28 on debit 661: the warning, the amount still derived.
+    o(w, 15, QStringLiteral("28"));
+    rec.texts.clear();
+    o(w, 14, QStringLiteral("5.000"));
+    ASSERT_FALSE(rec.texts.isEmpty());
+    EXPECT_EQ(rec.texts.first(), QStringLiteral("Chỉ được nhập các mục chi sau : 27,29,31,34,40 ứng với tài khoản nợ 661."));
+    EXPECT_EQ(w->Txtsotienvnd->text(), QStringLiteral("5000000"));
+    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("5.000"));
+
+    // An asset posting kind needs an asset account.
+    dong(w, QStringLiteral("1111"), QStringLiteral("331"));
+    rec.texts.clear();
+    o(w, 19, QStringLiteral("Ghi tăng TS"));
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Phải định khoản về tài sản trước !")});
+    EXPECT_EQ(cell(w, 19), QString());
+    o(w, 5, QStringLiteral("214"));
+    rec.texts.clear();
+    o(w, 19, QStringLiteral("Ghi tăng TS"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(cell(w, 19), QStringLiteral("Ghi tăng TS"));
+
+    // An intangible kind on 211 is refused at the quantity.
+    dong(w, QStringLiteral("2112"), QStringLiteral("1111"));
+    o(w, 21, QStringLiteral("6001"));
+    rec.texts.clear();
+    o(w, 23, QStringLiteral("1"));
+    EXPECT_EQ(rec.texts,
+              QStringList{QStringLiteral("Phải chọn loại tài sản hữu hình từ nhóm 1 đến nhóm 5 ứng với tài khoản 211. ")});
+    EXPECT_EQ(cell(w, 23), QString());
+
+    // A counterparty not in the list, with an apostrophe, is refused cleanly;
+    // the same check stays silent right after F5.
+    rec.texts.clear();
+    o(w, 2, QStringLiteral("O'Brien"));
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Phải dùng F5 để nhập đúng tên đối tượng trong danh sách đối tượng!")});
+    EXPECT_EQ(cell(w, 2), QString());
+    rec.texts.clear();
+    w->mMaPhimCuoi = 116;
+    w->DBGridchitietct->setCol(2);
+    w->DBGridchitietct->setColumnText(2, QStringLiteral("O'Brien"));
+    w->kiemTraOTheoMa(2);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+}
+
+TEST_F(Lines, CompletionFillsTheLineFromTheLists)
+{
+    // A grassroots unit is offered the total line 27/00.
+    G().gLaCongDoanCoSo = true;
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("1111"), QStringLiteral("1121"));
+    // The free abbreviation wins over the counterparty's.
+    o(w, 12, QStringLiteral("csm"));
+    EXPECT_EQ(cell(w, 12), QStringLiteral("Chi sửa máy"));
+    // A bank abbreviation in the credit account column fills both columns and boxes.
+    o(w, 11, QStringLiteral("vcb"));
+    EXPECT_EQ(cell(w, 10), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(cell(w, 11), QStringLiteral("0011-VCB"));
+    EXPECT_EQ(w->TxtTennganhangco->text(), QStringLiteral("Vietcombank"));
+    EXPECT_EQ(w->TxtSHtaikhoannganhangco->text(), QStringLiteral("0011-VCB"));
+    // A counterparty brings its unit.
+    o(w, 2, QStringLiteral("csm"));
+    EXPECT_EQ(cell(w, 2), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(cell(w, 1), QStringLiteral("Phòng Tài vụ"));
+    // Item 27 without a sub-item: 00 and the list's row.
+    o(w, 15, QStringLiteral("27"));
+    EXPECT_EQ(cell(w, 16), QStringLiteral("00"));
+    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Chi lương"));
+
+    // An asset kind on a debit 211 line: code, unit and quantity 1.
+    dong(w, QStringLiteral("2112"), QStringLiteral("1111"));
+    o(w, 20, QStringLiteral("mt"));
+    EXPECT_EQ(cell(w, 20), QStringLiteral("Máy tính"));
+    EXPECT_EQ(cell(w, 21), QStringLiteral("1201"));
+    EXPECT_EQ(cell(w, 22), QStringLiteral("Cái"));
+    EXPECT_EQ(cell(w, 23), QStringLiteral("1"));
+
+    // A material kind that is not a leaf.
+    dong(w, QStringLiteral("152"), QStringLiteral("1111"));
+    rec.texts.clear();
+    o(w, 20, QStringLiteral("vl"));
+    ASSERT_FALSE(rec.texts.isEmpty());
+    EXPECT_EQ(rec.texts.first(), QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"));
+}
+
+TEST_F(Lines, GridEventsAdviseCheckAccountsAndScroll)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("331"), QStringLiteral("1111"));
+    rec.texts.clear();
+    o(w, 15, QStringLiteral("28"));
+    EXPECT_TRUE(rec.texts.contains(QStringLiteral("Không cần áp mã mục cho định khoản 331-1111")));
+    dong(w, QStringLiteral("331"), QStringLiteral("6612"));
+    rec.texts.clear();
+    o(w, 15, QStringLiteral("27"));
+    EXPECT_FALSE(rec.texts.contains(QStringLiteral("Không cần áp mã mục cho định khoản 331-6612")));
+
+    // Leaving the debit account on a parent account.
+    dongMoi(w);
+    o(w, 5, QStringLiteral("661"));
+    rec.texts.clear();
+    G().gKetQuaTraCuu.clear();
+    w->DBGridchitietct->setCol(6);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Không dùng tài khoản 661 được vì tài khoản này có chi tiết, "
+                                                    "phải chọn tài khoản chi tiết!")});
+
+    // Stepping through 14..17 keeps the first column; 17 -> 18 goes to zone C.
+    forms::DataGrid* g = w->DBGridchitietct;
+    g->setCol(14);
+    const int left = g->leftCol();
+    g->setCol(15);
+    g->setCol(16);
+    g->setCol(17);
+    EXPECT_EQ(g->leftCol(), left);
+    g->setCol(18);
+    EXPECT_NE(g->leftCol(), left);
+    EXPECT_GE(w->mCotTraiNhom3, 0);
+    EXPECT_LE(w->mCotTraiNhom3, g->leftCol()); // a hidden first column shows the next one
+}
+
+TEST_F(Lines, KeysOfTheLines)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
+    // "," in the amount is a decimal mark, in the description it expands.
+    forms::DataGrid* g = w->DBGridchitietct;
+    g->setFocus();
+    g->setCol(14);
+    QTest::keyClick(g, Qt::Key_1);
+    auto* e = qobject_cast<QLineEdit*>(g->cellEditor());
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_2);
+    QTest::keyClick(e, Qt::Key_Comma);
+    EXPECT_TRUE(G().gDangGoThapPhan);
+    QTest::keyClick(e, Qt::Key_5);
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(cell(w, 14), QStringLiteral("12,5"));
+    g->setCol(12);
+    QTest::keyClick(g, Qt::Key_H);
+    e = qobject_cast<QLineEdit*>(g->cellEditor());
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_N);
+    QTest::keyClick(e, Qt::Key_Comma);
+    EXPECT_EQ(e->text(), QStringLiteral("Hà Nội,"));
+    QTest::keyClick(e, Qt::Key_Return);
+
+    // F4 in the currency empties currency and rate, the rate's number 0.
+    o(w, 13, QStringLiteral("usd"));
+    EXPECT_EQ(cell(w, 17), QStringLiteral("23.500"));
+    g->setCol(13);
+    QTest::keyClick(g, Qt::Key_F4);
+    EXPECT_EQ(cell(w, 13), QStringLiteral("Đồng Việt Nam")); // the default comes back with the after-update
+    EXPECT_EQ(cell(w, 17), QString());
+    EXPECT_EQ(w->Txttygia->text(), QStringLiteral("0"));
+    // F4 in a debit bank box empties its pair and columns 3, 4, not the credit side.
+    o(w, 11, QStringLiteral("vcb"));
+    w->TxtTennganhangno->setText(QStringLiteral("X"));
+    w->TxtSHtaikhoannganhangno->setFocus();
+    QTest::keyClick(w->TxtSHtaikhoannganhangno, Qt::Key_F4);
+    EXPECT_EQ(w->TxtTennganhangno->text(), QString());
+    EXPECT_EQ(cell(w, 11), QStringLiteral("0011-VCB"));
+    // F4 in view mode does nothing.
+
+    // F9 types the clipboard as it stands.
+    QGuiApplication::clipboard()->setText(QStringLiteral("{F4}+%7~"));
+    w->Txtnoidunggiaodich->setFocus();
+    w->Txtnoidunggiaodich->clear();
+    QTest::keyClick(w->Txtnoidunggiaodich, Qt::Key_F9);
+    EXPECT_EQ(w->Txtnoidunggiaodich->text(), QStringLiteral("{F4}+%7~"));
+
+    click(w->cmdAdd);
+    w->Txtnguoigiaodich->setFocus();
+    const QString before = w->Txtnguoigiaodich->text();
+    QTest::keyClick(w->Txtnguoigiaodich, Qt::Key_F4);
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), before);
+}
+
+TEST_F(Lines, DeleteAndMoveLines)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"), QStringLiteral("1.000"));
+    o(w, 12, QStringLiteral("first"));
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"), QStringLiteral("1.000"));
+    o(w, 12, QStringLiteral("second"));
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"), QStringLiteral("2.000"));
+    o(w, 12, QStringLiteral("third"));
+    auto descs = [this] {
+        QStringList r;
+        const db::Recordset rs =
+            db::Recordset::snapshot(s, QStringLiteral("SELECT diengiai FROM work.chitietcttemp ORDER BY chitietctid"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            r << rs.valueAt(i, 0).toString();
+        return r;
+    };
+    ASSERT_EQ(descs(), (QStringList{"first", "second", "third"}));
+
+    // Two Ctrl+L bring the third line to the top; Ctrl+L there changes nothing.
+    forms::DataGrid* g = w->DBGridchitietct;
+    g->setRow(2);
+    g->setCol(12);
+    key(w, Qt::Key_L, Qt::ControlModifier);
+    key(w, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(descs(), (QStringList{"third", "first", "second"}));
+    EXPECT_EQ(cell(w, 12), QStringLiteral("third"));
+    key(w, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(descs(), (QStringList{"third", "first", "second"}));
+    g->setRow(2);
+    key(w, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(descs(), (QStringList{"third", "first", "second"}));
+
+    // Two equal lines: the one under the cursor goes.
+    g->setRow(2);
+    g->setCol(12);
+    rec.answers = {QStringLiteral("yes")};
+    key(w, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(descs(), (QStringList{"third", "first"}));
+    EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(1111, 5112, second...")));
+    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("3.000"));
+    // "no" keeps it; the button deletes too; the only line leaves no total.
+    rec.answers = {QStringLiteral("no")};
+    g->setRow(0);
+    click(w->cmdDelete);
+    EXPECT_EQ(descs().size(), 2);
+    rec.answers = {QStringLiteral("yes")};
+    g->setRow(0);
+    click(w->cmdDelete);
+    EXPECT_EQ(descs(), QStringList{"first"});
+    rec.answers = {QStringLiteral("yes")};
+    g->setRow(0);
+    key(w, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(descs().isEmpty());
+    EXPECT_EQ(w->TxtTsoVND->text(), QString());
+}
+
+TEST_F(Lines, StockIssueFromThePickerCapsItsOwnLineOnly)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("6612"), QStringLiteral("152"));
+    w->DBGridchitietct->setCol(20);
+    testsupport::whenModal<frmvattu>([](frmvattu* p) {
+        p->DBGridtonghoptvthh->setFocus();
+        QTest::keyClick(p->DBGridtonghoptvthh, Qt::Key_Return);
+    });
+    key(w, Qt::Key_F5);
+    EXPECT_EQ(cell(w, 20), QStringLiteral("Giấy A4"));
+    EXPECT_EQ(cell(w, 21), QStringLiteral("VL01"));
+    EXPECT_EQ(cell(w, 22), QStringLiteral("Gram"));
+    EXPECT_EQ(cell(w, 9), QStringLiteral("Kho chính"));
+    EXPECT_EQ(cell(w, 8), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(cell(w, 23), QStringLiteral("10"));
+    EXPECT_EQ(cell(w, 24), QStringLiteral("50.000"));
+    EXPECT_EQ(cell(w, 14), QStringLiteral("500.000"));
+    rec.texts.clear();
+    o(w, 23, QStringLiteral("12"));
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Không được xuất quá số lượng tồn kho!")});
+    EXPECT_EQ(cell(w, 23), QStringLiteral("10"));
+    // The next line of the same material is not capped by that pick.
+    dong(w, QStringLiteral("6612"), QStringLiteral("152"));
+    o(w, 20, QStringLiteral("Giấy A4"));
+    o(w, 21, QStringLiteral("VL01"));
+    rec.texts.clear();
+    o(w, 23, QStringLiteral("12"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(cell(w, 23), QStringLiteral("12"));
+
+    // Without an asset or stock account F5 there only tells so.
+    dong(w, QStringLiteral("6612"), QStringLiteral("1111"));
+    QApplication::setActiveWindow(main);
+    w->DBGridchitietct->setFocus();
+    w->DBGridchitietct->setCol(20);
+    rec.texts.clear();
+    key(w, Qt::Key_F5);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral(
+                             "Để nhập mã vật tư hay tài sản, cần phải định khoản về vật tư tài sản trước.")});
+    // F5 in the description builds it from the header.
+    w->Txtnguoigiaodich->setText(QStringLiteral("Phòng Tài vụ"));
+    w->Txtdiachidienthoai->setText(QStringLiteral("12 Lý; Hà Nội"));
+    w->Txtnoidunggiaodich->setText(QStringLiteral("Mua giấy"));
+    w->DBGridchitietct->setFocus();
+    w->DBGridchitietct->setCol(12);
+    key(w, Qt::Key_F5);
+    EXPECT_EQ(cell(w, 12), QStringLiteral("Phòng Tài vụ - 12 Lý : Mua giấy"));
+}
+
+TEST_F(Lines, AssetWriteOffTakesTheResidualValue)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("214"), QStringLiteral("2112"));
+    o(w, 19, QStringLiteral("Ghi giảm GT còn lại"));
+    G().gKetQuaTraCuu = QStringLiteral("TSCD");
+    G().gBanGhiDaChon = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {mayIn});
+    w->DBGridchitietct->setCol(20);
+    w->ApDungVatTuTaiSan(cell(w, 19));
+    EXPECT_EQ(cell(w, 14), QStringLiteral("10.000.000"));
+    EXPECT_EQ(cell(w, 24), QStringLiteral("2.500.000"));
+    EXPECT_EQ(cell(w, 21), QStringLiteral("TS01"));
+    EXPECT_EQ(w->TxtIDloaitien->text(), QStringLiteral("9999"));
+    EXPECT_EQ(w->TxtIDTSCD->text(), QStringLiteral("123456"));
+    EXPECT_EQ(G().gCanCapNhatLuoi, QStringLiteral("cancapnhatdbgrid"));
+    // Nothing reaches the assets file before the save.
+    EXPECT_EQ(number(QStringLiteral("SELECT IDCTtang FROM assets.TSCD WHERE ID = ?"), {mayIn}), 123456);
+
+    // In view mode a pick changes nothing.
+    click(w->cmdAdd);
+    const QString before = cell(w, 14);
+    w->ApDungVatTuTaiSan(QStringLiteral("Ghi giảm GT còn lại"));
+    EXPECT_EQ(cell(w, 14), before);
+}
+
+TEST_F(Lines, CopiesFromThePreviousVoucherAndLine)
+{
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
+    click(w->cmdAdd);
+    // F6 on the first line: the last line of PT 3.
+    dongMoi(w);
+    o(w, 5, QStringLiteral("1111"));
+    w->DBGridchitietct->setCol(12);
+    key(w, Qt::Key_F6);
+    EXPECT_EQ(cell(w, 12), QStringLiteral("Lê C dòng 2"));
+    o(w, 6, QStringLiteral("5112"));
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
+    o(w, 12, QStringLiteral("second"));
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
+    w->DBGridchitietct->setCol(12);
+    key(w, Qt::Key_F6);
+    EXPECT_EQ(cell(w, 12), QStringLiteral("second"));
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
+    o(w, 12, QStringLiteral("fourth"));
+    dongMoi(w);
+    w->DBGridchitietct->setFocus();
+    w->DBGridchitietct->setCol(12);
+    key(w, Qt::Key_F6);
+    EXPECT_EQ(cell(w, 12), QStringLiteral("fourth"));
+
+    // Ctrl+F6: the previous voucher's lines without amounts; a line without
+    // accounts goes, and the total follows.
+    click(w->cmdAdd);
+    click(w->cmdAdd);
+    dongMoi(w);
+    o(w, 14, QStringLiteral("7.000"));
+    w->DBGridchitietct->setFocus();
+    key(w, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(w->Datachitietct.recordCount(), 2);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp WHERE sotienvnd IS NOT NULL")), 0);
+    EXPECT_EQ(w->TxtTsoVND->text(), QString());
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Lê C"));
+    EXPECT_EQ(w->DBGridchitietct->col(), 5);
+
+    // PgUp on the first voucher does nothing.
+    click(w->cmdAdd);
+    w->Data1First->click();
+    const QString pos = w->mrecnum->text();
+    w->DBGridchitietct->setFocus();
+    key(w, Qt::Key_PageUp);
+    EXPECT_EQ(w->mrecnum->text(), pos);
+}
+
+TEST_F(Lines, PaymentOrderLinesAreTakenAndFreedByTheEntry)
+{
+    const qint64 other = insert(db::schema::Finance, QStringLiteral("chitietUNC"),
+                                {{"idct", 99}, {"chitietctid", 1}, {"matkno", "331"}, {"matkco", "1121"},
+                                 {"diengiai", "another entry"}, {"tenvtts", ""}, {"donvitinh", "2"}});
+    s.exec(QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = '', donvitinh = '', strsotienvnd = '1.000', "
+                          "sotienvnd = 1000000 WHERE id <> ?"),
+           {other});
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"), QStringLiteral("3.000"));
+    // Mark two lines.
+    testsupport::whenModal<frmthamkhao>([this](frmthamkhao* l) {
+        QTableView* t = l->luoi(QStringLiteral("DBGridUNC"));
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->isVisible());
+        EXPECT_EQ(t->model()->rowCount(), 4);
+        for (int r : {0, 1}) {
+            t->setFocus();
+            t->setCurrentIndex(t->model()->index(r, 0));
+            QTest::keyClick(t, Qt::Key_Return);
+        }
+        EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE tenvtts = 'x'")), 2);
+        EXPECT_EQ(G().gKetQuaTraCuu, QStringLiteral("dachonUNC"));
+        l->cmdCancel_Click();
+    });
+    w->DBGridchitietct->setFocus();
+    key(w, Qt::Key_F7);
+    EXPECT_EQ(w->Datachitietct.recordCount(), 3);
+    EXPECT_TRUE(w->mDaLayDongUNC);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2'")), 3);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(DISTINCT chitietctid) FROM work.chitietcttemp")), 3);
+    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("5.000"));
+    click(w->cmdAdd); // "&Huỷ nhập"
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2'")), 1);
+    EXPECT_EQ(number(QStringLiteral("SELECT id FROM finance.chitietUNC WHERE donvitinh = '2'")), other);
+}
+
+} // namespace
