@@ -340,6 +340,9 @@ void frmnap::batDauSua()
         mSoCTCu = so.isNull() ? QString() : QString::number(qRound64(so.toDouble()));
     }
     mSoCTGocCu = cu("soctgoc");
+    // F6 on a line copies from the edited voucher's last line.
+    if (Datachitietct.recordCount() > 0)
+        GhiNhoDongChiTiet(QStringLiteral("chuanbinapsua"));
 
     DatCheDoForm(QStringLiteral("sua"));
     const QString err = vouchers::copyLinesToScratch(ctx, id, kind);

@@ -301,6 +301,7 @@ TEST_F(SaveWindow, EditReplacesLinesAndSummaryUnderItsIdAndCancelDropsTheTyping)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(w->mNguoiGiaoDichCu, QStringLiteral("Lê C")); // PT 3 stands before it
     EXPECT_EQ(count(QStringLiteral("work.chitietcttemp")), 2);
+    EXPECT_EQ(w->mDongDem.value(12), QStringLiteral("Cũ 2")); // F6 copies the last line
     go(w->Txtnguoigiaodich, QStringLiteral("Đổi tên"));
     alt(Qt::Key_H);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
