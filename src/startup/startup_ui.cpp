@@ -18,6 +18,7 @@
 #include "startup/platformhooks_ui.h"
 #include "startup/referencelists.h"
 #include "startup/shell.h"
+#include "search/frmtracuu.h"
 #include "vouchers/frmnap.h"
 #include "platform/db/session.h"
 
@@ -39,6 +40,8 @@ void caiDatCuaSo()
     frminso::dangKy();
     // The voucher window: the toolbar command, its binding and its kind list.
     frmnap::dangKy();
+    // The voucher search behind the toolbar's "tracuu".
+    frmtracuu::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }

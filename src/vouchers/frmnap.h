@@ -11,6 +11,7 @@
 //   frmnap_header.cpp  the header boxes and their checks
 //   frmnap_save.cpp    save, edit, delete and the posting summary buttons
 //   frmnap_print.cpp   printing the vouchers' slips
+//   frmnap_search.cpp  "&Tìm đến..." and the search results' way back in
 //   frmnap_lines.cpp   the line grid: cell checks, completion, totals, line
 //                      delete and move, material and asset picks, lookups' write-back
 //   frmnap_keys.cpp    the key driver's branches: F4-F9, Esc, copies, lookups
@@ -253,6 +254,19 @@ public:
     void cmdDelete_Click();
     void Cmdsuabangtonghop_Click();
     void Cmdin_Click();
+
+    // --- the voucher search (frmnap_search.cpp) ---
+    // Shows the window again in the main window (a search had hidden it) and
+    // raises its busy flag.
+    void hienLai();
+    // Binds the window to the vouchers marked for review (chungtu.idcu 1) in
+    // the review mode "tracuu" or "kiemtra", standing on the voucher of `id`
+    // when it is among them, else on the first; loads it when needed.
+    static frmnap* MoXemLai(const QString& kiemTra, const QString& id);
+    // Moves the list to a found voucher, switching to the list of its kind
+    // when the voucher shown is of another kind; the last voucher when it is
+    // not in the list.
+    void denChungTu(const QString& loaiCT, qint64 id);
 
     // --- line grid (frmnap_lines.cpp) ---
     // The stock or asset quantity of the last pick, the line it filled (its

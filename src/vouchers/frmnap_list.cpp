@@ -221,12 +221,3 @@ void frmnap::MoDanhSachChungTu()
     }
     DatConTroSauCheDo();
 }
-
-void frmnap::cmdtracuu_Click()
-{
-    if (Data1.recordCount() == 0 || laUNC(TxtloaiCT->text()))
-        return;
-    // The voucher search comes with its own part of the program.
-    HienThongBao(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok"));
-    txtSohieuct->setFocus(Qt::OtherFocusReason);
-}

@@ -1,6 +1,7 @@
 // The voucher window: opening from the toolbar, rights and the closed year,
 // closing, paging and the voucher lists.
 #include "vouchers/voucher_fixture.h"
+#include "search/frmtracuu.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
@@ -220,8 +221,16 @@ TEST_F(VoucherWindow, KindPickOpensTheListsOfAKindAllKindsAndPaymentOrders)
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("1/1"));
     EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Vũ F"));
     EXPECT_EQ(w->Datachitietct.recordCount(), 2);
+    // "&Tìm đến..." hides the window behind the search form; closing the
+    // search brings it back on its voucher.
     click(w->cmdtracuu);
-    EXPECT_EQ(rec.last(), QStringLiteral("Chức năng này chưa có trong phiên bản này!"));
+    frmtracuu* search = frmtracuu::instance();
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_FALSE(G().gDangNhapChungTu);
+    click(search->cmdclose);
+    EXPECT_TRUE(G().gDangNhapChungTu);
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Vũ F"));
     rec.texts.clear();
     click(w->Cmdin);
     // The fixture's program folder has no layouts: the receipt's is named missing.

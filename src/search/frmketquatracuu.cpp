@@ -1,0 +1,410 @@
+// The results window of the voucher search and of the voucher data check.
+#include "search/frmketquatracuu.h"
+#include "search/frmtracuu.h"
+#include "search/vouchersearch.h"
+#include "lookup/frmthamkhao.h"
+#include "mainwindow/frmmain.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/namedwidgets.h"
+#include "platform/report/reportrunner.h"
+#include "startup/globals.h"
+#include "startup/numbers.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
+#include "vouchers/frmnap.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QPointer<frmketquatracuu>& loaded()
+{
+    static QPointer<frmketquatracuu> w;
+    return w;
+}
+
+bool laCheDo(const char* word)
+{
+    return G().gCheDoKetQuaTraCuu.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+struct Cot {
+    const char* field;
+    const char* caption;
+    int width; // twips
+};
+
+const Cot kCot[20] = {
+    {"Ngayct", "Ngày CT", 1100},
+    {"loaict", "Loại CT", 1500},
+    {"Sohieuct", "Số hiệu CT", 1100},
+    {"strtsovnd", "Tổng số tiền VNĐ", 1700},
+    {"SoCTgoc", "Số CT gốc", 900},
+    {"Nguoigiaodich", "Người giao dịch", 2000},
+    {"Diachidienthoai", "Địa chỉ điện thoại", 2000},
+    {"Tenphongbanno", "Phòng, ban (nợ)", 1600},
+    {"Tendoituongno", "Đối tượng (nợ)", 1600},
+    {"Matkno", "TK nợ", 800},
+    {"Matkco", "TK có", 800},
+    {"Tenphongbanco", "Phòng, ban (có)", 1600},
+    {"Tendoituongco", "Đối tượng (có)", 1600},
+    {"Diengiai", "Diễn giải", 3000},
+    {"StrSotienVND", "Số tiền VNĐ", 1600},
+    {"Loaitien", "Loại tiền", 1200},
+    {"StrTygia", "Tỷ giá", 1000},
+    {"StrSotienngoaite", "Số tiền ngoại tệ", 1500},
+    {"Tennganhangno", "Ngân hàng (nợ)", 1600},
+    {"SHtaikhoannganhangno", "TK NH (nợ)", 1300},
+};
+
+QLineEdit* oKhoa(QWidget* parent, const char* name)
+{
+    QLineEdit* e = forms::namedLineEdit(parent, name);
+    e->setReadOnly(true);
+    return e;
+}
+
+} // namespace
+
+frmketquatracuu::frmketquatracuu(QWidget* parent) : forms::FormWindow(parent)
+{
+    setObjectName(QStringLiteral("frmketquatracuu"));
+    setWindowTitle(QStringLiteral("Kết quả tra cứu chứng từ"));
+    buildControls();
+    loaded() = this;
+    Data1.setRecordsetType(forms::DataView::Type::Snapshot);
+    connect(&Data1, &forms::DataView::Reposition, this, &frmketquatracuu::Data1_Reposition);
+    connect(Cmdin, &QPushButton::clicked, this, &frmketquatracuu::Cmdin_Click);
+    connect(Cmdsua, &QPushButton::clicked, this, &frmketquatracuu::Cmdsua_Click);
+    connect(cmdclose, &QPushButton::clicked, this, &frmketquatracuu::cmdclose_Click);
+    connect(DBGridchitietct, &forms::DataGrid::DblClick, this,
+            [this] { MoMayTinh(DBGridchitietct->columnText(DBGridchitietct->col())); });
+    mrecnum->installEventFilter(this);
+    TxtTsoVND->installEventFilter(this);
+    Txttsongoaite->installEventFilter(this);
+}
+
+frmketquatracuu::~frmketquatracuu()
+{
+    if (loaded() == this)
+        loaded() = nullptr;
+}
+
+frmketquatracuu* frmketquatracuu::instance()
+{
+    return loaded();
+}
+
+frmketquatracuu* frmketquatracuu::load()
+{
+    if (!loaded()) {
+        auto* w = new frmketquatracuu;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Form_Load();
+    }
+    return loaded();
+}
+
+void frmketquatracuu::buildControls()
+{
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(4, 4, 4, 4);
+    top->setSpacing(4);
+
+    auto* band = new QHBoxLayout;
+    lbltrangthai = new QLabel(QStringLiteral("Xem kết quả tra cứu"), this);
+    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
+    lbltrangthai->setAutoFillBackground(true);
+    {
+        QPalette p = lbltrangthai->palette();
+        p.setColor(QPalette::Window, QColor(0, 192, 192));
+        lbltrangthai->setPalette(p);
+        QFont f = lbltrangthai->font();
+        f.setBold(true);
+        lbltrangthai->setFont(f);
+    }
+    band->addWidget(lbltrangthai, 1);
+    mrecnum = forms::namedLineEdit(this, "mrecnum");
+    mrecnum->setFixedWidth(forms::twips(1300));
+    mrecnum->setAlignment(Qt::AlignCenter);
+    band->addWidget(mrecnum);
+    Cmdin = forms::namedButton(this, "Cmdin", QStringLiteral("&In"));
+    Cmdsua = forms::namedButton(this, "Cmdsua", QStringLiteral("&Sửa"));
+    cmdclose = forms::namedButton(this, "cmdclose", QStringLiteral("&Kết thúc"));
+    for (QPushButton* b : {Cmdin, Cmdsua, cmdclose})
+        band->addWidget(b);
+    top->addLayout(band);
+
+    DBGridchitietct = new forms::DataGrid(this);
+    DBGridchitietct->setObjectName(QStringLiteral("DBGridchitietct"));
+    DBGridchitietct->setDataSource(&Data1);
+    for (const Cot& c : kCot)
+        DBGridchitietct->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
+    DBGridchitietct->setAllowUpdate(false);
+    DBGridchitietct->setAllowAddNew(false);
+    top->addWidget(DBGridchitietct, 1);
+
+    auto* details = new QGridLayout;
+    details->setHorizontalSpacing(6);
+    details->setVerticalSpacing(2);
+    auto add = [&](int row, int col, const QString& label, QLineEdit* box, int span = 1) {
+        auto* l = new QLabel(label, this);
+        l->setBuddy(box);
+        details->addWidget(l, row, col);
+        details->addWidget(box, row, col + 1, 1, span);
+    };
+    TxtTennguonkinhphino = oKhoa(this, "TxtTennguonkinhphino");
+    TxtTennguonkinhphico = oKhoa(this, "TxtTennguonkinhphico");
+    TxtTennganhangno = oKhoa(this, "TxtTennganhangno");
+    TxtTennganhangco = oKhoa(this, "TxtTennganhangco");
+    TxtSHtaikhoannganhangno = oKhoa(this, "TxtSHtaikhoannganhangno");
+    TxtSHtaikhoannganhangco = oKhoa(this, "TxtSHtaikhoannganhangco");
+    TxtmucNSNN = oKhoa(this, "TxtmucNSNN");
+    TxttieumucNSNN = oKhoa(this, "TxttieumucNSNN");
+    TxtchitieuNSNN = oKhoa(this, "TxtchitieuNSNN");
+    TxtmucNSCD = oKhoa(this, "TxtmucNSCD");
+    TxttieumucNSCD = oKhoa(this, "TxttieumucNSCD");
+    TxtchitieuNSCD = oKhoa(this, "TxtchitieuNSCD");
+    Txtdiengiai = oKhoa(this, "Txtdiengiai");
+    Txttsochungtu = oKhoa(this, "Txttsochungtu");
+    TxtTsoVND = oKhoa(this, "TxtTsoVND");
+    Txttsongoaite = oKhoa(this, "Txttsongoaite");
+    for (QLineEdit* b : {Txttsochungtu, TxtTsoVND, Txttsongoaite})
+        b->setAlignment(Qt::AlignRight);
+
+    add(0, 0, QStringLiteral("Nguồn KP 1 (Nợ)"), TxtTennguonkinhphino);
+    add(0, 2, QStringLiteral("Ngân hàng 1 (Nợ)"), TxtTennganhangno);
+    add(0, 4, QStringLiteral("Số TK NH 1"), TxtSHtaikhoannganhangno);
+    add(1, 0, QStringLiteral("Nguồn KP 2 (Có)"), TxtTennguonkinhphico);
+    add(1, 2, QStringLiteral("Ngân hàng 2 (Có)"), TxtTennganhangco);
+    add(1, 4, QStringLiteral("Số TK NH 2"), TxtSHtaikhoannganhangco);
+    add(2, 0, QStringLiteral("NSNN   :   Mục"), TxtmucNSNN);
+    add(2, 2, QStringLiteral("Tiểu mục"), TxttieumucNSNN);
+    add(2, 4, QStringLiteral("Chỉ tiêu"), TxtchitieuNSNN);
+    add(3, 0, QStringLiteral("NSCĐ   :   Mục"), TxtmucNSCD);
+    add(3, 2, QStringLiteral("Tiểu mục"), TxttieumucNSCD);
+    add(3, 4, QStringLiteral("Chỉ tiêu"), TxtchitieuNSCD);
+    add(4, 0, QStringLiteral("Diễn giải"), Txtdiengiai, 5);
+    add(5, 0, QStringLiteral("Tổng số chứng từ đã tìm được"), Txttsochungtu);
+    add(5, 2, QStringLiteral("Tổng số tiền VNĐ"), TxtTsoVND);
+    add(5, 4, QStringLiteral("Tổng số tiền ngoại tệ"), Txttsongoaite);
+    top->addLayout(details);
+
+    const QList<QPair<QLineEdit*, const char*>> bound = {
+        {TxtTennguonkinhphino, "Tennguonkinhphino"}, {TxtTennguonkinhphico, "Tennguonkinhphico"},
+        {TxtTennganhangno, "Tennganhangno"},         {TxtTennganhangco, "Tennganhangco"},
+        {TxtSHtaikhoannganhangno, "SHtaikhoannganhangno"}, {TxtSHtaikhoannganhangco, "SHtaikhoannganhangco"},
+        {TxtmucNSNN, "MucNSNN"},                     {TxttieumucNSNN, "TieumucNSNN"},
+        {TxtchitieuNSNN, "ChitieuNSNN"},             {TxtmucNSCD, "MucNSCD"},
+        {TxttieumucNSCD, "TieumucNSCD"},             {TxtchitieuNSCD, "ChitieuNSCD"},
+        {Txtdiengiai, "Diengiai"},
+    };
+    for (const auto& [box, field] : bound)
+        Data1.bind(box, QLatin1String(field));
+}
+
+void frmketquatracuu::Form_Load()
+{
+    lbltrangthai->setText(QStringLiteral("Xem kết quả tra cứu"));
+}
+
+void frmketquatracuu::resizeEvent(QResizeEvent* e)
+{
+    forms::FormWindow::resizeEvent(e);
+}
+
+frmketquatracuu* frmketquatracuu::HienKetQua(const QString& cheDo)
+{
+    SharedState& g = G();
+    g.gCheDoKetQuaTraCuu = cheDo;
+    const bool kiemTra = laCheDo("kiemtra");
+    frmketquatracuu* w = load();
+    w->Data1.setDatabase(g.gDbTaiChinh);
+    w->Data1.setRecordsetType(forms::DataView::Type::Snapshot);
+    w->Data1.setRecordSource(QStringLiteral("SELECT * FROM Qrtracuu"));
+    w->Data1.refresh();
+    if (db::Session* s = g.gDbTaiChinh.session())
+        w->ganTongKet(vouchersearch::TongKetQua(*s), kiemTra);
+    w->lbltrangthai->setText(kiemTra ? QStringLiteral("Xem kết quả kiểm tra CT") : QStringLiteral("Xem kết quả tra cứu"));
+    g.gDangMoTraCuu = true;
+    if (frmmain* m = frmmain::instance()) {
+        if (!qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            // Over the whole client area, as a tool window without buttons.
+            QMdiSubWindow* sub = m->mdiArea->addSubWindow(w, Qt::FramelessWindowHint);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->setGeometry(m->mdiArea->viewport()->rect());
+            w->show();
+            sub->show();
+            m->mdiArea->setActiveSubWindow(sub);
+        } else {
+            w->parentWidget()->show();
+            w->show();
+        }
+    } else {
+        w->show();
+    }
+    w->raise();
+    w->activateWindow();
+    shell::waitCursor(false);
+    w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
+    return w;
+}
+
+void frmketquatracuu::ganTongKet(const vouchersearch::TongKet& t, bool kiemTra)
+{
+    Txttsochungtu->setText(DinhDangSo(t.soChungTu, 0));
+    TxtTsoVND->setText(kiemTra ? QString() : DinhDangSo(t.tongVND, 0));
+    Txttsongoaite->setText(kiemTra ? QString() : DinhDangSo(t.tongNgoaiTe, 0));
+}
+
+void frmketquatracuu::Data1_Reposition()
+{
+    shell::waitCursor(false);
+    mrecnum->setText(Data1.positionText());
+}
+
+void frmketquatracuu::mrecnum_KeyUp(int keyCode)
+{
+    if (keyCode != 13)
+        return;
+    // A text that does not begin with a number reads as 0.
+    static const QRegularExpression lead(QStringLiteral("^\\s*([0-9]+)"));
+    const QRegularExpressionMatch m = lead.match(mrecnum->text());
+    const qint64 n = m.hasMatch() ? m.captured(1).left(9).toLongLong() : 0;
+    const int count = Data1.recordCount();
+    if (n > 0 && n <= count && n != Data1.absolutePosition() + 1)
+        Data1.setAbsolutePosition(int(n - 1));
+    mrecnum->setText(Data1.positionText());
+    DBGridchitietct->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmketquatracuu::formKeyUp(QKeyEvent* e)
+{
+    const int key = forms::keyCodeOf(e);
+    QWidget* f = QApplication::focusWidget();
+    if (f == mrecnum && key == 13) {
+        mrecnum_KeyUp(key);
+        return true;
+    }
+    if (key == 119) { // F8
+        SaoChepSoChon(f);
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
+bool frmketquatracuu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mrecnum && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(mrecnum, &QLineEdit::selectAll, Qt::QueuedConnection);
+    if ((watched == TxtTsoVND || watched == Txttsongoaite) && event->type() == QEvent::MouseButtonDblClick)
+        MoMayTinh(static_cast<QLineEdit*>(watched)->text());
+    return forms::FormWindow::eventFilter(watched, event);
+}
+
+void frmketquatracuu::Cmdin_Click()
+{
+    if (!runner_)
+        runner_ = std::make_unique<report::ReportRunner>();
+    mBanIn.clear();
+    QMdiArea* area = frmmain::instance() ? frmmain::instance()->mdiArea : nullptr;
+    const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report/");
+    struct Tap {
+        int left, top;
+        const char* title;
+        const char* file;
+    };
+    const Tap taps[] = {{70, 150, "Ket qua tra cuu chung tu (Tap 1)", "brketquatracuu.rpt"},
+                        {120, 190, "Ket qua tra cuu chung tu (Tap 2)", "brketquatracuu2.rpt"}};
+    for (const Tap& t : taps) {
+        runner_->reset();
+        runner_->setWindowLeft(t.left);
+        runner_->setWindowTop(t.top);
+        runner_->setWindowTitle(QLatin1String(t.title));
+        runner_->setReportFileName(folder + QLatin1String(t.file));
+        // A missing layout or a failure is told by the print control; the
+        // second volume is not tried after it.
+        QWidget* preview = runner_->Run(area);
+        if (!preview)
+            return;
+        mBanIn << preview;
+    }
+}
+
+void frmketquatracuu::Cmdsua_Click()
+{
+    SharedState& g = G();
+    const WriteContext ctx = fromSharedState();
+    if (laCheDo("timkiem-nap")) {
+        g.gCheDoKetQuaTraCuu.clear();
+        const QString loai = Data1.text(QStringLiteral("loaict"));
+        const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
+        frmnap* nap = frmnap::instance();
+        g.gDangMoTraCuu = false;
+        dong();
+        if (nap) {
+            nap->denChungTu(loai, id);
+            nap->hienLai();
+        }
+        return;
+    }
+    const bool kiemTra = laCheDo("kiemtra");
+    vouchersearch::DanhDauChungTuXemLai(ctx, kiemTra);
+    const QString id = (Data1.bof() || Data1.eof() || Data1.recordCount() == 0)
+                           ? QString()
+                           : Data1.text(QStringLiteral("id")).trimmed();
+    g.gTuNgay = id;
+    frmnap* nap = frmnap::MoXemLai(kiemTra ? QStringLiteral("kiemtra") : QStringLiteral("tracuu"), id);
+    g.gDangMoTraCuu = false;
+    dong();
+    g.gCheDoKetQuaTraCuu.clear();
+    if (nap)
+        nap->hienLai();
+}
+
+void frmketquatracuu::cmdclose_Click()
+{
+    SharedState& g = G();
+    if (laCheDo("kiemtra")) {
+        g.gCheDoKetQuaTraCuu.clear();
+        g.gChoPhepMenu = true;
+        g.gDangMoTraCuu = false;
+        dong();
+        return;
+    }
+    // Back to the search form with its criteria; it stays open, so the
+    // search flag stays raised.
+    dong();
+    g.gDangMoTraCuu = true;
+    if (frmtracuu* f = frmtracuu::instance())
+        f->hienThi();
+}
+
+void frmketquatracuu::dong()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void frmketquatracuu::formUnload()
+{
+    shell::waitCursor(false);
+    shell::setStatusText(shell::statusLineFor(G().gDuongDanTCCD));
+    if (loaded() == this)
+        loaded() = nullptr;
+}

@@ -1,0 +1,480 @@
+// The voucher search form: its controls, opening, the kind list, the date
+// boxes, clearing, closing and "&Tra cứu".
+#include "search/frmtracuu.h"
+#include "search/frmketquatracuu.h"
+#include "search/vouchersearch.h"
+#include "mainwindow/frmmain.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/namedwidgets.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
+#include "vouchers/frmnap.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QPointer<frmtracuu>& loaded()
+{
+    static QPointer<frmtracuu> w;
+    return w;
+}
+
+QString vanBanHuongDan()
+{
+    const QString xuongDong = QStringLiteral("\r\n");
+    return QStringLiteral("  Hướng dẫn:   F4 : xoá cả ô      F5: Chọn theo danh sách ") +
+           QStringLiteral("hoặc gõ các chữ tắt + Enter để nhập từ danh mục.") + xuongDong +
+           QStringLiteral("  Ký hiệu dùng cho các ô đặt điều kiện bằng chữ (tài khoản,tên đơn vị, đối tượng v.v..):") +
+           QStringLiteral("   Dấu chấm phảy :   a;b  (có a hoặc b) ") + xuongDong +
+           QStringLiteral("    Dấu + :   a+b  (phải có cả a và b)   Dấu chấm than :  !a  (khác a, không có a)   ") +
+           xuongDong + QStringLiteral("  Ký hiệu dùng cho các ô điều kiện số (số tiền,tỷ giá, số lượng v.v..):  ") +
+           QStringLiteral(" Dấu trừ :  10-45  (các số từ 10 đến 45) ") + xuongDong +
+           QStringLiteral("    Các dấu >,>=,<,<=   :    >3 (lớn hơn 3)      <=15 (nhỏ hơn hoặc bằng 15)");
+}
+
+} // namespace
+
+frmtracuu::frmtracuu(QWidget* parent) : forms::FormWindow(parent)
+{
+    setObjectName(QStringLiteral("frmtracuu"));
+    setWindowTitle(QStringLiteral("Tra cứu chứng từ kế toán"));
+    buildControls();
+    loaded() = this;
+    connect(cmdtracuu, &QPushButton::clicked, this, &frmtracuu::cmdtracuu_Click);
+    connect(cmdxoa, &QPushButton::clicked, this, &frmtracuu::cmdxoa_Click);
+    connect(cmdclose, &QPushButton::clicked, this, &frmtracuu::cmdclose_Click);
+    connect(DBComboloaiCT, &forms::DataCombo::listClicked, this, &frmtracuu::DBComboloaiCT_Click);
+}
+
+frmtracuu::~frmtracuu()
+{
+    if (loaded() == this)
+        loaded() = nullptr;
+}
+
+frmtracuu* frmtracuu::instance()
+{
+    return loaded();
+}
+
+frmtracuu* frmtracuu::load()
+{
+    if (!loaded()) {
+        auto* w = new frmtracuu;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Form_Load();
+    }
+    return loaded();
+}
+
+void frmtracuu::buildControls()
+{
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(6, 4, 6, 4);
+    top->setSpacing(4);
+
+    auto* band = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Tra cứu chứng từ kế toán"), this);
+    title->setObjectName(QStringLiteral("lbltieude"));
+    {
+        QFont f = title->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.3);
+        title->setFont(f);
+    }
+    band->addWidget(title, 1);
+    cmdtracuu = forms::namedButton(this, "cmdtracuu", QStringLiteral("&Tra cứu"));
+    cmdxoa = forms::namedButton(this, "cmdxoa", QStringLiteral("&Xoá ĐKiện"));
+    cmdclose = forms::namedButton(this, "cmdclose", QStringLiteral("&Kết thúc"));
+    for (QPushButton* b : {cmdtracuu, cmdxoa, cmdclose})
+        band->addWidget(b);
+    top->addLayout(band);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    auto box = [this](QLineEdit*& member, const char* name) {
+        member = forms::namedLineEdit(this, name);
+        return member;
+    };
+    // The kind box lies over the kind list, leaving its drop-down button.
+    DBComboloaiCT = new forms::DataCombo(this);
+    DBComboloaiCT->setObjectName(QStringLiteral("DBComboloaiCT"));
+    DBComboloaiCT->setRowSource(&Dataloaict);
+    DBComboloaiCT->setListField(QStringLiteral("loaict"));
+    DBComboloaiCT->setBoundColumn(QStringLiteral("loaict"));
+    DBComboloaiCT->setFocusPolicy(Qt::NoFocus);
+    DBComboloaiCT->installEventFilter(this);
+    TxtloaiCT = forms::namedLineEdit(DBComboloaiCT, "TxtloaiCT");
+
+    box(Txtngaynhap1, "Txtngaynhap1");
+    box(Txtngaynhap2, "Txtngaynhap2");
+    box(Txtngayct1, "Txtngayct1");
+    box(Txtngayct2, "Txtngayct2");
+    box(Txtsoct, "Txtsoct");
+    box(txtSohieuct, "txtSohieuct");
+    box(Txtnguoigiaodich, "Txtnguoigiaodich");
+    box(Txtdiachidienthoai, "Txtdiachidienthoai");
+    box(Txtndunggiaodich, "Txtndunggiaodich");
+    box(Txtsoctgoc, "Txtsoctgoc");
+    box(Txtloaidonvi, "Txtloaidonvi");
+    box(Txtkhoidonvi, "Txtkhoidonvi");
+    box(Txtphongbanno, "Txtphongbanno");
+    box(txtphongbanco, "txtphongbanco");
+    box(Txtphongbannohoacco, "Txtphongbannohoacco");
+    box(Txtloaidoituong, "Txtloaidoituong");
+    box(Txttendoituongno, "Txttendoituongno");
+    box(Txttendoituongco, "Txttendoituongco");
+    box(Txttendoituongnohoacco, "Txttendoituongnohoacco");
+    box(Txtmatkno, "Txtmatkno");
+    box(Txtmatkco, "Txtmatkco");
+    box(Txtmatknohoacco, "Txtmatknohoacco");
+    box(TxtTennganhang, "TxtTennganhang");
+    box(TxtSHtaikhoannganhang, "TxtSHtaikhoannganhang");
+    box(TxtTsoVND, "TxtTsoVND");
+    box(Txtloaitien, "Txtloaitien");
+    box(Txttygia, "Txttygia");
+    box(Txtsotienvnd, "Txtsotienvnd");
+    box(Txtsotienngoaite, "Txtsotienngoaite");
+    box(Txtdiengiai, "Txtdiengiai");
+    box(TxtmucNSCD, "TxtmucNSCD");
+    box(TxttieumucNSCD, "TxttieumucNSCD");
+    box(TxtchitieuNSCD, "TxtchitieuNSCD");
+    box(Txtloai, "Txtloai");
+    box(Txtkhoan, "Txtkhoan");
+    box(Txtchitieuloaikhoan, "Txtchitieuloaikhoan");
+    box(TxtmucNSNN, "TxtmucNSNN");
+    box(TxttieumucNSNN, "TxttieumucNSNN");
+    box(TxtchitieuNSNN, "TxtchitieuNSNN");
+    box(TxtTennguonkinhphi, "TxtTennguonkinhphi");
+    box(Txttenloaivattu, "Txttenloaivattu");
+    box(Txttenloaitaisan, "Txttenloaitaisan");
+    box(Txttentaisan, "Txttentaisan");
+    box(TxtmasoVTTS, "TxtmasoVTTS");
+    box(Txtsoluong, "Txtsoluong");
+    box(Txtdongia, "Txtdongia");
+
+    mOTieuChi = {TxtloaiCT,        Txtngaynhap1,        Txtngaynhap2,     Txtngayct1,          Txtngayct2,
+                 Txtsoct,          txtSohieuct,         Txtnguoigiaodich, Txtdiachidienthoai,  Txtndunggiaodich,
+                 Txtsoctgoc,       Txtloaidonvi,        Txtkhoidonvi,     Txtphongbanno,       txtphongbanco,
+                 Txtphongbannohoacco, Txtloaidoituong,  Txttendoituongno, Txttendoituongco,    Txttendoituongnohoacco,
+                 Txtmatkno,        Txtmatkco,           Txtmatknohoacco,  TxtTennganhang,      TxtSHtaikhoannganhang,
+                 TxtTsoVND,        Txtloaitien,         Txttygia,         Txtsotienvnd,        Txtsotienngoaite,
+                 Txtdiengiai,      TxtmucNSCD,          TxttieumucNSCD,   TxtchitieuNSCD,      Txtloai,
+                 Txtkhoan,         Txtchitieuloaikhoan, TxtmucNSNN,       TxttieumucNSNN,      TxtchitieuNSNN,
+                 TxtTennguonkinhphi, Txttenloaivattu,   Txttenloaitaisan, Txttentaisan,        TxtmasoVTTS,
+                 Txtsoluong,       Txtdongia};
+    mONgay = {Txtngaynhap1, Txtngaynhap2, Txtngayct1, Txtngayct2};
+    for (QLineEdit* b : mONgay)
+        b->installEventFilter(this);
+    for (QLineEdit* b : {TxtTsoVND, Txttygia, Txtsotienvnd, Txtsotienngoaite, Txtsoluong, Txtdongia, Txtsoct})
+        b->setAlignment(Qt::AlignRight);
+
+    // Rows of the form: caption and box pairs, three to a row.
+    struct Cap {
+        const char* caption;
+        QWidget* w;
+    };
+    const QList<QList<Cap>> rows = {
+        {{"Loại CT", DBComboloaiCT}, {"Số CT", Txtsoct}, {"Số hiệu CT", txtSohieuct}},
+        {{"Ngày nhập : Từ", Txtngaynhap1}, {"Đến", Txtngaynhap2}, {"CT gốc", Txtsoctgoc}},
+        {{"Ngày CT : Từ", Txtngayct1}, {"Đến", Txtngayct2}, {"Tổng số tiền", TxtTsoVND}},
+        {{"Người giao dịch", Txtnguoigiaodich}, {"Địa chỉ ĐT", Txtdiachidienthoai}, {"Nội dung giao dịch", Txtndunggiaodich}},
+        {{"Loại đơn vị", Txtloaidonvi}, {"Khối ngành", Txtkhoidonvi}, {"Loại đối tượng", Txtloaidoituong}},
+        {{"Tên đơn vị :   nợ   ", Txtphongbanno}, {"Có", txtphongbanco}, {"Nợ hoặc có", Txtphongbannohoacco}},
+        {{"Tên đối tượng :   nợ", Txttendoituongno}, {"Có", Txttendoituongco}, {"Nợ hoặc có", Txttendoituongnohoacco}},
+        {{"Tài khoản   :   Nợ", Txtmatkno}, {"Có", Txtmatkco}, {"Nợ hoặc có", Txtmatknohoacco}},
+        {{"Tên Ngân hàng", TxtTennganhang}, {"T.khoản NH", TxtSHtaikhoannganhang}, {"Nguồn kinh phí", TxtTennguonkinhphi}},
+        {{"Loại tiền", Txtloaitien}, {"Tỷ giá", Txttygia}, {"Số tiền ngoại tệ", Txtsotienngoaite}},
+        {{"Số tiền VNĐ", Txtsotienvnd}, {"Diễn giải", Txtdiengiai}},
+        {{"MLNSCĐ : Mục", TxtmucNSCD}, {"Tiểu mục", TxttieumucNSCD}, {"Chỉ tiêu", TxtchitieuNSCD}},
+        {{"MLNSNN :  Loại", Txtloai}, {"Khoản", Txtkhoan}, {"Nội dung loại khoản", Txtchitieuloaikhoan}},
+        {{"Mục", TxtmucNSNN}, {"Tiểu mục", TxttieumucNSNN}, {"Chỉ tiêu", TxtchitieuNSNN}},
+        {{"Loại vật tư", Txttenloaivattu}, {"Loại tài sản", Txttenloaitaisan}, {"Tên VT,TS", Txttentaisan}},
+        {{"Mã số VT, TS", TxtmasoVTTS}, {"Số lượng VT, TS", Txtsoluong}, {"Đơn giá VT, TS", Txtdongia}},
+    };
+    for (int r = 0; r < rows.size(); ++r) {
+        const QList<Cap>& row = rows[r];
+        for (int i = 0; i < row.size(); ++i) {
+            auto* l = new QLabel(QString::fromUtf8(row[i].caption), this);
+            l->setBuddy(row[i].w == DBComboloaiCT ? static_cast<QWidget*>(TxtloaiCT) : row[i].w);
+            grid->addWidget(l, r, i * 2);
+            // The last pair of a short row takes the rest of the line.
+            const int span = (i == row.size() - 1) ? (3 - i) * 2 - 1 : 1;
+            grid->addWidget(row[i].w, r, i * 2 + 1, 1, span);
+        }
+    }
+    for (int c = 1; c < 6; c += 2)
+        grid->setColumnStretch(c, 1);
+    top->addLayout(grid);
+
+    auto* checks = new QHBoxLayout;
+    auto check = [this, checks](QCheckBox*& member, const char* name, const QString& caption) {
+        member = new QCheckBox(caption, this);
+        member->setObjectName(QLatin1String(name));
+        checks->addWidget(member);
+    };
+    check(Checkchuadinhkhoan, "Checkchuadinhkhoan", QStringLiteral("Chưa định khoản"));
+    check(CheckghigiamNSCD, "CheckghigiamNSCD", QStringLiteral("Ghi giảm NSCĐ"));
+    check(CheckghigiamNSNN, "CheckghigiamNSNN", QStringLiteral("Ghi giảm NSNN"));
+    check(Checkbangtonghop, "Checkbangtonghop", QStringLiteral("Chưa có bảng TH"));
+    checks->addStretch(1);
+    top->addLayout(checks);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFrameShape(QFrame::Box);
+    Label1->setWordWrap(true);
+    top->addWidget(Label1);
+
+    // Tab goes through the boxes in the form's order, then the checks and buttons.
+    QList<QWidget*> chain;
+    for (QLineEdit* b : mOTieuChi)
+        chain << b;
+    chain << Checkchuadinhkhoan << CheckghigiamNSCD << CheckghigiamNSNN << Checkbangtonghop << cmdtracuu << cmdxoa
+          << cmdclose;
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+QLineEdit* frmtracuu::oTheoTen(const QString& name) const
+{
+    for (QLineEdit* b : mOTieuChi)
+        if (b->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return b;
+    return nullptr;
+}
+
+void frmtracuu::placeKindBox()
+{
+    const int button = qMax(18, DBComboloaiCT->height());
+    TxtloaiCT->setGeometry(0, 0, qMax(10, DBComboloaiCT->width() - button), DBComboloaiCT->height());
+}
+
+void frmtracuu::resizeEvent(QResizeEvent* e)
+{
+    forms::FormWindow::resizeEvent(e);
+    placeKindBox();
+}
+
+void frmtracuu::Form_Load()
+{
+    G().gDangGoThapPhan = false;
+    resize(qMax(forms::twips(11520), sizeHint().width()), qMax(forms::twips(7185), sizeHint().height()));
+    napLoaiCT();
+    Label1->setText(vanBanHuongDan());
+    mShiftPhimCuoi = 0;
+}
+
+void frmtracuu::napLoaiCT()
+{
+    const db::Database& tc = G().gDbTaiChinh;
+    Dataloaict.setDatabase(tc);
+    Dataloaict.setRecordsetType(forms::DataView::Type::Snapshot);
+    Dataloaict.setRecordSource(QStringLiteral("SELECT DISTINCT loaict FROM ") + tc.qualify(QStringLiteral("chungtu")) +
+                               QStringLiteral(" ORDER BY loaict"));
+    Dataloaict.refresh();
+    DBComboloaiCT->refill();
+    DBComboloaiCT->setCurrentIndex(-1);
+}
+
+void frmtracuu::dangKy()
+{
+    frmmain::setOpener(QStringLiteral("tracuu"), [] { MoTraCuu(); });
+}
+
+void frmtracuu::MoTraCuu()
+{
+    // The main window has made its checks and raised the search flag.
+    G().gCheDoKetQuaTraCuu.clear();
+    load()->hienThi();
+}
+
+void frmtracuu::hienThi()
+{
+    // A new year or data file shows its own kinds.
+    napLoaiCT();
+    G().gDangMoTraCuu = true;
+    if (frmmain* m = frmmain::instance()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->show();
+            show();
+            if (QMdiArea* area = sub->mdiArea())
+                area->setActiveSubWindow(sub);
+        } else {
+            // Fixed single border, no buttons, at the client area's top left.
+            QMdiSubWindow* neu = m->mdiArea->addSubWindow(this, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+            neu->setAttribute(Qt::WA_DeleteOnClose);
+            show();
+            neu->move(0, 0);
+            neu->show();
+            m->mdiArea->setActiveSubWindow(neu);
+        }
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void frmtracuu::DBComboloaiCT_Click()
+{
+    const int i = DBComboloaiCT->currentIndex();
+    if (i < 0)
+        return;
+    const QString kind = DBComboloaiCT->itemText(i);
+    TxtloaiCT->setText(TxtloaiCT->text().isEmpty() ? kind : TxtloaiCT->text() + QStringLiteral("; ") + kind);
+    txtSohieuct->setFocus(Qt::OtherFocusReason);
+}
+
+void frmtracuu::oNgay_GotFocus(QLineEdit* box)
+{
+    mNgayBanDau = box->text();
+}
+
+void frmtracuu::oNgay_LostFocus(QLineEdit* box)
+{
+    const QString t = box->text();
+    if (t.compare(mNgayBanDau, Qt::CaseInsensitive) == 0 || t.trimmed().isEmpty())
+        return;
+    box->setText(KiemTraNgay(t, true));
+    if (box->text().trimmed().isEmpty())
+        box->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmtracuu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBComboloaiCT && event->type() == QEvent::Resize) {
+        placeKindBox();
+        return false;
+    }
+    if (auto* b = qobject_cast<QLineEdit*>(watched); b && mONgay.contains(b)) {
+        if (event->type() == QEvent::FocusIn) {
+            oNgay_GotFocus(b);
+        } else if (event->type() == QEvent::FocusOut) {
+            // Another window or a popup taking the keyboard is no leaving.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                oNgay_LostFocus(b);
+        }
+    }
+    return forms::FormWindow::eventFilter(watched, event);
+}
+
+bool frmtracuu::formKeyDown(QKeyEvent* e)
+{
+    // Enter, Esc, Ctrl+Enter and Ctrl+D reach no box; they act on release.
+    if (!qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+        return false;
+    const int k = e->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape)
+        return true;
+    if (k == Qt::Key_D && (e->modifiers() & Qt::ControlModifier))
+        return true;
+    return false;
+}
+
+void frmtracuu::cmdxoa_Click()
+{
+    for (QLineEdit* b : mOTieuChi)
+        b->clear();
+    Checkchuadinhkhoan->setChecked(false);
+    CheckghigiamNSCD->setChecked(false);
+    CheckghigiamNSNN->setChecked(false);
+    Txtngaynhap1->setFocus(Qt::OtherFocusReason);
+}
+
+void frmtracuu::cmdclose_Click()
+{
+    SharedState& g = G();
+    shell::waitCursor(false);
+    const bool tuCuaSoNhap = g.gCheDoKetQuaTraCuu.compare(QLatin1String("timkiem-nap"), Qt::CaseInsensitive) == 0;
+    g.gDangMoTraCuu = false;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->hide();
+    else
+        hide();
+    if (tuCuaSoNhap) {
+        g.gCheDoKetQuaTraCuu.clear();
+        if (frmnap* nap = frmnap::instance())
+            nap->hienLai();
+        else
+            g.gDangNhapChungTu = true;
+    } else {
+        g.gChoPhepMenu = true;
+    }
+}
+
+void frmtracuu::formUnload()
+{
+    G().gDangMoTraCuu = false;
+    if (loaded() == this)
+        loaded() = nullptr;
+}
+
+vouchersearch::TieuChi frmtracuu::tieuChi() const
+{
+    vouchersearch::TieuChi tc;
+    for (QLineEdit* b : mOTieuChi)
+        tc.set(b->objectName(), b->text());
+    tc.chuaDinhKhoan = Checkchuadinhkhoan->isChecked();
+    tc.ghiGiamNSCD = CheckghigiamNSCD->isChecked();
+    tc.ghiGiamNSNN = CheckghigiamNSNN->isChecked();
+    tc.bangTongHop = Checkbangtonghop->isChecked();
+    return tc;
+}
+
+void frmtracuu::cmdtracuu_Click()
+{
+    SharedState& g = G();
+    const vouchersearch::TieuChi tc = tieuChi();
+    shell::waitCursor(true);
+    const vouchersearch::KetQua kq = vouchersearch::TraCuuChungTu(fromSharedState(), tc);
+    if (!kq.xong || kq.tong.soDong == 0) {
+        shell::waitCursor(false);
+        if (QLineEdit* b = oTheoTen(kq.oFocus))
+            b->setFocus(Qt::OtherFocusReason);
+        if (!kq.thongBao.isEmpty())
+            HienThongBao(kq.thongBao, QStringLiteral("ok"));
+        return;
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->hide();
+    else
+        hide();
+    if (tc.bangTongHop) {
+        g.gDenNgay = QStringLiteral("Lapbangtonghop");
+        Checkbangtonghop->setChecked(false);
+    }
+    frmketquatracuu::HienKetQua(g.gCheDoKetQuaTraCuu);
+    shell::waitCursor(false);
+}
+
+// --- LookupTarget ---
+
+void frmtracuu::setLookupText(const QString& control, const QString& text, int)
+{
+    if (QLineEdit* b = oTheoTen(control))
+        b->setText(text);
+}
+
+QString frmtracuu::lookupText(const QString& control, int) const
+{
+    QLineEdit* b = oTheoTen(control);
+    return b ? b->text() : QString();
+}

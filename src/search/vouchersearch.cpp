@@ -1,0 +1,434 @@
+#include "search/vouchersearch.h"
+
+#include "lookup/conditions.h"
+#include "platform/db/recordset.h"
+#include "startup/dates.h"
+#include "startup/log.h"
+#include "startup/writecontext.h"
+
+namespace vouchersearch {
+namespace {
+
+const QString kChuaCoBangTH = QStringLiteral("chungtu.idcu=1");
+
+// Number boxes in the order their conditions are composed, with the field
+// text each is compared on.
+const QList<QPair<QString, QString>>& oSo()
+{
+    static const QList<QPair<QString, QString>> l = {
+        {QStringLiteral("Txtsoct"), QStringLiteral("[soct]")},
+        {QStringLiteral("TxtTsoVND"), QStringLiteral("tsovnd")},
+        {QStringLiteral("Txtsotienvnd"), QStringLiteral("sotienvnd")},
+        {QStringLiteral("Txtsotienngoaite"), QStringLiteral("sotienngoaite")},
+        {QStringLiteral("Txttygia"), QStringLiteral("tygia")},
+        {QStringLiteral("Txtsoluong"), QStringLiteral("soluong")},
+        {QStringLiteral("Txtdongia"), QStringLiteral("dongia")},
+    };
+    return l;
+}
+
+struct OChu {
+    const char* box;
+    const char* field;
+    const char* field2;
+};
+
+// Text boxes in the order their conditions are composed.
+const OChu kOChu[] = {
+    {"TxtchitieuNSCD", "[chitieuNSCD]", ""},
+    {"TxtchitieuNSNN", "[chitieuNSNN]", ""},
+    {"Txtdiachidienthoai", "[diachidienthoai]", ""},
+    {"Txtdiengiai", "[diengiai]", ""},
+    {"TxtloaiCT", "[Loaict]", ""},
+    {"Txtloaitien", "[loaitien]", ""},
+    {"Txtmatkco", "[matkco]", ""},
+    {"Txtmatkno", "[matkno]", ""},
+    {"Txtmatknohoacco", "[matkno]", "[matkco]"},
+    {"TxtmucNSCD", "[mucNSCD]", ""},
+    {"TxtmucNSNN", "[mucNSNN]", ""},
+    {"Txtloai", "[loai]", ""},
+    {"Txtkhoan", "[khoan]", ""},
+    {"Txtchitieuloaikhoan", "[chitieuloaikhoan]", ""},
+    {"Txtnguoigiaodich", "[nguoigiaodich]", ""},
+    {"Txtndunggiaodich", "[noidunggiaodich]", ""},
+    {"Txtphongbanno", "[tenPhongbanno]", ""},
+    {"txtphongbanco", "[tenPhongbanco]", ""},
+    {"Txtphongbannohoacco", "[tenPhongbanco]", "[tenPhongbanno]"},
+    {"Txtsoctgoc", "[soctgoc]", ""},
+    {"txtSohieuct", "[Sohieuct]", ""},
+    {"Txttendoituongno", "[Tendoituongno]", ""},
+    {"Txttendoituongco", "[Tendoituongco]", ""},
+    {"Txttendoituongnohoacco", "[Tendoituongco]", "[Tendoituongno]"},
+    {"TxtTennganhang", "[tennganhangno]", "[tennganhangco]"},
+    {"TxtSHtaikhoannganhang", "[SHtaikhoannganhangno]", "[SHtaikhoannganhangco]"},
+    {"TxtTennguonkinhphi", "[Tennguonkinhphino]", "[Tennguonkinhphico]"},
+    {"TxttieumucNSCD", "[tieumucNSCD]", ""},
+    {"TxttieumucNSNN", "[tieumucNSNN]", ""},
+    {"Txttenloaivattu", "[tenloaivtts]", ""},
+    {"Txttenloaitaisan", "[tenloaivtts]", ""},
+    {"Txttentaisan", "[tenvtts]", ""},
+    {"TxtmasoVTTS", "[masoVTTS]", ""},
+};
+
+QString thongBaoSoSai(const QString& typed)
+{
+    return QStringLiteral("Điều kiện  '") + typed.trimmed() + QStringLiteral("'  không hợp lệ!") +
+           QStringLiteral("\r\n") + QStringLiteral("Cần dùng đúng các ký hiệu '<','>','-',") +
+           QStringLiteral("'!' và '#' như sau : ") + QStringLiteral("<a ; >a ; a-b ") +
+           QStringLiteral("(các số từ a đến b) ; !a hoặc #a (khác a)");
+}
+
+// A typed text as a LIKE pattern that matches names starting with it, the
+// text taken literally.
+QString batDauBang(const QString& typed)
+{
+    QString s = typed;
+    s.replace(u'\\', QStringLiteral("\\\\"));
+    s.replace(u'%', QStringLiteral("\\%"));
+    s.replace(u'_', QStringLiteral("\\_"));
+    return s + u'%';
+}
+
+QString vietChuoi(const QString& s)
+{
+    QString q = s;
+    q.replace(u'\'', QStringLiteral("''"));
+    return q;
+}
+
+QString qrphongbanTK(const db::Database& reference)
+{
+    return QStringLiteral("SELECT * FROM ") + reference.qualify(QStringLiteral("phongban"));
+}
+
+QString qrdoituongTK(const db::Database& reference)
+{
+    return QStringLiteral("SELECT ID AS iddt, Tendoituong AS tendoituongdt, Tenphongban AS tenphongbandt,"
+                          " Loaidoituong AS loaidoituongdt FROM ") +
+           reference.qualify(QStringLiteral("doituong"));
+}
+
+// Creates the stored query when missing, rewrites it when its text is not
+// the one for the files in use.
+bool giuTruyVan(db::Session& s, const QString& schema, const QString& name, const QString& sql)
+{
+    if (s.hasStoredQuery(schema, name) && s.storedQuery(schema, name).compare(sql, Qt::CaseInsensitive) == 0)
+        return true;
+    return s.setStoredQuery(schema, name, sql);
+}
+
+void ghiLoi(const WriteContext& ctx, const QString& what)
+{
+    GhiLog(QStringLiteral("Tra cuu chung tu: ") + what + QStringLiteral(" - ") + ctx.finance.path() +
+           QStringLiteral(" -  TraCuuChungTu"));
+}
+
+} // namespace
+
+const QStringList& tenOTieuChi()
+{
+    static const QStringList l = {
+        QStringLiteral("TxtloaiCT"),        QStringLiteral("Txtngaynhap1"),         QStringLiteral("Txtngaynhap2"),
+        QStringLiteral("Txtngayct1"),       QStringLiteral("Txtngayct2"),           QStringLiteral("Txtsoct"),
+        QStringLiteral("txtSohieuct"),      QStringLiteral("Txtnguoigiaodich"),     QStringLiteral("Txtdiachidienthoai"),
+        QStringLiteral("Txtndunggiaodich"), QStringLiteral("Txtsoctgoc"),           QStringLiteral("Txtloaidonvi"),
+        QStringLiteral("Txtkhoidonvi"),     QStringLiteral("Txtphongbanno"),        QStringLiteral("txtphongbanco"),
+        QStringLiteral("Txtphongbannohoacco"), QStringLiteral("Txtloaidoituong"),   QStringLiteral("Txttendoituongno"),
+        QStringLiteral("Txttendoituongco"), QStringLiteral("Txttendoituongnohoacco"), QStringLiteral("Txtmatkno"),
+        QStringLiteral("Txtmatkco"),        QStringLiteral("Txtmatknohoacco"),      QStringLiteral("TxtTennganhang"),
+        QStringLiteral("TxtSHtaikhoannganhang"), QStringLiteral("TxtTsoVND"),       QStringLiteral("Txtloaitien"),
+        QStringLiteral("Txttygia"),         QStringLiteral("Txtsotienvnd"),         QStringLiteral("Txtsotienngoaite"),
+        QStringLiteral("Txtdiengiai"),      QStringLiteral("TxtmucNSCD"),           QStringLiteral("TxttieumucNSCD"),
+        QStringLiteral("TxtchitieuNSCD"),   QStringLiteral("Txtloai"),              QStringLiteral("Txtkhoan"),
+        QStringLiteral("Txtchitieuloaikhoan"), QStringLiteral("TxtmucNSNN"),        QStringLiteral("TxttieumucNSNN"),
+        QStringLiteral("TxtchitieuNSNN"),   QStringLiteral("TxtTennguonkinhphi"),   QStringLiteral("Txttenloaivattu"),
+        QStringLiteral("Txttenloaitaisan"), QStringLiteral("Txttentaisan"),         QStringLiteral("TxtmasoVTTS"),
+        QStringLiteral("Txtsoluong"),       QStringLiteral("Txtdongia"),
+    };
+    return l;
+}
+
+CauLenh LapCauLenh(const TieuChi& tc, const db::Database& finance, const db::Database& reference)
+{
+    CauLenh c;
+
+    // Date ranges in the wrong order; the entry dates are told first.
+    const QString ct1 = tc.text(QStringLiteral("Txtngayct1")), ct2 = tc.text(QStringLiteral("Txtngayct2"));
+    const QString nn1 = tc.text(QStringLiteral("Txtngaynhap1")), nn2 = tc.text(QStringLiteral("Txtngaynhap2"));
+    if (!nn1.isEmpty() && !nn2.isEmpty() && NgayChuan(nn1) > NgayChuan(nn2)) {
+        c.loi = QStringLiteral("Phải sửa lại điều kiện thời gian chọn ngày nhập (mút thời gian đầu phải sớm hơn mút cuối)!");
+        c.oFocus = QStringLiteral("Txtngaynhap1");
+        return c;
+    }
+    if (!ct1.isEmpty() && !ct2.isEmpty() && NgayChuan(ct1) > NgayChuan(ct2)) {
+        c.loi = QStringLiteral(
+            "Phải sửa lại điều kiện thời gian chọn ngày chứng từ (mút thời gian đầu phải sớm hơn mút cuối)!");
+        c.oFocus = QStringLiteral("Txtngayct1");
+        return c;
+    }
+
+    const QString chungTu = finance.qualify(QStringLiteral("chungtu")) + QStringLiteral(" AS chungtu");
+    const QString chiTiet = finance.qualify(QStringLiteral("chitietct")) + QStringLiteral(" AS chitietct");
+    QString sql = QStringLiteral("SELECT chitietct.id, chungtu.id FROM ") + chungTu + QStringLiteral(", ") + chiTiet +
+                  QStringLiteral(" WHERE chungtu.id = chitietct.idct");
+    db::Params params;
+    QString bang = QStringLiteral("chungtu,chitietct");
+    QString dieuKienGoc = QStringLiteral("chungtu.id = chitietct.idct ");
+
+    // Joins: the departments and counterparties named on either side of a
+    // line, by their kind and block. A line is listed once however many of
+    // its sides match; kind and block together must hold for one department.
+    const QString loaiDV = tc.text(QStringLiteral("Txtloaidonvi"));
+    const QString khoiDV = tc.text(QStringLiteral("Txtkhoidonvi"));
+    const QString loaiDT = tc.text(QStringLiteral("Txtloaidoituong"));
+    const QString vietLoaiDV = QStringLiteral(" and (Tenphongbanno = Tenphongban or Tenphongbanco = Tenphongban) ") +
+                               QStringLiteral(" and Loaidonvi like '") + vietChuoi(loaiDV) + QStringLiteral("*' ");
+    const QString vietKhoiDV = QStringLiteral(" and (Tenphongbanno=Tenphongban or Tenphongbanco=Tenphongban) ") +
+                               QStringLiteral(" and Khoidonvi like '") + vietChuoi(khoiDV) + QStringLiteral("*' ");
+    const QString vietLoaiDT = QStringLiteral(" and (Tendoituongno=tendoituongdt or Tendoituongco=tendoituongdt) ") +
+                               QStringLiteral(" and loaidoituongdt like '") + vietChuoi(loaiDT) + QStringLiteral("*' ");
+    if (!loaiDT.isEmpty()) {
+        bang += QStringLiteral(",qrdoituongTK");
+        dieuKienGoc += vietLoaiDT;
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM qrdoituongTK AS dt WHERE (chitietct.Tendoituongno ="
+                              " dt.tendoituongdt COLLATE NOCASE OR chitietct.Tendoituongco = dt.tendoituongdt COLLATE"
+                              " NOCASE) AND dt.loaidoituongdt LIKE ? ESCAPE '\\')");
+        params << batDauBang(loaiDT);
+    }
+    if (!loaiDV.isEmpty() || !khoiDV.isEmpty()) {
+        bang += QStringLiteral(",qrphongbanTK");
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM qrphongbanTK AS pb WHERE (chitietct.Tenphongbanno ="
+                              " pb.tenphongban COLLATE NOCASE OR chitietct.Tenphongbanco = pb.tenphongban COLLATE"
+                              " NOCASE)");
+        if (!loaiDV.isEmpty()) {
+            dieuKienGoc += vietLoaiDV;
+            sql += QStringLiteral(" AND pb.loaidonvi LIKE ? ESCAPE '\\'");
+            params << batDauBang(loaiDV);
+        }
+        if (!khoiDV.isEmpty()) {
+            dieuKienGoc += vietKhoiDV;
+            sql += QStringLiteral(" AND pb.khoidonvi LIKE ? ESCAPE '\\'");
+            params << batDauBang(khoiDV);
+        }
+        sql += u')';
+    }
+
+    // Fixed conditions of the check boxes. A line without accounts is one
+    // whose two accounts are empty or missing.
+    if (tc.chuaDinhKhoan) {
+        dieuKienGoc += QStringLiteral(" and len(matkno)=0 and len(matkco)=0 ");
+        sql += QStringLiteral(" AND ifnull(chitietct.matkno,'') = '' AND ifnull(chitietct.matkco,'') = ''");
+    }
+    if (tc.ghiGiamNSCD) {
+        dieuKienGoc += QStringLiteral(" and IDNSCD=1 ");
+        sql += QStringLiteral(" AND chitietct.IDNSCD = 1");
+    }
+    if (tc.ghiGiamNSNN) {
+        dieuKienGoc += QStringLiteral(" and IDNSNN=1 ");
+        sql += QStringLiteral(" AND chitietct.IDNSNN = 1");
+    }
+
+    lookup::QueryCondition w;
+    for (const auto& [box, field] : oSo()) {
+        const QString t = tc.text(box);
+        if (t.isEmpty())
+            continue;
+        if (lookup::DieuKienSo(t, field, w) == QLatin1String("sai")) {
+            c.loi = thongBaoSoSai(t);
+            c.oFocus = box;
+            return c;
+        }
+    }
+    lookup::DieuKienKhoangNgay(nn1, nn2, QStringLiteral("[ngaynhapchuan]"), w);
+    lookup::DieuKienKhoangNgay(ct1, ct2, QStringLiteral("[ngayctchuan]"), w);
+    for (const OChu& o : kOChu) {
+        const QString t = tc.text(QLatin1String(o.box));
+        if (QLatin1String(o.box) == QLatin1String("TxtloaiCT") && t.contains(QStringLiteral("(T"), Qt::CaseInsensitive))
+            continue; // "(Tất cả CT)" and the like: every kind
+        lookup::DieuKienChuoi(t, QLatin1String(o.field), QLatin1String(o.field2), w);
+    }
+
+    const QString order = QStringLiteral(" order by ngayctchuan,sohieuct ");
+    c.vietRa = QStringLiteral("SELECT * FROM ") + bang + QStringLiteral(" WHERE ") + dieuKienGoc;
+    if (!w.isEmpty()) {
+        sql += QStringLiteral(" AND ") + w.sql;
+        params += w.params;
+        c.vietRa += QStringLiteral(" and ") + w.text + order;
+    } else {
+        c.vietRa += order;
+    }
+    sql += QStringLiteral(" ORDER BY chungtu.ngayctchuan, chungtu.sohieuct, chungtu.id, chitietct.chitietctid,"
+                          " chitietct.id");
+    c.sql = sql;
+    c.params = params;
+    Q_UNUSED(reference);
+    return c;
+}
+
+QString cauLenhChuaCoBangTongHop(const db::Database& finance)
+{
+    return QStringLiteral("select * from ") + finance.qualify(QStringLiteral("chungtu")) +
+           QStringLiteral(" as chungtu,") + finance.qualify(QStringLiteral("chitietct")) +
+           QStringLiteral(" as chitietct where chungtu.idcu=1 ") +
+           QStringLiteral("and chungtu.id=chitietct.idct order by ngayctchuan,sohieuct ");
+}
+
+QString cauLenhKetQua(const db::Database& finance)
+{
+    return QStringLiteral("SELECT chungtu.*, chitietct.* FROM ") + finance.qualify(kBangKetQua) +
+           QStringLiteral(" AS kq JOIN ") + finance.qualify(QStringLiteral("chungtu")) +
+           QStringLiteral(" AS chungtu ON chungtu.id = kq.idct JOIN ") + finance.qualify(QStringLiteral("chitietct")) +
+           QStringLiteral(" AS chitietct ON chitietct.id = kq.idchitietct ORDER BY kq.stt");
+}
+
+QString cauLenhKiemTra(const db::Database& finance)
+{
+    static const char* const fields[] = {
+        "Tennguonkinhphino", "Tenphongbanno", "Tendoituongno", "Tennganhangno", "SHtaikhoannganhangno", "Matkno",
+        "Matkco", "Tennguonkinhphico", "Tenphongbanco", "Tendoituongco", "Tennganhangco", "SHtaikhoannganhangco",
+        "Loaitien", "SotienVND", "StrSotienVND", "Tygia", "StrTygia", "Sotienngoaite", "StrSotienngoaite", "MucNSNN",
+        "TieumucNSNN", "ChitieuNSNN", "MucNSCD", "TieumucNSCD", "ChitieuNSCD", "TenVTTS", "TenloaiVTTS", "MasoVTTS",
+        "Donvitinh", "Soluong", "Strsoluong", "Dongia", "Strdongia", "Tylehaomon", "idct", "chitietctid"};
+    QStringList f;
+    for (const char* n : fields)
+        f << QStringLiteral("chitietct.") + QLatin1String(n);
+    return QStringLiteral("select chungtu.*, temp.diengiai as Diengiai, ") + f.join(QStringLiteral(", ")) +
+           QStringLiteral(" from ") + finance.qualify(QStringLiteral("chungtu")) + QStringLiteral(" as chungtu, ") +
+           finance.qualify(QStringLiteral("chitietct")) + QStringLiteral(" as chitietct, ") +
+           finance.qualify(QStringLiteral("temp")) + QStringLiteral(" as temp where chungtu.id=temp.idct and ") +
+           QStringLiteral(" chitietct.idct=chungtu.id and chitietct.chitietctid=temp.chitietctid") +
+           QStringLiteral(" order by chungtu.ngayctchuan, chungtu.id, chitietct.chitietctid");
+}
+
+TongKet TongKetQua(db::Session& s)
+{
+    TongKet t;
+    t.soDong = s.scalar(QStringLiteral("SELECT COUNT(*) FROM Qrtracuu")).toInt();
+    t.soChungTu = s.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT sohieuct, id FROM Qrtracuu)")).toInt();
+    db::Recordset rs =
+        s.query(QStringLiteral("SELECT sum(sotienvnd) AS tsovnd, sum(sotienngoaite) AS tsongoaite FROM Qrtracuu"));
+    if (rs.recordCount() > 0) {
+        rs.moveFirst();
+        t.tongVND = rs.number(QStringLiteral("tsovnd")) / 1000.0;
+        t.tongNgoaiTe = rs.number(QStringLiteral("tsongoaite")) / 1000.0;
+    }
+    return t;
+}
+
+KetQua TraCuuChungTu(const WriteContext& ctx, const TieuChi& tc)
+{
+    KetQua kq;
+    db::Session& s = ctx.db();
+    const QString sc = ctx.finance.schemaName();
+    CauLenh c;
+    if (!tc.bangTongHop) {
+        c = LapCauLenh(tc, ctx.finance, ctx.reference);
+        if (!c.loi.isEmpty()) {
+            kq.thongBao = c.loi;
+            kq.oFocus = c.oFocus;
+            return kq;
+        }
+        kq.vietRa = c.vietRa;
+    } else {
+        // The date ranges are checked also when the summary search sets the
+        // other criteria aside.
+        TieuChi chiNgay;
+        for (const char* b : {"Txtngaynhap1", "Txtngaynhap2", "Txtngayct1", "Txtngayct2"})
+            chiNgay.set(QLatin1String(b), tc.text(QLatin1String(b)));
+        const CauLenh d = LapCauLenh(chiNgay, ctx.finance, ctx.reference);
+        if (!d.loi.isEmpty()) {
+            kq.thongBao = d.loi;
+            kq.oFocus = d.oFocus;
+            return kq;
+        }
+    }
+
+    auto loi = [&](const QString& what) {
+        ghiLoi(ctx, what + QStringLiteral(": ") + s.lastError());
+        kq.loiCSDL = true;
+        kq.thongBao = QStringLiteral("Gặp lỗi khi tra cứu chứng từ!");
+        return kq;
+    };
+
+    db::Transaction t(s);
+    if (!t.ok())
+        return loi(QStringLiteral("bat dau giao dich"));
+    if (tc.bangTongHop) {
+        if (!s.exec(QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chungtu")) +
+                    QStringLiteral(" SET idcu = 1")) ||
+            !s.exec(QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chungtu")) +
+                    QStringLiteral(" SET idcu = 0 WHERE id IN (SELECT idct FROM ") +
+                    ctx.finance.qualify(QStringLiteral("tonghopchitietct")) + QStringLiteral(")")))
+            return loi(QStringLiteral("danh dau chung tu chua co bang tong hop"));
+        if (!s.setStoredQuery(sc, QStringLiteral("Qrtracuu"), cauLenhChuaCoBangTongHop(ctx.finance)))
+            return loi(QStringLiteral("ghi truy van Qrtracuu"));
+    } else {
+        if (ctx.reference.isOpen()) {
+            if (!giuTruyVan(s, sc, QStringLiteral("qrphongbanTK"), qrphongbanTK(ctx.reference)) ||
+                !giuTruyVan(s, sc, QStringLiteral("qrdoituongTK"), qrdoituongTK(ctx.reference)))
+                return loi(QStringLiteral("ghi truy van qrphongbanTK, qrdoituongTK"));
+        }
+        const QString bang = ctx.finance.qualify(kBangKetQua);
+        if (!s.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + bang +
+                    QStringLiteral(" (stt INTEGER PRIMARY KEY, idchitietct INTEGER NOT NULL, idct INTEGER NOT NULL)")) ||
+            !s.exec(QStringLiteral("DELETE FROM ") + bang))
+            return loi(QStringLiteral("lam bang ket qua tra cuu"));
+        if (!s.exec(QStringLiteral("INSERT INTO ") + bang + QStringLiteral(" (idchitietct, idct) ") + c.sql, c.params))
+            return loi(QStringLiteral("tim cac dong chung tu"));
+        if (!giuTruyVan(s, sc, QStringLiteral("Qrtracuu"), cauLenhKetQua(ctx.finance)))
+            return loi(QStringLiteral("ghi truy van Qrtracuu"));
+    }
+    // The statement must read before it is kept.
+    const QVariant n = s.scalar(QStringLiteral("SELECT COUNT(*) FROM Qrtracuu"));
+    if (!n.isValid() || !s.lastError().isEmpty())
+        return loi(QStringLiteral("doc truy van Qrtracuu"));
+    if (!t.commit())
+        return loi(QStringLiteral("ghi ket qua tra cuu"));
+
+    kq.xong = true;
+    kq.tong = TongKetQua(s);
+    if (kq.tong.soDong == 0)
+        kq.thongBao = QStringLiteral("Không có chứng từ nào thoả mãn điều kiện tìm kiếm !");
+    return kq;
+}
+
+bool GhiTruyVanKiemTra(const WriteContext& ctx)
+{
+    db::Session& s = ctx.db();
+    db::Transaction t(s);
+    if (!t.ok() || !s.setStoredQuery(ctx.finance.schemaName(), QStringLiteral("Qrtracuu"), cauLenhKiemTra(ctx.finance)))
+        return false;
+    return t.commit();
+}
+
+bool DanhDauChungTuXemLai(const WriteContext& ctx, bool kiemTra)
+{
+    db::Session& s = ctx.db();
+    const QString sc = ctx.finance.schemaName();
+    const QString chungTu = ctx.finance.qualify(QStringLiteral("chungtu"));
+    const bool coTemp = ctx.finance.hasTable(QStringLiteral("temp"));
+    db::Transaction t(s);
+    if (!t.ok())
+        return false;
+    bool ok = true;
+    const QString cau = s.storedQuery(sc, QStringLiteral("Qrtracuu"));
+    if (!cau.isEmpty() && !cau.contains(kChuaCoBangTH, Qt::CaseInsensitive)) {
+        ok = s.exec(QStringLiteral("UPDATE ") + chungTu + QStringLiteral(" SET idcu = 0"));
+        if (ok && kiemTra)
+            ok = !coTemp || s.exec(QStringLiteral("UPDATE ") + chungTu + QStringLiteral(" SET idcu = 1 WHERE id IN (SELECT idct FROM ") +
+                                   ctx.finance.qualify(QStringLiteral("temp")) + QStringLiteral(")"));
+        else if (ok)
+            ok = s.exec(QStringLiteral("UPDATE ") + chungTu +
+                        QStringLiteral(" SET idcu = 1 WHERE id IN (SELECT idct FROM Qrtracuu)"));
+    }
+    if (ok && coTemp)
+        ok = s.exec(QStringLiteral("DROP TABLE ") + ctx.finance.qualify(QStringLiteral("temp")));
+    if (!ok) {
+        GhiLog(QStringLiteral("Danh dau chung tu xem lai: ") + s.lastError() + QStringLiteral(" - ") +
+               ctx.finance.path() + QStringLiteral(" -  Cmdsua_Click"));
+        return false;
+    }
+    return t.commit();
+}
+
+} // namespace vouchersearch

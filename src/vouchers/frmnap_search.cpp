@@ -1,0 +1,99 @@
+// The voucher window and the voucher search: "&Tìm đến..." hides the window
+// behind the search form; the results window brings it back on a found
+// voucher, or binds it to the vouchers marked for review.
+#include "vouchers/frmnap.h"
+#include "mainwindow/frmmain.h"
+#include "search/frmtracuu.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/shell.h"
+#include "startup/voucherdata.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+
+void frmnap::cmdtracuu_Click()
+{
+    if (Data1.recordCount() == 0 || laUNC(TxtloaiCT->text()))
+        return;
+    SharedState& g = G();
+    g.gIdBanGhiCu = (Data1.bof() || Data1.eof()) ? 0 : Data1.value(QStringLiteral("id")).toInt();
+    g.gCheDoKetQuaTraCuu = QStringLiteral("timkiem-nap");
+    shell::waitCursor(false);
+    txtSohieuct->setFocus(Qt::OtherFocusReason);
+    frmtracuu* f = frmtracuu::load();
+    if (!f) {
+        HienThongBao(QStringLiteral("Gặp lỗi khi đang chuẩn bị thủ tục tìm kiếm chứng từ ! "), QStringLiteral("ok"));
+        return;
+    }
+    g.gDangNhapChungTu = false;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->hide();
+    else
+        hide();
+    g.gDangMoTraCuu = true;
+    f->hienThi();
+}
+
+void frmnap::hienLai()
+{
+    G().gDangNhapChungTu = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->show();
+        show();
+        if (QMdiArea* area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    } else if (frmmain* m = frmmain::instance()) {
+        // Fills the client area; no control box, not moved or resized.
+        QMdiSubWindow* sub = m->mdiArea->addSubWindow(this, Qt::FramelessWindowHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        show();
+        sub->showMaximized();
+        m->mdiArea->setActiveSubWindow(sub);
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+    DBGridchitietct->setFocus(Qt::OtherFocusReason);
+}
+
+frmnap* frmnap::MoXemLai(const QString& kiemTra, const QString& id)
+{
+    NapDuLieuNhapCT(QStringLiteral("SELECT * FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("chungtu")) +
+                    QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"));
+    frmnap* w = load();
+    w->Txtkiemtra = kiemTra;
+    w->DatCheDoForm(QStringLiteral("xem"));
+    w->lbltrangthai->setText(vntext::equalNoCase(kiemTra, QStringLiteral("kiemtra"))
+                                 ? QStringLiteral("Xem chứng từ có lỗi")
+                                 : QStringLiteral("Xem chứng từ đã chọn"));
+    w->cmdAdd->setEnabled(false);
+    w->cmdtracuu->setEnabled(false);
+    if (!id.isEmpty()) {
+        w->Data1.findFirst(QStringLiteral("id"), id.toLongLong());
+        if (w->Data1.noMatch())
+            w->Data1.moveFirst();
+    }
+    return w;
+}
+
+void frmnap::denChungTu(const QString& loaiCT, qint64 id)
+{
+    if (!vntext::equalNoCase(loaiCT, Data1.text(QStringLiteral("loaict")))) {
+        TxtloaiCT->setText(loaiCT);
+        moDanhSach(QStringLiteral("SELECT * FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("chungtu")) +
+                       QStringLiteral(" WHERE loaict = ? ORDER BY soct, ngayctchuan, id"),
+                   {loaiCT});
+    }
+    if (Data1.recordCount() > 0) {
+        Data1.findFirst(QStringLiteral("id"), id);
+        if (Data1.noMatch())
+            Data1.moveLast();
+    }
+}

@@ -1,0 +1,439 @@
+#include "search/search_fixture.h"
+#include "search/frmketquatracuu.h"
+#include "search/frmtracuu.h"
+#include "search/vouchersearch.h"
+#include "support/modal_ui.h"
+#include "catalogs/frmdoituong.h"
+#include "catalogs/frmphongban.h"
+#include "lookup/frmthamkhao.h"
+#include "lookup/lookuprequest_ui.h"
+#include "mainwindow/frmmain.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
+#include "platform/report/reportrunner.h"
+#include "startup/referencelists.h"
+#include "startup/shell.h"
+#include "startup/voucherdata.h"
+#include "vouchers/frmnap.h"
+
+#include <QtCore/QDate>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+
+using namespace searchtest;
+
+namespace {
+
+const QString kDangLam = QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!");
+
+bool shown(QWidget* w)
+{
+    if (!w || !w->isVisible())
+        return false;
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    return !sub || sub->isVisible();
+}
+
+class SearchWindows : public Fixture {
+protected:
+    SearchWindows() : Fixture(true) {}
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        fillYear();
+        insert(db::schema::Local, QStringLiteral("chutat"), {{"chutat", "hn"}, {"chudu", "Hà Nội"}, {"matt", "hn"}});
+        exec(QStringLiteral("UPDATE finance.chitietct SET tennguonkinhphino = 'Kinh phí công đoàn' WHERE idct = ?"), {pt1});
+        ASSERT_TRUE(NapDanhMucThamKhao());
+        frmnap::dangKy();
+        frmtracuu::dangKy();
+        main = new frmmain;
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        QApplication::setActiveWindow(main);
+        G().gChoPhepMenu = true;
+    }
+    void TearDown() override
+    {
+        delete frmketquatracuu::instance();
+        delete frmtracuu::instance();
+        if (frmnap* f = frmnap::instance()) {
+            f->Txtchedorieng = QStringLiteral("xem");
+            delete f;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("report::ReportPreview"))
+                delete w;
+        for (WindowSlot SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
+                                            &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
+            delete std::exchange(G().*slot, nullptr);
+        delete main;
+        main = nullptr;
+        lookup::setHiddenListBuilder({});
+        voucherdata::setBinder({});
+        referencelists::windows() = {};
+        frmmain::clearRegistrations();
+        shell::reset();
+        Fixture::TearDown();
+    }
+
+    frmtracuu* openSearch()
+    {
+        main->tbStandard_ButtonClick(QStringLiteral("tracuu"));
+        frmtracuu* w = frmtracuu::instance();
+        EXPECT_TRUE(w && shown(w));
+        activate();
+        return w;
+    }
+    void activate()
+    {
+        QApplication::setActiveWindow(main);
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+    static void keys(QWidget* w, const QString& text)
+    {
+        for (QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(w, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    void type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        keys(box, text);
+    }
+    void enter(QLineEdit* box, const QString& text)
+    {
+        type(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    static void click(QAbstractButton* b)
+    {
+        const bool mark = qobject_cast<QCheckBox*>(b) != nullptr;
+        QTest::mouseClick(b, Qt::LeftButton, {}, mark ? QPoint(8, b->height() / 2) : b->rect().center());
+    }
+    // Searches with the criteria typed and shows the results window.
+    frmketquatracuu* search(frmtracuu* w)
+    {
+        click(w->cmdtracuu);
+        frmketquatracuu* r = frmketquatracuu::instance();
+        EXPECT_TRUE(r && shown(r)) << qPrintable(rec.texts.join(u'|'));
+        return r;
+    }
+    void addLines(int n)
+    {
+        QList<Line> lines;
+        for (int i = 0; i < n; ++i)
+            lines << Line{QStringLiteral("6612"), QStringLiteral("1111"), 1000.0 * (i + 1), QStringLiteral("Chi vặt %1").arg(i + 1), {}};
+        voucher(QStringLiteral("Phiếu chi"), QStringLiteral("30/06/2015"), QStringLiteral("PC9"), lines);
+    }
+
+    frmmain* main = nullptr;
+};
+
+TEST_F(SearchWindows, NoVoucherOfTheYear)
+{
+    exec(QStringLiteral("DELETE FROM finance.chungtu"));
+    main->tbStandard_ButtonClick(QStringLiteral("tracuu"));
+    EXPECT_EQ(rec.last(), QStringLiteral("Chưa có chứng từ nào của năm 2015"));
+    EXPECT_EQ(frmtracuu::instance(), nullptr);
+    EXPECT_FALSE(G().gDangMoTraCuu);
+}
+
+TEST_F(SearchWindows, FormKeepsItsCriteriaClearsAndPicksKinds)
+{
+    frmtracuu* w = openSearch();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->oTieuChi().size(), 47);
+    EXPECT_TRUE(G().gDangMoTraCuu);
+    EXPECT_TRUE(w->Label1->text().startsWith(QStringLiteral("  Hướng dẫn:   F4 : xoá cả ô")));
+
+    // Enter and Esc type nothing and leave the focus where it is.
+    type(w->Txtdiengiai, QStringLiteral("chi"));
+    QTest::keyClick(w->Txtdiengiai, Qt::Key_Return);
+    QTest::keyClick(w->Txtdiengiai, Qt::Key_Escape);
+    EXPECT_EQ(w->Txtdiengiai->text(), QStringLiteral("chi"));
+    EXPECT_EQ(QApplication::focusWidget(), w->Txtdiengiai);
+
+    // A kind picked from the list is added to what the box holds.
+    type(w->TxtloaiCT, QStringLiteral("Phiếu thu"));
+    const int i = w->DBComboloaiCT->findText(QStringLiteral("Phiếu chi"));
+    ASSERT_GE(i, 0);
+    w->DBComboloaiCT->showPopup();
+    QAbstractItemView* list = w->DBComboloaiCT->view();
+    list->setCurrentIndex(list->model()->index(i, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu; Phiếu chi"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSohieuct);
+
+    // Closed from the toolbar's search: the toolbar is free; reopened, the
+    // criteria are there.
+    click(w->Checkbangtonghop);
+    click(w->Checkchuadinhkhoan);
+    G().gChoPhepMenu = false;
+    click(w->cmdclose);
+    EXPECT_FALSE(shown(w));
+    EXPECT_TRUE(G().gChoPhepMenu);
+    EXPECT_FALSE(G().gDangMoTraCuu);
+    EXPECT_EQ(openSearch(), w);
+    EXPECT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu; Phiếu chi"));
+    EXPECT_EQ(w->Txtdiengiai->text(), QStringLiteral("chi"));
+
+    // "&Xoá ĐKiện": every box and three checks; the summary check stays.
+    for (QLineEdit* b : w->oTieuChi())
+        b->setText(QStringLiteral("x"));
+    click(w->CheckghigiamNSCD);
+    click(w->CheckghigiamNSNN);
+    click(w->cmdxoa);
+    for (QLineEdit* b : w->oTieuChi())
+        EXPECT_TRUE(b->text().isEmpty()) << qPrintable(b->objectName());
+    EXPECT_FALSE(w->Checkchuadinhkhoan->isChecked());
+    EXPECT_FALSE(w->CheckghigiamNSCD->isChecked());
+    EXPECT_FALSE(w->CheckghigiamNSNN->isChecked());
+    EXPECT_TRUE(w->Checkbangtonghop->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), w->Txtngaynhap1);
+}
+
+TEST_F(SearchWindows, DateBoxes)
+{
+    frmtracuu* w = openSearch();
+    ASSERT_TRUE(w);
+    enter(w->Txtngayct1, QStringLiteral("5/3"));
+    EXPECT_EQ(w->Txtngayct1->text(), QStringLiteral("05/03/2015"));
+    enter(w->Txtngayct2, QStringLiteral("12/08/2014"));
+    EXPECT_EQ(w->Txtngayct2->text(), QStringLiteral("12/08/2015"));
+    EXPECT_TRUE(rec.texts.isEmpty());
+    enter(w->Txtngaynhap1, QStringLiteral("29/02/2016"));
+    EXPECT_EQ(rec.last(), QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!"));
+    EXPECT_TRUE(w->Txtngaynhap1->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w->Txtngaynhap1);
+}
+
+TEST_F(SearchWindows, SearchRefusalsKeepTheForm)
+{
+    frmtracuu* w = openSearch();
+    ASSERT_TRUE(w);
+    type(w->Txtsotienvnd, QStringLiteral("="));
+    click(w->cmdtracuu);
+    EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Điều kiện  '='  không hợp lệ!\r\n")));
+    EXPECT_EQ(QApplication::focusWidget(), w->Txtsotienvnd);
+    w->Txtsotienvnd->clear();
+    w->Txtngayct1->setText(QStringLiteral("01/03/2015"));
+    w->Txtngayct2->setText(QStringLiteral("01/02/2015"));
+    click(w->cmdtracuu);
+    EXPECT_TRUE(rec.last().contains(QStringLiteral("ngày chứng từ")));
+    EXPECT_EQ(QApplication::focusWidget(), w->Txtngayct1);
+    EXPECT_TRUE(shown(w));
+    EXPECT_EQ(frmketquatracuu::instance(), nullptr);
+}
+
+TEST_F(SearchWindows, KeyboardCommands)
+{
+    frmtracuu* w = openSearch();
+    ASSERT_TRUE(w);
+    // F4 empties the box alone.
+    w->TxtmucNSCD->setText(QStringLiteral("43"));
+    w->TxttieumucNSCD->setText(QStringLiteral("01"));
+    w->TxtmucNSCD->setFocus();
+    QTest::keyClick(w->TxtmucNSCD, Qt::Key_F4);
+    EXPECT_TRUE(w->TxtmucNSCD->text().isEmpty());
+    EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("01"));
+    // F5 in a date box: today's day and month in the working year.
+    w->Txtngayct1->setFocus();
+    QTest::keyClick(w->Txtngayct1, Qt::Key_F5);
+    EXPECT_EQ(w->Txtngayct1->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/")) + QStringLiteral("2015"));
+    // Arithmetic in a number box on Enter; digits grouped while typed.
+    type(w->Txtsotienvnd, QStringLiteral("1000+250"));
+    EXPECT_EQ(w->Txtsotienvnd->text(), QStringLiteral("1.000+250"));
+    QTest::keyClick(w->Txtsotienvnd, Qt::Key_Return);
+    EXPECT_EQ(w->Txtsotienvnd->text(), QStringLiteral("1.250"));
+    // An abbreviation and a space.
+    type(w->Txtdiengiai, QStringLiteral("hn "));
+    EXPECT_EQ(w->Txtdiengiai->text(), QStringLiteral("Hà Nội "));
+    // F9 types the clipboard as text.
+    QGuiApplication::clipboard()->setText(QStringLiteral("{F4}+%7~"));
+    type(w->Txtsoctgoc, QString());
+    QTest::keyClick(w->Txtsoctgoc, Qt::Key_F9);
+    EXPECT_EQ(w->Txtsoctgoc->text(), QStringLiteral("{F4}+%7~"));
+}
+
+TEST_F(SearchWindows, F5PicksIntoTheBoxes)
+{
+    frmdoituong::dangKy();
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    frmtracuu* w = openSearch();
+    ASSERT_TRUE(w);
+    // A department: the box's text, ";" and the pick.
+    for (const QString& before : {QStringLiteral("Phòng A")}) {
+        w->Txtphongbanno->setText(before);
+        w->Txtphongbanno->setFocus();
+        testsupport::whenModal<frmphongban>([](frmphongban* list) {
+            ASSERT_TRUE(list->Data1->findFirst(QStringLiteral("tenphongban"), QStringLiteral("Phòng B")));
+            QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+        });
+        QTest::keyClick(w->Txtphongbanno, Qt::Key_F5);
+        EXPECT_EQ(w->Txtphongbanno->text(), before + QStringLiteral(";Phòng B"));
+    }
+}
+
+TEST_F(SearchWindows, ToolbarSearchResultsAndReview)
+{
+    addLines(23); // 30 lines in all
+    frmtracuu* w = openSearch();
+    ASSERT_TRUE(w);
+    frmketquatracuu* r = search(w);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(shown(w));
+    EXPECT_EQ(r->mrecnum->text(), QStringLiteral("1/30"));
+    EXPECT_EQ(r->Txttsochungtu->text(), QStringLiteral("7"));
+    EXPECT_EQ(r->TxtTsoVND->text(), QStringLiteral("24.276.000"));
+    EXPECT_EQ(r->lbltrangthai->text(), QStringLiteral("Xem kết quả tra cứu"));
+    EXPECT_EQ(r->DBGridchitietct->columnCount(), 20);
+
+    // Jump by number: only a row of the list that is not the current one.
+    for (const auto& [typed, expected] : {std::pair{"12", "12/30"}, std::pair{"0", "12/30"}, std::pair{"-3", "12/30"},
+                                          std::pair{"31", "12/30"}, std::pair{"abc", "12/30"}, std::pair{"1", "1/30"}}) {
+        type(r->mrecnum, QString::fromLatin1(typed));
+        QTest::keyClick(r->mrecnum, Qt::Key_Return);
+        EXPECT_EQ(r->mrecnum->text(), QString::fromLatin1(expected)) << typed;
+    }
+    EXPECT_EQ(r->Txtdiengiai->text(), QStringLiteral("Thu kinh phí"));
+
+    // Two volumes, each previewed.
+    click(r->Cmdin);
+    ASSERT_EQ(r->mBanIn.size(), 2) << qPrintable(rec.texts.join(u'|'));
+    EXPECT_EQ(r->mBanIn[0]->windowTitle(), QStringLiteral("Ket qua tra cuu chung tu (Tap 1)"));
+    EXPECT_EQ(r->mBanIn[1]->windowTitle(), QStringLiteral("Ket qua tra cuu chung tu (Tap 2)"));
+
+    // Back to the form with its criteria; the toolbar still refuses.
+    click(r->cmdclose);
+    EXPECT_EQ(frmketquatracuu::instance(), nullptr);
+    EXPECT_TRUE(shown(w));
+    EXPECT_TRUE(G().gDangMoTraCuu);
+    activate();
+    main->tbStandard_ButtonClick(QStringLiteral("nap"));
+    EXPECT_EQ(rec.last(), kDangLam);
+
+    // "&Sửa" opens the vouchers found, on the current line's voucher.
+    type(w->Txtmatkco, QStringLiteral("1111"));
+    r = search(w);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Txttsochungtu->text(), QStringLiteral("3"));
+    type(r->mrecnum, QStringLiteral("2"));
+    QTest::keyClick(r->mrecnum, Qt::Key_Return);
+    EXPECT_EQ(r->Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC2"));
+    EXPECT_FALSE(shown(w)) << "DEBUG before";
+    click(r->Cmdsua);
+    EXPECT_EQ(frmketquatracuu::instance(), nullptr);
+    frmnap* nap = frmnap::instance();
+    ASSERT_TRUE(nap && shown(nap));
+    EXPECT_EQ(nap->lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
+    EXPECT_FALSE(nap->cmdAdd->isEnabled());
+    EXPECT_FALSE(nap->cmdtracuu->isEnabled());
+    EXPECT_EQ(nap->Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC2"));
+    EXPECT_EQ(nap->Data1.recordCount(), 3);
+    EXPECT_TRUE(G().gDangNhapChungTu);
+    EXPECT_FALSE(G().gDangMoTraCuu);
+    EXPECT_FALSE(shown(w));
+}
+
+TEST_F(SearchWindows, SearchFromTheVoucherWindow)
+{
+    main->tbStandard_ButtonClick(QStringLiteral("nap"));
+    frmnap* nap = frmnap::instance();
+    ASSERT_TRUE(nap && shown(nap));
+    const QString before = nap->Data1.text(QStringLiteral("sohieuct"));
+    click(nap->cmdtracuu);
+    EXPECT_FALSE(shown(nap));
+    EXPECT_FALSE(G().gDangNhapChungTu);
+    EXPECT_TRUE(G().gDangMoTraCuu);
+    frmtracuu* w = frmtracuu::instance();
+    ASSERT_TRUE(w && shown(w));
+    EXPECT_EQ(G().gCheDoKetQuaTraCuu, QStringLiteral("timkiem-nap"));
+
+    // Closing the search brings the voucher window back on its voucher.
+    G().gChoPhepMenu = false;
+    click(w->cmdclose);
+    EXPECT_TRUE(shown(nap));
+    EXPECT_EQ(nap->Data1.text(QStringLiteral("sohieuct")), before);
+    EXPECT_TRUE(G().gDangNhapChungTu);
+    EXPECT_FALSE(G().gDangMoTraCuu);
+    EXPECT_FALSE(G().gChoPhepMenu); // the toolbar state is left alone
+    EXPECT_TRUE(G().gCheDoKetQuaTraCuu.isEmpty());
+
+    // A found voucher of another kind: the window takes that kind's list.
+    click(nap->cmdtracuu);
+    type(w->Txtdiengiai, QStringLiteral("thăm hỏi"));
+    frmketquatracuu* r = search(w);
+    ASSERT_TRUE(r);
+    click(r->Cmdsua);
+    EXPECT_EQ(frmketquatracuu::instance(), nullptr);
+    EXPECT_TRUE(shown(nap));
+    EXPECT_FALSE(shown(w));
+    EXPECT_EQ(nap->TxtloaiCT->text(), QStringLiteral("Phiếu chi"));
+    EXPECT_EQ(nap->Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC2"));
+    EXPECT_EQ(nap->Data1.recordCount(), 2);
+    EXPECT_TRUE(G().gDangNhapChungTu);
+    EXPECT_FALSE(G().gDangMoTraCuu);
+    EXPECT_TRUE(G().gCheDoKetQuaTraCuu.isEmpty());
+}
+
+TEST_F(SearchWindows, CheckModeReviewAndClose)
+{
+    auto makeTemp = [this] {
+        exec(QStringLiteral("CREATE TABLE finance.temp (chitietctID INTEGER, idct INTEGER, diengiai TEXT)"));
+        exec(QStringLiteral("INSERT INTO finance.temp VALUES (1, ?, 'Thiếu mục, tiểu mục')"), {pc1});
+        exec(QStringLiteral("INSERT INTO finance.temp VALUES (2, ?, 'Sai tài khoản')"), {pc2});
+        ASSERT_TRUE(vouchersearch::GhiTruyVanKiemTra(ctx()));
+    };
+    makeTemp();
+    frmketquatracuu* r = frmketquatracuu::HienKetQua(QStringLiteral("kiemtra"));
+    ASSERT_TRUE(r && shown(r));
+    EXPECT_EQ(r->lbltrangthai->text(), QStringLiteral("Xem kết quả kiểm tra CT"));
+    EXPECT_EQ(r->Txttsochungtu->text(), QStringLiteral("2"));
+    EXPECT_TRUE(r->TxtTsoVND->text().isEmpty());
+    EXPECT_EQ(r->Txtdiengiai->text(), QStringLiteral("Thiếu mục, tiểu mục"));
+    EXPECT_TRUE(G().gDangMoTraCuu);
+
+    // "&Kết thúc": the toolbar is free, `temp` stays.
+    G().gChoPhepMenu = false;
+    click(r->cmdclose);
+    EXPECT_EQ(frmketquatracuu::instance(), nullptr);
+    EXPECT_TRUE(G().gChoPhepMenu);
+    EXPECT_FALSE(G().gDangMoTraCuu);
+    EXPECT_TRUE(G().gCheDoKetQuaTraCuu.isEmpty());
+    EXPECT_TRUE(G().gDbTaiChinh.hasTable(QStringLiteral("temp")));
+    EXPECT_EQ(frmtracuu::instance(), nullptr);
+
+    // "&Sửa": the faulty vouchers in review, `temp` dropped.
+    r = frmketquatracuu::HienKetQua(QStringLiteral("kiemtra"));
+    ASSERT_TRUE(r);
+    click(r->Cmdsua);
+    frmnap* nap = frmnap::instance();
+    ASSERT_TRUE(nap && shown(nap));
+    EXPECT_EQ(nap->lbltrangthai->text(), QStringLiteral("Xem chứng từ có lỗi"));
+    EXPECT_EQ(nap->Data1.recordCount(), 2);
+    EXPECT_EQ(nap->Data1.text(QStringLiteral("sohieuct")), QStringLiteral("PC1"));
+    EXPECT_FALSE(nap->cmdAdd->isEnabled());
+    EXPECT_FALSE(nap->cmdtracuu->isEnabled());
+    EXPECT_FALSE(G().gDbTaiChinh.hasTable(QStringLiteral("temp")));
+    EXPECT_FALSE(G().gDangMoTraCuu);
+    EXPECT_TRUE(G().gCheDoKetQuaTraCuu.isEmpty());
+}
+
+} // namespace
