@@ -12,6 +12,7 @@
 #include "startup/writecontext.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
+#include "yearend/yearend_ui.h"
 
 #include <QtGui/QAction>
 
@@ -180,8 +181,9 @@ void frmmain::QuanLyVatTu(bool fromToolbar)
 
 void frmmain::LenhNamSauVaKiemTra(const QString& key)
 {
-    // The year-end tools and the data checks register their whole command;
-    // until then they are checked as their commands will be.
+    // The year-end tools and the data checks make their own checks.
+    if (yearend::runMenuCommand(key))
+        return;
     const QString k = key.toLower();
     if (KiemTraDangLam())
         return;

@@ -220,11 +220,6 @@ void frmketquatracuu::Form_Load()
     lbltrangthai->setText(QStringLiteral("Xem kết quả tra cứu"));
 }
 
-void frmketquatracuu::resizeEvent(QResizeEvent* e)
-{
-    forms::FormWindow::resizeEvent(e);
-}
-
 frmketquatracuu* frmketquatracuu::HienKetQua(const QString& cheDo)
 {
     SharedState& g = G();

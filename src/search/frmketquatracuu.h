@@ -94,7 +94,6 @@ public:
 protected:
     bool formKeyUp(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildControls();

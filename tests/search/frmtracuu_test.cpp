@@ -17,6 +17,7 @@
 #include "vouchers/frmnap.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QFile>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
@@ -53,7 +54,9 @@ protected:
             return;
         fillYear();
         insert(db::schema::Local, QStringLiteral("chutat"), {{"chutat", "hn"}, {"chudu", "Hà Nội"}, {"matt", "hn"}});
-        exec(QStringLiteral("UPDATE finance.chitietct SET tennguonkinhphino = 'Kinh phí công đoàn' WHERE idct = ?"), {pt1});
+        exec(QStringLiteral("UPDATE finance.chitietct SET tennguonkinhphino = 'Kinh phí công đoàn', mucNSCD = '43',"
+                            " tieumucNSCD = '01', chitieuNSCD = 'Chi hoạt động' WHERE idct = ?"),
+             {pt1});
         ASSERT_TRUE(NapDanhMucThamKhao());
         frmnap::dangKy();
         frmtracuu::dangKy();
@@ -279,7 +282,8 @@ TEST_F(SearchWindows, F5PicksIntoTheBoxes)
     frmtracuu* w = openSearch();
     ASSERT_TRUE(w);
     // A department: the box's text, ";" and the pick.
-    for (const QString& before : {QStringLiteral("Phòng A")}) {
+    for (const QString& before : {QStringLiteral("Phòng A"), QString()}) {
+        activate();
         w->Txtphongbanno->setText(before);
         w->Txtphongbanno->setFocus();
         testsupport::whenModal<frmphongban>([](frmphongban* list) {
@@ -289,6 +293,25 @@ TEST_F(SearchWindows, F5PicksIntoTheBoxes)
         QTest::keyClick(w->Txtphongbanno, Qt::Key_F5);
         EXPECT_EQ(w->Txtphongbanno->text(), before + QStringLiteral(";Phòng B"));
     }
+    // A funding source: "; " between the old text and the pick; the
+    // description box of a budget list takes the description.
+    const QString nguon = QStringLiteral("Kinh phí CĐ");
+    for (QLineEdit* box : {w->TxtTennguonkinhphi, w->TxtchitieuNSCD}) {
+        activate();
+        box->setText(nguon);
+        box->setFocus();
+        testsupport::whenModal<frmthamkhao>([](frmthamkhao* list) {
+            QTableView* v = list->luoi(list->luoiDangHien());
+            ASSERT_TRUE(v);
+            v->setFocus();
+            QTest::keyClick(v, Qt::Key_Return);
+        });
+        QTest::keyClick(box, Qt::Key_F5);
+    }
+    EXPECT_EQ(w->TxtTennguonkinhphi->text(), QStringLiteral("Kinh phí CĐ; Kinh phí công đoàn"));
+    EXPECT_EQ(w->TxtchitieuNSCD->text(), QStringLiteral("Kinh phí CĐ; Chi hoạt động"));
+    EXPECT_EQ(w->TxtmucNSCD->text(), QStringLiteral("43"));
+    EXPECT_EQ(w->TxttieumucNSCD->text(), QStringLiteral("01"));
 }
 
 TEST_F(SearchWindows, ToolbarSearchResultsAndReview)
@@ -319,6 +342,13 @@ TEST_F(SearchWindows, ToolbarSearchResultsAndReview)
     ASSERT_EQ(r->mBanIn.size(), 2) << qPrintable(rec.texts.join(u'|'));
     EXPECT_EQ(r->mBanIn[0]->windowTitle(), QStringLiteral("Ket qua tra cuu chung tu (Tap 1)"));
     EXPECT_EQ(r->mBanIn[1]->windowTitle(), QStringLiteral("Ket qua tra cuu chung tu (Tap 2)"));
+    // A missing layout is named; the first volume is still previewed.
+    ASSERT_TRUE(QFile::remove(pf.file(QStringLiteral("report/brketquatracuu2.rpt"))));
+    rec.texts.clear();
+    click(r->Cmdin);
+    EXPECT_EQ(r->mBanIn.size(), 1);
+    EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Không tìm thấy file "))) << qPrintable(rec.last());
+    EXPECT_TRUE(rec.last().contains(QStringLiteral("brketquatracuu2.rpt")));
 
     // Back to the form with its criteria; the toolbar still refuses.
     click(r->cmdclose);

@@ -1,0 +1,201 @@
+#include "yearend/accountingcheck.h"
+#include "yearend/yearend.h"
+#include "catalogs/units.h"
+#include "search/vouchersearch.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "platform/text/vntext.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/postingcheck.h"
+#include "startup/rights.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
+
+namespace accountingcheck {
+
+namespace {
+
+ResultsOpener& opener()
+{
+    static ResultsOpener o;
+    return o;
+}
+
+const QString kDong = QStringLiteral("Đồng Việt Nam");
+
+} // namespace
+
+void setResultsOpener(ResultsOpener open)
+{
+    opener() = std::move(open);
+}
+
+QString resultSql(const WriteContext& ctx)
+{
+    // The results window's own list of a check.
+    return vouchersearch::cauLenhKiemTra(ctx.finance);
+}
+
+bool run(const WriteContext& ctx, Result* result, QString* error)
+{
+    db::Session& s = ctx.db();
+    Result r;
+    const auto fail = [&](const QString& fallback = QString()) {
+        if (error)
+            *error = s.lastError().isEmpty() ? fallback : s.lastError();
+        return false;
+    };
+    if (!ctx.finance.isOpen() || !ctx.work.isOpen() || !ctx.reference.isOpen())
+        return fail(QStringLiteral("File dữ liệu chưa mở"));
+    const QString chungtu = ctx.finance.qualify(QStringLiteral("chungtu"));
+    const QString lines = ctx.finance.qualify(QStringLiteral("chitietct"));
+    const QString balances = ctx.finance.qualify(QStringLiteral("sodudaunam"));
+    const QString faulty = ctx.work.qualify(QStringLiteral("chitietcttemp"));
+    const QString temp = ctx.finance.qualify(QStringLiteral("temp"));
+
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return fail();
+    if (!s.exec(QStringLiteral("DELETE FROM ") + faulty))
+        return fail();
+
+    // Repairs, in this order.
+    bool ok = s.exec(QStringLiteral("UPDATE ") + balances + QStringLiteral(" SET loaitien = ? WHERE NOT (loaitien <> '')"),
+                     {kDong}) &&
+              s.exec(QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET loaitien = ? WHERE NOT (loaitien <> '')"), {kDong}) &&
+              s.exec(QStringLiteral("UPDATE ") + chungtu +
+                     QStringLiteral(" SET ngayctchuan = substr(ngayct, -4) || substr(ngayct, 4, 2) || substr(ngayct, 1, 2)"
+                                    " WHERE ngayct <> '' AND NOT (ngayctchuan <> '')")) &&
+              s.exec(QStringLiteral("UPDATE ") + chungtu +
+                     QStringLiteral(" SET ngaynhapchuan = substr(ngaynhap, -4) || substr(ngaynhap, 4, 2) || substr(ngaynhap, 1, 2)"
+                                    " WHERE ngaynhap <> '' AND NOT (ngaynhapchuan <> '')")) &&
+              s.exec(QStringLiteral("UPDATE ") + chungtu + QStringLiteral(" SET IDloaict = ID WHERE IDloaict <= 1"));
+    if (!ok)
+        return fail();
+    // Accounts 343 and 344 left the chart in 2007; one still in use by a line
+    // or a balance of the year stays, or its postings would lose their account.
+    if (ctx.year.trimmed() >= QLatin1String("2007")) {
+        for (const char* code : {"343", "344"}) {
+            const QString c = QLatin1String(code);
+            if (!s.exec(QStringLiteral("DELETE FROM ") + ctx.reference.qualify(QStringLiteral("taikhoan")) +
+                            QStringLiteral(" WHERE mataikhoan = ?1 AND NOT EXISTS (SELECT 1 FROM ") + lines +
+                            QStringLiteral(" WHERE substr(matkno, 1, 3) = ?1 OR substr(matkco, 1, 3) = ?1)"
+                                           " AND NOT EXISTS (SELECT 1 FROM ") +
+                            balances + QStringLiteral(" WHERE substr(matk, 1, 3) = ?1)"),
+                        {c}))
+                return fail();
+        }
+    }
+    units::ensureYearQuery(ctx);
+    if (!s.hasStoredQuery(ctx.finance.schemaName(), QStringLiteral("qrphongbanTK")))
+        return fail(QStringLiteral("Không tạo được truy vấn qrphongbanTK"));
+    {
+        const QString bc = ctx.finance.qualify(QStringLiteral("baocaoNSCD"));
+        const auto unit = [&](const char* col) {
+            return QStringLiteral("(SELECT k.") + QLatin1String(col) + QStringLiteral(" FROM qrphongbanTK k WHERE k.tenphongban = ") +
+                   bc + QStringLiteral(".tendonvi ORDER BY k.id LIMIT 1)");
+        };
+        if (!s.exec(QStringLiteral("UPDATE ") + bc + QStringLiteral(" SET Madonvi = ") + unit("maphongban") +
+                    QStringLiteral(", Loaidonvi = ") + unit("loaidonvi") + QStringLiteral(", Khoidonvi = ") +
+                    unit("khoidonvi") + QStringLiteral(", matt = ") + unit("matt") +
+                    QStringLiteral(" WHERE EXISTS (SELECT 1 FROM qrphongbanTK k WHERE k.tenphongban = ") + bc +
+                    QStringLiteral(".tendonvi)")))
+            return fail();
+    }
+
+    // The posting check of every line.
+    db::Recordset rs = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + lines +
+                                                      QStringLiteral(" ORDER BY chitietctid, id"));
+    if (!rs.ok())
+        return fail(rs.error());
+    SharedState& g = G();
+    const QString keep = g.gThongBao;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        rs.setAbsolutePosition(i);
+        KiemTraDinhKhoan(rs);
+        const QString problems = g.gThongBao;
+        if (problems.isEmpty())
+            continue;
+        ++r.faultyLines;
+        if (!s.exec(QStringLiteral("INSERT INTO ") + faulty + QStringLiteral(" (ChitietctID, idct, diengiai) VALUES (?, ?, ?)"),
+                    {rs.value(QStringLiteral("chitietctid")), rs.value(QStringLiteral("idct")), problems.left(250)})) {
+            g.gThongBao = keep;
+            return fail();
+        }
+    }
+    g.gThongBao = keep;
+
+    if (r.faultyLines > 0) {
+        ok = s.exec(QStringLiteral("DROP TABLE IF EXISTS ") + temp) &&
+             s.exec(QStringLiteral("CREATE TABLE ") + temp +
+                    QStringLiteral(" (chitietctID INTEGER, idct INTEGER, diengiai TEXT(255) COLLATE NOCASE)")) &&
+             s.exec(QStringLiteral("INSERT INTO ") + temp + QStringLiteral(" (chitietctID, idct, diengiai) SELECT ChitietctID,"
+                                                                           " idct, diengiai FROM ") +
+                    faulty + QStringLiteral(" ORDER BY id"));
+        // A closing voucher's lines need no budget item: excused whatever
+        // else they lack.
+        ok = ok && s.exec(QStringLiteral("DELETE FROM ") + temp + QStringLiteral(" WHERE diengiai LIKE ? ESCAPE '\\' AND idct IN"
+                                                                                  " (SELECT id FROM ") +
+                              chungtu + QStringLiteral(" WHERE loaict LIKE ? ESCAPE '\\')"),
+                          {vntext::jetPatternToLike(u"*Thi?u m? s? m?c, ti?u*"),
+                           vntext::jetPatternToLike(u"ch?ng t? k?t chuy?n")});
+        ok = ok && s.setStoredQuery(ctx.finance.schemaName(), QStringLiteral("Qrtracuu"), resultSql(ctx));
+        if (!ok)
+            return fail();
+        r.listedLines = int(s.scalar(QStringLiteral("SELECT count(*) FROM ") + temp).toLongLong());
+        const QVariant n = s.scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT sohieuct, id FROM Qrtracuu)"));
+        if (!s.lastError().isEmpty() && n.isNull())
+            return fail();
+        r.vouchers = n.toLongLong();
+    }
+    if (!tx.commit())
+        return fail();
+    if (result)
+        *result = r;
+    return true;
+}
+
+} // namespace accountingcheck
+
+void KiemTraDuLieuKeToan()
+{
+    using namespace accountingcheck;
+    if (KiemTraDangLam())
+        return;
+    const WriteContext ctx = fromSharedState();
+    if (!yearend::mayEditAccounts(ctx))
+        return;
+    const QVariant vouchers =
+        ctx.finance.isOpen()
+            ? ctx.db().scalar(QStringLiteral("SELECT count(*) FROM ") + ctx.finance.qualify(QStringLiteral("chungtu")))
+            : QVariant();
+    if (vouchers.toLongLong() == 0) {
+        HienThongBao(QStringLiteral("Chưa có chứng từ !"), QStringLiteral("ok"));
+        return;
+    }
+    HienThongBao(QStringLiteral("Máy tính đang kiểm tra chứng từ..."), QStringLiteral("thongbao"));
+    shell::waitCursor(true);
+    Result r;
+    QString error;
+    if (!run(ctx, &r, &error)) {
+        yearend::reportFailure(QStringLiteral("KiemTraDuLieuKeToan"), QStringLiteral("mnukiemtra"), error);
+        return;
+    }
+    DongThongBao();
+    shell::waitCursor(false);
+    if (r.faultyLines == 0) {
+        HienThongBao(QStringLiteral("Không tìm thấy chứng từ nào có sai sót!"), QStringLiteral("ok"));
+        return;
+    }
+    SharedState& g = G();
+    g.gCheDoKetQuaTraCuu = QString::fromUtf16(kCheDoKiemTra);
+    g.gDangMoTraCuu = true;
+    if (opener()) {
+        opener()(r.vouchers);
+    } else {
+        g.gCheDoKetQuaTraCuu.clear();
+        g.gDangMoTraCuu = false;
+        HienThongBao(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok"));
+    }
+}

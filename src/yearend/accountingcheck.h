@@ -1,0 +1,40 @@
+#pragma once
+// The check of the year's vouchers: silent repairs of what older editions and
+// imports leave behind, then the posting check of every voucher line, the
+// faulty lines listed for the results window (the finance file's `temp` and
+// the stored query `Qrtracuu`). One transaction over the finance file, the
+// reference file and the work database.
+#include <QtCore/QString>
+
+#include <functional>
+
+struct WriteContext;
+
+namespace accountingcheck {
+
+// Mode word of the results window for the check's list.
+inline constexpr const char16_t* kCheDoKiemTra = u"kiemtra";
+
+struct Result {
+    int faultyLines = 0;      // lines the posting check found faulty
+    int listedLines = 0;      // of them, those left in the list (closing vouchers' excused ones out)
+    qlonglong vouchers = 0;   // distinct vouchers among the listed rows
+};
+
+// The repairs and the check; false (with the database's message) when a
+// statement failed, and then no file has changed.
+bool run(const WriteContext& ctx, Result* result, QString* error = nullptr);
+
+// SQL of the result list over the finance file: the results window's list
+// of a check.
+QString resultSql(const WriteContext& ctx);
+
+// How the results window opens on the list: set by the window layer; it gets
+// the distinct voucher count.
+using ResultsOpener = std::function<void(qlonglong vouchers)>;
+void setResultsOpener(ResultsOpener open);
+
+} // namespace accountingcheck
+
+// The menu command: checks, notice, repairs and check, results.
+void KiemTraDuLieuKeToan();

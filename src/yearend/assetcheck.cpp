@@ -1,0 +1,195 @@
+#include "yearend/assetcheck.h"
+#include "yearend/yearend.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "platform/text/vntext.h"
+#include "startup/assetcalc.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/rights.h"
+#include "startup/shell.h"
+#include "startup/sortcode.h"
+#include "startup/writecontext.h"
+
+namespace assetcheck {
+
+namespace {
+
+std::function<void()>& windowOpener()
+{
+    static std::function<void()> o;
+    return o;
+}
+
+// Keeps a stored query of the assets file pointing where it must.
+bool storedQuery(db::Session& s, const QString& schema, const QString& name, const QString& sql)
+{
+    if (s.hasStoredQuery(schema, name) && s.storedQuery(schema, name) == sql)
+        return true;
+    return s.setStoredQuery(schema, name, sql);
+}
+
+} // namespace
+
+void setWindowOpener(std::function<void()> open)
+{
+    windowOpener() = std::move(open);
+}
+
+bool run(const WriteContext& ctx, const Progress& progress, Result* result, QString* error)
+{
+    db::Session& s = ctx.db();
+    Result r;
+    const auto fail = [&](const QString& fallback = QString()) {
+        if (error)
+            *error = s.lastError().isEmpty() ? fallback : s.lastError();
+        return false;
+    };
+    if (!ctx.assets.isOpen() || !ctx.reference.isOpen())
+        return fail(QStringLiteral("File dữ liệu chưa mở"));
+    const QString sc = ctx.assets.schemaName();
+    const QString tscd = ctx.assets.qualify(QStringLiteral("TSCD"));
+    const QString moves = ctx.assets.qualify(QStringLiteral("chitietNGHM"));
+    const QString mark = vntext::jetPatternToLike(u"*(L)");
+
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return fail();
+    bool ok =
+        s.exec(QStringLiteral("UPDATE ") + moves +
+               QStringLiteral(" SET ngayct = substr(ngayctchuan, 7) || '/' || substr(ngayctchuan, 5, 2) || '/' ||"
+                              " substr(ngayctchuan, 1, 4) WHERE length(ngayctchuan) = 8 AND NOT (ngayct <> '')")) &&
+        s.exec(QStringLiteral("UPDATE ") + moves +
+               QStringLiteral(" SET nam = substr(ngayctchuan, 1, 4) WHERE length(ngayctchuan) = 8 AND NOT (nam <> '')"));
+    {
+        // The increase row of an asset takes the asset's increase voucher.
+        const auto fromAsset = [&](const char* col) {
+            return QStringLiteral("(SELECT a.") + QLatin1String(col) + QStringLiteral(" FROM ") + tscd +
+                   QStringLiteral(" a WHERE a.ID = ") + moves + QStringLiteral(".IDTSCD)");
+        };
+        ok = ok && s.exec(QStringLiteral("UPDATE ") + moves + QStringLiteral(" SET sohieuct = ") + fromAsset("sohieucttang") +
+                              QStringLiteral(", ngayct = ") + fromAsset("ngaycttang") + QStringLiteral(", ngayctchuan = ") +
+                              fromAsset("ngaycttangchuan") + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") + tscd +
+                              QStringLiteral(" a WHERE a.ID = ") + moves +
+                              QStringLiteral(".IDTSCD) AND LoaichitietNGHM LIKE ? ESCAPE '\\'"
+                                             " AND (length(sohieuct) = 0 OR length(ngayctchuan) = 0)"),
+                          {vntext::jetPatternToLike(u"Ghi t?ng TS")});
+    }
+    // The asset kinds of the reference file in use, as the assets file sees them.
+    ok = ok && storedQuery(s, sc, QStringLiteral("qrloaits"),
+                           QStringLiteral("SELECT * FROM ") + ctx.reference.qualify(QStringLiteral("loaits")));
+    {
+        const auto kind = [&](const char* col) {
+            return QStringLiteral("(SELECT q.") + QLatin1String(col) +
+                   QStringLiteral(" FROM qrloaits q WHERE q.maloaiTS = ") + tscd +
+                   QStringLiteral(".maloaiTS ORDER BY q.id LIMIT 1)");
+        };
+        ok = ok &&
+             s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET tenloaiTS = ") + kind("tenloaiTS") +
+                    QStringLiteral(" WHERE EXISTS (SELECT 1 FROM qrloaits q WHERE q.maloaiTS = ") + tscd +
+                    QStringLiteral(".maloaiTS AND ") + tscd + QStringLiteral(".tenloaiTS <> q.tenloaiTS)")) &&
+             s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET tylehaomon = ") + kind("tylehaomon") +
+                    QStringLiteral(", strtylehaomon = ") + kind("strtylehaomon") + QStringLiteral(" WHERE tylehaomon = 0") +
+                    QStringLiteral(" AND EXISTS (SELECT 1 FROM qrloaits q WHERE q.maloaiTS = ") + tscd +
+                    QStringLiteral(".maloaiTS)"));
+    }
+    // The marks of an earlier check go; the recomputation sets them again.
+    ok = ok && s.exec(QStringLiteral("UPDATE ") + moves +
+                          QStringLiteral(" SET LoaichitietNGHM = replace(replace(LoaichitietNGHM, '(L)', ''), '(l)', '')"
+                                         " WHERE LoaichitietNGHM LIKE ? ESCAPE '\\'"),
+                      {mark});
+    if (!ok)
+        return fail();
+
+    db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM ") + tscd + QStringLiteral(" ORDER BY ID"));
+    if (!rs.ok())
+        return fail(rs.error());
+    static const char* const kTexts[] = {"quycach", "phukien", "baohanh"};
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        if (progress)
+            progress(i);
+        rs.setAbsolutePosition(i);
+        const QString kindCode = rs.text(QStringLiteral("maloaiTS"));
+        const qsizetype dash = kindCode.indexOf(u'-');
+        bool tooLong = false;
+        for (const char* t : kTexts)
+            tooLong = tooLong || rs.text(QLatin1String(t)).size() > kDoDaiToiDa;
+        if (dash > 0 || tooLong) {
+            if (!rs.edit())
+                return fail(rs.error());
+            if (dash > 0)
+                rs.setValue(QStringLiteral("maloaiTS"), kindCode.left(dash));
+            if (tooLong)
+                for (const char* t : kTexts) {
+                    const QVariant v = rs.value(QLatin1String(t));
+                    if (!v.isNull())
+                        rs.setValue(QLatin1String(t), LamSachChuoi(v.toString().left(kDoDaiToiDa)));
+                }
+            if (!rs.update())
+                return fail(rs.error());
+        }
+        if (!TinhChiTietTSCD(rs, kCheDoDanhDauLoi, QStringLiteral("tructiep")))
+            return fail(QStringLiteral("Không tính lại được tài sản ") + rs.text(QStringLiteral("ID")));
+        ++r.assets;
+    }
+
+    const QString marked = QStringLiteral("SELECT t.* FROM ") + tscd + QStringLiteral(" t, ") + moves +
+                           QStringLiteral(" m WHERE m.IDTSCD = t.ID AND m.LoaichitietNGHM LIKE '%(L)'");
+    const QVariant n = s.scalar(QStringLiteral("SELECT count(DISTINCT ID) FROM (") + marked + u')');
+    if (n.isNull())
+        return fail();
+    r.wrongAssets = int(n.toLongLong());
+    if (r.wrongAssets > 0) {
+        ok = storedQuery(s, sc, QStringLiteral("Qrtracuu"), marked) &&
+             s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET idcu = 0")) &&
+             s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET idcu = 1 WHERE ID IN (SELECT ID FROM (") + marked +
+                    QStringLiteral("))"));
+        if (!ok)
+            return fail();
+    }
+    if (!tx.commit())
+        return fail();
+    if (result)
+        *result = r;
+    return true;
+}
+
+} // namespace assetcheck
+
+void KiemTraDuLieuTaiSan()
+{
+    using namespace assetcheck;
+    if (KiemTraDangLam())
+        return;
+    const WriteContext ctx = fromSharedState();
+    const QString notice = QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...");
+    shell::waitCursor(true);
+    HienThongBao(notice, QStringLiteral("thong bao"));
+    const auto progress = [&](int i) {
+        const QString text = notice + QStringLiteral("\r\n\r\nTài sản ") + QString::number(i + 1) + QStringLiteral("...");
+        if (i % 100 == 0)
+            HienThongBao(text, QStringLiteral("thong bao"));
+        else
+            yearend::updateNotice(text);
+    };
+    Result r;
+    QString error;
+    if (!run(ctx, progress, &r, &error)) {
+        yearend::reportFailure(QStringLiteral("KiemTraDuLieuTaiSan"), QStringLiteral("mnuktraTS"), error);
+        return;
+    }
+    shell::waitCursor(false);
+    DongThongBao();
+    if (r.wrongAssets == 0) {
+        HienThongBao(QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !"), QStringLiteral("ok"));
+        return;
+    }
+    HienThongBao(QStringLiteral("Có ") + QString::number(r.wrongAssets) +
+                     QStringLiteral(" tài sản bị sai thứ tự các dòng chi tiết ") +
+                     QStringLiteral("tăng giảm nguyên giá hoặc giá trị còn lại bị âm!") + QStringLiteral("\r\n") +
+                     QStringLiteral("Cần kiểm tra lại các tài sản bị lỗi này trong màn hình sau,") +
+                     QStringLiteral(" chú ý sửa lại ngày chứng từ để xếp đúng thứ tự cho các dòng chi tiết!"),
+                 QStringLiteral("ok"));
+    if (windowOpener())
+        windowOpener()();
+}

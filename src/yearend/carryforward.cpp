@@ -1,0 +1,425 @@
+#include "yearend/carryforward.h"
+#include "yearend/yearend.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "platform/db/tabledef.h"
+#include "platform/text/vntext.h"
+#include "startup/accountsummary.h"
+#include "startup/databases.h"
+#include "startup/datafiles.h"
+#include "startup/fileutil.h"
+#include "startup/messages.h"
+#include "startup/numbers.h"
+#include "startup/rights.h"
+#include "startup/shell.h"
+#include "startup/stock.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+
+#include <optional>
+
+namespace carryforward {
+
+namespace {
+
+const QString kDong = QStringLiteral("Đồng Việt Nam");
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct ChartRow {
+    QVariant chuyenSoDu;
+    QString columns;
+};
+
+// The chart of accounts by code, with each row's digits and detail columns.
+QHash<QString, ChartRow> chart(const WriteContext& ctx)
+{
+    QHash<QString, ChartRow> out;
+    if (!ctx.reference.isOpen())
+        return out;
+    const db::Recordset rs = ctx.db().query(QStringLiteral("SELECT * FROM ") +
+                                            ctx.reference.qualify(QStringLiteral("taikhoan")) +
+                                            QStringLiteral(" ORDER BY mataikhoan"));
+    static const std::pair<const char*, const char*> kFlags[] = {
+        {"phongban", "tenphongban"},
+        {"doituong", "tendoituong"},
+        {"nganhang", "tennganhang,SHtaikhoannganhang"},
+        {"loaitien", "loaitien"},
+        {"nguonkinhphi", "tennguonkinhphi"},
+        {"MLNSNN", "mucNSNN, tieumucNSNN"},
+    };
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        const QString code = rs.valueAt(i, QStringLiteral("mataikhoan")).toString();
+        if (out.contains(code))
+            continue;
+        ChartRow r;
+        r.chuyenSoDu = rs.valueAt(i, QStringLiteral("chuyensodu"));
+        QStringList cols;
+        for (const auto& [flag, columns] : kFlags) {
+            const int f = rs.fieldIndex(QLatin1String(flag));
+            if (f >= 0 && rs.valueAt(i, f).toInt() != 0)
+                cols << QLatin1String(columns);
+        }
+        r.columns = cols.join(u',');
+        out.insert(code, r);
+    }
+    return out;
+}
+
+// The empty value of a number column of the chart: null or blank text.
+bool present(const QVariant& v)
+{
+    return !v.isNull() && !v.toString().trimmed().isEmpty();
+}
+
+// Whether the summary run with `filter` takes in the account `code`.
+bool takesIn(const QString& filter, const QString& code)
+{
+    return vntext::jetLikeMatch(filter + u'*', code);
+}
+
+bool fail(db::Session& s, QString* error, const QString& fallback = QString())
+{
+    if (error)
+        *error = s.lastError().isEmpty() ? fallback : s.lastError();
+    return false;
+}
+
+} // namespace
+
+QString nextYear(const QString& year)
+{
+    return QString::number(year.trimmed().toInt() + 1);
+}
+
+QString nextYearFile(const QString& financePath, const QString& year)
+{
+    QString out = financePath;
+    const QRegularExpression re(QRegularExpression::escape(year.trimmed()) + QStringLiteral("(\\.mdb)"),
+                                QRegularExpression::CaseInsensitiveOption);
+    out.replace(re, nextYear(year) + QStringLiteral("\\1"));
+    return out;
+}
+
+QStringList codesInUse(const WriteContext& ctx)
+{
+    QStringList out;
+    if (!ctx.finance.isOpen())
+        return out;
+    const QString ct = ctx.finance.qualify(QStringLiteral("chitietct"));
+    const db::Recordset rs = ctx.db().query(
+        QStringLiteral("SELECT DISTINCT matkno AS matk FROM ") + ct + QStringLiteral(" WHERE matkno <> ''") +
+        QStringLiteral(" UNION SELECT DISTINCT matkco AS matk FROM ") + ct + QStringLiteral(" WHERE matkco <> ''") +
+        QStringLiteral(" UNION SELECT DISTINCT matk FROM ") + ctx.finance.qualify(QStringLiteral("sodudaunam")) +
+        QStringLiteral(" WHERE matk <> '' ORDER BY 1"));
+    for (int i = 0; i < rs.recordCount(); ++i)
+        out << rs.valueAt(i, 0).toString();
+    return out;
+}
+
+QList<Account> accounts(const WriteContext& ctx, const QStringList& codes)
+{
+    const QHash<QString, ChartRow> rows = chart(ctx);
+    QList<Account> out;
+    for (const QString& code : codes) {
+        Account a;
+        a.code = code;
+        auto it = rows.constFind(code);
+        if (it == rows.constEnd())
+            it = rows.constFind(code.left(3));
+        if (it != rows.constEnd()) {
+            a.inChart = true;
+            a.columns = it->columns;
+            if (present(it->chuyenSoDu))
+                a.digits = std::max(3, it->chuyenSoDu.toInt());
+        }
+        out << a;
+    }
+    return out;
+}
+
+QList<Carry> plan(const QList<Account>& accounts)
+{
+    QList<Carry> out;
+    QStringList carried;              // filters run so far
+    QList<bool> covered(accounts.size(), false);
+    for (int i = 0; i < accounts.size(); ++i) {
+        const Account& a = accounts[i];
+        bool skip = false;
+        for (const QString& f : carried)
+            if (takesIn(f, a.code)) {
+                skip = true;
+                break;
+            }
+        if (skip)
+            continue;
+        QString filter = a.code.left(a.digits);
+        while (filter.size() < a.digits)
+            filter += u'*';
+        for (int j = 0; j < accounts.size(); ++j)
+            if (covered[j] && takesIn(filter, accounts[j].code)) {
+                filter = a.code;
+                break;
+            }
+        carried << filter;
+        for (int j = 0; j < accounts.size(); ++j)
+            if (takesIn(filter, accounts[j].code))
+                covered[j] = true;
+        out << Carry{a.code, filter, a.columns};
+    }
+    return out;
+}
+
+QString mixedCodes(const QStringList& codes)
+{
+    QString out;
+    QString before = QStringLiteral(" ");
+    for (const QString& code : codes) {
+        if (code.contains(before, Qt::CaseInsensitive) && !before.startsWith(QLatin1String("511")))
+            out += kCrLf + QStringLiteral("- ") + before + QStringLiteral(", ") + code;
+        before = code;
+    }
+    return out;
+}
+
+QString shortenedCodes(const WriteContext& ctx, const QStringList& codes)
+{
+    const QHash<QString, ChartRow> rows = chart(ctx);
+    QString out;
+    for (const QString& code : codes) {
+        const auto it = rows.constFind(code);
+        if (it == rows.constEnd() || !present(it->chuyenSoDu))
+            continue;
+        const int n = it->chuyenSoDu.toInt();
+        if (n < code.size())
+            out += kCrLf + QStringLiteral("- Chuyển số dư ") + QString::number(n) + QStringLiteral(" chữ số cho TK ") + code;
+    }
+    return out;
+}
+
+bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QList<Carry>& carries, QString* error)
+{
+    if (!ctx.finance.isOpen() || !ctx.work.isOpen() || !ctx.session->isAttached(nextSchema)) {
+        if (error)
+            *error = QStringLiteral("File dữ liệu chưa mở");
+        return false;
+    }
+    db::Session& s = ctx.db();
+    const db::Database next(&s, nextSchema);
+    const QString balances = next.qualify(QStringLiteral("sodudaunam"));
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return fail(s, error);
+
+    // What the carry replaces stays in the second slot.
+    const QVariant before = s.scalar(QStringLiteral("SELECT count(*) FROM ") + balances);
+    if (!s.lastError().isEmpty() && before.isNull())
+        return fail(s, error);
+    if (before.toLongLong() > 0) {
+        if (!db::copyStructure(s, nextSchema, QStringLiteral("sodudaunam"), nextSchema, QStringLiteral("sodudaunamluu")) ||
+            !s.exec(QStringLiteral("INSERT INTO ") + next.qualify(QStringLiteral("sodudaunamluu")) +
+                    QStringLiteral(" SELECT * FROM ") + balances))
+            return fail(s, error);
+    }
+    if (!s.exec(QStringLiteral("DELETE FROM ") + balances))
+        return fail(s, error);
+
+    const QString year = ctx.year.trimmed();
+    const QString summary = ctx.work.qualify(QStringLiteral("tonghoptaikhoan"));
+    for (const Carry& c : carries) {
+        const QString group = (c.columns.isEmpty() ? QString() : c.columns) + QStringLiteral(",matk ");
+        if (!LapTongHopTaiKhoan(year + QStringLiteral("0101"), year + QStringLiteral("1231"), c.filter, QString(),
+                                QString(), QString(), QString(), QString(), QString(), group, false))
+            return fail(s, error, QStringLiteral("Không lập được số liệu tổng hợp tài khoản ") + c.filter);
+        if (!s.exec(QStringLiteral("INSERT INTO ") + balances +
+                    QStringLiteral(" (sodudaunamvndno, sodudaunamvndco, sodudaunamngoaiteno, sodudaunamngoaiteco,"
+                                   " matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang,"
+                                   " SHtaikhoannganhang, mucNSNN, tieumucNSNN)"
+                                   " SELECT soducuoikyvndno, soducuoikyvndco, soducuoikyngoaiteno, soducuoikyngoaiteco,"
+                                   " matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang,"
+                                   " SHtaikhoannganhang, mucNSNN, tieumucNSNN FROM ") +
+                    summary +
+                    QStringLiteral(" WHERE soducuoikyvndno <> 0 OR soducuoikyvndco <> 0"
+                                   " OR soducuoikyngoaiteno <> 0 OR soducuoikyngoaiteco <> 0 ORDER BY matk, id")))
+            return fail(s, error);
+    }
+
+    // The display texts of the new rows, and the currency the summary left
+    // unset when the account is not kept by currency.
+    static const char* const kAmounts[] = {"sodudaunamvndno", "sodudaunamvndco", "sodudaunamngoaiteno",
+                                           "sodudaunamngoaiteco"};
+    const db::Recordset rows = s.query(QStringLiteral("SELECT rowid, sodudaunamvndno, sodudaunamvndco,"
+                                                      " sodudaunamngoaiteno, sodudaunamngoaiteco, loaitien FROM ") +
+                                       balances);
+    if (!rows.ok())
+        return fail(s, error, rows.error());
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        QStringList sets;
+        db::Params p;
+        for (int k = 0; k < 4; ++k) {
+            const double v = rows.valueAt(i, k + 1).toDouble();
+            if (v > 0) {
+                sets << QStringLiteral("str") + QLatin1String(kAmounts[k]) + QStringLiteral(" = ?");
+                p << DinhDangSo(v / 1000.0, 2);
+            }
+        }
+        if (rows.valueAt(i, 5).toString().isEmpty()) {
+            sets << QStringLiteral("loaitien = ?");
+            p << kDong;
+        }
+        if (sets.isEmpty())
+            continue;
+        p << rows.valueAt(i, 0);
+        if (!s.exec(QStringLiteral("UPDATE ") + balances + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE rowid = ?"),
+                    p))
+            return fail(s, error);
+    }
+    if (!tx.commit())
+        return fail(s, error);
+    return true;
+}
+
+bool carryStock(const WriteContext& ctx, const QString& nextSchema, QString* error)
+{
+    if (!ctx.finance.isOpen() || !ctx.session->isAttached(nextSchema)) {
+        if (error)
+            *error = QStringLiteral("File dữ liệu chưa mở");
+        return false;
+    }
+    db::Session& s = ctx.db();
+    const db::Database next(&s, nextSchema);
+    const QString stock = next.qualify(QStringLiteral("vattuHHdaunam"));
+    const QString cols = QStringLiteral("matk, tenkho, tenvtts, masovtts, donvitinh, dongia, strdongia, soluongton,"
+                                        " strsoluongton, sotienvndton, strsotienvndton");
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return fail(s, error);
+    // The closing stock of the whole year, whatever period was summed last.
+    if (!LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString()))
+        return fail(s, error, QStringLiteral("Không lập được bảng tổng hợp vật tư hàng hoá"));
+    if (!s.exec(QStringLiteral("DELETE FROM ") + stock) ||
+        !s.exec(QStringLiteral("INSERT INTO ") + stock + QStringLiteral(" (") + cols + QStringLiteral(") SELECT ") + cols +
+                QStringLiteral(" FROM ") + ctx.finance.qualify(QStringLiteral("tonghopvattuHH")) +
+                QStringLiteral(" WHERE soluongton > 0 AND sotienvndton > 0 ORDER BY tenkho, masovtts, id")))
+        return fail(s, error);
+    if (!tx.commit())
+        return fail(s, error);
+    return true;
+}
+
+} // namespace carryforward
+
+void ChuyenSoDuSangNamSau(const QString& mode)
+{
+    using namespace carryforward;
+    if (KiemTraDangLam())
+        return;
+    const WriteContext ctx = fromSharedState();
+    if (!yearend::mayEditAccounts(ctx))
+        return;
+    const bool balances = mode.compare(QString::fromUtf16(kTaiKhoan), Qt::CaseInsensitive) == 0;
+    const QString menuKey = balances ? QStringLiteral("mnuchuyensodu") : QStringLiteral("mnuchuyenvattu");
+    const QString year = ctx.year.trimmed();
+    const QString next = nextYear(year);
+    const QString path = nextYearFile(ctx.finance.path(), year);
+
+    // The next year's file is made by the change of year, never here; a
+    // path that names the file in use is no next year's file either.
+    const QString missing = QStringLiteral("Cần tạo niên độ kế toán cho năm ") + next +
+                            QStringLiteral(" trước, sau đó mới chuyển số dư !");
+    if (path.compare(ctx.finance.path(), Qt::CaseInsensitive) == 0) {
+        HienThongBao(missing, QStringLiteral("ok"));
+        return;
+    }
+    datafiles::resetBusy();
+    const bool usable =
+        KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("Sub chuyensodu, kiem tra DB tai chinh nam sau"));
+    // The repair of a damaged file lets go of the run's files: they are
+    // opened again before anything else is read.
+    if (!ctx.finance.isOpen())
+        MoCacFileDuLieu();
+    if (!usable) {
+        if (TonTaiFile(path).isEmpty())
+            HienThongBao(missing, QStringLiteral("ok"));
+        else if (datafiles::busyFile().isEmpty()) // a busy file was reported already
+            HienThongBao(QStringLiteral("File dữ liệu tài chính của năm ") + next +
+                             QStringLiteral(" bị lỗi, cần chuyển niên độ") + QStringLiteral(" kế toán về năm ") + next +
+                             QStringLiteral(" để phần mềm kiểm tra xử lý lỗi, sau đó") + QStringLiteral(" chuyển về năm ") +
+                             year + QStringLiteral(" để thực hiện việc chuyển số dư !"),
+                         QStringLiteral("ok"));
+        return;
+    }
+
+    db::Session& s = ctx.db();
+    std::optional<db::ScopedAttach> attached;
+    QString schema = s.schemaOfPath(path);
+    if (schema.isEmpty()) {
+        attached.emplace(s, path);
+        if (!attached->ok()) {
+            yearend::reportFailure(QStringLiteral("ChuyenSoDuSangNamSau, mo file ") + path, menuKey, s.lastError());
+            return;
+        }
+        schema = attached->alias();
+    }
+
+    QString error;
+    QString done;
+    if (balances) {
+        const qlonglong existing =
+            s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::Database(&s, schema).qualify(QStringLiteral("sodudaunam")))
+                .toLongLong();
+        if (existing > 0 &&
+            HienThongBao(QStringLiteral("Năm ") + next + QStringLiteral(" đã có số dư đầu năm!") + QStringLiteral("\r\n") +
+                             QStringLiteral("Thủ tục chuyển số dư sẽ xoá các số dư này!") + QStringLiteral("\r\n") +
+                             QStringLiteral(" Có tiếp tục chuyển số dư không ?"),
+                         QStringLiteral("yesno")) != QLatin1String("yes"))
+            return;
+        const QStringList codes = codesInUse(ctx);
+        const QString mixed = mixedCodes(codes);
+        if (!mixed.isEmpty() &&
+            HienThongBao(QStringLiteral("(căn trái)") +
+                             QStringLiteral("Có một số tài khoản sử dụng không thống nhất, sẽ gây lỗi khi chuyển số dư : ") +
+                             mixed + QStringLiteral("\r\n\r\n") +
+                             QStringLiteral("Cần kiểm tra bảng số dư đầu năm và các chứng từ để sửa lại, ") +
+                             QStringLiteral("đảm bảo sử dụng thống nhất các tài khoản có chi tiết TK.") +
+                             QStringLiteral("\r\n\r\n") + QStringLiteral("Có muốn tiếp tục chuyển số dư cho năm sau không? "),
+                         QStringLiteral("yesno")) != QLatin1String("yes"))
+            return;
+        const QString shortened = shortenedCodes(ctx, codes);
+        if (!shortened.isEmpty() &&
+            HienThongBao(QStringLiteral("(căn trái)") +
+                             QStringLiteral("Chú ý : Cột 'chuyển số dư' trong bảng tài khoản đã xác lập : ") + shortened +
+                             QStringLiteral("\r\n\r\n") +
+                             QStringLiteral("Có muốn tiếp tục chuyển số dư cho năm sau theo xác lập trên không?"),
+                         QStringLiteral("yesno")) != QLatin1String("yes"))
+            return;
+        shell::waitCursor(true);
+        if (!carryBalances(ctx, schema, plan(accounts(ctx, codes)), &error)) {
+            yearend::reportFailure(QStringLiteral("ChuyenSoDuSangNamSau"), menuKey, error);
+            return;
+        }
+        done = QStringLiteral("Đã chuyển xong số dư năm ");
+    } else {
+        shell::waitCursor(true);
+        if (!carryStock(ctx, schema, &error)) {
+            yearend::reportFailure(QStringLiteral("ChuyenSoDuSangNamSau"), menuKey, error);
+            return;
+        }
+        done = QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm ");
+    }
+    attached.reset();
+    shell::waitCursor(false);
+    HienThongBao(done + year + QStringLiteral(" sang năm sau!"), QStringLiteral("ok"));
+}
+
+void ChuyenSoDuTaiKhoan()
+{
+    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kTaiKhoan));
+}
+
+void ChuyenVatTuTon()
+{
+    ChuyenSoDuSangNamSau(QString::fromUtf16(carryforward::kVatTu));
+}

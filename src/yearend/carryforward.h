@@ -1,0 +1,82 @@
+#pragma once
+// Carrying the year's closing balances, or its closing stock, into the next
+// year's finance file, where they become its opening balances (`sodudaunam`)
+// or opening stock (`vattuHHdaunam`). Every question is asked before the first
+// write, and the whole carry is one transaction over both years' files and
+// the work database: it completes or changes nothing.
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+struct WriteContext;
+
+namespace carryforward {
+
+// Mode words of the command.
+inline constexpr const char16_t* kTaiKhoan = u"taikhoan";
+inline constexpr const char16_t* kVatTu = u"vattuHH";
+
+// The working year plus one, as text.
+QString nextYear(const QString& year);
+// The next year's finance file: the path in use with the year before ".mdb"
+// replaced (letter case ignored, the extension kept as written).
+QString nextYearFile(const QString& financePath, const QString& year);
+
+// One account as the chart of accounts tells how to carry it.
+struct Account {
+    QString code;
+    bool inChart = false;   // exact row or the row of its first three characters
+    int digits = 3;         // characters the balance is carried under
+    QString columns;        // detail columns, comma-separated ("" when none)
+};
+
+// One summary the carry runs: the account filter (the code cut to the
+// account's digits, padded with "*" to them) and the columns it groups by.
+struct Carry {
+    QString code;    // the code in use that starts it
+    QString filter;
+    QString columns;
+};
+
+// Distinct non-empty account codes of the year's voucher lines and opening
+// balances, ascending.
+QStringList codesInUse(const WriteContext& ctx);
+// How each code is carried, from the chart of the reference file.
+QList<Account> accounts(const WriteContext& ctx, const QStringList& codes);
+// The summaries to run, in order. A code is left out when a filter already
+// carried takes it in; a code whose own filter would take in an account
+// already carried is carried under its whole code, so that no account is
+// carried twice and none is lost.
+QList<Carry> plan(const QList<Account>& accounts);
+
+// The list of the question on codes used both as a parent and as its child
+// ("\r\n- 111, 1111" per pair; codes of 511 are not listed); "" when none.
+QString mixedCodes(const QStringList& codes);
+// The list of the notice on codes carried shorter than they are
+// ("\r\n- Chuyển số dư 4 chữ số cho TK 33111"); "" when none.
+QString shortenedCodes(const WriteContext& ctx, const QStringList& codes);
+
+// Writers. `nextSchema` is the schema under which the next year's file is
+// attached to the context's session. Both run one transaction; false (with
+// the database's message in `error`) when anything failed, and then nothing
+// has changed in any file.
+//
+// Balances: the next year's opening balances, when there are any, are kept in
+// its `sodudaunamluu` (replacing what that held) and replaced by the year's
+// closing balances of the planned summaries: every row with a closing amount
+// that is not zero, display texts filled, an empty currency taken as the
+// national one.
+bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QList<Carry>& carries,
+                   QString* error = nullptr);
+// Stock: the stock summary of the whole working year is rebuilt and its items
+// still in stock replace the next year's opening stock.
+bool carryStock(const WriteContext& ctx, const QString& nextSchema, QString* error = nullptr);
+
+} // namespace carryforward
+
+// The menu commands: the checks, the questions, the writer and the messages.
+// `mode` "taikhoan" (letter case ignored) carries balances; any other word,
+// stock.
+void ChuyenSoDuSangNamSau(const QString& mode);
+void ChuyenSoDuTaiKhoan();
+void ChuyenVatTuTon();

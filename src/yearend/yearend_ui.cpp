@@ -1,0 +1,42 @@
+#include "yearend/yearend_ui.h"
+#include "assets/frmTSCD.h"
+#include "search/frmketquatracuu.h"
+#include "startup/frmtbao.h"
+#include "yearend/accountingcheck.h"
+#include "yearend/assetcheck.h"
+#include "yearend/carryforward.h"
+#include "yearend/restorebalances.h"
+#include "yearend/yearend.h"
+
+namespace yearend {
+
+void installWindowHooks()
+{
+    setNoticeUpdater([](const QString& text) { CapNhatThongBao(text); });
+    assetcheck::setWindowOpener([] { frmTSCD::MoCuaSoKiemTra(); });
+    accountingcheck::setResultsOpener(
+        [](qlonglong) { frmketquatracuu::HienKetQua(QString::fromUtf16(accountingcheck::kCheDoKiemTra)); });
+}
+
+bool runMenuCommand(const QString& key)
+{
+    const QString k = key.toLower();
+    void (*command)() = nullptr;
+    if (k == QLatin1String("mnuchuyensodu"))
+        command = ChuyenSoDuTaiKhoan;
+    else if (k == QLatin1String("mnuchuyenvattu"))
+        command = ChuyenVatTuTon;
+    else if (k == QLatin1String("mnukhoiphucsodu"))
+        command = KhoiPhucSoDuCu;
+    else if (k == QLatin1String("mnukiemtra"))
+        command = KiemTraDuLieuKeToan;
+    else if (k == QLatin1String("mnuktrats"))
+        command = KiemTraDuLieuTaiSan;
+    if (!command)
+        return false;
+    installWindowHooks();
+    command();
+    return true;
+}
+
+} // namespace yearend

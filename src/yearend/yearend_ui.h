@@ -1,0 +1,16 @@
+#pragma once
+// The year-end tools and the data checks behind their menu items, with the
+// windows they open.
+#include <QtCore/QString>
+
+namespace yearend {
+
+// Runs the command of a menu key ("mnuchuyensodu", "mnuchuyenvattu",
+// "mnukhoiphucsodu", "mnukiemtra", "mnuktraTS"; letter case ignored); false
+// when the key is none of them.
+bool runMenuCommand(const QString& key);
+// Lets the commands reach their windows: the notice's running count, the
+// asset window and the results window of the accounting check.
+void installWindowHooks();
+
+} // namespace yearend

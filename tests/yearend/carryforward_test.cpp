@@ -1,0 +1,283 @@
+#include "yearend/yearend_fixture.h"
+#include "startup/numbers.h"
+#include "yearend/carryforward.h"
+
+#include <QtCore/QDir>
+
+using namespace yearendtest;
+
+namespace {
+
+QString shown(double v)
+{
+    return v > 0 ? DinhDangSo(v, 2) : QString();
+}
+// The expected 2016 row: account|currency|debit|credit|foreign debit|foreign credit.
+QString row(const QString& code, const QString& currency, double no, double co, double ntNo = 0, double ntCo = 0)
+{
+    return QStringList{code, currency, shown(no), shown(co), shown(ntNo), shown(ntCo)}.join(u'|');
+}
+
+const QString kDone = QStringLiteral("Đã chuyển xong số dư năm 2015 sang năm sau!");
+const QString kUsd = QStringLiteral("Đô la Mỹ");
+const QString kEur = QStringLiteral("Euro");
+
+TEST(CarryPlan, EachAccountIsCarriedOnceUnderItsFilter)
+{
+    using carryforward::Account;
+    const auto acc = [](const char* code, int digits) { return Account{QString::fromLatin1(code), true, digits, {}}; };
+    struct Case {
+        const char* what;
+        QList<Account> accounts;
+        QStringList filters;
+    };
+    const QList<Case> cases = {
+        {"1111 at 3", {acc("1111", 3)}, {"111"}},
+        {"1112 after 1111 goes with it", {acc("1111", 3), acc("1112", 3)}, {"111"}},
+        {"3311 at 4", {acc("3311", 4)}, {"3311"}},
+        {"a short code is padded", {acc("11", 3)}, {"11*"}},
+        {"children of a padded filter go with it", {acc("11", 3), acc("111", 3), acc("1121", 3)}, {"11*"}},
+        {"11121 after 1111 at 4 keeps its whole code", {acc("1111", 4), acc("11121", 3)}, {"1111", "11121"}},
+        {"1112 after 1111 at 4 keeps its whole code", {acc("1111", 4), acc("1112", 3)}, {"1111", "1112"}},
+        {"3318 after 3311 at 4", {acc("3311", 4), acc("3318", 3), acc("33181", 3)}, {"3311", "3318"}},
+        {"other heads stand apart", {acc("1111", 3), acc("1121", 3), acc("4611", 3)}, {"111", "112", "461"}},
+    };
+    for (const Case& c : cases) {
+        QStringList got;
+        for (const carryforward::Carry& k : carryforward::plan(c.accounts))
+            got << k.filter;
+        EXPECT_EQ(got, c.filters) << c.what;
+    }
+}
+
+TEST(CarryPlan, NextYearFileKeepsTheFolderAndExtension)
+{
+    EXPECT_EQ(carryforward::nextYearFile(QStringLiteral("/d/2015/TCCD2015.MDB"), QStringLiteral("2015")),
+              QStringLiteral("/d/2015/TCCD2016.MDB"));
+    EXPECT_EQ(carryforward::nextYearFile(QStringLiteral("/d/tccd2015.mdb"), QStringLiteral("2015")),
+              QStringLiteral("/d/tccd2016.mdb"));
+    EXPECT_EQ(carryforward::mixedCodes({"111", "1111", "511", "5111", "6612"}), QStringLiteral("\r\n- 111, 1111"));
+}
+
+class CarryForward : public Fixture {
+protected:
+    void run() { ChuyenSoDuTaiKhoan(); }
+};
+
+TEST_F(CarryForward, CodesInUseAreCarriedUnderTheirFilters)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CarryForward&)> year;
+        QStringList rows;
+    };
+    const QList<Case> cases = {
+        {"1111 empty -> 111; 1112 after it has no row",
+         [](CarryForward& f) {
+             f.account("1111");
+             f.account("1112");
+             f.balance("1111", 100000.25, 0);
+             f.balance("1112", 20000, 0);
+         },
+         {row("111", kDong, 120000.25, 0)}},
+        {"3311 at 4 -> 3311; 3318 after it keeps its code",
+         [](CarryForward& f) {
+             f.account("331");
+             f.account("3311", 4);
+             f.balance("3311", 0, 30000);
+             f.balance("3318", 0, 5000);
+         },
+         {row("3311", kDong, 0, 30000), row("3318", kDong, 0, 5000)}},
+        {"46121 without a chart row -> 461",
+         [](CarryForward& f) {
+             f.account("461");
+             f.balance("4611", 0, 10000);
+             f.balance("46121", 0, 70000);
+         },
+         {row("461", kDong, 0, 80000)}},
+        {"11 -> one row per head",
+         [](CarryForward& f) {
+             f.account("11");
+             f.balance("11", 0, 0);
+             f.balance("1111", 10000, 0);
+             f.balance("1121", 20000, 0);
+         },
+         {row("111", kDong, 10000, 0), row("112", kDong, 20000, 0)}},
+        {"1111 at 4 then 11121 -> both",
+         [](CarryForward& f) {
+             f.account("111");
+             f.account("1111", 4);
+             f.balance("1111", 10000, 0);
+             f.balance("11121", 5000, 0);
+         },
+         {row("1111", kDong, 10000, 0), row("11121", kDong, 5000, 0)}},
+        {"1122 with a foreign balance and VND 0 is carried",
+         [](CarryForward& f) {
+             f.account("1122", 0, QStringLiteral("loaitien"));
+             f.balance("1122", 0, 0, kUsd, 100, 0);
+         },
+         {row("112", kUsd, 0, 0, 100, 0)}},
+        {"loaitien flag -> a row per currency",
+         [](CarryForward& f) {
+             f.account("1112", 0, QStringLiteral("loaitien"));
+             f.balance("1112", 23000, 0, kUsd, 1, 0);
+             f.balance("1112", 25000, 0, kEur, 1, 0);
+         },
+         {row("111", kEur, 25000, 0, 1, 0), row("111", kUsd, 23000, 0, 1, 0)}},
+        {"no flag -> one row in the national currency",
+         [](CarryForward& f) {
+             f.account("1112");
+             f.balance("1112", 23000, 0, kUsd, 1, 0);
+             f.balance("1112", 25000, 0, kEur, 1, 0);
+         },
+         {row("111", kDong, 48000, 0, 2, 0)}},
+        {"movements of the year net with the opening balance",
+         [](CarryForward& f) {
+             f.account("1111");
+             f.account("4611");
+             f.balance("1111", 1000, 0);
+             f.voucher(QStringLiteral("05/03/2015"),
+                       {{{"Matkno", "1111"}, {"Matkco", "4611"}, {"Sotienvnd", 2500 * 1000}, {"Loaitien", kDong}}});
+             f.voucher(QStringLiteral("05/03/2016"),
+                       {{{"Matkno", "1111"}, {"Matkco", "4611"}, {"Sotienvnd", 9999 * 1000}, {"Loaitien", kDong}}});
+         },
+         {row("111", kDong, 3500, 0), row("461", kDong, 0, 2500)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM reference.taikhoan"));
+        exec(QStringLiteral("DELETE FROM finance.sodudaunam"));
+        exec(QStringLiteral("DELETE FROM finance.chitietct"));
+        exec(QStringLiteral("DELETE FROM finance.chungtu"));
+        c.year(*this);
+        rec->texts.clear();
+        run();
+        EXPECT_EQ(nextBalances(), c.rows);
+        EXPECT_EQ(rec->last(), kDone);
+    }
+}
+
+TEST_F(CarryForward, AnswersNoChangeNeitherFile)
+{
+    account("111");
+    account("1111");
+    account("3311", 3);
+    balance("111", 500, 0);
+    balance("1111", 1000, 0);
+    balance("3311", 0, 1500);
+    nextBalance(QStringLiteral("999"), QStringLiteral("7"));
+    const QStringList before = nextDump(), thisYear = dump(QStringLiteral("finance"));
+    // The balances question, the parent and child codes, the shortened codes.
+    for (int no = 0; no < 3; ++no) {
+        SCOPED_TRACE(no);
+        rec->texts.clear();
+        rec->answers.clear();
+        for (int i = 0; i < no; ++i)
+            rec->answers << QStringLiteral("yes");
+        rec->answers << QStringLiteral("no");
+        run();
+        ASSERT_EQ(rec->texts.size(), no + 1);
+        EXPECT_EQ(rec->kinds.last(), QStringLiteral("yesno"));
+        EXPECT_EQ(nextDump(), before);
+        EXPECT_EQ(dump(QStringLiteral("finance")), thisYear);
+    }
+    EXPECT_EQ(rec->texts[0], QStringLiteral("Năm 2016 đã có số dư đầu năm!\r\nThủ tục chuyển số dư sẽ xoá các số dư này!"
+                                            "\r\n Có tiếp tục chuyển số dư không ?"));
+    EXPECT_EQ(rec->texts[1], QStringLiteral("(căn trái)Có một số tài khoản sử dụng không thống nhất, sẽ gây lỗi khi chuyển số dư : "
+                                            "\r\n- 111, 1111\r\n\r\nCần kiểm tra bảng số dư đầu năm và các chứng từ để sửa lại, "
+                                            "đảm bảo sử dụng thống nhất các tài khoản có chi tiết TK.\r\n\r\n"
+                                            "Có muốn tiếp tục chuyển số dư cho năm sau không? "));
+    EXPECT_EQ(rec->texts[2], QStringLiteral("(căn trái)Chú ý : Cột 'chuyển số dư' trong bảng tài khoản đã xác lập : "
+                                            "\r\n- Chuyển số dư 3 chữ số cho TK 3311\r\n\r\n"
+                                            "Có muốn tiếp tục chuyển số dư cho năm sau theo xác lập trên không?"));
+
+    // Yes to all: the replaced rows are kept in the second slot.
+    rec->texts.clear();
+    rec->answers.clear();
+    run();
+    EXPECT_EQ(rec->texts.size(), 4);
+    EXPECT_EQ(rec->last(), kDone);
+    EXPECT_EQ(nextBalances(), QStringList({row("111", kDong, 1500, 0), row("331", kDong, 0, 1500)}));
+    EXPECT_EQ(nextRows(QStringLiteral("SELECT matk, strsodudaunamvndno FROM n.sodudaunamluu")), QStringList{"999|7"});
+    // A second carry keeps the first carry's rows there.
+    run();
+    EXPECT_EQ(nextBalances(QStringLiteral("sodudaunamluu")), QStringList({row("111", kDong, 1500, 0), row("331", kDong, 0, 1500)}));
+}
+
+TEST_F(CarryForward, AMissingOrBadNextYearOrNoRightStopsBeforeWriting)
+{
+    balance("1111", 1000, 0);
+    const QString thisYear = dump(QStringLiteral("finance")).join(u'\n');
+
+    G().gQuyenHan = QStringLiteral("Kx-Ts");
+    QFile::remove(next);
+    run();
+    EXPECT_EQ(rec->texts, QStringList{"Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!"});
+    EXPECT_FALSE(QFile::exists(next));
+
+    G().gQuyenHan = QStringLiteral("Ks");
+    rec->texts.clear();
+    run();
+    EXPECT_EQ(rec->texts, QStringList{"Cần tạo niên độ kế toán cho năm 2016 trước, sau đó mới chuyển số dư !"});
+    EXPECT_FALSE(QFile::exists(next)) << "the next year's file is never made here";
+
+    QFile f(next);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    rec->texts.clear();
+    run();
+    EXPECT_EQ(rec->last(), QStringLiteral("File dữ liệu tài chính của năm 2016 bị lỗi, cần chuyển niên độ kế toán về năm 2016"
+                                          " để phần mềm kiểm tra xử lý lỗi, sau đó chuyển về năm 2015 để thực hiện việc"
+                                          " chuyển số dư !"));
+    EXPECT_EQ(dump(QStringLiteral("finance")).join(u'\n'), thisYear);
+}
+
+TEST_F(CarryForward, AFailureAtTheLastAccountLeavesBothFilesAsBefore)
+{
+    account("1111");
+    account("4611");
+    balance("1111", 1000, 0);
+    balance("4611", 0, 1000);
+    nextBalance(QStringLiteral("999"), QStringLiteral("7"));
+    nextExec(QStringLiteral("CREATE TRIGGER n.hong BEFORE INSERT ON sodudaunam WHEN NEW.matk = '461'"
+                            " BEGIN SELECT RAISE(ABORT, 'không ghi được'); END"));
+    const QStringList before = nextDump(), thisYear = dump(QStringLiteral("finance"));
+    run();
+    EXPECT_EQ(rec->last(), QStringLiteral("Gặp lỗi khi đang chuyển số dư sang năm sau"));
+    EXPECT_EQ(nextDump(), before);
+    EXPECT_EQ(dump(QStringLiteral("finance")), thisYear);
+    EXPECT_TRUE(log().contains(QStringLiteral("ChuyenSoDuSangNamSau"))) << log().toStdString();
+    EXPECT_TRUE(s.attachedSchemas().size() == 4) << "the next year's file is let go";
+}
+
+TEST_F(CarryForward, StockCarriesTheYearsClosingStockWithoutAQuestion)
+{
+    const auto move = [&](const char* name, const char* day, double qIn, double vIn, double qOut, double vOut) {
+        insert(QStringLiteral("finance"), QStringLiteral("vattuHH"),
+               {{"tenkho", QStringLiteral("Kho chính")}, {"tenvtts", QString::fromUtf8(name)}, {"masovtts", "VT01"},
+                {"dongia", 50000 * 1000}, {"Strdongia", "50.000"}, {"donvitinh", "Ram"}, {"matk", "152"},
+                {"ngayctchuan", QString::fromLatin1(day)}, {"idct", 1}, {"idchitietct", 1}, {"diengiai", "Nhập xuất"},
+                {"soluongnhap", qIn * 1000}, {"SotienVNDnhap", vIn * 1000}, {"soluongxuat", qOut * 1000},
+                {"SotienVNDxuat", vOut * 1000}});
+    };
+    move("Giấy A4", "20150110", 20, 1000000, 0, 0);
+    move("Giấy A4", "20150610", 0, 0, 5, 250000);
+    move("Mực in", "20150110", 2, 100000, 0, 0);
+    move("Mực in", "20150210", 0, 0, 2, 100000);
+    // A period summary left behind by the materials view.
+    insert(QStringLiteral("finance"), QStringLiteral("tonghopvattuHH"),
+           {{"tenkho", QStringLiteral("Kho chính")}, {"tenvtts", QStringLiteral("Giấy A4")}, {"masovtts", "VT01"},
+            {"soluongton", 20 * 1000}, {"sotienvndton", 1000000 * 1000}});
+    nextExec(QStringLiteral("INSERT INTO n.vattuHHdaunam (tenvtts, soluongton) VALUES ('Cũ', 1)"));
+    for (int i = 0; i < 2; ++i) {
+        ChuyenVatTuTon();
+        EXPECT_EQ(rec->texts.size(), i + 1) << "no question";
+        EXPECT_EQ(rec->last(), QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm 2015 sang năm sau!"));
+        EXPECT_EQ(nextRows(QStringLiteral("SELECT tenkho, tenvtts, masovtts, donvitinh, matk, strdongia, soluongton/1000,"
+                                          " strsoluongton, sotienvndton/1000, strsotienvndton FROM n.vattuHHdaunam")),
+                  QStringList{QStringLiteral("Kho chính|Giấy A4|VT01|Ram|152|50.000|15|15|750000|750.000")});
+    }
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// The year-end tools through the main window's menu, the message dialog
+// answered with keys, both years' files checked row by row.
+#include "books/books_fixture.h"
+#include "assets/frmTSCD.h"
+#include "search/frmketquatracuu.h"
+#include "mainwindow/frmmain.h"
+#include "platform/forms/datagrid.h"
+#include "startup/frmtbao.h"
+#include "startup/numbers.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+namespace {
+
+// Answers each message dialog as it comes up, with the keys a user presses:
+// Return for "ok" and "yes" (the focus starts on the first button), Alt+K
+// for "no". Records the texts; a dialog with no answer left is closed and
+// reported.
+class KeyAnswers : public QObject {
+public:
+    explicit KeyAnswers(QStringList answers) : answers_(std::move(answers))
+    {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+        timer_.start();
+    }
+    QStringList texts;
+    QStringList unexpected;
+    int left() const { return int(answers_.size()); }
+
+private:
+    void tick()
+    {
+        auto* w = qobject_cast<frmtbao*>(QApplication::activeModalWidget());
+        if (!w || w == last_ || !w->isVisible())
+            return;
+        last_ = w;
+        texts << G().gThongBao;
+        if (answers_.isEmpty()) {
+            unexpected << G().gThongBao;
+            (w->cmdno->isVisible() ? w->cmdno : w->cmdok)->click();
+            return;
+        }
+        const QString a = answers_.takeFirst();
+        w->activateWindow();
+        (void)QTest::qWaitForWindowActive(w, 1000);
+        QWidget* f = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        if (a == QLatin1String("no"))
+            QTest::keyClick(f, Qt::Key_K, Qt::AltModifier);
+        else
+            QTest::keyClick(f, Qt::Key_Return);
+    }
+    QStringList answers_;
+    QTimer timer_;
+    QPointer<frmtbao> last_;
+};
+
+class YearEndMenu : public bookstest::Fixture {
+protected:
+    void SetUp() override
+    {
+        bookstest::Fixture::SetUp();
+        SharedState& g = G();
+        g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
+        g.gChoPhepMenu = true;
+        next = pf.path() + QStringLiteral("/dulieu/TCCD2016.MDB");
+        QFile::remove(next);
+        ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), next));
+        QFile::setPermissions(next, QFile::ReadOwner | QFile::WriteOwner);
+        main = new frmmain;
+        main->show();
+        frmtbao::setOwnerWindow(main);
+        CaiDatHopThoaiThongBao();
+    }
+    void TearDown() override
+    {
+        DongThongBao();
+        delete main;
+        frmtbao::setOwnerWindow(nullptr);
+        bookstest::Fixture::TearDown();
+    }
+    // Runs the menu item with the dialogs answered by keys; the texts shown.
+    QStringList menu(const char* key, const QStringList& answers)
+    {
+        KeyAnswers k(answers);
+        main->tbMenu_ButtonClick(QLatin1String(key));
+        EXPECT_EQ(k.left(), 0) << key;
+        EXPECT_TRUE(k.unexpected.isEmpty()) << qPrintable(k.unexpected.join(u'\n'));
+        return k.texts;
+    }
+    QStringList nextRows(const QString& sql)
+    {
+        db::Session other;
+        if (!other.attach(QStringLiteral("n"), next))
+            return {};
+        QStringList out;
+        const db::Recordset r = other.query(sql);
+        for (int i = 0; i < r.recordCount(); ++i) {
+            QStringList cols;
+            for (int c = 0; c < r.fieldCount(); ++c)
+                cols << r.valueAt(i, c).toString();
+            out << cols.join(u'|');
+        }
+        other.detachAll();
+        return out;
+    }
+    QStringList nextBalances(const char* table = "sodudaunam")
+    {
+        return nextRows(QStringLiteral("SELECT matk, SHtaikhoannganhang, strsodudaunamvndno, strsodudaunamvndco FROM n.") +
+                        QLatin1String(table) + QStringLiteral(" ORDER BY matk, SHtaikhoannganhang"));
+    }
+
+    QString next;
+    frmmain* main = nullptr;
+};
+
+const QString kDone = QStringLiteral("Đã chuyển xong số dư năm 2015 sang năm sau!");
+
+TEST_F(YearEndMenu, CarryingTheYearWithAndWithoutBankDetails)
+{
+    fillYear();
+    EXPECT_EQ(menu("mnuchuyensodu", {"ok"}), QStringList{kDone});
+    const QStringList plain = {"008||2.000.000|", "111||14.000.000|", "112||42.000.000|", "461|||56.000.000"};
+    EXPECT_EQ(nextBalances(), plain);
+    EXPECT_EQ(nextRows(QStringLiteral("SELECT DISTINCT loaitien FROM n.sodudaunam")), QStringList{bookstest::kDong});
+
+    // Kept by bank account: the next year's balances exist now, so it asks.
+    insert(db::schema::Reference, QStringLiteral("taikhoan"),
+           {{"mataikhoan", "1121"}, {"tentaikhoan", QStringLiteral("Tiền gửi VND")}, {"nganhang", 1}});
+    const QString ask = QStringLiteral("Năm 2016 đã có số dư đầu năm!\r\nThủ tục chuyển số dư sẽ xoá các số dư này!"
+                                       "\r\n Có tiếp tục chuyển số dư không ?");
+    EXPECT_EQ(menu("mnuchuyensodu", {"no"}), QStringList{ask});
+    EXPECT_EQ(nextBalances(), plain);
+    EXPECT_EQ(menu("mnuchuyensodu", {"yes", "ok"}), QStringList({ask, kDone}));
+    EXPECT_EQ(nextBalances(), QStringList({"008||2.000.000|", "111||14.000.000|", "112|0011000123|43.000.000|",
+                                           "112|0021000789||1.000.000", "461|||56.000.000"}));
+    EXPECT_EQ(nextBalances("sodudaunamluu"), plain);
+}
+
+TEST_F(YearEndMenu, RestoringTheReplacedBalancesTwice)
+{
+    insert(db::schema::Finance, QStringLiteral("sodudaunam"), {{"matk", "1111"}, {"sodudaunamvndno", 5000}});
+    insert(db::schema::Finance, QStringLiteral("sodudaunamluu"), {{"matk", "1121"}, {"sodudaunamvndno", 7000}});
+    const QString ask = QStringLiteral("Số dư đầu năm hiện hành sẽ bị xoá và thay bằng số dư đầu năm cũ. "
+                                       "Có chắc chắn muốn thay số dư không?");
+    const QString done = QStringLiteral("Đã khôi phục xong các số dư đầu năm bị xoá trước đây!");
+    const auto twoSlots = [&] {
+        return QStringList{s.scalar(QStringLiteral("SELECT group_concat(matk) FROM finance.sodudaunam")).toString(),
+                           s.scalar(QStringLiteral("SELECT group_concat(matk) FROM finance.sodudaunamluu")).toString()};
+    };
+    EXPECT_EQ(menu("mnukhoiphucsodu", {"no"}), QStringList{ask});
+    EXPECT_EQ(twoSlots(), QStringList({"1111", "1121"}));
+    EXPECT_EQ(menu("mnukhoiphucsodu", {"yes", "ok"}), QStringList({ask, done}));
+    EXPECT_EQ(twoSlots(), QStringList({"1121", "1111"}));
+    menu("mnukhoiphucsodu", {"yes", "ok"});
+    EXPECT_EQ(twoSlots(), QStringList({"1111", "1121"}));
+}
+
+TEST_F(YearEndMenu, AssetCheckShowsTheWronglyOrderedAssetAlone)
+{
+    const auto asset = [&](const char* name) {
+        return insert(db::schema::Assets, QStringLiteral("TSCD"), {{"TenTS", QString::fromUtf8(name)}, {"MaloaiTS", "213"}});
+    };
+    const auto move = [&](qint64 id, const char* date, const char* kind, double qIn, double cost, double dep) {
+        insert(db::schema::Assets, QStringLiteral("ChitietNGHM"),
+               {{"IDTSCD", id}, {"Ngayct", date}, {"LoaichitietNGHM", QString::fromUtf8(kind)}, {"soluongtang", qIn * 1000},
+                {"dongiatang", qIn > 0 ? cost / qIn * 1000 : 0}, {"nguyengiatang", cost * 1000},
+                {"sohaomontang", dep * 1000}, {"Sohieuct", "CT"}});
+    };
+    move(asset("Máy in"), "01/02/2015", "Ghi tăng TS", 1, 100, 0);
+    const qint64 bad = asset("Máy chiếu");
+    move(bad, "01/01/2015", "Hao mòn", 0, 0, 10);
+    move(bad, "01/02/2015", "Ghi tăng TS", 1, 100, 0);
+    move(bad, "31/12/2015", "Hao mòn", 0, 0, 150);
+
+    const QStringList texts = menu("mnuktraTS", {"ok"});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Có 1 tài sản bị sai thứ tự"))) << texts[0].toStdString();
+    frmTSCD* w = frmTSCD::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem tài sản đã chọn"));
+    EXPECT_TRUE(w->Checkloc->isEnabled());
+    EXPECT_TRUE(w->Checkloc->isChecked());
+    ASSERT_EQ(w->Data1.recordCount(), 1);
+    EXPECT_EQ(w->Data1.text(QStringLiteral("TenTS")), QStringLiteral("Máy chiếu"));
+    EXPECT_TRUE(G().gDangNhapTaiSan);
+
+    // Unticking lists the whole register; ticking again the selection.
+    QTest::keyClick(w->Checkloc, Qt::Key_Space);
+    EXPECT_EQ(w->Data1.recordCount(), 2);
+    QTest::keyClick(w->Checkloc, Qt::Key_Space);
+    EXPECT_EQ(w->Data1.recordCount(), 1);
+
+    // Esc closes it in view mode and lets other work start again.
+    QPointer<frmTSCD> alive = w;
+    w->activateWindow();
+    QTest::keyClick(w->DBGridchitietTSCD, Qt::Key_Escape);
+    QTRY_VERIFY(alive.isNull());
+    EXPECT_FALSE(G().gDangNhapTaiSan);
+}
+
+TEST_F(YearEndMenu, AccountingCheckOpensTheResultsInCheckMode)
+{
+    fillYear();
+    voucher(QStringLiteral("12/05/2015"), QStringLiteral("PC9"),
+            {{"3311", "1111", 700000, QStringLiteral("Trả nợ"), {{"Tendoituongno", ""}, {"Tenphongbanno", ""}}}});
+    EXPECT_TRUE(menu("mnukiemtra", {}).isEmpty()) << "no question, only the notice";
+    EXPECT_EQ(frmtbao::thongBaoDangHien(), nullptr) << "the notice is closed";
+    frmketquatracuu* w = frmketquatracuu::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(G().gCheDoKetQuaTraCuu, QStringLiteral("kiemtra"));
+    EXPECT_TRUE(G().gDangMoTraCuu);
+    EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem kết quả kiểm tra CT"));
+    ASSERT_GE(w->Data1.recordCount(), 1);
+    EXPECT_TRUE(w->Data1.findFirst(QStringLiteral("sohieuct"), QStringLiteral("PC9")));
+    EXPECT_EQ(w->Data1.text(QStringLiteral("Diengiai")),
+              QStringLiteral("Thiếu tên đơn vị nợ hoặc đối tượng nợ ứng với TK 3311; "));
+    const int distinct = s.scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT sohieuct, id FROM Qrtracuu)")).toInt();
+    EXPECT_EQ(w->Txttsochungtu->text(), DinhDangSo(distinct, 0));
+}
+
+} // namespace
