@@ -94,6 +94,9 @@ void frmnap::cmdUpdate_Click()
     // leaves the focus where it was; the cell being typed is committed first
     // and a refused cell stops here.
     if (QApplication::focusWidget() != cmdUpdate) {
+        // A click whose focus the grid kept back for a refused cell.
+        if (DBGridchitietct->takeRefusedLeave())
+            return;
         if (DBGridchitietct->cellEditor() && !DBGridchitietct->commitEdit())
             return;
         cmdUpdate->setFocus(Qt::OtherFocusReason);

@@ -444,6 +444,13 @@ TEST_F(SaveWindow, SummaryEditChangesOnlyDescriptions)
     alt(Qt::Key_G);
     EXPECT_EQ(rec.texts.size(), 2);
     EXPECT_TRUE(w->dangSuaTongHop());
+    // So does a click on the button: the refused cell keeps the focus.
+    QTest::keyClick(w->DBGridchitietct, Qt::Key_F2);
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("7"), Qt::NoModifier);
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(rec.texts.size(), 3);
+    EXPECT_TRUE(w->dangSuaTongHop());
+    EXPECT_TRUE(w->DBGridchitietct->hasFocus());
     EXPECT_EQ(text(QStringLiteral("SELECT diengiai FROM finance.tonghopchitietct WHERE idct = %1 AND matkno = '111'").arg(id)),
               QStringLiteral("X + XY"));
     rec.texts.clear();

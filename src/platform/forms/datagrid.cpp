@@ -4,7 +4,9 @@
 
 #include <QtCore/QAbstractTableModel>
 #include <functional>
+#include <utility>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
@@ -497,11 +499,15 @@ bool DataGrid::commitCell(int record, int col, const QString& typed)
     commitRecord_ = record;
     pendingCol_ = col;
     pendingText_ = typed;
+    // Whether the commit comes of the focus going to another control.
+    QWidget* f = QApplication::focusWidget();
+    const bool leaving = f && f != this && !isAncestorOf(f) && f->window() == window();
     emit BeforeColUpdate(col, old, &cancel);
     const QString text = pendingText_;
     committing_ = false;
     pendingCol_ = -1;
     if (cancel) {
+        refusedLeave_ = leaving;
         commitRefused_ = true;
         refusedIndex_ = QPersistentModelIndex(model_->index(modelRowOfRecord(record), col));
         return false;
@@ -559,6 +565,12 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
             setCurrentIndex(refusedIndex_);
             syncing_ = false;
         }
+        // The focus does not leave with a refused cell (a click on a button of
+        // the same window): the grid takes it back, so that what the click
+        // was about to do sees the refusal.
+        QWidget* f = QApplication::focusWidget();
+        if (f && f != this && !isAncestorOf(f) && f->window() == window())
+            setFocus(Qt::OtherFocusReason);
         return;
     }
     QTableView::closeEditor(editor, hint);
@@ -568,7 +580,22 @@ bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 {
     if (!(model_->flags(index) & Qt::ItemIsEditable))
         return false;
-    return QTableView::edit(index, trigger, event);
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened)
+        refusedLeave_ = false;
+    return opened;
+}
+
+bool DataGrid::event(QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)
+        refusedLeave_ = false;
+    return QTableView::event(e);
+}
+
+bool DataGrid::takeRefusedLeave()
+{
+    return std::exchange(refusedLeave_, false);
 }
 
 bool DataGrid::leaveRow(int fromRecord)

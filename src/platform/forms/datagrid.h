@@ -107,6 +107,10 @@ public:
     // Commits an open editor as a move would; false when BeforeColUpdate
     // refused it.
     bool commitEdit();
+    // True once after a refused cell held on to the focus another control of
+    // the window was taking (a click on a button): that control's action
+    // must not go on. Any key or edit since clears it.
+    bool takeRefusedLeave();
 
 signals:
     void BeforeColUpdate(int col, const QVariant& oldValue, bool* cancel);
@@ -122,6 +126,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool event(QEvent* e) override;
 
 private:
     friend class GridModel;
@@ -139,6 +144,7 @@ private:
     bool syncing_ = false;
     bool committing_ = false;
     bool commitRefused_ = false;
+    bool refusedLeave_ = false;
     QPersistentModelIndex refusedIndex_;
     int commitRecord_ = -1;
     int pendingCol_ = -1;

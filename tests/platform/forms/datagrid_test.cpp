@@ -3,6 +3,8 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +112,39 @@ TEST_F(DataGridTest, RefusedCellKeepsTheOldValueAndNoAfterUpdate)
     EXPECT_EQ(g.columnText(2), QStringLiteral("100"));
     QTest::keyClick(&g, Qt::Key_Down);
     EXPECT_EQ(stored(1, "sotien"), QStringLiteral("100"));
+}
+
+TEST_F(DataGridTest, RefusedCellKeepsTheFocusWhenAButtonIsClicked)
+{
+    QObject::connect(&g, &forms::DataGrid::BeforeColUpdate, [&](int, const QVariant&, bool* cancel) { *cancel = true; });
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* button = new QPushButton(QStringLiteral("Ghi"), &host);
+    bool focusedAtClick = true;
+    QObject::connect(button, &QPushButton::clicked, [&] { focusedAtClick = button->hasFocus(); });
+    g.setParent(&host);
+    layout->addWidget(&g);
+    layout->addWidget(button);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    g.setFocus();
+    g.setCol(2);
+    typeKeys(&g, QStringLiteral("-5"));
+    ASSERT_NE(QApplication::focusWidget(), &g) << "an editor is open";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(focusedAtClick) << "the click's handler sees the grid holding the focus";
+    EXPECT_TRUE(g.hasFocus());
+    EXPECT_EQ(g.columnText(2), QStringLiteral("100"));
+    EXPECT_TRUE(g.takeRefusedLeave());
+    EXPECT_FALSE(g.takeRefusedLeave()) << "told once";
+    // A cell that is not refused lets the focus go.
+    QObject::disconnect(&g, &forms::DataGrid::BeforeColUpdate, nullptr, nullptr);
+    typeKeys(&g, QStringLiteral("7"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(focusedAtClick);
+    EXPECT_EQ(g.columnText(2), QStringLiteral("7"));
+    g.setParent(nullptr);
 }
 
 TEST_F(DataGridTest, LockedColumnsAndReadOnlyGridsTakeNoTyping)
