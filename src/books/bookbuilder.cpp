@@ -1,6 +1,9 @@
 #include "books/bookbuilder.h"
+#include "books/assetbooks.h"
 #include "books/bookframe.h"
 #include "books/moneybooks.h"
+#include "books/itembooks.h"
+#include "books/materialbooks.h"
 
 #include "books/bookcatalog.h"
 #include "platform/db/session.h"
@@ -404,6 +407,10 @@ BuildResult LapVaInSo(int kind, const BookRequest& request, BookPrinter& printer
     case 3: case 4: case 5: case 6: case 32: case 43: r = runningBook(kind, request, printer); break;
     case 8: case 9: case 10: case 11: case 30: r = detailBook(kind, request, printer); break;
     case 13: case 14: r = accountSummaryBook(kind, request, printer); break;
+    case 21: case 23: case 24: case 27: case 31: r = itemBook(kind, request, printer); break;
+    case 22: case 28: case 44: r = itemSummaryBook(kind, request, printer); break;
+    case 29: case 33: case 34: r = materialBook(kind, request, printer); break;
+    case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42: r = assetBook(kind, request, printer); break;
     default:
         break;
     }

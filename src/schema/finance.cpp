@@ -106,9 +106,9 @@ db::TableDef openingStock(const QString& name)
     return t;
 }
 
-static db::TableDef stockSummary()
+db::TableDef stockSummary(const QString& name)
 {
-    T t(QStringLiteral("tonghopvattuHH"));
+    T t(name);
     t.id();
     stockItem(t)
         .amt({"soluongtondauky", "sotienvndtondauky"})
@@ -214,7 +214,7 @@ QList<db::TableDef> financeTables()
     t << openingBalances(QStringLiteral("sodudaunamluu"));
     t << materialsLedger(QStringLiteral("vattuHH"));
     t << openingStock(QStringLiteral("vattuHHdaunam"));
-    t << stockSummary();
+    t << stockSummary(QStringLiteral("tonghopvattuHH"));
     t << transactionKinds();
     t << reportHeader(QStringLiteral("baocaoNSCD"));
     t << reportHeader(QStringLiteral("TonghopbaocaoNSCD"));

@@ -29,6 +29,7 @@ db::TableDef reportLandscapeRows(const QString& name); // TonghopchitietTHNSCD a
 db::TableDef openingBalances(const QString& name);  // sodudaunam, sodudaunamluu
 db::TableDef materialsLedger(const QString& name);  // vattuHH
 db::TableDef openingStock(const QString& name);     // vattuHHdaunam
+db::TableDef stockSummary(const QString& name);     // tonghopvattuHH, tonghopvattuHHtemp
 
 // Fluent table builder.
 class T {

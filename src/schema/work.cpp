@@ -100,6 +100,8 @@ static db::TableDef bookOpenings()
 {
     T t(QStringLiteral("sodusoquytienmat"));
     t.id().txt({"matkno", "matkco", "matk"}, 10).txt({"mucnscd", "tieumucnscd"}, 50).txt("chitieuNSCD", 255);
+    // The brought-forward rows of the budget-item books, per item, counterparty and unit.
+    t.txt({"mucnsnn", "tieumucnsnn"}, 50).txt({"tendoituong", "tenphongban"}, 100).txt("diengiai", 255).txt("ngayctchuan", 8);
     zeroNumbers(t, {"sotienvndno", "sotienvndco", "Sotienngoaiteno", "Sotienngoaiteco"});
     return ledgerColumns(t);
 }
@@ -126,6 +128,10 @@ QList<db::TableDef> workTables()
         accountSummary(),
         bookRows(),
         bookOpenings(),
+        // The materials books: the period's stock rows and their own summary,
+        // so the finance file's summary stays the whole year's.
+        materialsLedger(QStringLiteral("vattuHHtemp")),
+        stockSummary(QStringLiteral("tonghopvattuHHtemp")),
     };
 }
 

@@ -1,6 +1,7 @@
 #include "platform/report/reportlayout.h"
 #include "platform/text/vntext.h"
 
+#include <algorithm>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
@@ -863,6 +864,16 @@ private:
         for (int r = 0; r < in_.data.rows.size(); ++r)
             if (meets(in_.data, r, t_.rowFilter))
                 printed << r;
+        if (t_.sortByGroups && ng > 0)
+            std::stable_sort(printed.begin(), printed.end(), [&](int a, int b) {
+                for (const Group& g : t_.groups) {
+                    const int c = QString::compare(in_.data.value(a, g.field).toString(),
+                                                   in_.data.value(b, g.field).toString(), Qt::CaseInsensitive);
+                    if (c != 0)
+                        return c < 0;
+                }
+                return false;
+            });
         const int rows = printed.size();
         for (int k = 0; k < rows; ++k) {
             const int r = printed.at(k);

@@ -228,6 +228,7 @@ bool parseTemplate(const QByteArray& json, Template* out, QString* error)
         if (!grp.field.isEmpty())
             t.groups << grp;
     }
+    t.sortByGroups = table.value(QLatin1String("sortByGroups")).toBool();
     for (const QJsonValue& rv : table.value(QLatin1String("rowStyles")).toArray()) {
         const QJsonObject r = rv.toObject();
         t.rowRules << RowRule{r.value(QLatin1String("field")).toString(),

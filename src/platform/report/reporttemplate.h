@@ -13,7 +13,9 @@
 //   table     {columns: [{field, caption, group, mark, width, align, format:
 //              text|amount|number|date, decimals, scale, blankZero, sum,
 //              hideIfNoCaption, flags: [{field, text}]}],
-//              groups: [{field, header, footer, newPage}], total,
+//              groups: [{field, header, footer, newPage}], sortByGroups
+//              (rows ordered by the group fields first, as they come
+//              within a group), total,
 //              rowStyles: [{field, equals, bold, italic}], rowLines:
 //              solid|dotted|none, repeatHeader, headerStyle}
 //              rowFilter: condition (rows that fail it are not printed),
@@ -150,6 +152,7 @@ struct Template {
     bool repeatHeader = true;
     QString rowLines = QStringLiteral("solid"); // "solid", "dotted" or "none"
     QList<Group> groups;
+    bool sortByGroups = false;
     QString totalLabel;  // label of the report total row ("" = no total row)
     QList<RowRule> rowRules;
     TextStyle headerStyle{true};
