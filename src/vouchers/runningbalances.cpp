@@ -7,6 +7,7 @@
 #include "vouchers/voucherrow.h"
 
 #include <cmath>
+#include <functional>
 
 namespace vouchers {
 
@@ -126,17 +127,19 @@ bool RunningBalances::loadBank(const BalanceInput& in)
 }
 
 // The edited voucher's own lines come out of the balances at its date, each
-// part when it is loaded.
-void RunningBalances::takeOutCash(const BalanceInput& in)
+// part when it is loaded. `side(line, fund, debit)` tells whether the line's
+// debit (or credit) side draws on the fund.
+void RunningBalances::takeOut(const BalanceInput& in, QList<FundBalance>& funds, const QString& prefix,
+                              const std::function<bool(const Row&, const FundBalance&, bool)>& side)
 {
     if (!mSoDuDaNap.contains(QLatin1String("sua"), Qt::CaseInsensitive))
         mSoDuDaNap += QStringLiteral("sua");
     const QList<Row> lines =
         readRows(*in.finance.session(),
                  QStringLiteral("SELECT * FROM ") + in.finance.qualify(QStringLiteral("chitietct")) +
-                     QStringLiteral(" WHERE idct = ? AND (Matkno LIKE '111%' OR Matkco LIKE '111%')"),
-                 {in.voucherId});
-    for (FundBalance& f : cash)
+                     QStringLiteral(" WHERE idct = ? AND (Matkno LIKE ? OR Matkco LIKE ?)"),
+                 {in.voucherId, prefix + u'%', prefix + u'%'});
+    for (FundBalance& f : funds)
         for (const Row& l : lines) {
             QString cur = l.text(QStringLiteral("loaitien"));
             if (cur.trimmed().isEmpty())
@@ -145,38 +148,27 @@ void RunningBalances::takeOutCash(const BalanceInput& in)
                 continue;
             const double amount =
                 DocSo(f.foreign ? l.text(QStringLiteral("strsotienngoaite")) : l.text(QStringLiteral("strsotienvnd")), 1);
-            if (sameFund(f.key, l.text(QStringLiteral("matkno"))))
+            if (side(l, f, true))
                 f.before = exact(f.before - amount);
-            if (sameFund(f.key, l.text(QStringLiteral("matkco"))))
+            if (side(l, f, false))
                 f.before = exact(f.before + amount);
         }
 }
 
+void RunningBalances::takeOutCash(const BalanceInput& in)
+{
+    takeOut(in, cash, QStringLiteral("111"), [](const Row& l, const FundBalance& f, bool debit) {
+        return sameFund(f.key, l.text(debit ? QStringLiteral("matkno") : QStringLiteral("matkco")));
+    });
+}
+
 void RunningBalances::takeOutBank(const BalanceInput& in)
 {
-    if (!mSoDuDaNap.contains(QLatin1String("sua"), Qt::CaseInsensitive))
-        mSoDuDaNap += QStringLiteral("sua");
-    const QList<Row> lines =
-        readRows(*in.finance.session(),
-                 QStringLiteral("SELECT * FROM ") + in.finance.qualify(QStringLiteral("chitietct")) +
-                     QStringLiteral(" WHERE idct = ? AND (Matkno LIKE '112%' OR Matkco LIKE '112%')"),
-                 {in.voucherId});
-    for (FundBalance& f : bank)
-        for (const Row& l : lines) {
-            QString cur = l.text(QStringLiteral("loaitien"));
-            if (cur.trimmed().isEmpty())
-                cur = kDong;
-            if (!vntext::equalNoCase(cur, f.currency))
-                continue;
-            const double amount =
-                DocSo(f.foreign ? l.text(QStringLiteral("strsotienngoaite")) : l.text(QStringLiteral("strsotienvnd")), 1);
-            if (like(l.text(QStringLiteral("matkno")), QStringLiteral("112*")) &&
-                vntext::equalNoCase(l.text(QStringLiteral("SHtaikhoannganhangno")), f.key))
-                f.before = exact(f.before - amount);
-            if (like(l.text(QStringLiteral("matkco")), QStringLiteral("112*")) &&
-                vntext::equalNoCase(l.text(QStringLiteral("SHtaikhoannganhangco")), f.key))
-                f.before = exact(f.before + amount);
-        }
+    takeOut(in, bank, QStringLiteral("112"), [](const Row& l, const FundBalance& f, bool debit) {
+        return like(l.text(debit ? QStringLiteral("matkno") : QStringLiteral("matkco")), QStringLiteral("112*")) &&
+               vntext::equalNoCase(l.text(debit ? QStringLiteral("SHtaikhoannganhangno") : QStringLiteral("SHtaikhoannganhangco")),
+                                   f.key);
+    });
 }
 
 void RunningBalances::checkPass(const BalanceInput& in, const QString& a, const QString& b, const QString& currency)

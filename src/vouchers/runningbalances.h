@@ -9,8 +9,11 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <functional>
 
 namespace vouchers {
+
+class Row;
 
 // What the balance routines read of the voucher window at a call.
 struct BalanceInput {
@@ -92,6 +95,8 @@ private:
     bool loadBank(const BalanceInput& in);
     void takeOutCash(const BalanceInput& in);
     void takeOutBank(const BalanceInput& in);
+    void takeOut(const BalanceInput& in, QList<FundBalance>& funds, const QString& prefix,
+                 const std::function<bool(const Row&, const FundBalance&, bool)>& side);
     void checkPass(const BalanceInput& in, const QString& a, const QString& b, const QString& currency);
     double partyVoucherSum(const BalanceInput& in, const QString& account, const QString& name) const;
 };

@@ -271,14 +271,16 @@ TEST_F(QuickEntry, TheTemplateHoldsThe37KindsInTableOrder)
     // Bank kinds end in "tiền gửi"; cash kinds do not speak of it, but for RT.
     for (const QString& row : rows(QStringLiteral("SELECT manv, TenNV, tkno, tkco FROM finance.nghiepvu"))) {
         const QStringList c = row.split(u'|');
-        if (c[0].endsWith(u'G') && c[0] != QLatin1String("CTG"))
+        if (c[0].endsWith(u'G') && c[0] != QLatin1String("CTG")) {
             EXPECT_TRUE(c[1].endsWith(QStringLiteral("tiền gửi"))) << row.toStdString();
-        if (c[0].endsWith(u'M'))
+        }
+        if (c[0].endsWith(u'M')) {
             EXPECT_FALSE(c[1].contains(QStringLiteral("tiền gửi"))) << row.toStdString();
-        if (c[0].endsWith(u'M'))
             EXPECT_TRUE(c[2] == QLatin1String("1111") || c[3] == QLatin1String("1111")) << row.toStdString();
-        if (c[0].endsWith(u'G'))
+        }
+        if (c[0].endsWith(u'G')) {
             EXPECT_TRUE(c[2] == QLatin1String("1121") || c[3] == QLatin1String("1121")) << row.toStdString();
+        }
     }
 }
 
