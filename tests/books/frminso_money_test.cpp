@@ -225,6 +225,15 @@ TEST_F(MoneyBooks, SocialFundRestartsItsBalanceForEachCounterparty)
     EXPECT_FALSE(v[0].contains(QStringLiteral("Đối tượng: Tổ 1")));
     EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("PT3"), QStringLiteral("Thu quỹ tổ 2"), QStringLiteral("1111"),
                                 QStringLiteral("800.000"), QStringLiteral("2.800.000")}));
+
+    // Part of a name, in another letter case, finds the names holding it.
+    type(win->Txtdoituong, QStringLiteral("Ổ 2"));
+    click(win->cmdin);
+    v = pages();
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_FALSE(v[0].contains(QStringLiteral("Đối tượng: Tổ 1")));
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("PT3"), QStringLiteral("Thu quỹ tổ 2"), QStringLiteral("1111"),
+                                QStringLiteral("800.000"), QStringLiteral("2.800.000")}));
 }
 
 } // namespace
