@@ -1,4 +1,5 @@
 #include "vouchers/voucherprint.h"
+#include "startup/writecontext.h"
 
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
@@ -688,11 +689,13 @@ bool QuetButToan(db::Session& s, const db::Database& finance, qint64 idct, const
 Settings Settings::fromSharedState()
 {
     const auto& g = G();
+    // The files come from the run's context, as every writer takes them.
+    const WriteContext ctx = ::fromSharedState();
     Settings st;
-    st.session = g.gDbTaiChinh.session() ? g.gDbTaiChinh.session() : &db::Session::instance();
-    st.finance = g.gDbTaiChinh;
-    st.reference = g.gDbThamKhao;
-    st.local = g.gDbHTNamLocal;
+    st.session = ctx.session;
+    st.finance = ctx.finance;
+    st.reference = ctx.reference;
+    st.local = ctx.local;
     st.programFolder = g.gThuMucChuongTrinh;
     st.a5Landscape = g.gInChungTuA5Ngang;
     st.summary = g.gInPhieuTongHop;
