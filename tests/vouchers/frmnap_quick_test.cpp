@@ -118,6 +118,7 @@ TEST_F(QuickWindow, ASavedVoucherInViewModeShowsItsFrameFromItsFirstLine)
     };
     voucher("CKPTG", "Chi kinh phí bằng tiền gửi", 8);
     voucher("ABC", "Lạ", 9);
+    voucher("tkptm", "Thu kinh phí bằng tiền mặt", 10); // a code stored in small letters
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 8")));
@@ -134,6 +135,10 @@ TEST_F(QuickWindow, ASavedVoucherInViewModeShowsItsFrameFromItsFirstLine)
     EXPECT_TRUE(shown(w).isEmpty());
     ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 1")));
     EXPECT_TRUE(shown(w).isEmpty()); // lines but no kind code
+    ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 10")));
+    EXPECT_EQ(shown(w), QList<int>{0});
+    EXPECT_TRUE(k(w, 0).MtxtmucNSCD->isVisible());
+    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd->text(), QStringLiteral("2.000.000"));
     // Back on the kind's voucher, its frame comes again.
     ASSERT_TRUE(denChungTu(w, QStringLiteral("PT 8")));
     EXPECT_EQ(shown(w), QList<int>{3});
