@@ -29,8 +29,10 @@ protected:
             return;
         G().gNguonKPMacDinh = QStringLiteral("Kinh phí CĐ");
         auto ref = [this](const char* table, QVariantMap row) { insert(db::schema::Reference, QLatin1String(table), row); };
-        for (const char* tk : {"1111", "1121", "2112", "214", "331", "5112", "6612"})
+        for (const char* tk : {"1111", "1121", "152", "2112", "214", "331", "5112", "6612"})
             ref("taikhoan", {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", "CT"}});
+        ref("loaivattu", {{"tenvt", "Giấy A4"}, {"mavt", "VL01"}, {"chutat", "gia4"}, {"donvitinh", "Gram"},
+                          {"lachitiet", "CT"}});
         // A unit whose address holds a ";": its other details must not shift.
         const qint64 hoi = phongBan(QStringLiteral("Hội Nông dân"), QStringLiteral("HND"), QStringLiteral("hnd"));
         s.exec(QStringLiteral("UPDATE reference.phongban SET diachi = ?, tennganhang = ?, taikhoan = ?, masonsnn = ?, "
@@ -376,6 +378,28 @@ TEST_F(LineLookups, BudgetItemWithALeadingBlankAndAssetKindsByColumn)
         EXPECT_TRUE(rec.texts.isEmpty()) << c << ": " << rec.texts.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(cell(w, c), QStringLiteral("1")) << c;
     }
+}
+
+TEST_F(LineLookups, ReceiptIntoStockPicksAMaterialKind)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("152"), QStringLiteral("1111"));
+    QString grid;
+    testsupport::whenModal<frmthamkhao>([&grid](frmthamkhao* l) {
+        grid = l->luoiDangHien();
+        QTableView* t = l->luoi(QStringLiteral("DBGridLoaiVT"));
+        ASSERT_NE(t, nullptr);
+        t->setFocus();
+        t->setCurrentIndex(t->model()->index(0, 0));
+        QTest::keyClick(t, Qt::Key_Return);
+    });
+    f5(w, 20);
+    EXPECT_EQ(grid.toLower(), QStringLiteral("dbgridloaivt"));
+    EXPECT_EQ(cell(w, 20), QStringLiteral("Giấy A4"));
+    EXPECT_EQ(cell(w, 21), QStringLiteral("VL01"));
+    EXPECT_EQ(cell(w, 22), QStringLiteral("Gram"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
 } // namespace
