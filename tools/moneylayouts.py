@@ -100,10 +100,14 @@ def detail(title, new_page, foreign=False):
     cols = [DATE, {"field": "sohieuct", "caption": "Số hiệu", "width": 16}, TEXT,
             {"field": "sohieuctco", "caption": "TK đối ứng", "width": 14, "align": "center"}]
     if foreign:
-        cols += [dict(amount("sotienngoaiteno", "Nợ", "Ngoại tệ"), sum=True),
-                 dict(amount("sotienngoaiteco", "Có", "Ngoại tệ"), sum=True)]
+        cols += [dict(amount("sotienngoaiteno", "Nợ", "Ngoại tệ", 18), sum=True),
+                 dict(amount("sotienngoaiteco", "Có", "Ngoại tệ", 18), sum=True)]
     cols += [dict(amount("sotienvndno", "Nợ", "Số phát sinh"), sum=True), dict(amount("sotienvndco", "Có", "Số phát sinh"), sum=True),
              dict(amount("sotienvndduno", "Nợ", "Số dư"), sum=True), dict(amount("sotienvndduco", "Có", "Số dư"), sum=True)]
+    if foreign:
+        # The opening rows carry the foreign balance in these columns.
+        cols += [dict(amount("sotienngoaiteduno", "Nợ", "Số dư ngoại tệ", 18), sum=True),
+                 dict(amount("sotienngoaiteduco", "Có", "Số dư ngoại tệ", 18), sum=True)]
     grp = [{"field": "strsotienngoaiteno", "header": "{strsotienngoaiteno}", "footer": "Cộng đơn vị",
             "hideWhenEmpty": True},
            {"field": "strsotienngoaiteco", "header": "Đối tượng: {strsotienngoaiteco}", "footer": "Cộng đối tượng",
@@ -118,7 +122,13 @@ def detail(title, new_page, foreign=False):
                  {"label": "Luỹ kế từ đầu năm", "cells": {"sotienvndno": "ftongluykeno", "sotienvndco": "ftongluykeco"}},
                  {"label": "Số dư cuối kỳ", "cells": {"sotienvndduno": "max(%s, 0)" % net, "sotienvndduco": "max(-(%s), 0)" % net}}]}
     if foreign:
-        table["computedRows"] = table["computedRows"][:1] + table["computedRows"][2:]
+        fnet = "foNo - foCo + fNo - fCo"
+        table["totals"].update({"fNo": {"sum": "sotienngoaiteno"}, "fCo": {"sum": "sotienngoaiteco"},
+                                "foNo": {"sum": "sotienngoaiteduno"}, "foCo": {"sum": "sotienngoaiteduco"}})
+        moved, _, closing = table["computedRows"]
+        moved["cells"].update({"sotienngoaiteno": "fNo", "sotienngoaiteco": "fCo"})
+        closing["cells"].update({"sotienngoaiteduno": "max(%s, 0)" % fnet, "sotienngoaiteduco": "max(-(%s), 0)" % fnet})
+        table["computedRows"] = [moved, closing]
     return book(title, "landscape", {"tieudedong3": "", "fcophongban": "0", "fcodoituong": "0",
                                      "ftongluykeno": "0", "ftongluykeco": "0"}, cols, table, line3())
 

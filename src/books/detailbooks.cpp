@@ -179,15 +179,21 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
     if (items) {
         const QString list = kind == 11 ? QStringLiteral("qrMLNSNN") : QStringLiteral("qrMLNSCD");
         const QString offered = kind == 11 ? QString() : QStringLiteral(" AND (q.ketoan>0 OR q.ketoansnct>0)");
+        // The item's own line: "00" in the union list; the state list's
+        // entry writes "0000" for an item without a sub-item, older lists "00".
+        const QString own = kind == 11 ? QStringLiteral("q.tieumuc IN ('0000','00') ORDER BY length(q.tieumuc) DESC")
+                                       : QStringLiteral("q.tieumuc = '00'");
         bool ok = run(s, QStringLiteral("UPDATE %1 SET tennganhang = (SELECT trim(q.chitieu) FROM %2 q WHERE q.muc = %1.tenphongban"
-                                        " AND q.tieumuc = '00'%3 LIMIT 1)")
-                             .arg(so, list, offered));
+                                        " AND %4%3 LIMIT 1)")
+                             .arg(so, list, offered, own));
         ok = ok && run(s, QStringLiteral("UPDATE %1 SET strsotienngoaiteco = (SELECT q.chitieu FROM %2 q WHERE q.muc ="
                                          " %1.tenphongban AND q.tieumuc = %1.tendoituong%3 LIMIT 1)")
                               .arg(so, list, offered));
-        // A code without a name in the list leaves its label empty.
-        ok = ok && run(s, QStringLiteral("UPDATE %1 SET strsotienngoaiteno = 'Mục ' || trim(tenphongban) || ' : ' || tennganhang,"
-                                         " strsotienngoaiteco = 'Tiểu mục ' || trim(tendoituong) || ' : ' || strsotienngoaiteco")
+        // A code without a name in the list keeps its code in the label, so
+        // two unnamed items never share one section and one total.
+        ok = ok && run(s, QStringLiteral("UPDATE %1 SET strsotienngoaiteno = 'Mục ' || trim(tenphongban) || ' : ' ||"
+                                         " ifnull(tennganhang,''), strsotienngoaiteco = 'Tiểu mục ' || trim(tendoituong) ||"
+                                         " ' : ' || ifnull(strsotienngoaiteco,'')")
                               .arg(so));
         if (!ok)
             return failed(s.lastError());
