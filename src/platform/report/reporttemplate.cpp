@@ -225,6 +225,7 @@ bool parseTemplate(const QByteArray& json, Template* out, QString* error)
         grp.header = vntext::nfc(g.value(QLatin1String("header")).toString());
         grp.footer = vntext::nfc(g.value(QLatin1String("footer")).toString());
         grp.newPage = g.value(QLatin1String("newPage")).toBool();
+        grp.hideWhenEmpty = g.value(QLatin1String("hideWhenEmpty")).toBool();
         if (!grp.field.isEmpty())
             t.groups << grp;
     }

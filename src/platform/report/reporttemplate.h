@@ -13,7 +13,8 @@
 //   table     {columns: [{field, caption, group, mark, width, align, format:
 //              text|amount|number|date, decimals, scale, blankZero, sum,
 //              hideIfNoCaption, flags: [{field, text}]}],
-//              groups: [{field, header, footer, newPage}], sortByGroups
+//              groups: [{field, header, footer, newPage, hideWhenEmpty}],
+//              sortByGroups
 //              (rows ordered by the group fields first, as they come
 //              within a group), total,
 //              rowStyles: [{field, equals, bold, italic}], rowLines:
@@ -86,6 +87,9 @@ struct Group {
     QString header; // text of the group header row ("" = the field's value)
     QString footer; // label of the group footer row
     bool newPage = false;
+    // Rows whose field is empty get no header, footer or tree entry (a
+    // grouping the caller did not ask for leaves the field empty).
+    bool hideWhenEmpty = false;
 };
 
 // Style of the detail rows whose field equals a value (letter case ignored).
