@@ -225,13 +225,17 @@ TEST_F(KindBooks, DetailBooksByItemOpenEachSubItem)
     const Case cases[] = {
         {"Sổ chi tiết các tài khoản theo MLNS CĐ",
          texts({"Mục 31 : Chi hội nghị, thăm hỏi", "Tiểu mục 01 : Hội nghị", "Số dư đầu kỳ", "2.000.000", "02/04/2015",
-                "CK1", "Chuyển khoản chi", "1121", "4.000.000"}),
-         texts({"Tiểu mục 02 : Thăm hỏi", "Số dư đầu kỳ", "1.500.000"}),
+                "CK1", "Chuyển khoản chi", "1121", "4.000.000", "Cộng tiểu mục", "4.000.000", "2.000.000",
+                "Số dư cuối kỳ", "6.000.000"}),
+         texts({"Tiểu mục 02 : Thăm hỏi", "Số dư đầu kỳ", "1.500.000", "Cộng tiểu mục", "1.500.000", "Số dư cuối kỳ",
+                "1.500.000", "Cộng mục", "4.000.000", "3.500.000", "Số dư cuối kỳ", "7.500.000"}),
          texts({"Mục 37 : Chi khác", "Tiểu mục 01 : Nước uống", "Số dư đầu kỳ", "500.000"})},
         {"Sổ chi tiết các tài khoản theo MLNS NN",
          texts({"Mục 6000 : Tiền lương", "Tiểu mục 6001 : Lương ngạch bậc", "Số dư đầu kỳ", "2.000.000", "02/04/2015",
-                "CK1", "Chuyển khoản chi", "1121", "4.000.000"}),
-         texts({"Tiểu mục 6003 : Lương hợp đồng", "Số dư đầu kỳ", "1.500.000"}),
+                "CK1", "Chuyển khoản chi", "1121", "4.000.000", "Cộng tiểu mục", "4.000.000", "2.000.000",
+                "Số dư cuối kỳ", "6.000.000"}),
+         texts({"Tiểu mục 6003 : Lương hợp đồng", "Số dư đầu kỳ", "1.500.000", "Cộng tiểu mục", "1.500.000",
+                "Số dư cuối kỳ", "1.500.000", "Cộng mục", "4.000.000", "3.500.000", "Số dư cuối kỳ", "7.500.000"}),
          texts({"Mục 6050 : Phụ cấp", "Tiểu mục 6051 : Phụ cấp chức vụ", "Số dư đầu kỳ", "500.000"})},
     };
     open();
@@ -270,7 +274,7 @@ TEST_F(KindBooks, DetailBooksByItemOpenEachSubItem)
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     EXPECT_TRUE(holdsRun(v[0], texts({"Mục 31 : ", "Tiểu mục 01 : Hội nghị", "Số dư đầu kỳ", "2.000.000"})))
         << v[0].join(u'|').toStdString();
-    EXPECT_TRUE(holdsRun(v[0], texts({"Cộng mục", "4.000.000", "3.500.000", "Mục 37 : ", "Tiểu mục 01 : Nước uống"})));
+    EXPECT_TRUE(holdsRun(v[0], texts({"Cộng mục", "4.000.000", "3.500.000", "Số dư cuối kỳ", "7.500.000", "Mục 37 : ", "Tiểu mục 01 : Nước uống"})));
 }
 
 // --- detail of spending by union item (kind 30) ---
@@ -297,13 +301,14 @@ TEST_F(KindBooks, SpendingByUnionItemHasNoOpeningRows)
         {false, "Sổ chi tiết chi tài chính cơ quan công đoàn", "q2", "brchinscqcd",
          "So chi tiet chi ngan sach co quan cong doan ",
          {texts({"Mục 31 : Chi hội nghị, thăm hỏi", "Tiểu mục 01 : Hội nghị", "02/04/2015", "CK1", "Chuyển khoản chi",
-                 "1121", "4.000.000"}),
+                 "1121", "4.000.000", "Cộng tiểu mục", "4.000.000", "Số dư cuối kỳ", "4.000.000"}),
           texts({"Mục 37 : Chi khác", "Tiểu mục 01 : Nước uống", "12/05/2015", "PC9", "Số dư đầu kỳ", "1111", "100.000"})},
          texts({"PC1", "PC2", "PT1", "2.000.000"})},
         {true, "Sổ chi tiết thu chi theo mục lục TCCĐ", "cn", "brchinscdcoso", "So chi tiet thu chi theo muc luc TCCD",
          {texts({"Mục 23 : Thu kinh phí", "Tiểu mục 01 : Kinh phí cấp", "05/01/2015", "PT1", "Thu kinh phí", "1111",
                  "5.000.000"}),
-          texts({"10/01/2015", "PC1", "Chi hội nghị", "1111", "2.000.000", "02/04/2015", "CK1"})},
+          texts({"10/01/2015", "PC1", "Chi hội nghị", "1111", "2.000.000", "02/04/2015", "CK1", "Chuyển khoản chi", "1121",
+                 "4.000.000", "Cộng tiểu mục", "6.000.000", "Số dư cuối kỳ", "6.000.000"})},
          texts({"KC1"})},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,9 @@
 //   table     {columns: [{field, caption, group, mark, width, align, format:
 //              text|amount|number|date, decimals, scale, blankZero, sum,
 //              hideIfNoCaption, flags: [{field, text}]}],
-//              groups: [{field, header, footer, newPage}], sortByGroups
+//              groups: [{field, header, footer, newPage, closing: {label,
+//              cells: {field: expression over the group's summed fields}}}],
+//              sortByGroups
 //              (rows ordered by the group fields first, as they come
 //              within a group), total,
 //              rowStyles: [{field, equals, bold, italic}], rowLines:
@@ -86,6 +88,10 @@ struct Group {
     QString header; // text of the group header row ("" = the field's value)
     QString footer; // label of the group footer row
     bool newPage = false;
+    // A row under the footer whose cells are computed from the group's
+    // column sums, each named by its field (a section's closing balance).
+    QString closingLabel;
+    QList<QPair<QString, QString>> closingCells; // column field -> expression
 };
 
 // Style of the detail rows whose field equals a value (letter case ignored).
