@@ -142,6 +142,47 @@ TEST_F(KindBooks, ForeignCashWithoutLinesPrintsItsOpening)
     EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "1.300", "29.800.000"})));
 }
 
+// A currency held at no dong value still opens both books; a bank account
+// missing from the bank list is named by the account head alone.
+TEST_F(KindBooks, ForeignOpeningsWithoutDongAndUnlistedBankAccount)
+{
+    insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+           {{"matk", "1112"}, {"Sodudaunamngoaiteno", 50 * 1000.0}, {"Loaitien", "EUR"}});
+    dollarOpening(QStringLiteral("1122"), 9200000, 400, QStringLiteral("0041000999"));
+    open();
+    choose(S("Sổ quỹ tiền mặt ngoại tệ"));
+    enter(win->Txtthang, S("cn"));
+    typeCombo(win->DBComboloaitien, S("EUR"));
+    QList<QStringList> v = print();
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_EQ(win->Data1.recordCount(), 1);
+    EXPECT_EQ(formula("sodudaukyvnd"), S("0"));
+    EXPECT_EQ(formula("sodudaukynt"), S("50"));
+    EXPECT_EQ(formula("tieudedong3"), S("Loại tiền : EUR"));
+    EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "50", "0"}))) << v[0].join(u'|').toStdString();
+
+    // The detail book keeps the opening row of a foreign balance without dong.
+    choose(S("Sổ chi tiết các tài khoản theo ngoại tệ"));
+    enter(win->Txtthang, S("cn"));
+    typeCombo(win->DBCombotaikhoan, S("1112"));
+    typeCombo(win->DBComboloaitien, S("EUR"));
+    v = print();
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_EQ(win->Data1.recordCount(), 1);
+    EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "50"}))) << v[0].join(u'|').toStdString();
+    EXPECT_FALSE(v[0].contains(S("PT4")));
+
+    choose(S("Sổ tiền gửi ngoại tệ"));
+    enter(win->Txtthang, S("cn"));
+    pickBound(win->DBCombonganhang, S("0041000999"));
+    v = print();
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_EQ(formula("tieudedong3"), S("Tài khoản : 112"));
+    EXPECT_EQ(formula("sodudaukyvnd"), S("9200000"));
+    EXPECT_EQ(formula("sodudaukynt"), S("400"));
+    EXPECT_FALSE(v[0].contains(S("CK2")));
+}
+
 // --- stock book (kind 32) ---
 
 TEST_F(KindBooks, StockBookRunsTheValueOfItsWarehouse)
@@ -175,6 +216,13 @@ TEST_F(KindBooks, StockBookRunsTheValueOfItsWarehouse)
     EXPECT_TRUE(holdsRun(t, texts({"10/07/2015", "PN2", "Nhập giấy", "10", "500.000", "750.000"})));
     EXPECT_TRUE(holdsRun(t, texts({"Cộng phát sinh trong kỳ", "1.500.000", "1.250.000"})));
     EXPECT_TRUE(holdsRun(t, texts({"Số dư cuối kỳ", "750.000"})));
+
+    // The opening covers every stock account, whatever the warehouse typed.
+    opening(QStringLiteral("1531"), 200000, 0);
+    v = printFor(S("Sổ kho"), S("q2"), bookstest::kKho);
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_EQ(formula("sodudaukyvnd"), S("1700000"));
+    EXPECT_TRUE(holdsRun(lines(v[0]), texts({"20/04/2015", "PX1", "Xuất giấy", "25", "1.250.000", "450.000"})));
 }
 
 // --- detail book in a foreign currency (kind 9) ---
