@@ -282,6 +282,145 @@ void frmnap::phimEsc()
     }
 }
 
+// --- F5 in the boxes of the quick-entry frames ---
+
+namespace {
+
+enum class KhungF5 { NotFrame, CommonEnd, Ended };
+
+// F5 in a box of the current transaction-kind frame: the party and name
+// boxes open the unit or counterparty list, the bank boxes the bank list (with
+// the 1121 balance afterwards), the budget boxes the union budget items of the
+// kind's side. Conditions and the focus memory are already set by the caller.
+KhungF5 phimF5Khung(frmnap& w, QWidget* f)
+{
+    frmnap::KhungNghiepVu& k = w.khung();
+    auto* box = qobject_cast<QLineEdit*>(f);
+    if (!box || !k.boxes().contains(box))
+        return KhungF5::NotFrame;
+    SharedState& g = G();
+    const bool nhap = w.dangNhapHoacSua();
+    const QString& nv = w.mMaNghiepVu;
+    const QString loaiCT = w.TxtloaiCT->text();
+    const auto picked = [&] { return g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat"); };
+    const auto open = [&](const char* key) {
+        MoBangTraCuu(QLatin1String(key), QStringLiteral("bangthamkhao"), w.mDieuKien1, w.mDieuKien2, w.mDieuKien3, &w, box);
+    };
+    const auto setText = [](QLineEdit* e, const QString& t) {
+        if (e)
+            e->setText(t);
+    };
+
+    if (box == k.Mtxttendoituongnoco) {
+        const bool unit = like(nv, "?CDT?") || like(nv, "*TL");
+        if (!box->text().isEmpty())
+            w.mDieuKien1 = chua(unit ? "tenphongban like '*" : "tendoituong like '*", box->text());
+        if (unit) {
+            open("bangphongban");
+            if (nhap && picked()) {
+                box->setText(g.gKetQuaTraCuu2);
+                return KhungF5::Ended;
+            }
+            return KhungF5::CommonEnd;
+        }
+        open("Bangdoituong");
+        if (nhap && picked()) {
+            w.Txtnguoigiaodich->setText(g.gKetQuaTraCuu);
+            w.Txtdiachidienthoai->setText(g.gKetQuaTraCuu2);
+            box->setText(g.gKetQuaTraCuu);
+        }
+        return KhungF5::CommonEnd;
+    }
+
+    if (box == k.Mtxtnguoigiaodich) {
+        // The header's party follows the frame's; view mode writes nothing.
+        if (nhap)
+            w.Txtnguoigiaodich->setText(box->text());
+        const QString t = box->text();
+        const bool shiftOnly = w.mTrangThaiPhim == 1;
+        const bool unc = like(loaiCT, "*nhi?m chi*") || like(loaiCT, "*UNC*");
+        const bool bankType = like(loaiCT, "*ng?n h?ng*");
+        bool unit = false;
+        if (!t.isEmpty() && !(shiftOnly || unc || bankType || like(nv, "?CDT?"))) {
+            w.mDieuKien1 = chua("tendoituong like '*", t);
+        } else {
+            if (!t.isEmpty())
+                w.mDieuKien1 = chua("tenphongban like '*", t);
+            unit = !like(nv, "?CDTM") && (shiftOnly || unc || bankType || like(nv, "?CDT?") || like(nv, "*TL"));
+        }
+        if (unit) {
+            open("bangphongban");
+            if (!nhap || !picked())
+                return KhungF5::CommonEnd;
+            const QString ten = g.gKetQuaTraCuu2;
+            w.Txtnguoigiaodich->setText(ten);
+            // The unit's own row fills the boxes, so that a ";" in its
+            // address cannot shift them.
+            if (g.gRsPhongBan.findFirst([&](const db::RowRef& r) {
+                    return vntext::equalNoCase(r.text(QStringLiteral("tenphongban")), ten);
+                })) {
+                w.Txtdiachidienthoai->setText(g.gRsPhongBan.text(QStringLiteral("diachi")).trimmed());
+                w.Txttaikhoan->setText(g.gRsPhongBan.text(QStringLiteral("taikhoan")).trimmed());
+                w.Txttennganhang->setText(g.gRsPhongBan.text(QStringLiteral("tennganhang")).trimmed());
+                w.Txtmasonsnn->setText(g.gRsPhongBan.text(QStringLiteral("masonsnn")).trimmed());
+                w.Txtmakhobac->setText(g.gRsPhongBan.text(QStringLiteral("makhobac")).trimmed());
+            }
+            box->setText(w.Txtnguoigiaodich->text());
+            setText(k.Mtxtdiachidienthoai, w.Txtdiachidienthoai->text());
+            setText(k.MtxttaikhoanNH, w.Txttaikhoan->text());
+            setText(k.Mtxttennganhang, w.Txttennganhang->text());
+            setText(k.Mtxtmasonsnn, w.Txtmasonsnn->text());
+            return KhungF5::Ended;
+        }
+        open("Bangdoituong");
+        if (nhap && picked()) {
+            w.Txtnguoigiaodich->setText(g.gKetQuaTraCuu);
+            w.Txtdiachidienthoai->setText(g.gKetQuaTraCuu2);
+            box->setText(w.Txtnguoigiaodich->text());
+            setText(k.Mtxtdiachidienthoai, w.Txtdiachidienthoai->text());
+        }
+        return KhungF5::CommonEnd;
+    }
+
+    const bool own = box == k.Mtxttennganhangnoco || box == k.MtxtSHtaikhoannganhangnoco;
+    if (own || box == k.Mtxttennganhang || box == k.MtxttaikhoanNH) {
+        // The receiving party's bank is looked up only between the unit's
+        // own accounts.
+        if (!own && !vntext::equalNoCase(nv, QStringLiteral("CTG")))
+            return KhungF5::Ended;
+        QLineEdit* ten = own ? k.Mtxttennganhangnoco : k.Mtxttennganhang;
+        QLineEdit* so = own ? k.MtxtSHtaikhoannganhangnoco : k.MtxttaikhoanNH;
+        if (ten && !ten->text().isEmpty())
+            w.mDieuKien1 = chua("tennganhang like '*", ten->text());
+        if (so && !so->text().isEmpty())
+            w.mDieuKien2 = chua("Sohieutaikhoannganhang like '*", so->text());
+        open("Bangnganhang");
+        // The balance is shown again whether or not a bank was chosen.
+        w.KiemTraTonQuy(QStringLiteral("1121"), QString(), so ? so->text() : QString(), QString());
+        return KhungF5::CommonEnd;
+    }
+
+    if (box == k.MtxtmucNSCD || box == k.MtxttieumucNSCD || box == k.MtxtchitieuNSCD) {
+        // Receipt kinds are offered the receipt items, the others the expenditure items.
+        const bool receipt = !nv.isEmpty() && QStringLiteral("-tkptm-tkptg-gttm-gttg-").contains(nv, Qt::CaseInsensitive);
+        g.gThongBao = receipt ? QStringLiteral("thu") : QStringLiteral("chi");
+        if (box == k.MtxtchitieuNSCD) {
+            if (!box->text().isEmpty())
+                w.mDieuKien3 = chua("chitieu like '*", box->text());
+        } else {
+            if (k.MtxtmucNSCD && !k.MtxtmucNSCD->text().isEmpty())
+                w.mDieuKien1 = chua("muc like '", k.MtxtmucNSCD->text());
+            if (k.MtxttieumucNSCD && !k.MtxttieumucNSCD->text().isEmpty())
+                w.mDieuKien2 = chua("tieumuc like '", k.MtxttieumucNSCD->text());
+        }
+        open("BangMLNSCD");
+        return KhungF5::CommonEnd;
+    }
+    return KhungF5::CommonEnd; // content, address, amount: no list
+}
+
+} // namespace
+
 // --- F5 ---
 
 void frmnap::phimF5()
@@ -315,6 +454,15 @@ void frmnap::phimF5()
         if (nhap)
             box->setText(NgayThangSo(homNay()));
         commonEnd();
+        return;
+    }
+    switch (phimF5Khung(*this, f)) {
+    case KhungF5::NotFrame:
+        break;
+    case KhungF5::CommonEnd:
+        commonEnd();
+        return;
+    case KhungF5::Ended:
         return;
     }
     if (f == Txtnguoigiaodich) {

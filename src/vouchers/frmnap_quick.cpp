@@ -229,6 +229,8 @@ void frmnap::buildQuickFrames()
         auto box = [&](const char* name, int length) {
             QLineEdit* e = forms::namedLineEdit(k.ff, name, length);
             e->setReadOnly(true); // every frame field is locked at load
+            // A lookup writes its pick into the element of the current frame.
+            e->setProperty("index", i);
             return e;
         };
         k.lblff = lbl("lblff");
