@@ -1,6 +1,7 @@
 // The books over a generated year, each beside the bare SQLite work it rests
 // on in the same run: the journal-ledger beside a bare ordered scan of the
 // lines, the trial balance beside the bare aggregate of the lines.
+#include "baseline.h"
 #include "generator.h"
 
 #include "books/bookbuilder.h"
@@ -131,13 +132,7 @@ void BM_BooksBareAggregate(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    db::Session& s = db::Session::instance();
-    for (auto _ : st) {
-        const db::Recordset rs = s.query(QStringLiteral(
-            "SELECT Matkno, Matkco, sum(Sotienvnd) FROM finance.chitietct GROUP BY Matkno, Matkco"));
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
-    st.counters["lines"] = double(st.range(0));
+    benchbase::bareAggregate(st);
 }
 
 void BM_TrialBalanceYear(benchmark::State& st)

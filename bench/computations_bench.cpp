@@ -1,5 +1,6 @@
 // Account and stock summaries over generated years, each beside the bare
 // SQLite aggregate over the same lines (GROUP BY account pair) in the same run.
+#include "baseline.h"
 #include "generator.h"
 
 #include "schema/schema.h"
@@ -68,13 +69,7 @@ void BM_BareAggregate(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    db::Session& s = db::Session::instance();
-    for (auto _ : st) {
-        const db::Recordset rs = s.query(QStringLiteral(
-            "SELECT Matkno, Matkco, sum(Sotienvnd) FROM finance.chitietct GROUP BY Matkno, Matkco"));
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
-    st.counters["lines"] = double(st.range(0));
+    benchbase::bareAggregate(st);
 }
 
 void BM_AccountSummary(benchmark::State& st)

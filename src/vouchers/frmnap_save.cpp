@@ -37,6 +37,17 @@ void bao(const QString& text)
     HienThongBao(text, QStringLiteral("ok"));
 }
 
+// The voucher's rights and lock date, whatever the buttons showed: true when
+// it may be changed, else the refusal is shown.
+bool mayChange(const WriteContext& ctx, qint64 id, const QString& kind)
+{
+    const QString refused = vouchers::checkMayChange(ctx, id, kind);
+    if (refused.isEmpty())
+        return true;
+    bao(refused);
+    return false;
+}
+
 void toMau(QLabel* label, QLabel* back, const QColor& ground, const QColor& text)
 {
     QPalette p = label->palette();
@@ -274,12 +285,8 @@ void frmnap::batDauSua()
     const WriteContext ctx = fromSharedState();
     const QString kind = Mloaict->text();
     const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
-    // Rights and the lock date whatever the buttons showed.
-    const QString refused = vouchers::checkMayChange(ctx, id, kind);
-    if (!refused.isEmpty()) {
-        bao(refused);
+    if (!mayChange(ctx, id, kind))
         return;
-    }
 
     QString trangThai = QStringLiteral("Sửa chứng từ");
     if (Txtkiemtra.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0)
@@ -404,11 +411,8 @@ void frmnap::cmdDelete_Click()
     const WriteContext ctx = fromSharedState();
     const QString kind = Mloaict->text();
     const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
-    const QString refused = vouchers::checkMayChange(ctx, id, kind);
-    if (!refused.isEmpty()) {
-        bao(refused);
+    if (!mayChange(ctx, id, kind))
         return;
-    }
     const vouchers::PostingFlags f = vouchers::KtrabuttoanVTTS(ctx.db(), ctx.finance, kind, id);
     if (!hoi(vouchers::deleteQuestion(f)))
         return;

@@ -2,7 +2,7 @@
 // The files of 2015 opened as the run's files, with the report layouts of the
 // source tree, and the small year the book figures are worked out from by
 // hand: five opening balances, six vouchers, a two-account chart.
-#include "support/testsupport.h"
+#include "support/yearfiles.h"
 #include "books/frminso.h"
 #include "platform/db/recordset.h"
 #include "platform/forms/datacombo.h"
@@ -36,28 +36,14 @@ namespace bookstest {
 
 inline const QString kDong = QStringLiteral("Đồng Việt Nam");
 
-class Fixture : public ::testing::Test {
+class Fixture : public testsupport::YearFiles {
 protected:
-    Fixture() : pf(true, true) {}
+    Fixture() : YearFiles(true) {}
     void SetUp() override
     {
-        s.detachAll();
-        resetSharedState();
-        LapBangTenThang();
+        resetRun();
+        ASSERT_TRUE(openYearOfRun());
         SharedState& g = G();
-        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
-        QDir(pf.path()).mkpath(QStringLiteral("dulieu"));
-        SuyRaDuongDanDuLieu(pf.path() + QStringLiteral("/dulieu/TCCD2015.MDB"));
-        g.gDuongDanTCCD = pf.path() + QStringLiteral("/dulieu/TCCD2015.MDB");
-        g.gNamLamViec = QStringLiteral("2015");
-        for (auto [from, to] : {std::pair{"HTgoc.MDB", &g.gDuongDanHTLocal}, std::pair{"TCCDgoc.MDB", &g.gDuongDanTCCD},
-                                std::pair{"HTTKgoc.MDB", &g.gDuongDanHTNamLocal}, std::pair{"HTTKgoc.MDB", &g.gDuongDanHT},
-                                std::pair{"VTTSgoc.mdb", &g.gDuongDanVTTS}}) {
-            QFile::remove(*to);
-            ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(from), *to));
-            QFile::setPermissions(*to, QFile::ReadOwner | QFile::WriteOwner);
-        }
-        ASSERT_TRUE(MoCacFileDuLieu());
         g.gCoDungTaiKhoan = true;
         g.gLaCongDoanCoSo = false;
         g.gBangChungTu = QStringLiteral("chungtu");
@@ -81,23 +67,7 @@ protected:
                 delete w;
         win.reset();
         rec.reset();
-        s.detachAll();
-        resetSharedState();
-    }
-
-    qint64 insert(const QString& schema, const QString& table, const QVariantMap& row)
-    {
-        QStringList cols, marks;
-        QVariantList vals;
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            cols << it.key();
-            marks << QStringLiteral("?");
-            vals << it.value();
-        }
-        EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)").arg(schema, table, cols.join(u','), marks.join(u',')),
-                           vals))
-            << s.lastError().toStdString();
-        return s.lastInsertId();
+        resetRun();
     }
 
     void opening(const QString& tk, double no, double co, const QString& bank = {}, const QString& number = {})
@@ -241,8 +211,6 @@ protected:
         return out;
     }
 
-    db::Session& s = db::Session::instance();
-    testsupport::ProgramFolder pf;
     std::unique_ptr<msg::Recorder> rec;
     std::unique_ptr<frminso> win;
 };

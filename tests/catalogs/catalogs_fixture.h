@@ -27,20 +27,7 @@ protected:
     void SetUp() override
     {
         resetRun();
-        LapBangTenThang();
-        SharedState& g = G();
-        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
-        // The data files in a folder of their own, as a unit's data on a
-        // network share: the reference file is then not the machine's own.
-        QDir(pf.path()).mkpath(QStringLiteral("dulieu"));
-        SuyRaDuongDanDuLieu(pf.path() + QStringLiteral("/dulieu/TCCD2015.MDB"));
-        g.gDuongDanTCCD = pf.path() + QStringLiteral("/dulieu/TCCD2015.MDB");
-        g.gNamLamViec = QStringLiteral("2015");
-        for (auto [from, to] : {std::pair{"HTgoc.MDB", &g.gDuongDanHTLocal}, std::pair{"TCCDgoc.MDB", &g.gDuongDanTCCD},
-                                std::pair{"HTTKgoc.MDB", &g.gDuongDanHTNamLocal}, std::pair{"HTTKgoc.MDB", &g.gDuongDanHT},
-                                std::pair{"VTTSgoc.mdb", &g.gDuongDanVTTS}})
-            copyTemplate(from, *to);
-        ASSERT_TRUE(MoCacFileDuLieu());
+        ASSERT_TRUE(openYearOfRun());
         // The unit's information row carries the reference file's change stamp.
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.thongtinchung (solanupdate) VALUES (3)")));
     }

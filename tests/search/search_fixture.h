@@ -27,18 +27,8 @@ protected:
     void SetUp() override
     {
         resetRun();
-        LapBangTenThang();
+        ASSERT_TRUE(openYearOfRun());
         SharedState& g = G();
-        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
-        QDir(pf.path()).mkpath(QStringLiteral("dulieu"));
-        SuyRaDuongDanDuLieu(pf.path() + QStringLiteral("/dulieu/TCCD2015.MDB"));
-        g.gDuongDanTCCD = pf.path() + QStringLiteral("/dulieu/TCCD2015.MDB");
-        g.gNamLamViec = QStringLiteral("2015");
-        for (auto [from, to] : {std::pair{"HTgoc.MDB", &g.gDuongDanHTLocal}, std::pair{"TCCDgoc.MDB", &g.gDuongDanTCCD},
-                                std::pair{"HTTKgoc.MDB", &g.gDuongDanHTNamLocal}, std::pair{"HTTKgoc.MDB", &g.gDuongDanHT},
-                                std::pair{"VTTSgoc.mdb", &g.gDuongDanVTTS}})
-            copyTemplate(from, *to);
-        ASSERT_TRUE(MoCacFileDuLieu());
         g.gCoDungTaiKhoan = true;
         g.gBangChungTu = QStringLiteral("chungtu");
         g.gBangChiTietCT = QStringLiteral("chitietct");

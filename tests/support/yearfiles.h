@@ -7,7 +7,10 @@
 #include "support/testsupport.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
+#include "startup/databases.h"
+#include "startup/dates.h"
 #include "startup/globals.h"
+#include "startup/paths.h"
 #include "startup/writecontext.h"
 
 #include <QtCore/QFile>
@@ -37,6 +40,24 @@ protected:
         EXPECT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tmpl), to)) << tmpl;
         QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
         return to;
+    }
+    // Opens fresh copies of the templates as the run's files of 2015, the data
+    // files in a folder of their own as a unit's data on a network share (the
+    // reference file is then not the machine's own); false when they do not open.
+    [[nodiscard]] bool openYearOfRun()
+    {
+        LapBangTenThang();
+        SharedState& g = G();
+        LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
+        QDir(pf.path()).mkpath(QStringLiteral("dulieu"));
+        SuyRaDuongDanDuLieu(pf.path() + QStringLiteral("/dulieu/TCCD2015.MDB"));
+        g.gDuongDanTCCD = pf.path() + QStringLiteral("/dulieu/TCCD2015.MDB");
+        g.gNamLamViec = QStringLiteral("2015");
+        for (auto [from, to] : {std::pair{"HTgoc.MDB", &g.gDuongDanHTLocal}, std::pair{"TCCDgoc.MDB", &g.gDuongDanTCCD},
+                                std::pair{"HTTKgoc.MDB", &g.gDuongDanHTNamLocal}, std::pair{"HTTKgoc.MDB", &g.gDuongDanHT},
+                                std::pair{"VTTSgoc.mdb", &g.gDuongDanVTTS}})
+            copyTemplate(from, *to);
+        return MoCacFileDuLieu();
     }
     // Attaches the file under `schema` and names it in the shared state.
     void attach(const QString& schema, const QString& path, db::Database SharedState::*handle)

@@ -230,7 +230,7 @@ TEST_F(VoucherPrint, FailureNamesTheStep)
     EXPECT_EQ(rec.last(), QStringLiteral("Gặp lỗi khi đang xử lý dữ liệu in"));
 
     // The lines cannot be read: the data step fails.
-    ASSERT_TRUE(s.exec(QStringLiteral("ALTER TABLE finance.chitietct RENAME TO chitietct_cu")));
+    ASSERT_TRUE(s.exec(QStringLiteral("ALTER TABLE finance.chitietct RENAME TO chitietct_cu"))) << s.lastError().toStdString();
     const auto h = voucher(QStringLiteral("Phiếu thu"), {});
     const auto bad = voucherprint::LapDuLieuIn(h, {}, st);
     EXPECT_EQ(bad.failedStep, QStringLiteral("lập dữ liệu in"));

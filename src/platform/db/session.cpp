@@ -365,9 +365,20 @@ bool Session::detach(const QString& schemaName)
 {
     if (!isAttached(schemaName))
         return true;
+    // The views its stored queries were exposed as go with the file: left
+    // behind they would read a file no longer there, and every later rename
+    // of a table fails on them.
+    const QStringList views = storedQueries(schemaName);
+    for (const QString& v : views)
+        exec(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoteIdent(v));
     const bool ok = exec(QStringLiteral("DETACH DATABASE ") + quoteIdent(schemaName));
     if (ok)
         attached_.remove(schemaName.toLower());
+    // A query of the same name kept by a file still attached stands again.
+    for (const QString& v : views)
+        for (auto it = attached_.cbegin(); it != attached_.cend(); ++it)
+            if (hasStoredQuery(it.key(), v))
+                createView(v, storedQuery(it.key(), v));
     return ok;
 }
 

@@ -170,6 +170,24 @@ TEST_F(TwoFiles, StoredQueriesAreViewsAndFollowRewrites)
     EXPECT_EQ(s.scalar("SELECT count(*) FROM qrPhieu").toInt(), 2);
 }
 
+TEST_F(TwoFiles, DetachedFileTakesItsQueriesAlong)
+{
+    ASSERT_TRUE(s.setStoredQuery(schema::Finance, "qrPhieu", "SELECT soct FROM finance.chungtu"));
+    ASSERT_TRUE(s.setStoredQuery(schema::Assets, "qrTaiSan", "SELECT tentaisan FROM assets.TSCD"));
+    ASSERT_TRUE(s.setStoredQuery(schema::Assets, "qrChung", "SELECT 'assets' AS tu"));
+    ASSERT_TRUE(s.setStoredQuery(schema::Finance, "qrChung", "SELECT 'finance' AS tu"));
+    ASSERT_TRUE(s.detach(schema::Finance));
+    // Another year's file without the query: no view of the old one is left,
+    // and its tables can be renamed.
+    ASSERT_TRUE(s.attach(schema::Finance, dir.filePath("TCCD2016.MDB"), true));
+    ASSERT_TRUE(s.exec("CREATE TABLE finance.chitietct (id INTEGER)"));
+    EXPECT_FALSE(s.scalar("SELECT count(*) FROM qrPhieu").isValid());
+    EXPECT_TRUE(s.exec("ALTER TABLE finance.chitietct RENAME TO chitietct_cu")) << qPrintable(s.lastError());
+    // A query of the same name kept by a file still attached stands again.
+    EXPECT_EQ(s.scalar("SELECT tu FROM qrChung").toString(), "assets");
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM qrTaiSan").toInt(), 0);
+}
+
 TEST_F(TwoFiles, ColumnsAppendAndStructureCopy)
 {
     TableDef t{"chungtu", {counter("id"), text("soct", 20), text("diengiai", 255), dbl("sotien"),
