@@ -4,6 +4,9 @@
 #include "startup/messages.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QVariantMap>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QWidget>
 
 namespace voucherprint {
 
@@ -44,6 +47,22 @@ void prepareSlip(const Slip& slip, report::ReportRunner& runner, const QString& 
 
 QList<QWidget*> InCacPhieu(const Plan& plan, report::ReportRunner& runner, QMdiArea* area, QString& kieuIn)
 {
+    // The voucher window fills the client area, maximized. A preview made
+    // active there would take that state from it: the preview maximized over
+    // the others' places and the voucher window, which has no frame to grow
+    // it again, shrunk behind. The previews open at their own places over it.
+    struct KeepMaximized {
+        QMdiArea* area;
+        bool was;
+        ~KeepMaximized()
+        {
+            if (area)
+                area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, was);
+        }
+    } keep{area, area && area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation)};
+    if (area)
+        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+
     QList<QWidget*> shown;
     for (const Slip& slip : plan.slips) {
         if (slip.askA4 && kieuIn.isEmpty()) {
@@ -71,6 +90,16 @@ QList<QWidget*> InCacPhieu(const Plan& plan, report::ReportRunner& runner, QMdiA
             kieuIn.clear();
             return shown;
         }
+        // The preview keeps what it was made from: the layout file and the
+        // formula values as the print control took them.
+        preview->setProperty("reportFile", layout);
+        QVariantMap values;
+        for (const QString& entry : slip.formulas) {
+            QString name, value;
+            if (report::ReportRunner::parseFormulaEntry(entry, &name, &value))
+                values.insert(name, runner.formulaValue(name));
+        }
+        preview->setProperty("formulas", values);
         shown << preview;
     }
     if (!plan.ok())

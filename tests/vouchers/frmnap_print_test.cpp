@@ -1,106 +1,10 @@
 // The voucher window's "&In" pressed with Alt+I on stored vouchers: which
 // previews come up, in which order, with which titles and page text.
-#include "vouchers/voucher_fixture.h"
-#include "platform/report/reportlayout.h"
-#include "platform/report/reportpreview.h"
-#include "startup/numbers.h"
-
-#include <QtWidgets/QMdiArea>
-#include <QtWidgets/QMdiSubWindow>
+#include "vouchers/frmnap_print_fixture.h"
 
 using namespace vouchertest;
 
 namespace {
-
-// One line: accounts, amount in dong, description, more fields by name.
-struct Dong {
-    const char* no;
-    const char* co;
-    double amount;
-    QString diengiai;
-    QVariantMap more;
-};
-
-class PrintWindow : public Fixture {
-protected:
-    PrintWindow() : Fixture(true) {}
-    void SetUp() override
-    {
-        Fixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        exec(QStringLiteral("UPDATE reference.thongtinchung SET Tendonvi = 'Công đoàn cơ sở Trường A', "
-                            "Diachidienthoai = 'Số 1 Đường B', TenThutruong = 'Nguyễn Văn Chủ', "
-                            "Phutrachketoan = 'Trần Thị Kế', nguoilapphieu = 'Lê Văn Lập', Thuquy = 'Phạm Thị Quỹ'"));
-        G().gInChungTuA5Ngang = false;
-        G().gInPhieuTongHop = false;
-    }
-    void TearDown() override
-    {
-        dong();
-        Fixture::TearDown();
-    }
-
-    // A stored voucher numbered above the fixture's, so the last of its kind.
-    void phieu(const QString& kind, const QString& date, const QList<Dong>& lines, const QString& code = QStringLiteral("X 90"))
-    {
-        const bool unc = kind == kUNC;
-        const QString key = date.mid(6, 4) + date.mid(3, 2) + date.left(2);
-        const qint64 id = insert(db::schema::Finance, unc ? QStringLiteral("UNC") : QStringLiteral("chungtu"),
-                                 {{"loaict", kind}, {"soct", 90}, {"sohieuct", code}, {"ngayct", date},
-                                  {"ngayctchuan", key}, {"ngaynhap", date}, {"ngaynhapchuan", key},
-                                  {"nguoigiaodich", QStringLiteral("Nguyễn Văn Nộp")},
-                                  {"diachidienthoai", QStringLiteral("Tổ 3")},
-                                  {"noidunggiaodich", QStringLiteral("Thu đoàn phí")}, {"idcu", 0}});
-        int n = 0;
-        for (const Dong& l : lines) {
-            QVariantMap row{{"idct", id}, {"chitietctid", ++n}, {"matkno", QLatin1String(l.no)},
-                            {"matkco", QLatin1String(l.co)}, {"diengiai", l.diengiai},
-                            {"sotienvnd", l.amount * 1000}, {"StrSotienvnd", DinhDangSo(l.amount, 0)},
-                            {"loaitien", QStringLiteral("Đồng Việt Nam")}};
-            for (auto it = l.more.begin(); it != l.more.end(); ++it)
-                row[it.key()] = it.value();
-            insert(db::schema::Finance, unc ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct"), row);
-        }
-    }
-
-    // Shows the last voucher of `kind` and presses Alt+I; the previews that
-    // came up, in order.
-    QList<report::ReportPreview*> in(const QString& kind)
-    {
-        frmnap* w = frmnap::instance() ? frmnap::instance() : moCuaSo();
-        if (!w)
-            return {};
-        w->TxtloaiCT->setText(kind);
-        w->MoDanhSachChungTu();
-        w->Data1Last->click();
-        EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("X 90")) << kind.toStdString();
-        w->DBGridchitietct->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
-        QList<report::ReportPreview*> out;
-        for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
-            if (auto* p = qobject_cast<report::ReportPreview*>(sub->widget()))
-                out << p;
-        return out;
-    }
-    static QStringList tieuDe(const QList<report::ReportPreview*>& ps)
-    {
-        QStringList t;
-        for (const report::ReportPreview* p : ps)
-            t << p->windowTitle();
-        return t;
-    }
-    static QString trang(const report::ReportPreview* p) { return p->document().pageTexts().join(u'\n'); }
-    // Closes the previews.
-    void dong()
-    {
-        if (!main)
-            return;
-        for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
-            if (qobject_cast<report::ReportPreview*>(sub->widget()))
-                delete sub;
-    }
-};
 
 TEST_F(PrintWindow, ReceiptShowsOneSlipWithItsDateAmountAndWords)
 {
@@ -114,6 +18,12 @@ TEST_F(PrintWindow, ReceiptShowsOneSlipWithItsDateAmountAndWords)
                              "Họ và tên người nộp tiền: Nguyễn Văn Nộp"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
     EXPECT_EQ(ps.at(0)->document().orientation, QPageLayout::Portrait);
+    EXPECT_EQ(mau(ps.at(0)), QStringLiteral("brphieuthu3d.rpt"));
+    EXPECT_EQ(ct(ps.at(0), "ngaythang"), QStringLiteral("Ngày 05 tháng 01 năm 2015"));
+    EXPECT_EQ(ct(ps.at(0), "sotien"), QStringLiteral("5.000.000 đồng"));
+    EXPECT_EQ(ct(ps.at(0), "bangchu1"), QStringLiteral("Năm triệu đồng.  "));
+    EXPECT_EQ(ct(ps.at(0), "matkno"), QStringLiteral("1111"));
+    EXPECT_EQ(ct(ps.at(0), "matkco"), QStringLiteral("4611"));
 
     // The A5 landscape setting prints the same slip across the page.
     dong();
@@ -121,6 +31,7 @@ TEST_F(PrintWindow, ReceiptShowsOneSlipWithItsDateAmountAndWords)
     const auto ngang = in(kThu);
     ASSERT_EQ(tieuDe(ngang), QStringList{QStringLiteral("Phieu thu")});
     EXPECT_EQ(ngang.at(0)->document().orientation, QPageLayout::Landscape);
+    EXPECT_EQ(mau(ngang.at(0)), QStringLiteral("brphieuthu3n.rpt"));
 }
 
 TEST_F(PrintWindow, SlipsComeInTheOrderTheKindAsks)
@@ -204,7 +115,8 @@ TEST_F(PrintWindow, LongJournalAsksOnceForA4)
     phieu(QStringLiteral("Chứng từ kết chuyển"), QStringLiteral("31/12/2015"), lines);
     // The summary the save would have written.
     exec(QStringLiteral("INSERT INTO finance.tonghopchitietct (idct, chitietctid, matkno, matkco, sotienvnd, diengiai) "
-                        "SELECT id, 1, '6612', '4612', 5000000, 'aaa' FROM finance.chungtu WHERE sohieuct = 'X 90'"));
+                        "SELECT id, 1, '6612', '4612', 5000000, 'aaa' FROM finance.chungtu WHERE sohieuct = '")
+         + sohieu() + u'\'');
     rec.answers << QStringLiteral("no");
     const auto ps = in(QStringLiteral("Chứng từ kết chuyển"));
     ASSERT_EQ(rec.kinds, QStringList{QStringLiteral("yesno")});
