@@ -90,9 +90,13 @@ def social(one_page):
         "total": "Tổng cộng", "rowLines": "dotted"}, line3())
 
 
-def detail(title, groups, new_page, foreign=False):
+def detail(title, new_page, foreign=False):
     """Account detail books: an opening row per group, the lines on their
-    side with the counter-account, the period totals and the cumulative."""
+    side with the counter-account, the period totals and the cumulative.
+    Group 1 is the unit, group 2 the counterparty, as the book's section
+    formats name them; a grouping the book was not asked for leaves its
+    label empty and prints nothing. Not on one page: every section of the
+    innermost grouping starts a page."""
     cols = [DATE, {"field": "sohieuct", "caption": "Số hiệu", "width": 16}, TEXT,
             {"field": "sohieuctco", "caption": "TK đối ứng", "width": 14, "align": "center"}]
     if foreign:
@@ -104,10 +108,10 @@ def detail(title, groups, new_page, foreign=False):
         # The opening rows carry the foreign balance in these columns.
         cols += [dict(amount("sotienngoaiteduno", "Nợ", "Số dư ngoại tệ", 18), sum=True),
                  dict(amount("sotienngoaiteduco", "Có", "Số dư ngoại tệ", 18), sum=True)]
-    grp = []
-    labels = {"strsotienngoaiteno": "{strsotienngoaiteno}", "strsotienngoaiteco": "{strsotienngoaiteco}"}
-    for g in groups:
-        grp.append({"field": g, "header": labels[g], "footer": "Cộng", "newPage": new_page and g == groups[0]})
+    grp = [{"field": "strsotienngoaiteno", "header": "{strsotienngoaiteno}", "footer": "Cộng đơn vị",
+            "hideWhenEmpty": True},
+           {"field": "strsotienngoaiteco", "header": "Đối tượng: {strsotienngoaiteco}", "footer": "Cộng đối tượng",
+            "hideWhenEmpty": True, "newPage": new_page}]
     net = "oNo - oCo + pNo - pCo"
     table = {"groups": grp, "rowLines": "dotted",
              "rowStyles": [{"field": "DIENGIAI", "equals": "Số dư đầu kỳ", "bold": True}],
@@ -146,7 +150,7 @@ def items(title):
         "rowLines": "dotted", "total": "Tổng cộng"}, line3())
 
 
-def summary(title, lead, groups=None, extra_f=None):
+def summary(title, lead, groups=None, extra_f=None, sections=None):
     cols = list(lead)
     for stem, cap in (("sodudauky", "Số dư đầu kỳ"), ("sophatsinh", "Số phát sinh trong kỳ"), ("soducuoiky", "Số dư cuối kỳ")):
         cols += [dict(amount(stem + "vndno", "Nợ", cap), sum=True), dict(amount(stem + "vndco", "Có", cap), sum=True)]
@@ -155,7 +159,20 @@ def summary(title, lead, groups=None, extra_f=None):
     table = {"total": "Tổng cộng"}
     if groups:
         table["groups"] = groups
-    return book(title, "landscape", f, cols, table, line3())
+        table["sortByGroups"] = True
+    t = book(title, "landscape", f, cols, table, line3())
+    if sections:
+        t["sections"] = sections
+    return t
+
+
+def by_unit():
+    return {"field": "tenphongban", "header": "Đơn vị: {tenphongban}", "footer": "Cộng đơn vị", "hideWhenEmpty": True}
+
+
+def by_counterparty():
+    return {"field": "tendoituong", "header": "Đối tượng: {tendoituong}", "footer": "Cộng đối tượng",
+            "hideWhenEmpty": True}
 
 
 ACC = {"field": "matk", "caption": "Tài khoản", "width": 16, "align": "center"}
@@ -173,29 +190,37 @@ def main():
     write("brsoquyxahoituthien", social(False))
     write("brsoquyxahoituthien2", social(True))
     d = "Sổ chi tiết các tài khoản"
-    write("brchitiettk1", detail(d, [], False))
-    write("brchitiettk1a", detail(d, [], False))
-    write("brchitiettk2", detail(d, ["strsotienngoaiteno", "strsotienngoaiteco"], False))
-    write("brchitiettk2b", detail(d, ["strsotienngoaiteno", "strsotienngoaiteco"], True))
-    write("brchitiettk3", detail(d, ["strsotienngoaiteco"], False))
+    write("brchitiettk1", detail(d, True))
+    write("brchitiettk1a", detail(d, False))
+    write("brchitiettk2", detail(d, False))
+    write("brchitiettk2b", detail(d, True))
+    write("brchitiettk3", detail(d, False))
     for name, title in (("brtheodoitamung", "Sổ theo dõi tạm ứng"), ("brtheodoichovay", "Sổ theo dõi cho vay, đầu tư tài chính"),
                         ("brtheodoiphaitra", "Sổ theo dõi các khoản phải trả"),
                         ("brtheodoinguonkinhphi", "Sổ theo dõi nguồn kinh phí"),
                         ("brtheodoicapphatthunop", "Sổ theo dõi thu nộp của CĐ cơ sở"),
                         ("brtheodoicapphat", "Sổ theo dõi cấp phát cho CĐ cơ sở")):
-        write(name, detail(title, ["strsotienngoaiteco"], True))
-    write("brchitiettknt2", detail("Sổ chi tiết các tài khoản theo ngoại tệ", ["strsotienngoaiteno", "strsotienngoaiteco"],
-                                   False, foreign=True))
+        write(name, detail(title, True))
+    write("brchitiettknt2", detail("Sổ chi tiết các tài khoản theo ngoại tệ", False, foreign=True))
     write("brchitiettkmuc", items("Sổ chi tiết các tài khoản theo mục lục ngân sách"))
     write("brchinscqcd", items("Sổ chi tiết chi tài chính cơ quan công đoàn"))
     write("brchinscdcoso", items("Sổ chi tiết thu chi theo mục lục TCCĐ"))
     s = "Sổ tổng hợp tài khoản"
-    write("brtonghoptk1", summary(s, [ACC, WHO, UNITC]))
+    # Both groupings: the outer one totals, the inner one only orders (its
+    # rows carry the name; the book hides its footer).
+    inner = {"GH2": False}
+    write("brtonghoptk1", summary(s, [ACC, WHO, UNITC], [by_unit(), by_counterparty()], sections=inner))
     write("brtonghoptk2", summary(s, [ACC, CUR, WHO, UNITC], extra_f={"mataikhoanduocchon": ""}))
+    # The unit key: code (5), unit kind (50), unit block; the book shows the
+    # kind's sections (1) and the block's (2) by its boxes. Its last word on
+    # format 0 hides the block's footer only, so the block's header goes with
+    # an empty block (the box not ticked) instead.
     write("brtonghoptk2khoidv", summary(s, [ACC, UNITC], [
-        {"field": "tennguonkinhphi", "header": "{tennguonkinhphi}", "footer": "Cộng"}]))
+        {"field": "loaidonvi", "header": "Loại đơn vị: {loaidonvi}", "footer": "Cộng loại đơn vị {loaidonvi}"},
+        {"field": "khoidonvi", "header": "Khối đơn vị: {khoidonvi}", "footer": "Cộng khối đơn vị {khoidonvi}",
+         "hideWhenEmpty": True}]))
     write("brtonghoptk2madv", summary(s, [ACC, {"field": "tennguonkinhphi", "caption": "Mã", "width": 12}, UNITC]))
-    write("brtonghoptk3", summary(s, [ACC, WHO, UNITC], [{"field": "tendoituong", "footer": "Cộng"}]))
+    write("brtonghoptk3", summary(s, [ACC, WHO, UNITC], [by_counterparty(), by_unit()], sections=inner))
     for name, title in (("brtonghoptktamung", "Sổ tổng hợp tạm ứng"), ("brtonghoptkchovay", "Sổ tổng hợp cho vay, đầu tư tài chính"),
                         ("brtonghoptkphaitra", "Sổ tổng hợp các khoản phải trả"),
                         ("brtonghoptkquyxahoi", "Sổ tổng hợp thu chi các quỹ xã hội")):
@@ -203,7 +228,7 @@ def main():
     write("brtonghoptktheomlnscd1", summary("Sổ tổng hợp tài khoản theo mục lục NSCĐ", [
         ACC, {"field": "mucNSCD", "caption": "Mục", "width": 10, "align": "center"},
         {"field": "tieumucNSCD", "caption": "Tiểu mục", "width": 12, "align": "center"},
-        {"field": "chitieunscd", "caption": "Nội dung", "width": 50}, WHO, UNITC]))
+        {"field": "chitieunscd", "caption": "Nội dung", "width": 50}, WHO, UNITC], [by_unit(), by_counterparty()]))
 
 
 if __name__ == "__main__":

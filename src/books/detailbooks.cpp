@@ -345,7 +345,10 @@ BuildResult accountSummaryBook(int kind, const BookRequest& r, BookPrinter& prin
         order += QStringLiteral("tenphongban, ");
     order += kind == 14 ? QStringLiteral("matk, mucNSCD, tieumucNSCD, IDNSCD") : QStringLiteral("matk, loaitien");
     PrintJob j;
-    j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + th + order);
+    // The unit key's kind and block apart, for the layouts that group by them.
+    j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT *, trim(substr(ifnull(tennguonkinhphi,''),6,50)) AS loaidonvi,"
+                                                       " trim(substr(ifnull(tennguonkinhphi,''),56)) AS khoidonvi FROM ") +
+                                            th + order);
     if (j.rows.recordCount() == 0)
         return emptyBook();
 

@@ -304,37 +304,277 @@ TEST_F(AccountBooks, SummaryOfTheSocialFundByCounterparty)
                                 QStringLiteral("2.800.000")}));
 }
 
-// The detail book's layout follows the boxes; the summary's too.
-TEST_F(AccountBooks, LayoutsFollowTheBoxes)
+} // namespace
+
+namespace {
+
+using bookstest::holdsRun;
+using bookstest::kTo1;
+using bookstest::kTo2;
+
+// Units with a code, a kind and a block, and advances, loans, payables,
+// dues and grants to them, so that every book the options reach has rows.
+struct BookOptions : MoneyBooks {
+    void fillUnits()
+    {
+        fillMoney();
+        for (auto [name, code, kindOf, block] :
+             {std::array<const char*, 4>{"Phòng A", "A01", "Hành chính", "Khối 1"},
+              std::array<const char*, 4>{"Phòng B", "B02", "Sự nghiệp", "Khối 1"},
+              std::array<const char*, 4>{"Phòng C", "C03", "Hành chính", "Khối 2"}})
+            insert(db::schema::Reference, QStringLiteral("phongban"),
+                   {{"tenphongban", QString::fromUtf8(name)}, {"maphongban", QString::fromUtf8(code)},
+                    {"loaidonvi", QString::fromUtf8(kindOf)}, {"khoidonvi", QString::fromUtf8(block)}});
+        const auto to = [](const char* unit, const QString& who) {
+            return QVariantMap{{"Tenphongbanno", QString::fromUtf8(unit)}, {"Tendoituongno", who}};
+        };
+        const auto pay = [&](const char* date, const char* number, const char* no, double amount, const char* text,
+                             const char* unit, const QString& who) {
+            voucher(QString::fromUtf8(date), QString::fromUtf8(number),
+                    {{QString::fromUtf8(no), QStringLiteral("1111"), amount, QString::fromUtf8(text), to(unit, who)}});
+        };
+        pay("10/06/2015", "PC4", "312", 100000, "Tạm ứng A", "Phòng A", kTo1);
+        pay("11/06/2015", "PC5", "312", 200000, "Tạm ứng B", "Phòng B", kTo2);
+        pay("12/06/2015", "PC6", "312", 300000, "Tạm ứng C", "Phòng C", kTo1);
+        pay("15/06/2015", "PC7", "311", 400000, "Cho vay", "Phòng A", kTo1);
+        pay("18/06/2015", "PC9", "341", 350000, "Cấp phát", "Phòng B", kTo2);
+        voucher(QStringLiteral("16/06/2015"), QStringLiteral("PC8"),
+                {{"6612", "331", 150000, QStringLiteral("Mua chịu"),
+                  {{"Tendoituongco", kTo2}, {"Tenphongbanco", QStringLiteral("Phòng B")}}}});
+        voucher(QStringLiteral("17/06/2015"), QStringLiteral("PT4"),
+                {{"1111", "354", 250000, QStringLiteral("Thu nộp"), {{"Tenphongbanco", QStringLiteral("Phòng A")}}}});
+    }
+
+    // Ticks or clears a box from the keyboard (leaves it alone for -1).
+    void setBox(QCheckBox* box, int on)
+    {
+        if (on < 0 || box->isChecked() == bool(on))
+            return;
+        activate();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        EXPECT_EQ(box->isChecked(), bool(on)) << box->objectName().toStdString();
+    }
+
+    // Reopens the dialog for a way of keeping the books: 'C' accounts kept,
+    // 'B' grassroots union with accounts, 'A' simple mode.
+    void reopen(char mode)
+    {
+        win.reset();
+        G().gCoDungTaiKhoan = mode != 'A';
+        G().gLaCongDoanCoSo = mode == 'B';
+        open();
+    }
+    QString section(int i) const { return win->lastRunners().front()->sectionFormat(i).section(u';', 0, 1); }
+};
+
+// The layout, title, section formats and group tree follow the boxes, the
+// options and, where the accounts are not kept, the book's name.
+TEST_F(BookOptions, LayoutsFollowTheBoxes)
 {
-    fillMoney();
-    open();
+    fillUnits();
+    enum : unsigned { Who = 1, Unit = 2, OnePage = 4, SummaryLines = 8, Kind = 16, Block = 32, Code = 64, UnitsInWho = 128,
+                      Keep = 256 };
     struct Case {
+        char mode;
         const char* book;
-        bool who, unit, onePage;
+        const char* account; // nullptr: as the dialog sets it
+        unsigned opts;
         const char* layout;
+        const char* title;
+        const char* formats; // section formats 0..3, "" where not set
+        bool tree;           // the group tree beside the preview
     };
+    const char* d = "Sổ chi tiết các tài khoản";
+    const char* t = "Sổ tổng hợp tài khoản";
     const Case cases[] = {
-        {"Sổ chi tiết các tài khoản", true, true, true, "brchitiettk2"},
-        {"Sổ chi tiết các tài khoản", true, false, true, "brchitiettk3"},
-        {"Sổ chi tiết các tài khoản", false, false, true, "brchitiettk1a"},
-        {"Sổ chi tiết các tài khoản", true, true, false, "brchitiettk2b"},
-        {"Sổ tổng hợp tài khoản", true, true, false, "brtonghoptk1"},
+        // Account detail: the rows of the options table.
+        {'C', d, "462", Who | Unit | OnePage, "brchitiettk2", "So chi tiet tai khoan", "|GF1;T||", true},
+        {'C', d, "462", Who | OnePage, "brchitiettk3", "So chi tiet tai khoan", "GF1;F|||", true},
+        {'C', d, "462", OnePage, "brchitiettk1a", "So chi tiet tai khoan", "GF1;F|||", false},
+        {'C', d, "462", Who | Unit, "brchitiettk2b", "So chi tiet tai khoan", "|GF1;T||", true},
+        {'C', d, "312", Unit | OnePage, "brchitiettk1a", "So chi tiet tai khoan", "|||", true},
+        {'C', d, "312", Who, "brchitiettk1", "So chi tiet tai khoan", "GF1;F|||", true},
+        {'C', d, "312", Unit, "brchitiettk1", "So chi tiet tai khoan", "|||", true},
+        {'C', d, "312", Who | Unit | SummaryLines | OnePage, "brchitiettk1a", "So chi tiet tai khoan", "GF1;F|||", false},
+        // A tracking book keeps the accounts' layout while accounts are kept.
+        {'B', "Sổ theo dõi tạm ứng", nullptr, Keep, "brchitiettk1", "So chi tiet tai khoan", "GF1;F|||", true},
+        {'A', "Sổ theo dõi tạm ứng", nullptr, Keep, "brtheodoitamung", "So theo doi tam ung", "GF1;F|||", true},
+        {'A', "Sổ theo dõi cho vay, đầu tư tài chính", nullptr, Keep, "brtheodoichovay",
+         "So theo doi cho vay, dau tu tai chinh", "GF1;F|||", true},
+        {'A', "Sổ theo dõi các khoản phải trả", nullptr, Keep, "brtheodoiphaitra",
+         "So theo doi cac khoan phai tra", "GF1;F|||", true},
+        {'A', "Sổ theo dõi nguồn kinh phí", nullptr, Keep, "brtheodoinguonkinhphi",
+         "So theo doi nguon kinh phi", "GF1;F|||", false},
+        {'A', "Sổ theo dõi thu nộp của CĐ cơ sở", nullptr, Keep, "brtheodoicapphatthunop",
+         "So theo doi thu nop cua CD co so", "|||", true},
+        {'A', "Sổ theo dõi cấp phát cho CĐ cơ sở", nullptr, Keep, "brtheodoicapphat",
+         "So theo doi cap phat cho CD co so", "|||", true},
+        // Account summary: both boxes, the unit boxes, the unit code, the name.
+        {'C', t, "462", Who | Unit, "brtonghoptk1", "So tong hop tai khoan", "GF2;F|GF1;T||", true},
+        {'C', t, "312", Who | Unit | UnitsInWho, "brtonghoptk3", "So tong hop tai khoan", "GF2;F|GF1;T||", true},
+        {'C', t, "312", Kind, "brtonghoptk2khoidv", "So tong hop tai khoan", "GF2;F|GF2;F|GH1;T|GF1;T", false},
+        {'C', t, "312", Block, "brtonghoptk2khoidv", "So tong hop tai khoan", "GF2;F|GF2;T|GH1;F|GF1;F", false},
+        {'C', t, "312", Kind | Block | Code, "brtonghoptk2khoidv",
+         "So tong hop tai khoan", "GF2;F|GF2;T|GH1;T|GF1;T", false},
+        {'C', t, "312", Unit | Code, "brtonghoptk2madv", "So tong hop tai khoan", "GF2;F|||", false},
+        {'C', t, "1111", Who, "brtonghoptk2", "So tong hop tai khoan", "GF2;F|||", false},
+        {'B', "Sổ tổng hợp tạm ứng", nullptr, Keep, "brtonghoptk2", "So tong hop tai khoan", "GF2;F|||", false},
+        {'A', "Sổ tổng hợp tạm ứng", nullptr, Keep, "brtonghoptktamung", "So tong hop tam ung", "GF2;F|||", false},
+        {'A', "Sổ tổng hợp cho vay, đầu tư tài chính", nullptr, Keep, "brtonghoptkchovay",
+         "So tong hop cho vay, dau tu tai chinh", "GF2;F|||", false},
+        {'A', "Sổ tổng hợp các khoản phải trả", nullptr, Keep, "brtonghoptkphaitra",
+         "So tong hop cac khoan phai tra", "GF2;F|||", false},
+        {'A', "Sổ tổng hợp thu chi các quỹ xã hội", nullptr, Keep, "brtonghoptkquyxahoi",
+         "So tong hop cac quy xa hoi", "GF2;F|||", false},
+        // The social fund on one page or a page for each counterparty.
+        {'C', "Sổ thu chi quỹ xã hội", nullptr, Who | OnePage, "brsoquyxahoituthien2", "So thu chi quy xa hoi", "|||", true},
+        {'C', "Sổ thu chi quỹ xã hội", nullptr, Who, "brsoquyxahoituthien", "So thu chi quy xa hoi", "|||", true},
     };
+    char mode = 0;
     for (const Case& c : cases) {
+        const std::string what = std::string(c.book) + " -> " + c.layout;
+        if (c.mode != mode)
+            reopen(mode = c.mode);
         choose(QString::fromUtf8(c.book));
         enter(win->Txtthang, QStringLiteral("cn"));
-        pickAccount(QStringLiteral("462"));
-        for (auto [box, on] : {std::pair{win->Checkdoituong, c.who}, std::pair{win->Checkphongban, c.unit},
-                               std::pair{win->Checkkhongngattrang, c.onePage}})
-            if (box->isChecked() != on)
-                click(box);
-        click(win->cmdin);
-        ASSERT_EQ(win->lastRunners().size(), 1u) << c.layout;
-        EXPECT_EQ(layout(), QLatin1String(c.layout));
-        EXPECT_EQ(win->lastRunners().front()->showGroupTree(), c.who || c.unit) << c.layout;
-        EXPECT_EQ(formula(QStringLiteral("fcophongban")), c.unit ? QStringLiteral("1") : QStringLiteral("0")) << c.layout;
+        if (c.account)
+            pickAccount(QString::fromUtf8(c.account));
+        if (!(c.opts & Keep)) {
+            // The unit boxes first: ticking one ticks "Đơn vị" too.
+            for (auto [box, bit] : {std::pair{win->CheckLoaidonvi, Kind}, std::pair{win->Checkkhoinganh, Block},
+                                    std::pair{win->Checkmadonvi, Code}, std::pair{win->Checkpbantrongdoituong, UnitsInWho}})
+                setBox(box, (c.opts & bit) != 0);
+            setBox(win->Checkdoituong, (c.opts & Who) != 0);
+            setBox(win->Checkphongban, (c.opts & (Unit | Kind | Block)) != 0);
+            setBox(win->Checkkhongngattrang, (c.opts & OnePage) != 0);
+            if (win->Optioninsotonghop->isVisible()) {
+                activate();
+                QAbstractButton* b = c.opts & SummaryLines ? static_cast<QAbstractButton*>(win->Optioninsotonghop)
+                                                            : static_cast<QAbstractButton*>(win->Optioninsochitiet);
+                b->setFocus();
+                QTest::keyClick(b, Qt::Key_Space);
+                ASSERT_TRUE(b->isChecked()) << what;
+            }
+        }
+        ASSERT_TRUE(win->cmdin->isEnabled()) << what;
+        activate();
+        win->cmdin->setFocus();
+        QTest::keyClick(win->cmdin, Qt::Key_Space);
+        ASSERT_EQ(win->lastRunners().size(), 1u) << what << " " << (rec->texts.isEmpty() ? "" : rec->last().toStdString());
+        EXPECT_EQ(layout(), QLatin1String(c.layout)) << what;
+        EXPECT_EQ(win->lastRunners().front()->windowTitle(), QLatin1String(c.title)) << what;
+        EXPECT_EQ(QStringList({section(0), section(1), section(2), section(3)}).join(u'|'), QLatin1String(c.formats)) << what;
+        EXPECT_EQ(win->lastRunners().front()->showGroupTree(), c.tree) << what;
     }
+}
+
+// The sections of a book show and hide as its boxes set them: the unit kind
+// and block of the summary, the units and counterparties of the summary and
+// the detail book. Advances on 312: A 100.000 (Tổ 1), B 200.000 (Tổ 2),
+// C 300.000 (Tổ 1); A and C are "Hành chính", B "Sự nghiệp"; A and B in
+// "Khối 1", C in "Khối 2".
+TEST_F(BookOptions, SectionsShowAndHideByTheBoxes)
+{
+    fillUnits();
+    open();
+    const auto print = [&](const char* book, std::initializer_list<std::pair<QCheckBox*, int>> boxes) {
+        choose(QString::fromUtf8(book));
+        enter(win->Txtthang, QStringLiteral("cn"));
+        pickAccount(QStringLiteral("312"));
+        for (auto [box, on] : boxes)
+            setBox(box, on);
+        activate();
+        win->cmdin->setFocus();
+        QTest::keyClick(win->cmdin, Qt::Key_Space);
+        return pages();
+    };
+    const auto startsWith = [](const QStringList& dump, const QString& head) {
+        for (const QString& l : dump)
+            if (l.trimmed().startsWith(head))
+                return true;
+        return false;
+    };
+    const QString a = QStringLiteral("Phòng A"), b = QStringLiteral("Phòng B"), c = QStringLiteral("Phòng C");
+    const QString t1 = QStringLiteral("100.000"), t2 = QStringLiteral("200.000"), t3 = QStringLiteral("300.000"),
+                  t4 = QStringLiteral("400.000"), t312 = QStringLiteral("312");
+    const char* summary = "Sổ tổng hợp tài khoản";
+
+    // The unit kind: a section for each kind, nothing of the blocks.
+    QList<QStringList> v = print(summary, {{win->CheckLoaidonvi, 1}, {win->Checkkhoinganh, 0}});
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_EQ(layout(), QStringLiteral("brtonghoptk2khoidv"));
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Loại đơn vị: Hành chính"), t312, a, t1, t1, t312, c, t3, t3,
+                                QStringLiteral("Cộng loại đơn vị Hành chính"), t4, t4}))
+        << v[0].join(u'|').toStdString();
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Loại đơn vị: Sự nghiệp"), t312, b, t2, t2,
+                                QStringLiteral("Cộng loại đơn vị Sự nghiệp"), t2, t2}));
+    EXPECT_FALSE(startsWith(v[0], QStringLiteral("Khối đơn vị")));
+    EXPECT_FALSE(startsWith(v[0], QStringLiteral("Cộng khối")));
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Tổng cộng"), QStringLiteral("600.000"), QStringLiteral("600.000")}));
+
+    // Kind and block: the blocks inside each kind.
+    v = print(summary, {{win->Checkkhoinganh, 1}});
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Loại đơn vị: Hành chính"), QStringLiteral("Khối đơn vị: Khối 1"), t312, a, t1, t1,
+                                QStringLiteral("Cộng khối đơn vị Khối 1"), t1, t1, QStringLiteral("Khối đơn vị: Khối 2"), t312,
+                                c, t3, t3, QStringLiteral("Cộng khối đơn vị Khối 2"), t3, t3,
+                                QStringLiteral("Cộng loại đơn vị Hành chính"), t4, t4}))
+        << v[0].join(u'|').toStdString();
+
+    // The block alone: the kind's sections hidden, though every row shares the
+    // one blank kind.
+    v = print(summary, {{win->CheckLoaidonvi, 0}, {win->Checkkhoinganh, 1}, {win->Checkphongban, 1}});
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Khối đơn vị: Khối 1"), t312, a, t1, t1, t312, b, t2, t2,
+                                QStringLiteral("Cộng khối đơn vị Khối 1"), t3, t3}))
+        << v[0].join(u'|').toStdString();
+    EXPECT_FALSE(startsWith(v[0], QStringLiteral("Loại đơn vị")));
+    EXPECT_FALSE(startsWith(v[0], QStringLiteral("Cộng loại")));
+
+    // Counterparties and units: the outer grouping totals; the inner footer
+    // is hidden by the book.
+    v = print(summary, {{win->Checkkhoinganh, 0}, {win->Checkdoituong, 1}, {win->Checkphongban, 1},
+                        {win->Checkpbantrongdoituong, 0}});
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_EQ(layout(), QStringLiteral("brtonghoptk1"));
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Đơn vị: Phòng A"), t312, kTo1, a, t1, t1, QStringLiteral("Cộng đơn vị"), t1, t1}))
+        << v[0].join(u'|').toStdString();
+    EXPECT_FALSE(v[0].contains(QStringLiteral("Cộng đối tượng")));
+    v = print(summary, {{win->Checkdoituong, 1}, {win->Checkphongban, 1}, {win->Checkpbantrongdoituong, 1}});
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_EQ(layout(), QStringLiteral("brtonghoptk3"));
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Đối tượng: Tổ 1"), t312, kTo1, a, t1, t1, t312, kTo1, c, t3, t3,
+                                QStringLiteral("Cộng đối tượng"), t4, t4}))
+        << v[0].join(u'|').toStdString();
+    EXPECT_FALSE(v[0].contains(QStringLiteral("Cộng đơn vị")));
+
+    // The detail book by unit (with its code), all on one page.
+    const char* detail = "Sổ chi tiết các tài khoản";
+    v = print(detail, {{win->Checkpbantrongdoituong, 0}, {win->Checkphongban, 1}, {win->Checkmadonvi, 1},
+                       {win->Checkkhongngattrang, 1}});
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_EQ(layout(), QStringLiteral("brchitiettk1a"));
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("A01 -Phòng A"), QStringLiteral("10/06/2015"), QStringLiteral("PC4"),
+                                QStringLiteral("Tạm ứng A"), QStringLiteral("1111"), t1, QStringLiteral("Cộng đơn vị"), t1}))
+        << v[0].join(u'|').toStdString();
+    EXPECT_FALSE(v[0].contains(QStringLiteral("Cộng đối tượng")));
+
+    // By counterparty, a page each: the unit's footer hidden by the book.
+    print(detail, {{win->Checkmadonvi, 0}, {win->Checkphongban, 0}, {win->Checkdoituong, 1}, {win->Checkkhongngattrang, 0}});
+    ASSERT_EQ(win->lastRunners().size(), 1u);
+    EXPECT_EQ(layout(), QStringLiteral("brchitiettk1"));
+    const QStringList sheets = win->lastRunners().front()->renderText();
+    ASSERT_EQ(sheets.size(), 2);
+    const QStringList first = sheets[0].split(u'\n'), second = sheets[1].split(u'\n');
+    EXPECT_TRUE(holdsRun(first, {QStringLiteral("Đối tượng: Tổ 1"), QStringLiteral("10/06/2015"), QStringLiteral("PC4"),
+                                 QStringLiteral("Tạm ứng A"), QStringLiteral("1111"), t1, QStringLiteral("12/06/2015"),
+                                 QStringLiteral("PC6"), QStringLiteral("Tạm ứng C"), QStringLiteral("1111"), t3,
+                                 QStringLiteral("Cộng đối tượng"), t4}))
+        << first.join(u'|').toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("Đối tượng: Tổ 2")));
+    EXPECT_TRUE(holdsRun(second, {QStringLiteral("Đối tượng: Tổ 2"), QStringLiteral("11/06/2015"), QStringLiteral("PC5")}));
+    EXPECT_FALSE(sheets.join(u'\n').contains(QStringLiteral("Cộng đơn vị")));
 }
 
 } // namespace

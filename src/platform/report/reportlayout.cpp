@@ -929,9 +929,17 @@ private:
         tableEnded_ = true;
     }
 
+    bool groupBlank(int g, int row) const
+    {
+        const Group& grp = t_.groups.at(g);
+        return grp.hideWhenEmpty && in_.data.value(row, grp.field).toString().trimmed().isEmpty();
+    }
+
     void groupHeader(int g, int row, bool keepWithRow)
     {
         const Group& grp = t_.groups.at(g);
+        if (groupBlank(g, row))
+            return;
         const QString text = subst(grp.header.isEmpty() ? QStringLiteral("{%1}").arg(grp.field) : grp.header, row);
         doc_.groupTree << GroupMark{text, g, int(doc_.pages.size()) - 1};
         if (!shown(QStringLiteral("GH%1").arg(g + 1)))
@@ -944,7 +952,7 @@ private:
 
     void groupFooter(int g, int row, const QList<double>& sums)
     {
-        if (!shown(QStringLiteral("GF%1").arg(g + 1)))
+        if (!shown(QStringLiteral("GF%1").arg(g + 1)) || groupBlank(g, row))
             return;
         const Group& grp = t_.groups.at(g);
         TextStyle s;

@@ -200,6 +200,34 @@ TEST_F(ReportFixture, GroupsPrintHeadersAndTotalsWhenShown)
     EXPECT_EQ(after("Tổng cộng"), "3.501");
 }
 
+// A group asked to stay silent for rows without a value prints no header,
+// footer or tree entry for them; the grouped rows keep theirs.
+TEST_F(ReportFixture, GroupWithoutAValuePrintsNothingWhenAskedTo)
+{
+    QString json = QString::fromUtf8(kListLayout);
+    json.replace(QStringLiteral("\"footer\": \"Cộng nhóm {nhom}\"}"),
+                 QStringLiteral("\"footer\": \"Cộng nhóm {nhom}\", \"hideWhenEmpty\": true}"));
+    json.replace(QStringLiteral("\"GH1\": false, \"GF1\": false"), QStringLiteral("\"GH1\": true"));
+    testsupport::writeFile(layout("dsachrong"), json.toUtf8());
+    addRow("", "111", "Tiền mặt", 1000);
+    addRow("2", "211", "Tài sản", 500);
+    ReportRunner r;
+    r.setReportFileName(layout("dsachrong"));
+    r.setDataSource(s, "SELECT * FROM reference.ds ORDER BY nhom, ma");
+    const auto doc = r.render();
+    ASSERT_TRUE(doc) << qPrintable(r.lastError());
+    const QStringList lines = doc->pageTexts().join(u'\n').split(u'\n');
+    EXPECT_FALSE(lines.contains("Nhóm ")) << qPrintable(lines.join(u'|'));
+    EXPECT_FALSE(lines.contains("Cộng nhóm "));
+    EXPECT_TRUE(lines.contains("Nhóm 2"));
+    EXPECT_TRUE(lines.contains("Cộng nhóm 2"));
+    ASSERT_EQ(doc->groupTree.size(), 1);
+    EXPECT_EQ(doc->groupTree.front().text, QStringLiteral("Nhóm 2"));
+    // The section formats still rule over the groups that print.
+    r.setSectionFormat(0, "GF1;F;X;X;X;X;X;X");
+    EXPECT_FALSE(r.renderText().join(u'\n').split(u'\n').contains("Cộng nhóm 2"));
+}
+
 TEST_F(ReportFixture, ManyRowsRunOverPagesWithHeadersAndPageNumbers)
 {
     {
