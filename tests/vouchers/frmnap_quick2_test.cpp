@@ -392,6 +392,27 @@ TEST_F(FullStyle, GridLinesCheckTheCashFundAndTheBankAccount)
     click(w->cmdAdd);
 }
 
+TEST_F(FullStyle, ACounterpartyOnALineShowsItsOwnBalanceBesideTheFund)
+{
+    insert(db::schema::Reference, QStringLiteral("taikhoan"), {{"mataikhoan", "331"}, {"tentaikhoan", "331"}, {"lachitiet", "CT"}});
+    doiTuong(QStringLiteral("Công ty Sao Mai Hai"), QString(), QString(), QStringLiteral("csm2"));
+    opening(QStringLiteral("1111"), 3000000);
+    opening(QStringLiteral("331"), 1250000, {{"tendoituong", "Công ty Sao Mai"}});
+    opening(QStringLiteral("331"), 9000000, {{"tendoituong", "Công ty Sao Mai Hai"}});
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    click(w->cmdAdd);
+    dongMoi(w);
+    o(w, 5, QStringLiteral("331"));
+    o(w, 2, QStringLiteral("csm"));
+    ASSERT_EQ(cell(w, 2), QStringLiteral("Công ty Sao Mai"));
+    o(w, 6, QStringLiteral("1111"));
+    o(w, 14, QStringLiteral("250.000"));
+    EXPECT_EQ(w->Txtsotientonquy->text(),
+              QStringLiteral("Quỹ :  2.750.000 VNĐ; -- Số dư nợ TK 331 của Công ty Sao Mai: 1.500.000 VNĐ; "));
+    click(w->cmdAdd);
+}
+
 TEST_F(FullStyle, CodeBoxesWriteTheCurrentLine)
 {
     frmnap* w = moCuaSo();
