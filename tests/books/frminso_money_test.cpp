@@ -577,4 +577,47 @@ TEST_F(BookOptions, SectionsShowAndHideByTheBoxes)
     EXPECT_FALSE(sheets.join(u'\n').contains(QStringLiteral("Cộng đơn vị")));
 }
 
+// The item summary totals each unit when "Đơn vị" is ticked and prints no
+// unit sections without it. Spending on items: PC1 and CK1 by Phòng A
+// (31/01: 2.000.000 + 4.000.000), PC2 by Phòng B (31/02 1.500.000, 37/01
+// 500.000).
+TEST_F(BookOptions, ItemSummaryTotalsEachUnitWhenAsked)
+{
+    fillUnits();
+    for (auto [number, unit] : {std::pair{"PC1", "Phòng A"}, std::pair{"CK1", "Phòng A"}, std::pair{"PC2", "Phòng B"}})
+        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET Tenphongbanno = ? WHERE idct = (SELECT id FROM"
+                                          " finance.chungtu WHERE sohieuct = ?)"),
+                           {QString::fromUtf8(unit), QString::fromUtf8(number)}));
+    open();
+    const auto print = [&](bool unit) {
+        choose(QStringLiteral("Sổ tổng hợp tài khoản theo mục lục TCCĐ"));
+        enter(win->Txtthang, QStringLiteral("cn"));
+        pickAccount(QStringLiteral("661"));
+        setBox(win->Checkphongban, unit);
+        activate();
+        win->cmdin->setFocus();
+        QTest::keyClick(win->cmdin, Qt::Key_Space);
+        return pages();
+    };
+    QList<QStringList> v = print(true);
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
+    EXPECT_EQ(layout(), QStringLiteral("brtonghoptktheomlnscd1"));
+    const QString six = QStringLiteral("6.000.000"), two = QStringLiteral("2.000.000");
+    const auto at = [&](const QString& text) { return v[0].indexOf(text); };
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Đơn vị: Phòng A"), QStringLiteral("661"), QStringLiteral("31"),
+                                QStringLiteral("01")}))
+        << v[0].join(u'|').toStdString();
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Cộng đơn vị"), six, six})) << v[0].join(u'|').toStdString();
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Cộng đơn vị"), two, two}));
+    EXPECT_LT(at(QStringLiteral("Đơn vị: Phòng A")), at(QStringLiteral("Đơn vị: Phòng B")));
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Tổng cộng"), QStringLiteral("8.000.000"), QStringLiteral("8.000.000")}));
+
+    v = print(false);
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_FALSE(v[0].contains(QStringLiteral("Cộng đơn vị"))) << v[0].join(u'|').toStdString();
+    EXPECT_FALSE(v[0].contains(QStringLiteral("Đơn vị: Phòng A")));
+    EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("Tổng cộng"), QStringLiteral("8.000.000"), QStringLiteral("8.000.000")}));
+}
+
 } // namespace
