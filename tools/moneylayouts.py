@@ -129,6 +129,14 @@ def detail(title, new_page, foreign=False):
         moved["cells"].update({"sotienngoaiteno": "fNo", "sotienngoaiteco": "fCo"})
         closing["cells"].update({"sotienngoaiteduno": "max(%s, 0)" % fnet, "sotienngoaiteduco": "max(-(%s), 0)" % fnet})
         table["computedRows"] = [moved, closing]
+        # Each unit and counterparty closes with its balance in both currencies.
+        gnet = "sotienvndduno - sotienvndduco + sotienvndno - sotienvndco"
+        gfnet = "sotienngoaiteduno - sotienngoaiteduco + sotienngoaiteno - sotienngoaiteco"
+        for g in grp:
+            g["closing"] = {"label": "Số dư cuối kỳ",
+                            "cells": {"sotienvndduno": "max(%s, 0)" % gnet, "sotienvndduco": "max(-(%s), 0)" % gnet,
+                                      "sotienngoaiteduno": "max(%s, 0)" % gfnet,
+                                      "sotienngoaiteduco": "max(-(%s), 0)" % gfnet}}
     return book(title, "landscape", {"tieudedong3": "", "fcophongban": "0", "fcodoituong": "0",
                                      "ftongluykeno": "0", "ftongluykeco": "0"}, cols, table, line3())
 
@@ -138,9 +146,14 @@ def items(title):
             {"field": "sohieuctco", "caption": "TK đối ứng", "width": 14, "align": "center"},
             dict(amount("sotienvndno", "Nợ", "Số phát sinh"), sum=True), dict(amount("sotienvndco", "Có", "Số phát sinh"), sum=True),
             dict(amount("sotienvndduno", "Nợ", "Số dư"), sum=True), dict(amount("sotienvndduco", "Có", "Số dư"), sum=True)]
+    # Each item and sub-item closes with its balance: the opening carried by
+    # the debit and credit of the period.
+    net = "sotienvndduno - sotienvndduco + sotienvndno - sotienvndco"
+    closing = {"label": "Số dư cuối kỳ",
+               "cells": {"sotienvndduno": "max(%s, 0)" % net, "sotienvndduco": "max(-(%s), 0)" % net}}
     return book(title, "landscape", {"tieudedong3": "", "fcophongban": "1", "fcodoituong": "1"}, cols, {
-        "groups": [{"field": "strsotienngoaiteno", "footer": "Cộng mục"},
-                   {"field": "strsotienngoaiteco", "footer": "Cộng tiểu mục"}],
+        "groups": [{"field": "strsotienngoaiteno", "footer": "Cộng mục", "closing": closing},
+                   {"field": "strsotienngoaiteco", "footer": "Cộng tiểu mục", "closing": closing}],
         "rowStyles": [{"field": "DIENGIAI", "equals": "Số dư đầu kỳ", "bold": True}],
         "rowLines": "dotted", "total": "Tổng cộng"}, line3())
 
