@@ -666,10 +666,15 @@ void frmnap::phimF5Luoi()
         const QPoint edge = grid->viewport()->mapTo(
             this, QPoint(grid->columnViewportPosition(LoaiButToanTS) + grid->columnWidth(LoaiButToanTS),
                          grid->rowViewportPosition(qMax(0, grid->row()))));
-        const int w = ListloaibuttoanTS->width();
-        int x = edge.x() > width() / 2 ? edge.x() - w : edge.x();
-        x = qBound(0, x, qMax(0, width() - w));
-        ListloaibuttoanTS->move(x, edge.y());
+        // Big enough to show every kind at once, as wide as the column at least.
+        QListWidget* list = ListloaibuttoanTS;
+        const int frame = 2 * list->frameWidth();
+        const int w = qMax(grid->columnWidth(LoaiButToanTS), list->sizeHintForColumn(0) + frame + 8);
+        const int h = qMin(list->count() * list->sizeHintForRow(0) + frame, qMax(40, height() - edge.y()));
+        list->resize(qMin(w, width()), h);
+        int x = edge.x() > width() / 2 ? edge.x() - list->width() : edge.x();
+        x = qBound(0, x, qMax(0, width() - list->width()));
+        list->move(x, qBound(0, edge.y(), qMax(0, height() - h)));
         ListloaibuttoanTS->show();
         ListloaibuttoanTS->raise();
         ListloaibuttoanTS->setFocus(Qt::OtherFocusReason);

@@ -208,6 +208,9 @@ TEST_F(LineLookups, PostingKindListSitsBesideItsColumnAndEnterPicks)
         EXPECT_TRUE(r.left() == edge || r.right() + 1 == edge) << left << ": " << r.left() << ".." << r.right() << " / " << edge;
         EXPECT_GE(r.left(), 0);
         EXPECT_LE(r.right(), w->width());
+        // Every kind shows at once.
+        ASSERT_EQ(list->count(), 8);
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(7))));
         key(list, Qt::Key_Escape);
         EXPECT_EQ(QApplication::focusWidget(), g);
     }
