@@ -82,6 +82,14 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent)
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(backgroundBrush());
+    // Windows that fill the client area (the voucher window) have no frame:
+    // a window made active keeps its own size rather than taking over their
+    // maximized state, which would shrink them for good. Closing the window
+    // in front hands over to the one used before it (a preview to the preview
+    // under it, the last one to the window that printed), not to the first
+    // one opened, which would cover the rest.
+    mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea);
 
     buildMenus();

@@ -5,7 +5,6 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QVariantMap>
-#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QWidget>
 
 namespace voucherprint {
@@ -47,22 +46,6 @@ void prepareSlip(const Slip& slip, report::ReportRunner& runner, const QString& 
 
 QList<QWidget*> InCacPhieu(const Plan& plan, report::ReportRunner& runner, QMdiArea* area, QString& kieuIn)
 {
-    // The voucher window fills the client area, maximized. A preview made
-    // active there would take that state from it: the preview maximized over
-    // the others' places and the voucher window, which has no frame to grow
-    // it again, shrunk behind. The previews open at their own places over it.
-    struct KeepMaximized {
-        QMdiArea* area;
-        bool was;
-        ~KeepMaximized()
-        {
-            if (area)
-                area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, was);
-        }
-    } keep{area, area && area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation)};
-    if (area)
-        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-
     QList<QWidget*> shown;
     for (const Slip& slip : plan.slips) {
         if (slip.askA4 && kieuIn.isEmpty()) {

@@ -431,3 +431,37 @@ TEST_F(PrintWindow, EverySlipReadsBackFromItsPdf)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrintWindow, EscapeClosesThePreviewsFromTheFront)
+{
+    const QString khac = QStringLiteral("Chứng từ khác");
+    phieu(khac, QStringLiteral("10/03/2015"), {{"1111", "4611", 300000, QStringLiteral("Thu")}, {"6612", "1111", 200000, QStringLiteral("Chi")}});
+    const auto ps = in(khac);
+    ASSERT_EQ(tieuDe(ps), (QStringList{QStringLiteral("Phieu thu"), QStringLiteral("Phieu chi"), QStringLiteral("Chung tu khac")}));
+    QWidget* voucherSub = frmnap::instance()->parentWidget();
+    // Each Esc closes the preview in front and hands the keyboard to the one
+    // under it; the voucher window keeps filling the client area throughout.
+    for (const char* next : std::initializer_list<const char*>{"Phieu chi", "Phieu thu", nullptr}) {
+        QMdiSubWindow* front = main->mdiArea->activeSubWindow();
+        ASSERT_NE(front, nullptr);
+        ASSERT_TRUE(qobject_cast<report::ReportPreview*>(front->widget())) << front->windowTitle().toStdString();
+        EXPECT_FALSE(front->isMaximized()) << front->windowTitle().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        flush();
+        QMdiSubWindow* now = main->mdiArea->activeSubWindow();
+        ASSERT_NE(now, nullptr);
+        if (next) {
+            EXPECT_EQ(now->windowTitle(), QString::fromLatin1(next));
+            EXPECT_TRUE(now->isAncestorOf(QApplication::focusWidget()));
+        } else {
+            EXPECT_EQ(now, voucherSub);
+            EXPECT_EQ(QApplication::focusWidget(), frmnap::instance()->DBGridchitietct);
+        }
+        EXPECT_TRUE(voucherSub->isMaximized());
+    }
+    EXPECT_EQ(main->mdiArea->subWindowList().size(), 1);
+}
+
+} // namespace
