@@ -661,14 +661,15 @@ void frmnap::phimF5Luoi()
         open("BangMLNSCD");
         break;
     case LoaiButToanTS: {
-        int x = 0;
-        for (int i = qMax(0, grid->leftCol()); i <= LoaiButToanTS; ++i)
-            if (grid->isColumnVisible(i))
-                x += grid->columnWidth(i);
+        // Against the column's right edge as it stands on screen, on the side
+        // that keeps the list inside the window.
+        const QPoint edge = grid->viewport()->mapTo(
+            this, QPoint(grid->columnViewportPosition(LoaiButToanTS) + grid->columnWidth(LoaiButToanTS),
+                         grid->rowViewportPosition(qMax(0, grid->row()))));
         const int w = ListloaibuttoanTS->width();
-        const int half = width() / 2;
-        const QPoint origin = grid->mapTo(this, QPoint(0, 0));
-        ListloaibuttoanTS->move(origin.x() + (x > half ? x - w : x), origin.y() + grid->rowViewportPosition(qMax(0, grid->row())));
+        int x = edge.x() > width() / 2 ? edge.x() - w : edge.x();
+        x = qBound(0, x, qMax(0, width() - w));
+        ListloaibuttoanTS->move(x, edge.y());
         ListloaibuttoanTS->show();
         ListloaibuttoanTS->raise();
         ListloaibuttoanTS->setFocus(Qt::OtherFocusReason);

@@ -465,6 +465,9 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
         grid->setCol(col);
     }
     Datachitietct_Reposition();
+    // An asset picked for a write-off brings its amount with the asset's name.
+    if (c == TenVTTS || c == MaVTTS)
+        capNhatTongTien();
     if (c == SoTienVND || c == TyGia || c == NgoaiTe || c == SoLuong || c == DonGia) {
         capNhatTongTien();
         const Cells l = oDongHienHanh();
@@ -819,6 +822,12 @@ void frmnap::ApDungVatTuTaiSan(const QString& kind)
     } else {
         set(DonGia, r.text(QStringLiteral("strdongia")));
     }
+    // The numbers behind the cells written here: the checks that follow
+    // derive nothing for the asset columns, and the total is summed from
+    // these numbers.
+    const std::pair<QLineEdit*, int> twins[] = {{Txtsotienvnd, SoTienVND}, {Txtsoluong, SoLuong}, {Txtdongia, DonGia}};
+    for (const auto& [box, col] : twins)
+        box->setText(soThuan(DocSo(grid->columnText(col), 1000)));
 }
 
 void frmnap::ListloaibuttoanTS_DblClick()

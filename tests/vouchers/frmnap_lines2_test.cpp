@@ -1,0 +1,405 @@
+// The voucher window's lookups driven by real keys through the program's own
+// list windows: the party box's unit and counterparty lists, the asset posting
+// kind list, the assets in use on a decrease line with its depreciation-year
+// block, F8 and F7 marked then unmarked.
+#include "vouchers/voucher_fixture.h"
+#include "catalogs/frmdoituong.h"
+#include "catalogs/frmphongban.h"
+#include "lookup/frmthamkhao.h"
+#include "lookup/lookuprequest_ui.h"
+#include "support/modal_ui.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTableView>
+
+#include <utility>
+
+using namespace vouchertest;
+
+namespace {
+
+class LineLookups : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        G().gNguonKPMacDinh = QStringLiteral("Kinh phí CĐ");
+        auto ref = [this](const char* table, QVariantMap row) { insert(db::schema::Reference, QLatin1String(table), row); };
+        for (const char* tk : {"1111", "1121", "152", "2112", "214", "331", "5112", "6612"})
+            ref("taikhoan", {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", "CT"}});
+        ref("loaivattu", {{"tenvt", "Giấy A4"}, {"mavt", "VL01"}, {"chutat", "gia4"}, {"donvitinh", "Gram"},
+                          {"lachitiet", "CT"}});
+        // A unit whose address holds a ";": its other details must not shift.
+        const qint64 hoi = phongBan(QStringLiteral("Hội Nông dân"), QStringLiteral("HND"), QStringLiteral("hnd"));
+        s.exec(QStringLiteral("UPDATE reference.phongban SET diachi = ?, tennganhang = ?, taikhoan = ?, masonsnn = ?, "
+                              "makhobac = ? WHERE id = ?"),
+               {QStringLiteral("5 Trần Phú; Hà Đông"), QStringLiteral("BIDV"), QStringLiteral("0022"),
+                QStringLiteral("NS7"), QStringLiteral("KB2"), hoi});
+        auto asset = [this](const char* code, const char* name, const char* residual, qint64 link) {
+            return insert(db::schema::Assets, QStringLiteral("TSCD"),
+                          {{"SohieuTS", code}, {"TenTS", name}, {"Donvitinh", "Cái"}, {"soluong", 4000},
+                           {"Strsoluong", "4"}, {"StrGiatriconlai", residual}, {"StrSotienhaomonluyke", "2.000.000"},
+                           {"Strdongia", "5.000.000"}, {"Tenphongban", "Phòng Tài vụ"}, {"IDCTtang", link}});
+        };
+        asset("TS01", "Máy in", "10.000.000", 123456);
+        // This one's depreciation of the working year is already worked out.
+        const qint64 ban = asset("TS02", "Bàn họp", "6.000.000", 223344);
+        insert(db::schema::Assets, QStringLiteral("ChitietNGHM"),
+               {{"IDTSCD", ban}, {"nam", "2015"}, {"LoaichitietNGHM", "haomonnam"}});
+        // Asset lists of the program, as the start-up registers them.
+        frmdoituong::dangKy();
+    }
+    void TearDown() override
+    {
+        for (WindowSlot SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
+                                            &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
+            delete std::exchange(G().*slot, nullptr);
+        lookup::setHiddenListBuilder({});
+        Fixture::TearDown();
+    }
+
+    frmnap* moi()
+    {
+        frmnap* w = moCuaSo();
+        if (!w)
+            return nullptr;
+        click(w->cmdAdd);
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        return w;
+    }
+    // Types a cell of the grid's current line and commits it with Enter.
+    static void o(frmnap* w, int col, const QString& t)
+    {
+        forms::DataGrid* g = w->DBGridchitietct;
+        g->setFocus(Qt::OtherFocusReason);
+        g->setCol(col);
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* e = qobject_cast<QLineEdit*>(g->cellEditor());
+        ASSERT_NE(e, nullptr) << "no editor on column " << col;
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        for (QChar ch : t) {
+            if (ch.unicode() < 128 && ch != u'\'' && ch != u'+')
+                QTest::keyClick(e, char(ch.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    static void dong(frmnap* w, const QString& no, const QString& co)
+    {
+        w->DBGridchitietct->setRow(w->Datachitietct.recordCount());
+        o(w, 5, no);
+        o(w, 6, co);
+    }
+    static QString cell(frmnap* w, int col) { return w->DBGridchitietct->columnText(col); }
+    // Focuses a control of the window and releases a key there.
+    void key(QWidget* on, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QApplication::setActiveWindow(main);
+        on->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : on, k, m);
+    }
+    // F5 on a column of the grid's current line.
+    void f5(frmnap* w, int col)
+    {
+        w->DBGridchitietct->setCol(col);
+        key(w->DBGridchitietct, Qt::Key_F5);
+    }
+    // The assets-in-use list: picks the row that shows this asset code.
+    static void pickAsset(const QString& code, int* rows = nullptr)
+    {
+        testsupport::whenModal<frmthamkhao>([code, rows](frmthamkhao* l) {
+            QTableView* t = l->luoi(QStringLiteral("DBGrid1"));
+            ASSERT_NE(t, nullptr);
+            ASSERT_TRUE(t->isVisible());
+            if (rows)
+                *rows = t->model()->rowCount();
+            int at = -1;
+            for (int r = 0; r < t->model()->rowCount() && at < 0; ++r)
+                for (int c = 0; c < t->model()->columnCount(); ++c)
+                    if (t->model()->index(r, c).data().toString() == code)
+                        at = r;
+            ASSERT_GE(at, 0) << code.toStdString();
+            t->setFocus();
+            t->setCurrentIndex(t->model()->index(at, 0));
+            QTest::keyClick(t, Qt::Key_Return);
+        });
+    }
+};
+
+TEST_F(LineLookups, PartyBoxF5OpensUnitsOrCounterpartiesAndFillsFromTheRow)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    // Shift+F5: the units, positioned on the typed part of the name.
+    w->Txtnguoigiaodich->setText(QStringLiteral("Nông"));
+    QString shown;
+    testsupport::whenModal<frmphongban>([&shown](frmphongban* list) {
+        shown = list->Data1->text(QStringLiteral("tenphongban"));
+        QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+    });
+    key(w->Txtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(shown, QStringLiteral("Hội Nông dân"));
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Hội Nông dân"));
+    // The ";" of the address stays in the address; the others keep their boxes.
+    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("5 Trần Phú; Hà Đông"));
+    EXPECT_EQ(w->Txttaikhoan->text(), QStringLiteral("0022"));
+    EXPECT_EQ(w->Txttennganhang->text(), QStringLiteral("BIDV"));
+    EXPECT_EQ(w->Txtmasonsnn->text(), QStringLiteral("NS7"));
+    EXPECT_EQ(w->Txtmakhobac->text(), QStringLiteral("KB2"));
+
+    // F5 alone: the counterparties; the address box takes the counterparty's unit.
+    w->Txtnguoigiaodich->setText(QStringLiteral("Sao"));
+    shown.clear();
+    testsupport::whenModal<frmdoituong>([&shown](frmdoituong* list) {
+        shown = list->Data1->text(QStringLiteral("tendoituong"));
+        QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+    });
+    key(w->Txtnguoigiaodich, Qt::Key_F5);
+    EXPECT_EQ(shown, QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Công ty Sao Mai"));
+    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
+
+    // A list closed without a pick writes nothing.
+    w->Txtnguoigiaodich->setText(QStringLiteral("Nông"));
+    testsupport::whenModal<frmphongban>([](frmphongban* list) { list->reject(); });
+    key(w->Txtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Nông"));
+    EXPECT_EQ(w->Txtdiachidienthoai->text(), QStringLiteral("Phòng Tài vụ"));
+
+    // In view mode a unit picked is not written.
+    click(w->cmdAdd);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    const QString party = w->Txtnguoigiaodich->text(), address = w->Txtdiachidienthoai->text();
+    testsupport::whenModal<frmphongban>([](frmphongban* list) {
+        ASSERT_TRUE(list->Data1->findFirst(QStringLiteral("tenphongban"), QStringLiteral("Hội Nông dân")));
+        QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+    });
+    key(w->Txtnguoigiaodich, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), party);
+    EXPECT_EQ(w->Txtdiachidienthoai->text(), address);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+}
+
+TEST_F(LineLookups, PostingKindListSitsBesideItsColumnAndEnterPicks)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("214"), QStringLiteral("2112"));
+    forms::DataGrid* g = w->DBGridchitietct;
+    QListWidget* list = w->ListloaibuttoanTS;
+    // Wherever column 19 stands, the list opens against its right edge, on
+    // the side that keeps it inside the window.
+    for (int left : {0, 14}) {
+        g->setLeftCol(left);
+        f5(w, 19);
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        const int edge = g->viewport()->mapTo(w, QPoint(g->columnViewportPosition(19) + g->columnWidth(19), 0)).x();
+        const QRect r = list->geometry();
+        EXPECT_TRUE(r.left() == edge || r.right() + 1 == edge) << left << ": " << r.left() << ".." << r.right() << " / " << edge;
+        EXPECT_GE(r.left(), 0);
+        EXPECT_LE(r.right(), w->width());
+        key(list, Qt::Key_Escape);
+        EXPECT_EQ(QApplication::focusWidget(), g);
+    }
+    // Enter on the second entry writes it into column 19 and goes back to the grid.
+    f5(w, 19);
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(cell(w, 19), QStringLiteral("Ghi giảm GT còn lại"));
+    EXPECT_EQ(g->col(), 19);
+    EXPECT_EQ(QApplication::focusWidget() == g || g->isAncestorOf(QApplication::focusWidget()), true);
+    EXPECT_EQ(w->Datachitietct.value(QStringLiteral("loaibuttoanTS")).toString(), QStringLiteral("Ghi giảm GT còn lại"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+}
+
+TEST_F(LineLookups, AssetDecreaseFromTheAssetsInUse)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    // A write-off takes the residual value, and the unit price per piece.
+    dong(w, QStringLiteral("214"), QStringLiteral("2112"));
+    o(w, 19, QStringLiteral("Ghi giảm GT còn lại"));
+    int rows = 0;
+    pickAsset(QStringLiteral("TS01"), &rows);
+    f5(w, 20);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(cell(w, 20), QStringLiteral("Máy in"));
+    EXPECT_EQ(cell(w, 21), QStringLiteral("TS01"));
+    EXPECT_EQ(cell(w, 22), QStringLiteral("Cái"));
+    EXPECT_EQ(cell(w, 23), QStringLiteral("4"));
+    EXPECT_EQ(cell(w, 8), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(cell(w, 14), QStringLiteral("10.000.000"));
+    EXPECT_EQ(cell(w, 24), QStringLiteral("2.500.000"));
+    EXPECT_EQ(w->TxtIDloaitien->text(), QStringLiteral("9999"));
+    EXPECT_EQ(w->TxtIDTSCD->text(), QStringLiteral("123456"));
+    EXPECT_EQ(w->DBGridchitietct->col(), 20);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    // The line holds the amount as shown, and the total follows it.
+    EXPECT_EQ(number(QStringLiteral("SELECT sotienvnd FROM work.chitietcttemp")), 10000000000LL);
+    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("10.000.000"));
+
+    // An asset whose depreciation of the year is worked out cannot be written
+    // off: the message shows even right after F5, and the asset cells empty.
+    dong(w, QStringLiteral("214"), QStringLiteral("2112"));
+    o(w, 19, QStringLiteral("Ghi giảm GT còn lại"));
+    pickAsset(QStringLiteral("TS02"));
+    rec.texts.clear();
+    f5(w, 20);
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_EQ(rec.texts.first(),
+              QStringLiteral("Bàn họp TS02 đã tính hao mòn năm 2015 nên không được phép ghi giảm.\r\n"
+                             "Nếu muốn ghi giảm tài sản này, cần phải xoá bảng tính hao mòn năm 2015 trước đã."));
+    for (int c = 20; c <= 24; ++c)
+        EXPECT_EQ(cell(w, c), QString()) << c;
+    EXPECT_EQ(w->TxtIDloaitien->text(), QStringLiteral("9999"));
+    // Typing a code that is not in use is refused.
+    rec.texts.clear();
+    o(w, 21, QStringLiteral("TS99"));
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Phải dùng F5 để chọn một tài sản đang sử dụng.")});
+    EXPECT_EQ(cell(w, 21), QString());
+    // Any other kind takes the asset and its unit price, nothing more.
+    o(w, 19, QStringLiteral("ĐC tăng nguyên giá"));
+    const QString amount = cell(w, 14);
+    pickAsset(QStringLiteral("TS01"));
+    f5(w, 21);
+    EXPECT_EQ(cell(w, 21), QStringLiteral("TS01"));
+    EXPECT_EQ(cell(w, 24), QStringLiteral("5.000.000"));
+    EXPECT_EQ(cell(w, 14), amount);
+    EXPECT_EQ(w->DBGridchitietct->col(), 21);
+    // Nothing reaches the assets file before the save.
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM assets.TSCD WHERE IDCTtang NOT IN (123456, 223344)")), 0);
+}
+
+TEST_F(LineLookups, ViewModeAssetPickLeavesTheLine)
+{
+    // A saved write-off line, shown in view mode with its asset cells empty.
+    const qint64 pt3 = number(QStringLiteral("SELECT id FROM finance.chungtu WHERE sohieuct = 'PT 3'"));
+    insert(db::schema::Finance, QStringLiteral("chitietct"),
+           {{"idct", pt3}, {"chitietctid", 3}, {"matkno", "214"}, {"matkco", "2112"},
+            {"loaibuttoanTS", "Ghi giảm GT còn lại"}, {"diengiai", "write-off"}});
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 3"));
+    w->DBGridchitietct->setRow(2);
+    ASSERT_EQ(cell(w, 12), QStringLiteral("write-off"));
+    int rows = 0;
+    pickAsset(QStringLiteral("TS01"), &rows);
+    f5(w, 20);
+    EXPECT_EQ(rows, 2); // the list opens all the same
+    for (int c : {8, 14, 20, 21, 23, 24})
+        EXPECT_EQ(cell(w, c), QString()) << c;
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietct WHERE idct = ? AND coalesce(masovtts, '') <> ''"),
+                     {pt3}),
+              0);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+}
+
+TEST_F(LineLookups, F8CopiesTheSelectionOrTheWholeText)
+{
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    QClipboard* cb = QGuiApplication::clipboard();
+    // View mode: a box's whole text, then only its selection.
+    cb->setText(QStringLiteral("old"));
+    key(w->Txtnguoigiaodich, Qt::Key_F8);
+    EXPECT_EQ(cb->text(), QStringLiteral("Lê C"));
+    w->Txtnoidunggiaodich->setFocus();
+    w->Txtnoidunggiaodich->setSelection(0, 3);
+    QTest::keyClick(w->Txtnoidunggiaodich, Qt::Key_F8);
+    EXPECT_EQ(cb->text(), QStringLiteral("Nội"));
+    // The grid's current cell.
+    w->DBGridchitietct->setRow(1);
+    w->DBGridchitietct->setCol(12);
+    key(w->DBGridchitietct, Qt::Key_F8);
+    EXPECT_EQ(cb->text(), QStringLiteral("Lê C dòng 2"));
+    // F9 brings it into a box of a new voucher.
+    click(w->cmdAdd);
+    w->Txtnoidunggiaodich->clear();
+    key(w->Txtnoidunggiaodich, Qt::Key_F9);
+    EXPECT_EQ(w->Txtnoidunggiaodich->text(), QStringLiteral("Lê C dòng 2"));
+}
+
+TEST_F(LineLookups, PaymentOrderLineMarkedThenUnmarkedReservesNothing)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
+    o(w, 14, QStringLiteral("3.000"));
+    s.exec(QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = '', donvitinh = '', strsotienvnd = '1.000', "
+                          "sotienvnd = 1000000"));
+    testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) {
+        QTableView* t = l->luoi(QStringLiteral("DBGridUNC"));
+        ASSERT_NE(t, nullptr);
+        t->setFocus();
+        t->setCurrentIndex(t->model()->index(0, 0));
+        QTest::keyClick(t, Qt::Key_Return);
+        QTest::keyClick(t, Qt::Key_Return);
+        l->cmdCancel_Click();
+    });
+    key(w->DBGridchitietct, Qt::Key_F7);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2' OR tenvtts = 'x'")), 0);
+    EXPECT_EQ(w->Datachitietct.recordCount(), 1);
+    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("3.000"));
+    click(w->cmdAdd);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh <> ''")), 0);
+}
+
+TEST_F(LineLookups, BudgetItemWithALeadingBlankAndAssetKindsByColumn)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    // " 27" is not one of the items of debit 661.
+    dong(w, QStringLiteral("6612"), QStringLiteral("1111"));
+    rec.texts.clear();
+    o(w, 15, QStringLiteral(" 27"));
+    ASSERT_FALSE(rec.texts.isEmpty());
+    EXPECT_EQ(rec.texts.first(), QStringLiteral("Chỉ được nhập các mục chi sau : 27,29,31,34,40 ứng với tài khoản nợ 661."));
+    // An intangible kind on debit 211 is refused at each of columns 22-24;
+    // a tangible one passes.
+    dong(w, QStringLiteral("2112"), QStringLiteral("331"));
+    for (int c : {22, 23, 24}) {
+        o(w, 21, QStringLiteral("6001"));
+        rec.texts.clear();
+        o(w, c, QStringLiteral("1"));
+        EXPECT_EQ(rec.texts,
+                  QStringList{QStringLiteral("Phải chọn loại tài sản hữu hình từ nhóm 1 đến nhóm 5 ứng với tài khoản 211. ")})
+            << c;
+        EXPECT_EQ(cell(w, c), QString()) << c;
+        o(w, 21, QStringLiteral("1201"));
+        rec.texts.clear();
+        o(w, c, QStringLiteral("1"));
+        EXPECT_TRUE(rec.texts.isEmpty()) << c << ": " << rec.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(cell(w, c), QStringLiteral("1")) << c;
+    }
+}
+
+TEST_F(LineLookups, ReceiptIntoStockPicksAMaterialKind)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("152"), QStringLiteral("1111"));
+    QString grid;
+    testsupport::whenModal<frmthamkhao>([&grid](frmthamkhao* l) {
+        grid = l->luoiDangHien();
+        QTableView* t = l->luoi(QStringLiteral("DBGridLoaiVT"));
+        ASSERT_NE(t, nullptr);
+        t->setFocus();
+        t->setCurrentIndex(t->model()->index(0, 0));
+        QTest::keyClick(t, Qt::Key_Return);
+    });
+    f5(w, 20);
+    EXPECT_EQ(grid.toLower(), QStringLiteral("dbgridloaivt"));
+    EXPECT_EQ(cell(w, 20), QStringLiteral("Giấy A4"));
+    EXPECT_EQ(cell(w, 21), QStringLiteral("VL01"));
+    EXPECT_EQ(cell(w, 22), QStringLiteral("Gram"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+}
+
+} // namespace
