@@ -138,9 +138,14 @@ def items(title):
             {"field": "sohieuctco", "caption": "TK đối ứng", "width": 14, "align": "center"},
             dict(amount("sotienvndno", "Nợ", "Số phát sinh"), sum=True), dict(amount("sotienvndco", "Có", "Số phát sinh"), sum=True),
             dict(amount("sotienvndduno", "Nợ", "Số dư"), sum=True), dict(amount("sotienvndduco", "Có", "Số dư"), sum=True)]
+    # Each item and sub-item closes with its balance: the opening carried by
+    # the debit and credit of the period.
+    net = "sotienvndduno - sotienvndduco + sotienvndno - sotienvndco"
+    closing = {"label": "Số dư cuối kỳ",
+               "cells": {"sotienvndduno": "max(%s, 0)" % net, "sotienvndduco": "max(-(%s), 0)" % net}}
     return book(title, "landscape", {"tieudedong3": "", "fcophongban": "1", "fcodoituong": "1"}, cols, {
-        "groups": [{"field": "strsotienngoaiteno", "footer": "Cộng mục"},
-                   {"field": "strsotienngoaiteco", "footer": "Cộng tiểu mục"}],
+        "groups": [{"field": "strsotienngoaiteno", "footer": "Cộng mục", "closing": closing},
+                   {"field": "strsotienngoaiteco", "footer": "Cộng tiểu mục", "closing": closing}],
         "rowStyles": [{"field": "DIENGIAI", "equals": "Số dư đầu kỳ", "bold": True}],
         "rowLines": "dotted", "total": "Tổng cộng"}, line3())
 

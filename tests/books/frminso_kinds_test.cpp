@@ -142,6 +142,47 @@ TEST_F(KindBooks, ForeignCashWithoutLinesPrintsItsOpening)
     EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "1.300", "29.800.000"})));
 }
 
+// A currency held at no dong value still opens both books; a bank account
+// missing from the bank list is named by the account head alone.
+TEST_F(KindBooks, ForeignOpeningsWithoutDongAndUnlistedBankAccount)
+{
+    insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+           {{"matk", "1112"}, {"Sodudaunamngoaiteno", 50 * 1000.0}, {"Loaitien", "EUR"}});
+    dollarOpening(QStringLiteral("1122"), 9200000, 400, QStringLiteral("0041000999"));
+    open();
+    choose(S("Sổ quỹ tiền mặt ngoại tệ"));
+    enter(win->Txtthang, S("cn"));
+    typeCombo(win->DBComboloaitien, S("EUR"));
+    QList<QStringList> v = print();
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_EQ(win->Data1.recordCount(), 1);
+    EXPECT_EQ(formula("sodudaukyvnd"), S("0"));
+    EXPECT_EQ(formula("sodudaukynt"), S("50"));
+    EXPECT_EQ(formula("tieudedong3"), S("Loại tiền : EUR"));
+    EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "50", "0"}))) << v[0].join(u'|').toStdString();
+
+    // The detail book keeps the opening row of a foreign balance without dong.
+    choose(S("Sổ chi tiết các tài khoản theo ngoại tệ"));
+    enter(win->Txtthang, S("cn"));
+    typeCombo(win->DBCombotaikhoan, S("1112"));
+    typeCombo(win->DBComboloaitien, S("EUR"));
+    v = print();
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_EQ(win->Data1.recordCount(), 1);
+    EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "50"}))) << v[0].join(u'|').toStdString();
+    EXPECT_FALSE(v[0].contains(S("PT4")));
+
+    choose(S("Sổ tiền gửi ngoại tệ"));
+    enter(win->Txtthang, S("cn"));
+    pickBound(win->DBCombonganhang, S("0041000999"));
+    v = print();
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_EQ(formula("tieudedong3"), S("Tài khoản : 112"));
+    EXPECT_EQ(formula("sodudaukyvnd"), S("9200000"));
+    EXPECT_EQ(formula("sodudaukynt"), S("400"));
+    EXPECT_FALSE(v[0].contains(S("CK2")));
+}
+
 // --- stock book (kind 32) ---
 
 TEST_F(KindBooks, StockBookRunsTheValueOfItsWarehouse)
@@ -175,6 +216,13 @@ TEST_F(KindBooks, StockBookRunsTheValueOfItsWarehouse)
     EXPECT_TRUE(holdsRun(t, texts({"10/07/2015", "PN2", "Nhập giấy", "10", "500.000", "750.000"})));
     EXPECT_TRUE(holdsRun(t, texts({"Cộng phát sinh trong kỳ", "1.500.000", "1.250.000"})));
     EXPECT_TRUE(holdsRun(t, texts({"Số dư cuối kỳ", "750.000"})));
+
+    // The opening covers every stock account, whatever the warehouse typed.
+    opening(QStringLiteral("1531"), 200000, 0);
+    v = printFor(S("Sổ kho"), S("q2"), bookstest::kKho);
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_EQ(formula("sodudaukyvnd"), S("1700000"));
+    EXPECT_TRUE(holdsRun(lines(v[0]), texts({"20/04/2015", "PX1", "Xuất giấy", "25", "1.250.000", "450.000"})));
 }
 
 // --- detail book in a foreign currency (kind 9) ---
@@ -225,13 +273,17 @@ TEST_F(KindBooks, DetailBooksByItemOpenEachSubItem)
     const Case cases[] = {
         {"Sổ chi tiết các tài khoản theo MLNS CĐ",
          texts({"Mục 31 : Chi hội nghị, thăm hỏi", "Tiểu mục 01 : Hội nghị", "Số dư đầu kỳ", "2.000.000", "02/04/2015",
-                "CK1", "Chuyển khoản chi", "1121", "4.000.000"}),
-         texts({"Tiểu mục 02 : Thăm hỏi", "Số dư đầu kỳ", "1.500.000"}),
+                "CK1", "Chuyển khoản chi", "1121", "4.000.000", "Cộng tiểu mục", "4.000.000", "2.000.000",
+                "Số dư cuối kỳ", "6.000.000"}),
+         texts({"Tiểu mục 02 : Thăm hỏi", "Số dư đầu kỳ", "1.500.000", "Cộng tiểu mục", "1.500.000", "Số dư cuối kỳ",
+                "1.500.000", "Cộng mục", "4.000.000", "3.500.000", "Số dư cuối kỳ", "7.500.000"}),
          texts({"Mục 37 : Chi khác", "Tiểu mục 01 : Nước uống", "Số dư đầu kỳ", "500.000"})},
         {"Sổ chi tiết các tài khoản theo MLNS NN",
          texts({"Mục 6000 : Tiền lương", "Tiểu mục 6001 : Lương ngạch bậc", "Số dư đầu kỳ", "2.000.000", "02/04/2015",
-                "CK1", "Chuyển khoản chi", "1121", "4.000.000"}),
-         texts({"Tiểu mục 6003 : Lương hợp đồng", "Số dư đầu kỳ", "1.500.000"}),
+                "CK1", "Chuyển khoản chi", "1121", "4.000.000", "Cộng tiểu mục", "4.000.000", "2.000.000",
+                "Số dư cuối kỳ", "6.000.000"}),
+         texts({"Tiểu mục 6003 : Lương hợp đồng", "Số dư đầu kỳ", "1.500.000", "Cộng tiểu mục", "1.500.000",
+                "Số dư cuối kỳ", "1.500.000", "Cộng mục", "4.000.000", "3.500.000", "Số dư cuối kỳ", "7.500.000"}),
          texts({"Mục 6050 : Phụ cấp", "Tiểu mục 6051 : Phụ cấp chức vụ", "Số dư đầu kỳ", "500.000"})},
     };
     open();
@@ -270,7 +322,7 @@ TEST_F(KindBooks, DetailBooksByItemOpenEachSubItem)
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     EXPECT_TRUE(holdsRun(v[0], texts({"Mục 31 : ", "Tiểu mục 01 : Hội nghị", "Số dư đầu kỳ", "2.000.000"})))
         << v[0].join(u'|').toStdString();
-    EXPECT_TRUE(holdsRun(v[0], texts({"Cộng mục", "4.000.000", "3.500.000", "Mục 37 : ", "Tiểu mục 01 : Nước uống"})));
+    EXPECT_TRUE(holdsRun(v[0], texts({"Cộng mục", "4.000.000", "3.500.000", "Số dư cuối kỳ", "7.500.000", "Mục 37 : ", "Tiểu mục 01 : Nước uống"})));
 }
 
 // --- detail of spending by union item (kind 30) ---
@@ -297,13 +349,14 @@ TEST_F(KindBooks, SpendingByUnionItemHasNoOpeningRows)
         {false, "Sổ chi tiết chi tài chính cơ quan công đoàn", "q2", "brchinscqcd",
          "So chi tiet chi ngan sach co quan cong doan ",
          {texts({"Mục 31 : Chi hội nghị, thăm hỏi", "Tiểu mục 01 : Hội nghị", "02/04/2015", "CK1", "Chuyển khoản chi",
-                 "1121", "4.000.000"}),
+                 "1121", "4.000.000", "Cộng tiểu mục", "4.000.000", "Số dư cuối kỳ", "4.000.000"}),
           texts({"Mục 37 : Chi khác", "Tiểu mục 01 : Nước uống", "12/05/2015", "PC9", "Số dư đầu kỳ", "1111", "100.000"})},
          texts({"PC1", "PC2", "PT1", "2.000.000"})},
         {true, "Sổ chi tiết thu chi theo mục lục TCCĐ", "cn", "brchinscdcoso", "So chi tiet thu chi theo muc luc TCCD",
          {texts({"Mục 23 : Thu kinh phí", "Tiểu mục 01 : Kinh phí cấp", "05/01/2015", "PT1", "Thu kinh phí", "1111",
                  "5.000.000"}),
-          texts({"10/01/2015", "PC1", "Chi hội nghị", "1111", "2.000.000", "02/04/2015", "CK1"})},
+          texts({"10/01/2015", "PC1", "Chi hội nghị", "1111", "2.000.000", "02/04/2015", "CK1", "Chuyển khoản chi", "1121",
+                 "4.000.000", "Cộng tiểu mục", "6.000.000", "Số dư cuối kỳ", "6.000.000"})},
          texts({"KC1"})},
     };
     for (const Case& c : cases) {

@@ -811,7 +811,7 @@ private:
     void computedRow(const ComputedRow& cr, const QHash<QString, double>& totals)
     {
         int first = cols_.size();
-        for (const ComputedRow& any : t_.computedRows)
+        for (const ComputedRow& any : t_.computedRows + QList<ComputedRow>{cr})
             for (const auto& cell : any.cells)
                 for (int i = 0; i < cols_.size(); ++i)
                     if (vntext::equalNoCase(cols_.at(i).field, cell.first))
@@ -959,6 +959,17 @@ private:
         s.bold = true;
         s.italic = g > 0;
         summaryRow(subst(grp.footer, row), &sums, s, -1);
+        if (grp.closingCells.isEmpty())
+            return;
+        QHash<QString, double> byField;
+        for (int i = 0; i < cols_.size() && i < sums.size(); ++i)
+            if (cols_.at(i).sum)
+                byField.insert(vntext::fold(cols_.at(i).field), sums.at(i));
+        ComputedRow closing;
+        closing.label = subst(grp.closingLabel, row);
+        closing.cells = grp.closingCells;
+        closing.style = s;
+        computedRow(closing, byField);
     }
 };
 

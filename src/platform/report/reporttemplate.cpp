@@ -226,6 +226,11 @@ bool parseTemplate(const QByteArray& json, Template* out, QString* error)
         grp.footer = vntext::nfc(g.value(QLatin1String("footer")).toString());
         grp.newPage = g.value(QLatin1String("newPage")).toBool();
         grp.hideWhenEmpty = g.value(QLatin1String("hideWhenEmpty")).toBool();
+        const QJsonObject closing = g.value(QLatin1String("closing")).toObject();
+        grp.closingLabel = vntext::nfc(closing.value(QLatin1String("label")).toString());
+        const QJsonObject closingCells = closing.value(QLatin1String("cells")).toObject();
+        for (auto it = closingCells.begin(); it != closingCells.end(); ++it)
+            grp.closingCells << qMakePair(it.key(), it.value().toString());
         if (!grp.field.isEmpty())
             t.groups << grp;
     }

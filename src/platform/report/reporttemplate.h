@@ -13,7 +13,9 @@
 //   table     {columns: [{field, caption, group, mark, width, align, format:
 //              text|amount|number|date, decimals, scale, blankZero, sum,
 //              hideIfNoCaption, flags: [{field, text}]}],
-//              groups: [{field, header, footer, newPage, hideWhenEmpty}],
+//              groups: [{field, header, footer, newPage, hideWhenEmpty,
+//              closing: {label, cells: {field: expression over the group's
+//              summed fields}}}],
 //              sortByGroups
 //              (rows ordered by the group fields first, as they come
 //              within a group), total,
@@ -90,6 +92,10 @@ struct Group {
     // Rows whose field is empty get no header, footer or tree entry (a
     // grouping the caller did not ask for leaves the field empty).
     bool hideWhenEmpty = false;
+    // A row under the footer whose cells are computed from the group's
+    // column sums, each named by its field (a section's closing balance).
+    QString closingLabel;
+    QList<QPair<QString, QString>> closingCells; // column field -> expression
 };
 
 // Style of the detail rows whose field equals a value (letter case ignored).
