@@ -260,6 +260,31 @@ TEST_F(KindBooks, ForeignDetailBookKeepsBothAmounts)
     EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "29.800.000", "1.300"})));
 }
 
+// Grouped by counterparty, each section closes in both currencies.
+TEST_F(KindBooks, ForeignDetailBookClosesEachCounterparty)
+{
+    ASSERT_TRUE(s.exec(S("UPDATE finance.chitietct SET Tendoituongno=? WHERE Diengiai='Thu ngoại tệ'"), {bookstest::kTo1}));
+    ASSERT_TRUE(s.exec(S("UPDATE finance.chitietct SET Tendoituongco=? WHERE Diengiai='Chi ngoại tệ'"), {bookstest::kTo2}));
+    open();
+    choose(S("Sổ chi tiết các tài khoản theo ngoại tệ"));
+    enter(win->Txtthang, S("cn"));
+    typeCombo(win->DBCombotaikhoan, S("1112"));
+    typeCombo(win->DBComboloaitien, bookstest::kUsd);
+    tick(win->Checkdoituong, true);
+    const QList<QStringList> v = print();
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_TRUE(win->lastRunners().front()->showGroupTree());
+    EXPECT_EQ(formula("fcodoituong"), S("1"));
+    const QStringList& t = v[0];
+    EXPECT_TRUE(holdsRun(t, texts({"Đối tượng: Tổ 1", "10/02/2015", "PT4", "Thu ngoại tệ", "4611", "500", "11.500.000",
+                                   "Cộng đối tượng", "500", "11.500.000", "Số dư cuối kỳ", "11.500.000", "500"})))
+        << t.join(u'|').toStdString();
+    EXPECT_TRUE(holdsRun(t, texts({"Đối tượng: Tổ 2", "15/05/2015", "PC4", "Chi ngoại tệ", "6612", "200", "4.700.000",
+                                   "Cộng đối tượng", "200", "4.700.000", "Số dư cuối kỳ", "4.700.000", "200"})));
+    // The opening belongs to no counterparty: no section, but in the book's closing.
+    EXPECT_TRUE(holdsRun(t, texts({"Số dư cuối kỳ", "29.800.000", "1.300"})));
+}
+
 // --- detail books by budget item (kinds 10 and 11) ---
 
 TEST_F(KindBooks, DetailBooksByItemOpenEachSubItem)
