@@ -500,4 +500,53 @@ TEST_F(KindBooks, ProjectAndServiceBooksBringTheYearForward)
     }
 }
 
+// A service sub-item above 10 anywhere in the year: three volumes, the last
+// one labelling the credit column.
+TEST_F(KindBooks, ServiceBookWithASubItemAboveTenRunsThreeVolumes)
+{
+    voucher(S("20/05/2015"), S("PC10"),
+            {{"6311", "1111", 120000, S("Chi dịch vụ đợt 3"), {{"MucNSCD", "41"}, {"TieumucNSCD", "12"}, {"ChitieuNSCD", S("Quảng cáo")}}}});
+    open();
+    choose(S("Sổ chi hoạt động kinh doanh dịch vụ"));
+    enter(win->Txtthang, S("q2"));
+    const QList<QStringList> v = print();
+    ASSERT_EQ(v.size(), 3) << rec->last().toStdString();
+    QStringList files, titles;
+    for (const auto& r : win->lastRunners()) {
+        files << QFileInfo(r->reportFileName()).completeBaseName();
+        titles << r->windowTitle();
+    }
+    EXPECT_EQ(files, texts({"brchitietchihdgrppbancd", "brchitietchihdgrppbancd2", "brchitietchihdgrppbancd3"}));
+    EXPECT_EQ(titles, texts({"So chi hoat dong kinh doanh dich vu (Tap 1)", "So chi hoat dong kinh doanh dich vu (Tap 2)",
+                             "So chi hoat dong kinh doanh dich vu (Tap 3)"}));
+    EXPECT_EQ(formula("lblghicotaikhoan", 2), S("TK 631"));
+    // Sub-item 12 is the third of item 41: volume 1's headings, its amount in volume 3.
+    EXPECT_EQ(formula("lblmuc3tieumuc3"), S("Tiểu mục 12: Quảng cáo"));
+    EXPECT_TRUE(holdsRun(v[0], texts({"PC10", "Chi dịch vụ đợt 3", "120.000", "Cộng mục 41", "1.370.000", "1.000.000", "250.000"}))) << v[0].join(u'|').toStdString();
+    EXPECT_TRUE(holdsRun(v[2], texts({"PC10", "Chi dịch vụ đợt 3", "120.000", "120.000"}))) << v[2].join(u'|').toStdString();
+}
+
+// Counterparties ticked: one row per counterparty within each item.
+TEST_F(KindBooks, SummaryByUnionItemPerCounterparty)
+{
+    ASSERT_TRUE(s.exec(S("UPDATE finance.chitietct SET Tendoituongno=? WHERE Diengiai IN ('Chi hội nghị','Chi thăm hỏi')"),
+                       {bookstest::kTo1}));
+    ASSERT_TRUE(s.exec(S("UPDATE finance.chitietct SET Tendoituongno=? WHERE Diengiai='Chuyển khoản chi'"), {bookstest::kTo2}));
+    open();
+    choose(S("Sổ tổng hợp tài khoản theo mục lục TCCĐ"));
+    enter(win->Txtthang, S("cn"));
+    typeCombo(win->DBCombotaikhoan, S("661"));
+    tick(win->Checkdoituong, true);
+    const QList<QStringList> v = print();
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_EQ(formula("fcodoituong"), S("1"));
+    EXPECT_EQ(formula("fcophongban"), S("0"));
+    const QStringList& t = v[0];
+    EXPECT_TRUE(holdsRun(t, texts({"661", "31", "01", "Hội nghị", "Tổ 1", "2.000.000", "2.000.000"}))) << t.join(u'|').toStdString();
+    EXPECT_TRUE(holdsRun(t, texts({"661", "31", "01", "Hội nghị", "Tổ 2", "4.000.000", "4.000.000"})));
+    EXPECT_TRUE(holdsRun(t, texts({"661", "31", "02", "Thăm hỏi", "Tổ 1", "1.500.000", "1.500.000"})));
+    EXPECT_TRUE(holdsRun(t, texts({"661", "37", "01", "Nước uống", "500.000", "500.000"})));
+    EXPECT_TRUE(holdsRun(t, texts({"Tổng cộng", "8.000.000", "8.000.000"})));
+}
+
 } // namespace
