@@ -166,6 +166,30 @@ TEST_F(Sections, ItemSummaryGroupsByUnitAndCounterparty)
     }
 }
 
+// The state items' summary (kind 22) shares the layout: each unit totals its
+// items over every source and the state budget's part apart (PC1's line on
+// the state budget).
+TEST_F(Sections, StateItemSummaryTotalsEachUnit)
+{
+    itemsByUnit();
+    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET MucNSNN='6000', TieumucNSNN='6001' WHERE Matkno LIKE"
+                                      " '661%' AND MucNSCD<>''")));
+    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET tennguonkinhphino=? WHERE Diengiai='Chi hội nghị'"),
+                       {S("Kinh phí Nhà nước")}));
+    insert(db::schema::Reference, QStringLiteral("MLNSNN"), {{"muc", "6000"}, {"tieumuc", "0000"}, {"chitieu", S("Tiền lương")}});
+    const QList<QStringList> v = printWith("Sổ tổng hợp chi hoạt động NSNN", "cn", true, false);
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_TRUE(treeShown());
+    EXPECT_EQ(format(0), S("GF2;F"));
+    EXPECT_EQ(tree(), (QStringList{S("0 Đơn vị: Phòng A"), S("0 Đơn vị: Phòng B")}));
+    EXPECT_TRUE(holdsRun(v[0], {S("Đơn vị: Phòng A"), S("6000"), S("Tiền lương"), S("6.000.000"), S("6.000.000"),
+                                S("2.000.000"), S("2.000.000"), S("Cộng đơn vị"), S("6.000.000"), S("6.000.000"),
+                                S("2.000.000"), S("2.000.000"), S("Đơn vị: Phòng B"), S("6000"), S("Tiền lương"),
+                                S("2.000.000"), S("2.000.000")}))
+        << v[0].join(u'|').toStdString();
+    EXPECT_TRUE(holdsRun(v[0], {S("Tổng cộng"), S("8.000.000"), S("8.000.000"), S("2.000.000"), S("2.000.000")}));
+}
+
 // The union expenditure book of the second quarter (kind 27): every volume
 // puts each unit's or counterparty's items in a section of its own when the
 // box is ticked, the items alone otherwise; the tree is always there.
