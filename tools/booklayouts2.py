@@ -59,6 +59,11 @@ def quantity(field, caption, group=None, width=14):
 ROWNO = {"field": "chitietctid", "caption": "STT", "width": 8, "align": "center", "format": "number", "decimals": 0,
          "blankZero": True}
 OPENING_BOLD = [{"field": "DIENGIAI", "equals": "Số dư đầu kỳ", "bold": True}]
+# The unit and the counterparty: blank unless the book's boxes ask for them,
+# and then a section of their own.
+UNIT_GROUP = {"field": "tenphongban", "header": "Đơn vị: {tenphongban}", "footer": "Cộng đơn vị", "hideWhenEmpty": True}
+WHO_GROUP = {"field": "tendoituong", "header": "Đối tượng: {tendoituong}", "footer": "Cộng đối tượng",
+             "hideWhenEmpty": True}
 
 
 # --- budget-item expenditure books ---
@@ -90,7 +95,8 @@ def item_book(volume, state, columns, credit, headings=None, income=False):
                 cells.append({"text": "{@lblmuc%dtieumuc%d}" % (i, j), "size": 7})
             extra.append({"cells": cells, "columns": True, "showIf": "lblmuc%d" % i})
     t = book("{@tieudebaocao1}", "tieudethoigian1", cols, formulas=formulas, extra_title=extra, table={
-        "groups": [{"field": item, "header": "Mục {%s} - {tennganhang}" % item, "footer": "Cộng mục {%s}" % item}],
+        "groups": [UNIT_GROUP, WHO_GROUP,
+                   {"field": item, "header": "Mục {%s} - {tennganhang}" % item, "footer": "Cộng mục {%s}" % item}],
         "sortByGroups": True, "total": "Tổng cộng", "rowStyles": OPENING_BOLD})
     # The title line shows the book's own name.
     t["title"][2] = {"center": {"text": "{@tieudebaocao1}", "upper": True, "bold": True, "size": 14}, "spaceBefore": 4}
@@ -107,7 +113,8 @@ def item_summary():
             shown("Sophatsinhngoaiteno", "Trong kỳ", "Trong đó {@tieudedong3}", 24),
             shown("Soluykengoaiteno", "Luỹ kế từ đầu năm", "Trong đó {@tieudedong3}", 24)]
     t = book("Sổ tổng hợp chi hoạt động", "tieudethoigian", cols,
-             formulas={"tieudedong3": "", "fcophongban": "0", "fcodoituong": "0"}, table={"total": "Tổng cộng"})
+             formulas={"tieudedong3": "", "fcophongban": "0", "fcodoituong": "0"},
+             table={"groups": [UNIT_GROUP, WHO_GROUP], "sortByGroups": True, "total": "Tổng cộng"})
     t["title"][2] = {"center": {"text": "Sổ tổng hợp chi hoạt động {@tieudedong3}", "upper": True, "bold": True,
                                 "size": 14}, "spaceBefore": 4}
     return t
@@ -180,7 +187,8 @@ def agency_assets(apart):
     if apart:
         table.update({"groups": [{"field": "Tenphongban", "header": "Phòng ban: {Tenphongban}",
                                   "footer": "Cộng {Tenphongban}", "newPage": True},
-                                 {"field": "Lydogiam", "header": "Bộ phận: {Lydogiam}", "footer": "Cộng {Lydogiam}"}],
+                                 {"field": "Lydogiam", "header": "Bộ phận: {Lydogiam}", "footer": "Cộng {Lydogiam}",
+                                  "hideWhenEmpty": True}],
                       "sortByGroups": True})
     return book("Sổ theo dõi tài sản cơ quan", "tieudethoigian", cols, table=table)
 

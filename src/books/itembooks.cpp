@@ -451,17 +451,24 @@ BuildResult itemSummaryBook(int kind, const BookRequest& r, BookPrinter& printer
                                                " AND q.tieumuc='00' AND (q.ketoan>0 OR q.ketoansnct>0) LIMIT 1)")
                                     .arg(th, mlnscd));
             }
+            // The unit and counterparty stay apart (they are blank unless
+            // their boxes are ticked), so the layout's unit and counterparty
+            // sections have something to total.
             const QString query =
                 kind == 22 ? QStringLiteral("SELECT total(Sophatsinhvndco) AS Sophatsinhvndno, total(Soluykevndco) AS"
                                             " Soluykevndno, total(Sophatsinhngoaiteco) AS Sophatsinhngoaiteno,"
                                             " total(Soluykengoaiteco) AS Soluykengoaiteno, MucNSNN AS MucNSCD,"
-                                            " ChitieuNSNN AS ChitieuNSCD FROM %1 GROUP BY mucnsnn, chitieunsnn ORDER BY"
-                                            " mucnsnn")
+                                            " ChitieuNSNN AS ChitieuNSCD, ifnull(tenphongban,'') AS tenphongban,"
+                                            " ifnull(tendoituong,'') AS tendoituong FROM %1 GROUP BY"
+                                            " ifnull(tenphongban,''), ifnull(tendoituong,''), mucnsnn, chitieunsnn ORDER BY"
+                                            " ifnull(tenphongban,''), ifnull(tendoituong,''), mucnsnn")
                                  .arg(th)
                            : QStringLiteral("SELECT total(Sophatsinhvndco) AS Sophatsinhvndno, total(Soluykevndco) AS"
                                             " Soluykevndno, total(Sophatsinhngoaiteco) AS Sophatsinhngoaiteno,"
-                                            " total(Soluykengoaiteco) AS Soluykengoaiteno, MucNSCD, ChitieuNSCD FROM %1"
-                                            " GROUP BY mucnscd, chitieunscd ORDER BY mucnscd")
+                                            " total(Soluykengoaiteco) AS Soluykengoaiteno, MucNSCD, ChitieuNSCD,"
+                                            " ifnull(tenphongban,'') AS tenphongban, ifnull(tendoituong,'') AS tendoituong"
+                                            " FROM %1 GROUP BY ifnull(tenphongban,''), ifnull(tendoituong,''), mucnscd,"
+                                            " chitieunscd ORDER BY ifnull(tenphongban,''), ifnull(tendoituong,''), mucnscd")
                                  .arg(th);
             ok = ok && s.setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrdata1"), query);
         } else if (ok) {

@@ -683,6 +683,10 @@ bool frmnap::formKeyDown(QKeyEvent* e)
     if (qobject_cast<QLineEdit*>(f) && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
         (e->modifiers() & Qt::ControlModifier))
         return true;
+    // F4 in the kind box empties it on release; the combo around the box
+    // would open its list on the press and keep the release from the window.
+    if (f == TxtloaiCT && e->key() == Qt::Key_F4)
+        return true;
     return false;
 }
 

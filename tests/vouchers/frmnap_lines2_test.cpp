@@ -31,6 +31,9 @@ protected:
         auto ref = [this](const char* table, QVariantMap row) { insert(db::schema::Reference, QLatin1String(table), row); };
         for (const char* tk : {"1111", "1121", "152", "2112", "214", "331", "5112", "6612"})
             ref("taikhoan", {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", "CT"}});
+        ref("nganhang", {{"tennganhang", "Vietcombank"}, {"Sohieutaikhoannganhang", "0011-VCB"}, {"chutat", "vcb"},
+                         {"matt", "1"}});
+        ref("MLNSCD", {{"muc", "27"}, {"tieumuc", "00"}, {"chitieu", "Chi lương"}, {"chutat", "cl"}, {"ketoan", 1}});
         ref("loaivattu", {{"tenvt", "Giấy A4"}, {"mavt", "VL01"}, {"chutat", "gia4"}, {"donvitinh", "Gram"},
                           {"lachitiet", "CT"}});
         // A unit whose address holds a ";": its other details must not shift.
@@ -400,6 +403,108 @@ TEST_F(LineLookups, ReceiptIntoStockPicksAMaterialKind)
     EXPECT_EQ(cell(w, 21), QStringLiteral("VL01"));
     EXPECT_EQ(cell(w, 22), QStringLiteral("Gram"));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+}
+
+TEST_F(LineLookups, F4EmptiesTheFieldWithWhatBelongsToIt)
+{
+    G().gLaCongDoanCoSo = true; // item 27 completes to its total line 27/00
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    forms::DataGrid* g = w->DBGridchitietct;
+    dong(w, QStringLiteral("6612"), QStringLiteral("1121"));
+    QLineEdit* const nsnn[] = {w->TxtmucNSNN, w->TxttieumucNSNN, w->TxtchitieuNSNN};
+    QLineEdit* const loai[] = {w->Txtloai, w->Txtkhoan, w->Txtchitieuloaikhoan};
+    QLineEdit* const nscd[] = {w->TxtmucNSCD, w->TxttieumucNSCD, w->TxtchitieuNSCD};
+    QLineEdit* const no[] = {w->TxtTennganhangno, w->TxtSHtaikhoannganhangno};
+    QLineEdit* const co[] = {w->TxtTennganhangco, w->TxtSHtaikhoannganhangco};
+    auto fill = [&] {
+        o(w, 4, QStringLiteral("vcb"));
+        o(w, 11, QStringLiteral("vcb"));
+        o(w, 15, QStringLiteral("27"));
+        o(w, 12, QStringLiteral("Chi lương tháng 6"));
+        for (QLineEdit* b : nsnn)
+            b->setText(QStringLiteral("n"));
+        for (QLineEdit* b : loai)
+            b->setText(QStringLiteral("l"));
+    };
+    // What stays filled after F4 in one place: the cells and boxes of the
+    // other groups.
+    auto filled = [&](std::initializer_list<int> cols, std::initializer_list<QLineEdit*> boxes) {
+        QStringList empty;
+        for (int c : cols)
+            if (cell(w, c).isEmpty())
+                empty << QStringLiteral("column %1").arg(c);
+        for (QLineEdit* b : boxes)
+            if (b->text().isEmpty())
+                empty << b->objectName();
+        return empty.join(u' ').toStdString();
+    };
+    auto gone = [&](std::initializer_list<int> cols, std::initializer_list<QLineEdit*> boxes) {
+        QStringList left;
+        for (int c : cols)
+            if (!cell(w, c).isEmpty())
+                left << QStringLiteral("column %1").arg(c);
+        for (QLineEdit* b : boxes)
+            if (!b->text().isEmpty())
+                left << b->objectName();
+        return left.join(u' ').toStdString();
+    };
+    fill();
+    ASSERT_EQ(filled({3, 4, 10, 11, 12, 15, 16}, {no[0], no[1], co[0], co[1], nscd[0], nscd[1], nscd[2]}), "");
+
+    // The debit bank cell: its pair and its boxes, not the credit side.
+    g->setCol(3);
+    key(g, Qt::Key_F4);
+    EXPECT_EQ(gone({3, 4}, {no[0], no[1]}), "");
+    EXPECT_EQ(filled({10, 11, 12, 15, 16}, {co[0], co[1], nscd[0]}), "");
+    // The credit bank account cell likewise.
+    fill();
+    g->setCol(11);
+    key(g, Qt::Key_F4);
+    EXPECT_EQ(gone({10, 11}, {co[0], co[1]}), "");
+    EXPECT_EQ(filled({3, 4, 12, 15, 16}, {no[0], no[1], nscd[0]}), "");
+    // The sub-item cell: item, sub-item and the three budget boxes.
+    fill();
+    g->setCol(16);
+    key(g, Qt::Key_F4);
+    EXPECT_EQ(gone({15, 16}, {nscd[0], nscd[1], nscd[2]}), "");
+    EXPECT_EQ(filled({3, 4, 10, 11, 12}, {no[0], co[0]}), "");
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp WHERE coalesce(mucNSCD, '') <> ''")), 0);
+    // The description: that cell only.
+    fill();
+    g->setCol(12);
+    key(g, Qt::Key_F4);
+    EXPECT_EQ(gone({12}, {}), "");
+    EXPECT_EQ(filled({3, 4, 10, 11, 15, 16}, {no[0], co[0], nscd[0]}), "");
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp WHERE coalesce(diengiai, '') <> ''")), 0);
+    // The budget name box under the grid: the three boxes and the line's cells.
+    fill();
+    key(w->TxtchitieuNSCD, Qt::Key_F4);
+    EXPECT_EQ(gone({15, 16}, {nscd[0], nscd[1], nscd[2]}), "");
+    EXPECT_EQ(filled({3, 11, 12}, {nsnn[0], loai[0]}), "");
+    // The credit bank name box: both boxes and columns 10, 11.
+    fill();
+    key(w->TxtTennganhangco, Qt::Key_F4);
+    EXPECT_EQ(gone({10, 11}, {co[0], co[1]}), "");
+    EXPECT_EQ(filled({3, 4}, {no[0], no[1]}), "");
+    // The state budget and loai/khoan rows: their three boxes each.
+    fill();
+    key(w->TxttieumucNSNN, Qt::Key_F4);
+    EXPECT_EQ(gone({}, {nsnn[0], nsnn[1], nsnn[2]}), "");
+    EXPECT_EQ(filled({15, 16}, {loai[0], nscd[0]}), "");
+    key(w->Txtkhoan, Qt::Key_F4);
+    EXPECT_EQ(gone({}, {loai[0], loai[1], loai[2]}), "");
+    EXPECT_EQ(filled({15, 16}, {nscd[0]}), "");
+
+    // View mode: only the voucher kind box is emptied.
+    click(w->cmdAdd);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    const QString party = w->Txtnguoigiaodich->text();
+    key(w->Txtnguoigiaodich, Qt::Key_F4);
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), party);
+    ASSERT_FALSE(w->TxtloaiCT->isReadOnly());
+    key(w->TxtloaiCT, Qt::Key_F4);
+    EXPECT_EQ(w->TxtloaiCT->text(), QString());
 }
 
 } // namespace

@@ -119,14 +119,17 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> doc, const QString&
         tree_->setObjectName(QStringLiteral("cayNhom"));
         tree_->setHeaderHidden(true);
         tree_->setFocusPolicy(Qt::ClickFocus);
-        QList<QTreeWidgetItem*> parents;
+        // An entry hangs under the nearest entry of an outer group: a group
+        // that prints no heading (left blank) must not make its siblings
+        // children of one another.
+        QList<QPair<int, QTreeWidgetItem*>> parents;
         for (const GroupMark& g : doc_->groupTree) {
-            while (parents.size() > g.level)
+            while (!parents.isEmpty() && parents.last().first >= g.level)
                 parents.removeLast();
-            auto* item = parents.isEmpty() ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(parents.last());
+            auto* item = parents.isEmpty() ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(parents.last().second);
             item->setText(0, g.text);
             item->setData(0, Qt::UserRole, g.page);
-            parents << item;
+            parents << qMakePair(g.level, item);
         }
         connect(tree_, &QTreeWidget::itemClicked, this,
                 [this](QTreeWidgetItem* it) { showPage(it->data(0, Qt::UserRole).toInt()); });
