@@ -144,25 +144,6 @@ protected:
         voucher(QStringLiteral("10/05/2015"), QStringLiteral("PC8"), {service("02", "Dịch vụ khác", 250000, "Chi dịch vụ đợt 2")});
     }
 
-    // Picks an entry of a data combo with the arrow keys, by its bound value.
-    void pickBound(forms::DataCombo* c, const QString& value)
-    {
-        activate();
-        c->setFocus();
-        QTest::keyClick(c, Qt::Key_Home);
-        for (int i = 0; i < c->count() && c->boundText() != value; ++i)
-            QTest::keyClick(c, Qt::Key_Down);
-        ASSERT_EQ(c->boundText(), value);
-    }
-    // Types a code into a data combo's box and leaves it with Tab.
-    void typeCombo(forms::DataCombo* c, const QString& text)
-    {
-        activate();
-        c->setFocus();
-        c->lineEdit()->selectAll();
-        keys(c, text);
-        QTest::keyClick(c, Qt::Key_Tab);
-    }
     QString layout(int runner = 0) const
     {
         return QFileInfo(win->lastRunners().at(runner)->reportFileName()).completeBaseName();

@@ -176,6 +176,25 @@ protected:
         QTest::keyClick(box, Qt::Key_Delete);
         keys(box, text);
     }
+    // Picks an entry of a data combo with the arrow keys, by its bound value.
+    void pickBound(forms::DataCombo* c, const QString& value)
+    {
+        activate();
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = 0; i < c->count() && c->boundText() != value; ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        ASSERT_EQ(c->boundText(), value);
+    }
+    // Types a code into a data combo's box and leaves it with Tab.
+    void typeCombo(forms::DataCombo* c, const QString& text)
+    {
+        activate();
+        c->setFocus();
+        c->lineEdit()->selectAll();
+        keys(c, text);
+        QTest::keyClick(c, Qt::Key_Tab);
+    }
     // Types into a box and leaves it with Tab.
     void enter(QLineEdit* box, const QString& text)
     {

@@ -97,24 +97,7 @@ struct MoneyBooks : MoneyFixture {
                        .arg(rs.valueAt(i, 3).toDouble(), 0, 'f', 0);
         return out;
     }
-    // Picks an entry of a data combo with the arrow keys, by its bound value.
-    void pickBound(forms::DataCombo* c, const QString& value)
-    {
-        activate();
-        c->setFocus();
-        QTest::keyClick(c, Qt::Key_Home);
-        for (int i = 0; i < c->count() && c->boundText() != value; ++i)
-            QTest::keyClick(c, Qt::Key_Down);
-        ASSERT_EQ(c->boundText(), value);
-    }
-    void pickAccount(const QString& account)
-    {
-        activate();
-        win->DBCombotaikhoan->setFocus();
-        win->DBCombotaikhoan->lineEdit()->selectAll();
-        keys(win->DBCombotaikhoan, account);
-        QTest::keyClick(win->DBCombotaikhoan, Qt::Key_Tab);
-    }
+    void pickAccount(const QString& account) { typeCombo(win->DBCombotaikhoan, account); }
 };
 
 TEST_F(MoneyBooks, CashBookRunsItsBalanceFromTheOpeningAndItsPieces)
