@@ -65,41 +65,12 @@ protected:
         Fixture::TearDown();
     }
 
-    frmnap* moi()
-    {
-        frmnap* w = moCuaSo();
-        if (!w)
-            return nullptr;
-        click(w->cmdAdd);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-        return w;
-    }
-    // Types a cell of the grid's current line and commits it with Enter.
-    static void o(frmnap* w, int col, const QString& t)
-    {
-        forms::DataGrid* g = w->DBGridchitietct;
-        g->setFocus(Qt::OtherFocusReason);
-        g->setCol(col);
-        QTest::keyClick(g, Qt::Key_F2);
-        auto* e = qobject_cast<QLineEdit*>(g->cellEditor());
-        ASSERT_NE(e, nullptr) << "no editor on column " << col;
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        for (QChar ch : t) {
-            if (ch.unicode() < 128 && ch != u'\'' && ch != u'+')
-                QTest::keyClick(e, char(ch.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
-        QTest::keyClick(e, Qt::Key_Return);
-    }
     static void dong(frmnap* w, const QString& no, const QString& co)
     {
-        w->DBGridchitietct->setRow(w->Datachitietct.recordCount());
+        dongMoi(w);
         o(w, 5, no);
         o(w, 6, co);
     }
-    static QString cell(frmnap* w, int col) { return w->DBGridchitietct->columnText(col); }
     // Focuses a control of the window and releases a key there.
     void key(QWidget* on, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {

@@ -60,38 +60,6 @@ protected:
         Fixture::TearDown();
     }
 
-    // A new voucher of receipts, started from PT 3 (two lines 111/511).
-    frmnap* moi()
-    {
-        frmnap* w = moCuaSo();
-        if (!w)
-            return nullptr;
-        click(w->cmdAdd);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-        return w;
-    }
-    // Types a cell of the grid's current line and commits it with Enter.
-    static void o(frmnap* w, int col, const QString& t)
-    {
-        forms::DataGrid* g = w->DBGridchitietct;
-        g->setFocus(Qt::OtherFocusReason);
-        g->setCol(col);
-        QTest::keyClick(g, Qt::Key_F2);
-        auto* e = qobject_cast<QLineEdit*>(g->cellEditor());
-        ASSERT_NE(e, nullptr) << "no editor on column " << col;
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        for (QChar ch : t) {
-            if (ch.unicode() < 128 && ch != u'\'' && ch != u'+')
-                QTest::keyClick(e, char(ch.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
-        QTest::keyClick(e, Qt::Key_Return);
-    }
-    // Goes to the empty line after the last one.
-    static void dongMoi(frmnap* w) { w->DBGridchitietct->setRow(w->Datachitietct.recordCount()); }
-    static QString cell(frmnap* w, int col) { return w->DBGridchitietct->columnText(col); }
     void key(frmnap* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         // A modal list closed in a test leaves no active window behind.

@@ -10,15 +10,6 @@ namespace {
 
 class NewVoucher : public Fixture {
 protected:
-    frmnap* batDau()
-    {
-        frmnap* w = moCuaSo();
-        if (!w)
-            return nullptr;
-        click(w->cmdAdd);
-        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
-        return w;
-    }
     qlonglong demChungTu() { return number(QStringLiteral("SELECT count(*) FROM finance.chungtu")); }
 };
 
@@ -84,7 +75,7 @@ TEST_F(NewVoucher, CancelAfterTheVoucherWasDeletedElsewhereShowsTheLastOne)
 TEST_F(NewVoucher, OtherYearWarnsOncePerOpeningAndLeapDayFallsBack)
 {
     frmnap::setHomNayForTesting(QDate(2016, 2, 29));
-    frmnap* w = batDau();
+    frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     const QString warning =
         QStringLiteral("Chú ý : Bạn đang nhập chứng từ vào dữ liệu năm 2015, không phải là năm hiện hành trên máy tính là 2016");
@@ -100,7 +91,7 @@ TEST_F(NewVoucher, OtherYearWarnsOncePerOpeningAndLeapDayFallsBack)
     ASSERT_EQ(frmnap::instance(), nullptr);
 
     frmnap::setHomNayForTesting(QDate(2016, 3, 7));
-    w = batDau();
+    w = moi();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.texts.size(), 2);
     EXPECT_EQ(w->Txtngayct->text(), QStringLiteral("07/03/2015"));
@@ -109,7 +100,7 @@ TEST_F(NewVoucher, OtherYearWarnsOncePerOpeningAndLeapDayFallsBack)
 TEST_F(NewVoucher, WithoutDatePrefillTheDatesStayEmpty)
 {
     G().gCoNhapNgayCT = false;
-    frmnap* w = batDau();
+    frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Txtngayct->text(), QString());
     EXPECT_EQ(w->Txtngaynhap->text(), QString());
@@ -118,7 +109,7 @@ TEST_F(NewVoucher, WithoutDatePrefillTheDatesStayEmpty)
 
 TEST_F(NewVoucher, KindChangeDrawsANewNumberAndAllKindsIsRefused)
 {
-    frmnap* w = batDau();
+    frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     go(w->TxtloaiCT, kChi);
     tab(w->TxtloaiCT);
@@ -148,7 +139,7 @@ TEST_F(NewVoucher, NumbersAndCodes)
         chungTu(QStringLiteral("Phiếu xuất"), i, QStringLiteral("02/05/2015"), QStringLiteral("X"));
     insert(db::schema::Finance, QStringLiteral("chungtu"),
            {{"loaict", kChi}, {"soct", 42}, {"sohieuct", "PT 42"}, {"ngayctchuan", "20150101"}});
-    frmnap* w = batDau();
+    frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     rec.texts.clear();
     struct Case {
@@ -184,7 +175,7 @@ TEST_F(NewVoucher, NumbersAndCodes)
 
 TEST_F(NewVoucher, NewModeNumberRebuildsTheCode)
 {
-    frmnap* w = batDau();
+    frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     go(w->Txtsoct, QStringLiteral("12"));
     tab(w->Txtsoct);
@@ -193,7 +184,7 @@ TEST_F(NewVoucher, NewModeNumberRebuildsTheCode)
 
 TEST_F(NewVoucher, HeaderDates)
 {
-    frmnap* w = batDau();
+    frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     rec.texts.clear();
     go(w->Txtngayct, QStringLiteral("5/3"));
@@ -224,7 +215,7 @@ TEST_F(NewVoucher, HeaderDates)
 
 TEST_F(NewVoucher, PartyUnitAndCounterparty)
 {
-    frmnap* w = batDau();
+    frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     w->Txtmasonsnn->setText(QStringLiteral("cũ"));
     // A unit's code: its name and its five boxes, emptied where it has none.
@@ -260,7 +251,7 @@ TEST_F(NewVoucher, PartyUnitAndCounterparty)
 
 TEST_F(NewVoucher, FreeTextBoxesExpandCutAndClean)
 {
-    frmnap* w = batDau();
+    frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     go(w->Txtdiachidienthoai, QStringLiteral("Phố \"Huế\" hn"));
     tab(w->Txtdiachidienthoai);
@@ -301,7 +292,7 @@ TEST_F(NewVoucher, ViewModeLeavingBoxesChangesNothing)
 
 TEST_F(NewVoucher, EnterEscAndCtrlEnterTypeNothingInTheHeader)
 {
-    frmnap* w = batDau();
+    frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     for (QLineEdit* b : {w->Txtnguoigiaodich, w->Txtdiachidienthoai, w->Txtnoidunggiaodich, w->Txtsoctgoc}) {
         go(b, QStringLiteral("abc"));

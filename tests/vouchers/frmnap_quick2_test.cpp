@@ -340,23 +340,6 @@ protected:
             insert(db::schema::Reference, QStringLiteral("taikhoan"),
                    {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", "CT"}});
     }
-    // Types a cell of the grid's current line and commits it with Enter.
-    static void o(frmnap* w, int col, const QString& t)
-    {
-        forms::DataGrid* g = w->DBGridchitietct;
-        g->setFocus(Qt::OtherFocusReason);
-        g->setCol(col);
-        QTest::keyClick(g, Qt::Key_F2);
-        auto* e = qobject_cast<QLineEdit*>(g->cellEditor());
-        ASSERT_NE(e, nullptr) << "no editor on column " << col;
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        for (QChar ch : t)
-            QTest::keyClick(e, char(ch.unicode()));
-        QTest::keyClick(e, Qt::Key_Return);
-    }
-    static void dongMoi(frmnap* w) { w->DBGridchitietct->setRow(w->Datachitietct.recordCount()); }
-    static QString cell(frmnap* w, int col) { return w->DBGridchitietct->columnText(col); }
 };
 
 TEST_F(FullStyle, GridLinesCheckTheCashFundAndTheBankAccount)

@@ -135,6 +135,40 @@ protected:
         return w;
     }
 
+    // Opens the voucher window and starts a new voucher with "&Nhập mới".
+    frmnap* moi()
+    {
+        frmnap* w = moCuaSo();
+        if (!w)
+            return nullptr;
+        click(w->cmdAdd);
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        return w;
+    }
+    // Types a cell of the grid's current line and commits it with Enter.
+    static void o(frmnap* w, int col, const QString& t)
+    {
+        forms::DataGrid* g = w->DBGridchitietct;
+        g->setFocus(Qt::OtherFocusReason);
+        g->setCol(col);
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* e = qobject_cast<QLineEdit*>(g->cellEditor());
+        ASSERT_NE(e, nullptr) << "no editor on column " << col;
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        for (QChar ch : t) {
+            if (ch.unicode() < 128 && ch != u'\'' && ch != u'+')
+                QTest::keyClick(e, char(ch.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    // Goes to the empty line after the last one.
+    static void dongMoi(frmnap* w) { w->DBGridchitietct->setRow(w->Datachitietct.recordCount()); }
+    // The text of a cell of the grid's current line.
+    static QString cell(frmnap* w, int col) { return w->DBGridchitietct->columnText(col); }
+
     // Types a text into a box that has the focus (its old text replaced).
     static void go(QLineEdit* box, const QString& t)
     {
