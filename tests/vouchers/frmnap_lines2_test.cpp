@@ -27,15 +27,7 @@ protected:
         Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        G().gNguonKPMacDinh = QStringLiteral("Kinh phí CĐ");
-        auto ref = [this](const char* table, QVariantMap row) { insert(db::schema::Reference, QLatin1String(table), row); };
-        for (const char* tk : {"1111", "1121", "152", "2112", "214", "331", "5112", "6612"})
-            ref("taikhoan", {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", "CT"}});
-        ref("nganhang", {{"tennganhang", "Vietcombank"}, {"Sohieutaikhoannganhang", "0011-VCB"}, {"chutat", "vcb"},
-                         {"matt", "1"}});
-        ref("MLNSCD", {{"muc", "27"}, {"tieumuc", "00"}, {"chitieu", "Chi lương"}, {"chutat", "cl"}, {"ketoan", 1}});
-        ref("loaivattu", {{"tenvt", "Giấy A4"}, {"mavt", "VL01"}, {"chutat", "gia4"}, {"donvitinh", "Gram"},
-                          {"lachitiet", "CT"}});
+        lineReferences({"1111", "1121", "152", "2112", "214", "331", "5112", "6612"});
         // A unit whose address holds a ";": its other details must not shift.
         const qint64 hoi = phongBan(QStringLiteral("Hội Nông dân"), QStringLiteral("HND"), QStringLiteral("hnd"));
         s.exec(QStringLiteral("UPDATE reference.phongban SET diachi = ?, tennganhang = ?, taikhoan = ?, masonsnn = ?, "

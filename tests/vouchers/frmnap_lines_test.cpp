@@ -24,21 +24,14 @@ protected:
         Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        G().gNguonKPMacDinh = QStringLiteral("Kinh phí CĐ");
+        lineReferences({"1111", "1121", "152", "2112", "213", "214", "331", "5112", "6612"});
         auto ref = [this](const char* table, QVariantMap row) { insert(db::schema::Reference, QLatin1String(table), row); };
-        for (const char* tk : {"1111", "1121", "152", "2112", "213", "214", "331", "5112", "6612"})
-            ref("taikhoan", {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", "CT"}});
         for (const char* tk : {"111", "661"})
             ref("taikhoan", {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", ""}});
-        ref("nganhang", {{"tennganhang", "Vietcombank"}, {"Sohieutaikhoannganhang", "0011-VCB"}, {"chutat", "vcb"},
-                         {"matt", "1"}});
         ref("loaitien", {{"loaitien", "Đô la Mỹ"}, {"chutat", "usd"}, {"Tygia", 23500000}, {"Stygia", "23.500"},
                          {"matt", "2"}});
-        ref("MLNSCD", {{"muc", "27"}, {"tieumuc", "00"}, {"chitieu", "Chi lương"}, {"chutat", "cl"}, {"ketoan", 1}});
         ref("MLNSCD", {{"muc", "28"}, {"tieumuc", "00"}, {"chitieu", "Chi khác"}, {"chutat", ""}, {"ketoan", 1}});
         ref("loaivattu", {{"tenvt", "Vật liệu"}, {"mavt", "VL"}, {"chutat", "vl"}, {"lachitiet", ""}});
-        ref("loaivattu", {{"tenvt", "Giấy A4"}, {"mavt", "VL01"}, {"chutat", "gia4"}, {"donvitinh", "Gram"},
-                          {"lachitiet", "CT"}});
         ref("loaits", {{"tenloaits", "Máy tính"}, {"maloaits", "1201"}, {"chutat", "mt"}, {"donvitinh", "Cái"},
                        {"lachitiet", "CT"}, {"tylehaomon", 10000}});
         ref("loaits", {{"tenloaits", "Phần mềm"}, {"maloaits", "6001"}, {"chutat", "pm"}, {"donvitinh", "Bộ"},

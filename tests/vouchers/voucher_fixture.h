@@ -135,6 +135,21 @@ protected:
         return w;
     }
 
+    // What typing lines needs of the reference lists: detail accounts, a bank
+    // with its abbreviation, a union budget item and a material, the default
+    // fund source.
+    void lineReferences(std::initializer_list<const char*> accounts)
+    {
+        G().gNguonKPMacDinh = QStringLiteral("Kinh phí CĐ");
+        auto ref = [this](const char* table, QVariantMap row) { insert(db::schema::Reference, QLatin1String(table), row); };
+        for (const char* tk : accounts)
+            ref("taikhoan", {{"mataikhoan", tk}, {"tentaikhoan", tk}, {"lachitiet", "CT"}});
+        ref("nganhang", {{"tennganhang", "Vietcombank"}, {"Sohieutaikhoannganhang", "0011-VCB"}, {"chutat", "vcb"},
+                         {"matt", "1"}});
+        ref("MLNSCD", {{"muc", "27"}, {"tieumuc", "00"}, {"chitieu", "Chi lương"}, {"chutat", "cl"}, {"ketoan", 1}});
+        ref("loaivattu", {{"tenvt", "Giấy A4"}, {"mavt", "VL01"}, {"chutat", "gia4"}, {"donvitinh", "Gram"},
+                          {"lachitiet", "CT"}});
+    }
     // Opens the voucher window and starts a new voucher with "&Nhập mới".
     frmnap* moi()
     {
