@@ -47,6 +47,11 @@ bool like(const char* pattern, const QString& text)
     return vntext::jetLikeMatch(QString::fromUtf8(pattern), text);
 }
 
+// The right-hand column is wider than the design's twips: its longest
+// captions ("Xếp phòng ban theo đối tượng trong sổ tổng hợp TK") were cut at
+// the system's Unicode font.
+constexpr int kWider = 900;
+
 template <class W>
 W* make(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
@@ -98,7 +103,7 @@ frminso::frminso(QWidget* parent) : forms::FormWindow(parent)
     setObjectName(QStringLiteral("frminso"));
     setWindowTitle(QStringLiteral("In sổ sách kế toán"));
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
-    setFixedSize(twips(9075), twips(6765));
+    setFixedSize(twips(9075 + kWider), twips(6765));
     setBusyFlag(&G().gDangMoTraCuu);
     buildControls();
 }
@@ -107,9 +112,9 @@ frminso::~frminso() = default;
 
 void frminso::buildControls()
 {
-    Label3 = make<QLabel>(this, "Label3", 0, 0, 9075, 450);
+    Label3 = make<QLabel>(this, "Label3", 0, 0, 9075 + kWider, 450);
     Label3->setAutoFillBackground(true);
-    Label2 = make<QLabel>(this, "Label2", 120, 60, 8800, 360);
+    Label2 = make<QLabel>(this, "Label2", 120, 60, 8800 + kWider, 360);
     Label2->setText(QStringLiteral("In sổ sách kế toán"));
     QFont big = Label2->font();
     big.setBold(true);
@@ -150,41 +155,41 @@ void frminso::buildControls()
     small.setPointSizeF(small.pointSizeF() * 0.85);
     lblGoiY->setFont(small);
 
-    Framedkdoituongphongban = make<QGroupBox>(this, "Framedkdoituongphongban", 4500, 520, 4450, 1950);
+    Framedkdoituongphongban = make<QGroupBox>(this, "Framedkdoituongphongban", 4500, 520, 4450 + kWider, 1950);
     Framedkdoituongphongban->setTitle(QStringLiteral("Chọn, sắp xếp theo đối tượng, phòng ban đơn vị"));
     Checkdoituong = make<QCheckBox>(Framedkdoituongphongban, "Checkdoituong", 120, 280, 1300, 300);
     Checkdoituong->setText(QStringLiteral("Đối tượng"));
-    DBCombodoituong = make<forms::DataCombo>(Framedkdoituongphongban, "DBCombodoituong", 1400, 250, 2950, 330);
+    DBCombodoituong = make<forms::DataCombo>(Framedkdoituongphongban, "DBCombodoituong", 1400, 250, 2950 + kWider, 330);
     DBCombodoituong->setRowSource(&Datadoituong);
     DBCombodoituong->setListField(QStringLiteral("tendoituong"));
     DBCombodoituong->setBoundColumn(QStringLiteral("tendoituong"));
-    Txtdoituong = make<QLineEdit>(Framedkdoituongphongban, "Txtdoituong", 1400, 250, 2650, 330);
+    Txtdoituong = make<QLineEdit>(Framedkdoituongphongban, "Txtdoituong", 1400, 250, 2650 + kWider, 330);
     Txtdoituong->raise();
     Checkphongban = make<QCheckBox>(Framedkdoituongphongban, "Checkphongban", 120, 680, 1300, 300);
     Checkphongban->setText(QStringLiteral("Đơn vị"));
-    DBCombophongban = make<forms::DataCombo>(Framedkdoituongphongban, "DBCombophongban", 1400, 650, 2950, 330);
+    DBCombophongban = make<forms::DataCombo>(Framedkdoituongphongban, "DBCombophongban", 1400, 650, 2950 + kWider, 330);
     DBCombophongban->setRowSource(&Dataphongban);
     DBCombophongban->setListField(QStringLiteral("tenphongban"));
     DBCombophongban->setBoundColumn(QStringLiteral("tenphongban"));
-    Txtphongban = make<QLineEdit>(Framedkdoituongphongban, "Txtphongban", 1400, 650, 2650, 330);
+    Txtphongban = make<QLineEdit>(Framedkdoituongphongban, "Txtphongban", 1400, 650, 2650 + kWider, 330);
     Txtphongban->raise();
     CheckLoaidonvi = make<QCheckBox>(Framedkdoituongphongban, "CheckLoaidonvi", 120, 1060, 1200, 300);
     CheckLoaidonvi->setText(QStringLiteral("Loại ĐV"));
     Checkkhoinganh = make<QCheckBox>(Framedkdoituongphongban, "Checkkhoinganh", 1350, 1060, 1200, 300);
     Checkkhoinganh->setText(QStringLiteral("Khối ĐV"));
-    Checkmadonvi = make<QCheckBox>(Framedkdoituongphongban, "Checkmadonvi", 2550, 1060, 1850, 300);
+    Checkmadonvi = make<QCheckBox>(Framedkdoituongphongban, "Checkmadonvi", 2550, 1060, 1850 + kWider, 300);
     Checkmadonvi->setText(QStringLiteral("Sắp xếp theo mã đơn vị"));
-    Checkkhongngattrang = make<QCheckBox>(Framedkdoituongphongban, "Checkkhongngattrang", 120, 1320, 4200, 300);
+    Checkkhongngattrang = make<QCheckBox>(Framedkdoituongphongban, "Checkkhongngattrang", 120, 1320, 4200 + kWider, 300);
     Checkkhongngattrang->setText(QStringLiteral("In các đối tượng trên cùng một trang"));
-    Checkpbantrongdoituong = make<QCheckBox>(Framedkdoituongphongban, "Checkpbantrongdoituong", 120, 1600, 4200, 300);
+    Checkpbantrongdoituong = make<QCheckBox>(Framedkdoituongphongban, "Checkpbantrongdoituong", 120, 1600, 4200 + kWider, 300);
     Checkpbantrongdoituong->setText(QStringLiteral("Xếp phòng ban theo đối tượng trong sổ tổng hợp TK"));
 
     // One volume a line: a caption names up to four heads.
-    Framenhatkysocai = make<QGroupBox>(this, "Framenhatkysocai", 4500, 1980, 4450, 2900);
+    Framenhatkysocai = make<QGroupBox>(this, "Framenhatkysocai", 4500, 1980, 4450 + kWider, 2900);
     Framenhatkysocai->setTitle(QStringLiteral("Chọn các tập cần in của nhật ký sổ cái"));
     for (int i = 1; i <= 8; ++i) {
         const QByteArray n = "Check" + QByteArray::number(i);
-        Check[i] = make<QCheckBox>(Framenhatkysocai, n.constData(), 120, 250 + (i - 1) * 280, 4200, 280);
+        Check[i] = make<QCheckBox>(Framenhatkysocai, n.constData(), 120, 250 + (i - 1) * 280, 4200 + kWider, 280);
         Check[i]->setText(QStringLiteral("Tập %1").arg(i));
         Check[i]->hide();
     }
@@ -196,7 +201,7 @@ void frminso::buildControls()
 
     lbltaikhoan = make<QLabel>(this, "lbltaikhoan", 4500, 2560, 2000, 300);
     lbltaikhoan->setText(QStringLiteral("Chọn số hiệu tài khoản"));
-    DBCombotaikhoan = make<forms::DataCombo>(this, "DBCombotaikhoan", 6600, 2520, 2300, 330);
+    DBCombotaikhoan = make<forms::DataCombo>(this, "DBCombotaikhoan", 6600, 2520, 2300 + kWider, 330);
     DBCombotaikhoan->setEditable(true);
     DBCombotaikhoan->setRowSource(&Datataikhoan);
     DBCombotaikhoan->setListField(QStringLiteral("matk4so"));
@@ -205,26 +210,26 @@ void frminso::buildControls()
     DBCombotaikhoan->setCompleter(nullptr);
     Lblloaitien = make<QLabel>(this, "Lblloaitien", 4500, 2960, 2000, 300);
     Lblloaitien->setText(QStringLiteral("Chọn loại ngoại tệ"));
-    DBComboloaitien = make<forms::DataCombo>(this, "DBComboloaitien", 6600, 2920, 2300, 330);
+    DBComboloaitien = make<forms::DataCombo>(this, "DBComboloaitien", 6600, 2920, 2300 + kWider, 330);
     DBComboloaitien->setEditable(true);
     DBComboloaitien->setRowSource(&Dataloaitien);
     DBComboloaitien->setListField(QStringLiteral("loaitien"));
     Lblnganhang = make<QLabel>(this, "Lblnganhang", 4500, 3360, 2000, 300);
     Lblnganhang->setText(QStringLiteral("Chọn TK ngân hàng"));
-    DBCombonganhang = make<forms::DataCombo>(this, "DBCombonganhang", 6600, 3320, 2300, 330);
+    DBCombonganhang = make<forms::DataCombo>(this, "DBCombonganhang", 6600, 3320, 2300 + kWider, 330);
     DBCombonganhang->setEditable(true);
     DBCombonganhang->setRowSource(&Datanganhang);
     DBCombonganhang->setListField(QStringLiteral("tenghep"));
     DBCombonganhang->setBoundColumn(QStringLiteral("shtaikhoannganhang"));
 
-    Frameketchuyen = make<QGroupBox>(this, "Frameketchuyen", 4500, 4250, 4450, 650);
+    Frameketchuyen = make<QGroupBox>(this, "Frameketchuyen", 4500, 4250, 4450 + kWider, 650);
     Frameketchuyen->setTitle(QString());
     OptionLayCTketchuyen = make<QRadioButton>(Frameketchuyen, "OptionLayCTketchuyen", 120, 220, 2000, 300);
     OptionLayCTketchuyen->setText(QStringLiteral("Lấy CT kết chuyển"));
     OptionLayCTketchuyen->setChecked(true);
     OptionBoCTketchuyen = make<QRadioButton>(Frameketchuyen, "OptionBoCTketchuyen", 2250, 220, 2000, 300);
     OptionBoCTketchuyen->setText(QStringLiteral("Bỏ CT kết chuyển"));
-    Framebuttoantonghop = make<QGroupBox>(this, "Framebuttoantonghop", 4500, 4950, 4450, 650);
+    Framebuttoantonghop = make<QGroupBox>(this, "Framebuttoantonghop", 4500, 4950, 4450 + kWider, 650);
     Optioninsotonghop = make<QRadioButton>(Framebuttoantonghop, "Optioninsotonghop", 120, 220, 2150, 300);
     Optioninsotonghop->setText(QStringLiteral("In bút toán tổng hợp"));
     Optioninsochitiet = make<QRadioButton>(Framebuttoantonghop, "Optioninsochitiet", 2350, 220, 2050, 300);
@@ -234,9 +239,9 @@ void frminso::buildControls()
     Label1 = make<QLabel>(this, "Label1", 120, 6280, 2800, 300);
     Label1->setText(QStringLiteral("Thay đổi lề trên, lề dưới (mm)"));
     TxtLetren = make<QLineEdit>(this, "TxtLetren", 2950, 6240, 700, 330);
-    cmdin = make<QPushButton>(this, "cmdin", 5700, 6150, 1500, 480);
+    cmdin = make<QPushButton>(this, "cmdin", 5700 + kWider, 6150, 1500, 480);
     cmdin->setText(QStringLiteral("&In"));
-    cmdclose = make<QPushButton>(this, "cmdclose", 7350, 6150, 1550, 480);
+    cmdclose = make<QPushButton>(this, "cmdclose", 7350 + kWider, 6150, 1550, 480);
     cmdclose->setText(QStringLiteral("&Kết thúc"));
 
     setTabOrder(List1, Txtthang);
