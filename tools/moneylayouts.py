@@ -129,14 +129,17 @@ def detail(title, new_page, foreign=False):
         moved["cells"].update({"sotienngoaiteno": "fNo", "sotienngoaiteco": "fCo"})
         closing["cells"].update({"sotienngoaiteduno": "max(%s, 0)" % fnet, "sotienngoaiteduco": "max(-(%s), 0)" % fnet})
         table["computedRows"] = [moved, closing]
-        # Each unit and counterparty closes with its balance in both currencies.
-        gnet = "sotienvndduno - sotienvndduco + sotienvndno - sotienvndco"
-        gfnet = "sotienngoaiteduno - sotienngoaiteduco + sotienngoaiteno - sotienngoaiteco"
-        for g in grp:
-            g["closing"] = {"label": "Số dư cuối kỳ",
-                            "cells": {"sotienvndduno": "max(%s, 0)" % gnet, "sotienvndduco": "max(-(%s), 0)" % gnet,
-                                      "sotienngoaiteduno": "max(%s, 0)" % gfnet,
-                                      "sotienngoaiteduco": "max(-(%s), 0)" % gfnet}}
+    # Each unit and counterparty closes with its balance (in both currencies
+    # in the foreign book): its footer's balance columns hold only the sum of
+    # its openings.
+    gnet = "sotienvndduno - sotienvndduco + sotienvndno - sotienvndco"
+    for g in grp:
+        g["closing"] = {"label": "Số dư cuối kỳ",
+                        "cells": {"sotienvndduno": "max(%s, 0)" % gnet, "sotienvndduco": "max(-(%s), 0)" % gnet}}
+        if foreign:
+            gfnet = "sotienngoaiteduno - sotienngoaiteduco + sotienngoaiteno - sotienngoaiteco"
+            g["closing"]["cells"].update({"sotienngoaiteduno": "max(%s, 0)" % gfnet,
+                                          "sotienngoaiteduco": "max(-(%s), 0)" % gfnet})
     return book(title, "landscape", {"tieudedong3": "", "fcophongban": "0", "fcodoituong": "0",
                                      "ftongluykeno": "0", "ftongluykeco": "0"}, cols, table, line3())
 

@@ -252,6 +252,8 @@ TEST_F(AccountBooks, DetailBookOfAnAccountWithItsClosingChoice)
     EXPECT_TRUE(holdsRun(t, {QStringLiteral("31/12/2015"), QStringLiteral("KC1"), QStringLiteral("Kết chuyển chi"),
                              QStringLiteral("6612"), QStringLiteral("8.000.000")}));
     EXPECT_TRUE(holdsRun(t, {QStringLiteral("Số dư cuối kỳ"), QStringLiteral("56.000.000")}));
+    // No unit or counterparty asked for: no section closes on its own.
+    EXPECT_EQ(t.count(QStringLiteral("Số dư cuối kỳ")), 1) << t.join(u'|').toStdString();
 
     // Closing vouchers left out: from the lines and from the cumulative alike.
     click(win->OptionBoCTketchuyen);
@@ -539,7 +541,8 @@ TEST_F(BookOptions, SectionsShowAndHideByTheBoxes)
     ASSERT_EQ(v.size(), 1);
     EXPECT_EQ(layout(), QStringLiteral("brchitiettk1a"));
     EXPECT_TRUE(holdsRun(v[0], {QStringLiteral("A01 -Phòng A"), QStringLiteral("10/06/2015"), QStringLiteral("PC4"),
-                                QStringLiteral("Tạm ứng A"), QStringLiteral("1111"), t1, QStringLiteral("Cộng đơn vị"), t1}))
+                                QStringLiteral("Tạm ứng A"), QStringLiteral("1111"), t1, QStringLiteral("Cộng đơn vị"), t1,
+                                QStringLiteral("Số dư cuối kỳ"), t1}))
         << v[0].join(u'|').toStdString();
     EXPECT_FALSE(v[0].contains(QStringLiteral("Cộng đối tượng")));
 
@@ -553,7 +556,7 @@ TEST_F(BookOptions, SectionsShowAndHideByTheBoxes)
     EXPECT_TRUE(holdsRun(first, {QStringLiteral("Đối tượng: Tổ 1"), QStringLiteral("10/06/2015"), QStringLiteral("PC4"),
                                  QStringLiteral("Tạm ứng A"), QStringLiteral("1111"), t1, QStringLiteral("12/06/2015"),
                                  QStringLiteral("PC6"), QStringLiteral("Tạm ứng C"), QStringLiteral("1111"), t3,
-                                 QStringLiteral("Cộng đối tượng"), t4}))
+                                 QStringLiteral("Cộng đối tượng"), t4, QStringLiteral("Số dư cuối kỳ"), t4}))
         << first.join(u'|').toStdString();
     EXPECT_FALSE(first.contains(QStringLiteral("Đối tượng: Tổ 2")));
     EXPECT_TRUE(holdsRun(second, {QStringLiteral("Đối tượng: Tổ 2"), QStringLiteral("11/06/2015"), QStringLiteral("PC5")}));
