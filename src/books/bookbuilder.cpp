@@ -56,6 +56,13 @@ BuildResult failed(const QString& what)
     return BuildResult::Failed;
 }
 
+BuildResult failedIn(db::Session& s, db::Transaction& tx)
+{
+    const QString e = s.lastError();
+    tx.rollback();
+    return failed(e);
+}
+
 BuildResult emptyBook()
 {
     shell::waitCursor(false);
@@ -212,11 +219,8 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
         }
         g.gBangChiTietCT = QStringLiteral("chitietct");
         ok = ok && tx.commit();
-        if (!ok) {
-            const QString e = s.lastError();
-            tx.rollback();
-            return failed(e);
-        }
+        if (!ok)
+            return failedIn(s, tx);
     }
     const UnitHeader h = readUnitHeader(s);
     int left = 150, top = 80;
@@ -350,11 +354,8 @@ BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
                                        " WHERE q.mataikhoan = %1.matk)")
                             .arg(th));
         ok = ok && tx.commit();
-        if (!ok) {
-            const QString e = s.lastError();
-            tx.rollback();
-            return failed(e);
-        }
+        if (!ok)
+            return failedIn(s, tx);
     }
     PrintJob j;
     j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + th + order);

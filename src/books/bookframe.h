@@ -6,6 +6,7 @@
 
 namespace db {
 class Session;
+class Transaction;
 }
 
 namespace books {
@@ -19,6 +20,9 @@ QString financeTable(const QString& t);
 // A failing statement ends the build: the log keeps what failed, the user is
 // told the book could not be made.
 BuildResult failed(const QString& what);
+// A statement inside `tx` failed: its work is undone, then the build ends as
+// `failed` with the session's error.
+BuildResult failedIn(db::Session& s, db::Transaction& tx);
 // "Không tìm thấy chứng từ nào như điều kiện đặt ra!" with the normal pointer.
 BuildResult emptyBook();
 

@@ -287,11 +287,8 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
                                 .arg(so, g.gDbThamKhao.qualify(QStringLiteral("MLNSNN"))));
         }
         ok = ok && tx.commit();
-        if (!ok) {
-            const QString e = s.lastError();
-            tx.rollback();
-            return failed(e);
-        }
+        if (!ok)
+            return failedIn(s, tx);
     }
     if (!DanhLaiSoThuTu())
         return failed(s.lastError());
@@ -503,11 +500,8 @@ BuildResult itemSummaryBook(int kind, const BookRequest& r, BookPrinter& printer
                  s.exec(QStringLiteral("UPDATE %1 SET mucnscd=loai, tieumucnscd=khoan").arg(th));
         }
         ok = ok && tx.commit();
-        if (!ok) {
-            const QString e = s.lastError();
-            tx.rollback();
-            return failed(e);
-        }
+        if (!ok)
+            return failedIn(s, tx);
     }
     rows = db::Recordset::snapshot(s, kind == 44 ? QStringLiteral("SELECT * FROM %1 ORDER BY mucnscd, tieumucnscd, loaitien,"
                                                                   " mucnsnn, tieumucnsnn")

@@ -53,6 +53,14 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
         return failed(QStringLiteral("tài khoản vật tư không hợp lệ: ") + r.account);
     const QString cond = QStringLiteral(" matk like '") + head + QStringLiteral("*' ");
     const QString start = r.startKey.mid(4), end = r.endKey.mid(4);
+    // The book's own copy could not be written: nothing of it stays, and the
+    // finance file's summary holds the year again.
+    const auto copyFailed = [&s](db::Transaction& tx) {
+        const QString e = s.lastError();
+        tx.rollback();
+        restoreYearSummary();
+        return failed(e);
+    };
     db::Recordset rows;
     if (kind == 33) {
         if (!LapTongHopVatTu(start, QStringLiteral("0000"), cond,
@@ -77,12 +85,8 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
                        .arg(tmp, cols, financeTable(QStringLiteral("vattuHH"))),
                    {r.startKey, r.endKey, head + u'%'}) &&
             tx.commit();
-        if (!ok) {
-            const QString e = s.lastError();
-            tx.rollback();
-            restoreYearSummary();
-            return failed(e);
-        }
+        if (!ok)
+            return copyFailed(tx);
         rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + tmp +
                                               QStringLiteral(" ORDER BY tenkho, tenvtts, ifnull(ngayctchuan,''), idct,"
                                                              " idchitietct"));
@@ -100,12 +104,8 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
                         s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY id")
                                    .arg(tmp, cols, financeTable(QStringLiteral("tonghopvattuHH")))) &&
                         tx.commit();
-        if (!ok) {
-            const QString e = s.lastError();
-            tx.rollback();
-            restoreYearSummary();
-            return failed(e);
-        }
+        if (!ok)
+            return copyFailed(tx);
         rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + tmp + QStringLiteral(" ORDER BY id"));
     }
     restoreYearSummary();
@@ -170,11 +170,8 @@ BuildResult grassrootsBook(const BookRequest& r, BookPrinter& printer)
                                     " WHERE %1.id = n.id")
                          .arg(so)) &&
               tx.commit();
-    if (!ok) {
-        const QString e = s.lastError();
-        tx.rollback();
-        return failed(e);
-    }
+    if (!ok)
+        return failedIn(s, tx);
     const db::Recordset rows = db::Recordset::snapshot(
         s, QStringLiteral("SELECT * FROM ") + so +
                QStringLiteral(" WHERE ngayctchuan<>'' ORDER BY mucnsnn, ngayctchuan, sodudauky, chitietctid"));

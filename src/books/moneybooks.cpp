@@ -208,11 +208,8 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
                               db::Params{r.startKey, k.head} + pieceParams);
         }
         ok = ok && tx.commit();
-        if (!ok) {
-            const QString e = s.lastError();
-            tx.rollback();
-            return failed(e);
-        }
+        if (!ok)
+            return failedIn(s, tx);
         if (quarterPiece) {
             if (!summary(quarter, dayBefore))
                 return BuildResult::Failed;
@@ -296,11 +293,8 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
             }
         }
         ok = ok && tx.commit();
-        if (!ok) {
-            const QString e = s.lastError();
-            tx.rollback();
-            return failed(e);
-        }
+        if (!ok)
+            return failedIn(s, tx);
     }
 
     // 6. Empty book: nothing at all, or one empty row under the opening.

@@ -2,6 +2,7 @@
 // The files of 2015 opened as the run's files, with the report layouts of the
 // source tree, and the small year the book figures are worked out from by
 // hand: five opening balances, six vouchers, a two-account chart.
+#include "support/keys_ui.h"
 #include "support/yearfiles.h"
 #include "books/frminso.h"
 #include "platform/db/recordset.h"
@@ -150,15 +151,7 @@ protected:
         return win.get();
     }
 
-    static void keys(QWidget* w, const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(w, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    static void keys(QWidget* w, const QString& text) { testsupport::typeKeys(w, text); }
     // A preview opened by a print takes the activation; typing goes back to the dialog.
     void activate()
     {

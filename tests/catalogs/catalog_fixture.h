@@ -3,6 +3,7 @@
 // are fresh copies of the templates, attached as the run attaches them, with
 // every message recorded; editors are opened through their menu command's
 // preparation and driven by keys and clicks.
+#include "support/keys_ui.h"
 #include "support/yearfiles.h"
 #include "catalogs/catalogframe_ui.h"
 #include "catalogs/catalogopeners_ui.h"
@@ -85,15 +86,7 @@ protected:
     }
 
     // Types text key by key (Vietnamese letters as text-carrying key events).
-    static void keys(QWidget* w, const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(w, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    static void keys(QWidget* w, const QString& text) { testsupport::typeKeys(w, text); }
     static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     // Replaces a box's text by typing.
     static void type(QLineEdit* box, const QString& text)

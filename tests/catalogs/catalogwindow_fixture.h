@@ -2,6 +2,7 @@
 // The counterparty and unit windows over the files of the catalogs fixture:
 // both catalogue windows registered as the run registers them, the editor
 // opened as the menu opens it, and typing into its boxes.
+#include "support/keys_ui.h"
 #include "catalogs/frmdoituong.h"
 #include "catalogs_fixture.h"
 #include "mainwindow/frmmain.h"
@@ -63,12 +64,7 @@ protected:
         QTest::keyClick(box, Qt::Key_Delete);
         // Vietnamese letters are typed as text events (the test keyboard knows
         // only ASCII keys).
-        for (QChar ch : t) {
-            if (ch.unicode() < 128)
-                QTest::keyClick(box, char(ch.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
+        testsupport::typeKeys(box, t);
     }
 
     W* w = nullptr;

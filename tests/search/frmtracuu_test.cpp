@@ -1,3 +1,4 @@
+#include "support/keys_ui.h"
 #include "search/search_fixture.h"
 #include "search/frmketquatracuu.h"
 #include "search/frmtracuu.h"
@@ -104,15 +105,7 @@ protected:
         main->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(main));
     }
-    static void keys(QWidget* w, const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(w, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    static void keys(QWidget* w, const QString& text) { testsupport::typeKeys(w, text); }
     void type(QLineEdit* box, const QString& text)
     {
         box->setFocus(Qt::MouseFocusReason);

@@ -21,6 +21,19 @@
 
 namespace testsupport {
 
+// The rows of a recordset, each row's columns joined by "|".
+inline QStringList joinedRows(const db::Recordset& r)
+{
+    QStringList out;
+    for (int i = 0; i < r.recordCount(); ++i) {
+        QStringList cols;
+        for (int c = 0; c < r.fieldCount(); ++c)
+            cols << r.valueAt(i, c).toString();
+        out << cols.join(u'|');
+    }
+    return out;
+}
+
 class YearFiles : public ::testing::Test {
 protected:
     explicit YearFiles(bool withReports = false) : pf(true, withReports) {}
@@ -86,18 +99,7 @@ protected:
     QString text(const QString& sql, const db::Params& p = {}) { return s.scalar(sql, p).toString(); }
     qlonglong number(const QString& sql, const db::Params& p = {}) { return s.scalar(sql, p).toLongLong(); }
     // The rows of a query, each row's columns joined by "|".
-    QStringList rows(const QString& sql)
-    {
-        QStringList out;
-        const db::Recordset r = s.query(sql);
-        for (int i = 0; i < r.recordCount(); ++i) {
-            QStringList cols;
-            for (int c = 0; c < r.fieldCount(); ++c)
-                cols << r.valueAt(i, c).toString();
-            out << cols.join(u'|');
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql) { return joinedRows(s.query(sql)); }
     // The change stamp of a file's stamp table.
     qlonglong stamp(const QString& schema, const QString& table)
     {

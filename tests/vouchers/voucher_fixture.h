@@ -3,6 +3,7 @@
 // receipts, payments, a kind whose name holds an apostrophe and payment
 // orders, each with lines; the main window to open the voucher window from;
 // helpers that type into boxes and leave them with real keys.
+#include "support/keys_ui.h"
 #include "catalogs/catalogs_fixture.h"
 #include "mainwindow/frmmain.h"
 #include "startup/referencelists.h"
@@ -171,12 +172,7 @@ protected:
         ASSERT_NE(e, nullptr) << "no editor on column " << col;
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);
-        for (QChar ch : t) {
-            if (ch.unicode() < 128 && ch != u'\'' && ch != u'+')
-                QTest::keyClick(e, char(ch.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
+        testsupport::typeKeys(e, t, u"'+");
         QTest::keyClick(e, Qt::Key_Return);
     }
     // Goes to the empty line after the last one.
@@ -190,12 +186,7 @@ protected:
         box->setFocus(Qt::MouseFocusReason);
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
-        for (QChar ch : t) {
-            if (ch.unicode() < 128 && ch != u'\'')
-                QTest::keyClick(box, char(ch.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
+        testsupport::typeKeys(box, t, u"'");
     }
     // Leaves a box by Tab.
     static void tab(QWidget* box) { QTest::keyClick(box, Qt::Key_Tab); }

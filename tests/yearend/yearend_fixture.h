@@ -103,12 +103,7 @@ public:
         const db::Recordset r = other.query(sql);
         if (!r.ok())
             out << QStringLiteral("<error ") + r.error() + u'>';
-        for (int i = 0; i < r.recordCount(); ++i) {
-            QStringList cols;
-            for (int c = 0; c < r.fieldCount(); ++c)
-                cols << r.valueAt(i, c).toString();
-            out << cols.join(u'|');
-        }
+        out << testsupport::joinedRows(r);
         other.detachAll();
         return out;
     }
