@@ -911,23 +911,29 @@ QString frmnap::lookupMode() const
     return Txtchedorieng;
 }
 
+namespace {
+// The box a lookup names; frame boxes share names and carry their frame's
+// index, and a lookup without an index takes the first of the name.
+QLineEdit* lookupBox(const QWidget* w, const QString& control, int index)
+{
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        if (e->objectName().compare(control, Qt::CaseInsensitive) == 0 &&
+            (index < 0 || !e->property("index").isValid() || e->property("index").toInt() == index))
+            return e;
+    return nullptr;
+}
+} // namespace
+
 void frmnap::setLookupText(const QString& control, const QString& text, int index)
 {
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        if (e->objectName().compare(control, Qt::CaseInsensitive) == 0 &&
-            (index < 0 || !e->property("index").isValid() || e->property("index").toInt() == index)) {
-            e->setText(text);
-            return;
-        }
+    if (QLineEdit* e = lookupBox(this, control, index))
+        e->setText(text);
 }
 
 QString frmnap::lookupText(const QString& control, int index) const
 {
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        if (e->objectName().compare(control, Qt::CaseInsensitive) == 0 &&
-            (index < 0 || !e->property("index").isValid() || e->property("index").toInt() == index))
-            return e->text();
-    return {};
+    const QLineEdit* e = lookupBox(this, control, index);
+    return e ? e->text() : QString();
 }
 
 void frmnap::setLineCell(int column, const QString& text)
