@@ -118,6 +118,7 @@ frmmain* Main()
         napVaDongCuaSoChinh(w, false);
     }
 
+    removeLeftoverJournals();
     LapDanhSachFileLuu();
 
     // Login.

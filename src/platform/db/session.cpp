@@ -6,9 +6,13 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QThread>
 #include <sqlite3.h>
 #include <atomic>
+#include <chrono>
 
 namespace db {
 
@@ -114,6 +118,62 @@ void Session::setBusyTimeout(int ms)
     busyTimeoutMs_ = ms;
     if (db_)
         sqlite3_busy_timeout(db_, ms);
+}
+
+void Session::setWriteWait(int totalMs, int noticeMs, std::function<void(bool)> waiting)
+{
+    writeWaitMs_ = totalMs;
+    writeNoticeMs_ = noticeMs;
+    writeWaiting_ = std::move(waiting);
+}
+
+namespace {
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+void Session::writeEnded()
+{
+    lastWriteEnd_ = steadyMs();
+}
+
+bool Session::beginWrite()
+{
+    if (!db_)
+        return exec(QStringLiteral("BEGIN IMMEDIATE"));
+    // A connection that writes again right after its last write first lets
+    // the others that wait meanwhile take their turn.
+    if (lastWriteEnd_ >= 0 && steadyMs() - lastWriteEnd_ < 20)
+        QThread::usleep(500 + QRandomGenerator::global()->bounded(1000));
+    // The engine's own wait sleeps longer and longer between tries, so the
+    // connection that just committed wins the next turn too; here every
+    // waiter tries again within a fraction of a millisecond.
+    sqlite3_busy_timeout(db_, 0);
+    QElapsedTimer clock;
+    clock.start();
+    bool told = false;
+    bool ok = false;
+    for (;;) {
+        ok = exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (ok || !lastErrorBusy() || clock.elapsed() >= writeWaitMs_)
+            break;
+        if (!told && writeWaiting_ && clock.elapsed() >= writeNoticeMs_) {
+            told = true;
+            writeWaiting_(true);
+        }
+        QThread::usleep(100 + QRandomGenerator::global()->bounded(400));
+    }
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    if (told) {
+        const QString err = lastError_;
+        const int code = lastErrorCode_;
+        writeWaiting_(false);
+        setError(err, code);
+    }
+    return ok;
 }
 
 bool Session::lastErrorBusy() const
@@ -502,15 +562,26 @@ bool Session::createView(const QString& name, const QString& sql)
 
 bool Session::setStoredQuery(const QString& schemaName, const QString& name, const QString& sql)
 {
+    // A text the file already keeps is not written again: a reader must not
+    // need the file's write lock (another machine may be saving).
+    if (hasStoredQuery(schemaName, name) && storedQuery(schemaName, name) == sql)
+        return createView(name, sql);
     const QString tbl = quoteIdent(schemaName) + u'.' + kStoredQueryTable;
-    if (!exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + tbl +
-              QStringLiteral(" (name TEXT PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)")))
-        return false;
-    if (!exec(QStringLiteral("INSERT INTO ") + tbl +
-                  QStringLiteral(" (name, sql) VALUES (?, ?) ON CONFLICT(name) DO UPDATE SET sql=excluded.sql"),
-              {name, sql}))
-        return false;
-    return createView(name, sql);
+    const bool kept =
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + tbl +
+             QStringLiteral(" (name TEXT PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)")) &&
+        exec(QStringLiteral("INSERT INTO ") + tbl +
+                 QStringLiteral(" (name, sql) VALUES (?, ?) ON CONFLICT(name) DO UPDATE SET sql=excluded.sql"),
+             {name, sql});
+    if (kept)
+        return createView(name, sql);
+    // The file could not keep the text (another connection holds its write
+    // lock, or it is read-only): this session still reads through it.
+    const QString err = lastError_;
+    const int code = lastErrorCode_;
+    createView(name, sql);
+    setError(err, code);
+    return false;
 }
 
 bool Session::removeStoredQuery(const QString& schemaName, const QString& name)
@@ -555,6 +626,33 @@ bool Session::vacuumInto(const QString& schemaName, const QString& targetPath)
     return exec(QStringLiteral("VACUUM ") + quoteIdent(schemaName) + QStringLiteral(" INTO ?"), {targetPath});
 }
 
+int removeStaleSuperJournals(const QString& mainPath)
+{
+    const QFileInfo main(mainPath);
+    const QDir dir = main.absoluteDir();
+    const QStringList found = dir.entryList({main.fileName() + QStringLiteral("-mj*")}, QDir::Files | QDir::Hidden);
+    int removed = 0;
+    for (const QString& name : found) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        // The journals' full names, each ended by a zero byte.
+        const QByteArray body = f.readAll();
+        f.close();
+        bool listed = false;
+        for (const QByteArray& child : body.split('\0')) {
+            if (!child.isEmpty() && QFileInfo::exists(QFile::decodeName(child))) {
+                listed = true;
+                break;
+            }
+        }
+        if (!listed && QFile::remove(path))
+            ++removed;
+    }
+    return removed;
+}
+
 // --- Transaction ---
 
 Transaction::Transaction(Session& s) : s_(s)
@@ -564,7 +662,7 @@ Transaction::Transaction(Session& s) : s_(s)
         savepoint_ = QStringLiteral("sp%1").arg(++counter);
         ok_ = s_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
     } else {
-        ok_ = s_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        ok_ = s_.beginWrite();
     }
 }
 
@@ -580,8 +678,11 @@ bool Transaction::commit()
         return false;
     const bool ok = savepoint_.isEmpty() ? s_.exec(QStringLiteral("COMMIT"))
                                          : s_.exec(QStringLiteral("RELEASE ") + savepoint_);
-    if (ok)
+    if (ok) {
         done_ = true;
+        if (savepoint_.isEmpty())
+            s_.writeEnded();
+    }
     return ok;
 }
 
@@ -595,6 +696,7 @@ void Transaction::rollback()
     const int code = s_.lastErrorCode();
     if (savepoint_.isEmpty()) {
         s_.exec(QStringLiteral("ROLLBACK"));
+        s_.writeEnded();
     } else {
         s_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
         s_.exec(QStringLiteral("RELEASE ") + savepoint_);
