@@ -166,20 +166,32 @@ TEST(SaveCrash, KilledSaveAcrossTwoFilesIsWhollyPresentOrAbsent)
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.chitietct WHERE tendoituongno = ?"), {name}).toInt(), 30);
 }
 
-// A super-journal goes only when no journal it lists is left: one that still
-// names a hot journal (a file not opened yet) decides that journal's fate and
-// stays; an empty one and one whose journals are gone are removed.
+// A super-journal goes only when no journal names it any more: one that a
+// hot journal still names (a file not opened yet) decides that journal's fate
+// and stays; an empty one, one whose journals are gone and one whose journals
+// were left without its name are removed.
 TEST(SaveCrash, SuperJournalsStayWhileAJournalTheyListRemains)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString main = dir.filePath(QStringLiteral("session.sqlite"));
     const QString hot = dir.filePath(QStringLiteral("TCCD2015.MDB-journal"));
-    testsupport::writeFile(hot, QByteArray(512, 'j'));
+    // A hot journal that names its super-journal at its end.
+    const QByteArray super = QFile::encodeName(main + QStringLiteral("-mj0A1B2C3D"));
+    QByteArray journal(512, 'j');
+    journal += QByteArray::fromHex("7fffffff") + super;
+    const quint32 len = quint32(super.size());
+    const char lenBytes[4] = {char(len >> 24), char(len >> 16), char(len >> 8), char(len)};
+    journal += QByteArray(lenBytes, 4);
+    journal += QByteArray(4, '\0') + QByteArray::fromHex("d9d505f920a163d7");
+    testsupport::writeFile(hot, journal);
+    // A journal left without the name (killed before it got there).
+    testsupport::writeFile(dir.filePath(QStringLiteral("HT2015.MDB-journal")), QByteArray());
     const QByteArray names = QFile::encodeName(hot) + '\0' + QFile::encodeName(dir.filePath(QStringLiteral("HT2015.MDB-journal"))) + '\0';
     testsupport::writeFile(main + QStringLiteral("-mj0A1B2C3D"), names);
     testsupport::writeFile(main + QStringLiteral("-mj11111111"),
-                           QFile::encodeName(dir.filePath(QStringLiteral("gone.MDB-journal"))) + '\0');
+                           QFile::encodeName(dir.filePath(QStringLiteral("HT2015.MDB-journal"))) + '\0' +
+                               QFile::encodeName(dir.filePath(QStringLiteral("gone.MDB-journal"))) + '\0');
     testsupport::writeFile(main + QStringLiteral("-mj22222222"), QByteArray());
     testsupport::writeFile(dir.filePath(QStringLiteral("other.sqlite-mj33333333")), QByteArray());
     EXPECT_EQ(db::removeStaleSuperJournals(main), 2);

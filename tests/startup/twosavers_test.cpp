@@ -103,7 +103,8 @@ int saveLoop(const QStringList& a)
             ++saved;
         } else {
             ++failed;
-            std::cout << "failed " << r.message.toStdString() << std::endl;
+            std::cout << "failed " << r.message.toStdString() << " / " << db::Session::instance().lastError().toStdString()
+                      << std::endl;
         }
     }
     std::cout << "done " << saved << ' ' << failed << ' ' << notices << std::endl;

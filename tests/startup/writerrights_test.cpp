@@ -16,6 +16,8 @@
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 class WriterRights : public ::testing::Test {

@@ -251,7 +251,28 @@ sqlite3_stmt* Session::prepare(const QString& sql, const Params& params, QString
     const QByteArray utf = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* t = nullptr;
-    if (sqlite3_prepare_v2(db_, utf.constData(), int(utf.size()), &st, &t) != SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(db_, utf.constData(), int(utf.size()), &st, &t);
+    // A stored query another connection made after this one attached the
+    // file has no view here yet: make it (and the ones it reads), and try
+    // again.
+    static const QString missing = QStringLiteral("no such table: ");
+    for (int tries = 0; tries < 8 && rc != SQLITE_OK; ++tries) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        if (!message.startsWith(missing))
+            break;
+        const QString name = message.mid(missing.size()).trimmed();
+        bool made = false;
+        for (auto it = attached_.cbegin(); it != attached_.cend() && !name.contains(u'.'); ++it) {
+            if (hasStoredQuery(it.key(), name)) {
+                made = const_cast<Session*>(this)->createView(name, storedQuery(it.key(), name));
+                break;
+            }
+        }
+        if (!made)
+            break;
+        rc = sqlite3_prepare_v2(db_, utf.constData(), int(utf.size()), &st, &t);
+    }
+    if (rc != SQLITE_OK) {
         setError(QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" [") + sql + u']',
                  sqlite3_extended_errcode(db_));
         return nullptr;
@@ -626,6 +647,31 @@ bool Session::vacuumInto(const QString& schemaName, const QString& targetPath)
     return exec(QStringLiteral("VACUUM ") + quoteIdent(schemaName) + QStringLiteral(" INTO ?"), {targetPath});
 }
 
+namespace {
+
+// The super-journal a rollback journal names at its end ("" when it names
+// none): the name, its length, a checksum and the journal's magic number.
+QByteArray superJournalNamedBy(const QString& journal)
+{
+    static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 16)
+        return QByteArray();
+    const qint64 size = f.size();
+    if (!f.seek(size - 16))
+        return QByteArray();
+    const QByteArray tail = f.read(16);
+    if (tail.size() != 16 || tail.mid(8) != magic)
+        return QByteArray();
+    const quint32 len = (quint32(uchar(tail[0])) << 24) | (quint32(uchar(tail[1])) << 16) |
+                        (quint32(uchar(tail[2])) << 8) | quint32(uchar(tail[3]));
+    if (len == 0 || qint64(len) > size - 16 || !f.seek(size - 16 - len))
+        return QByteArray();
+    return f.read(len);
+}
+
+} // namespace
+
 int removeStaleSuperJournals(const QString& mainPath)
 {
     const QFileInfo main(mainPath);
@@ -640,14 +686,21 @@ int removeStaleSuperJournals(const QString& mainPath)
         // The journals' full names, each ended by a zero byte.
         const QByteArray body = f.readAll();
         f.close();
-        bool listed = false;
+        // Only a journal that names this super-journal depends on it: one
+        // left without the name (the save was killed before it got there)
+        // rolls back, or is ignored, on its own.
+        const QByteArray self = QFile::encodeName(path);
+        bool named = false;
         for (const QByteArray& child : body.split('\0')) {
-            if (!child.isEmpty() && QFileInfo::exists(QFile::decodeName(child))) {
-                listed = true;
+            if (child.isEmpty())
+                continue;
+            const QByteArray super = superJournalNamedBy(QFile::decodeName(child));
+            if (!super.isEmpty() && (super == self || QFileInfo(QFile::decodeName(super)) == QFileInfo(path))) {
+                named = true;
                 break;
             }
         }
-        if (!listed && QFile::remove(path))
+        if (!named && QFile::remove(path))
             ++removed;
     }
     return removed;
