@@ -4,6 +4,7 @@
 #include "startup/startup.h"
 #include "balances/frmsodudaunam.h"
 #include "books/frminso.h"
+#include "budget/frmNSCD.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
@@ -42,6 +43,8 @@ void caiDatCuaSo()
     frmnap::dangKy();
     // The voucher search behind the toolbar's "tracuu".
     frmtracuu::dangKy();
+    // The budget report window behind the toolbar's "nscd".
+    frmNSCD::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }
