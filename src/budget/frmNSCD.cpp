@@ -514,6 +514,19 @@ void frmNSCD::buildControls()
     split->setStretchFactor(1, 1);
     split->setSizes({260, 900});
 
+    // The header boxes bound to the list's current report.
+    const std::pair<QLineEdit*, const char*> bound[] = {
+        {Mloaibaocao, "Loaibaocao"},   {Txttendonvi, "Tendonvi"},         {Txtmadonvi, "madonvi"},
+        {Txtmatt, "matt"},             {Txtidphongban, "IDphongban"},     {TxtloaiTS, "loaits"},
+        {Txtkybaocao, "Kybaocao"},     {Txtloaidonvi, "Loaidonvi"},       {Txtkhoidonvi, "Khoidonvi"},
+        {TxttencaptrenTT, "TencaptrenTT"}, {TxtTendonvicap2, "Tendonvicap2"}, {TxtTendonvicap3, "Tendonvicap3"},
+        {Txtnhanxet, "Nhanxet"},       {Txtthuyetminh, "Thuyetminh"},
+    };
+    for (auto [box, field] : bound) {
+        Data1.bind(box, QLatin1String(field));
+        box->setReadOnly(true);
+    }
+
     // Events.
     connect(&Data1, &forms::DataView::Reposition, this, &frmNSCD::Data1_Reposition);
     connect(&Data1, &forms::DataView::Error, this, &frmNSCD::Data1_Error);
@@ -920,9 +933,11 @@ void frmNSCD::DatCheDoNhap(const QString& mode)
 
 void frmNSCD::cmdclose_Click()
 {
-    close();
-    if (QWidget* sub = parentWidget(); qobject_cast<QMdiSubWindow*>(sub))
+    // The sub-window of the main window closes with the window.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
+    else
+        close();
 }
 
 bool frmNSCD::queryUnload()
@@ -965,29 +980,48 @@ void frmNSCD::mrecnum_KeyUp()
     Mtxttendonvi->setFocus(Qt::OtherFocusReason);
 }
 
+bool frmNSCD::Form_KeyPress(QKeyEvent* e)
+{
+    const QString t = e->text();
+    if (t.size() != 1)
+        return false;
+    const ushort c = t.at(0).unicode();
+    // Enter and Esc never; Ctrl+Enter only when a modifier was held at the
+    // last release; Ctrl+D not with Shift and Ctrl held.
+    if (c == 13 || c == 27)
+        return true;
+    if (c == 10 && mTrangThaiShift == 0)
+        return true;
+    if (c == 4 && mTrangThaiShift == 3)
+        return true;
+    return false;
+}
+
 bool frmNSCD::formKeyDown(QKeyEvent* e)
 {
-    // The key filter: Enter and Esc never reach a control; Ctrl+Enter only
-    // when a modifier was held at the last release; Ctrl+D only without
-    // Shift+Ctrl held. The window acts on these keys on release.
-    const int k = e->key();
-    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-        if (e->modifiers() & Qt::ControlModifier)
-            return mTrangThaiShift == 0;
+    // Only text editors would take the character; the grids and the buttons
+    // keep their Enter and Esc, and the window acts on release.
+    QWidget* f = QApplication::focusWidget();
+    if (qobject_cast<QPlainTextEdit*>(f) && Form_KeyPress(e))
         return true;
-    }
-    if (k == Qt::Key_Escape)
+    if (qobject_cast<QLineEdit*>(f) && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        (e->modifiers() & Qt::ControlModifier))
         return true;
-    if (k == Qt::Key_D && (e->modifiers() & Qt::ControlModifier))
-        return mTrangThaiShift == 3;
+    // F4 empties a filter combo on release; the combo would open its list.
+    if (e->key() == Qt::Key_F4)
+        for (QComboBox* c : {Comboloaibaocaodanhap, Combokybaocaodanhap, Comboloaidonvidanhap, Combokhoidonvidanhap})
+            if (f == c || (f && c->isAncestorOf(f)))
+                return true;
     return false;
 }
 
 bool frmNSCD::formKeyUp(QKeyEvent* e)
 {
+    const int k = e->key();
+    if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta)
+        return false; // a modifier alone changes nothing recorded
     mTrangThaiShift = forms::shiftMaskOf(e->modifiers());
     QWidget* f = QApplication::focusWidget();
-    const int k = e->key();
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) && f == mrecnum) {
         mrecnum_KeyUp();
         return true;
@@ -1311,47 +1345,39 @@ bool timChiTieu(forms::DataView& v, const QString& word)
 }
 } // namespace
 
-void frmNSCD::CmdSLcoban_Click()
+// A jump inside the detail grid: in a portrait report to the first line
+// (no word) or the first line whose item name holds `word`, made the first
+// visible row; in an S83 or S84 book to `col`, first in the scrolling part.
+void frmNSCD::nhayTrongLuoi(const QString& word, int col)
 {
     const QString t = Txtloaibaocao->text();
     if (!mDuLieuHienHanh || !mLuoiHienHanh)
         return;
     if (!budget::laNgang(t)) {
-        if (mDuLieuHienHanh->recordCount() > 0)
-            mDuLieuHienHanh->moveFirst();
+        if (mDuLieuHienHanh->recordCount() > 0) {
+            if (word.isEmpty())
+                mDuLieuHienHanh->moveFirst();
+            else if (timChiTieu(*mDuLieuHienHanh, word))
+                mLuoiHienHanh->setFirstRow(mDuLieuHienHanh->absolutePosition());
+        }
     } else if (startsNoCase(t, "S83-") || startsNoCase(t, "S84-")) {
-        mLuoiHienHanh->setLeftCol(2);
-        mLuoiHienHanh->setCol(2);
+        mLuoiHienHanh->setLeftCol(col);
+        mLuoiHienHanh->setCol(col);
     }
     mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNSCD::CmdSLcoban_Click()
+{
+    nhayTrongLuoi(QString(), 2);
 }
 
 void frmNSCD::Cmdthu_Click()
 {
-    const QString t = Txtloaibaocao->text();
-    if (!mDuLieuHienHanh || !mLuoiHienHanh)
-        return;
-    if (!budget::laNgang(t)) {
-        if (mDuLieuHienHanh->recordCount() > 0 && timChiTieu(*mDuLieuHienHanh, QStringLiteral("thu")))
-            mLuoiHienHanh->setFirstRow(mDuLieuHienHanh->absolutePosition());
-    } else if (startsNoCase(t, "S83-") || startsNoCase(t, "S84-")) {
-        mLuoiHienHanh->setLeftCol(25);
-        mLuoiHienHanh->setCol(25);
-    }
-    mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
+    nhayTrongLuoi(QStringLiteral("thu"), 25);
 }
 
 void frmNSCD::Cmdchi_Click()
 {
-    const QString t = Txtloaibaocao->text();
-    if (!mDuLieuHienHanh || !mLuoiHienHanh)
-        return;
-    if (!budget::laNgang(t)) {
-        if (mDuLieuHienHanh->recordCount() > 0 && timChiTieu(*mDuLieuHienHanh, QStringLiteral("chi")))
-            mLuoiHienHanh->setFirstRow(mDuLieuHienHanh->absolutePosition());
-    } else if (startsNoCase(t, "S83-") || startsNoCase(t, "S84-")) {
-        mLuoiHienHanh->setLeftCol(41);
-        mLuoiHienHanh->setCol(41);
-    }
-    mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
+    nhayTrongLuoi(QStringLiteral("chi"), 41);
 }

@@ -249,6 +249,9 @@ public:
     // change by its bookkeeping.
     void apDungCoSo(bool coSo);
     void mrecnum_KeyUp();
+    // The key filter: true drops the character (Enter, Esc, and by the last
+    // release's modifiers Ctrl+Enter and Ctrl+D).
+    bool Form_KeyPress(QKeyEvent* e);
 
     // ---- Kinds and grids ----
     QString KieuTrangBaoCao(const QString& title) const { return budget::KieuTrangBaoCao(title); }
@@ -315,6 +318,7 @@ private:
     // Finds report `id` in the list (last report when it is gone).
     void timBaoCao(qint64 id);
     void moLaiDanhSach(const budget::Lenh& l);
+    void nhayTrongLuoi(const QString& word, int col);
     QHash<QWidget*, bool> mDaThayDoi;
     bool mDangDinhVi = false; // inside the reposition handler
     QList<forms::DataGrid*> mCacLuoi;

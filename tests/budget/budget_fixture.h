@@ -24,6 +24,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 
 namespace budgettest {
@@ -176,6 +177,12 @@ protected:
         for (int i = 0; i < w->mLuoiHienHanh->rowCount(); ++i)
             out << w->mLuoiHienHanh->textAt(i, c);
         return out;
+    }
+    // Runs the posted events and the deletions they asked for.
+    static void flush()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void click(QAbstractButton* b)
     {

@@ -160,7 +160,7 @@ TEST_F(Exchange, ReaderTakesAWritersFileIntoTheInputBook)
     ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong) << r.message.toStdString();
     EXPECT_EQ(r.message, QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!"));
     EXPECT_TRUE(asked.isEmpty());
-    EXPECT_NE(r.id, id);
+    EXPECT_EQ(number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")), r.id);
     EXPECT_EQ(rows(QStringLiteral("SELECT tendonvi, madonvi, tendonvicap2, loaidonvi, khoidonvi, loaibaocao, kybaocao, "
                                   "thuyetminh, coalesce(TencaptrenTT, '-'), IDphongban FROM finance.baocaoNSCD")),
               QStringList{kHB + QStringLiteral("|01|Hà Nội|Cơ sở HCSN|Khối A|") + kB07 +

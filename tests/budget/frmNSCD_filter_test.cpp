@@ -63,7 +63,7 @@ TEST_F(ReportFilter, KindPeriodUnitAndUnsettledCriteria)
     EXPECT_EQ(danhSach(w), (QStringList{QStringLiteral("B07- ") + kHoaBinh, QStringLiteral("B14- ") + kHoaBinh}));
     go(w->Mtendonvidanhap, QStringLiteral("hoà"));
     EXPECT_EQ(danhSach(w), (QStringList{QStringLiteral("B07- ") + kHoaBinh, QStringLiteral("B14- ") + kHoaBinh}));
-    go(w->Mtendonvidanhap, QStringLiteral("An"));
+    go(w->Mtendonvidanhap, QStringLiteral("phú"));
     EXPECT_EQ(danhSach(w).size(), 2); // An Phú's B07- and B07b
     // The period combo joins the unit criterion.
     go(w->Combokybaocaodanhap, QStringLiteral("Cả năm"));
@@ -76,12 +76,13 @@ TEST_F(ReportFilter, KindPeriodUnitAndUnsettledCriteria)
 
 TEST_F(ReportFilter, AQuoteInAComboFindsNothingAndTheWindowGoesOn)
 {
+    exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Loaidonvi = 'Liên đoàn' WHERE id = ?"), {idB15});
     go(w->Comboloaidonvidanhap, QStringLiteral("O'Hara"));
     EXPECT_TRUE(w->Checkloaidonvi->isChecked());
     EXPECT_TRUE(danhSach(w).isEmpty());
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     go(w->Comboloaidonvidanhap, QStringLiteral("Cơ sở HCSN"));
-    EXPECT_EQ(danhSach(w).size(), 4); // the own unit's report has another kind
+    EXPECT_EQ(danhSach(w).size(), 4); // the own unit is of another kind
     click(w->Checkloaidonvi);
     EXPECT_EQ(danhSach(w).size(), 5);
 }

@@ -64,7 +64,7 @@ TEST_F(ReportWindow, OpensOnTheInputBookWithItsReportsAndTheFirstReportsLines)
 
     G().gChoPhepMenu = false;
     click(w->cmdclose);
-    QApplication::processEvents();
+    flush();
     EXPECT_EQ(frmNSCD::instance(), nullptr);
     EXPECT_FALSE(G().gDangNhapBaoCao);
     EXPECT_TRUE(G().gChoPhepMenu);
@@ -135,7 +135,7 @@ TEST_F(ReportWindow, ViewOnlyRightsDisableEveryChangeInEveryBook)
     G().gQuyenHan = QStringLiteral("ns");
     G().gChoPhepMenu = false;
     click(w->cmdclose);
-    QApplication::processEvents();
+    flush();
     rec.texts.clear();
     w = moCuaSo();
     ASSERT_NE(w, nullptr);
@@ -229,7 +229,7 @@ TEST_F(ReportWindow, BooksKeepTheirReportsAcrossSwitches)
     click(w->Cmdchuyenchedo);
     EXPECT_EQ(w->Txtloaibaocao->text(), kS84);
     click(w->cmdclose);
-    QApplication::processEvents();
+    flush();
     w = moCuaSo();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("1/3"));
@@ -246,7 +246,7 @@ TEST_F(ReportWindow, ClosingIsRefusedWhileAReportIsEnteredOrEdited)
         rec.texts.clear();
         w->Txtchedorieng = QLatin1String(mode);
         click(w->cmdclose);
-        QApplication::processEvents();
+        flush();
         ASSERT_EQ(frmNSCD::instance(), w) << mode;
         EXPECT_EQ(rec.texts, QStringList{refusal}) << mode;
         // The main window's exit is refused as a whole.
@@ -258,22 +258,37 @@ TEST_F(ReportWindow, ClosingIsRefusedWhileAReportIsEnteredOrEdited)
     }
     w->Txtchedorieng = QStringLiteral("xem");
     click(w->cmdclose);
-    QApplication::processEvents();
+    flush();
     EXPECT_EQ(frmNSCD::instance(), nullptr);
 }
 
-TEST_F(ReportWindow, KeyFilterKeepsEnterAndEscFromTheControls)
+TEST_F(ReportWindow, KeyFilterDropsEnterAndEscAndReadsTheLastModifiers)
 {
     frmNSCD* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    // Enter in a memo-like box never breaks a line; the release stores the
-    // modifier state the filter reads.
-    w->Txtnhanxet->setFocus();
-    QTest::keyClick(w->Txtnhanxet, Qt::Key_Return);
+    w->Txtto->show();
+    w->Txtto->setFocus();
+    QTest::keyClick(w->Txtto, Qt::Key_Return);
+    QTest::keyClick(w->Txtto, Qt::Key_Escape);
+    EXPECT_TRUE(w->Txtto->toPlainText().isEmpty());
     EXPECT_EQ(frmNSCD::mTrangThaiShift, 0);
-    QTest::keyClick(w->Txtnhanxet, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier);
+    // The release stores the modifiers held; a modifier alone does not.
+    QTest::keyClick(w->Txtto, Qt::Key_X, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(frmNSCD::mShiftPhimCuoi, 3);
-    EXPECT_TRUE(w->Txtnhanxet->text().isEmpty());
+    QTest::keyRelease(w->Txtto, Qt::Key_Control);
+    EXPECT_EQ(frmNSCD::mTrangThaiShift, 3);
+    auto press = [w](QChar c, Qt::KeyboardModifiers m) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, m, QString(c));
+        return w->Form_KeyPress(&e);
+    };
+    EXPECT_TRUE(press(QChar(4), Qt::ControlModifier));    // Ctrl+D after Shift+Ctrl
+    EXPECT_FALSE(press(QChar(10), Qt::ControlModifier)); // Ctrl+Enter passes after modifiers
+    frmNSCD::mTrangThaiShift = 0;
+    EXPECT_TRUE(press(QChar(10), Qt::ControlModifier));
+    EXPECT_FALSE(press(QChar(4), Qt::ControlModifier));
+    EXPECT_TRUE(press(QChar(13), Qt::NoModifier));
+    EXPECT_TRUE(press(QChar(27), Qt::NoModifier));
+    EXPECT_FALSE(press(u'a', Qt::NoModifier));
 }
 
 TEST_F(ReportWindow, GrassrootsAndSimpleBookkeepingHideTheFilter)
@@ -297,7 +312,7 @@ TEST_F(ReportWindow, GrassrootsAndSimpleBookkeepingHideTheFilter)
         w->DatCheDoNhap(QStringLiteral("xem"));
         rule("mode");
         click(w->cmdclose);
-        QApplication::processEvents();
+        flush();
     }
 }
 
