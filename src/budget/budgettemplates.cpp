@@ -35,13 +35,13 @@ QString templateSelect(const QString& title, const QString& column)
     const QString ref = db::schema::Reference;
     if (isAssetKind(title))
         return QStringLiteral("SELECT maloaits, donvitinh, tenloaits, NULL, TSCD FROM %1.loaits WHERE TSCD > 0").arg(ref);
-    return QStringLiteral("SELECT muc, tieumuc, chitieu, ploaibc, %2 FROM %1.MLNSCD WHERE %2 > 0")
-        .arg(ref, db::quoteIdent(column));
+    // Bracketed: a double-quoted name that misses falls back to a string.
+    return QStringLiteral("SELECT muc, tieumuc, chitieu, ploaibc, [%2] FROM %1.MLNSCD WHERE [%2] > 0").arg(ref, column);
 }
 
 QString orderOf(const QString& title, const QString& column)
 {
-    return isAssetKind(title) ? QStringLiteral(" ORDER BY TSCD") : QStringLiteral(" ORDER BY %1").arg(db::quoteIdent(column));
+    return isAssetKind(title) ? QStringLiteral(" ORDER BY TSCD") : QStringLiteral(" ORDER BY [%1]").arg(column);
 }
 
 // Columns both tables have, without the counter.
@@ -223,6 +223,24 @@ QString layoutColumn(const QString& title)
 bool dropsItem13(const QString& title)
 {
     return isKindIn(title, {"B15-", "B15c", "B08-", "B08c"});
+}
+
+QString prepareScratchHeader(const WriteContext& ctx, const QString& book, QString* error)
+{
+    db::Session& s = ctx.db();
+    const bool input = book.compare(QLatin1String("TonghopbaocaoNSCD"), Qt::CaseInsensitive) != 0;
+    const QString stored = input ? QStringLiteral("baocaoNSCD") : QStringLiteral("TonghopbaocaoNSCD");
+    const QString scratch = stored + QStringLiteral("temp");
+    const QString work = ctx.work.schemaName();
+    const bool ok = s.hasTable(work, scratch)
+        ? s.exec(QStringLiteral("DELETE FROM %1").arg(ctx.work.qualify(scratch)))
+        : db::copyStructure(s, ctx.finance.schemaName(), stored, work, scratch);
+    if (!ok) {
+        if (error)
+            *error = s.lastError();
+        return QString();
+    }
+    return scratch;
 }
 
 LoadedLines NapDongBaoCao(const WriteContext& ctx, const LineLoad& load)

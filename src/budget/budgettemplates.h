@@ -42,4 +42,10 @@ struct LoadedLines {
 // scratch lines stay as they were and the result says why.
 LoadedLines NapDongBaoCao(const WriteContext& ctx, const LineLoad& load);
 
+// The scratch header of a new report in the book ("baocaoNSCD" or
+// "TonghopbaocaoNSCD"): `<book>temp` of the work database, made with the
+// stored header's structure when missing, emptied otherwise. Its name, or ""
+// on failure (with `error`).
+QString prepareScratchHeader(const WriteContext& ctx, const QString& book, QString* error = nullptr);
+
 } // namespace budget

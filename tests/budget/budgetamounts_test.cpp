@@ -80,7 +80,7 @@ TEST_F(BudgetAmounts, WholeReportAtSave)
     db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp ORDER BY id"));
     ASSERT_TRUE(QuyDoiCotChuSangSo(rs, QStringLiteral("B07-Báo cáo")));
     EXPECT_TRUE(rs.eof());
-    EXPECT_EQ(rows(QStringLiteral("SELECT Soquyettoan FROM work.chitieuNSCDtemp ORDER BY id")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT cast(Soquyettoan AS INTEGER) FROM work.chitieuNSCDtemp ORDER BY id")),
               QStringList({QStringLiteral("1000000"), QStringLiteral("2500"), QStringLiteral("0")}));
 
     // Landscape: a B21- row converts f66 to f74 only; a Null text keeps its number.

@@ -86,6 +86,7 @@ TEST_F(BudgetLines, EditedLineRewritesOnlyWhatFollowsFromIt)
     exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET StrSoquyettoan = '3.000', Soquyettoan = 3000000 WHERE masomuc = '22'"));
     QStringList before = column();
     task = QStringLiteral("tinhlaidong40");
+    c.writes = 0;
     ASSERT_TRUE(TinhLaiCacDong(c, task, QStringLiteral("donghienhanh"), QStringLiteral("05"), QStringLiteral("01"), edited));
     EXPECT_EQ(stored("05-01").toDouble(), 20000.0); // the edited line's number follows its text
     QStringList after = column();

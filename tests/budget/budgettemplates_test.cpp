@@ -54,7 +54,7 @@ protected:
         return insert(db::schema::Finance, table,
                       {{QStringLiteral("IDdonvi"), report},
                        {QStringLiteral("masomuc"), QString::fromLatin1(item)},
-                       {QStringLiteral("masotieumuc"), QString::fromLatin1(sub)},
+                       {QStringLiteral("masotieumuc"), QString::fromUtf8(sub)},
                        {QStringLiteral("STT"), stt},
                        {QStringLiteral("StrSodutoan"), QString::fromUtf8(figure)},
                        {QStringLiteral("Sodutoan"), numberOfText(QString::fromUtf8(figure))}});
@@ -170,6 +170,17 @@ TEST_F(BudgetTemplates, LandscapeRowsByUnit)
     r = NapDongBaoCao(ctx(), LineLoad{QStringLiteral("B13-Tổng hợp"), QStringLiteral("nap"), QStringLiteral("baocaoNSCD"), 0, true});
     EXPECT_EQ(r.scratchTable, QStringLiteral("chitietTHSNCTtemp"));
     EXPECT_EQ(r.storedTable, QStringLiteral("ChitietTHSNCT"));
+}
+
+TEST_F(BudgetTemplates, ScratchHeaderOfANewReport)
+{
+    insert(db::schema::Work, QStringLiteral("baocaoNSCDtemp"), {{QStringLiteral("loaibaocao"), QStringLiteral("B07-")}});
+    EXPECT_EQ(prepareScratchHeader(ctx(), QStringLiteral("baocaoNSCD")), QStringLiteral("baocaoNSCDtemp"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.baocaoNSCDtemp")), 0);
+    exec(QStringLiteral("DROP TABLE work.TonghopbaocaoNSCDtemp"));
+    EXPECT_EQ(prepareScratchHeader(ctx(), QStringLiteral("TonghopbaocaoNSCD")), QStringLiteral("TonghopbaocaoNSCDtemp"));
+    EXPECT_EQ(s.columns(db::schema::Work, QStringLiteral("TonghopbaocaoNSCDtemp")),
+              s.columns(db::schema::Finance, QStringLiteral("TonghopbaocaoNSCD")));
 }
 
 TEST_F(BudgetTemplates, FailureLeavesTheLinesAsTheyWere)
