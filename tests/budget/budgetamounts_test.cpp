@@ -84,12 +84,6 @@ TEST_F(BudgetAmounts, WholeReportAtSave)
               QStringList({QStringLiteral("1000000"), QStringLiteral("2500"), QStringLiteral("0")}));
 
     // Landscape: a B21- row converts f66 to f74 only; a Null text keeps its number.
-    exec(QStringLiteral("ALTER TABLE work.chitietTHSNCTtemp ADD COLUMN f66 REAL"));
-    exec(QStringLiteral("ALTER TABLE work.chitietTHSNCTtemp ADD COLUMN Strf66 TEXT"));
-    exec(QStringLiteral("ALTER TABLE work.chitietTHSNCTtemp ADD COLUMN f75 REAL"));
-    exec(QStringLiteral("ALTER TABLE work.chitietTHSNCTtemp ADD COLUMN Strf75 TEXT"));
-    exec(QStringLiteral("ALTER TABLE work.chitietTHSNCTtemp ADD COLUMN f67 REAL"));
-    exec(QStringLiteral("ALTER TABLE work.chitietTHSNCTtemp ADD COLUMN Strf67 TEXT"));
     insert(db::schema::Work, QStringLiteral("chitietTHSNCTtemp"),
            {{QStringLiteral("Strf66"), QStringLiteral("3.000")}, {QStringLiteral("Strf75"), QStringLiteral("9")},
             {QStringLiteral("f67"), 42.0}});
