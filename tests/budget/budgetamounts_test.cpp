@@ -83,14 +83,15 @@ TEST_F(BudgetAmounts, WholeReportAtSave)
     EXPECT_EQ(rows(QStringLiteral("SELECT cast(Soquyettoan AS INTEGER) FROM work.chitieuNSCDtemp ORDER BY id")),
               QStringList({QStringLiteral("1000000"), QStringLiteral("2500"), QStringLiteral("0")}));
 
-    // Landscape: a B21- row converts f66 to f74 only; a Null text keeps its number.
+    // Landscape: a B21- row converts f66 to f74 only; a Null text keeps its
+    // number, and f75 (outside the kind) keeps its stored 0.
     insert(db::schema::Work, QStringLiteral("chitietTHSNCTtemp"),
            {{QStringLiteral("Strf66"), QStringLiteral("3.000")}, {QStringLiteral("Strf75"), QStringLiteral("9")},
             {QStringLiteral("f67"), 42.0}});
     db::Recordset land = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitietTHSNCTtemp"));
     ASSERT_TRUE(QuyDoiCotChuSangSo(land, QStringLiteral("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ")));
     EXPECT_EQ(rows(QStringLiteral("SELECT ifnull(f66, 'n') || '|' || ifnull(f75, 'n') || '|' || f67 FROM work.chitietTHSNCTtemp")),
-              QStringList({QStringLiteral("3000000.0|n|42.0")}));
+              QStringList({QStringLiteral("3000000.0|0.0|42.0")}));
 
     db::Recordset none = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp WHERE 0"));
     EXPECT_TRUE(QuyDoiCotChuSangSo(none, QStringLiteral("B07-")));
