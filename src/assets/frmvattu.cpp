@@ -282,7 +282,16 @@ void frmvattu::buildControls()
     connect(DBGridtonghoptvthh, &forms::DataGrid::BeforeColUpdate, this, &frmvattu::grid_BeforeColUpdate);
     connect(DBGridtonghoptvthh, &forms::DataGrid::AfterColUpdate, this, &frmvattu::grid_AfterColUpdate);
     connect(DBGridtonghoptvthh, &forms::DataGrid::RowColChange, this, &frmvattu::grid_RowColChange);
-    DBGridtonghoptvthh->installEventFilter(this);
+    // The grid receives the focus from another control (not back from its
+    // own cell editor): the entry text is the current cell's.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inGrid = [this](QWidget* w) {
+            return w && (w == DBGridtonghoptvthh || DBGridtonghoptvthh->isAncestorOf(w));
+        };
+        if (inGrid(now) && !inGrid(old))
+            mGiaTriKhiVao =
+                DBGridtonghoptvthh->objectName() + DBGridtonghoptvthh->columnText(DBGridtonghoptvthh->col());
+    });
 }
 
 bool frmvattu::laTonDauNam() const
@@ -886,8 +895,6 @@ bool frmvattu::eventFilter(QObject* o, QEvent* e)
 {
     if (o == mrecnum && e->type() == QEvent::FocusIn)
         QMetaObject::invokeMethod(mrecnum, [this] { mrecnum->selectAll(); }, Qt::QueuedConnection);
-    if (o == DBGridtonghoptvthh && e->type() == QEvent::FocusIn)
-        mGiaTriKhiVao = DBGridtonghoptvthh->objectName() + DBGridtonghoptvthh->columnText(DBGridtonghoptvthh->col());
     return forms::FormDialog::eventFilter(o, e);
 }
 

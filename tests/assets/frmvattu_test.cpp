@@ -83,6 +83,7 @@ protected:
         if (e)
             QTest::keyClick(e, k);
     }
+    using vouchertest::Fixture::cell;
     static QString cell(frmvattu* w, int col) { return w->DBGridtonghoptvthh->columnText(col); }
     QStringList opening() { return rows("SELECT * FROM finance.vattuHHdaunam ORDER BY id"); }
     qlonglong stampNow() { return stamp(db::schema::Finance, QStringLiteral("khoa")); }
@@ -217,7 +218,8 @@ TEST_F(MaterialsWindow, EditDeleteCancelThenSaveWithTheRowReport)
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
     EXPECT_EQ(stampNow(), stamp0 + 1);
-    EXPECT_EQ(rows("SELECT tenkho, tenvtts, dongia, soluongton, sotienvndton FROM finance.vattuHHdaunam ORDER BY id"),
+    EXPECT_EQ(rows("SELECT tenkho, tenvtts, CAST(dongia AS INTEGER), CAST(soluongton AS INTEGER),"
+                   " CAST(sotienvndton AS INTEGER) FROM finance.vattuHHdaunam ORDER BY id"),
               (QStringList{"Kho A|Giấy A4|50000000|20000|1000000000", "Kho A|Bút bi|2000000|10000|20000000",
                            "Kho O'Brien|Thước kẻ|3000000|4000|12000000"}));
     EXPECT_EQ(number("SELECT count(*) FROM finance.vattuHH WHERE tenkho = 'Kho O''Brien'"), 1);
