@@ -182,9 +182,9 @@ void frmvattu::buildControls()
         const char* caption;
         int width;
     } tong[] = {{"tenkho", "Tên kho", 1800},           {"tenvtts", "Tên vật tư hàng hoá", 2800},
-                {"masovtts", "Mã số vật tư hàng hoá", 1300}, {"donvitinh", "Đơn vị tính", 1000},
+                {"masovtts", "Mã số vật tư hàng hoá", 2000}, {"donvitinh", "Đơn vị tính", 1200},
                 {"matk", "Mã TK", 700},                {"strdongia", "Đơn giá", 1400},
-                {"strsoluongton", "Số lượng tồn kho", 1400}, {"strsotienvndton", "Tổng giá trị (VNĐ)", 1800}};
+                {"strsoluongton", "Số lượng tồn kho", 1700}, {"strsotienvndton", "Tổng giá trị (VNĐ)", 1800}};
     for (const auto& c : tong)
         DBGridtonghoptvthh->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
     for (int c : {DonGia, SoLuong, GiaTri})
@@ -401,6 +401,8 @@ void frmvattu::chonXem(bool chiTiet)
     cmdtinhlaibangvattu->setEnabled(chiTiet);
     DBGridchitietvattuHH->setVisible(chiTiet);
     DBGridtonghoptvthh->setVisible(!chiTiet);
+    if (layout())
+        layout()->activate();
     napDuLieu();
 }
 
