@@ -193,7 +193,7 @@ TEST_F(YearEndMenu, AssetCheckShowsTheWronglyOrderedAssetAlone)
     // Esc closes it in view mode and lets other work start again.
     QPointer<frmTSCD> alive = w;
     w->activateWindow();
-    QTest::keyClick(w->DBGridchitietTSCD, Qt::Key_Escape);
+    QTest::keyClick(w->DBGrid1, Qt::Key_Escape);
     QTRY_VERIFY(alive.isNull());
     EXPECT_FALSE(G().gDangNhapTaiSan);
 }
