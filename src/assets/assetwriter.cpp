@@ -217,13 +217,25 @@ KetQuaGhi GhiTaiSan(const WriteContext& ctx, bool moi, const QString& bangChiTie
             ok = vouchers::insertRow(s, nghmTwin, s.columns(ctx.work.schemaName(), QStringLiteral("ChitietNGHMtemp")),
                                      GhiDongTangTaiSan(h, id));
         } else {
-            // The opening row keeps the asset's quantity when none was carried into it.
-            ok = s.exec(QStringLiteral("UPDATE %1 SET soluongtang = ?, strsoluongtang = ? WHERE rowid ="
-                                       " (SELECT rowid FROM %1 ORDER BY ngayctchuan, ID LIMIT 1)"
-                                       " AND coalesce(soluongtang, 0) <= 0 AND coalesce(soluonggiam, 0) <= 0"
-                                       " AND LoaichitietNGHM = 'Ghi tăng TS'")
-                            .arg(nghmTwin),
-                        {h.value(QStringLiteral("soluong")), h.value(QStringLiteral("Strsoluong"))});
+            // The opening row keeps the asset's quantity when none was carried
+            // into it, and its cost spread over that quantity.
+            QList<Row> first = vouchers::readRows(
+                s, QStringLiteral("SELECT * FROM %1 ORDER BY ngayctchuan, ID LIMIT 1").arg(nghmTwin));
+            if (!first.isEmpty() && first.first().number(QStringLiteral("soluongtang")) <= 0 &&
+                first.first().number(QStringLiteral("soluonggiam")) <= 0 &&
+                first.first().text(QStringLiteral("LoaichitietNGHM")) == QLatin1String("Ghi tăng TS")) {
+                Row& r = first.first();
+                const double sl = h.number(QStringLiteral("soluong"));
+                r.set(QStringLiteral("soluongtang"), sl);
+                r.set(QStringLiteral("strsoluongtang"), h.text(QStringLiteral("Strsoluong")));
+                if (r.number(QStringLiteral("dongiatang")) == 0 && sl > 0) {
+                    const double dg = r.number(QStringLiteral("nguyengiatang")) / sl * 1000;
+                    r.set(QStringLiteral("dongiatang"), dg);
+                    r.set(QStringLiteral("strdongiatang"), DinhDangSo(dg / 1000, 0));
+                }
+                ok = vouchers::writeRow(s, nghmTwin, s.columns(ctx.work.schemaName(), QStringLiteral("ChitietNGHMtemp")), r,
+                                        QStringLiteral("ID"));
+            }
         }
         if (!ok) {
             kq.message = failed(ctx, QStringLiteral("dòng ghi tăng"));

@@ -289,19 +289,32 @@ void frmTSCD::roiLoaiTS()
     if (snapshot_ == TxtloaiTS->objectName() + TxtloaiTS->text() || !Data1.dataChanged(TxtloaiTS))
         return;
     SharedState& g = G();
-    TxtloaiTS->setCursorPosition(TxtloaiTS->text().length());
+    // The word before the end is the abbreviation looked for.
+    const QString old = TxtloaiTS->text();
+    qsizetype start = old.size();
+    while (start > 0 && old.at(start - 1).unicode() >= 45)
+        --start;
+    const QString word = old.mid(start);
+    TxtloaiTS->setCursorPosition(int(old.length()));
     ThayChuTat(TxtloaiTS, phim::Forced, g.gRsLoaiTS, QStringLiteral("tenloaiTS"));
     if (!g.gDaThayDoi)
         return;
-    db::Recordset& k = g.gRsLoaiTS;
-    if (k.text(QStringLiteral("lachitiet")) != QLatin1String("CT")) {
+    const db::Recordset& k = g.gRsLoaiTS;
+    int row = -1;
+    for (int i = 0; i < k.recordCount() && row < 0; ++i)
+        if (k.valueAt(i, QStringLiteral("chutat")).toString().compare(word, Qt::CaseInsensitive) == 0)
+            row = i;
+    if (row < 0)
+        return;
+    const auto f = [&](const char* name) { return forms::shownText(k.valueAt(row, QLatin1String(name))); };
+    if (f("lachitiet") != QLatin1String("CT")) {
         HienThongBao(QStringLiteral("Phải chọn loại tài sản chi tiết dưới loại này"), QStringLiteral("ok"));
         return;
     }
-    g.gKetQuaTraCuu = k.text(QStringLiteral("tenloaits"));
-    g.gKetQuaTraCuu2 = k.text(QStringLiteral("maloaits"));
-    g.gTuNgay = k.text(QStringLiteral("donvitinh"));
-    g.gDenNgay = k.text(QStringLiteral("strtylehaomon"));
+    g.gKetQuaTraCuu = f("tenloaits");
+    g.gKetQuaTraCuu2 = f("maloaits");
+    g.gTuNgay = f("donvitinh");
+    g.gDenNgay = f("strtylehaomon");
     NhanLoaiTaiSan();
 }
 
@@ -419,7 +432,10 @@ void frmTSCD::SuaDongTangTaiSan(const QString& field, QLineEdit* box)
     const assets::KetQuaDongTang r = assets::SuaDongTangTaiSan(c, field, box->text(), Txtstrsoluong->text(), sua);
     if (r == assets::KetQuaDongTang::KhongCoDongTang) {
         HienThongBao(QStringLiteral("Không nhập sửa ô này đối với các tài sản do phần kế toán tạo ra ! "), QStringLiteral("ok"));
-        box->setText(Data1.text(box->objectName().mid(3)));
+        // The value stored in the asset's row of the assets file.
+        box->setText(forms::shownText(c.db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")
+                                                        .arg(box->objectName().mid(3), c.assets.qualify(QStringLiteral("TSCD"))),
+                                                    {G().gIdBanGhiCu})));
         Data1.setDataChanged(box, false);
         box->setProperty("carried", box->text());
         return;
@@ -433,9 +449,14 @@ void frmTSCD::SuaDongTangTaiSan(const QString& field, QLineEdit* box)
 
 bool frmTSCD::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+    // A dialog or a popup taking the focus for a while is no leave of the box.
+    const auto real = [e] {
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        return r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason;
+    };
+    if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && real()) {
         auto* b = qobject_cast<QLineEdit*>(o);
-        if (b == Combonamhaomon->lineEdit()) {
+        if (o == Combonamhaomon || b == Combonamhaomon->lineEdit()) {
             if (e->type() == QEvent::FocusIn)
                 snapshot_ = Combonamhaomon->objectName() + Combonamhaomon->currentText();
             else if (snapshot_ != Combonamhaomon->objectName() + Combonamhaomon->currentText())
@@ -445,7 +466,7 @@ bool frmTSCD::eventFilter(QObject* o, QEvent* e)
                 b->selectAll();
             else
                 locDoi(b);
-        } else if (b && (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)) {
+        } else if (b) {
             if (e->type() == QEvent::FocusIn)
                 vaoHop(b);
             else

@@ -87,6 +87,7 @@ public:
     {
         insert(db::schema::Assets, QStringLiteral("ChitietNGHM"),
                {{"IDTSCD", id},
+                {"Sohieuct", QStringLiteral("TL") + QString::number(id)},
                 {"Ngayct", date},
                 {"soluonggiam", qty * 1000},
                 {"lydotanggiam", QStringLiteral("Thanh lý")},

@@ -92,9 +92,9 @@ TEST_F(AssetWindow, EmptyQuantityIsSavedAsOne)
     click(w->cmdAdd);
     box(w->TxtloaiTS, QStringLiteral("mm"));
     key(Qt::Key_Tab);
-    box(w->Txtstrnguyengia, QStringLiteral("2000000"));
-    key(Qt::Key_Tab);
     box(w->Txtstrsoluong, QString());
+    key(Qt::Key_Tab);
+    box(w->Txtstrnguyengia, QStringLiteral("2000000"));
     key(Qt::Key_Tab);
     click(w->cmdUpdate);
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
