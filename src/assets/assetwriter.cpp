@@ -99,6 +99,24 @@ bool chungTuSauKhoaSo(const WriteContext& ctx, qint64 id)
     return r.valueAt(0, 0).toString() > lock && r.valueAt(0, 1).toString() > lock;
 }
 
+// Deletes the year's old depreciation voucher when there is one; it may go
+// only when it lies after the lock date. False with the message to show.
+bool xoaChungTuHaoMon(const WriteContext& ctx, QString& message)
+{
+    const qint64 old = TimChungTuHaoMon(ctx);
+    if (!old)
+        return true;
+    if (!chungTuSauKhoaSo(ctx, old)) {
+        message = thongBaoKhoaSo(ctx);
+        return false;
+    }
+    if (!xoaChungTu(ctx, old)) {
+        message = failed(ctx, QStringLiteral("xoá chứng từ"));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString saveFailedMessage() { return vouchers::saveFailedMessage(); }
@@ -374,16 +392,8 @@ KetQuaHaoMon GhiBangHaoMon(const WriteContext& ctx, const QString& nam, bool sua
     kq.soTaiSan = int(ids.size());
 
     if (lapChungTu && nam == ctx.year) {
-        if (const qint64 old = TimChungTuHaoMon(ctx)) {
-            if (!chungTuSauKhoaSo(ctx, old)) {
-                kq.message = thongBaoKhoaSo(ctx);
-                return kq;
-            }
-            if (!xoaChungTu(ctx, old)) {
-                kq.message = failed(ctx, QStringLiteral("xoá chứng từ"));
-                return kq;
-            }
-        }
+        if (!xoaChungTuHaoMon(ctx, kq.message))
+            return kq;
         const double tong = s.scalar(QStringLiteral("SELECT coalesce(sum(sohaomonnam), 0) FROM %1 WHERE namhaomon = ?").arg(hm),
                                      {nam})
                                 .toDouble();
@@ -451,15 +461,10 @@ KetQuaHaoMon XoaBangHaoMon(const WriteContext& ctx, const QString& nam, bool xoa
     }
     kq.soTaiSan = int(ids.size());
     if (xoa && !ids.isEmpty() && nam == ctx.year) {
-        if (const qint64 old = TimChungTuHaoMon(ctx)) {
-            if (!chungTuSauKhoaSo(ctx, old)) {
-                kq.message = thongBaoKhoaSo(ctx);
-                return kq;
-            }
-            if (!xoaChungTu(ctx, old)) {
-                kq.message = failed(ctx, QStringLiteral("xoá chứng từ"));
-                return kq;
-            }
+        const bool had = TimChungTuHaoMon(ctx) != 0;
+        if (!xoaChungTuHaoMon(ctx, kq.message))
+            return kq;
+        if (had) {
             bool due = false;
             GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
         }
