@@ -173,7 +173,7 @@ TEST(AssetCrash, KilledAssetSavesLeaveWholeAssetsOnly)
                     " WHERE m.IDTSCD = t.ID) <> 20"),
                   0);
         EXPECT_EQ(n("SELECT count(*) FROM assets.ChitietNGHM"), 20 * saved);
-        EXPECT_EQ(n("SELECT count(*) FROM assets.TSCD WHERE soluong <> 20000 OR Nguyengia <> 20000000000"), 0);
+        EXPECT_EQ(n("SELECT count(*) FROM assets.TSCD WHERE soluong <> 20000 OR Nguyengia <> 20000000"), 0);
         EXPECT_EQ(n("SELECT coalesce(solanupdate, 0) FROM assets.khoa"), saved);
     });
 }

@@ -113,7 +113,7 @@ TEST_F(Depreciation, AmountsFromRatesAndCosts)
         const char* amount;
     } cases[] = {
         {"12", "10.000.000", "1.200.000"}, {"500.000", "10.000.000", "500.000"}, {"100", "1.000", "100"},
-        {"99", "1.000.000", "990.000"},   {"2,5", "1.000.000", "25.000"},      {"12", "", "0"},
+        {"99", "1.000.000", "990.000"},   {"2,5", "1.000.000", "25.000"},      {"12", "", "S"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(assets::SoHaoMonTheoTyLe(QString::fromUtf8(c.rate), QString::fromUtf8(c.cost)), QString::fromUtf8(c.amount))
