@@ -241,7 +241,7 @@ KetQuaGhi GhiTaiSan(const WriteContext& ctx, bool moi, const QString& bangChiTie
                 s, QStringLiteral("SELECT * FROM %1 ORDER BY ngayctchuan, ID LIMIT 1").arg(nghmTwin));
             if (!first.isEmpty() && first.first().number(QStringLiteral("soluongtang")) <= 0 &&
                 first.first().number(QStringLiteral("soluonggiam")) <= 0 &&
-                first.first().text(QStringLiteral("LoaichitietNGHM")) == QLatin1String("Ghi tăng TS")) {
+                first.first().text(QStringLiteral("LoaichitietNGHM")) == QStringLiteral("Ghi tăng TS")) {
                 Row& r = first.first();
                 const double sl = h.number(QStringLiteral("soluong"));
                 r.set(QStringLiteral("soluongtang"), sl);

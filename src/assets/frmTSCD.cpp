@@ -249,6 +249,10 @@ void frmTSCD::taoDieuKhien()
     for (int c : {0, 1, 2, 3})
         DBGridhaomon->setColumnLocked(c, true);
     DBGridhaomon->setAllowUpdate(false);
+    connect(DBGridhaomon, &forms::DataGrid::BeforeColUpdate, this,
+            [this](int col, const QVariant&, bool*) { luoiHaoMonTruoc(col); });
+    connect(DBGridhaomon, &forms::DataGrid::AfterColUpdate, this, [this](int col) { luoiHaoMonSau(col); });
+    connect(DBGridhaomon, &forms::DataGrid::RowColChange, this, [](int, int) { G().gDangGoThapPhan = false; });
     {
         auto* v = new QVBoxLayout(Framehaomon);
         auto* h = new QHBoxLayout;

@@ -61,7 +61,7 @@ void frmTSCD::cmdAdd_Click()
 {
     if (Optiondathanhly->isChecked() && !laHaoMon())
         return;
-    if (cmdAdd->text() == QLatin1String("&Huỷ nhập")) {
+    if (cmdAdd->text() == QStringLiteral("&Huỷ nhập")) {
         huyNhap();
         return;
     }
@@ -167,7 +167,7 @@ void frmTSCD::huyNhap()
 
 void frmTSCD::cmdsua_Click()
 {
-    if (cmdsua->text() == QLatin1String("&Huỷ sửa")) {
+    if (cmdsua->text() == QStringLiteral("&Huỷ sửa")) {
         huySua();
         return;
     }

@@ -111,6 +111,9 @@ void frmTSCD::taoLuoiChiTiet()
     connect(DBGridchuyengiao, &forms::DataGrid::BeforeColUpdate, this,
             [this](int col, const QVariant&, bool*) { luoiChuyenGiaoTruoc(col); });
     connect(DBGridchuyengiao, &forms::DataGrid::AfterColUpdate, this, [this](int col) {
+        // The date key follows the stored date.
+        if (col == 0 && !DBGridchuyengiao->columnText(0).trimmed().isEmpty())
+            DataChuyengiao.setValue(QStringLiteral("ngaygiaochuan"), NgayChuan(DBGridchuyengiao->columnText(0)));
         if (col == 2 && !DBGridchuyengiao->columnText(2).trimmed().isEmpty()) {
             Txttenphongban->setText(DBGridchuyengiao->columnText(2).trimmed());
             Data1.setDataChanged(Txttenphongban, true);
@@ -118,11 +121,14 @@ void frmTSCD::taoLuoiChiTiet()
     });
     connect(DBGridsuachua, &forms::DataGrid::BeforeColUpdate, this,
             [this](int col, const QVariant&, bool*) { luoiSuaChuaTruoc(col); });
+    connect(DBGridsuachua, &forms::DataGrid::AfterColUpdate, this, [this](int col) {
+        // The repair's date key follows the repair date alone.
+        if (col == 3 && !DBGridsuachua->columnText(3).trimmed().isEmpty())
+            Datasuachua.setValue(QStringLiteral("ngaysuachuan"), NgayChuan(DBGridsuachua->columnText(3)));
+        else if (col == 7)
+            Datasuachua.setValue(QStringLiteral("sotiensua"), DocSo(DBGridsuachua->columnText(7), 1000));
+    });
     connect(DBGridsuachua, &forms::DataGrid::RowColChange, this, [](int, int) { G().gDangGoThapPhan = false; });
-    connect(DBGridhaomon, &forms::DataGrid::BeforeColUpdate, this,
-            [this](int col, const QVariant&, bool*) { luoiHaoMonTruoc(col); });
-    connect(DBGridhaomon, &forms::DataGrid::AfterColUpdate, this, [this](int col) { luoiHaoMonSau(col); });
-    connect(DBGridhaomon, &forms::DataGrid::RowColChange, this, [](int, int) { G().gDangGoThapPhan = false; });
 }
 
 void frmTSCD::CuonLuoiTaiSan()

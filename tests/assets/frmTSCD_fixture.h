@@ -100,7 +100,13 @@ public:
         type(t);
         key(Qt::Key_Return);
     }
-    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // A button pressed from the keyboard: it takes the focus, as a click
+    // does, and Space presses it.
+    static void click(QAbstractButton* b)
+    {
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    }
 
     QPointer<frmTSCD> w;
 };

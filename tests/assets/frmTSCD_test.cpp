@@ -31,9 +31,9 @@ TEST_F(AssetWindow, ListsAssetsInUseAndShowsTheCurrentAssetsLedger)
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/5"));
 
     // Disposed assets; a cost filter; a filter without a number is left out.
-    QTest::mouseClick(w->Optiondathanhly, Qt::LeftButton);
+    click(w->Optiondathanhly);
     EXPECT_EQ(w->Data1.recordCount(), 2);
-    QTest::mouseClick(w->Optiondangsudung, Qt::LeftButton);
+    click(w->Optiondangsudung);
     box(w->Txtchonnguyengia, QStringLiteral(">3000000"));
     w->DBGrid1->setFocus();
     EXPECT_TRUE(w->Checknguyengia->isChecked());
@@ -194,7 +194,7 @@ TEST_F(AssetWindow, TransferToAUnitByItsAbbreviation)
     fixture2015();
     open();
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
-    QTest::mouseClick(w->Optionchuyengiao, Qt::LeftButton);
+    click(w->Optionchuyengiao);
     EXPECT_TRUE(w->DBGridchuyengiao->isVisible());
     click(w->cmdsua);
     forms::DataGrid* g = w->DBGridchuyengiao;
@@ -221,14 +221,14 @@ TEST_F(AssetWindow, CancellingAnEditLeavesTheAssetsFileAsItWas)
     open();
     const QStringList before = rows(QStringLiteral("SELECT * FROM assets.TSCD ORDER BY ID")) +
                                rows(QStringLiteral("SELECT * FROM assets.ChitietNGHM ORDER BY ID"));
-    QTest::mouseClick(w->Optiondathanhly, Qt::LeftButton);
+    click(w->Optiondathanhly);
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), E));
     click(w->cmdsua);
     box(w->Txtstrnguyengia, QStringLiteral("9000000"));
     key(Qt::Key_Tab);
     EXPECT_EQ(rec->last(), QString()) << "E is disposed (quantity 0): nothing carried";
     click(w->cmdsua);
-    QTest::mouseClick(w->Optiondangsudung, Qt::LeftButton);
+    click(w->Optiondangsudung);
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
     click(w->cmdsua);
     box(w->Txtstrnguyengia, QStringLiteral("9000000"));
@@ -253,7 +253,7 @@ TEST_F(AssetWindow, ClosingDuringAnEntryIsRefused)
     click(w->cmdAdd);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     w->close();
-    EXPECT_TRUE(alive.isNull());
+    QTRY_VERIFY(alive.isNull());
     EXPECT_FALSE(G().gDangNhapTaiSan);
 }
 
