@@ -2,6 +2,7 @@
 // it shows (login, main window) and the ones it prepares (hidden list windows,
 // calculator).
 #include "startup/startup.h"
+#include "assets/frmTSCD.h"
 #include "assets/frmvattu.h"
 #include "balances/frmsodudaunam.h"
 #include "books/frminso.h"
@@ -43,6 +44,8 @@ void caiDatCuaSo()
     frmnap::dangKy();
     // The voucher search behind the toolbar's "tracuu".
     frmtracuu::dangKy();
+    // The asset window behind the toolbar's "tscd" and the depreciation menu item.
+    frmTSCD::dangKy();
     // The materials window: opening stock and the stock view.
     frmvattu::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
