@@ -6,6 +6,7 @@
 #include "books/frminso.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
+#include "datafiles/datafiles_ui.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
 #include "startup/backuplist.h"
@@ -42,6 +43,8 @@ void caiDatCuaSo()
     frmnap::dangKy();
     // The voucher search behind the toolbar's "tracuu".
     frmtracuu::dangKy();
+    // The data-file commands and the exit work.
+    datafiles::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }
