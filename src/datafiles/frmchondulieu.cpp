@@ -151,7 +151,7 @@ void frmchondulieu::dangKy()
 frmchondulieu* frmchondulieu::hienThi()
 {
     if (loaded())
-        loaded()->close();
+        loaded()->dongCuaSo();
     auto* w = new frmchondulieu;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setBusyFlag(&G().gDangMoTraCuu);
@@ -342,9 +342,18 @@ void frmchondulieu::cmdchon_Click()
         filechon->setText(path);
 }
 
+void frmchondulieu::dongCuaSo()
+{
+    // The child window goes with its frame in the main window's area.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
 void frmchondulieu::cmdhuychon_Click()
 {
-    close();
+    dongCuaSo();
 }
 
 bool frmchondulieu::moLaiFileDangDung()
@@ -524,7 +533,7 @@ void frmchondulieu::cmdchapnhan_Click()
     NapDsachfiledadung();
     const QString done = QStringLiteral("Đã sử dụng file dữ liệu ") + kCrLf + finance;
     g.gDangMoTraCuu = false;
-    close();
+    dongCuaSo();
     shell::waitCursor(false);
     thongBao(done);
 }
@@ -564,7 +573,7 @@ void frmchondulieu::Listkhoiphuc_Click(QListWidgetItem* item)
 
 void frmchondulieu::Cmdhuykhoiphuc_Click()
 {
-    close();
+    dongCuaSo();
 }
 
 void frmchondulieu::Cmdkhoiphuc_Click()
@@ -637,7 +646,7 @@ void frmchondulieu::Cmdkhoiphuc_Click()
         return;
     }
     thongBao(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"));
-    close();
+    dongCuaSo();
 }
 
 // --- keys and unload ---

@@ -88,6 +88,8 @@ public:
     void DBCombo2_Click(int row);
     void cmdthaythe_Click();
     void cmdketthuc_Click();
+    // Closes the window (and its frame in the main window).
+    void dongCuaSo();
 
 protected:
     bool formKeyDown(QKeyEvent* e) override;

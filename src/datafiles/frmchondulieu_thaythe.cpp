@@ -191,7 +191,7 @@ void frmchondulieu::f5(QWidget* target)
 
 bool frmchondulieu::formKeyUp(QKeyEvent* e)
 {
-    lastShift_ = int(e->modifiers());
+    lastShift_ = e->modifiers().toInt();
     if (!Frame1->isVisible())
         return false;
     QWidget* focus = focusWidget();
@@ -251,5 +251,5 @@ void frmchondulieu::cmdthaythe_Click()
 
 void frmchondulieu::cmdketthuc_Click()
 {
-    close();
+    dongCuaSo();
 }

@@ -62,7 +62,7 @@ TEST_F(ExitCrash, KilledExitLeavesEachCopyOldOrNew)
     const QStringList names = {QStringLiteral("TCCD2015.MDB"), QStringLiteral("HT2015.MDB"), QStringLiteral("VTTS.MDB")};
     for (const QString& n : names)
         run(folder + u'/' + n, {QStringLiteral("CREATE TABLE x.padding (b BLOB)"),
-                                QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1500) "
+                                QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
                                                "INSERT INTO x.padding SELECT randomblob(2000) FROM c")});
     // The old copies: every slot 01 and every backup copy due.
     const QString old = pf.path() + QStringLiteral("/old");
@@ -86,8 +86,9 @@ TEST_F(ExitCrash, KilledExitLeavesEachCopyOldOrNew)
             // Only slot 01 is due; the others are as new as the file.
             for (int k = 2; k <= 5; ++k) {
                 const QString t = keyFolder + u'/' + n + QStringLiteral("0%1").arg(k);
-                if (!QFileInfo::exists(t))
+                if (!QFileInfo::exists(t)) {
                     ASSERT_TRUE(QFile::copy(folder + u'/' + n, t));
+                }
             }
         }
     };

@@ -194,10 +194,11 @@ TEST_F(ExitWork, GrownLocalFilesAreCompactedAndTheirSizesRecorded)
         const qint64 size = QFileInfo(tcLocal).size();
         run(own, {QStringLiteral("UPDATE x.size SET sizeTClocal = ?")}, {size - above});
         CongViecKetThuc(c);
-        if (above == 499999)
+        if (above == 499999) {
             EXPECT_EQ(QFileInfo(tcLocal).size(), size);
-        else
+        } else {
             EXPECT_LT(QFileInfo(tcLocal).size(), size);
+        }
         EXPECT_EQ(scalar(own, QStringLiteral("SELECT sizeTClocal FROM x.size WHERE nam = '2015'")).toLongLong(),
                   above == 499999 ? size - above : QFileInfo(tcLocal).size());
     }

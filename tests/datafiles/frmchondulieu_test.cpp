@@ -9,6 +9,7 @@
 #include "startup/shell.h"
 #include "startup/sysmem.h"
 
+#include <QtCore/QDateTime>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>

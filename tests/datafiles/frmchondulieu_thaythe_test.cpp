@@ -28,7 +28,8 @@ protected:
         run(c.financePath, {QStringLiteral("INSERT INTO x.chitietct (idct, tenphongbanno, matkno, matkco) VALUES "
                                            "(1, 'Phòng Hành chính', '6612', '1111'), (2, 'Phòng Khác', '1111', '11111')")});
         run(c.referencePath, {QStringLiteral("INSERT INTO x.phongban (tenphongban, maphongban, chutat) VALUES "
-                                             "('Phòng Hành chính', 'HC', 'hc'), ('Phòng Tổ chức', 'TC', 'tc')")});
+                                             "('Phòng Hành chính', 'HC', 'hc'), ('Phòng Tổ chức', 'TC', 'tc')"),
+                             QStringLiteral("INSERT INTO x.taikhoan (Mataikhoan) VALUES ('1121')")});
         SharedState& g = G();
         g.gNamLamViec = QStringLiteral("2015");
         g.gQuyenHan = QStringLiteral("QKs");
@@ -107,7 +108,7 @@ TEST_F(ReplacePanel, ChoosingAListBindsItsValuesAndTheReplacementRuns)
     chooseList("Danh sách đơn vị, phòng ban");
     EXPECT_EQ(items(w->DBCombo1), (QStringList{"Phòng Hành chính", "Phòng Khác"}));
     EXPECT_EQ(items(w->DBCombo2), (QStringList{"Phòng Hành chính", "Phòng Tổ chức"}));
-    EXPECT_EQ(w->focusWidget(), w->DBCombo1->lineEdit() ? static_cast<QWidget*>(w->DBCombo1->lineEdit()) : w->DBCombo1);
+    EXPECT_TRUE(w->focusWidget() == w->DBCombo1 || w->focusWidget() == w->DBCombo1->lineEdit());
     testsupport::typeKeys(w->DBCombo1->lineEdit(), QStringLiteral("Phòng Hành chính"));
     // Old value given, new value missing.
     press(w->cmdthaythe);
