@@ -31,6 +31,15 @@ db::TableDef materialsLedger(const QString& name);  // vattuHH
 db::TableDef openingStock(const QString& name);     // vattuHHdaunam
 db::TableDef stockSummary(const QString& name);     // tonghopvattuHH, tonghopvattuHHtemp
 
+// Budget report entry (budgetlines.cpp): the report kinds' layout columns of
+// the budget chart, the asset report's order of the asset kinds, and the
+// scratch lines of the report being entered.
+const QStringList& reportLayoutColumns();
+db::TableDef withReportLayout(db::TableDef chart);  // MLNSCD
+db::TableDef withAssetLayout(db::TableDef kinds);   // loaits
+db::TableDef reportScratchLines();                  // chitieuNSCDtemp
+db::TableDef reportLineStaging();                   // chitieuNSCDtemp2
+
 // Fluent table builder.
 class T {
 public:
