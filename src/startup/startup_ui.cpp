@@ -2,6 +2,7 @@
 // it shows (login, main window) and the ones it prepares (hidden list windows,
 // calculator).
 #include "startup/startup.h"
+#include "assets/frmTSCD.h"
 #include "balances/frmsodudaunam.h"
 #include "books/frminso.h"
 #include "catalogs/catalogopeners_ui.h"
@@ -45,6 +46,8 @@ void caiDatCuaSo()
     frmtracuu::dangKy();
     // The data-file commands and the exit work.
     datafiles::dangKy();
+    // The asset window behind the toolbar's "tscd" and the depreciation menu item.
+    frmTSCD::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }
