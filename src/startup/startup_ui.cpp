@@ -8,6 +8,7 @@
 #include "books/frminso.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
+#include "datafiles/datafiles_ui.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
 #include "startup/backuplist.h"
@@ -44,6 +45,8 @@ void caiDatCuaSo()
     frmnap::dangKy();
     // The voucher search behind the toolbar's "tracuu".
     frmtracuu::dangKy();
+    // The data-file commands and the exit work.
+    datafiles::dangKy();
     // The asset window behind the toolbar's "tscd" and the depreciation menu item.
     frmTSCD::dangKy();
     // The materials window: opening stock and the stock view.
