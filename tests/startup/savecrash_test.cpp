@@ -168,23 +168,34 @@ TEST(SaveCrash, KilledSaveAcrossTwoFilesIsWhollyPresentOrAbsent)
 
 // A super-journal goes only when no journal names it any more: one that a
 // hot journal still names (a file not opened yet) decides that journal's fate
-// and stays; an empty one, one whose journals are gone and one whose journals
-// were left without its name are removed.
+// and stays; an empty one, one whose journals are gone, one whose journals
+// were left without its name and one named only by a journal never synced
+// are removed.
 TEST(SaveCrash, SuperJournalsStayWhileAJournalTheyListRemains)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString main = dir.filePath(QStringLiteral("session.sqlite"));
     const QString hot = dir.filePath(QStringLiteral("TCCD2015.MDB-journal"));
-    // A hot journal that names its super-journal at its end.
-    const QByteArray super = QFile::encodeName(main + QStringLiteral("-mj0A1B2C3D"));
-    QByteArray journal(512, 'j');
-    journal += QByteArray::fromHex("7fffffff") + super;
-    const quint32 len = quint32(super.size());
-    const char lenBytes[4] = {char(len >> 24), char(len >> 16), char(len >> 8), char(len)};
-    journal += QByteArray(lenBytes, 4);
-    journal += QByteArray(4, '\0') + QByteArray::fromHex("d9d505f920a163d7");
-    testsupport::writeFile(hot, journal);
+    // A journal naming its super-journal at its end; hot once its header
+    // carries the magic number (written when the journal is synced, before
+    // the file itself is touched).
+    const auto journalNaming = [](const QByteArray& super, bool synced) {
+        const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+        QByteArray journal = (synced ? magic : QByteArray(8, '\0')) + QByteArray(504, 'j');
+        journal += QByteArray::fromHex("7fffffff") + super;
+        const quint32 len = quint32(super.size());
+        const char lenBytes[4] = {char(len >> 24), char(len >> 16), char(len >> 8), char(len)};
+        journal += QByteArray(lenBytes, 4);
+        journal += QByteArray(4, '\0') + magic;
+        return journal;
+    };
+    testsupport::writeFile(hot, journalNaming(QFile::encodeName(main + QStringLiteral("-mj0A1B2C3D")), true));
+    // One killed after naming its super-journal but before its sync: never
+    // played back, so its super-journal goes.
+    const QString unsynced = dir.filePath(QStringLiteral("VTTS2015.MDB-journal"));
+    testsupport::writeFile(unsynced, journalNaming(QFile::encodeName(main + QStringLiteral("-mj44444444")), false));
+    testsupport::writeFile(main + QStringLiteral("-mj44444444"), QFile::encodeName(unsynced) + '\0');
     // A journal left without the name (killed before it got there).
     testsupport::writeFile(dir.filePath(QStringLiteral("HT2015.MDB-journal")), QByteArray());
     const QByteArray names = QFile::encodeName(hot) + '\0' + QFile::encodeName(dir.filePath(QStringLiteral("HT2015.MDB-journal"))) + '\0';
@@ -194,7 +205,7 @@ TEST(SaveCrash, SuperJournalsStayWhileAJournalTheyListRemains)
                                QFile::encodeName(dir.filePath(QStringLiteral("gone.MDB-journal"))) + '\0');
     testsupport::writeFile(main + QStringLiteral("-mj22222222"), QByteArray());
     testsupport::writeFile(dir.filePath(QStringLiteral("other.sqlite-mj33333333")), QByteArray());
-    EXPECT_EQ(db::removeStaleSuperJournals(main), 2);
+    EXPECT_EQ(db::removeStaleSuperJournals(main), 3);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*-mj*")}, QDir::Files),
               (QStringList{QStringLiteral("other.sqlite-mj33333333"), QStringLiteral("session.sqlite-mj0A1B2C3D")}));
     QFile::remove(hot);

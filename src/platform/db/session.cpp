@@ -651,11 +651,14 @@ namespace {
 
 // The super-journal a rollback journal names at its end ("" when it names
 // none): the name, its length, a checksum and the journal's magic number.
+// A journal whose header still lacks the magic number was never synced, so
+// its file was not touched yet and it will never be played back: the name it
+// carries decides nothing.
 QByteArray superJournalNamedBy(const QString& journal)
 {
     static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
     QFile f(journal);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 16)
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 16 || f.read(8) != magic)
         return QByteArray();
     const qint64 size = f.size();
     if (!f.seek(size - 16))
