@@ -97,8 +97,9 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const DauVaoHopNhat& in)
         }
         return QStringLiteral(" AND %1 COLLATE NOCASE IN (%2)").arg(col, marks.join(u','));
     };
-    QString where = QStringLiteral("1") + oneOf(QStringLiteral("loaibaocao"), in.titles) +
-                    oneOf(QStringLiteral("kybaocao"), in.periods);
+    // One after the other: the values are bound in the order of the text.
+    QString where = QStringLiteral("1") + oneOf(QStringLiteral("loaibaocao"), in.titles);
+    where += oneOf(QStringLiteral("kybaocao"), in.periods);
     if (!in.block.isEmpty()) {
         where += QStringLiteral(" AND khoidonvi = ? COLLATE NOCASE");
         p << in.block;

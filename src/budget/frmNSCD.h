@@ -257,6 +257,15 @@ public:
     bool NapDongBaoCao();
     QString mLoiNapDong;
 
+    // ---- Saving and the header's lists (frmNSCD_save.cpp) ----
+    // "&Ghi đĩa": the header checks, the mark's questions, then the report
+    // written by the budget writer and the window back in view mode on it.
+    void cmdUpdate_Click();
+    void Combotenloaibaocao_Click();
+    void Combotenkybaocao_Click();
+    // The header boxes bound to the header row, with their fields.
+    QList<std::pair<QLineEdit*, QString>> oDauBaoCao() const;
+
     // ---- Cell rules of the detail grids (frmNSCD_cells.cpp) ----
     // The line arithmetic's view of the scratch lines with the header's
     // kind, mode and the remittance rates.
@@ -345,6 +354,8 @@ private:
     // Wires the entry commands and the grids' cell events.
     void noiLenhNhap();
     void noiQuyTacO();
+    // NapDongBaoCao, then the kind's grid made current and open to edits.
+    void napDongVaChonLuoi();
     void datMauTrangThai(const QColor& text, const QColor& back);
     void buildGrids(QWidget* area);
     void datSoHienThi(bool soTongHop);

@@ -14,6 +14,7 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -47,6 +48,9 @@ void frmNSCD::noiLenhNhap()
 {
     connect(cmdAdd, &QPushButton::clicked, this, &frmNSCD::cmdAdd_Click);
     connect(cmdsua, &QPushButton::clicked, this, &frmNSCD::cmdsua_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmNSCD::cmdUpdate_Click);
+    connect(Combotenloaibaocao, &QComboBox::activated, this, &frmNSCD::Combotenloaibaocao_Click);
+    connect(Combotenkybaocao, &QComboBox::activated, this, &frmNSCD::Combotenkybaocao_Click);
     connect(CheckDaduyet, &QCheckBox::clicked, this, &frmNSCD::CheckDaduyet_Click);
     noiQuyTacO();
 }
@@ -166,6 +170,12 @@ void frmNSCD::cmdAdd_Click()
         MtxtMadonvi->clear();
     }
     // 14.-15. The kind's lines in its grid.
+    napDongVaChonLuoi();
+    Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNSCD::napDongVaChonLuoi()
+{
     if (!NapDongBaoCao())
         HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + mLoiNapDong, QStringLiteral("ok"));
     ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
@@ -173,7 +183,6 @@ void frmNSCD::cmdAdd_Click()
         mLuoiHienHanh->setAllowUpdate(true);
         mLuoiHienHanh->setAllowDelete(budget::laNgang(Txtloaibaocao->text()));
     }
-    Mtxttendonvi->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmNSCD::NapDongBaoCao()
@@ -257,13 +266,7 @@ void frmNSCD::cmdsua_Click()
         Combotenloaibaocao->setEnabled(false);
         DatCheDoNhap(QStringLiteral("sua"));
         g.gIdBanGhiCu = qint32(idHienHanh());
-        if (!NapDongBaoCao())
-            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + mLoiNapDong, QStringLiteral("ok"));
-        ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
-        if (mLuoiHienHanh) {
-            mLuoiHienHanh->setAllowUpdate(true);
-            mLuoiHienHanh->setAllowDelete(budget::laNgang(Txtloaibaocao->text()));
-        }
+        napDongVaChonLuoi();
     }
     if (recomputedOnEdit(Mloaibaocao->text()) && mDuLieuHienHanh == &DataChitieuNSCD) {
         mCongViec = QStringLiteral("tinhlaidong40");
