@@ -227,6 +227,7 @@ frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setBusyFlag(&G().gDangNhapBaoCao);
     buildControls();
+    noiLenhNhap();
     loaded() = this;
 }
 

@@ -10,12 +10,14 @@
 // list and lines), frmNSCD_filter.cpp (list filter), frmNSCD_exchange.cpp
 // (sending and receiving report files); the entry work adds its own files
 // (frmNSCD_entry.cpp, frmNSCD_cells.cpp ...).
+#include "budget/budgetlines.h"
 #include "budget/budgetregister.h"
 #include "platform/db/recordset.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 
 #include <QtCore/QDate>
+#include <QtGui/QColor>
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <functional>
@@ -238,6 +240,42 @@ public:
     double mTongMuc44 = 0;
     // Members the entry work adds go below, in its own block.
 
+    // ---- New report and lines (frmNSCD_entry.cpp) ----
+    // "&Nhập mới" starts a new report in the book on show; "&Huỷ nhập"
+    // abandons it and returns to the report and list of before.
+    void cmdAdd_Click();
+    void CheckDaduyet_Click();
+    // "&Sửa" opens the current report for editing (its lines merged with the
+    // layout and, for the portrait kinds that have derived lines, recomputed);
+    // "&Huỷ sửa" abandons the edit and shows the report as saved.
+    void cmdsua_Click();
+    // Loads the lines of the report in the window into the scratch tables
+    // (new mode: the kind's empty lines; edit mode: the saved lines merged
+    // with the layout) and binds the detail data view to them. False, with
+    // the reason in mLoiNapDong, when the load failed (the lines stay as
+    // they were).
+    bool NapDongBaoCao();
+    QString mLoiNapDong;
+
+    // ---- Saving and the header's lists (frmNSCD_save.cpp) ----
+    // "&Ghi đĩa": the header checks, the mark's questions, then the report
+    // written by the budget writer and the window back in view mode on it.
+    void cmdUpdate_Click();
+    void Combotenloaibaocao_Click();
+    void Combotenkybaocao_Click();
+    // The header boxes bound to the header row, with their fields.
+    QList<std::pair<QLineEdit*, QString>> oDauBaoCao() const;
+
+    // ---- Cell rules of the detail grids (frmNSCD_cells.cpp) ----
+    // The line arithmetic's view of the scratch lines with the header's
+    // kind, mode and the remittance rates.
+    budget::LineContext boiCanhDong() const;
+    void DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel);
+    void DBGrid_AfterColUpdate(forms::DataGrid* g, int col);
+    void DBGrid_BeforeUpdate(forms::DataGrid* g, bool* cancel);
+    void DBGrid_AfterUpdate(forms::DataGrid* g);
+    void DBGrid_DblClick(forms::DataGrid* g);
+
     // ---- Load, books, closing ----
     void Form_Load();
     // Binds the input book's list as the toolbar command does.
@@ -313,6 +351,12 @@ protected:
 
 private:
     void buildControls();
+    // Wires the entry commands and the grids' cell events.
+    void noiLenhNhap();
+    void noiQuyTacO();
+    // NapDongBaoCao, then the kind's grid made current and open to edits.
+    void napDongVaChonLuoi();
+    void datMauTrangThai(const QColor& text, const QColor& back);
     void buildGrids(QWidget* area);
     void datSoHienThi(bool soTongHop);
     // Finds report `id` in the list (last report when it is gone).
