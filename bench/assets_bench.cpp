@@ -157,10 +157,12 @@ bool withRepairs()
         " SELECT i, 'SC' || i, 'Công ty Sửa chữa ' || (i % 10), '01/06/2014', '20140601', 1000000000 FROM n"));
 }
 
-// A movement condition ("Ng.giá tăng" above 50.000.000: the opening rows) and
+// A movement condition ("Đơn giá tăng" above 50.000.000: the opening rows) and
 // a repair condition ("Nơi sửa TS" "chữa 7": a tenth of the assets): the
 // query the search builds, run to its ids.
-// Note (this machine, 3 runs): about 9 ms against 6 ms for the bare query.
+// Note (shared 8-core machine under load, 3 repetitions, 500 found): 14.9 ms
+// against 14.6 ms for the bare query, 1.0x; the whole search with its marks
+// and stored query (BM_AssetSearchMark) 80 ms.
 void BM_AssetSearchFind(benchmark::State& st)
 {
     if (!assets5k() || !withRepairs()) {
@@ -168,7 +170,7 @@ void BM_AssetSearchFind(benchmark::State& st)
         return;
     }
     assetsearch::TieuChi tc;
-    tc.set(QStringLiteral("Txtnguyengiatang"), QStringLiteral(">50.000.000"));
+    tc.set(QStringLiteral("Txtdongiatang"), QStringLiteral(">50.000.000"));
     tc.set(QStringLiteral("Txtnoisua"), QStringLiteral("chữa 7"));
     db::Session& s = db::Session::instance();
     int n = 0;
@@ -192,7 +194,7 @@ void BM_BareExistsQuery(benchmark::State& st)
     for (auto _ : st) {
         const db::Recordset r = s.query(QStringLiteral(
             "SELECT t.ID FROM assets.TSCD t WHERE t.soluong > 0"
-            " AND EXISTS (SELECT 1 FROM assets.ChitietNGHM c WHERE c.IDTSCD = t.ID AND c.nguyengiatang / 1000 > 50000000)"
+            " AND EXISTS (SELECT 1 FROM assets.ChitietNGHM c WHERE c.IDTSCD = t.ID AND c.dongiatang / 1000 > 50000000)"
             " AND EXISTS (SELECT 1 FROM assets.SuachuaTSCD r WHERE r.IDTSCD = t.ID AND r.Noisua LIKE '%chữa 7%')"
             " ORDER BY t.SohieuTS"));
         n = r.recordCount();
@@ -209,7 +211,7 @@ void BM_AssetSearchMark(benchmark::State& st)
         return;
     }
     assetsearch::TieuChi tc;
-    tc.set(QStringLiteral("Txtnguyengiatang"), QStringLiteral(">50.000.000"));
+    tc.set(QStringLiteral("Txtdongiatang"), QStringLiteral(">50.000.000"));
     tc.set(QStringLiteral("Txtnoisua"), QStringLiteral("chữa 7"));
     const WriteContext ctx = context();
     for (auto _ : st)
