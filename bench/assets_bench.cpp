@@ -157,6 +157,14 @@ bool withRepairs()
         " SELECT i, 'SC' || i, 'Công ty Sửa chữa ' || (i % 10), '01/06/2014', '20140601', 1000000000 FROM n"));
 }
 
+assetsearch::TieuChi searchConditions()
+{
+    assetsearch::TieuChi tc;
+    tc.set(QStringLiteral("Txtdongiatang"), QStringLiteral(">50.000.000"));
+    tc.set(QStringLiteral("Txtnoisua"), QStringLiteral("chữa 7"));
+    return tc;
+}
+
 // A movement condition ("Đơn giá tăng" above 50.000.000: the opening rows) and
 // a repair condition ("Nơi sửa TS" "chữa 7": a tenth of the assets): the
 // query the search builds, run to its ids.
@@ -169,9 +177,7 @@ void BM_AssetSearchFind(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    assetsearch::TieuChi tc;
-    tc.set(QStringLiteral("Txtdongiatang"), QStringLiteral(">50.000.000"));
-    tc.set(QStringLiteral("Txtnoisua"), QStringLiteral("chữa 7"));
+    const assetsearch::TieuChi tc = searchConditions();
     db::Session& s = db::Session::instance();
     int n = 0;
     for (auto _ : st) {
@@ -210,9 +216,7 @@ void BM_AssetSearchMark(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    assetsearch::TieuChi tc;
-    tc.set(QStringLiteral("Txtdongiatang"), QStringLiteral(">50.000.000"));
-    tc.set(QStringLiteral("Txtnoisua"), QStringLiteral("chữa 7"));
+    const assetsearch::TieuChi tc = searchConditions();
     const WriteContext ctx = context();
     for (auto _ : st)
         if (!assetsearch::TraCuuTaiSan(ctx, tc).xong) {

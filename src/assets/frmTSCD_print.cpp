@@ -6,6 +6,7 @@
 #include "assets/frmTSCD.h"
 
 #include "assets/assetprints.h"
+#include "books/printjob_ui.h"
 #include "mainwindow/frmmain.h"
 #include "platform/report/reportrunner.h"
 #include "startup/messages.h"
@@ -24,16 +25,7 @@ public:
     void print(const books::PrintJob& j) override
     {
         auto r = std::make_unique<report::ReportRunner>();
-        r->setReportFileName(j.reportFile);
-        r->setWindowTitle(j.windowTitle);
-        for (auto it = j.formulas.constBegin(); it != j.formulas.constEnd(); ++it)
-            r->setFormula(it.key(), it.value());
-        r->setTopMargin(j.marginTwips);
-        r->setBottomMargin(j.marginTwips);
-        r->setWindowLeft(j.windowLeft);
-        r->setWindowTop(j.windowTop);
-        r->setShowGroupTree(j.groupTree);
-        r->setDataSource(j.rows);
+        books::prepareRunner(j, *r);
         w_->Datain.setRecordset(j.rows);
         frmmain* m = frmmain::instance();
         r->Run(m ? m->mdiArea : nullptr);

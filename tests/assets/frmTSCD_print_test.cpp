@@ -242,7 +242,7 @@ TEST_F(AssetPrints, CardTextsAreCutIntoLinesAndPrintedAsStored)
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
     click(w->Cmdin);
     ASSERT_EQ(w->banIn.size(), 3u);
-    // The name text is the name, " - " and the empty specification: 100 characters.
+    // The name text is the name, " - " and an empty Quycach: 100 characters.
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("ftents1")), QString(84, u'n') + u' ');
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("ftents2")), QString(12, u'm') + QStringLiteral(" - "));
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("ftents3")), QString());
