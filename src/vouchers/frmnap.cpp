@@ -745,10 +745,12 @@ bool frmnap::formKeyUp(QKeyEvent* e)
                     mODaEnter = f->objectName();
                     DBGridchitietct->setFocus(Qt::OtherFocusReason);
                     DBGridchitietct->setCol(5);
+                    return true;
                 } else if (mODaEnter == f->objectName()) {
                     if (Datachitietct.recordCount() > 0) {
                         DBGridchitietct->setCol(5);
                         DBGridchitietct->setFocus(Qt::OtherFocusReason);
+                        return true; // this Enter only enters the lines
                     }
                 } else {
                     mODaEnter = f->objectName();

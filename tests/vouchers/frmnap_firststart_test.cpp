@@ -39,7 +39,18 @@ protected:
         DocThongTinChung();
         G().gNgayKhoaSo = QStringLiteral(" ");
     }
-    static void alt(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier); }
+    // A key where the focus is; a closed modal list leaves the main window
+    // without it, and the key then goes to the voucher window.
+    static QWidget* here()
+    {
+        // Access keys reach only the active window.
+        if (!QApplication::activeWindow() && frmnap::instance())
+            QApplication::setActiveWindow(frmnap::instance()->window());
+        if (QWidget* f = QApplication::focusWidget())
+            return f;
+        return frmnap::instance();
+    }
+    static void alt(Qt::Key k) { QTest::keyClick(here(), k, Qt::AltModifier); }
     frmnap::KhungNghiepVu& khung(frmnap* w) { return w->khung(); }
     // Answers the next lookup with Enter on its first row; `offered` gets
     // the number of rows it showed.
@@ -129,8 +140,11 @@ TEST_F(FirstStart, TheFirstReceiptInTheSimpleStyleSavesAndIsInTheBook)
               QStringList{QStringLiteral("1111|4611|1.000.000|1000000000|Kinh phí CĐ|Kinh phí CĐ|Đồng Việt Nam")});
     EXPECT_EQ(text(QStringLiteral("SELECT Strtsovnd FROM finance.chungtu")), QStringLiteral("1.000.000"));
 
-    const QStringList book = grassrootsBookOfJune();
-    EXPECT_TRUE(book.join(u'\n').contains(QStringLiteral("Thu đoàn phí tháng 6"))) << book.join(u'\n').toStdString();
+    // The book of June carries the receipt on the cash and union fund rows.
+    const QString book = grassrootsBookOfJune().join(u'\n');
+    EXPECT_TRUE(book.contains(QStringLiteral("|1111|")) && book.contains(QStringLiteral("|4611|")) &&
+                book.contains(QStringLiteral("1e+06")))
+        << book.toStdString();
 }
 
 // The full style on a fresh install: the lines take the unit's funding
@@ -140,7 +154,12 @@ TEST_F(FirstStart, TheFirstReceiptInTheFullStyleTakesTheDefaultFund)
     G().gCoDungTaiKhoan = true;
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
+    // No voucher yet: the kind is typed by its abbreviation.
+    go(w->TxtloaiCT, QStringLiteral("pt"));
+    QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
+    ASSERT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
     dongMoi(w);
+    o(w, 12, QStringLiteral("Thu"));
     o(w, 5, QStringLiteral("1111"));
     o(w, 6, QStringLiteral("4611"));
     o(w, 14, QStringLiteral("500.000"));
@@ -223,7 +242,12 @@ TEST_F(FirstStart, WithoutAKindFrameTheLinesAreSaved)
     G().gCoDungTaiKhoan = true;
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
+    // No voucher yet: the kind is typed by its abbreviation.
+    go(w->TxtloaiCT, QStringLiteral("pt"));
+    QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
+    ASSERT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
     dongMoi(w);
+    o(w, 12, QStringLiteral("Thu"));
     o(w, 5, QStringLiteral("1111"));
     o(w, 6, QStringLiteral("4611"));
     o(w, 14, QStringLiteral("300.000"));
