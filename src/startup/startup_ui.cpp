@@ -2,10 +2,14 @@
 // it shows (login, main window) and the ones it prepares (hidden list windows,
 // calculator).
 #include "startup/startup.h"
+#include "assets/frmTSCD.h"
+#include "assets/frmvattu.h"
 #include "balances/frmsodudaunam.h"
 #include "books/frminso.h"
+#include "budget/frmNSCD.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
+#include "datafiles/datafiles_ui.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
 #include "startup/backuplist.h"
@@ -42,6 +46,14 @@ void caiDatCuaSo()
     frmnap::dangKy();
     // The voucher search behind the toolbar's "tracuu".
     frmtracuu::dangKy();
+    // The budget report window behind the toolbar's "nscd".
+    frmNSCD::dangKy();
+    // The data-file commands and the exit work.
+    datafiles::dangKy();
+    // The asset window behind the toolbar's "tscd" and the depreciation menu item.
+    frmTSCD::dangKy();
+    // The materials window: opening stock and the stock view.
+    frmvattu::dangKy();
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 }
