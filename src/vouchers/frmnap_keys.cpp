@@ -166,8 +166,9 @@ void frmnap::phimEnterLuoi(int key)
                 ThayChuTat(text, caret, key, g.gRsDoiTuong, QStringLiteral("tendoituong"));
             if (!g.gDaThayDoi)
                 ThayChuTat(text, caret, key, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
-            const bool expanded = g.gDaThayDoi;
-            if (expanded) {
+            // Expanded now, or already by the cell's commit that this Enter made.
+            const bool expanded = g.gDaThayDoi || mOVuaHoanThien == c;
+            if (g.gDaThayDoi) {
                 if (e) {
                     e->setText(text);
                     e->setCursorPosition(caret);

@@ -159,10 +159,10 @@ TEST_F(FirstStart, TheFirstReceiptInTheFullStyleTakesTheDefaultFund)
     QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
     ASSERT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
     dongMoi(w);
-    o(w, 12, QStringLiteral("Thu"));
     o(w, 5, QStringLiteral("1111"));
     o(w, 6, QStringLiteral("4611"));
     o(w, 14, QStringLiteral("500.000"));
+    o(w, 12, QStringLiteral("Thu"));
     o(w, 15, QStringLiteral("23"));
     o(w, 16, QStringLiteral("00"));
     rec.texts.clear();
@@ -247,10 +247,10 @@ TEST_F(FirstStart, WithoutAKindFrameTheLinesAreSaved)
     QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
     ASSERT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
     dongMoi(w);
-    o(w, 12, QStringLiteral("Thu"));
     o(w, 5, QStringLiteral("1111"));
     o(w, 6, QStringLiteral("4611"));
     o(w, 14, QStringLiteral("300.000"));
+    o(w, 12, QStringLiteral("Thu"));
     o(w, 15, QStringLiteral("23"));
     o(w, 16, QStringLiteral("00"));
     G().gCoDungTaiKhoan = false;
