@@ -39,18 +39,28 @@ protected:
         DocThongTinChung();
         G().gNgayKhoaSo = QStringLiteral(" ");
     }
-    // A key where the focus is; a closed modal list leaves the main window
-    // without it, and the key then goes to the voucher window.
-    static QWidget* here()
-    {
-        // Access keys reach only the active window.
-        if (!QApplication::activeWindow() && frmnap::instance())
-            QApplication::setActiveWindow(frmnap::instance()->window());
-        if (QWidget* f = QApplication::focusWidget())
-            return f;
-        return frmnap::instance();
-    }
     static void alt(Qt::Key k) { QTest::keyClick(here(), k, Qt::AltModifier); }
+    // A new receipt in the full style, its one line typed in the order Enter
+    // walks: 1111 / 4611, the amount, "Thu", item 23/00.
+    frmnap* fullStyleReceipt(const QString& amount)
+    {
+        G().gCoDungTaiKhoan = true;
+        frmnap* w = moi();
+        if (!w)
+            return nullptr;
+        // No voucher yet: the kind is typed by its abbreviation.
+        go(w->TxtloaiCT, QStringLiteral("pt"));
+        QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
+        EXPECT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
+        dongMoi(w);
+        o(w, 5, QStringLiteral("1111"));
+        o(w, 6, QStringLiteral("4611"));
+        o(w, 14, amount);
+        o(w, 12, QStringLiteral("Thu"));
+        o(w, 15, QStringLiteral("23"));
+        o(w, 16, QStringLiteral("00"));
+        return w;
+    }
     frmnap::KhungNghiepVu& khung(frmnap* w) { return w->khung(); }
     // Answers the next lookup with Enter on its first row; `offered` gets
     // the number of rows it showed.
@@ -151,20 +161,8 @@ TEST_F(FirstStart, TheFirstReceiptInTheSimpleStyleSavesAndIsInTheBook)
 // source as the quick-entry lines do.
 TEST_F(FirstStart, TheFirstReceiptInTheFullStyleTakesTheDefaultFund)
 {
-    G().gCoDungTaiKhoan = true;
-    frmnap* w = moi();
+    frmnap* w = fullStyleReceipt(QStringLiteral("500.000"));
     ASSERT_NE(w, nullptr);
-    // No voucher yet: the kind is typed by its abbreviation.
-    go(w->TxtloaiCT, QStringLiteral("pt"));
-    QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
-    ASSERT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
-    dongMoi(w);
-    o(w, 5, QStringLiteral("1111"));
-    o(w, 6, QStringLiteral("4611"));
-    o(w, 14, QStringLiteral("500.000"));
-    o(w, 12, QStringLiteral("Thu"));
-    o(w, 15, QStringLiteral("23"));
-    o(w, 16, QStringLiteral("00"));
     rec.texts.clear();
     rec.answers = {QStringLiteral("no"), QStringLiteral("no")};
     alt(Qt::Key_G);
@@ -239,20 +237,8 @@ TEST_F(FirstStart, F4EmptiesTheFramesCodeGroupTogether)
 // full style's way, from its lines.
 TEST_F(FirstStart, WithoutAKindFrameTheLinesAreSaved)
 {
-    G().gCoDungTaiKhoan = true;
-    frmnap* w = moi();
+    frmnap* w = fullStyleReceipt(QStringLiteral("300.000"));
     ASSERT_NE(w, nullptr);
-    // No voucher yet: the kind is typed by its abbreviation.
-    go(w->TxtloaiCT, QStringLiteral("pt"));
-    QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
-    ASSERT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
-    dongMoi(w);
-    o(w, 5, QStringLiteral("1111"));
-    o(w, 6, QStringLiteral("4611"));
-    o(w, 14, QStringLiteral("300.000"));
-    o(w, 12, QStringLiteral("Thu"));
-    o(w, 15, QStringLiteral("23"));
-    o(w, 16, QStringLiteral("00"));
     G().gCoDungTaiKhoan = false;
     for (auto& f : w->ff)
         f.ff->hide();

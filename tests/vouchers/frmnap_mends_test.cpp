@@ -27,17 +27,6 @@ protected:
         // balance is the voucher's own.
         exec(QStringLiteral("UPDATE finance.chitietct SET matkno = '112'"));
     }
-    // A key where the focus is; a closed modal list leaves the main window
-    // without it, and the key then goes to the voucher window.
-    static QWidget* here()
-    {
-        // Access keys reach only the active window.
-        if (!QApplication::activeWindow() && frmnap::instance())
-            QApplication::setActiveWindow(frmnap::instance()->window());
-        if (QWidget* f = QApplication::focusWidget())
-            return f;
-        return frmnap::instance();
-    }
     static void alt(Qt::Key k) { QTest::keyClick(here(), k, Qt::AltModifier); }
     static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
