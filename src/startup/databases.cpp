@@ -202,6 +202,10 @@ void DocThongTinChung()
             }
         }
     }
+    // A unit that has not chosen its default funding source yet books on the
+    // union's own fund, as the quick-entry lines and the opening balances do.
+    if (g.gNguonKPMacDinh.trimmed().isEmpty())
+        g.gNguonKPMacDinh = QStringLiteral("Kinh phí CĐ");
 
     const db::Database& local = g.gDbHTNamLocal;
     if (!local.isOpen() || !local.hasTable(QStringLiteral("thongtinchung")))

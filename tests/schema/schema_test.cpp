@@ -321,12 +321,23 @@ TEST(SchemaTemplates, HomeCurrencyIsBuiltIn)
     EXPECT_EQ(r.valueAt(0, 2).toString(), QStringLiteral("K"));
 }
 
-TEST(SchemaTemplates, CataloguesAndUsersStartEmpty)
+// Users, units, counterparties and banks start empty; the chart of accounts,
+// the union budget items, the counterparty kinds and the funding sources
+// start with the starter set, as the unit's own editable rows.
+TEST(SchemaTemplates, CataloguesAndUsersStartEmptyButTheStarterSet)
 {
     db::Session s;
     ASSERT_TRUE(s.attach(QStringLiteral("t"), templatePath(FileKind::Reference)));
-    for (const char* t : {"thongtinchung", "size", "nguoidung", "taikhoan", "phongban", "doituong", "MLNSCD", "nganhang"})
+    for (const char* t : {"thongtinchung", "size", "nguoidung", "phongban", "doituong", "nganhang"})
         EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM t.") + QString::fromLatin1(t)).toInt(), 0) << t;
+    for (const char* t : {"taikhoan", "MLNSCD", "loaidoituong", "nguonkp"}) {
+        EXPECT_GT(s.scalar(QStringLiteral("SELECT count(*) FROM t.") + QString::fromLatin1(t)).toInt(), 0) << t;
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM t.") + QString::fromLatin1(t) +
+                           QStringLiteral(" WHERE coalesce(cothesua, '') <> ''"))
+                      .toInt(),
+                  0)
+            << t;
+    }
 }
 
 // The account summary inserts rows naming only some amount columns and then
