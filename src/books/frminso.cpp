@@ -316,6 +316,13 @@ void frminso::buildControls()
         cmdin->setEnabled(false);
         if (Datataikhoan.recordCount() > 0)
             TaiKhoanDaGo = t;
+        // An account in use, typed whole, is as good as picked: "In" follows
+        // at once (the box's own check still comes when it is left).
+        const QString v = t.trimmed();
+        if (taiKhoanDaDung(v) && !taiKhoanVatTuSai(v)) {
+            setAccountFragments(v);
+            KiemTraDuDieuKienIn();
+        }
     });
     // An editable combo also reports its text as picked when it is left; only
     // a pick made while the combo is being used counts as a click.
@@ -824,24 +831,39 @@ void frminso::taiKhoanClick()
     KiemTraDuDieuKienIn();
 }
 
-void frminso::taiKhoanLeave()
+bool frminso::taiKhoanDaDung(const QString& account) const
+{
+    if (account.isEmpty())
+        return false;
+    const db::Recordset rs = Datataikhoan.recordset();
+    for (int i = 0; i < rs.recordCount(); ++i)
+        if (rs.valueAt(i, 0).toString() == account)
+            return true;
+    return false;
+}
+
+bool frminso::taiKhoanVatTuSai(const QString& account) const
+{
+    const int k = loaiSoChon();
+    return (k == 33 || k == 34) && account.left(2) != QLatin1String("15");
+}
+
+bool frminso::taiKhoanLeave()
 {
     if (Datataikhoan.recordCount() > 0) {
         const QString typed = TaiKhoanDaGo;
-        const db::Recordset rs = Datataikhoan.recordset();
-        bool found = false;
-        for (int i = 0; i < rs.recordCount() && !found; ++i)
-            found = !typed.isEmpty() && rs.valueAt(i, 0).toString() == typed;
+        const bool found = taiKhoanDaDung(typed);
         if (!found) {
             HienThongBao(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"), QStringLiteral("ok"));
             repaint();
             const QSignalBlocker b(DBCombotaikhoan);
             DBCombotaikhoan->setText(typed);
             DBCombotaikhoan->setFocus();
-            return;
+            return false;
         }
     }
     taiKhoanClick();
+    return true;
 }
 
 void frminso::loaiTienClick()
@@ -1044,6 +1066,13 @@ void frminso::cmdin_Click()
     } else {
         refuse(noPeriod);
         return;
+    }
+    // The account box is checked as when it is left, should the print come
+    // without leaving it (a key on the button, the print key).
+    if (DBCombotaikhoan->isVisible() && accountEntered_) {
+        accountEntered_ = false;
+        if (!taiKhoanLeave())
+            return;
     }
     DieuKienThoiGian = QStringLiteral(" and ngayctchuan between '") + NgayDauChuan + QStringLiteral("' and '") +
                        NgayCuoiChuan + u'\'';
