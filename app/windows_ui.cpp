@@ -1,10 +1,14 @@
 // Where every window of the program is registered with the main window: its
 // menu or toolbar key and how it opens. A new window adds its line here.
 #include "app/program_ui.h"
+#include "assets/frmTSCD.h"
+#include "assets/frmvattu.h"
 #include "balances/frmsodudaunam.h"
 #include "books/frminso.h"
+#include "budget/frmNSCD.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
+#include "datafiles/datafiles_ui.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
 #include "search/frmtracuu.h"
@@ -32,4 +36,12 @@ void caiDatCuaSo()
     frmnap::dangKy();
     // The voucher search behind the toolbar's "tracuu".
     frmtracuu::dangKy();
+    // The budget report window behind the toolbar's "nscd".
+    frmNSCD::dangKy();
+    // The data-file commands and the exit work.
+    datafiles::dangKy();
+    // The asset window behind the toolbar's "tscd" and the depreciation menu item.
+    frmTSCD::dangKy();
+    // The materials window: opening stock and the stock view.
+    frmvattu::dangKy();
 }

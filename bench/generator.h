@@ -17,6 +17,11 @@ namespace gendata {
 struct Options {
     int lines = 1000;     // voucher lines of the year
     unsigned seed = 2015;
+    // Materials year: with stockPercent above 0 that share of the lines are
+    // stock receipts and issues (warehouse, quantity and price on the line)
+    // over `materials` materials coded VT0001...; 0 keeps the plain year.
+    int stockPercent = 0;
+    int materials = 500;
     QString year = QStringLiteral("2015");
 };
 
@@ -105,6 +110,14 @@ inline bool fillYear(db::Session& s, const QString& fin, const Options& o)
                 return p;
         return kPairs[0];
     };
+    // A pair of the wanted kind (stock or not), by the same weights.
+    auto pickPlainOrStock = [&](bool stockWanted) -> const Pair& {
+        for (;;) {
+            const Pair& p = pickPair();
+            if (p.stock == stockWanted && !p.foreign)
+                return p;
+        }
+    };
 
     db::Transaction tx(s);
     Insert header(s, fin + QStringLiteral(".chungtu"),
@@ -119,7 +132,8 @@ inline bool fillYear(db::Session& s, const QString& fin, const Options& o)
                  QStringLiteral("SHtaikhoannganhangco"), QStringLiteral("MucNSCD"), QStringLiteral("TieumucNSCD"),
                  QStringLiteral("ChitieuNSCD"), QStringLiteral("idNSCD"), QStringLiteral("IDnganhangno"),
                  QStringLiteral("TenVTTS"), QStringLiteral("MasoVTTS"), QStringLiteral("Donvitinh"),
-                 QStringLiteral("soluong"), QStringLiteral("dongia"), QStringLiteral("Diengiai")});
+                 QStringLiteral("soluong"), QStringLiteral("dongia"), QStringLiteral("Diengiai"),
+                 QStringLiteral("Strsoluong"), QStringLiteral("Strdongia")});
     Insert opening(s, fin + QStringLiteral(".sodudaunam"),
                    {QStringLiteral("matk"), QStringLiteral("Tenphongban"), QStringLiteral("Tendoituong"),
                     QStringLiteral("Loaitien"), QStringLiteral("Sodudaunamvndno"), QStringLiteral("Sodudaunamvndco"),
@@ -181,7 +195,9 @@ inline bool fillYear(db::Session& s, const QString& fin, const Options& o)
             return false;
         const int n = std::min(1 + pick(4), o.lines - made);
         for (int k = 1; k <= n; ++k, ++made) {
-            const Pair& p = closing ? kPairs[0] : pickPair();
+            const bool stockYear = o.stockPercent > 0;
+            const bool stockLine = stockYear && !closing && pick(100) < o.stockPercent;
+            const Pair& p = closing ? kPairs[0] : stockYear ? pickPlainOrStock(stockLine) : pickPair();
             const double vnd = 1000.0 * (10000 * (1 + pick(5000)));
             const bool foreign = p.foreign && pick(4) != 0;
             const QString currency = foreign ? (pick(3) ? QStringLiteral("USD") : QStringLiteral("EUR"))
@@ -193,6 +209,25 @@ inline bool fillYear(db::Session& s, const QString& fin, const Options& o)
             const QString party = QString::fromUtf8(kParties[pick(12)]);
             const auto& m = kMaterials[pick(5)];
             const QString no = QString::fromUtf8(p.no), co = QString::fromUtf8(p.co);
+            if (stockYear && p.stock) {
+                // A stock line of the materials year: one of many materials at
+                // one of three prices, in one of the stores.
+                const int mat = pick(o.materials);
+                const double price = 1000.0 * (1000 * (1 + mat % 97) + 500 * pick(3));
+                const double qty = 1000.0 * (1 + pick(20));
+                const double value = std::round(qty * price / 1000.0);
+                const QString store = QString::fromUtf8(kStores[pick(3)]);
+                const bool in = no.startsWith(QLatin1String("15"));
+                if (line.run({k, id, no, co, value, amountText(value), dong, 0.0, in ? QString() : dep,
+                              in ? dep : QString(), in ? store : party, in ? party : store, fundCD, fundCD, QString(),
+                              QString(), QString(), QString(), QString(), 0, 0,
+                              QStringLiteral("Vật tư %1").arg(mat, 4, 10, QChar(u'0')),
+                              QStringLiteral("VT%1").arg(mat, 4, 10, QChar(u'0')), QStringLiteral("Cái"), qty, price,
+                              in ? QStringLiteral("Nhập vật tư") : QStringLiteral("Xuất vật tư"), amountText(qty),
+                              amountText(price)}) < 0)
+                    return false;
+                continue;
+            }
             if (line.run({k, id, no, co, vnd, amountText(vnd), currency, nt,
                           no.startsWith(u'6') ? dep : QString(), co.startsWith(u'6') ? dep : QString(),
                           no.startsWith(u'3') ? party : QString(), co.startsWith(u'3') ? party : QString(),

@@ -1,19 +1,44 @@
+// The asset window: construction, loading in either mode, the mode settings,
+// the asset list with its options, filters and filter lists, the position
+// handling, the detail kinds, the openers and closing.
 #include "assets/frmTSCD.h"
+
+#include "assets/depreciation.h"
+#include "lookup/conditions.h"
 #include "mainwindow/frmmain.h"
+#include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
 #include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numberbox_ui.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
 QPointer<frmTSCD> g_window;
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
 }
+
+bool laXem(const QString& m) { return m.compare(QLatin1String("xem"), Qt::CaseInsensitive) == 0; }
+} // namespace
 
 frmTSCD::frmTSCD(QWidget* parent) : forms::FormWindow(parent)
 {
@@ -21,123 +46,717 @@ frmTSCD::frmTSCD(QWidget* parent) : forms::FormWindow(parent)
     setWindowTitle(QStringLiteral("Tài sản cố định"));
     setAttribute(Qt::WA_DeleteOnClose);
     g_window = this;
+    taoDieuKhien();
+    setBusyFlag(&G().gDangNhapTaiSan);
+    resize(1200, 720);
+}
 
-    lbltrangthai = new QLabel(this);
-    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
+frmTSCD::~frmTSCD() = default;
+
+frmTSCD* frmTSCD::instance() { return g_window; }
+
+bool frmTSCD::laHaoMon() const { return G().gCheDoTaiSan == QLatin1String("haomon"); }
+
+bool frmTSCD::dangSua() const { return !laXem(Txtchedorieng); }
+
+WriteContext frmTSCD::ctx() const { return fromSharedState(); }
+
+void frmTSCD::taoDieuKhien()
+{
+    lbltrangthai = named(new QLabel(this), "lbltrangthai");
     QFont f = lbltrangthai->font();
     f.setBold(true);
     lbltrangthai->setFont(f);
-    Checkloc = new QCheckBox(QStringLiteral("Chọn TS"), this);
-    Checkloc->setObjectName(QStringLiteral("Checkloc"));
+    lbltrangthai->setAutoFillBackground(true);
+    Lbltrangthai1 = named(new QLabel(this), "Lbltrangthai1");
+    Lbltrangthai1->setAutoFillBackground(true);
+    Lbltrangthai1->setFixedWidth(12);
+
+    // List options and filters.
+    Frameloaidanhsach = named(new QGroupBox(this), "Frameloaidanhsach");
+    Optiondangsudung = named(new QRadioButton(QStringLiteral("TS đang sử dụng"), Frameloaidanhsach), "Optiondangsudung");
+    Optiondathanhly = named(new QRadioButton(QStringLiteral("TS đã thanh lý"), Frameloaidanhsach), "Optiondathanhly");
+    Optiondangsudung->setChecked(true);
+    const auto filter = [this](const char* check, const char* caption, const char* box, const char* combo,
+                               QCheckBox*& c, QLineEdit*& t, forms::DataCombo** d) {
+        c = named(new QCheckBox(QString::fromUtf8(caption), Frameloaidanhsach), check);
+        t = named(new QLineEdit(Frameloaidanhsach), box);
+        if (d) {
+            *d = named(new forms::DataCombo(Frameloaidanhsach), combo);
+            (*d)->setEditable(true);
+            (*d)->setLineEdit(t);
+        }
+    };
+    filter("Checkphongban", "Đơn vị", "Txtchonphongban", "DBCombophongban", Checkphongban, Txtchonphongban,
+           &DBCombophongban);
+    filter("Checkbophan", "Phòng", "Txtchonbophan", "DBCombobophan", Checkbophan, Txtchonbophan, &DBCombobophan);
+    filter("Checkloaits", "SH, tên, loại TS", "Txtchonloaits", "DBComboloaits", Checkloaits, Txtchonloaits,
+           &DBComboloaits);
+    filter("Checknguyengia", "Nguyên giá", "Txtchonnguyengia", "", Checknguyengia, Txtchonnguyengia, nullptr);
+    filter("CheckGiatriconlai", "G.trị còn lại", "Txtchongiatriconlai", "", CheckGiatriconlai, Txtchongiatriconlai,
+           nullptr);
+    CheckGiatriconlai->hide();
+    Txtchongiatriconlai->hide();
+    installNumberBox(Txtchonnguyengia);
+    installNumberBox(Txtchongiatriconlai);
+    DBCombophongban->setRowSource(&Datatenphongbandanhap);
+    DBCombophongban->setListField(QStringLiteral("tenphongban"));
+    DBCombobophan->setRowSource(&Databophandanhap);
+    DBCombobophan->setListField(QStringLiteral("bophan"));
+    DBComboloaits->setRowSource(&Dataloaitsdanhap);
+    DBComboloaits->setListField(QStringLiteral("taisandanhap"));
+    DBComboloaits->setBoundColumn(QStringLiteral("tenloaits"));
+    Checkloc = named(new QCheckBox(QStringLiteral("Chọn"), Frameloaidanhsach), "Checkloc");
     Checkloc->setEnabled(false);
-    DBGridchitietTSCD = new forms::DataGrid(this);
-    DBGridchitietTSCD->setObjectName(QStringLiteral("DBGridchitietTSCD"));
-    DBGridchitietTSCD->setDataSource(&Data1);
-    DBGridchitietTSCD->setAllowUpdate(false);
-    DBGridchitietTSCD->setAllowAddNew(false);
-    DBGridchitietTSCD->addColumn(QStringLiteral("SohieuTS"), QStringLiteral("Số hiệu"), 80);
-    DBGridchitietTSCD->addColumn(QStringLiteral("TenTS"), QStringLiteral("Tên tài sản"), 240);
-    DBGridchitietTSCD->addColumn(QStringLiteral("MaloaiTS"), QStringLiteral("Mã loại"), 70);
-    DBGridchitietTSCD->addColumn(QStringLiteral("TenloaiTS"), QStringLiteral("Loại tài sản"), 160);
-    DBGridchitietTSCD->addColumn(QStringLiteral("Tenphongban"), QStringLiteral("Phòng ban"), 150);
-    DBGridchitietTSCD->addColumn(QStringLiteral("Strsoluong"), QStringLiteral("Số lượng"), 70);
-    DBGridchitietTSCD->addColumn(QStringLiteral("StrNguyengia"), QStringLiteral("Nguyên giá"), 110);
-    DBGridchitietTSCD->addColumn(QStringLiteral("StrGiatriconlai"), QStringLiteral("Giá trị còn lại"), 110);
-    DBGridchitietTSCD->addColumn(QStringLiteral("Ngaycttang"), QStringLiteral("Ngày tăng"), 80);
-    mrecnum = new QLabel(this);
-    mrecnum->setObjectName(QStringLiteral("mrecnum"));
-    cmdclose = new QPushButton(QStringLiteral("&Kết thúc"), this);
-    cmdclose->setObjectName(QStringLiteral("cmdclose"));
-    cmdclose->setAutoDefault(false);
+    Cmdtracuu = named(new QPushButton(QStringLiteral("Tra cứu TS"), this), "Cmdtracuu");
+    {
+        auto* g = new QGridLayout(Frameloaidanhsach);
+        g->addWidget(Optiondangsudung, 0, 0);
+        g->addWidget(Optiondathanhly, 0, 1);
+        g->addWidget(Checkloc, 0, 2);
+        int r = 1;
+        for (auto [c, w] : {std::pair<QCheckBox*, QWidget*>{Checkphongban, DBCombophongban},
+                            {Checkbophan, DBCombobophan},
+                            {Checkloaits, DBComboloaits},
+                            {Checknguyengia, Txtchonnguyengia},
+                            {CheckGiatriconlai, Txtchongiatriconlai}}) {
+            g->addWidget(c, r, 0);
+            g->addWidget(w, r, 1, 1, 2);
+            ++r;
+        }
+    }
 
+    DBGrid1 = named(new forms::DataGrid(this), "DBGrid1");
+    DBGrid1->setDataSource(&Data1);
+    DBGrid1->setAllowUpdate(false);
+    DBGrid1->addColumn(QStringLiteral("TenTS"), QStringLiteral("Tên Tài sản"), 220);
+    DBGrid1->addColumn(QStringLiteral("SohieuTS"), QStringLiteral("Số hiệu Tài sản"), 110);
+    mrecnum = named(new QLineEdit(this), "mrecnum");
+    mrecnum->setAlignment(Qt::AlignCenter);
+
+    // Header boxes.
+    auto* header = new QGridLayout;
+    int hr = 0, hc = 0;
+    const auto box = [&](const char* name, const char* label, int maxLen) {
+        auto* b = named(new QLineEdit(this), name);
+        b->setMaxLength(maxLen);
+        auto* l = new QLabel(QString::fromUtf8(label), this);
+        l->setBuddy(b);
+        header->addWidget(l, hr, hc * 2);
+        header->addWidget(b, hr, hc * 2 + 1);
+        if (++hc == 3) {
+            hc = 0;
+            ++hr;
+        }
+        b->installEventFilter(this);
+        return b;
+    };
+    Txttenphongban = box("Txttenphongban", "Đơn vị", 100);
+    Txtbophan = box("Txtbophan", "Phòng", 100);
+    TxtloaiTS = box("TxtloaiTS", "Loại TS", 100);
+    Txtmaloaits = box("Txtmaloaits", "Mã loại", 20);
+    Txttents = box("Txttents", "Tên TS", 150);
+    Txtsohieuts = box("Txtsohieuts", "Số hiệu TS", 50);
+    Txtstrsoluong = box("Txtstrsoluong", "Số lượng", 50);
+    Txtdonvitinh = box("Txtdonvitinh", "ĐV tính", 20);
+    TxtStrtylehaomon = box("TxtStrtylehaomon", "Mức HM", 50);
+    TxtIDchitietctgiam = box("TxtIDchitietctgiam", "Năm nhập tài sản", 50);
+    Txtstrnguyengia = box("Txtstrnguyengia", "Nguyên giá", 50);
+    TxtStrsotienhaomondauso = box("TxtStrsotienhaomondauso", "Hao mòn đầu sổ", 50);
+    Txtstrsotienhaomonluyke = box("Txtstrsotienhaomonluyke", "Hao mòn luỹ kế", 50);
+    Txtstrgiatriconlai = box("Txtstrgiatriconlai", "Giá trị còn lại", 50);
+    TxtStrsoluonggiam = box("TxtStrsoluonggiam", "SL giảm", 50);
+    TxtStrGiatrigiam = box("TxtStrGiatrigiam", "Giá trị giảm", 50);
+    Txtquycach = box("Txtquycach", "Quy cách", 255);
+    Txtphukien = box("Txtphukien", "Phụ kiện", 255);
+    Txtbaohanh = box("Txtbaohanh", "Bảo hành", 255);
+    Txtxuatxu = box("Txtxuatxu", "Nơi SX, năm SX", 100);
+    Txtnamsudung = box("Txtnamsudung", "Năm sử dụng", 10);
+    Txtsots = named(new QLineEdit(this), "Txtsots");
+    Txtsots->hide();
+    for (QLineEdit* b : {TxtStrsotienhaomondauso, Txtstrnguyengia, Txtstrgiatriconlai, TxtStrtylehaomon})
+        b->setAlignment(Qt::AlignRight);
+    const QList<std::pair<QLineEdit*, const char*>> binds{
+        {Txttenphongban, "Tenphongban"},
+        {Txtbophan, "Bophan"},
+        {TxtloaiTS, "TenloaiTS"},
+        {Txtmaloaits, "MaloaiTS"},
+        {Txttents, "TenTS"},
+        {Txtsohieuts, "SohieuTS"},
+        {Txtstrsoluong, "Strsoluong"},
+        {Txtdonvitinh, "Donvitinh"},
+        {TxtStrtylehaomon, "Strtylehaomon"},
+        {TxtIDchitietctgiam, "IDchitietctgiam"},
+        {Txtstrnguyengia, "StrNguyengia"},
+        {TxtStrsotienhaomondauso, "Strsotienhaomondauso"},
+        {Txtstrsotienhaomonluyke, "Strsotienhaomonluyke"},
+        {Txtstrgiatriconlai, "StrGiatriconlai"},
+        {TxtStrsoluonggiam, "Strsoluonggiam"},
+        {TxtStrGiatrigiam, "StrGiatrigiam"},
+        {Txtquycach, "Quycach"},
+        {Txtphukien, "Phukien"},
+        {Txtbaohanh, "Baohanh"},
+        {Txtxuatxu, "Xuatxu"},
+        {Txtnamsudung, "Namsudung"},
+        {Txtsots, "SoTS"},
+    };
+    for (const auto& [b, fld] : binds)
+        Data1.bind(b, QLatin1String(fld));
+
+    // Detail kinds and grids.
+    Frameloaichitiet = named(new QGroupBox(this), "Frameloaichitiet");
+    OptionchitietNGHM =
+        named(new QRadioButton(QStringLiteral("Chi tiết nguyên giá, hao mòn"), Frameloaichitiet), "OptionchitietNGHM");
+    Optionsuachua = named(new QRadioButton(QStringLiteral("Sửa chữa, bảo hành"), Frameloaichitiet), "Optionsuachua");
+    Optionchuyengiao = named(new QRadioButton(QStringLiteral("Chuyển giao TS"), Frameloaichitiet), "Optionchuyengiao");
+    OptionchitietNGHM->setChecked(true);
+    {
+        auto* h = new QHBoxLayout(Frameloaichitiet);
+        h->addWidget(OptionchitietNGHM);
+        h->addWidget(Optionsuachua);
+        h->addWidget(Optionchuyengiao);
+    }
+    taoLuoiChiTiet();
+
+    // Depreciation frame.
+    Framehaomon = named(new QGroupBox(this), "Framehaomon");
+    Labelchonnamhaomon = named(new QLabel(QStringLiteral("Chọn năm tính hao mòn"), Framehaomon), "Labelchonnamhaomon");
+    Combonamhaomon = named(new QComboBox(Framehaomon), "Combonamhaomon");
+    Combonamhaomon->setEditable(true);
+    Combonamhaomon->setInsertPolicy(QComboBox::NoInsert);
+    Combonamhaomon->installEventFilter(this);
+    Combonamhaomon->lineEdit()->installEventFilter(this);
+    Label1 = named(new QLabel(QStringLiteral("Tổng giá trị hao mòn :"), Framehaomon), "Label1");
+    Txttonggiatrihaomon = named(new QLineEdit(Framehaomon), "Txttonggiatrihaomon");
+    Txttonggiatrihaomon->setReadOnly(true);
+    Txttonggiatrihaomon->setAlignment(Qt::AlignRight);
+    cmdtinhlaihaomon = named(new QPushButton(QStringLiteral("Tính lại hao mòn"), Framehaomon), "cmdtinhlaihaomon");
+    cmdtinhlaihaomon->setAutoDefault(false);
+    cmdtinhlaihaomon->hide();
+    DBGridhaomon = named(new forms::DataGrid(Framehaomon), "DBGridhaomon");
+    DBGridhaomon->setDataSource(&Data1);
+    DBGridhaomon->addColumn(QStringLiteral("Tents"), QStringLiteral("Tên, đặc điểm TS"), 260);
+    DBGridhaomon->addColumn(QStringLiteral("sohieuts"), QStringLiteral("Số hiệu TS"), 110);
+    DBGridhaomon->addColumn(QStringLiteral("strnguyengia"), QStringLiteral("Nguyên giá"), 120);
+    DBGridhaomon->addColumn(QStringLiteral("Strgiatriconlai"), QStringLiteral("Giá trị còn lại"), 120);
+    DBGridhaomon->addColumn(QStringLiteral("strtylehaomon"), QStringLiteral("Tỷ lệ hao mòn"), 100);
+    DBGridhaomon->addColumn(QStringLiteral("strsohaomonnam"), QStringLiteral("Số hao mòn"), 120);
+    DBGridhaomon->addColumn(QStringLiteral("Ghichu"), QStringLiteral("Ghi chú"), 200);
+    DBGridhaomon->addColumn(QStringLiteral("nguyengia"), QString(), 0);
+    DBGridhaomon->addColumn(QStringLiteral("giatriconlai"), QString(), 0);
+    DBGridhaomon->setColumnVisible(7, false);
+    DBGridhaomon->setColumnVisible(8, false);
+    for (int c : {0, 1, 2, 3})
+        DBGridhaomon->setColumnLocked(c, true);
+    DBGridhaomon->setAllowUpdate(false);
+    connect(DBGridhaomon, &forms::DataGrid::BeforeColUpdate, this,
+            [this](int col, const QVariant&, bool*) { luoiHaoMonTruoc(col); });
+    connect(DBGridhaomon, &forms::DataGrid::AfterColUpdate, this, [this](int col) { luoiHaoMonSau(col); });
+    connect(DBGridhaomon, &forms::DataGrid::RowColChange, this, [](int, int) { G().gDangGoThapPhan = false; });
+    {
+        auto* v = new QVBoxLayout(Framehaomon);
+        auto* h = new QHBoxLayout;
+        h->addWidget(Labelchonnamhaomon);
+        h->addWidget(Combonamhaomon);
+        h->addStretch(1);
+        h->addWidget(cmdtinhlaihaomon);
+        h->addWidget(Label1);
+        h->addWidget(Txttonggiatrihaomon);
+        v->addLayout(h);
+        v->addWidget(DBGridhaomon, 1);
+    }
+
+    // Buttons.
+    const auto button = [this](const char* name, const char* caption) {
+        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdAdd = button("cmdAdd", "&Nhập mới");
+    cmdsua = button("cmdsua", "&Sửa");
+    cmdUpdate = button("cmdUpdate", "&Ghi đĩa");
+    cmdUpdate->setEnabled(false);
+    cmdDelete = button("cmdDelete", "&Xoá");
+    cmdclose = button("cmdclose", "&Kết thúc");
+    Cmdin = button("Cmdin", "In &Thẻ TS");
+    Cmdindanhmuc = button("Cmdindanhmuc", "In &Danh mục TS");
+    Txtmargin = named(new QLineEdit(QStringLiteral("10"), this), "Txtmargin");
+    Txtmargin->setMaxLength(2);
+    Txtmargin->setFixedWidth(40);
+
+    // Layout: status line, list and header side by side, details, buttons.
     auto* top = new QHBoxLayout;
+    top->addWidget(Lbltrangthai1);
     top->addWidget(lbltrangthai, 1);
-    top->addWidget(Checkloc);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(mrecnum, 1);
-    bottom->addWidget(cmdclose);
-    auto* box = new QVBoxLayout(this);
-    box->addLayout(top);
-    box->addWidget(DBGridchitietTSCD, 1);
-    box->addLayout(bottom);
+    auto* left = new QVBoxLayout;
+    left->addWidget(Frameloaidanhsach);
+    left->addWidget(Cmdtracuu);
+    left->addWidget(DBGrid1, 1);
+    left->addWidget(mrecnum);
+    auto* mid = new QHBoxLayout;
+    mid->addLayout(left, 1);
+    mid->addLayout(header, 3);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdAdd, cmdsua, cmdUpdate, cmdDelete, Cmdin, Cmdindanhmuc})
+        buttons->addWidget(b);
+    buttons->addWidget(new QLabel(QStringLiteral("Đặt lề (mm)"), this));
+    buttons->addWidget(Txtmargin);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdclose);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addLayout(mid, 2);
+    v->addWidget(Frameloaichitiet);
+    v->addWidget(DBGridchitietNGHM, 2);
+    v->addWidget(DBGridsuachua, 2);
+    v->addWidget(DBGridchuyengiao, 2);
+    v->addWidget(Framehaomon, 5);
+    v->addLayout(buttons);
 
-    setTabOrder(DBGridchitietTSCD, Checkloc);
-    setTabOrder(Checkloc, cmdclose);
-    setCancelButton(cmdclose);
-    setBusyFlag(&G().gDangNhapTaiSan);
+    QWidget::setTabOrder(Txttenphongban, Txtbophan);
+    for (auto [a, b] : {std::pair<QWidget*, QWidget*>{Txtbophan, TxtloaiTS}, {TxtloaiTS, Txttents},
+                        {Txttents, Txtsohieuts}, {Txtsohieuts, Txtstrsoluong}, {Txtstrsoluong, Txtdonvitinh},
+                        {Txtdonvitinh, TxtStrtylehaomon}, {TxtStrtylehaomon, TxtIDchitietctgiam},
+                        {TxtIDchitietctgiam, Txtstrnguyengia}, {Txtstrnguyengia, TxtStrsotienhaomondauso},
+                        {TxtStrsotienhaomondauso, Txtstrgiatriconlai}, {Txtstrgiatriconlai, Txtquycach},
+                        {Txtquycach, Txtphukien}, {Txtphukien, Txtbaohanh}, {Txtbaohanh, Txtxuatxu},
+                        {Txtxuatxu, Txtnamsudung}, {Txtnamsudung, DBGridchitietNGHM}})
+        QWidget::setTabOrder(a, b);
 
+    // Wiring.
+    connect(&Data1, &forms::DataView::Reposition, this, [this] { Data1_Reposition(); });
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(Optiondangsudung), static_cast<QAbstractButton*>(Optiondathanhly),
+                               static_cast<QAbstractButton*>(Checkphongban), static_cast<QAbstractButton*>(Checkbophan),
+                               static_cast<QAbstractButton*>(Checkloaits), static_cast<QAbstractButton*>(Checknguyengia),
+                               static_cast<QAbstractButton*>(CheckGiatriconlai)})
+        connect(b, &QAbstractButton::clicked, this, [this] { NapDanhSachTaiSan(); });
     connect(Checkloc, &QCheckBox::clicked, this, [this] { Checkloc_Click(); });
+    for (QLineEdit* t : {Txtchonphongban, Txtchonbophan, Txtchonloaits, Txtchonnguyengia, Txtchongiatriconlai}) {
+        locCu_[t] = QString();
+        t->installEventFilter(this);
+    }
+    const auto comboPick = [this](forms::DataCombo* c, QLineEdit* t, QCheckBox* chk) {
+        connect(c, &forms::DataCombo::listClicked, this, [this, c, t, chk] {
+            t->setText(c->boundText());
+            locCu_[t] = t->text();
+            if (c == DBCombophongban) {
+                Txtchonbophan->clear();
+                locCu_[Txtchonbophan] = QString();
+            }
+            if (chk->isChecked())
+                NapDanhSachTaiSan();
+            else
+                chk->click();
+        });
+    };
+    comboPick(DBCombophongban, Txtchonphongban, Checkphongban);
+    comboPick(DBCombobophan, Txtchonbophan, Checkbophan);
+    comboPick(DBComboloaits, Txtchonloaits, Checkloaits);
+    connect(OptionchitietNGHM, &QRadioButton::clicked, this, [this] { chonChiTiet(0); });
+    connect(Optionsuachua, &QRadioButton::clicked, this, [this] { chonChiTiet(1); });
+    connect(Optionchuyengiao, &QRadioButton::clicked, this, [this] { chonChiTiet(2); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdsua, &QPushButton::clicked, this, [this] { cmdsua_Click(); });
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdtinhlaihaomon, &QPushButton::clicked, this, [this] { cmdtinhlaihaomon_Click(); });
+    connect(Combonamhaomon, &QComboBox::activated, this, [this] {
+        if (Combonamhaomon->currentText() != namDaNap_)
+            NapDanhSachTaiSan();
+    });
+    // The asset search and the asset prints come with their own work.
+    for (QPushButton* b : {Cmdtracuu, Cmdin, Cmdindanhmuc})
+        connect(b, &QPushButton::clicked, this,
+                [] { HienThongBao(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok")); });
     connect(cmdclose, &QPushButton::clicked, this, [this] {
         if (QWidget* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->close();
         else
             close();
     });
-    connect(&Data1, &forms::DataView::Reposition, this, [this] { showPosition(); });
-    resize(900, 520);
-}
-
-frmTSCD::~frmTSCD() = default;
-
-frmTSCD* frmTSCD::instance()
-{
-    return g_window;
+    setCancelButton(cmdclose);
+    connect(mrecnum, &QLineEdit::returnPressed, this, [this] {
+        bool ok = false;
+        const int n = mrecnum->text().section(u'/', 0, 0).trimmed().toInt(&ok);
+        if (ok && n > 0 && n <= Data1.recordCount() && n != Data1.absolutePosition() + 1)
+            Data1.setAbsolutePosition(n - 1);
+        mrecnum->setText(Data1.positionText());
+        Txttents->setFocus();
+    });
 }
 
 void frmTSCD::Form_Load()
 {
+    SharedState& g = G();
+    quyenSua_ = g.gQuyenHan.contains(QLatin1String("ts"), Qt::CaseInsensitive);
+    cmdAdd->setEnabled(quyenSua_);
+    cmdDelete->setEnabled(quyenSua_);
+    cmdsua->setEnabled(quyenSua_);
+    shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + g.gDuongDanTCCD);
     Txtchedorieng = QStringLiteral("xem");
-    // The register is what this window lists, whatever it was opened for.
+    giaiDoan_ = 0;
+    g.gDangGoThapPhan = false;
+    Data1.setDatabase(g.gDbVTTS);
+    for (forms::DataView* d : {&DatachitietNGHM, &Datasuachua, &DataChuyengiao})
+        d->setDatabase(g.gDbVTTS);
+    if (laHaoMon()) {
+        Framehaomon->show();
+        for (QWidget* w : std::initializer_list<QWidget*>{Frameloaidanhsach, Cmdtracuu, DBGrid1, mrecnum,
+                                                          Frameloaichitiet, DBGridchitietNGHM, DBGridsuachua,
+                                                          DBGridchuyengiao, Cmdin})
+            w->hide();
+        for (QLabel* l : findChildren<QLabel*>())
+            if (l->buddy()) {
+                l->buddy()->hide();
+                l->hide();
+            }
+        NapNamHaoMon();
+        NapDanhSachTaiSan();
+        TinhTongHaoMon(QStringLiteral("haomontscd"));
+        db::Session* s = g.gDbHTLocal.session();
+        if (s && !s->storedQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrloaits"))
+                      .contains(g.gDbThamKhao.schemaName(), Qt::CaseInsensitive))
+            s->setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrloaits"),
+                              QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("loaits")));
+        lbltrangthai->setText(QStringLiteral("Xem bảng tính hao mòn TSCĐ"));
+        cmdDelete->setEnabled(quyenSua_);
+        Cmdindanhmuc->setText(QStringLiteral("In &Bảng hao mòn"));
+        DatCheDoTaiSan(QStringLiteral("xem"));
+        return;
+    }
+    Framehaomon->hide();
     lbltrangthai->setText(QStringLiteral("Xem danh mục TSCĐ"));
+    Cmdin->show();
+    Cmdindanhmuc->setText(QStringLiteral("In &Danh mục TS"));
+    NapDanhSachTaiSan();
+    listQuery = QStringLiteral("select * from tscd where soluong>0 order by sohieuTS");
+    chonChiTiet(0);
+    giaiDoan_ = 2;
+    NapDanhSachTaiSan();
+    NapDanhSachLocTaiSan();
+    DatCheDoTaiSan(QStringLiteral("xem"));
+}
+
+void frmTSCD::DatCheDoTaiSan(const QString& m)
+{
+    const bool v = laXem(m);
+    for (QLineEdit* b : {Txtstrsoluong, Txtstrnguyengia, TxtStrsotienhaomondauso, Txtstrgiatriconlai})
+        b->setProperty("carried", QVariant());
+    if (v) {
+        cmdAdd->setText(QStringLiteral("&Nhập mới"));
+        cmdsua->setText(QStringLiteral("&Sửa"));
+        cmdUpdate->setEnabled(false);
+        cmdAdd->setEnabled(quyenSua_);
+        cmdsua->setEnabled(quyenSua_ && Data1.recordCount() > 0);
+        cmdclose->setEnabled(true);
+        Cmdin->setEnabled(true);
+        Cmdtracuu->setEnabled(true);
+        if (laHaoMon()) {
+            lbltrangthai->setText(QStringLiteral("Xem bảng tính hao mòn TSCĐ"));
+            cmdDelete->setEnabled(quyenSua_);
+            Cmdindanhmuc->setEnabled(true);
+            cmdtinhlaihaomon->hide();
+            Combonamhaomon->setEnabled(true);
+        } else {
+            lbltrangthai->setText(vntext::jetLikeMatch(u"* ch?n", lbltrangthai->text())
+                                      ? QStringLiteral("Xem tài sản đã chọn")
+                                      : QStringLiteral("Xem danh mục TSCĐ"));
+        }
+        QPalette p = lbltrangthai->palette();
+        p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
+        p.setColor(QPalette::Window, QColor(0x00, 0xC0, 0xC0));
+        lbltrangthai->setPalette(p);
+        Lbltrangthai1->setPalette(p);
+        Txtchedorieng = QStringLiteral("xem");
+    }
+    if (laHaoMon()) {
+        DBGridhaomon->setAllowUpdate(!v);
+        return;
+    }
+    Data1.setEnabled(v);
+    mrecnum->setEnabled(v);
+    for (QLineEdit* b : {Txtbaohanh, TxtloaiTS, Txtdonvitinh, Txtnamsudung, Txtphukien, Txtquycach, Txtsohieuts,
+                         TxtStrsotienhaomondauso, Txtstrnguyengia, TxtIDchitietctgiam, Txtstrgiatriconlai,
+                         TxtStrtylehaomon, Txtstrsoluong, Txttenphongban, Txtbophan, Txttents, Txtxuatxu})
+        b->setReadOnly(v);
+    for (QLineEdit* b : {Txtmaloaits, Txtstrsotienhaomonluyke, TxtStrsoluonggiam, TxtStrGiatrigiam})
+        b->setReadOnly(true);
+    DBGrid1->setEnabled(v);
+    Frameloaichitiet->setEnabled(v);
+    Frameloaidanhsach->setEnabled(v);
+    for (forms::DataGrid* g : {DBGridchitietNGHM, DBGridsuachua, DBGridchuyengiao}) {
+        const bool on = !v && g == luoiHienTai();
+        g->setAllowUpdate(on);
+        g->setAllowAddNew(on);
+    }
+    Txttents->setFocus();
+}
+
+void frmTSCD::moDanhSach(const QString& sql, const db::Params& p)
+{
+    listQuery = sql;
+    listParams = p;
     Data1.setDatabase(G().gDbVTTS);
-    Data1.setRecordsetType(forms::DataView::Type::Snapshot);
-    list(QStringLiteral("SELECT * FROM ") + G().gDbVTTS.qualify(QStringLiteral("TSCD")) +
-         QStringLiteral(" ORDER BY MaloaiTS, SohieuTS, ID"));
+    Data1.setRecordSource(sql, p);
+    Data1.refresh();
+    if (Data1.recordCount() > 0)
+        Data1.moveLast();
+    else
+        Data1_Reposition();
+}
+
+void frmTSCD::NapDanhSachTaiSan()
+{
+    if (dangSua())
+        return;
+    SharedState& g = G();
+    if (laHaoMon()) {
+        const QString nam = Combonamhaomon->currentText();
+        Data1.setDatabase(g.gDbVTTS);
+        // Only a year of four digits shows a table.
+        Data1.setRecordSource(QStringLiteral("SELECT * FROM %1 WHERE namhaomon = ? ORDER BY maloaits")
+                                  .arg(g.gDbVTTS.qualify(QStringLiteral("haomontscd"))),
+                              {assets::laNamHopLe(nam) ? nam : QStringLiteral("0000")});
+        Data1.refresh();
+        TinhTongHaoMon(QStringLiteral("haomontscd"));
+        namDaNap_ = nam;
+        return;
+    }
+    const QString tscd = g.gDbVTTS.qualify(QStringLiteral("TSCD"));
+    lookup::QueryCondition w;
+    if (Checkloc->isChecked()) {
+        w = lookup::QueryCondition(QStringLiteral("idcu=1"), 1);
+    } else {
+        Checkloc->setEnabled(false);
+        w = lookup::QueryCondition(Optiondangsudung->isChecked() ? QStringLiteral("soluong>0")
+                                                                 : QStringLiteral("(soluong=0 or soluonggiam>0)"),
+                                   1);
+    }
+    const auto on = [](QCheckBox* c, QLineEdit* t) { return c->isChecked() && !t->text().trimmed().isEmpty(); };
+    if (on(Checkphongban, Txtchonphongban))
+        lookup::DieuKienChuoi(Txtchonphongban->text(), QStringLiteral("[tenphongban]"), QString(), w);
+    if (on(Checkbophan, Txtchonbophan))
+        lookup::DieuKienChuoi(Txtchonbophan->text(), QStringLiteral("[bophan]"), QString(), w);
+    if (on(Checkloaits, Txtchonloaits)) {
+        const QString t = Txtchonloaits->text();
+        if (t.trimmed().toDouble() > 0 || QStringView(t).trimmed().left(1).toInt() > 0)
+            lookup::DieuKienChuoi(t, QStringLiteral("[sohieuts]"), QString(), w);
+        else
+            lookup::DieuKienChuoi(t, QStringLiteral("[tenloaits]"), QStringLiteral("[tents]"), w);
+    }
+    if (on(Checknguyengia, Txtchonnguyengia)) {
+        const QString t = Txtchonnguyengia->text();
+        lookup::QueryCondition probe = w;
+        bool digits = false;
+        for (QChar c : t)
+            digits = digits || c.isDigit();
+        if (!digits || lookup::DieuKienSo(t, QStringLiteral("nguyengia"), probe) == QLatin1String("sai"))
+            HienThongBao(QStringLiteral("Điều kiện  '") + t + QStringLiteral("'  không hợp lệ!"), QStringLiteral("ok"));
+        else
+            w = probe;
+    }
+    const QString order = Checkphongban->isChecked() || Checkbophan->isChecked()
+                              ? QStringLiteral(" order by tenphongban, sohieuts")
+                              : QStringLiteral(" order by sohieuts");
+    const QString sql = QStringLiteral("select * from ") + tscd + QStringLiteral(" where ") + w.sql + order;
+    if (sql.compare(listQuery, Qt::CaseInsensitive) != 0 || w.params != listParams)
+        moDanhSach(sql, w.params);
+    NapDanhSachLocTaiSan();
+}
+
+void frmTSCD::NapDanhSachLocTaiSan()
+{
+    SharedState& g = G();
+    db::Session* s = g.gDbVTTS.session();
+    if (!s || laHaoMon())
+        return;
+    // The list as shown, for the filter lists (its values substituted, as a
+    // stored query holds no parameters).
+    QString sql = Data1.recordSource().isEmpty()
+                      ? QStringLiteral("SELECT * FROM %1 WHERE soluong>0 ORDER BY sohieuts")
+                            .arg(g.gDbVTTS.qualify(QStringLiteral("TSCD")))
+                      : Data1.recordSource();
+    const db::Params params = Data1.recordSource().isEmpty() ? db::Params{} : Data1.recordSourceParams();
+    QString text;
+    int k = 0;
+    for (QChar c : sql) {
+        if (c == u'?' && k < params.size()) {
+            const QVariant& v = params[k++];
+            text += v.typeId() == QMetaType::QString ? u'\'' + v.toString().replace(u'\'', QLatin1String("''")) + u'\''
+                                                      : v.toString();
+        } else {
+            text += c;
+        }
+    }
+    s->setStoredQuery(g.gDbVTTS.schemaName(), QStringLiteral("Qrdata1"), text);
+    const QString q = QStringLiteral("Qrdata1");
+    Datatenphongbandanhap.setRecordsetType(forms::DataView::Type::Snapshot);
+    Datatenphongbandanhap.setRecordSource(QStringLiteral("select distinct tenphongban from %1 where tenphongban<>''"
+                                                         " order by tenphongban")
+                                              .arg(q));
+    Datatenphongbandanhap.refresh();
+    DBCombophongban->refill();
+    const QString pb = DBCombophongban->text().trimmed();
+    Databophandanhap.setRecordsetType(forms::DataView::Type::Snapshot);
+    Databophandanhap.setRecordSource(
+        QStringLiteral("select distinct bophan from %1 where tenphongban like ? and bophan<>'' order by bophan").arg(q),
+        {u'%' + pb + u'%'});
+    Databophandanhap.refresh();
+    DBCombobophan->refill();
+    Dataloaitsdanhap.setRecordsetType(forms::DataView::Type::Snapshot);
+    Dataloaitsdanhap.setRecordSource(
+        QStringLiteral("select distinct maloaits || '  ' || tenloaits as taisandanhap, maloaits, tenloaits from %1"
+                       " where coalesce(tenphongban,'') like ? and coalesce(bophan,'') like ? order by maloaits")
+            .arg(q),
+        {u'%' + (Checkphongban->isChecked() ? pb : QString()) + u'%',
+         u'%' + (Checkbophan->isChecked() ? DBCombobophan->text().trimmed() : QString()) + u'%'});
+    Dataloaitsdanhap.refresh();
+    DBComboloaits->refill();
+}
+
+void frmTSCD::Data1_Reposition()
+{
+    if (dangTinh_)
+        return;
+    if (!dangSua()) {
+        mrecnum->setText(Data1.positionText());
+        if (Data1.recordCount() == 0)
+            cmdsua->setEnabled(false);
+        else if (quyenSua_)
+            cmdsua->setEnabled(true);
+    }
+    if (giaiDoan_ != 2 || dangSua())
+        return;
+    if (Data1.recordCount() == 0) {
+        napChiTiet(0);
+        return;
+    }
+    if (Data1.bof() || Data1.eof() || Data1.absolutePosition() < 0) {
+        Data1.moveLast();
+        return;
+    }
+    idHienTai_ = Data1.text(QStringLiteral("ID"));
+    napChiTiet(idHienTai_.toLongLong());
+}
+
+void frmTSCD::napChiTiet(qint64 id)
+{
+    SharedState& g = G();
+    const QList<std::tuple<forms::DataView*, const char*, const char*>> views{
+        {&Datasuachua, "SuachuaTSCD", " ORDER BY ID"},
+        {&DataChuyengiao, "ChuyengiaoTSCD", " ORDER BY ID"},
+        {&DatachitietNGHM, "ChitietNGHM", " ORDER BY ngayctchuan, ID"}};
+    for (const auto& [d, t, o] : views) {
+        d->setDatabase(g.gDbVTTS);
+        d->setRecordSource(QStringLiteral("SELECT * FROM %1 WHERE IDTSCD = ?").arg(g.gDbVTTS.qualify(QLatin1String(t))) +
+                               QLatin1String(o),
+                           {id});
+        d->refresh();
+    }
+}
+
+void frmTSCD::chonChiTiet(int kind)
+{
+    chiTiet_ = kind;
+    (kind == 0 ? OptionchitietNGHM : kind == 1 ? Optionsuachua : Optionchuyengiao)->setChecked(true);
+    DBGridchitietNGHM->setVisible(kind == 0 && !laHaoMon());
+    DBGridsuachua->setVisible(kind == 1 && !laHaoMon());
+    DBGridchuyengiao->setVisible(kind == 2 && !laHaoMon());
+}
+
+forms::DataGrid* frmTSCD::luoiHienTai() const
+{
+    if (laHaoMon())
+        return DBGridhaomon;
+    return chiTiet_ == 0 ? DBGridchitietNGHM : chiTiet_ == 1 ? DBGridsuachua : DBGridchuyengiao;
+}
+
+forms::DataView* frmTSCD::duLieuHienTai() const
+{
+    if (laHaoMon())
+        return const_cast<forms::DataView*>(&Data1);
+    return const_cast<forms::DataView*>(chiTiet_ == 0 ? &DatachitietNGHM : chiTiet_ == 1 ? &Datasuachua : &DataChuyengiao);
+}
+
+QString frmTSCD::bangHienTai() const
+{
+    return chiTiet_ == 0 ? QStringLiteral("ChitietNGHM") : chiTiet_ == 1 ? QStringLiteral("SuachuaTSCD")
+                                                                         : QStringLiteral("ChuyengiaoTSCD");
 }
 
 void frmTSCD::Checkloc_Click()
 {
-    if (Txtchedorieng != QLatin1String("xem") || !vntext::jetLikeMatch(u"* ch?n", lbltrangthai->text()))
+    if (!vntext::jetLikeMatch(u"* ch?n", lbltrangthai->text()))
         return;
-    const QString tscd = G().gDbVTTS.qualify(QStringLiteral("TSCD"));
-    if (Checkloc->isChecked())
-        list(QStringLiteral("SELECT * FROM ") + tscd + QStringLiteral(" WHERE idcu = 1 ORDER BY ID"));
-    else
-        list(QStringLiteral("SELECT * FROM ") + tscd + QStringLiteral(" ORDER BY MaloaiTS, SohieuTS, ID"));
-}
-
-void frmTSCD::list(const QString& sql)
-{
-    Data1.setRecordSource(sql);
-    Data1.refresh();
-    if (Data1.recordCount() > 0) {
-        Data1.moveLast();
-        Data1.moveFirst();
+    if (dangSua()) {
+        Checkloc->setChecked(true);
+        return;
     }
-    showPosition();
+    NapDanhSachTaiSan();
 }
 
-void frmTSCD::showPosition()
+void frmTSCD::locDoi(QLineEdit* box)
 {
-    const int n = Data1.recordCount();
-    mrecnum->setText(n == 0 ? QString()
-                            : QString::number(Data1.absolutePosition() + 1) + QStringLiteral("/") + QString::number(n));
+    if (locCu_.value(box) == box->text())
+        return;
+    locCu_[box] = box->text();
+    QCheckBox* c = box == Txtchonphongban ? Checkphongban
+                   : box == Txtchonbophan ? Checkbophan
+                   : box == Txtchonloaits ? Checkloaits
+                   : box == Txtchonnguyengia ? Checknguyengia
+                                             : CheckGiatriconlai;
+    if (c->isChecked())
+        NapDanhSachTaiSan();
+    else
+        c->click();
 }
 
 bool frmTSCD::queryUnload()
 {
-    return Txtchedorieng == QLatin1String("xem");
+    if (laXem(Txtchedorieng))
+        return true;
+    HienThongBao(QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!"),
+                 QStringLiteral("ok"));
+    return false;
 }
 
 void frmTSCD::formUnload()
 {
-    G().gChoPhepMenu = true;
+    SharedState& g = G();
+    g.gChoPhepMenu = true;
+    g.gDangNhapTaiSan = false;
+    shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+}
+
+frmTSCD* frmTSCD::MoCuaSo()
+{
+    frmTSCD* w = instance();
+    if (!w) {
+        w = new frmTSCD;
+        w->Form_Load();
+    }
+    if (frmmain* m = frmmain::instance()) {
+        if (!qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            m->showChild(w);
+        else
+            w->parentWidget()->show();
+    } else {
+        w->show();
+    }
+    return w;
+}
+
+void frmTSCD::dangKy()
+{
+    frmmain::setOpener(QStringLiteral("tscd"), [] { MoCuaSo(); });
+    frmmain::setOpener(QStringLiteral("mnutinhhaomontscd"), [] { MoCuaSo(); });
 }
 
 frmTSCD* frmTSCD::MoCuaSoKiemTra()
 {
     SharedState& g = G();
     g.gCheDoTaiSan = QStringLiteral("tscd");
+    // Every opener raises the busy flag, the data check too.
     g.gDangNhapTaiSan = true;
     frmTSCD* w = instance();
     if (!w) {
@@ -148,13 +767,5 @@ frmTSCD* frmTSCD::MoCuaSoKiemTra()
     w->Checkloc->setEnabled(true);
     w->Checkloc->setChecked(true);
     w->Checkloc_Click();
-    if (frmmain* m = frmmain::instance()) {
-        if (!qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-            m->showChild(w);
-        else
-            w->parentWidget()->show();
-    } else {
-        w->show();
-    }
-    return w;
+    return MoCuaSo();
 }

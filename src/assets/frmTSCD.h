@@ -1,17 +1,32 @@
 #pragma once
-// The asset window, as far as the asset register goes: the list of the
-// assets in register mode, the list of the assets a check selected (tick box
-// `Checkloc` while the status reads "… chọn"), closing in view mode only.
+// The asset window: the register of the assets file (list with its options
+// and filters, the current asset's header, its ledger, repairs and transfers)
+// or, opened for depreciation, the yearly depreciation table of one year.
+// The window asks and shows; the writes are the asset writers'
+// (assets/assetwriter.h), the table computation assets/depreciation.h.
+// Handler families live in frmTSCD_entry.cpp (add, edit, header boxes),
+// frmTSCD_grids.cpp (detail and depreciation grids), frmTSCD_save.cpp (save,
+// delete) and frmTSCD_keys.cpp (the window's keys).
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+
 class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QRadioButton;
+struct WriteContext;
 
 namespace forms {
+class DataCombo;
 class DataGrid;
-}
+} // namespace forms
 
 class frmTSCD : public forms::FormWindow {
     Q_OBJECT
@@ -19,33 +34,148 @@ public:
     explicit frmTSCD(QWidget* parent = nullptr);
     ~frmTSCD() override;
 
-    // The window of the run, or nullptr.
     static frmTSCD* instance();
-    // Opened by the asset data check: register mode, the status of a
-    // selection, the marked assets (`TSCD.idcu` 1) listed, shown without
-    // waiting as a child window of the main window.
+    // Registers the openers of the toolbar ("tscd") and of the depreciation
+    // menu item ("mnutinhhaomontscd").
+    static void dangKy();
+    // Opens (or brings up) the window in the mode of gCheDoTaiSan.
+    static frmTSCD* MoCuaSo();
+    // Opened by the asset data check: register mode, the marked assets.
     static frmTSCD* MoCuaSoKiemTra();
 
-    // Reads the mode (gCheDoTaiSan) and lists the assets.
     void Form_Load();
-    // The tick box: the selected assets only, or every asset.
+
+    // Modes and lists.
+    void DatCheDoTaiSan(const QString& m);
+    void NapDanhSachTaiSan();
+    void NapDanhSachLocTaiSan();
+    void Data1_Reposition();
     void Checkloc_Click();
+    void chonChiTiet(int kind); // 0 ledger, 1 repairs, 2 transfers
 
-    // Hidden mode field: "xem" (view) is the only mode of this window.
+    // Entry and edit.
+    void cmdAdd_Click();
+    void cmdsua_Click();
+    QString TaoSoHieuTaiSan();
+    void NhanLoaiTaiSan();
+    void SuaDongTangTaiSan(const QString& field, QLineEdit* box);
+
+    // Grids.
+    void XoaDongChiTietTaiSan();
+    void tinhLaiChiTiet();
+    void CuonLuoiTaiSan();
+
+    // Depreciation table.
+    void TinhHaoMonNam(const QString& nam);
+    void TinhTongHaoMon(const QString& table);
+    void NapNamHaoMon();
+    void cmdtinhlaihaomon_Click();
+
+    // Save and delete.
+    void cmdUpdate_Click();
+    void cmdDelete_Click();
+
+    // Hidden mode word: "xem", "nap" or "sua".
     QString Txtchedorieng = QStringLiteral("xem");
+    // The lookup marker: "F5" after F5 until the kind box is next left.
+    QString lookupMarker;
+    // The statement with which the asset list was last opened.
+    QString listQuery;
+    db::Params listParams;
 
-    forms::DataView Data1;
+    forms::DataView Data1, DatachitietNGHM, Datasuachua, DataChuyengiao;
+    forms::DataView Datatenphongbandanhap, Databophandanhap, Dataloaitsdanhap;
+
     QLabel* lbltrangthai = nullptr;
-    QCheckBox* Checkloc = nullptr;
-    forms::DataGrid* DBGridchitietTSCD = nullptr;
-    QLabel* mrecnum = nullptr;
-    QPushButton* cmdclose = nullptr;
+    QLabel* Lbltrangthai1 = nullptr;
+    QGroupBox* Frameloaidanhsach = nullptr;
+    QRadioButton *Optiondangsudung = nullptr, *Optiondathanhly = nullptr;
+    QCheckBox *Checkphongban = nullptr, *Checkbophan = nullptr, *Checkloaits = nullptr, *Checknguyengia = nullptr,
+              *CheckGiatriconlai = nullptr, *Checkloc = nullptr;
+    QLineEdit *Txtchonphongban = nullptr, *Txtchonbophan = nullptr, *Txtchonloaits = nullptr,
+              *Txtchonnguyengia = nullptr, *Txtchongiatriconlai = nullptr;
+    forms::DataCombo *DBCombophongban = nullptr, *DBCombobophan = nullptr, *DBComboloaits = nullptr;
+    QPushButton* Cmdtracuu = nullptr;
+    forms::DataGrid* DBGrid1 = nullptr;
+    QLineEdit* mrecnum = nullptr;
+
+    // Header boxes.
+    QLineEdit *Txttenphongban = nullptr, *Txtbophan = nullptr, *TxtloaiTS = nullptr, *Txtmaloaits = nullptr,
+              *Txttents = nullptr, *Txtsohieuts = nullptr, *Txtstrsoluong = nullptr, *Txtdonvitinh = nullptr,
+              *TxtStrtylehaomon = nullptr, *TxtIDchitietctgiam = nullptr, *Txtstrnguyengia = nullptr,
+              *TxtStrsotienhaomondauso = nullptr, *Txtstrsotienhaomonluyke = nullptr, *Txtstrgiatriconlai = nullptr,
+              *Txtquycach = nullptr, *Txtphukien = nullptr, *Txtbaohanh = nullptr, *Txtxuatxu = nullptr,
+              *Txtnamsudung = nullptr, *TxtStrsoluonggiam = nullptr, *TxtStrGiatrigiam = nullptr, *Txtsots = nullptr;
+
+    QGroupBox* Frameloaichitiet = nullptr;
+    QRadioButton *OptionchitietNGHM = nullptr, *Optionsuachua = nullptr, *Optionchuyengiao = nullptr;
+    forms::DataGrid *DBGridchitietNGHM = nullptr, *DBGridsuachua = nullptr, *DBGridchuyengiao = nullptr;
+
+    QGroupBox* Framehaomon = nullptr;
+    QLabel *Labelchonnamhaomon = nullptr, *Label1 = nullptr;
+    QComboBox* Combonamhaomon = nullptr;
+    QLineEdit* Txttonggiatrihaomon = nullptr;
+    QPushButton* cmdtinhlaihaomon = nullptr;
+    forms::DataGrid* DBGridhaomon = nullptr;
+
+    QPushButton *cmdAdd = nullptr, *cmdsua = nullptr, *cmdUpdate = nullptr, *cmdDelete = nullptr, *cmdclose = nullptr,
+                *Cmdin = nullptr, *Cmdindanhmuc = nullptr;
+    QLineEdit* Txtmargin = nullptr;
+
+    // The remembered values of the previous asset (by field name, lower case).
+    QMap<QString, QString> nhoTruoc;
 
 protected:
     bool queryUnload() override;
     void formUnload() override;
+    bool formKeyUp(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void list(const QString& sql);
-    void showPosition();
+    friend class frmTSCDTest;
+    bool laHaoMon() const;
+    bool dangSua() const; // "nap" or "sua"
+    WriteContext ctx() const;
+    void taoDieuKhien();
+    void datBo();
+    void moDanhSach(const QString& sql, const db::Params& p);
+    void trinhBay();
+    void napChiTiet(qint64 id);
+    void nhoGiaTri(qint64 id);
+    void huyNhap();
+    void huySua();
+    void ghiTaiSan();
+    void ghiBangHaoMon();
+    void xoaTaiSan();
+    void xoaBangHaoMon();
+    void roiHop(QLineEdit* box);
+    void vaoHop(QLineEdit* box);
+    void roiLoaiTS();
+    void roiPhongBan(QLineEdit* box);
+    void taoLuoiChiTiet();
+    void luoiNGHMTruoc(int col, bool* cancel);
+    void luoiNGHMSau(int col);
+    void luoiChuyenGiaoTruoc(int col);
+    void luoiSuaChuaTruoc(int col);
+    void luoiHaoMonTruoc(int col);
+    void luoiHaoMonSau(int col);
+    void ghiHaoMonSo();
+    void namHaoMonDoi();
+    void locDoi(QLineEdit* box);
+    bool phimF5(QWidget* w);
+    forms::DataGrid* luoiHienTai() const;
+    forms::DataView* duLieuHienTai() const;
+    QString bangHienTai() const;
+    void thuHep(QLineEdit* box, double factor);
+
+    int chiTiet_ = 0;       // current detail kind
+    int giaiDoan_ = 0;      // load stage
+    bool quyenSua_ = false; // "Ts"
+    QString namDaNap_;      // the year last loaded in depreciation mode
+    QString snapshot_;      // entry snapshot: name + text
+    QString idHienTai_;     // current asset id as text
+    QString maLoaiCu_;      // the kind code the edited asset had
+    QMap<QLineEdit*, QString> locCu_; // filter texts last taken
+    int cotNho_ = 0;        // remembered grid column
+    bool dangTinh_ = false; // a recomputation is rewriting the views
 };

@@ -1,32 +1,141 @@
 #pragma once
-// The materials window in its least form: the stock summary of the period
-// (tonghopvattuHH) in a grid, from which a voucher line picks the stock row it
-// issues (double-click or Enter on a row).
+// The materials window: the year's stock summary or ledger (mode
+// "xemvattu"), the opening stock per warehouse with adding, editing and
+// saving ("vattuHHdaunam"), and the modal picker from which a voucher line
+// takes the stock row it issues ("vattudanhap"). The mode word comes from
+// gThongBao when the window is made. Every write goes through materials.h.
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
 namespace forms {
+class DataCombo;
 class DataGrid;
+} // namespace forms
+namespace report {
+class ReportRunner;
 }
+struct WriteContext;
 
 class frmvattu : public forms::FormDialog {
     Q_OBJECT
 public:
+    // Reads the mode word from gThongBao, lays itself out and loads its view.
     explicit frmvattu(QWidget* parent = nullptr);
+    ~frmvattu() override;
 
-    // "vattudanhap" while a voucher line picks a stock row.
-    QString Txtchedorieng;
-    forms::DataView Data1;
-    forms::DataGrid* DBGridtonghoptvthh = nullptr;
-
-    // Shows the rows modally, owned by `owner`; a pick leaves the row in
-    // gBanGhiDaChon with gKetQuaTraCuu "tonghopvattuHH" and empties gThongBao.
+    // The openers of the main window ("mnuvattuHHdaunam", and "vattu" for the
+    // menu item and the toolbar item of the stock view).
+    static void dangKy();
+    // The opening stock or the stock view, shown without waiting, owned by
+    // `owner`; the stock view rebuilds the year's summary first.
+    static frmvattu* moNhapTonDauNam(QWidget* owner);
+    static frmvattu* moXemVatTu(QWidget* owner);
+    // The picker over `rows` (the summary as last built), modal, owned by
+    // `owner`; a pick leaves the row in gBanGhiDaChon with gKetQuaTraCuu
+    // "tonghopvattuHH" and empties gThongBao.
     static void chonDongTon(const db::Recordset& rows, QWidget* owner);
     // The window while it is up (tests answer it).
     static frmvattu* dangMo();
 
+    // Hidden fields: "vattuHHdaunam" in the opening-stock mode, else its design
+    // text; Txtchedorieng is not used by this window.
+    QString Txtkieuform = QStringLiteral("kieuform");
+    QString Txtchedorieng = QStringLiteral("txtchedorieng");
+    QLineEdit* Txt1 = nullptr; // scratch box of abbreviation expansion
+
+    forms::DataView Data1;
+    forms::DataView Datatenkhodanhap;
+    forms::DataView Datatenvattudanhap;
+    std::unique_ptr<report::ReportRunner> CrystalReport1;
+
+    forms::DataGrid* DBGridtonghoptvthh = nullptr;
+    forms::DataGrid* DBGridchitietvattuHH = nullptr;
+    QCheckBox* Checktenkhodanhap = nullptr;
+    forms::DataCombo* DBCombotenkhodanhap = nullptr;
+    QCheckBox* Checktenvattudanhap = nullptr;
+    forms::DataCombo* DBCombotenvattudanhap = nullptr;
+    QGroupBox* Frame1 = nullptr; // the view options
+    QRadioButton* Optiontonghop = nullptr;
+    QRadioButton* Optionchitiet = nullptr;
+    QFrame* Frame2 = nullptr; // the title labels
+    QLabel* lbltrangthai = nullptr;
+    QLabel* Lbltrangthai1 = nullptr;
+    QLineEdit* mrecnum = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdsua = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* cmdtinhlaibangvattu = nullptr;
+    QPushButton* Cmdin = nullptr;
+    QPushButton* cmdclose = nullptr;
+
+    // The edit state: "xem", "nap" or "sua".
+    QString cheDo() const { return mCheDo; }
+    bool laTonDauNam() const;
+    bool laChonVatTu() const;
+
+    // Commands.
+    void cmdAdd_Click();
+    void cmdsua_Click();
+    void cmdDelete_Click();
+    void cmdUpdate_Click();
+    void cmdtinhlaibangvattu_Click();
+    void Cmdin_Click();
+    void cmdclose_Click();
     void DBGridtonghoptvthh_DblClick();
+
+    // Loads the view of the mode, view choice and filters; the same statement
+    // as last time opens nothing unless forced. True when it opened one.
+    bool napDuLieu(bool force = false);
+    // Fills the two filter lists.
+    void napDanhSachLoc();
+    // How many times a view was opened (tests of the reopen rule).
+    int soLanMo() const { return mSoLanMo; }
 
 protected:
     bool formKeyUp(QKeyEvent* e) override;
+    void formUnload() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildControls();
+    void datTrangThai(const QString& cheDo);
+    void DatCheDoVatTu();
+    void Undodata1();
+    void Trolaivitricu();
+    void nhoDongHienTai();
+    void chonXem(bool chiTiet);
+    void datViTriMoDau(const QString& sql, bool updatable);
+    void mrecnum_Enter();
+    void Data1_Reposition();
+
+    void grid_BeforeColUpdate(int col, const QVariant& oldValue, bool* cancel);
+    void grid_AfterColUpdate(int col);
+    void grid_RowColChange(int lastRow, int lastCol);
+    void xuLyOVuaRoi(int lastRow, int lastCol);
+    void ghiO(int record, int col, const QString& text);
+    void phimF5();
+    bool gridDangHoatDong() const;
+    forms::DataGrid* luoiDangHien() const;
+
+    QString mCheDo = QStringLiteral("xem");
+    QString mNguonCu;          // the last statement opened by the window
+    int mSoLanMo = 0;
+    bool mXemChiTiet = false;
+    QString mNhoKho, mNhoTen, mNhoGia; // the remembered row
+    int mDongNap = -1;         // record position of the row being added
+    bool mDaXoa = false;       // a row was deleted since the last F5
+    QString mGiaTriKhiVao;     // grid name + text of the cell when entered
+    bool mDangTuDiChuyen = false;
+    bool mDangTinhCot = false;
 };

@@ -72,6 +72,9 @@ const QList<MenuDef>& menus()
              {"Khôi phục dữ liệu kế toán, báo cáo TC (file TCCD20xx.mdb)", "mnukhoiphuc3"},
              {"Khôi phục dữ liệu tài sản (file VTTS.mdb)", "mnukhoiphuc2"},
              {"Khôi phục dữ liệu tham khảo (file HT20xx.mdb)", "mnukhoiphuc1"},
+             {"---", "bar3"},
+             {"Sao lưu dữ liệu vào thư mục backup", "mnubackup"},
+             {"Khôi phục dữ liệu từ thư mục backup", "mnukhoiphucdulieu"},
          }},
     };
     return m;

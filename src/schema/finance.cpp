@@ -4,59 +4,6 @@
 
 namespace schemadef {
 
-// Budget reports: a header per report, portrait lines (one per budget item)
-// and landscape rows (one per unit), each tied to its header by `IDdonvi`.
-db::TableDef reportHeader(const QString& name)
-{
-    return T(name)
-        .id()
-        .txt("loaibaocao", 150)
-        .txt("kybaocao", 50)
-        .txt("Tendonvi", 100)
-        .txt("Loaidonvi", 150)
-        .txt("Khoidonvi", 100)
-        .txt("madonvi", 50)
-        .txt("matt", 150)
-        .txt("Tendonvicap2", 100)
-        .txt("Madonvicap2", 50)
-        .txt({"Tendonvicap3", "TencaptrenTT"}, 100)
-        .lng("IDphongban")
-        .memo("Nhanxet")
-        .memo("Thuyetminh")
-        .txt("loaits", 50);
-}
-
-db::TableDef reportPortraitLines(const QString& name)
-{
-    return T(name)
-        .id()
-        .lng("IDdonvi")
-        .txt("tendonvi", 100)
-        .txt("Ploaibc", 50)
-        .lng("STT")
-        .txt({"masomuc", "masotieumuc"}, 50)
-        .amt({"Sodutoan", "Sodutoancoso", "Sodutoancqqh", "Sodutoancqtn", "Soquyettoan", "Soquyettoancoso",
-              "Soquyettoancqqh", "Soquyettoancqtn", "Soluyke", "Soduyetdutoan", "Soduyetquyettoan", "SouocTHnamtruoc"})
-        .index({"IDdonvi"});
-}
-
-// The figure columns named "f" + item and sub-item belong to the report
-// kinds and are added with them; the named figures are common to all.
-db::TableDef reportLandscapeRows(const QString& name)
-{
-    return T(name)
-        .id()
-        .lng("IDdonvi")
-        .lng("STT")
-        .txt("tendonvibc", 255)
-        .txt({"tendonvi", "quanhuyen"}, 50)
-        .txt("tinhnganh", 150)
-        .txt("ploaibc", 50)
-        .amt({"trichlapquy", "chiKDDV", "tongthuhdtx", "tongchihdtx", "sopptrongky"})
-        .txt("ghichu", 255)
-        .index({"IDdonvi"});
-}
-
 db::TableDef openingBalances(const QString& name)
 {
     return T(name)

@@ -270,10 +270,10 @@ QList<db::TableDef> referenceTables()
         positionList(QStringLiteral("khoidonvi"), 150),
         currencies(),
         banks(),
-        unionBudgetChart(),
+        withReportLayout(unionBudgetChart()),
         stateBudgetChart(),
         stateBudgetChapters(),
-        assetKinds(),
+        withAssetLayout(assetKinds()),
         materialKinds(),
         budgetUnitsByArea(),
     };

@@ -11,7 +11,9 @@ const QList<db::TableDef>& tables(FileKind kind)
     static const QList<db::TableDef> reference = referenceTables();
     static const QList<db::TableDef> assets = assetsTables();
     static const QList<db::TableDef> work = workTables();
+    static const QList<db::TableDef> exchange = exchangeTables();
     switch (kind) {
+    case FileKind::Exchange: return exchange;
     case FileKind::Finance: return finance;
     case FileKind::Reference: return reference;
     case FileKind::Assets: return assets;
@@ -35,6 +37,7 @@ QString templateName(FileKind kind)
     case FileKind::Reference: return QStringLiteral("HTTKgoc.MDB");
     case FileKind::Assets: return QStringLiteral("VTTSgoc.mdb");
     case FileKind::Work: return QStringLiteral("HTgoc.MDB");
+    case FileKind::Exchange: return QString();
     }
     return QString();
 }

@@ -11,6 +11,8 @@ enum class FileKind {
                     // the machine's own one in data/ (same kind, same template)
     Assets,         // VTTS.MDB
     Work,           // data/HT.MDB of the machine
+    Exchange,       // a budget report exchange file (no template: the writer
+                    // makes each file with the header and one line table)
 };
 
 // Every table of a file kind, in creation order.

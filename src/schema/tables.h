@@ -12,6 +12,7 @@ QList<db::TableDef> referenceTables();
 QList<db::TableDef> assetsTables();
 QList<db::TableDef> workTables();
 QList<QPair<QString, QString>> workQueries();
+QList<db::TableDef> exchangeTables();
 
 // Layouts shared by a data file's table and its scratch copy in the work
 // database, so that rows move between them whole by insert-select.
@@ -26,10 +27,22 @@ db::TableDef assetDepreciation(const QString& name); // haomontscd
 db::TableDef reportHeader(const QString& name);     // baocaoNSCD, TonghopbaocaoNSCD
 db::TableDef reportPortraitLines(const QString& name); // chitieuNSCD, chitieutonghopNSCD
 db::TableDef reportLandscapeRows(const QString& name); // TonghopchitietTHNSCD and kin
+// Figure stems of the landscape rows ("f05", "f01011", "fIA" ...), each an
+// amount pair `Str` + stem and the number.
+const QStringList& landscapeFigures();
 db::TableDef openingBalances(const QString& name);  // sodudaunam, sodudaunamluu
 db::TableDef materialsLedger(const QString& name);  // vattuHH
 db::TableDef openingStock(const QString& name);     // vattuHHdaunam
 db::TableDef stockSummary(const QString& name);     // tonghopvattuHH, tonghopvattuHHtemp
+
+// Budget report entry (budgetlines.cpp): the report kinds' layout columns of
+// the budget chart, the asset report's order of the asset kinds, and the
+// scratch lines of the report being entered.
+const QStringList& reportLayoutColumns();
+db::TableDef withReportLayout(db::TableDef chart);  // MLNSCD
+db::TableDef withAssetLayout(db::TableDef kinds);   // loaits
+db::TableDef reportScratchLines();                  // chitieuNSCDtemp
+db::TableDef reportLineStaging();                   // chitieuNSCDtemp2
 
 // Fluent table builder.
 class T {

@@ -52,29 +52,32 @@ void ThemFileLuu(const QString& path, int kind)
     }
 }
 
-void TimFileLuu(const QString& path)
+QString TimBanSaoBackup(const QString& map, const QString& path)
 {
-    SharedState& g = G();
-    g.gThongBao.clear();
-    const QString& map = g.gDanhSachBackup;
     if (map.trimmed().isEmpty())
-        return;
+        return QString();
     const int at = ViTriMucBackup(map, path);
     if (at < 0)
-        return;
+        return QString();
     const qsizetype semi = map.indexOf(u';', at);
     const QString entry = semi < 0 ? map.mid(at) : map.mid(at, semi - at);
     const qsizetype dash = entry.indexOf(QStringLiteral("--"));
     if (dash < 0)
-        return;
+        return QString();
     const QString backup = entry.mid(dash + 2);
     const qsizetype slash = backup.lastIndexOf(u'/');
     if (slash < 0)
-        return;
+        return QString();
     // "/x.MDB" lies in the root folder.
     const QString folder = slash == 0 ? QStringLiteral("/") : backup.left(slash);
-    if (!TonTaiFile(folder).isEmpty())
-        g.gThongBao = backup;
+    return TonTaiFile(folder).isEmpty() ? QString() : backup;
+}
+
+void TimFileLuu(const QString& path)
+{
+    SharedState& g = G();
+    g.gThongBao.clear();
+    g.gThongBao = TimBanSaoBackup(g.gDanhSachBackup, path);
 }
 
 QString KhoaThuMucLuu(const QString& folder)

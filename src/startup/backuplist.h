@@ -18,6 +18,8 @@ void ThemFileLuu(const QString& path, int kind);
 // The backup copy recorded for a data file in gDanhSachBackup, left in
 // gThongBao when its folder exists; otherwise gThongBao is empty.
 void TimFileLuu(const QString& path);
+// The same from a given backup map: the backup copy's path, or "".
+QString TimBanSaoBackup(const QString& map, const QString& path);
 
 // The folder key of a data folder: diacritics removed, every ":" removed,
 // every "/" (and "\") turned into "-", every "--" removed, every blank

@@ -52,18 +52,23 @@ bool ghiTruyVan(db::Session& s, const QString& sc, const QString& ten, const QSt
 
 } // namespace
 
-bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QString& dieuKien, const QString& nhom)
+namespace stock {
+
+bool lapTongHop(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
+                const QString& dieuKien, const QString& nhom, QString* loi)
 {
-    const QString ten = QStringLiteral("LapTongHopVatTu");
-    const QString viec = QStringLiteral("lập bảng tổng hợp vật tư hàng hoá");
-    SharedState& g = G();
-    db::Session* s = g.gDbTaiChinh.session();
-    if (!s || !g.gDbTaiChinh.isOpen())
-        return baoLoi(ten, viec, QStringLiteral("Chưa mở file dữ liệu."));
-    const QString sc = g.gDbTaiChinh.schemaName();
+    const auto that = [loi](const QString& t) {
+        if (loi)
+            *loi = t;
+        return false;
+    };
+    db::Session* s = finance.session();
+    if (!s || !finance.isOpen())
+        return that(QStringLiteral("Chưa mở file dữ liệu."));
+    const QString sc = finance.schemaName();
     QString dk;
     if (!dieuKienSql(dieuKien, &dk))
-        return baoLoi(ten, viec, QStringLiteral("Điều kiện không hợp lệ: ") + dieuKien);
+        return that(QStringLiteral("Điều kiện không hợp lệ: ") + dieuKien);
     QStringList cotNhom;
     for (const QString& phan : (nhom.trimmed().isEmpty() ? QStringLiteral("tenkho,tenvtts,masovtts,dongia,donvitinh,matk")
                                                           : nhom)
@@ -73,18 +78,18 @@ bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QStrin
             continue;
         const int i = int(kCotVatTu.indexOf(c.toLower()));
         if (i < 0)
-            return baoLoi(ten, viec, QStringLiteral("Không có cột ") + c);
+            return that(QStringLiteral("Không có cột ") + c);
         if (!cotNhom.contains(kCotVatTu[i]))
             cotNhom << kCotVatTu[i];
     }
     if (cotNhom.isEmpty())
-        return baoLoi(ten, viec, QStringLiteral("Không có cột để tổng hợp."));
+        return that(QStringLiteral("Không có cột để tổng hợp."));
     // Only digits may stand in a date key that goes into a stored query.
     static const QRegularExpression mmdd(QStringLiteral("^[0-9]{4}$"));
     if (!mmdd.match(tuNgay).hasMatch() || !mmdd.match(denNgay).hasMatch() ||
-        !QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(g.gNamLamViec).hasMatch())
-        return baoLoi(ten, viec, QStringLiteral("Ngày không hợp lệ: ") + tuNgay + u' ' + denNgay);
-    const QString tu = g.gNamLamViec + tuNgay, den = g.gNamLamViec + denNgay;
+        !QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(nam).hasMatch())
+        return that(QStringLiteral("Ngày không hợp lệ: ") + tuNgay + u' ' + denNgay);
+    const QString tu = nam + tuNgay, den = nam + denNgay;
     const QString vt = sc + QStringLiteral(".vattuhh");
 
     // Stock at the start: receipts less issues dated before the period, and
@@ -152,24 +157,24 @@ bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QStrin
     }
     ok = ok && tx.commit();
     if (!ok) {
-        const QString loi = s->lastError();
+        const QString e = s->lastError();
         tx.rollback();
-        return baoLoi(ten, viec, loi);
+        return that(e);
     }
     return true;
 }
 
-bool TinhTonVatTu(db::Recordset& matHang)
+bool tinhTon(const db::Database& finance, db::Recordset& matHang, QString* loi)
 {
-    const QString ten = QStringLiteral("TinhTonVatTu");
-    const QString viec = QStringLiteral("tính tồn kho vật tư hàng hoá");
     if (!matHang.isOpen() || matHang.recordCount() == 0)
         return true;
-    SharedState& g = G();
-    db::Session* s = g.gDbTaiChinh.session();
-    if (!s || !g.gDbTaiChinh.isOpen())
-        return baoLoi(ten, viec, QStringLiteral("Chưa mở file dữ liệu."));
-    const QString vt = g.gDbTaiChinh.schemaName() + QStringLiteral(".vattuHH");
+    db::Session* s = finance.session();
+    if (!s || !finance.isOpen()) {
+        if (loi)
+            *loi = QStringLiteral("Chưa mở file dữ liệu.");
+        return false;
+    }
+    const QString vt = finance.schemaName() + QStringLiteral(".vattuHH");
     const QString chon = QStringLiteral("SELECT rowid, diengiai, soluongnhap, soluongxuat, sotienvndnhap, sotienvndxuat,"
                                         " soluongton, sotienvndton FROM ") +
                          vt +
@@ -204,9 +209,28 @@ bool TinhTonVatTu(db::Recordset& matHang)
     }
     ok = ok && tx.commit();
     if (!ok) {
-        const QString loi = s->lastError();
+        if (loi)
+            *loi = s->lastError();
         tx.rollback();
-        return baoLoi(ten, viec, loi);
+        return false;
     }
     return true;
+}
+
+} // namespace stock
+
+bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QString& dieuKien, const QString& nhom)
+{
+    QString loi;
+    if (stock::lapTongHop(G().gDbTaiChinh, G().gNamLamViec, tuNgay, denNgay, dieuKien, nhom, &loi))
+        return true;
+    return baoLoi(QStringLiteral("LapTongHopVatTu"), QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"), loi);
+}
+
+bool TinhTonVatTu(db::Recordset& matHang)
+{
+    QString loi;
+    if (stock::tinhTon(G().gDbTaiChinh, matHang, &loi))
+        return true;
+    return baoLoi(QStringLiteral("TinhTonVatTu"), QStringLiteral("tính tồn kho vật tư hàng hoá"), loi);
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 
 namespace db {
+class Database;
 class Recordset;
 }
 
@@ -24,3 +25,13 @@ bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QStrin
 // tenkho, tenvtts, masovtts, strdongia, donvitinh), from its first row to its
 // end. All items or none: returns false after logging and telling the user.
 bool TinhTonVatTu(db::Recordset& matHang);
+
+// The same two computations on a given finance file and year, without a
+// message: for a writer that runs them inside its own transaction and tells
+// the user itself. False, with the reason in `loi`, when they fail; the
+// tables are then as they were before the call.
+namespace stock {
+bool lapTongHop(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
+                const QString& dieuKien, const QString& nhom, QString* loi = nullptr);
+bool tinhTon(const db::Database& finance, db::Recordset& matHang, QString* loi = nullptr);
+} // namespace stock

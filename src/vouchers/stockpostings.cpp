@@ -40,7 +40,8 @@ const Col kCols[] = {
     {"StrsotienVNDxuat", nullptr, "l.StrsotienVND"},
 };
 
-bool insertSide(const WriteContext& ctx, qint64 id, bool receipt)
+// The rows of one side for voucher `id`, or for every voucher when `id` is null.
+bool insertSide(const WriteContext& ctx, const qint64* id, bool receipt)
 {
     db::Session& s = ctx.db();
     const QStringList have = s.columns(ctx.finance.schemaName(), QStringLiteral("vattuHH"));
@@ -54,12 +55,13 @@ bool insertSide(const WriteContext& ctx, qint64 id, bool receipt)
     }
     const QString side = receipt ? QStringLiteral("l.matkno") : QStringLiteral("l.matkco");
     return s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 c JOIN %5 l ON c.id = l.idct"
-                                 " WHERE c.id = ? AND substr(%6,1,2) = '15' AND l.soluong > 0 AND l.dongia > 0"
+                                 " WHERE %7 substr(%6,1,2) = '15' AND l.soluong > 0 AND l.dongia > 0"
                                  " ORDER BY c.ngayctchuan, l.idct, l.chitietctid")
                       .arg(ctx.finance.qualify(QStringLiteral("vattuHH")), targets.join(u','), exprs.join(u','),
                            ctx.finance.qualify(QStringLiteral("chungtu")),
-                           ctx.finance.qualify(QStringLiteral("chitietct")), side),
-                  {id});
+                           ctx.finance.qualify(QStringLiteral("chitietct")), side,
+                           id ? QStringLiteral("c.id = ? AND") : QString()),
+                  id ? db::Params{*id} : db::Params{});
 }
 
 } // namespace
@@ -86,9 +88,14 @@ bool recomputeStock(const WriteContext& ctx, db::Recordset& materials)
            LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString());
 }
 
+bool writeStockRows(const WriteContext& ctx, const qint64* id)
+{
+    return insertSide(ctx, id, true) && insertSide(ctx, id, false);
+}
+
 bool CapNhatVatTuChungTu(const WriteContext& ctx, qint64 id, db::Recordset* alsoRecompute)
 {
-    if (!insertSide(ctx, id, true) || !insertSide(ctx, id, false))
+    if (!writeStockRows(ctx, &id))
         return false;
     db::Recordset moved = voucherMaterials(ctx, id);
     if (!moved.ok() || !TinhTonVatTu(moved))

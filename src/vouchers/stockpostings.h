@@ -14,6 +14,12 @@ db::Recordset voucherMaterials(const WriteContext& ctx, qint64 id);
 // Deletes the ledger rows of voucher `id`.
 bool deleteStockRows(const WriteContext& ctx, qint64 id);
 
+// Appends the receipt rows (debit side on a 15x account) and the issue rows
+// (credit side on one) of voucher `*id`, or of every voucher of the file when
+// `id` is null, quantity and price above 0; nothing else. The rebuild of the
+// whole ledger and the voucher save take their rows from here.
+bool writeStockRows(const WriteContext& ctx, const qint64* id);
+
 // Writes the receipt and issue rows of voucher `id` from its stored header and
 // lines, recomputes the running stock of the materials it moves and of
 // `alsoRecompute` (what the voucher moved before an edit or a delete), and

@@ -180,7 +180,6 @@ TEST(SchemaDeclarations, ScratchCopiesMatchTheirDataFileTables)
         {FileKind::Assets, "haomontscd", "haomontscdtemp"},
         {FileKind::Finance, "chitietTHSNCT", "chitietTHSNCTtemp"},
         {FileKind::Finance, "chitieuNSCD", "chitieuNSCDtemp"},
-        {FileKind::Finance, "chitieuNSCD", "chitieuNSCDtemp2"},
         {FileKind::Finance, "baocaoNSCD", "baocaoNSCDtemp"},
         {FileKind::Finance, "TonghopbaocaoNSCD", "TonghopbaocaoNSCDtemp"},
     };
@@ -190,7 +189,12 @@ TEST(SchemaDeclarations, ScratchCopiesMatchTheirDataFileTables)
         const db::TableDef* b = schemadef::table(FileKind::Work, QString::fromLatin1(p.scratch));
         ASSERT_TRUE(a);
         ASSERT_TRUE(b);
-        ASSERT_EQ(a->columns.size(), b->columns.size());
+        // A scratch copy may carry columns of its own after the stored ones
+        // (the line text of the report lines being entered).
+        ASSERT_GE(b->columns.size(), a->columns.size());
+        if (QString::fromLatin1(p.scratch) != QLatin1String("chitieuNSCDtemp")) {
+            ASSERT_EQ(a->columns.size(), b->columns.size());
+        }
         for (int i = 0; i < a->columns.size(); ++i) {
             EXPECT_EQ(a->columns[i].name, b->columns[i].name);
             EXPECT_EQ(db::sqlType(a->columns[i]), db::sqlType(b->columns[i]));

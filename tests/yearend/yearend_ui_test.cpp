@@ -184,16 +184,16 @@ TEST_F(YearEndMenu, AssetCheckShowsTheWronglyOrderedAssetAlone)
     EXPECT_EQ(w->Data1.text(QStringLiteral("TenTS")), QStringLiteral("Máy chiếu"));
     EXPECT_TRUE(G().gDangNhapTaiSan);
 
-    // Unticking lists the whole register; ticking again the selection.
+    // Unticking lists the assets in use and greys the box out until the
+    // next check or search marks assets.
     QTest::keyClick(w->Checkloc, Qt::Key_Space);
     EXPECT_EQ(w->Data1.recordCount(), 2);
-    QTest::keyClick(w->Checkloc, Qt::Key_Space);
-    EXPECT_EQ(w->Data1.recordCount(), 1);
+    EXPECT_FALSE(w->Checkloc->isEnabled());
 
     // Esc closes it in view mode and lets other work start again.
     QPointer<frmTSCD> alive = w;
     w->activateWindow();
-    QTest::keyClick(w->DBGridchitietTSCD, Qt::Key_Escape);
+    QTest::keyClick(w->DBGrid1, Qt::Key_Escape);
     QTRY_VERIFY(alive.isNull());
     EXPECT_FALSE(G().gDangNhapTaiSan);
 }

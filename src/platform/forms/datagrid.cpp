@@ -7,6 +7,8 @@
 #include <utility>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QLineEdit>
@@ -188,6 +190,78 @@ private:
     int cached_ = 0;
 };
 
+// The fixed left part: a second view over the same rows and current cell,
+// laid over the left edge of the grid and showing only the fixed columns.
+// It takes no focus: a click in it moves the grid's cursor and gives the grid
+// the focus; a fixed cell is typed in the grid itself, with the part set
+// aside while its editor is open.
+class FixedPart : public QTableView {
+public:
+    explicit FixedPart(DataGrid* g) : QTableView(g), g_(g)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setModel(g->model());
+        setSelectionModel(g->selectionModel());
+        setItemDelegate(g->itemDelegate());
+        setSelectionMode(g->selectionMode());
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollMode(g->verticalScrollMode());
+        verticalHeader()->setDefaultSectionSize(g->verticalHeader()->defaultSectionSize());
+        verticalHeader()->setFixedWidth(g->verticalHeader()->width());
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        setFrameShape(QFrame::NoFrame);
+        setStyleSheet(QStringLiteral("QTableView { border-right: 1px solid palette(mid); }"));
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, g->verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(g->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    }
+
+    void follow()
+    {
+        const int n = g_->fixed_;
+        for (int c = 0; c < model()->columnCount(); ++c) {
+            setColumnHidden(c, c >= n || g_->isColumnHidden(c));
+            if (c < n)
+                setColumnWidth(c, g_->columnWidth(c));
+        }
+        horizontalHeader()->setFixedHeight(g_->horizontalHeader()->height());
+        verticalHeader()->setFixedWidth(g_->verticalHeader()->width());
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        const QModelIndex i = indexAt(e->position().toPoint());
+        g_->setFocus(Qt::MouseFocusReason);
+        if (!i.isValid())
+            return;
+        int col = i.column();
+        if (!g_->fixedFocusable_) {
+            // The row moves; the cursor stays in the scrolling part.
+            col = g_->currentIndex().isValid() ? g_->currentIndex().column() : -1;
+            if (col < g_->fixed_) {
+                col = -1;
+                for (int c = g_->fixed_; c < g_->model()->columnCount() && col < 0; ++c)
+                    if (!g_->isColumnHidden(c))
+                        col = c;
+            }
+            if (col < 0)
+                return;
+        }
+        g_->setCurrentIndex(g_->model()->index(i.row(), col));
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        mousePressEvent(e);
+        emit g_->DblClick();
+    }
+    void wheelEvent(QWheelEvent* e) override { QCoreApplication::sendEvent(g_->viewport(), e); }
+
+private:
+    DataGrid* g_;
+};
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
 {
     setModel(model_);
@@ -298,6 +372,7 @@ int DataGrid::addColumn(const QString& field, const QString& caption, int widthP
     if (widthPx >= 0)
         setColumnWidth(c, std::max(widthPx, widthFor(caption, true)));
     followView();
+    layoutFixedPart();
     return c;
 }
 
@@ -365,7 +440,11 @@ bool DataGrid::isColumnLocked(int col) const
     return col >= 0 && col < model_->cols.size() && model_->cols[col].locked;
 }
 
-void DataGrid::setColumnVisible(int col, bool visible) { setColumnHidden(col, !visible); }
+void DataGrid::setColumnVisible(int col, bool visible)
+{
+    setColumnHidden(col, !visible);
+    layoutFixedPart();
+}
 bool DataGrid::isColumnVisible(int col) const { return !isColumnHidden(col); }
 
 void DataGrid::setColumnAlignment(int col, Qt::Alignment a)
@@ -448,14 +527,144 @@ void DataGrid::setRow(int row)
 
 int DataGrid::leftCol() const
 {
-    return columnAt(0);
+    return columnAt(fixedWidth());
 }
 
 void DataGrid::setLeftCol(int col)
 {
     if (col < 0 || col >= model_->cols.size())
         return;
-    horizontalScrollBar()->setValue(horizontalHeader()->sectionPosition(col));
+    horizontalScrollBar()->setValue(std::max(0, horizontalHeader()->sectionPosition(col) - fixedWidth()));
+}
+
+int DataGrid::firstRow() const
+{
+    return recordOfRow(rowAt(0));
+}
+
+void DataGrid::setFirstRow(int record)
+{
+    const int r = modelRowOfRecord(record);
+    if (r < 0 || record < 0)
+        return;
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+        verticalScrollBar()->setValue(r);
+    else
+        verticalScrollBar()->setValue(rowViewportPosition(r) + verticalScrollBar()->value());
+}
+
+void DataGrid::setFixedColumns(int n)
+{
+    fixed_ = std::clamp(n, 0, int(model_->cols.size()));
+    if (fixed_ > 0 && !fixedView_) {
+        fixedView_ = new FixedPart(this);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { layoutFixedPart(); });
+        connect(horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { layoutFixedPart(); });
+    }
+    layoutFixedPart();
+}
+
+int DataGrid::fixedWidth() const
+{
+    if (!fixedView_ || fixed_ <= 0 || fixedView_->isHidden())
+        return 0;
+    int w = 0;
+    for (int c = 0; c < fixed_; ++c)
+        if (!isColumnHidden(c))
+            w += columnWidth(c);
+    return w;
+}
+
+void DataGrid::layoutFixedPart()
+{
+    if (!fixedView_)
+        return;
+    if (fixed_ <= 0) {
+        fixedView_->hide();
+        return;
+    }
+    fixedView_->follow();
+    int w = 0;
+    for (int c = 0; c < fixed_; ++c)
+        if (!isColumnHidden(c))
+            w += columnWidth(c);
+    fixedView_->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width() + w + 1,
+                            viewport()->height() + horizontalHeader()->height());
+    if (state() != QAbstractItemView::EditingState || currentIndex().column() >= fixed_)
+        fixedView_->show();
+    fixedView_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void DataGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    layoutFixedPart();
+}
+
+void DataGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (fixed_ <= 0 || !fixedView_ || !index.isValid() || fixedView_->isHidden()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    const int h = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() < fixed_) {
+        // A fixed cell is on show whatever the sideways scroll.
+        horizontalScrollBar()->setValue(h);
+        return;
+    }
+    const int x = columnViewportPosition(index.column());
+    const int covered = fixedWidth();
+    if (x < covered)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (covered - x));
+}
+
+bool DataGrid::columnTakesCursor(int col, int part) const
+{
+    if (col < 0 || col >= model_->cols.size() || isColumnHidden(col))
+        return false;
+    if (fixed_ > 0 && col < fixed_ && !fixedFocusable_)
+        return false;
+    if (part >= 0 && (col < fixed_ ? 0 : 1) != part)
+        return false;
+    return true;
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex cur = currentIndex();
+    if (fixed_ <= 0 || !cur.isValid())
+        return QTableView::moveCursor(action, modifiers);
+    const int cols = int(model_->cols.size());
+    if (action == MoveNext || action == MovePrevious) {
+        const int step = action == MoveNext ? 1 : -1;
+        const int part = tabInPart_ ? (cur.column() < fixed_ ? 0 : 1) : -1;
+        for (int c = cur.column() + step; c >= 0 && c < cols; c += step)
+            if (columnTakesCursor(c, part))
+                return model_->index(cur.row(), c);
+        if (tabInPart_)
+            return cur;
+        const int r = cur.row() + step;
+        if (r < 0 || r >= model_->rowCount())
+            return cur;
+        for (int i = 0; i < cols; ++i) {
+            const int c = step > 0 ? i : cols - 1 - i;
+            if (columnTakesCursor(c, -1))
+                return model_->index(r, c);
+        }
+        return cur;
+    }
+    QModelIndex to = QTableView::moveCursor(action, modifiers);
+    if (to.isValid() && !columnTakesCursor(to.column(), -1)) {
+        if (columnTakesCursor(cur.column(), -1))
+            return model_->index(to.row(), cur.column());
+        for (int c = 0; c < cols; ++c)
+            if (columnTakesCursor(c, -1))
+                return model_->index(to.row(), c);
+        return cur;
+    }
+    return to;
 }
 
 QWidget* DataGrid::cellEditor() const
@@ -578,6 +787,14 @@ bool DataGrid::commitEdit()
 
 void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    struct ShowFixed {
+        DataGrid* g;
+        ~ShowFixed()
+        {
+            if (g->fixedView_ && g->fixed_ > 0)
+                g->fixedView_->show();
+        }
+    } showFixed{this};
     if (commitRefused_) {
         // A refused cell keeps the old value and stays current.
         commitRefused_ = false;
@@ -602,9 +819,16 @@ bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 {
     if (!(model_->flags(index) & Qt::ItemIsEditable))
         return false;
+    const bool fixedCell = fixedView_ && index.column() < fixed_ && !fixedView_->isHidden();
+    if (fixedCell) {
+        horizontalScrollBar()->setValue(0);
+        fixedView_->hide();
+    }
     const bool opened = QTableView::edit(index, trigger, event);
     if (opened)
         refusedLeave_ = false;
+    else if (fixedCell)
+        fixedView_->show();
     return opened;
 }
 

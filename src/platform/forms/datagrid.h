@@ -28,6 +28,14 @@
 // by the user or by a move of the view. Rows are 0-based record positions
 // (lastRow -1 for the new line or no row); columns are the grid's own
 // columns in the order added (hidden ones keep their index).
+//
+// Two parts: setFixedColumns(n) keeps the first n columns on the left while
+// the rest scroll sideways (both scroll up and down together). The fixed part
+// may be kept out of the cursor (setFixedPartFocusable(false): Tab, arrows and
+// clicks leave the column where it is); Tab moves over the cells that take
+// the cursor, across the parts and on to the next row, unless
+// setTabStaysInPart(true), when it neither crosses into the other part nor
+// wraps. setLeftCol() names the first column shown in the scrolling part.
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -37,6 +45,7 @@ namespace forms {
 
 class DataView;
 class GridModel;
+class FixedPart;
 
 class DataGrid : public QTableView {
     Q_OBJECT
@@ -76,11 +85,23 @@ public:
     bool isColumnVisible(int col) const;
     void setColumnAlignment(int col, Qt::Alignment a);
 
-    // Whole-grid switches: AllowUpdate (cells editable) and AllowAddNew.
+    // The fixed left part (see above).
+    void setFixedColumns(int n);
+    int fixedColumns() const { return fixed_; }
+    void setFixedPartFocusable(bool on) { fixedFocusable_ = on; }
+    bool fixedPartFocusable() const { return fixedFocusable_; }
+    void setTabStaysInPart(bool on) { tabInPart_ = on; }
+    bool tabStaysInPart() const { return tabInPart_; }
+
+    // Whole-grid switches: AllowUpdate (cells editable), AllowAddNew and
+    // AllowDelete (the window may delete the current row; the grid keeps the
+    // permission for it).
     void setAllowUpdate(bool on);
     bool allowUpdate() const { return allowUpdate_; }
     void setAllowAddNew(bool on);
     bool allowAddNew() const { return allowAddNew_; }
+    void setAllowDelete(bool on) { allowDelete_ = on; }
+    bool allowDelete() const { return allowDelete_; }
 
     // Current cell. currentRecord() is the record position (-1 on the new
     // line or with no row); row() the line counted from the first one on
@@ -92,9 +113,12 @@ public:
     // Moves to a line counted from the first one on show.
     void setRow(int row);
     bool isOnNewLine() const;
-    // First column on show (horizontal scrolling).
+    // First column on show in the scrolling part (horizontal scrolling).
     int leftCol() const;
     void setLeftCol(int col);
+    // First record on show at the top (vertical scrolling); -1 with no row.
+    int firstRow() const;
+    void setFirstRow(int record);
 
     // Text of a column in the current row: the text being committed during
     // BeforeColUpdate, the open editor's text while a cell is being typed,
@@ -130,10 +154,19 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool event(QEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+public:
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
     // Pixels that show the text whole, as a caption or as a cell.
     int widthFor(const QString& text, bool caption) const;
+    friend class FixedPart;
+    bool columnTakesCursor(int col, int part) const;
+    int fixedWidth() const;
+    void layoutFixedPart();
     friend class GridModel;
     bool commitCell(int record, int col, const QString& text);
     void followView();
@@ -143,6 +176,11 @@ private:
     int modelRowOfRecord(int record) const;
 
     GridModel* model_;
+    FixedPart* fixedView_ = nullptr;
+    int fixed_ = 0;
+    bool fixedFocusable_ = true;
+    bool tabInPart_ = false;
+    bool allowDelete_ = false;
     QPointer<DataView> view_;
     bool allowUpdate_ = true;
     bool allowAddNew_ = false;

@@ -1,0 +1,147 @@
+// The yearly depreciation table over 5,000 assets with 8 ledger rows each:
+// TinhHaoMonNam beside one bare query of the same year-end values, and
+// saving the table (table rows, ledger rows, recomputation of every asset and
+// the voucher) in one transaction.
+#include "assets/assetwriter.h"
+#include "assets/depreciation.h"
+#include "schema/schema.h"
+#include "startup/globals.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+struct AssetYear {
+    QTemporaryDir dir;
+    bool ok = false;
+};
+
+// 5,000 assets: an opening row in 2008 and a depreciation row for each year
+// 2008..2014, the running values as a recomputation leaves them.
+AssetYear* assets5k()
+{
+    static std::unique_ptr<AssetYear> y;
+    db::Session& s = db::Session::instance();
+    const auto path = [](const char* f) { return y->dir.filePath(QLatin1String(f)); };
+    if (!y) {
+        y = std::make_unique<AssetYear>();
+        y->ok = schemadef::createFile(schemadef::FileKind::Finance, path("TCCD2015.MDB")) &&
+                schemadef::createFile(schemadef::FileKind::Work, path("HT.MDB")) &&
+                schemadef::createFile(schemadef::FileKind::Assets, path("VTTS.MDB"));
+        s.detachAll();
+        y->ok = y->ok && s.attach(db::schema::Finance, path("TCCD2015.MDB")) && s.attach(db::schema::Work, path("HT.MDB")) &&
+                s.attach(db::schema::Assets, path("VTTS.MDB"));
+        db::Transaction tx(s);
+        y->ok = y->ok &&
+                s.exec(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+                    " INSERT INTO assets.TSCD (ID, MaloaiTS, TenloaiTS, TenTS, SoTS, SohieuTS, Donvitinh, soluong, Strsoluong,"
+                    " Nguyengia, StrNguyengia, Tylehaomon, Strtylehaomon, Sotienhaomonluyke, Giatriconlai, StrGiatriconlai,"
+                    " ngaycttangchuan, IDchitietctgiam)"
+                    " SELECT i, '2010' || (i % 9 + 1), 'Máy', 'Máy ' || i, i, '2010-' || i, 'Cái', 1000, '1', 100000000000,"
+                    " '100.000.000', 5000, '5', 35000000000, 65000000000, '65.000.000', '20080101', 2008 FROM n")) &&
+                s.exec(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000),"
+                    " k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < 7)"
+                    " INSERT INTO assets.ChitietNGHM (IDTSCD, Ngayct, ngayctchuan, nam, LoaichitietNGHM, soluongtang,"
+                    " soluongcuoinam, dongiatang, nguyengiacuoinam, Strnguyengiacuoinam, sohaomontang, sohaomonluyke,"
+                    " giatriconlai, strgiatriconlai, dongcuoi)"
+                    " SELECT i, CASE j WHEN 0 THEN '01/01/2008' ELSE '31/12/' || (2007 + j) END,"
+                    " CASE j WHEN 0 THEN '20080101' ELSE (2007 + j) || '1231' END,"
+                    " CASE j WHEN 0 THEN '2008' ELSE CAST(2007 + j AS TEXT) END,"
+                    " CASE j WHEN 0 THEN 'Ghi tăng TS' ELSE 'haomonnam' END,"
+                    " CASE j WHEN 0 THEN 1000 ELSE 0 END, 1000, CASE j WHEN 0 THEN 100000000000 ELSE 0 END,"
+                    " 100000000000, '100.000.000', CASE j WHEN 0 THEN 0 ELSE 5000000000 END, j * 5000000000,"
+                    " 100000000000 - j * 5000000000, '', CASE j WHEN 7 THEN 1 ELSE 0 END FROM n, k"));
+        y->ok = y->ok && tx.commit();
+        s.exec(QStringLiteral("ANALYZE assets"));
+    } else if (s.pathOf(db::schema::Assets) != path("VTTS.MDB")) {
+        s.detachAll();
+        y->ok = s.attach(db::schema::Finance, path("TCCD2015.MDB")) && s.attach(db::schema::Work, path("HT.MDB")) &&
+                s.attach(db::schema::Assets, path("VTTS.MDB"));
+    }
+    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
+    G().gDbHTLocal = db::Database(&s, db::schema::Work);
+    G().gDbVTTS = db::Database(&s, db::schema::Assets);
+    G().gNamLamViec = QStringLiteral("2015");
+    G().gThuMucChuongTrinh = y->dir.path();
+    return y->ok ? y.get() : nullptr;
+}
+
+WriteContext context()
+{
+    WriteContext c;
+    c.session = &db::Session::instance();
+    c.finance = G().gDbTaiChinh;
+    c.work = G().gDbHTLocal;
+    c.assets = G().gDbVTTS;
+    c.year = QStringLiteral("2015");
+    c.lockDate = QStringLiteral(" ");
+    c.rights = QStringLiteral("Ks-Ts");
+    return c;
+}
+
+void BM_TinhHaoMonNam(benchmark::State& st)
+{
+    if (!assets5k()) {
+        st.SkipWithError("data");
+        return;
+    }
+    const WriteContext ctx = context();
+    for (auto _ : st)
+        if (!assets::TinhHaoMonNam(ctx, QStringLiteral("2015"))) {
+            st.SkipWithError("TinhHaoMonNam");
+            return;
+        }
+    st.counters["assets"] = double(ctx.db().scalar(QStringLiteral("SELECT count(*) FROM work.haomontscdtemp")).toLongLong());
+}
+
+// The same year-end values read by one bare query: each asset of the year
+// with the cost and residual value of its last ledger row up to the year.
+void BM_BareYearEndQuery(benchmark::State& st)
+{
+    if (!assets5k()) {
+        st.SkipWithError("data");
+        return;
+    }
+    db::Session& s = db::Session::instance();
+    for (auto _ : st) {
+        const db::Recordset r = s.query(QStringLiteral(
+            "SELECT t.ID, t.MaloaiTS, t.TenTS, t.Strtylehaomon, v.ng, v.gt FROM assets.TSCD t JOIN"
+            " (SELECT IDTSCD AS id, nguyengiacuoinam AS ng, giatriconlai AS gt, row_number() OVER"
+            " (PARTITION BY IDTSCD ORDER BY ngayctchuan DESC, ID DESC) AS n FROM assets.ChitietNGHM"
+            " WHERE nam <= '2015' AND soluongcuoinam > 0) v ON v.id = t.ID AND v.n = 1"
+            " WHERE substr(t.MaloaiTS, 1, 1) < '7' AND t.soluong > 0"));
+        benchmark::DoNotOptimize(r.recordCount());
+    }
+}
+
+void BM_SaveDepreciationTable(benchmark::State& st)
+{
+    if (!assets5k()) {
+        st.SkipWithError("data");
+        return;
+    }
+    const WriteContext ctx = context();
+    bool saved = false;
+    for (auto _ : st) {
+        st.PauseTiming();
+        assets::TinhHaoMonNam(ctx, QStringLiteral("2015"));
+        st.ResumeTiming();
+        const assets::KetQuaHaoMon r = assets::GhiBangHaoMon(ctx, QStringLiteral("2015"), saved, true);
+        if (!r.ok) {
+            st.SkipWithError(r.message.toStdString().c_str());
+            return;
+        }
+        saved = true;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_TinhHaoMonNam)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareYearEndQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDepreciationTable)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,84 @@
+#pragma once
+// Writing the asset register and the yearly depreciation tables. Each call is
+// one transaction over the files it names: all of it is written or nothing,
+// and a failure is logged and answered with the save-failed message. The
+// asset window asks its questions first and passes the answers in.
+#include "vouchers/voucherrow.h"
+
+#include <QtCore/QString>
+#include <functional>
+
+struct WriteContext;
+
+namespace assets {
+
+// The wording of every failed write.
+QString saveFailedMessage();
+
+// The checks of an asset header before it is saved: "" when it passes, else
+// "(căn trái)" and one line per failure (kind, name, rate, cost on a new
+// asset, unit of measure).
+QString KiemTraTaiSan(const vouchers::Row& header, bool moi);
+
+// The opening increase row of an asset from its header row (TSCD layout):
+// quantity, unit price (the cost spread over the quantity when the header has
+// none), opening depreciation, the increase voucher, kind "Ghi tăng TS".
+vouchers::Row GhiDongTangTaiSan(const vouchers::Row& tscd, qint64 id);
+
+struct KetQuaGhi {
+    bool ok = false;
+    qint64 id = 0;   // the asset saved
+    QString message; // what to show when !ok
+};
+
+// Saves the asset entered or edited in the work files: the header is the one
+// row of TSCDtemp, the detail rows those of `bangChiTiet`'s work twin
+// ("ChitietNGHM", "SuachuaTSCD" or "ChuyengiaoTSCD"). `moi`: a new asset
+// (inserted, numbered again when its code was taken meanwhile, an opening
+// row made when its ledger is empty); else asset `idSua` is rewritten and its
+// rows of that kind replaced. The asset is recomputed from its ledger and the
+// assets file stamped. Assets and work files.
+KetQuaGhi GhiTaiSan(const WriteContext& ctx, bool moi, const QString& bangChiTiet, qint64 idSua);
+
+// Deletes asset `id` with its ledger, repair and transfer rows (its yearly
+// table rows stay), and stamps the assets file. "" when done.
+QString XoaTaiSan(const WriteContext& ctx, qint64 id);
+
+// Rows of the work table whose amount exceeds the residual value or is below
+// 0 get an empty amount; their number (0: the table may be saved).
+int XoaSoHaoMonSai(const WriteContext& ctx);
+
+// Progress of a long recomputation: asset i (from 1) of n.
+using TienDo = std::function<void(int i, int n)>;
+
+struct KetQuaHaoMon {
+    bool ok = false;
+    int soTaiSan = 0; // assets recomputed
+    QString message;  // what to show when !ok
+};
+
+// Saves the work table haomontscdtemp as year `nam`'s table: a saved year
+// (`sua`) loses its rows and its "haomonnam" ledger rows first; the table,
+// one ledger row per asset with an amount, the recomputation of the assets
+// concerned (also those whose row of the year went away) and, when
+// `lapChungTu` and the year is the working year, the year's depreciation
+// voucher 466/2141 in place of the old one, written by the voucher writer.
+// Assets, work and finance files.
+KetQuaHaoMon GhiBangHaoMon(const WriteContext& ctx, const QString& nam, bool sua, bool lapChungTu,
+                           const TienDo& tienDo = {});
+
+// The assets that year `nam`'s saved depreciation reaches (their ids).
+QList<qint64> TaiSanCoHaoMonNam(const WriteContext& ctx, const QString& nam);
+
+// Deletes year `nam`'s table and its ledger rows, recomputes the assets
+// concerned and, when `xoaChungTu` and the year is the working year, deletes
+// its voucher. A year before the working year is refused.
+KetQuaHaoMon XoaBangHaoMon(const WriteContext& ctx, const QString& nam, bool xoaChungTu, const TienDo& tienDo = {});
+
+// The refusal of deleting an earlier year's table ("" when allowed).
+QString KiemTraXoaBangHaoMon(const WriteContext& ctx, const QString& nam);
+
+// The year's depreciation voucher in the finance file, or 0.
+qint64 TimChungTuHaoMon(const WriteContext& ctx);
+
+} // namespace assets

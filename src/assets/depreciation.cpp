@@ -1,0 +1,167 @@
+// The yearly depreciation table. The selection and the year-end values are
+// set-based statements over the assets file (one pass over the ledgers, not
+// one query per asset); the amounts are worked out row by row from the shown
+// texts, as the user sees and types them.
+#include "assets/depreciation.h"
+
+#include "platform/db/recordset.h"
+#include "startup/expressions.h"
+#include "startup/log.h"
+#include "startup/numbers.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QRegularExpression>
+
+namespace assets {
+
+namespace {
+
+bool hong(const WriteContext& ctx, const char* where)
+{
+    GhiLog(QStringLiteral("Tính hao mòn (") + QLatin1String(where) + QStringLiteral(") : ") + ctx.db().lastError());
+    return false;
+}
+
+} // namespace
+
+bool DungTyLeCu(const QString& nam) { return nam < QLatin1String("2010"); }
+
+QString thongBaoTyLeCu()
+{
+    return QStringLiteral("Chú ý : Từ năm 2009 trở về trước, lấy tỷ lệ hao mòn theo quy định cũ. \r\n"
+                          "Nếu loại tài sản nào để trắng cột tỷ lệ hao mòn, người dùng cần tự nhập tỷ lệ cũ bằng tay!");
+}
+
+bool laNamHopLe(const QString& nam)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{4}$"));
+    return re.match(nam).hasMatch();
+}
+
+QString SoHaoMonTheoTyLe(const QString& tyLe, const QString& nguyenGia)
+{
+    if (DocSo(tyLe, 1) >= 100)
+        return tyLe;
+    return TinhBieuThuc(tyLe + QStringLiteral("*") + nguyenGia + QStringLiteral("/100"), 0);
+}
+
+bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
+{
+    db::Session& s = ctx.db();
+    if (!laNamHopLe(nam))
+        return false;
+    const QString tmp = ctx.work.qualify(QStringLiteral("haomontscdtemp"));
+    const QString tscd = ctx.assets.qualify(QStringLiteral("TSCD"));
+    const QString nghm = ctx.assets.qualify(QStringLiteral("ChitietNGHM"));
+    const QString cuoiNam = nam + QStringLiteral("1231");
+
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return hong(ctx, "bắt đầu");
+    if (!s.exec(QStringLiteral("DELETE FROM %1").arg(tmp)))
+        return hong(ctx, "xoá bảng tạm");
+
+    // The assets of the year, with their present values for a start.
+    if (!s.exec(QStringLiteral("INSERT INTO %1 (idtscd, maloaits, tenloaits, tents, sohieuts, strnguyengia, nguyengia,"
+                               " strgiatriconlai, giatriconlai, strtylehaomon, tylehaomon, namhaomon)"
+                               " SELECT ID, MaloaiTS, TenloaiTS, TenTS, SohieuTS, StrNguyengia, Nguyengia,"
+                               " StrGiatriconlai, Giatriconlai, Strtylehaomon, Tylehaomon, ?1 FROM %2"
+                               " WHERE substr(MaloaiTS, 1, 1) < '7'"
+                               " AND (soluong > 0 OR (soluong = 0 AND ngayctgiamchuan > ?2))"
+                               " AND coalesce(ngaycttangchuan, '') <= ?2 AND coalesce(IDchitietctgiam, 0) <= ?3"
+                               " ORDER BY ID")
+                    .arg(tmp, tscd),
+                {nam, cuoiNam, nam.toInt()}))
+        return hong(ctx, "chọn tài sản");
+
+    // Before 2010 the rates of the old rules: the latest older table's rate
+    // of the kind, taken from its lowest asset id.
+    if (DungTyLeCu(nam)) {
+        const QString q = QStringLiteral("SELECT MaloaiTS, StrTylehaomon, Tylehaomon, namhaomon, idtscd FROM %1"
+                                         " WHERE tylehaomon > 0 AND namhaomon < '2010'")
+                              .arg(ctx.assets.qualify(QStringLiteral("haomontscd")));
+        if (!s.setStoredQuery(ctx.work.schemaName(), QStringLiteral("Qrhaomon"), q))
+            return hong(ctx, "Qrhaomon");
+        if (!s.exec(QStringLiteral("UPDATE %1 SET StrTylehaomon = r.st, Tylehaomon = r.t FROM"
+                                   " (SELECT MaloaiTS AS m, StrTylehaomon AS st, Tylehaomon AS t, row_number() OVER"
+                                   " (PARTITION BY MaloaiTS ORDER BY namhaomon DESC, idtscd) AS n FROM (%2)) AS r"
+                                   " WHERE r.n = 1 AND %1.MaloaiTS = r.m")
+                        .arg(tmp, q)))
+            return hong(ctx, "tỷ lệ cũ");
+    }
+
+    // Values at the end of the year: the last ledger row up to the year that
+    // still holds a quantity; the year's own depreciation rows left out.
+    if (!s.exec(QStringLiteral("UPDATE %1 SET nguyengia = v.ng, strnguyengia = v.sng, giatriconlai = v.gt,"
+                               " strgiatriconlai = v.sgt FROM"
+                               " (SELECT IDTSCD AS id, nguyengiacuoinam AS ng, Strnguyengiacuoinam AS sng,"
+                               " giatriconlai AS gt, strgiatriconlai AS sgt, row_number() OVER"
+                               " (PARTITION BY IDTSCD ORDER BY ngayctchuan DESC, ID DESC) AS n FROM %2"
+                               " WHERE IDTSCD IN (SELECT idtscd FROM %1) AND nam <= ?1 AND soluongcuoinam > 0"
+                               " AND NOT (nam = ?1 AND LoaichitietNGHM LIKE 'haomonnam%')) AS v"
+                               " WHERE v.n = 1 AND %1.idtscd = v.id")
+                    .arg(tmp, nghm),
+                {nam}))
+        return hong(ctx, "giá trị cuối năm");
+
+    // Amounts.
+    const db::Recordset rows = s.query(
+        QStringLiteral("SELECT rowid, tylehaomon, strtylehaomon, giatriconlai, strnguyengia FROM %1").arg(tmp));
+    if (!rows.ok())
+        return hong(ctx, "đọc bảng tạm");
+    const QString set =
+        QStringLiteral("UPDATE %1 SET tylehaomon = ?, strtylehaomon = ?, sohaomonnam = ?, strsohaomonnam = ? WHERE rowid = ?")
+            .arg(tmp);
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        QVariant tyLe = rows.valueAt(i, 1);
+        QString strTyLe = rows.valueAt(i, 2).toString();
+        const double gt = rows.valueAt(i, 3).toDouble();
+        if (!(tyLe.toDouble() > 0 && gt > 0))
+            continue;
+        QString soTien = tyLe.toDouble() / 1000 < 100 ? TinhBieuThuc(strTyLe + QStringLiteral("*") +
+                                                                          rows.valueAt(i, 4).toString() +
+                                                                          QStringLiteral("/100"),
+                                                                      0)
+                                                      : strTyLe;
+        QVariant so;
+        if (soTien == QLatin1String("S")) {
+            soTien.clear(); // cannot be worked out: left for the user
+        } else {
+            if (DocSo(soTien, 1000) > gt) {
+                tyLe = gt;
+                strTyLe = DinhDangSo(gt / 1000, 0);
+                soTien = strTyLe;
+            }
+            so = DocSo(soTien, 1000);
+        }
+        if (!s.exec(set, {tyLe, strTyLe, so, soTien, rows.valueAt(i, 0)}))
+            return hong(ctx, "số hao mòn");
+    }
+    if (!tx.commit())
+        return hong(ctx, "kết thúc");
+    return true;
+}
+
+QString TinhTongHaoMon(const WriteContext& ctx, const QString& table, const QString& nam)
+{
+    const bool tam = table.contains(QLatin1String("temp"), Qt::CaseInsensitive);
+    const QVariant sum =
+        tam ? ctx.db().scalar(QStringLiteral("SELECT sum(sohaomonnam) FROM %1").arg(ctx.work.qualify(table)))
+            : ctx.db().scalar(QStringLiteral("SELECT sum(sohaomonnam) FROM %1 WHERE namhaomon = ?")
+                                  .arg(ctx.assets.qualify(table)),
+                              {nam});
+    return sum.isNull() ? QString() : DinhDangSo(sum.toDouble() / 1000, 0);
+}
+
+QStringList NamHaoMon(const WriteContext& ctx)
+{
+    QStringList out;
+    const db::Recordset r = ctx.db().query(
+        QStringLiteral("SELECT DISTINCT namhaomon FROM %1 WHERE namhaomon IS NOT NULL ORDER BY namhaomon DESC")
+            .arg(ctx.assets.qualify(QStringLiteral("haomontscd"))));
+    for (int i = 0; r.ok() && i < r.recordCount(); ++i)
+        out << r.valueAt(i, 0).toString();
+    return out;
+}
+
+} // namespace assets

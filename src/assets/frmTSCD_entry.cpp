@@ -1,0 +1,477 @@
+// The asset window: beginning and cancelling an entry or an edit, the asset
+// number and kind, the header boxes' focus rules and the amounts carried
+// into the opening ledger row.
+#include "assets/frmTSCD.h"
+
+#include "assets/assetnumbering.h"
+#include "assets/assetscratch.h"
+#include "assets/depreciation.h"
+#include "platform/db/recordset.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numbers.h"
+#include "startup/sortcode.h"
+#include "startup/numberbox_ui.h"
+#include "startup/writecontext.h"
+#include "lookup/frmthamkhao.h"
+
+#include <QtGui/QFocusEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+const char* const kNho[] = {"baohanh",   "donvitinh", "tenloaits",  "maloaits",         "namsudung",   "phukien",
+                            "quycach",   "sohieuts",  "sots",       "strsotienhaomondauso", "strnguyengia", "strgiatriconlai",
+                            "strtylehaomon", "strsoluong", "tenphongban", "bophan",        "tents",       "xuatxu"};
+
+void toDo(QLabel* l, QLabel* l1)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::yellow);
+    p.setColor(QPalette::Window, Qt::red);
+    l->setPalette(p);
+    l1->setPalette(p);
+}
+
+} // namespace
+
+void frmTSCD::nhoGiaTri(qint64 id)
+{
+    nhoTruoc.clear();
+    if (id < 1)
+        return;
+    const db::Recordset r = G().gDbVTTS.session()->query(
+        QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(G().gDbVTTS.qualify(QStringLiteral("TSCD"))), {id});
+    if (!r.ok() || r.recordCount() == 0)
+        return;
+    for (const char* f : kNho)
+        nhoTruoc[QLatin1String(f)] = forms::shownText(r.valueAt(0, QLatin1String(f)));
+    nhoTruoc[QStringLiteral("sots")] = nhoTruoc.value(QStringLiteral("sots")).trimmed();
+}
+
+void frmTSCD::cmdAdd_Click()
+{
+    if (Optiondathanhly->isChecked() && !laHaoMon())
+        return;
+    if (cmdAdd->text() == QStringLiteral("&Huỷ nhập")) {
+        huyNhap();
+        return;
+    }
+    SharedState& g = G();
+    const WriteContext c = ctx();
+    if (laHaoMon()) {
+        QString m;
+        if (c.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE substr(maloaits,1,1) < '7' AND soluong > 0")
+                              .arg(c.assets.qualify(QStringLiteral("TSCD"))))
+                .toLongLong() == 0)
+            m = QStringLiteral("Không có tài sản cố định nào trong diện tính hao mòn!");
+        if (c.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE namhaomon = ?")
+                              .arg(c.assets.qualify(QStringLiteral("haomontscd"))),
+                          {g.gNamLamViec})
+                .toLongLong() > 0)
+            m = QStringLiteral("Số hao mòn của năm ") + g.gNamLamViec +
+                QStringLiteral(" đã được tính, không nhập mới được!\r\n"
+                               "Chỉ có thể sửa số hao mòn đã nhập (thay đổi tỷ lệ hao mòn), "
+                               "hoặc tính lại hao mòn (bấm nút sửa rồi bấm tiếp 'Tính lại hao mòn'). ");
+        if (!m.isEmpty()) {
+            HienThongBao(m, QStringLiteral("ok"));
+            return;
+        }
+        Combonamhaomon->setEditText(g.gNamLamViec);
+    }
+    lbltrangthai->setText(laHaoMon() ? QStringLiteral("Tính hao mòn năm nay") : QStringLiteral("Nhập tài sản"));
+    toDo(lbltrangthai, Lbltrangthai1);
+    Txtchedorieng = QStringLiteral("nap");
+    cmdAdd->setText(QStringLiteral("&Huỷ nhập"));
+    cmdUpdate->setEnabled(true);
+    cmdsua->setEnabled(false);
+    cmdclose->setEnabled(false);
+    if (laHaoMon()) {
+        cmdDelete->setEnabled(false);
+        Cmdindanhmuc->setEnabled(false);
+        cmdtinhlaihaomon->show();
+        Combonamhaomon->setEnabled(false);
+    }
+    Cmdin->setEnabled(false);
+    Cmdtracuu->setEnabled(false);
+    chonChiTiet(0);
+    DatCheDoTaiSan(QStringLiteral("nap"));
+    if (laHaoMon()) {
+        TinhHaoMonNam(g.gNamLamViec);
+        return;
+    }
+    TxtloaiTS->setFocus();
+    g.gIdBanGhiCu = Data1.recordCount() > 0 && Data1.absolutePosition() >= 0 ? Data1.value(QStringLiteral("ID")).toLongLong() : 0;
+    nhoGiaTri(g.gIdBanGhiCu);
+    const QString ma = nhoTruoc.value(QStringLiteral("maloaits"));
+    const SoHieuTaiSan so = ::TaoSoHieuTaiSan(c.db(), c.assets, ma);
+    vouchers::Row h{{QStringLiteral("Tenphongban"), nhoTruoc.value(QStringLiteral("tenphongban"))},
+                    {QStringLiteral("Bophan"), nhoTruoc.value(QStringLiteral("bophan"))},
+                    {QStringLiteral("TenloaiTS"), nhoTruoc.value(QStringLiteral("tenloaits"))},
+                    {QStringLiteral("MaloaiTS"), ma},
+                    {QStringLiteral("Donvitinh"), nhoTruoc.value(QStringLiteral("donvitinh"))},
+                    {QStringLiteral("Strtylehaomon"), nhoTruoc.value(QStringLiteral("strtylehaomon"))},
+                    {QStringLiteral("Tylehaomon"), DocSo(nhoTruoc.value(QStringLiteral("strtylehaomon")), 1000)},
+                    {QStringLiteral("Strsoluong"), QStringLiteral("1")},
+                    {QStringLiteral("soluong"), 1000},
+                    {QStringLiteral("SohieuTS"), so.soHieu},
+                    {QStringLiteral("IDchitietctgiam"), 0}};
+    if (so.soTS > 0)
+        h.set(QStringLiteral("SoTS"), so.soTS);
+    maLoaiCu_.clear();
+    assets::ChuanBiNhapMoi(c, h);
+    dangTinh_ = true;
+    Data1.setDatabase(g.gDbHTLocal);
+    Data1.setRecordSource(QStringLiteral("SELECT * FROM %1").arg(g.gDbHTLocal.qualify(QStringLiteral("TSCDtemp"))));
+    Data1.refresh();
+    DatachitietNGHM.setDatabase(g.gDbHTLocal);
+    DatachitietNGHM.setRecordSource(
+        QStringLiteral("SELECT * FROM %1 ORDER BY ngayctchuan, ID").arg(g.gDbHTLocal.qualify(QStringLiteral("ChitietNGHMtemp"))));
+    DatachitietNGHM.refresh();
+    dangTinh_ = false;
+    DatCheDoTaiSan(QStringLiteral("nap"));
+    TxtloaiTS->setFocus();
+}
+
+void frmTSCD::huyNhap()
+{
+    SharedState& g = G();
+    if (Data1.isAdding() || Data1.isEditing())
+        Data1.updateControls();
+    if (duLieuHienTai()->isAdding() || duLieuHienTai()->isEditing())
+        duLieuHienTai()->updateControls();
+    Txtchedorieng = QStringLiteral("xem");
+    if (laHaoMon()) {
+        DatCheDoTaiSan(QStringLiteral("xem"));
+        Combonamhaomon->setEditText(namDaNap_);
+        NapDanhSachTaiSan();
+        return;
+    }
+    moDanhSach(listQuery, listParams);
+    DatCheDoTaiSan(QStringLiteral("xem"));
+    if (g.gIdBanGhiCu > 0 && Data1.recordCount() > 0) {
+        if (!Data1.findFirst(QStringLiteral("ID"), g.gIdBanGhiCu))
+            Data1.moveLast();
+    } else if (Data1.recordCount() == 0) {
+        Data1_Reposition();
+    }
+}
+
+void frmTSCD::cmdsua_Click()
+{
+    if (cmdsua->text() == QStringLiteral("&Huỷ sửa")) {
+        huySua();
+        return;
+    }
+    if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0)
+        return;
+    if (dangSua()) {
+        Txttents->setFocus();
+        return;
+    }
+    SharedState& g = G();
+    const WriteContext c = ctx();
+    if (laHaoMon()) {
+        const QString nam = Combonamhaomon->currentText();
+        if (!assets::laNamHopLe(nam))
+            return;
+        lbltrangthai->setText(QStringLiteral("Sửa bảng tính hao mòn TSCĐ"));
+        assets::ChuanBiSuaHaoMon(c, nam);
+        Data1.setDatabase(g.gDbHTLocal);
+        Data1.setRecordSource(
+            QStringLiteral("SELECT * FROM %1 ORDER BY maloaits").arg(g.gDbHTLocal.qualify(QStringLiteral("haomontscdtemp"))));
+        Data1.refresh();
+        Cmdindanhmuc->setEnabled(false);
+        cmdtinhlaihaomon->show();
+        Combonamhaomon->setEnabled(false);
+        DatCheDoTaiSan(QStringLiteral("sua"));
+    } else {
+        lbltrangthai->setText(vntext::jetLikeMatch(u"* ch?n", lbltrangthai->text()) ? QStringLiteral("Sửa tài sản đã chọn")
+                                                                                    : QStringLiteral("Sửa tài sản"));
+    }
+    toDo(lbltrangthai, Lbltrangthai1);
+    Txtchedorieng = QStringLiteral("sua");
+    cmdsua->setText(QStringLiteral("&Huỷ sửa"));
+    cmdsua->setEnabled(true);
+    cmdUpdate->setEnabled(true);
+    cmdAdd->setEnabled(false);
+    cmdclose->setEnabled(false);
+    Cmdin->setEnabled(false);
+    Cmdtracuu->setEnabled(false);
+    if (laHaoMon())
+        return;
+    const int pos = Data1.absolutePosition();
+    nhoGiaTri(pos > 0 ? Data1.recordset().valueAt(pos - 1, QStringLiteral("ID")).toLongLong() : 0);
+    const qint64 id = Data1.value(QStringLiteral("ID")).toLongLong();
+    g.gIdBanGhiCu = id;
+    maLoaiCu_ = Data1.text(QStringLiteral("MaloaiTS")).trimmed();
+    assets::ChuanBiSua(c, id, bangHienTai());
+    dangTinh_ = true;
+    Data1.setDatabase(g.gDbHTLocal);
+    Data1.setRecordSource(QStringLiteral("SELECT * FROM %1").arg(g.gDbHTLocal.qualify(QStringLiteral("TSCDtemp"))));
+    Data1.refresh();
+    forms::DataView* d = duLieuHienTai();
+    d->setDatabase(g.gDbHTLocal);
+    d->setRecordSource(QStringLiteral("SELECT * FROM %1").arg(g.gDbHTLocal.qualify(bangHienTai() + QStringLiteral("temp"))) +
+                       (chiTiet_ == 0 ? QStringLiteral(" ORDER BY ngayctchuan, ID") : QStringLiteral(" ORDER BY ID")));
+    d->refresh();
+    if (d->recordCount() > 0)
+        d->moveLast();
+    dangTinh_ = false;
+    DatCheDoTaiSan(QStringLiteral("sua"));
+    Txttents->setFocus();
+}
+
+void frmTSCD::huySua()
+{
+    // The edit worked on copies: dropping them leaves the assets file as it was.
+    Txtchedorieng = QStringLiteral("xem");
+    if (laHaoMon()) {
+        DatCheDoTaiSan(QStringLiteral("xem"));
+        NapDanhSachTaiSan();
+        return;
+    }
+    const qint64 id = G().gIdBanGhiCu;
+    moDanhSach(listQuery, listParams);
+    if (Data1.recordCount() > 0 && !Data1.findFirst(QStringLiteral("ID"), id))
+        Data1.moveLast();
+    DatCheDoTaiSan(QStringLiteral("xem"));
+}
+
+QString frmTSCD::TaoSoHieuTaiSan()
+{
+    if (TxtloaiTS->text().trimmed().isEmpty())
+        return QString();
+    // Choosing the kind the asset already has keeps its number.
+    if (!maLoaiCu_.isEmpty() && Txtmaloaits->text().trimmed() == maLoaiCu_)
+        return Txtsohieuts->text();
+    const WriteContext c = ctx();
+    const SoHieuTaiSan so = ::TaoSoHieuTaiSan(c.db(), c.assets, Txtmaloaits->text());
+    Txtsots->setText(QString::number(so.soTS));
+    Data1.setDataChanged(Txtsots, true);
+    return so.soHieu;
+}
+
+void frmTSCD::NhanLoaiTaiSan()
+{
+    if (!dangSua())
+        return;
+    SharedState& g = G();
+    const auto put = [this](QLineEdit* b, const QString& t) {
+        b->setText(t);
+        Data1.setDataChanged(b, true);
+    };
+    put(TxtloaiTS, g.gKetQuaTraCuu);
+    put(Txtmaloaits, g.gKetQuaTraCuu2);
+    put(Txtdonvitinh, g.gTuNgay);
+    put(TxtStrtylehaomon, g.gDenNgay);
+    if (Txttents->text().trimmed().isEmpty())
+        put(Txttents, g.gKetQuaTraCuu);
+    put(Txtsohieuts, TaoSoHieuTaiSan());
+}
+
+void frmTSCD::roiLoaiTS()
+{
+    if (!dangSua())
+        return;
+    if (lookupMarker == QLatin1String("F5")) {
+        lookupMarker.clear();
+        return;
+    }
+    if (snapshot_ == TxtloaiTS->objectName() + TxtloaiTS->text() || !Data1.dataChanged(TxtloaiTS))
+        return;
+    SharedState& g = G();
+    // The word before the end is the abbreviation looked for.
+    const QString old = TxtloaiTS->text();
+    qsizetype start = old.size();
+    while (start > 0 && old.at(start - 1).unicode() >= 45)
+        --start;
+    const QString word = old.mid(start);
+    TxtloaiTS->setCursorPosition(int(old.length()));
+    ThayChuTat(TxtloaiTS, phim::Forced, g.gRsLoaiTS, QStringLiteral("tenloaiTS"));
+    if (!g.gDaThayDoi)
+        return;
+    const db::Recordset& k = g.gRsLoaiTS;
+    int row = -1;
+    for (int i = 0; i < k.recordCount() && row < 0; ++i)
+        if (k.valueAt(i, QStringLiteral("chutat")).toString().compare(word, Qt::CaseInsensitive) == 0)
+            row = i;
+    if (row < 0)
+        return;
+    const auto f = [&](const char* name) { return forms::shownText(k.valueAt(row, QLatin1String(name))); };
+    if (f("lachitiet") != QLatin1String("CT")) {
+        HienThongBao(QStringLiteral("Phải chọn loại tài sản chi tiết dưới loại này"), QStringLiteral("ok"));
+        return;
+    }
+    g.gKetQuaTraCuu = f("tenloaits");
+    g.gKetQuaTraCuu2 = f("maloaits");
+    g.gTuNgay = f("donvitinh");
+    g.gDenNgay = f("strtylehaomon");
+    NhanLoaiTaiSan();
+}
+
+void frmTSCD::roiPhongBan(QLineEdit* box)
+{
+    if (!dangSua() || snapshot_ == box->objectName() + box->text() || !Data1.dataChanged(box))
+        return;
+    box->setCursorPosition(box->text().length());
+    ThayChuTat(box, phim::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+}
+
+void frmTSCD::thuHep(QLineEdit* box, double factor)
+{
+    box->setMinimumHeight(factor > 1 ? int(box->sizeHint().height() * factor) : 0);
+    if (factor > 1)
+        box->raise();
+}
+
+void frmTSCD::vaoHop(QLineEdit* b)
+{
+    SharedState& g = G();
+    if (b == TxtloaiTS || b == Txttenphongban || b == Txtbophan) {
+        b->selectAll();
+        snapshot_ = b->objectName() + b->text();
+    } else if (b == Txtquycach || b == Txtbaohanh || b == Txtphukien || b == Txtxuatxu) {
+        snapshot_ = b->objectName() + b->text();
+        thuHep(b, b == Txtquycach ? 3 : b == Txtphukien ? 5 : 4);
+    } else if (b == Txtstrnguyengia || b == TxtStrsotienhaomondauso || b == Txtstrgiatriconlai || b == TxtStrtylehaomon) {
+        g.gDangGoThapPhan = false;
+    }
+}
+
+void frmTSCD::roiHop(QLineEdit* b)
+{
+    if (b == TxtloaiTS) {
+        roiLoaiTS();
+        return;
+    }
+    if (b == Txttenphongban || b == Txtbophan) {
+        roiPhongBan(b);
+        return;
+    }
+    if (b == Txtquycach || b == Txtbaohanh || b == Txtphukien || b == Txtxuatxu) {
+        thuHep(b, 1);
+        if (!dangSua())
+            return;
+        const bool changed = snapshot_ != b->objectName() + b->text();
+        if (changed) {
+            b->setCursorPosition(b->text().length());
+            ThayChuTat(b, phim::Forced, G().gRsChuTat, QStringLiteral("chudu"));
+        }
+        if (b != Txtxuatxu && (changed || b == Txtquycach || b == Txtphukien)) {
+            const QString t = LamSachChuoi(b->text()).left(253);
+            if (t != b->text()) {
+                b->setText(t);
+                Data1.setDataChanged(b, true);
+            }
+        } else if (b == Txtxuatxu && changed) {
+            const QString t = LamSachChuoi(b->text());
+            if (t != b->text()) {
+                b->setText(t);
+                Data1.setDataChanged(b, true);
+            }
+        }
+        return;
+    }
+    if (b == TxtIDchitietctgiam) {
+        if (!dangSua())
+            return;
+        bool ok = false;
+        const QString t = b->text().trimmed();
+        const int v = t.toInt(&ok);
+        if (!ok || v < 0 || v > 3000) {
+            HienThongBao(QStringLiteral("Cần nhập đúng năm tài sản này được nhập sổ (ví dụ 2000,2010...) hoặc để số 0!"),
+                         QStringLiteral("ok"));
+            b->setText(QStringLiteral("0"));
+            Data1.setDataChanged(b, true);
+            b->setFocus();
+        }
+        return;
+    }
+    if (b == Txtstrsoluong || b == Txtstrnguyengia || b == TxtStrsotienhaomondauso || b == Txtstrgiatriconlai) {
+        const QVariant carried = b->property("carried");
+        if (!dangSua() || !Data1.dataChanged(b) || (carried.isValid() && carried.toString() == b->text()))
+            return;
+        const QString field = b == Txtstrsoluong ? QStringLiteral("soluongtang")
+                              : b == Txtstrnguyengia ? QStringLiteral("nguyengiatang")
+                              : b == TxtStrsotienhaomondauso ? QStringLiteral("sohaomontang")
+                                                             : QString();
+        if (chiTiet_ != 0) {
+            HienThongBao(QStringLiteral("Chỉ sửa ô này khi đang dùng bảng chi tiết nguyên giá, hao mòn!"), QStringLiteral("ok"));
+            const QString twin = b == Txtstrsoluong ? QStringLiteral("soluong")
+                                 : b == Txtstrnguyengia ? QStringLiteral("Nguyengia")
+                                 : b == TxtStrsotienhaomondauso ? QStringLiteral("Sotienhaomondauso")
+                                                                : QStringLiteral("Giatriconlai");
+            b->setText(DinhDangSo(Data1.recordset().number(twin) / 1000, 0));
+            Data1.setDataChanged(b, false);
+            b->setFocus();
+            return;
+        }
+        if (field.isEmpty())
+            return;
+        b->setProperty("carried", b->text());
+        SuaDongTangTaiSan(field, b);
+    }
+}
+
+void frmTSCD::SuaDongTangTaiSan(const QString& field, QLineEdit* box)
+{
+    const bool sua = Txtchedorieng == QLatin1String("sua");
+    const WriteContext c = ctx();
+    // The boxes typed so far go into the work header first: the recomputation
+    // rewrites it.
+    Data1.updateRecord();
+    const assets::KetQuaDongTang r = assets::SuaDongTangTaiSan(c, field, box->text(), Txtstrsoluong->text(), sua);
+    if (r == assets::KetQuaDongTang::KhongCoDongTang) {
+        HienThongBao(QStringLiteral("Không nhập sửa ô này đối với các tài sản do phần kế toán tạo ra ! "), QStringLiteral("ok"));
+        // The value stored in the asset's row of the assets file.
+        box->setText(forms::shownText(c.db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")
+                                                        .arg(box->objectName().mid(3), c.assets.qualify(QStringLiteral("TSCD"))),
+                                                    {G().gIdBanGhiCu})));
+        Data1.setDataChanged(box, false);
+        box->setProperty("carried", box->text());
+        return;
+    }
+    dangTinh_ = true;
+    DatachitietNGHM.requery();
+    Data1.requery();
+    dangTinh_ = false;
+    box->setProperty("carried", box->text());
+}
+
+bool frmTSCD::eventFilter(QObject* o, QEvent* e)
+{
+    // A dialog or a popup taking the focus for a while is no leave of the box.
+    const auto real = [e] {
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        return r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason;
+    };
+    if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && real()) {
+        auto* b = qobject_cast<QLineEdit*>(o);
+        if (o == Combonamhaomon || b == Combonamhaomon->lineEdit()) {
+            if (e->type() == QEvent::FocusIn)
+                snapshot_ = Combonamhaomon->objectName() + Combonamhaomon->currentText();
+            else if (snapshot_ != Combonamhaomon->objectName() + Combonamhaomon->currentText())
+                namHaoMonDoi();
+        } else if (b && locCu_.contains(b)) {
+            if (e->type() == QEvent::FocusIn)
+                b->selectAll();
+            else
+                locDoi(b);
+        } else if (b) {
+            if (e->type() == QEvent::FocusIn)
+                vaoHop(b);
+            else
+                roiHop(b);
+        }
+    }
+    return forms::FormWindow::eventFilter(o, e);
+}

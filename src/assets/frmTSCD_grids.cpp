@@ -1,0 +1,372 @@
+// The asset window's grids: the ledger with its cell rules and the
+// recomputation after every edit, the transfers and repairs, the yearly
+// depreciation table with its rate and amount rule, and the row deletion.
+#include "assets/frmTSCD.h"
+
+#include "assets/assetscratch.h"
+#include "assets/depreciation.h"
+#include "platform/db/recordset.h"
+#include "platform/forms/datagrid.h"
+#include "startup/dates.h"
+#include "startup/expressions.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numberbox_ui.h"
+#include "startup/numbers.h"
+#include "startup/sortcode.h"
+#include "startup/writecontext.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+// The ledger grid's columns: caption, shown field, numeric twin.
+struct Cot {
+    const char* caption;
+    const char* field;
+    const char* twin;
+};
+const Cot kNGHM[] = {{"Số hiệu CT", "Sohieuct", ""},
+                     {"Ngày CT", "Ngayct", ""},
+                     {"Nội dung", "lydotanggiam", ""},
+                     {"SL tăng", "strsoluongtang", "soluongtang"},
+                     {"SL giảm", "Strsoluonggiam", "soluonggiam"},
+                     {"SL mới", "Strsoluongcuoinam", "soluongcuoinam"},
+                     {"Đơn giá tăng", "Strdongiatang", "dongiatang"},
+                     {"Đơn giá giảm", "Strdongiagiam", "dongiagiam"},
+                     {"Đơn giá mới", "Strdongiacuoinam", "dongiacuoinam"},
+                     {"Tăng nguyên giá", "Strnguyengiatang", "nguyengiatang"},
+                     {"Giảm nguyên giá", "Strnguyengiagiam", "nguyengiagiam"},
+                     {"Nguyên giá mới", "Strnguyengiacuoinam", "nguyengiacuoinam"},
+                     {"Tăng hao mòn", "Strsohaomontang", "sohaomontang"},
+                     {"Giảm hao mòn", "Strsohaomongiam", "sohaomongiam"},
+                     {"Số tiền hao mòn luỹ kế", "Strsohaomonluyke", "sohaomonluyke"},
+                     {"Giá trị còn lại", "strgiatriconlai", ""}};
+
+// A general abbreviation before the end of a cell's text.
+QString moRong(const QString& text, const db::Recordset& list, const QString& field, const QString& alt = {})
+{
+    QString t = text;
+    int caret = int(t.length());
+    ThayChuTat(t, caret, phim::Forced, list, field, alt);
+    return t;
+}
+
+} // namespace
+
+void frmTSCD::taoLuoiChiTiet()
+{
+    DBGridchitietNGHM = new forms::DataGrid(this);
+    DBGridchitietNGHM->setObjectName(QStringLiteral("DBGridchitietNGHM"));
+    DBGridchitietNGHM->setDataSource(&DatachitietNGHM);
+    for (const Cot& c : kNGHM)
+        DBGridchitietNGHM->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.twin[0] ? 95 : 110);
+    // The running columns are rewritten by every recomputation.
+    for (int c : {5, 8, 11, 14, 15})
+        DBGridchitietNGHM->setColumnLocked(c, true);
+    for (int c = 3; c < 16; ++c)
+        DBGridchitietNGHM->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+
+    DBGridchuyengiao = new forms::DataGrid(this);
+    DBGridchuyengiao->setObjectName(QStringLiteral("DBGridchuyengiao"));
+    DBGridchuyengiao->setDataSource(&DataChuyengiao);
+    DBGridchuyengiao->addColumn(QStringLiteral("ngaygiao"), QStringLiteral("Ngày bàn giao"), 100);
+    DBGridchuyengiao->addColumn(QStringLiteral("Tenphongbangiao"), QStringLiteral("Đơn vị giao"), 250);
+    DBGridchuyengiao->addColumn(QStringLiteral("Tenphongbannhan"), QStringLiteral("Đơn vị nhận"), 250);
+    DBGridchuyengiao->addColumn(QStringLiteral("Ghichu"), QStringLiteral("Ghi chú"), 300);
+
+    DBGridsuachua = new forms::DataGrid(this);
+    DBGridsuachua->setObjectName(QStringLiteral("DBGridsuachua"));
+    DBGridsuachua->setDataSource(&Datasuachua);
+    DBGridsuachua->addColumn(QStringLiteral("Sohieuctsua"), QStringLiteral("S.hiệu CT sửa chữa"), 100);
+    DBGridsuachua->addColumn(QStringLiteral("Noisua"), QStringLiteral("Tên cty, địa chỉ, ĐT nơi sửa chữa"), 200);
+    DBGridsuachua->addColumn(QStringLiteral("Noidungsua"), QStringLiteral("Nội dung sửa chữa, bảo hành"), 200);
+    DBGridsuachua->addColumn(QStringLiteral("Ngaysua"), QStringLiteral("Ngày sửa"), 90);
+    DBGridsuachua->addColumn(QStringLiteral("Ngaynghiemthu"), QStringLiteral("Ngày nghiệm thu"), 90);
+    DBGridsuachua->addColumn(QStringLiteral("Noidungnhiemthu"), QStringLiteral("Nội dung nghiệm thu"), 150);
+    DBGridsuachua->addColumn(QStringLiteral("Tennguoinghiemthu"), QStringLiteral("Tên người nghiệm thu"), 130);
+    DBGridsuachua->addColumn(QStringLiteral("StrSotiensua"), QStringLiteral("Số tiền sửa chữa"), 110);
+    DBGridsuachua->addColumn(QStringLiteral("Ghichu"), QStringLiteral("Ghi chú (linh kiện hỏng nộp kho...)"), 200);
+    DBGridsuachua->setColumnAlignment(7, Qt::AlignRight | Qt::AlignVCenter);
+
+    for (forms::DataGrid* g : {DBGridchitietNGHM, DBGridchuyengiao, DBGridsuachua}) {
+        g->setAllowUpdate(false);
+        g->setAllowAddNew(false);
+    }
+
+    connect(DBGridchitietNGHM, &forms::DataGrid::BeforeColUpdate, this,
+            [this](int col, const QVariant&, bool* cancel) { luoiNGHMTruoc(col, cancel); });
+    connect(DBGridchitietNGHM, &forms::DataGrid::AfterColUpdate, this, [this](int col) { luoiNGHMSau(col); });
+    connect(DBGridchitietNGHM, &forms::DataGrid::BeforeUpdate, this, [this](bool*) {
+        if (DBGridchitietNGHM->hasFocus() && DBGridchitietNGHM->col() > 1 &&
+            !DBGridchitietNGHM->columnText(5).trimmed().isEmpty() && DBGridchitietNGHM->columnText(1).trimmed().isEmpty()) {
+            HienThongBao(QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng giảm nguyên giá, hao mòn"),
+                         QStringLiteral("ok"));
+            DBGridchitietNGHM->setFocus();
+        }
+    });
+    connect(DBGridchitietNGHM, &forms::DataGrid::RowColChange, this, [this](int, int) { CuonLuoiTaiSan(); });
+    connect(DBGridchuyengiao, &forms::DataGrid::BeforeColUpdate, this,
+            [this](int col, const QVariant&, bool*) { luoiChuyenGiaoTruoc(col); });
+    connect(DBGridchuyengiao, &forms::DataGrid::AfterColUpdate, this, [this](int col) {
+        // The date key follows the stored date.
+        if (col == 0 && !DBGridchuyengiao->columnText(0).trimmed().isEmpty())
+            DataChuyengiao.setValue(QStringLiteral("ngaygiaochuan"), NgayChuan(DBGridchuyengiao->columnText(0)));
+        if (col == 2 && !DBGridchuyengiao->columnText(2).trimmed().isEmpty()) {
+            Txttenphongban->setText(DBGridchuyengiao->columnText(2).trimmed());
+            Data1.setDataChanged(Txttenphongban, true);
+        }
+    });
+    connect(DBGridsuachua, &forms::DataGrid::BeforeColUpdate, this,
+            [this](int col, const QVariant&, bool*) { luoiSuaChuaTruoc(col); });
+    connect(DBGridsuachua, &forms::DataGrid::AfterColUpdate, this, [this](int col) {
+        // The repair's date key follows the repair date alone.
+        if (col == 3 && !DBGridsuachua->columnText(3).trimmed().isEmpty())
+            Datasuachua.setValue(QStringLiteral("ngaysuachuan"), NgayChuan(DBGridsuachua->columnText(3)));
+        else if (col == 7)
+            Datasuachua.setValue(QStringLiteral("sotiensua"), DocSo(DBGridsuachua->columnText(7), 1000));
+    });
+    connect(DBGridsuachua, &forms::DataGrid::RowColChange, this, [](int, int) { G().gDangGoThapPhan = false; });
+}
+
+void frmTSCD::CuonLuoiTaiSan()
+{
+    DBGridchitietNGHM->setLeftCol(DBGridchitietNGHM->col() > 8 ? 5 : 0);
+}
+
+void frmTSCD::luoiNGHMTruoc(int col, bool*)
+{
+    forms::DataGrid* g = DBGridchitietNGHM;
+    cotNho_ = col;
+    SharedState& gs = G();
+    if (col == 1) {
+        const QString d = KiemTraNgay(g->columnText(1), false);
+        g->setColumnText(1, d);
+    } else if (col == 2) {
+        g->setColumnText(2, moRong(g->columnText(2), gs.gRsChuTat, QStringLiteral("chudu")));
+    } else if (col == 4 && DocSo(g->columnText(4), 1) > 0) {
+        const qint64 id = Data1.value(QStringLiteral("ID")).toLongLong();
+        const QVariant n = gs.gDbVTTS.session()->scalar(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE IDTSCD = ? AND nam = ? AND LoaichitietNGHM LIKE 'haomonnam%'")
+                .arg(gs.gDbVTTS.qualify(QStringLiteral("ChitietNGHM"))),
+            {id, gs.gNamLamViec});
+        if (n.toLongLong() > 0) {
+            HienThongBao(QStringLiteral("Tài sản này đã tính hao mòn năm ") + gs.gNamLamViec +
+                             QStringLiteral(" nên không được phép ghi giảm.\r\nNếu muốn ghi giảm, cần phải xoá bảng tính ") +
+                             QStringLiteral("hao mòn năm ") + gs.gNamLamViec + QStringLiteral(" trước đã."),
+                         QStringLiteral("ok"));
+            g->setColumnText(4, QString());
+        }
+    }
+}
+
+void frmTSCD::luoiNGHMSau(int col)
+{
+    forms::DataView& d = DatachitietNGHM;
+    if (col == 1 && !DBGridchitietNGHM->columnText(1).trimmed().isEmpty()) {
+        const QString key = NgayChuan(d.text(QStringLiteral("Ngayct")));
+        d.setValue(QStringLiteral("ngayctchuan"), key);
+        d.setValue(QStringLiteral("nam"), key.left(4));
+    } else if (col >= 3 && col <= 14) {
+        const Cot& c = kNGHM[col];
+        const double v = DocSo(d.text(QLatin1String(c.field)), 1000);
+        d.setValue(QLatin1String(c.twin), v);
+        const double slMoi = d.value(QStringLiteral("soluongcuoinam")).toDouble();
+        if (col == 6)
+            d.setValue(QStringLiteral("nguyengiatang"), slMoi * v / 1000);
+        else if (col == 9 && slMoi > 0)
+            d.setValue(QStringLiteral("dongiatang"), v / slMoi * 1000);
+        else if (col == 7)
+            d.setValue(QStringLiteral("nguyengiagiam"), slMoi * v / 1000);
+        else if (col == 10 && slMoi > 0)
+            d.setValue(QStringLiteral("dongiagiam"), v / slMoi * 1000);
+    } else {
+        return;
+    }
+    tinhLaiChiTiet();
+}
+
+void frmTSCD::tinhLaiChiTiet()
+{
+    // Stores the row being typed, recomputes the whole work ledger and the
+    // header's totals, and stands again on the same row.
+    forms::DataView& d = DatachitietNGHM;
+    const bool moi = d.isAdding();
+    if (!d.updateRecord())
+        return;
+    qint64 id = moi ? d.recordset().lastModified() : d.value(QStringLiteral("ID")).toLongLong();
+    if (moi) {
+        // The new row's id is the highest of the work ledger.
+        id = G().gDbHTLocal.session()
+                 ->scalar(QStringLiteral("SELECT max(ID) FROM %1").arg(G().gDbHTLocal.qualify(QStringLiteral("ChitietNGHMtemp"))))
+                 .toLongLong();
+    }
+    const int col = DBGridchitietNGHM->col();
+    Data1.updateRecord();
+    assets::TinhLaiTam(ctx(), Txtchedorieng);
+    dangTinh_ = true;
+    d.refresh();
+    if (!d.findFirst(QStringLiteral("ID"), id) && d.recordCount() > 0)
+        d.moveLast();
+    Data1.requery();
+    dangTinh_ = false;
+    DBGridchitietNGHM->setCol(col);
+    DBGridchitietNGHM->setFocus();
+}
+
+void frmTSCD::luoiChuyenGiaoTruoc(int col)
+{
+    forms::DataGrid* g = DBGridchuyengiao;
+    cotNho_ = col;
+    if (col == 0) {
+        const QString d = KiemTraNgay(g->columnText(0), false);
+        g->setColumnText(0, d);
+        if (!d.isEmpty())
+            DataChuyengiao.setValue(QStringLiteral("ngaygiaochuan"), NgayChuan(d));
+    } else if (col == 1 || col == 2) {
+        g->setColumnText(col, moRong(g->columnText(col), G().gRsPhongBan, QStringLiteral("tenphongban"),
+                                     QStringLiteral("Maphongban")));
+    } else if (col == 3) {
+        g->setColumnText(3, moRong(g->columnText(3), G().gRsChuTat, QStringLiteral("chudu")));
+    }
+}
+
+void frmTSCD::luoiSuaChuaTruoc(int col)
+{
+    forms::DataGrid* g = DBGridsuachua;
+    cotNho_ = col;
+    if (col == 3 || col == 4) {
+        const QString d = KiemTraNgay(g->columnText(col), false);
+        g->setColumnText(col, d);
+        // The repair's date key follows the repair date alone.
+        if (col == 3 && !d.isEmpty())
+            Datasuachua.setValue(QStringLiteral("ngaysuachuan"), NgayChuan(d));
+    } else if (col == 7) {
+        Datasuachua.setValue(QStringLiteral("sotiensua"), DocSo(g->columnText(7), 1000));
+    } else {
+        g->setColumnText(col, moRong(g->columnText(col), G().gRsChuTat, QStringLiteral("chudu")));
+    }
+}
+
+void frmTSCD::XoaDongChiTietTaiSan()
+{
+    forms::DataGrid* g = luoiHienTai();
+    forms::DataView* d = duLieuHienTai();
+    g->setFocus();
+    d->updateRecord();
+    if (d->recordCount() == 0)
+        return;
+    if (d->absolutePosition() < 0 || g->currentRecord() < 0) {
+        HienThongBao(QStringLiteral("Phải chọn dòng định xoá trước."), QStringLiteral("ok"));
+        return;
+    }
+    QStringList cells;
+    for (int c = 0; c < qMin(5, g->columnCount()); ++c)
+        cells << g->columnText(c).trimmed();
+    if (HienThongBao(QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( ") + cells.join(QStringLiteral(", ")) +
+                         QStringLiteral(" )"),
+                     QStringLiteral("yesno")) != QLatin1String("yes"))
+        return;
+    d->deleteCurrent();
+    d->requery();
+}
+
+// --- depreciation table ---
+
+void frmTSCD::TinhHaoMonNam(const QString& nam)
+{
+    if (assets::DungTyLeCu(nam))
+        HienThongBao(assets::thongBaoTyLeCu(), QStringLiteral("ok"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WriteContext c = ctx();
+    assets::TinhHaoMonNam(c, nam);
+    Txttonggiatrihaomon->clear();
+    TinhTongHaoMon(QStringLiteral("haomontscdtemp"));
+    Data1.setDatabase(G().gDbHTLocal);
+    Data1.setRecordSource(
+        QStringLiteral("SELECT * FROM %1 ORDER BY maloaits").arg(G().gDbHTLocal.qualify(QStringLiteral("haomontscdtemp"))));
+    Data1.refresh();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmTSCD::TinhTongHaoMon(const QString& table)
+{
+    Txttonggiatrihaomon->setText(assets::TinhTongHaoMon(ctx(), table, Combonamhaomon->currentText()));
+}
+
+void frmTSCD::NapNamHaoMon()
+{
+    const QStringList years = assets::NamHaoMon(ctx());
+    Combonamhaomon->clear();
+    if (years.isEmpty())
+        return;
+    Combonamhaomon->addItems(years);
+    Combonamhaomon->setCurrentIndex(0);
+}
+
+void frmTSCD::namHaoMonDoi()
+{
+    snapshot_ = Combonamhaomon->objectName() + Combonamhaomon->currentText();
+    NapDanhSachTaiSan();
+}
+
+void frmTSCD::cmdtinhlaihaomon_Click()
+{
+    const QString nam = Combonamhaomon->currentText();
+    if (Txtchedorieng == QLatin1String("nap")) {
+        TinhHaoMonNam(nam);
+    } else if (Txtchedorieng == QLatin1String("sua")) {
+        if (HienThongBao(QStringLiteral("Việc tính lại hao mòn có thể sẽ thay đổi danh sách tài sản và số tiền hao mòn đã có"
+                                        " trong bảng hao mòn này. \r\nCó thực sự muốn tính lại bảng hao mòn năm ") +
+                             nam + QStringLiteral(" không ?"),
+                         QStringLiteral("yesno")) != QLatin1String("yes"))
+            return;
+        TinhHaoMonNam(nam);
+        HienThongBao(QStringLiteral("Đã tính lại hao mòn năm ") + nam +
+                         QStringLiteral("\r\n\r\nCần kiểm tra lại số hao mòn của các tài sản trước khi ghi đĩa!"),
+                     QStringLiteral("ok"));
+    }
+}
+
+void frmTSCD::luoiHaoMonTruoc(int col)
+{
+    forms::DataGrid* g = DBGridhaomon;
+    if (col == 4) {
+        QString t = g->columnText(4);
+        if (TinhOBieuThuc(t))
+            g->setColumnText(4, t);
+    }
+    if (DocSo(g->columnText(3), 1) > 0) {
+        const QString rate = g->columnText(4);
+        const QString amount = DocSo(rate, 1) >= 100 ? rate : assets::SoHaoMonTheoTyLe(rate, g->columnText(2));
+        if (amount != QLatin1String("S")) {
+            if (DocSo(amount, 1000) > Data1.value(QStringLiteral("giatriconlai")).toDouble()) {
+                HienThongBao(QStringLiteral("Mức hao mòn lớn hơn giá trị còn lại của tài sản. Cần Sửa lại!"),
+                             QStringLiteral("ok"));
+                return;
+            }
+            g->setColumnText(5, amount);
+        }
+    }
+    G().gDangGoThapPhan = false;
+}
+
+void frmTSCD::luoiHaoMonSau(int)
+{
+    ghiHaoMonSo();
+}
+
+void frmTSCD::ghiHaoMonSo()
+{
+    const int pos = Data1.absolutePosition();
+    const int col = DBGridhaomon->col();
+    Data1.updateRecord();
+    assets::CapNhatSoHaoMonTam(ctx());
+    Data1.requery();
+    if (pos >= 0)
+        Data1.setAbsolutePosition(pos);
+    DBGridhaomon->setCol(col);
+    TinhTongHaoMon(QStringLiteral("haomontscdtemp"));
+}

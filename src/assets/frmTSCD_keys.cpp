@@ -1,0 +1,218 @@
+// The asset window's keys, seen before its controls: number grouping and
+// arithmetic in amount fields, F4 clearing, F5 lookups and today's date,
+// F6 copying from the previous asset, F8/F9, Ctrl+Shift+D row deletion,
+// PgUp/PgDn through the list and abbreviation expansion.
+#include "assets/frmTSCD.h"
+
+#include "lookup/frmthamkhao.h"
+#include "lookup/lookuprequest_ui.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/keys.h"
+#include "startup/dates.h"
+#include "startup/expressions.h"
+#include "startup/globals.h"
+#include "startup/numberbox_ui.h"
+#include "startup/sortcode.h"
+
+#include <QtCore/QDate>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+bool laLoc(const QWidget* w) { return w && w->objectName().contains(QLatin1String("chon")); }
+
+} // namespace
+
+bool frmTSCD::phimF5(QWidget* w)
+{
+    SharedState& g = G();
+    lookupMarker = QStringLiteral("F5");
+    const auto ngay = [&](forms::DataGrid* grid, int col) {
+        grid->setColumnText(col, NgayThangSo(QDate::currentDate()));
+    };
+    if (w == DBGridsuachua && (DBGridsuachua->col() == 3 || DBGridsuachua->col() == 4)) {
+        if (DBGridsuachua->allowUpdate())
+            ngay(DBGridsuachua, DBGridsuachua->col());
+    } else if (w == DBGridchuyengiao && DBGridchuyengiao->col() == 0) {
+        if (DBGridchuyengiao->allowUpdate())
+            ngay(DBGridchuyengiao, 0);
+    } else if (w == DBGridchuyengiao && (DBGridchuyengiao->col() == 1 || DBGridchuyengiao->col() == 2)) {
+        const QString t = DBGridchuyengiao->columnText(DBGridchuyengiao->col());
+        g.gKetQuaTraCuu = QStringLiteral("frmthamkhaodat");
+        MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
+                     t.isEmpty() ? QString() : QStringLiteral("tenphongban like '*") + LamSachChuoi(t) + QStringLiteral("*'"),
+                     QString(), QString(), this, w);
+        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && dangSua())
+            DBGridchuyengiao->setColumnText(DBGridchuyengiao->col(), g.gKetQuaTraCuu2);
+    } else if (w == DBGridchitietNGHM && DBGridchitietNGHM->col() == 1) {
+        if (DBGridchitietNGHM->allowUpdate()) {
+            ngay(DBGridchitietNGHM, 1);
+            luoiNGHMSau(1);
+            DBGridchitietNGHM->setCol(2);
+        }
+    } else if (w == Txttenphongban || w == Txtbophan) {
+        auto* b = static_cast<QLineEdit*>(w);
+        g.gKetQuaTraCuu = QStringLiteral("frmthamkhaodat");
+        MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
+                     b->text().isEmpty() ? QString()
+                                         : QStringLiteral("tenphongban like '*") + LamSachChuoi(b->text()) + QStringLiteral("*'"),
+                     QString(), QString(), this, w);
+        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && dangSua()) {
+            b->setText(g.gKetQuaTraCuu2);
+            Data1.setDataChanged(b, true);
+        }
+    } else if (w == TxtloaiTS || w == Txtmaloaits) {
+        const QString a = TxtloaiTS->text().trimmed(), b = Txtmaloaits->text().trimmed();
+        g.gKetQuaTraCuu = QStringLiteral("frmthamkhaodat");
+        MoBangTraCuu(QStringLiteral("bangloaits"), QStringLiteral("bangthamkhao"),
+                     a.isEmpty() ? QString() : QStringLiteral("tenloaits like '*") + LamSachChuoi(a) + QStringLiteral("*'"),
+                     b.isEmpty() ? QString() : QStringLiteral("maloaits like '*") + LamSachChuoi(b) + QStringLiteral("*'"),
+                     QString(), this, w);
+        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && dangSua())
+            NhanLoaiTaiSan();
+    }
+    update();
+    return true;
+}
+
+bool frmTSCD::formKeyUp(QKeyEvent* e)
+{
+    SharedState& g = G();
+    const int key = forms::keyCodeOf(e);
+    const int shift = forms::shiftMaskOf(e->modifiers());
+    QWidget* w = QApplication::focusWidget();
+    // A grid's cell editor counts as its grid.
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<forms::DataGrid*>(p)) {
+            w = p;
+            break;
+        }
+    if (w == Combonamhaomon->lineEdit())
+        w = Combonamhaomon;
+    auto* box = qobject_cast<QLineEdit*>(w);
+    const bool loc = laLoc(w);
+    if (loc)
+        g.gDangGoThapPhan = false;
+    auto* grid = qobject_cast<forms::DataGrid*>(w);
+
+    // Number typing.
+    const bool soHop = w == TxtStrsotienhaomondauso || w == Txtstrnguyengia || w == Txtstrgiatriconlai ||
+                       w == TxtStrtylehaomon || w == Txtchonnguyengia || w == Txtchongiatriconlai;
+    const bool soLuoi = (grid == DBGridsuachua && grid->col() == 7) || (grid == DBGridchitietNGHM && grid->col() >= 3) ||
+                        (grid == DBGridhaomon && (grid->col() == 4 || grid->col() == 5));
+    if (key != 13 && !g.gDangGoThapPhan && (soHop || soLuoi) && (dangSua() || loc) &&
+        !(box && box->isReadOnly()) && w != Txtchonnguyengia && w != Txtchongiatriconlai) {
+        g.gPhimSoDaXuLy = false;
+        XuLyPhimSo(w, shift, key, g.gDangGoThapPhan);
+        if (g.gPhimSoDaXuLy)
+            return true;
+    }
+
+    switch (key) {
+    case 119: // F8
+        SaoChepSoChon(w);
+        return true;
+    case 120: // F9
+        if (dangSua() && (box || grid)) {
+            g.gDangGoThapPhan = true;
+            DanVanBan(w);
+            update();
+        }
+        return true;
+    case 68: // D
+        if (shift == 3 && w == luoiHienTai() && dangSua())
+            cmdDelete_Click();
+        return shift == 3;
+    case 27: // Esc
+        return false;
+    case 33: // PgUp
+        if (!dangSua() && !laHaoMon() && Data1.absolutePosition() > 0)
+            Data1.movePrevious();
+        return true;
+    case 34: // PgDn
+        if (!dangSua() && !laHaoMon() && Data1.absolutePosition() >= 0 &&
+            Data1.absolutePosition() < Data1.recordCount() - 1)
+            Data1.moveNext();
+        return true;
+    case 115: // F4
+        if (loc && box) {
+            box->clear();
+        } else if (dangSua()) {
+            if (box && !box->isReadOnly()) {
+                box->clear();
+                Data1.setDataChanged(box, true);
+            } else if (grid && grid == luoiHienTai() && grid->allowUpdate()) {
+                grid->setColumnText(grid->col(), QString());
+            }
+        }
+        return true;
+    case 116: // F5
+        return phimF5(w);
+    case 117: // F6
+        if (dangSua() && box && !box->isReadOnly()) {
+            static const QList<std::pair<const char*, const char*>> pairs{
+                {"Txtbaohanh", "baohanh"},       {"Txtdonvitinh", "donvitinh"},
+                {"TxtloaiTS", "tenloaits"},      {"Txtnamsudung", "namsudung"},
+                {"Txtphukien", "phukien"},       {"Txtquycach", "quycach"},
+                {"Txtsohieuts", "sohieuts"},     {"Txtstrsoluong", "strsoluong"},
+                {"TxtStrsotienhaomondauso", "strsotienhaomondauso"},
+                {"Txtstrnguyengia", "strnguyengia"}, {"Txtstrgiatriconlai", "strgiatriconlai"},
+                {"TxtStrtylehaomon", "strtylehaomon"}, {"Txttenphongban", "tenphongban"},
+                {"Txttents", "tents"},           {"Txtxuatxu", "xuatxu"}};
+            QString t;
+            for (const auto& [name, f] : pairs)
+                if (box->objectName() == QLatin1String(name))
+                    t = nhoTruoc.value(QLatin1String(f));
+            box->setText(t);
+            Data1.setDataChanged(box, true);
+        }
+        return true;
+    default:
+        break;
+    }
+
+    if (key == 13 && loc && !dangSua()) {
+        DBGrid1->setFocus();
+        return true;
+    }
+    if (key == 13 && dangSua() && box &&
+        (box == TxtStrsotienhaomondauso || box == Txtstrnguyengia || box == Txtstrgiatriconlai ||
+         box == TxtStrtylehaomon)) {
+        const QString t = box->text();
+        if (t.contains(u'+') || t.contains(u'-') || t.contains(u'*') || t.contains(u'/')) {
+            const QString v = TinhBieuThuc(t, 2);
+            if (v != QLatin1String("S")) {
+                box->setText(v);
+                box->deselect();
+                box->setCursorPosition(int(v.length()));
+                Data1.setDataChanged(box, true);
+                g.gDangGoThapPhan = false;
+                return true;
+            }
+        }
+    }
+    if ((key == 13 || key == 32 || key == 188) && dangSua()) {
+        if (w == TxtloaiTS) {
+            if (key == 13)
+                roiLoaiTS();
+        } else if (w == Txttenphongban || w == Txtbophan) {
+            if (key == 13)
+                roiPhongBan(box);
+        } else if (grid == DBGridchuyengiao && (grid->col() == 1 || grid->col() == 2)) {
+            if (QLineEdit* ed = qobject_cast<QLineEdit*>(grid->cellEditor()))
+                ThayChuTat(ed, key, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+        } else if (box && QStringLiteral("txtxuatxu,txtquycach,txttents,txtphukien,txtbaohanh")
+                              .split(u',')
+                              .contains(box->objectName().toLower())) {
+            ThayChuTat(box, key, g.gRsChuTat, QStringLiteral("chudu"));
+        } else if (grid && grid == luoiHienTai()) {
+            if (QLineEdit* ed = qobject_cast<QLineEdit*>(grid->cellEditor()))
+                ThayChuTat(ed, key, g.gRsChuTat, QStringLiteral("chudu"));
+        }
+        return key == 13 && box;
+    }
+    return false;
+}

@@ -1,0 +1,165 @@
+// Conversions between the display texts and the stored numbers of budget
+// report lines, through the program's shared number routines.
+#include "budget/budgetamounts.h"
+
+#include "platform/text/vntext.h"
+#include "startup/numbers.h"
+
+#include <cmath>
+
+namespace budget {
+
+const QStringList& amountColumns()
+{
+    static const QStringList cols{
+        QStringLiteral("Sodutoan"),        QStringLiteral("Sodutoancoso"),     QStringLiteral("Sodutoancqqh"),
+        QStringLiteral("Sodutoancqtn"),    QStringLiteral("Soquyettoan"),      QStringLiteral("Soquyettoancoso"),
+        QStringLiteral("Soquyettoancqqh"), QStringLiteral("Soquyettoancqtn"),  QStringLiteral("Soluyke"),
+        QStringLiteral("Soduyetdutoan"),   QStringLiteral("Soduyetquyettoan"), QStringLiteral("SouocTHnamtruoc"),
+    };
+    return cols;
+}
+
+const QStringList& amountTextColumns()
+{
+    static const QStringList cols = [] {
+        QStringList out;
+        for (const QString& c : amountColumns())
+            out << QStringLiteral("Str") + c;
+        return out;
+    }();
+    return cols;
+}
+
+bool isKind(const QString& title, const QString& code)
+{
+    return title.size() >= code.size() && vntext::equalNoCase(QStringView(title).left(code.size()), code);
+}
+
+bool isKindIn(const QString& title, std::initializer_list<const char*> codes)
+{
+    for (const char* c : codes)
+        if (isKind(title, QString::fromLatin1(c)))
+            return true;
+    return false;
+}
+
+bool isLandscapeKind(const QString& title)
+{
+    return isKindIn(title, {"S83-", "S84-", "B21-", "B19-", "B13-", "B12-"});
+}
+
+double numberOfText(const QString& text)
+{
+    return std::round(DocSo(text, 1000));
+}
+
+QString textOfNumber(double number)
+{
+    return DinhDangSo(number / 1000.0, 0);
+}
+
+bool isNoteColumn(const QString& title, const QString& textColumn)
+{
+    return isKindIn(title, {"B14-", "B26-"}) && textColumn.compare(QLatin1String("StrSoduyetdutoan"), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// One pair from text to number; a Null text or a missing column is skipped.
+void pairToNumber(db::Recordset& rs, const QString& number, const QString& text)
+{
+    if (!rs.hasField(number) || !rs.hasField(text))
+        return;
+    const QVariant t = rs.value(text);
+    if (t.isNull())
+        return;
+    rs.setValue(number, numberOfText(t.toString()));
+}
+
+} // namespace
+
+void ChuyenChuSangSo(db::Recordset& lines)
+{
+    const QStringList& nums = amountColumns();
+    const QStringList& texts = amountTextColumns();
+    for (int i = 0; i < nums.size(); ++i)
+        pairToNumber(lines, nums[i], texts[i]);
+}
+
+void ChuyenSoSangChu(db::Recordset& lines, const QString& title)
+{
+    const QStringList& nums = amountColumns();
+    const QStringList& texts = amountTextColumns();
+    for (int i = 0; i < nums.size(); ++i) {
+        if (!lines.hasField(nums[i]) || !lines.hasField(texts[i]) || isNoteColumn(title, texts[i]))
+            continue;
+        const QVariant n = lines.value(nums[i]);
+        if (n.isNull())
+            continue;
+        lines.setValue(texts[i], textOfNumber(n.toDouble()));
+    }
+}
+
+QStringList landscapeColumns(const QString& title, const QStringList& rowColumns)
+{
+    QStringList wanted;
+    auto range = [&wanted](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            wanted << QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
+    };
+    if (isKind(title, QStringLiteral("B21-"))) {
+        range(66, 74);
+    } else if (isKind(title, QStringLiteral("B13-"))) {
+        wanted << QStringLiteral("f55") << QStringLiteral("f62") << QStringLiteral("f65");
+        range(66, 76);
+    } else if (isKindIn(title, {"S84-", "S83-"})) {
+        for (const QString& c : rowColumns)
+            if (c.startsWith(u'f', Qt::CaseInsensitive))
+                wanted << c;
+    } else {
+        wanted << QStringLiteral("f05") << QStringLiteral("chiKDDV") << QStringLiteral("f50") << QStringLiteral("f52")
+               << QStringLiteral("f55") << QStringLiteral("f62");
+        range(65, 76);
+    }
+    // Only columns the row has, each with its text twin.
+    QStringList out;
+    for (const QString& w : wanted) {
+        bool number = false, text = false;
+        for (const QString& c : rowColumns) {
+            number = number || c.compare(w, Qt::CaseInsensitive) == 0;
+            text = text || c.compare(QStringLiteral("Str") + w, Qt::CaseInsensitive) == 0;
+        }
+        if (number && text)
+            out << w;
+    }
+    return out;
+}
+
+bool QuyDoiCotChuSangSo(db::Recordset& lines, const QString& title)
+{
+    if (lines.recordCount() == 0)
+        return true;
+    const bool landscape = isLandscapeKind(title);
+    const QStringList cols = landscape ? landscapeColumns(title, lines.fieldNames()) : QStringList();
+    bool ok = true;
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
+        if (!lines.edit()) {
+            ok = false;
+            continue;
+        }
+        if (landscape) {
+            for (const QString& c : cols)
+                pairToNumber(lines, c, QStringLiteral("Str") + c);
+        } else {
+            ChuyenChuSangSo(lines);
+        }
+        if (!lines.update()) {
+            lines.cancelUpdate();
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace budget

@@ -1,0 +1,58 @@
+#pragma once
+// Amount pairs of the budget report lines: the display text that the report
+// grids show and the user types (`Str` + name) and the stored number (the
+// shown value x 1000, in whole thousandths). Lines are edited as texts; the
+// sums, the printing and the other subsystems read the numbers.
+#include "platform/db/recordset.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantList>
+
+namespace budget {
+
+// The twelve amount columns of a portrait line, in the order every
+// conversion and every sum handles them.
+const QStringList& amountColumns();
+// Their display twins: "Str" + name.
+const QStringList& amountTextColumns();
+
+// Report kind of a title: true when the title begins with `code` (a kind code
+// such as "B07-" or "B07b"), letter case ignored.
+bool isKind(const QString& title, const QString& code);
+bool isKindIn(const QString& title, std::initializer_list<const char*> codes);
+
+// The stored number of a display text (DocSo with the factor 1000), rounded
+// to whole thousandths.
+double numberOfText(const QString& text);
+// The display text of a stored number: whole units, "." groups, "" for zero.
+QString textOfNumber(double number);
+
+// Text columns that are notes rather than figures for a kind: the number is
+// read from them, but they are never rewritten from it ("Ghi chú" of B14-
+// and B26-).
+bool isNoteColumn(const QString& title, const QString& textColumn);
+
+// The current line of `lines`, which the caller has put into edit state and
+// will update: each of the twelve numbers from its text. A column the set
+// lacks is skipped; a Null text leaves its number as it was.
+void ChuyenChuSangSo(db::Recordset& lines);
+// The current line, in edit state: each text whose number is not Null from
+// the number. `title` names the kind, so that its note column is kept.
+void ChuyenSoSangChu(db::Recordset& lines, const QString& title = QString());
+// Every line or row of the set from text to number, each line edited and
+// updated here; portrait lines by the twelve pairs, landscape rows by the
+// columns of their kind (landscapeColumns). The set is left after its last
+// line. False when a line could not be written.
+bool QuyDoiCotChuSangSo(db::Recordset& lines, const QString& title);
+
+// The figure columns a landscape row of the kind converts at save, chosen
+// among `rowColumns` (the row's columns) for S83-/S84-: every "f" column
+// with a "Str" twin.
+QStringList landscapeColumns(const QString& title, const QStringList& rowColumns);
+
+// Whether the title names a landscape kind (S83-, S84-, B21-, B19-, B13-,
+// B12-: one row per unit instead of one line per budget item).
+bool isLandscapeKind(const QString& title);
+
+} // namespace budget

@@ -1,0 +1,319 @@
+// Writer and reader of the report exchange file. The writer reads the finance
+// file and writes a new file beside the final one, moved over it only when
+// whole; the reader writes the input book in one transaction. Values from the
+// received file (names, titles, periods) are bound, never spliced into SQL.
+#include "budget/budgetexchange.h"
+
+#include "budget/budgetregister.h"
+#include "platform/db/recordset.h"
+#include "platform/db/tabledef.h"
+#include "platform/text/vntext.h"
+#include "schema/schema.h"
+#include "startup/sortcode.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+namespace budget {
+
+namespace {
+
+const QString kLoiGui = QStringLiteral("Chưa tạo được file báo cáo tài chính! ");
+const QString kLoiNhan = QStringLiteral("Chưa nhập được dữ liệu trong file báo cáo được chọn!");
+const QString kKhongCoBang = QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!");
+
+const QString kBangDauFile = QStringLiteral("tonghopbaocaoNSCD");
+const QString kDongDocFile = QStringLiteral("chitieutonghopNSCD");
+const QString kDongNgangFile = QStringLiteral("tonghopchitietTHSNCT");
+
+QString phanKy(const QString& period, const QString& year)
+{
+    const std::pair<const char*, const char*> parts[] = {
+        {"Quý I", "-QI"},           {"Quý II", "-QII"},          {"Quý III", "-QIII"}, {"Quý IV", "-QIV"},
+        {"6 tháng đầu năm", "-6D"}, {"6 tháng cuối năm", "-6C"},
+    };
+    for (auto [p, part] : parts)
+        if (vntext::equalNoCase(period, QString::fromUtf8(p)))
+            return QLatin1String(part);
+    if (vntext::equalNoCase(period, QStringLiteral("Cả năm")))
+        return u'-' + year;
+    return QString();
+}
+
+// A file name's part from typed text: no character a file name cannot hold,
+// no leading dot, so the name stays inside its folder.
+QString tenAnToan(QString t)
+{
+    for (QChar& c : t)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
+            c == u'|' || c.unicode() < 32)
+            c = u'_';
+    for (int i = 0; i < t.size() && t[i] == u'.'; ++i)
+        t[i] = u'_';
+    return t;
+}
+
+// Declared SQL type of a column of a table, as the table reports it.
+QString kieuCot(db::Session& s, const QString& schema, const QString& table, const QString& column)
+{
+    const db::Recordset rs = s.query(QStringLiteral("PRAGMA ") + db::quoteIdent(schema) + QStringLiteral(".table_info(") +
+                                     db::quoteIdent(table) + u')');
+    for (int i = 0; i < rs.recordCount(); ++i)
+        if (vntext::equalNoCase(rs.valueAt(i, QStringLiteral("name")).toString(), column))
+            return rs.valueAt(i, QStringLiteral("type")).toString();
+    return QString();
+}
+
+// Makes `target` in `toSchema` from its declaration, with any further column
+// the source table carries, and copies the source rows whose `keyColumn` is `id`.
+bool saoBang(db::Session& s, const QString& fromSchema, const QString& source, const QString& toSchema,
+             const QString& target, const QString& keyColumn, qint64 id)
+{
+    const db::TableDef* def = schemadef::table(schemadef::FileKind::Exchange, target);
+    const QString real = s.tableName(fromSchema, source);
+    if (!def || real.isEmpty())
+        return false;
+    if (!db::createTable(s, toSchema, *def))
+        return false;
+    const QStringList from = s.columns(fromSchema, real);
+    QStringList have = s.columns(toSchema, target);
+    auto has = [](const QStringList& list, const QString& c) {
+        for (const QString& x : list)
+            if (vntext::equalNoCase(x, c))
+                return true;
+        return false;
+    };
+    for (const QString& c : from)
+        if (!has(have, c)) {
+            if (!s.exec(QStringLiteral("ALTER TABLE ") + db::quoteIdent(toSchema) + u'.' + db::quoteIdent(target) +
+                        QStringLiteral(" ADD COLUMN ") + db::quoteIdent(c) + u' ' + kieuCot(s, fromSchema, real, c)))
+                return false;
+            have << c;
+        }
+    QStringList cols;
+    for (const QString& c : from)
+        cols << db::quoteIdent(c);
+    const QString list = cols.join(u',');
+    return s.exec(QStringLiteral("INSERT INTO ") + db::quoteIdent(toSchema) + u'.' + db::quoteIdent(target) + u'(' +
+                      list + QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM ") + db::quoteIdent(fromSchema) +
+                      u'.' + db::quoteIdent(real) + QStringLiteral(" WHERE ") + db::quoteIdent(keyColumn) +
+                      QStringLiteral(" = ?"),
+                  {id});
+}
+
+} // namespace
+
+QString tenFileBaoCao(const QString& unit, const QString& title, const QString& period, const QString& year,
+                      const QDate& date)
+{
+    QString u = MaSapXep(unit, -1);
+    u.remove(u' ');
+    u = tenAnToan(u.left(50));
+    return u + u'-' + tenAnToan(title.left(4)) + phanKy(period, year) + QStringLiteral(".mdb") +
+           QString::number(date.day()) + QString::number(date.month()) + QString::number(date.year());
+}
+
+KetQuaGui guiBaoCao(const WriteContext& ctx, const QString& programFolder, const QString& book, qint64 id,
+                    const QString& unit, const QString& title, const QString& period, const QDate& date)
+{
+    KetQuaGui r;
+    r.fileName = tenFileBaoCao(unit, title, period, ctx.year, date);
+    r.folder = programFolder + QStringLiteral("/BCgui/") + ctx.year;
+    r.message = kLoiGui;
+    if (!QDir().mkpath(r.folder) || !ctx.session || !ctx.finance.isOpen())
+        return r;
+    const QString tmp = programFolder + QStringLiteral("/BCgui/Tmp") + r.fileName;
+    const QString final = r.folder + u'/' + r.fileName;
+    QFile::remove(tmp);
+    if (QFileInfo::exists(tmp))
+        return r;
+    db::Session& s = *ctx.session;
+    bool ok = false;
+    {
+        db::ScopedAttach file(s, tmp, true);
+        if (file.ok()) {
+            const bool nhap = laSoNhap(book);
+            const bool ngang = laNgang(title);
+            db::Transaction tx(s);
+            ok = tx.ok() &&
+                 saoBang(s, ctx.finance.schemaName(), nhap ? kSoNhap : kSoTongHop, file.alias(), kBangDauFile,
+                         QStringLiteral("id"), id) &&
+                 (ngang ? saoBang(s, ctx.finance.schemaName(),
+                                  nhap ? QStringLiteral("chitietTHSNCT") : QStringLiteral("tonghopchitietTHSNCT"),
+                                  file.alias(), kDongNgangFile, QStringLiteral("IDdonvi"), id)
+                        : saoBang(s, ctx.finance.schemaName(),
+                                  nhap ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD"),
+                                  file.alias(), kDongDocFile, QStringLiteral("IDdonvi"), id)) &&
+                 tx.commit();
+        }
+    }
+    if (ok) {
+        // The whole file takes the final name in one step.
+        std::error_code ec;
+        std::filesystem::rename(tmp.toStdString(), final.toStdString(), ec);
+        ok = !ec;
+    }
+    QFile::remove(tmp);
+    if (!ok)
+        return r;
+    r.ok = true;
+    r.message = QStringLiteral("Đã chuyển xong báo cáo đang xem vào file có tên là \r\n") + r.fileName +
+                QStringLiteral("\r\n ở thư mục ") + r.folder + QStringLiteral("\r\nCần copy file này gửi cấp trên!");
+    return r;
+}
+
+bool duongDanDungNam(const QString& path, const QString& year)
+{
+    return year.size() >= 4 && path.contains(year.mid(2, 2), Qt::CaseInsensitive);
+}
+
+QString thongBaoSaiNam(const QString& year)
+{
+    return QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành.") +
+           QStringLiteral(" Phải đổi niên độ kế toán hoặc chọn file báo cáo tài chính của năm ") + year;
+}
+
+QString saoFileNhan(const QString& programFolder, const QString& year, const QString& chosen)
+{
+    const QString folder = programFolder + QStringLiteral("/BCnhan/") + year;
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QString copy = folder + u'/' + QFileInfo(chosen).fileName();
+    if (QFileInfo(copy).absoluteFilePath() == QFileInfo(chosen).absoluteFilePath())
+        return copy;
+    QFile::remove(copy);
+    if (!QFile::copy(chosen, copy))
+        return QString();
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
+}
+
+KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const std::function<bool(const QString&)>& hoi)
+{
+    KetQuaNhap r;
+    if (!ctx.session || !ctx.finance.isOpen()) {
+        r.message = kLoiNhan;
+        return r;
+    }
+    db::Session& s = *ctx.session;
+    db::ScopedAttach file(s, copyPath);
+    const QString fs = file.alias();
+    const QString header = file.ok() ? s.tableName(fs, kBangDauFile) : QString();
+    QString lines = file.ok() ? s.tableName(fs, kDongDocFile) : QString();
+    if (lines.isEmpty() && file.ok())
+        lines = s.tableName(fs, kDongNgangFile);
+    if (header.isEmpty() || lines.isEmpty()) {
+        r.trang = KetQuaNhap::Trang::KhongDung;
+        r.message = kKhongCoBang;
+        return r;
+    }
+    const db::Recordset h = s.query(QStringLiteral("SELECT * FROM ") + db::quoteIdent(fs) + u'.' + db::quoteIdent(header));
+    if (!h.ok()) {
+        r.trang = KetQuaNhap::Trang::KhongDung;
+        r.message = kKhongCoBang;
+        return r;
+    }
+    if (h.recordCount() == 0) {
+        r.trang = KetQuaNhap::Trang::KhongCoDong;
+        return r;
+    }
+    // A file holds one report: two headers cannot be told apart.
+    if (h.recordCount() > 1) {
+        r.trang = KetQuaNhap::Trang::KhongDung;
+        r.message = kKhongCoBang;
+        return r;
+    }
+    const QString donVi = h.valueAt(0, QStringLiteral("tendonvi")).toString();
+    QString tieuDe = h.valueAt(0, QStringLiteral("loaibaocao")).toString();
+    const QString ky = h.valueAt(0, QStringLiteral("kybaocao")).toString();
+    // A B25 report is kept as a B07 report.
+    if (tieuDe.contains(QStringLiteral("B25"), Qt::CaseInsensitive))
+        tieuDe = QStringLiteral("B07-Báo cáo quyết toán thu - chi tài chính công đoàn");
+    const QString fin = ctx.finance.schemaName();
+    const QString bc = ctx.finance.qualify(kSoNhap);
+    QString where = QStringLiteral("tendonvi = ? AND loaibaocao = ?");
+    db::Params wp{donVi, tieuDe};
+    if (!vntext::fold(tieuDe).contains(vntext::fold(QStringLiteral("dự toán")))) {
+        where += QStringLiteral(" AND kybaocao = ?");
+        wp << ky;
+    }
+    const QVariant cu = s.scalar(QStringLiteral("SELECT id FROM ") + bc + QStringLiteral(" WHERE ") + where +
+                                     QStringLiteral(" ORDER BY id LIMIT 1"),
+                                 wp);
+    const qint64 idCu = cu.isNull() ? 0 : cu.toLongLong();
+    if (idCu > 0 && !(hoi && hoi(QStringLiteral("Đã có báo cáo ") + tieuDe + QStringLiteral(" của đơn vị ") + donVi +
+                                 QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?")))) {
+        r.trang = KetQuaNhap::Trang::DaHuy;
+        return r;
+    }
+    // The line columns both tables have, the key left out.
+    const bool ngang = vntext::equalNoCase(lines, kDongNgangFile);
+    const QString target = ngang ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
+    const QStringList theirs = s.columns(fs, lines);
+    const QStringList ours = s.columns(fin, target);
+    QStringList cols, picks;
+    for (const QString& c : theirs) {
+        if (vntext::equalNoCase(c, QStringLiteral("id")))
+            continue;
+        bool both = false;
+        for (const QString& o : ours)
+            both = both || vntext::equalNoCase(o, c);
+        if (!both)
+            continue;
+        cols << db::quoteIdent(c);
+        picks << (vntext::equalNoCase(c, QStringLiteral("IDdonvi")) ? QStringLiteral("?") : db::quoteIdent(c));
+    }
+    const char* const taken[] = {"tendonvi", "Madonvi",  "tendonvicap2", "Madonvicap2", "tendonvicap3",
+                                 "matt",     "loaidonvi", "khoidonvi",   "loaibaocao",  "kybaocao",
+                                 "loaits",   "thuyetminh", "nhanxet"};
+    QStringList hc, hm;
+    db::Params hv;
+    for (const char* c : taken) {
+        const QString n = QLatin1String(c);
+        hc << db::quoteIdent(n);
+        hm << QStringLiteral("?");
+        if (n == QLatin1String("loaibaocao"))
+            hv << tieuDe;
+        else
+            hv << (h.hasField(n) ? h.valueAt(0, n) : QVariant());
+    }
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    if (ok && idCu > 0) {
+        const QString oldLines = laNgang(tieuDe) ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
+        ok = s.exec(QStringLiteral("DELETE FROM ") + bc + QStringLiteral(" WHERE id = ?"), {idCu}) &&
+             s.exec(QStringLiteral("DELETE FROM ") + ctx.finance.qualify(oldLines) + QStringLiteral(" WHERE IDdonvi = ?"),
+                    {idCu});
+    }
+    ok = ok && s.exec(QStringLiteral("INSERT INTO ") + bc + u'(' + hc.join(u',') + QStringLiteral(") VALUES (") +
+                          hm.join(u',') + u')',
+                      hv);
+    const qint64 idMoi = ok ? s.lastInsertId() : 0;
+    if (ok && !cols.isEmpty()) {
+        db::Params lp;
+        for (const QString& p : picks)
+            if (p == QLatin1String("?"))
+                lp << idMoi;
+        ok = s.exec(QStringLiteral("INSERT INTO ") + ctx.finance.qualify(target) + u'(' + cols.join(u',') +
+                        QStringLiteral(") SELECT ") + picks.join(u',') + QStringLiteral(" FROM ") + db::quoteIdent(fs) +
+                        u'.' + db::quoteIdent(lines),
+                    lp);
+    }
+    ok = ok && tx.commit();
+    if (!ok) {
+        tx.rollback();
+        r.trang = KetQuaNhap::Trang::Loi;
+        r.message = kLoiNhan;
+        return r;
+    }
+    r.trang = KetQuaNhap::Trang::Xong;
+    r.id = idMoi;
+    r.message = QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!");
+    return r;
+}
+
+} // namespace budget

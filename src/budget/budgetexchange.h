@@ -1,0 +1,59 @@
+#pragma once
+// The report exchange file: one budget report (its header and its lines) in
+// a small SQLite file a unit carries to the office above. The writer copies
+// the report of either book under the consolidated book's table names into
+// BCgui/<year>; the reader takes a received file, copied into BCnhan/<year>,
+// into the input book, replacing an earlier copy of the same report when the
+// user agrees. Texts travel as they stand (UTF-8), amounts as amount pairs.
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <functional>
+
+struct WriteContext;
+
+namespace budget {
+
+// The file name of a report: the unit name without diacritics and blanks (at
+// most 50 characters, characters a file name cannot hold and leading dots
+// made "_"), "-", the kind code, the period part, ".mdb", then day, month and
+// year of `date` without leading zeros: "CongdoancosoHoaBinh-B07--QII.mdb572015".
+QString tenFileBaoCao(const QString& unit, const QString& title, const QString& period, const QString& year,
+                      const QDate& date);
+
+struct KetQuaGui {
+    bool ok = false;
+    QString message; // what the window shows
+    QString fileName;
+    QString folder;  // program folder + "/BCgui/" + year
+};
+// Writes report `id` of `book` ("baocaoNSCD" or "TonghopbaocaoNSCD") as an
+// exchange file under `programFolder`. The file is built under a temporary
+// name and put in place only when whole, so an earlier file of that name
+// survives a failure. The data file is only read.
+KetQuaGui guiBaoCao(const WriteContext& ctx, const QString& programFolder, const QString& book, qint64 id,
+                    const QString& unit, const QString& title, const QString& period, const QDate& date);
+
+// Whether a chosen file may hold a report of the working year: its path must
+// contain the year's last two digits.
+bool duongDanDungNam(const QString& path, const QString& year);
+// The year message of a refused file.
+QString thongBaoSaiNam(const QString& year);
+
+// Copies the chosen file into programFolder/BCnhan/<year> (replacing a copy of
+// the same name); the copy's path, or "" when it could not be made.
+QString saoFileNhan(const QString& programFolder, const QString& year, const QString& chosen);
+
+struct KetQuaNhap {
+    enum class Trang { Xong, KhongCoDong, KhongDung, DaHuy, Loi };
+    Trang trang = Trang::Loi;
+    QString message; // what the window shows ("" for none)
+    qint64 id = 0;   // the new report
+};
+// Takes the report of exchange file `copyPath` into the input book in one
+// transaction: the earlier copy of the same report (same unit and title, and
+// period but for an estimate) out when `hoi` answers yes to the question,
+// the header and the lines in; or nothing. The question is asked before
+// anything is written.
+KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const std::function<bool(const QString&)>& hoi);
+
+} // namespace budget

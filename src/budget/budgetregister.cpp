@@ -1,0 +1,357 @@
+// The register's windowless side: kinds, layouts, queries of the two books
+// and of a report's lines, the unit's own information and period months.
+// Everything here reads the finance and reference files of the run; nothing
+// writes but the stored query upkeep.
+#include "budget/budgetregister.h"
+
+#include "platform/db/recordset.h"
+#include "platform/text/vntext.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+
+namespace budget {
+
+namespace {
+
+QString q(const db::Database& d, const char* table)
+{
+    return d.qualify(QLatin1String(table));
+}
+
+// A like pattern matching `text` literally, with `prefix` and `suffix` wildcards.
+QString likeLiteral(const QString& text, bool anyBefore, bool anyAfter)
+{
+    QString t = text;
+    t.replace(u'\\', QStringLiteral("\\\\"));
+    t.replace(u'%', QStringLiteral("\\%"));
+    t.replace(u'_', QStringLiteral("\\_"));
+    return (anyBefore ? QStringLiteral("%") : QString()) + t + (anyAfter ? QStringLiteral("%") : QString());
+}
+
+bool startsNoCase(const QString& text, const QString& code)
+{
+    return text.size() >= code.size() && vntext::equalNoCase(QStringView(text).left(code.size()), code);
+}
+
+const QString kChonDanhSachNhap =
+    QStringLiteral("SELECT b.*, substr(loaibaocao,1,4) || iif(coalesce(idphongban,0)=0,'','(T)') || ' ' || "
+                   "Tendonvi AS Tendonvimoi FROM %1 AS b");
+const QString kXepDanhSachNhap =
+    QStringLiteral(" ORDER BY loaibaocao,idphongban,loaidonvi,khoidonvi,madonvi,matt,kybaocao,id");
+
+} // namespace
+
+bool laSoNhap(const QString& book)
+{
+    return vntext::equalNoCase(book, kSoNhap);
+}
+
+const QList<LoaiBaoCao>& bangLoaiBaoCao()
+{
+    static const QList<LoaiBaoCao> table = [] {
+        struct R {
+            int pos;
+            const char* title;
+            bool ngang;
+            const char* grid;
+        };
+        const R rows[] = {
+            {0, "B05-Báo cáo kết quả thực hiện chế độ tự chủ", false, "DBGridkhoanchi"},
+            {1, "B07-Báo cáo quyết toán thu, chi tài chính công đoàn", false, "DBGridquyettoan"},
+            {2, "B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn", false, "DBGridtonghopquyettoan"},
+            {3, "B09-Báo cáo quyết toán thu, chi đơn vị sự nghiệp", false, "DBGridquyettoanDVSN"},
+            {4, "B12-Tổng hợp báo cáo quyết toán thu, chi đơn vị sự nghiệp", true, "DBGridchitietSNCT"},
+            {5, "B13-Tổng hợp báo cáo tài chính doanh nghiệp công đoàn", true, "DBGridchitietDN"},
+            {6, "B14-Báo cáo dự toán thu, chi tài chính công đoàn", false, "DBGriddutoan"},
+            {7, "B07b-Báo cáo quyết toán của CĐ cơ sở có cơ sở thành viên", false, "DBGridquyettoan"},
+            {8, "B15-Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn", false, "DBGridtonghopdutoan"},
+            {9, "B15b-Báo cáo dự toán thu, chi tài chính của đơn vị SN", false, "DBGriddutoan"},
+            {10, "B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN", false, "DBGridquyettoan"},
+            {19, "B17-Báo cáo dự toán thu, chi đơn vị sự nghiệp", false, "DBGridquyettoanDVSN"},
+            {21, "B19-Tổng hợp báo cáo dự toán thu, chi đơn vị sự nghiệp", true, "DBGridchitietSNCT"},
+            {22, "B20-Báo cáo tình hình tăng, giảm TSCĐ", false, "DBGridTSCDdoc"},
+            {23, "B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ", true, "DBGridchitietTSCD"},
+            {25, "S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn", true, "DBGridsotonghopQTNSCD"},
+            {26, "S83-Sổ tổng hợp dự toán thu, chi tài chính công đoàn", true, "DBGridsotonghopQTNSCD"},
+            {27, "B25-Báo cáo t.hợp q.toán thu, chi CĐCS có thành viên (mẫu B07)", false, "DBGridquyettoan"},
+            {28, "B15c-Báo cáo tổng hợp dự toán thu, chi tài chính của Kevarra", false, "DBGridtonghopdutoan"},
+            {29, "B08c-Báo cáo tổng hợp quyết toán thu, chi tài chính của Kevarra", false, "DBGridtonghopquyettoan"},
+            {30, "B26-Báo cáo t.hợp dự toán thu, chi CĐCS có thành viên (mẫu B14)", false, "DBGriddutoan"},
+            {31, "B27-Báo cáo t.hợp q.toán thu, chi tài chính CĐCS có thành viên", false, "DBGridcstvqtoan"},
+            {32, "B28-Báo cáo t.hợp dự toán thu, chi tài chính CĐCS có thành viên", false, "DBGridcstvdutoan"},
+            {33, "B06-Quyết định thực hiện chế độ tự chủ", false, "DBGridkhoanchi"},
+        };
+        QList<LoaiBaoCao> out;
+        for (const R& r : rows) {
+            const QString title = QString::fromUtf8(r.title);
+            out.append({r.pos, title.left(4), title, r.ngang, QLatin1String(r.grid)});
+        }
+        return out;
+    }();
+    return table;
+}
+
+const LoaiBaoCao* loaiCuaTieuDe(const QString& title)
+{
+    const QString code = title.left(4);
+    if (code.size() < 4)
+        return nullptr;
+    for (const LoaiBaoCao& k : bangLoaiBaoCao())
+        if (vntext::equalNoCase(k.ma, code))
+            return &k;
+    return nullptr;
+}
+
+QString tenLoai(int viTri)
+{
+    for (const LoaiBaoCao& k : bangLoaiBaoCao())
+        if (k.viTri == viTri)
+            return k.ten;
+    return QString();
+}
+
+QString KieuTrangBaoCao(const QString& title)
+{
+    for (const char* code : {"S83-", "S84-", "B21-", "B19-", "B13-", "B12-"})
+        if (startsNoCase(title, QLatin1String(code)))
+            return QStringLiteral("ngang");
+    return QStringLiteral("doc");
+}
+
+QStringList loaiChoBaoCaoMoi(bool soTongHop, bool coSo)
+{
+    static const int nhapCoSo[] = {6, 1, 7, 22};
+    static const int nhapKhac[] = {6, 1, 8, 2, 22, 28, 29, 9, 10, 19, 3, 21, 4, 5, 0, 33};
+    static const int tongHopCoSo[] = {26, 25, 30, 27, 31, 32, 22, 23, 1};
+    static const int tongHopKhac[] = {26, 25, 8, 2, 22, 23, 21, 4, 5, 28, 29, 1};
+    QStringList out;
+    auto add = [&out](const auto& positions) {
+        for (int p : positions)
+            out << tenLoai(p);
+    };
+    if (!soTongHop)
+        coSo ? add(nhapCoSo) : add(nhapKhac);
+    else
+        coSo ? add(tongHopCoSo) : add(tongHopKhac);
+    return out;
+}
+
+const QStringList& tenCacLuoi()
+{
+    static const QStringList names = {
+        QStringLiteral("DBGriddutoan"),         QStringLiteral("DBGridkhoanchi"),
+        QStringLiteral("DBGridquyettoan"),      QStringLiteral("DBGridquyettoanDVSN"),
+        QStringLiteral("DBGridcstvdutoan"),     QStringLiteral("DBGridcstvqtoan"),
+        QStringLiteral("DBGridtonghopdutoan"),  QStringLiteral("DBGridtonghopquyettoan"),
+        QStringLiteral("DBGridchitietSNCT"),    QStringLiteral("DBGridchitietDN"),
+        QStringLiteral("DBGridchitietTSCD"),    QStringLiteral("DBGridTSCDdoc"),
+        QStringLiteral("DBGridsotonghopQTNSCD"),
+    };
+    return names;
+}
+
+QString ThangDauCuoiKy(const QString& which, const QString& period)
+{
+    KhoangThoiGian(period, QString());
+    const SharedState& g = G();
+    return vntext::equalNoCase(which, QStringLiteral("mutdau")) ? g.gTuNgayChuan : g.gDenNgayChuan;
+}
+
+QString kyCuaMaTam(int code)
+{
+    switch (code) {
+    case 1111: return QStringLiteral("Quý I");
+    case 2222: return QStringLiteral("Quý II");
+    case 3333: return QStringLiteral("Quý III");
+    case 4444: return QStringLiteral("Quý IV");
+    case 5555: return QStringLiteral("6 tháng đầu năm");
+    case 6666: return QStringLiteral("6 tháng cuối năm");
+    case 7777: return QStringLiteral("9 tháng đầu năm");
+    case 8888: return QStringLiteral("Cả năm");
+    default: return QString();
+    }
+}
+
+QString Lenh::key() const
+{
+    QString k = sql;
+    for (const QVariant& v : params)
+        k += QChar(0x1f) + v.toString();
+    return k;
+}
+
+Lenh lenhDanhSachTongHop(const db::Database& finance)
+{
+    return {QStringLiteral("SELECT * FROM ") + q(finance, "TonghopbaocaoNSCD") +
+                QStringLiteral(" ORDER BY loaibaocao,kybaocao, loaits"),
+            {}};
+}
+
+Lenh lenhDanhSachNhap(const db::Database& finance, const BoLoc& loc)
+{
+    Lenh l;
+    l.sql = kChonDanhSachNhap.arg(q(finance, "baocaoNSCD"));
+    if (!loc.loc)
+        return {l.sql + kXepDanhSachNhap, {}};
+    QStringList where;
+    auto dem = [](bool tick, const QString& value) { return tick && !value.trimmed().isEmpty(); };
+    if (dem(loc.tinhNganh, loc.tenTinhNganh) && loc.khungMo) {
+        where << QStringLiteral("(tendonvicap2 = ?)");
+        l.params << loc.tenTinhNganh;
+    }
+    if (dem(loc.quanHuyen, loc.tenQuanHuyen)) {
+        where << QStringLiteral("(tendonvicap3 = ?)");
+        l.params << loc.tenQuanHuyen;
+    }
+    if (dem(loc.loaiDonVi, loc.tenLoaiDonVi)) {
+        where << QStringLiteral("(loaidonvi = ?)");
+        l.params << loc.tenLoaiDonVi;
+    }
+    if (dem(loc.khoiDonVi, loc.tenKhoiDonVi)) {
+        where << QStringLiteral("(khoidonvi = ?)");
+        l.params << loc.tenKhoiDonVi;
+    }
+    if (dem(loc.donVi, loc.tenDonVi)) {
+        where << QStringLiteral("(tendonvi LIKE ? ESCAPE '\\')");
+        l.params << likeLiteral(loc.tenDonVi, true, true);
+    }
+    if (dem(loc.loaiBC, loc.tenLoaiBC)) {
+        where << QStringLiteral("(loaibaocao LIKE ? ESCAPE '\\')");
+        l.params << likeLiteral(loc.tenLoaiBC.left(5), false, true);
+    }
+    if (dem(loc.kyBC, loc.tenKyBC)) {
+        where << QStringLiteral("(kybaocao = ?)");
+        l.params << loc.tenKyBC;
+    }
+    if (loc.chuaQT)
+        where << QStringLiteral("(IDphongban > 0)");
+    // A ticked filter orders with its own clause, so that it differs from the
+    // unfiltered list even with no criterion and reopens the list.
+    if (!where.isEmpty())
+        l.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    l.sql += QStringLiteral(" ORDER BY loaibaocao,idphongban,loaidonvi,khoidonvi,madonvi,matt,kybaocao, id");
+    return l;
+}
+
+Lenh lenhDongBaoCao(const db::Database& finance, const QString& book, const QString& title, qint64 id, bool theoMa)
+{
+    const bool nhap = laSoNhap(book);
+    const db::Params p{id};
+    if (laNgang(title)) {
+        if (nhap)
+            return {QStringLiteral("SELECT * FROM ") + q(finance, "chitietTHSNCT") +
+                        QStringLiteral(" WHERE IDdonvi = ? ORDER BY id"),
+                    p};
+        if (startsNoCase(title, QStringLiteral("S83-")) || startsNoCase(title, QStringLiteral("S84-")))
+            return {QStringLiteral("SELECT * FROM ") + q(finance, "TonghopchitietTHNSCD") +
+                        QStringLiteral(" WHERE IDdonvi = ? ORDER BY ploaibc,quanhuyen,") +
+                        (theoMa ? QStringLiteral("tendonvi") : QStringLiteral("tinhnganh")) + QStringLiteral(",id"),
+                    p};
+        return {QStringLiteral("SELECT * FROM ") + q(finance, "tonghopchitietTHSNCT") +
+                    QStringLiteral(" WHERE IDdonvi = ? ORDER BY stt,id"),
+                p};
+    }
+    const QString lines = nhap ? q(finance, "chitieuNSCD") : q(finance, "chitieutonghopNSCD");
+    if (startsNoCase(title, QStringLiteral("B20-")))
+        return {QStringLiteral("SELECT k.tenloaits AS chitieu, l.* FROM qrChitieuTSCD AS k, ") + lines +
+                    QStringLiteral(" AS l WHERE l.IDdonvi = ? AND k.maloaits = l.masomuc ORDER BY l.masomuc, l.stt"),
+                p};
+    return {QStringLiteral("SELECT m.chitieu, l.* FROM qrChitieuNSCD AS m, ") + lines +
+                QStringLiteral(" AS l WHERE l.IDdonvi = ? AND m.muc = l.masomuc AND m.tieumuc = l.masotieumuc "
+                               "AND m.ploaibc = l.ploaibc ORDER BY l.stt"),
+            p};
+}
+
+QStringList giaTriLoc(const db::Database& finance, const QString& column)
+{
+    QStringList out;
+    if (!finance.isOpen())
+        return out;
+    const QString c = db::quoteIdent(column);
+    db::Recordset rs = finance.session()->query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE trim(%1) <> ''")
+                                                    .arg(c, q(finance, "baocaoNSCD")));
+    for (int i = 0; i < rs.recordCount(); ++i)
+        out << rs.valueAt(i, 0).toString();
+    return out;
+}
+
+Lenh lenhTinhNganhLoc(const db::Database& finance)
+{
+    return {QStringLiteral("SELECT DISTINCT tendonvicap2, madonvicap2 FROM ") + q(finance, "baocaoNSCD") +
+                QStringLiteral(" WHERE trim(tendonvicap2) <> '' ORDER BY madonvicap2"),
+            {}};
+}
+
+Lenh lenhQuanHuyenLoc(const db::Database& finance, const QString& tinhNganh)
+{
+    if (tinhNganh.isEmpty())
+        return {};
+    return {QStringLiteral("SELECT DISTINCT tendonvicap3 FROM ") + q(finance, "baocaoNSCD") +
+                QStringLiteral(" WHERE tendonvicap2 = ? AND trim(tendonvicap3) <> ''"),
+            {tinhNganh}};
+}
+
+void DocThongTinDonVi(const db::Database& reference, const QString& financePath, ThongTinDonViMinh& info)
+{
+    if (info.tepTaiChinh.compare(financePath, Qt::CaseInsensitive) != 0) {
+        info = ThongTinDonViMinh{};
+        info.tepTaiChinh = financePath;
+    }
+    if (!reference.isOpen())
+        return;
+    db::Recordset rs =
+        db::Recordset::snapshot(*reference.session(), QStringLiteral("SELECT * FROM ") + q(reference, "thongtinchung"));
+    if (!rs.ok() || rs.recordCount() == 0)
+        return;
+    rs.moveFirst();
+    const std::pair<const char*, QString*> fields[] = {
+        {"TencaptrenTT", &info.tenCapTren},
+        {"Tendonvi", &info.tenDonVi},
+        {"Tentinhnganh", &info.tinhNganh},
+        {"Tenquanhuyen", &info.quanHuyen},
+        {"Loaidonvi", &info.loaiDonVi},
+        {"Diadanh", &info.diaDanh},
+        {"Nguoilapbaocao", &info.nguoiLapBaoCao},
+        {"Phutrachketoan", &info.phuTrachKeToan},
+        {"chucdanhphutrachketoan", &info.chucDanhPhuTrachKeToan},
+        {"TenThutruong", &info.tenThuTruong},
+        {"Khoidonvi", &info.soCanBo},
+        {"DekyBC1", &info.deKyBC1},
+        {"DekyBC2", &info.deKyBC2},
+        {"DekyBC3", &info.deKyBC3},
+        {"TennguoikyBC", &info.tenNguoiKyBC},
+    };
+    for (const auto& [column, field] : fields) {
+        const QString name = QLatin1String(column);
+        if (!rs.hasField(name))
+            continue;
+        const QVariant v = rs.value(name);
+        if (!v.isNull())
+            *field = v.toString();
+    }
+}
+
+void capNhatTruyVanLuu(const db::Database& finance, const db::Database& reference, const db::Database& work)
+{
+    auto keep = [](const db::Database& holder, const char* name, const QString& sql) {
+        if (!holder.isOpen())
+            return;
+        db::Session& s = *holder.session();
+        const QString n = QLatin1String(name);
+        if (s.hasStoredQuery(holder.schemaName(), n) && s.storedQuery(holder.schemaName(), n) == sql)
+            return;
+        s.setStoredQuery(holder.schemaName(), n, sql);
+    };
+    if (!reference.isOpen())
+        return;
+    const QString all = QStringLiteral("SELECT * FROM ");
+    if (finance.isOpen())
+        keep(work, "QrbaocaoNSCD", all + q(finance, "baocaoNSCD"));
+    keep(work, "Qrdonvi", all + q(reference, "phongban"));
+    keep(work, "qrMLNSCD", all + q(reference, "MLNSCD"));
+    keep(finance, "QrchitieuNSCD", all + q(reference, "MLNSCD"));
+    keep(finance, "QrchitieuTSCD", QStringLiteral("SELECT maloaits, tenloaits, donvitinh FROM ") + q(reference, "loaits"));
+    keep(work, "QrloaiTS", all + q(reference, "loaits"));
+}
+
+} // namespace budget

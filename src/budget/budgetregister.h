@@ -1,0 +1,110 @@
+#pragma once
+// The register of budget reports without its window: the report kinds (a
+// report's kind is the first four characters of its title), the layout and
+// detail grid of each kind, the kinds offered for a new report, the list
+// queries of the two books with the filter, the line queries of a report, the
+// unit's own information and the period months. The window frmNSCD shows what
+// these give; the entry, filling, consolidation and printing work read them.
+#include "platform/db/session.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace budget {
+
+// The two books, by the word the window keeps in `Txtkieudulieu`.
+inline const QString kSoNhap = QStringLiteral("baocaoNSCD");
+inline const QString kSoTongHop = QStringLiteral("TonghopbaocaoNSCD");
+bool laSoNhap(const QString& book);
+
+// One report kind: its position in the kind table (0..35), code, title,
+// layout and detail grid.
+struct LoaiBaoCao {
+    int viTri = -1;
+    QString ma;       // "B07-", "B15c"
+    QString ten;      // full title
+    bool ngang = false;
+    QString luoi;     // object name of the detail grid
+};
+constexpr int kSoViTriLoai = 36;
+// The 24 kinds in position order.
+const QList<LoaiBaoCao>& bangLoaiBaoCao();
+// The kind of a title by its first four characters (case ignored), or nullptr.
+const LoaiBaoCao* loaiCuaTieuDe(const QString& title);
+// Title of the kind at a position ("" for the empty positions).
+QString tenLoai(int viTri);
+
+// "ngang" for the landscape books (S83-, S84-, B21-, B19-, B13-, B12-), else "doc".
+QString KieuTrangBaoCao(const QString& title);
+inline bool laNgang(const QString& title) { return KieuTrangBaoCao(title) == QLatin1String("ngang"); }
+
+// Titles offered for a new report, in the kind box's order.
+QStringList loaiChoBaoCaoMoi(bool soTongHop, bool coSo);
+
+// The thirteen detail grids, in the order the window checks names.
+const QStringList& tenCacLuoi();
+
+// "mmdd" of the first day ("mutdau") or the last day of a report period; ""
+// for a period that is not one. Leaves the shared period bounds without a year.
+QString ThangDauCuoiKy(const QString& which, const QString& period);
+
+// Period code of a temporary report (1111 ... 8888) and its period name.
+QString kyCuaMaTam(int code);
+
+// A statement with its bound values; `key` tells two statements apart
+// (text and values), as the window compares the list it opened last.
+struct Lenh {
+    QString sql;
+    db::Params params;
+    QString key() const;
+};
+
+// The list of the consolidated book.
+Lenh lenhDanhSachTongHop(const db::Database& finance);
+
+// The filter of the input book's list. A criterion counts when its box is
+// ticked and its value, trimmed, is not empty; the province counts only while
+// the filter panel is shown.
+struct BoLoc {
+    bool loc = false;       // Checkloc
+    bool khungMo = false;   // the filter panel is shown
+    bool tinhNganh = false; QString tenTinhNganh;   // cleaned
+    bool quanHuyen = false; QString tenQuanHuyen;   // cleaned
+    bool loaiDonVi = false; QString tenLoaiDonVi;
+    bool khoiDonVi = false; QString tenKhoiDonVi;
+    bool donVi = false;     QString tenDonVi;       // cleaned, found anywhere
+    bool loaiBC = false;    QString tenLoaiBC;      // first five characters match
+    bool kyBC = false;      QString tenKyBC;
+    bool chuaQT = false;    // temporary reports of units that have not settled
+};
+// The input book's list; unfiltered without `loc`. Every value is bound.
+Lenh lenhDanhSachNhap(const db::Database& finance, const BoLoc& loc = {});
+
+// Lines of report `id` in the book by the title's layout; `theoMa`: the S83
+// and S84 unit rows by unit code rather than by the sort key of the name.
+Lenh lenhDongBaoCao(const db::Database& finance, const QString& book, const QString& title, qint64 id, bool theoMa);
+
+// The lists offered by the filter, from the input book: blocks, unit kinds,
+// kinds, periods (distinct, not blank); provinces with their codes; the
+// districts of a province.
+QStringList giaTriLoc(const db::Database& finance, const QString& column);
+Lenh lenhTinhNganhLoc(const db::Database& finance);
+Lenh lenhQuanHuyenLoc(const db::Database& finance, const QString& tinhNganh);
+
+// The unit's own information, read from the active reference file's
+// `thongtinchung`: each value not Null replaces the one kept; a Null keeps
+// the value read earlier from the same finance file. A change of finance file
+// empties every field first.
+struct ThongTinDonViMinh {
+    QString tepTaiChinh; // the finance file the values belong to
+    QString tenCapTren, tenDonVi, tinhNganh, quanHuyen, loaiDonVi, diaDanh, nguoiLapBaoCao, phuTrachKeToan,
+        chucDanhPhuTrachKeToan, tenThuTruong, soCanBo, deKyBC1, deKyBC2, deKyBC3, tenNguoiKyBC;
+};
+void DocThongTinDonVi(const db::Database& reference, const QString& financePath, ThongTinDonViMinh& info);
+
+// Stored queries the report window keeps: created when missing, rewritten
+// when the text differs. They name the other files by schema.
+void capNhatTruyVanLuu(const db::Database& finance, const db::Database& reference, const db::Database& work);
+
+} // namespace budget

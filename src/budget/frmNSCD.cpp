@@ -1,0 +1,1383 @@
+// The budget report window: its controls, the load, the two books, the record
+// number box, the key filter, closing, the kinds and detail grids, and the
+// list's reposition with the lines of the current report.
+#include "budget/frmNSCD.h"
+
+#include "mainwindow/frmmain.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/namedwidgets.h"
+#include "platform/text/vntext.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/referencelists.h"
+#include "startup/rights.h"
+#include "startup/shell.h"
+#include "startup/sortcode.h"
+
+#include <cmath>
+
+#include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QPointer<frmNSCD>& loaded()
+{
+    static QPointer<frmNSCD> w;
+    return w;
+}
+
+const QColor kMauSoNhap(128, 128, 255);
+const QColor kMauSoTongHop(255, 255, 128);
+const QColor kLuoiSoNhap(255, 192, 255);
+const QColor kLuoiSoTongHop(255, 255, 128);
+
+bool same(const QString& a, const char* b)
+{
+    return vntext::equalNoCase(a, QString::fromLatin1(b));
+}
+
+bool startsNoCase(const QString& text, const char* code)
+{
+    const QString c = QLatin1String(code);
+    return text.size() >= c.size() && vntext::equalNoCase(QStringView(text).left(c.size()), c);
+}
+
+void setBack(QLabel* l, const QColor& c)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
+    l->setPalette(p);
+}
+
+// Columns of a detail grid: position, caption, bound field, shown.
+struct Cot {
+    int pos;
+    const char* caption;
+    const char* field;
+    bool shown = true;
+};
+struct MauLuoi {
+    const char* name;
+    int fixed;          // columns of the left part
+    int kind;           // 0 portrait, 1 asset portrait, 2 landscape
+    QList<Cot> cols;
+};
+
+const QList<MauLuoi>& mauLuoi()
+{
+    static const QList<MauLuoi> grids = {
+        {"DBGriddutoan", 3, 0,
+         {{0, "Chỉ tiêu", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
+          {3, "Số ước thực hiện    năm trước", "StrSouocTHnamtruoc"}, {4, "Dự toán năm nay", "StrSodutoan"},
+          {5, "Ghi chú", "StrSoduyetdutoan"}}},
+        {"DBGridkhoanchi", 3, 0,
+         {{0, "Chỉ tiêu NSCĐ", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
+          {3, "Dự toán năm", "StrSodutoan"}, {4, "Quyết định khoán chi", "StrSoquyettoancqtn"},
+          {5, "Quyết toán chi", "StrSoquyettoan"}, {6, "Chênh lệch", "StrSoluyke"}}},
+        {"DBGridquyettoan", 3, 0,
+         {{0, "Chỉ tiêu", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
+          {3, "Số dự toán", "StrSodutoan"}, {4, "Số quyết toán", "StrSoquyettoan"}, {5, "Số luỹ kế", "StrSoluyke"},
+          {6, "Ghi chú", "StrSoduyetquyettoan", false}, {7, "soquyettoancoso", "strsoquyettoancqtn", false}}},
+        {"DBGridquyettoanDVSN", 3, 0,
+         {{0, "Chỉ tiêu", "chitieu"}, {1, "Mục", "Masomuc", false}, {2, "T.mục", "masotieumuc", false},
+          {3, "Tổng cộng", "StrSoquyettoan"}, {4, "Hoạt động sự nghiệp", "StrSoquyettoancoso"},
+          {5, "Đơn đặt hàng", "StrSoquyettoancqqh"}, {6, "Kinh doanh dịch vụ", "StrSoquyettoancqtn"}}},
+        {"DBGridcstvdutoan", 3, 0,
+         {{0, "Chỉ tiêu NSCĐ", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
+          {3, "T.hiện năm trước", "StrSouocTHnamtruoc", false},
+          {4, "Tổng hợp dự toán               năm nay", "StrSodutoan"},
+          {5, "Số dự toán           Cơ sở thành viên", "StrSodutoancoso"},
+          {6, "Số dự toán          Công đoàn cơ sở", "StrSodutoancqqh"},
+          {7, "Số dự toán LĐLĐ tỉnh, TP, ngành TW", "StrSodutoancqtn", false},
+          {8, "Số dự toán Kevarra", "StrSoduyetdutoan", false}}},
+        {"DBGridcstvqtoan", 3, 0,
+         {{0, "Chỉ tiêu NSCĐ", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
+          {3, "Dự toán năm nay", "Strsodutoan", false},
+          {4, "Tổng hợp quyết toán    trong kỳ", "StrSoquyettoan"},
+          {5, "Số quyết toán         cơ sở thành viên", "StrSoquyettoancoso"},
+          {6, "Số quyết toán       CĐ cơ sở", "StrSoquyettoancqqh"},
+          {7, "Số quyết toán LĐLĐ   tỉnh, TP, ngành TW", "StrSoquyettoancqtn", false},
+          {8, "Số quyết toán             Kevarra", "StrSoduyetquyettoan", false}}},
+        {"DBGridtonghopdutoan", 3, 0,
+         {{0, "Chỉ tiêu NSCĐ", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
+          {3, "T.hiện năm trước", "StrSouocTHnamtruoc"}, {4, "Tổng hợp dự toán năm nay", "StrSodutoan"},
+          {5, "Số dự toán CĐ cơ sở", "StrSodutoancoso"},
+          {6, "Số dự toán CĐ        cấp trên TT cơ sở", "StrSodutoancqqh"},
+          {7, "Số dự toán          Đơn vị sự nghiệp", "Strsoduyetdutoan"},
+          {8, "Số dự toán LĐLĐ tỉnh, TP, ngành TW", "StrSodutoancqtn"},
+          {9, "Số dự toán Kevarra", "StrSoduyetquyettoan"}}},
+        {"DBGridtonghopquyettoan", 3, 0,
+         {{0, "Chỉ tiêu NSCĐ", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
+          {3, "Dự toán năm nay", "Strsodutoan", false},
+          {4, "Tổng hợp quyết toán    trong kỳ", "StrSoquyettoan"},
+          {5, "Số quyết toán         công đoàn cơ sở", "StrSoquyettoancoso"},
+          {6, "Số quyết toán CĐ cấp  trên trực tiếp cơ sở", "StrSoquyettoancqqh"},
+          {7, "Số quyết toán              Đơn vị sự nghiệp", "StrSoduyetdutoan"},
+          {8, "Số quyết toán LĐLĐ   tỉnh, TP, ngành TW", "StrSoquyettoancqtn"},
+          {9, "Số quyết toán             Kevarra", "StrSoduyetquyettoan"}}},
+        {"DBGridTSCDdoc", 4, 1,
+         {{0, "TT", "STT"}, {1, "Chỉ tiêu", "chitieu"}, {2, "Mã số", "masomuc"}, {3, "ĐV tính", "masotieumuc"},
+          {4, "SL đầu năm", "strsodutoan"}, {5, "GT đầu năm", "strsoquyettoan"},
+          {6, "SL tăng trong năm", "strsodutoancoso"}, {7, "GT tăng trong năm", "strsoquyettoancoso"},
+          {8, "SL giảm trong năm", "StrSodutoancqqh"}, {9, "GT giảm trong năm", "StrSoquyettoancqqh"},
+          {10, "SL cuối năm", "StrSodutoancqtn"}, {11, "GT cuối năm", "StrSoquyettoancqtn"}}},
+        {"DBGridchitietSNCT", 2, 2,
+         {{0, "TT", "STT"}, {1, "Tên đơn vị", "tendonvibc"}, {2, "Số lao động", "Strf05"},
+          {3, "C.lệch thu chi đầu kỳ", "strchiKDDV"}, {4, "Thu trong kỳ", "strf50"}, {5, "Cộng phần thu", "strf52"},
+          {6, "Chi trong kỳ", "strf55"}, {7, "C.lệch thu chi trong kỳ", "strf62"}, {8, "Thuế phải nộp", "strf65"},
+          {9, "Phải nộp cấp trên", "strf66"}, {10, "Trích lập các quỹ", "strf67"},
+          {11, "Bổ sung KP hoạt động", "strf68"}, {12, "C.lệch thu chi cuối kỳ", "strf69"},
+          {13, "Thu nhập BQ người /tháng", "strf70"}}},
+        {"DBGridchitietDN", 2, 2,
+         {{0, "TT", "STT"}, {1, "Tên đơn vị", "tendonvibc"}, {2, "Tài sản ngắn hạn", "Strf66"},
+          {3, "Tài sản dài hạn", "strf67"}, {4, "Nợ phải trả", "strf68"}, {5, "Vốn chủ sở hữu", "strf69"},
+          {6, "Tổng doanh thu", "strf70"}, {7, "Tổng chi phí", "Strf55"}, {8, "Quỹ tiền lương", "Strf62"},
+          {9, "Khấu hao TSCĐ", "Strf65"}, {10, "Tổng lợi nhuận trước thuế", "strf71"},
+          {11, "Thuế và các khoản     phải nộp NSNN", "Strf73"}, {12, "Nộp cấp trên", "Strf74"},
+          {13, "Tổng số lao động", "Strf75"}, {14, "Thu nhập BQLĐ/tháng", "Strf76"}, {15, "Ghi chú", "ghichu"}}},
+        {"DBGridchitietTSCD", 4, 2,
+         {{0, "TT", "STT"}, {1, "Tên đơn vị", "tendonvibc"}, {2, "Mã loại TS", "strtongthuhdtx"},
+          {3, "Đơn vị tính", "strtongchihdtx"}, {4, "Số lượng đầu năm", "strf67"}, {5, "Giá trị đầu năm", "strf68"},
+          {6, "Số lượng tăng trong năm", "strf69"}, {7, "Giá trị tăng trong năm", "strf70"},
+          {8, "Số lượng giảm trong năm", "strf71"}, {9, "Giá trị giảm trong năm", "strf72"},
+          {10, "Số lượng cuối năm", "Strf73"}, {11, "Giá trị cuối năm", "Strf74"}}},
+        {"DBGridsotonghopQTNSCD", 3, 2,
+         {{0, "TT", "STT"}, {1, "Mã ĐV", "tendonvi"}, {2, "Tên đơn vị", "tendonvibc"},
+          {3, "Số CĐCS HCSN", "strf01011"}, {4, "Số CĐCS SXKD", "strf01021"}, {5, "Số nghiệp đoàn", "strf01012"},
+          {6, "Tổng số CĐCS", "strf01"}, {7, "Số ĐV chưa TL CĐCS", "Strf01022"}, {8, "Số LĐ HCSN", "strf05011"},
+          {9, "Số LĐ SXKD", "strf05021"}, {10, "LĐ ĐV chưa thành lập  CĐ", "strf01023"},
+          {11, "Tổng số    lao động", "strf05"}, {12, "Số ĐV HCSN", "strf11011"}, {13, "Số ĐV SXKD", "strf11021"},
+          {14, "Số ĐV   nghiệp đoàn", "strf05012"}, {15, "Tổng số    đoàn viên", "strf11"},
+          {16, "CB biên   chế tỉnh, TP", "strf18"}, {17, "LĐ khác   tỉnh, TP", "strf05022"},
+          {18, "CB biên   chế TCS", "strf19"}, {19, "LĐ khác    TCS", "strf05023"}, {20, "CB CĐCS, NĐ", "strf20"},
+          {21, "CB ĐV SN", "strf21"}, {22, "Tổng số    CB CĐ", "strf17"}, {23, "Đoàn phhí HCSN", "strf11012"},
+          {24, "Đoàn phí SXKD", "strf11022"}, {25, "Cộng thu đoàn phí", "strf23"},
+          {26, "Kinh phí CĐ HCSN", "strf2201"}, {27, "Kinh phí CĐ SXKD", "strf22021"},
+          {28, "KP ĐV chưa     thành lập CĐCS", "strf11023"}, {29, "Cộng thu KP CĐ", "strf22"},
+          {30, "NSNN cấp hỗ trợ", "strf45"}, {31, "C.môn cấp hỗ trợ", "strf2401"},
+          {32, "Thu khác tại đơn vị", "strf2402"}, {33, "Thu từ h.động kinh tế", "strtrichlapquy"},
+          {34, "Cộng thu TCCĐ", "strfIA"}, {35, "KP cấp trên cấp -      Đơn vị TT BC", "strf2501"},
+          {36, "KP cấp trên cấp -     ĐV không TT BC", "strf2502"}, {37, "KP cấp dưới nộp lên", "strf44"},
+          {38, "Tài chính CĐ       tích luỹ đầu kỳ", "strf26"}, {39, "Nhận bàn giao        tài chính", "strf46"},
+          {40, "Tổng cộng phần thu", "strfIB"}, {41, "Lương, phụ cấp cán bộ trong biên chế", "strf22022"},
+          {42, "Lương, phụ cấp... của lao động khác", "strf22023"}, {43, "Phụ cấp CB CĐ", "strf28"},
+          {44, "Cộng lương, phụ cấp", "strf27"}, {45, "Chi quản lý hành chính", "strf29"},
+          {46, "trong đó: khoán chi", "strchiKDDV"}, {47, "Chi hoạt động      phong trào", "strf31"},
+          {48, "Chi đào tạo cán bộ", "strf35"}, {49, "Chi khen thưởng", "strf36"}, {50, "Chi trợ cấp", "strtongthuhdtx"},
+          {51, "Chi hỗ trợ du lịch", "strtongchihdtx"}, {52, "Đầu tư XDCB, mua   sắm sửa chữa TSCĐ", "strf34"},
+          {53, "XDCB", "strf30"}, {54, "Mua sắm, sửa     chữa lớn TSCĐ", "strf32"},
+          {55, "Chi cho ĐV chưa      thành lập CĐCS", "strf33"}, {56, "Cộng chi TCCĐ", "strfIIA"},
+          {57, "KP đã nộp cấp trên - ĐV TT BC", "strf3701"}, {58, "KP đã nộp cấp trên -    ĐV không TT BC", "strf3702"},
+          {59, "KP cấp cho cấp dưới", "Strf43"}, {60, "Bàn giao tài chính", "Strf47"},
+          {61, "Cấp trả KP cho ĐV    khi thành lập CĐCS", "strsopptrongky"}, {62, "Tổng cộng phần chi", "StrfIIB"},
+          {63, "TCCĐ tích luỹ cuối kỳ", "Strf48"}, {64, "Kinh phí phải nộp     cấp qlý TT", "strf49"}}},
+    };
+    return grids;
+}
+
+int doRong(const QString& field)
+{
+    const QString f = field.toLower();
+    if (f == QLatin1String("chitieu"))
+        return 320;
+    if (f == QLatin1String("tendonvibc"))
+        return 220;
+    if (f == QLatin1String("stt") || f == QLatin1String("masomuc") || f == QLatin1String("masotieumuc"))
+        return 48;
+    if (f == QLatin1String("tendonvi"))
+        return 70;
+    return 118;
+}
+
+// A caption's blanks of two or more place its line break.
+QString tieuDeCot(const char* caption)
+{
+    static const QRegularExpression runs(QStringLiteral(" {2,}"));
+    return QString::fromUtf8(caption).replace(runs, QStringLiteral("\n"));
+}
+
+} // namespace
+
+frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
+{
+    setObjectName(QStringLiteral("frmNSCD"));
+    setWindowTitle(QStringLiteral("Tổng hợp báo cáo ngân sách công đoàn"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setBusyFlag(&G().gDangNhapBaoCao);
+    buildControls();
+    loaded() = this;
+}
+
+frmNSCD::~frmNSCD()
+{
+    if (loaded() == this)
+        loaded() = nullptr;
+}
+
+frmNSCD* frmNSCD::instance()
+{
+    return loaded();
+}
+
+forms::DataGrid* frmNSCD::luoiTheoTen(const QString& name) const
+{
+    for (forms::DataGrid* g : mCacLuoi)
+        if (vntext::equalNoCase(g->objectName(), name))
+            return g;
+    return nullptr;
+}
+
+void frmNSCD::buildControls()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(3);
+
+    // Status and commands.
+    auto* top = new QHBoxLayout;
+    auto* status = new QFrame(this);
+    status->setFrameShape(QFrame::Panel);
+    auto* st = new QHBoxLayout(status);
+    st->setContentsMargins(0, 0, 0, 0);
+    Lbltrangthai1 = new QLabel(status);
+    Lbltrangthai1->setObjectName(QStringLiteral("Lbltrangthai1"));
+    Lbltrangthai1->setAutoFillBackground(true);
+    Lbltrangthai1->setFixedWidth(8);
+    lbltrangthai = new QLabel(status);
+    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
+    lbltrangthai->setAutoFillBackground(true);
+    lbltrangthai->setAlignment(Qt::AlignCenter);
+    lbltrangthai->setMinimumWidth(190);
+    QFont bf = lbltrangthai->font();
+    bf.setBold(true);
+    lbltrangthai->setFont(bf);
+    st->addWidget(Lbltrangthai1);
+    st->addWidget(lbltrangthai);
+    top->addWidget(status);
+    cmdAdd = forms::namedButton(this, "cmdAdd", QStringLiteral("&Nhập mới"));
+    cmdsua = forms::namedButton(this, "cmdsua", QStringLiteral("&Sửa"));
+    cmdUpdate = forms::namedButton(this, "cmdUpdate", QStringLiteral("&Ghi đĩa"));
+    cmdDelete = forms::namedButton(this, "cmdDelete", QStringLiteral("&Xoá"));
+    Cmdin = forms::namedButton(this, "Cmdin", QStringLiteral("&In"));
+    Cmdcapnhatdulieu = forms::namedButton(this, "Cmdcapnhatdulieu", QStringLiteral("&Dữ liệu KT"));
+    CmdlapBCchuaQT = forms::namedButton(this, "CmdlapBCchuaQT", QStringLiteral("BC ĐV chưa QT"));
+    Cmdchuyenchedo = forms::namedButton(this, "Cmdchuyenchedo", QStringLiteral("Chyển chế độ"));
+    Cmdnhapfile = forms::namedButton(this, "Cmdnhapfile", QStringLiteral("Nhập file BC"));
+    Cmdxuatfile = forms::namedButton(this, "Cmdxuatfile", QStringLiteral("Gửi file BC"));
+    cmdclose = forms::namedButton(this, "cmdclose", QStringLiteral("&Kết thúc"));
+    cmdUpdate->setEnabled(false);
+    Cmdcapnhatdulieu->setEnabled(false);
+    for (QPushButton* b : {cmdAdd, cmdsua, cmdUpdate, cmdDelete, Cmdin, Cmdcapnhatdulieu, CmdlapBCchuaQT, Cmdchuyenchedo,
+                           Cmdnhapfile, Cmdxuatfile, cmdclose})
+        top->addWidget(b);
+    top->addStretch();
+    root->addLayout(top);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    root->addWidget(split, 1);
+
+    // The list on the left.
+    auto* left = new QWidget(split);
+    auto* lv = new QVBoxLayout(left);
+    lv->setContentsMargins(0, 0, 0, 0);
+    auto* lt = new QHBoxLayout;
+    Checkloc = new QCheckBox(QStringLiteral("Chọn BC"), left);
+    Checkloc->setObjectName(QStringLiteral("Checkloc"));
+    cmdchon = forms::namedButton(left, "cmdchon", QStringLiteral("Chọn báo cáo"));
+    lt->addWidget(Checkloc);
+    lt->addWidget(cmdchon);
+    lv->addLayout(lt);
+    DBGrid1 = new forms::DataGrid(left);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(&Data1);
+    DBGrid1->addColumn(QStringLiteral("tendonvimoi"), QStringLiteral("Loại BC + Tên đơn vị"), 260);
+    DBGrid2 = new forms::DataGrid(left);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setDataSource(&Data1);
+    DBGrid2->addColumn(QStringLiteral("loaibaocao"), QStringLiteral("Tên báo cáo"), 260);
+    for (forms::DataGrid* g : {DBGrid1, DBGrid2}) {
+        g->setAllowUpdate(false);
+        g->horizontalHeader()->setStretchLastSection(true);
+        lv->addWidget(g, 1);
+    }
+    DBGrid2->hide();
+    mrecnum = forms::namedLineEdit(left, "mrecnum");
+    mrecnum->setAlignment(Qt::AlignCenter);
+    lv->addWidget(mrecnum);
+    left->setMinimumWidth(230);
+
+    // The right side: filter panel, header, options and the detail grid.
+    auto* right = new QWidget(split);
+    auto* rv = new QVBoxLayout(right);
+    rv->setContentsMargins(0, 0, 0, 0);
+    rv->setSpacing(3);
+
+    Framedieukiendonvidutoan = new QFrame(right);
+    Framedieukiendonvidutoan->setObjectName(QStringLiteral("Framedieukiendonvidutoan"));
+    Framedieukiendonvidutoan->setFrameShape(QFrame::StyledPanel);
+    auto* fg = new QGridLayout(Framedieukiendonvidutoan);
+    fg->setContentsMargins(4, 2, 4, 2);
+    auto check = [this](const char* name, const QString& caption) {
+        auto* c = new QCheckBox(caption, Framedieukiendonvidutoan);
+        c->setObjectName(QLatin1String(name));
+        return c;
+    };
+    auto combo = [this](const char* name) {
+        auto* c = new QComboBox(Framedieukiendonvidutoan);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumWidth(200);
+        return c;
+    };
+    auto dataCombo = [this](const char* name, forms::DataView& view, const char* field) {
+        auto* c = new forms::DataCombo(Framedieukiendonvidutoan);
+        c->setObjectName(QLatin1String(name));
+        c->setRowSource(&view);
+        c->setListField(QLatin1String(field));
+        c->setEditable(false);
+        c->setFixedWidth(22);
+        c->setFocusPolicy(Qt::NoFocus);
+        return c;
+    };
+    Checkloaibaocao = check("Checkloaibaocao", QStringLiteral("Loại báo cáo"));
+    Comboloaibaocaodanhap = combo("Comboloaibaocaodanhap");
+    CheckKybaocao = check("CheckKybaocao", QStringLiteral("Kỳ báo cáo"));
+    Combokybaocaodanhap = combo("Combokybaocaodanhap");
+    Checktendonvi = check("Checktendonvi", QStringLiteral("Tên đơn vị"));
+    Mtendonvidanhap = forms::namedLineEdit(Framedieukiendonvidutoan, "Mtendonvidanhap", 150);
+    Checkloaidonvi = check("Checkloaidonvi", QStringLiteral("Loại đơn vị"));
+    Comboloaidonvidanhap = combo("Comboloaidonvidanhap");
+    CheckDVchuaQT = check("CheckDVchuaQT", QStringLiteral("BC ĐV chưa Q.toán"));
+    Checkkhoidonvi = check("Checkkhoidonvi", QStringLiteral("Khối đơn vị"));
+    Combokhoidonvidanhap = combo("Combokhoidonvidanhap");
+    Checkcap2 = check("Checkcap2", QStringLiteral("Tỉnh ngành"));
+    Mtentinhnganhdanhap = forms::namedLineEdit(Framedieukiendonvidutoan, "Mtentinhnganhdanhap", 100);
+    DBCombotinhnganhdanhap = dataCombo("DBCombotinhnganhdanhap", Datatinhnganhdanhap, "tendonvicap2");
+    Checkcap3 = check("Checkcap3", QStringLiteral("Quận, huyện"));
+    Mtenquanhuyendanhap = forms::namedLineEdit(Framedieukiendonvidutoan, "Mtenquanhuyendanhap", 100);
+    DBComboquanhuyendanhap = dataCombo("DBComboquanhuyendanhap", Dataquanhuyendanhap, "tendonvicap3");
+    auto boxWith = [](QWidget* box, QWidget* pick) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(0);
+        h->addWidget(box, 1);
+        h->addWidget(pick);
+        return h;
+    };
+    fg->addWidget(Checkloaibaocao, 0, 0);
+    fg->addWidget(Comboloaibaocaodanhap, 0, 1);
+    fg->addWidget(CheckKybaocao, 0, 2);
+    fg->addWidget(Combokybaocaodanhap, 0, 3);
+    fg->addWidget(Checktendonvi, 1, 0);
+    fg->addWidget(Mtendonvidanhap, 1, 1);
+    fg->addWidget(Checkloaidonvi, 1, 2);
+    fg->addWidget(Comboloaidonvidanhap, 1, 3);
+    fg->addWidget(CheckDVchuaQT, 2, 0);
+    fg->addWidget(Checkkhoidonvi, 2, 2);
+    fg->addWidget(Combokhoidonvidanhap, 2, 3);
+    fg->addWidget(Checkcap2, 3, 0);
+    fg->addLayout(boxWith(Mtentinhnganhdanhap, DBCombotinhnganhdanhap), 3, 1);
+    fg->addWidget(Checkcap3, 3, 2);
+    fg->addLayout(boxWith(Mtenquanhuyendanhap, DBComboquanhuyendanhap), 3, 3);
+    rv->addWidget(Framedieukiendonvidutoan);
+
+    // Header frame.
+    Framedonvi = new QFrame(right);
+    Framedonvi->setObjectName(QStringLiteral("Framedonvi"));
+    Framedonvi->setFrameShape(QFrame::StyledPanel);
+    auto* hg = new QGridLayout(Framedonvi);
+    hg->setContentsMargins(4, 2, 4, 2);
+    auto box = [this](const char* name, int maxLength = 0) { return forms::namedLineEdit(Framedonvi, name, maxLength); };
+    auto label = [this](const QString& t) { return new QLabel(t, Framedonvi); };
+    Mloaibaocao = box("Mloaibaocao", 150);
+    Txttendonvi = box("Txttendonvi", 100);
+    Txtmadonvi = box("Txtmadonvi", 50);
+    Txtmatt = box("Txtmatt", 150);
+    Txtidphongban = box("Txtidphongban");
+    TxtloaiTS = box("TxtloaiTS", 50);
+    for (QLineEdit* hidden : {Mloaibaocao, Txttendonvi, Txtmadonvi, Txtmatt, Txtidphongban, TxtloaiTS})
+        hidden->hide();
+    Txtloaibaocao = box("Txtloaibaocao", 150);
+    Combotenloaibaocao = new QComboBox(Framedonvi);
+    Combotenloaibaocao->setObjectName(QStringLiteral("Combotenloaibaocao"));
+    Combotenloaibaocao->setFixedWidth(22);
+    Combotenloaibaocao->setFocusPolicy(Qt::NoFocus);
+    Txtkybaocao = box("Txtkybaocao", 50);
+    Combotenkybaocao = new QComboBox(Framedonvi);
+    Combotenkybaocao->setObjectName(QStringLiteral("Combotenkybaocao"));
+    Combotenkybaocao->setFixedWidth(22);
+    Combotenkybaocao->setFocusPolicy(Qt::NoFocus);
+    Mtxttendonvi = box("Mtxttendonvi", 100);
+    MtxtMadonvi = box("MtxtMadonvi", 50);
+    Txtloaidonvi = box("Txtloaidonvi", 150);
+    DBCombotenloaidonvi = new forms::DataCombo(Framedonvi);
+    DBCombotenloaidonvi->setObjectName(QStringLiteral("DBCombotenloaidonvi"));
+    DBCombotenloaidonvi->setRowSource(&DataLoaidonvi);
+    DBCombotenloaidonvi->setListField(QStringLiteral("loaidonvi"));
+    Txtkhoidonvi = box("Txtkhoidonvi", 100);
+    DBCombotenkhoidonvi = new forms::DataCombo(Framedonvi);
+    DBCombotenkhoidonvi->setObjectName(QStringLiteral("DBCombotenkhoidonvi"));
+    DBCombotenkhoidonvi->setRowSource(&Datakhoidonvi);
+    DBCombotenkhoidonvi->setListField(QStringLiteral("nguonmoi"));
+    DBCombotenkhoidonvi->setBoundColumn(QStringLiteral("khoidonvi"));
+    TxttencaptrenTT = box("TxttencaptrenTT", 100);
+    TxtTendonvicap2 = box("TxtTendonvicap2", 100);
+    TxtTendonvicap3 = box("TxtTendonvicap3", 100);
+    DBCombotenquanhuyen = new forms::DataCombo(Framedonvi);
+    DBCombotenquanhuyen->setObjectName(QStringLiteral("DBCombotenquanhuyen"));
+    DBCombotenquanhuyen->setRowSource(&Dataquanhuyen);
+    DBCombotenquanhuyen->setListField(QStringLiteral("tendonvicap3"));
+    for (forms::DataCombo* c : {DBCombotenloaidonvi, DBCombotenkhoidonvi, DBCombotenquanhuyen}) {
+        c->setEditable(false);
+        c->setFixedWidth(22);
+        c->setFocusPolicy(Qt::NoFocus);
+    }
+    Txtnhanxet = box("Txtnhanxet");
+    Txtthuyetminh = box("Txtthuyetminh");
+    CheckDaduyet = new QCheckBox(QStringLiteral("Chưa quyết toán"), Framedonvi);
+    CheckDaduyet->setObjectName(QStringLiteral("CheckDaduyet"));
+    hg->addWidget(label(QStringLiteral("Loại báo cáo")), 0, 0);
+    hg->addLayout(boxWith(Txtloaibaocao, Combotenloaibaocao), 0, 1, 1, 3);
+    hg->addWidget(label(QStringLiteral("Kỳ báo cáo")), 0, 4);
+    hg->addLayout(boxWith(Txtkybaocao, Combotenkybaocao), 0, 5);
+    hg->addWidget(label(QStringLiteral("Tên đơn vị")), 1, 0);
+    hg->addWidget(Mtxttendonvi, 1, 1, 1, 3);
+    hg->addWidget(label(QStringLiteral("Mã ĐV")), 1, 4);
+    hg->addWidget(MtxtMadonvi, 1, 5);
+    hg->addWidget(label(QStringLiteral("Loại đơn vị")), 2, 0);
+    hg->addLayout(boxWith(Txtloaidonvi, DBCombotenloaidonvi), 2, 1);
+    hg->addWidget(label(QStringLiteral("Khối đơn vị")), 2, 2);
+    hg->addLayout(boxWith(Txtkhoidonvi, DBCombotenkhoidonvi), 2, 3);
+    hg->addWidget(CheckDaduyet, 2, 5);
+    hg->addWidget(label(QStringLiteral("Cấp trên TT")), 3, 0);
+    hg->addWidget(TxttencaptrenTT, 3, 1);
+    hg->addWidget(label(QStringLiteral("Tỉnh ngành")), 3, 2);
+    hg->addWidget(TxtTendonvicap2, 3, 3);
+    hg->addWidget(label(QStringLiteral("Quận, huyện")), 3, 4);
+    hg->addLayout(boxWith(TxtTendonvicap3, DBCombotenquanhuyen), 3, 5);
+    hg->addWidget(label(QStringLiteral("Nhận xét")), 4, 0);
+    hg->addWidget(Txtnhanxet, 4, 1, 1, 2);
+    hg->addWidget(label(QStringLiteral("Thuyết minh")), 4, 3);
+    hg->addWidget(Txtthuyetminh, 4, 4, 1, 2);
+    rv->addWidget(Framedonvi);
+
+    // Jump buttons and the sort options.
+    auto* opts = new QHBoxLayout;
+    CmdSLcoban = forms::namedButton(right, "CmdSLcoban", QStringLiteral("Số liệu cơ bản"));
+    Cmdthu = forms::namedButton(right, "Cmdthu", QStringLiteral("Phần thu"));
+    Cmdchi = forms::namedButton(right, "Cmdchi", QStringLiteral("Phần chi"));
+    Frame2 = new QFrame(right);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* f2 = new QHBoxLayout(Frame2);
+    f2->setContentsMargins(0, 0, 0, 0);
+    Optionmadonvi = new QRadioButton(QStringLiteral("Xếp theo mã ĐV"), Frame2);
+    Optionmadonvi->setObjectName(QStringLiteral("Optionmadonvi"));
+    Optiontendonvi = new QRadioButton(QStringLiteral("Xếp theo tên ĐV"), Frame2);
+    Optiontendonvi->setObjectName(QStringLiteral("Optiontendonvi"));
+    Optiontendonvi->setChecked(true);
+    f2->addWidget(Optionmadonvi);
+    f2->addWidget(Optiontendonvi);
+    for (QWidget* w : {static_cast<QWidget*>(CmdSLcoban), static_cast<QWidget*>(Cmdthu), static_cast<QWidget*>(Cmdchi),
+                       static_cast<QWidget*>(Frame2)})
+        opts->addWidget(w);
+    opts->addStretch();
+    rv->addLayout(opts);
+
+    // The grid area: one detail grid on show; the province pick grid and the
+    // long-text editor lie over it when asked for.
+    auto* area = new QWidget(right);
+    area->setObjectName(QStringLiteral("vungLuoi"));
+    buildGrids(area);
+    rv->addWidget(area, 1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({260, 900});
+
+    // The header boxes bound to the list's current report.
+    const std::pair<QLineEdit*, const char*> bound[] = {
+        {Mloaibaocao, "Loaibaocao"},   {Txttendonvi, "Tendonvi"},         {Txtmadonvi, "madonvi"},
+        {Txtmatt, "matt"},             {Txtidphongban, "IDphongban"},     {TxtloaiTS, "loaits"},
+        {Txtkybaocao, "Kybaocao"},     {Txtloaidonvi, "Loaidonvi"},       {Txtkhoidonvi, "Khoidonvi"},
+        {TxttencaptrenTT, "TencaptrenTT"}, {TxtTendonvicap2, "Tendonvicap2"}, {TxtTendonvicap3, "Tendonvicap3"},
+        {Txtnhanxet, "Nhanxet"},       {Txtthuyetminh, "Thuyetminh"},
+    };
+    for (auto [box, field] : bound) {
+        Data1.bind(box, QLatin1String(field));
+        box->setReadOnly(true);
+    }
+
+    // Events.
+    connect(&Data1, &forms::DataView::Reposition, this, &frmNSCD::Data1_Reposition);
+    connect(&Data1, &forms::DataView::Error, this, &frmNSCD::Data1_Error);
+    connect(cmdclose, &QPushButton::clicked, this, &frmNSCD::cmdclose_Click);
+    connect(Cmdchuyenchedo, &QPushButton::clicked, this, &frmNSCD::Cmdchuyenchedo_Click);
+    connect(cmdchon, &QPushButton::clicked, this, &frmNSCD::cmdchon_Click);
+    connect(CmdSLcoban, &QPushButton::clicked, this, &frmNSCD::CmdSLcoban_Click);
+    connect(Cmdthu, &QPushButton::clicked, this, &frmNSCD::Cmdthu_Click);
+    connect(Cmdchi, &QPushButton::clicked, this, &frmNSCD::Cmdchi_Click);
+    connect(Optionmadonvi, &QRadioButton::clicked, this, &frmNSCD::Optionmadonvi_Click);
+    connect(Optiontendonvi, &QRadioButton::clicked, this, &frmNSCD::Optiontendonvi_Click);
+    connect(Cmdxuatfile, &QPushButton::clicked, this, &frmNSCD::Cmdxuatfile_Click);
+    connect(Cmdnhapfile, &QPushButton::clicked, this, &frmNSCD::Cmdnhapfile_Click);
+    connect(Checkloc, &QCheckBox::clicked, this, [this] { LocDanhSachBaoCao(); });
+    for (QCheckBox* c : {Checkcap2, Checkcap3, CheckDVchuaQT, Checkkhoidonvi, CheckKybaocao, Checkloaibaocao,
+                         Checkloaidonvi, Checktendonvi})
+        connect(c, &QCheckBox::clicked, this, [this] { CapNhatHopLoc(); });
+    const std::pair<QComboBox*, QCheckBox*> combos[] = {{Combokhoidonvidanhap, Checkkhoidonvi},
+                                                        {Comboloaidonvidanhap, Checkloaidonvi},
+                                                        {Comboloaibaocaodanhap, Checkloaibaocao},
+                                                        {Combokybaocaodanhap, CheckKybaocao}};
+    for (auto [c, k] : combos) {
+        connect(c, &QComboBox::textActivated, this, [this, c = c, k = k] {
+            datThayDoi(c, true);
+            ChonTieuChiLoc(c, k);
+        });
+        connect(c, &QComboBox::editTextChanged, this, [this, c = c] { datThayDoi(c, true); });
+        c->installEventFilter(this);
+        if (c->lineEdit())
+            c->lineEdit()->installEventFilter(this);
+    }
+    connect(DBCombotinhnganhdanhap, &forms::DataCombo::listClicked, this, [this] {
+        Mtentinhnganhdanhap->setText(DBCombotinhnganhdanhap->boundText());
+        datThayDoi(Mtentinhnganhdanhap, false);
+        Checkcap2->isChecked() ? LocDanhSachBaoCao() : (Checkcap2->setChecked(true), CapNhatHopLoc());
+        NapQuanHuyenLoc();
+    });
+    connect(DBComboquanhuyendanhap, &forms::DataCombo::listClicked, this, [this] {
+        Mtenquanhuyendanhap->setText(DBComboquanhuyendanhap->boundText());
+        datThayDoi(Mtenquanhuyendanhap, false);
+        Checkcap3->isChecked() ? LocDanhSachBaoCao() : (Checkcap3->setChecked(true), CapNhatHopLoc());
+    });
+    for (QLineEdit* b : {Mtendonvidanhap, Mtentinhnganhdanhap, Mtenquanhuyendanhap}) {
+        connect(b, &QLineEdit::textEdited, this, [this, b] { datThayDoi(b, true); });
+        b->installEventFilter(this);
+    }
+    mrecnum->installEventFilter(this);
+
+    setTabOrder(DBGrid1, mrecnum);
+}
+
+void frmNSCD::buildGrids(QWidget* area)
+{
+    auto* v = new QVBoxLayout(area);
+    v->setContentsMargins(0, 0, 0, 0);
+    for (const MauLuoi& m : mauLuoi()) {
+        auto* g = new forms::DataGrid(area);
+        g->setObjectName(QLatin1String(m.name));
+        const bool landscape = m.kind == 2;
+        g->setDataSource(landscape ? &DatachitietTHSNCT : &DataChitieuNSCD);
+        // Columns by position.
+        QList<Cot> byPos = m.cols;
+        std::sort(byPos.begin(), byPos.end(), [](const Cot& a, const Cot& b) { return a.pos < b.pos; });
+        for (const Cot& c : byPos) {
+            const QString field = QLatin1String(c.field);
+            const int col = g->addColumn(field, tieuDeCot(c.caption), doRong(field));
+            g->setColumnVisible(col, c.shown);
+            if (field.startsWith(QLatin1String("str"), Qt::CaseInsensitive))
+                g->setColumnAlignment(col, Qt::AlignRight);
+            // The portrait grids' fixed part is read-only.
+            if (m.kind == 0 && col < m.fixed)
+                g->setColumnLocked(col, true);
+        }
+        g->setFixedColumns(m.fixed);
+        g->setFixedPartFocusable(m.kind == 2);
+        g->setTabStaysInPart(vntext::equalNoCase(g->objectName(), QStringLiteral("DBGridchitietDN")));
+        g->setAllowUpdate(false);
+        g->setAllowDelete(false);
+        g->setAllowAddNew(false);
+        g->horizontalHeader()->setMinimumHeight(2 * g->fontMetrics().height() + 8);
+        g->hide();
+        v->addWidget(g, 1);
+        mCacLuoi << g;
+        forms::DataGrid** slot = nullptr;
+        const QString n = g->objectName();
+        const std::pair<const char*, forms::DataGrid**> named[] = {
+            {"DBGridkhoanchi", &DBGridkhoanchi},
+            {"DBGridquyettoan", &DBGridquyettoan},
+            {"DBGridquyettoanDVSN", &DBGridquyettoanDVSN},
+            {"DBGridsotonghopQTNSCD", &DBGridsotonghopQTNSCD},
+            {"DBGriddutoan", &DBGriddutoan},
+            {"DBGridtonghopdutoan", &DBGridtonghopdutoan},
+            {"DBGridtonghopquyettoan", &DBGridtonghopquyettoan},
+            {"DBGridcstvdutoan", &DBGridcstvdutoan},
+            {"DBGridcstvqtoan", &DBGridcstvqtoan},
+            {"DBGridchitietSNCT", &DBGridchitietSNCT},
+            {"DBGridchitietDN", &DBGridchitietDN},
+            {"DBGridchitietTSCD", &DBGridchitietTSCD},
+            {"DBGridTSCDdoc", &DBGridTSCDdoc},
+        };
+        for (auto [name, s] : named)
+            if (n == QLatin1String(name))
+                slot = s;
+        if (slot)
+            *slot = g;
+    }
+    // The sort options' grid allows adding rows, as do the asset and unit-row grids.
+    for (forms::DataGrid* g : {DBGridsotonghopQTNSCD, DBGridTSCDdoc, DBGridchitietTSCD, DBGridchitietDN, DBGridchitietSNCT})
+        g->setAllowAddNew(true);
+
+    DBGridtinhnganh = new forms::DataGrid(area);
+    DBGridtinhnganh->setObjectName(QStringLiteral("DBGridtinhnganh"));
+    DBGridtinhnganh->setDataSource(&Datatinhnganh);
+    DBGridtinhnganh->addColumn(QStringLiteral("tendonvicap2"), QStringLiteral("Tỉnh, ngành"), 260);
+    DBGridtinhnganh->addColumn(QStringLiteral("madonvicap2"), QStringLiteral("Mã"), 60);
+    DBGridtinhnganh->setAllowUpdate(false);
+    DBGridtinhnganh->hide();
+    DBGridtinhnganh->setGeometry(258, 40, 331, 208);
+    Txtto = new QPlainTextEdit(area);
+    Txtto->setObjectName(QStringLiteral("Txtto"));
+    Txtto->hide();
+}
+
+// --- opening ---
+
+frmNSCD* frmNSCD::MoCuaSo()
+{
+    shell::waitCursor(true);
+    auto* w = new frmNSCD;
+    w->Form_Load();
+    w->Txtkieudulieu = budget::kSoNhap;
+    w->moSoNhap();
+    G().gDangNhapBaoCao = true;
+    if (frmmain* m = frmmain::instance()) {
+        m->showChild(w);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            // Fills the client area; no control box, not moved or resized.
+            sub->setWindowFlags(Qt::FramelessWindowHint);
+            sub->showMaximized();
+        }
+    } else {
+        w->show();
+    }
+    shell::waitCursor(false);
+    return w;
+}
+
+void frmNSCD::dangKy()
+{
+    frmmain::setOpener(QStringLiteral("nscd"), [] { MoCuaSo(); });
+}
+
+void frmNSCD::moSoNhap()
+{
+    const SharedState& g = G();
+    mLenhSoNhap = budget::lenhDanhSachNhap(g.gDbTaiChinh);
+    Data1.setDatabase(g.gDbTaiChinh);
+    Data1.setRecordSource(mLenhSoNhap.sql, mLenhSoNhap.params);
+    Data1.refresh();
+    if (Data1.recordCount() > 0) {
+        Data1.moveLast();
+        Data1.moveFirst();
+    }
+}
+
+void frmNSCD::Form_Load()
+{
+    SharedState& g = G();
+    // 1. Rights.
+    mCoQuyenSua = rights::holds(g.gQuyenHan, QStringLiteral("Ns"));
+    if (!mCoQuyenSua)
+        for (QPushButton* b : {cmdAdd, cmdDelete, cmdsua, Cmdnhapfile, Cmdxuatfile})
+            b->setEnabled(false);
+    // 2. The status line names the file in use.
+    shell::setStatusText(QStringLiteral("Đang dùng file dữ liệu : ") + g.gDuongDanTCCD);
+    // 3. The list and detail grid of the input book.
+    DBGrid1->show();
+    DBGrid2->hide();
+    mLuoiDanhSach = DBGrid1;
+    mLuoiHienHanh = DBGridquyettoan;
+    mTenLuoiHienHanh = DBGridquyettoan->objectName();
+    DBGridquyettoan->show();
+    mDuLieuHienHanh = &DataChitieuNSCD;
+    // 4. The sum lists of the line arithmetic.
+    mDsCotTong = QStringLiteral(" sum(sodutoan) as sumsodutoan,sum(soquyettoan) as sumsoquyettoan,") +
+                 QStringLiteral("sum(sodutoancoso) as sumsodutoancoso,sum(soquyettoancoso) as sumsoquyettoancoso,") +
+                 QStringLiteral("sum(sodutoancqqh) as sumsodutoancqqh,sum(soquyettoancqqh) as sumsoquyettoancqqh,") +
+                 QStringLiteral("sum(sodutoancqtn) as sumsodutoancqtn,sum(soquyettoancqtn) as sumsoquyettoancqtn, ") +
+                 QStringLiteral("sum(Soluyke) as sumSoluyke,sum(Soduyetdutoan) as sumSoduyetdutoan, ") +
+                 QStringLiteral("sum(Soduyetquyettoan) as sumSoduyetquyettoan,sum(SouocTHnamtruoc) as sumSouocTHnamtruoc ");
+    mDsTongLai = QStringLiteral(" sum(sumsodutoan) as sodutoan, sum(sumsoquyettoan) as soquyettoan,") +
+                 QStringLiteral("sum(sumsodutoancoso) as sodutoancoso, sum(sumsoquyettoancoso) as soquyettoancoso,") +
+                 QStringLiteral("sum(sumsodutoancqqh) as sodutoancqqh, sum(sumsoquyettoancqqh) as soquyettoancqqh,") +
+                 QStringLiteral("sum(sumsodutoancqtn) as sodutoancqtn, sum(sumsoquyettoancqtn) as soquyettoancqtn, ") +
+                 QStringLiteral("sum(SumSoluyke) as Soluyke, sum(sumSoduyetdutoan) as Soduyetdutoan, ") +
+                 QStringLiteral("sum(sumSoduyetquyettoan) as Soduyetquyettoan, sum(sumSouocTHnamtruoc) as SouocTHnamtruoc ");
+    // 5. View mode.
+    Txtchedorieng = QStringLiteral("xem");
+    mCongViec.clear();
+    mSoLanDinhVi = 0;
+    g.gDangGoThapPhan = false;
+    mKhungLocMo = QStringLiteral("dong");
+    mOGoiTraCuu = mLuoiHienHanh;
+    mTruyVanSoNhap.clear();
+    // 6. The unit's own information.
+    DocThongTinDonVi();
+    // 7 and 12. The stored queries the window reads.
+    budget::capNhatTruyVanLuu(g.gDbTaiChinh, g.gDbThamKhao, g.gDbHTLocal);
+    // 8. Data sources.
+    DataChitieuNSCD.setDatabase(g.gDbTaiChinh);
+    DatachitietTHSNCT.setDatabase(g.gDbTaiChinh);
+    if (g.gRsKhoiDonVi.isOpen())
+        Datakhoidonvi.setRecordset(g.gRsKhoiDonVi);
+    DataLoaidonvi.setDatabase(g.gDbThamKhao);
+    DataLoaidonvi.setRecordsetType(forms::DataView::Type::Snapshot);
+    DataLoaidonvi.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("loaidonvi")) +
+                                  QStringLiteral(" WHERE cothesua='K' ORDER BY matt"));
+    DataLoaidonvi.refresh();
+    Dataquanhuyen.setDatabase(g.gDbThamKhao);
+    Datatinhnganh.setDatabase(g.gDbThamKhao);
+    Datatinhnganh.setRecordsetType(forms::DataView::Type::Snapshot);
+    Datatinhnganh.setRecordSource(QStringLiteral("SELECT DISTINCT tendonvicap2, madonvicap2 FROM ") +
+                                  g.gDbThamKhao.qualify(QStringLiteral("donvidutoancap2")) +
+                                  QStringLiteral(" ORDER BY madonvicap2"));
+    Datatinhnganh.refresh();
+    Dataquanhuyendanhap.setDatabase(g.gDbTaiChinh);
+    Datatinhnganhdanhap.setDatabase(g.gDbTaiChinh);
+    if (g.gDbHTLocal.isOpen())
+        mTongKhong = db::Recordset::snapshot(
+            *g.gDbHTLocal.session(),
+            QStringLiteral("SELECT 0 AS sumsodutoan,0 AS sumsoquyettoan,0 AS sumsodutoancoso,0 AS sumsoquyettoancoso,"
+                           "0 AS sumsodutoancqqh,0 AS sumsoquyettoancqqh,0 AS sumsodutoancqtn,0 AS sumsoquyettoancqtn, "
+                           "0 AS sumsoduyetdutoan,0 AS sumsoduyetquyettoan, 0 AS sumsoluyke, 0 AS sumSouocTHnamtruoc FROM ") +
+                g.gDbHTLocal.qualify(QStringLiteral("chitieuNSCDtemp")));
+    // 9. Periods.
+    Combotenkybaocao->clear();
+    Combotenkybaocao->addItems({QStringLiteral("Cả năm"), QStringLiteral("6 tháng đầu năm"),
+                                QStringLiteral("6 tháng cuối năm"), QStringLiteral("Quý I"), QStringLiteral("Quý II"),
+                                QStringLiteral("Quý III"), QStringLiteral("Quý IV")});
+    Combotenkybaocao->setEnabled(false);
+    // 10. The kind table and the landscape split columns.
+    mTenLoaiBaoCao.clear();
+    mMaLoaiBaoCao.clear();
+    for (int i = 0; i < budget::kSoViTriLoai; ++i) {
+        mTenLoaiBaoCao << budget::tenLoai(i);
+        mMaLoaiBaoCao << mTenLoaiBaoCao.last().left(4);
+    }
+    mMaMucNgang = {QString(), QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("11"),
+                   QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("37")};
+    mDuoiCotNgang = {QString(), QStringLiteral("011"), QStringLiteral("012"), QStringLiteral("021"),
+                     QStringLiteral("022"), QStringLiteral("023"), QStringLiteral("01"), QStringLiteral("02")};
+    // 11. The kind list and the filter's lists.
+    NapDanhMucLoaiBaoCao();
+    NapHopDieuKienLoc();
+    NapTinhNganhLoc();
+    // 13. The filter panel closed.
+    HienKhungChonBaoCao(false);
+    // 14. The hidden list of the units named in budget reports.
+    TaoTruyVanDaDung(QStringLiteral("phongbanNSCD"));
+    // 15. The input book's list.
+    LocDanhSachBaoCao();
+    // 16. The grassroots layout.
+    apDungCoSo(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
+    datSoHienThi(false);
+}
+
+void frmNSCD::DocThongTinDonVi()
+{
+    const SharedState& g = G();
+    budget::DocThongTinDonVi(g.gDbThamKhao, g.gDuongDanTCCD, sDonViMinh);
+}
+
+// --- books and modes ---
+
+// Label, colours and captions of the book on show.
+void frmNSCD::datSoHienThi(bool soTongHop)
+{
+    lbltrangthai->setText(soTongHop ? QStringLiteral("Tổng hợp BC gửi cấp trên") : QStringLiteral("Nhập BC của cấp dưới"));
+    setBack(lbltrangthai, soTongHop ? kMauSoTongHop : kMauSoNhap);
+    setBack(Lbltrangthai1, soTongHop ? kMauSoTongHop : kMauSoNhap);
+    Cmdcapnhatdulieu->setText(soTongHop ? QStringLiteral("&T.hợp BC") : QStringLiteral("&Dữ liệu KT"));
+    CmdlapBCchuaQT->setText(soTongHop ? QStringLiteral("CT kết chuyển") : QStringLiteral("BC ĐV chưa QT"));
+}
+
+void frmNSCD::apDungCoSo(bool coSo)
+{
+    const bool xem = same(Txtchedorieng, "xem");
+    const bool nhap = budget::laSoNhap(Txtkieudulieu);
+    cmdchon->setEnabled(xem && nhap && !coSo);
+    Checkloc->setVisible(!coSo);
+    // Import takes reports into the input book only; without the right to
+    // enter reports neither exchange button works, in any book or mode.
+    Cmdnhapfile->setEnabled(mCoQuyenSua && xem && (nhap || coSo));
+    Cmdxuatfile->setEnabled(mCoQuyenSua && xem);
+}
+
+qint64 frmNSCD::idHienHanh() const
+{
+    if (!Data1.isOpen() || Data1.absolutePosition() < 0)
+        return 0;
+    return Data1.value(QStringLiteral("id")).toLongLong();
+}
+
+void frmNSCD::timBaoCao(qint64 id)
+{
+    if (Data1.recordCount() == 0 || id <= 0)
+        return;
+    if (!Data1.findFirst(QStringLiteral("id"), id))
+        Data1.moveLast();
+}
+
+void frmNSCD::moLaiDanhSach(const budget::Lenh& l)
+{
+    Data1.setDatabase(G().gDbTaiChinh);
+    Data1.setRecordSource(l.sql, l.params);
+    Data1.refresh();
+}
+
+void frmNSCD::Cmdchuyenchedo_Click()
+{
+    const SharedState& g = G();
+    if (budget::laSoNhap(Txtkieudulieu)) {
+        if (Framedieukiendonvidutoan->isVisible()) {
+            mKhungLocMo = QStringLiteral("mo");
+            HienKhungChonBaoCao(false);
+        } else {
+            mKhungLocMo = QStringLiteral("dong");
+        }
+        mIdBaoCaoSoNhap = idHienHanh();
+        Txtkieudulieu = budget::kSoTongHop;
+        datSoHienThi(true);
+        mLuoiDanhSach = DBGrid2;
+        DBGrid1->hide();
+        DBGrid2->show();
+        Mtxttendonvi->clear();
+        moLaiDanhSach(budget::lenhDanhSachTongHop(g.gDbTaiChinh));
+        timBaoCao(mIdBaoCaoSoTongHop);
+    } else {
+        mIdBaoCaoSoTongHop = idHienHanh();
+        Txtkieudulieu = budget::kSoNhap;
+        datSoHienThi(false);
+        mLuoiDanhSach = DBGrid1;
+        DBGrid2->hide();
+        DBGrid1->show();
+        moLaiDanhSach(mLenhSoNhap);
+        timBaoCao(mIdBaoCaoSoNhap);
+        if (mKhungLocMo == QLatin1String("mo"))
+            HienKhungChonBaoCao(true);
+    }
+    NapDanhMucLoaiBaoCao();
+    apDungCoSo(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
+    Txtloaibaocao->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNSCD::DatCheDoNhap(const QString& mode)
+{
+    const SharedState& g = G();
+    const bool xem = same(mode, "xem");
+    if (xem)
+        Txtchedorieng = QStringLiteral("xem");
+    else if (same(mode, "nap") || same(mode, "sua"))
+        Txtchedorieng = mode.toLower();
+    NapDanhMucLoaiBaoCao();
+    Data1.setEnabled(xem);
+    mrecnum->setEnabled(xem);
+    Checkloc->setEnabled(xem);
+    if (mLuoiDanhSach)
+        mLuoiDanhSach->setEnabled(xem);
+    for (QLineEdit* b : {Txtloaibaocao, Mtxttendonvi, MtxtMadonvi, Txtkybaocao, Txtloaidonvi, Txtkhoidonvi,
+                         TxttencaptrenTT, TxtTendonvicap2, TxtTendonvicap3, Txtnhanxet, Txtthuyetminh})
+        b->setReadOnly(xem);
+    TxtloaiTS->setReadOnly(true);
+    if (mLuoiHienHanh) {
+        mLuoiHienHanh->setAllowUpdate(!xem);
+        mLuoiHienHanh->setAllowDelete(!xem && budget::laNgang(Txtloaibaocao->text()));
+    }
+    const bool nhap = budget::laSoNhap(Txtkieudulieu);
+    if (!xem) {
+        for (QPushButton* b : {Cmdchuyenchedo, Cmdxuatfile, Cmdnhapfile, cmdchon, CmdlapBCchuaQT})
+            b->setEnabled(false);
+        Combotenkybaocao->setEnabled(true);
+        mKhungLocMo = Framedieukiendonvidutoan->isVisible() ? QStringLiteral("mo") : QStringLiteral("dong");
+        HienKhungChonBaoCao(false);
+    } else {
+        Cmdchuyenchedo->setEnabled(true);
+        CmdlapBCchuaQT->setEnabled(true);
+        Combotenkybaocao->setEnabled(false);
+        if (mKhungLocMo == QLatin1String("mo"))
+            HienKhungChonBaoCao(true);
+        cmdAdd->setText(QStringLiteral("&Nhập mới"));
+        cmdsua->setText(QStringLiteral("&Sửa"));
+        cmdUpdate->setEnabled(false);
+        Cmdcapnhatdulieu->setEnabled(false);
+        cmdAdd->setEnabled(mCoQuyenSua);
+        cmdsua->setEnabled(mCoQuyenSua && Data1.recordCount() > 0);
+        cmdclose->setEnabled(true);
+        Cmdin->setEnabled(true);
+        Combotenloaibaocao->setEnabled(true);
+        datSoHienThi(!nhap);
+        Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+    }
+    apDungCoSo(g.gLaCongDoanCoSo || !g.gCoDungTaiKhoan);
+}
+
+void frmNSCD::cmdclose_Click()
+{
+    // The sub-window of the main window closes with the window.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+bool frmNSCD::queryUnload()
+{
+    if (!same(Txtchedorieng, "xem")) {
+        HienThongBao(QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!"),
+                     QStringLiteral("ok"));
+        return false;
+    }
+    return true;
+}
+
+void frmNSCD::formUnload()
+{
+    SharedState& g = G();
+    g.gDangNhapBaoCao = false;
+    g.gChoPhepMenu = true;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+}
+
+// --- record number box and keys ---
+
+void frmNSCD::mrecnum_KeyUp()
+{
+    static const QRegularExpression lead(QStringLiteral("^\\s*([-+]?\\d+(?:[.,]\\d+)?)"));
+    const QRegularExpressionMatch m = lead.match(mrecnum->text());
+    double v = 0;
+    if (m.hasMatch()) {
+        QString t = m.captured(1);
+        t.replace(u',', u'.');
+        v = t.toDouble();
+    }
+    const long long n = std::llrint(v); // halves to even under the default rounding mode
+    const int count = Data1.recordCount();
+    if (n > 0 && n <= count && n != Data1.absolutePosition() + 1)
+        Data1.setAbsolutePosition(int(n - 1));
+    mrecnum->setText(Data1.positionText());
+    Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmNSCD::Form_KeyPress(QKeyEvent* e)
+{
+    const QString t = e->text();
+    if (t.size() != 1)
+        return false;
+    const ushort c = t.at(0).unicode();
+    // Enter and Esc never; Ctrl+Enter only when a modifier was held at the
+    // last release; Ctrl+D not with Shift and Ctrl held.
+    if (c == 13 || c == 27)
+        return true;
+    if (c == 10 && mTrangThaiShift == 0)
+        return true;
+    if (c == 4 && mTrangThaiShift == 3)
+        return true;
+    return false;
+}
+
+bool frmNSCD::formKeyDown(QKeyEvent* e)
+{
+    // Only text editors would take the character; the grids and the buttons
+    // keep their Enter and Esc, and the window acts on release.
+    QWidget* f = QApplication::focusWidget();
+    if (qobject_cast<QPlainTextEdit*>(f) && Form_KeyPress(e))
+        return true;
+    if (qobject_cast<QLineEdit*>(f) && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        (e->modifiers() & Qt::ControlModifier))
+        return true;
+    // F4 empties a filter combo on release; the combo would open its list.
+    if (e->key() == Qt::Key_F4)
+        for (QComboBox* c : {Comboloaibaocaodanhap, Combokybaocaodanhap, Comboloaidonvidanhap, Combokhoidonvidanhap})
+            if (f == c || (f && c->isAncestorOf(f)))
+                return true;
+    return false;
+}
+
+bool frmNSCD::formKeyUp(QKeyEvent* e)
+{
+    const int k = e->key();
+    if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta)
+        return false; // a modifier alone changes nothing recorded
+    mTrangThaiShift = forms::shiftMaskOf(e->modifiers());
+    QWidget* f = QApplication::focusWidget();
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && f == mrecnum) {
+        mrecnum_KeyUp();
+        return true;
+    }
+    const bool xem = same(Txtchedorieng, "xem");
+    auto inFilter = [&](QWidget* w) {
+        for (QWidget* c : {static_cast<QWidget*>(Mtendonvidanhap), static_cast<QWidget*>(Comboloaibaocaodanhap),
+                           static_cast<QWidget*>(Combokybaocaodanhap), static_cast<QWidget*>(Comboloaidonvidanhap),
+                           static_cast<QWidget*>(Combokhoidonvidanhap), static_cast<QWidget*>(Mtentinhnganhdanhap),
+                           static_cast<QWidget*>(Mtenquanhuyendanhap)})
+            if (w == c || (w && c->isAncestorOf(w)))
+                return c;
+        return static_cast<QWidget*>(nullptr);
+    };
+    if (k == Qt::Key_F4) {
+        QWidget* c = inFilter(f);
+        if (!c && f == Mtxttendonvi)
+            c = Mtxttendonvi;
+        if (auto* b = qobject_cast<QLineEdit*>(c)) {
+            b->clear();
+            datThayDoi(b, true);
+            return true;
+        }
+        if (auto* cb = qobject_cast<QComboBox*>(c)) {
+            cb->setEditText(QString());
+            datThayDoi(cb, true);
+            return true;
+        }
+    }
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && xem && inFilter(f)) {
+        Checkloaibaocao->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (k == Qt::Key_Escape && f == DBGridtinhnganh) {
+        DBGridtinhnganh->hide();
+        if (mOGoiTraCuu)
+            mOGoiTraCuu->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
+bool frmNSCD::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        if (o == mrecnum)
+            QMetaObject::invokeMethod(mrecnum, &QLineEdit::selectAll, Qt::QueuedConnection);
+        else if (o == Mtendonvidanhap)
+            mNoiDungKhiVao = Mtendonvidanhap->objectName() + Mtendonvidanhap->text();
+    } else if (e->type() == QEvent::FocusOut) {
+        if (o == Mtendonvidanhap) {
+            if (Mtendonvidanhap->objectName() + Mtendonvidanhap->text() != mNoiDungKhiVao) {
+                // A unit's abbreviation or code becomes its full name.
+                const SharedState& g = G();
+                QString t = Mtendonvidanhap->text();
+                int caret = Mtendonvidanhap->cursorPosition();
+                ThayChuTat(t, caret, phim::Forced, g.gRsPhongBan, QStringLiteral("tenphongban"),
+                           QStringLiteral("Maphongban"));
+                if (t != Mtendonvidanhap->text())
+                    Mtendonvidanhap->setText(t);
+                mNoiDungKhiVao = Mtendonvidanhap->objectName() + Mtendonvidanhap->text();
+                Checktendonvi->isChecked() ? LocDanhSachBaoCao() : (Checktendonvi->setChecked(true), CapNhatHopLoc());
+            }
+        } else if (o == Mtentinhnganhdanhap || o == Mtenquanhuyendanhap) {
+            auto* b = static_cast<QLineEdit*>(o);
+            if (daThayDoi(b)) {
+                datThayDoi(b, false);
+                QCheckBox* c = b == Mtentinhnganhdanhap ? Checkcap2 : Checkcap3;
+                c->isChecked() ? LocDanhSachBaoCao() : (c->setChecked(true), CapNhatHopLoc());
+            }
+        } else {
+            for (auto [c, k] : {std::pair{Combokhoidonvidanhap, Checkkhoidonvi}, std::pair{Comboloaidonvidanhap, Checkloaidonvi},
+                                std::pair{Comboloaibaocaodanhap, Checkloaibaocao}, std::pair{Combokybaocaodanhap, CheckKybaocao}})
+                if (o == c || o == c->lineEdit()) {
+                    auto* fe = static_cast<QFocusEvent*>(e);
+                    // Leaving for the combo's own list is not leaving the combo.
+                    if (fe->reason() != Qt::PopupFocusReason)
+                        ChonTieuChiLoc(c, k);
+                }
+        }
+    }
+    return forms::FormWindow::eventFilter(o, e);
+}
+
+// --- kinds and grids ---
+
+void frmNSCD::NapDanhMucLoaiBaoCao()
+{
+    const SharedState& g = G();
+    if (same(Txtchedorieng, "sua"))
+        return;
+    Combotenloaibaocao->clear();
+    const bool tongHop = !budget::laSoNhap(Txtkieudulieu);
+    if (same(Txtchedorieng, "nap")) {
+        Combotenloaibaocao->addItems(budget::loaiChoBaoCaoMoi(tongHop, g.gLaCongDoanCoSo));
+        return;
+    }
+    if (!same(Txtchedorieng, "xem"))
+        return;
+    QStringList titles;
+    if (g.gDbTaiChinh.isOpen()) {
+        const db::Recordset rs = g.gDbTaiChinh.session()->query(
+            QStringLiteral("SELECT DISTINCT loaibaocao FROM ") +
+            g.gDbTaiChinh.qualify(tongHop ? budget::kSoTongHop : budget::kSoNhap) +
+            QStringLiteral(" WHERE loaibaocao <> '' ORDER BY loaibaocao"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            titles << rs.valueAt(i, 0).toString();
+    }
+    if (titles.isEmpty())
+        titles = budget::loaiChoBaoCaoMoi(tongHop, g.gLaCongDoanCoSo);
+    Combotenloaibaocao->addItems(titles);
+}
+
+void frmNSCD::HienLuoiTheoTen(const QString& gridName, bool show)
+{
+    for (const QString& n : budget::tenCacLuoi())
+        if (vntext::equalNoCase(n, gridName)) {
+            if (forms::DataGrid* g = luoiTheoTen(n))
+                g->setVisible(show);
+            break;
+        }
+    update();
+}
+
+void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
+{
+    const budget::LoaiBaoCao* k = budget::loaiCuaTieuDe(title);
+    auto begins = [&title](const char* code) { return startsNoCase(title, code); };
+    if (!k) {
+        HienLuoiTheoTen(gridName, false);
+        return;
+    }
+    forms::DataGrid* g = luoiTheoTen(k->luoi);
+    if (!g)
+        return;
+    if (g == DBGriddutoan) {
+        g->setColumnVisible(5, !begins("B15b"));
+    } else if (g == DBGridkhoanchi) {
+        g->setColumnVisible(5, !begins("B06-"));
+        g->setColumnVisible(6, !begins("B06-"));
+    } else if (g == DBGridquyettoan) {
+        if (begins("B08b")) {
+            g->setColumnVisible(5, false);
+            g->setColumnVisible(6, false);
+        } else {
+            g->setColumnVisible(5, true);
+        }
+    } else if (g == DBGridtonghopdutoan) {
+        g->setColumnVisible(9, !begins("B15-"));
+    } else if (g == DBGridtonghopquyettoan) {
+        g->setColumnVisible(9, !begins("B08-"));
+    }
+    if (g != mLuoiHienHanh)
+        mLuoiHienHanh = g;
+    g->show();
+    QPalette p = g->palette();
+    p.setColor(QPalette::Base, budget::laSoNhap(Txtkieudulieu) ? kLuoiSoNhap : kLuoiSoTongHop);
+    g->setPalette(p);
+    Frame2->update();
+    g->update();
+    if (vntext::equalNoCase(gridName, g->objectName()))
+        return;
+    HienLuoiTheoTen(gridName, false);
+    gridName = g->objectName();
+    // Sizes follow the layout: the grid takes the old one's place by itself.
+    if (same(Txtchedorieng, "nap")) {
+        if (budget::laNgang(Txtloaibaocao->text()))
+            g->setAllowDelete(true);
+        g->setAllowUpdate(true);
+    }
+}
+
+void frmNSCD::Optionmadonvi_Click()
+{
+    if (budget::laSoNhap(Txtkieudulieu))
+        return;
+    const QString t = Txtloaibaocao->text();
+    if (startsNoCase(t, "S83-") || startsNoCase(t, "S84-"))
+        Data1_Reposition();
+}
+
+void frmNSCD::Optiontendonvi_Click()
+{
+    Optionmadonvi_Click();
+}
+
+// --- list and lines ---
+
+void frmNSCD::Data1_Reposition()
+{
+    // A move made inside the handler is handled by the run in progress.
+    if (mDangDinhVi)
+        return;
+    mDangDinhVi = true;
+    struct Done {
+        bool& f;
+        ~Done() { f = false; }
+    } done{mDangDinhVi};
+    const SharedState& g = G();
+    // 1.
+    if (same(Txtchedorieng, "nap"))
+        return;
+    // 2.
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    // 3.
+    mrecnum->setText(Data1.positionText());
+    // 4.
+    const bool empty = Data1.recordCount() == 0;
+    if (empty) {
+        cmdsua->setEnabled(false);
+        HienLuoiTheoTen(mTenLuoiHienHanh, false);
+    } else if (same(Txtchedorieng, "xem") && mCoQuyenSua) {
+        cmdsua->setEnabled(true);
+    }
+    // 5.
+    if (mSoLanDinhVi < 1) {
+        mSoLanDinhVi = 1;
+        return;
+    }
+    if (same(Txtchedorieng, "xem")) {
+        if (empty) {
+            // 7.
+            Txtloaibaocao->clear();
+            Mtxttendonvi->clear();
+            MtxtMadonvi->clear();
+            CheckDaduyet->setChecked(false);
+            DataChitieuNSCD.setRecordset(db::Recordset());
+            DatachitietTHSNCT.setRecordset(db::Recordset());
+            HienLuoiTheoTen(mTenLuoiHienHanh, false);
+        } else {
+            // 8.
+            if (Data1.absolutePosition() < 0) {
+                Data1.moveLast();
+                mrecnum->setText(Data1.positionText());
+            }
+            const QString title = Data1.text(QStringLiteral("loaibaocao"));
+            Txtloaibaocao->setText(title);
+            Mtxttendonvi->setText(Data1.text(QStringLiteral("Tendonvi")));
+            MtxtMadonvi->setText(Data1.text(QStringLiteral("madonvi")));
+            CheckDaduyet->setChecked(Data1.value(QStringLiteral("IDphongban")).toLongLong() != 0);
+            const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
+            mIdBaoCao = (id < 0 ? QString() : QStringLiteral(" ")) + QString::number(id);
+            // 9.
+            const bool ngang = budget::laNgang(title);
+            forms::DataView& v = ngang ? DatachitietTHSNCT : DataChitieuNSCD;
+            v.setDatabase(g.gDbTaiChinh);
+            mTruyVan = budget::lenhDongBaoCao(g.gDbTaiChinh, Txtkieudulieu, title, id, Optionmadonvi->isChecked());
+            v.setRecordsetType(ngang ? forms::DataView::Type::Dynaset : forms::DataView::Type::Snapshot);
+            v.setRecordSource(mTruyVan.sql, mTruyVan.params);
+            v.refresh();
+            mDuLieuHienHanh = &v;
+            const bool b15b08 = startsNoCase(title, "B15-") || startsNoCase(title, "B08-");
+            bool co22 = false;
+            if (!ngang && v.recordCount() > 0) {
+                if (b15b08)
+                    co22 = v.findFirst([](const db::RowRef& r) { return r.text(QStringLiteral("masomuc")) == QLatin1String("22"); });
+                if (!co22)
+                    v.moveLast();
+            }
+            // 10.
+            ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
+            if (b15b08 && v.recordCount() > 0 && mLuoiHienHanh) {
+                if (co22)
+                    mLuoiHienHanh->setFirstRow(v.absolutePosition());
+                mLuoiHienHanh->setCol(7);
+                mLuoiHienHanh->update();
+            }
+        }
+        // 11.
+        if (g.gDangNhapBaoCao && mLuoiDanhSach && QApplication::focusWidget() == mLuoiDanhSach) {
+            Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+            mLuoiDanhSach->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    // 12.
+    if (mLuoiDanhSach)
+        mLuoiDanhSach->viewport()->update();
+}
+
+void frmNSCD::Data1_Error(int code, const QString& message, bool* handled)
+{
+    Q_UNUSED(code);
+    *handled = true;
+    HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + message, QStringLiteral("ok"));
+}
+
+void frmNSCD::HienKhungChonBaoCao(bool open)
+{
+    if (open) {
+        if (same(Txtchedorieng, "xem") && budget::laSoNhap(Txtkieudulieu) && Framedieukiendonvidutoan->isHidden()) {
+            Framedieukiendonvidutoan->show();
+            cmdchon->setText(QStringLiteral("Đóng cửa sổ"));
+        }
+    } else {
+        Framedieukiendonvidutoan->hide();
+        cmdchon->setText(QStringLiteral("Chọn báo cáo"));
+    }
+    if (mLuoiHienHanh)
+        mLuoiHienHanh->update();
+}
+
+void frmNSCD::cmdchon_Click()
+{
+    mIdBaoCaoSoNhap = idHienHanh();
+    if (vntext::equalNoCase(cmdchon->text(), QStringLiteral("Chọn báo cáo"))) {
+        HienKhungChonBaoCao(true);
+    } else {
+        HienKhungChonBaoCao(false);
+        cmdchon->setText(QStringLiteral("Chọn báo cáo"));
+    }
+}
+
+namespace {
+// Finds the first line whose item name holds `word` (case ignored).
+bool timChiTieu(forms::DataView& v, const QString& word)
+{
+    return v.findFirst([word](const db::RowRef& r) {
+        return vntext::fold(r.text(QStringLiteral("chitieu"))).contains(vntext::fold(word));
+    });
+}
+} // namespace
+
+// A jump inside the detail grid: in a portrait report to the first line
+// (no word) or the first line whose item name holds `word`, made the first
+// visible row; in an S83 or S84 book to `col`, first in the scrolling part.
+void frmNSCD::nhayTrongLuoi(const QString& word, int col)
+{
+    const QString t = Txtloaibaocao->text();
+    if (!mDuLieuHienHanh || !mLuoiHienHanh)
+        return;
+    if (!budget::laNgang(t)) {
+        if (mDuLieuHienHanh->recordCount() > 0) {
+            if (word.isEmpty())
+                mDuLieuHienHanh->moveFirst();
+            else if (timChiTieu(*mDuLieuHienHanh, word))
+                mLuoiHienHanh->setFirstRow(mDuLieuHienHanh->absolutePosition());
+        }
+    } else if (startsNoCase(t, "S83-") || startsNoCase(t, "S84-")) {
+        mLuoiHienHanh->setLeftCol(col);
+        mLuoiHienHanh->setCol(col);
+    }
+    mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNSCD::CmdSLcoban_Click()
+{
+    nhayTrongLuoi(QString(), 2);
+}
+
+void frmNSCD::Cmdthu_Click()
+{
+    nhayTrongLuoi(QStringLiteral("thu"), 25);
+}
+
+void frmNSCD::Cmdchi_Click()
+{
+    nhayTrongLuoi(QStringLiteral("chi"), 41);
+}

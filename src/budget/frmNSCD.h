@@ -1,0 +1,325 @@
+#pragma once
+// The budget report window: the register of reports in two books (the input
+// book of the unit's own and its subordinate units' reports, the consolidated
+// book of the reports sent upwards), the header and lines of the current
+// report in the detail grid of its kind, the list filter, and the exchange
+// files. The entry, filling, consolidation, printing and closing-voucher work
+// of the budget reports run in this same window and share its state.
+//
+// Sources: frmNSCD.cpp (window, load, books, closing, kinds and grids,
+// list and lines), frmNSCD_filter.cpp (list filter), frmNSCD_exchange.cpp
+// (sending and receiving report files); the entry work adds its own files
+// (frmNSCD_entry.cpp, frmNSCD_cells.cpp ...).
+#include "budget/budgetregister.h"
+#include "platform/db/recordset.h"
+#include "platform/forms/dataview.h"
+#include "platform/forms/formbase.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace forms {
+class DataCombo;
+class DataGrid;
+} // namespace forms
+
+class frmNSCD : public forms::FormWindow {
+    Q_OBJECT
+public:
+    explicit frmNSCD(QWidget* parent = nullptr);
+    ~frmNSCD() override;
+
+    // The window of the run while it is open, else nullptr.
+    static frmNSCD* instance();
+    // The toolbar's "nscd": made, loaded, bound to the input book and shown.
+    static frmNSCD* MoCuaSo();
+    // Registers the opener with the main window.
+    static void dangKy();
+
+    // ---- Hidden mode fields ----
+    QString Txtkieudulieu = budget::kSoNhap; // the book on show
+    QString Txtchedorieng = QStringLiteral("xem"); // "xem", "nap", "sua"
+
+    // ---- Data views ----
+    forms::DataView Data1;              // the list of the current book
+    forms::DataView DataChitieuNSCD;    // portrait report lines
+    forms::DataView DatachitietTHSNCT;  // landscape report rows
+    forms::DataView Datakhoidonvi;
+    forms::DataView DataLoaidonvi;
+    forms::DataView Dataquanhuyen;
+    forms::DataView Datatinhnganh;
+    forms::DataView Dataquanhuyendanhap;
+    forms::DataView Datatinhnganhdanhap;
+
+    // ---- Controls: status and commands ----
+    QLabel* lbltrangthai = nullptr;
+    QLabel* Lbltrangthai1 = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdsua = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* Cmdin = nullptr;
+    QPushButton* cmdclose = nullptr;
+    QPushButton* Cmdcapnhatdulieu = nullptr;
+    QPushButton* CmdlapBCchuaQT = nullptr;
+    QPushButton* Cmdchuyenchedo = nullptr;
+    QPushButton* Cmdnhapfile = nullptr;
+    QPushButton* Cmdxuatfile = nullptr;
+
+    // ---- Controls: the list ----
+    forms::DataGrid* DBGrid1 = nullptr; // input book
+    forms::DataGrid* DBGrid2 = nullptr; // consolidated book
+    QLineEdit* mrecnum = nullptr;
+    QCheckBox* Checkloc = nullptr;
+    QPushButton* cmdchon = nullptr;
+
+    // ---- Controls: the filter panel ----
+    QFrame* Framedieukiendonvidutoan = nullptr;
+    QCheckBox* Checkcap2 = nullptr;
+    QLineEdit* Mtentinhnganhdanhap = nullptr;
+    forms::DataCombo* DBCombotinhnganhdanhap = nullptr;
+    QCheckBox* Checkcap3 = nullptr;
+    QLineEdit* Mtenquanhuyendanhap = nullptr;
+    forms::DataCombo* DBComboquanhuyendanhap = nullptr;
+    QCheckBox* Checkloaidonvi = nullptr;
+    QComboBox* Comboloaidonvidanhap = nullptr;
+    QCheckBox* Checkkhoidonvi = nullptr;
+    QComboBox* Combokhoidonvidanhap = nullptr;
+    QCheckBox* Checktendonvi = nullptr;
+    QLineEdit* Mtendonvidanhap = nullptr;
+    QCheckBox* Checkloaibaocao = nullptr;
+    QComboBox* Comboloaibaocaodanhap = nullptr;
+    QCheckBox* CheckKybaocao = nullptr;
+    QComboBox* Combokybaocaodanhap = nullptr;
+    QCheckBox* CheckDVchuaQT = nullptr;
+
+    // ---- Controls: the report header ----
+    QFrame* Framedonvi = nullptr;
+    QLineEdit* Mloaibaocao = nullptr;   // hidden, bound to Loaibaocao
+    QLineEdit* Txttendonvi = nullptr;   // hidden, Tendonvi
+    QLineEdit* Txtmadonvi = nullptr;    // hidden, madonvi
+    QLineEdit* Txtmatt = nullptr;       // hidden, matt
+    QLineEdit* Txtidphongban = nullptr; // hidden, IDphongban
+    QLineEdit* TxtloaiTS = nullptr;     // hidden, loaits
+    QLineEdit* Txtloaibaocao = nullptr; // the title on show
+    QLineEdit* Mtxttendonvi = nullptr;
+    QLineEdit* MtxtMadonvi = nullptr;
+    QLineEdit* Txtkybaocao = nullptr;
+    QLineEdit* Txtloaidonvi = nullptr;
+    QLineEdit* Txtkhoidonvi = nullptr;
+    QLineEdit* TxttencaptrenTT = nullptr;
+    QLineEdit* TxtTendonvicap2 = nullptr;
+    QLineEdit* TxtTendonvicap3 = nullptr;
+    QLineEdit* Txtnhanxet = nullptr;
+    QLineEdit* Txtthuyetminh = nullptr;
+    QCheckBox* CheckDaduyet = nullptr;
+    QComboBox* Combotenloaibaocao = nullptr;
+    QComboBox* Combotenkybaocao = nullptr;
+    forms::DataCombo* DBCombotenloaidonvi = nullptr;
+    forms::DataCombo* DBCombotenkhoidonvi = nullptr;
+    forms::DataCombo* DBCombotenquanhuyen = nullptr;
+    forms::DataGrid* DBGridtinhnganh = nullptr; // province/sector pick grid
+    QPlainTextEdit* Txtto = nullptr;            // the long-text editor
+    QPushButton* CmdSLcoban = nullptr;
+    QPushButton* Cmdthu = nullptr;
+    QPushButton* Cmdchi = nullptr;
+    QFrame* Frame2 = nullptr;
+    QRadioButton* Optionmadonvi = nullptr;
+    QRadioButton* Optiontendonvi = nullptr;
+
+    // ---- Controls: the thirteen detail grids ----
+    forms::DataGrid* DBGridkhoanchi = nullptr;
+    forms::DataGrid* DBGridquyettoan = nullptr;
+    forms::DataGrid* DBGridquyettoanDVSN = nullptr;
+    forms::DataGrid* DBGridsotonghopQTNSCD = nullptr;
+    forms::DataGrid* DBGriddutoan = nullptr;
+    forms::DataGrid* DBGridtonghopdutoan = nullptr;
+    forms::DataGrid* DBGridtonghopquyettoan = nullptr;
+    forms::DataGrid* DBGridcstvdutoan = nullptr;
+    forms::DataGrid* DBGridcstvqtoan = nullptr;
+    forms::DataGrid* DBGridchitietSNCT = nullptr;
+    forms::DataGrid* DBGridchitietDN = nullptr;
+    forms::DataGrid* DBGridchitietTSCD = nullptr;
+    forms::DataGrid* DBGridTSCDdoc = nullptr;
+    // The detail grid of that object name (case ignored), or nullptr.
+    forms::DataGrid* luoiTheoTen(const QString& name) const;
+
+    // ---- Window state: the register ----
+    // Kept for the run (across closing and reopening the window).
+    static inline qint64 mIdBaoCaoSoNhap = 0;
+    static inline qint64 mIdBaoCaoSoTongHop = 0;
+    static inline int mTrangThaiShift = 0; // Shift 1, Ctrl 2, Alt 4 of the last key release
+    static inline int& mShiftPhimCuoi = mTrangThaiShift;
+    QStringList mTenLoaiBaoCao;  // 36 titles by kind position
+    QStringList mMaLoaiBaoCao;   // 36 codes
+    QStringList mMaMucNgang;     // 7: item numbers of the landscape split columns
+    QStringList mDuoiCotNgang;   // 8: their column suffixes
+    forms::DataGrid* mLuoiDanhSach = nullptr;
+    forms::DataGrid* mLuoiHienHanh = nullptr;
+    forms::DataGrid*& mLuoiChiTiet = mLuoiHienHanh;
+    QString mTenLuoiHienHanh;
+    QString& mTenLuoiChiTiet = mTenLuoiHienHanh;
+    forms::DataView* mDuLieuHienHanh = nullptr;
+    forms::DataView*& mDataChiTiet = mDuLieuHienHanh;
+    QString mDsCotTong;
+    QString& mDsTongCot = mDsCotTong;
+    QString mDsTongLai;
+    db::Recordset mTongKhong;
+    db::Recordset& mRsDongKhong = mTongKhong;
+    bool mCoQuyenSua = false;
+    bool& mDuocNhapSua = mCoQuyenSua;
+    QString mKhungLocMo = QStringLiteral("dong");
+    QString& mTrangThaiKhungLoc = mKhungLocMo;
+    QWidget* mOGoiTraCuu = nullptr;
+    QWidget*& mDieuKhienTraCuu = mOGoiTraCuu;
+    int mSoLanDinhVi = 0;
+    budget::Lenh mLenhSoNhap;   // the input book's list as last opened
+    QString mTruyVanSoNhap;     // its key (text and values)
+    QString mIdBaoCao;          // the current report's id, " 15"
+    budget::Lenh mTruyVan;      // the line query built last
+
+    // The unit's own information (DocThongTinDonVi), kept for the run.
+    static inline budget::ThongTinDonViMinh sDonViMinh;
+    static inline QString& mTenCapTrenMinh = sDonViMinh.tenCapTren;
+    static inline QString& mTenDonViMinh = sDonViMinh.tenDonVi;
+    static inline QString& mTinhNganhMinh = sDonViMinh.tinhNganh;
+    static inline QString& mQuanHuyenMinh = sDonViMinh.quanHuyen;
+    static inline QString& mLoaiDonViMinh = sDonViMinh.loaiDonVi;
+    static inline QString& mSoCanBoMinh = sDonViMinh.soCanBo;
+    static inline QString& mDiaDanh = sDonViMinh.diaDanh;
+    static inline QString& mNguoiLapBaoCao = sDonViMinh.nguoiLapBaoCao;
+    static inline QString& mPhuTrachKeToan = sDonViMinh.phuTrachKeToan;
+    static inline QString& mChucDanhPhuTrachKeToan = sDonViMinh.chucDanhPhuTrachKeToan;
+    static inline QString& mTenThuTruong = sDonViMinh.tenThuTruong;
+    static inline QString& mDeKyBC1 = sDonViMinh.deKyBC1;
+    static inline QString& mDeKyBC2 = sDonViMinh.deKyBC2;
+    static inline QString& mDeKyBC3 = sDonViMinh.deKyBC3;
+    static inline QString& mTenNguoiKyBC = sDonViMinh.tenNguoiKyBC;
+    static inline QString& mTenCapTrenTT = sDonViMinh.tenCapTren;
+    static inline QString& mTenDonVi = sDonViMinh.tenDonVi;
+    static inline QString& mTenTinhNganh = sDonViMinh.tinhNganh;
+    static inline QString& mTenQuanHuyen = sDonViMinh.quanHuyen;
+    static inline QString& mLoaiDonVi = sDonViMinh.loaiDonVi;
+    static inline QString& mSoCanBoChuyenTrach = sDonViMinh.soCanBo;
+
+    // ---- Window state: the entry work ----
+    QString mCongViec;            // task words only ("tinhlaidong40", "taoCtuKCtudong" ...)
+    QString& mTuCongViec = mCongViec;
+    QString mNoiDungKhiVao;       // a box's name and text when it took the focus
+    QString mONguonVanBan;        // the box the long-text editor was opened from
+    QString mChuoiGhiNho;
+    QString mChuoiTam;            // scratch text
+    QString mDieuKien;
+    int mViTriTam = 0;
+    int mViTriVaoTenDonVi = -1;
+    struct BaoCaoTruoc {
+        QString khoidonvi, kybaocao, loaibaocao, loaidonvi, tendonvi, tencaptrenTT, Tendonvicap2, Tendonvicap3, matt,
+            Madonvi;
+    } mBaoCaoTruoc;
+    budget::Lenh mNguonDanhSach;
+    QString mBangNgangTam;
+    QString mBangNgang;
+    QString mKhoaTrichSoLieu;
+    QString mChuoiDanhDau;
+    int mKhongHoi = 0;            // -1 while the closing-voucher builder drives the window
+    int& DangLapBCTamThoi = mKhongHoi;
+    double mTongMuc43 = 0;
+    double mTongMuc44 = 0;
+    // Members the entry work adds go below, in its own block.
+
+    // ---- Load, books, closing ----
+    void Form_Load();
+    // Binds the input book's list as the toolbar command does.
+    void moSoNhap();
+    void Cmdchuyenchedo_Click();
+    void cmdclose_Click();
+    void DatCheDoNhap(const QString& mode);
+    // The grassroots rule: at load and switch by the unit's class, at a mode
+    // change by its bookkeeping.
+    void apDungCoSo(bool coSo);
+    void mrecnum_KeyUp();
+    // The key filter: true drops the character (Enter, Esc, and by the last
+    // release's modifiers Ctrl+Enter and Ctrl+D).
+    bool Form_KeyPress(QKeyEvent* e);
+
+    // ---- Kinds and grids ----
+    QString KieuTrangBaoCao(const QString& title) const { return budget::KieuTrangBaoCao(title); }
+    void ChonLuoiChiTiet(const QString& title, QString& gridName);
+    void HienLuoiTheoTen(const QString& gridName, bool show);
+    void NapDanhMucLoaiBaoCao();
+    void Optionmadonvi_Click();
+    void Optiontendonvi_Click();
+
+    // ---- List and lines ----
+    void Data1_Reposition();
+    void Data1_Error(int code, const QString& message, bool* handled);
+    void HienKhungChonBaoCao(bool open);
+    void cmdchon_Click();
+    void CmdSLcoban_Click();
+    void Cmdthu_Click();
+    void Cmdchi_Click();
+    // Id of the list's current report, 0 off the rows.
+    qint64 idHienHanh() const;
+
+    // ---- List filter (frmNSCD_filter.cpp) ----
+    void LocDanhSachBaoCao();
+    void NapHopDieuKienLoc();
+    void NapTinhNganhLoc();
+    void NapQuanHuyenLoc();
+    void CapNhatHopLoc();
+    void ChonTieuChiLoc(QComboBox* combo, QCheckBox* check);
+    using TieuChi = std::function<bool(const db::RowRef&)>;
+    void HienLuoiTraCuu(forms::DataView& view, forms::DataGrid* grid, const TieuChi& c1, const TieuChi& c2 = {},
+                        const TieuChi& c3 = {});
+    budget::BoLoc boLocHienTai() const;
+    // Data-changed flag of a filter box or combo (set when the user changes it).
+    bool daThayDoi(QWidget* w) const { return mDaThayDoi.value(w, false); }
+    void datThayDoi(QWidget* w, bool on) { mDaThayDoi[w] = on; }
+
+    // ---- Exchange files (frmNSCD_exchange.cpp) ----
+    void Cmdxuatfile_Click();
+    void XuatFileBaoCao(const QString& unit, const QString& title, const QString& period, qint64 id);
+    void Cmdnhapfile_Click();
+    void NhapFileBaoCao();
+    // The file the open dialog gives (tests answer it); empty: cancelled.
+    static inline std::function<QString(QWidget*)> sChonFile;
+    // The date the writer names files with (tests set it).
+    static inline std::function<QDate()> sHomNay;
+
+    // ---- Unit information and periods ----
+    void DocThongTinDonVi();
+    QString ThangDauCuoiKy(const QString& which, const QString& period) const
+    {
+        return budget::ThangDauCuoiKy(which, period);
+    }
+
+protected:
+    bool formKeyDown(QKeyEvent* e) override;
+    bool formKeyUp(QKeyEvent* e) override;
+    bool queryUnload() override;
+    void formUnload() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildControls();
+    void buildGrids(QWidget* area);
+    void datSoHienThi(bool soTongHop);
+    // Finds report `id` in the list (last report when it is gone).
+    void timBaoCao(qint64 id);
+    void moLaiDanhSach(const budget::Lenh& l);
+    void nhayTrongLuoi(const QString& word, int col);
+    QHash<QWidget*, bool> mDaThayDoi;
+    bool mDangDinhVi = false; // inside the reposition handler
+    QList<forms::DataGrid*> mCacLuoi;
+};

@@ -1,0 +1,78 @@
+// Backup folder: copies of the three files in use into the recorded folder
+// and back.
+#include "datafiles/backupfolder.h"
+#include "datafiles/exitwork.h"
+#include "startup/backuplist.h"
+#include "startup/datafiles.h"
+#include "startup/messages.h"
+#include "startup/sysmem.h"
+
+#include <QtCore/QFileInfo>
+
+namespace datafiles {
+
+QString thuMucBackupDaGhi(const DataContext& c)
+{
+    const QString backup = TimBanSaoBackup(c.backupMap, c.financePath);
+    if (backup.isEmpty())
+        return QString();
+    const qsizetype slash = backup.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : backup.left(slash);
+}
+
+QString saoLuuVaoThuMuc(const DataContext& c, const QString& folder, bool record, QString* refusal)
+{
+    *refusal = SaoLuuVaoBackup(c, folder, false);
+    if (!refusal->isEmpty() || !record)
+        return c.backupMap;
+    const QString name = QFileInfo(c.financePath).fileName();
+    return ThemBanSaoVaoDanhSachBackup(c.backupMap, c.financePath, folder + u'/' + name);
+}
+
+bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask)
+{
+    struct One {
+        QString inUse, backup, kind, checkContext, question, keepContext, copyContext;
+    };
+    const QString financeName = QFileInfo(c.financePath).fileName();
+    const QString referenceName = QString(financeName).replace(QStringLiteral("TCCD"), QStringLiteral("HT"), Qt::CaseInsensitive);
+    const One files[] = {
+        {c.financePath, timFileTrongThuMuc(folder, financeName), QStringLiteral("TC"),
+         QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file TC backup"),
+         QStringLiteral("Đã tìm thấy các file dữ liệu backup trong thư mục ") + folder +
+             QStringLiteral(". Có muốn khôi phục dữ liệu về kế toán, vật tư và báo cáo TCCĐ không ?"),
+         QStringLiteral("sub Mnukhoiphucdulieu,copy luu DB Tai chinh active"),
+         QStringLiteral("sub Mnukhoiphucdulieu,copy khoi phuc DB Tai chinh tu file luu")},
+        {c.assetsPath, timFileTrongThuMuc(folder, QStringLiteral("VTTS.MDB")), QStringLiteral("VTTS"),
+         QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file VTTS backup"),
+         QStringLiteral("Có muốn khôi phục dữ liệu về tài sản không ?"),
+         QStringLiteral("sub Mnukhoiphucdulieu,copy luu DB VTTS active"),
+         QStringLiteral("sub Mnukhoiphucdulieu,copy khoi phuc DB VTTS từ file luu")},
+        {c.referencePath, timFileTrongThuMuc(folder, referenceName), QStringLiteral("HTTK"),
+         QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file HT tham khao backup"),
+         QStringLiteral("Có muốn khôi phục dữ liệu thông tin hệ thống và các bảng tham khảo không ?"),
+         QStringLiteral("sub Mnukhoiphucdulieu,copy luu DB HT tham khao active"),
+         QStringLiteral("sub Mnukhoiphucdulieu,copy khoi phuc file HT tham khao tu file luu")},
+    };
+    bool allOk = true;
+    for (const One& f : files) {
+        if (!QFileInfo(f.backup).isFile())
+            continue;
+        // A file of the old edition is never repaired or copied over a file in use.
+        if (laFileJet(f.backup)) {
+            HienThongBao(QString::fromUtf8(kThongBaoFileJet), QStringLiteral("ok"));
+            continue;
+        }
+        if (!KiemtraMDB(f.backup, f.kind, f.checkContext))
+            continue;
+        if (!ask(f.question))
+            continue;
+        // The file in use is replaced only once it is kept.
+        if (!saoChepCSDL(f.inUse, f.inUse + QStringLiteral("cu"), f.keepContext) ||
+            !saoChepCSDL(f.backup, f.inUse, f.copyContext))
+            allOk = false;
+    }
+    return allOk;
+}
+
+} // namespace datafiles

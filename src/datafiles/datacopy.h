@@ -1,0 +1,66 @@
+#pragma once
+// Copies of whole data files and what the copy rules read of them.
+//
+// A data file is never copied byte for byte while it may be written: it is
+// read through the engine's online backup (a consistent snapshot of its
+// pages) into a temporary file beside the target, which replaces the target in
+// one rename once it is whole. A process killed at any moment leaves the
+// target as it was or as the new copy, never half of one.
+//
+// Paths use "/"; file names are found in a folder whatever their letter case.
+#include <QtCore/QDate>
+#include <QtCore/QString>
+
+namespace datafiles {
+
+// Paths and dates the data-file work reads, taken from the shared state by
+// the window layer (dataContext()) or set by a test.
+struct DataContext {
+    QString programFolder;  // no trailing "/"
+    QString financePath;    // TCCD<year>.MDB in use
+    QString referencePath;  // HT<year>.MDB in use
+    QString assetsPath;     // VTTS.MDB in use
+    QString dataFolder;     // folder of the three, no trailing "/"
+    QString year;           // "2015"
+    QString backupMap;      // "finance--backup;" entries
+    QString localFinance;   // <program>/data/TCCD<year>.MDB
+    QString localAssets;    // <program>/data/VTTS.MDB
+    QString localOwnRef;    // <program>/data/HT<year>.MDB, the machine's own
+    QDate today;
+};
+DataContext dataContext();
+
+// Is the file a data file of the old edition (Jet, told by its first bytes)?
+bool laFileJet(const QString& path);
+inline const char* const kThongBaoFileJet =
+    "File này là file dữ liệu của phiên bản cũ, cần dùng chức năng 'Nhập dữ liệu từ máy khác'!";
+
+// The file named `name` in `folder` whatever its letter case: the path as it
+// exists, or folder + "/" + name when none does.
+QString timFileTrongThuMuc(const QString& folder, const QString& name);
+
+// Consistent copy of a database file over `target` (temporary file, then one
+// rename). A target that the run's session holds open is refused: the caller
+// releases it first. False, the target untouched and the failure logged with
+// `context`, when the source cannot be read as a database or the copy fails.
+bool saoChepCSDL(const QString& source, const QString& target, const QString& context);
+
+// The same for a plain file (the log): copied whole under a temporary name,
+// then renamed over the target.
+bool saoChepFileThuong(const QString& source, const QString& target, const QString& context);
+
+// What the copy rules read of a data file: the change stamp of the first row
+// of `stampTable` and the row count of `keyTable`. False when the file cannot
+// be opened or lacks either table or the stamp column.
+struct FileFacts {
+    QString stamp;
+    qint64 keyRows = 0;
+};
+bool docFile(const QString& path, const QString& stampTable, const QString& keyTable, FileFacts* out);
+
+// Kinds by name (lower-case path matched, copy suffixes included).
+bool laFileThamKhao(const QString& path); // "*ht????.mdb*"
+bool laFileTaiChinh(const QString& path); // "*tccd????.mdb*"
+bool laFileTaiSan(const QString& path);   // "*vtts.mdb*"
+
+} // namespace datafiles

@@ -1,0 +1,192 @@
+// The data-file commands of the main window: each asks its questions, then
+// calls the windowless work, then tells the outcome.
+#include "datafiles/datafiles_ui.h"
+#include "datafiles/backupfolder.h"
+#include "datafiles/exitwork.h"
+#include "datafiles/export.h"
+#include "datafiles/frmchondulieu.h"
+#include "mainwindow/frmmain.h"
+#include "startup/databases.h"
+#include "startup/datafiles.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/referencelists.h"
+#include "startup/rights.h"
+#include "startup/shell.h"
+#include "startup/sysmem.h"
+#include "platform/db/session.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QFileDialog>
+
+namespace datafiles {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+FolderChooser& folderChooser()
+{
+    static FolderChooser f;
+    return f;
+}
+
+FileChooser& fileChooser()
+{
+    static FileChooser f;
+    return f;
+}
+
+bool yes(const QString& question)
+{
+    return HienThongBao(question, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+}
+
+bool dataFilesAreLocal(const DataContext& c)
+{
+    return QFileInfo(c.financePath).absoluteFilePath().compare(QFileInfo(c.localFinance).absoluteFilePath(),
+                                                                  Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void setFolderChooser(FolderChooser f)
+{
+    folderChooser() = std::move(f);
+}
+
+void setFileChooser(FileChooser f)
+{
+    fileChooser() = std::move(f);
+}
+
+QString chonThuMuc(const QString& title)
+{
+    if (folderChooser())
+        return folderChooser()(title);
+    return QFileDialog::getExistingDirectory(frmmain::instance(), title, QDir::homePath());
+}
+
+QString chonFile(const QString& title, const QString& filter)
+{
+    if (fileChooser())
+        return fileChooser()(title, filter);
+    return QFileDialog::getOpenFileName(frmmain::instance(), title, QDir::homePath(), filter);
+}
+
+void LuuDuLieuVaoThuMucBackup()
+{
+    if (KiemTraDangLam())
+        return;
+    if (KiemTraQuyen(QStringLiteral("q")).isEmpty())
+        return;
+    const DataContext c = dataContext();
+    const QString recorded = thuMucBackupDaGhi(c);
+    bool newFolder = recorded.isEmpty();
+    QString folder = recorded;
+    if (!newFolder &&
+        !yes(QStringLiteral("Có muốn tiếp tục lưu các file dữ liệu đang dùng vào thư mục backup đã có là '") + recorded +
+             QStringLiteral("' không ?"))) {
+        if (!yes(QStringLiteral("Có muốn lưu tạo thư mục backup mới cho dữ liệu đang dùng không?"))) {
+            shell::waitCursor(false);
+            return;
+        }
+        newFolder = true;
+    }
+    if (newFolder) {
+        folder = chonThuMuc(QStringLiteral("Chon thu muc de luu cac file du lieu tai chinh"));
+        if (folder.isEmpty()) {
+            shell::waitCursor(false);
+            return;
+        }
+        folder = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    }
+    shell::waitCursor(true);
+    QString refusal;
+    const QString map = saoLuuVaoThuMuc(c, folder, newFolder, &refusal);
+    if (!refusal.isEmpty())
+        return;
+    if (newFolder) {
+        G().gDanhSachBackup = map;
+        if (!GhiSysmem()) {
+            shell::waitCursor(false);
+            return;
+        }
+    }
+    shell::waitCursor(false);
+    HienThongBao(QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : ") + kCrLf + folder, QStringLiteral("ok"));
+}
+
+void Mnukhoiphucdulieu()
+{
+    if (KiemTraDangLam())
+        return;
+    if (KiemTraQuyen(QStringLiteral("q")).isEmpty())
+        return;
+    const DataContext c = dataContext();
+    const QString folder = thuMucBackupDaGhi(c);
+    if (folder.isEmpty()) {
+        HienThongBao(QStringLiteral("Chưa có file backup cho dữ liệu đang dùng!"), QStringLiteral("ok"));
+        return;
+    }
+    if (!dataFilesAreLocal(c))
+        HienThongBao(QStringLiteral("Chú ý : Các file dữ liệu đang dùng không nằm trong thư mục ") + c.programFolder +
+                         QStringLiteral("/data của chương trình, việc khôi phục sẽ không thực hiện được ") +
+                         QStringLiteral("nếu còn có một máy tính khác cũng đang dùng các file dữ liệu này!"),
+                     QStringLiteral("ok"));
+    // The files are released before they are replaced.
+    db::Session::instance().detachAll();
+    const bool copied = khoiPhucTuThuMuc(c, folder, yes);
+    const bool opened = MoCacFileDuLieu();
+    shell::waitCursor(false);
+    if (!opened) {
+        HienThongBao(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + folder + kCrLf +
+                         QStringLiteral("Cần chạy lại chương trình thực hiện lại việc khôi phục dữ liệu."),
+                     QStringLiteral("ok"));
+        exitProgram();
+        return;
+    }
+    NapDanhMucThamKhao();
+    DocThongTinChung();
+    if (!copied) {
+        HienThongBao(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + folder + kCrLf +
+                         QStringLiteral("File dữ liệu chưa khôi phục được vẫn giữ nguyên như trước khi khôi phục."),
+                     QStringLiteral("ok"));
+        return;
+    }
+    HienThongBao(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + folder,
+                 QStringLiteral("ok"));
+}
+
+void XuatDuLieuMayKhac()
+{
+    shell::waitCursor(true);
+    const XuatDuLieu r = xuatDuLieu(dataContext());
+    shell::waitCursor(false);
+    switch (r.ketQua) {
+    case KetQuaXuat::ChuaCoTenDonVi:
+        HienThongBao(QStringLiteral("Cần phải nhập tên đơn vị vào bảng thông tin chung trước mới có thể xuất dữ liệu được!"),
+                     QStringLiteral("ok"));
+        return;
+    case KetQuaXuat::LoiSaoChep:
+        HienThongBao(QStringLiteral("Gặp lỗi khi đang xuất dữ liệu!"), QStringLiteral("ok"));
+        return;
+    case KetQuaXuat::DaXuat:
+        HienThongBao(QStringLiteral("Đã chuyển xong các file dữ liệu vào thư mục ") + kCrLf + r.thuMuc, QStringLiteral("ok"));
+        return;
+    }
+}
+
+void dangKy()
+{
+    frmmain::setExitWork([] { CongViecKetThuc(dataContext()); });
+    frmmain::setCommand(QStringLiteral("mnubackup"), [] { LuuDuLieuVaoThuMucBackup(); });
+    frmmain::setCommand(QStringLiteral("mnukhoiphucdulieu"), [] { Mnukhoiphucdulieu(); });
+    // The main window makes the busy check (and the right check of the
+    // restores) before these.
+    frmmain::setOpener(QStringLiteral("mnuxuatdata"), [] { XuatDuLieuMayKhac(); });
+    frmchondulieu::dangKy();
+}
+
+} // namespace datafiles

@@ -1,0 +1,28 @@
+#pragma once
+// Hooks of the data-file work into the main window: the exit work and the
+// commands of the menu "Quản lý các file dữ liệu tài chính" (backup folder,
+// restore from it, export, another data file, one-file restores) and the
+// replacement of a used reference value.
+#include <QtCore/QString>
+#include <functional>
+
+namespace datafiles {
+
+void dangKy();
+
+// The backup command and the restore from the backup folder.
+void LuuDuLieuVaoThuMucBackup();
+void Mnukhoiphucdulieu();
+// The export for another computer (the main window made the busy check).
+void XuatDuLieuMayKhac();
+
+// The platform's choosers, replaced by tests: a folder (opening at home)
+// and an existing file with a filter ("" when given up).
+using FolderChooser = std::function<QString(const QString& title)>;
+using FileChooser = std::function<QString(const QString& title, const QString& filter)>;
+void setFolderChooser(FolderChooser f);
+void setFileChooser(FileChooser f);
+QString chonThuMuc(const QString& title);
+QString chonFile(const QString& title, const QString& filter);
+
+} // namespace datafiles

@@ -1,0 +1,274 @@
+// Exit work: rotating copies, backup folder refresh, log rotation and the
+// compaction of grown local files. Reads the data files through their own
+// read-only connections; writes only copies, the change counters and the
+// `size` row of the machine's own reference file.
+#include "datafiles/exitwork.h"
+#include "startup/backuplist.h"
+#include "startup/changestamp.h"
+#include "startup/databases.h"
+#include "startup/datafiles.h"
+#include "startup/fileutil.h"
+#include "startup/globals.h"
+#include "startup/log.h"
+#include "startup/messages.h"
+#include "startup/shell.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+namespace datafiles {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString stampTableOf(const QString& path)
+{
+    return laFileThamKhao(path) ? QStringLiteral("thongtinchung") : QStringLiteral("khoa");
+}
+
+QString keyTableOf(const QString& path)
+{
+    if (laFileTaiChinh(path))
+        return QStringLiteral("chungtu");
+    if (laFileThamKhao(path))
+        return QStringLiteral("doituong");
+    return QStringLiteral("tscd");
+}
+
+qint64 stampValue(const QString& stamp)
+{
+    return qint64(GiaTriDauChuoi(stamp));
+}
+
+bool isLog(const QString& path)
+{
+    return path.toLower().contains(QLatin1String("log.txt"));
+}
+
+void copyNow(const QString& source, const QString& target, bool& done)
+{
+    const QString context = QStringLiteral("Tu dong sao luu du lieu, copy file ") + source + QStringLiteral(" thanh file ") + target;
+    done = true;
+    if (isLog(source)) {
+        // The log goes only once its copy is whole.
+        if (saoChepFileThuong(source, target, context))
+            CopyXoaFile(source, QString(), QStringLiteral("xoa"), QStringLiteral("Xoa file log.txt"));
+        return;
+    }
+    saoChepCSDL(source, target, context);
+}
+
+// Resets the change counter of one file (check mode), on a connection of its own.
+void resetCounter(const QString& path, const QString& table)
+{
+    if (!QFileInfo(path).isFile() || laFileJet(path))
+        return;
+    db::Session s;
+    if (!s.attach(QStringLiteral("f"), path))
+        return;
+    bool due = false;
+    GhiLanCapNhat(db::Database(&s, QStringLiteral("f")), table, due, true);
+    s.detachAll();
+}
+
+struct Sizes {
+    double finance = 0, assets = 0, ownRef = 0;
+};
+
+Sizes storedSizes(const DataContext& c)
+{
+    Sizes z;
+    if (!QFileInfo(c.localOwnRef).isFile())
+        return z;
+    db::Session s;
+    if (!s.attach(QStringLiteral("f"), c.localOwnRef))
+        return z;
+    db::Recordset rs = s.query(QStringLiteral("SELECT sizeTClocal, sizeVTTSlocal, sizeHTTkhaolocal FROM f.size WHERE nam = ? "
+                                              "ORDER BY rowid LIMIT 1"),
+                               {c.year});
+    if (rs.ok() && rs.recordCount() > 0) {
+        rs.moveFirst();
+        z.finance = rs.value(0).toDouble();
+        z.assets = rs.value(1).toDouble();
+        z.ownRef = rs.value(2).toDouble();
+    }
+    s.detachAll();
+    return z;
+}
+
+void recordSizes(const DataContext& c, const Sizes& z)
+{
+    db::Session s;
+    if (!s.attach(QStringLiteral("f"), c.localOwnRef) || !s.hasTable(QStringLiteral("f"), QStringLiteral("size")))
+        return;
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return;
+    const db::Params values{qlonglong(z.finance), qlonglong(z.assets), qlonglong(z.ownRef), c.year};
+    // The year's row is added when missing, also to an empty table: without
+    // it every exit would compact every grown file again.
+    if (!s.exec(QStringLiteral("UPDATE f.size SET sizeTClocal = ?, sizeVTTSlocal = ?, sizeHTTkhaolocal = ? WHERE nam = ?"),
+                values))
+        return;
+    if (s.changes() == 0 &&
+        !s.exec(QStringLiteral("INSERT INTO f.size (sizeTClocal, sizeVTTSlocal, sizeHTTkhaolocal, nam) VALUES (?, ?, ?, ?)"),
+                values))
+        return;
+    tx.commit();
+}
+
+} // namespace
+
+void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done)
+{
+    if (done)
+        return;
+    if (!QFileInfo::exists(target)) {
+        copyNow(source, target, done);
+        return;
+    }
+    // A source that cannot be read gives no copy; a target that cannot be
+    // read is replaced.
+    FileFacts src;
+    if (isLog(source) || !docFile(source, stampTableOf(source), keyTableOf(source), &src))
+        return;
+    FileFacts tgt;
+    if (laFileJet(target) || !docFile(target, stampTableOf(source), keyTableOf(target), &tgt)) {
+        if (!laFileJet(target))
+            copyNow(source, target, done);
+        return;
+    }
+    // The newest finance copy follows a busy day's vouchers.
+    if (target.toLower().endsWith(QLatin1String("05")) && laFileTaiChinh(target) && src.keyRows - tgt.keyRows > 2) {
+        copyNow(source, target, done);
+        return;
+    }
+    if (stampValue(src.stamp) - stampValue(tgt.stamp) < age)
+        return;
+    if (src.keyRows == 0 && (laFileTaiChinh(target) || laFileTaiSan(target)))
+        return;
+    // A file in use that lost more than a fifth of the copy's vouchers does
+    // not overwrite it.
+    if (laFileTaiChinh(target) && 8 * tgt.keyRows > 10 * src.keyRows)
+        return;
+    copyNow(source, target, done);
+}
+
+QString thuMucSaoLuu(const DataContext& c)
+{
+    const QString key = KhoaThuMucLuu(c.dataFolder);
+    if (key.isEmpty() || key == QLatin1String(".") || key == QLatin1String(".."))
+        return QString();
+    return c.programFolder + QStringLiteral("/Luudulieu/") + key;
+}
+
+void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copyFolder)
+{
+    QString source, base;
+    if (kind.compare(QLatin1String("TCCD"), Qt::CaseInsensitive) == 0) {
+        source = c.financePath;
+        base = copyFolder + QStringLiteral("/TCCD") + c.year + QStringLiteral(".MDB");
+    } else if (kind.compare(QLatin1String("HT"), Qt::CaseInsensitive) == 0) {
+        source = c.referencePath;
+        base = copyFolder + QStringLiteral("/HT") + c.year + QStringLiteral(".MDB");
+    } else {
+        source = timFileTrongThuMuc(c.dataFolder, kind + QStringLiteral(".MDB"));
+        base = copyFolder + u'/' + kind + QStringLiteral(".MDB");
+    }
+    bool done = false;
+    static const int ages[] = {31, 15, 7, 4, 1};
+    for (int slot = 0; slot < 5 && !done; ++slot)
+        SaoChepNeuMoiHon(source, base + QStringLiteral("0%1").arg(slot + 1), ages[slot], done);
+}
+
+QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit)
+{
+    QString message;
+    if (!atExit) {
+        if (QDir::cleanPath(folder).compare(QDir::cleanPath(c.dataFolder), Qt::CaseInsensitive) == 0)
+            message = QStringLiteral("Các file đang dùng chính là các file trong thư mục backup!");
+        else if (!QFileInfo(folder).isDir())
+            message = QStringLiteral("Không tìm thấy thư mục backup ") + folder +
+                      QStringLiteral(" để sao lưu các file dữ liệu !") + kCrLf + kCrLf +
+                      QStringLiteral("Cần kiểm tra lại thư mục backup này hoặc tạo thư mục backup mới!");
+        if (!message.isEmpty()) {
+            HienThongBao(message, QStringLiteral("ok"));
+            shell::waitCursor(false);
+            return message;
+        }
+    }
+    const int age = atExit ? 3 : 0;
+    const QString names[] = {QStringLiteral("TCCD") + c.year + QStringLiteral(".MDB"),
+                             QStringLiteral("HT") + c.year + QStringLiteral(".MDB"), QStringLiteral("VTTS.MDB")};
+    const QString sources[] = {c.financePath, c.referencePath, c.assetsPath};
+    for (int i = 0; i < 3; ++i) {
+        const QString target = timFileTrongThuMuc(folder, names[i]);
+        // At exit the data folder itself is its own backup: nothing to do.
+        if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == QFileInfo(sources[i]).canonicalFilePath())
+            continue;
+        bool done = false;
+        SaoChepNeuMoiHon(sources[i], target, age, done);
+    }
+    return QString();
+}
+
+void CongViecKetThuc(const DataContext& c)
+{
+    const Sizes stored = storedSizes(c);
+    shell::waitCursor(true);
+    QDir().mkpath(c.programFolder + QStringLiteral("/Luudulieu"));
+    // Every file is released by the run's session before it is read for a
+    // copy or compacted.
+    db::Session::instance().detachAll();
+    resetCounter(c.referencePath, QStringLiteral("thongtinchung"));
+    resetCounter(c.financePath, QStringLiteral("khoa"));
+    resetCounter(c.assetsPath, QStringLiteral("khoa"));
+
+    const QString copies = thuMucSaoLuu(c);
+    if (!copies.isEmpty()) {
+        QDir().mkpath(copies);
+        SaoLuuTuDong(c, QStringLiteral("TCCD"), copies);
+        SaoLuuTuDong(c, QStringLiteral("HT"), copies);
+        SaoLuuTuDong(c, QStringLiteral("VTTS"), copies);
+    }
+
+    const QString backup = TimBanSaoBackup(c.backupMap, c.financePath);
+    if (!backup.isEmpty()) {
+        const qsizetype slash = backup.lastIndexOf(u'/');
+        SaoLuuVaoBackup(c, slash <= 0 ? QStringLiteral("/") : backup.left(slash), true);
+    }
+
+    const QString log = c.programFolder + QStringLiteral("/data/log.txt");
+    if (QFileInfo(log).isFile() && QFileInfo(log).size() >= 20000) {
+        bool done = false;
+        SaoChepNeuMoiHon(log, c.programFolder + QStringLiteral("/data/log") + c.today.toString(QStringLiteral("ddMMyyyy")) +
+                                  QStringLiteral(".txt"),
+                         0, done);
+    }
+    shell::waitCursor(false);
+
+    // Compaction of the machine's own files only.
+    if (QFileInfo(c.financePath).absoluteFilePath().compare(QFileInfo(c.localFinance).absoluteFilePath(),
+                                                               Qt::CaseInsensitive) != 0)
+        return;
+    Sizes now = stored;
+    bool compacted = false;
+    const auto grown = [&](const QString& path, double storedSize, double& newSize) {
+        const QFileInfo fi(path);
+        if (!fi.isFile() || laFileJet(path) || double(fi.size()) < storedSize + 500000)
+            return;
+        compactMDB(path, QString());
+        newSize = double(QFileInfo(path).size());
+        compacted = true;
+    };
+    grown(c.localFinance, stored.finance, now.finance);
+    grown(c.localAssets, stored.assets, now.assets);
+    grown(c.localOwnRef, stored.ownRef, now.ownRef);
+    if (compacted)
+        recordSizes(c, now);
+}
+
+} // namespace datafiles

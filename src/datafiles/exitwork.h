@@ -1,0 +1,44 @@
+#pragma once
+// The work the program does as it ends: rotating copies of the three data
+// files in use under <program>/Luudulieu/<folder key>/, the refresh of the
+// recorded backup folder, the log moved aside once it has grown, and the
+// compaction of the machine's own data files once they have grown by 500000
+// bytes since the sizes recorded in the machine's own reference file.
+//
+// Copies are made by the guarded copy below, which reads the change stamps
+// (`ngaycapnhatchuan` of the first row of `khoa` or `thongtinchung`) and the
+// row counts of the key tables (`chungtu`, `doituong`, `tscd`).
+#include "datafiles/datacopy.h"
+
+#include <QtCore/QString>
+
+namespace datafiles {
+
+// The guarded copy: copies `source` over `target` when the rules allow it and
+// `done` is not yet set; `done` is set after every copy attempt. Age is the
+// source's stamp less the target's, as yyyymmdd numbers. A log file (a path
+// holding "log.txt") is deleted once it has been copied.
+void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done);
+
+// Refreshes at most one of the five copies of a data file (kind "TCCD", "HT"
+// or another word for <kind>.MDB) in `copyFolder`: slot 01 when the file is at
+// least 31 newer than it, else 02 at 15, 03 at 7, 04 at 4, 05 at 1.
+void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copyFolder);
+
+// Copies the three files in use into `folder` under their usual names, with
+// age 3 at exit and 0 otherwise. Outside the exit the data folder itself and a
+// missing folder are refused: the message is shown and returned (empty when
+// the copies went ahead).
+QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit);
+
+// <program>/Luudulieu/<folder key of the data folder>, "" when the key names
+// no folder.
+QString thuMucSaoLuu(const DataContext& c);
+
+// The exit work, after the windows are closed: resets the change counters,
+// releases the databases, makes the copies, moves the log aside and compacts
+// the grown local files (recording their sizes). Every failing step is
+// skipped; nothing is asked or shown.
+void CongViecKetThuc(const DataContext& c);
+
+} // namespace datafiles

@@ -1,0 +1,56 @@
+#pragma once
+// Replacing a used reference value throughout the data: the lists that can be
+// replaced, their used values (finance file of the working year) and their
+// catalogue values (reference file), and the replacement itself, one
+// transaction over the finance, reference and assets files.
+//
+// Values enter every statement as bound parameters. Stored values are matched
+// trimmed and without regard to case; the value written is the trimmed new
+// value. A catalogue row renamed onto a value the catalogue already holds is
+// deleted rather than twinned (counterparties: same name and same unit).
+#include "startup/writecontext.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace datafiles {
+
+// The lists in slot order (slots 1-6 and 11-15; 7-10 are empty).
+struct DanhSachThayThe {
+    int slot;
+    QString text;
+};
+const QList<DanhSachThayThe>& cacDanhSachThayThe();
+// Slot of a list's text (letter case ignored), 0 when none.
+int slotCuaDanhSach(const QString& text);
+
+// Old values (column Itemdadung) of a slot, from the finance file; for asset
+// kinds the stored query `qrTSCD` of the finance file is brought up to date
+// first. New values (Itemdadung, and for asset kinds tylehaomon and
+// strtylehaomon too) from the reference file. Empty for slot 0.
+QString sqlGiaTriDaDung(const WriteContext& c, int slot);
+QString sqlGiaTriThamKhao(const WriteContext& c, int slot);
+// Rewrites `qrTSCD` of the finance file: the asset kinds used in the assets file.
+bool capNhatQrTSCD(const WriteContext& c);
+
+struct KetQuaThayThe {
+    bool ok = false;
+    // The message to show ("" after a whole replacement).
+    QString message;
+};
+// Replaces oldValue by newValue (both trimmed here) in every table of the
+// slot's list. `typedNew` is the new value as typed (the bank list splits it
+// at its first "--" when the bank is not in the catalogue). Refusals change
+// nothing; a failure rolls the three files back and is logged. The change
+// stamps of the files that changed are bumped.
+KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& oldValue, const QString& newValue,
+                             const QString& typedNew);
+
+// Number of an asset of a kind: the kind code, "-" and the next running
+// number of the pair (kind name, kind code) in four digits. `nextNumber`
+// receives that running number.
+QString soHieuTaiSanMoi(const WriteContext& c, const QString& kindName, const QString& kindCode, qint64* nextNumber);
+
+inline const char* const kLoiThayThe = "Gặp lỗi khi đang thay thế nội dung tham khảo!";
+
+} // namespace datafiles

@@ -1,0 +1,233 @@
+// A process killed while it saves assets or a depreciation table never leaves
+// half a save: a child saves in a loop, the test kills it (SIGKILL) at random
+// moments and checks the files after each kill.
+#include "support/testsupport.h"
+
+#include "assets/assetwriter.h"
+#include "assets/depreciation.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "startup/assetcalc.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QThread>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kChildDir = "DORVANEL_ASSET_CRASH_DIR";
+
+bool attachYear(db::Session& s, const QString& data)
+{
+    s.detachAll();
+    if (!s.attach(db::schema::Finance, data + QStringLiteral("/TCCD2015.MDB")) ||
+        !s.attach(db::schema::Work, data + QStringLiteral("/HT.MDB")) ||
+        !s.attach(db::schema::Assets, data + QStringLiteral("/VTTS.MDB")))
+        return false;
+    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
+    G().gDbHTLocal = db::Database(&s, db::schema::Work);
+    G().gDbVTTS = db::Database(&s, db::schema::Assets);
+    G().gNamLamViec = QStringLiteral("2015");
+    G().gQuyenHan = QStringLiteral("Ks-Ts");
+    G().gNgayKhoaSo = QStringLiteral(" ");
+    return true;
+}
+
+void startFiles(testsupport::ProgramFolder& pf)
+{
+    for (auto [from, to] : {std::pair{"TCCDgoc.MDB", "TCCD2015.MDB"}, std::pair{"HTgoc.MDB", "HT.MDB"},
+                            std::pair{"VTTSgoc.mdb", "VTTS.MDB"}})
+        ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(from), pf.data() + u'/' + QLatin1String(to)));
+}
+
+bool mainIsFile()
+{
+    return !db::Session::instance()
+                .scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"))
+                .toString()
+                .isEmpty();
+}
+
+// An asset with its opening row (amounts as shown), recomputed.
+qint64 asset(db::Session& s, const QString& kind, const QString& rate, double cost, const QString& date, double opening)
+{
+    s.exec(QStringLiteral("INSERT INTO assets.TSCD (MaloaiTS, TenloaiTS, TenTS, Donvitinh, Strtylehaomon, Tylehaomon)"
+                          " VALUES (?, 'Loại', 'TS', 'Cái', ?, ?)"),
+           {kind, rate, rate.toDouble() * 1000});
+    const qint64 id = s.lastInsertId();
+    s.exec(QStringLiteral("INSERT INTO assets.ChitietNGHM (IDTSCD, Ngayct, soluongtang, dongiatang, sohaomontang,"
+                          " LoaichitietNGHM) VALUES (?, ?, 1000, ?, ?, 'Ghi tăng TS')"),
+           {id, date, cost * 1000, opening * 1000});
+    db::Recordset r = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {id});
+    r.moveFirst();
+    TinhChiTietTSCD(r, 0, QStringLiteral("tructiep"));
+    return id;
+}
+
+// A new asset with 20 ledger rows in the work files.
+void newAssetInWork(db::Session& s, int n)
+{
+    s.exec(QStringLiteral("DELETE FROM work.TSCDtemp"));
+    s.exec(QStringLiteral("DELETE FROM work.ChitietNGHMtemp"));
+    s.exec(QStringLiteral("INSERT INTO work.TSCDtemp (MaloaiTS, TenloaiTS, TenTS, Donvitinh, SohieuTS, SoTS, Strsoluong,"
+                          " StrNguyengia) VALUES ('2010101', 'Máy', ?, 'Cái', ?, ?, '1', '20.000.000')"),
+           {QStringLiteral("Máy %1").arg(n), QStringLiteral("2010101-%1").arg(n, 4, 10, QLatin1Char('0')), n});
+    for (int i = 0; i < 20; ++i)
+        s.exec(QStringLiteral("INSERT INTO work.ChitietNGHMtemp (Ngayct, soluongtang, strsoluongtang, dongiatang,"
+                              " strdongiatang, LoaichitietNGHM) VALUES (?, 1000, '1', 1000000, '1.000', ?)"),
+               {QStringLiteral("%1/03/2015").arg(i + 1, 2, 10, QLatin1Char('0')),
+                i == 0 ? QStringLiteral("Ghi tăng TS") : QStringLiteral("ĐC tăng số lượng")});
+}
+
+// Runs a child test until it is killed, `trials` times; `check` looks at the
+// files after each kill.
+void killLoop(const char* child, int trials, const QString& data, const std::function<void(int)>& check)
+{
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    db::Session& s = db::Session::instance();
+    QRandomGenerator rnd(20151231);
+    int kills = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        s.detachAll();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kChildDir), data);
+        p.setProcessEnvironment(env);
+        p.start(exe, {QStringLiteral("--gtest_filter=") + QLatin1String(child)});
+        ASSERT_TRUE(p.waitForStarted(30000));
+        QByteArray out;
+        const QByteArray want = trial == 0 ? QByteArray("saved") : QByteArray("ready");
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(want) && p.state() == QProcess::Running && t.elapsed() < 120000) {
+            p.waitForReadyRead(1000);
+            out += p.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains(want)) << out.constData() << p.readAllStandardError().constData();
+        QThread::msleep(rnd.bounded(200));
+        if (p.state() == QProcess::Running) {
+            p.kill();
+            ++kills;
+        }
+        ASSERT_TRUE(p.waitForFinished(30000));
+        out += p.readAllStandardOutput();
+        ASSERT_FALSE(out.contains("Failure")) << out.constData();
+        ASSERT_TRUE(attachYear(s, data));
+        SCOPED_TRACE(QStringLiteral("trial %1").arg(trial).toStdString());
+        for (const char* schema : {"assets", "finance", "work"}) {
+            QString report;
+            EXPECT_TRUE(s.integrityCheck(QLatin1String(schema), &report)) << schema << report.toStdString();
+        }
+        check(trial);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    s.detachAll();
+    EXPECT_GE(kills, trials / 2);
+    std::printf("[ crash    ] %d trials, %d killed while saving\n", trials, kills);
+}
+
+} // namespace
+
+TEST(AssetCrashChild, SaveAssets)
+{
+    const QByteArray dir = qgetenv(kChildDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by AssetCrash only";
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    db::Session& s = db::Session::instance();
+    ASSERT_TRUE(attachYear(s, QString::fromLocal8Bit(dir)));
+    G().gThuMucChuongTrinh = QFileInfo(QString::fromLocal8Bit(dir)).path();
+    const WriteContext ctx = fromSharedState();
+    int n = s.scalar(QStringLiteral("SELECT count(*) FROM assets.TSCD")).toInt();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        newAssetInWork(s, ++n);
+        const assets::KetQuaGhi r = assets::GhiTaiSan(ctx, true, QStringLiteral("ChitietNGHM"), 0);
+        ASSERT_TRUE(r.ok) << r.message.toStdString() << " " << s.lastError().toStdString();
+        std::printf("saved %d\n", n);
+        std::fflush(stdout);
+    }
+}
+
+TEST(AssetCrash, KilledAssetSavesLeaveWholeAssetsOnly)
+{
+    if (!mainIsFile())
+        GTEST_SKIP() << "the session's main schema is in memory: commits across files are not atomic";
+    testsupport::ProgramFolder pf;
+    startFiles(pf);
+    db::Session& s = db::Session::instance();
+    killLoop("AssetCrashChild.SaveAssets", 40, pf.data(), [&](int) {
+        const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
+        const qint64 saved = n("SELECT count(*) FROM assets.TSCD");
+        EXPECT_EQ(n("SELECT count(*) FROM assets.TSCD t WHERE (SELECT count(*) FROM assets.ChitietNGHM m"
+                    " WHERE m.IDTSCD = t.ID) <> 20"),
+                  0);
+        EXPECT_EQ(n("SELECT count(*) FROM assets.ChitietNGHM"), 20 * saved);
+        EXPECT_EQ(n("SELECT count(*) FROM assets.TSCD WHERE soluong <> 20000 OR Nguyengia <> 20000000"), 0);
+        EXPECT_EQ(n("SELECT coalesce(solanupdate, 0) FROM assets.khoa"), saved);
+    });
+}
+
+TEST(AssetCrashChild, SaveDepreciation)
+{
+    const QByteArray dir = qgetenv(kChildDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by AssetCrash only";
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    db::Session& s = db::Session::instance();
+    ASSERT_TRUE(attachYear(s, QString::fromLocal8Bit(dir)));
+    G().gThuMucChuongTrinh = QFileInfo(QString::fromLocal8Bit(dir)).path();
+    const WriteContext ctx = fromSharedState();
+    if (s.scalar(QStringLiteral("SELECT count(*) FROM assets.TSCD")).toInt() == 0) {
+        db::Transaction tx(s);
+        asset(s, QStringLiteral("1010101"), QStringLiteral("12"), 10000000, QStringLiteral("01/01/2014"), 0);
+        asset(s, QStringLiteral("6010101"), QStringLiteral("500.000"), 2000000, QStringLiteral("01/06/2015"), 1700000);
+        for (int i = 0; i < 30; ++i)
+            asset(s, QStringLiteral("2010101"), QStringLiteral("10"), 4000000, QStringLiteral("05/01/2015"), 0);
+        ASSERT_TRUE(tx.commit());
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int n = 1;; ++n) {
+        ASSERT_TRUE(assets::TinhHaoMonNam(ctx, QStringLiteral("2015")));
+        const bool saved = s.scalar(QStringLiteral("SELECT count(*) FROM assets.haomontscd")).toInt() > 0;
+        const assets::KetQuaHaoMon r = saved ? assets::XoaBangHaoMon(ctx, QStringLiteral("2015"), true)
+                                             : assets::GhiBangHaoMon(ctx, QStringLiteral("2015"), false, true);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        std::printf("saved %d\n", n);
+        std::fflush(stdout);
+    }
+}
+
+TEST(AssetCrash, KilledDepreciationSavesAreAllOrNothing)
+{
+    if (!mainIsFile())
+        GTEST_SKIP() << "the session's main schema is in memory: commits across files are not atomic";
+    testsupport::ProgramFolder pf;
+    startFiles(pf);
+    db::Session& s = db::Session::instance();
+    killLoop("AssetCrashChild.SaveDepreciation", 40, pf.data(), [&](int) {
+        const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
+        const qint64 table = n("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2015'");
+        if (n("SELECT count(*) FROM assets.TSCD") == 0)
+            return; // killed while the fixture was written: nothing of it stays
+        EXPECT_TRUE(table == 0 || table == 32) << table;
+        const bool whole = table == 32;
+        EXPECT_EQ(n("SELECT count(*) FROM assets.ChitietNGHM WHERE LoaichitietNGHM = 'haomonnam'"), whole ? 32 : 0);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chungtu"), whole ? 1 : 0);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chitietct"), whole ? 1 : 0);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.tonghopchitietct"), whole ? 1 : 0);
+        EXPECT_EQ(n("SELECT sum(Sotienhaomonluyke) FROM assets.TSCD"),
+                  whole ? 1200000000LL + 2000000000LL + 30LL * 400000000LL : 1700000000LL);
+    });
+}

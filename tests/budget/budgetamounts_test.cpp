@@ -1,0 +1,100 @@
+// Display texts and stored numbers of report lines and rows.
+#include "budgetlines_fixture.h"
+
+using namespace budget;
+
+namespace {
+
+class BudgetAmounts : public budgettest::Fixture {};
+
+TEST(BudgetAmountTexts, TextToNumberAndBack)
+{
+    struct {
+        const char* text;
+        double number;
+    } reads[] = {{"1.234,5", 1234500}, {"-12", -12000}, {"+ 7", 7000}, {"", 0}, {"abc", 0}, {"12,3456", 12346}};
+    for (const auto& r : reads)
+        EXPECT_EQ(numberOfText(QString::fromUtf8(r.text)), r.number) << r.text;
+    struct {
+        double number;
+        const char* text;
+    } writes[] = {{1234500, "1.234"}, {1235500, "1.236"}, {-1234567, "-1.235"}, {400, ""}, {0, ""}, {999999999000, "999.999.999"}};
+    for (const auto& w : writes)
+        EXPECT_EQ(textOfNumber(w.number), QString::fromUtf8(w.text)) << w.number;
+}
+
+TEST_F(BudgetAmounts, CurrentLineBothWays)
+{
+    const qint64 id = insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"),
+                             {{QStringLiteral("StrSodutoan"), QStringLiteral("1.234,5")},
+                              {QStringLiteral("Sodutoan"), 1.0},
+                              {QStringLiteral("StrSoluyke"), QStringLiteral("ghi chú")},
+                              {QStringLiteral("Soquyettoan"), 77.0}, // its text is Null: kept
+                              {QStringLiteral("SouocTHnamtruoc"), 1235500.0},
+                              {QStringLiteral("StrSouocTHnamtruoc"), QStringLiteral("old")}});
+    db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp WHERE id = ?"), {id});
+    ASSERT_TRUE(rs.edit());
+    ChuyenChuSangSo(rs);
+    ASSERT_TRUE(rs.update());
+    EXPECT_EQ(rs.value(QStringLiteral("Sodutoan")).toDouble(), 1234500.0);
+    EXPECT_EQ(rs.value(QStringLiteral("Soluyke")).toDouble(), 0.0);
+    EXPECT_EQ(rs.value(QStringLiteral("Soquyettoan")).toDouble(), 77.0);
+    EXPECT_EQ(rs.value(QStringLiteral("SouocTHnamtruoc")).toDouble(), 0.0); // "old" reads 0
+
+    exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET SouocTHnamtruoc = 1235500, Soduyetdutoan = 5000, "
+                        "StrSoduyetdutoan = 'note' WHERE id = ?"),
+         {id});
+    rs.requery();
+    ASSERT_TRUE(rs.edit());
+    ChuyenSoSangChu(rs, QStringLiteral("B14-Báo cáo dự toán"));
+    ASSERT_TRUE(rs.update());
+    EXPECT_EQ(rs.text(QStringLiteral("StrSodutoan")), QStringLiteral("1.234")); // decimals lost, as shown
+    EXPECT_EQ(rs.text(QStringLiteral("StrSouocTHnamtruoc")), QStringLiteral("1.236"));
+    EXPECT_EQ(rs.text(QStringLiteral("StrSoquyettoan")), QString()); // 77 thousandths round to nothing
+    EXPECT_EQ(rs.text(QStringLiteral("StrSoduyetdutoan")), QStringLiteral("note")); // the estimate's note stays
+    EXPECT_TRUE(rs.value(QStringLiteral("StrSoduyetquyettoan")).isNull());     // Null number: text untouched
+}
+
+TEST_F(BudgetAmounts, LandscapeColumnsByKind)
+{
+    QStringList cols{QStringLiteral("id"), QStringLiteral("STT")};
+    for (const char* f : {"f05", "chiKDDV", "f50", "f52", "f55", "f62", "f63", "f64", "f65", "f66", "f70", "f74", "f75",
+                          "f76", "fIA", "F01011"}) {
+        cols << QString::fromLatin1(f) << QStringLiteral("Str") + QString::fromLatin1(f);
+    }
+    cols << QStringLiteral("fNoText");
+    EXPECT_EQ(landscapeColumns(QStringLiteral("B13-Tổng hợp"), cols).join(u','),
+              QStringLiteral("f55,f62,f65,f66,f70,f74,f75,f76"));
+    EXPECT_EQ(landscapeColumns(QStringLiteral("b21-Tổng hợp"), cols).join(u','), QStringLiteral("f66,f70,f74"));
+    EXPECT_EQ(landscapeColumns(QStringLiteral("S84-Sổ"), cols).join(u','),
+              QStringLiteral("f05,f50,f52,f55,f62,f63,f64,f65,f66,f70,f74,f75,f76,fIA,F01011"));
+    EXPECT_EQ(landscapeColumns(QStringLiteral("B12-Tổng hợp"), cols).join(u','),
+              QStringLiteral("f05,chiKDDV,f50,f52,f55,f62,f65,f66,f70,f74,f75,f76"));
+}
+
+TEST_F(BudgetAmounts, WholeReportAtSave)
+{
+    // Portrait: every line, every pair.
+    for (const char* t : {"1.000", "2,5", ""})
+        insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"), {{QStringLiteral("StrSoquyettoan"), QString::fromUtf8(t)}});
+    db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp ORDER BY id"));
+    ASSERT_TRUE(QuyDoiCotChuSangSo(rs, QStringLiteral("B07-Báo cáo")));
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rows(QStringLiteral("SELECT cast(Soquyettoan AS INTEGER) FROM work.chitieuNSCDtemp ORDER BY id")),
+              QStringList({QStringLiteral("1000000"), QStringLiteral("2500"), QStringLiteral("0")}));
+
+    // Landscape: a B21- row converts f66 to f74 only; a Null text keeps its
+    // number, and f75 (outside the kind) keeps its stored 0.
+    insert(db::schema::Work, QStringLiteral("chitietTHSNCTtemp"),
+           {{QStringLiteral("Strf66"), QStringLiteral("3.000")}, {QStringLiteral("Strf75"), QStringLiteral("9")},
+            {QStringLiteral("f67"), 42.0}});
+    db::Recordset land = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitietTHSNCTtemp"));
+    ASSERT_TRUE(QuyDoiCotChuSangSo(land, QStringLiteral("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ifnull(f66, 'n') || '|' || ifnull(f75, 'n') || '|' || f67 FROM work.chitietTHSNCTtemp")),
+              QStringList({QStringLiteral("3000000.0|0.0|42.0")}));
+
+    db::Recordset none = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp WHERE 0"));
+    EXPECT_TRUE(QuyDoiCotChuSangSo(none, QStringLiteral("B07-")));
+}
+
+} // namespace

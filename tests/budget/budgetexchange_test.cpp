@@ -1,0 +1,261 @@
+// The report exchange file: its name, the writer and the reader.
+#include "budget/budgetexchange.h"
+#include "budget/budgetregister.h"
+#include "catalogs/catalogs_fixture.h"
+
+#include "platform/db/recordset.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+using namespace budget;
+
+namespace {
+
+const QString kHB = QStringLiteral("Công đoàn cơ sở Hoà Bình");
+const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+
+TEST(ExchangeFileName, UnitKindPeriodAndDay)
+{
+    const QDate jul5(2015, 7, 5);
+    const std::tuple<QString, QString, QString, QDate, QString> cases[] = {
+        {kHB, kB07, QStringLiteral("Quý II"), jul5, QStringLiteral("CongdoancosoHoaBinh-B07--QII.mdb572015")},
+        {kHB, kB07, QStringLiteral("Cả năm"), jul5, QStringLiteral("CongdoancosoHoaBinh-B07--2015.mdb572015")},
+        {kHB, kB07, QStringLiteral("9 tháng đầu năm"), jul5, QStringLiteral("CongdoancosoHoaBinh-B07-.mdb572015")},
+        {kHB, QStringLiteral("B07b-Báo cáo"), QStringLiteral("Quý II"), jul5,
+         QStringLiteral("CongdoancosoHoaBinh-B07b-QII.mdb572015")},
+        {kHB, kB07, QStringLiteral("quý iv"), QDate(2015, 12, 1), QStringLiteral("CongdoancosoHoaBinh-B07--QIV.mdb1122015")},
+        {kHB, kB07, QStringLiteral("6 tháng đầu năm"), QDate(2015, 2, 11),
+         QStringLiteral("CongdoancosoHoaBinh-B07--6D.mdb1122015")},
+        {kHB, kB07, QStringLiteral("6 tháng cuối năm"), jul5, QStringLiteral("CongdoancosoHoaBinh-B07--6C.mdb572015")},
+        {QStringLiteral("A/../x"), kB07, QStringLiteral("Quý I"), jul5, QStringLiteral("A_.._x-B07--QI.mdb572015")},
+        {QStringLiteral("..hidden"), kB07, QStringLiteral("Quý I"), jul5, QStringLiteral("__hidden-B07--QI.mdb572015")},
+        {QString(60, u'ư'), kB07, QStringLiteral("Quý I"), jul5, QString(50, u'u') + QStringLiteral("-B07--QI.mdb572015")},
+    };
+    for (const auto& [unit, title, period, date, want] : cases)
+        EXPECT_EQ(tenFileBaoCao(unit, title, period, QStringLiteral("2015"), date), want) << want.toStdString();
+}
+
+class Exchange : public catalogstest::Fixture {
+protected:
+    void SetUp() override
+    {
+        catalogstest::Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        G().gNamLamViec = QStringLiteral("2015");
+        exec(QStringLiteral("DELETE FROM reference.MLNSCD"));
+    }
+    qint64 report(const QString& book, const QString& title, const QString& period, const QString& unit, int lines)
+    {
+        const qint64 id = insert(db::schema::Finance, book,
+                                 {{"loaibaocao", title}, {"kybaocao", period}, {"Tendonvi", unit}, {"madonvi", "01"},
+                                  {"Loaidonvi", "Cơ sở HCSN"}, {"Khoidonvi", "Khối A"}, {"TencaptrenTT", "Cấp trên"},
+                                  {"IDphongban", 1111}, {"Tendonvicap2", "Hà Nội"}, {"Thuyetminh", "Ghi chú 'dài'"}});
+        const bool landscape = laNgang(title);
+        const QString lt = book == kSoNhap ? (landscape ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD"))
+                                           : (landscape ? QStringLiteral("tonghopchitietTHSNCT")
+                                                        : QStringLiteral("chitieutonghopNSCD"));
+        for (int i = 1; i <= lines; ++i)
+            if (landscape)
+                insert(db::schema::Finance, lt, {{"IDdonvi", id}, {"STT", i}, {"tendonvibc", "Đơn vị"}, {"f05", 1000 * i}});
+            else
+                insert(db::schema::Finance, lt,
+                       {{"IDdonvi", id}, {"STT", i}, {"masomuc", QString::number(i)}, {"masotieumuc", "00"},
+                        {"Ploaibc", "1"}, {"Sodutoan", 1000 * i}, {"StrSodutoan", QString::number(i)}});
+        return id;
+    }
+    KetQuaGui gui(const QString& book, qint64 id, const QString& unit, const QString& title, const QString& period)
+    {
+        return guiBaoCao(ctx(), pf.path(), book, id, unit, title, period, QDate(2015, 7, 5));
+    }
+    QStringList tablesOf(const QString& path)
+    {
+        db::ScopedAttach a(s, path);
+        EXPECT_TRUE(a.ok());
+        QStringList t = s.tables(a.alias());
+        t.removeAll(db::kStoredQueryTable);
+        t.sort(Qt::CaseInsensitive);
+        return t;
+    }
+};
+
+TEST_F(Exchange, WriterCopiesTheReportUnderTheConsolidatedNames)
+{
+    const qint64 id = report(kSoNhap, kB07, QStringLiteral("Quý II"), kHB, 3);
+    report(kSoNhap, kB07, QStringLiteral("Quý I"), kHB, 2); // another report's lines stay home
+    const KetQuaGui r = gui(kSoNhap, id, kHB, kB07, QStringLiteral("Quý II"));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.fileName, QStringLiteral("CongdoancosoHoaBinh-B07--QII.mdb572015"));
+    const QString path = pf.path() + QStringLiteral("/BCgui/2015/") + r.fileName;
+    EXPECT_EQ(r.message, QStringLiteral("Đã chuyển xong báo cáo đang xem vào file có tên là \r\n") + r.fileName +
+                             QStringLiteral("\r\n ở thư mục ") + pf.path() + QStringLiteral("/BCgui/2015") +
+                             QStringLiteral("\r\nCần copy file này gửi cấp trên!"));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(pf.path() + QStringLiteral("/BCgui/Tmp") + r.fileName));
+    EXPECT_EQ(tablesOf(path), (QStringList{"chitieutonghopNSCD", "tonghopbaocaoNSCD"}));
+    db::ScopedAttach a(s, path);
+    ASSERT_TRUE(a.ok());
+    const QString x = a.alias();
+    EXPECT_EQ(number(QStringLiteral("SELECT id FROM %1.tonghopbaocaoNSCD").arg(x)), id); // the sender's id
+    EXPECT_EQ(text(QStringLiteral("SELECT TencaptrenTT FROM %1.tonghopbaocaoNSCD").arg(x)), QStringLiteral("Cấp trên"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM %1.chitieutonghopNSCD WHERE IDdonvi = ?").arg(x), {id}), 3);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM %1.chitieutonghopNSCD").arg(x)), 3);
+}
+
+TEST_F(Exchange, LandscapeReportsCarryTheirRowsOnly)
+{
+    const qint64 id = report(kSoTongHop, QStringLiteral("B12-Tổng hợp"), QStringLiteral("Cả năm"), kHB, 2);
+    const KetQuaGui r = gui(kSoTongHop, id, kHB, QStringLiteral("B12-Tổng hợp"), QStringLiteral("Cả năm"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.fileName, QStringLiteral("CongdoancosoHoaBinh-B12--2015.mdb572015"));
+    EXPECT_EQ(tablesOf(r.folder + u'/' + r.fileName), (QStringList{"tonghopbaocaoNSCD", "tonghopchitietTHSNCT"}));
+}
+
+TEST_F(Exchange, NamesStayInTheYearsFolderAndFailuresKeepAnEarlierFile)
+{
+    const qint64 id = report(kSoNhap, kB07, QStringLiteral("Quý I"), QStringLiteral("A/../x"), 1);
+    KetQuaGui r = gui(kSoNhap, id, QStringLiteral("A/../x"), kB07, QStringLiteral("Quý I"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(QFileInfo::exists(pf.path() + QStringLiteral("/BCgui/2015/A_.._x-B07--QI.mdb572015")));
+    EXPECT_EQ(QDir(pf.path() + QStringLiteral("/BCgui")).entryList(QDir::Files), QStringList());
+
+    // A second sending the same day replaces the file; a failing one keeps it.
+    const QString path = r.folder + u'/' + r.fileName;
+    const QByteArray before = testsupport::readFile(path);
+    exec(QStringLiteral("DROP TABLE finance.chitieuNSCD"));
+    r = gui(kSoNhap, id, QStringLiteral("A/../x"), kB07, QStringLiteral("Quý I"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("Chưa tạo được file báo cáo tài chính! "));
+    EXPECT_EQ(testsupport::readFile(path), before);
+    EXPECT_EQ(QDir(pf.path() + QStringLiteral("/BCgui")).entryList(QDir::Files), QStringList());
+}
+
+TEST(ExchangeYear, PathMustHoldTheYearsDigits)
+{
+    EXPECT_FALSE(duongDanDungNam(QStringLiteral("/tmp/Nhan/DonviA-B07--QIV.mdb1022016"), QStringLiteral("2015")));
+    EXPECT_TRUE(duongDanDungNam(QStringLiteral("/tmp/BC2015/DonviA-B07--QIV.mdb1022016"), QStringLiteral("2015")));
+    EXPECT_TRUE(duongDanDungNam(QStringLiteral("/tmp/Nhan/DonviA-B07--2015.mdb1022016"), QStringLiteral("2015")));
+    EXPECT_EQ(thongBaoSaiNam(QStringLiteral("2015")),
+              QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành. Phải đổi niên độ kế toán "
+                             "hoặc chọn file báo cáo tài chính của năm 2015"));
+}
+
+TEST_F(Exchange, ReaderTakesAWritersFileIntoTheInputBook)
+{
+    const qint64 id = report(kSoTongHop, kB07, QStringLiteral("Quý II"), kHB, 4);
+    const KetQuaGui sent = gui(kSoTongHop, id, kHB, kB07, QStringLiteral("Quý II"));
+    ASSERT_TRUE(sent.ok);
+    const QString copy = saoFileNhan(pf.path(), QStringLiteral("2015"), sent.folder + u'/' + sent.fileName);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(copy, pf.path() + QStringLiteral("/BCnhan/2015/") + sent.fileName);
+    QStringList asked;
+    auto ask = [&](bool answer) {
+        return [&asked, answer](const QString& q) {
+            asked << q;
+            return answer;
+        };
+    };
+    KetQuaNhap r = nhapBaoCao(ctx(), copy, ask(true));
+    ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong) << r.message.toStdString();
+    EXPECT_EQ(r.message, QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!"));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")), r.id);
+    EXPECT_EQ(rows(QStringLiteral("SELECT tendonvi, madonvi, tendonvicap2, loaidonvi, khoidonvi, loaibaocao, kybaocao, "
+                                  "thuyetminh, coalesce(TencaptrenTT, '-'), IDphongban FROM finance.baocaoNSCD")),
+              QStringList{kHB + QStringLiteral("|01|Hà Nội|Cơ sở HCSN|Khối A|") + kB07 +
+                          QStringLiteral("|Quý II|Ghi chú 'dài'|-|0")});
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {r.id}), 4);
+    EXPECT_EQ(number(QStringLiteral("SELECT sum(Sodutoan) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {r.id}), 10000);
+
+    // Again: the question; "no" changes nothing, "yes" replaces the report.
+    r = nhapBaoCao(ctx(), copy, ask(false));
+    EXPECT_EQ(r.trang, KetQuaNhap::Trang::DaHuy);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("Đã có báo cáo ") + kB07 + QStringLiteral(" của đơn vị ") + kHB +
+                            QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 1);
+    const qint64 first = number(QStringLiteral("SELECT id FROM finance.baocaoNSCD"));
+    r = nhapBaoCao(ctx(), copy, ask(true));
+    ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 1);
+    EXPECT_NE(number(QStringLiteral("SELECT id FROM finance.baocaoNSCD")), first);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), 4);
+}
+
+TEST_F(Exchange, AnEstimateMatchesAnyPeriodAndB25IsKeptAsB07)
+{
+    const QString est = QStringLiteral("B14-Báo cáo dự toán thu, chi tài chính công đoàn");
+    insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
+           {{"loaibaocao", est}, {"kybaocao", "Quý I"}, {"Tendonvi", kHB}});
+    const qint64 id = report(kSoTongHop, est, QStringLiteral("Cả năm"), kHB, 1);
+    const KetQuaGui sent = gui(kSoTongHop, id, kHB, est, QStringLiteral("Cả năm"));
+    ASSERT_TRUE(sent.ok);
+    int questions = 0;
+    KetQuaNhap r = nhapBaoCao(ctx(), sent.folder + u'/' + sent.fileName, [&](const QString&) {
+        ++questions;
+        return false;
+    });
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(r.trang, KetQuaNhap::Trang::DaHuy);
+
+    // A B25 title is matched as stored: a second import asks.
+    const QString b25 = QStringLiteral("B25-Báo cáo t.hợp q.toán thu, chi CĐCS có thành viên (mẫu B07)");
+    const qint64 id25 = report(kSoTongHop, b25, QStringLiteral("Quý I"), kHB, 2);
+    const KetQuaGui s25 = gui(kSoTongHop, id25, kHB, b25, QStringLiteral("Quý I"));
+    ASSERT_TRUE(s25.ok);
+    r = nhapBaoCao(ctx(), s25.folder + u'/' + s25.fileName, [&](const QString&) { return ++questions, true; });
+    ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong);
+    EXPECT_EQ(text(QStringLiteral("SELECT loaibaocao FROM finance.baocaoNSCD WHERE id = ?"), {r.id}),
+              QStringLiteral("B07-Báo cáo quyết toán thu - chi tài chính công đoàn"));
+    EXPECT_EQ(questions, 1);
+    r = nhapBaoCao(ctx(), s25.folder + u'/' + s25.fileName, [&](const QString&) { return ++questions, true; });
+    ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong);
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE loaibaocao LIKE 'B07-%'")), 1);
+}
+
+TEST_F(Exchange, ReaderRefusesFilesWithoutItsTablesAndFailsWhole)
+{
+    const QString bad = pf.path() + QStringLiteral("/x15.mdb");
+    testsupport::writeFile(bad, QByteArray("Standard Jet DB\0\0\0 not a database here", 40));
+    KetQuaNhap r = nhapBaoCao(ctx(), bad, {});
+    EXPECT_EQ(r.trang, KetQuaNhap::Trang::KhongDung);
+    EXPECT_EQ(r.message, QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"));
+
+    // Two header rows: not one report.
+    const qint64 id = report(kSoNhap, kB07, QStringLiteral("Quý I"), kHB, 2);
+    const KetQuaGui sent = gui(kSoNhap, id, kHB, kB07, QStringLiteral("Quý I"));
+    ASSERT_TRUE(sent.ok);
+    const QString two = pf.path() + QStringLiteral("/two15.mdb");
+    QFile::copy(sent.folder + u'/' + sent.fileName, two);
+    {
+        db::ScopedAttach a(s, two);
+        ASSERT_TRUE(a.ok());
+        exec(QStringLiteral("INSERT INTO %1.tonghopbaocaoNSCD (loaibaocao, Tendonvi) VALUES ('B07-x', 'Khác')").arg(a.alias()));
+    }
+    r = nhapBaoCao(ctx(), two, {});
+    EXPECT_EQ(r.trang, KetQuaNhap::Trang::KhongDung);
+
+    // An empty header table: nothing and no message.
+    const QString none = pf.path() + QStringLiteral("/none15.mdb");
+    QFile::copy(sent.folder + u'/' + sent.fileName, none);
+    {
+        db::ScopedAttach a(s, none);
+        exec(QStringLiteral("DELETE FROM %1.tonghopbaocaoNSCD").arg(a.alias()));
+    }
+    r = nhapBaoCao(ctx(), none, {});
+    EXPECT_EQ(r.trang, KetQuaNhap::Trang::KhongCoDong);
+    EXPECT_TRUE(r.message.isEmpty());
+
+    // A failure while the lines go in leaves the old report where it was.
+    const qint64 before = number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD"));
+    exec(QStringLiteral("CREATE TRIGGER finance.stop BEFORE INSERT ON chitieuNSCD BEGIN SELECT RAISE(ABORT, 'x'); END"));
+    r = nhapBaoCao(ctx(), sent.folder + u'/' + sent.fileName, [](const QString&) { return true; });
+    EXPECT_EQ(r.trang, KetQuaNhap::Trang::Loi);
+    EXPECT_EQ(r.message, QStringLiteral("Chưa nhập được dữ liệu trong file báo cáo được chọn!"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), before);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {id}), 2);
+}
+
+} // namespace

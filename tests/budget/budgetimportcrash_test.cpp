@@ -1,0 +1,143 @@
+// A process killed while it imports a report file never leaves half a
+// report: a child imports the same 300-line report again and again, each time
+// replacing the one before; the test kills it at random moments and checks
+// that exactly one such report stands, whole, in a sound file.
+#include "budget/budgetexchange.h"
+#include "budget/budgetregister.h"
+#include "support/testsupport.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QThread>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kChildDir = "DORVANEL_BUDGET_IMPORT_CRASH_DIR";
+const QString kTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+
+bool attachYear(db::Session& s, const QString& data)
+{
+    s.detachAll();
+    if (!s.attach(db::schema::Finance, data + QStringLiteral("/TCCD2015.MDB")))
+        return false;
+    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
+    G().gNamLamViec = QStringLiteral("2015");
+    return true;
+}
+
+// The exchange file of a 300-line report, written by the writer from a
+// scratch finance file.
+bool makeFile(db::Session& s, const QString& data, QString* file)
+{
+    if (!attachYear(s, data))
+        return false;
+    s.exec(QStringLiteral("INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, ?, ?)"),
+           {kTitle, QStringLiteral("Quý I"), QStringLiteral("Công đoàn Hoà Bình")});
+    const qint64 id = s.lastInsertId();
+    db::Transaction tx(s);
+    for (int i = 1; i <= 300; ++i)
+        s.exec(QStringLiteral("INSERT INTO finance.chitieutonghopNSCD (IDdonvi, STT, masomuc, Sodutoan, StrSodutoan) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {id, i, QString::number(i), i * 1000.0, QString::number(i)});
+    if (!tx.commit())
+        return false;
+    const budget::KetQuaGui r = budget::guiBaoCao(fromSharedState(), QFileInfo(data).path(), budget::kSoTongHop, id,
+                                                  QStringLiteral("Công đoàn Hoà Bình"), kTitle, QStringLiteral("Quý I"),
+                                                  QDate(2015, 4, 10));
+    s.exec(QStringLiteral("DELETE FROM finance.TonghopbaocaoNSCD"));
+    s.exec(QStringLiteral("DELETE FROM finance.chitieutonghopNSCD"));
+    *file = r.folder + u'/' + r.fileName;
+    return r.ok;
+}
+
+} // namespace
+
+TEST(BudgetImportCrashChild, ImportLoop)
+{
+    const QByteArray dir = qgetenv(kChildDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by BudgetImportCrash only";
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    db::Session& s = db::Session::instance();
+    const QString data = QString::fromLocal8Bit(dir);
+    ASSERT_TRUE(attachYear(s, data));
+    const QString file = QString::fromLocal8Bit(qgetenv("DORVANEL_BUDGET_IMPORT_FILE"));
+    const WriteContext ctx = fromSharedState();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int n = 1;; ++n) {
+        const budget::KetQuaNhap r = budget::nhapBaoCao(ctx, file, [](const QString&) { return true; });
+        ASSERT_EQ(r.trang, budget::KetQuaNhap::Trang::Xong) << r.message.toStdString();
+        std::printf("imported %d\n", n);
+        std::fflush(stdout);
+    }
+}
+
+TEST(BudgetImportCrash, KilledImportsLeaveOneWholeReport)
+{
+    if (db::Session::instance().scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"))
+            .toString()
+            .isEmpty())
+        GTEST_SKIP() << "the session's main schema is in memory";
+    testsupport::ProgramFolder pf;
+    ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), pf.data() + QStringLiteral("/TCCD2015.MDB")));
+    QFile::setPermissions(pf.data() + QStringLiteral("/TCCD2015.MDB"), QFile::ReadOwner | QFile::WriteOwner);
+    db::Session& s = db::Session::instance();
+    QString file;
+    ASSERT_TRUE(makeFile(s, pf.data(), &file));
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    QRandomGenerator rnd(20150410);
+    int kills = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        s.detachAll();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kChildDir), pf.data());
+        env.insert(QStringLiteral("DORVANEL_BUDGET_IMPORT_FILE"), file);
+        child.setProcessEnvironment(env);
+        child.start(exe, {QStringLiteral("--gtest_filter=BudgetImportCrashChild.ImportLoop")});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        QByteArray out;
+        const QByteArray want = trial == 0 ? QByteArray("imported") : QByteArray("ready");
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(want) && child.state() == QProcess::Running && t.elapsed() < 60000) {
+            child.waitForReadyRead(1000);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains(want)) << out.constData() << child.readAllStandardError().constData();
+        QThread::msleep(rnd.bounded(120));
+        if (child.state() == QProcess::Running) {
+            child.kill();
+            ++kills;
+        }
+        ASSERT_TRUE(child.waitForFinished(30000));
+        out += child.readAllStandardOutput();
+        ASSERT_FALSE(out.contains("Failure")) << out.constData();
+
+        ASSERT_TRUE(attachYear(s, pf.data()));
+        const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
+        SCOPED_TRACE(QStringLiteral("trial %1").arg(trial).toStdString());
+        EXPECT_EQ(n("SELECT count(*) FROM finance.baocaoNSCD"), 1);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD"), 300);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD l JOIN finance.baocaoNSCD b ON b.id = l.IDdonvi"), 300);
+        QString report;
+        EXPECT_TRUE(s.integrityCheck(db::schema::Finance, &report)) << report.toStdString();
+        EXPECT_EQ(s.scalar(QStringLiteral("PRAGMA finance.integrity_check")).toString(), QStringLiteral("ok"));
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    s.detachAll();
+    EXPECT_GT(kills, 0);
+    std::printf("[ crash    ] 40 trials, %d killed while importing\n", kills);
+}

@@ -1,0 +1,149 @@
+// Sending and receiving report files from the report window's buttons.
+#include "budget/budget_fixture.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+using namespace budgettest;
+
+namespace {
+
+class ReportFiles : public Fixture {
+protected:
+    frmNSCD* w = nullptr;
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        frmNSCD::sHomNay = [] { return QDate(2015, 7, 5); };
+        w = moCuaSo();
+        ASSERT_NE(w, nullptr);
+    }
+    QString gui()
+    {
+        const QString folder = pf.path() + QStringLiteral("/BCgui/2015/");
+        click(w->Cmdxuatfile);
+        return folder;
+    }
+    // A folder whose path holds no "15", for the year test.
+    static QString folderWithoutYear(std::unique_ptr<QTemporaryDir>& keep)
+    {
+        for (;;) {
+            keep = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/nscd-XXXXXX"));
+            if (!keep->path().contains(QStringLiteral("15")))
+                return keep->path();
+        }
+    }
+};
+
+TEST_F(ReportFiles, SendingWritesTheReportOnShow)
+{
+    const QString folder = gui();
+    const QString name = QStringLiteral("CongdoancosoHoaBinh-B07--QI.mdb572015");
+    EXPECT_TRUE(QFileInfo::exists(folder + name));
+    EXPECT_EQ(rec.last(), QStringLiteral("Đã chuyển xong báo cáo đang xem vào file có tên là \r\n") + name +
+                              QStringLiteral("\r\n ở thư mục ") + pf.path() +
+                              QStringLiteral("/BCgui/2015\r\nCần copy file này gửi cấp trên!"));
+    // From the consolidated book: the same table names.
+    click(w->Cmdchuyenchedo);
+    trang(w, QStringLiteral("2"));
+    gui();
+    const QString s84 = QStringLiteral("LiendoanlaodonghuyenDongAnh-S84--2015.mdb572015");
+    ASSERT_TRUE(QFileInfo::exists(folder + s84));
+    db::ScopedAttach a(s, folder + s84);
+    ASSERT_TRUE(a.ok());
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM %1.tonghopbaocaoNSCD").arg(a.alias())), 1);
+    EXPECT_FALSE(s.hasTable(a.alias(), QStringLiteral("chitieutonghopNSCD")));
+}
+
+TEST_F(ReportFiles, SendingAReportWithoutUnitOrTitleWritesNothing)
+{
+    exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Tendonvi = ' ', loaibaocao = '' WHERE id = ?"), {idHoaBinh});
+    w->Data1.refresh();
+    trang(w, QStringLiteral("1"));
+    ASSERT_TRUE(w->Txtloaibaocao->text().isEmpty());
+    gui();
+    EXPECT_EQ(rec.last(), QStringLiteral("Cần phải bổ sung : Tên đơn vị  - Loại báo cáo"));
+    EXPECT_TRUE(QDir(pf.path() + QStringLiteral("/BCgui/2015")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
+{
+    std::unique_ptr<QTemporaryDir> keep;
+    const QString root = folderWithoutYear(keep);
+    QString chosen = root + QStringLiteral("/Nhan/DonviA-B07--QIV.mdb1022016");
+    frmNSCD::sChonFile = [&chosen](QWidget*) { return chosen; };
+    testsupport::writeFile(chosen, "x");
+    click(w->Cmdnhapfile);
+    EXPECT_EQ(rec.last(), QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành. Phải đổi niên độ "
+                                         "kế toán hoặc chọn file báo cáo tài chính của năm 2015"));
+    EXPECT_FALSE(QFileInfo::exists(pf.path() + QStringLiteral("/BCnhan")));
+
+    // A report written by the writer, sent from this book, then removed here.
+    const QString sent = gui() + QStringLiteral("CongdoancosoHoaBinh-B07--QI.mdb572015");
+    chosen = root + QStringLiteral("/BC2015/DonviA-B07--QIV.mdb1022016");
+    QDir().mkpath(QFileInfo(chosen).path());
+    ASSERT_TRUE(QFile::copy(sent, chosen));
+    exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {idHoaBinh});
+    exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {idHoaBinh});
+    exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Khoidonvi = 'Khối khác', kybaocao = 'Quý II'"));
+    w->NapHopDieuKienLoc();
+    rec.texts.clear();
+    click(w->Cmdnhapfile);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!")});
+    EXPECT_TRUE(QFileInfo::exists(pf.path() + QStringLiteral("/BCnhan/2015/DonviA-B07--QIV.mdb1022016")));
+    const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
+    EXPECT_GT(id, idS84);
+    EXPECT_EQ(w->Mtxttendonvi->text(), kHoaBinh);
+    EXPECT_EQ(w->mIdBaoCao, QStringLiteral(" ") + QString::number(id));
+    EXPECT_EQ(muc(w), (QStringList{"05", "22", "27"}));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {id}), 4);
+    EXPECT_EQ(text(QStringLiteral("SELECT coalesce(TencaptrenTT, 'null') || '|' || IDphongban FROM finance.baocaoNSCD "
+                                  "WHERE id = ?"),
+                   {id}),
+              QStringLiteral("null|0"));
+    EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
+    // The filter combos offer the new report's block and period.
+    EXPECT_GE(w->Combokhoidonvidanhap->findText(QStringLiteral("Khối huyện")), 0);
+    EXPECT_GE(w->Combokybaocaodanhap->findText(QStringLiteral("Quý I")), 0);
+
+    // Again: the question; "no" keeps everything, "yes" replaces.
+    rec.texts.clear();
+    rec.answers << QStringLiteral("no");
+    click(w->Cmdnhapfile);
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_TRUE(rec.texts[0].startsWith(QStringLiteral("Đã có báo cáo ") + kB07));
+    EXPECT_EQ(number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")), id);
+    rec.texts.clear();
+    rec.answers << QStringLiteral("yes");
+    click(w->Cmdnhapfile);
+    EXPECT_EQ(rec.texts.size(), 2);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE Tendonvi = ? AND kybaocao = 'Quý I' "
+                                    "AND loaibaocao = ?"),
+                     {kHoaBinh, kB07}),
+              1);
+    EXPECT_GT(number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")), id);
+
+    // In the consolidated book the button does nothing.
+    click(w->Cmdchuyenchedo);
+    rec.texts.clear();
+    w->Cmdnhapfile_Click();
+    EXPECT_TRUE(rec.texts.isEmpty());
+}
+
+TEST_F(ReportFiles, ReceivingNeedsTheRightToEnterReports)
+{
+    G().gQuyenHan = QStringLiteral("Ks-Nx");
+    bool asked = false;
+    frmNSCD::sChonFile = [&asked](QWidget*) {
+        asked = true;
+        return QString();
+    };
+    w->NhapFileBaoCao();
+    EXPECT_EQ(rec.last(), QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"));
+    EXPECT_FALSE(asked);
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// The backup folder (copy, record, restore with its kept files) and the
+// export for another computer.
+#include "datafiles/backupfolder.h"
+#include "datafiles/export.h"
+#include "datafiles_fixture.h"
+
+using namespace dftest;
+using namespace datafiles;
+
+namespace {
+
+class BackupFolder : public Fixture {};
+
+TEST_F(BackupFolder, DataFolderItselfOrAMissingFolderIsRefused)
+{
+    struct Case {
+        QString folder;
+        QString message;
+    };
+    const QString gone = pf.path() + QStringLiteral("/khongco");
+    for (const Case& k : {Case{folder, QStringLiteral("Các file đang dùng chính là các file trong thư mục backup!")},
+                          Case{folder + QStringLiteral("/."),
+                               QStringLiteral("Các file đang dùng chính là các file trong thư mục backup!")},
+                          Case{gone, QStringLiteral("Không tìm thấy thư mục backup ") + gone +
+                                         QStringLiteral(" để sao lưu các file dữ liệu !\r\n\r\nCần kiểm tra lại thư mục backup "
+                                                        "này hoặc tạo thư mục backup mới!")}}) {
+        rec.texts.clear();
+        QString refusal;
+        const QString map = saoLuuVaoThuMuc(c, k.folder, true, &refusal);
+        EXPECT_EQ(refusal, k.message);
+        EXPECT_EQ(rec.texts, QStringList{k.message});
+        EXPECT_EQ(map, c.backupMap) << "nothing recorded";
+    }
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(BackupFolder, CopiesAndRecordsTheFolderThenReplacesItsEntry)
+{
+    const QString bk = pf.path() + QStringLiteral("/Sao lưu");
+    QDir().mkpath(bk);
+    QString refusal;
+    c.backupMap = QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;");
+    c.backupMap = saoLuuVaoThuMuc(c, bk, true, &refusal);
+    EXPECT_TRUE(refusal.isEmpty());
+    EXPECT_EQ(c.backupMap, QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;") + c.financePath + QStringLiteral("--") + bk +
+                               QStringLiteral("/TCCD2015.MDB;"));
+    for (const char* n : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
+        EXPECT_EQ(stampOf(bk + u'/' + QLatin1String(n)), QStringLiteral("20150301")) << n;
+    EXPECT_EQ(thuMucBackupDaGhi(c), bk);
+
+    // A new folder replaces the entry where it stands.
+    const QString bk2 = pf.path() + QStringLiteral("/b2");
+    QDir().mkpath(bk2);
+    c.backupMap += QStringLiteral("/z/TCCD2016.MDB--/c/TCCD2016.MDB;");
+    c.backupMap = saoLuuVaoThuMuc(c, bk2, true, &refusal);
+    EXPECT_EQ(c.backupMap, QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;") + c.financePath + QStringLiteral("--") + bk2 +
+                               QStringLiteral("/TCCD2015.MDB;/z/TCCD2016.MDB--/c/TCCD2016.MDB;"));
+    // A backup copy newer than the file in use is not overwritten.
+    setStamp(bk2 + QStringLiteral("/HT2015.MDB"), QStringLiteral("20150302"));
+    run(bk2 + QStringLiteral("/HT2015.MDB"), {QStringLiteral("DELETE FROM x.doituong")});
+    saoLuuVaoThuMuc(c, bk2, false, &refusal);
+    EXPECT_EQ(scalar(bk2 + QStringLiteral("/HT2015.MDB"), QStringLiteral("SELECT count(*) FROM x.doituong")).toInt(), 0);
+}
+
+TEST_F(BackupFolder, RestoreKeepsEachReplacedFileAndAsksForEach)
+{
+    const QString bk = pf.path() + QStringLiteral("/backup");
+    QDir().mkpath(bk);
+    makeYear(bk);
+    setVouchers(bk + QStringLiteral("/TCCD2015.MDB"), 3);
+    run(bk + QStringLiteral("/HT2015.MDB"), {QStringLiteral("UPDATE x.thongtinchung SET tendonvi = 'Từ backup'")});
+    QFile::remove(bk + QStringLiteral("/VTTS.MDB")); // no assets backup: no question about assets
+    QStringList asked;
+    const bool ok = khoiPhucTuThuMuc(c, bk, [&](const QString& q) {
+        asked << q;
+        return q.contains(QStringLiteral("kế toán")); // yes to the finance file only
+    });
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], QStringLiteral("Đã tìm thấy các file dữ liệu backup trong thư mục ") + bk +
+                            QStringLiteral(". Có muốn khôi phục dữ liệu về kế toán, vật tư và báo cáo TCCĐ không ?"));
+    EXPECT_EQ(asked[1], QStringLiteral("Có muốn khôi phục dữ liệu thông tin hệ thống và các bảng tham khảo không ?"));
+    EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 3);
+    EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDBcu"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+    EXPECT_EQ(scalar(c.referencePath, QStringLiteral("SELECT tendonvi FROM x.thongtinchung")).toString(), QStringLiteral("Công đoàn A"));
+    EXPECT_FALSE(QFileInfo::exists(c.referencePath + QStringLiteral("cu")));
+    // A second restore overwrites the kept file.
+    khoiPhucTuThuMuc(c, bk, [](const QString&) { return true; });
+    EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDBcu"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 3);
+    EXPECT_EQ(scalar(c.referencePath, QStringLiteral("SELECT tendonvi FROM x.thongtinchung")).toString(), QStringLiteral("Từ backup"));
+}
+
+TEST_F(BackupFolder, JetOrDamagedBackupIsNeverCopiedOver)
+{
+    const QString bk = pf.path() + QStringLiteral("/backup");
+    QDir().mkpath(bk);
+    QByteArray jet(4096, '\0');
+    jet.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB", 19));
+    testsupport::writeFile(bk + QStringLiteral("/TCCD2015.MDB"), jet);
+    testsupport::writeFile(bk + QStringLiteral("/HT2015.MDB"), QByteArray(4096, 'x'));
+    QStringList asked;
+    khoiPhucTuThuMuc(c, bk, [&](const QString& q) {
+        asked << q;
+        return true;
+    });
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(rec.texts, QStringList{QString::fromUtf8(kThongBaoFileJet)});
+    EXPECT_EQ(testsupport::readFile(bk + QStringLiteral("/TCCD2015.MDB")), jet);
+    EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+    EXPECT_FALSE(QFileInfo::exists(c.financePath + QStringLiteral("cu")));
+}
+
+class Export : public Fixture {};
+
+TEST_F(Export, UnitKeyFromTheNameAndYear)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+    };
+    for (const Case& k : {Case{"CĐ Phòng Tài chính", "CDPhongTaichinh2015"}, Case{"Công đoàn Phòng Tài chính", "CodoPhTach2015"},
+                          Case{"Công đoàn A Phòng Tài chính Hà Nội", "CodoA PhTachHaNo2015"}, Case{"A/B", "A_B2015"},
+                          Case{"12345678901234567890", "123456789012345678902015"},
+                          Case{"123456789012345678901", "122015"}, Case{"Ab ", "Ab2015"}})
+        EXPECT_EQ(khoaDonVi(QString::fromUtf8(k.name), QStringLiteral("2015")), QString::fromUtf8(k.key)) << k.name;
+}
+
+TEST_F(Export, CopiesTheThreeFilesIntoTheUnitFolder)
+{
+    run(c.referencePath, {QStringLiteral("UPDATE x.thongtinchung SET tendonvi = 'Công đoàn A Phòng Tài chính Hà Nội'")});
+    const XuatDuLieu r = xuatDuLieu(c);
+    EXPECT_EQ(r.ketQua, KetQuaXuat::DaXuat);
+    EXPECT_EQ(r.thuMuc, pf.path() + QStringLiteral("/XuatDL/CodoA PhTachHaNo2015"));
+    for (const char* n : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
+        EXPECT_EQ(scalar(r.thuMuc + u'/' + QLatin1String(n), QStringLiteral("PRAGMA x.integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(scalar(r.thuMuc + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+    // A second export overwrites the first.
+    setVouchers(c.financePath, 4);
+    xuatDuLieu(c);
+    EXPECT_EQ(scalar(r.thuMuc + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 4);
+}
+
+TEST_F(Export, WithoutAUnitNameOrWithAFailedCopyNothingIsReportedDone)
+{
+    for (const char* sql : {"UPDATE x.thongtinchung SET tendonvi = '   '", "DELETE FROM x.thongtinchung"}) {
+        run(c.referencePath, {QString::fromUtf8(sql)});
+        EXPECT_EQ(xuatDuLieu(c).ketQua, KetQuaXuat::ChuaCoTenDonVi) << sql;
+        EXPECT_FALSE(QFileInfo::exists(pf.path() + QStringLiteral("/XuatDL")));
+    }
+    run(c.referencePath, {QStringLiteral("INSERT INTO x.thongtinchung (tendonvi) VALUES ('CĐ A')")});
+    testsupport::writeFile(c.assetsPath, QByteArray(4096, 'x')); // damaged: cannot be copied
+    EXPECT_EQ(xuatDuLieu(c).ketQua, KetQuaXuat::LoiSaoChep);
+}
+
+} // namespace

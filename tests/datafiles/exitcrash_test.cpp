@@ -1,0 +1,150 @@
+// A process killed during the exit copies leaves every copy either as it was
+// or as the new copy, and always a sound database: a child runs the exit work
+// with every copy due, the test kills it at random moments and checks.
+#include "datafiles/exitwork.h"
+#include "datafiles_fixture.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QThread>
+#include <cstdio>
+
+using namespace dftest;
+
+namespace {
+
+const char* kChildDir = "DORVANEL_EXIT_CRASH_DIR";
+
+datafiles::DataContext childContext(const QString& program)
+{
+    datafiles::DataContext x;
+    x.programFolder = program;
+    x.dataFolder = program + QStringLiteral("/ketoan");
+    x.year = QStringLiteral("2015");
+    x.financePath = x.dataFolder + QStringLiteral("/TCCD2015.MDB");
+    x.referencePath = x.dataFolder + QStringLiteral("/HT2015.MDB");
+    x.assetsPath = x.dataFolder + QStringLiteral("/VTTS.MDB");
+    x.backupMap = x.financePath + QStringLiteral("--") + program + QStringLiteral("/backup/TCCD2015.MDB;");
+    x.localFinance = program + QStringLiteral("/data/TCCD2015.MDB");
+    x.localAssets = program + QStringLiteral("/data/VTTS.MDB");
+    x.localOwnRef = program + QStringLiteral("/data/HT2015.MDB");
+    x.today = QDate(2015, 3, 1);
+    return x;
+}
+
+class ExitCrash : public Fixture {};
+
+} // namespace
+
+// The child's side: one exit, then it waits to be killed.
+TEST(ExitCrashChild, OneExit)
+{
+    const QByteArray dir = qgetenv(kChildDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by ExitCrash only";
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    std::printf("ready\n");
+    std::fflush(stdout);
+    datafiles::CongViecKetThuc(childContext(QString::fromLocal8Bit(dir)));
+    std::printf("done\n");
+    std::fflush(stdout);
+    for (;;)
+        QThread::msleep(50);
+}
+
+TEST_F(ExitCrash, KilledExitLeavesEachCopyOldOrNew)
+{
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString bk = pf.path() + QStringLiteral("/backup");
+    QDir().mkpath(bk);
+    // Files of some megabytes, so that kills land inside the copies.
+    const QStringList names = {QStringLiteral("TCCD2015.MDB"), QStringLiteral("HT2015.MDB"), QStringLiteral("VTTS.MDB")};
+    for (const QString& n : names)
+        run(folder + u'/' + n, {QStringLiteral("CREATE TABLE x.padding (b BLOB)"),
+                                QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
+                                               "INSERT INTO x.padding SELECT randomblob(2000) FROM c")});
+    // The old copies: every slot 01 and every backup copy due.
+    const QString old = pf.path() + QStringLiteral("/old");
+    QDir().mkpath(old);
+    for (const QString& n : names) {
+        ASSERT_TRUE(QFile::copy(folder + u'/' + n, old + u'/' + n));
+        setStamp(old + u'/' + n, QStringLiteral("20140101"));
+    }
+    const datafiles::DataContext cc = childContext(pf.path());
+    const QString keyFolder = datafiles::thuMucSaoLuu(cc);
+    QStringList targets;
+    for (const QString& n : names)
+        targets << keyFolder + u'/' + n + QStringLiteral("01") << bk + u'/' + n;
+    const auto resetCopies = [&] {
+        QDir().mkpath(keyFolder);
+        for (const QString& n : names) {
+            for (const QString& t : {keyFolder + u'/' + n + QStringLiteral("01"), bk + u'/' + n}) {
+                QFile::remove(t);
+                ASSERT_TRUE(QFile::copy(old + u'/' + n, t));
+            }
+            // Only slot 01 is due; the others are as new as the file.
+            for (int k = 2; k <= 5; ++k) {
+                const QString t = keyFolder + u'/' + n + QStringLiteral("0%1").arg(k);
+                if (!QFileInfo::exists(t)) {
+                    ASSERT_TRUE(QFile::copy(folder + u'/' + n, t));
+                }
+            }
+        }
+    };
+
+    QRandomGenerator rnd(20150301);
+    int kills = 0, fresh = 0;
+    qint64 fullRun = 300;
+    for (int trial = 0; kills < 40 && trial < 120; ++trial) {
+        resetCopies();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kChildDir), pf.path());
+        child.setProcessEnvironment(env);
+        child.start(exe, {QStringLiteral("--gtest_filter=ExitCrashChild.OneExit")});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains("ready") && child.state() == QProcess::Running && t.elapsed() < 60000) {
+            child.waitForReadyRead(1000);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("ready")) << out.constData();
+        if (trial == 0) {
+            // The first run goes to its end and times one exit.
+            QElapsedTimer run;
+            run.start();
+            while (!out.contains("done") && t.elapsed() < 60000) {
+                child.waitForReadyRead(1000);
+                out += child.readAllStandardOutput();
+            }
+            fullRun = qMax<qint64>(run.elapsed(), 20);
+        } else {
+            QThread::msleep(rnd.bounded(int(fullRun)));
+        }
+        child.kill(); // SIGKILL
+        ASSERT_TRUE(child.waitForFinished(30000));
+        out += child.readAllStandardOutput();
+        if (trial > 0 && !out.contains("done"))
+            ++kills;
+        for (int i = 0; i < targets.size(); ++i) {
+            const QString& path = targets[i];
+            SCOPED_TRACE(QStringLiteral("trial %1: %2").arg(trial).arg(path).toStdString());
+            EXPECT_EQ(scalar(path, QStringLiteral("PRAGMA x.integrity_check")).toString(), QStringLiteral("ok"));
+            const QString stamp = stampOf(path);
+            EXPECT_TRUE(stamp == QLatin1String("20140101") || stamp == QLatin1String("20150301")) << stamp.toStdString();
+            if (stamp == QLatin1String("20150301"))
+                ++fresh;
+        }
+        // The files in use are untouched by a kill.
+        for (const QString& n : names)
+            EXPECT_EQ(scalar(folder + u'/' + n, QStringLiteral("PRAGMA x.integrity_check")).toString(), QStringLiteral("ok"));
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GE(kills, 40);
+    EXPECT_GT(fresh, 0);
+    std::printf("[ crash    ] %d exits killed, %d copies found new\n", kills, fresh);
+}

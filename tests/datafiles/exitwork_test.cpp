@@ -1,0 +1,244 @@
+// The exit work: rotating copies, backup folder, log and compaction, with
+// stamps, counts and the clock set by the test.
+#include "datafiles/exitwork.h"
+#include "datafiles_fixture.h"
+#include "startup/log.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QHash>
+
+using namespace dftest;
+using datafiles::CongViecKetThuc;
+
+namespace {
+
+const QStringList kNames = {QStringLiteral("TCCD2015.MDB"), QStringLiteral("HT2015.MDB"), QStringLiteral("VTTS.MDB")};
+
+class ExitWork : public Fixture {
+protected:
+    QString tc() const { return folder + QStringLiteral("/TCCD2015.MDB"); }
+    // Makes every slot of the finance file a copy of the file in use stamped `stamp`.
+    void slotsOfFinance(const QString& stamp, int vouchers)
+    {
+        QDir().mkpath(copies());
+        for (int n = 1; n <= 5; ++n) {
+            QFile::remove(slot(kNames[0], n));
+            ASSERT_TRUE(QFile::copy(tc(), slot(kNames[0], n)));
+            setStamp(slot(kNames[0], n), stamp);
+            setVouchers(slot(kNames[0], n), vouchers);
+        }
+    }
+};
+
+TEST_F(ExitWork, NewInstallFillsOneSlotPerExitThenNothing)
+{
+    for (int exitNo = 1; exitNo <= 6; ++exitNo) {
+        QHash<QString, qint64> before;
+        for (const QString& n : kNames)
+            for (int k = 1; k <= 5; ++k)
+                before[slot(n, k)] = inodeOf(slot(n, k));
+        CongViecKetThuc(c);
+        for (const QString& n : kNames)
+            for (int k = 1; k <= 5; ++k) {
+                SCOPED_TRACE(QStringLiteral("exit %1, %2 slot %3").arg(exitNo).arg(n).arg(k).toStdString());
+                EXPECT_EQ(QFileInfo::exists(slot(n, k)), k <= exitNo);
+                // Only the slot of this exit is new; the others stay as they were.
+                if (k < exitNo || exitNo == 6) {
+                    EXPECT_EQ(inodeOf(slot(n, k)), before[slot(n, k)]);
+                }
+            }
+    }
+    EXPECT_EQ(stampOf(slot(kNames[0], 5)), QStringLiteral("20150301"));
+    EXPECT_EQ(scalar(slot(kNames[0], 3), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+    EXPECT_EQ(scalar(slot(kNames[0], 3), QStringLiteral("PRAGMA x.integrity_check")).toString(), QStringLiteral("ok"));
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(copies()).entryList(QDir::Files).size(), 15);
+}
+
+TEST_F(ExitWork, AgeIsAStampDifferenceAndRefreshesTheFirstDueSlotOnly)
+{
+    slotsOfFinance(QStringLiteral("20150228"), 10); // 20150301 - 20150228 = 73
+    CongViecKetThuc(c);
+    EXPECT_EQ(stampOf(slot(kNames[0], 1)), QStringLiteral("20150301"));
+    for (int k = 2; k <= 5; ++k)
+        EXPECT_EQ(stampOf(slot(kNames[0], k)), QStringLiteral("20150228")) << k;
+
+    // 20150131 against 20150101 is 30: slot 01 not due, slot 02 (15) is.
+    slotsOfFinance(QStringLiteral("20150101"), 10);
+    setStamp(tc(), QStringLiteral("20150131"));
+    CongViecKetThuc(c);
+    EXPECT_EQ(stampOf(slot(kNames[0], 1)), QStringLiteral("20150101"));
+    EXPECT_EQ(stampOf(slot(kNames[0], 2)), QStringLiteral("20150131"));
+}
+
+TEST_F(ExitWork, NewestFinanceSlotFollowsThreeMoreVouchersTheSameDay)
+{
+    struct Case {
+        int more;
+        bool copied;
+    };
+    for (const Case& k : {Case{2, false}, Case{3, true}}) {
+        slotsOfFinance(QStringLiteral("20150301"), 10);
+        setVouchers(tc(), 10 + k.more);
+        CongViecKetThuc(c);
+        for (int n = 1; n <= 5; ++n)
+            EXPECT_EQ(scalar(slot(kNames[0], n), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(),
+                      n == 5 && k.copied ? 10 + k.more : 10)
+                << k.more << " slot " << n;
+    }
+}
+
+TEST_F(ExitWork, CopyWithManyMoreVouchersIsKeptAgainstAFileThatLostAFifth)
+{
+    struct Case {
+        int inUse;
+        int expected;
+    };
+    for (const Case& k : {Case{799, 1000}, Case{800, 800}, Case{0, 1000}}) {
+        slotsOfFinance(QStringLiteral("20140101"), 1000);
+        setVouchers(tc(), k.inUse);
+        CongViecKetThuc(c);
+        EXPECT_EQ(scalar(slot(kNames[0], 1), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), k.expected)
+            << k.inUse;
+    }
+    // An assets file without assets does not overwrite an assets copy; the
+    // reference file has no such guard.
+    CongViecKetThuc(c);
+    run(folder + QStringLiteral("/VTTS.MDB"), {QStringLiteral("DELETE FROM x.tscd"), QStringLiteral("UPDATE x.khoa SET ngaycapnhatchuan = '20160101'")});
+    run(folder + QStringLiteral("/HT2015.MDB"), {QStringLiteral("DELETE FROM x.doituong"), QStringLiteral("UPDATE x.thongtinchung SET ngaycapnhatchuan = '20160101'")});
+    const qint64 assetsSlot = inodeOf(slot(kNames[2], 1));
+    CongViecKetThuc(c);
+    EXPECT_EQ(inodeOf(slot(kNames[2], 1)), assetsSlot);
+    EXPECT_EQ(stampOf(slot(kNames[1], 1)), QStringLiteral("20160101"));
+}
+
+TEST_F(ExitWork, DamagedCopyIsReplacedWhateverItsAge)
+{
+    QDir().mkpath(copies());
+    testsupport::writeFile(slot(kNames[0], 1), QByteArray(4096, 'x'));
+    CongViecKetThuc(c);
+    EXPECT_EQ(stampOf(slot(kNames[0], 1)), QStringLiteral("20150301"));
+    EXPECT_FALSE(QFileInfo::exists(slot(kNames[0], 2)));
+}
+
+TEST_F(ExitWork, BackupFolderIsRefreshedAtThreeBehind)
+{
+    const QString bk = pf.path() + QStringLiteral("/backup");
+    QDir().mkpath(bk);
+    makeYear(bk);
+    c.backupMap = c.financePath + QStringLiteral("--") + bk + QStringLiteral("/TCCD2015.MDB;");
+    struct Case {
+        QString stamp;
+        bool refreshed;
+    };
+    for (const Case& k : {Case{QStringLiteral("20150299"), false}, Case{QStringLiteral("20150298"), true}}) {
+        for (const QString& n : kNames)
+            setStamp(bk + u'/' + n, k.stamp);
+        CongViecKetThuc(c);
+        for (const QString& n : kNames)
+            EXPECT_EQ(stampOf(bk + u'/' + n), k.refreshed ? QStringLiteral("20150301") : k.stamp) << n.toStdString();
+    }
+    // A record whose folder is gone refreshes nothing.
+    c.backupMap = c.financePath + QStringLiteral("--") + pf.path() + QStringLiteral("/gone/TCCD2015.MDB;");
+    CongViecKetThuc(c);
+    EXPECT_FALSE(QFileInfo::exists(pf.path() + QStringLiteral("/gone")));
+}
+
+TEST_F(ExitWork, LongLogIsMovedAsideOnceADay)
+{
+    const QString log = pf.data() + QStringLiteral("/log.txt");
+    const QString dated = pf.data() + QStringLiteral("/log17092015.txt");
+    testsupport::writeFile(log, QByteArray(19999, 'a'));
+    CongViecKetThuc(c);
+    EXPECT_TRUE(QFileInfo::exists(log));
+    EXPECT_FALSE(QFileInfo::exists(dated));
+
+    testsupport::writeFile(log, QByteArray(20000, 'b'));
+    CongViecKetThuc(c);
+    EXPECT_FALSE(QFileInfo::exists(log));
+    EXPECT_EQ(testsupport::readFile(dated), QByteArray(20000, 'b'));
+
+    // A second long log the same day stays where it is.
+    testsupport::writeFile(log, QByteArray(25000, 'c'));
+    CongViecKetThuc(c);
+    EXPECT_EQ(QFileInfo(log).size(), 25000);
+    EXPECT_EQ(testsupport::readFile(dated), QByteArray(20000, 'b'));
+}
+
+TEST_F(ExitWork, GrownLocalFilesAreCompactedAndTheirSizesRecorded)
+{
+    // Local data files: the machine's own folder.
+    folder = pf.data();
+    makeYear(folder);
+    c = context(folder);
+    const QString tcLocal = pf.data() + QStringLiteral("/TCCD2015.MDB");
+    const QString own = pf.data() + QStringLiteral("/HT2015.MDB");
+    // Free pages a compaction gives back.
+    run(tcLocal, {QStringLiteral("CREATE TABLE x.padding (b BLOB)"),
+                  QStringLiteral("INSERT INTO x.padding VALUES (zeroblob(700000))"), QStringLiteral("DELETE FROM x.padding")});
+    const qint64 grown = QFileInfo(tcLocal).size();
+    ASSERT_GE(grown, 700000);
+
+    // An empty size table gets the year's row.
+    ASSERT_EQ(scalar(own, QStringLiteral("SELECT count(*) FROM x.size")).toInt(), 0);
+    CongViecKetThuc(c);
+    const qint64 compacted = QFileInfo(tcLocal).size();
+    EXPECT_LT(compacted, grown - 600000);
+    EXPECT_EQ(scalar(own, QStringLiteral("SELECT count(*) FROM x.size")).toInt(), 1);
+    EXPECT_EQ(scalar(own, QStringLiteral("SELECT sizeTClocal FROM x.size WHERE nam = '2015'")).toLongLong(), compacted);
+    EXPECT_EQ(scalar(tcLocal, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+
+    // 499999 above the stored size stays; exactly 500000 above is compacted.
+    for (qint64 above : {499999, 500000}) {
+        run(tcLocal, {QStringLiteral("INSERT INTO x.padding VALUES (zeroblob(700000))"), QStringLiteral("DELETE FROM x.padding")});
+        const qint64 size = QFileInfo(tcLocal).size();
+        run(own, {QStringLiteral("UPDATE x.size SET sizeTClocal = ?")}, {size - above});
+        CongViecKetThuc(c);
+        if (above == 499999) {
+            EXPECT_EQ(QFileInfo(tcLocal).size(), size);
+        } else {
+            EXPECT_LT(QFileInfo(tcLocal).size(), size);
+        }
+        EXPECT_EQ(scalar(own, QStringLiteral("SELECT sizeTClocal FROM x.size WHERE nam = '2015'")).toLongLong(),
+                  above == 499999 ? size - above : QFileInfo(tcLocal).size());
+    }
+}
+
+TEST_F(ExitWork, DataFolderElsewhereIsNeverCompacted)
+{
+    const QString tcHere = folder + QStringLiteral("/TCCD2015.MDB");
+    run(tcHere, {QStringLiteral("CREATE TABLE x.padding (b BLOB)"),
+                 QStringLiteral("INSERT INTO x.padding VALUES (zeroblob(700000))"), QStringLiteral("DELETE FROM x.padding")});
+    const qint64 size = QFileInfo(tcHere).size();
+    CongViecKetThuc(c);
+    EXPECT_EQ(QFileInfo(tcHere).size(), size);
+    EXPECT_EQ(scalar(pf.data() + QStringLiteral("/HT2015.MDB"), QStringLiteral("SELECT count(*) FROM x.size")).toInt(), 0);
+}
+
+TEST_F(ExitWork, FolderKeyNamesTheCopiesFolder)
+{
+    struct Case {
+        const char* folder;
+        const char* key;
+    };
+    for (const Case& k : {Case{"/srv/Kế toán/Dữ liệu", "-srv-Ketoan-Dulieu"}, Case{"/A B", "-AB"}, Case{"/AB", "-AB"},
+                          Case{"C:/KE TOAN/Dữ liệu", "C-KETOAN-Dulieu"}}) {
+        c.dataFolder = QString::fromUtf8(k.folder);
+        EXPECT_EQ(datafiles::thuMucSaoLuu(c), pf.path() + QStringLiteral("/Luudulieu/") + QLatin1String(k.key)) << k.folder;
+    }
+}
+
+TEST_F(ExitWork, CountersAreResetForTheNextRound)
+{
+    run(c.financePath, {QStringLiteral("UPDATE x.khoa SET solanupdate = 5")});
+    run(c.assetsPath, {QStringLiteral("UPDATE x.khoa SET solanupdate = NULL")});
+    run(c.referencePath, {QStringLiteral("UPDATE x.thongtinchung SET solanupdate = 1")});
+    CongViecKetThuc(c);
+    EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT solanupdate FROM x.khoa")).toInt(), 1);
+    EXPECT_EQ(scalar(c.assetsPath, QStringLiteral("SELECT solanupdate FROM x.khoa")).toInt(), 1);
+    run(c.financePath, {QStringLiteral("UPDATE x.khoa SET solanupdate = 4")});
+    CongViecKetThuc(c);
+    EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT solanupdate FROM x.khoa")).toInt(), 4);
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+// The data-file window driven by keys: another data file (tests, year,
+// re-login, return to the previous files) and the restore of one file.
+#include "datafiles/datafiles_ui.h"
+#include "datafiles/frmchondulieu.h"
+#include "datafiles_fixture.h"
+#include "mainwindow/frmmain.h"
+#include "startup/databases.h"
+#include "startup/datafiles.h"
+#include "startup/shell.h"
+#include "startup/sysmem.h"
+
+#include <QtCore/QDateTime>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+using namespace dftest;
+
+namespace {
+
+class DataFileWindow : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        shell::reset();
+        frmmain::clearRegistrations();
+        SharedState& g = G();
+        g.gNamLamViec = QStringLiteral("2015");
+        g.gDanhSachBackup = QStringLiteral(" ");
+        g.gQuyenHan = QStringLiteral("QKs");
+        g.gTenNguoiDung = QStringLiteral("Kế toán");
+        g.gChoPhepMenu = true;
+        QFile::copy(pf.data() + QStringLiteral("/HTgoc.MDB"), g.gDuongDanHTLocal);
+        QFile::setPermissions(g.gDuongDanHTLocal, QFile::ReadOwner | QFile::WriteOwner);
+        g.gDuongDanTCCD = folder + QStringLiteral("/TCCD2015.MDB");
+        SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+        main = new frmmain;
+        main->Label2->setText(QStringLiteral("2015"));
+        main->show();
+        ASSERT_TRUE(MoCacFileDuLieu());
+        datafiles::dangKy();
+        shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
+        datafiles::setExitHandler([this] { ++exits; });
+        frmchondulieu::setLogin([this] {
+            ++logins;
+            if (giveUp)
+                G().gThongBao = QStringLiteral("thoi");
+            else
+                G().gQuyenHan = QStringLiteral("QKs-Ts");
+        });
+        datafiles::setFileChooser([this](const QString&, const QString&) { return chosen; });
+    }
+    void TearDown() override
+    {
+        delete main;
+        frmmain::clearRegistrations();
+        frmchondulieu::setLogin({});
+        datafiles::setFileChooser({});
+        datafiles::setExitHandler({});
+        shell::reset();
+        Fixture::TearDown();
+    }
+    frmchondulieu* open(const char* key)
+    {
+        main->tbMenu_ButtonClick(QString::fromLatin1(key));
+        frmchondulieu* w = frmchondulieu::instance();
+        if (w)
+            QTest::qWait(1);
+        return w;
+    }
+    static void press(QPushButton* b)
+    {
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+    // Picks a file through "Tìm file mới" and presses "Chấp nhận".
+    void choose(frmchondulieu* w, const QString& path)
+    {
+        chosen = path;
+        press(w->cmdchon);
+        press(w->cmdchapnhan);
+    }
+    frmmain* main = nullptr;
+    QString chosen;
+    int exits = 0, logins = 0;
+    bool giveUp = false;
+};
+
+TEST_F(DataFileWindow, FileInUseIsRefusedAndAcceptDisabled)
+{
+    DocSysmem2(); // no list yet
+    GhiCacBanGhi(DuongDanSysmem2(), {{folder + QStringLiteral("/TCCD2015.MDB")}});
+    frmchondulieu* w = open("mnuchondulieu");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->lbltieude->text(), QStringLiteral("Chọn file dữ liệu tài chính"));
+    EXPECT_EQ(w->filedangdung->text(), folder + QStringLiteral("/TCCD2015.MDB"));
+    EXPECT_FALSE(w->cmdchapnhan->isEnabled());
+    ASSERT_EQ(w->List1->count(), 1);
+    w->List1->setCurrentRow(0);
+    emit w->List1->itemDoubleClicked(w->List1->item(0));
+    EXPECT_TRUE(w->cmdchapnhan->isEnabled());
+    press(w->cmdchapnhan);
+    EXPECT_EQ(rec.last(), QStringLiteral("File dữ liệu vừa chọn chính là file đang dùng ! (") + folder +
+                              QStringLiteral("/TCCD2015.MDB)."));
+    EXPECT_TRUE(w->filechon->text().isEmpty());
+    EXPECT_FALSE(w->cmdchapnhan->isEnabled());
+    EXPECT_TRUE(G().gDangMoTraCuu);
+    press(w->cmdhuychon);
+    EXPECT_FALSE(frmchondulieu::instance());
+    EXPECT_FALSE(G().gDangMoTraCuu);
+}
+
+TEST_F(DataFileWindow, LowerCaseNameFindsItsFilesAndTheChangeIsRemembered)
+{
+    const QString other = pf.path() + QStringLiteral("/may2");
+    QDir().mkpath(other);
+    makeYear(other);
+    QFile::rename(other + QStringLiteral("/TCCD2015.MDB"), other + QStringLiteral("/tccd2015.mdb"));
+    frmchondulieu* w = open("mnuchondulieu");
+    ASSERT_TRUE(w);
+    choose(w, other + QStringLiteral("/tccd2015.mdb"));
+    EXPECT_EQ(logins, 1);
+    const SharedState& g = G();
+    EXPECT_EQ(g.gDuongDanTCCD, other + QStringLiteral("/tccd2015.mdb"));
+    EXPECT_EQ(g.gDuongDanHT, other + QStringLiteral("/HT2015.MDB"));
+    EXPECT_EQ(g.gDuongDanVTTS, other + QStringLiteral("/VTTS.MDB"));
+    EXPECT_EQ(g.gThuMucDuLieu, other);
+    EXPECT_TRUE(g.gDbTaiChinh.isOpen());
+    EXPECT_EQ(g.gDbTaiChinh.path(), other + QStringLiteral("/tccd2015.mdb"));
+    EXPECT_EQ(g.gQuyenHan, QStringLiteral("QKs-Ts"));
+    EXPECT_EQ(rec.last(), QStringLiteral("Đã sử dụng file dữ liệu \r\n") + other + QStringLiteral("/tccd2015.mdb"));
+    EXPECT_FALSE(frmchondulieu::instance());
+    EXPECT_EQ(DocSysmem2().value(0), other + QStringLiteral("/tccd2015.mdb"));
+    EXPECT_EQ(DocCacTruong(DuongDanSysmem()).value(0), other + QStringLiteral("/tccd2015.mdb"));
+}
+
+TEST_F(DataFileWindow, DamagedOrMissingFilesAreRefusedAndTheFilesInUseStayOpen)
+{
+    const QString other = pf.path() + QStringLiteral("/hong");
+    QDir().mkpath(other);
+    makeYear(other);
+    testsupport::writeFile(other + QStringLiteral("/HT2015.MDB"), QByteArray(8192, 'x'));
+    frmchondulieu* w = open("mnuchondulieu");
+    ASSERT_TRUE(w);
+    choose(w, other + QStringLiteral("/TCCD2015.MDB"));
+    EXPECT_EQ(rec.last(), QStringLiteral("Một trong các file dữ liệu trong thư mục vừa chọn bị lỗi, không sử dụng được. "));
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(G().gDuongDanTCCD, folder + QStringLiteral("/TCCD2015.MDB"));
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen() && G().gDbThamKhao.isOpen() && G().gDbVTTS.isOpen());
+    EXPECT_EQ(frmchondulieu::instance(), w);
+
+    QFile::remove(other + QStringLiteral("/HT2015.MDB"));
+    QFile::remove(other + QStringLiteral("/VTTS.MDB"));
+    press(w->cmdchapnhan);
+    EXPECT_EQ(rec.last(), QStringLiteral("Thư mục bạn vừa chọn không có file VTTS.MDB nên không sử dụng được."));
+
+    // A file of the old edition is refused as such, left as it is.
+    makeYear(other);
+    QByteArray jet(4096, '\0');
+    jet.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB", 19));
+    testsupport::writeFile(other + QStringLiteral("/TCCD2015.MDB"), jet);
+    press(w->cmdchapnhan);
+    EXPECT_EQ(rec.last(), QString::fromUtf8(datafiles::kThongBaoFileJet));
+    EXPECT_EQ(testsupport::readFile(other + QStringLiteral("/TCCD2015.MDB")), jet);
+
+    chosen = pf.path() + QStringLiteral("/x/HT2015.MDB");
+    press(w->cmdchon);
+    press(w->cmdchapnhan);
+    EXPECT_EQ(rec.last(), QStringLiteral("Cần phải chọn một file dữ liệu dạng 'TCCDxxxx.MDB (xxxx là niên độ của file dữ liệu)' !"));
+}
+
+TEST_F(DataFileWindow, AnotherYearAsksThenChangesYearLabelAndMemory)
+{
+    const QString other = pf.path() + QStringLiteral("/nam2014");
+    QDir().mkpath(other);
+    makeYear(other, QStringLiteral("2014"));
+    frmchondulieu* w = open("mnuchondulieu");
+    ASSERT_TRUE(w);
+    const QString question = QStringLiteral("File dữ liệu vừa chọn có niên độ kế toán là 2014, khác với niên độ kế toán đang dùng. "
+                                            "Có đồng ý chuyển niên độ kế toán và mở file dữ liệu này không ?");
+    rec.answers = {QStringLiteral("no")};
+    choose(w, other + QStringLiteral("/TCCD2014.MDB"));
+    EXPECT_EQ(rec.last(), question);
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(G().gNamLamViec, QStringLiteral("2015"));
+    EXPECT_EQ(G().gDbTaiChinh.path(), folder + QStringLiteral("/TCCD2015.MDB"));
+
+    rec.answers = {QStringLiteral("yes")};
+    press(w->cmdchapnhan);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(G().gNamLamViec, QStringLiteral("2014"));
+    EXPECT_EQ(main->Label2->text(), QStringLiteral("2014"));
+    EXPECT_EQ(DocCacTruong(DuongDanSysmem()).value(2), QStringLiteral("2014"));
+    // The machine's own reference file follows the year.
+    EXPECT_EQ(G().gDuongDanHTNamLocal, pf.data() + QStringLiteral("/HT2014.MDB"));
+    EXPECT_TRUE(QFileInfo::exists(pf.data() + QStringLiteral("/HT2014.MDB")));
+    EXPECT_EQ(G().gDbHTNamLocal.path(), pf.data() + QStringLiteral("/HT2014.MDB"));
+}
+
+TEST_F(DataFileWindow, LoginGivenUpReturnsToThePreviousFilesAndRights)
+{
+    const QString other = pf.path() + QStringLiteral("/nam2014");
+    QDir().mkpath(other);
+    makeYear(other, QStringLiteral("2014"));
+    giveUp = true;
+    frmchondulieu* w = open("mnuchondulieu");
+    ASSERT_TRUE(w);
+    rec.answers = {QStringLiteral("yes")};
+    choose(w, other + QStringLiteral("/TCCD2014.MDB"));
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(rec.texts.size(), 1) << "the question only";
+    const SharedState& g = G();
+    EXPECT_EQ(g.gDuongDanTCCD, folder + QStringLiteral("/TCCD2015.MDB"));
+    EXPECT_EQ(g.gDbTaiChinh.path(), folder + QStringLiteral("/TCCD2015.MDB"));
+    EXPECT_EQ(g.gDbHTNamLocal.path(), pf.data() + QStringLiteral("/HT2015.MDB"));
+    EXPECT_EQ(g.gQuyenHan, QStringLiteral("QKs"));
+    EXPECT_EQ(g.gTenNguoiDung, QStringLiteral("Kế toán"));
+    EXPECT_EQ(g.gNamLamViec, QStringLiteral("2015"));
+    EXPECT_EQ(frmchondulieu::instance(), w);
+    // A login that gives no rights says so.
+    giveUp = false;
+    frmchondulieu::setLogin([] {});
+    press(w->cmdchapnhan);
+    EXPECT_EQ(rec.last(), QStringLiteral("Bạn không có quyền sử dụng file dữ liệu vừa chọn!"));
+    EXPECT_EQ(G().gQuyenHan, QStringLiteral("QKs"));
+}
+
+class RestoreWindow : public DataFileWindow {
+protected:
+    QString keyFolder() const { return datafiles::thuMucSaoLuu(datafiles::dataContext()); }
+    // A copy of the finance file with `vouchers` vouchers, dated `daysAgo`.
+    void copyAt(const QString& path, int vouchers, int daysAgo)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/TCCD2015.MDB"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        setVouchers(path, vouchers);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addDays(-daysAgo), QFileDevice::FileModificationTime);
+    }
+};
+
+TEST_F(RestoreWindow, ListsTheSevenNewestCopiesAndRestoresWithAKeepCopy)
+{
+    const QString k = keyFolder();
+    for (int n = 1; n <= 5; ++n)
+        copyAt(k + QStringLiteral("/TCCD2015.MDB0%1").arg(n), n, n);
+    copyAt(k + QStringLiteral("/TCCD2015.MDBCU"), 6, 6);
+    copyAt(k + QStringLiteral("/TCCD2015.MDB"), 7, 7);
+    const QString bk = pf.path() + QStringLiteral("/backup");
+    copyAt(bk + QStringLiteral("/TCCD2015.MDB"), 8, 8);
+    G().gDanhSachBackup = G().gDuongDanTCCD + QStringLiteral("--") + bk + QStringLiteral("/TCCD2015.MDB;");
+
+    frmchondulieu* w = open("mnukhoiphuc3");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->lbltieude->text(), QStringLiteral("Khôi phục file TCCD20xx.MDB"));
+    EXPECT_TRUE(w->Frame2->isVisible());
+    ASSERT_EQ(w->Listkhoiphuc->count(), 7);
+    EXPECT_TRUE(w->Listkhoiphuc->item(0)->text().startsWith(k + QStringLiteral("/TCCD2015.MDB01 (")));
+    EXPECT_TRUE(w->Listkhoiphuc->item(6)->text().startsWith(k + QStringLiteral("/TCCD2015.MDB (")));
+
+    // Nothing chosen.
+    press(w->Cmdkhoiphuc);
+    EXPECT_EQ(rec.last(), QStringLiteral("Phải chọn một tên file định sử dụng trong danh sách phía dưới hoặc bấm nút chọn file khác!"));
+    // One mark at a time.
+    w->Listkhoiphuc->setCurrentRow(2);
+    emit w->Listkhoiphuc->itemClicked(w->Listkhoiphuc->item(2));
+    emit w->Listkhoiphuc->itemClicked(w->Listkhoiphuc->item(1));
+    int marked = 0;
+    for (int i = 0; i < w->Listkhoiphuc->count(); ++i)
+        marked += w->Listkhoiphuc->item(i)->checkState() == Qt::Checked;
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(w->Listkhoiphuc->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(w->Txttenfileluuduocchon->text(), w->Listkhoiphuc->item(1)->text());
+
+    press(w->Cmdkhoiphuc);
+    EXPECT_EQ(rec.last(), QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"));
+    EXPECT_FALSE(frmchondulieu::instance());
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+    EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 2);
+    EXPECT_EQ(scalar(k + QStringLiteral("/TCCD2015.MDBCU"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+
+    // The keep copy is listed next time.
+    w = open("mnukhoiphuc3");
+    ASSERT_TRUE(w);
+    bool listed = false;
+    for (int i = 0; i < w->Listkhoiphuc->count(); ++i)
+        listed = listed || w->Listkhoiphuc->item(i)->text().startsWith(k + QStringLiteral("/TCCD2015.MDBCU ("));
+    EXPECT_TRUE(listed);
+    press(w->Cmdhuykhoiphuc);
+    EXPECT_FALSE(frmchondulieu::instance());
+}
+
+TEST_F(RestoreWindow, CopyOfAnotherYearOrDamagedIsRefusedAndTheWindowStays)
+{
+    frmchondulieu* w = open("mnukhoiphuc3");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Listkhoiphuc->count(), 0);
+    const QString copy = pf.path() + QStringLiteral("/chep/TCCD2014.MDB");
+    copyAt(copy, 3, 1);
+    chosen = copy;
+    press(w->Cmdchonfilekhac);
+    EXPECT_EQ(w->Txttenfileluuduocchon->text(), copy);
+    press(w->Cmdkhoiphuc);
+    EXPECT_EQ(rec.last(), QStringLiteral("Cần chọn file dữ liệu có niên độ kế toán là 2015"));
+
+    const QString bad = pf.path() + QStringLiteral("/chep2015/TCCD2015.MDB");
+    QDir().mkpath(QFileInfo(bad).absolutePath());
+    testsupport::writeFile(bad, QByteArray(8192, 'x'));
+    chosen = bad;
+    press(w->Cmdchonfilekhac);
+    press(w->Cmdkhoiphuc);
+    EXPECT_EQ(rec.last(), QStringLiteral("File dữ liệu được chọn có lỗi, cần chọn file khác."));
+    EXPECT_EQ(frmchondulieu::instance(), w);
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+    EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 10);
+    press(w->Cmdhuykhoiphuc);
+}
+
+} // namespace
