@@ -295,11 +295,8 @@ void frmthamkhao::vuaCot(QTableView* g)
     for (int c = 0; c < g->model()->columnCount(); ++c) {
         if (g->isColumnHidden(c))
             continue;
-        const int was = g->columnWidth(c);
         g->resizeColumnToContents(c); // its texts and its heading
-        const int want = std::max(was, g->columnWidth(c));
-        g->setColumnWidth(c, want);
-        columns += want;
+        columns += g->columnWidth(c);
     }
     const int need = columns + g->verticalHeader()->width() + 2 * g->frameWidth() +
                      g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g) + 2;

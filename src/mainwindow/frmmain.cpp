@@ -66,6 +66,19 @@ QStyle::StandardPixmap toolIcon(const QString& key)
     };
     return icons.value(key.toLower(), QStyle::SP_FileIcon);
 }
+// The room the year box keeps in the menu bar's corner. The bar sizes its
+// corner (and its own height) by the corner widget's size hint, which a plain
+// widget does not give: the room hints the box's size.
+class YearBoxRoom : public QWidget {
+public:
+    YearBoxRoom(QWidget* box, QWidget* parent) : QWidget(parent), box_(box) {}
+    QSize sizeHint() const override { return box_->sizeHint(); }
+    QSize minimumSizeHint() const override { return box_->sizeHint(); }
+
+private:
+    QWidget* box_;
+};
+
 } // namespace
 
 frmmain* frmmain::instance()
@@ -241,10 +254,13 @@ void frmmain::buildYearBox()
     // takes that corner for its own buttons and hides what stood there. An
     // empty corner keeps the room; the frame stands on the bar by itself,
     // left of whatever holds the corner.
-    auto* room = new QWidget(tbMenu);
+    auto* room = new YearBoxRoom(Frame1, tbMenu);
     room->setObjectName(QStringLiteral("Frame1Room"));
-    room->setFixedSize(Frame1->sizeHint());
+    room->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     tbMenu->setCornerWidget(room, Qt::TopRightCorner);
+    // A maximised child's buttons take the corner and the bar would shrink to
+    // their height: the bar stays tall enough for the box.
+    tbMenu->setMinimumHeight(Frame1->sizeHint().height());
     tbMenu->installEventFilter(this);
     placeYearBox();
 }

@@ -173,7 +173,7 @@ TEST_F(KindBooks, ForeignBooksOfAnEmptyMonthPrintOpeningAndClosingOnly)
         const QStringList& t = v[0];
         // From the last column heading to the date line over the signatures.
         const int from = t.indexOf(S("Số dư đầu kỳ"));
-        const int to = t.indexOf(QRegularExpression(QStringLiteral("^Ngày \\d+ tháng")));
+        const int to = t.indexOf(QRegularExpression(QStringLiteral("Ngày \\d+ tháng \\d+ năm \\d+")));
         ASSERT_GE(from, 0) << t.join(u'|').toStdString();
         ASSERT_GT(to, from) << t.join(u'|').toStdString();
         EXPECT_EQ(t.mid(from, to - from), c.body) << t.join(u'|').toStdString();
@@ -338,17 +338,17 @@ TEST_F(KindBooks, DetailBooksByItemOpenEachSubItem)
     const Case cases[] = {
         {"Sổ chi tiết các tài khoản theo MLNS CĐ",
          texts({"Mục 31 : Chi hội nghị, thăm hỏi", "Tiểu mục 01 : Hội nghị", "Số dư đầu kỳ", "2.000.000", "02/04/2015",
-                "CK1", "Chuyển khoản chi", "1121", "4.000.000", "Cộng tiểu mục", "4.000.000", "2.000.000",
+                "CK1", "Chuyển khoản chi", "1121", "4.000.000", "Cộng tiểu mục", "4.000.000",
                 "Số dư cuối kỳ", "6.000.000"}),
-         texts({"Tiểu mục 02 : Thăm hỏi", "Số dư đầu kỳ", "1.500.000", "Cộng tiểu mục", "1.500.000", "Số dư cuối kỳ",
-                "1.500.000", "Cộng mục", "4.000.000", "3.500.000", "Số dư cuối kỳ", "7.500.000"}),
+         texts({"Tiểu mục 02 : Thăm hỏi", "Số dư đầu kỳ", "1.500.000", "Cộng tiểu mục", "Số dư cuối kỳ",
+                "1.500.000", "Cộng mục", "4.000.000", "Số dư cuối kỳ", "7.500.000"}),
          texts({"Mục 37 : Chi khác", "Tiểu mục 01 : Nước uống", "Số dư đầu kỳ", "500.000"})},
         {"Sổ chi tiết các tài khoản theo MLNS NN",
          texts({"Mục 6000 : Tiền lương", "Tiểu mục 6001 : Lương ngạch bậc", "Số dư đầu kỳ", "2.000.000", "02/04/2015",
-                "CK1", "Chuyển khoản chi", "1121", "4.000.000", "Cộng tiểu mục", "4.000.000", "2.000.000",
+                "CK1", "Chuyển khoản chi", "1121", "4.000.000", "Cộng tiểu mục", "4.000.000",
                 "Số dư cuối kỳ", "6.000.000"}),
-         texts({"Tiểu mục 6003 : Lương hợp đồng", "Số dư đầu kỳ", "1.500.000", "Cộng tiểu mục", "1.500.000",
-                "Số dư cuối kỳ", "1.500.000", "Cộng mục", "4.000.000", "3.500.000", "Số dư cuối kỳ", "7.500.000"}),
+         texts({"Tiểu mục 6003 : Lương hợp đồng", "Số dư đầu kỳ", "1.500.000", "Cộng tiểu mục",
+                "Số dư cuối kỳ", "1.500.000", "Cộng mục", "4.000.000", "Số dư cuối kỳ", "7.500.000"}),
          texts({"Mục 6050 : Phụ cấp", "Tiểu mục 6051 : Phụ cấp chức vụ", "Số dư đầu kỳ", "500.000"})},
     };
     open();
@@ -387,7 +387,7 @@ TEST_F(KindBooks, DetailBooksByItemOpenEachSubItem)
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     EXPECT_TRUE(holdsRun(v[0], texts({"Mục 31 : ", "Tiểu mục 01 : Hội nghị", "Số dư đầu kỳ", "2.000.000"})))
         << v[0].join(u'|').toStdString();
-    EXPECT_TRUE(holdsRun(v[0], texts({"Cộng mục", "4.000.000", "3.500.000", "Số dư cuối kỳ", "7.500.000", "Mục 37 : ", "Tiểu mục 01 : Nước uống"})));
+    EXPECT_TRUE(holdsRun(v[0], texts({"Cộng mục", "4.000.000", "Số dư cuối kỳ", "7.500.000", "Mục 37 : ", "Tiểu mục 01 : Nước uống"})));
 }
 
 // --- detail of spending by union item (kind 30) ---

@@ -460,7 +460,8 @@ TEST_F(BookDialog, JournalLedgerDatesShowWholeInItsPdf)
         voucher(d, QStringLiteral("PT%1").arg(++n), {{"1111", "4611", 100000, QStringLiteral("Thu ngày ") + d, {}}});
     open();
     choose(QStringLiteral("Nhật ký - Sổ cái"));
-    click(win->Check[1]);
+    // The first volume (the cash account) is ticked as the book is chosen.
+    ASSERT_TRUE(win->Check[1]->isChecked());
     enter(win->Txtthang, QStringLiteral("t12"));
     click(win->cmdin);
     ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();

@@ -17,6 +17,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -190,8 +191,16 @@ void ReportPreview::setZoom(double z)
 void ReportPreview::fitToWidth()
 {
     const double inches = doc_->pageSize.width() / kDotsPerInch;
-    const int room = scroll_->viewport()->width() - 8;
+    const double tall = doc_->pageSize.height() / kDotsPerInch;
+    // The room without scroll bars; a page taller than the window brings the
+    // vertical bar, which takes its width from the room.
+    const QSize most = scroll_->maximumViewportSize();
+    int room = most.width() - 8;
     if (inches <= 0 || room <= 0)
+        return;
+    if (tall * kScreenDpi * room / (inches * kScreenDpi) > most.height())
+        room -= scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_->verticalScrollBar());
+    if (room <= 0)
         return;
     setZoom(room / (inches * kScreenDpi));
 }
