@@ -93,6 +93,7 @@ frmmain* Main()
         napVaDongCuaSoChinh(w, false);
     }
 
+    removeLeftoverJournals();
     LapDanhSachFileLuu();
 
     // Login.
