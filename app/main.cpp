@@ -1,7 +1,7 @@
 // Entry point: the start-up sequence owns everything from here.
 #include "startup/appearance_ui.h"
 #include "startup/frmtbao.h"
-#include "startup/startup.h"
+#include "app/program_ui.h"
 
 #include <QtWidgets/QApplication>
 

@@ -47,17 +47,54 @@ for f in "${files[@]}"; do
         status=1
     fi
 done
-# The platform kit knows nothing of the program: it includes only itself.
+# The program's folders: every folder under src/ but the platform kit and the
+# table declarations, and the program's top (app/).
+program_dirs=(app)
+for d in src/*/; do
+    d="$(basename "$d")"
+    case "$d" in platform | schema) ;; *) program_dirs+=("$d") ;; esac
+done
+subsystem_dirs=()
+for d in "${program_dirs[@]}"; do
+    [ "$d" = startup ] || subsystem_dirs+=("$d")
+done
+alt() { local IFS='|'; echo "$*"; }
+# An include line (a commented-out one is not) naming a file of those folders.
+include_of() { echo "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($(alt "$@"))/"; }
+
+# The platform kit knows nothing of the program: it includes only itself (and
+# Qt, SQLite, the standard library), and names no shared state of the program,
+# not even in a comment.
+platform_bad="$(include_of "${program_dirs[@]}" schema)"
 while IFS= read -r f; do
-    if hits="$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$f" | grep -vE '"platform/')"; then
+    if hits="$( { grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$f" | grep -vE '"platform/'; grep -nE "$platform_bad" "$f"; } | sort -un)"; then
         while IFS= read -r h; do
             echo "layering: $f:$h — the platform kit may not include the program" >&2
         done <<<"$hits"
         status=1
     fi
+    if hits="$(grep -nE '(^|[^[:alnum:]_])G\(\)' "$f")"; then
+        while IFS= read -r h; do
+            echo "layering: $f:$h — the platform kit may not name the program's shared state" >&2
+        done <<<"$hits"
+        status=1
+    fi
 done < <(find src/platform -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 
+# Start-up sits below every subsystem: it includes none of them (the wiring of
+# their windows is the program's top, app/).
+startup_bad="$(include_of "${subsystem_dirs[@]}")"
+while IFS= read -r f; do
+    if hits="$(grep -nE "$startup_bad" "$f")"; then
+        while IFS= read -r h; do
+            echo "layering: $f:$h — start-up may not include another subsystem" >&2
+        done <<<"$hits"
+        status=1
+    fi
+done < <(find src/startup -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+
 if [ "$status" -eq 0 ]; then
-    echo "layering: ${#files[@]} windowless files include no window layer"
+    echo "layering: ${#files[@]} windowless files include no window layer;" \
+        "the platform kit includes no program, start-up no other subsystem"
 fi
 exit "$status"

@@ -51,7 +51,7 @@ def running(title, kind):
                  amount("sodungoaite", bal, "Ngoại tệ")]
     money = "Thành tiền" if kind == "32" else ("Quy ra đồng Việt Nam" if foreign else "Số tiền")
     cols += [amount("sotienvndno", inn, money), amount("sotienvndco", out, money),
-             dict(amount("soduvnd", bal, money), blankZero=False)]
+             amount("soduvnd", bal, money)]
     totals = {"pNo": {"sum": "sotienvndno"}, "pCo": {"sum": "sotienvndco"},
               "yNo": {"sum": "sotienvndduno"}, "yCo": {"sum": "sotienvndduco"},
               "qNo": {"sum": "sotienngoaiteduno"}, "qCo": {"sum": "sotienngoaiteduco"}}
@@ -72,7 +72,9 @@ def running(title, kind):
     if foreign:
         f["sodudaukynt"] = "0"
     return book(title, "landscape", f, cols, {
-        "rowFilter": {"any": [{"field": "sodudauky", "nonZero": True}, {"field": "tkgoc", "empty": True}]},
+        # Voucher rows only: the empty row a book without lines gets for its
+        # opening prints nothing; the opening and closing rows carry it.
+        "rowFilter": {"all": [{"field": "sodudauky", "nonZero": True}]},
         "totals": totals, "computedRows": rows, "rowLines": "dotted"}, line3())
 
 
@@ -81,7 +83,7 @@ def social(one_page):
             {"field": "sohieuctno", "caption": "Chi", "width": 13, "group": "Số hiệu chứng từ"}, TEXT,
             {"field": "strtygia", "caption": "TK đối ứng", "width": 14, "align": "center"},
             dict(amount("sotienvndco", "Thu", "Số tiền"), sum=True), dict(amount("sotienvndno", "Chi", "Số tiền"), sum=True),
-            dict(amount("soduvnd", "Tồn quỹ", "Số tiền"), blankZero=False)]
+            amount("soduvnd", "Tồn quỹ", "Số tiền")]
     return book("Sổ thu chi quỹ xã hội", "landscape", {"sodudaukyvnd": "0", "tieudedong3": ""}, cols, {
         "rowFilter": {"any": [{"field": "sodudauky", "nonZero": True}, {"field": "DIENGIAI", "equals": "Số dư đầu kỳ"}]},
         "groups": [{"field": "strsotienngoaiteno", "header": "Đối tượng: {strsotienngoaiteno}", "footer": "Cộng",
@@ -130,8 +132,7 @@ def detail(title, new_page, foreign=False):
         closing["cells"].update({"sotienngoaiteduno": "max(%s, 0)" % fnet, "sotienngoaiteduco": "max(-(%s), 0)" % fnet})
         table["computedRows"] = [moved, closing]
     # Each unit and counterparty closes with its balance (in both currencies
-    # in the foreign book): its footer's balance columns hold only the sum of
-    # its openings.
+    # in the foreign book); its footer leaves the balance columns blank.
     gnet = "sotienvndduno - sotienvndduco + sotienvndno - sotienvndco"
     for g in grp:
         g["closing"] = {"label": "Số dư cuối kỳ",

@@ -271,8 +271,8 @@ void frmvattu::buildControls()
             check->setChecked(true);
         napDuLieu();
     };
-    connect(DBCombotenkhodanhap, &forms::DataCombo::listClicked, this, [=] { picked(Checktenkhodanhap); });
-    connect(DBCombotenvattudanhap, &forms::DataCombo::listClicked, this, [=] { picked(Checktenvattudanhap); });
+    connect(DBCombotenkhodanhap, &forms::DataCombo::listClicked, this, [this, picked] { picked(Checktenkhodanhap); });
+    connect(DBCombotenvattudanhap, &forms::DataCombo::listClicked, this, [this, picked] { picked(Checktenvattudanhap); });
     connect(&Data1, &forms::DataView::Reposition, this, &frmvattu::Data1_Reposition);
     connect(&Data1, &forms::DataView::recordsetReset, this, &frmvattu::Data1_Reposition);
     connect(DBGridtonghoptvthh, &forms::DataGrid::DblClick, this, &frmvattu::DBGridtonghoptvthh_DblClick);

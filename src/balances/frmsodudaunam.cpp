@@ -70,11 +70,6 @@ QString formula(const QString& name, const QString& value)
     return name + QStringLiteral(" = '") + v + u'\'';
 }
 
-bool blank(const QString& t)
-{
-    return t.isEmpty();
-}
-
 } // namespace
 
 frmsodudaunam::frmsodudaunam(QWidget* parent)

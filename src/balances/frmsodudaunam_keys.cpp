@@ -38,11 +38,6 @@ bool complete(QLineEdit* box, db::Recordset& list, const char* value, const char
     return G().gDaThayDoi;
 }
 
-bool isStateBox(const QWidget* w)
-{
-    return w->objectName().contains(QStringLiteral("NSNN"));
-}
-
 } // namespace
 
 // --- cell rules ------------------------------------------------------------

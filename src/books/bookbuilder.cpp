@@ -280,13 +280,14 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
 QStringList amountColumns()
 {
     QStringList l;
-    for (const char* q : {"sodudauky", "sophatsinh", "soluyke", "soducuoiky"})
+    for (const char* q : {"sodudaunam", "sophatsinhdauky", "sodudauky", "sophatsinh", "soluyke", "soducuoiky"})
         for (const char* part : {"vndno", "vndco", "ngoaiteno", "ngoaiteco"})
             l << QLatin1String(q) + QLatin1String(part);
     return l;
 }
 
-// Every printed amount in shown units: the summary keeps the stored scale.
+// Every amount of the rows in shown units, printed or not: the summary keeps
+// the stored scale, and a reader of the rows must not meet two scales.
 bool toShownUnits(db::Session& s, const QString& extra = {})
 {
     QStringList sets;

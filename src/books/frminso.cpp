@@ -52,6 +52,9 @@ bool like(const char* pattern, const QString& text)
 // captions ("Xếp phòng ban theo đối tượng trong sổ tổng hợp TK") were cut at
 // the system's Unicode font.
 constexpr int kWider = 900;
+// The left column is wider still: the book list shows its longest name whole
+// beside a scroll bar, and the period options their captions.
+constexpr int kLeftWider = 1600;
 
 template <class W>
 W* make(QWidget* parent, const char* name, int left, int top, int width, int height)
@@ -92,7 +95,7 @@ frminso::frminso(QWidget* parent) : forms::FormWindow(parent)
     setObjectName(QStringLiteral("frminso"));
     setWindowTitle(QStringLiteral("In sổ sách kế toán"));
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
-    setFixedSize(twips(9075 + kWider), twips(6765));
+    setFixedSize(twips(9075 + kWider + kLeftWider), twips(6765));
     setBusyFlag(&G().gDangMoTraCuu);
     buildControls();
 }
@@ -101,9 +104,9 @@ frminso::~frminso() = default;
 
 void frminso::buildControls()
 {
-    Label3 = make<QLabel>(this, "Label3", 0, 0, 9075 + kWider, 450);
+    Label3 = make<QLabel>(this, "Label3", 0, 0, 9075 + kWider + kLeftWider, 450);
     Label3->setAutoFillBackground(true);
-    Label2 = make<QLabel>(this, "Label2", 120, 60, 8800 + kWider, 360);
+    Label2 = make<QLabel>(this, "Label2", 120, 60, 8800 + kWider + kLeftWider, 360);
     Label2->setText(QStringLiteral("In sổ sách kế toán"));
     QFont big = Label2->font();
     big.setBold(true);
@@ -113,21 +116,21 @@ void frminso::buildControls()
 
     lblLabels14 = make<QLabel>(this, "lblLabels(14)", 120, 560, 900, 300);
     lblLabels14->setText(QStringLiteral("Chọn sổ "));
-    Txttenso = make<QLineEdit>(this, "Txttenso", 1000, 520, 3400, 330);
+    Txttenso = make<QLineEdit>(this, "Txttenso", 1000, 520, 3400 + kLeftWider, 330);
     Txttenso->setReadOnly(true);
-    List1 = make<QListWidget>(this, "List1", 120, 900, 4280, 3150);
+    List1 = make<QListWidget>(this, "List1", 120, 900, 4280 + kLeftWider, 3150);
 
-    Framethoigian = make<QGroupBox>(this, "Framethoigian", 120, 4100, 4280, 2050);
+    Framethoigian = make<QGroupBox>(this, "Framethoigian", 120, 4100, 4280 + kLeftWider, 2050);
     Framethoigian->setTitle(QStringLiteral("Chọn thời gian "));
-    Optionthang = make<QRadioButton>(Framethoigian, "Optionthang", 120, 300, 1800, 300);
+    Optionthang = make<QRadioButton>(Framethoigian, "Optionthang", 120, 300, 2100, 300);
     Optionthang->setText(QStringLiteral("Tháng, quý, năm"));
     Optionthang->setAutoExclusive(false);
-    Combothang = make<QComboBox>(Framethoigian, "Combothang", 2000, 270, 2150, 330);
+    Combothang = make<QComboBox>(Framethoigian, "Combothang", 2300, 270, 2150, 330);
     Combothang->addItems(books::periodNames());
     Combothang->setCurrentIndex(-1);
-    Txtthang = make<QLineEdit>(Framethoigian, "Txtthang", 2000, 270, 1800, 330);
+    Txtthang = make<QLineEdit>(Framethoigian, "Txtthang", 2300, 270, 1800, 330);
     Txtthang->raise();
-    Optiontuychon = make<QRadioButton>(Framethoigian, "Optiontuychon", 120, 700, 1800, 300);
+    Optiontuychon = make<QRadioButton>(Framethoigian, "Optiontuychon", 120, 700, 2100, 300);
     Optiontuychon->setText(QStringLiteral("Tùy chọn"));
     Optiontuychon->setAutoExclusive(false);
     lblTu = make<QLabel>(Framethoigian, "lblTu", 300, 1100, 400, 300);
@@ -136,7 +139,7 @@ void frminso::buildControls()
     lblDen = make<QLabel>(Framethoigian, "lblDen", 2250, 1100, 500, 300);
     lblDen->setText(QStringLiteral("Đến"));
     Txtngay2 = make<QLineEdit>(Framethoigian, "Txtngay2", 2750, 1060, 1400, 330);
-    lblGoiY = make<QLabel>(Framethoigian, "lblGoiY", 120, 1420, 4050, 600);
+    lblGoiY = make<QLabel>(Framethoigian, "lblGoiY", 120, 1420, 4050 + kLeftWider, 600);
     lblGoiY->setWordWrap(true);
     lblGoiY->setText(QStringLiteral("(Có thể gõ chữ tắt t1,... t12, q1, ... q4, 6d, 6c, cn  rồi gõ Enter để chọn các "
                                     "tháng, các quý, 6 tháng, cả năm !)"));
@@ -144,7 +147,7 @@ void frminso::buildControls()
     small.setPointSizeF(small.pointSizeF() * 0.85);
     lblGoiY->setFont(small);
 
-    Framedkdoituongphongban = make<QGroupBox>(this, "Framedkdoituongphongban", 4500, 520, 4450 + kWider, 1950);
+    Framedkdoituongphongban = make<QGroupBox>(this, "Framedkdoituongphongban", 4500 + kLeftWider, 520, 4450 + kWider, 1950);
     Framedkdoituongphongban->setTitle(QStringLiteral("Chọn, sắp xếp theo đối tượng, phòng ban đơn vị"));
     Checkdoituong = make<QCheckBox>(Framedkdoituongphongban, "Checkdoituong", 120, 280, 1300, 300);
     Checkdoituong->setText(QStringLiteral("Đối tượng"));
@@ -174,7 +177,7 @@ void frminso::buildControls()
     Checkpbantrongdoituong->setText(QStringLiteral("Xếp phòng ban theo đối tượng trong sổ tổng hợp TK"));
 
     // One volume a line: a caption names up to four heads.
-    Framenhatkysocai = make<QGroupBox>(this, "Framenhatkysocai", 4500, 1980, 4450 + kWider, 2900);
+    Framenhatkysocai = make<QGroupBox>(this, "Framenhatkysocai", 4500 + kLeftWider, 1980, 4450 + kWider, 2900);
     Framenhatkysocai->setTitle(QStringLiteral("Chọn các tập cần in của nhật ký sổ cái"));
     for (int i = 1; i <= 8; ++i) {
         const QByteArray n = "Check" + QByteArray::number(i);
@@ -188,49 +191,49 @@ void frminso::buildControls()
     Optioninrutgon->setText(QStringLiteral("In rút gọn (bỏ dòng trắng)"));
     Optioninrutgon->setChecked(true);
 
-    lbltaikhoan = make<QLabel>(this, "lbltaikhoan", 4500, 2560, 2000, 300);
+    lbltaikhoan = make<QLabel>(this, "lbltaikhoan", 4500 + kLeftWider, 2560, 2250, 300);
     lbltaikhoan->setText(QStringLiteral("Chọn số hiệu tài khoản"));
-    DBCombotaikhoan = make<forms::DataCombo>(this, "DBCombotaikhoan", 6600, 2520, 2300 + kWider, 330);
+    DBCombotaikhoan = make<forms::DataCombo>(this, "DBCombotaikhoan", 6800, 2520, 2100 + kWider, 330);
     DBCombotaikhoan->setEditable(true);
     DBCombotaikhoan->setRowSource(&Datataikhoan);
     DBCombotaikhoan->setListField(QStringLiteral("matk4so"));
     // A typed account is taken when the combo is left, not when the typing
     // happens to complete an item of the list.
     DBCombotaikhoan->setCompleter(nullptr);
-    Lblloaitien = make<QLabel>(this, "Lblloaitien", 4500, 2960, 2000, 300);
+    Lblloaitien = make<QLabel>(this, "Lblloaitien", 4500 + kLeftWider, 2960, 2250, 300);
     Lblloaitien->setText(QStringLiteral("Chọn loại ngoại tệ"));
-    DBComboloaitien = make<forms::DataCombo>(this, "DBComboloaitien", 6600, 2920, 2300 + kWider, 330);
+    DBComboloaitien = make<forms::DataCombo>(this, "DBComboloaitien", 6800, 2920, 2100 + kWider, 330);
     DBComboloaitien->setEditable(true);
     DBComboloaitien->setRowSource(&Dataloaitien);
     DBComboloaitien->setListField(QStringLiteral("loaitien"));
-    Lblnganhang = make<QLabel>(this, "Lblnganhang", 4500, 3360, 2000, 300);
+    Lblnganhang = make<QLabel>(this, "Lblnganhang", 4500 + kLeftWider, 3360, 2250, 300);
     Lblnganhang->setText(QStringLiteral("Chọn TK ngân hàng"));
-    DBCombonganhang = make<forms::DataCombo>(this, "DBCombonganhang", 6600, 3320, 2300 + kWider, 330);
+    DBCombonganhang = make<forms::DataCombo>(this, "DBCombonganhang", 6800, 3320, 2100 + kWider, 330);
     DBCombonganhang->setEditable(true);
     DBCombonganhang->setRowSource(&Datanganhang);
     DBCombonganhang->setListField(QStringLiteral("tenghep"));
     DBCombonganhang->setBoundColumn(QStringLiteral("shtaikhoannganhang"));
 
-    Frameketchuyen = make<QGroupBox>(this, "Frameketchuyen", 4500, 4250, 4450 + kWider, 650);
+    Frameketchuyen = make<QGroupBox>(this, "Frameketchuyen", 4500 + kLeftWider, 4250, 4450 + kWider, 650);
     Frameketchuyen->setTitle(QString());
-    OptionLayCTketchuyen = make<QRadioButton>(Frameketchuyen, "OptionLayCTketchuyen", 120, 220, 2000, 300);
+    OptionLayCTketchuyen = make<QRadioButton>(Frameketchuyen, "OptionLayCTketchuyen", 120, 220, 2300, 300);
     OptionLayCTketchuyen->setText(QStringLiteral("Lấy CT kết chuyển"));
     OptionLayCTketchuyen->setChecked(true);
-    OptionBoCTketchuyen = make<QRadioButton>(Frameketchuyen, "OptionBoCTketchuyen", 2250, 220, 2000, 300);
+    OptionBoCTketchuyen = make<QRadioButton>(Frameketchuyen, "OptionBoCTketchuyen", 2550, 220, 2300, 300);
     OptionBoCTketchuyen->setText(QStringLiteral("Bỏ CT kết chuyển"));
-    Framebuttoantonghop = make<QGroupBox>(this, "Framebuttoantonghop", 4500, 4950, 4450 + kWider, 650);
-    Optioninsotonghop = make<QRadioButton>(Framebuttoantonghop, "Optioninsotonghop", 120, 220, 2150, 300);
+    Framebuttoantonghop = make<QGroupBox>(this, "Framebuttoantonghop", 4500 + kLeftWider, 4950, 4450 + kWider, 650);
+    Optioninsotonghop = make<QRadioButton>(Framebuttoantonghop, "Optioninsotonghop", 120, 220, 2400, 300);
     Optioninsotonghop->setText(QStringLiteral("In bút toán tổng hợp"));
-    Optioninsochitiet = make<QRadioButton>(Framebuttoantonghop, "Optioninsochitiet", 2350, 220, 2050, 300);
+    Optioninsochitiet = make<QRadioButton>(Framebuttoantonghop, "Optioninsochitiet", 2650, 220, 2300, 300);
     Optioninsochitiet->setText(QStringLiteral("In chi tiết chứng từ"));
     Optioninsochitiet->setChecked(true);
 
     Label1 = make<QLabel>(this, "Label1", 120, 6280, 2800, 300);
     Label1->setText(QStringLiteral("Thay đổi lề trên, lề dưới (mm)"));
     TxtLetren = make<QLineEdit>(this, "TxtLetren", 2950, 6240, 700, 330);
-    cmdin = make<QPushButton>(this, "cmdin", 5700 + kWider, 6150, 1500, 480);
+    cmdin = make<QPushButton>(this, "cmdin", 5700 + kWider + kLeftWider, 6150, 1500, 480);
     cmdin->setText(QStringLiteral("&In"));
-    cmdclose = make<QPushButton>(this, "cmdclose", 7350 + kWider, 6150, 1550, 480);
+    cmdclose = make<QPushButton>(this, "cmdclose", 7350 + kWider + kLeftWider, 6150, 1550, 480);
     cmdclose->setText(QStringLiteral("&Kết thúc"));
 
     setTabOrder(List1, Txtthang);
@@ -305,6 +308,13 @@ void frminso::buildControls()
         cmdin->setEnabled(false);
         if (Datataikhoan.recordCount() > 0)
             TaiKhoanDaGo = t;
+        // An account in use, typed whole, is as good as picked: "In" follows
+        // at once (the box's own check still comes when it is left).
+        const QString v = t.trimmed();
+        if (taiKhoanDaDung(v) && !taiKhoanVatTuSai(v)) {
+            setAccountFragments(v);
+            KiemTraDuDieuKienIn();
+        }
     });
     // An editable combo also reports its text as picked when it is left; only
     // a pick made while the combo is being used counts as a click.
@@ -813,24 +823,39 @@ void frminso::taiKhoanClick()
     KiemTraDuDieuKienIn();
 }
 
-void frminso::taiKhoanLeave()
+bool frminso::taiKhoanDaDung(const QString& account) const
+{
+    if (account.isEmpty())
+        return false;
+    const db::Recordset rs = Datataikhoan.recordset();
+    for (int i = 0; i < rs.recordCount(); ++i)
+        if (rs.valueAt(i, 0).toString() == account)
+            return true;
+    return false;
+}
+
+bool frminso::taiKhoanVatTuSai(const QString& account) const
+{
+    const int k = loaiSoChon();
+    return (k == 33 || k == 34) && account.left(2) != QLatin1String("15");
+}
+
+bool frminso::taiKhoanLeave()
 {
     if (Datataikhoan.recordCount() > 0) {
         const QString typed = TaiKhoanDaGo;
-        const db::Recordset rs = Datataikhoan.recordset();
-        bool found = false;
-        for (int i = 0; i < rs.recordCount() && !found; ++i)
-            found = !typed.isEmpty() && rs.valueAt(i, 0).toString() == typed;
+        const bool found = taiKhoanDaDung(typed);
         if (!found) {
             HienThongBao(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"), QStringLiteral("ok"));
             repaint();
             const QSignalBlocker b(DBCombotaikhoan);
             DBCombotaikhoan->setText(typed);
             DBCombotaikhoan->setFocus();
-            return;
+            return false;
         }
     }
     taiKhoanClick();
+    return true;
 }
 
 void frminso::loaiTienClick()
@@ -852,12 +877,20 @@ void frminso::nganHangClick()
 
 bool frminso::eventFilter(QObject* o, QEvent* e)
 {
+    // The focus going to a combo's own drop-down list (its arrow clicked) is
+    // no leaving of the combo, whatever reason the platform gives.
+    const auto intoOwnList = [](QObject* box) {
+        auto* c = qobject_cast<QComboBox*>(box);
+        QWidget* f = QApplication::focusWidget();
+        return c && c->view() && f && (f == c->view() || c->view()->window()->isAncestorOf(f));
+    };
     for (forms::DataCombo* c : {DBCombotaikhoan, DBComboloaitien, DBCombonganhang}) {
         if (o != c && o != c->lineEdit())
             continue;
         if (e->type() == QEvent::FocusIn)
             leftCombos_.remove(c);
-        else if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+        else if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+                 !intoOwnList(c))
             leftCombos_.insert(c);
     }
     if (e->type() == QEvent::FocusIn) {
@@ -877,7 +910,7 @@ bool frminso::eventFilter(QObject* o, QEvent* e)
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         // A combo's drop-down list or another window taking the focus is no
         // leaving of the field.
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || intoOwnList(o))
             return false;
         if (o == Txtthang)
             thangLeave();
@@ -1033,6 +1066,13 @@ void frminso::cmdin_Click()
     } else {
         refuse(noPeriod);
         return;
+    }
+    // The account box is checked as when it is left, should the print come
+    // without leaving it (a key on the button, the print key).
+    if (DBCombotaikhoan->isVisible() && accountEntered_) {
+        accountEntered_ = false;
+        if (!taiKhoanLeave())
+            return;
     }
     DieuKienThoiGian = QStringLiteral(" and ngayctchuan between '") + NgayDauChuan + QStringLiteral("' and '") +
                        NgayCuoiChuan + u'\'';

@@ -148,7 +148,13 @@ private:
     void ngayLeave(QLineEdit* box);
     void leTrenLeave();
     void taiKhoanClick();
-    void taiKhoanLeave();
+    // The check when the account box is left: false (after the message) when
+    // the typed text is no account in use.
+    bool taiKhoanLeave();
+    // Is the text an account (or head) in use, as the combo lists them?
+    bool taiKhoanDaDung(const QString& account) const;
+    // A stock book asked for an account that is no stock account.
+    bool taiKhoanVatTuSai(const QString& account) const;
     void loaiTienClick();
     void nganHangClick();
     void napNganHang();

@@ -5,6 +5,7 @@
 #include "startup/globals.h"
 #include "startup/numberbox_ui.h"
 
+#include <algorithm>
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -21,6 +22,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTableView>
 
 namespace lookup {
@@ -281,6 +283,32 @@ void frmthamkhao::hienLuoi(const QString& grid, const db::Recordset& rows)
     g->setGeometry(tw(60), tw(90), tw(6400), tw(2390));
     g->setVisible(true);
     g->raise();
+    vuaCot(g);
+}
+
+void frmthamkhao::vuaCot(QTableView* g)
+{
+    // Every column as wide as its widest text and its heading (names
+    // whole); the grid, and the window with it, as wide as the columns, as
+    // far as the screen allows.
+    int columns = 0;
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        if (g->isColumnHidden(c))
+            continue;
+        g->resizeColumnToContents(c); // its texts and its heading
+        columns += g->columnWidth(c);
+    }
+    const int need = columns + g->verticalHeader()->width() + 2 * g->frameWidth() +
+                     g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g) + 2;
+    int room = 1200;
+    if (QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen())
+        room = sc->availableGeometry().width() - 40;
+    const int grow = std::min(need, room - (width() - g->width())) - g->width();
+    if (grow <= 0)
+        return;
+    g->resize(g->width() + grow, g->height());
+    resize(width() + grow, height());
+    cmdCancel->move(cmdCancel->x() + grow, cmdCancel->y());
 }
 
 void frmthamkhao::dongBoLuoi()

@@ -89,6 +89,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // Widens the grid (and the window) to show every column whole.
+    void vuaCot(QTableView* g);
     bool formKeyUp(QObject* o, QKeyEvent* e);
     void chon(QTableView* grid);
     void chonLoai(bool assets);

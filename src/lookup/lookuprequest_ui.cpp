@@ -6,11 +6,46 @@
 #include "startup/globals.h"
 #include "startup/numbers.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTableView>
 #include <memory>
+
+namespace {
+
+// The list stands beside the box being looked up, never over it: where it
+// was last left when that keeps the box in sight, else right of the box,
+// left of it, below or above it, whichever first fits on the screen.
+void datBenCanh(QWidget* w, QWidget* box)
+{
+    if (!box || !box->isVisible())
+        return;
+    const QRect b(box->mapToGlobal(QPoint(0, 0)), box->size());
+    QScreen* sc = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+    const QRect room = sc ? sc->availableGeometry() : QRect(0, 0, 1366, 768);
+    const QSize size = w->frameGeometry().size().expandedTo(w->size());
+    const auto fits = [&](const QPoint& at) {
+        const QRect r(at, size);
+        return room.contains(r) && !r.intersects(b);
+    };
+    if (fits(w->pos()))
+        return;
+    const int gap = 4;
+    for (const QPoint& at : {QPoint(b.right() + gap, b.top()), QPoint(b.left() - gap - size.width(), b.top()),
+                             QPoint(b.left(), b.bottom() + gap), QPoint(b.left(), b.top() - gap - size.height()),
+                             QPoint(room.right() - size.width(), b.bottom() + gap),
+                             QPoint(room.right() - size.width(), b.top() - gap - size.height())}) {
+        if (fits(at)) {
+            w->move(at);
+            return;
+        }
+    }
+}
+
+} // namespace
 
 namespace lookup {
 namespace {
@@ -225,6 +260,7 @@ void MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, co
     }
     w->Txtchedothamkhao = QStringLiteral("bangthamkhao");
     w->move(g.gViTriCuaSoThamKhao[1] / 15, g.gViTriCuaSoThamKhao[0] / 15);
+    datBenCanh(w.get(), control);
     w->exec();
     w.reset();
 

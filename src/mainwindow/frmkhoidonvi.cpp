@@ -122,7 +122,6 @@ void frmkhoidonvi::save()
     const QString abbr = Mchutat->text().trimmed();
     const bool abbrUnchanged = vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
     const QString nameCol = Txttenbangtrongmdb;
-    const qint64 rowId = currentId();
     bool writeAbbr = true;
 
     if (!adding && abbrUnchanged && (changed(Mkhoidonvi) || changed(Mmatt))) {

@@ -66,6 +66,19 @@ QStyle::StandardPixmap toolIcon(const QString& key)
     };
     return icons.value(key.toLower(), QStyle::SP_FileIcon);
 }
+// The room the year box keeps in the menu bar's corner. The bar sizes its
+// corner (and its own height) by the corner widget's size hint, which a plain
+// widget does not give: the room hints the box's size.
+class YearBoxRoom : public QWidget {
+public:
+    YearBoxRoom(QWidget* box, QWidget* parent) : QWidget(parent), box_(box) {}
+    QSize sizeHint() const override { return box_->sizeHint(); }
+    QSize minimumSizeHint() const override { return box_->sizeHint(); }
+
+private:
+    QWidget* box_;
+};
+
 } // namespace
 
 frmmain* frmmain::instance()
@@ -91,6 +104,21 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent)
     mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea);
+    // When the last child window closes the keyboard comes back to the main
+    // window at once (its menu keys work without a click first).
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub)
+            return;
+        QTimer::singleShot(0, this, [this] {
+            // Another window of the run in front (a dialog, a preview) keeps
+            // the keyboard.
+            QWidget* front = QApplication::activeWindow();
+            if (mdiArea->activeSubWindow() || !isVisible() || (front && front != this))
+                return;
+            activateWindow();
+            mdiArea->setFocus(Qt::OtherFocusReason);
+        });
+    });
 
     buildMenus();
     buildToolbar();
@@ -104,7 +132,10 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent)
                         [this](const QString& key, const QString& caption) {
                             if (QAction* a = menuItem(key))
                                 a->setText(caption.isEmpty() ? mainwindow::designedCaption(key) : caption);
-                        }});
+                        },
+                        [this](const QString& year) { Label2->setText(year); }});
+    if (!shell::yearText().isEmpty())
+        Label2->setText(shell::yearText());
     for (const mainwindow::MenuDef& m : mainwindow::menus())
         for (const mainwindow::MenuItemDef& it : m.items) {
             const QString c = shell::menuCaption(QString::fromUtf8(it.key));
@@ -217,11 +248,36 @@ void frmmain::buildYearBox()
     lay->addWidget(Label1, 0, 0);
     lay->addWidget(Label2, 0, 0);
     Label2->raise();
-    // The bar places the corner widget by its size hint: the width goes into
-    // the hint through the label's minimum.
     Label2->setMinimumWidth(1095 / 15 - 2);
     Frame1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    tbMenu->setCornerWidget(Frame1, Qt::TopRightCorner);
+    // The frame is not the bar's corner widget: a maximised child window
+    // takes that corner for its own buttons and hides what stood there. An
+    // empty corner keeps the room; the frame stands on the bar by itself,
+    // left of whatever holds the corner.
+    auto* room = new YearBoxRoom(Frame1, tbMenu);
+    room->setObjectName(QStringLiteral("Frame1Room"));
+    room->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    tbMenu->setCornerWidget(room, Qt::TopRightCorner);
+    // A maximised child's buttons take the corner and the bar would shrink to
+    // their height: the bar stays tall enough for the box.
+    tbMenu->setMinimumHeight(Frame1->sizeHint().height());
+    tbMenu->installEventFilter(this);
+    placeYearBox();
+}
+
+void frmmain::placeYearBox()
+{
+    if (!Frame1 || !tbMenu)
+        return;
+    const QSize size = Frame1->sizeHint();
+    int right = tbMenu->width() - 2;
+    QWidget* corner = tbMenu->cornerWidget(Qt::TopRightCorner);
+    if (corner && corner->objectName() != QLatin1String("Frame1Room") && corner->isVisible())
+        right = std::min(right, corner->geometry().left() - 4);
+    Frame1->setGeometry(right - size.width(), std::max(0, (tbMenu->height() - size.height()) / 2), size.width(),
+                        size.height());
+    Frame1->show();
+    Frame1->raise();
 }
 
 void frmmain::buildStatusBar()
@@ -279,6 +335,12 @@ bool frmmain::eventFilter(QObject* watched, QEvent* event)
         Label2_DblClick();
         return true;
     }
+    // The bar lays its corner out after a change: the year box follows once
+    // the bar is done.
+    if (watched == tbMenu && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
+                              event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved ||
+                              event->type() == QEvent::Show))
+        QTimer::singleShot(0, this, &frmmain::placeYearBox);
     return QMainWindow::eventFilter(watched, event);
 }
 

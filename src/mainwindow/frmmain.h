@@ -93,6 +93,9 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildYearBox();
+    // Puts the year box at the bar's right, left of a maximised child
+    // window's buttons when they hold the corner.
+    void placeYearBox();
     void buildStatusBar();
     void updateClock();
     // Opens the window registered for the key; false (after telling the user)

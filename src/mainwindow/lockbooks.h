@@ -1,5 +1,7 @@
 #pragma once
 // Locking and reopening the books of the working year.
+#include "startup/databases.h" // lockbooks::kCheDoKhoaSo
+
 #include <QtCore/QString>
 
 #include <functional>
@@ -17,9 +19,6 @@ struct WriteContext;
 void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo);
 
 namespace lockbooks {
-// Mode word that puts the year dialog into lock mode.
-inline constexpr const char16_t* kCheDoKhoaSo = u"datlaikhoasoketoan";
-
 // Writes the lock value (a date "dd/mm/yyyy" or " ") into the first row of
 // `khoa` of the context's finance file, adding the row when the table has
 // none, in one transaction. False (with the database's message) when the file

@@ -150,8 +150,13 @@ void frmketquatracuu::buildControls()
     DBGridchitietct = new forms::DataGrid(this);
     DBGridchitietct->setObjectName(QStringLiteral("DBGridchitietct"));
     DBGridchitietct->setDataSource(&Data1);
-    for (const Cot& c : kCot)
-        DBGridchitietct->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
+    for (const Cot& c : kCot) {
+        const int col =
+            DBGridchitietct->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
+        // Dates show whole at the system font.
+        if (QLatin1String(c.field).startsWith(QLatin1String("ngay"), Qt::CaseInsensitive))
+            DBGridchitietct->setColumnShows(col, QStringLiteral("28/12/2015"));
+    }
     DBGridchitietct->setAllowUpdate(false);
     DBGridchitietct->setAllowAddNew(false);
     top->addWidget(DBGridchitietct, 1);
@@ -260,8 +265,12 @@ frmketquatracuu* frmketquatracuu::HienKetQua(const QString& cheDo)
 void frmketquatracuu::ganTongKet(const vouchersearch::TongKet& t, bool kiemTra)
 {
     Txttsochungtu->setText(DinhDangSo(t.soChungTu, 0));
-    TxtTsoVND->setText(kiemTra ? QString() : DinhDangSo(t.tongVND, 0));
-    Txttsongoaite->setText(kiemTra ? QString() : DinhDangSo(t.tongNgoaiTe, 0));
+    // The check counts vouchers only: the sums of its faulty lines mean
+    // nothing, and the boxes keep what they held.
+    if (kiemTra)
+        return;
+    TxtTsoVND->setText(DinhDangSo(t.tongVND, 0));
+    Txttsongoaite->setText(DinhDangSo(t.tongNgoaiTe, 0));
 }
 
 void frmketquatracuu::Data1_Reposition()

@@ -43,7 +43,8 @@ public:
 
     // Opens the window over Qrtracuu of the finance file in a mode ("",
     // "timkiem-nap" or "kiemtra"): binds the list on its first row, fills the
-    // voucher count (and in the search modes the two totals), sets the status
+    // voucher count (and in the search modes the two totals; the check mode
+    // leaves them as they were), sets the status
     // caption, raises gDangMoTraCuu and shows the window in the main window.
     // The data check calls it after it left its lines in `temp` and wrote
     // Qrtracuu (vouchersearch::GhiTruyVanKiemTra).

@@ -346,7 +346,7 @@ KetQua TraCuuChungTu(const WriteContext& ctx, const TieuChi& tc)
     auto loi = [&](const QString& what) {
         ghiLoi(ctx, what + QStringLiteral(": ") + s.lastError());
         kq.loiCSDL = true;
-        kq.thongBao = QStringLiteral("Gặp lỗi khi tra cứu chứng từ!");
+        kq.thongBao = QStringLiteral("Gặp lỗi khi đang tra cứu chứng từ!");
         return kq;
     };
 

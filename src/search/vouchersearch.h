@@ -81,7 +81,7 @@ struct KetQua {
 // stored queries qrphongbanTK, qrdoituongTK and Qrtracuu, and for "Chưa có
 // bảng TH" the marks chungtu.idcu) and totals what it found. A statement the
 // database refuses rolls everything back, keeps the old Qrtracuu, is logged
-// and reported with "Gặp lỗi khi tra cứu chứng từ!".
+// and reported with "Gặp lỗi khi đang tra cứu chứng từ!".
 KetQua TraCuuChungTu(const WriteContext& ctx, const TieuChi& tc);
 
 // Writes the data check's Qrtracuu over `temp` (one transaction).

@@ -16,6 +16,12 @@ bool MoCacFileDuLieu();
 // that is not a valid date is reported and counts as not locked.
 void DocNgayKhoaSo(const QString& mode);
 
+namespace lockbooks {
+// Mode word left in gNgayKhoaSo that puts the year dialog into lock mode (the
+// lock command sets it before showing the dialog).
+inline constexpr const char16_t* kCheDoKhoaSo = u"datlaikhoasoketoan";
+} // namespace lockbooks
+
 // Reads the unit's settings from `thongtinchung` of the reference file in use
 // and the print layout from the machine's own one, and sets the caption of the
 // print-layout command.

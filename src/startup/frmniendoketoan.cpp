@@ -1,6 +1,4 @@
 #include "startup/frmniendoketoan.h"
-#include "mainwindow/frmmain.h"
-#include "mainwindow/lockbooks.h"
 #include "startup/backuplist.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
@@ -303,8 +301,7 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
     auto moLai = [&](bool lanDau) {
         for (;;) {
             shell::setStatusText(kChuTuDong + g.gDuongDanTCCD);
-            if (frmmain* w = frmmain::instance())
-                w->Label2->setText(g.gNamLamViec);
+            shell::setYearText(g.gNamLamViec);
             shell::waitCursor(false);
             if (moCacCSDL()) {
                 DocThongTinChung();

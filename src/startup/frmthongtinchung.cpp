@@ -2,8 +2,8 @@
 #include "platform/forms/namedwidgets.h"
 #include "startup/unitinfo.h"
 #include "startup/writecontext.h"
-#include "mainwindow/frmmain.h"
 #include "startup/databases.h"
+#include "startup/frmtbao.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/referencelists.h"
@@ -348,7 +348,8 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmthongtinchung::cmdCancel_Click);
 
     napTuBanGhi();
-    SSTab1->setCurrentIndex(1);
+    // The unit's own details come first.
+    SSTab1->setCurrentIndex(0);
     resize(760, 560);
 }
 
@@ -592,7 +593,8 @@ void frmthongtinchung::cmdCancel_Click()
     }
 
     done(QDialog::Accepted);
-    if (frmmain* w = frmmain::instance()) {
+    // Back to the main window (the owner of the program's messages).
+    if (QWidget* w = frmtbao::ownerWindow()) {
         w->activateWindow();
         w->setFocus();
     }

@@ -7,6 +7,7 @@ namespace shell {
 namespace {
 struct State {
     QString status;
+    QString year;
     QHash<QString, QString> captions; // key lower-cased
     Listener listener;
     WindowServices services;
@@ -40,6 +41,18 @@ QString statusText()
     return st().status;
 }
 
+void setYearText(const QString& year)
+{
+    st().year = year;
+    if (st().listener.yearChanged)
+        st().listener.yearChanged(year);
+}
+
+QString yearText()
+{
+    return st().year;
+}
+
 void setMenuCaption(const QString& key, const QString& caption)
 {
     st().captions.insert(key.toLower(), caption);
@@ -55,6 +68,7 @@ QString menuCaption(const QString& key)
 void reset()
 {
     st().status.clear();
+    st().year.clear();
     st().captions.clear();
 }
 

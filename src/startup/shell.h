@@ -19,17 +19,22 @@ QString statusLineFor(const QString& financePath);
 void setStatusText(const QString& text);
 QString statusText();
 
+// The working year the main window's year box shows.
+void setYearText(const QString& year);
+QString yearText();
+
 // Caption of a menu item by its key ("mnukhoasoketoan", "mnuinchungtu", ...);
 // an empty text means "as designed".
 void setMenuCaption(const QString& key, const QString& caption);
 QString menuCaption(const QString& key);
-// Forgets every caption and the status text (tests, a new run).
+// Forgets every caption, the status text and the year (tests, a new run).
 void reset();
 
 // The main window's side: told of each change.
 struct Listener {
     std::function<void(const QString& text)> statusChanged;
     std::function<void(const QString& key, const QString& caption)> menuCaptionChanged;
+    std::function<void(const QString& year)> yearChanged;
 };
 void setListener(Listener l);
 

@@ -1,21 +1,10 @@
 #pragma once
-// The start-up sequence: paths, start-up memory, the check (and rebuild) of
-// every data file, the five databases, the login, the main window, the unit's
-// settings, the shared lists and the calculator, before the event loop.
+// The windowless steps of the start-up sequence: paths, start-up memory, the
+// check (and rebuild) of every data file. The sequence itself, with its
+// windows (login, main window), is the program's top (app/program_ui.h).
 #include <QtCore/QString>
 
-class frmmain;
-
-// Runs the start-up sequence. The program folder is gThuMucChuongTrinh when
-// it is already set (tests), else the folder of the running program. Returns
-// the main window, shown and ready, or nullptr when the program ends during
-// start-up (after its message, or a login given up). It does not enter the
-// event loop.
-frmmain* Main();
-
 namespace startup {
-
-// Windowless steps of the sequence.
 
 // Month table, program folder and local paths, working year (steps 1-2).
 void LapDuongDan();

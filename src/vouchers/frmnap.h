@@ -313,7 +313,7 @@ public:
     void KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, const QString& soHieuTK, const QString& canhBao);
     void HienSoDuTaiKhoan(const QString& taiKhoan, const QString& ten, const QString& cheDo);
     void XoaDongChiTiet();
-    void chuyenDongChiTiet(bool up);
+    void ChuyenDongChiTiet(bool up);
     void ApDungVatTuTaiSan(const QString& kind);
     void ListloaibuttoanTS_DblClick();
     void GhiNhoDongChiTiet(const QString& word);

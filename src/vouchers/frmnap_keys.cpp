@@ -117,7 +117,7 @@ bool frmnap::phimChucNang(int key, int shift)
     case 76: // Ctrl+L
     case 88: // Ctrl+X
         if (shift == 2 && !laCheDo("xem")) {
-            chuyenDongChiTiet(key == 76);
+            ChuyenDongChiTiet(key == 76);
             return true;
         }
         return false;

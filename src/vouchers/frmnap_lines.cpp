@@ -729,7 +729,7 @@ void frmnap::XoaDongChiTiet()
     capNhatTongTien();
 }
 
-void frmnap::chuyenDongChiTiet(bool up)
+void frmnap::ChuyenDongChiTiet(bool up)
 {
     forms::DataGrid* grid = DBGridchitietct;
     const int col = grid->col();

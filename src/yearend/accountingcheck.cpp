@@ -37,6 +37,21 @@ QString resultSql(const WriteContext& ctx)
     return vouchersearch::cauLenhKiemTra(ctx.finance);
 }
 
+bool clearList(const WriteContext& ctx, QString* error)
+{
+    if (!ctx.work.isOpen()) {
+        if (error)
+            *error = QStringLiteral("File dữ liệu chưa mở");
+        return false;
+    }
+    db::Session& s = ctx.db();
+    if (s.exec(QStringLiteral("DELETE FROM ") + ctx.work.qualify(QStringLiteral("chitietcttemp"))))
+        return true;
+    if (error)
+        *error = s.lastError();
+    return false;
+}
+
 bool run(const WriteContext& ctx, Result* result, QString* error)
 {
     db::Session& s = ctx.db();
@@ -166,18 +181,24 @@ void KiemTraDuLieuKeToan()
     const WriteContext ctx = fromSharedState();
     if (!yearend::mayEditAccounts(ctx))
         return;
+    QString error;
     const QVariant vouchers =
         ctx.finance.isOpen()
             ? ctx.db().scalar(QStringLiteral("SELECT count(*) FROM ") + ctx.finance.qualify(QStringLiteral("chungtu")))
             : QVariant();
     if (vouchers.toLongLong() == 0) {
+        // No check, and no list of an earlier one left behind either (a
+        // check with vouchers empties it in its own transaction).
+        if (!clearList(ctx, &error)) {
+            yearend::reportFailure(QStringLiteral("KiemTraDuLieuKeToan"), QStringLiteral("mnukiemtra"), error);
+            return;
+        }
         HienThongBao(QStringLiteral("Chưa có chứng từ !"), QStringLiteral("ok"));
         return;
     }
     HienThongBao(QStringLiteral("Máy tính đang kiểm tra chứng từ..."), QStringLiteral("thongbao"));
     shell::waitCursor(true);
     Result r;
-    QString error;
     if (!run(ctx, &r, &error)) {
         yearend::reportFailure(QStringLiteral("KiemTraDuLieuKeToan"), QStringLiteral("mnukiemtra"), error);
         return;

@@ -25,6 +25,11 @@ struct Result {
 // statement failed, and then no file has changed.
 bool run(const WriteContext& ctx, Result* result, QString* error = nullptr);
 
+// Empties the list of faulty lines of an earlier check (`chitietcttemp` of
+// the work database), so that no list outlives the check that made it; false
+// (with the database's message) when the statement failed.
+bool clearList(const WriteContext& ctx, QString* error = nullptr);
+
 // SQL of the result list over the finance file: the results window's list
 // of a check.
 QString resultSql(const WriteContext& ctx);

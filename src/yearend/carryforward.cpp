@@ -1,5 +1,6 @@
 #include "yearend/carryforward.h"
 #include "yearend/yearend.h"
+#include "platform/db/filelock.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
@@ -8,6 +9,7 @@
 #include "startup/databases.h"
 #include "startup/datafiles.h"
 #include "startup/fileutil.h"
+#include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/numbers.h"
 #include "startup/rights.h"
@@ -229,6 +231,11 @@ bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QLi
     const QString summary = ctx.work.qualify(QStringLiteral("tonghoptaikhoan"));
     for (const Carry& c : carries) {
         const QString group = (c.columns.isEmpty() ? QString() : c.columns) + QStringLiteral(",matk ");
+        // An account not kept by currency gets an empty currency (the home
+        // one, below); one kept by currency carries its own, absent or not.
+        const QString currency = c.columns.contains(QLatin1String("loaitien"), Qt::CaseInsensitive)
+                                     ? QStringLiteral("loaitien")
+                                     : QStringLiteral("coalesce(loaitien, '')");
         if (!LapTongHopTaiKhoan(year + QStringLiteral("0101"), year + QStringLiteral("1231"), c.filter, QString(),
                                 QString(), QString(), QString(), QString(), QString(), group, false))
             return fail(s, error, QStringLiteral("Không lập được số liệu tổng hợp tài khoản ") + c.filter);
@@ -237,7 +244,9 @@ bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QLi
                                    " matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang,"
                                    " SHtaikhoannganhang, mucNSNN, tieumucNSNN)"
                                    " SELECT soducuoikyvndno, soducuoikyvndco, soducuoikyngoaiteno, soducuoikyngoaiteco,"
-                                   " matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang,"
+                                   " matk, tenphongban, tendoituong, ") +
+                    currency +
+                    QStringLiteral(", tennguonkinhphi, tennganhang,"
                                    " SHtaikhoannganhang, mucNSNN, tieumucNSNN FROM ") +
                     summary +
                     QStringLiteral(" WHERE soducuoikyvndno <> 0 OR soducuoikyvndco <> 0"
@@ -264,7 +273,9 @@ bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QLi
                 p << DinhDangSo(v / 1000.0, 2);
             }
         }
-        if (rows.valueAt(i, 5).toString().isEmpty()) {
+        // An empty currency is the home currency; an absent one stays absent.
+        const QVariant currency = rows.valueAt(i, 5);
+        if (!currency.isNull() && currency.toString().isEmpty()) {
             sets << QStringLiteral("loaitien = ?");
             p << kDong;
         }
@@ -311,26 +322,46 @@ bool carryStock(const WriteContext& ctx, const QString& nextSchema, QString* err
 
 } // namespace carryforward
 
+namespace {
+// Can the file be had to itself now? False when another connection (another
+// machine on the shared folder) holds it.
+bool nextYearFileFree(const QString& path)
+{
+    db::FileLock lock;
+    return lock.acquire(path, datafiles::kBusyWaitMs) != db::FileLock::Result::Busy;
+}
+} // namespace
+
 void ChuyenSoDuSangNamSau(const QString& mode)
 {
     using namespace carryforward;
     if (KiemTraDangLam())
         return;
-    const WriteContext ctx = fromSharedState();
-    if (!yearend::mayEditAccounts(ctx))
+    if (!yearend::mayEditAccounts(fromSharedState()))
         return;
     const bool balances = mode.compare(QString::fromUtf16(kTaiKhoan), Qt::CaseInsensitive) == 0;
     const QString menuKey = balances ? QStringLiteral("mnuchuyensodu") : QStringLiteral("mnuchuyenvattu");
-    const QString year = ctx.year.trimmed();
+    const QString year = G().gNamLamViec.trimmed();
+    const QString finance = fromSharedState().finance.path();
     const QString next = nextYear(year);
-    const QString path = nextYearFile(ctx.finance.path(), year);
+    const QString path = nextYearFile(finance, year);
 
     // The next year's file is made by the change of year, never here; a
     // path that names the file in use is no next year's file either.
     const QString missing = QStringLiteral("Cần tạo niên độ kế toán cho năm ") + next +
                             QStringLiteral(" trước, sau đó mới chuyển số dư !");
-    if (path.compare(ctx.finance.path(), Qt::CaseInsensitive) == 0) {
+    if (path.compare(finance, Qt::CaseInsensitive) == 0) {
         HienThongBao(missing, QStringLiteral("ok"));
+        return;
+    }
+    const QString damaged = QStringLiteral("File dữ liệu tài chính của năm ") + next +
+                            QStringLiteral(" bị lỗi, cần chuyển niên độ") + QStringLiteral(" kế toán về năm ") + next +
+                            QStringLiteral(" để phần mềm kiểm tra xử lý lỗi, sau đó") + QStringLiteral(" chuyển về năm ") +
+                            year + QStringLiteral(" để thực hiện việc chuyển số dư !");
+    // The check wants the file to itself: a file another machine holds open
+    // is reported as one the check cannot use, with that one message.
+    if (!TonTaiFile(path).isEmpty() && !nextYearFileFree(path)) {
+        HienThongBao(damaged, QStringLiteral("ok"));
         return;
     }
     datafiles::resetBusy();
@@ -338,19 +369,18 @@ void ChuyenSoDuSangNamSau(const QString& mode)
         KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("Sub chuyensodu, kiem tra DB tai chinh nam sau"));
     // The repair of a damaged file lets go of the run's files: they are
     // opened again before anything else is read.
-    if (!ctx.finance.isOpen())
+    if (!fromSharedState().finance.isOpen())
         MoCacFileDuLieu();
     if (!usable) {
         if (TonTaiFile(path).isEmpty())
             HienThongBao(missing, QStringLiteral("ok"));
         else if (datafiles::busyFile().isEmpty()) // a busy file was reported already
-            HienThongBao(QStringLiteral("File dữ liệu tài chính của năm ") + next +
-                             QStringLiteral(" bị lỗi, cần chuyển niên độ") + QStringLiteral(" kế toán về năm ") + next +
-                             QStringLiteral(" để phần mềm kiểm tra xử lý lỗi, sau đó") + QStringLiteral(" chuyển về năm ") +
-                             year + QStringLiteral(" để thực hiện việc chuyển số dư !"),
-                         QStringLiteral("ok"));
+            HienThongBao(damaged, QStringLiteral("ok"));
         return;
     }
+    // The context is taken now: the check may have repaired a file and the
+    // run's files been opened again.
+    const WriteContext ctx = fromSharedState();
 
     db::Session& s = ctx.db();
     std::optional<db::ScopedAttach> attached;

@@ -16,6 +16,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTableView>
 
 using namespace balancestest;
@@ -791,6 +793,60 @@ TEST_F(Balances, PrintedPagesHoldTitleNamesAndFilteredRows)
     EXPECT_TRUE(page.contains(QStringLiteral("Trần Thị Bình")));
     EXPECT_TRUE(page.contains(QStringLiteral("1.500"))); // the credit total of the two rows
     EXPECT_FALSE(page.contains(QStringLiteral("1111")));
+}
+
+// The opening balances fill the main window: the year box stays on the menu
+// bar beside the window's own buttons, and once "Kết thúc" has closed the
+// window the main window has the keyboard: Alt+K opens its "Kế toán" menu
+// without a click first.
+TEST_F(Balances, YearBoxStaysInSightAndTheKeyboardComesBackToTheMainWindow)
+{
+    frmmain::clearRegistrations();
+    frmsodudaunam::dangKy();
+    auto* m = new frmmain;
+    m->resize(1366, 768);
+    m->show();
+    QApplication::setActiveWindow(m);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    dong(QStringLiteral("1111"), 1500, 0);
+    m->NapSuaSoDuDauNam();
+    ASSERT_EQ(m->mdiArea->subWindowList().size(), 1);
+    QMdiSubWindow* sub = m->mdiArea->subWindowList().first();
+    EXPECT_TRUE(sub->isMaximized());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    // The year box shows whole on the bar, clear of the window's buttons.
+    const QRect bar = m->tbMenu->rect();
+    const QRect year = m->Frame1->geometry();
+    EXPECT_TRUE(m->Frame1->isVisible());
+    EXPECT_TRUE(bar.contains(year)) << year.x() << "," << year.y() << " " << year.width() << "x" << year.height();
+    QWidget* corner = m->tbMenu->cornerWidget(Qt::TopRightCorner);
+    ASSERT_TRUE(corner);
+    if (corner->isVisible() && corner->objectName() != QLatin1String("Frame1Room")) {
+        EXPECT_FALSE(corner->geometry().intersects(year));
+    }
+    // What the year box shows is what a click on it reaches.
+    EXPECT_EQ(m->tbMenu->childAt(year.center()), m->Label2);
+
+    auto* win = qobject_cast<frmsodudaunam*>(sub->widget());
+    ASSERT_TRUE(win);
+    rec.answers << QStringLiteral("no");
+    QTest::mouseClick(win->cmdclose, Qt::LeftButton);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_TRUE(m->mdiArea->subWindowList().isEmpty());
+    // Back to the main window without a click: the year box and the menu.
+    EXPECT_TRUE(m->Frame1->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), m);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : m;
+    QTest::keyClick(target, Qt::Key_K, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(open) << "Alt+K opened no menu";
+    EXPECT_EQ(open->title(), QStringLiteral("&Kế toán"));
+    open->close();
+    delete m;
+    frmmain::clearRegistrations();
 }
 
 } // namespace

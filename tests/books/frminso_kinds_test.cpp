@@ -4,6 +4,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QRegularExpression>
 #include <iostream>
 
 using bookstest::holdsRun;
@@ -142,6 +143,43 @@ TEST_F(KindBooks, ForeignCashWithoutLinesPrintsItsOpening)
     EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "1.300", "29.800.000"})));
 }
 
+// A month without a voucher: the page holds the opening row, the period's
+// (empty) movement and the closing row, nothing between them and no "0"
+// for a balance.
+TEST_F(KindBooks, ForeignBooksOfAnEmptyMonthPrintOpeningAndClosingOnly)
+{
+    open();
+    struct Case {
+        const char* book;
+        bool bank;
+        QStringList body;
+    };
+    const Case cases[] = {
+        {"Sổ quỹ tiền mặt ngoại tệ", false,
+         texts({"Số dư đầu kỳ", "1.300", "29.800.000", "Cộng phát sinh trong kỳ", "Số dư cuối kỳ", "1.300", "29.800.000"})},
+        {"Sổ tiền gửi ngoại tệ", true,
+         texts({"Số dư đầu kỳ", "1.800", "41.370.000", "Cộng phát sinh trong kỳ", "Số dư cuối kỳ", "1.800", "41.370.000"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book);
+        choose(S(c.book));
+        enter(win->Txtthang, S("t9"));
+        if (c.bank)
+            pickBound(win->DBCombonganhang, bookstest::kUsdAccount);
+        else
+            typeCombo(win->DBComboloaitien, bookstest::kUsd);
+        const QList<QStringList> v = print();
+        ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+        const QStringList& t = v[0];
+        // From the last column heading to the date line over the signatures.
+        const int from = t.indexOf(S("Số dư đầu kỳ"));
+        const int to = t.indexOf(QRegularExpression(QStringLiteral("Ngày \\d+ tháng \\d+ năm \\d+")));
+        ASSERT_GE(from, 0) << t.join(u'|').toStdString();
+        ASSERT_GT(to, from) << t.join(u'|').toStdString();
+        EXPECT_EQ(t.mid(from, to - from), c.body) << t.join(u'|').toStdString();
+    }
+}
+
 // A currency held at no dong value still opens both books; a bank account
 // missing from the bank list is named by the account head alone.
 TEST_F(KindBooks, ForeignOpeningsWithoutDongAndUnlistedBankAccount)
@@ -159,7 +197,9 @@ TEST_F(KindBooks, ForeignOpeningsWithoutDongAndUnlistedBankAccount)
     EXPECT_EQ(formula("sodudaukyvnd"), S("0"));
     EXPECT_EQ(formula("sodudaukynt"), S("50"));
     EXPECT_EQ(formula("tieudedong3"), S("Loại tiền : EUR"));
-    EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "50", "0"}))) << v[0].join(u'|').toStdString();
+    // The closing dong balance is 0: blank, as every zero balance.
+    EXPECT_TRUE(holdsRun(v[0], texts({"Số dư cuối kỳ", "50"}))) << v[0].join(u'|').toStdString();
+    EXPECT_FALSE(v[0].contains(S("0"))) << v[0].join(u'|').toStdString();
 
     // The detail book keeps the opening row of a foreign balance without dong.
     choose(S("Sổ chi tiết các tài khoản theo ngoại tệ"));
@@ -298,17 +338,17 @@ TEST_F(KindBooks, DetailBooksByItemOpenEachSubItem)
     const Case cases[] = {
         {"Sổ chi tiết các tài khoản theo MLNS CĐ",
          texts({"Mục 31 : Chi hội nghị, thăm hỏi", "Tiểu mục 01 : Hội nghị", "Số dư đầu kỳ", "2.000.000", "02/04/2015",
-                "CK1", "Chuyển khoản chi", "1121", "4.000.000", "Cộng tiểu mục", "4.000.000", "2.000.000",
+                "CK1", "Chuyển khoản chi", "1121", "4.000.000", "Cộng tiểu mục", "4.000.000",
                 "Số dư cuối kỳ", "6.000.000"}),
-         texts({"Tiểu mục 02 : Thăm hỏi", "Số dư đầu kỳ", "1.500.000", "Cộng tiểu mục", "1.500.000", "Số dư cuối kỳ",
-                "1.500.000", "Cộng mục", "4.000.000", "3.500.000", "Số dư cuối kỳ", "7.500.000"}),
+         texts({"Tiểu mục 02 : Thăm hỏi", "Số dư đầu kỳ", "1.500.000", "Cộng tiểu mục", "Số dư cuối kỳ",
+                "1.500.000", "Cộng mục", "4.000.000", "Số dư cuối kỳ", "7.500.000"}),
          texts({"Mục 37 : Chi khác", "Tiểu mục 01 : Nước uống", "Số dư đầu kỳ", "500.000"})},
         {"Sổ chi tiết các tài khoản theo MLNS NN",
          texts({"Mục 6000 : Tiền lương", "Tiểu mục 6001 : Lương ngạch bậc", "Số dư đầu kỳ", "2.000.000", "02/04/2015",
-                "CK1", "Chuyển khoản chi", "1121", "4.000.000", "Cộng tiểu mục", "4.000.000", "2.000.000",
+                "CK1", "Chuyển khoản chi", "1121", "4.000.000", "Cộng tiểu mục", "4.000.000",
                 "Số dư cuối kỳ", "6.000.000"}),
-         texts({"Tiểu mục 6003 : Lương hợp đồng", "Số dư đầu kỳ", "1.500.000", "Cộng tiểu mục", "1.500.000",
-                "Số dư cuối kỳ", "1.500.000", "Cộng mục", "4.000.000", "3.500.000", "Số dư cuối kỳ", "7.500.000"}),
+         texts({"Tiểu mục 6003 : Lương hợp đồng", "Số dư đầu kỳ", "1.500.000", "Cộng tiểu mục",
+                "Số dư cuối kỳ", "1.500.000", "Cộng mục", "4.000.000", "Số dư cuối kỳ", "7.500.000"}),
          texts({"Mục 6050 : Phụ cấp", "Tiểu mục 6051 : Phụ cấp chức vụ", "Số dư đầu kỳ", "500.000"})},
     };
     open();
@@ -347,7 +387,7 @@ TEST_F(KindBooks, DetailBooksByItemOpenEachSubItem)
     ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
     EXPECT_TRUE(holdsRun(v[0], texts({"Mục 31 : ", "Tiểu mục 01 : Hội nghị", "Số dư đầu kỳ", "2.000.000"})))
         << v[0].join(u'|').toStdString();
-    EXPECT_TRUE(holdsRun(v[0], texts({"Cộng mục", "4.000.000", "3.500.000", "Số dư cuối kỳ", "7.500.000", "Mục 37 : ", "Tiểu mục 01 : Nước uống"})));
+    EXPECT_TRUE(holdsRun(v[0], texts({"Cộng mục", "4.000.000", "Số dư cuối kỳ", "7.500.000", "Mục 37 : ", "Tiểu mục 01 : Nước uống"})));
 }
 
 // --- detail of spending by union item (kind 30) ---

@@ -154,11 +154,13 @@ TEST_F(Sections, ItemSummaryGroupsByUnitAndCounterparty)
         EXPECT_EQ(format(0), S("GF2;F")) << what;
         EXPECT_EQ(format(1), c.format1) << what;
         EXPECT_EQ(treeShown(), c.unit) << what;
-        if (c.unit)
+        if (c.unit) {
             EXPECT_EQ(tree(), c.tree) << what;
-        if (c.unit && c.who)
+        }
+        if (c.unit && c.who) {
             EXPECT_EQ(shownTree(), (QStringList{S("Đơn vị: Phòng A"), S("  Đối tượng: Tổ 1"), S("  Đối tượng: Tổ 2"),
                                                 S("Đơn vị: Phòng B"), S("  Đối tượng: Tổ 1")}));
+        }
         for (const QStringList& run : c.runs)
             EXPECT_TRUE(holdsRun(v[0], run)) << what << "\n" << v[0].join(u'|').toStdString();
         for (const QString& head : c.absent)

@@ -1,10 +1,17 @@
 #include "books/books_fixture.h"
 #include "books/bookbuilder.h"
+#include "platform/report/reportlayout.h"
+#include "support/captions_ui.h"
 #include "startup/shell.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
+#include <QtWidgets/QAbstractItemView>
 
 using bookstest::Fixture;
 using bookstest::holdsRun;
@@ -139,6 +146,76 @@ TEST_F(BookDialog, AccountComboTakesOnlyAccountsInUse)
     QTest::keyClick(w->DBCombotaikhoan, Qt::Key_Tab);
     EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !")});
     EXPECT_FALSE(w->cmdin->isEnabled());
+}
+
+// The account combo as a user finds it: a click on its arrow opens the list
+// (no message); an account typed whole that is in use enables "In" at once;
+// the check of the typed text comes when the box is left, and printing runs
+// it as well.
+TEST_F(BookDialog, AccountComboArrowOpensTheListAndATypedAccountEnablesPrint)
+{
+    fillYear();
+    frminso* w = open();
+    choose(QStringLiteral("Sổ chi tiết các tài khoản"));
+    enter(w->Txtthang, QStringLiteral("cn"));
+    forms::DataCombo* c = w->DBCombotaikhoan;
+    ASSERT_TRUE(c->isVisible());
+    rec->texts.clear();
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
+    const QRect arrow = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+    QTest::mouseClick(c, Qt::LeftButton, {}, arrow.center());
+    QApplication::processEvents();
+    EXPECT_TRUE(c->view()->isVisible()) << "the arrow opened no list";
+    EXPECT_TRUE(rec->texts.isEmpty()) << rec->texts.join(u'|').toStdString();
+    // Esc closes the list; the box keeps the keyboard and nothing is said.
+    QTest::keyClick(c->view(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(c->view()->isVisible());
+    EXPECT_TRUE(rec->texts.isEmpty()) << rec->texts.join(u'|').toStdString();
+
+    // Typing an account in use enables "In" before the box is left.
+    activate();
+    c->setFocus();
+    c->lineEdit()->selectAll();
+    keys(c, QStringLiteral("111"));
+    EXPECT_TRUE(w->cmdin->isEnabled());
+    // One not in use does not; leaving the box says so.
+    keys(c, QStringLiteral("9"));
+    EXPECT_FALSE(w->cmdin->isEnabled());
+    QTest::keyClick(c, Qt::Key_Tab);
+    EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !")});
+
+    // Back to a used account: printing prints that account's book.
+    rec->texts.clear();
+    activate();
+    c->setFocus();
+    c->lineEdit()->selectAll();
+    keys(c, QStringLiteral("1111"));
+    ASSERT_TRUE(w->cmdin->isEnabled());
+    click(w->cmdin);
+    EXPECT_TRUE(rec->texts.isEmpty()) << rec->texts.join(u'|').toStdString();
+    ASSERT_EQ(w->lastRunners().size(), 1u);
+    EXPECT_TRUE(lines(w->lastRunners().front()->renderText()).contains(QStringLiteral("Thu kinh phí")));
+}
+
+// At the system font every caption of the dialog shows whole, the book list
+// shows its longest name without a sideways scroll bar, and the account
+// label of the account books reads whole.
+TEST_F(BookDialog, EveryCaptionShowsWhole)
+{
+    fillYear();
+    frminso* w = open();
+    choose(QStringLiteral("Sổ chi tiết các tài khoản"));
+    QApplication::processEvents();
+    EXPECT_TRUE(w->lbltaikhoan->isVisible());
+    EXPECT_EQ(testsupport::cutCaptions(w), QStringList());
+    QListWidget* l = w->List1;
+    EXPECT_LE(l->sizeHintForColumn(0), l->viewport()->width());
+    EXPECT_FALSE(l->horizontalScrollBar()->isVisible());
+    testsupport::saveShot(w, QStringLiteral("book-dialog"));
 }
 
 TEST_F(BookDialog, AccountTitlesNameTheHeadAndTheAccount)
@@ -324,6 +401,27 @@ TEST_F(BookDialog, TrialBalanceOfTheYear)
                              QStringLiteral("16.000.000"), QStringLiteral("64.000.000"), QStringLiteral("64.000.000")}));
 }
 
+// Every amount of the trial balance's rows is in shown units, the columns the
+// layout does not print (the year's opening, the movement before the period)
+// as well: a reader of the rows meets one scale.
+TEST_F(BookDialog, TrialBalanceRowsCarryEveryAmountInShownUnits)
+{
+    fillYear();
+    open();
+    const QList<QStringList> v = print(QStringLiteral("Bảng cân đối tài khoản"), QStringLiteral("q2"));
+    ASSERT_EQ(v.size(), 1);
+    const db::Recordset rs = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT sodudaunamvndno, sophatsinhdaukyvndno, sophatsinhdaukyvndco, sodudaukyvndno,"
+                          " sophatsinhvndno, sophatsinhvndco, soducuoikyvndno FROM work.tonghoptaikhoan WHERE matk = '111'"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    QStringList got;
+    for (int c = 0; c < 7; ++c)
+        got << QString::number(rs.valueAt(0, c).toDouble(), 'f', 0);
+    // Opening 10.000.000; January to March +8.000.000 -4.000.000; nothing in
+    // the second quarter.
+    EXPECT_EQ(got.join(u'|'), QStringLiteral("10000000|8000000|4000000|14000000|0|0|14000000"));
+}
+
 TEST_F(BookDialog, BankSummaryByBankAccount)
 {
     fillYear();
@@ -347,6 +445,57 @@ TEST_F(BookDialog, AnEmptyYearPrintsNothing)
         const QList<QStringList> v = print(QString::fromUtf8(book), QStringLiteral("cn"));
         EXPECT_TRUE(v.isEmpty()) << book;
         EXPECT_EQ(rec->texts, QStringList{QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!")}) << book;
+    }
+}
+
+// The journal-ledger's dates read whole from its PDF: each date's width on
+// the page fits the cell it is drawn in (a cut date loses its first digit on
+// both sides, so 10/12 and 20/12 look alike).
+TEST_F(BookDialog, JournalLedgerDatesShowWholeInItsPdf)
+{
+    fillYear();
+    const QStringList dates{QStringLiteral("02/12/2015"), QStringLiteral("10/12/2015"), QStringLiteral("20/12/2015")};
+    int n = 10;
+    for (const QString& d : dates)
+        voucher(d, QStringLiteral("PT%1").arg(++n), {{"1111", "4611", 100000, QStringLiteral("Thu ngày ") + d, {}}});
+    open();
+    choose(QStringLiteral("Nhật ký - Sổ cái"));
+    // The first volume (the cash account) is ticked as the book is chosen.
+    ASSERT_TRUE(win->Check[1]->isChecked());
+    enter(win->Txtthang, QStringLiteral("t12"));
+    click(win->cmdin);
+    ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
+    report::ReportRunner& r = *win->lastRunners().front();
+    const std::shared_ptr<const report::Document> doc = r.render();
+    ASSERT_TRUE(doc);
+    const QString path = pf.file(QStringLiteral("nhatky.pdf"));
+    ASSERT_TRUE(r.exportPdf(path)) << r.lastError().toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!p.waitForStarted(10000))
+        GTEST_SKIP() << "pdftotext is not installed";
+    p.waitForFinished(60000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    for (const QString& d : dates) {
+        SCOPED_TRACE(d.toStdString());
+        // The cell the layout drew the date in, in points.
+        double cell = -1;
+        for (const report::RenderedPage& pg : doc->pages)
+            for (const report::DrawItem& it : pg.items)
+                if (it.kind == report::DrawItem::Text && it.text == d)
+                    cell = it.rect.width() * 72.0 / report::kDotsPerInch;
+        ASSERT_GT(cell, 0) << "the date is not on the page";
+        bool found = false;
+        for (auto m = word.globalMatch(html); m.hasNext();) {
+            const auto w = m.next();
+            if (w.captured(3) != d)
+                continue;
+            found = true;
+            EXPECT_LE(w.captured(2).toDouble() - w.captured(1).toDouble(), cell + 0.5);
+        }
+        EXPECT_TRUE(found) << "the date does not read whole from the PDF";
     }
 }
 

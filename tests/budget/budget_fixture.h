@@ -146,7 +146,7 @@ protected:
         frmNSCD* w = frmNSCD::instance();
         if (w) {
             QApplication::setActiveWindow(main);
-            QTest::qWaitForWindowActive(main);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(main));
         }
         return w;
     }

@@ -95,8 +95,9 @@ TEST(BudgetRules, RefusalsByGridLineAndColumn)
         const std::string where = std::string(k.grid) + " " + k.item + " col " + std::to_string(k.column);
         EXPECT_EQ(o.refused, !k.message.isEmpty()) << where;
         EXPECT_EQ(o.message, k.message) << where;
-        if (!o.refused)
+        if (!o.refused) {
             EXPECT_EQ(o.text, QStringLiteral("5")) << where;
+        }
     }
 }
 

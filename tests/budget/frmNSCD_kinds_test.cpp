@@ -139,8 +139,9 @@ TEST_F(ReportKinds, TheThirteenGridsBindTheirColumns)
             const bool hidden = want[c].startsWith(u'-');
             EXPECT_EQ(d->columnField(c), hidden ? want[c].mid(1) : want[c]) << c;
             if (d != w->DBGridquyettoan && d != w->DBGriddutoan && d != w->DBGridkhoanchi &&
-                d != w->DBGridtonghopdutoan && d != w->DBGridtonghopquyettoan)
+                d != w->DBGridtonghopdutoan && d != w->DBGridtonghopquyettoan) {
                 EXPECT_EQ(d->isColumnVisible(c), !hidden) << c;
+            }
         }
         EXPECT_EQ(d->fixedColumns(), g.fixed);
         const bool landscape = QString::fromLatin1(g.fields).contains(QStringLiteral("tendonvibc"));

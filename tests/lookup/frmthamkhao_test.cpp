@@ -4,6 +4,7 @@
 #include "lookup/lookuprequest_ui.h"
 #include "lookup/lookuptarget.h"
 #include "platform/db/session.h"
+#include "support/captions_ui.h"
 #include "startup/globals.h"
 
 #include <QtCore/QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 #include <gtest/gtest.h>
@@ -430,4 +432,41 @@ TEST_F(Lookup, BudgetCodeCheckOnLineEdits)
     KiemTraMucLuc(a, b, c, G().gRsMLNSCD);
     EXPECT_EQ(ind.text(), QString::fromUtf8("Chi phụ cấp"));
     EXPECT_TRUE(G().gDaThayDoi);
+}
+
+// A list of long names opens wide enough for them (no name cut, no sideways
+// scrolling) and beside the box being looked up, not over it.
+TEST_F(Lookup, OpensSizedToItsColumnsAndBesideTheBox)
+{
+    ASSERT_TRUE(s.exec("insert into reference.MLNSCD(muc, tieumuc, chitieu) values ('38','00',"
+                       " 'Chi hỗ trợ đoàn viên và người lao động gặp khó khăn do thiên tai, dịch bệnh, tai nạn lao động')"));
+    G().gRsMLNSCD = db::Recordset::snapshot(s, "select * from reference.MLNSCD order by muc, tieumuc");
+    Caller c("frmnap");
+    c.f5["TxtmucNSCD"] = {"BangMLNSCD", "muc"};
+    c.setGeometry(40, 60, 300, 220);
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    QLineEdit* box = c.boxes["TxtmucNSCD"];
+    box->setText("38");
+    G().gViTriCuaSoThamKhao = {0, 0}; // where the list was last left: over the box
+    whileOpen([&] { QTest::keyClick(box, Qt::Key_F5); },
+              [&](frmthamkhao* w) {
+                  QTableView* g = w->luoi("DBGridMLNSCD");
+                  ASSERT_TRUE(g && g->isVisible());
+                  // Every text of every column whole.
+                  for (int col = 0; col < g->model()->columnCount(); ++col) {
+                      if (g->isColumnHidden(col))
+                          continue;
+                      for (int row = 0; row < g->model()->rowCount(); ++row) {
+                          const QString t = g->model()->index(row, col).data().toString();
+                          EXPECT_LE(g->fontMetrics().horizontalAdvance(t), g->columnWidth(col)) << t.toStdString();
+                      }
+                  }
+                  EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+                  const QRect b(box->mapToGlobal(QPoint(0, 0)), box->size());
+                  EXPECT_FALSE(w->frameGeometry().intersects(b))
+                      << w->frameGeometry().x() << "," << w->frameGeometry().y() << " box " << b.x() << "," << b.y();
+                  testsupport::saveShot(w, QStringLiteral("lookup"));
+                  QTest::keyClick(g, Qt::Key_Escape);
+              });
 }

@@ -192,8 +192,9 @@ TEST(SchemaDeclarations, ScratchCopiesMatchTheirDataFileTables)
         // A scratch copy may carry columns of its own after the stored ones
         // (the line text of the report lines being entered).
         ASSERT_GE(b->columns.size(), a->columns.size());
-        if (QString::fromLatin1(p.scratch) != QLatin1String("chitieuNSCDtemp"))
+        if (QString::fromLatin1(p.scratch) != QLatin1String("chitieuNSCDtemp")) {
             ASSERT_EQ(a->columns.size(), b->columns.size());
+        }
         for (int i = 0; i < a->columns.size(); ++i) {
             EXPECT_EQ(a->columns[i].name, b->columns[i].name);
             EXPECT_EQ(db::sqlType(a->columns[i]), db::sqlType(b->columns[i]));

@@ -1,5 +1,6 @@
 #include "support/keys_ui.h"
 #include "search/search_fixture.h"
+#include "support/captions_ui.h"
 #include "search/frmketquatracuu.h"
 #include "search/frmtracuu.h"
 #include "search/vouchersearch.h"
@@ -425,11 +426,23 @@ TEST_F(SearchWindows, CheckModeReviewAndClose)
         ASSERT_TRUE(vouchersearch::GhiTruyVanKiemTra(ctx()));
     };
     makeTemp();
+    // The check writes its voucher count and leaves the two totals as they
+    // were (the sums of faulty lines mean nothing).
+    frmketquatracuu* before = frmketquatracuu::load();
+    before->Txttsochungtu->setText(QStringLiteral("9"));
+    before->TxtTsoVND->setText(QStringLiteral("7"));
+    before->Txttsongoaite->setText(QStringLiteral("8"));
     frmketquatracuu* r = frmketquatracuu::HienKetQua(QStringLiteral("kiemtra"));
     ASSERT_TRUE(r && shown(r));
     EXPECT_EQ(r->lbltrangthai->text(), QStringLiteral("Xem kết quả kiểm tra CT"));
     EXPECT_EQ(r->Txttsochungtu->text(), QStringLiteral("2"));
-    EXPECT_TRUE(r->TxtTsoVND->text().isEmpty());
+    EXPECT_EQ(r->TxtTsoVND->text(), QStringLiteral("7"));
+    EXPECT_EQ(r->Txttsongoaite->text(), QStringLiteral("8"));
+    // Captions, headers and the voucher dates show whole.
+    EXPECT_EQ(testsupport::cutCaptions(r), QStringList());
+    const QString date = r->DBGridchitietct->cellText(0, 0);
+    EXPECT_EQ(date.size(), 10) << date.toStdString();
+    EXPECT_LE(r->DBGridchitietct->fontMetrics().horizontalAdvance(date) + 4, r->DBGridchitietct->columnWidth(0));
     EXPECT_EQ(r->Txtdiengiai->text(), QStringLiteral("Thiếu mục, tiểu mục"));
     EXPECT_TRUE(G().gDangMoTraCuu);
 

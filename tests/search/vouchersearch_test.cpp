@@ -200,7 +200,7 @@ TEST_F(Search, FailingStatementKeepsTheOldResult)
     const vouchersearch::KetQua kq = run(with({{"Txtdiengiai", QStringLiteral("chi")}}));
     EXPECT_FALSE(kq.xong);
     EXPECT_TRUE(kq.loiCSDL);
-    EXPECT_EQ(kq.thongBao, QStringLiteral("Gặp lỗi khi tra cứu chứng từ!"));
+    EXPECT_EQ(kq.thongBao, QStringLiteral("Gặp lỗi khi đang tra cứu chứng từ!"));
     exec(QStringLiteral("ALTER TABLE finance.chitietct RENAME COLUMN diengiai2 TO diengiai"));
     EXPECT_EQ(qrtracuu(), stored);
     EXPECT_EQ(found(), before);

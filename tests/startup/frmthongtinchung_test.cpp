@@ -135,7 +135,7 @@ TEST_F(UnitInformation, RoundTripsEveryField)
         QTest::keyClick(w->Optionkhongnhapngayct, Qt::Key_Space);
         pressEsc(w);
     });
-    EXPECT_EQ(startTab, 1);
+    EXPECT_EQ(startTab, 0) << "the unit's own details come first";
     EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
 
     const QList<QPair<const char*, QString>> columns = {

@@ -1,3 +1,4 @@
+#include "app/program_ui.h"
 #include "startup/startup.h"
 #include "mainwindow/frmmain.h"
 #include "startup/frmLogin.h"

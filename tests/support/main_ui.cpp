@@ -3,12 +3,26 @@
 #include "startup/platformhooks_ui.h"
 #include "support/testsupport.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryFile>
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The screen of the program's users, 1366x768, not the platform's
+    // default 800x600: windows sized to their contents are tested where they
+    // are used.
+    QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/dorvanel-screen-XXXXXX.json"));
+    if (screens.open()) {
+        screens.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
+                          "screens": [{"name": "screen", "x": 0, "y": 0, "width": 1366, "height": 768,
+                                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     // The kits speak through the program, as in a run.
     installPlatformHooks();

@@ -28,7 +28,7 @@ void whenModal(std::function<void(T*)> act, int limitMs = 20000)
         auto keep = self.lock();
         if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
             // Let the window finish showing and settle before it is answered.
-            QTest::qWaitForWindowActive(w);
+            (void)QTest::qWaitForWindowActive(w);
             QTest::qWait(50);
             act(w);
             return;

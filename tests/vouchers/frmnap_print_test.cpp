@@ -53,11 +53,13 @@ TEST_F(PrintWindow, SlipsComeInTheOrderTheKindAsks)
         EXPECT_EQ(tieuDe(ps), c.titles) << c.kind.toStdString();
         EXPECT_TRUE(rec.texts.isEmpty()) << c.kind.toStdString() << ": " << rec.last().toStdString();
         // Each cash slip counts its own lines.
-        for (const report::ReportPreview* p : ps)
-            if (p->windowTitle() == QLatin1String("Phieu thu"))
+        for (const report::ReportPreview* p : ps) {
+            if (p->windowTitle() == QLatin1String("Phieu thu")) {
                 EXPECT_TRUE(trang(p).contains(QStringLiteral("300.000 đồng"))) << c.kind.toStdString();
-            else if (p->windowTitle() == QLatin1String("Phieu chi"))
+            } else if (p->windowTitle() == QLatin1String("Phieu chi")) {
                 EXPECT_TRUE(trang(p).contains(QStringLiteral("200.000 đồng"))) << c.kind.toStdString();
+            }
+        }
         dong();
     }
 }

@@ -172,8 +172,9 @@ TEST_F(VoucherPostingsTest, CostAndWearOnOneRowSumInEitherOrder)
         EXPECT_EQ(m.valueAt(0, 2).toString(), QStringLiteral("ĐC giảm nguyên giá"));
         EXPECT_EQ(m.valueAt(0, 4).toLongLong(), asset);
         EXPECT_EQ(r.lines[0].text("linkCTTS"), r.lines[1].text("linkCTTS"));
-        if (costFirst)
+        if (costFirst) {
             EXPECT_EQ(m.valueAt(0, 3).toString(), QStringLiteral("Giảm nguyên giá + Giảm hao mòn"));
+        }
         // Saved again: the row's cost change is not counted twice.
         Voucher v = makeVoucher(QStringLiteral("Phiếu kế toán"), code, QStringLiteral("05/03/2015"), r.lines);
         v.header.set("id", r.id);

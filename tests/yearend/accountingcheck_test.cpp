@@ -147,6 +147,37 @@ TEST_F(AccountingCheck, FaultyLinesAreListedForTheResultsWindow)
     EXPECT_EQ(text(QStringLiteral("SELECT Diengiai FROM Qrtracuu WHERE sohieuct = 'PC2'")), full.left(250));
 }
 
+// A check after an earlier one starts from an empty list, with vouchers or
+// without: the earlier faults never reach the new list.
+TEST_F(AccountingCheck, ALaterCheckStartsFromAnEmptyList)
+{
+    G().gCoDungTaiKhoan = true;
+    const qint64 v = voucher(QStringLiteral("05/01/2015"), {sound(), noCounterparty()}, {{"sohieuct", "PT1"}});
+    KiemTraDuLieuKeToan();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 1);
+
+    // The fault mended: the next check finds nothing and lists nothing.
+    exec(QStringLiteral("UPDATE finance.chitietct SET Matkno = '1111', Matkco = '4611' WHERE idct = ?"), {v});
+    opened = false;
+    rec->texts.clear();
+    KiemTraDuLieuKeToan();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(rec->last(), kNoFault);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 0);
+
+    // A faulty line again, then the year loses its vouchers.
+    exec(QStringLiteral("UPDATE finance.chitietct SET Matkno = '3311', Matkco = '1111' WHERE idct = ?"), {v});
+    KiemTraDuLieuKeToan();
+    ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 1);
+    exec(QStringLiteral("DELETE FROM finance.chitietct"));
+    exec(QStringLiteral("DELETE FROM finance.chungtu"));
+    rec->texts.clear();
+    KiemTraDuLieuKeToan();
+    EXPECT_EQ(rec->texts, QStringList{kNoVoucher});
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 0);
+}
+
 TEST_F(AccountingCheck, OnlyExcusedLinesOpenAnEmptyList)
 {
     voucher(QStringLiteral("31/12/2015"), {noItem()}, {{"sohieuct", "KC1"}, {"Loaict", kClosing}});

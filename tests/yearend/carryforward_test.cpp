@@ -233,6 +233,42 @@ TEST_F(CarryForward, AMissingOrBadNextYearOrNoRightStopsBeforeWriting)
     EXPECT_EQ(dump(QStringLiteral("finance")).join(u'\n'), thisYear);
 }
 
+// A balance kept by currency whose currency is absent carries over absent:
+// only an empty currency is the home currency.
+TEST_F(CarryForward, AnAbsentCurrencyStaysAbsent)
+{
+    account("1122", 0, QStringLiteral("loaitien"));
+    balance("1122", 23000, 0, kUsd, 1, 0);
+    balance("1122", 1000, 0, QStringLiteral(""));
+    insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+           {{"matk", "1122"}, {"sodudaunamvndno", 5000 * 1000.0}, {"loaitien", QVariant()}});
+    run();
+    EXPECT_EQ(rec->last(), kDone);
+    EXPECT_EQ(nextRows(QStringLiteral("SELECT matk, coalesce(loaitien, '<none>'), strsodudaunamvndno FROM n.sodudaunam"
+                                      " ORDER BY matk, loaitien")),
+              QStringList({QStringLiteral("112|<none>|") + shown(5000), QStringLiteral("112|Đô la Mỹ|") + shown(23000),
+                           QStringLiteral("112|Đồng Việt Nam|") + shown(1000)}));
+}
+
+// A next year's file another machine holds open is one the check cannot
+// use: the one message that says so, and neither file changes.
+TEST_F(CarryForward, ANextYearHeldElsewhereIsReportedAndLeftAlone)
+{
+    account("1111");
+    balance("1111", 1000, 0);
+    const QStringList thisYear = dump(QStringLiteral("finance"));
+    testsupport::LockHolder holder;
+    ASSERT_TRUE(holder.start(next, QStringLiteral("sodudaunam"), QStringLiteral("matk"), QStringLiteral("999")));
+    const QByteArray before = testsupport::readFile(next);
+    run();
+    EXPECT_EQ(rec->texts, QStringList{QStringLiteral("File dữ liệu tài chính của năm 2016 bị lỗi, cần chuyển niên độ kế"
+                                                     " toán về năm 2016 để phần mềm kiểm tra xử lý lỗi, sau đó chuyển"
+                                                     " về năm 2015 để thực hiện việc chuyển số dư !")});
+    EXPECT_EQ(testsupport::readFile(next), before);
+    EXPECT_EQ(dump(QStringLiteral("finance")), thisYear);
+    EXPECT_TRUE(holder.commit());
+}
+
 TEST_F(CarryForward, AFailureAtTheLastAccountLeavesBothFilesAsBefore)
 {
     account("1111");

@@ -20,11 +20,11 @@ class Recordset;
 
 // Fixed schema names of the five databases of a run.
 namespace schema {
-inline const QString Finance = QStringLiteral("finance");     // TCCD<year>.MDB
-inline const QString Reference = QStringLiteral("reference"); // HT<year>.MDB beside it
-inline const QString Assets = QStringLiteral("assets");       // VTTS.MDB
-inline const QString Work = QStringLiteral("work");           // data/HT.MDB
-inline const QString Local = QStringLiteral("local");         // data/HT<year>.MDB
+inline const QString Finance = QStringLiteral("finance");     // the year's accounts
+inline const QString Reference = QStringLiteral("reference"); // the year's reference lists
+inline const QString Assets = QStringLiteral("assets");       // assets and materials
+inline const QString Work = QStringLiteral("work");           // the work database
+inline const QString Local = QStringLiteral("local");         // the machine's own reference
 } // namespace schema
 
 // Name of the table in which each data file keeps its stored query texts.
@@ -198,8 +198,8 @@ private:
     bool ok_ = false;
 };
 
-// A database of the run: the session bound to one schema, as the shared state
-// hands them around.
+// A database of the run: the session bound to one schema, a handle callers
+// keep and pass around.
 class Database {
 public:
     Database() = default;

@@ -4,13 +4,13 @@
 // record set) with one field shown (listField) and one field returned
 // (boundColumn), and optionally bound to a field of another DataView.
 //
-//     auto* DBCombophongban = new forms::DataCombo(this);
-//     DBCombophongban->setObjectName("DBCombophongban");
-//     DBCombophongban->setRowSource(&Datatenphongbandanhap);  // refills on refresh
-//     DBCombophongban->setListField("tenphongban");
-//     DBCombophongban->setBoundColumn("tenphongban");
-//     connect(DBCombophongban, &forms::DataCombo::listClicked, ...);   // an item picked
-//     Data1.bind(DBCombophongban, "tenphongban");  // optional: writes boundText()
+//     auto* combo = new forms::DataCombo(this);
+//     combo->setObjectName("combo");
+//     combo->setRowSource(&names);                 // refills on refresh
+//     combo->setListField("name");
+//     combo->setBoundColumn("name");
+//     connect(combo, &forms::DataCombo::listClicked, ...);   // an item picked
+//     view.bind(combo, "name");                    // optional: writes boundText()
 //
 // The list is a copy taken at refill(); a DataView row source refills it by
 // itself whenever the view gets a new record set.

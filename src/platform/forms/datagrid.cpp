@@ -10,6 +10,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
@@ -378,11 +379,32 @@ int DataGrid::addColumn(const QString& field, const QString& caption, int widthP
 {
     const int c = int(model_->cols.size());
     model_->changeColumns([&] { model_->cols.append({field, caption}); });
+    // A column is never narrower than its caption at the font in use.
     if (widthPx >= 0)
-        setColumnWidth(c, widthPx);
+        setColumnWidth(c, std::max(widthPx, widthFor(caption, true)));
     followView();
     layoutFixedPart();
     return c;
+}
+
+int DataGrid::widthFor(const QString& text, bool caption) const
+{
+    const QHeaderView* h = horizontalHeader();
+    const QFontMetrics fm = caption ? h->fontMetrics() : fontMetrics();
+    int widest = 0;
+    for (const QString& line : text.split(u'\n'))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    if (widest == 0)
+        return 0;
+    const int margin = caption ? 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h)
+                               : 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return widest + margin + 4;
+}
+
+void DataGrid::setColumnShows(int col, const QString& widest)
+{
+    if (col >= 0 && col < columnCount())
+        setColumnWidth(col, std::max(columnWidth(col), widthFor(widest, false)));
 }
 
 void DataGrid::clearColumns()

@@ -4,13 +4,13 @@
 // with column captions, widths, locked and hidden columns, the current cell
 // tied to the view's position, and the cell events the windows use.
 //
-//     auto* DBGrid1 = new forms::DataGrid(this);
-//     DBGrid1->setObjectName("DBGrid1");
-//     DBGrid1->setDataSource(&Data1);
-//     DBGrid1->addColumn("tenloaits", "Tên TSCĐ", forms::twips(2500));
-//     DBGrid1->addColumn("maloaits", "Mã số", forms::twips(900));
-//     DBGrid1->setColumnLocked(1, true);
-//     connect(DBGrid1, &forms::DataGrid::BeforeColUpdate, this,
+//     auto* grid = new forms::DataGrid(this);
+//     grid->setObjectName("grid");
+//     grid->setDataSource(&view);
+//     grid->addColumn("name", "Name", forms::twips(2500));
+//     grid->addColumn("code", "Code", forms::twips(900));
+//     grid->setColumnLocked(1, true);
+//     connect(grid, &forms::DataGrid::BeforeColUpdate, this,
 //             [this](int col, const QVariant& oldValue, bool* cancel) { ... });
 //
 // Editing a cell (typing starts the editor, F2 too; Enter or a move commits):
@@ -76,6 +76,9 @@ public:
     QString columnCaption(int col) const;
     void setColumnCaption(int col, const QString& caption);
     void setColumnWidthPx(int col, int px) { setColumnWidth(col, px); }
+    // Widens the column, when needed, to show `widest` whole (a date, the
+    // longest code the column holds).
+    void setColumnShows(int col, const QString& widest);
     void setColumnLocked(int col, bool locked);
     bool isColumnLocked(int col) const;
     void setColumnVisible(int col, bool visible);
@@ -158,6 +161,8 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
+    // Pixels that show the text whole, as a caption or as a cell.
+    int widthFor(const QString& text, bool caption) const;
     friend class FixedPart;
     bool columnTakesCursor(int col, int part) const;
     int fixedWidth() const;

@@ -3,15 +3,15 @@
 // of the run, a current row, controls bound to the current row's fields, and
 // the Reposition and Error events.
 //
-//     forms::DataView Data1;                       // usually a member of the window
-//     Data1.setDatabase(G().gDbThamKhao);
-//     Data1.setRecordSource("select * from reference.khoidonvi order by matt");
-//     Data1.bind(txtchutat, "chutat");             // shows the current row's chutat
-//     connect(&Data1, &forms::DataView::Reposition, this, &frmkhoidonvi::Data1_Reposition);
-//     Data1.refresh();                             // opens, stands on the first row
+//     forms::DataView view;                        // usually a member of the window
+//     view.setDatabase(database);                  // a db::Database of the run
+//     view.setRecordSource("select * from reference.units order by code");
+//     view.bind(nameBox, "name");                  // shows the current row's name
+//     connect(&view, &forms::DataView::Reposition, this, &Window::onReposition);
+//     view.refresh();                              // opens, stands on the first row
 //     ...
-//     txtchutat->setText("BC");                    // marks the box modified
-//     Data1.updateRecord();                        // writes the modified boxes
+//     nameBox->setText("North");                   // marks the box modified
+//     view.updateRecord();                         // writes the modified boxes
 //
 // The record set is a dynaset by default (editable when the source is a
 // single table; a source that computes or renames columns opens read-only),

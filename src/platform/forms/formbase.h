@@ -17,30 +17,28 @@
 //  - Esc presses the cancel button (setCancelButton) when it is visible and
 //    enabled; with no cancel button Esc does nothing (QDialog's reject on Esc
 //    is not used).
-//  - Busy flag: setBusyFlag(&G().gDangNhapChungTu) raises the flag when the
-//    window is shown and lowers it when the window is unloaded.
+//  - Busy flag: setBusyFlag(&flag) raises the caller's flag when the window
+//    is shown and lowers it when the window is unloaded.
 //  - Unloading: queryUnload() may refuse a close (a task window refuses in
 //    any mode but view); formUnload() runs once when the window closes for
 //    good. A FormDialog unloads in done() (accept, reject, close); a
 //    FormWindow in its closeEvent.
 //
 // Hidden mode fields: the old windows kept their mode words in hidden text
-// boxes (Txtchedorieng, Txtkieudulieu, Txtkiemtra, Txtchedothamkhao,
-// Txtchedologin, TxtTenbang). Here they are plain public QString members of
-// each window, named as the design names them, set by whoever opens the
-// window before showing it and read by every handler:
+// boxes. Here they are plain public QString members of each window, set by
+// whoever opens the window before showing it and read by every handler:
 //
-//     class frmnap : public forms::FormWindow {
+//     class Window : public forms::FormWindow {
 //     public:
-//         QString Txtchedorieng = QStringLiteral("xem");
+//         QString mode = QStringLiteral("view");
 //         ...
 //     protected:
 //         bool formKeyUp(QKeyEvent* e) override;
 //     };
 //
-// Object names: give the window and every control the design's name
-// (setObjectName("frmnap"), Txtsoct->setObjectName("Txtsoct")); tests and
-// other windows find controls by it.
+// Object names: give the window and every control its name
+// (setObjectName("Window"), box->setObjectName("box")); tests and other
+// windows find controls by it.
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>

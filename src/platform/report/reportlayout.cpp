@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -734,8 +735,9 @@ private:
     }
 
     // A row across the table: a label over the columns before the first sum
-    // column, then the sums.
-    void summaryRow(const QString& label, const QList<double>* sums, const TextStyle& style, int keepRow)
+    // column, then the sums (but those of the columns in `blank`).
+    void summaryRow(const QString& label, const QList<double>* sums, const TextStyle& style, int keepRow,
+                    const QSet<int>& blank = {})
     {
         const QFont f = font(style);
         int firstSum = cols_.size();
@@ -747,7 +749,7 @@ private:
                 }
         QStringList texts;
         for (int i = firstSum; i < cols_.size(); ++i)
-            texts << (cols_.at(i).sum ? formatValue(sums->at(i), cols_.at(i)) : QString());
+            texts << (cols_.at(i).sum && !blank.contains(i) ? formatValue(sums->at(i), cols_.at(i)) : QString());
         const double labelW = firstSum > 0 ? colX_.at(firstSum - 1) + colW_.at(firstSum - 1) - left_ : 0;
         double h = firstSum > 0 ? cellHeight(f, label, labelW) : 0;
         for (int i = firstSum; i < cols_.size(); ++i)
@@ -958,7 +960,14 @@ private:
         TextStyle s;
         s.bold = true;
         s.italic = g > 0;
-        summaryRow(subst(grp.footer, row), &sums, s, -1);
+        // The columns the closing row fills hold balances: summed on the
+        // footer they would read as one, so the footer leaves them blank.
+        QSet<int> balances;
+        for (const auto& cell : grp.closingCells)
+            for (int i = 0; i < cols_.size(); ++i)
+                if (vntext::equalNoCase(cols_.at(i).field, cell.first))
+                    balances.insert(i);
+        summaryRow(subst(grp.footer, row), &sums, s, -1, balances);
         if (grp.closingCells.isEmpty())
             return;
         QHash<QString, double> byField;

@@ -17,6 +17,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -78,9 +79,13 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> doc, const QString&
     zoomBox_ = new QComboBox(this);
     zoomBox_->setObjectName(QStringLiteral("cboZoom"));
     zoomBox_->setFocusPolicy(Qt::NoFocus);
+    // First entry: the page as wide as the window (0 stands for it). A
+    // landscape page opens so, whole across; an upright one at 100%.
+    zoomBox_->addItem(QStringLiteral("Vừa khổ"), 0.0);
     for (int z : {50, 75, 100, 125, 150, 200})
         zoomBox_->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
-    zoomBox_->setCurrentIndex(2);
+    fitWidth_ = doc_->pageSize.width() > doc_->pageSize.height();
+    zoomBox_->setCurrentIndex(fitWidth_ ? 0 : 3);
     auto* print = new QPushButton(QStringLiteral("&In"), this);
     print->setObjectName(QStringLiteral("cmdIn"));
     print->setToolTip(QStringLiteral("In ra máy in (Ctrl+P)"));
@@ -147,8 +152,14 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> doc, const QString&
     connect(prev, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
     connect(next, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
     connect(last, &QToolButton::clicked, this, [this] { showPage(pageCount() - 1); });
-    connect(zoomBox_, &QComboBox::currentIndexChanged, this,
-            [this](int i) { setZoom(zoomBox_->itemData(i).toDouble()); });
+    connect(zoomBox_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        const double z = zoomBox_->itemData(i).toDouble();
+        fitWidth_ = z <= 0;
+        if (fitWidth_)
+            fitToWidth();
+        else
+            setZoom(z);
+    });
     connect(print, &QPushButton::clicked, this, &ReportPreview::printPages);
     connect(pdf, &QPushButton::clicked, this, &ReportPreview::exportPdf);
     connect(close, &QPushButton::clicked, this, &ReportPreview::closePreview);
@@ -175,6 +186,37 @@ void ReportPreview::setZoom(double z)
         return;
     zoom_ = z;
     refresh();
+}
+
+void ReportPreview::fitToWidth()
+{
+    const double inches = doc_->pageSize.width() / kDotsPerInch;
+    const double tall = doc_->pageSize.height() / kDotsPerInch;
+    // The room without scroll bars; a page taller than the window brings the
+    // vertical bar, which takes its width from the room.
+    const QSize most = scroll_->maximumViewportSize();
+    int room = most.width() - 8;
+    if (inches <= 0 || room <= 0)
+        return;
+    if (tall * kScreenDpi * room / (inches * kScreenDpi) > most.height())
+        room -= scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_->verticalScrollBar());
+    if (room <= 0)
+        return;
+    setZoom(room / (inches * kScreenDpi));
+}
+
+void ReportPreview::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (fitWidth_)
+        fitToWidth();
+}
+
+void ReportPreview::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (fitWidth_)
+        fitToWidth();
 }
 
 void ReportPreview::refresh()

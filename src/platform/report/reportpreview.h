@@ -43,14 +43,19 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void refresh();
+    // The zoom that shows the page's whole width in the window.
+    void fitToWidth();
     std::shared_ptr<const Document> doc_;
     QString title_;
     int page_ = 0;
     double zoom_ = 1.0;
+    bool fitWidth_ = false; // the zoom follows the window's width
     QLabel* pageLabel_ = nullptr;
     QLabel* image_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -15,7 +15,7 @@
 //              hideIfNoCaption, flags: [{field, text}]}],
 //              groups: [{field, header, footer, newPage, hideWhenEmpty,
 //              closing: {label, cells: {field: expression over the group's
-//              summed fields}}}],
+//              summed fields}} (the footer leaves those fields blank)}],
 //              sortByGroups
 //              (rows ordered by the group fields first, as they come
 //              within a group), total,

@@ -4,6 +4,7 @@
 #include "platform/report/reportrunner.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
+#include "support/captions_ui.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QProcess>
@@ -12,7 +13,10 @@
 #include <QtCore/QPointer>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -469,6 +473,53 @@ TEST_F(ReportFixture, RunOpensAPreviewInTheMdiAreaDrivenByKeys)
     QTest::keyClick(preview, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull() || area.subWindowList().isEmpty());
+}
+
+// A landscape page opens as wide as its window (no scrolling sideways to
+// read a row), and follows the window when it is resized; an upright page
+// opens at 100%. The zoom list goes back and forth between them.
+TEST_F(ReportFixture, LandscapePreviewOpensFittedToTheWindowsWidth)
+{
+    addRow("1", "01", QStringLiteral("Tiền mặt"), 1000);
+    QByteArray wide = kListLayout;
+    wide.replace(R"("size": "A4",)", R"("size": "A4", "orientation": "landscape",)");
+    testsupport::writeFile(layout("ngang"), wide);
+    QMdiArea area;
+    area.resize(1366, 700);
+    area.show();
+    ReportRunner r;
+    r.setReportFileName(layout("ngang"));
+    r.setDataSource(s, "SELECT * FROM reference.ds ORDER BY nhom, ma");
+    auto* preview = qobject_cast<report::ReportPreview*>(r.Run(&area));
+    ASSERT_NE(preview, nullptr);
+    QApplication::processEvents();
+    auto* scroll = preview->findChild<QScrollArea*>(QStringLiteral("vungTrang"));
+    auto* page = preview->findChild<QLabel*>(QStringLiteral("anhTrang"));
+    auto* zoom = preview->findChild<QComboBox*>(QStringLiteral("cboZoom"));
+    ASSERT_TRUE(scroll && page && zoom);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("Vừa khổ"));
+    EXPECT_LE(page->width(), scroll->viewport()->width());
+    EXPECT_GT(page->width(), scroll->viewport()->width() * 9 / 10);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    testsupport::saveShot(preview, QStringLiteral("landscape-preview"));
+    // Narrower window, narrower page.
+    const int before = page->width();
+    area.subWindowList().first()->resize(700, 500);
+    QApplication::processEvents();
+    EXPECT_LT(page->width(), before);
+    EXPECT_LE(page->width(), scroll->viewport()->width());
+    // "+" leaves the fitted width for the next size of the list.
+    QTest::keyClick(preview, Qt::Key_Plus);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("50%"));
+    EXPECT_DOUBLE_EQ(preview->zoom(), 0.5);
+
+    // An upright page opens at 100%.
+    ReportRunner upright;
+    useList(upright);
+    auto* tall = qobject_cast<report::ReportPreview*>(upright.Run(&area));
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(tall->findChild<QComboBox*>(QStringLiteral("cboZoom"))->currentText(), QStringLiteral("100%"));
+    EXPECT_DOUBLE_EQ(tall->zoom(), 1.0);
 }
 
 TEST_F(ReportFixture, PreviewWithoutAreaIsATopLevelWindowWithAGroupTree)

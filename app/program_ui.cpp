@@ -1,15 +1,7 @@
-// The start-up sequence: the windowless steps (startup.cpp) with the windows
-// it shows (login, main window) and the ones it prepares (hidden list windows,
-// calculator).
-#include "startup/startup.h"
-#include "assets/frmTSCD.h"
-#include "assets/frmvattu.h"
-#include "balances/frmsodudaunam.h"
-#include "books/frminso.h"
-#include "budget/frmNSCD.h"
-#include "catalogs/catalogopeners_ui.h"
-#include "catalogs/frmdoituong.h"
-#include "datafiles/datafiles_ui.h"
+// The start-up sequence: the windowless steps (startup/startup.cpp) with the
+// windows it shows (login, main window) and the ones it prepares (every
+// window's opener, hidden list windows, calculator).
+#include "app/program_ui.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
 #include "startup/backuplist.h"
@@ -19,44 +11,15 @@
 #include "startup/frmtbao.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
-#include "startup/platformhooks_ui.h"
 #include "startup/referencelists.h"
 #include "startup/shell.h"
-#include "search/frmtracuu.h"
-#include "vouchers/frmnap.h"
+#include "startup/startup.h"
 #include "platform/db/session.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
 namespace {
-
-void caiDatCuaSo()
-{
-    // Counterparty and unit windows: menu commands, hidden lists, lookup.
-    installPlatformHooks();
-    frmdoituong::dangKy();
-    // The catalogue editors' menu commands.
-    catalog::registerCatalogOpeners();
-    // The opening balances.
-    frmsodudaunam::dangKy();
-    // The book dialog behind the toolbar's "inso".
-    frminso::dangKy();
-    // The voucher window: the toolbar command, its binding and its kind list.
-    frmnap::dangKy();
-    // The voucher search behind the toolbar's "tracuu".
-    frmtracuu::dangKy();
-    // The budget report window behind the toolbar's "nscd".
-    frmNSCD::dangKy();
-    // The data-file commands and the exit work.
-    datafiles::dangKy();
-    // The asset window behind the toolbar's "tscd" and the depreciation menu item.
-    frmTSCD::dangKy();
-    // The materials window: opening stock and the stock view.
-    frmvattu::dangKy();
-    shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
-    frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
-}
 
 // "Unloads" the main window at start-up: no exit work.
 void napVaDongCuaSoChinh(frmmain* w, bool hien)
@@ -143,7 +106,7 @@ frmmain* Main()
     if (g.gQuyenHan.isEmpty() || g.gThongBao == QLatin1String("thoi"))
         return ketThuc();
 
-    w->Label2->setText(g.gNamLamViec);
+    shell::setYearText(g.gNamLamViec);
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
     w->showMaximized();
 

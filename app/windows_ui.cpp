@@ -1,0 +1,47 @@
+// Where every window of the program is registered with the main window: its
+// menu or toolbar key and how it opens. A new window adds its line here.
+#include "app/program_ui.h"
+#include "assets/frmTSCD.h"
+#include "assets/frmvattu.h"
+#include "balances/frmsodudaunam.h"
+#include "books/frminso.h"
+#include "budget/frmNSCD.h"
+#include "catalogs/catalogopeners_ui.h"
+#include "catalogs/frmdoituong.h"
+#include "datafiles/datafiles_ui.h"
+#include "lookup/frmthamkhao.h"
+#include "mainwindow/frmmain.h"
+#include "search/frmtracuu.h"
+#include "startup/frmLogin.h"
+#include "startup/platformhooks_ui.h"
+#include "startup/shell.h"
+#include "vouchers/frmnap.h"
+
+void caiDatCuaSo()
+{
+    // The platform kits speak through the program's message dialog.
+    installPlatformHooks();
+    shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
+    frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
+
+    // Counterparty and unit windows: menu commands, hidden lists, lookup.
+    frmdoituong::dangKy();
+    // The catalogue editors' menu commands.
+    catalog::registerCatalogOpeners();
+    // The opening balances.
+    frmsodudaunam::dangKy();
+    // The book dialog behind the toolbar's "inso".
+    frminso::dangKy();
+    // The voucher window: the toolbar command, its binding and its kind list.
+    frmnap::dangKy();
+    // The voucher search behind the toolbar's "tracuu".
+    frmtracuu::dangKy();
+    // The budget report window behind the toolbar's "nscd".
+    frmNSCD::dangKy();
+    // The data-file commands and the exit work.
+    datafiles::dangKy();
+    // The asset window behind the toolbar's "tscd" and the depreciation menu item.
+    frmTSCD::dangKy();
+    // The materials window: opening stock and the stock view.
+    frmvattu::dangKy();
+}

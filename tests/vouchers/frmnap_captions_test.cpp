@@ -1,0 +1,29 @@
+// The voucher window at the size of a 1366×768 screen, as a user finds it:
+// every label, button and column header of the grid shows whole at the
+// system font.
+#include "vouchers/voucher_fixture.h"
+#include "support/captions_ui.h"
+
+#include <QtWidgets/QMdiArea>
+
+using namespace vouchertest;
+
+namespace {
+
+class VoucherCaptions : public Fixture {};
+
+TEST_F(VoucherCaptions, EveryCaptionAndGridHeaderShowsWhole)
+{
+    moChuongTrinh();
+    main->setGeometry(0, 0, 1366, 768 - 40);
+    QApplication::processEvents();
+    frmnap* w = moCuaSo();
+    ASSERT_NE(w, nullptr);
+    click(w->cmdAdd);
+    QApplication::processEvents();
+    EXPECT_EQ(testsupport::cutCaptions(w), QStringList());
+    testsupport::saveShot(w, QStringLiteral("voucher-window"));
+    click(w->cmdAdd);
+}
+
+} // namespace
