@@ -170,8 +170,24 @@ bool dropBackup(const WriteContext& c, QString* error)
     return tx.commit() || fail(s, error);
 }
 
+namespace {
+// Opening balances are accounting data: only the "Ks" right changes them,
+// whatever the window already checked.
+bool refused(const WriteContext& c, QString* error)
+{
+    const QString why = c.refusal(QStringLiteral("k"));
+    if (why.isEmpty())
+        return false;
+    if (error)
+        *error = why;
+    return true;
+}
+} // namespace
+
 bool addEmptyRow(const WriteContext& c, qint64* id, QString* error)
 {
+    if (refused(c, error))
+        return false;
     db::Session& s = c.db();
     db::Transaction tx(s);
     if (!tx.ok() || !s.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table(c.finance))))
@@ -182,6 +198,8 @@ bool addEmptyRow(const WriteContext& c, qint64* id, QString* error)
 
 bool deleteRow(const WriteContext& c, qint64 id, QString* error)
 {
+    if (refused(c, error))
+        return false;
     db::Session& s = c.db();
     db::Transaction tx(s);
     if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(c.finance)), {id}))
@@ -198,6 +216,8 @@ bool deleteRow(const WriteContext& c, qint64 id, QString* error)
 
 bool saveRow(const WriteContext& c, qint64* id, const QVariantMap& fields, QString* error)
 {
+    if (refused(c, error))
+        return false;
     db::Session& s = c.db();
     db::Transaction tx(s);
     if (!tx.ok())

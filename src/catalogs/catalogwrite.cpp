@@ -2,7 +2,9 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "startup/changestamp.h"
+#include "startup/datafiles.h"
 #include "startup/renumber.h"
+#include "startup/userlogin.h"
 #include "startup/writecontext.h"
 
 namespace catalogwrite {
@@ -13,6 +15,23 @@ bool notOpen(QString* error)
     if (error)
         *error = QStringLiteral("File dữ liệu chưa mở");
     return false;
+}
+
+bool isUserList(File file, const QString& table)
+{
+    return file == File::Reference && table.compare(QLatin1String("nguoidung"), Qt::CaseInsensitive) == 0;
+}
+
+// The catalogues may be changed by a user with an edit right of any area, as
+// the catalogue windows tell it; the writer checks for itself.
+bool refused(const WriteContext& ctx, QString* error)
+{
+    const QString why = ctx.refusal(QString());
+    if (why.isEmpty())
+        return false;
+    if (error)
+        *error = why;
+    return true;
 }
 } // namespace
 
@@ -40,8 +59,10 @@ QString qualified(const WriteContext& ctx, File file, const QString& table)
 
 bool fail(db::Session& s, QString* error)
 {
+    // Another machine held the files for longer than the save waits: the
+    // user hears that, not the engine's words.
     if (error)
-        *error = s.lastError();
+        *error = s.lastErrorBusy() ? datafiles::busySaveMessage() : s.lastError();
     return false;
 }
 
@@ -123,6 +144,8 @@ bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* 
 
 qint64 saveRow(const WriteContext& ctx, const RowSave& row, QString* error)
 {
+    if (refused(ctx, error))
+        return 0;
     if (!ctx.session || !ctx.reference.isOpen())
         return notOpen(error);
     db::Session& s = ctx.db();
@@ -135,6 +158,8 @@ qint64 saveRow(const WriteContext& ctx, const RowSave& row, QString* error)
             return 0;
         if (row.carry && !carryRename(ctx, *row.carry, error))
             return 0;
+        if (isUserList(row.file, row.table) && !users::syncMark(ctx))
+            return fail(s, error);
         stamp(ctx.reference, "thongtinchung");
         if (!tx.commit())
             return fail(s, error);
@@ -148,6 +173,8 @@ qint64 saveRow(const WriteContext& ctx, const RowSave& row, QString* error)
 
 bool deleteRow(const WriteContext& ctx, File file, const QString& table, qint64 id, QString* error)
 {
+    if (refused(ctx, error))
+        return false;
     const QString t = ctx.session ? qualified(ctx, file, table) : QString();
     if (t.isEmpty())
         return notOpen(error);
@@ -155,12 +182,17 @@ bool deleteRow(const WriteContext& ctx, File file, const QString& table, qint64 
     db::Transaction tx(s);
     if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(t), {id}))
         return fail(s, error);
+    // The last user deleted on purpose clears the mark that users were set.
+    if (isUserList(file, table) && !users::syncMark(ctx))
+        return fail(s, error);
     stamp(ctx.reference, "thongtinchung");
     return tx.commit() || fail(s, error);
 }
 
 bool renumber(const WriteContext& ctx, const QString& table, qint64 id, const QString& place)
 {
+    if (refused(ctx, nullptr))
+        return false;
     if (!ctx.session || !ctx.reference.isOpen())
         return false;
     const QString path = ctx.session->pathOf(ctx.reference.schemaName());
@@ -197,6 +229,8 @@ void ensureStoredQuery(const WriteContext& ctx, const QString& name, const QStri
 
 bool runOnFinance(const WriteContext& ctx, const QString& sql, QString* error)
 {
+    if (refused(ctx, error))
+        return false;
     if (!ctx.finance.isOpen())
         return notOpen(error);
     db::Session& s = *ctx.finance.session();

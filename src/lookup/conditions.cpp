@@ -92,11 +92,11 @@ double readNumber(QString s)
     return negative ? -v : v;
 }
 
-// The cleaning every typed text goes through before it reaches a query.
+// The cleaning every typed text goes through before it reaches a query. The
+// values are bound, so quotes stay: a description stored with "O'Brien" or
+// `a"b` is found as typed.
 QString cleanText(QString s)
 {
-    s.remove(u'\'');
-    s.remove(u'"');
     s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     s.replace(QStringLiteral("   "), QStringLiteral(" "));
     s.replace(QStringLiteral("  "), QStringLiteral(" "));

@@ -156,6 +156,7 @@ QList<db::TableDef> financeTables()
 {
     QList<db::TableDef> t;
     t << lockTable();
+    t << usersMark();
     t << voucherTables();
     t << openingBalances(QStringLiteral("sodudaunam"));
     t << openingBalances(QStringLiteral("sodudaunamluu"));

@@ -261,6 +261,7 @@ QList<db::TableDef> referenceTables()
         abbreviations(),
         chartOfAccounts(),
         users(),
+        usersMark(),
         units(),
         counterparties(),
         alphabeticalList(QStringLiteral("loaidoituong")),

@@ -66,9 +66,14 @@ bool createFile(FileKind kind, const QString& path, QString* error)
         return fail(QStringLiteral("create"));
     {
         db::Transaction tx(s);
-        for (const db::TableDef& t : tables(kind))
+        QStringList names;
+        for (const db::TableDef& t : tables(kind)) {
             if (!db::createTable(s, sc, t))
                 return fail(t.name);
+            names << t.name;
+        }
+        if (!db::listTables(s, sc, names))
+            return fail(db::kTableListTable);
         if (!tx.commit())
             return fail(QStringLiteral("commit"));
     }

@@ -19,6 +19,7 @@ QList<db::TableDef> exchangeTables();
 db::TableDef voucherHeader(const QString& name);   // chungtu, UNC, chungtutemp
 db::TableDef voucherLine(const QString& name);     // chitietct and its kin
 db::TableDef lockTable();                          // khoa
+db::TableDef usersMark();                          // dauhieunguoidung
 db::TableDef assetRegister(const QString& name);   // TSCD, TSCDtemp
 db::TableDef assetLedger(const QString& name);     // ChitietNGHM, ChitietNGHMtemp
 db::TableDef assetRepairs(const QString& name);    // SuachuaTSCD

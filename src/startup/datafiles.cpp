@@ -77,6 +77,22 @@ bool allowWrites(db::Session& s)
     return s.exec(QStringLiteral("PRAGMA query_only = 0"));
 }
 
+// Whether another connection holds a write on the file: its pending write
+// lets readers in, but every write of this run (and of start-up) would wait
+// for it. Asked within the check's busy wait; writes nothing.
+bool writeHeldElsewhere(db::Session& s)
+{
+    if (!allowWrites(s))
+        return false;
+    bool held = false;
+    if (s.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        s.exec(QStringLiteral("ROLLBACK"));
+    else
+        held = s.lastErrorBusy();
+    s.exec(QStringLiteral("PRAGMA query_only = 1"));
+    return held;
+}
+
 // Appends a text column of a later edition: zero-length allowed, not
 // required, default the empty text.
 bool appendTextColumn(db::Session& s, const QString& table, const QString& column, int size)
@@ -89,46 +105,64 @@ bool appendTextColumn(db::Session& s, const QString& table, const QString& colum
                   QStringLiteral(" ADD COLUMN ") + db::columnSql(c));
 }
 
-// Adds what the program declares for the kind and the file lacks: missing
-// tables (with their built-in rows) and missing columns, all in one go.
-bool upgradeToDeclared(db::Session& s, schemadef::FileKind kind)
+// Adds what the program declares for the kind and the file lacks, all in one
+// go: tables a newer program declares (with their built-in rows) and columns.
+// A table a data file was once given and no longer holds is damage, not
+// something to add: `lost` names it and nothing is written. (The work
+// database holds only scratch tables: what it lacks is made again.)
+enum class Upgrade { Done, Failed, TableLost };
+Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* lost)
 {
     const QList<db::TableDef>& decl = schemadef::tables(kind);
-    QList<const db::TableDef*> newTables, grownTables;
+    bool kept = false;
+    const QStringList listed = db::listedTables(s, kSc, &kept);
+    QList<const db::TableDef*> newTables, presentTables;
+    bool grown = false;
     for (const db::TableDef& t : decl) {
         const QString real = s.tableName(kSc, t.name);
         if (real.isEmpty()) {
+            if (kind != schemadef::FileKind::Work && listed.contains(t.name, Qt::CaseInsensitive)) {
+                *lost = t.name;
+                return Upgrade::TableLost;
+            }
             newTables << &t;
             continue;
         }
+        presentTables << &t;
         const QStringList have = s.columns(kSc, real);
-        for (const db::ColumnDef& c : t.columns) {
-            bool found = false;
-            for (const QString& h : have)
-                if (h.compare(c.name, Qt::CaseInsensitive) == 0) {
-                    found = true;
-                    break;
-                }
-            if (!found) {
-                grownTables << &t;
+        for (const db::ColumnDef& c : t.columns)
+            if (!have.contains(c.name, Qt::CaseInsensitive)) {
+                grown = true;
                 break;
             }
-        }
     }
-    if (newTables.isEmpty() && grownTables.isEmpty())
-        return true;
+    QStringList names;
+    for (const db::TableDef& t : decl)
+        names << t.name;
+    bool unlisted = !kept;
+    if (kept)
+        for (const QString& n : names)
+            if (!listed.contains(n, Qt::CaseInsensitive)) {
+                unlisted = true;
+                break;
+            }
+    if (newTables.isEmpty() && !grown && !unlisted)
+        return Upgrade::Done;
     if (!allowWrites(s))
-        return false;
+        return Upgrade::Failed;
     db::Transaction tx(s);
     if (!tx.ok())
-        return false;
+        return Upgrade::Failed;
     for (const db::TableDef* t : newTables)
         if (!db::createTable(s, kSc, *t))
-            return false;
-    for (const db::TableDef* t : grownTables)
+            return Upgrade::Failed;
+    for (const db::TableDef* t : presentTables)
         if (!db::appendMissingColumns(s, kSc, *t))
-            return false;
-    return tx.commit();
+            return Upgrade::Failed;
+    // From now on the file knows every table it holds.
+    if (!db::listTables(s, kSc, names))
+        return Upgrade::Failed;
+    return tx.commit() ? Upgrade::Done : Upgrade::Failed;
 }
 
 // SQLite's own quick check of the file's pages: a zeroed or overwritten page
@@ -286,11 +320,24 @@ QString& busyPath()
     return p;
 }
 
+// Name of the kept copy of a damaged file: the path with the day ("ddmmyy"),
+// and "_2", "_3" ... when a copy of the same day is already there.
+QString keptName(const QString& path)
+{
+    const QString base = path + QDate::currentDate().toString(QStringLiteral("ddMMyy"));
+    QString kept = base;
+    for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
+        kept = base + u'_' + QString::number(n);
+    return kept;
+}
+
 // Repairs (on request) and compacts a file under its exclusive lock: the file
 // is read once through the lock, the work is done on that snapshot, and the
 // result written back through the lock. A file another connection holds is
-// left as it is (`busy`).
-void compactFile(const QString& path, const QString& mode, bool* busy)
+// left as it is (`busy`). A repair that changes a damaged file first keeps the
+// file as it was (its name in `kept`): what the repair could not read is still
+// in that copy.
+void compactFile(const QString& path, const QString& mode, bool* busy, QString* kept = nullptr)
 {
     SharedState& g = G();
     g.gThongBao.clear();
@@ -315,6 +362,7 @@ void compactFile(const QString& path, const QString& mode, bool* busy)
         g.gThongBao = loi;
         return;
     }
+    bool damaged = false;
     {
         db::Session s;
         if (!s.attach(kSc, snapshot)) {
@@ -322,13 +370,11 @@ void compactFile(const QString& path, const QString& mode, bool* busy)
             return;
         }
         if (mode.compare(QLatin1String("cosua"), Qt::CaseInsensitive) == 0 && !s.integrityCheck(kSc)) {
-            // Damaged indexes are rebuilt from their tables; damage to the
-            // tables themselves cannot be repaired here.
-            if (!s.exec(QStringLiteral("REINDEX")) || !s.integrityCheck(kSc)) {
-                s.detachAll();
-                g.gThongBao = loi;
-                return;
-            }
+            // Damaged indexes are rebuilt from their tables, and the
+            // compaction below writes a fresh free-page list; damage to the
+            // tables themselves fails the compaction.
+            damaged = true;
+            s.exec(QStringLiteral("REINDEX"));
         }
         if (!s.vacuumInto(kSc, tmp)) {
             s.detachAll();
@@ -337,6 +383,27 @@ void compactFile(const QString& path, const QString& mode, bool* busy)
             return;
         }
         s.detachAll();
+    }
+    if (damaged) {
+        db::Session t;
+        const bool sound = t.attach(kSc, tmp) && t.integrityCheck(kSc);
+        t.detachAll();
+        if (!sound) {
+            files::remove(tmp);
+            g.gThongBao = loi;
+            return;
+        }
+        // The damaged file is kept before it is rewritten; without the copy
+        // nothing is rewritten.
+        const QString copy = keptName(path);
+        if (!writeWhole(copy, bytes)) {
+            logCopyFailure(path, copy, QStringLiteral("Sub compactMDB, copy luu file hong truoc khi sua"));
+            files::remove(tmp);
+            g.gThongBao = loi;
+            return;
+        }
+        if (kept)
+            *kept = copy;
     }
     if (QFileInfo::exists(tmp))
         replaceFrom(lock, tmp, path, QStringLiteral("Sub compactMDB, copy file da compact ve file hien hanh"));
@@ -382,6 +449,43 @@ void reportBusy(const QString& path, const QString& context)
     G().gThongBao.clear();
 }
 
+QString busySaveMessage()
+{
+    return QStringLiteral("Chưa ghi được vì máy khác đang ghi dữ liệu vào các file này quá lâu.") + kCrLf +
+           QStringLiteral("Số liệu vừa nhập vẫn còn nguyên, cần đợi một lát rồi ghi lại!");
+}
+
+QString waitingMessage()
+{
+    return QStringLiteral("Máy khác đang ghi dữ liệu, đang đợi để ghi tiếp...");
+}
+
+void installWriteWait(db::Session& s)
+{
+    s.setWriteWait(10000, 1000, [](bool waiting) {
+        if (waiting)
+            HienThongBao(waitingMessage(), QStringLiteral("thongbao"));
+        else
+            DongThongBao();
+    });
+}
+
+QString repairedMessage(const QString& path, const QString& kept)
+{
+    return QStringLiteral("File dữ liệu đang dùng ") + path + QStringLiteral(" đã bị lỗi và đã được sửa lại.") + kCrLf +
+           QStringLiteral("Bản sao của file trước khi sửa được giữ lại là ") + kept + u'.' + kCrLf +
+           QStringLiteral("Nếu thấy thiếu số liệu, cần sử dụng chức năng 'Khôi phục file ...' ") +
+           QStringLiteral("trong thực đơn 'Quản lý các file dữ liệu tài chính' để khôi phục lại dữ liệu. ");
+}
+
+void reportRepaired(const QString& path, const QString& kept, const QString& context)
+{
+    GhiLog(QStringLiteral("Sua file hong ") + path + QStringLiteral(", giu ban sao ") + kept + QStringLiteral(" -  ") +
+           context);
+    HienThongBao(repairedMessage(path, kept), QStringLiteral("ok"));
+    G().gThongBao.clear();
+}
+
 void setExitHandler(std::function<void()> handler)
 {
     exitHandler() = std::move(handler);
@@ -412,15 +516,18 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
 
     QString failMessage = QStringLiteral("Sub KiemtraMDB : Gặp lỗi khi đang mở file ") + path;
     bool repaired = false;
+    QString keptBeforeRepair;
     const Kind k = kindOf(kind);
 
     for (;;) {
         bool failed = false;
         bool result = false;
         bool busy = false;
+        QString lostTable;
         {
             db::Session s;
             s.setBusyTimeout(datafiles::kBusyWaitMs);
+            s.setWriteWait(datafiles::kBusyWaitMs, datafiles::kBusyWaitMs);
             const db::Database dbf(&s, kSc);
             // A file that fails to open before the repair goes to the repair;
             // after it, the next step that needs the file fails in its turn.
@@ -428,6 +535,11 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             busy = !opened && s.lastErrorBusy();
             if (!opened && !repaired)
                 failed = true;
+            if (opened && !isTemplate && writeHeldElsewhere(s)) {
+                busy = true;
+                failed = true;
+                opened = false;
+            }
 
             QString upgradeTable;
             if (pathMatches(path, QStringLiteral("*tccd????.mdb")) || pathMatches(path, QStringLiteral("*vtts.mdb")))
@@ -473,9 +585,12 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                 failed = true;
                 busy = busy || s.lastErrorBusy();
             }
-            if (!failed && result && k.fileKind && !isTemplate && !upgradeToDeclared(s, *k.fileKind)) {
-                failed = true;
-                busy = busy || s.lastErrorBusy();
+            if (!failed && result && k.fileKind && !isTemplate) {
+                const Upgrade u = upgradeToDeclared(s, *k.fileKind, &lostTable);
+                if (u != Upgrade::Done) {
+                    failed = true;
+                    busy = busy || s.lastErrorBusy();
+                }
             }
             s.detachAll();
         }
@@ -485,12 +600,24 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             datafiles::reportBusy(path, context);
             return false;
         }
-        if (!failed)
+        if (!failed) {
+            // A file the repair rewrote is usable again; the user hears of it
+            // and of the copy kept from before.
+            if (!keptBeforeRepair.isEmpty())
+                datafiles::reportRepaired(path, keptBeforeRepair, context);
             return result;
+        }
+        // A table the file was given is gone: no repair brings it back. The
+        // file is damaged and goes to the rebuild, which salvages the rest.
+        if (!lostTable.isEmpty()) {
+            GhiLog(QStringLiteral("Sub KiemtraMDB : File ") + path + QStringLiteral(" bị mất bảng ") + lostTable +
+                   QStringLiteral(" -  ") + context);
+            return false;
+        }
         if (!repaired) {
             repaired = true;
             bool compactBusy = false;
-            compactFile(path, QStringLiteral("cosua"), &compactBusy);
+            compactFile(path, QStringLiteral("cosua"), &compactBusy, &keptBeforeRepair);
             if (compactBusy) {
                 datafiles::reportBusy(path, context);
                 return false;
@@ -527,10 +654,7 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
             return;
         }
         // A second rebuild the same day keeps the earlier copy too.
-        const QString base = path + QDate::currentDate().toString(QStringLiteral("ddMMyy"));
-        kept = base;
-        for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
-            kept = base + u'_' + QString::number(n);
+        kept = keptName(path);
         // Without the kept copy the damaged data would be overwritten and
         // lost: leave the file as it is (the failed copy is in the log).
         if (!keepCopy(lock, path, kept, QStringLiteral("Sub Khoiphuctudbgoc, copy luu file hong -  ") + context))

@@ -21,6 +21,10 @@
 
 #include <functional>
 
+namespace db {
+class Session;
+}
+
 // Is the data file usable? It must exist, lose its read-only attribute (not
 // a template "*goc.mdb"), open, carry the columns later editions added (added
 // here when missing) and hold the key tables of its kind. A file that cannot
@@ -58,6 +62,19 @@ void resetBusy();
 // the user told which file is in use.
 void reportBusy(const QString& path, const QString& context);
 QString busyMessage(const QString& path);
+// A damaged file the check's repair made usable again: the user is told, with
+// the copy kept from before the repair, and the log records it.
+QString repairedMessage(const QString& path, const QString& kept);
+void reportRepaired(const QString& path, const QString& kept, const QString& context);
+// A save that waited its full time for another machine's save and still could
+// not write: what the user is told (the engine's words go to the log only).
+QString busySaveMessage();
+// Shown while a save waits for another machine's save longer than a moment.
+QString waitingMessage();
+// Installs on the session the wait of its write transactions (10 s, the
+// notice after 1 s) with the notice above.
+void installWriteWait(db::Session& s);
+
 // How long a check waits for another connection's lock.
 inline constexpr int kBusyWaitMs = 2000;
 

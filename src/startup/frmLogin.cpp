@@ -6,6 +6,7 @@
 #include "startup/messages.h"
 #include "startup/password.h"
 #include "startup/rights.h"
+#include "startup/writecontext.h"
 #include "platform/text/vntext.h"
 
 #include <QtCore/QTimer>
@@ -219,8 +220,32 @@ void frmLogin::dangNhapThanhCong(int row)
     accept();
 }
 
+void frmLogin::danhSachBiMat()
+{
+    SharedState& g = G();
+    const QString file = g.gDbThamKhao.isOpen() ? g.gDbThamKhao.path() : g.gDuongDanHT;
+    GhiLog(QStringLiteral("Danh sach nguoi dung trong file ") + file +
+           QStringLiteral(" bi mat hoac rong trong khi du lieu da co nguoi dung, khong cho dang nhap -  "
+                          "frmLogin, kiem tra nguoi dung"));
+    HienThongBao(users::lostListMessage(file), QStringLiteral("ok"));
+    if (laKiemTraQuanTri()) {
+        g.gQuyenQuanTri.clear();
+    } else {
+        g.gTenNguoiDung.clear();
+        g.gQuyenHan.clear();
+    }
+    accept();
+}
+
 void frmLogin::cmdOK_Click()
 {
+    // A list that is missing, unreadable or empty where users were set was
+    // lost with its file: no one is let in, least of all as administrator.
+    const bool empty = !loiDanhSach_.isEmpty() || !nguoiDung_.isOpen() || nguoiDung_.recordCount() == 0;
+    if (empty && users::markStands(fromSharedState())) {
+        danhSachBiMat();
+        return;
+    }
     if (!loiDanhSach_.isEmpty()) {
         danhSachKhongDocDuoc();
         return;

@@ -52,6 +52,7 @@ private:
     void dangNhapThanhCong(int row);
     void khongCoDanhSach();
     void danhSachKhongDocDuoc();
+    void danhSachBiMat();
 
     db::Recordset nguoiDung_;
     // Why the user list could not be read ("" when it was read, rows or none).

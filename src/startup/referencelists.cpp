@@ -134,7 +134,9 @@ void truyVanTheoFile(const QString& name)
     s.setStoredQuery(tk.schemaName(), name, sql);
 }
 
-// Stored query rewritten at every request.
+// Stored query brought to this run's text at every request; the file is
+// written only when the text changed, so that loading the lists never needs
+// the reference file's write lock.
 void truyVanLuonViet(const QString& name)
 {
     const db::Database& tk = G().gDbThamKhao;

@@ -15,6 +15,27 @@ bool holds(const QString& rightsText, const QString& letters)
     return rightsText.contains(letters, Qt::CaseInsensitive);
 }
 
+QString viewOnlyMessage()
+{
+    return QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");
+}
+
+QString noRightMessage()
+{
+    return QStringLiteral("Bạn không có quyền thực hiện công việc này!");
+}
+
+QString writeRefusal(const QString& rightsText, const QString& area)
+{
+    const QString a = area.toLower();
+    const bool one = a == QLatin1String("k") || a == QLatin1String("t") || a == QLatin1String("n");
+    if (one ? holds(rightsText, a + u's') : holds(rightsText, QStringLiteral("s")))
+        return QString();
+    if (one ? holds(rightsText, a + u'x') : holds(rightsText, QStringLiteral("x")))
+        return viewOnlyMessage();
+    return noRightMessage();
+}
+
 } // namespace rights
 
 namespace {
@@ -52,9 +73,9 @@ QString KiemTraQuyen(const QString& area)
     if (a == QLatin1String("q") && result.isEmpty())
         message = QStringLiteral("Phải có quyền quản trị mới được phép sử dụng chức năng này!");
     else if (result.isEmpty() && a != QLatin1String("q"))
-        message = QStringLiteral("Bạn không có quyền thực hiện công việc này!");
+        message = rights::noRightMessage();
     else if (result == QLatin1String("x"))
-        message = QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");
+        message = rights::viewOnlyMessage();
     if (!message.isEmpty()) {
         HienThongBao(message, QStringLiteral("ok"));
         shell::waitCursor(false);

@@ -23,4 +23,13 @@ namespace rights {
 QString allRights();
 // True when the rights text holds the letters (ignoring case).
 bool holds(const QString& rightsText, const QString& letters);
+// The messages of the rights check.
+QString viewOnlyMessage();
+QString noRightMessage();
+// Why a write of `area` ("k" accounting, "t" fixed assets, "n" budget
+// reports; any other word: any area) is refused for the rights text: "" when
+// the text holds the area's edit right, else the view-only message or the
+// no-right message, as the rights check tells them. Writers ask it before
+// they write, whatever the window already checked.
+QString writeRefusal(const QString& rightsText, const QString& area);
 } // namespace rights

@@ -52,6 +52,15 @@ void LapDuongDan()
     // The session's own file lies in the machine's data folder, beside the
     // files it commits together (see db::Session).
     db::Session::instance().useMainFile(g.gThuMucDataLocal + QStringLiteral("/session.sqlite"));
+    // A save waits for another machine's save, telling the user after a
+    // moment that it does.
+    datafiles::installWriteWait(db::Session::instance());
+}
+
+int removeLeftoverJournals()
+{
+    const QString main = db::Session::instance().mainFile();
+    return main.isEmpty() ? 0 : db::removeStaleSuperJournals(main);
 }
 
 void KiemTraThuMucBaoCao()

@@ -34,6 +34,11 @@ enum class KetQua { TiepTuc, KetThuc, DungFileMayNay };
 // the remembered data files with the question when they are unusable.
 KetQua KiemTraCacFile(bool& daKiemTraLocal);
 
+// Once every file of the run is open (so that every hot journal has rolled
+// back), removes the super-journals of interrupted multi-file saves that no
+// journal names any more. Returns how many went.
+int removeLeftoverJournals();
+
 // Texts the sequence shows.
 QString thongBaoThieuBaoCao();
 QString thongBaoThieuFileGocHT();

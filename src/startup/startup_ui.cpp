@@ -130,6 +130,7 @@ frmmain* Main()
         napVaDongCuaSoChinh(w, false);
     }
 
+    removeLeftoverJournals();
     LapDanhSachFileLuu();
 
     // Login.

@@ -17,6 +17,11 @@ bool WriteContext::has(const QString& right) const
     return rights::holds(rights, right);
 }
 
+QString WriteContext::refusal(const QString& area) const
+{
+    return rights::writeRefusal(rights, area);
+}
+
 WriteContext fromSharedState()
 {
     const SharedState& g = G();

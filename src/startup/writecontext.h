@@ -26,6 +26,9 @@ struct WriteContext {
     // Whether the user holds `right` ("Ks", "Kx", "Ts" ...), as the rights
     // check of the start-up tells it.
     bool has(const QString& right) const;
+    // Why a write of `area` ("k", "t", "n"; "" any area) is refused for
+    // these rights: "" when it is allowed, else the rights message.
+    QString refusal(const QString& area) const;
 };
 
 // The context of the run, from the shared state.

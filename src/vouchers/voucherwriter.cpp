@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "startup/changestamp.h"
+#include "startup/datafiles.h"
 #include "startup/dates.h"
 #include "startup/log.h"
 #include "startup/numbers.h"
@@ -29,6 +30,9 @@ QString idList(const QList<qint64>& ids)
 QString failed(const WriteContext& ctx, const QString& where)
 {
     GhiLog(QStringLiteral("Ghi chứng từ (") + where + QStringLiteral(") : ") + ctx.db().lastError());
+    // Another machine kept the files longer than the save waits.
+    if (ctx.db().lastErrorBusy())
+        return datafiles::busySaveMessage();
     return saveFailedMessage();
 }
 
@@ -78,8 +82,8 @@ QString saveFailedMessage()
 
 QString checkMayChange(const WriteContext& ctx, qint64 id, const QString& kind)
 {
-    if (!ctx.has(QStringLiteral("Ks")))
-        return QStringLiteral("Bạn không có quyền thực hiện công việc này!");
+    if (const QString refused = ctx.refusal(QStringLiteral("k")); !refused.isEmpty())
+        return refused;
     const QList<Row> r = readRows(ctx.db(),
                                   QStringLiteral("SELECT ngayctchuan, ngaynhapchuan FROM %1 WHERE id = ?")
                                       .arg(ctx.finance.qualify(headerTable(kind))),
@@ -105,6 +109,10 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     const QString hTable = ctx.finance.qualify(headerTable(kind));
     const QString lTable = ctx.finance.qualify(lineTable(kind));
 
+    // The window stops a view-only user; the writer does not rely on it.
+    res.message = ctx.refusal(QStringLiteral("k"));
+    if (!res.message.isEmpty())
+        return res;
     res.message = checkHeader(kind, h.text(QStringLiteral("SOCT")), code, date, entry, ctx.lockDate);
     if (!res.message.isEmpty())
         return res;
@@ -316,6 +324,8 @@ QString deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind)
 
 QString saveSummaryEdit(const WriteContext& ctx, qint64 id, const QString& kind, const QList<Row>& rows)
 {
+    if (const QString refused = ctx.refusal(QStringLiteral("k")); !refused.isEmpty())
+        return refused;
     if (isPaymentOrder(kind))
         return QString();
     db::Transaction tx(ctx.db());

@@ -28,6 +28,8 @@ protected:
     {
         resetRun();
         ASSERT_TRUE(openYearOfRun());
+        // Whoever keeps the catalogues here may edit them: the writers check.
+        G().gQuyenHan = QStringLiteral("Q-Ks-Ts-Ns");
         // The unit's information row carries the reference file's change stamp.
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.thongtinchung (solanupdate) VALUES (3)")));
     }

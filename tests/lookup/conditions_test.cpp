@@ -65,11 +65,11 @@ TEST(SearchConditions, WrittenFormOfEveryInput)
         {"chuoi", "[matkno]", "[matkco]", "111", "((([matkno] Like '111*')) or (([matkco] Like '111*')))"},
         {"chuoi", "[diengiai]", "", "a+", "(([diengiai] Like '*a*'))"},
         {"chuoi", "[diengiai]", "", "tiền + mặt", "(([diengiai] Like '*tiền *' and [diengiai] Like '*mặt*'))"},
-        {"chuoi", "[diengiai]", "", "O'Brien", "(([diengiai] Like '*OBrien*'))"},
+        {"chuoi", "[diengiai]", "", "O'Brien", "(([diengiai] Like '*O''Brien*'))"},
         {"chuoi", "[tenloaits]", "[tents]", "*", "(( [tenloaits] IS NOT NULL AND [tenloaits] <> '' ) or ( [tents] IS NOT NULL AND [tents] <> '' ))"},
         {"chuoi", "[a]", "[b]", "x[A]y", "((([a] Like '*x[A]y*')) or (([b] Like '*x[b]y*')))"},
         {"chuoi", "[diengiai]", "", " ; + ;", ""},
-        {"chuoi", "[diengiai]", "", "'\"", ""},
+        {"chuoi", "[diengiai]", "", "'\"", "(([diengiai] Like '*''\"*'))"},
     };
     for (const Case& c : cases) {
         const QueryCondition w = build(c);
@@ -159,7 +159,7 @@ TEST_F(Rows, EachConditionSelectsExactlyItsRows)
         {"chuoi", "[diengiai]", "", "tiền+!chi", {1, 3}},
         {"chuoi", "[diengiai]", "", "rút;tạm", {3, 6}},
         {"chuoi", "[diengiai]", "", "50%", {6}},
-        {"chuoi", "[diengiai]", "", "O'Brien", {}}, // the apostrophe is cleaned away
+        {"chuoi", "[diengiai]", "", "O'Brien", {6}}, // compared as typed, quote and all
         {"chuoi", "[diengiai]", "", "#thu", {2, 3, 4, 6}},
         {"chuoi", "[diengiai]", "", "t?m", {6}},
         {"chuoi", "[matkno]", "[matkco]", "111", {1, 2, 4, 6}},

@@ -460,3 +460,37 @@ TEST_F(SearchWindows, CheckModeReviewAndClose)
 }
 
 } // namespace
+
+// A description typed with quotes is stored as typed and found as typed: the
+// typed value is bound, not cleaned of its quotes.
+TEST_F(SearchWindows, QuotesInADescriptionAreFound)
+{
+    voucher(QStringLiteral("Phiếu chi"), QStringLiteral("30/06/2015"), QStringLiteral("PC9"),
+            {Line{QStringLiteral("6612"), QStringLiteral("1111"), 1000.0, QStringLiteral("Trả O'Brien tiền sách"), {}},
+             Line{QStringLiteral("6612"), QStringLiteral("1111"), 2000.0, QStringLiteral("Sao lưu C:\\dir\\a'b"), {}},
+             Line{QStringLiteral("6612"), QStringLiteral("1111"), 3000.0, QStringLiteral("Quà \"Tết\" cho OBrien"), {}}});
+    frmtracuu* w = openSearch();
+    ASSERT_TRUE(w);
+    struct Case {
+        QString typed;
+        QString found; // the descriptions of the rows found, in order
+    };
+    const Case cases[] = {
+        {QStringLiteral("O'Brien"), QStringLiteral("Trả O'Brien tiền sách")},
+        {QStringLiteral("a'b"), QStringLiteral("Sao lưu C:\\dir\\a'b")},
+        {QStringLiteral("C:\\dir\\a'b"), QStringLiteral("Sao lưu C:\\dir\\a'b")},
+        {QStringLiteral("\"Tết\""), QStringLiteral("Quà \"Tết\" cho OBrien")},
+        {QStringLiteral("OBrien"), QStringLiteral("Quà \"Tết\" cho OBrien")},
+    };
+    for (const Case& c : cases) {
+        type(w->Txtdiengiai, c.typed);
+        frmketquatracuu* r = search(w);
+        ASSERT_TRUE(r) << qPrintable(c.typed);
+        QStringList found;
+        for (int i = 0; i < r->Data1.recordCount(); ++i)
+            found << r->Data1.recordset().valueAt(i, QStringLiteral("diengiai")).toString();
+        EXPECT_EQ(found.join(u'|'), c.found) << qPrintable(c.typed);
+        click(r->cmdclose);
+        activate();
+    }
+}

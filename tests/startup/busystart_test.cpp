@@ -6,6 +6,8 @@
 #include "startup/startup.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
 
 namespace {
 class BusyStart : public datafilestest::Fixture {};
@@ -44,4 +46,71 @@ TEST_F(BusyStart, StartUpChecksEndWhenTheFinanceFileIsInUse)
     ASSERT_TRUE(s.attach(QStringLiteral("f"), tccd));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT group_concat(sohieuct) FROM f.chungtu")).toString(), QStringLiteral("PT09"));
     EXPECT_TRUE(s.integrityCheck(QStringLiteral("f")));
+}
+
+// Another process with a write pending on one of the machine's files (its
+// readers still get in): start-up tells which file is in use within the
+// check's own wait, changes nothing and ends; the other process's commit is
+// kept. One case per file kind, with the pending write of a save
+// (BEGIN IMMEDIATE) and the exclusive lock of a commit.
+TEST_F(BusyStart, PendingWriteOnAnyFileIsSaidQuickly)
+{
+    SharedState& g = G();
+    g.gThuMucChuongTrinh = pf.path();
+    startup::LapDuongDan();
+    startup::DocBoNhoKhoiDong();
+    for (auto [tpl, path] : {std::pair{"HTgoc.MDB", g.gDuongDanHTLocal}, std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal},
+                             std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal}, std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
+        ASSERT_TRUE(QFile::copy(data(QLatin1String(tpl)), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    struct Case {
+        QString path;
+        const char* table;
+        const char* column;
+        bool immediate;
+    };
+    const Case cases[] = {
+        {g.gDuongDanHTNamLocal, "doituong", "tendoituong", true},
+        {g.gDuongDanHTNamLocal, "doituong", "tendoituong", false},
+        {g.gDuongDanTCCDLocal, "chungtu", "sohieuct", true},
+        {g.gDuongDanVTTSLocal, "TSCD", "tents", true},
+        {g.gDuongDanHTLocal, "chitietcttemp", "diengiai", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.path + (c.immediate ? QStringLiteral(" immediate") : QStringLiteral(" exclusive"))));
+        rec.texts.clear();
+        testsupport::LockHolder holder;
+        const QString value = QStringLiteral("Giữ %1").arg(c.immediate);
+        ASSERT_TRUE(holder.start(c.path, QLatin1String(c.table), QLatin1String(c.column), value, c.immediate));
+        QHash<QString, QByteArray> before;
+        for (const QString& p : {g.gDuongDanHTLocal, g.gDuongDanHTNamLocal, g.gDuongDanTCCDLocal, g.gDuongDanVTTSLocal})
+            before.insert(p, testsupport::readFile(p));
+
+        QElapsedTimer clock;
+        clock.start();
+        bool localDone = false;
+        EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::KetQua::KetThuc);
+        const qint64 took = clock.elapsed();
+        EXPECT_EQ(rec.texts, QStringList{datafiles::busyMessage(c.path)});
+        EXPECT_EQ(datafiles::busyFile(), c.path);
+        // The stall it replaces was tens of seconds of engine waits; the
+        // check waits 2 s for the other process.
+        EXPECT_LT(took, 8000) << took << " ms";
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(testsupport::readFile(it.key()), it.value()) << qPrintable(it.key());
+        const QFileInfo fi(c.path);
+        QStringList beside = QDir(fi.absolutePath()).entryList({fi.fileName() + QStringLiteral("?*")}, QDir::Files);
+        beside.removeAll(fi.fileName() + QStringLiteral("-journal"));
+        EXPECT_EQ(beside, QStringList());
+
+        ASSERT_TRUE(holder.commit());
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("f"), c.path));
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM f.\"%1\" WHERE \"%2\" = ?").arg(QLatin1String(c.table), QLatin1String(c.column)),
+                           {value})
+                      .toInt(),
+                  1);
+        EXPECT_TRUE(s.integrityCheck(QStringLiteral("f")));
+    }
 }

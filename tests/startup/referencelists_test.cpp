@@ -250,3 +250,24 @@ TEST_F(ReferenceLists, VoucherWindowOpensOnTheKindOfTheLatestVoucher)
 }
 
 } // namespace
+
+// Loading the lists a second time writes nothing to the reference file: the
+// stored queries already hold this run's texts. So a pending write of another
+// process on that file (which lets readers in) neither stalls the load nor
+// takes a list away.
+TEST_F(ReferenceLists, ReloadNeedsNoWriteLockOnTheReferenceFile)
+{
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    const QByteArray before = testsupport::readFile(G().gDuongDanHT);
+    testsupport::LockHolder holder;
+    ASSERT_TRUE(holder.start(G().gDuongDanHT, QStringLiteral("doituong"), QStringLiteral("tendoituong"),
+                             QStringLiteral("Công ty đang ghi"), true));
+    // Any write would wait for the other process and then fail.
+    s().setBusyTimeout(100);
+    ASSERT_TRUE(NapDanhMucThamKhao()) << s().lastError().toStdString();
+    for (const char* q : {"qrphongbanKT", "qrdoituong1", "qrtenphongbandadungtrongchitietct"})
+        EXPECT_TRUE(s().query(QStringLiteral("SELECT * FROM ") + QLatin1String(q)).ok()) << q;
+    EXPECT_EQ(testsupport::readFile(G().gDuongDanHT), before);
+    s().setBusyTimeout(5000);
+    ASSERT_TRUE(holder.commit());
+}

@@ -12,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ int renameLoop(const QStringList& args)
     g.gDbTaiChinh = db::Database(&s, db::schema::Finance);
     g.gDbThamKhao = db::Database(&s, db::schema::Reference);
     g.gNamLamViec = QStringLiteral("2015");
+    g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
     const WriteContext ctx = fromSharedState();
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM reference.doituong")).toLongLong();
     QString current = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();
@@ -102,9 +104,11 @@ TEST(SaveCrash, KilledSaveAcrossTwoFilesIsWhollyPresentOrAbsent)
     QElapsedTimer clock;
     clock.start();
     int trials = 0, lastName = 0, progressed = 0;
-    // At least 40 kills; the bound in time only stops a machine that cannot
-    // start the child at all from hanging the run.
-    while (trials < 40 && clock.elapsed() < 240000) {
+    // At least 40 kills (DORVANEL_KILLS asks for more, for a longer run); the
+    // bound in time only stops a machine that cannot start the child at all
+    // from hanging the run.
+    const int want = qMax(40, qEnvironmentVariableIntValue("DORVANEL_KILLS"));
+    while (trials < want && clock.elapsed() < 240000 + want * 2000) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=renameloop"), dir});
         ASSERT_TRUE(child.waitForStarted(30000));
@@ -139,7 +143,71 @@ TEST(SaveCrash, KilledSaveAcrossTwoFilesIsWhollyPresentOrAbsent)
         if (::testing::Test::HasFailure())
             break;
     }
-    EXPECT_GE(trials, 40);
+    EXPECT_GE(trials, want);
     // The kills fell while saves were being made.
     EXPECT_GT(progressed, trials / 2);
+
+    // Every kill between the first and the last step of a commit leaves the
+    // commit's super-journal beside the child's main file. Once the files
+    // were opened again (above, after each kill) no journal names them: the
+    // next start removes every one.
+    const QString main = dir + QStringLiteral("/data/session.sqlite");
+    const QStringList left =
+        QDir(dir + QStringLiteral("/data")).entryList({QStringLiteral("session.sqlite-mj*")}, QDir::Files);
+    EXPECT_EQ(db::removeStaleSuperJournals(main), left.size());
+    EXPECT_EQ(QDir(dir + QStringLiteral("/data")).entryList({QStringLiteral("session.sqlite-mj*")}, QDir::Files),
+              QStringList());
+    std::cout << "[ crash    ] " << trials << " kills, " << left.size() << " super-journals left, all removed" << std::endl;
+    // The files are still whole after the removal.
+    db::Session s;
+    ASSERT_TRUE(s.attach(db::schema::Finance, dir + u'/' + kFinance));
+    ASSERT_TRUE(s.attach(db::schema::Reference, dir + u'/' + kReference));
+    const QString name = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.chitietct WHERE tendoituongno = ?"), {name}).toInt(), 30);
+}
+
+// A super-journal goes only when no journal names it any more: one that a
+// hot journal still names (a file not opened yet) decides that journal's fate
+// and stays; an empty one, one whose journals are gone, one whose journals
+// were left without its name and one named only by a journal never synced
+// are removed.
+TEST(SaveCrash, SuperJournalsStayWhileAJournalTheyListRemains)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString main = dir.filePath(QStringLiteral("session.sqlite"));
+    const QString hot = dir.filePath(QStringLiteral("TCCD2015.MDB-journal"));
+    // A journal naming its super-journal at its end; hot once its header
+    // carries the magic number (written when the journal is synced, before
+    // the file itself is touched).
+    const auto journalNaming = [](const QByteArray& super, bool synced) {
+        const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+        QByteArray journal = (synced ? magic : QByteArray(8, '\0')) + QByteArray(504, 'j');
+        journal += QByteArray::fromHex("7fffffff") + super;
+        const quint32 len = quint32(super.size());
+        const char lenBytes[4] = {char(len >> 24), char(len >> 16), char(len >> 8), char(len)};
+        journal += QByteArray(lenBytes, 4);
+        journal += QByteArray(4, '\0') + magic;
+        return journal;
+    };
+    testsupport::writeFile(hot, journalNaming(QFile::encodeName(main + QStringLiteral("-mj0A1B2C3D")), true));
+    // One killed after naming its super-journal but before its sync: never
+    // played back, so its super-journal goes.
+    const QString unsynced = dir.filePath(QStringLiteral("VTTS2015.MDB-journal"));
+    testsupport::writeFile(unsynced, journalNaming(QFile::encodeName(main + QStringLiteral("-mj44444444")), false));
+    testsupport::writeFile(main + QStringLiteral("-mj44444444"), QFile::encodeName(unsynced) + '\0');
+    // A journal left without the name (killed before it got there).
+    testsupport::writeFile(dir.filePath(QStringLiteral("HT2015.MDB-journal")), QByteArray());
+    const QByteArray names = QFile::encodeName(hot) + '\0' + QFile::encodeName(dir.filePath(QStringLiteral("HT2015.MDB-journal"))) + '\0';
+    testsupport::writeFile(main + QStringLiteral("-mj0A1B2C3D"), names);
+    testsupport::writeFile(main + QStringLiteral("-mj11111111"),
+                           QFile::encodeName(dir.filePath(QStringLiteral("HT2015.MDB-journal"))) + '\0' +
+                               QFile::encodeName(dir.filePath(QStringLiteral("gone.MDB-journal"))) + '\0');
+    testsupport::writeFile(main + QStringLiteral("-mj22222222"), QByteArray());
+    testsupport::writeFile(dir.filePath(QStringLiteral("other.sqlite-mj33333333")), QByteArray());
+    EXPECT_EQ(db::removeStaleSuperJournals(main), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*-mj*")}, QDir::Files),
+              (QStringList{QStringLiteral("other.sqlite-mj33333333"), QStringLiteral("session.sqlite-mj0A1B2C3D")}));
+    QFile::remove(hot);
+    EXPECT_EQ(db::removeStaleSuperJournals(main), 1);
 }

@@ -111,7 +111,8 @@ static int holdLockChild(const QStringList& a)
         return 3;
     sqlite3_busy_timeout(h, 10000);
     const QByteArray insert = QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES ('%3')").arg(a[1], a[2], a[3]).toUtf8();
-    if (sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+    const char* begin = a.value(4) == QLatin1String("immediate") ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE";
+    if (sqlite3_exec(h, begin, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(h, insert.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::cout << "error " << sqlite3_errmsg(h) << std::endl;
         return 4;
@@ -156,11 +157,13 @@ LockHolder::~LockHolder()
     delete d;
 }
 
-bool LockHolder::start(const QString& dbPath, const QString& table, const QString& column, const QString& value)
+bool LockHolder::start(const QString& dbPath, const QString& table, const QString& column, const QString& value,
+                       bool immediate)
 {
     (void)holdLockRegistered;
     d->p.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--child=holdlock"), dbPath, table, column, value});
+               {QStringLiteral("--child=holdlock"), dbPath, table, column, value,
+                immediate ? QStringLiteral("immediate") : QStringLiteral("exclusive")});
     if (!d->p.waitForStarted(30000))
         return false;
     return d->waitFor("locked");

@@ -41,7 +41,10 @@ public:
     LockHolder();
     ~LockHolder();
     // Starts the process; true once it holds the lock.
-    bool start(const QString& dbPath, const QString& table, const QString& column, const QString& value);
+    // `immediate`: the other connection's pending write (BEGIN IMMEDIATE plus
+    // the insert), which still lets readers in; otherwise BEGIN EXCLUSIVE.
+    bool start(const QString& dbPath, const QString& table, const QString& column, const QString& value,
+               bool immediate = false);
     // Commits its row and ends; true when the process said it committed.
     bool commit();
 

@@ -33,6 +33,7 @@ bool attachYear(db::Session& s, const QString& data)
     G().gDbHTLocal = db::Database(&s, db::schema::Work);
     G().gDbVTTS = db::Database(&s, db::schema::Assets);
     G().gNamLamViec = QStringLiteral("2015");
+    G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
     return true;
 }
 

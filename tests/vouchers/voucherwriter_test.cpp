@@ -137,9 +137,9 @@ TEST_F(VoucherWriterTest, RefusalsWriteNothing)
     EXPECT_TRUE(deleteVoucher(ctx, v.header.number("id"), QStringLiteral("Phiếu thu")).startsWith(QStringLiteral("Chỉ được")));
     ctx.lockDate = QStringLiteral(" ");
     ctx.rights = QStringLiteral("QKx");
-    EXPECT_EQ(saveVoucher(ctx, v, edit).message, QStringLiteral("Bạn không có quyền thực hiện công việc này!"));
+    EXPECT_EQ(saveVoucher(ctx, v, edit).message, QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"));
     EXPECT_EQ(deleteVoucher(ctx, v.header.number("id"), QStringLiteral("Phiếu thu")),
-              QStringLiteral("Bạn không có quyền thực hiện công việc này!"));
+              QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"));
     EXPECT_EQ(count("finance.chungtu"), 1);
     EXPECT_EQ(one("SELECT ngayctchuan FROM finance.chungtu").toString(), QStringLiteral("20150305"));
     EXPECT_EQ(count("finance.chitietct"), 1);

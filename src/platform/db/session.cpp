@@ -6,9 +6,13 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QThread>
 #include <sqlite3.h>
 #include <atomic>
+#include <chrono>
 
 namespace db {
 
@@ -116,6 +120,62 @@ void Session::setBusyTimeout(int ms)
         sqlite3_busy_timeout(db_, ms);
 }
 
+void Session::setWriteWait(int totalMs, int noticeMs, std::function<void(bool)> waiting)
+{
+    writeWaitMs_ = totalMs;
+    writeNoticeMs_ = noticeMs;
+    writeWaiting_ = std::move(waiting);
+}
+
+namespace {
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+void Session::writeEnded()
+{
+    lastWriteEnd_ = steadyMs();
+}
+
+bool Session::beginWrite()
+{
+    if (!db_)
+        return exec(QStringLiteral("BEGIN IMMEDIATE"));
+    // A connection that writes again right after its last write first lets
+    // the others that wait meanwhile take their turn.
+    if (lastWriteEnd_ >= 0 && steadyMs() - lastWriteEnd_ < 20)
+        QThread::usleep(500 + QRandomGenerator::global()->bounded(1000));
+    // The engine's own wait sleeps longer and longer between tries, so the
+    // connection that just committed wins the next turn too; here every
+    // waiter tries again within a fraction of a millisecond.
+    sqlite3_busy_timeout(db_, 0);
+    QElapsedTimer clock;
+    clock.start();
+    bool told = false;
+    bool ok = false;
+    for (;;) {
+        ok = exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (ok || !lastErrorBusy() || clock.elapsed() >= writeWaitMs_)
+            break;
+        if (!told && writeWaiting_ && clock.elapsed() >= writeNoticeMs_) {
+            told = true;
+            writeWaiting_(true);
+        }
+        QThread::usleep(100 + QRandomGenerator::global()->bounded(400));
+    }
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    if (told) {
+        const QString err = lastError_;
+        const int code = lastErrorCode_;
+        writeWaiting_(false);
+        setError(err, code);
+    }
+    return ok;
+}
+
 bool Session::lastErrorBusy() const
 {
     const int primary = lastErrorCode_ & 0xff;
@@ -191,7 +251,28 @@ sqlite3_stmt* Session::prepare(const QString& sql, const Params& params, QString
     const QByteArray utf = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* t = nullptr;
-    if (sqlite3_prepare_v2(db_, utf.constData(), int(utf.size()), &st, &t) != SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(db_, utf.constData(), int(utf.size()), &st, &t);
+    // A stored query another connection made after this one attached the
+    // file has no view here yet: make it (and the ones it reads), and try
+    // again.
+    static const QString missing = QStringLiteral("no such table: ");
+    for (int tries = 0; tries < 8 && rc != SQLITE_OK; ++tries) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        if (!message.startsWith(missing))
+            break;
+        const QString name = message.mid(missing.size()).trimmed();
+        bool made = false;
+        for (auto it = attached_.cbegin(); it != attached_.cend() && !name.contains(u'.'); ++it) {
+            if (hasStoredQuery(it.key(), name)) {
+                made = const_cast<Session*>(this)->createView(name, storedQuery(it.key(), name));
+                break;
+            }
+        }
+        if (!made)
+            break;
+        rc = sqlite3_prepare_v2(db_, utf.constData(), int(utf.size()), &st, &t);
+    }
+    if (rc != SQLITE_OK) {
         setError(QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" [") + sql + u']',
                  sqlite3_extended_errcode(db_));
         return nullptr;
@@ -502,15 +583,26 @@ bool Session::createView(const QString& name, const QString& sql)
 
 bool Session::setStoredQuery(const QString& schemaName, const QString& name, const QString& sql)
 {
+    // A text the file already keeps is not written again: a reader must not
+    // need the file's write lock (another machine may be saving).
+    if (hasStoredQuery(schemaName, name) && storedQuery(schemaName, name) == sql)
+        return createView(name, sql);
     const QString tbl = quoteIdent(schemaName) + u'.' + kStoredQueryTable;
-    if (!exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + tbl +
-              QStringLiteral(" (name TEXT PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)")))
-        return false;
-    if (!exec(QStringLiteral("INSERT INTO ") + tbl +
-                  QStringLiteral(" (name, sql) VALUES (?, ?) ON CONFLICT(name) DO UPDATE SET sql=excluded.sql"),
-              {name, sql}))
-        return false;
-    return createView(name, sql);
+    const bool kept =
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + tbl +
+             QStringLiteral(" (name TEXT PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)")) &&
+        exec(QStringLiteral("INSERT INTO ") + tbl +
+                 QStringLiteral(" (name, sql) VALUES (?, ?) ON CONFLICT(name) DO UPDATE SET sql=excluded.sql"),
+             {name, sql});
+    if (kept)
+        return createView(name, sql);
+    // The file could not keep the text (another connection holds its write
+    // lock, or it is read-only): this session still reads through it.
+    const QString err = lastError_;
+    const int code = lastErrorCode_;
+    createView(name, sql);
+    setError(err, code);
+    return false;
 }
 
 bool Session::removeStoredQuery(const QString& schemaName, const QString& name)
@@ -555,6 +647,68 @@ bool Session::vacuumInto(const QString& schemaName, const QString& targetPath)
     return exec(QStringLiteral("VACUUM ") + quoteIdent(schemaName) + QStringLiteral(" INTO ?"), {targetPath});
 }
 
+namespace {
+
+// The super-journal a rollback journal names at its end ("" when it names
+// none): the name, its length, a checksum and the journal's magic number.
+// A journal whose header still lacks the magic number was never synced, so
+// its file was not touched yet and it will never be played back: the name it
+// carries decides nothing.
+QByteArray superJournalNamedBy(const QString& journal)
+{
+    static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 16 || f.read(8) != magic)
+        return QByteArray();
+    const qint64 size = f.size();
+    if (!f.seek(size - 16))
+        return QByteArray();
+    const QByteArray tail = f.read(16);
+    if (tail.size() != 16 || tail.mid(8) != magic)
+        return QByteArray();
+    const quint32 len = (quint32(uchar(tail[0])) << 24) | (quint32(uchar(tail[1])) << 16) |
+                        (quint32(uchar(tail[2])) << 8) | quint32(uchar(tail[3]));
+    if (len == 0 || qint64(len) > size - 16 || !f.seek(size - 16 - len))
+        return QByteArray();
+    return f.read(len);
+}
+
+} // namespace
+
+int removeStaleSuperJournals(const QString& mainPath)
+{
+    const QFileInfo main(mainPath);
+    const QDir dir = main.absoluteDir();
+    const QStringList found = dir.entryList({main.fileName() + QStringLiteral("-mj*")}, QDir::Files | QDir::Hidden);
+    int removed = 0;
+    for (const QString& name : found) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        // The journals' full names, each ended by a zero byte.
+        const QByteArray body = f.readAll();
+        f.close();
+        // Only a journal that names this super-journal depends on it: one
+        // left without the name (the save was killed before it got there)
+        // rolls back, or is ignored, on its own.
+        const QByteArray self = QFile::encodeName(path);
+        bool named = false;
+        for (const QByteArray& child : body.split('\0')) {
+            if (child.isEmpty())
+                continue;
+            const QByteArray super = superJournalNamedBy(QFile::decodeName(child));
+            if (!super.isEmpty() && (super == self || QFileInfo(QFile::decodeName(super)) == QFileInfo(path))) {
+                named = true;
+                break;
+            }
+        }
+        if (!named && QFile::remove(path))
+            ++removed;
+    }
+    return removed;
+}
+
 // --- Transaction ---
 
 Transaction::Transaction(Session& s) : s_(s)
@@ -564,7 +718,7 @@ Transaction::Transaction(Session& s) : s_(s)
         savepoint_ = QStringLiteral("sp%1").arg(++counter);
         ok_ = s_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
     } else {
-        ok_ = s_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        ok_ = s_.beginWrite();
     }
 }
 
@@ -580,8 +734,11 @@ bool Transaction::commit()
         return false;
     const bool ok = savepoint_.isEmpty() ? s_.exec(QStringLiteral("COMMIT"))
                                          : s_.exec(QStringLiteral("RELEASE ") + savepoint_);
-    if (ok)
+    if (ok) {
         done_ = true;
+        if (savepoint_.isEmpty())
+            s_.writeEnded();
+    }
     return ok;
 }
 
@@ -595,6 +752,7 @@ void Transaction::rollback()
     const int code = s_.lastErrorCode();
     if (savepoint_.isEmpty()) {
         s_.exec(QStringLiteral("ROLLBACK"));
+        s_.writeEnded();
     } else {
         s_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
         s_.exec(QStringLiteral("RELEASE ") + savepoint_);

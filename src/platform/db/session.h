@@ -8,6 +8,8 @@
 #include <QtCore/QVariant>
 #include <QtCore/QHash>
 
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -55,6 +57,14 @@ public:
     // How long a statement waits for another connection's lock before it
     // fails as busy.
     void setBusyTimeout(int ms);
+    // How a write transaction waits for another connection's write (another
+    // machine's save takes tens of milliseconds): it tries again and again at
+    // short random intervals, so that several connections take turns rather
+    // than one of them winning every time, for up to `totalMs`. When the wait
+    // has lasted `noticeMs`, `waiting(true)` is called, and `waiting(false)`
+    // when it ends, either way.
+    void setWriteWait(int totalMs, int noticeMs, std::function<void(bool waiting)> waiting = {});
+    int writeWaitMs() const { return writeWaitMs_; }
 
     // Attaches a file under a schema name; creates the file when `create` and
     // it does not exist. Fails inside a transaction. Exposes the file's stored
@@ -129,11 +139,28 @@ private:
     QString mainPath_;
     bool removeMainOnClose_ = false;
     int busyTimeoutMs_ = 5000;
+    int writeWaitMs_ = 10000;
+    int writeNoticeMs_ = 1000;
+    std::function<void(bool)> writeWaiting_;
+    // When this connection's last write transaction ended (steady clock, ms).
+    qint64 lastWriteEnd_ = -1;
+    friend class Transaction;
+    // BEGIN IMMEDIATE, waiting for other connections' writes as set above.
+    bool beginWrite();
+    void writeEnded();
     QHash<QString, QString> attached_; // schema name (lower) -> path
     // The last failure is a report, not state of the connection: const reads set it too.
     mutable QString lastError_;
     mutable int lastErrorCode_ = 0;
 };
+
+// Removes the super-journals of multi-file commits left beside a session's
+// main file ("<main>-mj..."), once no journal they list is there any more. A
+// super-journal decides whether the hot journals it lists roll back, so it is
+// kept while any of them remains (a file not opened yet, a commit under way);
+// call it after every file of the run has been opened, which rolls back the
+// hot journals. Returns how many were removed.
+int removeStaleSuperJournals(const QString& mainPath);
 
 // Binds one value: null, integers, doubles, text (NFC), bytes, booleans.
 bool bindValue(sqlite3_stmt* st, int index, const QVariant& v);

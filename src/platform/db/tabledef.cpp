@@ -197,4 +197,31 @@ bool copyStructure(Session& s, const QString& fromSchema, const QString& fromTab
     return s.exec(QStringLiteral("CREATE TABLE ") + target + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')');
 }
 
+bool listTables(Session& s, const QString& schemaName, const QStringList& names)
+{
+    const QString t = quoteIdent(schemaName) + u'.' + quoteIdent(kTableListTable);
+    if (!s.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + t +
+                QStringLiteral(" (name TEXT PRIMARY KEY COLLATE NOCASE)")))
+        return false;
+    for (const QString& n : names)
+        if (!s.exec(QStringLiteral("INSERT OR IGNORE INTO ") + t + QStringLiteral(" (name) VALUES (?)"), {n}))
+            return false;
+    return true;
+}
+
+QStringList listedTables(Session& s, const QString& schemaName, bool* kept)
+{
+    const bool has = s.hasTable(schemaName, kTableListTable);
+    if (kept)
+        *kept = has;
+    QStringList out;
+    if (!has)
+        return out;
+    Recordset rs = s.query(QStringLiteral("SELECT name FROM ") + quoteIdent(schemaName) + u'.' +
+                           quoteIdent(kTableListTable) + QStringLiteral(" ORDER BY name"));
+    for (int i = 0; i < rs.recordCount(); ++i)
+        out << rs.valueAt(i, 0).toString();
+    return out;
+}
+
 } // namespace db

@@ -77,4 +77,15 @@ bool createMissingIndexes(Session& s, const QString& schemaName, const TableDef&
 bool copyStructure(Session& s, const QString& fromSchema, const QString& fromTable, const QString& toSchema,
                    const QString& toTable);
 
+// Each data file lists the tables it was given (when it was made and when a
+// later program added one), so that a table missing from it later is told
+// apart from a table a newer program declares.
+inline const QString kTableListTable = QStringLiteral("sys_tables");
+// Adds the names to the file's list, making the list when there is none
+// (inside the caller's transaction when there is one).
+bool listTables(Session& s, const QString& schemaName, const QStringList& names);
+// The names the file lists; `kept` tells whether the file keeps a list at all
+// (files made before it was kept do not).
+QStringList listedTables(Session& s, const QString& schemaName, bool* kept = nullptr);
+
 } // namespace db

@@ -1,0 +1,152 @@
+// Damaged data files at start-up: a table the file was given and no longer
+// holds is damage (kept copy, message, rebuild with the other tables' rows
+// salvaged), never a silently re-created empty table; a table a newer
+// program declares is added silently; a file whose free-page list the check
+// repairs is kept aside first and the user told.
+#include "startup/datafiles.h"
+#include "startup/datafiles_fixture.h"
+#include "startup/startup.h"
+#include "platform/db/tabledef.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QtEndian>
+
+namespace {
+
+class DamagedFiles : public datafilestest::Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        SharedState& g = G();
+        g.gThuMucChuongTrinh = pf.path();
+        startup::LapDuongDan();
+        startup::DocBoNhoKhoiDong();
+        for (auto [tpl, path] : {std::pair{"HTgoc.MDB", g.gDuongDanHTLocal}, std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal},
+                                 std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal}, std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
+            ASSERT_TRUE(QFile::copy(data(QLatin1String(tpl)), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        ASSERT_EQ(g.gDuongDanTCCD, g.gDuongDanTCCDLocal);
+    }
+    // Runs statements on one file, on a connection of its own.
+    static void run(const QString& path, const QStringList& statements)
+    {
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("f"), path)) << s.lastError().toStdString();
+        for (const QString& sql : statements)
+            ASSERT_TRUE(s.exec(sql)) << sql.toStdString() << ": " << s.lastError().toStdString();
+        s.detachAll();
+    }
+    static qint64 count(const QString& path, const QString& table)
+    {
+        db::Session s;
+        if (!s.attach(QStringLiteral("f"), path) || !s.hasTable(QStringLiteral("f"), table))
+            return -1;
+        return s.scalar(QStringLiteral("SELECT count(*) FROM f.\"%1\"").arg(table)).toLongLong();
+    }
+    static QString kept(const QString& path) { return path + QDate::currentDate().toString(QStringLiteral("ddMMyy")); }
+    startup::KetQua start()
+    {
+        bool localDone = false;
+        return startup::KiemTraCacFile(localDone);
+    }
+};
+
+} // namespace
+
+TEST_F(DamagedFiles, LostTableOfEachKindIsDamageAndTheRestIsSalvaged)
+{
+    SharedState& g = G();
+    struct Case {
+        QString path;
+        QString lost;  // the table dropped
+        QString other; // a table whose rows must come back
+        QStringList fill;
+    };
+    const Case cases[] = {
+        {g.gDuongDanTCCDLocal, QStringLiteral("chitietct"), QStringLiteral("chungtu"),
+         {QStringLiteral("INSERT INTO f.chungtu (sohieuct, ngayct) VALUES ('PT01', '02/01/2015'), ('PT02', '03/01/2015')"),
+          QStringLiteral("INSERT INTO f.chitietct (idct, diengiai) VALUES (1, 'Thu'), (2, 'Chi')")}},
+        {g.gDuongDanHTNamLocal, QStringLiteral("doituong"), QStringLiteral("phongban"),
+         {QStringLiteral("INSERT INTO f.phongban (tenphongban, chutat) VALUES ('Phòng Tài vụ', 'tv'), ('Tổ Công đoàn', 'cd')"),
+          QStringLiteral("INSERT INTO f.doituong (tendoituong) VALUES ('Công ty Sao Mai')")}},
+        {g.gDuongDanVTTSLocal, QStringLiteral("TSCD"), QStringLiteral("ChitietNGHM"),
+         {QStringLiteral("INSERT INTO f.TSCD (tents) VALUES ('Máy tính')"),
+          QStringLiteral("INSERT INTO f.ChitietNGHM (IDTSCD) VALUES (1), (1)")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.lost));
+        rec.texts.clear();
+        run(c.path, c.fill);
+        const qint64 others = count(c.path, c.other);
+        ASSERT_EQ(others, 2);
+        run(c.path, {QStringLiteral("DROP TABLE f.\"%1\"").arg(c.lost)});
+
+        EXPECT_EQ(start(), startup::KetQua::TiepTuc);
+        // Told, with the way back; the damaged file kept as it was.
+        ASSERT_EQ(rec.texts.size(), 1) << qPrintable(rec.texts.join(u'|'));
+        EXPECT_TRUE(rec.texts.first().startsWith(QStringLiteral("File dữ liệu đang dùng ") + c.path + QStringLiteral(" đã bị lỗi.")));
+        ASSERT_TRUE(QFileInfo::exists(kept(c.path)));
+        EXPECT_EQ(count(kept(c.path), c.lost), -1);
+        EXPECT_EQ(count(kept(c.path), c.other), 2);
+        // Rebuilt: the lost table is there again (empty, it is lost), the
+        // other tables hold their rows.
+        EXPECT_EQ(count(c.path, c.lost), 0);
+        EXPECT_EQ(count(c.path, c.other), 2);
+        // The next start finds nothing wrong.
+        rec.texts.clear();
+        EXPECT_EQ(start(), startup::KetQua::TiepTuc);
+        EXPECT_EQ(rec.texts, QStringList());
+    }
+    EXPECT_TRUE(logMessages().join(u'\n').contains(QStringLiteral("bi mat bang chitietct")));
+}
+
+// A file made before a table was declared gets it silently, with its
+// built-in rows, as do files that do not list their tables yet.
+TEST_F(DamagedFiles, TableNewerThanTheFileIsAddedSilently)
+{
+    const QString tc = G().gDuongDanTCCDLocal;
+    const QString ht = G().gDuongDanHTNamLocal;
+    run(tc, {QStringLiteral("DROP TABLE f.vattuHHdaunam"), QStringLiteral("DELETE FROM f.sys_tables WHERE name = 'vattuHHdaunam'"),
+             QStringLiteral("INSERT INTO f.chungtu (sohieuct) VALUES ('PT01')")});
+    run(ht, {QStringLiteral("DROP TABLE f.loaidoituong"), QStringLiteral("DROP TABLE f.sys_tables")});
+    const QByteArray before = testsupport::readFile(tc);
+    EXPECT_EQ(start(), startup::KetQua::TiepTuc);
+    EXPECT_EQ(rec.texts, QStringList());
+    EXPECT_EQ(count(tc, QStringLiteral("vattuHHdaunam")), 0);
+    EXPECT_EQ(count(tc, QStringLiteral("chungtu")), 1);
+    EXPECT_EQ(count(ht, QStringLiteral("loaidoituong")), count(data(QStringLiteral("HTTKgoc.MDB")), QStringLiteral("loaidoituong")));
+    EXPECT_FALSE(QFileInfo::exists(kept(tc)));
+    EXPECT_FALSE(QFileInfo::exists(kept(ht)));
+    // Both now list every table they hold: a table dropped from now on is damage.
+    db::Session s;
+    ASSERT_TRUE(s.attach(QStringLiteral("f"), ht));
+    EXPECT_TRUE(db::listedTables(s, QStringLiteral("f")).contains(QStringLiteral("loaidoituong"), Qt::CaseInsensitive));
+    EXPECT_TRUE(db::listedTables(s, QStringLiteral("f")).contains(QStringLiteral("nguoidung"), Qt::CaseInsensitive));
+}
+
+// A free-page list out of step with the file: the check's repair rewrites the
+// file, but first keeps it as it was and tells the user.
+TEST_F(DamagedFiles, RepairedFileIsKeptFirstAndSaid)
+{
+    const QString tc = G().gDuongDanTCCDLocal;
+    run(tc, {QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 800)"
+                            " INSERT INTO f.chitietct (idct, diengiai) SELECT i, printf('%0400d', i) FROM c"),
+             QStringLiteral("DELETE FROM f.chitietct WHERE idct > 400")});
+    QByteArray bytes = testsupport::readFile(tc);
+    const quint32 freePages = qFromBigEndian<quint32>(bytes.constData() + 36);
+    ASSERT_GT(freePages, 0u);
+    qToBigEndian<quint32>(freePages + 5, bytes.data() + 36);
+    testsupport::writeFile(tc, bytes);
+
+    EXPECT_EQ(start(), startup::KetQua::TiepTuc);
+    ASSERT_TRUE(QFileInfo::exists(kept(tc)));
+    EXPECT_EQ(testsupport::readFile(kept(tc)), bytes);
+    EXPECT_EQ(rec.texts, QStringList{datafiles::repairedMessage(tc, kept(tc))});
+    EXPECT_EQ(count(tc, QStringLiteral("chitietct")), 400);
+    db::Session s;
+    ASSERT_TRUE(s.attach(QStringLiteral("f"), tc));
+    EXPECT_TRUE(s.integrityCheck(QStringLiteral("f")));
+}

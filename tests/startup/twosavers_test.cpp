@@ -1,0 +1,242 @@
+// Two machines saving vouchers on the same data files at once, with a third
+// renaming a counterparty (a save across the reference and finance files)
+// beside them: every save waits its turn and goes through, no voucher is
+// torn, the files stay sound, and neither machine crowds the other out.
+//
+// The run lasts a few seconds; DORVANEL_SOAK_SECONDS asks for a longer one
+// (the figures are printed at the end).
+#include "support/testsupport.h"
+#include "catalogs/counterparties.h"
+#include "platform/db/session.h"
+#include "startup/datafiles.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/writecontext.h"
+#include "vouchers/voucherwriter.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+// One machine: its own main file and work database, the shared data files.
+bool openMachine(const QString& shared, const QString& own)
+{
+    db::Session& s = db::Session::instance();
+    if (!s.useMainFile(own + QStringLiteral("/session.sqlite")))
+        return false;
+    datafiles::installWriteWait(s);
+    if (!s.attach(db::schema::Finance, shared + QStringLiteral("/TCCD2015.MDB")) ||
+        !s.attach(db::schema::Reference, shared + QStringLiteral("/HT2015.MDB")) ||
+        !s.attach(db::schema::Assets, shared + QStringLiteral("/VTTS.MDB")) ||
+        !s.attach(db::schema::Work, own + QStringLiteral("/HT.MDB")))
+        return false;
+    SharedState& g = G();
+    g.gDbTaiChinh = db::Database(&s, db::schema::Finance);
+    g.gDbThamKhao = db::Database(&s, db::schema::Reference);
+    g.gDbVTTS = db::Database(&s, db::schema::Assets);
+    g.gDbHTLocal = db::Database(&s, db::schema::Work);
+    g.gNamLamViec = QStringLiteral("2015");
+    g.gNgayKhoaSo = QStringLiteral(" ");
+    g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
+    return true;
+}
+
+// Ten lines: a stock receipt, an asset increase and eight plain lines.
+vouchers::Voucher tenLineVoucher(const QString& code, int n)
+{
+    using vouchers::Row;
+    vouchers::Voucher v;
+    v.header = Row{{QStringLiteral("Loaict"), QStringLiteral("Phiếu chi")},
+                   {QStringLiteral("SOCT"), n},
+                   {QStringLiteral("sohieuct"), code},
+                   {QStringLiteral("Ngayct"), QStringLiteral("10/04/2015")},
+                   {QStringLiteral("Ngaynhap"), QStringLiteral("10/04/2015")}};
+    v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("1521")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
+                   {QStringLiteral("StrSotienVND"), QStringLiteral("100.000")}, {QStringLiteral("diengiai"), QStringLiteral("Nhập giấy")},
+                   {QStringLiteral("tenvtts"), QStringLiteral("Giấy A4")}, {QStringLiteral("masovtts"), QStringLiteral("VT01")},
+                   {QStringLiteral("StrSoluong"), QStringLiteral("5")}, {QStringLiteral("StrDongia"), QStringLiteral("20.000")},
+                   {QStringLiteral("tendoituongno"), QStringLiteral("Kho văn phòng")}};
+    v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("2113")}, {QStringLiteral("matkco"), QStringLiteral("4661")},
+                   {QStringLiteral("StrSotienVND"), QStringLiteral("30.000.000")}, {QStringLiteral("diengiai"), QStringLiteral("Mua máy")},
+                   {QStringLiteral("LoaibuttoanTS"), QStringLiteral("Ghi tăng TS")}, {QStringLiteral("masovtts"), QStringLiteral("1")},
+                   {QStringLiteral("tenvtts"), QStringLiteral("Máy tính")}, {QStringLiteral("IDloaitien"), 6666},
+                   {QStringLiteral("StrSoluong"), QStringLiteral("3")}};
+    for (int i = 0; i < 8; ++i)
+        v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("6612")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
+                       {QStringLiteral("StrSotienVND"), QString::number(1000 + i)},
+                       {QStringLiteral("diengiai"), QStringLiteral("Chi %1").arg(i)}};
+    for (int i = 0; i < v.lines.size(); ++i)
+        v.lines[i].set(QStringLiteral("chitietctid"), i + 1);
+    return v;
+}
+
+// args: shared folder, own folder, machine word, seconds.
+int saveLoop(const QStringList& a)
+{
+    if (a.size() < 4 || !openMachine(a[0], a[1]))
+        return 3;
+    int notices = 0;
+    msg::setHandler(
+        [&](const QString& text, const QString&) {
+            if (text == datafiles::waitingMessage())
+                ++notices;
+            else
+                std::cout << "message " << text.toStdString() << std::endl;
+            return QStringLiteral("ok");
+        },
+        [] {});
+    const WriteContext ctx = fromSharedState();
+    QDeadlineTimer end(qint64(a[3].toDouble() * 1000));
+    int saved = 0, failed = 0;
+    std::cout << "ready" << std::endl;
+    while (!end.hasExpired()) {
+        const vouchers::SaveResult r =
+            vouchers::saveVoucher(ctx, tenLineVoucher(QStringLiteral("PC %1-%2").arg(a[2]).arg(saved + failed), saved + failed));
+        if (r.ok) {
+            ++saved;
+        } else {
+            ++failed;
+            std::cout << "failed " << r.message.toStdString() << " / " << db::Session::instance().lastError().toStdString()
+                      << std::endl;
+        }
+    }
+    std::cout << "done " << saved << ' ' << failed << ' ' << notices << std::endl;
+    db::Session::instance().detachAll();
+    return 0;
+}
+const bool saveRegistered = testsupport::registerChild("twosavers-save", saveLoop);
+
+int renameLoop(const QStringList& a)
+{
+    if (a.size() < 4 || !openMachine(a[0], a[1]))
+        return 3;
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    const WriteContext ctx = fromSharedState();
+    db::Session& s = db::Session::instance();
+    const qint64 id = s.scalar(QStringLiteral("SELECT id FROM reference.doituong")).toLongLong();
+    QString current = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();
+    QDeadlineTimer end(qint64(a[3].toDouble() * 1000));
+    int saved = 0, failed = 0;
+    std::cout << "ready" << std::endl;
+    while (!end.hasExpired()) {
+        counterparties::Row v;
+        v.tendoituong = QStringLiteral("Công ty số %1").arg(saved + 1);
+        v.tenphongban = QStringLiteral("Phòng A");
+        const counterparties::Rename carry{current, QStringLiteral("Phòng A")};
+        QString error;
+        if (counterparties::save(ctx, id, v, &carry, &error) == id) {
+            current = v.tendoituong;
+            ++saved;
+        } else {
+            ++failed;
+            std::cout << "failed " << error.toStdString() << std::endl;
+        }
+    }
+    std::cout << "done " << saved << ' ' << failed << " 0" << std::endl;
+    s.detachAll();
+    return 0;
+}
+const bool renameRegistered = testsupport::registerChild("twosavers-rename", renameLoop);
+
+struct Tally {
+    int saved = -1, failed = -1, notices = -1;
+    QByteArray out;
+};
+
+Tally tally(QProcess& p)
+{
+    Tally t;
+    t.out = p.readAllStandardOutput();
+    const qsizetype at = t.out.lastIndexOf("done ");
+    if (at >= 0) {
+        const QList<QByteArray> w = t.out.mid(at + 5).trimmed().split(' ');
+        t.saved = w.value(0).toInt();
+        t.failed = w.value(1).toInt();
+        t.notices = w.value(2).trimmed().toInt();
+    }
+    return t;
+}
+
+} // namespace
+
+TEST(TwoSavers, SavesWaitTheirTurnAndAllGoThrough)
+{
+    (void)saveRegistered;
+    (void)renameRegistered;
+    testsupport::ProgramFolder pf;
+    const QString shared = pf.file(QStringLiteral("dulieu"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    for (auto [tpl, name] : {std::pair{"TCCDgoc.MDB", "TCCD2015.MDB"}, std::pair{"HTTKgoc.MDB", "HT2015.MDB"},
+                             std::pair{"VTTSgoc.mdb", "VTTS.MDB"}}) {
+        const QString path = shared + u'/' + QLatin1String(name);
+        ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    {
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("h"), shared + QStringLiteral("/HT2015.MDB")));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO h.doituong (tendoituong, tenphongban, idphongban, idloaidoituong)"
+                                          " VALUES ('Công ty số 0', 'Phòng A', 0, 0)")));
+        s.detachAll();
+    }
+    const QStringList machines = {QStringLiteral("may1"), QStringLiteral("may2"), QStringLiteral("may3")};
+    for (const QString& m : machines) {
+        const QString own = pf.file(m);
+        ASSERT_TRUE(QDir().mkpath(own));
+        ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/HTgoc.MDB"), own + QStringLiteral("/HT.MDB")));
+        QFile::setPermissions(own + QStringLiteral("/HT.MDB"), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const QString seconds = qEnvironmentVariableIsSet("DORVANEL_SOAK_SECONDS")
+                                ? qEnvironmentVariable("DORVANEL_SOAK_SECONDS")
+                                : QStringLiteral("4");
+    QProcess p[3];
+    for (int i = 0; i < 3; ++i) {
+        const QString child = i < 2 ? QStringLiteral("--child=twosavers-save") : QStringLiteral("--child=twosavers-rename");
+        p[i].start(QCoreApplication::applicationFilePath(),
+                   {child, shared, pf.file(machines[i]), QString::number(i + 1), seconds});
+        ASSERT_TRUE(p[i].waitForStarted(30000));
+    }
+    Tally t[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(p[i].waitForFinished(int(seconds.toDouble() * 1000) + 120000));
+        t[i] = tally(p[i]);
+        EXPECT_EQ(p[i].exitCode(), 0) << t[i].out.toStdString() << p[i].readAllStandardError().toStdString();
+    }
+    std::cout << "[ soak     ] " << seconds.toStdString() << " s: machine 1 saved " << t[0].saved << " (failed " << t[0].failed
+              << ", waited over 1 s " << t[0].notices << "), machine 2 saved " << t[1].saved << " (failed " << t[1].failed
+              << ", waited over 1 s " << t[1].notices << "), renames " << t[2].saved << " (failed " << t[2].failed << ")"
+              << std::endl;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(t[i].failed, 0) << t[i].out.toStdString();
+        EXPECT_GT(t[i].saved, 0) << t[i].out.toStdString();
+    }
+    // Neither machine crowds the other out.
+    EXPECT_GE(3 * qMin(t[0].saved, t[1].saved), qMax(t[0].saved, t[1].saved));
+
+    db::Session s;
+    ASSERT_TRUE(s.attach(db::schema::Finance, shared + QStringLiteral("/TCCD2015.MDB")));
+    ASSERT_TRUE(s.attach(db::schema::Reference, shared + QStringLiteral("/HT2015.MDB")));
+    ASSERT_TRUE(s.attach(db::schema::Assets, shared + QStringLiteral("/VTTS.MDB")));
+    for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets})
+        EXPECT_TRUE(s.integrityCheck(sc)) << sc.toStdString();
+    const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
+    const qint64 vouchersSaved = n("SELECT count(*) FROM finance.chungtu");
+    EXPECT_EQ(vouchersSaved, t[0].saved + t[1].saved);
+    EXPECT_EQ(n("SELECT count(*) FROM finance.chungtu c WHERE (SELECT count(*) FROM finance.chitietct l"
+                " WHERE l.idct = c.id) <> 10"),
+              0);
+    EXPECT_EQ(n("SELECT count(*) FROM finance.tonghopchitietct"), 3 * vouchersSaved);
+    EXPECT_EQ(n("SELECT count(*) FROM finance.vattuHH"), vouchersSaved);
+    EXPECT_EQ(n("SELECT count(*) FROM assets.TSCD"), vouchersSaved);
+    EXPECT_EQ(n("SELECT count(*) FROM assets.ChitietNGHM"), vouchersSaved);
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString(),
+              QStringLiteral("Công ty số %1").arg(t[2].saved));
+    s.detachAll();
+}

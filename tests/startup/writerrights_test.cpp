@@ -1,0 +1,151 @@
+// Every writer checks the rights of the context it is given, whatever its
+// window already checked: a voucher, a catalogue row and an opening balance
+// are refused, with the rights message, for rights that do not allow the
+// write, and nothing is written.
+#include "support/testsupport.h"
+#include "balances/openingbalances.h"
+#include "catalogs/catalogwrite.h"
+#include "catalogs/counterparties.h"
+#include "platform/db/session.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/rights.h"
+#include "startup/writecontext.h"
+#include "vouchers/voucherwriter.h"
+
+#include <QtCore/QFile>
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+class WriterRights : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (auto [tpl, name, sc] : {std::tuple{"TCCDgoc.MDB", "TCCD2015.MDB", db::schema::Finance},
+                                     std::tuple{"HTTKgoc.MDB", "HT2015.MDB", db::schema::Reference},
+                                     std::tuple{"VTTSgoc.mdb", "VTTS.MDB", db::schema::Assets},
+                                     std::tuple{"HTgoc.MDB", "HT.MDB", db::schema::Work}}) {
+            const QString path = pf.file(QLatin1String(name));
+            ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            ASSERT_TRUE(s.attach(sc, path)) << s.lastError().toStdString();
+        }
+        ctx.session = &s;
+        ctx.finance = db::Database(&s, db::schema::Finance);
+        ctx.reference = db::Database(&s, db::schema::Reference);
+        ctx.assets = db::Database(&s, db::schema::Assets);
+        ctx.work = db::Database(&s, db::schema::Work);
+        ctx.local = ctx.reference;
+        ctx.year = QStringLiteral("2015");
+        ctx.lockDate = QStringLiteral(" ");
+        G().gNamLamViec = ctx.year;
+    }
+    void TearDown() override { s.detachAll(); }
+
+    qint64 count(const char* table)
+    {
+        return s.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toLongLong();
+    }
+    // Rows of every table the writers touch.
+    QList<qint64> counts()
+    {
+        return {count("finance.chungtu"), count("finance.chitietct"), count("finance.tonghopchitietct"),
+                count("reference.doituong"), count("finance.sodudaunam")};
+    }
+    static vouchers::Voucher voucher(int n)
+    {
+        using vouchers::Row;
+        vouchers::Voucher v;
+        v.header = Row{{QStringLiteral("Loaict"), QStringLiteral("Phiếu chi")},
+                       {QStringLiteral("SOCT"), n},
+                       {QStringLiteral("sohieuct"), QStringLiteral("PC %1").arg(n)},
+                       {QStringLiteral("Ngayct"), QStringLiteral("10/04/2015")},
+                       {QStringLiteral("Ngaynhap"), QStringLiteral("10/04/2015")}};
+        v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("6612")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
+                       {QStringLiteral("StrSotienVND"), QStringLiteral("1.000")}, {QStringLiteral("diengiai"), QStringLiteral("Chi")},
+                       {QStringLiteral("chitietctid"), 1}};
+        return v;
+    }
+
+    testsupport::ProgramFolder pf;
+    db::Session s;
+    WriteContext ctx;
+    msg::Recorder rec;
+};
+
+} // namespace
+
+TEST_F(WriterRights, EachWriterRefusesWhatItsRightsDoNotAllow)
+{
+    const QString view = rights::viewOnlyMessage();
+    const QString none = rights::noRightMessage();
+    struct Case {
+        const char* rights;
+        QString voucher;   // refusal of a voucher or an opening balance ("" written)
+        QString catalogue; // refusal of a catalogue row ("" written)
+    };
+    const Case cases[] = {
+        {"Kx", view, view},          // view-only accounting
+        {"Kx-Tx-Nx", view, view},
+        {"", none, none},            // no right at all
+        {"Ts", none, QString()},     // catalogues take any edit right, vouchers only accounting's
+        {"Q-Ks", QString(), QString()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rights);
+        ctx.rights = QLatin1String(c.rights);
+        const QList<qint64> before = counts();
+        ++n;
+
+        const vouchers::SaveResult saved = vouchers::saveVoucher(ctx, voucher(n));
+        EXPECT_EQ(saved.ok, c.voucher.isEmpty());
+        EXPECT_EQ(saved.ok ? QString() : saved.message, c.voucher);
+
+        counterparties::Row row;
+        row.tendoituong = QStringLiteral("Công ty %1").arg(n);
+        QString error;
+        const qint64 id = counterparties::save(ctx, 0, row, nullptr, &error);
+        EXPECT_EQ(id > 0, c.catalogue.isEmpty());
+        EXPECT_EQ(id > 0 ? QString() : error, c.catalogue);
+
+        qint64 balanceId = 0;
+        error.clear();
+        const bool balance = balances::saveRow(ctx, &balanceId,
+                                               {{QStringLiteral("matk"), QStringLiteral("1111")},
+                                                {QStringLiteral("Sodudaunamvndno"), 5000000.0}},
+                                               &error);
+        EXPECT_EQ(balance, c.voucher.isEmpty());
+        EXPECT_EQ(balance ? QString() : error, c.voucher);
+        qint64 empty = 0;
+        error.clear();
+        EXPECT_EQ(balances::addEmptyRow(ctx, &empty, &error), c.voucher.isEmpty());
+
+        if (!c.voucher.isEmpty() && !c.catalogue.isEmpty()) {
+            EXPECT_EQ(counts(), before);
+        } else if (c.voucher.isEmpty() && c.catalogue.isEmpty()) {
+            EXPECT_EQ(count("finance.chungtu"), before[0] + 1);
+            EXPECT_EQ(count("reference.doituong"), before[3] + 1);
+            EXPECT_EQ(count("finance.sodudaunam"), before[4] + 2);
+        }
+    }
+
+    // Deleting needs the same rights as writing: a view-only user removes
+    // nothing, neither a catalogue row nor an opening balance nor a voucher.
+    const qint64 voucherId = s.scalar(QStringLiteral("SELECT max(id) FROM finance.chungtu")).toLongLong();
+    const qint64 rowId = s.scalar(QStringLiteral("SELECT max(id) FROM reference.doituong")).toLongLong();
+    const qint64 balanceId = s.scalar(QStringLiteral("SELECT max(id) FROM finance.sodudaunam")).toLongLong();
+    ASSERT_GT(voucherId, 0);
+    ctx.rights = QStringLiteral("Kx");
+    const QList<qint64> before = counts();
+    EXPECT_EQ(vouchers::deleteVoucher(ctx, voucherId, QStringLiteral("Phiếu chi")), view);
+    QString error;
+    EXPECT_FALSE(catalogwrite::deleteRow(ctx, catalogwrite::File::Reference, QStringLiteral("doituong"), rowId, &error));
+    EXPECT_EQ(error, view);
+    EXPECT_FALSE(balances::deleteRow(ctx, balanceId, &error));
+    EXPECT_EQ(error, view);
+    EXPECT_EQ(counts(), before);
+}
