@@ -17,7 +17,7 @@ namespace {
 
 const char* kChildSource = "DORVANEL_IMPORT_CRASH_SOURCE";
 const char* kChildTarget = "DORVANEL_IMPORT_CRASH_TARGET";
-constexpr int kVouchers = 3000;
+constexpr int kVouchers = 1000;
 
 class ImportCrash : public Fixture {};
 

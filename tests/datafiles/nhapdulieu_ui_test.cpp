@@ -75,7 +75,10 @@ TEST_F(ImportCommand, WrongFilesAreRefusedThenAFinanceFileInAnHtFolderIsImported
     legacy::writeFinance(other + QStringLiteral("/TCCD2015.MDB"));
     testsupport::writeFile(other + QStringLiteral("/baocao.mdb"), "x");
     choices = {other + QStringLiteral("/baocao.mdb"), jet4, other + QStringLiteral("/TCCD2015.MDB")};
-    rec.answers = {QStringLiteral("yes"), QStringLiteral("yes")};
+    // Every message takes the next answer: two refusals, then the two
+    // questions of the import, each followed by its closing message.
+    rec.answers = {QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("ok"),
+                   QStringLiteral("yes"), QStringLiteral("ok")};
     command();
 
     ASSERT_GE(rec.texts.size(), 4);
@@ -128,6 +131,7 @@ TEST_F(ImportCommand, ALoneOtherYearIsRefusedAndDamagedTemplatesStopTheRun)
 
     // Two years to offer, but a damaged template: its message, nothing closed.
     legacy::writeFinance(other + QStringLiteral("/TCCD2013.MDB"));
+    QFile::remove(pf.data() + QStringLiteral("/TCCDgoc.MDB"));
     testsupport::writeFile(pf.data() + QStringLiteral("/TCCDgoc.MDB"), "hong");
     rec.texts.clear();
     choices = {other + QStringLiteral("/TCCD2014.MDB")};
