@@ -65,8 +65,9 @@ TEST_F(ReportEntry, ModesSetEveryControlOfTheTableInBothBooks)
             EXPECT_EQ(w->mLuoiHienHanh->allowUpdate(), !xem);
             // The consolidated book's reports are landscape: rows may be
             // deleted while entering.
-            if (tongHop)
+            if (tongHop) {
                 EXPECT_EQ(w->mLuoiHienHanh->allowDelete(), !xem);
+            }
             const char* status = xem ? (tongHop ? "Tổng hợp BC gửi cấp trên" : "Nhập BC của cấp dưới")
                                      : mode == QLatin1String("nap")
                                          ? (tongHop ? "Tổng hợp báo cáo mới" : "Nhập báo cáo mới")
@@ -74,8 +75,9 @@ TEST_F(ReportEntry, ModesSetEveryControlOfTheTableInBothBooks)
             EXPECT_EQ(w->lbltrangthai->text(), QString::fromUtf8(status));
             EXPECT_EQ(w->lbltrangthai->palette().color(QPalette::Window),
                       xem ? (tongHop ? QColor(255, 255, 128) : QColor(128, 128, 255)) : QColor(255, 0, 0));
-            if (!xem)
+            if (!xem) {
                 EXPECT_EQ(w->lbltrangthai->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+            }
             if (xem)
                 continue;
             EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);

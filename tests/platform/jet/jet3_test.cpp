@@ -184,14 +184,16 @@ TEST_F(Jet3Files, EveryTypeKeepsItsValue) {
     }));
     ASSERT_EQ(got.size(), 2);
     for (int c = 0; c < full.size(); ++c) {
-        if (c == 7)
+        if (c == 7) {
             EXPECT_EQ(got[0][c].toDateTime(), full[c].toDateTime());
-        else if (c == 12)
+        } else if (c == 12) {
             EXPECT_EQ(got[0][c].toString(), g.toString());
-        else
+        } else {
             EXPECT_EQ(got[0][c], full[c]) << "column " << c;
-        if (c > 0)
+        }
+        if (c > 0) {
             EXPECT_FALSE(got[1][c].isValid()) << "column " << c << " should be Null";
+        }
     }
     EXPECT_EQ(got[0][6].toDouble(), 1234567890500.0);
     EXPECT_EQ(got[1][0], QVariant(false));
