@@ -117,7 +117,11 @@ TEST_F(DamagedFiles, TableNewerThanTheFileIsAddedSilently)
     EXPECT_EQ(rec.texts, QStringList());
     EXPECT_EQ(count(tc, QStringLiteral("vattuHHdaunam")), 0);
     EXPECT_EQ(count(tc, QStringLiteral("chungtu")), 1);
-    EXPECT_EQ(count(ht, QStringLiteral("loaidoituong")), count(data(QStringLiteral("HTTKgoc.MDB")), QStringLiteral("loaidoituong")));
+    // The built-in rows are the shipped template's (the test folder's copy
+    // has its starter rows taken out).
+    EXPECT_EQ(count(ht, QStringLiteral("loaidoituong")),
+              count(testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB"), QStringLiteral("loaidoituong")));
+    EXPECT_GT(count(ht, QStringLiteral("loaidoituong")), 0);
     EXPECT_FALSE(QFileInfo::exists(kept(tc)));
     EXPECT_FALSE(QFileInfo::exists(kept(ht)));
     // Both now list every table they hold: a table dropped from now on is damage.
