@@ -2,6 +2,7 @@
 // number box, the key filter, closing, the kinds and detail grids, and the
 // list's reposition with the lines of the current report.
 #include "budget/frmNSCD.h"
+#include "platform/forms/entrykeys.h"
 
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datacombo.h"
@@ -983,19 +984,7 @@ void frmNSCD::mrecnum_KeyUp()
 
 bool frmNSCD::Form_KeyPress(QKeyEvent* e)
 {
-    const QString t = e->text();
-    if (t.size() != 1)
-        return false;
-    const ushort c = t.at(0).unicode();
-    // Enter and Esc never; Ctrl+Enter only when a modifier was held at the
-    // last release; Ctrl+D not with Shift and Ctrl held.
-    if (c == 13 || c == 27)
-        return true;
-    if (c == 10 && mTrangThaiShift == 0)
-        return true;
-    if (c == 4 && mTrangThaiShift == 3)
-        return true;
-    return false;
+    return forms::swallowsEntryCharacter(e, mTrangThaiShift);
 }
 
 bool frmNSCD::formKeyDown(QKeyEvent* e)

@@ -1,6 +1,7 @@
 // The voucher window: its controls, loading, closing, the characters it
 // swallows, the two mode routines and its place in the run.
 #include "vouchers/frmnap.h"
+#include "platform/forms/entrykeys.h"
 #include "platform/forms/namedwidgets.h"
 #include "mainwindow/frmmain.h"
 #include "startup/dates.h"
@@ -675,18 +676,7 @@ void frmnap::cmdclose_Click()
 
 bool frmnap::Form_KeyPress(QKeyEvent* e)
 {
-    const QString t = e->text();
-    if (t.size() != 1)
-        return false;
-    const ushort c = t.at(0).unicode();
-    // Enter (also as Ctrl+M), Esc, Ctrl+Enter and Ctrl+D reach no text.
-    if (c == 13 || c == 27)
-        return true;
-    if (c == 10 && mTrangThaiPhim == 0)
-        return true;
-    if (c == 4 && mTrangThaiPhim == 3)
-        return true;
-    return false;
+    return forms::swallowsEntryCharacter(e, mTrangThaiPhim);
 }
 
 bool frmnap::formKeyDown(QKeyEvent* e)
