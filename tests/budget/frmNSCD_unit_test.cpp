@@ -8,8 +8,6 @@
 #include "catalogs/frmphongban.h"
 #include "support/modal_ui.h"
 
-#include <QtWidgets/QAbstractItemView>
-
 using namespace budgettest;
 
 namespace {
@@ -46,16 +44,6 @@ protected:
             exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (3)"));
         frmdoituong::dangKy(); // the unit list the F5 lookup shows
         ASSERT_TRUE(mo());
-    }
-    // Picks an entry of a header list as a click on it would.
-    void chon(QComboBox* c, const QString& entry)
-    {
-        const int i = c->findText(entry);
-        ASSERT_GE(i, 0) << entry.toStdString();
-        c->showPopup();
-        QAbstractItemView* v = c->view();
-        v->setCurrentIndex(v->model()->index(i, 0));
-        QTest::keyClick(v, Qt::Key_Return);
     }
     // A new report of `title` and `period`.
     void moiKy(const QString& title, const QString& period)
