@@ -6,6 +6,7 @@
 #include "lookup/frmthamkhao.h"
 #include "platform/forms/growinglineedit.h"
 #include "startup/numbers.h"
+#include "support/captions_ui.h"
 #include "support/modal_ui.h"
 
 #include <QtCore/QCryptographicHash>
@@ -338,6 +339,7 @@ TEST_F(Mends, TheRunningBalanceBoxShowsItsWholeText)
         const QRect o(other->mapTo(w, QPoint(0, 0)), other->size());
         EXPECT_FALSE(r.intersects(o)) << other->objectName().toStdString();
     }
+    testsupport::saveShot(w, QStringLiteral("voucher-running-balance"));
 }
 
 // The party, address, content, source-document, bank and budget boxes grow
@@ -358,6 +360,13 @@ TEST_F(Mends, HeaderBoxesGrowToThreeLinesWhileFocused)
         EXPECT_TRUE(grow->isGrown());
         EXPECT_GE(b->height(), h + 2 * b->fontMetrics().lineSpacing());
         EXPECT_EQ(below->y(), w->DBGridchitietct->y()); // nothing moved
+        // Seen whole: no container clips the lines below its own edge.
+        EXPECT_EQ(b->visibleRegion().boundingRect().height(), b->height());
+        if (b == w->Txtnoidunggiaodich) {
+            b->setText(QStringLiteral("Thu đoàn phí công đoàn quý II năm 2015 của các tổ công đoàn bộ phận văn phòng, "
+                                      "kế toán, kỹ thuật và bảo vệ theo danh sách đính kèm"));
+            testsupport::saveShot(w, QStringLiteral("voucher-header-three-lines"));
+        }
         w->DBGridchitietct->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         EXPECT_FALSE(grow->isGrown());

@@ -77,6 +77,23 @@ void GrowingLineEdit::grow()
     const int lineHeight = fontMetrics().lineSpacing();
     setGeometry(place.x(), place.y(), place.width(), place.height() + (lines_ - 1) * lineHeight);
     raise();
+    // A container ends where its own boxes end and would clip the grown box:
+    // each one up to the window's own form is stretched down over what lies
+    // below it, and put back on shrinking.
+    QRect need = geometry();
+    for (QWidget* p = parentWidget(); p && p->parentWidget() && !p->parentWidget()->isWindow() && !p->isWindow();
+         p = p->parentWidget()) {
+        if (need.bottom() <= p->rect().bottom())
+            break;
+        stretched_.append({QPointer<QWidget>(p), p->geometry()});
+        // Its own boxes stay where they are: the layout sits out the stretch.
+        if (p->layout())
+            p->layout()->setEnabled(false);
+        const QRect g = p->geometry();
+        p->setGeometry(g.x(), g.y(), g.width(), need.bottom() + 1);
+        p->raise();
+        need = QRect(p->mapToParent(need.topLeft()), need.size());
+    }
     update();
 }
 
@@ -85,6 +102,13 @@ void GrowingLineEdit::shrink()
     if (!grown_)
         return;
     grown_ = false;
+    for (auto it = stretched_.rbegin(); it != stretched_.rend(); ++it)
+        if (it->first) {
+            it->first->setGeometry(it->second);
+            if (it->first->layout())
+                it->first->layout()->setEnabled(true);
+        }
+    stretched_.clear();
     if (standIn_) {
         if (auto* grid = qobject_cast<QGridLayout*>(parentWidget()->layout())) {
             const int index = grid->indexOf(standIn_);

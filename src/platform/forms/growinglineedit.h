@@ -6,6 +6,8 @@
 // everything that reads, writes or binds a line edit works on it unchanged.
 #include <QtWidgets/QLineEdit>
 
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QPointer>
 
 namespace forms {
@@ -31,6 +33,9 @@ private:
     int lines_;
     bool grown_ = false;
     QPointer<QWidget> standIn_;
+    // Containers stretched down for the grown box (they would clip it), with
+    // the geometry each had.
+    QList<QPair<QPointer<QWidget>, QRect>> stretched_;
 };
 
 // A growing box made under its object name (see namedLineEdit).
