@@ -294,6 +294,7 @@ void frmNSCD::buildControls()
     for (QPushButton* b : {cmdAdd, cmdsua, cmdUpdate, cmdDelete, Cmdin, Cmdcapnhatdulieu, CmdlapBCchuaQT, Cmdchuyenchedo,
                            Cmdnhapfile, Cmdxuatfile, cmdclose})
         top->addWidget(b);
+    taoOIn(top);
     top->addStretch();
     root->addLayout(top);
 
