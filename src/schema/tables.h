@@ -47,6 +47,7 @@ db::TableDef withReportLayout(db::TableDef chart);  // MLNSCD
 db::TableDef withAssetLayout(db::TableDef kinds);   // loaits
 db::TableDef reportScratchLines();                  // chitieuNSCDtemp
 db::TableDef reportLineStaging();                   // chitieuNSCDtemp2
+db::TableDef reportSavedFigures();                  // chitieuNSCDluutemp
 
 // Fluent table builder.
 class T {

@@ -127,6 +127,7 @@ QList<db::TableDef> workTables()
         reportLandscapeRows(QStringLiteral("chitietTHSNCTtemp")),
         reportScratchLines(),
         reportLineStaging(),
+        reportSavedFigures(),
         reportHeader(QStringLiteral("baocaoNSCDtemp")),
         reportHeader(QStringLiteral("TonghopbaocaoNSCDtemp")),
         accountSummaryStaging(),
