@@ -297,7 +297,6 @@ void frmNSCD::buildControls()
     for (QPushButton* b : {cmdAdd, cmdsua, cmdUpdate, cmdDelete, Cmdin, Cmdcapnhatdulieu, CmdlapBCchuaQT, Cmdchuyenchedo,
                            Cmdnhapfile, Cmdxuatfile, cmdclose})
         top->addWidget(b);
-    taoOIn(top);
     top->addStretch();
     root->addLayout(top);
 
@@ -508,6 +507,7 @@ void frmNSCD::buildControls()
     for (QWidget* w : {static_cast<QWidget*>(CmdSLcoban), static_cast<QWidget*>(Cmdthu), static_cast<QWidget*>(Cmdchi),
                        static_cast<QWidget*>(Frame2)})
         opts->addWidget(w);
+    taoOIn(opts);
     opts->addStretch();
     rv->addLayout(opts);
 

@@ -390,7 +390,7 @@ protected:
 
 private:
     void buildControls();
-    // The margin box beside the command buttons, and "&In" wired.
+    // The margin box in the options row, and "&In" wired.
     void taoOIn(QHBoxLayout* top);
     // Wires the entry commands and the grids' cell events.
     void noiLenhNhap();
