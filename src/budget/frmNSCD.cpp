@@ -1057,6 +1057,12 @@ bool frmNSCD::formKeyUp(QKeyEvent* e)
             return true;
         }
     }
+    if (k == Qt::Key_D && mTrangThaiShift == 3) {
+        // Ctrl+Shift+D: the landscape row, while entering.
+        if (dangNhapSua())
+            XoaDongBaoCaoNgang();
+        return true;
+    }
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) && f == Mtxttendonvi) {
         // Enter takes the typed name as leaving the box would.
         Mtxttendonvi_LostFocus();

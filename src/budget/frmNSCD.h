@@ -293,6 +293,14 @@ public:
     void moTraCuuDonVi();
     bool dangNhapSua() const; // new or edit mode
 
+    // ---- Deleting (frmNSCD_delete.cpp) ----
+    // "&Xoá": in view mode the current report with its own closing vouchers,
+    // after the question; in new and edit mode XoaDongBaoCaoNgang.
+    void cmdDelete_Click();
+    // The selected row of the landscape book being entered, after the
+    // question quoting its first five cells (Ctrl+Shift+D too).
+    void XoaDongBaoCaoNgang();
+
     // ---- Cell rules of the detail grids (frmNSCD_cells.cpp) ----
     // The line arithmetic's view of the scratch lines with the header's
     // kind, mode and the remittance rates.
