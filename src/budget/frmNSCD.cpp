@@ -1057,6 +1057,15 @@ bool frmNSCD::formKeyUp(QKeyEvent* e)
             return true;
         }
     }
+    if (k == Qt::Key_S && mTrangThaiShift == 2) {
+        // Ctrl+S: every report recomputed and saved again, from view mode
+        // and with the right to enter reports.
+        if (same(Txtchedorieng, "xem") && mCoQuyenSua && Data1.recordCount() > 0 &&
+            HienThongBao(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
+                         QStringLiteral("yesno")) == QLatin1String("yes"))
+            TinhLaiTatCaBaoCao();
+        return true;
+    }
     if (k == Qt::Key_D && mTrangThaiShift == 3) {
         // Ctrl+Shift+D: the landscape row, while entering.
         if (dangNhapSua())

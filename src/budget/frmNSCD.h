@@ -268,6 +268,14 @@ public:
     // "&Ghi đĩa": the header checks, the mark's questions, then the report
     // written by the budget writer and the window back in view mode on it.
     void cmdUpdate_Click();
+    // Set by cmdUpdate_Click when the writer failed (not when a check or a
+    // question stopped the save).
+    bool mLuuThatBai = false;
+    // Ctrl+S after its question: every portrait report of the register, in
+    // its order, opened for editing (merged and recomputed) and saved; a
+    // report the save refuses is left as saved and the run goes on; a failed
+    // write ends the run. View mode only.
+    void TinhLaiTatCaBaoCao();
     void Combotenloaibaocao_Click();
     void Combotenkybaocao_Click();
     // The header boxes bound to the header row, with their fields.

@@ -124,6 +124,7 @@ void frmNSCD::cmdUpdate_Click()
         r.storedRows = mBangNgang;
     }
     const budget::KetQuaLuu k = budget::LuuBaoCao(fromSharedState(), r);
+    mLuuThatBai = !k.ok;
     if (!k.ok) {
         // Nothing was written: the window stays as it was, with what was typed.
         HienThongBao(budget::saveFailedMessage(), QStringLiteral("ok"));
@@ -150,6 +151,30 @@ void frmNSCD::cmdUpdate_Click()
     NapDanhMucLoaiBaoCao();
     NapHopDieuKienLoc();
     NapTinhNganhLoc();
+}
+
+void frmNSCD::TinhLaiTatCaBaoCao()
+{
+    if (!same(Txtchedorieng, "xem") || Data1.recordCount() == 0)
+        return;
+    Data1.moveLast();
+    Data1.moveFirst();
+    const int n = Data1.recordCount();
+    for (int pos = 0; pos < n && pos < Data1.recordCount(); ++pos) {
+        Data1.setAbsolutePosition(pos);
+        if (budget::laNgang(Data1.text(QStringLiteral("loaibaocao"))))
+            continue;
+        cmdsua_Click();
+        mLuuThatBai = false;
+        cmdUpdate_Click();
+        const bool thatBai = mLuuThatBai;
+        // A refused report is left as it was saved.
+        if (same(Txtchedorieng, "sua"))
+            cmdsua_Click();
+        if (thatBai)
+            break;
+        repaint();
+    }
 }
 
 void frmNSCD::Combotenloaibaocao_Click()

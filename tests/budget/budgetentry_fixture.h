@@ -68,6 +68,9 @@ protected:
             insert(db::schema::Reference, QStringLiteral("loaits"),
                    {{"maloaits", code}, {"tenloaits", QStringLiteral("Tài sản ") + QLatin1String(code)},
                     {"donvitinh", "cái"}, {"TSCD", ++order}});
+        // The change stamp the saves and deletes bump.
+        if (number(QStringLiteral("SELECT count(*) FROM finance.khoa")) == 0)
+            exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (3)"));
     }
 
     // Opens the window; false when it did not open.

@@ -20,8 +20,6 @@ protected:
         EntryFixture::SetUp();
         if (HasFatalFailure())
             return;
-        if (number(QStringLiteral("SELECT count(*) FROM finance.khoa")) == 0)
-            exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (3)"));
         idMinh = baoCao(kB07, QStringLiteral("6 tháng cuối năm"), kMinh, QString(), 0, {"05", "22"});
         // The own unit's closing vouchers, and look-alikes of other kinds.
         chungTu(QStringLiteral("(k/cB07-6T2) Kết chuyển chi của đơn vị 6 tháng cuối năm 2015"), kKetChuyen);

@@ -14,8 +14,6 @@ protected:
         EntryFixture::SetUp();
         if (HasFatalFailure())
             return;
-        if (number(QStringLiteral("SELECT count(*) FROM finance.khoa")) == 0)
-            exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (3)"));
         ASSERT_TRUE(mo());
     }
     // A new B07- of Hoà Bình for `period`, with a figure on line 30.
@@ -160,6 +158,55 @@ TEST_F(ReportSave, KindAndPeriodLists)
     EXPECT_EQ(w->Txtloaibaocao->text(), kB15);
     EXPECT_EQ(w->mLuoiHienHanh, w->DBGridtonghopdutoan);
     EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportSave, CtrlSRecomputesAndSavesEveryPortraitReportOfTheRegister)
+{
+    // A landscape report of the input book, and a report whose unit the
+    // save's checks refuse.
+    const qint64 ngang = baoCao(kB13, QStringLiteral("Cả năm"), kHoaBinh, QStringLiteral("01"), 0, {"05"});
+    insert(db::schema::Finance, QStringLiteral("chitietTHSNCT"),
+           {{"IDdonvi", ngang}, {"STT", 1}, {"tendonvibc", "Doanh nghiệp A"}});
+    exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Tendonvi = ? WHERE id = ?"), {QStringLiteral("Công đoàn X"),
+                                                                                     idAnPhu});
+    exec(QStringLiteral("UPDATE finance.chitieuNSCD SET tendonvi = ? WHERE IDdonvi = ?"), {QStringLiteral("Công đoàn X"),
+                                                                                        idAnPhu});
+    w->Data1.requery();
+    w->Data1.moveFirst();
+    auto lines = [this](qint64 id) {
+        return number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {id});
+    };
+    ASSERT_EQ(lines(idHoaBinh), 4);
+    const qlonglong before = stampNow();
+
+    // "no" runs nothing.
+    rec.answers = {QStringLiteral("no")};
+    QTest::keyClick(w->DBGrid1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?")});
+    EXPECT_EQ(stampNow(), before);
+
+    rec.texts.clear();
+    rec.answers = {QStringLiteral("yes")};
+    QTest::keyClick(w->DBGrid1, Qt::Key_S, Qt::ControlModifier);
+    // The own unit's B15- stands under a grassroots kind: refused too.
+    ASSERT_EQ(rec.texts.size(), 3) << rec.texts.join(u'\n').toStdString();
+    EXPECT_EQ(rec.texts[1], QStringLiteral("Tên đơn vị không chính xác. Phải dùng F5 để chọn tên đơn vị từ danh sách "
+                                           "đơn vị trực thuộc!"));
+    EXPECT_TRUE(rec.texts[2].startsWith(QStringLiteral("Đây là báo cáo của cấp trên cơ sở")));
+    // The two reports the checks pass were saved with the layout's lines;
+    // the refused ones and the landscape one are as they were.
+    EXPECT_EQ(stampNow(), before + 2);
+    EXPECT_GT(lines(idHoaBinh), 4);
+    EXPECT_GT(lines(idB14), 2);
+    EXPECT_EQ(lines(idAnPhu), 2);
+    EXPECT_EQ(lines(idB15), 3);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietTHSNCT WHERE IDdonvi = ?"), {ngang}), 1);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Sửa"));
 }
 
 } // namespace

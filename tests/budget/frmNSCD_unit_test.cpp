@@ -40,8 +40,6 @@ protected:
         exec(QStringLiteral("UPDATE reference.phongban SET loaidonvi = ?, khoidonvi = ?, matt = ? WHERE maphongban = ?"),
              {QStringLiteral("Doanh nghiệp nhà nước"), QStringLiteral("Khối doanh nghiệp"), QStringLiteral("ap-02"),
               QStringLiteral("02")});
-        if (number(QStringLiteral("SELECT count(*) FROM finance.khoa")) == 0)
-            exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (3)"));
         frmdoituong::dangKy(); // the unit list the F5 lookup shows
         ASSERT_TRUE(mo());
     }
