@@ -235,6 +235,9 @@ frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
 
 frmNSCD::~frmNSCD()
 {
+    // The unit box's leave handler must not run on a window being torn down.
+    if (Mtxttendonvi)
+        Mtxttendonvi->removeEventFilter(this);
     if (loaded() == this)
         loaded() = nullptr;
 }
@@ -577,6 +580,7 @@ void frmNSCD::buildControls()
         b->installEventFilter(this);
     }
     mrecnum->installEventFilter(this);
+    Mtxttendonvi->installEventFilter(this);
 
     setTabOrder(DBGrid1, mrecnum);
 }
@@ -898,9 +902,11 @@ void frmNSCD::DatCheDoNhap(const QString& mode)
     Checkloc->setEnabled(xem);
     if (mLuoiDanhSach)
         mLuoiDanhSach->setEnabled(xem);
-    for (QLineEdit* b : {Txtloaibaocao, Mtxttendonvi, MtxtMadonvi, Txtkybaocao, Txtloaidonvi, Txtkhoidonvi,
-                         TxttencaptrenTT, TxtTendonvicap2, TxtTendonvicap3, Txtnhanxet, Txtthuyetminh})
+    // The unit name box stays open: in view mode it searches the register.
+    for (QLineEdit* b : {Txtloaibaocao, MtxtMadonvi, Txtkybaocao, Txtloaidonvi, Txtkhoidonvi, TxttencaptrenTT,
+                         TxtTendonvicap2, TxtTendonvicap3, Txtnhanxet, Txtthuyetminh})
         b->setReadOnly(xem);
+    Mtxttendonvi->setReadOnly(false);
     TxtloaiTS->setReadOnly(true);
     if (mLuoiHienHanh) {
         mLuoiHienHanh->setAllowUpdate(!xem);
@@ -1042,6 +1048,26 @@ bool frmNSCD::formKeyUp(QKeyEvent* e)
             return true;
         }
     }
+    if (k == Qt::Key_F5) {
+        mOGoiTraCuu = f;
+        mChuoiTam.clear();
+        mChuoiGhiNho.clear();
+        if (f == Mtxttendonvi) {
+            moTraCuuDonVi();
+            return true;
+        }
+    }
+    if (k == Qt::Key_D && mTrangThaiShift == 3) {
+        // Ctrl+Shift+D: the landscape row, while entering.
+        if (dangNhapSua())
+            XoaDongBaoCaoNgang();
+        return true;
+    }
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && f == Mtxttendonvi) {
+        // Enter takes the typed name as leaving the box would.
+        Mtxttendonvi_LostFocus();
+        return true;
+    }
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) && xem && inFilter(f)) {
         Checkloaibaocao->setFocus(Qt::OtherFocusReason);
         return true;
@@ -1057,6 +1083,11 @@ bool frmNSCD::formKeyUp(QKeyEvent* e)
 
 bool frmNSCD::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == Mtxttendonvi && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) &&
+        static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+        e->type() == QEvent::FocusIn ? Mtxttendonvi_GotFocus() : Mtxttendonvi_LostFocus();
+        return forms::FormWindow::eventFilter(o, e);
+    }
     if (e->type() == QEvent::FocusIn) {
         if (o == mrecnum)
             QMetaObject::invokeMethod(mrecnum, &QLineEdit::selectAll, Qt::QueuedConnection);

@@ -266,6 +266,34 @@ public:
     // The header boxes bound to the header row, with their fields.
     QList<std::pair<QLineEdit*, QString>> oDauBaoCao() const;
 
+    // ---- The unit of the header (frmNSCD_unit.cpp) ----
+    // The unit name box's focus handlers (Enter in the box runs the leave
+    // handler too): a typed abbreviation or code becomes its unit, the own
+    // unit's exact name its header; in view mode the box searches the register.
+    void Mtxttendonvi_GotFocus();
+    void Mtxttendonvi_LostFocus();
+    // Puts the unit chosen (name in Mtxttendonvi, its kind, block, code and
+    // sort key in gTuNgay, gDenNgay, gTuNgayChuan, gDenNgayChuan, gDaThayDoi
+    // raised) into the header after the duplicate check; in view mode goes
+    // to the first report whose unit name holds the box's words.
+    void ChonDonViBaoCao();
+    // In new and edit mode, for the own unit's name in the unit box: the
+    // header takes the own unit's name, superior, province, district and
+    // kind, and item 17, 18 or 19 (by kind) its number of full-time union
+    // officials. Callers: the unit box, the filling from the accounts.
+    void DienThongTinDonViMinh();
+    // F5 in the unit name box: the unit lookup, its pick to ChonDonViBaoCao.
+    void moTraCuuDonVi();
+    bool dangNhapSua() const; // new or edit mode
+
+    // ---- Deleting (frmNSCD_delete.cpp) ----
+    // "&Xoá": in view mode the current report with its own closing vouchers,
+    // after the question; in new and edit mode XoaDongBaoCaoNgang.
+    void cmdDelete_Click();
+    // The selected row of the landscape book being entered, after the
+    // question quoting its first five cells (Ctrl+Shift+D too).
+    void XoaDongBaoCaoNgang();
+
     // ---- Filling from the accounts (frmNSCD_fill.cpp) ----
     // "&Dữ liệu KT": the header checks and questions, then the own unit's
     // identity and the report's lines filled from the year's accounts.

@@ -49,6 +49,7 @@ void frmNSCD::noiLenhNhap()
     connect(cmdAdd, &QPushButton::clicked, this, &frmNSCD::cmdAdd_Click);
     connect(cmdsua, &QPushButton::clicked, this, &frmNSCD::cmdsua_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmNSCD::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmNSCD::cmdDelete_Click);
     connect(Combotenloaibaocao, &QComboBox::activated, this, &frmNSCD::Combotenloaibaocao_Click);
     connect(Combotenkybaocao, &QComboBox::activated, this, &frmNSCD::Combotenkybaocao_Click);
     connect(CheckDaduyet, &QCheckBox::clicked, this, &frmNSCD::CheckDaduyet_Click);

@@ -213,9 +213,10 @@ void frmNSCD::hienDongDaDien(const QString& title)
 
 void frmNSCD::dienThongTinVaLuyKe(bool luyKe)
 {
-    // The own unit's value line (DienThongTinDonViMinh) and, after a fill,
-    // the cumulative column of the earlier data (TrichSoLieuKyTruoc with
-    // "luyke") belong to the report entry; they are called from here once
-    // the entry provides them.
+    // The own unit's identity and its value line.
+    DienThongTinDonViMinh();
+    // After a fill the cumulative column of the earlier data
+    // (TrichSoLieuKyTruoc with "luyke", replacing without asking) follows
+    // here once the report entry provides it.
     Q_UNUSED(luyKe);
 }

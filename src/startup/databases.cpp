@@ -53,8 +53,18 @@ bool MoCacFileDuLieu()
     loi = !moFile(g.gDbHTNamLocal, db::schema::Local, g.gDuongDanHTNamLocal) || loi;
     loi = !moFile(g.gDbVTTS, db::schema::Assets, g.gDuongDanVTTS) || loi;
     loi = !moFile(g.gDbHTLocal, db::schema::Work, g.gDuongDanHTLocal) || loi;
+    workFileUnsynced(g.gDbHTLocal);
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
     return !loi;
+}
+
+void workFileUnsynced(const db::Database& work)
+{
+    // Only the file under the work database's own name: a handle sharing
+    // another file's attachment leaves that file's sync alone.
+    if (work.isOpen() && work.schemaName().compare(db::schema::Work, Qt::CaseInsensitive) == 0)
+        work.session()->exec(QStringLiteral("PRAGMA ") + db::quoteIdent(work.schemaName()) +
+                             QStringLiteral(".synchronous=OFF"));
 }
 
 void DocNgayKhoaSo(const QString& mode)

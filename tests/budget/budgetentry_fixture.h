@@ -8,6 +8,8 @@
 
 #include "budget/budgetamounts.h"
 
+#include <QtWidgets/QAbstractItemView>
+
 namespace budgettest {
 
 inline const QString kB05 = QStringLiteral("B05-Báo cáo kết quả thực hiện chế độ tự chủ");
@@ -84,6 +86,16 @@ protected:
         g = w->mLuoiHienHanh;
     }
 
+    // Picks an entry of a header list as a click on it would.
+    void chon(QComboBox* c, const QString& entry)
+    {
+        const int i = c->findText(entry);
+        ASSERT_GE(i, 0) << entry.toStdString();
+        c->showPopup();
+        QAbstractItemView* v = c->view();
+        v->setCurrentIndex(v->model()->index(i, 0));
+        QTest::keyClick(v, Qt::Key_Return);
+    }
     // Types into whatever has the focus (Vietnamese letters as text events).
     static void type(const QString& t)
     {

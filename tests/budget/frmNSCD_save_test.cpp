@@ -3,8 +3,6 @@
 // failed save, and the kind and period lists of the header.
 #include "budget/budgetentry_fixture.h"
 
-#include <QtWidgets/QAbstractItemView>
-
 using namespace budgettest;
 
 namespace {
@@ -19,16 +17,6 @@ protected:
         if (number(QStringLiteral("SELECT count(*) FROM finance.khoa")) == 0)
             exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (3)"));
         ASSERT_TRUE(mo());
-    }
-    // Picks an entry of a header list as a click on it would.
-    void chon(QComboBox* c, const QString& entry)
-    {
-        const int i = c->findText(entry);
-        ASSERT_GE(i, 0) << entry.toStdString();
-        c->showPopup();
-        QAbstractItemView* v = c->view();
-        v->setCurrentIndex(v->model()->index(i, 0));
-        QTest::keyClick(v, Qt::Key_Return);
     }
     // A new B07- of Hoà Bình for `period`, with a figure on line 30.
     void moiB07(const QString& period)

@@ -1,4 +1,5 @@
 #include "platform/db/recordset.h"
+#include "platform/db/packedrows.h"
 #include "platform/text/vntext.h"
 
 #include <QtCore/QRegularExpression>
@@ -15,7 +16,7 @@ struct Recordset::Data {
     bool open = false;
     QStringList fields;
     QHash<QString, int> index; // folded name -> column
-    QList<QVariantList> rows;
+    PackedRows rows;
     QList<qint64> rowids;   // dynaset: row identity in the table
     QList<qint64> marks;    // bookmark of each row
     qint64 nextMark = 1;
@@ -72,7 +73,7 @@ Recordset::Recordset() : d(QSharedPointer<Data>::create()) {}
 bool Recordset::load()
 {
     Data& x = *d;
-    x.rows.clear();
+    x.rows.reset(0);
     x.rowids.clear();
     x.marks.clear();
     x.fields.clear();
@@ -118,13 +119,10 @@ bool Recordset::load()
     x.index.clear();
     for (int c = x.fields.size() - 1; c >= 0; --c)
         x.index.insert(vntext::fold(x.fields[c]), c);
+    x.rows.reset(n - first);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(n - first);
-        for (int c = first; c < n; ++c)
-            row.append(columnValue(st, c));
-        x.rows.append(row);
+        x.rows.appendStatementRow(st, first, n);
         x.marks.append(x.nextMark++);
         if (first)
             x.rowids.append(sqlite3_column_int64(st, 0));
@@ -189,7 +187,7 @@ bool Recordset::requery()
 void Recordset::close()
 {
     d->open = false;
-    d->rows.clear();
+    d->rows.reset(0);
     d->rowids.clear();
     d->marks.clear();
     d->pos = -1;
@@ -259,7 +257,7 @@ QVariant Recordset::valueAt(int row, int col) const
 {
     if (row < 0 || row >= d->rows.size() || col < 0 || col >= d->fields.size())
         return QVariant();
-    return d->rows[row][col];
+    return d->rows.value(row, col);
 }
 
 QVariant Recordset::valueAt(int row, const QString& field) const
@@ -405,7 +403,7 @@ bool Recordset::edit()
         return false;
     }
     d->editMode = Data::Edit::Editing;
-    d->buffer = d->rows[d->pos];
+    d->buffer = d->rows.row(d->pos);
     d->dirty = QList<bool>(d->fields.size(), false);
     return true;
 }
@@ -498,7 +496,7 @@ bool Recordset::update()
         if (x.pos < 0)
             x.pos = 0;
     } else {
-        x.rows[x.pos] = row;
+        x.rows.replace(x.pos, row);
         x.lastModified = x.marks[x.pos];
     }
     x.editMode = Data::Edit::None;
@@ -519,7 +517,7 @@ bool Recordset::deleteCurrent()
         x.error = x.s->lastError();
         return false;
     }
-    x.rows.removeAt(p);
+    x.rows.remove(p);
     x.rowids.removeAt(p);
     x.marks.removeAt(p);
     x.afterDelete = true;
