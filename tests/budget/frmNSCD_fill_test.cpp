@@ -160,7 +160,8 @@ TEST_F(FillWindow, RefusalsShowOneMessageAndChangeNothing)
             box(w->Txtloaibaocao, QString());
         if (!listed)
             box(w->Txtkybaocao, c.period);
-        w->Mtxttendonvi->setFocus();
+        // Leaving the unit box fills the own unit's header by itself.
+        w->Cmdcapnhatdulieu->setFocus();
         const QStringList before = header();
         const QStringList lines = allLines();
         EXPECT_EQ(layDuLieu({QStringLiteral("ok")}), QStringList{c.message});
