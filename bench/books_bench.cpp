@@ -42,6 +42,12 @@ bool useBooks(int lines)
     };
     if (!y) {
         y = std::make_unique<BookYear>();
+        // DORVANEL_BENCH_KEEP keeps the generated files for a look with the
+        // engine's own shell.
+        if (qEnvironmentVariableIsSet("DORVANEL_BENCH_KEEP")) {
+            y->dir.setAutoRemove(false);
+            qInfo("books year of %d lines: %s", lines, qPrintable(y->dir.path()));
+        }
         if (!schemadef::createFile(schemadef::FileKind::Finance, y->dir.filePath(QStringLiteral("TCCD2015.MDB"))) ||
             !schemadef::createFile(schemadef::FileKind::Work, y->dir.filePath(QStringLiteral("HT.MDB"))) ||
             !schemadef::createFile(schemadef::FileKind::Reference, y->dir.filePath(QStringLiteral("HT2015.MDB"))) ||

@@ -198,6 +198,18 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
     }
     const QString lines = financeTable(r.summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct"));
     const QString vouchers = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    // Whether the book order is the order of the lines' own numbering with
+    // the opening row first: no voucher of the first day sorts before it
+    // (a missing or negative kind id), and no kind id is text (numbered and
+    // shown orders would part).
+    const bool openingFirst =
+        !r.startKey.isEmpty() &&
+        s.scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1 h WHERE h.ngayctchuan BETWEEN ? AND ? AND"
+                                " (typeof(h.idloaict) NOT IN ('integer', 'real', 'null') OR (h.ngayctchuan = ? AND"
+                                " (h.idloaict IS NULL OR h.idloaict < 0))) AND EXISTS (SELECT 1 FROM %2 L WHERE L.idct = h.id))")
+                     .arg(vouchers, lines),
+                 {r.startKey, r.endKey, r.startKey})
+                .toInt() == 1;
     const UnitHeader h = readUnitHeader(s);
     int left = 150, top = 80;
     for (int v = 1; v <= 8; ++v) {
@@ -243,17 +255,14 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
         j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian1"), r.periodTitle));
         signatories(j, h);
         // The opening row from the work table and the posting rows of the
-        // period with their amounts spread into the volume's columns, in one
-        // ordered read; every value cast as the work table's column would
-        // have stored it. The posting rows are numbered 2, 3 ... in book order
-        // (the opening row is 1): their place among all rows less the opening
-        // rows before them, plus one. The numbering and the result share one
-        // sort.
-        QStringList posting{QStringLiteral("1"), QStringLiteral("NULL"), QStringLiteral("CAST(h.idloaict AS REAL)"),
-                            QStringLiteral("CAST(h.NGAYCT AS TEXT)"), QStringLiteral("CAST(h.NGAYCTchuan AS TEXT)"),
-                            QStringLiteral("CAST(h.sohieuct AS TEXT)"), QStringLiteral("CAST(L.DIENGIAI AS TEXT)"),
-                            QStringLiteral("CAST(L.sotienvnd/1000 AS REAL)"), QStringLiteral("CAST(L.matkno AS TEXT)"),
-                            QStringLiteral("CAST(L.matkco AS TEXT)")};
+        // period with their amounts spread into the volume's columns, every
+        // value cast as the work table's column would have stored it, the
+        // posting rows numbered 2, 3 ... in book order.
+        QStringList posting{QStringLiteral("1 + row_number() OVER (ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id)"),
+                            QStringLiteral("CAST(h.idloaict AS REAL)"), QStringLiteral("CAST(h.NGAYCT AS TEXT)"),
+                            QStringLiteral("CAST(h.NGAYCTchuan AS TEXT)"), QStringLiteral("CAST(h.sohieuct AS TEXT)"),
+                            QStringLiteral("CAST(L.DIENGIAI AS TEXT)"), QStringLiteral("CAST(L.sotienvnd/1000 AS REAL)"),
+                            QStringLiteral("CAST(L.matkno AS TEXT)"), QStringLiteral("CAST(L.matkco AS TEXT)")};
         db::Params p;
         for (int k = 0; k < count; ++k) {
             const int col = first + k;
@@ -266,21 +275,24 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
             }
             posting << QStringLiteral("0.0") << QStringLiteral("0.0");
         }
-        posting << QStringLiteral("L.chitietctid") << QStringLiteral("L.id");
         p << r.startKey << r.endKey;
-        QStringList shown = fields;
-        shown[0] = QStringLiteral("CASE WHEN posting THEN 1 + row_number() OVER w - sum(1 - posting) OVER w"
-                                  " ELSE chitietctid END AS chitietctid");
-        j.rows = db::Recordset::snapshot(
-            s, QStringLiteral("SELECT ") + shown.join(u',') + QStringLiteral(" FROM (SELECT 0 AS posting, ") +
-                   fields.join(u',') + QStringLiteral(", NULL AS lineno, NULL AS lineid FROM ") + so +
-                   QStringLiteral(" UNION ALL SELECT ") + posting.join(u',') + QStringLiteral(" FROM ") + lines +
-                   QStringLiteral(" L JOIN ") + vouchers +
-                   QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?) WHERE NGAYCTchuan<>''"
-                                  " WINDOW w AS (ORDER BY NGAYCTchuan COLLATE NOCASE, sodudauky, posting, lineno, lineid"
-                                  " ROWS UNBOUNDED PRECEDING)"
-                                  " ORDER BY NGAYCTchuan COLLATE NOCASE, sodudauky, posting, lineno, lineid"),
-            p);
+        const QString opening = QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + so;
+        const QString postings = QStringLiteral("SELECT ") + posting.join(u',') + QStringLiteral(" FROM ") + lines +
+                                 QStringLiteral(" L JOIN ") + vouchers +
+                                 QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?");
+        if (openingFirst) {
+            // The lines come in book order straight from the date index, the
+            // numbering riding on the same order: no sort of the whole year.
+            j.rows = db::Recordset::snapshot(s, opening + QStringLiteral(" WHERE ngayctchuan<>''; ") + postings +
+                                                    QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id"),
+                                             p);
+        } else {
+            j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM (") + opening + QStringLiteral(" UNION ALL ") +
+                                                    postings +
+                                                    QStringLiteral(") WHERE NGAYCTchuan<>'' ORDER BY NGAYCTchuan COLLATE"
+                                                                   " NOCASE, sodudauky, chitietctid"),
+                                             p);
+        }
         printer.print(j);
         left += 40;
         top += 50;

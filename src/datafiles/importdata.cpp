@@ -311,8 +311,9 @@ bool merge(Part& p, const QString& key)
         const QString line = f->details.first().table;
         if (!p.has(kSrc, line))
             return true;
-        filter = QStringLiteral(" WHERE p.ID > 0 AND EXISTS (SELECT 1 FROM %1 l WHERE l.IDCT = p.ID)")
-                     .arg(p.t(kSrc, line));
+        // IN, not a correlated EXISTS: the converted source has no index on
+        // the lines' IDCT, and the engine makes one for the list.
+        filter = QStringLiteral(" WHERE p.ID > 0 AND p.ID IN (SELECT l.IDCT FROM %1 l)").arg(p.t(kSrc, line));
     }
     // New ids continue after the target's highest, used or deleted.
     qint64 base = p.scalar(QStringLiteral("SELECT coalesce(max(ID), 0) FROM ") + p.t(p.tgt, f->parent)).toLongLong();

@@ -12,6 +12,7 @@ struct Recordset::Data {
     Kind kind = Kind::Snapshot;
     QString sql;
     Params params;
+    QList<QPair<QString, Params>> moreParts; // snapshot: further SELECTs whose rows follow
     QString error;
     bool open = false;
     QStringList fields;
@@ -66,6 +67,48 @@ bool splitSingleTable(const QString& sql, SingleTable* out)
     out->rest = m.captured(4);
     return true;
 }
+// Splits a text of several statements into each statement's text and its
+// values (by its own count of parameters), when there is more than one; every
+// statement after the first must be a read. An empty list for one statement;
+// what is wrong, or "".
+QString splitStatements(sqlite3* db, const QString& sql, const Params& params, QList<QPair<QString, Params>>* out)
+{
+    out->clear();
+    const QByteArray utf = sql.toUtf8();
+    const char* at = utf.constData();
+    const char* end = at + utf.size();
+    qsizetype used = 0;
+    QList<QPair<QString, Params>> parts;
+    while (at < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, at, int(end - at), &st, &tail) != SQLITE_OK) {
+            // Not parsed here (a stored query not made yet): the rest goes to
+            // the session's own prepare as it stands.
+            sqlite3_finalize(st);
+            parts.append({QString::fromUtf8(at, int(end - at)), params.mid(used)});
+            used = params.size();
+            break;
+        }
+        if (!st)
+            break; // blanks, comments and semicolons only
+        const int n = sqlite3_bind_parameter_count(st);
+        const bool read = sqlite3_stmt_readonly(st) && sqlite3_column_count(st) > 0;
+        sqlite3_finalize(st);
+        if (!parts.isEmpty() && !read)
+            return QStringLiteral("a result's further statements must be SELECTs: ") + sql;
+        parts.append({QString::fromUtf8(at, int(tail - at)), params.mid(used, n)});
+        used += n;
+        at = tail;
+    }
+    if (parts.size() > 1) {
+        if (used != params.size())
+            return QStringLiteral("%1 parameters expected, %2 given [%3]").arg(used).arg(params.size()).arg(sql);
+        *out = parts;
+    }
+    return QString();
+}
+
 } // namespace
 
 Recordset::Recordset() : d(QSharedPointer<Data>::create()) {}
@@ -97,7 +140,26 @@ bool Recordset::load()
         sql = QStringLiteral("SELECT ") + x.rowidExpr + QStringLiteral(" AS \"__rowid\", ") + st.list +
               QStringLiteral(" FROM ") + x.from + u' ' + st.rest;
     }
-    sqlite3_stmt* st = x.s->prepare(sql, x.params);
+    // A snapshot's text may hold several SELECTs with the same columns, one
+    // after another: their rows follow each other in one result, each
+    // statement taking its own share of the values in turn.
+    x.moreParts.clear();
+    Params params = x.params;
+    if (x.kind == Kind::Snapshot && sql.contains(u';')) {
+        const QString wrong = splitStatements(x.s->handle(), sql, params, &x.moreParts);
+        if (!wrong.isEmpty()) {
+            x.error = wrong;
+            x.s->setError(x.error);
+            x.open = false;
+            return false;
+        }
+    }
+    if (!x.moreParts.isEmpty()) {
+        sql = x.moreParts.first().first;
+        params = x.moreParts.first().second;
+        x.moreParts.removeFirst();
+    }
+    sqlite3_stmt* st = x.s->prepare(sql, params);
     if (!st) {
         x.error = x.s->lastError();
         x.open = false;
@@ -120,21 +182,45 @@ bool Recordset::load()
     for (int c = x.fields.size() - 1; c >= 0; --c)
         x.index.insert(vntext::fold(x.fields[c]), c);
     x.rows.reset(n - first);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        x.rows.appendStatementRow(st, first, n);
-        x.marks.append(x.nextMark++);
-        if (first)
-            x.rowids.append(sqlite3_column_int64(st, 0));
-    }
-    if (rc != SQLITE_DONE) {
-        x.error = QString::fromUtf8(sqlite3_errmsg(x.s->handle()));
-        x.s->setError(x.error, sqlite3_extended_errcode(x.s->handle()));
+    // Steps one statement to its end and lets it go: no read stays open once
+    // the result is built.
+    const auto readAll = [&](sqlite3_stmt* st) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            x.rows.appendStatementRow(st, first, n);
+            x.marks.append(x.nextMark++);
+            if (first)
+                x.rowids.append(sqlite3_column_int64(st, 0));
+        }
+        if (rc != SQLITE_DONE) {
+            x.error = QString::fromUtf8(sqlite3_errmsg(x.s->handle()));
+            x.s->setError(x.error, sqlite3_extended_errcode(x.s->handle()));
+        }
         sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    };
+    bool ok = readAll(st);
+    for (qsizetype i = 0; ok && i < x.moreParts.size(); ++i) {
+        sqlite3_stmt* part = x.s->prepare(x.moreParts[i].first, x.moreParts[i].second);
+        if (!part) {
+            x.error = x.s->lastError();
+            ok = false;
+        } else if (sqlite3_column_count(part) != n) {
+            sqlite3_finalize(part);
+            x.error = QStringLiteral("the parts of a result differ in their columns: ") + x.moreParts[i].first;
+            x.s->setError(x.error);
+            ok = false;
+        } else {
+            ok = readAll(part);
+        }
+    }
+    if (!ok) {
+        x.rows.reset(n - first);
+        x.marks.clear();
+        x.rowids.clear();
         x.open = false;
         return false;
     }
-    sqlite3_finalize(st);
     x.open = true;
     x.pos = x.rows.isEmpty() ? -1 : 0;
     return true;
