@@ -508,6 +508,7 @@ void frmNSCD::buildControls()
     for (QWidget* w : {static_cast<QWidget*>(CmdSLcoban), static_cast<QWidget*>(Cmdthu), static_cast<QWidget*>(Cmdchi),
                        static_cast<QWidget*>(Frame2)})
         opts->addWidget(w);
+    taoOIn(opts);
     opts->addStretch();
     rv->addLayout(opts);
 

@@ -21,6 +21,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -30,6 +32,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QHBoxLayout;
+
+namespace report {
+class ReportRunner;
+} // namespace report
 
 namespace forms {
 class DataCombo;
@@ -368,6 +375,18 @@ public:
     // The date the writer names files with (tests set it).
     static inline std::function<QDate()> sHomNay;
 
+    // ---- Printing (frmNSCD_print.cpp) ----
+    // "&In": the current report in its kind's layout, its approval notice when
+    // one is due, or the landscape book in its volumes.
+    void Cmdin_Click();
+    void InBaoCaoTongHopNgang(const QString& title);
+    // The margin box's rule when the focus leaves it.
+    void Txtmargin_LostFocus();
+    QLineEdit* Txtmargin = nullptr;
+    forms::DataView Datain; // the rows of the last preview
+    // The report runner: one per preview the last print opened.
+    std::vector<std::shared_ptr<report::ReportRunner>> CrystalReport1;
+
     // ---- Unit information and periods ----
     void DocThongTinDonVi();
     QString ThangDauCuoiKy(const QString& which, const QString& period) const
@@ -384,6 +403,8 @@ protected:
 
 private:
     void buildControls();
+    // The margin box in the options row, and "&In" wired.
+    void taoOIn(QHBoxLayout* top);
     // Wires the entry commands and the grids' cell events.
     void noiLenhNhap();
     void noiQuyTacO();

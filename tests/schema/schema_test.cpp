@@ -190,9 +190,11 @@ TEST(SchemaDeclarations, ScratchCopiesMatchTheirDataFileTables)
         ASSERT_TRUE(a);
         ASSERT_TRUE(b);
         // A scratch copy may carry columns of its own after the stored ones
-        // (the line text of the report lines being entered).
+        // (the line text of the report lines being entered, the unit-kind
+        // band of the printed S83/S84 rows).
         ASSERT_GE(b->columns.size(), a->columns.size());
-        if (QString::fromLatin1(p.scratch) != QLatin1String("chitieuNSCDtemp")) {
+        if (QString::fromLatin1(p.scratch) != QLatin1String("chitieuNSCDtemp") &&
+            QString::fromLatin1(p.scratch) != QLatin1String("TonghopchitietTHNSCDtemp")) {
             ASSERT_EQ(a->columns.size(), b->columns.size());
         }
         for (int i = 0; i < a->columns.size(); ++i) {
