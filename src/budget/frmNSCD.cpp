@@ -229,6 +229,7 @@ frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
     setBusyFlag(&G().gDangNhapBaoCao);
     buildControls();
     noiLenhNhap();
+    noiLenhLaySoLieu();
     loaded() = this;
 }
 

@@ -309,6 +309,11 @@ public:
     // question quoting its first five cells (Ctrl+Shift+D too).
     void XoaDongBaoCaoNgang();
 
+    // ---- Filling from the accounts (frmNSCD_fill.cpp) ----
+    // "&Dữ liệu KT": the header checks and questions, then the own unit's
+    // identity and the report's lines filled from the year's accounts.
+    void Cmdcapnhatdulieu_Click();
+
     // ---- Cell rules of the detail grids (frmNSCD_cells.cpp) ----
     // The line arithmetic's view of the scratch lines with the header's
     // kind, mode and the remittance rates.
@@ -411,6 +416,10 @@ private:
     // Wires the entry commands and the grids' cell events.
     void noiLenhNhap();
     void noiQuyTacO();
+    void noiLenhLaySoLieu();
+    // The filled lines bound to the line view in the kind's order.
+    void hienDongDaDien(const QString& title);
+    void dienThongTinVaLuyKe(bool luyKe);
     // NapDongBaoCao, then the kind's grid made current and open to edits.
     void napDongVaChonLuoi();
     void datMauTrangThai(const QColor& text, const QColor& back);
