@@ -5,6 +5,7 @@
 // header, in a sound file.
 #include "budget/budgetsave.h"
 #include "budget/budgetregister.h"
+#include "support/killchild.h"
 #include "support/testsupport.h"
 #include "platform/db/session.h"
 #include "startup/globals.h"
@@ -109,25 +110,18 @@ TEST(BudgetSaveCrash, KilledEditKeepsTheOldOrTheNewReportWhole)
                    {id, kUnit, i, QString::number(i)});
         ASSERT_TRUE(tx.commit());
     }
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     QRandomGenerator rnd(20151231);
     int kills = 0;
     for (int trial = 0; trial < 40; ++trial) {
         s.detachAll();
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kChildDir), pf.data());
-        child.setProcessEnvironment(env);
-        child.start(exe, {QStringLiteral("--gtest_filter=BudgetSaveCrashChild.SaveLoop")});
-        ASSERT_TRUE(child.waitForStarted(30000));
+        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("BudgetSaveCrashChild.SaveLoop"),
+                                            {{kChildDir, pf.data()}}));
         QByteArray out;
-        const QByteArray want = trial == 0 ? QByteArray("saved") : QByteArray("ready");
+        const char* want = trial == 0 ? "saved" : "ready";
         QElapsedTimer t;
         t.start();
-        while (!out.contains(want) && child.state() == QProcess::Running && t.elapsed() < 60000) {
-            child.waitForReadyRead(1000);
-            out += child.readAllStandardOutput();
-        }
+        testsupport::readUntil(child, out, {want}, t, 60000);
         ASSERT_TRUE(out.contains(want)) << out.constData() << child.readAllStandardError().constData();
         QThread::msleep(rnd.bounded(150));
         if (child.state() == QProcess::Running) {

@@ -3,6 +3,7 @@
 // target file sound.
 #include "datafiles/importdata.h"
 #include "datafiles_fixture.h"
+#include "support/killchild.h"
 #include "legacy_fixture.h"
 
 #include <QtCore/QElapsedTimer>
@@ -47,7 +48,6 @@ TEST_F(ImportCrash, KilledImportLeavesEachPartWholeOrUntouched)
     legacy::writeBigFinance(source, kVouchers);
     const QString pristine = pf.path() + QStringLiteral("/pristine.MDB");
     ASSERT_TRUE(QFile::copy(c.financePath, pristine));
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     db::Session& s = db::Session::instance();
     QRandomGenerator rnd(20151231);
     int kills = 0, whole = 0;
@@ -59,31 +59,15 @@ TEST_F(ImportCrash, KilledImportLeavesEachPartWholeOrUntouched)
         ASSERT_TRUE(QFile::copy(pristine, c.financePath));
         QFile::setPermissions(c.financePath, QFile::ReadOwner | QFile::WriteOwner);
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kChildSource), source);
-        env.insert(QLatin1String(kChildTarget), c.financePath);
-        child.setProcessEnvironment(env);
-        child.start(exe, {QStringLiteral("--gtest_filter=ImportCrashChild.OneImport")});
-        ASSERT_TRUE(child.waitForStarted(30000));
+        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("ImportCrashChild.OneImport"), {{kChildSource, source}, {kChildTarget, c.financePath}}));
         QByteArray out;
         QElapsedTimer t;
         t.start();
-        while (!out.contains("ready") && child.state() == QProcess::Running && t.elapsed() < 60000) {
-            child.waitForReadyRead(1000);
-            out += child.readAllStandardOutput();
-        }
+        testsupport::readUntil(child, out, {"ready"}, t, 60000);
         ASSERT_TRUE(out.contains("ready")) << out.constData();
+        testsupport::letRun(child, out, trial, fullRun, rnd, t, 120000);
         if (trial == 0) {
-            QElapsedTimer one;
-            one.start();
-            while (!out.contains("done") && !out.contains("failed") && t.elapsed() < 120000) {
-                child.waitForReadyRead(1000);
-                out += child.readAllStandardOutput();
-            }
             ASSERT_TRUE(out.contains("done")) << out.constData();
-            fullRun = qMax<qint64>(one.elapsed(), 20);
-        } else {
-            QThread::msleep(rnd.bounded(int(fullRun)));
         }
         child.kill();
         ASSERT_TRUE(child.waitForFinished(30000));
