@@ -1,7 +1,14 @@
 // The yearly depreciation table over 5,000 assets with 8 ledger rows each:
 // TinhHaoMonNam beside one bare query of the same year-end values, and
 // saving the table (table rows, ledger rows, recomputation of every asset and
-// the voucher) in one transaction.
+// the voucher) in one transaction. Goals: TinhHaoMonNam within 3x of the bare
+// query, the save within 3 s.
+// Note (shared 8-core machine under load, RelWithDebInfo): TinhHaoMonNam
+// 1,120 ms against 84 ms for the bare query (13x) and the save 13.4 s while
+// the year-end values came from a window over every ledger row and each asset
+// was recomputed through its own recordset; with each asset's year-end row
+// reached through the ledger index, prepared row updates and the assets
+// recomputed together: 102 ms against 86 ms (1.2x), the save 1.3 s.
 // The asset search over the same assets, each with one repair: a condition on
 // a movement and one on a repair, beside one bare EXISTS query of the same
 // ids. Goal: the search's query within 2x of the bare one (measured: see the

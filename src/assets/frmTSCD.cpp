@@ -8,6 +8,7 @@
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
+#include "platform/forms/growinglineedit.h"
 #include "platform/report/reportrunner.h"
 #include "platform/text/vntext.h"
 #include "startup/globals.h"
@@ -135,13 +136,17 @@ void frmTSCD::taoDieuKhien()
     mrecnum = named(new QLineEdit(this), "mrecnum");
     mrecnum->setAlignment(Qt::AlignCenter);
 
-    // Header boxes.
-    auto* header = new QGridLayout;
+    // Header boxes, in a panel of their own: a long-text box grows over the
+    // boxes below it while it is typed in, without moving them.
+    auto* headerPanel = new QWidget(this);
+    auto* header = new QGridLayout(headerPanel);
+    header->setContentsMargins(0, 0, 0, 0);
     int hr = 0, hc = 0;
-    const auto box = [&](const char* name, const char* label, int maxLen) {
-        auto* b = named(new QLineEdit(this), name);
+    const auto box = [&](const char* name, const char* label, int maxLen, int lines = 1) {
+        QLineEdit* b = lines > 1 ? forms::namedGrowingLineEdit(headerPanel, name, maxLen, lines)
+                                 : named(new QLineEdit(headerPanel), name);
         b->setMaxLength(maxLen);
-        auto* l = new QLabel(QString::fromUtf8(label), this);
+        auto* l = new QLabel(QString::fromUtf8(label), headerPanel);
         l->setBuddy(b);
         header->addWidget(l, hr, hc * 2);
         header->addWidget(b, hr, hc * 2 + 1);
@@ -168,10 +173,10 @@ void frmTSCD::taoDieuKhien()
     Txtstrgiatriconlai = box("Txtstrgiatriconlai", "Giá trị còn lại", 50);
     TxtStrsoluonggiam = box("TxtStrsoluonggiam", "SL giảm", 50);
     TxtStrGiatrigiam = box("TxtStrGiatrigiam", "Giá trị giảm", 50);
-    Txtquycach = box("Txtquycach", "Quy cách", 255);
-    Txtphukien = box("Txtphukien", "Phụ kiện", 255);
-    Txtbaohanh = box("Txtbaohanh", "Bảo hành", 255);
-    Txtxuatxu = box("Txtxuatxu", "Nơi SX, năm SX", 100);
+    Txtquycach = box("Txtquycach", "Quy cách", 255, 3);
+    Txtphukien = box("Txtphukien", "Phụ kiện", 255, 5);
+    Txtbaohanh = box("Txtbaohanh", "Bảo hành", 255, 4);
+    Txtxuatxu = box("Txtxuatxu", "Nơi SX, năm SX", 100, 4);
     Txtnamsudung = box("Txtnamsudung", "Năm sử dụng", 10);
     Txtsots = named(new QLineEdit(this), "Txtsots");
     Txtsots->hide();
@@ -296,7 +301,7 @@ void frmTSCD::taoDieuKhien()
     left->addWidget(mrecnum);
     auto* mid = new QHBoxLayout;
     mid->addLayout(left, 1);
-    mid->addLayout(header, 3);
+    mid->addWidget(headerPanel, 3);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdAdd, cmdsua, cmdUpdate, cmdDelete, Cmdin, Cmdindanhmuc})
         buttons->addWidget(b);

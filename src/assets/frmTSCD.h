@@ -7,6 +7,7 @@
 // Handler families live in frmTSCD_entry.cpp (add, edit, header boxes),
 // frmTSCD_grids.cpp (detail and depreciation grids), frmTSCD_save.cpp (save,
 // delete) and frmTSCD_keys.cpp (the window's keys).
+#include "lookup/lookuptarget.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 
@@ -33,7 +34,7 @@ class DataCombo;
 class DataGrid;
 } // namespace forms
 
-class frmTSCD : public forms::FormWindow {
+class frmTSCD : public forms::FormWindow, public lookup::LookupTarget {
     Q_OBJECT
 public:
     explicit frmTSCD(QWidget* parent = nullptr);
@@ -87,8 +88,17 @@ public:
 
     // Hidden mode word: "xem", "nap" or "sua".
     QString Txtchedorieng = QStringLiteral("xem");
-    // The lookup marker: "F5" after F5 until the kind box is next left.
+    // The lookup marker: "F5" after F5 in the kind boxes until the kind box
+    // is next left.
     QString lookupMarker;
+
+    // LookupTarget: the lists see the mode (a group kind is refused while an
+    // asset is entered or edited); the window writes a pick back itself.
+    QString lookupMode() const override { return Txtchedorieng; }
+    void setLookupText(const QString&, const QString&, int) override {}
+    QString lookupText(const QString&, int) const override { return {}; }
+    void setLineCell(int, const QString&) override {}
+    int lineColumn() const override { return -1; }
     // The statement with which the asset list was last opened.
     QString listQuery;
     db::Params listParams;
@@ -146,6 +156,7 @@ public:
 protected:
     bool queryUnload() override;
     void formUnload() override;
+    bool formKeyDown(QKeyEvent* e) override;
     bool formKeyUp(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -184,7 +195,6 @@ private:
     forms::DataGrid* luoiHienTai() const;
     forms::DataView* duLieuHienTai() const;
     QString bangHienTai() const;
-    void thuHep(QLineEdit* box, double factor);
 
     int chiTiet_ = 0;       // current detail kind
     int giaiDoan_ = 0;      // load stage
@@ -196,4 +206,5 @@ private:
     QMap<QLineEdit*, QString> locCu_; // filter texts last taken
     int cotNho_ = 0;        // remembered grid column
     bool dangTinh_ = false; // a recomputation is rewriting the views
+    QPointer<QWidget> traVe_; // the control F5 was pressed in
 };

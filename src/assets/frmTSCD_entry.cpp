@@ -326,13 +326,6 @@ void frmTSCD::roiPhongBan(QLineEdit* box)
     ThayChuTat(box, phim::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
 }
 
-void frmTSCD::thuHep(QLineEdit* box, double factor)
-{
-    box->setMinimumHeight(factor > 1 ? int(box->sizeHint().height() * factor) : 0);
-    if (factor > 1)
-        box->raise();
-}
-
 void frmTSCD::vaoHop(QLineEdit* b)
 {
     SharedState& g = G();
@@ -340,8 +333,8 @@ void frmTSCD::vaoHop(QLineEdit* b)
         b->selectAll();
         snapshot_ = b->objectName() + b->text();
     } else if (b == Txtquycach || b == Txtbaohanh || b == Txtphukien || b == Txtxuatxu) {
+        // The box grows by itself while it holds the focus.
         snapshot_ = b->objectName() + b->text();
-        thuHep(b, b == Txtquycach ? 3 : b == Txtphukien ? 5 : 4);
     } else if (b == Txtstrnguyengia || b == TxtStrsotienhaomondauso || b == Txtstrgiatriconlai || b == TxtStrtylehaomon) {
         g.gDangGoThapPhan = false;
     }
@@ -358,7 +351,6 @@ void frmTSCD::roiHop(QLineEdit* b)
         return;
     }
     if (b == Txtquycach || b == Txtbaohanh || b == Txtphukien || b == Txtxuatxu) {
-        thuHep(b, 1);
         if (!dangSua())
             return;
         const bool changed = snapshot_ != b->objectName() + b->text();

@@ -24,12 +24,22 @@ namespace {
 
 bool laLoc(const QWidget* w) { return w && w->objectName().contains(QLatin1String("chon")); }
 
+// A list box, or its text part.
+bool laCombo(const QWidget* w)
+{
+    return w && (w->objectName().contains(QLatin1String("Combo")) ||
+                 (w->parentWidget() && w->parentWidget()->objectName().contains(QLatin1String("Combo"))));
+}
+
 } // namespace
 
 bool frmTSCD::phimF5(QWidget* w)
 {
     SharedState& g = G();
-    lookupMarker = QStringLiteral("F5");
+    // Only a lookup of the kind makes the kind box's next leave skip its check.
+    if (w == TxtloaiTS || w == Txtmaloaits)
+        lookupMarker = QStringLiteral("F5");
+    traVe_ = w;
     const auto ngay = [&](forms::DataGrid* grid, int col) {
         grid->setColumnText(col, NgayThangSo(QDate::currentDate()));
     };
@@ -78,6 +88,13 @@ bool frmTSCD::phimF5(QWidget* w)
     return true;
 }
 
+bool frmTSCD::formKeyDown(QKeyEvent* e)
+{
+    // Esc in a list box goes back to where the last lookup was asked (on
+    // release), rather than closing the window.
+    return e->key() == Qt::Key_Escape && laCombo(QApplication::focusWidget());
+}
+
 bool frmTSCD::formKeyUp(QKeyEvent* e)
 {
     SharedState& g = G();
@@ -123,10 +140,24 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
         }
         return true;
     case 68: // D
-        if (shift == 3 && w == luoiHienTai() && dangSua())
-            cmdDelete_Click();
+        if (shift == 3 && w == luoiHienTai() && dangSua()) {
+            if (laHaoMon()) {
+                // A row taken out of the table: the total follows at once.
+                XoaDongChiTietTaiSan();
+                TinhTongHaoMon(QStringLiteral("haomontscdtemp"));
+            } else {
+                cmdDelete_Click();
+            }
+        }
         return shift == 3;
     case 27: // Esc
+        // From a list box back to where the last lookup was asked.
+        if (laCombo(QApplication::focusWidget())) {
+            QWidget* t = traVe_ ? traVe_.data() : laHaoMon() ? nullptr : DBGridsuachua;
+            if (t && t->isVisible() && t->isEnabled())
+                t->setFocus();
+            return true;
+        }
         return false;
     case 33: // PgUp
         if (!dangSua() && !laHaoMon() && Data1.absolutePosition() > 0)

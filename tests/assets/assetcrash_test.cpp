@@ -1,6 +1,7 @@
 // A process killed while it saves assets or a depreciation table never leaves
 // half a save: a child saves in a loop, the test kills it (SIGKILL) at random
 // moments and checks the files after each kill.
+#include "support/killchild.h"
 #include "support/testsupport.h"
 
 #include "assets/assetwriter.h"
@@ -17,7 +18,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -91,28 +91,20 @@ void newAssetInWork(db::Session& s, int n)
 // files after each kill.
 void killLoop(const char* child, int trials, const QString& data, const std::function<void(int)>& check)
 {
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     db::Session& s = db::Session::instance();
     QRandomGenerator rnd(20151231);
+    qint64 fullRun = 0;
     int kills = 0;
     for (int trial = 0; trial < trials; ++trial) {
         s.detachAll();
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kChildDir), data);
-        p.setProcessEnvironment(env);
-        p.start(exe, {QStringLiteral("--gtest_filter=") + QLatin1String(child)});
-        ASSERT_TRUE(p.waitForStarted(30000));
+        ASSERT_TRUE(testsupport::startChild(p, QLatin1String(child), {{kChildDir, data}}));
         QByteArray out;
-        const QByteArray want = trial == 0 ? QByteArray("saved") : QByteArray("ready");
         QElapsedTimer t;
         t.start();
-        while (!out.contains(want) && p.state() == QProcess::Running && t.elapsed() < 120000) {
-            p.waitForReadyRead(1000);
-            out += p.readAllStandardOutput();
-        }
-        ASSERT_TRUE(out.contains(want)) << out.constData() << p.readAllStandardError().constData();
-        QThread::msleep(rnd.bounded(200));
+        testsupport::readUntil(p, out, {"ready"}, t, 120000);
+        ASSERT_TRUE(out.contains("ready")) << out.constData() << p.readAllStandardError().constData();
+        testsupport::letRun(p, out, trial, fullRun, rnd, t, 120000);
         if (p.state() == QProcess::Running) {
             p.kill();
             ++kills;
@@ -154,7 +146,7 @@ TEST(AssetCrashChild, SaveAssets)
         newAssetInWork(s, ++n);
         const assets::KetQuaGhi r = assets::GhiTaiSan(ctx, true, QStringLiteral("ChitietNGHM"), 0);
         ASSERT_TRUE(r.ok) << r.message.toStdString() << " " << s.lastError().toStdString();
-        std::printf("saved %d\n", n);
+        std::printf("done %d\n", n);
         std::fflush(stdout);
     }
 }
@@ -204,7 +196,7 @@ TEST(AssetCrashChild, SaveDepreciation)
         const assets::KetQuaHaoMon r = saved ? assets::XoaBangHaoMon(ctx, QStringLiteral("2015"), true)
                                              : assets::GhiBangHaoMon(ctx, QStringLiteral("2015"), false, true);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
-        std::printf("saved %d\n", n);
+        std::printf("done %d\n", n);
         std::fflush(stdout);
     }
 }

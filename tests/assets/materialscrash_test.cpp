@@ -1,6 +1,7 @@
 // A process killed while it saves the opening stock leaves the opening stock,
 // the ledger and the summary all of one save: a child saves new versions in
 // a loop, the test kills it at random moments and checks the files.
+#include "support/killchild.h"
 #include "support/testsupport.h"
 #include "assets/materials.h"
 #include "platform/db/recordset.h"
@@ -14,7 +15,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST(MaterialsCrashChild, SaveLoop)
         ASSERT_TRUE(s.exec(QStringLiteral("UPDATE work.vattuHHdaunamtemp SET strsoluongton = ?"), {QString::number(n)}));
         QString why;
         ASSERT_TRUE(materials::saveOpeningStock(ctx, &why)) << why.toStdString();
-        std::printf("saved %d\n", n);
+        std::printf("done %d\n", n);
         std::fflush(stdout);
     }
 }
@@ -88,27 +88,19 @@ TEST(MaterialsCrash, KilledSavesLeaveOneWholeVersion)
         " (1, 2, '6612', '1521', '', 'Kho B', 'Giấy A4', 'M', 'Cái', 1000, '1', 1000000, '1.000', 1000000, '1.000')")));
     s.detachAll();
 
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     QRandomGenerator rnd(20150105);
+    qint64 fullRun = 0;
     int kills = 0;
     for (int trial = 0; trial < 40; ++trial) {
         s.detachAll();
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kChildDir), pf.data());
-        child.setProcessEnvironment(env);
-        child.start(exe, {QStringLiteral("--gtest_filter=MaterialsCrashChild.SaveLoop")});
-        ASSERT_TRUE(child.waitForStarted(30000));
+        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("MaterialsCrashChild.SaveLoop"), {{kChildDir, pf.data()}}));
         QByteArray out;
-        const QByteArray want = trial == 0 ? QByteArray("saved") : QByteArray("ready");
         QElapsedTimer t;
         t.start();
-        while (!out.contains(want) && child.state() == QProcess::Running && t.elapsed() < 60000) {
-            child.waitForReadyRead(1000);
-            out += child.readAllStandardOutput();
-        }
-        ASSERT_TRUE(out.contains(want)) << out.constData() << child.readAllStandardError().constData();
-        QThread::msleep(rnd.bounded(150));
+        testsupport::readUntil(child, out, {"ready"}, t, 60000);
+        ASSERT_TRUE(out.contains("ready")) << out.constData() << child.readAllStandardError().constData();
+        testsupport::letRun(child, out, trial, fullRun, rnd, t, 60000);
         if (child.state() == QProcess::Running) {
             child.kill(); // SIGKILL
             ++kills;
