@@ -14,6 +14,7 @@
 #include "platform/db/tabledef.h"
 #include "platform/text/vntext.h"
 #include "startup/log.h"
+#include "startup/dates.h"
 #include "startup/numbers.h"
 
 #include <QtCore/QHash>
@@ -695,7 +696,7 @@ InputChoice ChonBaoCaoDauVao(const WriteContext& ctx, const ConsolidationInput& 
 
     const QStringList kinds = inputKinds(title, out.ownUnit);
     const int year = ctx.year.toInt();
-    const auto [from, to] = periodDays(in.period.trimmed(), year);
+    const auto [from, to] = dates::periodDays(in.period.trimmed(), year);
     if (kinds.isEmpty() || !from.isValid() || !to.isValid()) {
         out.message = noInputMessage();
         return out;
@@ -733,7 +734,7 @@ InputChoice ChonBaoCaoDauVao(const WriteContext& ctx, const ConsolidationInput& 
     QSet<QString> seenTitle, seenPeriod;
     for (int r = 0; r < rs.recordCount(); ++r) {
         const QString period = rs.valueAt(r, 3).toString();
-        const auto [b, e] = periodDays(period.trimmed(), year);
+        const auto [b, e] = dates::periodDays(period.trimmed(), year);
         if (!b.isValid() || !e.isValid() || b < from || e > to)
             continue;
         const qint64 id = rs.valueAt(r, 0).toLongLong();
