@@ -2,7 +2,8 @@
 // Data of the consolidation tests, laid over any fixture of the year 2015
 // (the windowless tests and the window's): a budget chart whose rows carry the
 // orders of the consolidated estimate (B15-, B15c), consolidated settlement
-// (B08-, B08c) and settlement (B07-) layouts, the asset kinds of the asset
+// (B08-, B08c), settlement and estimate (B07-, B14-, and so B25-, B26-) and
+// member-union (B27-, B28-) layouts, the asset kinds of the asset
 // report, a district federation as the own unit with three subordinate units
 // of three kinds, reports of the input book with their lines, and readers of
 // the scratch lines.
@@ -32,6 +33,10 @@ inline const QString kB15 = QStringLiteral("B15-Báo cáo tổng hợp dự toá
 inline const QString kB15b = QStringLiteral("B15b-Báo cáo dự toán thu, chi tài chính của đơn vị SN");
 inline const QString kB15c = QStringLiteral("B15c-Báo cáo tổng hợp dự toán thu, chi tài chính của Kevarra");
 inline const QString kB20 = QStringLiteral("B20-Báo cáo tình hình tăng, giảm TSCĐ");
+inline const QString kB25 = QStringLiteral("B25-Báo cáo t.hợp q.toán thu, chi CĐCS có thành viên (mẫu B07)");
+inline const QString kB26 = QStringLiteral("B26-Báo cáo t.hợp dự toán thu, chi CĐCS có thành viên (mẫu B14)");
+inline const QString kB27 = QStringLiteral("B27-Báo cáo t.hợp q.toán thu, chi tài chính CĐCS có thành viên");
+inline const QString kB28 = QStringLiteral("B28-Báo cáo t.hợp dự toán thu, chi tài chính CĐCS có thành viên");
 inline const QString kS84 = QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn");
 
 // One line of an input report: item, sub-item, column, value as shown.
@@ -75,7 +80,8 @@ protected:
             ++order;
             this->insert(db::schema::Reference, QStringLiteral("MLNSCD"),
                          {{"muc", r.muc}, {"tieumuc", r.tieumuc}, {"ploaibc", "1"}, {"chitieu", QString::fromUtf8(r.text)},
-                          {"THdutoan", order}, {"THquyettoan", order}, {"quyettoan", r.b07 ? order : 0}});
+                          {"THdutoan", order}, {"THquyettoan", order}, {"quyettoan", r.b07 ? order : 0},
+                          {"dutoan", r.b07 ? order : 0}, {"THquyettoancstv", order}, {"THDutoancstv", order}});
         }
         this->exec(QStringLiteral("DELETE FROM reference.loaits"));
         int kind = 0;

@@ -271,6 +271,45 @@ TEST_F(ConsolidateTest, TopLevelEstimateKeepsTheOwnUnitsDirectGrants)
               (QStringList{"25.01 sodutoancoso=1.000.000", "25.02 sodutoancoso=500.000", "25.00 sodutoancoso=1.500.000"}));
 }
 
+TEST_F(ConsolidateTest, GrassrootsUnionWithMembersPutsItsOwnFiguresApart)
+{
+    // A member union (A) and the grassroots union itself (the own unit):
+    // spending, workers and the upper level's grant.
+    struct Case {
+        QString target, input, column;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        // Both units added up; the grant of the own unit alone.
+        {kB25, kB07, QStringLiteral("soquyettoan"), {"31.00 soquyettoan=150", "05.00 soquyettoan=15", "25.00 soquyettoan=30"}},
+        {kB26, kB14, QStringLiteral("sodutoan"), {"31.00 sodutoan=150", "05.00 sodutoan=15", "25.00 sodutoan=30"}},
+        // The members' figures and the union's own in two columns.
+        {kB27, kB07, QStringLiteral("soquyettoan"),
+         {"31.00 soquyettoancoso=100", "31.00 soquyettoancqqh=50", "31.00 soquyettoan=150", "05.00 soquyettoancoso=10",
+          "05.00 soquyettoancqqh=5", "25.00 soquyettoancoso=20", "25.00 soquyettoancqqh=30", "25.00 soquyettoan=50"}},
+        {kB28, kB14, QStringLiteral("sodutoan"),
+         {"31.00 sodutoancoso=100", "31.00 sodutoancqqh=50", "31.00 sodutoan=150", "05.00 sodutoancoso=10",
+          "05.00 sodutoancqqh=5", "25.00 sodutoancoso=20", "25.00 sodutoancqqh=30", "25.00 sodutoan=50"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.left(4).toStdString());
+        exec("DELETE FROM finance.chitieuNSCD");
+        exec("DELETE FROM finance.baocaoNSCD");
+        const QByteArray col = c.column.toLatin1();
+        report(c.input, QStringLiteral("Cả năm"), kA, kAKind,
+               {{"05", "00", col.constData(), 10}, {"31", "00", col.constData(), 100}, {"25", "00", col.constData(), 20}});
+        report(c.input, QStringLiteral("Cả năm"), kOwn, kAKind,
+               {{"05", "00", col.constData(), 5}, {"31", "00", col.constData(), 50}, {"25", "00", col.constData(), 30}});
+        consolidate(c.target, QStringLiteral("Cả năm"));
+        QStringList got;
+        for (const QString& e : c.expected) {
+            const QString line = e.section(u' ', 0, 0), column = e.section(u' ', 1).section(u'=', 0, 0);
+            got << line + u' ' + column + u'=' + cell(line.section(u'.', 0, 0), line.section(u'.', 1), column);
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 TEST_F(ConsolidateTest, AssetReportsAddUpPerKind)
 {
     report(kB20, QStringLiteral("Cả năm"), kA, kAKind,
