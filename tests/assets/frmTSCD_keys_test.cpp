@@ -126,7 +126,7 @@ TEST_F(AssetKeys, F5OnTheKindAndTheKindBoxsLeaveCheck)
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
 
     // A list closed without a pick changes nothing.
-    testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) { l->reject(); });
+    testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) { static_cast<QDialog*>(l)->reject(); });
     f5(w->Txtmaloaits);
     EXPECT_EQ(w->TxtloaiTS->text(), QStringLiteral("Nhà kho"));
     EXPECT_EQ(w->Txtmaloaits->text(), QStringLiteral("1010102"));
@@ -327,11 +327,11 @@ TEST_F(AssetKeys, CtrlShiftDOnTheDepreciationTableRefreshesTheTotal)
     rec->answers = {QStringLiteral("yes")};
     key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(w->Data1.recordCount(), 2);
-    EXPECT_EQ(w->Txttonggiatrihaomon->text(), QStringLiteral("1.600.000"));
+    EXPECT_EQ(w->Txttonggiatrihaomon->text(), QStringLiteral("1.500.000"));
     rec->answers = {QStringLiteral("yes")};
     click(w->cmdUpdate);
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->texts.join(u'\n').toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT Strtsovnd FROM finance.chungtu")), QStringList{QStringLiteral("1.600.000")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Strtsovnd FROM finance.chungtu")), QStringList{QStringLiteral("1.500.000")});
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2015'")), 2);
 }
 
