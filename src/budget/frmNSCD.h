@@ -11,6 +11,7 @@
 // (sending and receiving report files); the entry work adds its own files
 // (frmNSCD_entry.cpp, frmNSCD_cells.cpp ...).
 #include "budget/budgetlines.h"
+#include "budget/budgetprefill.h"
 #include "budget/budgetregister.h"
 #include "platform/db/recordset.h"
 #include "platform/forms/dataview.h"
@@ -300,6 +301,24 @@ public:
     // F5 in the unit name box: the unit lookup, its pick to ChonDonViBaoCao.
     void moTraCuuDonVi();
     bool dangNhapSua() const; // new or edit mode
+
+    // ---- Prefill from earlier figures (frmNSCD_prefill.cpp) ----
+    // TrichSoLieuKyTruoc: in the input book in new or edit mode, the header
+    // checked, the lines filled from earlier figures by the task words
+    // ("dutoan-sodu-muc4344-luyke", "luyke", ""), unless the unit, title and
+    // period are those of the last run (mKhoaTrichSoLieu; callers that want a
+    // run whatever the header holds empty it first).
+    void TrichSoLieuKyTruoc(const QString& tasks);
+    budget::TrichSoLieuVao dauVaoTrichSoLieu(const QString& tasks) const;
+
+    // ---- Settlement checks and closing vouchers of the save (frmNSCD_save.cpp) ----
+    // The settlement cross-checks against the accounts and their question:
+    // false when the user goes back to correct the report.
+    bool kiemTraKeToanTruocKhiLuu();
+    // The closing-voucher builder of the consolidated S84 book, once it is
+    // registered: the save calls it right after such a book is written, in
+    // its automatic mode (true: no question, its own messages).
+    static inline std::function<void(frmNSCD*, bool tuDong)> sLapChungTuKetChuyenS84;
 
     // ---- Deleting (frmNSCD_delete.cpp) ----
     // "&Xoá": in view mode the current report with its own closing vouchers,
