@@ -8,7 +8,6 @@
 #include "budget/budgetunit.h"
 #include "budget/reportcover.h"
 #include "platform/db/recordset.h"
-#include "platform/files/files.h"
 #include "platform/text/vntext.h"
 #include "startup/log.h"
 
@@ -393,7 +392,7 @@ QString taiChinhNamTruoc(const QString& financePath, const QString& year)
         return path;
     // The data folder may hold the name in other letters.
     const QFileInfo fi(path);
-    for (const QString& name : files::dir(path))
+    for (const QString& name : QDir(fi.absolutePath()).entryList(QDir::Files))
         if (name.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
             return fi.absolutePath() + u'/' + name;
     return path;

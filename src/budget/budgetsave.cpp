@@ -6,9 +6,12 @@
 #include "budget/budgetprefill.h"
 #include "budget/budgetregister.h"
 #include "budget/closingvoucher.h"
+#include "budget/reportcover.h"
 #include "platform/text/vntext.h"
 #include "startup/changestamp.h"
 #include "startup/dates.h"
+
+#include <cmath>
 
 namespace budget {
 

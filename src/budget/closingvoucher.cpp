@@ -8,6 +8,8 @@
 #include "startup/numbers.h"
 #include "vouchers/voucherwriter.h"
 
+#include <cmath>
+
 namespace budget {
 
 QString kLoaiChungTuKetChuyen()

@@ -320,6 +320,25 @@ public:
     // its automatic mode (true: no question, its own messages).
     static inline std::function<void(frmNSCD*, bool tuDong)> sLapChungTuKetChuyenS84;
 
+    // ---- Keyboard commands (frmNSCD_keys.cpp) ----
+    // The window's key dispatcher on release; true when it handled the key.
+    bool Form_KeyUp(QKeyEvent* e);
+    // The total-line guard on a key press in the current grid: true (the key
+    // refused, the message shown) for a key that would change a total line
+    // of the kind summed from its sub-items.
+    bool chanDongTong(QKeyEvent* e);
+    // The current line's joined codes ("1700") when the kind refuses typing
+    // into it, else "".
+    QString dongTongBiChan() const;
+    bool trongLuoiHienHanh(const QWidget* f) const;
+    // A column of the current grid whose cells hold text (names, codes,
+    // notes), where typed digits are not regrouped.
+    bool cotVanBan(int col) const;
+    void phimF3();
+    void phimF5(QWidget* f);
+    void phimF6(QWidget* f);
+    int mPhimBiChan = 0; // the key refused on its press, until its release
+
     // ---- Deleting (frmNSCD_delete.cpp) ----
     // "&Xoá": in view mode the current report with its own closing vouchers,
     // after the question; in new and edit mode XoaDongBaoCaoNgang.

@@ -7,6 +7,7 @@
 #include "budget/budgetsave.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
+#include "startup/dates.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/shell.h"
