@@ -95,7 +95,8 @@ bool frmNSCD::chanDongTong(QKeyEvent* e)
                          k == Qt::Key_F9 ||
                          (!e->text().isEmpty() && e->text().at(0).isPrint() &&
                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
-    if (!changes || dongTongBiChan().isEmpty())
+    // A note on a total line is no figure.
+    if (!changes || cotVanBan(mLuoiHienHanh->col()) || dongTongBiChan().isEmpty())
         return false;
     mPhimBiChan = k;
     HienThongBao(QStringLiteral("Không nhập số liệu vào dòng này. Phải nhập số liệu vào các dòng có chi tiết tiểu mục ở "
@@ -137,14 +138,16 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
 
     // The number step of the amount cells.
     if (trongLuoi && !enter && !g.gDangGoThapPhan && nhap) {
+        // Text columns keep their digits as typed; the key's command still
+        // follows (Ctrl+Shift+D in a row's name deletes the row).
         if (cotVanBan(mLuoiHienHanh->col())) {
             g.gDangGoThapPhan = true;
-            return true;
+        } else {
+            QWidget* editor = mLuoiHienHanh->cellEditor();
+            XuLyPhimSo(editor ? editor : mLuoiHienHanh, legacyShiftState(e), legacyKeyCode(e), g.gDangGoThapPhan);
+            if (g.gPhimSoDaXuLy)
+                return true;
         }
-        QWidget* editor = mLuoiHienHanh->cellEditor();
-        XuLyPhimSo(editor ? editor : mLuoiHienHanh, legacyShiftState(e), legacyKeyCode(e), g.gDangGoThapPhan);
-        if (g.gPhimSoDaXuLy)
-            return true;
     }
 
     auto inFilter = [&](QWidget* w) {
