@@ -1,10 +1,27 @@
 #include "budget/reportcover.h"
 
-#include "budget/budgetregister.h"
-
 #include <algorithm>
 
 namespace budget {
+
+namespace {
+
+// Earliest first, then the longest, then the lowest id.
+bool before(const CoverCandidate& a, const CoverCandidate& b)
+{
+    if (a.begin != b.begin)
+        return a.begin < b.begin;
+    if (a.end != b.end)
+        return a.end > b.end;
+    return a.id < b.id;
+}
+
+bool overlaps(const CoverCandidate& a, const CoverCandidate& b)
+{
+    return a.begin <= b.end && b.begin <= a.end;
+}
+
+} // namespace
 
 QList<qint64> chooseNonOverlappingReports(const QList<CoverCandidate>& candidates)
 {
@@ -12,50 +29,31 @@ QList<qint64> chooseNonOverlappingReports(const QList<CoverCandidate>& candidate
     for (const CoverCandidate& c : candidates) {
         if (!c.begin.isValid() || !c.end.isValid() || c.end < c.begin)
             continue;
-        (c.temporary ? temporary : ordinary) << c;
+        (c.temporary ? temporary : ordinary).append(c);
     }
-    auto order = [](const CoverCandidate& a, const CoverCandidate& b) {
-        if (a.begin != b.begin)
-            return a.begin < b.begin;
-        if (a.end != b.end)
-            return a.end > b.end;
-        return a.id < b.id;
-    };
-    std::sort(ordinary.begin(), ordinary.end(), order);
-    std::sort(temporary.begin(), temporary.end(), order);
+    std::sort(ordinary.begin(), ordinary.end(), before);
+    std::sort(temporary.begin(), temporary.end(), before);
+
     QList<CoverCandidate> chosen;
-    QDate uncovered;
+    QDate uncovered; // first day not yet covered; none before the first pick
     for (const CoverCandidate& c : ordinary) {
         if (uncovered.isValid() && c.begin < uncovered)
-            continue;
-        chosen << c;
+            continue; // overlaps what is taken already
+        chosen.append(c);
         uncovered = c.end.addDays(1);
     }
     for (const CoverCandidate& t : temporary) {
-        bool free = true;
-        for (const CoverCandidate& c : chosen)
-            free = free && (t.end < c.begin || t.begin > c.end);
+        const bool free = std::none_of(chosen.cbegin(), chosen.cend(),
+                                       [&](const CoverCandidate& c) { return overlaps(c, t); });
         if (free)
-            chosen << t;
+            chosen.append(t);
     }
-    std::sort(chosen.begin(), chosen.end(), order);
+    std::sort(chosen.begin(), chosen.end(), before);
     QList<qint64> ids;
+    ids.reserve(chosen.size());
     for (const CoverCandidate& c : chosen)
-        ids << c.id;
+        ids.append(c.id);
     return ids;
-}
-
-std::pair<QDate, QDate> periodDays(const QString& period, int year)
-{
-    const QString first = ThangDauCuoiKy(QStringLiteral("mutdau"), period);
-    const QString last = ThangDauCuoiKy(QStringLiteral("mutcuoi"), period);
-    if (first.size() != 4 || last.size() != 4)
-        return {};
-    QDate a(year, first.left(2).toInt(), first.mid(2).toInt());
-    QDate b(year, last.left(2).toInt(), last.mid(2).toInt());
-    if (!b.isValid() && last == QLatin1String("0229"))
-        b = QDate(year, 2, 28);
-    return {a, b};
 }
 
 } // namespace budget
