@@ -9,6 +9,7 @@
 #include "budget/reportcover.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
+#include "startup/dates.h"
 #include "startup/log.h"
 
 #include <QtCore/QDir>
@@ -46,7 +47,7 @@ struct Days {
 
 Days daysOf(const QString& period, const QString& year)
 {
-    const auto [a, b] = periodDays(period, year.toInt());
+    const auto [a, b] = dates::periodDays(period, year.toInt());
     return Days{a, b};
 }
 

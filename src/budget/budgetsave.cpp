@@ -456,7 +456,7 @@ QString kiemTraSoLieuKeToan(const WriteContext& ctx, const KiemTraKeToan& k, dou
     const bool b07b = isKind(k.title, QStringLiteral("B07b"));
     const bool b08 = isKind(k.title, QStringLiteral("B08-"));
     if (b07 || b07b) {
-        const auto [from, to] = periodDays(k.period, ctx.year.toInt());
+        const auto [from, to] = dates::periodDays(k.period, ctx.year.toInt());
         const Muc4344 m = from.isValid() ? TinhThuChiMuc4344(ctx, k.unitName, from.toString(QStringLiteral("yyyyMMdd")),
                                                              to.toString(QStringLiteral("yyyyMMdd")))
                                          : Muc4344{};
