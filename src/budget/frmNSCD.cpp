@@ -230,6 +230,7 @@ frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
     buildControls();
     noiLenhNhap();
     noiLenhLaySoLieu();
+    noiDauBaoCao();
     loaded() = this;
 }
 
@@ -1049,6 +1050,8 @@ bool frmNSCD::formKeyUp(QKeyEvent* e)
             return true;
         }
     }
+    if (phimDauBaoCao(e))
+        return true;
     if (k == Qt::Key_F5) {
         mOGoiTraCuu = f;
         mChuoiTam.clear();
