@@ -32,9 +32,13 @@ public:
     {
     }
 
+    bool off = false;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (off)
+            return false;
         switch (e->type()) {
         case QEvent::FocusIn:
         case QEvent::FocusOut:
@@ -111,6 +115,9 @@ void frmNSCD::noiDauBaoCao()
                        static_cast<QWidget*>(Txtthuyetminh), static_cast<QWidget*>(DBGridtinhnganh),
                        static_cast<QWidget*>(Txtto)})
         w->installEventFilter(loc);
+    // The window's members go before its boxes do: from then on the focus
+    // changes of the teardown reach no handler.
+    connect(&Data1, &QObject::destroyed, loc, [loc] { loc->off = true; });
 }
 
 // --- pick lists ---
@@ -263,6 +270,7 @@ void frmNSCD::Txtto_LostFocus()
         dich->setFocus(Qt::OtherFocusReason);
     }
     Txtto->clear();
+    mONguonVanBan.clear();
 }
 
 // --- keys of the header boxes ---
@@ -305,7 +313,7 @@ bool frmNSCD::phimDauBaoCao(QKeyEvent* e)
     }
     // A line break at the caret of the free texts (before a selection).
     if (f == Txtto) {
-        if (Txtto->isReadOnly())
+        if (Txtto->isReadOnly() || mONguonVanBan.isEmpty())
             return true;
         QTextCursor c = Txtto->textCursor();
         c.setPosition(std::min(c.position(), c.anchor()));
