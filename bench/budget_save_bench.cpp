@@ -9,6 +9,7 @@
 // --benchmark_filter=BudgetSave to see both.
 #include "budget/budgetamounts.h"
 #include "budget/budgetsave.h"
+#include "budgetyear.h"
 #include "platform/db/session.h"
 #include "schema/schema.h"
 #include "startup/globals.h"
@@ -31,26 +32,6 @@ struct Book {
     bool ok = false;
     qint64 edited = 0;
 };
-
-QString path(Book* b, const char* f)
-{
-    return b->dir.filePath(QLatin1String(f));
-}
-
-bool attachAll(Book* b)
-{
-    db::Session& s = db::Session::instance();
-    s.detachAll();
-    const bool ok = s.attach(db::schema::Finance, path(b, "TCCD2015.MDB")) &&
-                    s.attach(db::schema::Reference, path(b, "HT2015.MDB")) && s.attach(db::schema::Work, path(b, "HT.MDB"));
-    SharedState& g = G();
-    g.gDbTaiChinh = db::Database(&s, db::schema::Finance);
-    g.gDbThamKhao = db::Database(&s, db::schema::Reference);
-    g.gDbHTLocal = db::Database(&s, db::schema::Work);
-    g.gNamLamViec = QStringLiteral("2015");
-    g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-    return ok;
-}
 
 // The columns a line is written with, the first two taken from the report.
 QStringList lineFields()
@@ -83,15 +64,13 @@ Book* book()
 {
     static std::unique_ptr<Book> b;
     if (b) {
-        if (db::Session::instance().pathOf(db::schema::Finance) != path(b.get(), "TCCD2015.MDB"))
-            attachAll(b.get());
+        if (!benchbudget::attachedYear(b->dir.path()))
+            benchbudget::attachYear(b->dir.path());
         return b->ok ? b.get() : nullptr;
     }
     b = std::make_unique<Book>();
     db::Session& s = db::Session::instance();
-    b->ok = schemadef::createFile(schemadef::FileKind::Finance, path(b.get(), "TCCD2015.MDB")) &&
-            schemadef::createFile(schemadef::FileKind::Reference, path(b.get(), "HT2015.MDB")) &&
-            schemadef::createFile(schemadef::FileKind::Work, path(b.get(), "HT.MDB")) && attachAll(b.get());
+    b->ok = benchbudget::createYear(b->dir.path()) && benchbudget::attachYear(b->dir.path());
     if (!b->ok)
         return nullptr;
     db::Transaction tx(s);
@@ -127,6 +106,7 @@ void BM_BudgetSaveEditedReport(benchmark::State& st)
         return;
     }
     db::Session& s = db::Session::instance();
+    G().gQuyenHan = QStringLiteral("Ks-Ts-Ns"); // the right to enter budget reports
     const WriteContext ctx = fromSharedState();
     budget::BaoCaoCanLuu r;
     r.book = QStringLiteral("baocaoNSCD");
