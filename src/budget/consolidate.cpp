@@ -388,10 +388,12 @@ bool isSummaryBook(const QString& title)
     return isKindIn(title, {"S83-", "S84-"});
 }
 
-// Rows per unit from the input kinds of the book (B09, B17, B20 reports for
-// B12, B19, B21; every estimate or settlement report for S83, S84). They come
-// with the summary books; until then the books hold the stored rows alone.
-void LapSoTongHopTheoDonVi(Run&, const WriteContext&, const QString& /*inputTitle*/, const QString& /*workTable*/)
+// Rows per unit from the chosen reports of the book's input kinds (B09, B17,
+// B20 reports for B12, B19, B21; every estimate or settlement report for S83,
+// S84). They come with the summary books; until then the books hold the
+// stored rows alone.
+void LapSoTongHopTheoDonVi(Run&, const WriteContext&, const QString& /*inputTitle*/, const InputChoice& /*choice*/,
+                           const QString& /*workTable*/)
 {
 }
 
@@ -574,7 +576,7 @@ void landscapeStatements(Run& run, const WriteContext& ctx, const QString& title
     // 3. Rows per unit from the input kinds.
     const QString rowKind = rowKindTitle(title);
     if (!rowKind.isEmpty())
-        LapSoTongHopTheoDonVi(run, ctx, rowKind, work);
+        LapSoTongHopTheoDonVi(run, ctx, rowKind, c, work);
     // 4. The stored rows of the target kind.
     if (!isSummaryBook(title))
         storedRows(run, ctx, title, work, c);
