@@ -230,6 +230,7 @@ frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
     buildControls();
     noiLenhNhap();
     noiLenhLaySoLieu();
+    noiDauBaoCao();
     loaded() = this;
 }
 

@@ -450,6 +450,33 @@ public:
     // The report runner: one per preview the last print opened.
     std::vector<std::shared_ptr<report::ReportRunner>> CrystalReport1;
 
+    // ---- Header boxes, pick lists, the long-text editor (frmNSCD_header.cpp) ----
+    // The block, kind and district lists write their pick into the box
+    // beside them, in new and edit mode only.
+    void DBCombotenkhoidonvi_Click();
+    void DBCombotenloaidonvi_Click();
+    void DBCombotenquanhuyen_Click();
+    // The province pick grid: its row into the province box (new and edit
+    // mode), then the district list rebuilt; Enter in the grid does the same.
+    void DBGridtinhnganh_DblClick();
+    void DBGridtinhnganh_LostFocus();
+    // The districts of the province in TxtTendonvicap2, by their codes.
+    void NapQuanHuyen();
+    // The large editor over the detail grid for the remarks or explanation;
+    // leaving it writes back (new and edit mode) with the caret.
+    void Txtnhanxet_DblClick();
+    void Txtthuyetminh_DblClick();
+    void Txtto_LostFocus();
+    // F5 in the superior and province boxes, Enter in the pick grid, the block
+    // box and the free texts; true when the key was taken.
+    bool phimDauBaoCao(QKeyEvent* e);
+    void noiDauBaoCao();
+    void chonTuDanhSach(forms::DataCombo* list, QLineEdit* box);
+    void moLuoiTinhNganh();
+    void hopDauBaoCao_GotFocus(QLineEdit* box);
+    void hopDauBaoCao_LostFocus(QLineEdit* box);
+    void moTxtto(QLineEdit* source);
+
     // ---- Unit information and periods ----
     void DocThongTinDonVi();
     QString ThangDauCuoiKy(const QString& which, const QString& period) const

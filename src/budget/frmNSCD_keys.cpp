@@ -160,6 +160,11 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
         return static_cast<QWidget*>(nullptr);
     };
 
+    // The header boxes' own keys (F5 and Enter in the superior, province,
+    // block, remark and large-text boxes).
+    if (phimDauBaoCao(e))
+        return true;
+
     switch (k) {
     case Qt::Key_F8:
         SaoChepSoChon(trongLuoi && mLuoiHienHanh->cellEditor() ? mLuoiHienHanh->cellEditor() : f);
