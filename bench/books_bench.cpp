@@ -1,11 +1,14 @@
 // The books over a generated year, each beside the bare SQLite work it rests
-// on in the same run: the journal-ledger beside a bare ordered scan of the
-// lines, the trial balance beside the bare aggregate of the lines.
+// on in the same run: the journal-ledger beside the engine stepping the
+// ordered lines (and beside the same lines read into a result set), the trial
+// balance beside the bare aggregate of the lines. "peakMB" is the resident
+// high-water mark of the benchmark's own run.
 #include "baseline.h"
 #include "generator.h"
 
 #include "books/bookbuilder.h"
 #include "schema/schema.h"
+#include "startup/databases.h"
 #include "startup/globals.h"
 
 #include <QtCore/QDir>
@@ -39,6 +42,12 @@ bool useBooks(int lines)
     };
     if (!y) {
         y = std::make_unique<BookYear>();
+        // DORVANEL_BENCH_KEEP keeps the generated files for a look with the
+        // engine's own shell.
+        if (qEnvironmentVariableIsSet("DORVANEL_BENCH_KEEP")) {
+            y->dir.setAutoRemove(false);
+            qInfo("books year of %d lines: %s", lines, qPrintable(y->dir.path()));
+        }
         if (!schemadef::createFile(schemadef::FileKind::Finance, y->dir.filePath(QStringLiteral("TCCD2015.MDB"))) ||
             !schemadef::createFile(schemadef::FileKind::Work, y->dir.filePath(QStringLiteral("HT.MDB"))) ||
             !schemadef::createFile(schemadef::FileKind::Reference, y->dir.filePath(QStringLiteral("HT2015.MDB"))) ||
@@ -68,6 +77,7 @@ bool useBooks(int lines)
     SharedState& g = G();
     g.gDbTaiChinh = db::Database(&s, db::schema::Finance);
     g.gDbHTLocal = db::Database(&s, db::schema::Work);
+    workFileUnsynced(g.gDbHTLocal); // as the program opens it
     g.gDbThamKhao = db::Database(&s, db::schema::Reference);
     g.gNamLamViec = QStringLiteral("2015");
     g.gBangChungTu = QStringLiteral("chungtu");
@@ -90,6 +100,31 @@ books::BookRequest wholeYear()
     return r;
 }
 
+// The lines of the year in book order with the columns the book prints.
+const QString kOrderedLines = QStringLiteral(
+    "SELECT h.ngaynhap, h.idloaict, h.NGAYCT, h.ngayctchuan, h.sohieuct, c.chitietctid, c.Diengiai, c.Matkno,"
+    " c.Matkco, c.Sotienvnd FROM finance.chitietct c JOIN finance.chungtu h ON h.id = c.idct"
+    " ORDER BY h.ngayctchuan, h.idloaict, c.chitietctid");
+
+// The floor of the journal-ledger: the engine stepping the ordered lines.
+void BM_BooksBareStep(benchmark::State& st)
+{
+    if (!useBooks(int(st.range(0)))) {
+        st.SkipWithError("data");
+        return;
+    }
+    db::Session& s = db::Session::instance();
+    benchbase::resetPeakResident();
+    for (auto _ : st)
+        if (benchbase::bareStep(s, kOrderedLines) < st.range(0)) {
+            st.SkipWithError("step failed");
+            return;
+        }
+    st.counters["lines"] = double(st.range(0));
+    st.counters["peakMB"] = benchbase::peakResidentMB();
+}
+
+// The same rows read into a result set, as the program reads any result.
 void BM_BooksBareScan(benchmark::State& st)
 {
     if (!useBooks(int(st.range(0)))) {
@@ -97,14 +132,13 @@ void BM_BooksBareScan(benchmark::State& st)
         return;
     }
     db::Session& s = db::Session::instance();
+    benchbase::resetPeakResident();
     for (auto _ : st) {
-        const db::Recordset rs = s.query(QStringLiteral(
-            "SELECT h.ngaynhap, h.idloaict, h.NGAYCT, h.ngayctchuan, h.sohieuct, c.chitietctid, c.Diengiai, c.Matkno,"
-            " c.Matkco, c.Sotienvnd FROM finance.chitietct c JOIN finance.chungtu h ON h.id = c.idct"
-            " ORDER BY h.ngayctchuan, h.idloaict, c.chitietctid"));
+        const db::Recordset rs = s.query(kOrderedLines);
         benchmark::DoNotOptimize(rs.recordCount());
     }
     st.counters["lines"] = double(st.range(0));
+    st.counters["peakMB"] = benchbase::peakResidentMB();
 }
 
 void BM_JournalLedgerYear(benchmark::State& st)
@@ -116,6 +150,7 @@ void BM_JournalLedgerYear(benchmark::State& st)
     books::BookRequest r = wholeYear();
     r.accountHeads = books::accountHeadsInUse();
     r.volumes = {1};
+    benchbase::resetPeakResident();
     for (auto _ : st) {
         RowsOnly p;
         if (books::LapVaInSo(1, r, p) != books::BuildResult::Printed || p.rows == 0) {
@@ -124,6 +159,7 @@ void BM_JournalLedgerYear(benchmark::State& st)
         }
     }
     st.counters["lines"] = double(st.range(0));
+    st.counters["peakMB"] = benchbase::peakResidentMB();
 }
 
 void BM_BooksBareAggregate(benchmark::State& st)
@@ -152,7 +188,10 @@ void BM_TrialBalanceYear(benchmark::State& st)
     st.counters["lines"] = double(st.range(0));
 }
 
-#define BOOK_SIZES ->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)
+// Each pair runs back to back on one year, the floor first; the 1M year takes
+// a while to generate.
+#define BOOK_SIZES ->Arg(10000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_BooksBareStep) BOOK_SIZES;
 BENCHMARK(BM_BooksBareScan) BOOK_SIZES;
 BENCHMARK(BM_JournalLedgerYear) BOOK_SIZES;
 BENCHMARK(BM_BooksBareAggregate) BOOK_SIZES;

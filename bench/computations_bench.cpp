@@ -5,6 +5,7 @@
 
 #include "schema/schema.h"
 #include "startup/accountsummary.h"
+#include "startup/databases.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/stock.h"
@@ -58,6 +59,7 @@ bool use(int lines)
     }
     G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
     G().gDbHTLocal = db::Database(&s, db::schema::Work);
+    workFileUnsynced(G().gDbHTLocal); // as the program opens it
     G().gNamLamViec = QStringLiteral("2015");
     G().gThuMucChuongTrinh = y->dir.path();
     return true;
@@ -118,7 +120,7 @@ void BM_StockSummary(benchmark::State& st)
     st.counters["lines"] = double(st.range(0));
 }
 
-#define SIZES ->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)
+#define SIZES ->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_BareAggregate) SIZES;
 BENCHMARK(BM_AccountSummary) SIZES;
 BENCHMARK(BM_AccountSummaryByCurrency) SIZES;

@@ -4,7 +4,8 @@
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
       libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-l10n-tools libqt6svg6 fonts-dejavu-core poppler-utils)
+      qt6-l10n-tools libqt6svg6 fonts-dejavu-core poppler-utils
+      mdbtools mdbtools-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -8,6 +8,7 @@
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
+#include "platform/report/reportrunner.h"
 #include "platform/text/vntext.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
@@ -364,10 +365,9 @@ void frmTSCD::taoDieuKhien()
         if (Combonamhaomon->currentText() != namDaNap_)
             NapDanhSachTaiSan();
     });
-    // The asset search and the asset prints come with their own work.
-    for (QPushButton* b : {Cmdtracuu, Cmdin, Cmdindanhmuc})
-        connect(b, &QPushButton::clicked, this,
-                [] { HienThongBao(QStringLiteral("Chức năng này chưa có trong phiên bản này!"), QStringLiteral("ok")); });
+    connect(Cmdtracuu, &QPushButton::clicked, this, [this] { cmdtracuu_Click(); });
+    connect(Cmdindanhmuc, &QPushButton::clicked, this, [this] { Cmdindanhmuc_Click(); });
+    connect(Cmdin, &QPushButton::clicked, this, [this] { Cmdin_Click(); });
     connect(cmdclose, &QPushButton::clicked, this, [this] {
         if (QWidget* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->close();
@@ -763,9 +763,6 @@ frmTSCD* frmTSCD::MoCuaSoKiemTra()
         w = new frmTSCD;
         w->Form_Load();
     }
-    w->lbltrangthai->setText(QStringLiteral("Xem tài sản đã chọn"));
-    w->Checkloc->setEnabled(true);
-    w->Checkloc->setChecked(true);
-    w->Checkloc_Click();
+    w->HienTaiSanDaChon();
     return MoCuaSo();
 }

@@ -12,6 +12,8 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +25,9 @@ class QPushButton;
 class QRadioButton;
 struct WriteContext;
 
+namespace report {
+class ReportRunner;
+}
 namespace forms {
 class DataCombo;
 class DataGrid;
@@ -51,6 +56,11 @@ public:
     void NapDanhSachLocTaiSan();
     void Data1_Reposition();
     void Checkloc_Click();
+    // "Tra cứu TS": the search dialog over the window's list (frmTSCD_search.cpp).
+    void cmdtracuu_Click();
+    // After a search found assets: the found-assets state, "Chọn" ticked and
+    // the list of the marked assets.
+    void HienTaiSanDaChon();
     void chonChiTiet(int kind); // 0 ledger, 1 repairs, 2 transfers
 
     // Entry and edit.
@@ -85,6 +95,14 @@ public:
 
     forms::DataView Data1, DatachitietNGHM, Datasuachua, DataChuyengiao;
     forms::DataView Datatenphongbandanhap, Databophandanhap, Dataloaitsdanhap;
+    // Prints (frmTSCD_print.cpp): the register or the depreciation table,
+    // and the current asset's card.
+    void Cmdindanhmuc_Click();
+    void Cmdin_Click();
+    // The rows the last preview was given, and the runner of each preview of
+    // the last print, in the order they opened.
+    forms::DataView Datain;
+    std::vector<std::unique_ptr<report::ReportRunner>> banIn;
 
     QLabel* lbltrangthai = nullptr;
     QLabel* Lbltrangthai1 = nullptr;

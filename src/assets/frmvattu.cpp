@@ -729,6 +729,14 @@ void frmvattu::cmdclose_Click()
         close();
 }
 
+// Rows being added or edited live only in the scratch copy: nothing closes
+// the window over them (its own close button is disabled meanwhile; this
+// covers the main window's close).
+bool frmvattu::queryUnload()
+{
+    return mCheDo == QLatin1String("xem");
+}
+
 void frmvattu::formUnload()
 {
     SharedState& g = G();

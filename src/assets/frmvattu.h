@@ -104,6 +104,7 @@ public:
 
 protected:
     bool formKeyUp(QKeyEvent* e) override;
+    bool queryUnload() override;
     void formUnload() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

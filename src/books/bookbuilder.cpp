@@ -190,38 +190,26 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
         } else if (ok) {
             ok = s.exec(QStringLiteral("INSERT INTO %1 (DIENGIAI, NGAYCTchuan, chitietctid) VALUES (?, ?, 1)").arg(so), {kOpening, r.startKey});
         }
-        // Posting rows with their amounts spread into the heads' columns; the
-        // opening row above is told by its empty voucher id, not its text.
-        // Rows are numbered as they go in, in book order after the opening
-        // row (what renumbering the table afterwards would give).
-        g.gBangChiTietCT = r.summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct");
-        if (ok) {
-            QStringList cols, vals;
-            db::Params p;
-            for (int i = 0; i < heads.size(); ++i) {
-                cols << QStringLiteral("TM") + code(i) << QStringLiteral("SODUTM") + code(i);
-                vals << QStringLiteral("CASE WHEN substr(L.matkno,1,3) = ? THEN L.sotienvnd/1000 ELSE 0 END")
-                     << QStringLiteral("CASE WHEN substr(L.matkco,1,3) = ? THEN L.sotienvnd/1000 ELSE 0 END");
-                p << heads.at(i) << heads.at(i);
-            }
-            p << r.startKey << r.endKey;
-            const QString extra = cols.isEmpty() ? QString() : u',' + cols.join(u',');
-            const QString extraVals = vals.isEmpty() ? QString() : u',' + vals.join(u',');
-            ok = s.exec(QStringLiteral("INSERT INTO %1 (ngaynhap, sodudauky, NGAYCT, NGAYCTchuan, sohieuct, chitietctid,"
-                                       " DIENGIAI, matkno, matkco, tongsovnd%2) SELECT h.ngaynhap, h.idloaict, h.NGAYCT,"
-                                       " h.NGAYCTchuan, h.sohieuct, 1 + row_number() OVER (ORDER BY h.ngayctchuan, h.idloaict,"
-                                       " L.chitietctid, L.id), L.DIENGIAI, L.matkno, L.matkco,"
-                                       " L.sotienvnd/1000%3 FROM %4 L JOIN %5 h ON h.id = L.idct"
-                                       " WHERE h.ngayctchuan BETWEEN ? AND ?")
-                            .arg(so, extra, extraVals, financeTable(g.gBangChiTietCT),
-                                 financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu)),
-                        p);
-        }
-        g.gBangChiTietCT = QStringLiteral("chitietct");
+        // The posting rows are not stored: each volume reads them straight
+        // from the lines, so a large year never round-trips the work file.
         ok = ok && tx.commit();
         if (!ok)
             return failedIn(s, tx);
     }
+    const QString lines = financeTable(r.summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct"));
+    const QString vouchers = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    // Whether the book order is the order of the lines' own numbering with
+    // the opening row first: no voucher of the first day sorts before it
+    // (a missing or negative kind id), and no kind id is text (numbered and
+    // shown orders would part).
+    const bool openingFirst =
+        !r.startKey.isEmpty() &&
+        s.scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1 h WHERE h.ngayctchuan BETWEEN ? AND ? AND"
+                                " (typeof(h.idloaict) NOT IN ('integer', 'real', 'null') OR (h.ngayctchuan = ? AND"
+                                " (h.idloaict IS NULL OR h.idloaict < 0))) AND EXISTS (SELECT 1 FROM %2 L WHERE L.idct = h.id))")
+                     .arg(vouchers, lines),
+                 {r.startKey, r.endKey, r.startKey})
+                .toInt() == 1;
     const UnitHeader h = readUnitHeader(s);
     int left = 150, top = 80;
     for (int v = 1; v <= 8; ++v) {
@@ -266,8 +254,45 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
         }
         j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian1"), r.periodTitle));
         signatories(j, h);
-        j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + so +
-                                                QStringLiteral(" WHERE ngayctchuan<>'' ORDER BY ngayctchuan, sodudauky, chitietctid"));
+        // The opening row from the work table and the posting rows of the
+        // period with their amounts spread into the volume's columns, every
+        // value cast as the work table's column would have stored it, the
+        // posting rows numbered 2, 3 ... in book order.
+        QStringList posting{QStringLiteral("1 + row_number() OVER (ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id)"),
+                            QStringLiteral("CAST(h.idloaict AS REAL)"), QStringLiteral("CAST(h.NGAYCT AS TEXT)"),
+                            QStringLiteral("CAST(h.NGAYCTchuan AS TEXT)"), QStringLiteral("CAST(h.sohieuct AS TEXT)"),
+                            QStringLiteral("CAST(L.DIENGIAI AS TEXT)"), QStringLiteral("CAST(L.sotienvnd/1000 AS REAL)"),
+                            QStringLiteral("CAST(L.matkno AS TEXT)"), QStringLiteral("CAST(L.matkco AS TEXT)")};
+        db::Params p;
+        for (int k = 0; k < count; ++k) {
+            const int col = first + k;
+            if (col < heads.size()) {
+                posting << QStringLiteral("CAST(CASE WHEN substr(L.matkno,1,3) = ? THEN L.sotienvnd/1000 ELSE 0 END AS REAL)")
+                        << QStringLiteral("CAST(CASE WHEN substr(L.matkco,1,3) = ? THEN L.sotienvnd/1000 ELSE 0 END AS REAL)");
+                p << heads.at(col) << heads.at(col);
+            } else {
+                posting << QStringLiteral("0.0") << QStringLiteral("0.0");
+            }
+            posting << QStringLiteral("0.0") << QStringLiteral("0.0");
+        }
+        p << r.startKey << r.endKey;
+        const QString opening = QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + so;
+        const QString postings = QStringLiteral("SELECT ") + posting.join(u',') + QStringLiteral(" FROM ") + lines +
+                                 QStringLiteral(" L JOIN ") + vouchers +
+                                 QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?");
+        if (openingFirst) {
+            // The lines come in book order straight from the date index, the
+            // numbering riding on the same order: no sort of the whole year.
+            j.rows = db::Recordset::snapshot(s, opening + QStringLiteral(" WHERE ngayctchuan<>''; ") + postings +
+                                                    QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id"),
+                                             p);
+        } else {
+            j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM (") + opening + QStringLiteral(" UNION ALL ") +
+                                                    postings +
+                                                    QStringLiteral(") WHERE NGAYCTchuan<>'' ORDER BY NGAYCTchuan COLLATE"
+                                                                   " NOCASE, sodudauky, chitietctid"),
+                                             p);
+        }
         printer.print(j);
         left += 40;
         top += 50;

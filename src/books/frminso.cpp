@@ -1,6 +1,7 @@
 #include "books/frminso.h"
 
 #include "books/bookcatalog.h"
+#include "books/printjob_ui.h"
 #include "lookup/lookuprequest_ui.h"
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datacombo.h"
@@ -73,19 +74,7 @@ public:
     void print(const books::PrintJob& j) override
     {
         auto r = std::make_unique<report::ReportRunner>();
-        r->reset();
-        r->setReportFileName(j.reportFile);
-        r->setWindowTitle(j.windowTitle);
-        for (auto it = j.formulas.constBegin(); it != j.formulas.constEnd(); ++it)
-            r->setFormula(it.key(), it.value());
-        for (auto it = j.sectionFormats.constBegin(); it != j.sectionFormats.constEnd(); ++it)
-            r->setSectionFormat(it.key(), it.value());
-        r->setTopMargin(j.marginTwips);
-        r->setBottomMargin(j.marginTwips);
-        r->setWindowLeft(j.windowLeft);
-        r->setWindowTop(j.windowTop);
-        r->setShowGroupTree(j.groupTree);
-        r->setDataSource(j.rows);
+        books::prepareRunner(j, *r);
         w_->Data1.setRecordset(j.rows);
         frmmain* m = frmmain::instance();
         r->Run(m ? m->mdiArea : nullptr);

@@ -2,6 +2,7 @@
 // report lines, through the program's shared number routines.
 #include "budget/budgetamounts.h"
 
+#include "budget/budgetregister.h"
 #include "platform/text/vntext.h"
 #include "startup/numbers.h"
 
@@ -42,11 +43,6 @@ bool isKindIn(const QString& title, std::initializer_list<const char*> codes)
         if (isKind(title, QString::fromLatin1(c)))
             return true;
     return false;
-}
-
-bool isLandscapeKind(const QString& title)
-{
-    return isKindIn(title, {"S83-", "S84-", "B21-", "B19-", "B13-", "B12-"});
 }
 
 double numberOfText(const QString& text)
@@ -140,7 +136,7 @@ bool QuyDoiCotChuSangSo(db::Recordset& lines, const QString& title)
 {
     if (lines.recordCount() == 0)
         return true;
-    const bool landscape = isLandscapeKind(title);
+    const bool landscape = laNgang(title);
     const QStringList cols = landscape ? landscapeColumns(title, lines.fieldNames()) : QStringList();
     bool ok = true;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {

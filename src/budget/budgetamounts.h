@@ -51,8 +51,4 @@ bool QuyDoiCotChuSangSo(db::Recordset& lines, const QString& title);
 // with a "Str" twin.
 QStringList landscapeColumns(const QString& title, const QStringList& rowColumns);
 
-// Whether the title names a landscape kind (S83-, S84-, B21-, B19-, B13-,
-// B12-: one row per unit instead of one line per budget item).
-bool isLandscapeKind(const QString& title);
-
 } // namespace budget

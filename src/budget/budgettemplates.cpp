@@ -5,6 +5,7 @@
 #include "budget/budgettemplates.h"
 
 #include "budget/budgetamounts.h"
+#include "budget/budgetregister.h"
 #include "platform/db/tabledef.h"
 
 namespace budget {
@@ -245,7 +246,7 @@ QString prepareScratchHeader(const WriteContext& ctx, const QString& book, QStri
 
 LoadedLines NapDongBaoCao(const WriteContext& ctx, const LineLoad& load)
 {
-    if (isLandscapeKind(load.title))
+    if (laNgang(load.title))
         return loadLandscape(ctx, load);
     return loadPortrait(ctx, load);
 }

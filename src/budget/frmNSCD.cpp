@@ -2,6 +2,7 @@
 // number box, the key filter, closing, the kinds and detail grids, and the
 // list's reposition with the lines of the current report.
 #include "budget/frmNSCD.h"
+#include "platform/forms/entrykeys.h"
 
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datacombo.h"
@@ -227,11 +228,16 @@ frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setBusyFlag(&G().gDangNhapBaoCao);
     buildControls();
+    noiLenhNhap();
+    noiLenhLaySoLieu();
     loaded() = this;
 }
 
 frmNSCD::~frmNSCD()
 {
+    // The unit box's leave handler must not run on a window being torn down.
+    if (Mtxttendonvi)
+        Mtxttendonvi->removeEventFilter(this);
     if (loaded() == this)
         loaded() = nullptr;
 }
@@ -502,6 +508,7 @@ void frmNSCD::buildControls()
     for (QWidget* w : {static_cast<QWidget*>(CmdSLcoban), static_cast<QWidget*>(Cmdthu), static_cast<QWidget*>(Cmdchi),
                        static_cast<QWidget*>(Frame2)})
         opts->addWidget(w);
+    taoOIn(opts);
     opts->addStretch();
     rv->addLayout(opts);
 
@@ -574,6 +581,7 @@ void frmNSCD::buildControls()
         b->installEventFilter(this);
     }
     mrecnum->installEventFilter(this);
+    Mtxttendonvi->installEventFilter(this);
 
     setTabOrder(DBGrid1, mrecnum);
 }
@@ -895,9 +903,11 @@ void frmNSCD::DatCheDoNhap(const QString& mode)
     Checkloc->setEnabled(xem);
     if (mLuoiDanhSach)
         mLuoiDanhSach->setEnabled(xem);
-    for (QLineEdit* b : {Txtloaibaocao, Mtxttendonvi, MtxtMadonvi, Txtkybaocao, Txtloaidonvi, Txtkhoidonvi,
-                         TxttencaptrenTT, TxtTendonvicap2, TxtTendonvicap3, Txtnhanxet, Txtthuyetminh})
+    // The unit name box stays open: in view mode it searches the register.
+    for (QLineEdit* b : {Txtloaibaocao, MtxtMadonvi, Txtkybaocao, Txtloaidonvi, Txtkhoidonvi, TxttencaptrenTT,
+                         TxtTendonvicap2, TxtTendonvicap3, Txtnhanxet, Txtthuyetminh})
         b->setReadOnly(xem);
+    Mtxttendonvi->setReadOnly(false);
     TxtloaiTS->setReadOnly(true);
     if (mLuoiHienHanh) {
         mLuoiHienHanh->setAllowUpdate(!xem);
@@ -982,19 +992,7 @@ void frmNSCD::mrecnum_KeyUp()
 
 bool frmNSCD::Form_KeyPress(QKeyEvent* e)
 {
-    const QString t = e->text();
-    if (t.size() != 1)
-        return false;
-    const ushort c = t.at(0).unicode();
-    // Enter and Esc never; Ctrl+Enter only when a modifier was held at the
-    // last release; Ctrl+D not with Shift and Ctrl held.
-    if (c == 13 || c == 27)
-        return true;
-    if (c == 10 && mTrangThaiShift == 0)
-        return true;
-    if (c == 4 && mTrangThaiShift == 3)
-        return true;
-    return false;
+    return forms::swallowsEntryCharacter(e, mTrangThaiShift);
 }
 
 bool frmNSCD::formKeyDown(QKeyEvent* e)
@@ -1051,6 +1049,35 @@ bool frmNSCD::formKeyUp(QKeyEvent* e)
             return true;
         }
     }
+    if (k == Qt::Key_F5) {
+        mOGoiTraCuu = f;
+        mChuoiTam.clear();
+        mChuoiGhiNho.clear();
+        if (f == Mtxttendonvi) {
+            moTraCuuDonVi();
+            return true;
+        }
+    }
+    if (k == Qt::Key_S && mTrangThaiShift == 2) {
+        // Ctrl+S: every report recomputed and saved again, from view mode
+        // and with the right to enter reports.
+        if (same(Txtchedorieng, "xem") && mCoQuyenSua && Data1.recordCount() > 0 &&
+            HienThongBao(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
+                         QStringLiteral("yesno")) == QLatin1String("yes"))
+            TinhLaiTatCaBaoCao();
+        return true;
+    }
+    if (k == Qt::Key_D && mTrangThaiShift == 3) {
+        // Ctrl+Shift+D: the landscape row, while entering.
+        if (dangNhapSua())
+            XoaDongBaoCaoNgang();
+        return true;
+    }
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && f == Mtxttendonvi) {
+        // Enter takes the typed name as leaving the box would.
+        Mtxttendonvi_LostFocus();
+        return true;
+    }
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) && xem && inFilter(f)) {
         Checkloaibaocao->setFocus(Qt::OtherFocusReason);
         return true;
@@ -1066,6 +1093,11 @@ bool frmNSCD::formKeyUp(QKeyEvent* e)
 
 bool frmNSCD::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == Mtxttendonvi && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) &&
+        static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+        e->type() == QEvent::FocusIn ? Mtxttendonvi_GotFocus() : Mtxttendonvi_LostFocus();
+        return forms::FormWindow::eventFilter(o, e);
+    }
     if (e->type() == QEvent::FocusIn) {
         if (o == mrecnum)
             QMetaObject::invokeMethod(mrecnum, &QLineEdit::selectAll, Qt::QueuedConnection);

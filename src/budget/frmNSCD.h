@@ -10,15 +10,19 @@
 // list and lines), frmNSCD_filter.cpp (list filter), frmNSCD_exchange.cpp
 // (sending and receiving report files); the entry work adds its own files
 // (frmNSCD_entry.cpp, frmNSCD_cells.cpp ...).
+#include "budget/budgetlines.h"
 #include "budget/budgetregister.h"
 #include "platform/db/recordset.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 
 #include <QtCore/QDate>
+#include <QtGui/QColor>
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -28,6 +32,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QHBoxLayout;
+
+namespace report {
+class ReportRunner;
+} // namespace report
 
 namespace forms {
 class DataCombo;
@@ -238,6 +247,83 @@ public:
     double mTongMuc44 = 0;
     // Members the entry work adds go below, in its own block.
 
+    // ---- New report and lines (frmNSCD_entry.cpp) ----
+    // "&Nhập mới" starts a new report in the book on show; "&Huỷ nhập"
+    // abandons it and returns to the report and list of before.
+    void cmdAdd_Click();
+    void CheckDaduyet_Click();
+    // "&Sửa" opens the current report for editing (its lines merged with the
+    // layout and, for the portrait kinds that have derived lines, recomputed);
+    // "&Huỷ sửa" abandons the edit and shows the report as saved.
+    void cmdsua_Click();
+    // Loads the lines of the report in the window into the scratch tables
+    // (new mode: the kind's empty lines; edit mode: the saved lines merged
+    // with the layout) and binds the detail data view to them. False, with
+    // the reason in mLoiNapDong, when the load failed (the lines stay as
+    // they were).
+    bool NapDongBaoCao();
+    QString mLoiNapDong;
+
+    // ---- Saving and the header's lists (frmNSCD_save.cpp) ----
+    // "&Ghi đĩa": the header checks, the mark's questions, then the report
+    // written by the budget writer and the window back in view mode on it.
+    void cmdUpdate_Click();
+    // Set by cmdUpdate_Click when the writer failed (not when a check or a
+    // question stopped the save).
+    bool mLuuThatBai = false;
+    // Ctrl+S after its question: every portrait report of the register, in
+    // its order, opened for editing (merged and recomputed) and saved; a
+    // report the save refuses is left as saved and the run goes on; a failed
+    // write ends the run. View mode only.
+    void TinhLaiTatCaBaoCao();
+    void Combotenloaibaocao_Click();
+    void Combotenkybaocao_Click();
+    // The header boxes bound to the header row, with their fields.
+    QList<std::pair<QLineEdit*, QString>> oDauBaoCao() const;
+
+    // ---- The unit of the header (frmNSCD_unit.cpp) ----
+    // The unit name box's focus handlers (Enter in the box runs the leave
+    // handler too): a typed abbreviation or code becomes its unit, the own
+    // unit's exact name its header; in view mode the box searches the register.
+    void Mtxttendonvi_GotFocus();
+    void Mtxttendonvi_LostFocus();
+    // Puts the unit chosen (name in Mtxttendonvi, its kind, block, code and
+    // sort key in gTuNgay, gDenNgay, gTuNgayChuan, gDenNgayChuan, gDaThayDoi
+    // raised) into the header after the duplicate check; in view mode goes
+    // to the first report whose unit name holds the box's words.
+    void ChonDonViBaoCao();
+    // In new and edit mode, for the own unit's name in the unit box: the
+    // header takes the own unit's name, superior, province, district and
+    // kind, and item 17, 18 or 19 (by kind) its number of full-time union
+    // officials. Callers: the unit box, the filling from the accounts.
+    void DienThongTinDonViMinh();
+    // F5 in the unit name box: the unit lookup, its pick to ChonDonViBaoCao.
+    void moTraCuuDonVi();
+    bool dangNhapSua() const; // new or edit mode
+
+    // ---- Deleting (frmNSCD_delete.cpp) ----
+    // "&Xoá": in view mode the current report with its own closing vouchers,
+    // after the question; in new and edit mode XoaDongBaoCaoNgang.
+    void cmdDelete_Click();
+    // The selected row of the landscape book being entered, after the
+    // question quoting its first five cells (Ctrl+Shift+D too).
+    void XoaDongBaoCaoNgang();
+
+    // ---- Filling from the accounts (frmNSCD_fill.cpp) ----
+    // "&Dữ liệu KT": the header checks and questions, then the own unit's
+    // identity and the report's lines filled from the year's accounts.
+    void Cmdcapnhatdulieu_Click();
+
+    // ---- Cell rules of the detail grids (frmNSCD_cells.cpp) ----
+    // The line arithmetic's view of the scratch lines with the header's
+    // kind, mode and the remittance rates.
+    budget::LineContext boiCanhDong() const;
+    void DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel);
+    void DBGrid_AfterColUpdate(forms::DataGrid* g, int col);
+    void DBGrid_BeforeUpdate(forms::DataGrid* g, bool* cancel);
+    void DBGrid_AfterUpdate(forms::DataGrid* g);
+    void DBGrid_DblClick(forms::DataGrid* g);
+
     // ---- Load, books, closing ----
     void Form_Load();
     // Binds the input book's list as the toolbar command does.
@@ -297,6 +383,18 @@ public:
     // The date the writer names files with (tests set it).
     static inline std::function<QDate()> sHomNay;
 
+    // ---- Printing (frmNSCD_print.cpp) ----
+    // "&In": the current report in its kind's layout, its approval notice when
+    // one is due, or the landscape book in its volumes.
+    void Cmdin_Click();
+    void InBaoCaoTongHopNgang(const QString& title);
+    // The margin box's rule when the focus leaves it.
+    void Txtmargin_LostFocus();
+    QLineEdit* Txtmargin = nullptr;
+    forms::DataView Datain; // the rows of the last preview
+    // The report runner: one per preview the last print opened.
+    std::vector<std::shared_ptr<report::ReportRunner>> CrystalReport1;
+
     // ---- Unit information and periods ----
     void DocThongTinDonVi();
     QString ThangDauCuoiKy(const QString& which, const QString& period) const
@@ -313,6 +411,18 @@ protected:
 
 private:
     void buildControls();
+    // The margin box in the options row, and "&In" wired.
+    void taoOIn(QHBoxLayout* top);
+    // Wires the entry commands and the grids' cell events.
+    void noiLenhNhap();
+    void noiQuyTacO();
+    void noiLenhLaySoLieu();
+    // The filled lines bound to the line view in the kind's order.
+    void hienDongDaDien(const QString& title);
+    void dienThongTinVaLuyKe(bool luyKe);
+    // NapDongBaoCao, then the kind's grid made current and open to edits.
+    void napDongVaChonLuoi();
+    void datMauTrangThai(const QColor& text, const QColor& back);
     void buildGrids(QWidget* area);
     void datSoHienThi(bool soTongHop);
     // Finds report `id` in the list (last report when it is gone).

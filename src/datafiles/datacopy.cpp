@@ -1,5 +1,6 @@
-// Consistent copies of data files: the engine's online backup into a
-// temporary file beside the target, synced and renamed over the target.
+// Consistent copies of data files into a temporary file beside the target,
+// synced and renamed over the target: the file's bytes under a read
+// transaction, or the engine's online backup for a write-ahead-log file.
 #include "datafiles/datacopy.h"
 #include "startup/globals.h"
 #include "startup/log.h"
@@ -76,6 +77,26 @@ sqlite3* openReadOnly(const QString& path)
     return h;
 }
 
+// True when the file keeps a rollback journal (not a write-ahead log).
+bool inRollbackMode(sqlite3* h)
+{
+    sqlite3_stmt* st = nullptr;
+    bool rollback = false;
+    if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        rollback = QLatin1String(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) != QLatin1String("wal");
+    sqlite3_finalize(st);
+    return rollback;
+}
+
+bool readsSchema(sqlite3* h)
+{
+    sqlite3_stmt* st = nullptr;
+    const bool ok = sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK &&
+                    sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return ok;
+}
+
 bool pathLike(const QString& path, const char16_t* pattern)
 {
     return vntext::jetLikeMatch(pattern, path.toLower());
@@ -133,31 +154,40 @@ bool saoChepCSDL(const QString& source, const QString& target, const QString& co
         return false;
     }
     bool ok = false;
-    sqlite3* src = openReadOnly(source);
-    sqlite3* dst = nullptr;
-    if (src && sqlite3_open_v2(QFile::encodeName(tmp).constData(), &dst,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
-        // The copy keeps the source's rollback journal: multi-file commits
-        // stay atomic on a restored file.
-        if (sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main")) {
-            const int rc = sqlite3_backup_step(b, -1);
-            ok = rc == SQLITE_DONE && sqlite3_backup_finish(b) == SQLITE_OK;
-            if (rc != SQLITE_DONE)
-                sqlite3_backup_finish(b);
+    if (sqlite3* src = openReadOnly(source)) {
+        if (inRollbackMode(src)) {
+            // A read transaction holds the file still: no writer commits
+            // while it lasts, so the file's bytes are copied as they stand,
+            // by the kernel, far faster than page by page.
+            if (sqlite3_exec(src, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                ok = readsSchema(src) && QFile::copy(source, tmp);
+                sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
+            }
+        } else {
+            sqlite3* dst = nullptr;
+            if (sqlite3_open_v2(QFile::encodeName(tmp).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                nullptr) == SQLITE_OK) {
+                // Written under a temporary name and synced as a whole before
+                // the rename: the copy's own journal and syncs would only
+                // write everything twice.
+                sqlite3_exec(dst, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+                if (sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main")) {
+                    const int rc = sqlite3_backup_step(b, -1);
+                    ok = rc == SQLITE_DONE && sqlite3_backup_finish(b) == SQLITE_OK;
+                    if (rc != SQLITE_DONE)
+                        sqlite3_backup_finish(b);
+                }
+            }
+            sqlite3_close(dst);
         }
-        // A file that is no database fails on its first page.
-        if (ok) {
-            sqlite3_stmt* st = nullptr;
-            ok = sqlite3_prepare_v2(dst, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK &&
-                 sqlite3_step(st) == SQLITE_ROW &&
-                 QLatin1String(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == QLatin1String("ok");
-            sqlite3_finalize(st);
-        }
-    }
-    if (dst)
-        sqlite3_close(dst);
-    if (src)
         sqlite3_close(src);
+    }
+    // A file that is no database fails on its first page.
+    if (ok) {
+        sqlite3* copy = openReadOnly(tmp);
+        ok = copy && readsSchema(copy);
+        sqlite3_close(copy);
+    }
     ok = ok && syncFile(tmp) && renameOver(tmp, target);
     if (!ok) {
         QFile::remove(tmp);

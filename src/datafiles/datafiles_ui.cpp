@@ -5,6 +5,7 @@
 #include "datafiles/exitwork.h"
 #include "datafiles/export.h"
 #include "datafiles/frmchondulieu.h"
+#include "datafiles/nhapdulieu_ui.h"
 #include "mainwindow/frmmain.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
@@ -186,6 +187,7 @@ void dangKy()
     // The main window makes the busy check (and the right check of the
     // restores) before these.
     frmmain::setOpener(QStringLiteral("mnuxuatdata"), [] { XuatDuLieuMayKhac(); });
+    frmmain::setOpener(QStringLiteral("mnunhapdata"), [] { NhapDuLieuMayKhac(); });
     frmchondulieu::dangKy();
 }
 

@@ -2,6 +2,7 @@
 // statements over the finance (F), reference (R) and assets (A) files, run in
 // one transaction.
 #include "datafiles/replace.h"
+#include "assets/assetnumbering.h"
 #include "startup/changestamp.h"
 #include "startup/log.h"
 #include "platform/db/recordset.h"
@@ -233,20 +234,6 @@ QString sqlGiaTriThamKhao(const WriteContext& c, int slot)
     }
 }
 
-QString soHieuTaiSanMoi(const WriteContext& c, const QString& kindName, const QString& kindCode, qint64* nextNumber)
-{
-    const qint64 top =
-        c.session
-            ->scalar(QStringLiteral("SELECT max(SoTS) FROM ") + c.assets.qualify(QStringLiteral("TSCD")) +
-                         QStringLiteral(" WHERE TenloaiTS = ? AND MaloaiTS = ?"),
-                     {kindName.trimmed(), kindCode.trimmed()})
-            .toLongLong();
-    const qint64 next = top > 0 ? top + 1 : 1;
-    if (nextNumber)
-        *nextNumber = next;
-    return kindCode + u'-' + QStringLiteral("0000%1").arg(next).right(4);
-}
-
 KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& oldValue, const QString& newValue,
                              const QString& typedNew)
 {
@@ -410,11 +397,11 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
         }
         if (r.ok && moved.recordCount() > 0 && oldCode.compare(newCode, Qt::CaseInsensitive) != 0) {
             for (int i = 0; i < moved.recordCount() && r.ok; ++i) {
-                qint64 next = 0;
-                const QString number = soHieuTaiSanMoi(c, newName, newCode, &next);
+                // Numbered as the asset window numbers a new asset of the kind.
+                const SoHieuTaiSan so = TaoSoHieuTaiSan(s, A, newCode);
                 r.exec('A', QStringLiteral("UPDATE ") + A.qualify(QStringLiteral("tscd")) +
                                 QStringLiteral(" SET maloaits = ?, tenloaits = ?, SoTS = ?, SohieuTS = ? WHERE ID = ?"),
-                       {newCode, newName, next, number, moved.valueAt(i, 0)});
+                       {newCode, newName, so.soTS, so.soHieu, moved.valueAt(i, 0)});
             }
         } else if (r.ok && moved.recordCount() > 0) {
             r.exec('A', QStringLiteral("UPDATE ") + A.qualify(QStringLiteral("tscd")) +

@@ -46,11 +46,6 @@ struct KetQuaThayThe {
 KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& oldValue, const QString& newValue,
                              const QString& typedNew);
 
-// Number of an asset of a kind: the kind code, "-" and the next running
-// number of the pair (kind name, kind code) in four digits. `nextNumber`
-// receives that running number.
-QString soHieuTaiSanMoi(const WriteContext& c, const QString& kindName, const QString& kindCode, qint64* nextNumber);
-
 inline const char* const kLoiThayThe = "Gặp lỗi khi đang thay thế nội dung tham khảo!";
 
 } // namespace datafiles

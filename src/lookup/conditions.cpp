@@ -212,11 +212,16 @@ bool DieuKienKhoangNgay(const QString& tuNgay, const QString& denNgay, const QSt
 
 QString DieuKienSo(const QString& typed, const QString& field, QueryCondition& where)
 {
+    return DieuKienSo(typed, field, where, isScaledColumn(field));
+}
+
+QString DieuKienSo(const QString& typed, const QString& field, QueryCondition& where, bool shownValue)
+{
     if (typed.trimmed().isEmpty())
         return QString();
     if (!tenTruongHopLe(field))
         return QStringLiteral("sai");
-    const QString expr = isScaledColumn(field) ? field + QStringLiteral("/1000") : field;
+    const QString expr = shownValue ? field + QStringLiteral("/1000") : field;
 
     QString s = typed;
     s.replace(QStringLiteral(">="), QStringLiteral("L"));

@@ -34,6 +34,10 @@ bool DieuKienKhoangNgay(const QString& tuNgay, const QString& denNgay, const QSt
 // text held no alternative (separators only), and an empty text when the text
 // was empty (nothing added).
 QString DieuKienSo(const QString& typed, const QString& field, QueryCondition& where);
+// The same with the comparison unit given by the caller: `shownValue`
+// compares the field divided by 1000 (an amount pair's shown value), else the
+// stored number. The form above decides it by the field's name.
+QString DieuKienSo(const QString& typed, const QString& field, QueryCondition& where, bool shownValue);
 
 // Text condition on a field, and on a second field as an alternative when one
 // is given. Returns whether a condition was added.

@@ -7,6 +7,7 @@
 #include "startup/rights.h"
 #include "startup/shell.h"
 #include "platform/db/session.h"
+#include "platform/forms/formbase.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QHash>
@@ -533,6 +534,15 @@ bool frmmain::Unload()
     mdiArea->closeAllSubWindows();
     if (!mdiArea->subWindowList().isEmpty())
         return false;
+    // Task windows that live beside the main window (not in its area) are
+    // asked the same way.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<forms::FormDialog*>(top);
+        if (!d || !d->isVisible())
+            continue;
+        if (!d->close())
+            return false;
+    }
     exitWork();
     hide();
     QCoreApplication::quit();

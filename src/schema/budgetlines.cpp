@@ -41,17 +41,37 @@ db::TableDef reportScratchLines()
     return t;
 }
 
-// Staging of the line loader's template rows and of the prefill's sums.
+// Staging of the line loader's template rows, of the prefill's sums and of
+// the fill's and the consolidation's column sums (one per amount column,
+// "sum" + its name, per item, sub-item and unit type).
 db::TableDef reportLineStaging()
 {
-    return T(QStringLiteral("chitieuNSCDtemp2"))
-        .id()
+    T t(QStringLiteral("chitieuNSCDtemp2"));
+    t.id()
         .txt({"masomuc", "masotieumuc"}, 50)
         .txt("chitieu", 255)
         .txt("ploaibc", 50)
         .lng("stt")
         .amt("sumsodutoancqtn", QStringLiteral("strsodutoancqtn"))
-        .num("sumsoluyke");
+        .num("sumsoluyke")
+        .txt("loaidonvi", 150);
+    for (const char* n : {"sumsodutoan", "sumsoquyettoan", "sumsodutoancoso", "sumsoquyettoancoso", "sumsodutoancqqh",
+                          "sumsoquyettoancqqh", "sumsoquyettoancqtn", "sumSoduyetdutoan", "sumSoduyetquyettoan",
+                          "sumSouocTHnamtruoc"})
+        t.num(QString::fromLatin1(n));
+    return t;
+}
+
+// The figures a B05 report held before it is filled again from the accounts
+// (estimate and decision per line), added back when the unit has no B06
+// decision for the period.
+db::TableDef reportSavedFigures()
+{
+    return T(QStringLiteral("chitieuNSCDluutemp"))
+        .id()
+        .txt({"masomuc", "masotieumuc"}, 50)
+        .num("sodutoan")
+        .num("soquyettoancqtn");
 }
 
 } // namespace schemadef

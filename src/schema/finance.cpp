@@ -141,12 +141,26 @@ static db::TableDef transactionKinds()
     return t;
 }
 
+// The posted lines also answer which catalogue names are used, typed or
+// picked (the shared lists ask at every start): one narrow index per side.
+static db::TableDef postedLines()
+{
+    db::TableDef t = voucherLine(QStringLiteral("chitietct"));
+    for (const char* side : {"no", "co"}) {
+        const QString s = QLatin1String(side);
+        t.indexes << db::IndexDef{QString(), {QStringLiteral("iddoituong") + s, QStringLiteral("Tendoituong") + s,
+                                              QStringLiteral("Tenphongban") + s}}
+                  << db::IndexDef{QString(), {QStringLiteral("idphongban") + s, QStringLiteral("Tenphongban") + s}};
+    }
+    return t;
+}
+
 static QList<db::TableDef> voucherTables()
 {
     return {
         voucherHeader(QStringLiteral("chungtu")),
         voucherHeader(QStringLiteral("UNC")),
-        voucherLine(QStringLiteral("chitietct")),
+        postedLines(),
         voucherLine(QStringLiteral("chitietUNC")),
         voucherLine(QStringLiteral("tonghopchitietct")),
     };

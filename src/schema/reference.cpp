@@ -255,7 +255,7 @@ static db::TableDef budgetUnitsByArea()
 
 QList<db::TableDef> referenceTables()
 {
-    return {
+    QList<db::TableDef> tables{
         unitInformation(),
         fileSizes(),
         abbreviations(),
@@ -278,6 +278,8 @@ QList<db::TableDef> referenceTables()
         materialKinds(),
         budgetUnitsByArea(),
     };
+    addStarterRows(tables);
+    return tables;
 }
 
 } // namespace schemadef

@@ -9,6 +9,9 @@ namespace schemadef {
 
 QList<db::TableDef> financeTables();
 QList<db::TableDef> referenceTables();
+// Adds the starter rows (accounts, budget items, counterparty kinds, funding
+// sources) to the reference tables of a fresh file (starter.cpp).
+void addStarterRows(QList<db::TableDef>& reference);
 QList<db::TableDef> assetsTables();
 QList<db::TableDef> workTables();
 QList<QPair<QString, QString>> workQueries();
@@ -44,6 +47,7 @@ db::TableDef withReportLayout(db::TableDef chart);  // MLNSCD
 db::TableDef withAssetLayout(db::TableDef kinds);   // loaits
 db::TableDef reportScratchLines();                  // chitieuNSCDtemp
 db::TableDef reportLineStaging();                   // chitieuNSCDtemp2
+db::TableDef reportSavedFigures();                  // chitieuNSCDluutemp
 
 // Fluent table builder.
 class T {

@@ -118,10 +118,16 @@ QList<db::TableDef> workTables()
         assetRepairs(QStringLiteral("suachuaTSCDtemp")),
         assetTransfers(QStringLiteral("ChuyengiaoTSCDtemp")),
         assetDepreciation(QStringLiteral("haomontscdtemp")),
-        reportLandscapeRows(QStringLiteral("TonghopchitietTHNSCDtemp")),
+        // The print copy of the S83/S84 rows also holds the unit-kind band.
+        [] {
+            db::TableDef t = reportLandscapeRows(QStringLiteral("TonghopchitietTHNSCDtemp"));
+            t.columns << db::dbl(QStringLiteral("delaidonvi"));
+            return t;
+        }(),
         reportLandscapeRows(QStringLiteral("chitietTHSNCTtemp")),
         reportScratchLines(),
         reportLineStaging(),
+        reportSavedFigures(),
         reportHeader(QStringLiteral("baocaoNSCDtemp")),
         reportHeader(QStringLiteral("TonghopbaocaoNSCDtemp")),
         accountSummaryStaging(),

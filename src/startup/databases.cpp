@@ -53,8 +53,18 @@ bool MoCacFileDuLieu()
     loi = !moFile(g.gDbHTNamLocal, db::schema::Local, g.gDuongDanHTNamLocal) || loi;
     loi = !moFile(g.gDbVTTS, db::schema::Assets, g.gDuongDanVTTS) || loi;
     loi = !moFile(g.gDbHTLocal, db::schema::Work, g.gDuongDanHTLocal) || loi;
+    workFileUnsynced(g.gDbHTLocal);
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
     return !loi;
+}
+
+void workFileUnsynced(const db::Database& work)
+{
+    // Only the file under the work database's own name: a handle sharing
+    // another file's attachment leaves that file's sync alone.
+    if (work.isOpen() && work.schemaName().compare(db::schema::Work, Qt::CaseInsensitive) == 0)
+        work.session()->exec(QStringLiteral("PRAGMA ") + db::quoteIdent(work.schemaName()) +
+                             QStringLiteral(".synchronous=OFF"));
 }
 
 void DocNgayKhoaSo(const QString& mode)
@@ -202,6 +212,10 @@ void DocThongTinChung()
             }
         }
     }
+    // A unit that has not chosen its default funding source yet books on the
+    // union's own fund, as the quick-entry lines and the opening balances do.
+    if (g.gNguonKPMacDinh.trimmed().isEmpty())
+        g.gNguonKPMacDinh = QStringLiteral("Kinh phí CĐ");
 
     const db::Database& local = g.gDbHTNamLocal;
     if (!local.isOpen() || !local.hasTable(QStringLiteral("thongtinchung")))

@@ -9,6 +9,16 @@
 // opened all the same. A file that fails keeps what its handle held before.
 bool MoCacFileDuLieu();
 
+namespace db {
+class Database;
+}
+// The work database is the machine's scratch (the books' rows, the summaries):
+// its commits are not synced to the disk. A crash of the program loses nothing
+// (the system keeps what was written); a power cut may leave it damaged, and
+// the start-up check then replaces it with its template. The finance,
+// reference and assets files keep their full sync and their joint commits.
+void workFileUnsynced(const db::Database& work);
+
 // Mode "Taocaption" (letter case ignored) only rebuilds the caption of the
 // lock command from gNgayKhoaSo; any other mode first reads the lock date from
 // the finance file into gNgayKhoaSo (" " when the books are open), creating

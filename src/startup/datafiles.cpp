@@ -12,11 +12,14 @@
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <sqlite3.h>
 
@@ -118,6 +121,13 @@ Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* los
     const QStringList listed = db::listedTables(s, kSc, &kept);
     QList<const db::TableDef*> newTables, presentTables;
     bool grown = false;
+    // An index a later edition declares is made too (the file's queries
+    // count on it).
+    QStringList indexes;
+    const db::Recordset ix = s.query(QStringLiteral("SELECT name FROM ") + db::quoteIdent(kSc) +
+                                     QStringLiteral(".sqlite_master WHERE type='index'"));
+    for (int i = 0; i < ix.recordCount(); ++i)
+        indexes << ix.valueAt(i, 0).toString();
     for (const db::TableDef& t : decl) {
         const QString real = s.tableName(kSc, t.name);
         if (real.isEmpty()) {
@@ -135,6 +145,13 @@ Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* los
                 grown = true;
                 break;
             }
+        for (const db::IndexDef& ix : t.indexes) {
+            const QString name = ix.name.isEmpty() ? t.name + u'_' + ix.columns.join(u'_') : ix.name;
+            if (!indexes.contains(name, Qt::CaseInsensitive)) {
+                grown = true;
+                break;
+            }
+        }
     }
     QStringList names;
     for (const db::TableDef& t : decl)
@@ -157,7 +174,7 @@ Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* los
         if (!db::createTable(s, kSc, *t))
             return Upgrade::Failed;
     for (const db::TableDef* t : presentTables)
-        if (!db::appendMissingColumns(s, kSc, *t))
+        if (!db::appendMissingColumns(s, kSc, *t) || !db::createMissingIndexes(s, kSc, *t))
             return Upgrade::Failed;
     // From now on the file knows every table it holds.
     if (!db::listTables(s, kSc, names))
@@ -171,6 +188,88 @@ bool quickCheckOk(db::Session& s)
 {
     db::Recordset rs = s.query(QStringLiteral("PRAGMA ") + db::quoteIdent(kSc) + QStringLiteral(".quick_check"));
     return rs.ok() && rs.recordCount() == 1 && rs.valueAt(0, 0).toString() == QLatin1String("ok");
+}
+
+// What identifies the file's contents without reading them: size,
+// modification time and the engine's change counter (header bytes 24..27,
+// raised by every commit from any machine). "" when the file cannot be read
+// or a journal beside it tells of a write that did not finish.
+QString fileSignature(const QString& path)
+{
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        return QString();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = f.read(100);
+    if (head.size() < 100 || !head.startsWith("SQLite format 3"))
+        return QString();
+    const QFileInfo fi(path);
+    return QStringLiteral("%1|%2|%3")
+        .arg(fi.size())
+        .arg(fi.lastModified().toMSecsSinceEpoch())
+        .arg(QString::fromLatin1(head.mid(24, 4).toHex()));
+}
+
+// The change stamp of a finance, assets or reference file, read through the
+// check's attachment; "" for a file without one.
+QString changeStamp(db::Session& s)
+{
+    for (const char* t : {"khoa", "thongtinchung"}) {
+        if (!s.hasTable(kSc, QLatin1String(t)) || !hasColumn(s, QLatin1String(t), QStringLiteral("solanupdate")))
+            continue;
+        return s.scalar(QStringLiteral("SELECT solanupdate FROM ") + db::quoteIdent(kSc) + u'.' +
+                        db::quoteIdent(QLatin1String(t)) + QStringLiteral(" LIMIT 1"))
+            .toString();
+    }
+    return QString();
+}
+
+QString goodChecksFile()
+{
+    const QString dir = G().gThuMucDataLocal;
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/kiemtra.ini");
+}
+
+QString goodCheckKey(const QString& path)
+{
+    const QString canonical = QFileInfo(path).absoluteFilePath().toLower();
+    return QString::fromLatin1(QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+bool knownGood(const QString& path, const QString& signature, const QString& stamp)
+{
+    const QString file = goodChecksFile();
+    if (file.isEmpty() || signature.isEmpty() || !QFileInfo::exists(file))
+        return false;
+    const QSettings set(file, QSettings::IniFormat);
+    return set.value(goodCheckKey(path)).toString() == signature + u'|' + stamp;
+}
+
+void forgetGood(const QString& path)
+{
+    const QString file = goodChecksFile();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    QSettings set(file, QSettings::IniFormat);
+    set.remove(goodCheckKey(path));
+}
+
+void rememberGood(const QString& path, const QString& stamp)
+{
+    const QString file = goodChecksFile();
+    const QString signature = fileSignature(path);
+    if (file.isEmpty() || signature.isEmpty() || !QFileInfo(QFileInfo(file).path()).isDir())
+        return;
+    // A file written within the last moments could change again within the
+    // clock's resolution and keep its time: such a file is checked in full
+    // next time too.
+    if (std::llabs(QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime())) < 2000) {
+        forgetGood(path);
+        return;
+    }
+    QSettings set(file, QSettings::IniFormat);
+    set.setValue(goodCheckKey(path), signature + u'|' + stamp);
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes)
@@ -424,6 +523,13 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 namespace datafiles {
 
+void forgetGoodChecks()
+{
+    const QString file = goodChecksFile();
+    if (!file.isEmpty())
+        QFile::remove(file);
+}
+
 QString busyFile()
 {
     return busyPath();
@@ -524,6 +630,10 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         bool result = false;
         bool busy = false;
         QString lostTable;
+        // Taken before the file is opened: opening rolls back a journal left
+        // by an unfinished write, which would then no longer show.
+        const QString signatureBefore = fileSignature(path);
+        QString stamp;
         {
             db::Session s;
             s.setBusyTimeout(datafiles::kBusyWaitMs);
@@ -580,10 +690,14 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             // A usable file also gets what later editions of the program
             // declare for its kind (templates are left as they are).
             // A file whose pages are damaged is no usable file, even when
-            // its key tables are still listed.
-            if (!failed && result && !quickCheckOk(s)) {
-                failed = true;
-                busy = busy || s.lastErrorBusy();
+            // its key tables are still listed. A file untouched since its last
+            // good check is not read through again.
+            if (!failed && result) {
+                stamp = changeStamp(s);
+                if (!knownGood(path, signatureBefore, stamp) && !quickCheckOk(s)) {
+                    failed = true;
+                    busy = busy || s.lastErrorBusy();
+                }
             }
             if (!failed && result && k.fileKind && !isTemplate) {
                 const Upgrade u = upgradeToDeclared(s, *k.fileKind, &lostTable);
@@ -601,6 +715,12 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             return false;
         }
         if (!failed) {
+            // The file as the check leaves it (after any upgrade) is the one
+            // the next check compares with.
+            if (result)
+                rememberGood(path, stamp);
+            else
+                forgetGood(path);
             // A file the repair rewrote is usable again; the user hears of it
             // and of the copy kept from before.
             if (!keptBeforeRepair.isEmpty())

@@ -75,6 +75,14 @@ QString waitingMessage();
 // notice after 1 s) with the notice above.
 void installWriteWait(db::Session& s);
 
+// The page check of a file (SQLite's quick check, which reads the whole
+// file) is skipped when the file is byte for byte as its last good check left
+// it: same size, modification time, engine change counter and change stamp,
+// and no journal of an unfinished write beside it. The record lives in the
+// machine's data folder (gThuMucDataLocal); without one every check is full.
+// Forgets every record, so that the next check of each file is full.
+void forgetGoodChecks();
+
 // How long a check waits for another connection's lock.
 inline constexpr int kBusyWaitMs = 2000;
 

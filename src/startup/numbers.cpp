@@ -159,6 +159,35 @@ double DocSo(const QString& text, int factor)
     return negative ? -v : v;
 }
 
+bool LaSoHopLe(const QString& text)
+{
+    QString t = text;
+    t.remove(u' ');
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    bool digits = false;
+    for (; i < t.size() && t[i] != u','; ++i) {
+        if (isDigit(t[i]))
+            digits = true;
+        else if (t[i] != u'.')
+            return false;
+    }
+    if (i < t.size()) { // the decimals after ","
+        for (++i; i < t.size(); ++i) {
+            if (!isDigit(t[i]))
+                return false;
+            digits = true;
+        }
+    }
+    return digits;
+}
+
+QString DangSoNhom(const QString& text)
+{
+    return ChenDauCham(DinhDangSo(DocSo(text, 1), 103));
+}
+
 QString ChenDauCham(const QString& text)
 {
     QString t = text.trimmed();

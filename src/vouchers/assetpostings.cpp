@@ -16,6 +16,11 @@ const QString kQuantity = QStringLiteral("?C * s? l??ng*");
 const QString kCost = QStringLiteral("?C * nguy?n gi*");
 const QString kWear = QStringLiteral("Ghi * hao m*");
 
+const QString kAskRecreate = QStringLiteral(
+    "Không tìm thấy tài sản liên quan tới bút toán này! Có muốn tạo lại tài sản này trong danh mục tài sản không ?");
+const QString kAskPick = QStringLiteral(
+    "Không tìm thấy tài sản liên quan tới bút toán này! Có muốn tự chọn tài sản này trong danh mục tài sản không ?");
+
 QString right(const QString& s, int n) { return s.size() <= n ? s : s.right(n); }
 
 QString numText(const QVariant& v)
@@ -153,6 +158,55 @@ bool GhiChiTietTangGiamTS(const WriteContext& ctx, AssetPostingContext& a, Row& 
                     s.columns(ctx.assets.schemaName(), QStringLiteral("ChitietNGHM")), mov, QStringLiteral("ID"));
 }
 
+void AssetAnswers::answerFor(AssetPostingContext& a, int i) const
+{
+    const bool again = recreate.value(i, false);
+    const qint64 chosen = picked.value(i, 0);
+    a.ask = [again, chosen](const QString& q) { return q == kAskRecreate ? again : chosen > 0; };
+    a.pickAsset = [chosen](const QString&, const QString&) { return chosen; };
+}
+
+AssetAnswers askAssetQuestions(const WriteContext& ctx, const QList<Row>& lines,
+                               const std::function<bool(const QString&)>& ask,
+                               const std::function<qint64(const QString&, const QString&)>& pickAsset)
+{
+    AssetAnswers out;
+    db::Session& s = ctx.db();
+    const QString tscd = ctx.assets.qualify(QStringLiteral("TSCD"));
+    const auto yes = [&ask](const QString& q) { return ask && ask(q); };
+    const auto exists = [&](qint64 link) {
+        return link > 0 && s.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE IDCTtang = ?").arg(tscd), {link}).isValid();
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        const Row& L = lines[i];
+        const QString type = L.text(QStringLiteral("LoaibuttoanTS"));
+        if (type.isEmpty())
+            continue;
+        const qint64 link = qint64(L.number(QStringLiteral("IDTSCD")));
+        // An increase line whose kind was just picked makes (or finds) its
+        // own record, unless its missing record is not to be made again.
+        if (like(type, kIncrease) && qint64(L.number(QStringLiteral("IDloaitien"))) == 6666) {
+            if (link > 0 && !exists(link))
+                out.recreate.insert(i, yes(kAskRecreate));
+            continue;
+        }
+        if (exists(link) || !yes(kAskPick))
+            continue;
+        // The lookup's conditions: the code and its kind, as the posting
+        // will name them (a kind code alone gets the kind's next number).
+        QString code = L.text(QStringLiteral("masovtts")).trimmed(), kind;
+        if (!code.isEmpty() && !code.contains(u'-')) {
+            kind = code;
+            const QVariant top = s.scalar(QStringLiteral("SELECT max(SoTS) FROM %1 WHERE MaloaiTS = ?").arg(tscd), {code});
+            code += u'-' + QString::number((top.isNull() ? 0 : qint64(top.toDouble())) + 1).rightJustified(4, u'0');
+        } else if (!code.isEmpty()) {
+            kind = code.left(code.lastIndexOf(u'-'));
+        }
+        out.picked.insert(i, pickAsset ? pickAsset(code, kind) : 0);
+    }
+    return out;
+}
+
 bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<Row>& lines, int i)
 {
     db::Session& s = ctx.db();
@@ -193,8 +247,7 @@ bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<R
             if (!found.isEmpty()) {
                 rec = found.first();
                 isNew = false;
-            } else if (!yes(QStringLiteral("Không tìm thấy tài sản liên quan tới bút toán này! Có muốn tạo lại tài sản "
-                                           "này trong danh mục tài sản không ?"))) {
+            } else if (!yes(kAskRecreate)) {
                 return true;
             }
         }
@@ -232,8 +285,7 @@ bool GhiTaiSanTuButToan(const WriteContext& ctx, AssetPostingContext& a, QList<R
     };
     QList<Row> asset = findAsset(qint64(L.number(QStringLiteral("IDTSCD"))));
     if (asset.isEmpty()) {
-        if (!yes(QStringLiteral("Không tìm thấy tài sản liên quan tới bút toán này! Có muốn tự chọn tài sản này trong "
-                                "danh mục tài sản không ?")))
+        if (!yes(kAskPick))
             return true;
         const qint64 chosen = a.pickAsset ? a.pickAsset(a.lastCode, a.lastKind) : 0;
         asset = findAsset(chosen);

@@ -3,6 +3,7 @@
 // line, the movement row of every asset line, and the asset recomputed.
 #include "vouchers/voucherrow.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QTime>
 #include <functional>
@@ -30,6 +31,23 @@ struct AssetPostingContext {
     // Movement rows rewritten in this save (their amounts start afresh).
     QSet<QString> touched;
 };
+
+// The answers to the questions the postings of a voucher's lines ask, by
+// line: given before the save's transaction opens, so that no question waits
+// on the user while the data files are locked.
+struct AssetAnswers {
+    QHash<int, bool> recreate; // recreate the missing asset of an increase line
+    QHash<int, qint64> picked; // the asset chosen for a line whose asset is missing (0: none)
+    // Sets the context's question and pick to answer for line `i`.
+    void answerFor(AssetPostingContext& a, int i) const;
+};
+
+// Asks, before anything is written, the questions the postings of `lines`
+// (those with LoaibuttoanTS filled) will meet, reading the assets file as it
+// stands, and lets the user pick an asset where asked.
+AssetAnswers askAssetQuestions(const WriteContext& ctx, const QList<Row>& lines,
+                               const std::function<bool(const QString&)>& ask,
+                               const std::function<qint64(const QString&, const QString&)>& pickAsset);
 
 // The postings of line `i` of `lines` (its LoaibuttoanTS filled); updates the
 // line in place (asset code, marks, link number, LinkCTTS, amount and

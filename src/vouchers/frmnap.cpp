@@ -1,6 +1,7 @@
 // The voucher window: its controls, loading, closing, the characters it
 // swallows, the two mode routines and its place in the run.
 #include "vouchers/frmnap.h"
+#include "platform/forms/entrykeys.h"
 #include "platform/forms/namedwidgets.h"
 #include "mainwindow/frmmain.h"
 #include "startup/dates.h"
@@ -13,6 +14,7 @@
 #include "startup/voucherdata.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
+#include "platform/forms/growinglineedit.h"
 #include "platform/forms/keys.h"
 #include "platform/text/vntext.h"
 
@@ -233,14 +235,14 @@ void frmnap::buildControls()
     Txtngayct = forms::namedLineEdit(header, "Txtngayct", 10);
     Txtngaynhap = forms::namedLineEdit(header, "Txtngaynhap", 10);
     TxtSTT = forms::namedLineEdit(header, "TxtSTT");
-    Txtnguoigiaodich = forms::namedLineEdit(header, "Txtnguoigiaodich", 150);
-    Txtdiachidienthoai = forms::namedLineEdit(header, "Txtdiachidienthoai", 255);
-    Txttennganhang = forms::namedLineEdit(header, "Txttennganhang", 255);
-    Txttaikhoan = forms::namedLineEdit(header, "Txttaikhoan", 50);
-    Txtmasonsnn = forms::namedLineEdit(header, "Txtmasonsnn", 50);
-    Txtmakhobac = forms::namedLineEdit(header, "Txtmakhobac", 50);
-    Txtnoidunggiaodich = forms::namedLineEdit(header, "Txtnoidunggiaodich", 255);
-    Txtsoctgoc = forms::namedLineEdit(header, "Txtsoctgoc", 150);
+    Txtnguoigiaodich = forms::namedGrowingLineEdit(header, "Txtnguoigiaodich", 150);
+    Txtdiachidienthoai = forms::namedGrowingLineEdit(header, "Txtdiachidienthoai", 255);
+    Txttennganhang = forms::namedGrowingLineEdit(header, "Txttennganhang", 255);
+    Txttaikhoan = forms::namedGrowingLineEdit(header, "Txttaikhoan", 50);
+    Txtmasonsnn = forms::namedGrowingLineEdit(header, "Txtmasonsnn", 50);
+    Txtmakhobac = forms::namedGrowingLineEdit(header, "Txtmakhobac", 50);
+    Txtnoidunggiaodich = forms::namedGrowingLineEdit(header, "Txtnoidunggiaodich", 255);
+    Txtsoctgoc = forms::namedGrowingLineEdit(header, "Txtsoctgoc", 150);
     TxtTsoVND = forms::namedLineEdit(header, "TxtTsoVND");
     TxtTsoVND->setReadOnly(true);
     TxtTsoVND->setAlignment(Qt::AlignRight);
@@ -370,10 +372,26 @@ void frmnap::buildControls()
         p.setColor(QPalette::Window, Qt::yellow);
         Lblthongbao->setPalette(p);
     }
-    root->addWidget(Lblthongbao);
-    Txtsotientonquy = forms::namedLineEdit(this, "Txtsotientonquy");
+    // The running balances stand beside the message line, as wide as their
+    // text, over no other control.
+    auto* balanceRow = new QWidget(this);
+    auto* br = new QHBoxLayout(balanceRow);
+    br->setContentsMargins(0, 0, 0, 0);
+    br->setSpacing(4);
+    Lblthongbao->setParent(balanceRow);
+    br->addWidget(Lblthongbao, 1);
+    Txtsotientonquy = forms::namedLineEdit(balanceRow, "Txtsotientonquy");
     Txtsotientonquy->setReadOnly(true);
+    Txtsotientonquy->setFocusPolicy(Qt::NoFocus);
     Txtsotientonquy->hide();
+    br->addWidget(Txtsotientonquy);
+    Lblthongbao->setMinimumHeight(Txtsotientonquy->sizeHint().height());
+    connect(Txtsotientonquy, &QLineEdit::textChanged, Txtsotientonquy, [box = Txtsotientonquy](const QString& t) {
+        const int w = box->fontMetrics().horizontalAdvance(t) + box->fontMetrics().averageCharWidth() * 2 + 12;
+        box->setFixedWidth(qMin(qMax(w, 40), qMax(40, box->parentWidget()->width())));
+        box->setCursorPosition(0);
+    });
+    root->addWidget(balanceRow);
 
     ListloaibuttoanTS = new QListWidget(this);
     ListloaibuttoanTS->setObjectName(QStringLiteral("ListloaibuttoanTS"));
@@ -658,18 +676,7 @@ void frmnap::cmdclose_Click()
 
 bool frmnap::Form_KeyPress(QKeyEvent* e)
 {
-    const QString t = e->text();
-    if (t.size() != 1)
-        return false;
-    const ushort c = t.at(0).unicode();
-    // Enter (also as Ctrl+M), Esc, Ctrl+Enter and Ctrl+D reach no text.
-    if (c == 13 || c == 27)
-        return true;
-    if (c == 10 && mTrangThaiPhim == 0)
-        return true;
-    if (c == 4 && mTrangThaiPhim == 3)
-        return true;
-    return false;
+    return forms::swallowsEntryCharacter(e, mTrangThaiPhim);
 }
 
 bool frmnap::formKeyDown(QKeyEvent* e)
@@ -698,6 +705,11 @@ bool frmnap::formKeyUp(QKeyEvent* e)
     SharedState& g = G();
     mMaPhimCuoi = key;
     mTrangThaiPhim = forms::shiftMaskOf(e->modifiers());
+    mTkDaBao.clear();
+    // The mark of a lookup closed without a pick serves the F5 and the Esc
+    // that closed it; any other key ends it, so later cell checks speak again.
+    if (key != 116 && key != 27 && g.gKetQuaTraCuu == QLatin1String("frmthamkhaodat"))
+        g.gKetQuaTraCuu.clear();
     QWidget* f = oDangCoFocus();
     // F6 in a box of the quick-entry frame, Ctrl+F6 over the whole frame.
     if (key == 117 && !g.gCoDungTaiKhoan && khungF6(f, laCheDo("nap") && mTrangThaiPhim == 2))
@@ -718,10 +730,17 @@ bool frmnap::formKeyUp(QKeyEvent* e)
     if (key == 13 && f && isAncestorOf(f)) {
         for (const char* name : header)
             if (f->objectName() == QLatin1String(name)) {
-                if (mODaEnter == f->objectName()) {
+                if (f == Txtsoctgoc && dangNhapHoacSua()) {
+                    // The last header box: Enter goes on into the lines.
+                    mODaEnter = f->objectName();
+                    DBGridchitietct->setFocus(Qt::OtherFocusReason);
+                    DBGridchitietct->setCol(5);
+                    return true;
+                } else if (mODaEnter == f->objectName()) {
                     if (Datachitietct.recordCount() > 0) {
                         DBGridchitietct->setCol(5);
                         DBGridchitietct->setFocus(Qt::OtherFocusReason);
+                        return true; // this Enter only enters the lines
                     }
                 } else {
                     mODaEnter = f->objectName();
@@ -730,10 +749,14 @@ bool frmnap::formKeyUp(QKeyEvent* e)
             }
     }
     // Number keys of the amount cells regroup the thousands as they are typed.
-    if (key != 13 && !g.gDangGoThapPhan && dangNhapHoacSua() && f == DBGridchitietct) {
+    // The frames' amount boxes group as the grid's amount cells do.
+    const bool frameAmount = f && f->objectName() == QLatin1String("MtxtStrsotienvnd");
+    if (key != 13 && !g.gDangGoThapPhan && dangNhapHoacSua() && (f == DBGridchitietct || frameAmount)) {
         g.gPhimSoDaXuLy = false;
         const int c = DBGridchitietct->col();
-        if (c == 14 || c == 17 || c == 18 || c == 23 || c == 24) {
+        if (frameAmount) {
+            XuLyPhimSo(f, mTrangThaiPhim, key, g.gDangGoThapPhan);
+        } else if (c == 14 || c == 17 || c == 18 || c == 23 || c == 24) {
             QWidget* editor = DBGridchitietct->cellEditor();
             XuLyPhimSo(editor ? editor : DBGridchitietct, mTrangThaiPhim, key, g.gDangGoThapPhan);
         }

@@ -191,6 +191,7 @@ public:
     // Remembered values of the previous voucher (F6 copies them back).
     QString mDiaChiDienThoaiCu, mTenNganHangCu, mTaiKhoanCu, mMaSoNSNNCu, mMaKhoBacCu, mNgayNhapCu, mNgayCTCu,
         mNguoiGiaoDichCu, mNoiDungGiaoDichCu, mSoCTCu, mSoCTGocCu, mMaNVCu;
+    bool mCuLaUNC = false; // the voucher shown at "&Nhập mới" was a payment order
     QString mNguonDanhSachCT;
     db::Params mThamSoDanhSachCT; // bound values of mNguonDanhSachCT
     QStringList mDongDem;         // row buffer of the detail lines (25 slots and the marker)
@@ -291,6 +292,8 @@ public:
 
     void ketNoiLuoiChiTiet();
     vouchers::lines::Cells oDongHienHanh() const;
+    // The numeric twins of the current line's amounts (hidden line boxes).
+    vouchers::lines::Numbers soDongHienHanh() const;
     void DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant& oldValue, bool* cancel);
     void DBGridchitietct_AfterColUpdate(int colIndex);
     void DBGridchitietct_RowColChange(int lastRow, int lastCol);
@@ -327,6 +330,10 @@ public:
     void phimF7();
     void phimEsc();
     void phimEnterLuoi(int key);
+    // Enter's move in the line grid after column `col` was committed.
+    void diTiepBangEnter(int col);
+    bool mOBiTuChoi = false; // the last cell commit was refused
+    QString mTkDaBao;        // line, column and account of the last account message
     // The control with the focus, the line grid for its cell editor too.
     QWidget* oDangCoFocus() const;
 

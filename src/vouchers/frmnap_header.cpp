@@ -2,6 +2,8 @@
 // the focus, the change test when it is left, and what each box does then
 // (kind, number, dates, party, address, content, source document).
 #include "vouchers/frmnap.h"
+
+#include <QtCore/QTimer>
 #include "startup/dates.h"
 #include "startup/globals.h"
 #include "startup/numberbox_ui.h"
@@ -27,8 +29,15 @@ int keptLength(const QString& name)
 void frmnap::oNhanFocus(QLineEdit* box)
 {
     mGiaTriBanDau = box->objectName() + box->text();
-    if (box == TxtloaiCT || box == Txtsoct || box == Txtngayct || box == Txtngaynhap)
+    if (box == TxtloaiCT || box == Txtsoct || box == Txtngayct || box == Txtngaynhap) {
         box->selectAll();
+        // Again once the focus change is done: a mouse click that gave the
+        // focus puts the caret in and would leave the old text to be typed on.
+        QTimer::singleShot(0, box, [box] {
+            if (box->hasFocus())
+                box->selectAll();
+        });
+    }
 }
 
 bool frmnap::daThayDoi(QLineEdit* box) const

@@ -128,6 +128,28 @@ bool frmnap::phimChucNang(int key, int shift)
 
 // --- Enter, Space and comma in the lines and the line boxes ---
 
+void frmnap::diTiepBangEnter(int col)
+{
+    // A refused cell keeps the focus for the correction.
+    if (mOBiTuChoi || !dangNhapHoacSua())
+        return;
+    forms::DataGrid* grid = DBGridchitietct;
+    if (grid->cellEditor())
+        return;
+    const int next = cotEnterTiepTheo(col, oDongHienHanh());
+    if (next >= 0) {
+        grid->setCol(next);
+        return;
+    }
+    if (grid->isOnNewLine() && !Datachitietct.isAdding())
+        return; // an untouched new line: nowhere further to go
+    if (Datachitietct.isAdding())
+        Datachitietct.updateRecord();
+    const int record = grid->currentRecord();
+    grid->setRow(record >= 0 ? record + 1 : Datachitietct.recordCount());
+    grid->setCol(TkNo);
+}
+
 void frmnap::phimEnterLuoi(int key)
 {
     SharedState& g = G();
@@ -144,6 +166,8 @@ void frmnap::phimEnterLuoi(int key)
                 ThayChuTat(text, caret, key, g.gRsDoiTuong, QStringLiteral("tendoituong"));
             if (!g.gDaThayDoi)
                 ThayChuTat(text, caret, key, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+            // Expanded now, or already by the cell's commit that this Enter made.
+            const bool expanded = g.gDaThayDoi || mOVuaHoanThien == c;
             if (g.gDaThayDoi) {
                 if (e) {
                     e->setText(text);
@@ -154,6 +178,10 @@ void frmnap::phimEnterLuoi(int key)
                 }
             }
             mOVuaHoanThien = -1;
+            // An expanded abbreviation stays in view; else Enter goes on.
+            if (key == 13 && !expanded && !e)
+                diTiepBangEnter(c);
+            mOBiTuChoi = false;
             return;
         }
         if (key != 13)
@@ -161,13 +189,12 @@ void frmnap::phimEnterLuoi(int key)
         g.gDaThayDoi = false;
         if (grid->currentRecord() >= 0 || Datachitietct.isAdding())
             HoanThienOChiTiet(c);
-        const bool moved = g.gDaThayDoi || mOVuaHoanThien == c;
         if (g.gDaThayDoi)
             DBGridchitietct_AfterColUpdate(c);
         g.gDaThayDoi = false;
         mOVuaHoanThien = -1;
-        if (moved && c < DonGia)
-            grid->setCol(c + 1);
+        diTiepBangEnter(c);
+        mOBiTuChoi = false;
         return;
     }
     if (key != 13)
@@ -261,6 +288,16 @@ void frmnap::phimF4()
         clearAll({TxtmucNSNN, TxttieumucNSNN, TxtchitieuNSNN});
     } else if (f == Txtloai || f == Txtkhoan || f == Txtchitieuloaikhoan) {
         clearAll({Txtloai, Txtkhoan, Txtchitieuloaikhoan});
+    } else if (box && !G().gCoDungTaiKhoan) {
+        // The code groups of the kind frame on show go together.
+        KhungNghiepVu& k = khung();
+        const QList<QLineEdit*> item{k.MtxtmucNSCD, k.MtxttieumucNSCD, k.MtxtchitieuNSCD};
+        const QList<QLineEdit*> bank{k.MtxtSHtaikhoannganhangnoco, k.Mtxttennganhangnoco};
+        for (const QList<QLineEdit*>& group : {item, bank})
+            if (group.contains(box))
+                for (QLineEdit* b : group)
+                    if (b && !b->isReadOnly())
+                        b->clear();
     }
 }
 
@@ -749,7 +786,7 @@ void frmnap::phimF6(int shift)
         Datachitietct.updateRecord();
         if (g.gCoDungTaiKhoan) {
             QString loi;
-            if (!chepDongChungTuTruoc(fromSharedState(), g.gIdBanGhiCu, &loi))
+            if (!chepDongChungTuTruoc(fromSharedState(), g.gIdBanGhiCu, mCuLaUNC, &loi))
                 HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + loi, QStringLiteral("ok"));
             Datachitietct.refresh();
             capNhatTongTien();

@@ -116,6 +116,12 @@ Cells frmnap::oDongHienHanh() const
 
 // --- the cell check ---
 
+Numbers frmnap::soDongHienHanh() const
+{
+    return Numbers{docSoThuan(Txtsotienvnd->text()), docSoThuan(Txttygia->text()), docSoThuan(Txtsotienngoaite->text()),
+                   docSoThuan(Txtsoluong->text()), docSoThuan(Txtdongia->text())};
+}
+
 void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool* cancel)
 {
     SharedState& g = G();
@@ -130,7 +136,9 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     }
     const int cur = grid->col();
     Cells c = oDongHienHanh();
+    mOBiTuChoi = false;
     auto refuse = [&](const QString& msg) {
+        mOBiTuChoi = true;
         HienThongBao(msg, QStringLiteral("ok"));
         grid->setFocus(Qt::OtherFocusReason);
         *cancel = true;
@@ -139,8 +147,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
         if (colIndex != SoTienVND && colIndex != TyGia && colIndex != NgoaiTe && colIndex != SoLuong &&
             colIndex != DonGia)
             return;
-        Numbers n{docSoThuan(Txtsotienvnd->text()), docSoThuan(Txttygia->text()), docSoThuan(Txtsotienngoaite->text()),
-                  docSoThuan(Txtsoluong->text()), docSoThuan(Txtdongia->text())};
+        Numbers n = soDongHienHanh();
         const Cells was = oDongHienHanh();
         Cells d = was;
         tinhSoTien(colIndex, d, n);
@@ -278,8 +285,18 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     // Amount cells: arithmetic, digit groups, the stock cap; text lengths.
     QString fixed = c[cur];
     QString msg;
-    if (cur == SoTienVND || cur == TyGia || cur == NgoaiTe || cur == SoLuong || cur == DonGia) {
+    if (laCotSoTien(cur)) {
         TinhOBieuThuc(fixed);
+        // A text that is no number, or an amount beyond the range, is refused
+        // before anything is derived from it.
+        Cells typed = c;
+        typed[cur] = fixed;
+        const QString bad = kiemTraOSoTien(cur, typed, soDongHienHanh());
+        if (!bad.isEmpty()) {
+            refuse(bad);
+            grid->setCol(colIndex);
+            return;
+        }
         int caret = int(fixed.size());
         ChenDauChamKhiGo(fixed, caret);
         if (cur == SoLuong && !mSoLuongTonDaChon.isEmpty()) {
@@ -514,6 +531,7 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
         g.gDangGoThapPhan = false;
         if (c == LoaiTien && grid->columnText(LoaiTien).trimmed().isEmpty() && grid->currentRecord() >= 0)
             grid->setColumnText(LoaiTien, QStringLiteral("Đồng Việt Nam"));
+        const int pos0 = Datachitietct.absolutePosition();
         if ((lastCol == TkNo || lastCol == TkCo) && (grid->row() == mViTriDongLuoi || mViTriDongLuoi == -1)) {
             const QString tk = Datachitietct.text(lastCol == TkNo ? QStringLiteral("matkno") : QStringLiteral("matkco"));
             if (!tk.isEmpty()) {
@@ -526,6 +544,13 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
                                   QStringLiteral(" được vì tài khoản này có chi tiết, phải chọn tài khoản chi tiết!");
                 if (g.gKetQuaTraCuu == QLatin1String("frmthamkhaodat"))
                     g.gThongBao.clear();
+                // One message per account and line until a key is pressed:
+                // the moves code makes in a row (a save's) repeat none.
+                const QString said = QString::number(pos0) + u'|' + QString::number(lastCol) + u'|' + tk;
+                if (!g.gThongBao.isEmpty() && said == mTkDaBao)
+                    g.gThongBao.clear();
+                else if (!g.gThongBao.isEmpty())
+                    mTkDaBao = said;
             }
         }
     }

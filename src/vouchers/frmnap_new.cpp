@@ -89,8 +89,11 @@ void frmnap::batDauNhapMoi()
 
     // The voucher shown: what F6 copies back later, and where "&Huỷ nhập" returns.
     g.gIdBanGhiCu = 0;
+    mCuLaUNC = false;
     if (Data1.recordCount() > 0 && Data1.absolutePosition() >= 0) {
         g.gIdBanGhiCu = Data1.value(QStringLiteral("id")).toInt();
+        // A payment order's lines are in chitietUNC, not under its id in chitietct.
+        mCuLaUNC = laUNC(Data1.value(QStringLiteral("Loaict")).toString());
         mDiaChiDienThoaiCu = remembered(Data1, "diachidienthoai");
         mTenNganHangCu = remembered(Data1, "tennganhang");
         mTaiKhoanCu = remembered(Data1, "taikhoan");

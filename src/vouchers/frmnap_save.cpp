@@ -149,8 +149,11 @@ void frmnap::cmdUpdate_Click()
     DBGridchitietct->setCol(DBGridchitietct->col() == 6 ? 8 : 6);
     Txtngayctchuan->setText(NgayChuan(Txtngayct->text()));
     Txtngaynhapchuan->setText(NgayChuan(Txtngaynhap->text()));
-    // Quick-entry style: the frame is checked and becomes the voucher's one line.
-    if (!g.gCoDungTaiKhoan && !LuuKhungNghiepVu())
+    // Quick-entry style with a kind frame on show: the frame is checked and
+    // becomes the voucher's one line. Without a frame the lines are saved the
+    // full style's way.
+    const bool khungNhanh = !g.gCoDungTaiKhoan && khung().ff && !khung().ff->isHidden();
+    if (khungNhanh && !LuuKhungNghiepVu())
         return;
 
     QList<Row> lines = dongTam(ctx, QStringLiteral("chitietcttemp"));
@@ -165,13 +168,14 @@ void frmnap::cmdUpdate_Click()
     const bool sua = laCheDo("sua");
     const qint64 editId = sua ? mIdChungTu.toLongLong() : 0;
     QString m = vouchers::checkCode(ctx.db(), ctx.finance, kind, txtSohieuct->text(), editId);
-    if (m.isEmpty() && g.gCoDungTaiKhoan)
+    if (m.isEmpty() && !khungNhanh)
         m = vouchers::checkLines(kind, lines, vouchers::CheckSettings::fromSharedState());
     if (!m.isEmpty()) {
         bao(m);
         return;
     }
-    const vouchers::CheckSettings cfg = vouchers::CheckSettings::fromSharedState();
+    vouchers::CheckSettings cfg = vouchers::CheckSettings::fromSharedState();
+    cfg.quickFrame = khungNhanh;
     vouchers::LineFlags flags;
     const QString canhBao = vouchers::lineWarnings(lines, cfg, flags);
     // The defaults stay with the lines whatever the answers.
@@ -277,6 +281,8 @@ void frmnap::batDauSua()
         return;
     if (dangNhapHoacSua() || dangSuaTongHop()) {
         DatConTroSauCheDo();
+        if (dangNhapHoacSua())
+            soDuKhiSua(); // the first line's balances, refreshed
         return;
     }
     const int pos = Data1.absolutePosition();
@@ -324,6 +330,8 @@ void frmnap::batDauSua()
         Datachitietct.setRecordSource(mSql);
         Datachitietct.refresh();
         Txtchedorieng += QStringLiteral("suatonghopct");
+        // Only the descriptions of the summary's own rows change: no new row.
+        DBGridchitietct->setAllowAddNew(false);
         lbltrangthai->setText(QStringLiteral("Sửa diễn giải"));
         cmdDelete->setEnabled(false);
         cmdAdd->setEnabled(false);

@@ -7,6 +7,8 @@
 #include "startup/numbers.h"
 #include "startup/writecontext.h"
 
+#include <cmath>
+
 namespace vouchers {
 
 namespace {
@@ -64,8 +66,11 @@ QString checkQuickEntry(const QuickFrame& f, const QuickKind& kind, const QStrin
     if (shownBlank(f.ownAccount))
         add(like(f.ownAccountCaption, QStringLiteral("*chuy?n*")) ? QStringLiteral("- Cần nhập tài khoản ngân hàng chuyển tiền.")
                                                                   : QStringLiteral("- Cần nhập tài khoản ngân hàng nhận tiền."));
-    if (f.amount.text.trimmed().isEmpty() || leadingNumber(f.amount.text) == 0)
+    // The amount must read wholly as a number, not only start with one.
+    if (f.amount.text.trimmed().isEmpty() || leadingNumber(f.amount.text) == 0 || !LaSoHopLe(f.amount.text))
         add(QStringLiteral("- Cần nhập ô số tiền."));
+    else if (std::abs(DocSo(f.amount.text, 1)) > kSoTienToiDa)
+        add(QStringLiteral("- Số tiền không được lớn hơn 999.999.999.999."));
     if (f.item.shown) {
         const QString item = f.item.text, sub = f.subItem.text;
         if (item.trimmed().isEmpty()) {
@@ -137,7 +142,8 @@ Row quickEntryLine(const QuickFrame& f, const QuickKind& kind)
     l.set(QStringLiteral("chitietctid"), 1);
     l.set(QStringLiteral("Matkno"), kind.debit);
     l.set(QStringLiteral("Matkco"), kind.credit);
-    l.set(QStringLiteral("StrSotienVND"), f.amount.text);
+    // Stored in its grouped form, as the line grid stores it.
+    l.set(QStringLiteral("StrSotienVND"), DangSoNhom(f.amount.text));
     l.set(QStringLiteral("Sotienvnd"), DocSo(f.amount.text, 1000));
 
     QString desc;

@@ -5,7 +5,10 @@
 #include "platform/text/vntext.h"
 #include "startup/dates.h"
 #include "startup/globals.h"
+#include "startup/numbers.h"
 #include "startup/postingcheck.h"
+
+#include <cmath>
 
 namespace vouchers {
 
@@ -111,8 +114,13 @@ QString checkLines(const QString& kind, const QList<Row>& lines, const CheckSett
         const auto add = [&m](const QString& s) { m += s + kCRLF; };
         if (blank(kind) || kind == QStringLiteral("(Tất cả CT)"))
             add(QStringLiteral("- Phải chọn đúng loại chứng từ hợp lệ."));
-        if (t(l, "StrSotienVND").trimmed().isEmpty() && type.trimmed().isEmpty())
+        const QString vnd = t(l, "StrSotienVND");
+        if (vnd.trimmed().isEmpty() && type.trimmed().isEmpty())
             add(QStringLiteral("- Phải nhập số tiền VNĐ hoặc phải xoá dòng này."));
+        else if (!vnd.trimmed().isEmpty() && !LaSoHopLe(vnd))
+            add(QStringLiteral("- Cần nhập ô số tiền."));
+        if (std::abs(DocSo(vnd, 1)) > kSoTienToiDa || std::abs(DocSo(foreign, 1)) > kSoTienToiDa)
+            add(QStringLiteral("- Số tiền không được lớn hơn 999.999.999.999."));
         if (cfg.fullStyle) {
             if ((blank(no) || blank(co)) && !no.startsWith(QLatin1String("00")) && !co.startsWith(QLatin1String("00")))
                 add(QStringLiteral("- Phải điền mã tài khoản nợ, tài khoản có! "));
@@ -197,9 +205,9 @@ QString lineWarnings(QList<Row>& lines, const CheckSettings& cfg, LineFlags& fla
                 found << QStringLiteral("Không được đánh dấu ghi giảm TCCĐ với tài khoản nợ ") + no;
             if (inList(leftN(co, 3), QStringLiteral("-511-461-354-")) && mark == 1)
                 found << QStringLiteral("Không được đánh dấu ghi giảm TCCĐ với tài khoản có ") + co;
-            if (inList(leftN(co, 3), QStringLiteral("-661-341-353-")) && mark == 0)
+            if (inList(leftN(co, 3), QStringLiteral("-661-341-353-")) && mark == 0 && !cfg.quickFrame)
                 found << QStringLiteral("Nhớ đánh dấu ô ghi giảm TCCĐ nếu đang ghi giảm tài khoản có ") + co;
-            if (inList(leftN(no, 3), QStringLiteral("-511-461-354-")) && mark == 0)
+            if (inList(leftN(no, 3), QStringLiteral("-511-461-354-")) && mark == 0 && !cfg.quickFrame)
                 found << QStringLiteral("Nhớ đánh dấu ô ghi giảm TCCĐ nếu đang ghi giảm tài khoản nợ ") + no;
         }
         if (cfg.postingCheck) {

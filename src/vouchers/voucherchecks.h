@@ -13,6 +13,9 @@ namespace vouchers {
 struct CheckSettings {
     bool fullStyle = true;     // accounts typed in the line grid
     bool grassroots = false;   // the unit is a grassroots union
+    // The line was generated from a kind frame, which has no reduction mark
+    // to tick: the reminders to tick it are not asked.
+    bool quickFrame = false;
     QString defaultFund;       // default funding source name
     QString year;              // working year, "2015"
     // 0 leaf account, 1 not in the chart, 2 not a leaf.

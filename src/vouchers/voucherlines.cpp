@@ -93,7 +93,8 @@ double docSoThuan(const QString& text)
 
 QString soThuan(double v)
 {
-    return QString::number(std::llround(v));
+    // Beyond the range of a 64-bit integer the digits are written as they are.
+    return std::abs(v) < 9e18 ? QString::number(std::llround(v)) : QString::number(v, 'f', 0);
 }
 
 bool batDau(const QString& account, const char* prefix)
@@ -268,6 +269,48 @@ void tinhSoTien(int col, Cells& c, Numbers& n)
     }
 }
 
+bool laCotSoTien(int col)
+{
+    return col == SoTienVND || col == TyGia || col == NgoaiTe || col == SoLuong || col == DonGia;
+}
+
+QString kiemTraOSoTien(int col, const Cells& c, Numbers n)
+{
+    if (!laCotSoTien(col))
+        return {};
+    if (!c[col].trimmed().isEmpty() && !LaSoHopLe(c[col]))
+        return QStringLiteral("Phải nhập một số vào ô này, ví dụ 1.250.000 hoặc 12,5!");
+    Cells d = c;
+    tinhSoTien(col, d, n);
+    const double limit = kSoTienToiDa * 1000;
+    for (int i : {SoTienVND, NgoaiTe})
+        if (std::abs(DocSo(d[i], 1000)) > limit)
+            return QString::fromUtf16(kThongBaoSoTienToiDa);
+    return {};
+}
+
+int cotEnterTiepTheo(int col, const Cells& c)
+{
+    bool item = false;
+    for (const QString& a : {c[TkNo], c[TkCo]})
+        for (const char* p : {"46", "66", "511", "341", "342", "353", "354"})
+            item = item || batDau(a.trimmed(), p);
+    switch (col) {
+    case TkNo: return TkCo;
+    case TkCo: return SoTienVND;
+    case SoTienVND: return DienGiai;
+    case DienGiai: return item ? Muc : -1;
+    case Muc: return TieuMuc;
+    case TieuMuc: return -1;
+    default: break;
+    }
+    // The columns the grid keeps hidden: the fund sources and bank names.
+    for (int next = col + 1; next <= DonGia; ++next)
+        if (next != NguonCo && next != NganHangCo && next != NguonNo && next != NganHangNo)
+            return next;
+    return -1;
+}
+
 QString loiKhuyenMuc(const Cells& c)
 {
     if (c[Muc].isEmpty())
@@ -376,7 +419,7 @@ qint64 chuyenDong(const WriteContext& ctx, qint64 id, bool up, QString* error)
     return other;
 }
 
-bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, QString* error)
+bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, bool paymentOrder, QString* error)
 {
     db::Session& s = ctx.db();
     const QString t = ctx.work.qualify(QStringLiteral("chitietcttemp"));
@@ -393,7 +436,8 @@ bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, QString* error)
     const bool ok =
         s.exec(QStringLiteral("INSERT INTO %1 (chitietctid,%2) SELECT ? + row_number() OVER (ORDER BY chitietctid, id), %2 "
                               "FROM %3 WHERE idct = ?")
-                   .arg(t, fields, ctx.finance.qualify(QStringLiteral("chitietct"))),
+                   .arg(t, fields,
+                        ctx.finance.qualify(paymentOrder ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct"))),
                {base, idct}) &&
         s.exec(QStringLiteral("DELETE FROM %1 WHERE coalesce(matkno,'') = '' AND coalesce(matkco,'') = ''").arg(t)) &&
         tx.commit();

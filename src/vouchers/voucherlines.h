@@ -65,6 +65,21 @@ QString gioiHanTonKho(const Cells& c, QString& soLuong, const QString& ton);
 // Derives the numbers and dependent amount cells from the committed column.
 void tinhSoTien(int col, Cells& c, Numbers& n);
 
+// Whether a column holds an amount (14, 17, 18, 23, 24).
+bool laCotSoTien(int col);
+// The refusal of a committed amount cell once its arithmetic is worked: a
+// non-empty text that does not read as a number, or an amount in VND or in
+// foreign currency, typed or derived from the cell, above kSoTienToiDa; ""
+// when the cell is accepted. `n` holds the line's numbers before the commit.
+QString kiemTraOSoTien(int col, const Cells& c, Numbers n);
+
+// Where Enter goes from column `col` of a line: the columns a user types in
+// turn are the debit and credit accounts, the amount and the description,
+// then the union budget item and sub-item on a line whose accounts take one;
+// from any other column the next column on show to the right. -1: the next
+// line (its debit account).
+int cotEnterTiepTheo(int col, const Cells& c);
+
 // The advice of a budget item on a payable/receivable posting, or "".
 QString loiKhuyenMuc(const Cells& c);
 // The voucher total shown for a sum of stored amounts (× 1000).
@@ -93,7 +108,9 @@ qint64 chuyenDong(const WriteContext& ctx, qint64 id, bool up, QString* error = 
 // Appends the lines of the voucher `idct` of the finance file without
 // amounts, fund sources, asset or material fields, numbered after the
 // existing ones, then drops every line with neither account. One transaction.
-bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, QString* error = nullptr);
+// A payment order (`paymentOrder`) keeps its lines in chitietUNC, every other
+// voucher in chitietct.
+bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, bool paymentOrder = false, QString* error = nullptr);
 // Reserves the payment-order lines marked "x" (donvitinh '2'), drops a blank
 // last line of the voucher and appends the marked lines after the existing
 // ones, unmarked. One transaction; `reserved` gets the reserved ids. False

@@ -121,6 +121,10 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
         return res;
     }
 
+    // The asset questions are answered before the files are locked.
+    const AssetAnswers answers =
+        isPaymentOrder(kind) ? AssetAnswers{} : askAssetQuestions(ctx, v.lines, opt.ask, opt.pickAsset);
+
     db::Transaction tx(s);
     if (!tx.ok()) {
         res.message = failed(ctx, QStringLiteral("bắt đầu"));
@@ -205,15 +209,17 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
         a.code = code;
         a.date = date;
         a.entryDate = entry;
-        a.ask = opt.ask;
-        a.pickAsset = opt.pickAsset;
         if (opt.clock)
             a.clock = opt.clock;
-        for (int i = 0; i < lines.size(); ++i)
-            if (!lines[i].text(QStringLiteral("LoaibuttoanTS")).isEmpty() && !GhiTaiSanTuButToan(ctx, a, lines, i)) {
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].text(QStringLiteral("LoaibuttoanTS")).isEmpty())
+                continue;
+            answers.answerFor(a, i);
+            if (!GhiTaiSanTuButToan(ctx, a, lines, i)) {
                 res.message = failed(ctx, QStringLiteral("tài sản"));
                 return res;
             }
+        }
     }
 
     // Lines.

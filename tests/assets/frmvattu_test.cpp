@@ -4,6 +4,8 @@
 #include "assets/frmvattu.h"
 #include "assets/materials.h"
 #include "assets/materials_fixture.h"
+#include "catalogs/frmdoituong.h"
+#include "lookup/frmthamkhao.h"
 #include "support/modal_ui.h"
 #include "vouchers/voucher_fixture.h"
 
@@ -16,6 +18,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTableView>
 
 using namespace materialstest;
 
@@ -451,4 +454,94 @@ TEST_F(MaterialsWindow, PrintsWhatTheWindowShows)
     EXPECT_EQ(rec.texts.last(),
               report::ReportRunner::missingTemplateMessage(pf.file(QStringLiteral("report/brsochitietvattuhhtach.rpt"))));
     EXPECT_TRUE(w->CrystalReport1->reportFileName().isEmpty());
+}
+
+// F5 in the opening-stock grid: the warehouse cell opens the counterparty
+// list on the first name holding what the cell holds, the name cell the
+// material kinds; the pick fills the row, in view mode it changes nothing.
+TEST_F(MaterialsWindow, F5ListsWarehousesAndMaterialKindsWhileAdding)
+{
+    frmdoituong::dangKy();
+    frmvattu* w = open("mnuvattuHHdaunam");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    ASSERT_EQ(w->cheDo(), QStringLiteral("nap"));
+    forms::DataGrid* g = w->DBGridtonghoptvthh;
+
+    // Answers the counterparty list with Enter on the row it stands on.
+    QString shown;
+    const auto answerWarehouses = [&shown] {
+        testsupport::whenModal<frmdoituong>([&shown](frmdoituong* list) {
+            shown = list->Data1->text(QStringLiteral("tendoituong"));
+            QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+        });
+    };
+    QLineEdit* e = typeCell(w, 0, QStringLiteral("B"));
+    ASSERT_NE(e, nullptr);
+    answerWarehouses();
+    QTest::keyClick(e, Qt::Key_F5);
+    EXPECT_EQ(shown, QStringLiteral("Kho B"));
+    EXPECT_EQ(cell(w, 0), QStringLiteral("Kho B"));
+
+    // The material kinds, the pick bringing its code and unit.
+    QStringList offered;
+    testsupport::whenModal<frmthamkhao>([&offered](frmthamkhao* l) {
+        for (int i = 0; i < l->Data1.recordCount(); ++i) {
+            l->Data1.setAbsolutePosition(i);
+            offered << l->Data1.text(QStringLiteral("tenvt"));
+        }
+        QTableView* t = l->luoi(l->luoiDangHien());
+        ASSERT_NE(t, nullptr);
+        const int row = int(offered.indexOf(QStringLiteral("Giấy A4")));
+        ASSERT_GE(row, 0);
+        l->Data1.setAbsolutePosition(row);
+        t->setFocus();
+        t->setCurrentIndex(t->model()->index(row, 0));
+        QTest::keyClick(t, Qt::Key_Return);
+    });
+    QApplication::setActiveWindow(w);
+    g->setFocus(Qt::OtherFocusReason);
+    g->setCol(1);
+    QTest::keyClick(g, Qt::Key_F5);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Văn phòng phẩm")));
+    EXPECT_EQ(cell(w, 1), QStringLiteral("Giấy A4"));
+    EXPECT_EQ(cell(w, 2), QStringLiteral("GA4"));
+    EXPECT_EQ(cell(w, 3), QStringLiteral("Ram"));
+
+    // In view mode a pick writes nothing.
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    ASSERT_EQ(w->cheDo(), QStringLiteral("xem"));
+    const QStringList before = opening();
+    QApplication::setActiveWindow(w);
+    g->setFocus(Qt::OtherFocusReason);
+    g->setCol(0);
+    const QString was = cell(w, 0);
+    answerWarehouses();
+    QTest::keyClick(g, Qt::Key_F5);
+    EXPECT_EQ(cell(w, 0), was);
+    EXPECT_EQ(opening(), before);
+}
+
+// The main window's close asks the materials window too: while opening stock
+// is being added the program stays open with the typed row.
+TEST_F(MaterialsWindow, MainWindowCloseWaitsForTheOpeningStockBeingAdded)
+{
+    frmvattu* w = open("mnuvattuHHdaunam");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    ASSERT_EQ(w->cheDo(), QStringLiteral("nap"));
+    leave(typeCell(w, 0, QStringLiteral("ka")));
+    ASSERT_EQ(cell(w, 0), QStringLiteral("Kho A"));
+
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_EQ(frmvattu::dangMo(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->cheDo(), QStringLiteral("nap"));
+    EXPECT_EQ(cell(w, 0), QStringLiteral("Kho A"));
+
+    // Cancelled, the window lets itself be closed again.
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    ASSERT_EQ(w->cheDo(), QStringLiteral("xem"));
+    EXPECT_TRUE(w->close());
 }

@@ -169,6 +169,21 @@ TEST_F(Replace, AssetKindMovesTheAssetsWithRateAndNewNumbers)
                                     "tylehaomon || '|' || strtylehaomon FROM assets.tscd ORDER BY ID")),
               (QStringList{"Nhà A|1010102|Nhà kho|9|1010102-0009|5000.0|5", "Nhà B|1010102|Nhà kho|8|1010102-0008|5000.0|5",
                            "Kho C|1010102|Nhà kho|7|1010102-0007|5000.0|5"}));
+}
+
+// The numbers count within the kind code, as the asset window numbers: an
+// asset of the code kept under an older kind name holds its number, so the
+// moved ones never take a code already given.
+TEST_F(Replace, MovedAssetsAreNumberedWithinTheKindCode)
+{
+    ASSERT_TRUE(db::Session::instance().exec(
+        QStringLiteral("INSERT INTO assets.tscd (TenTS, tenphongban, bophan, MaloaiTS, TenloaiTS, SoTS, SohieuTS, tylehaomon) "
+                       "VALUES ('Kho D', 'Phòng Khác', 'Phòng Khác', '1010102', 'Kho cũ', 12, '1010102-0012', 5000)")));
+    const KetQuaThayThe r =
+        thayTheNoiDung(w, 13, QStringLiteral("1010101-Nhà làm việc"), QStringLiteral("1010102-Nhà kho"), QString());
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT TenTS || '|' || SohieuTS FROM assets.tscd ORDER BY ID")),
+              (QStringList{"Nhà A|1010102-0014", "Nhà B|1010102-0013", "Kho C|1010102-0007", "Kho D|1010102-0012"}));
     EXPECT_EQ(one(QStringLiteral("SELECT tenVTTS || '|' || tenloaiVTTS FROM finance.chitietct WHERE id = 1")), QStringLiteral("Nhà kho|Nhà kho"));
 }
 

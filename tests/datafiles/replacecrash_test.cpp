@@ -2,6 +2,7 @@
 // all or nothing across the finance, reference and assets files.
 #include "datafiles/replace.h"
 #include "datafiles_fixture.h"
+#include "support/killchild.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
@@ -68,7 +69,6 @@ TEST_F(ReplaceCrash, KilledReplacementIsAllOrNothing)
     const QStringList names = {QStringLiteral("TCCD2015.MDB"), QStringLiteral("HT2015.MDB"), QStringLiteral("VTTS.MDB")};
     for (const QString& n : names)
         ASSERT_TRUE(QFile::copy(folder + u'/' + n, pristine + u'/' + n));
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     db::Session& s = db::Session::instance();
     QRandomGenerator rnd(20151231);
     int kills = 0, whole = 0;
@@ -82,30 +82,15 @@ TEST_F(ReplaceCrash, KilledReplacementIsAllOrNothing)
             QFile::setPermissions(folder + u'/' + n, QFile::ReadOwner | QFile::WriteOwner);
         }
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kChildDir), folder);
-        child.setProcessEnvironment(env);
-        child.start(exe, {QStringLiteral("--gtest_filter=ReplaceCrashChild.OneReplacement")});
-        ASSERT_TRUE(child.waitForStarted(30000));
+        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("ReplaceCrashChild.OneReplacement"), {{kChildDir, folder}}));
         QByteArray out;
         QElapsedTimer t;
         t.start();
-        while (!out.contains("ready") && child.state() == QProcess::Running && t.elapsed() < 60000) {
-            child.waitForReadyRead(1000);
-            out += child.readAllStandardOutput();
-        }
+        testsupport::readUntil(child, out, {"ready"}, t, 60000);
         ASSERT_TRUE(out.contains("ready")) << out.constData();
+        testsupport::letRun(child, out, trial, fullRun, rnd, t, 60000);
         if (trial == 0) {
-            QElapsedTimer one;
-            one.start();
-            while (!out.contains("done") && !out.contains("failed") && t.elapsed() < 60000) {
-                child.waitForReadyRead(1000);
-                out += child.readAllStandardOutput();
-            }
             ASSERT_TRUE(out.contains("done")) << out.constData();
-            fullRun = qMax<qint64>(one.elapsed(), 20);
-        } else {
-            QThread::msleep(rnd.bounded(int(fullRun)));
         }
         child.kill();
         ASSERT_TRUE(child.waitForFinished(30000));

@@ -190,9 +190,11 @@ TEST(SchemaDeclarations, ScratchCopiesMatchTheirDataFileTables)
         ASSERT_TRUE(a);
         ASSERT_TRUE(b);
         // A scratch copy may carry columns of its own after the stored ones
-        // (the line text of the report lines being entered).
+        // (the line text of the report lines being entered, the unit-kind
+        // band of the printed S83/S84 rows).
         ASSERT_GE(b->columns.size(), a->columns.size());
-        if (QString::fromLatin1(p.scratch) != QLatin1String("chitieuNSCDtemp")) {
+        if (QString::fromLatin1(p.scratch) != QLatin1String("chitieuNSCDtemp") &&
+            QString::fromLatin1(p.scratch) != QLatin1String("TonghopchitietTHNSCDtemp")) {
             ASSERT_EQ(a->columns.size(), b->columns.size());
         }
         for (int i = 0; i < a->columns.size(); ++i) {
@@ -322,12 +324,23 @@ TEST(SchemaTemplates, HomeCurrencyIsBuiltIn)
     EXPECT_EQ(r.valueAt(0, 2).toString(), QStringLiteral("K"));
 }
 
-TEST(SchemaTemplates, CataloguesAndUsersStartEmpty)
+// Users, units, counterparties and banks start empty; the chart of accounts,
+// the union budget items, the counterparty kinds and the funding sources
+// start with the starter set, as the unit's own editable rows.
+TEST(SchemaTemplates, CataloguesAndUsersStartEmptyButTheStarterSet)
 {
     db::Session s;
     ASSERT_TRUE(s.attach(QStringLiteral("t"), templatePath(FileKind::Reference)));
-    for (const char* t : {"thongtinchung", "size", "nguoidung", "taikhoan", "phongban", "doituong", "MLNSCD", "nganhang"})
+    for (const char* t : {"thongtinchung", "size", "nguoidung", "phongban", "doituong", "nganhang"})
         EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM t.") + QString::fromLatin1(t)).toInt(), 0) << t;
+    for (const char* t : {"taikhoan", "MLNSCD", "loaidoituong", "nguonkp"}) {
+        EXPECT_GT(s.scalar(QStringLiteral("SELECT count(*) FROM t.") + QString::fromLatin1(t)).toInt(), 0) << t;
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM t.") + QString::fromLatin1(t) +
+                           QStringLiteral(" WHERE coalesce(cothesua, '') <> ''"))
+                      .toInt(),
+                  0)
+            << t;
+    }
 }
 
 // The account summary inserts rows naming only some amount columns and then

@@ -9,8 +9,10 @@
 #include "platform/db/tabledef.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QtEndian>
+#include <functional>
 
 namespace {
 
@@ -117,7 +119,11 @@ TEST_F(DamagedFiles, TableNewerThanTheFileIsAddedSilently)
     EXPECT_EQ(rec.texts, QStringList());
     EXPECT_EQ(count(tc, QStringLiteral("vattuHHdaunam")), 0);
     EXPECT_EQ(count(tc, QStringLiteral("chungtu")), 1);
-    EXPECT_EQ(count(ht, QStringLiteral("loaidoituong")), count(data(QStringLiteral("HTTKgoc.MDB")), QStringLiteral("loaidoituong")));
+    // The built-in rows are the shipped template's (the test folder's copy
+    // has its starter rows taken out).
+    EXPECT_EQ(count(ht, QStringLiteral("loaidoituong")),
+              count(testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB"), QStringLiteral("loaidoituong")));
+    EXPECT_GT(count(ht, QStringLiteral("loaidoituong")), 0);
     EXPECT_FALSE(QFileInfo::exists(kept(tc)));
     EXPECT_FALSE(QFileInfo::exists(kept(ht)));
     // Both now list every table they hold: a table dropped from now on is damage.
@@ -149,4 +155,71 @@ TEST_F(DamagedFiles, RepairedFileIsKeptFirstAndSaid)
     db::Session s;
     ASSERT_TRUE(s.attach(QStringLiteral("f"), tc));
     EXPECT_TRUE(s.integrityCheck(QStringLiteral("f")));
+}
+
+// A file untouched since its last good check is not read through again; any
+// sign of a change since (its time, its engine change counter, a journal left
+// beside it) or a request brings the full check back, which finds the damage.
+TEST_F(DamagedFiles, PageCheckIsSkippedOnlyForAFileUntouchedSinceItsLastGoodCheck)
+{
+    const QString tc = G().gDuongDanTCCDLocal;
+    const QString tpl = data(QStringLiteral("TCCDgoc.MDB"));
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const auto setTime = [&](const QDateTime& t) {
+        QFile f(tc);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> afterDamage;
+        bool fullCheck;
+    };
+    const Case cases[] = {
+        {"untouched", [&] { setTime(longAgo); }, false},
+        {"written since", [] {}, true},
+        {"change counter moved",
+         [&] {
+             QByteArray b = testsupport::readFile(tc);
+             qToBigEndian<quint32>(qFromBigEndian<quint32>(b.constData() + 24) + 1, b.data() + 24);
+             testsupport::writeFile(tc, b);
+             setTime(longAgo);
+         },
+         true},
+        {"journal beside it",
+         [&] {
+             setTime(longAgo);
+             testsupport::writeFile(tc + QStringLiteral("-journal"), QByteArray());
+         },
+         true},
+        {"full check asked for",
+         [&] {
+             setTime(longAgo);
+             datafiles::forgetGoodChecks();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(tc);
+        QFile::remove(tc + QStringLiteral("-journal"));
+        QFile::remove(kept(tc));
+        ASSERT_TRUE(QFile::copy(tpl, tc));
+        QFile::setPermissions(tc, QFile::ReadOwner | QFile::WriteOwner);
+        run(tc, {QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 800)"
+                                " INSERT INTO f.chitietct (idct, diengiai) SELECT i, printf('%0400d', i) FROM c"),
+                 QStringLiteral("DELETE FROM f.chitietct WHERE idct > 400")});
+        setTime(longAgo);
+        ASSERT_TRUE(KiemtraMDB(tc, QStringLiteral("TC"), QStringLiteral("first")));
+        ASSERT_FALSE(QFileInfo::exists(kept(tc)));
+        // Damage only the full check sees: a wrong free-page count.
+        QByteArray bytes = testsupport::readFile(tc);
+        qToBigEndian<quint32>(qFromBigEndian<quint32>(bytes.constData() + 36) + 5, bytes.data() + 36);
+        testsupport::writeFile(tc, bytes);
+        c.afterDamage();
+        rec.texts.clear();
+        EXPECT_TRUE(KiemtraMDB(tc, QStringLiteral("TC"), QStringLiteral("second")));
+        EXPECT_EQ(QFileInfo::exists(kept(tc)), c.fullCheck);
+        EXPECT_EQ(rec.texts.size(), c.fullCheck ? 1 : 0);
+    }
 }

@@ -203,3 +203,28 @@ TEST(RoutineNumbers, ChenDauChamKhiGoRegroupsTheNumberAtTheCaret)
         EXPECT_EQ(caret, c.outCaret) << c.text;
     }
 }
+
+TEST(RoutineNumbers, LaSoHopLeTellsNumbersFromOtherTexts)
+{
+    const struct {
+        const char* text;
+        bool number;
+    } cases[] = {
+        {"1.000.000", true}, {"1000000", true}, {"-1.234,5", true}, {"+ 12", true}, {",5", true},
+        {"0", true},         {"999.999.999.999", true},
+        {"", false},         {" ", false},       {"abc", false},    {"1.2.x", false}, {"12a", false},
+        {"1,2,3", false},    {"-", false},       {".", false},      {"1+2", false},   {"1,", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LaSoHopLe(QString::fromUtf8(c.text)), c.number) << c.text;
+}
+
+TEST(RoutineNumbers, DangSoNhomGroupsTheNumberOfAText)
+{
+    const char* const cases[][2] = {
+        {"1000000", "1.000.000"}, {"1.000.000", "1.000.000"}, {"1234,50", "1.234,5"},
+        {"-2500", "-2.500"},      {"0", ""},                  {"999999999999", "999.999.999.999"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DangSoNhom(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];
+}

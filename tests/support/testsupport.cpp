@@ -33,6 +33,19 @@ static void copyTree(const QString& from, const QString& to)
     }
 }
 
+// The reference template's starter rows (accounts, budget items,
+// counterparty kinds, funding sources) leave the test copy: most tests write
+// the catalogue rows they read. A test of a fresh install takes them back
+// from the build's template.
+static void dropStarterRows(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "DELETE FROM taikhoan; DELETE FROM MLNSCD; DELETE FROM loaidoituong; DELETE FROM nguonkp;",
+                     nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 ProgramFolder::ProgramFolder(bool withTemplates, bool withReports)
 {
     QDir().mkpath(data());
@@ -42,6 +55,8 @@ ProgramFolder::ProgramFolder(bool withTemplates, bool withReports)
             const QString target = data() + u'/' + QLatin1String(n);
             QFile::copy(templateDir() + u'/' + QLatin1String(n), target);
             QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            if (qstrcmp(n, "HTTKgoc.MDB") == 0)
+                dropStarterRows(target);
         }
     if (withReports)
         copyTree(sourceDir() + QStringLiteral("/report"), file(QStringLiteral("report")));

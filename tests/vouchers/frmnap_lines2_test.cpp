@@ -345,7 +345,9 @@ TEST_F(LineLookups, BudgetItemWithALeadingBlankAndAssetKindsByColumn)
         rec.texts.clear();
         o(w, c, QStringLiteral("1"));
         EXPECT_TRUE(rec.texts.isEmpty()) << c << ": " << rec.texts.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(cell(w, c), QStringLiteral("1")) << c;
+        // (Enter in the last column goes on to the next line.)
+        EXPECT_EQ(w->DBGridchitietct->textAt(1, c), QStringLiteral("1")) << c;
+        w->DBGridchitietct->setRow(1);
     }
 }
 

@@ -96,6 +96,9 @@ TEST_F(Lines, AmountsAreEvaluatedDerivedAndTotalled)
     // Quantity times price; quantity 0 empties the amount, a negative one leaves it.
     dong(w, QStringLiteral("1111"), QStringLiteral("5112"));
     o(w, 24, QStringLiteral("2.500"));
+    // Enter in the unit price, the line's last column, went on to the next line.
+    EXPECT_TRUE(w->DBGridchitietct->isOnNewLine());
+    w->DBGridchitietct->setRow(1);
     o(w, 23, QStringLiteral("4"));
     EXPECT_EQ(cell(w, 14), QStringLiteral("10.000"));
     EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("245.000"));
@@ -115,7 +118,10 @@ TEST_F(Lines, CellChecksWarnCutAndRefuse)
     // An account of 12 characters is cut to 10.
     dongMoi(w);
     o(w, 5, QStringLiteral("661212345678"));
-    EXPECT_EQ(rec.last(), QStringLiteral("Không nhập vào cột này quá 10 ký tự!"));
+    // Enter goes on to the credit account, and leaving says the cut account
+    // is none of the chart's.
+    EXPECT_EQ(rec.texts, (QStringList{QStringLiteral("Không nhập vào cột này quá 10 ký tự!"),
+                                      QStringLiteral("Không có tài khoản 6612123456 trong hệ thống tài khoản đang dùng!")}));
     EXPECT_EQ(cell(w, 5), QStringLiteral("6612123456"));
     o(w, 5, QStringLiteral("6612"));
     o(w, 6, QStringLiteral("1111"));
@@ -217,11 +223,13 @@ TEST_F(Lines, GridEventsAdviseCheckAccountsAndScroll)
     o(w, 15, QStringLiteral("27"));
     EXPECT_FALSE(rec.texts.contains(QStringLiteral("Không cần áp mã mục cho định khoản 331-6612")));
 
-    // Leaving the debit account on a parent account.
+    // Leaving the debit account on a parent account: Enter goes on to the
+    // credit account, and the message comes once.
     dongMoi(w);
-    o(w, 5, QStringLiteral("661"));
     rec.texts.clear();
     G().gKetQuaTraCuu.clear();
+    o(w, 5, QStringLiteral("661"));
+    EXPECT_EQ(w->DBGridchitietct->col(), 6);
     w->DBGridchitietct->setCol(6);
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Không dùng tài khoản 661 được vì tài khoản này có chi tiết, "
                                                     "phải chọn tài khoản chi tiết!")});
@@ -560,9 +568,13 @@ TEST_F(Lines, EnterCompletesAndStepsRight)
     o(w, 1, QStringLiteral("ptv"));
     EXPECT_EQ(cell(w, 1), QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(w->DBGridchitietct->col(), 2);
-    // Nothing to complete: Enter stays.
-    o(w, 12, QStringLiteral("Thu phí"));
+    // An expanded abbreviation stays in view for a look; a plain
+    // description goes on to the budget item that 5112 takes.
+    o(w, 12, QStringLiteral("csm"));
+    EXPECT_EQ(cell(w, 12), QStringLiteral("Chi sửa máy"));
     EXPECT_EQ(w->DBGridchitietct->col(), 12);
+    o(w, 12, QStringLiteral("Thu phí"));
+    EXPECT_EQ(w->DBGridchitietct->col(), 15);
 }
 
 TEST_F(Lines, AssetLookupsOfTheMaterialColumns)

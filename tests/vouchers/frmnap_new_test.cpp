@@ -324,12 +324,17 @@ TEST_F(NewVoucher, SecondEnterInAHeaderBoxGoesToTheLines)
     EXPECT_EQ(w->TxtloaiCT->text(), kChi);
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("2/2"));
 
-    // With no line shown the second Enter stays.
+    // With no line shown the second Enter stays; the last header box alone
+    // goes on into the new voucher's lines.
     click(w->cmdAdd);
+    w->Txtnoidunggiaodich->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w->Txtnoidunggiaodich, Qt::Key_Return);
+    QTest::keyClick(w->Txtnoidunggiaodich, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->Txtnoidunggiaodich);
     w->Txtsoctgoc->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(w->Txtsoctgoc, Qt::Key_Return);
-    QTest::keyClick(w->Txtsoctgoc, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w->Txtsoctgoc);
+    EXPECT_EQ(QApplication::focusWidget(), w->DBGridchitietct);
+    EXPECT_EQ(w->DBGridchitietct->col(), 5);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "startup/computations_fixture.h"
 #include "startup/writecontext.h"
 #include "vouchers/quickentry.h"
+#include "startup/numbers.h"
 
 using vouchers::QuickFrame;
 using vouchers::QuickKind;
@@ -53,10 +54,14 @@ protected:
 
 TEST_F(QuickEntry, AmountMustReadAsANumberOtherThanZero)
 {
-    const char* const fails[] = {"", "   ", "0", "0,5", "abc"};
+    const char* const fails[] = {"", "   ", "0", "0,5", "abc", "1.2.x", "12 abc"};
     for (const char* a : fails)
         EXPECT_EQ(checks(receipt(QString::fromUtf8(a)), QStringLiteral("TKPTM")), lines({"- Cần nhập ô số tiền."})) << a;
-    for (const char* a : {"1.000.000", "500"})
+    for (const char* a : {"1.000.000.000.000", "999999999999999999"})
+        EXPECT_EQ(checks(receipt(QString::fromUtf8(a)), QStringLiteral("TKPTM")),
+                  lines({"- Số tiền không được lớn hơn 999.999.999.999."}))
+            << a;
+    for (const char* a : {"1.000.000", "500", "999.999.999.999", "1000000"})
         EXPECT_EQ(checks(receipt(QString::fromUtf8(a)), QStringLiteral("TKPTM")), QString()) << a;
 }
 
@@ -190,6 +195,18 @@ TEST_F(QuickEntry, TheGeneratedLineTakesTheKindsAccountsAndBoxes)
     l = vouchers::quickEntryLine(f, {QStringLiteral("GCTM"), QStringLiteral("Thu giảm chi"), QStringLiteral("1111"), QStringLiteral("661")});
     EXPECT_EQ(l.number(QStringLiteral("idNSCD")), 1);
     EXPECT_EQ(l.text(QStringLiteral("diengiai")), QStringLiteral(" - Hà Nội: Thu đoàn phí"));
+}
+
+TEST_F(QuickEntry, TheGeneratedLineStoresTheAmountGrouped)
+{
+    const char* const cases[][2] = {{"1000000", "1.000.000"}, {"1.000.000", "1.000.000"}, {"2500,5", "2.500,5"}};
+    for (const auto& c : cases) {
+        const vouchers::Row l = vouchers::quickEntryLine(
+            receipt(QString::fromUtf8(c[0])),
+            {QStringLiteral("TKPTM"), QStringLiteral("Thu"), QStringLiteral("1111"), QStringLiteral("4611")});
+        EXPECT_EQ(l.text(QStringLiteral("StrSotienVND")), QString::fromUtf8(c[1])) << c[0];
+        EXPECT_EQ(l.number(QStringLiteral("SotienVND")), DocSo(QString::fromUtf8(c[1]), 1000)) << c[0];
+    }
 }
 
 TEST_F(QuickEntry, NamesGoToTheSideTheKindSays)

@@ -175,6 +175,17 @@ protected:
         testsupport::typeKeys(e, t, u"'+");
         QTest::keyClick(e, Qt::Key_Return);
     }
+    // A key where the focus is; a closed modal list leaves the main window
+    // without it, and the key then goes to the voucher window.
+    static QWidget* here()
+    {
+        // Access keys reach only the active window.
+        if (!QApplication::activeWindow() && frmnap::instance())
+            QApplication::setActiveWindow(frmnap::instance()->window());
+        if (QWidget* f = QApplication::focusWidget())
+            return f;
+        return frmnap::instance();
+    }
     // Goes to the empty line after the last one.
     static void dongMoi(frmnap* w) { w->DBGridchitietct->setRow(w->Datachitietct.recordCount()); }
     // The text of a cell of the grid's current line.

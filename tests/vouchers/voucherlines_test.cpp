@@ -155,6 +155,55 @@ TEST(VoucherLineRules, CellsAreCutCappedAndRefusedByColumn)
     EXPECT_FALSE(thieuDinhKhoanTaiSan(line({{TkNo, "111"}, {TkCo, "331"}})));
 }
 
+TEST(VoucherLineRules, AmountCellsRefuseNoNumbersAndAmountsOutOfRange)
+{
+    const QString noNumber = QStringLiteral("Phải nhập một số vào ô này, ví dụ 1.250.000 hoặc 12,5!");
+    const QString tooBig = QStringLiteral("Số tiền không được lớn hơn 999.999.999.999!");
+    struct Case {
+        int col;
+        Cells cells;
+        Numbers before;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {SoTienVND, line({{SoTienVND, "abc"}}), {}, noNumber},
+        {SoTienVND, line({{SoTienVND, "1.2.x"}}), {}, noNumber},
+        {SoLuong, line({{SoLuong, "3 cái"}}), {}, noNumber},
+        {SoTienVND, line({{SoTienVND, ""}}), {}, QString()},
+        {SoTienVND, line({{SoTienVND, "999.999.999.999"}}), {}, QString()},
+        {SoTienVND, line({{SoTienVND, "1.000.000.000.000"}}), {}, tooBig},
+        {SoTienVND, line({{SoTienVND, "-1.000.000.000.000"}}), {}, tooBig},
+        {NgoaiTe, line({{NgoaiTe, "1.000.000.000.000"}}), {}, tooBig},
+        // Derived: a rate times a foreign amount beyond the range in VND.
+        {NgoaiTe, line({{NgoaiTe, "100.000.000"}}), {0, 23500000, 0, 0, 0}, tooBig},
+        {NgoaiTe, line({{NgoaiTe, "10.000"}}), {0, 23500000, 0, 0, 0}, QString()},
+        {DonGia, line({{SoLuong, "1.000.000"}, {DonGia, "1.000.000.000"}}), {}, tooBig},
+        {DienGiai, line({{DienGiai, "abc"}}), {}, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kiemTraOSoTien(c.col, c.cells, c.before), c.refusal) << c.col << " " << c.cells[c.col].toStdString();
+}
+
+TEST(VoucherLineRules, EnterGoesToTheNextColumnAUserTypes)
+{
+    const Cells income = line({{TkNo, "1111"}, {TkCo, "4611"}});
+    const Cells payable = line({{TkNo, "331"}, {TkCo, "1111"}});
+    const struct {
+        int from;
+        const Cells* cells;
+        int to;
+    } cases[] = {
+        {TkNo, &payable, TkCo},       {TkCo, &payable, SoTienVND}, {SoTienVND, &payable, DienGiai},
+        {DienGiai, &payable, -1},     {DienGiai, &income, Muc},    {Muc, &income, TieuMuc},
+        {TieuMuc, &income, -1},       {PhongBanNo, &payable, DoiTuongNo}, {DoiTuongNo, &payable, TaiKhoanNHNo},
+        {TaiKhoanNHNo, &payable, TkNo}, {PhongBanCo, &payable, DoiTuongCo}, {DoiTuongCo, &payable, TaiKhoanNHCo},
+        {TaiKhoanNHCo, &payable, DienGiai}, {LoaiTien, &payable, SoTienVND}, {TyGia, &payable, NgoaiTe},
+        {SoLuong, &payable, DonGia},  {DonGia, &payable, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cotEnterTiepTheo(c.from, *c.cells), c.to) << c.from;
+}
+
 TEST(VoucherLineRules, TextsShownAroundTheLines)
 {
     EXPECT_EQ(tongTienHienThi(12345678000.0), QStringLiteral("12.345.678"));

@@ -2,6 +2,8 @@
 // delete.
 #include "vouchers/voucherwriter_fixture.h"
 
+#include <sqlite3.h>
+
 using namespace vouchers;
 using vouchertest::line;
 using vouchertest::makeVoucher;
@@ -308,4 +310,40 @@ TEST_F(VoucherPostingsTest, DeletingADecreaseDropsItsMovementAndRecomputes)
     EXPECT_EQ(deleteVoucher(ctx, dec.id, QStringLiteral("Phiếu kế toán")), QString());
     EXPECT_EQ(count("assets.ChitietNGHM", "IDTSCD = ?", {asset}), 1);
     EXPECT_EQ(one("SELECT Nguyengia FROM assets.TSCD").toDouble(), 100000000000.0);
+}
+
+// The questions of the asset postings are asked before the save locks the
+// files: while one is on screen another connection writes the finance file
+// at once, and the save that follows still writes everything.
+TEST_F(VoucherPostingsTest, AssetQuestionsWaitWithTheFilesUnlocked)
+{
+    const QString file =
+        s.scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = ?"), {ctx.finance.schemaName()}).toString();
+    ASSERT_FALSE(file.isEmpty());
+    QList<int> otherWrites;
+    SaveOptions o = at(9, 0, 0);
+    o.ask = [&](const QString& q) {
+        questions << q;
+        sqlite3* other = nullptr;
+        int rc = sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(other, 0); // a lock held by the save would refuse at once
+            rc = sqlite3_exec(other, "UPDATE khoa SET solanupdate = coalesce(solanupdate, 0) + 100", nullptr, nullptr, nullptr);
+        }
+        otherWrites << rc;
+        sqlite3_close(other);
+        return false;
+    };
+    const SaveResult r = save(makeVoucher(QStringLiteral("Phiếu kế toán"), QStringLiteral("PK 1"), QStringLiteral("05/03/2015"),
+                                          {line("214", "2113", "1.000", QStringLiteral("Giảm"),
+                                                {{"LoaibuttoanTS", "ĐC giảm nguyên giá"}, {"masovtts", "1-0099"}, {"IDTSCD", 42}}),
+                                           line("1111", "4611", "2.000", QStringLiteral("Thu"))}),
+                              o);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(otherWrites, QList<int>{SQLITE_OK});
+    EXPECT_EQ(count("finance.chitietct", "idct = ?", {r.id}), 2);
+    EXPECT_EQ(count("assets.ChitietNGHM"), 0);
+    // The other write stands beside the save's own stamp.
+    EXPECT_GE(s.scalar(QStringLiteral("SELECT solanupdate FROM finance.khoa")).toLongLong(), 100);
 }

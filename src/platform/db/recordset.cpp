@@ -1,4 +1,5 @@
 #include "platform/db/recordset.h"
+#include "platform/db/packedrows.h"
 #include "platform/text/vntext.h"
 
 #include <QtCore/QRegularExpression>
@@ -11,11 +12,12 @@ struct Recordset::Data {
     Kind kind = Kind::Snapshot;
     QString sql;
     Params params;
+    QList<QPair<QString, Params>> moreParts; // snapshot: further SELECTs whose rows follow
     QString error;
     bool open = false;
     QStringList fields;
     QHash<QString, int> index; // folded name -> column
-    QList<QVariantList> rows;
+    PackedRows rows;
     QList<qint64> rowids;   // dynaset: row identity in the table
     QList<qint64> marks;    // bookmark of each row
     qint64 nextMark = 1;
@@ -65,6 +67,48 @@ bool splitSingleTable(const QString& sql, SingleTable* out)
     out->rest = m.captured(4);
     return true;
 }
+// Splits a text of several statements into each statement's text and its
+// values (by its own count of parameters), when there is more than one; every
+// statement after the first must be a read. An empty list for one statement;
+// what is wrong, or "".
+QString splitStatements(sqlite3* db, const QString& sql, const Params& params, QList<QPair<QString, Params>>* out)
+{
+    out->clear();
+    const QByteArray utf = sql.toUtf8();
+    const char* at = utf.constData();
+    const char* end = at + utf.size();
+    qsizetype used = 0;
+    QList<QPair<QString, Params>> parts;
+    while (at < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, at, int(end - at), &st, &tail) != SQLITE_OK) {
+            // Not parsed here (a stored query not made yet): the rest goes to
+            // the session's own prepare as it stands.
+            sqlite3_finalize(st);
+            parts.append({QString::fromUtf8(at, int(end - at)), params.mid(used)});
+            used = params.size();
+            break;
+        }
+        if (!st)
+            break; // blanks, comments and semicolons only
+        const int n = sqlite3_bind_parameter_count(st);
+        const bool read = sqlite3_stmt_readonly(st) && sqlite3_column_count(st) > 0;
+        sqlite3_finalize(st);
+        if (!parts.isEmpty() && !read)
+            return QStringLiteral("a result's further statements must be SELECTs: ") + sql;
+        parts.append({QString::fromUtf8(at, int(tail - at)), params.mid(used, n)});
+        used += n;
+        at = tail;
+    }
+    if (parts.size() > 1) {
+        if (used != params.size())
+            return QStringLiteral("%1 parameters expected, %2 given [%3]").arg(used).arg(params.size()).arg(sql);
+        *out = parts;
+    }
+    return QString();
+}
+
 } // namespace
 
 Recordset::Recordset() : d(QSharedPointer<Data>::create()) {}
@@ -72,7 +116,7 @@ Recordset::Recordset() : d(QSharedPointer<Data>::create()) {}
 bool Recordset::load()
 {
     Data& x = *d;
-    x.rows.clear();
+    x.rows.reset(0);
     x.rowids.clear();
     x.marks.clear();
     x.fields.clear();
@@ -96,7 +140,26 @@ bool Recordset::load()
         sql = QStringLiteral("SELECT ") + x.rowidExpr + QStringLiteral(" AS \"__rowid\", ") + st.list +
               QStringLiteral(" FROM ") + x.from + u' ' + st.rest;
     }
-    sqlite3_stmt* st = x.s->prepare(sql, x.params);
+    // A snapshot's text may hold several SELECTs with the same columns, one
+    // after another: their rows follow each other in one result, each
+    // statement taking its own share of the values in turn.
+    x.moreParts.clear();
+    Params params = x.params;
+    if (x.kind == Kind::Snapshot && sql.contains(u';')) {
+        const QString wrong = splitStatements(x.s->handle(), sql, params, &x.moreParts);
+        if (!wrong.isEmpty()) {
+            x.error = wrong;
+            x.s->setError(x.error);
+            x.open = false;
+            return false;
+        }
+    }
+    if (!x.moreParts.isEmpty()) {
+        sql = x.moreParts.first().first;
+        params = x.moreParts.first().second;
+        x.moreParts.removeFirst();
+    }
+    sqlite3_stmt* st = x.s->prepare(sql, params);
     if (!st) {
         x.error = x.s->lastError();
         x.open = false;
@@ -118,25 +181,46 @@ bool Recordset::load()
     x.index.clear();
     for (int c = x.fields.size() - 1; c >= 0; --c)
         x.index.insert(vntext::fold(x.fields[c]), c);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(n - first);
-        for (int c = first; c < n; ++c)
-            row.append(columnValue(st, c));
-        x.rows.append(row);
-        x.marks.append(x.nextMark++);
-        if (first)
-            x.rowids.append(sqlite3_column_int64(st, 0));
-    }
-    if (rc != SQLITE_DONE) {
-        x.error = QString::fromUtf8(sqlite3_errmsg(x.s->handle()));
-        x.s->setError(x.error, sqlite3_extended_errcode(x.s->handle()));
+    x.rows.reset(n - first);
+    // Steps one statement to its end and lets it go: no read stays open once
+    // the result is built.
+    const auto readAll = [&](sqlite3_stmt* st) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            x.rows.appendStatementRow(st, first, n);
+            x.marks.append(x.nextMark++);
+            if (first)
+                x.rowids.append(sqlite3_column_int64(st, 0));
+        }
+        if (rc != SQLITE_DONE) {
+            x.error = QString::fromUtf8(sqlite3_errmsg(x.s->handle()));
+            x.s->setError(x.error, sqlite3_extended_errcode(x.s->handle()));
+        }
         sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    };
+    bool ok = readAll(st);
+    for (qsizetype i = 0; ok && i < x.moreParts.size(); ++i) {
+        sqlite3_stmt* part = x.s->prepare(x.moreParts[i].first, x.moreParts[i].second);
+        if (!part) {
+            x.error = x.s->lastError();
+            ok = false;
+        } else if (sqlite3_column_count(part) != n) {
+            sqlite3_finalize(part);
+            x.error = QStringLiteral("the parts of a result differ in their columns: ") + x.moreParts[i].first;
+            x.s->setError(x.error);
+            ok = false;
+        } else {
+            ok = readAll(part);
+        }
+    }
+    if (!ok) {
+        x.rows.reset(n - first);
+        x.marks.clear();
+        x.rowids.clear();
         x.open = false;
         return false;
     }
-    sqlite3_finalize(st);
     x.open = true;
     x.pos = x.rows.isEmpty() ? -1 : 0;
     return true;
@@ -189,7 +273,7 @@ bool Recordset::requery()
 void Recordset::close()
 {
     d->open = false;
-    d->rows.clear();
+    d->rows.reset(0);
     d->rowids.clear();
     d->marks.clear();
     d->pos = -1;
@@ -259,7 +343,7 @@ QVariant Recordset::valueAt(int row, int col) const
 {
     if (row < 0 || row >= d->rows.size() || col < 0 || col >= d->fields.size())
         return QVariant();
-    return d->rows[row][col];
+    return d->rows.value(row, col);
 }
 
 QVariant Recordset::valueAt(int row, const QString& field) const
@@ -405,7 +489,7 @@ bool Recordset::edit()
         return false;
     }
     d->editMode = Data::Edit::Editing;
-    d->buffer = d->rows[d->pos];
+    d->buffer = d->rows.row(d->pos);
     d->dirty = QList<bool>(d->fields.size(), false);
     return true;
 }
@@ -498,7 +582,7 @@ bool Recordset::update()
         if (x.pos < 0)
             x.pos = 0;
     } else {
-        x.rows[x.pos] = row;
+        x.rows.replace(x.pos, row);
         x.lastModified = x.marks[x.pos];
     }
     x.editMode = Data::Edit::None;
@@ -519,7 +603,7 @@ bool Recordset::deleteCurrent()
         x.error = x.s->lastError();
         return false;
     }
-    x.rows.removeAt(p);
+    x.rows.remove(p);
     x.rowids.removeAt(p);
     x.marks.removeAt(p);
     x.afterDelete = true;

@@ -164,6 +164,17 @@ public:
             emit dataChanged(index(0, 0), index(cached_ - 1, int(cols.size()) - 1));
         emit headerDataChanged(Qt::Vertical, 0, std::max(0, cached_ - 1));
     }
+    // A setting took the new line away: it is the last row, whatever row is
+    // current, so the rows above keep their places (and the cursor its row).
+    void dropNewLine(bool had)
+    {
+        if (had && !hasNewLine() && cached_ > 0 && cached_ == records() + 1) {
+            beginRemoveRows({}, cached_ - 1, cached_ - 1);
+            --cached_;
+            endRemoveRows();
+        }
+        sync();
+    }
     void removeAt(int r)
     {
         beginRemoveRows({}, r, r);
@@ -455,14 +466,16 @@ void DataGrid::setColumnAlignment(int col, Qt::Alignment a)
 
 void DataGrid::setAllowUpdate(bool on)
 {
+    const bool had = model_->hasNewLine();
     allowUpdate_ = on;
-    model_->sync();
+    model_->dropNewLine(had);
 }
 
 void DataGrid::setAllowAddNew(bool on)
 {
+    const bool had = model_->hasNewLine();
     allowAddNew_ = on;
-    model_->sync();
+    model_->dropNewLine(had);
 }
 
 int DataGrid::recordOfRow(int modelRow) const
@@ -670,7 +683,16 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 QWidget* DataGrid::cellEditor() const
 {
     const QModelIndex i = currentIndex();
-    return i.isValid() ? indexWidget(i) ? indexWidget(i) : findChild<QLineEdit*>() : nullptr;
+    if (!i.isValid())
+        return nullptr;
+    if (QWidget* w = indexWidget(i))
+        return w;
+    // An editor just closed is hidden and waits for its deletion: it is no
+    // longer the cell's, and a key that follows its Enter must not see it.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (!e->isHidden())
+            return e;
+    return nullptr;
 }
 
 QString DataGrid::columnText(int col) const

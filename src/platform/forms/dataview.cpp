@@ -324,6 +324,22 @@ bool DataView::requery()
     return ok;
 }
 
+bool DataView::reread()
+{
+    if (!rs_.isOpen())
+        return false;
+    rs_.cancelUpdate();
+    const int pos = rs_.absolutePosition();
+    const bool ok = rs_.requery();
+    if (ok && pos >= 0 && pos < rs_.recordCount())
+        rs_.setAbsolutePosition(pos);
+    emit rowsChanged();
+    showRow();
+    if (!ok)
+        raiseError(3001, rs_.error());
+    return ok;
+}
+
 DataView::Binding* DataView::findBinding(QWidget* control)
 {
     for (Binding& b : bindings_)

@@ -131,6 +131,11 @@ public:
     // Re-reads the rows (pending changes dropped) keeping the same position
     // when it still exists.
     bool requery();
+    // Re-reads the values of the rows in place, the position kept and no
+    // Reposition raised: for rows that code rewrote in the database while the
+    // view stood on them (recomputed totals). Pending changes are dropped; the
+    // grids repaint and keep their cursor.
+    bool reread();
 
     // Bound controls: the box shows the current row's field; typing into it
     // marks it modified (dataChanged), and updateRecord() writes it back.

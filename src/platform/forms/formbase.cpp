@@ -127,10 +127,14 @@ private:
         lastTag_ = kTagBase + (++counter_);
         e->setTimestamp(lastTag_);
         QPointer<QWidget> guard(window_);
+        // A handler can close the control the key was sent to (a cell editor
+        // committed before a list opens, and deleted in the list's own event
+        // loop): the key then ends here, never delivered to a dead control.
+        QPointer<QWidget> target(receiver);
         if (e->type() == QEvent::KeyPress) {
             if (hooks_->formKeyDown(e))
                 return true;
-            if (!guard)
+            if (!guard || !target)
                 return true;
             if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && cancel && cancel->isVisible() &&
                 cancel->isEnabled()) {
@@ -147,7 +151,7 @@ private:
             return false;
         QWidget* focusBefore = QApplication::focusWidget();
         const bool handled = hooks_->formKeyUp(e);
-        if (!guard)
+        if (!guard || !target)
             return true;
         if (isEnter(e) && !handled && enterFrom_ && QApplication::focusWidget() == focusBefore &&
             focusBefore == enterFrom_) {

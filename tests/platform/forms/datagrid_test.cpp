@@ -186,6 +186,35 @@ TEST_F(DataGridTest, NewLineAddsARecord)
     EXPECT_EQ(g.columnText(0), QStringLiteral("Tạm ứng"));
 }
 
+
+// Taking the new line away (or all editing) removes only that last row: the
+// current row, wherever it stands, keeps its record.
+TEST_F(DataGridTest, WithdrawingTheNewLineKeepsTheCurrentRow)
+{
+    const struct {
+        int position;
+        bool viaUpdate; // withdrawn by forbidding edits rather than additions
+    } cases[] = {{0, false}, {1, false}, {2, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        g.setAllowUpdate(true);
+        g.setAllowAddNew(true);
+        ASSERT_EQ(g.model()->rowCount(), 4);
+        v.setAbsolutePosition(c.position);
+        g.setCol(1);
+        ASSERT_EQ(g.currentRecord(), c.position);
+        if (c.viaUpdate)
+            g.setAllowUpdate(false);
+        else
+            g.setAllowAddNew(false);
+        EXPECT_EQ(g.model()->rowCount(), 3);
+        EXPECT_EQ(g.currentRecord(), c.position);
+        EXPECT_EQ(v.absolutePosition(), c.position);
+        EXPECT_EQ(g.col(), 1);
+        EXPECT_EQ(g.textAt(0, 0), QStringLiteral("Thu quỹ"));
+        EXPECT_EQ(g.textAt(2, 0), QStringLiteral("Mua sắm"));
+    }
+}
 TEST_F(DataGridTest, DeleteRemovesTheLine)
 {
     v.setAbsolutePosition(1);

@@ -1,0 +1,263 @@
+// The asset window's prints: the register of the listed assets from the
+// assets file, the depreciation table of a year through the work table
+// haomontscdtemp, and the asset card from the asset's row and its movements,
+// repairs and transfers.
+#include "assets/assetprints.h"
+
+#include "books/bookcatalog.h"
+#include "books/bookframe.h"
+#include "platform/db/recordset.h"
+#include "startup/log.h"
+#include "startup/numbers.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QRegularExpression>
+#include <cmath>
+
+namespace assetprints {
+namespace {
+
+QString tscd(const WriteContext& ctx)
+{
+    return ctx.assets.qualify(QStringLiteral("TSCD"));
+}
+
+// Every layout of a print is there before the first one runs.
+bool mauCoDu(const QStringList& names)
+{
+    for (const QString& n : names)
+        if (!books::templateThere(books::templatePath(n)))
+            return false;
+    return true;
+}
+
+QString dong(const QString& s)
+{
+    return s.isEmpty() ? s : s + QStringLiteral(" đồng");
+}
+
+// The three lines a text is cut into for the card.
+QStringList baDong(QString text, int first)
+{
+    QStringList lines;
+    lines << CatDongChu(text, first);
+    lines << CatDongChu(text, 115);
+    lines << CatDongChu(text, 115);
+    return lines;
+}
+
+} // namespace
+
+int lechTwips(const QString& margin)
+{
+    // Banker's rounding, as every margin of the prints.
+    const double mm = std::min(books::leadingNumber(margin), 30.0);
+    return int(std::nearbyint(mm / 25.0 * 1440.0));
+}
+
+QString dieuKienDanhSach(const QString& listQuery)
+{
+    static const QRegularExpression where(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = where.match(listQuery);
+    return m.hasMatch() ? listQuery.mid(m.capturedEnd()) : QString();
+}
+
+bool coBoPhan(const WriteContext& ctx, const QString& listQuery, const db::Params& params)
+{
+    const QVariant v = ctx.db().scalar(QStringLiteral("SELECT 1 FROM ") + tscd(ctx) +
+                                           QStringLiteral(" WHERE trim(coalesce(bophan,''))<>'' AND ") +
+                                           dieuKienDanhSach(listQuery),
+                                       params);
+    return v.isValid() && !v.isNull();
+}
+
+books::BuildResult InDanhMuc(const WriteContext& ctx, const QString& listQuery, const db::Params& params,
+                             bool dangSuDung, bool rieng, const QString& margin, books::BookPrinter& printer)
+{
+    db::Session& s = ctx.db();
+    const QString cols =
+        QStringLiteral("Tenphongban, Bophan AS Lydogiam, Sohieucttang, Ngaycttang, TenTS, SohieuTS, Quycach, Phukien,"
+                       " Xuatxu, Namsudung, Baohanh, Donvitinh, ") +
+        (dangSuDung ? QStringLiteral("Soluong, Strsoluong, Strdongia, Nguyengia, ")
+                    : QStringLiteral("Soluonggiam AS Soluong, Strsoluonggiam AS Strsoluong, Strdongia,"
+                                     " Giatrigiam AS Nguyengia, StrGiatrigiam AS Strnguyengia, ")) +
+        QStringLiteral("MaloaiTS, TenloaiTS, Sohieuctgiam");
+    books::PrintJob j;
+    j.rows = db::Recordset::snapshot(s,
+                                     QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM ") + tscd(ctx) +
+                                         QStringLiteral(" WHERE ") + dieuKienDanhSach(listQuery),
+                                     params);
+    if (!j.rows.ok())
+        return books::failed(j.rows.error());
+    const QString name = rieng ? QStringLiteral("brsotscoquan2") : QStringLiteral("brsotscoquan");
+    if (!mauCoDu({name}))
+        return books::BuildResult::MissingTemplate;
+    const books::UnitHeader h = books::readUnitHeader(s);
+    j.reportFile = books::templatePath(name);
+    j.windowTitle = QStringLiteral("So theo doi tai san co quan");
+    j.windowLeft = 150;
+    j.windowTop = 80;
+    j.formulas.insert(0, books::textFormula(QStringLiteral("tendonvi"), h.tendonvi));
+    j.marginTwips = lechTwips(margin);
+    j.groupTree = true;
+    printer.print(j);
+    return books::BuildResult::Printed;
+}
+
+bool LapBangHaoMonIn(const WriteContext& ctx, const QString& nam)
+{
+    db::Session& s = ctx.db();
+    const QString tmp = ctx.work.qualify(QStringLiteral("haomontscdtemp"));
+    QStringList cols;
+    const QStringList theirs = s.columns(ctx.work.schemaName(), QStringLiteral("haomontscdtemp"));
+    for (const QString& c : s.columns(ctx.assets.schemaName(), QStringLiteral("haomontscd")))
+        if (theirs.contains(c, Qt::CaseInsensitive) && c.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+            cols << c;
+    const QString loai = QStringLiteral("SELECT * FROM ") + ctx.reference.qualify(QStringLiteral("loaits"));
+    db::Transaction t(s);
+    bool ok = t.ok() && s.exec(QStringLiteral("DELETE FROM ") + tmp) &&
+              s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE namhaomon = ? ORDER BY maloaits")
+                         .arg(tmp, cols.join(u','), ctx.assets.qualify(QStringLiteral("haomontscd"))),
+                     {nam});
+    if (ok && s.storedQuery(ctx.work.schemaName(), QStringLiteral("qrloaits")) != loai)
+        ok = s.setStoredQuery(ctx.work.schemaName(), QStringLiteral("qrloaits"), loai);
+    // The kind group rides in the residual value's text, its name in the cost's.
+    ok = ok && s.exec(QStringLiteral("UPDATE ") + tmp +
+                      QStringLiteral(" SET strnguyengia = q.tenloaits, strgiatriconlai = substr(haomontscdtemp.maloaits,1,1)"
+                                     " FROM qrloaits AS q WHERE q.maloaits = substr(haomontscdtemp.maloaits,1,1)"));
+    if (!ok || !t.commit()) {
+        GhiLog(QStringLiteral("In bang hao mon: ") + s.lastError() + QStringLiteral(" - ") + ctx.work.path());
+        return false;
+    }
+    return true;
+}
+
+books::BuildResult InBangHaoMon(const WriteContext& ctx, const QString& nam, books::BookPrinter& printer)
+{
+    if (nam.trimmed().isEmpty())
+        return books::BuildResult::NotBuilt;
+    const QString name = QStringLiteral("brhaomontscd");
+    if (!mauCoDu({name}))
+        return books::BuildResult::MissingTemplate;
+    if (!LapBangHaoMonIn(ctx, nam.trimmed()))
+        return books::failed(ctx.db().lastError());
+    db::Session& s = ctx.db();
+    books::PrintJob j;
+    j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + ctx.work.qualify(QStringLiteral("haomontscdtemp")) +
+                                            QStringLiteral(" ORDER BY strgiatriconlai, maloaits, sohieuts"));
+    if (!j.rows.ok())
+        return books::failed(j.rows.error());
+    const books::UnitHeader h = books::readUnitHeader(s);
+    j.reportFile = books::templatePath(name);
+    j.windowTitle = QStringLiteral("Bang tinh hao mon tai san co dinh");
+    j.windowLeft = 100;
+    j.windowTop = 50;
+    j.formulas.insert(0, books::textFormula(QStringLiteral("ftencdcaptren"), h.tencaptrenTT));
+    j.formulas.insert(1, books::textFormula(QStringLiteral("ftendonvi"), h.tendonvi));
+    j.formulas.insert(2, books::textFormula(QStringLiteral("nguoighiso"), h.nguoilapbaocao));
+    j.formulas.insert(3, books::textFormula(QStringLiteral("phutrachketoan"), h.phutrachketoan));
+    j.formulas.insert(4, books::textFormula(QStringLiteral("fnamhaomon"), nam.trimmed()));
+    j.groupTree = true;
+    printer.print(j);
+    return books::BuildResult::Printed;
+}
+
+books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString& margin, books::BookPrinter& printer)
+{
+    db::Session& s = ctx.db();
+    const db::Recordset ts = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + tscd(ctx) +
+                                                            QStringLiteral(" WHERE ID = ?"),
+                                                     {id});
+    if (!ts.ok() || ts.recordCount() == 0)
+        return books::BuildResult::NotBuilt;
+    const auto f = [&](const char* name) {
+        const QVariant v = ts.valueAt(0, QLatin1String(name));
+        return v.isNull() ? QString() : v.toString();
+    };
+    books::PrintJob the;
+    the.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + ctx.assets.qualify(QStringLiteral("chitietNGHM")) +
+                                              QStringLiteral(" WHERE idtscd = ? ORDER BY ngayctchuan, id"),
+                                       {id});
+    if (!the.rows.ok() || the.rows.recordCount() == 0)
+        return books::BuildResult::NotBuilt;
+    const QStringList names{QStringLiteral("brphieutscd0"), QStringLiteral("brphieutscd2"), QStringLiteral("brphieutscd3")};
+    if (!mauCoDu(names))
+        return books::BuildResult::MissingTemplate;
+
+    // Accumulated depreciation: an asset disposed of entirely by its last
+    // movement shows what it had just before; any other its own.
+    const int n = the.rows.recordCount();
+    QString luyKe = f("Strsotienhaomonluyke");
+    if (n > 1 && the.rows.valueAt(n - 1, QStringLiteral("soluongcuoinam")).toDouble() == 0) {
+        const QVariant v = the.rows.valueAt(n - 2, QStringLiteral("Strsohaomonluyke"));
+        luyKe = v.isNull() ? QString() : v.toString();
+    }
+    const books::UnitHeader h = books::readUnitHeader(s);
+    const QStringList ten = baDong(f("tenTS").trimmed() + QStringLiteral(" - ") + f("quycach").trimmed(), 90);
+    const QStringList phuKien = baDong(f("phukien").trimmed(), 95);
+    const QStringList baoHanh = baDong(f("baohanh").trimmed(), 95);
+    const QList<std::pair<const char*, QString>> formulas = {
+        {"ftencaptrenTT", h.tencaptrenTT},
+        {"ftendonvi", h.tendonvi},
+        {"ftenphongban", f("Tenphongban")},
+        {"ftenbophan", f("Bophan")},
+        {"floaits", f("TenloaiTS")},
+        {"fsohieuts", f("SohieuTS")},
+        {"ftents1", ten[0]},
+        {"ftents2", ten[1]},
+        {"ftents3", ten[2]},
+        {"fphukien1", phuKien[0]},
+        {"fphukien2", phuKien[1]},
+        {"fphukien3", phuKien[2]},
+        {"fxuatxu", f("xuatxu")},
+        {"fnamsudung", f("Namsudung")},
+        {"fbaohanh1", baoHanh[0]},
+        {"fbaohanh2", baoHanh[1]},
+        {"fbaohanh3", baoHanh[2]},
+        {"fnguyengia", dong(f("Strnguyengia"))},
+        {"fhaomondauso", dong(f("Strsotienhaomondauso"))},
+        {"fhaomonluyke", dong(luyKe)},
+        {"fgiatriconlai", dong(f("StrGiatriconlai"))},
+        {"ftylehaomon", f("Strtylehaomon")},
+        {"fsoluong", f("Strsoluong")},
+        {"fsoluonggiam", f("Strsoluonggiam")},
+        {"fgiatrigiam", dong(f("StrGiatrigiam"))},
+    };
+    for (int i = 0; i < formulas.size(); ++i)
+        the.formulas.insert(i, books::textFormula(QLatin1String(formulas[i].first), formulas[i].second));
+    the.reportFile = books::templatePath(names[0]);
+    the.windowTitle = QStringLiteral("The tai san");
+    the.windowLeft = 100;
+    the.windowTop = 50;
+    the.marginTwips = lechTwips(margin);
+    printer.print(the);
+
+    // The repairs and the transfers, also when there are none.
+    const struct {
+        const char* table;
+        const char* order;
+        const char* title;
+        int left, top;
+    } records[] = {{"suachuatscd", "ngaysuachuan", "Qua trinh sua chua,bao duong thiet bi", 140, 80},
+                   {"chuyengiaotscd", "ngaygiaochuan", "Qua trinh chuyen giao tai san", 180, 120}};
+    for (int k = 0; k < 2; ++k) {
+        books::PrintJob j;
+        j.rows = db::Recordset::snapshot(s,
+                                         QStringLiteral("SELECT * FROM ") + ctx.assets.qualify(QLatin1String(records[k].table)) +
+                                             QStringLiteral(" WHERE idtscd = ? ORDER BY ") + QLatin1String(records[k].order),
+                                         {id});
+        if (!j.rows.ok())
+            return books::failed(j.rows.error());
+        j.reportFile = books::templatePath(names[k + 1]);
+        j.windowTitle = QLatin1String(records[k].title);
+        j.windowLeft = records[k].left;
+        j.windowTop = records[k].top;
+        j.formulas.insert(0, books::textFormula(QStringLiteral("ftencaptrenTT"), QString()));
+        j.formulas.insert(1, books::textFormula(QStringLiteral("ftendonvi"), QString()));
+        printer.print(j);
+    }
+    return books::BuildResult::Printed;
+}
+
+} // namespace assetprints

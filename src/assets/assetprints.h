@@ -1,0 +1,46 @@
+#pragma once
+// The asset window's prints without the window: the register of the listed
+// assets, the yearly depreciation table grouped by kind group, and the asset
+// card with its repairs and transfers. Each gathers its rows and formulas and
+// hands every preview to the printer the window provides (the book
+// builder's print jobs); questions are asked by the window first and passed in.
+#include "books/bookbuilder.h"
+
+#include <QtCore/QString>
+
+struct WriteContext;
+
+namespace assetprints {
+
+// The margin box in twips: 25 mm to the inch, rounded; above 30 mm prints
+// with 30; 0 (no number) keeps the layout's own margin.
+int lechTwips(const QString& margin);
+
+// The condition of a list statement: what follows its first "where" (its
+// order clause included).
+QString dieuKienDanhSach(const QString& listQuery);
+
+// Whether a listed asset has a department ("bophan" not blank): only then is
+// the per-department question asked.
+bool coBoPhan(const WriteContext& ctx, const QString& listQuery, const db::Params& params);
+
+// The register of the listed assets (the window's list statement with its
+// values), in the list's order: in use, or with the decreased quantity and
+// value of disposed assets. `rieng`: one section per department
+// (brsotscoquan2), else brsotscoquan.
+books::BuildResult InDanhMuc(const WriteContext& ctx, const QString& listQuery, const db::Params& params,
+                             bool dangSuDung, bool rieng, const QString& margin, books::BookPrinter& printer);
+
+// Fills the work table haomontscdtemp with year `nam`'s depreciation rows,
+// each carrying its kind group (first character of the kind code) in
+// strgiatriconlai and the group's name in strnguyengia; one transaction.
+bool LapBangHaoMonIn(const WriteContext& ctx, const QString& nam);
+
+// The depreciation table of year `nam` (nothing when no year is chosen).
+books::BuildResult InBangHaoMon(const WriteContext& ctx, const QString& nam, books::BookPrinter& printer);
+
+// The card of asset `id`: the card with its movements, then the repairs,
+// then the transfers, three previews. Nothing when the asset has no movement.
+books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString& margin, books::BookPrinter& printer);
+
+} // namespace assetprints

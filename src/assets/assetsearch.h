@@ -1,0 +1,76 @@
+#pragma once
+// The asset search without its window: the 48 condition boxes of the search
+// dialog turned into one query over the assets file (the asset itself, its
+// cost and wear movements, its repairs and its transfers), or the rate check
+// that looks for assets whose depreciation rate needs a second look; the
+// assets found are marked (TSCD.idcu = 1, all others 0) and the stored query
+// Qrtracuu of the assets file lists the marked assets, which is what the
+// asset window shows while its "Chọn" box is ticked.
+//
+// Typed values are bound, never written into SQL. A related table takes part
+// only when a condition names it, as an EXISTS over that table, so an asset
+// matched by several rows is found once.
+#include "platform/db/session.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+struct WriteContext;
+
+namespace assetsearch {
+
+// The 48 condition boxes of the search dialog, in the dialog's order.
+const QStringList& tenOTieuChi();
+// The sixteen boxes with number keys (amounts, quantities, prices, rate).
+const QStringList& tenOSo();
+// The seven date boxes (three ranges and the acceptance date).
+const QStringList& tenONgay();
+
+// What the user typed, and the scope the asset window hands over.
+struct TieuChi {
+    QHash<QString, QString> o; // box name (lower case) -> text as typed
+    bool dangSuDung = true;    // Optiondangsudung: assets in use, else disposed
+
+    QString text(const QString& box) const { return o.value(box.toLower()); }
+    void set(const QString& box, const QString& text) { o.insert(box.toLower(), text); }
+};
+
+// The query of a search, or why it is refused.
+struct CauLenh {
+    QString loi;       // message for the user; empty when the query stands
+    QString oLoi;      // the box the message is about
+    QString sql;       // SELECT TSCD.ID ... ORDER BY TSCD.SohieuTS
+    db::Params params;
+    QStringList bangNoi; // related tables the conditions name, in join order
+};
+
+// The date-order checks, the number boxes' checks and the query.
+CauLenh LapCauLenh(const TieuChi& tc, const db::Database& assets);
+
+// The text of Qrtracuu of the assets file: the marked assets.
+QString cauLenhDaChon(const db::Database& assets);
+
+struct KetQua {
+    bool xong = false;   // assets were found and marked
+    int soTaiSan = 0;    // assets marked
+    QString thongBao;    // message for the user when !xong
+    QString oLoi;        // box the message is about
+};
+
+// "&Tra cứu" with boxes: checks, finds, and when something is found marks
+// it and rewrites Qrtracuu in one transaction. Nothing found, or a refused
+// condition, changes nothing.
+KetQua TraCuuTaiSan(const WriteContext& ctx, const TieuChi& tc);
+
+// "&Tra cứu" with "Tỷ lệ hao mòn cần kiểm tra lại" ticked (the boxes and the
+// scope are not looked at). Needs the "Ts" right. First, in one
+// transaction, every asset whose kind code and kind name are those of a
+// built-in kind with a positive rate takes that rate, and the other assets
+// whose kind code begins with a character up to "6" are marked doubtful
+// (nam9 = 9999); these writes stay whatever is found. Then the assets in use
+// with rate 0 or a doubtful mark are found and, in a second transaction,
+// marked as a search marks them.
+KetQua KiemTraTyLeHaoMon(const WriteContext& ctx);
+
+} // namespace assetsearch

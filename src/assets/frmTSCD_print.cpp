@@ -1,0 +1,72 @@
+// The asset window's prints: "In &Danh mục TS" (the register of the listed
+// assets) or, in the depreciation mode, "In &Bảng hao mòn" (the chosen year's
+// table), and "In &Thẻ TS" (the current asset's card, repairs and transfers).
+// The rows and formulas come from assets/assetprints.h; each preview gets a
+// report runner of its own, kept by the window.
+#include "assets/frmTSCD.h"
+
+#include "assets/assetprints.h"
+#include "books/printjob_ui.h"
+#include "mainwindow/frmmain.h"
+#include "platform/report/reportrunner.h"
+#include "startup/messages.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+class TSCDPrinter : public books::BookPrinter {
+public:
+    explicit TSCDPrinter(frmTSCD* w) : w_(w) {}
+    void print(const books::PrintJob& j) override
+    {
+        auto r = std::make_unique<report::ReportRunner>();
+        books::prepareRunner(j, *r);
+        w_->Datain.setRecordset(j.rows);
+        frmmain* m = frmmain::instance();
+        r->Run(m ? m->mdiArea : nullptr);
+        w_->banIn.push_back(std::move(r));
+    }
+
+private:
+    frmTSCD* w_;
+};
+
+} // namespace
+
+void frmTSCD::Cmdindanhmuc_Click()
+{
+    TSCDPrinter printer(this);
+    banIn.clear();
+    const WriteContext c = ctx();
+    if (laHaoMon()) {
+        shell::waitCursor(true);
+        assetprints::InBangHaoMon(c, Combonamhaomon->currentText(), printer);
+        shell::waitCursor(false);
+        return;
+    }
+    // Asked before anything is read: one section per department, or one list.
+    bool rieng = false;
+    if (assetprints::coBoPhan(c, listQuery, listParams))
+        rieng = HienThongBao(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"), QStringLiteral("yesno")) ==
+                QLatin1String("yes");
+    repaint();
+    shell::waitCursor(true);
+    assetprints::InDanhMuc(c, listQuery, listParams, Optiondangsudung->isChecked(), rieng, Txtmargin->text(), printer);
+    shell::waitCursor(false);
+}
+
+void frmTSCD::Cmdin_Click()
+{
+    if (Data1.recordCount() == 0 || Data1.bof() || Data1.eof())
+        return;
+    TSCDPrinter printer(this);
+    banIn.clear();
+    shell::waitCursor(true);
+    assetprints::InTheTaiSan(ctx(), Data1.value(QStringLiteral("ID")).toLongLong(), Txtmargin->text(), printer);
+    shell::waitCursor(false);
+}

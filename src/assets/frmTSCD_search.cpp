@@ -1,0 +1,47 @@
+// The asset window's search command: the search dialog opened over the
+// window's list, and the list of the assets a search marked.
+#include "assets/frmTSCD.h"
+#include "assets/frmtracuuTS.h"
+
+#include "platform/forms/datacombo.h"
+#include "startup/globals.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QRadioButton>
+
+void frmTSCD::cmdtracuu_Click()
+{
+    if (Data1.recordCount() == 0)
+        return;
+    // The search starts from the window's own choice of in use or disposed.
+    if (Checkloc->isChecked()) {
+        Checkloc->setChecked(false);
+        Checkloc_Click();
+    }
+    SharedState& g = G();
+    frmtracuuTS* d = frmtracuuTS::load();
+    d->Optiondangsudung->setChecked(Optiondangsudung->isChecked());
+    d->Datatenphongbandanhap.setRecordset(Datatenphongbandanhap.recordset());
+    d->Databophandanhap.setRecordset(Databophandanhap.recordset());
+    d->Dataloaitsdanhap.setRecordset(Dataloaitsdanhap.recordset());
+    for (auto [view, sql] : {std::pair<forms::DataView*, const char*>{
+                                 &d->DataloaibuttoanTS,
+                                 "SELECT DISTINCT LoaichitietNGHM FROM %1 WHERE LoaichitietNGHM<>'' ORDER BY 1"},
+                             {&d->Datanam, "SELECT DISTINCT nam FROM %1 WHERE nam<>'' ORDER BY 1"}}) {
+        view->setDatabase(g.gDbVTTS);
+        view->setRecordsetType(forms::DataView::Type::Snapshot);
+        view->setRecordSource(QString::fromLatin1(sql).arg(g.gDbVTTS.qualify(QStringLiteral("chitietNGHM"))));
+        view->refresh();
+    }
+    d->napDanhSach();
+    d->exec();
+}
+
+void frmTSCD::HienTaiSanDaChon()
+{
+    lbltrangthai->setText(QStringLiteral("Xem tài sản đã chọn"));
+    Checkloc->setEnabled(true);
+    Checkloc->setChecked(true);
+    Checkloc_Click();
+}

@@ -1,0 +1,475 @@
+// The asset search dialog: its controls and lists, the key rules of its
+// boxes, the date boxes, and its three buttons.
+#include "assets/frmtracuuTS.h"
+
+#include "assets/assetsearch.h"
+#include "assets/frmTSCD.h"
+#include "lookup/frmthamkhao.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/namedwidgets.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numberbox_ui.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QPointer<frmtracuuTS>& loaded()
+{
+    static QPointer<frmtracuuTS> w;
+    return w;
+}
+
+constexpr int kF4 = 115, kF8 = 119, kF9 = 120;
+
+} // namespace
+
+frmtracuuTS::frmtracuuTS(QWidget* parent)
+    : forms::FormDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                    Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmtracuuTS"));
+    setWindowTitle(QStringLiteral("Tra cứu tài sản"));
+    setModal(true);
+    buildControls();
+    loaded() = this;
+    connect(cmdtracuu, &QPushButton::clicked, this, &frmtracuuTS::cmdtracuu_Click);
+    connect(cmdxoa, &QPushButton::clicked, this, &frmtracuuTS::cmdxoa_Click);
+    connect(cmdclose, &QPushButton::clicked, this, &frmtracuuTS::cmdclose_Click);
+}
+
+frmtracuuTS::~frmtracuuTS()
+{
+    if (loaded() == this)
+        loaded() = nullptr;
+}
+
+frmtracuuTS* frmtracuuTS::instance() { return loaded(); }
+
+frmtracuuTS* frmtracuuTS::load()
+{
+    if (!loaded()) {
+        auto* w = new frmtracuuTS(QApplication::activeWindow());
+        w->Form_Load();
+    }
+    return loaded();
+}
+
+void frmtracuuTS::buildControls()
+{
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(6, 4, 6, 4);
+    top->setSpacing(4);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* band = new QHBoxLayout;
+    lbltieude = new QLabel(QStringLiteral("Tra cứu tài sản"), this);
+    lbltieude->setObjectName(QStringLiteral("lbltieude"));
+    {
+        QFont f = lbltieude->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.3);
+        lbltieude->setFont(f);
+    }
+    band->addWidget(lbltieude, 1);
+    cmdtracuu = forms::namedButton(this, "cmdtracuu", QStringLiteral("&Tra cứu"));
+    cmdxoa = forms::namedButton(this, "cmdxoa", QStringLiteral("&Xoá ĐKiện"));
+    cmdclose = forms::namedButton(this, "cmdclose", QStringLiteral("&Kết thúc"));
+    for (QPushButton* b : {cmdtracuu, cmdxoa, cmdclose})
+        band->addWidget(b);
+    top->addLayout(band);
+
+    // The boxes, each under its object name.
+    QHash<QString, QLineEdit*> by;
+    for (const QString& n : assetsearch::tenOTieuChi()) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(n);
+        e->setMinimumWidth(90);
+        by.insert(n, e);
+        mOTieuChi << e;
+    }
+    const auto b = [&](const char* n) { return by.value(QLatin1String(n)); };
+    Txtphongban = b("Txtphongban");
+    Txtbophan = b("Txtbophan");
+    Txttenloaits = b("Txttenloaits");
+    TxtMaloaiTS = b("TxtMaloaiTS");
+    Txtdonvitinh = b("Txtdonvitinh");
+    Txttents = b("Txttents");
+    Txtsohieuts = b("Txtsohieuts");
+    Txttylehaomon = b("Txttylehaomon");
+    Txtnam = b("Txtnam");
+    Txtnamnhapso = b("Txtnamnhapso");
+    Txtsoluong = b("Txtsoluong");
+    Txtsoluongtang = b("Txtsoluongtang");
+    Txtsoluonggiam = b("Txtsoluonggiam");
+    Txtdongia = b("Txtdongia");
+    Txtdongiatang = b("Txtdongiatang");
+    Txtdongiagiam = b("Txtdongiagiam");
+    Txtnguyengia = b("Txtnguyengia");
+    Txtnguyengiatang = b("Txtnguyengiatang");
+    Txtnguyengiagiam = b("Txtnguyengiagiam");
+    Txtsotienhaomondauso = b("Txtsotienhaomondauso");
+    TxtSohaomontang = b("TxtSohaomontang");
+    TxtSohaomongiam = b("TxtSohaomongiam");
+    Txtsotienhaomonluyke = b("Txtsotienhaomonluyke");
+    Txtgiatriconlai = b("Txtgiatriconlai");
+    Txtquycach = b("Txtquycach");
+    Txtphukien = b("Txtphukien");
+    Txtbaohanh = b("Txtbaohanh");
+    Txtxuatxu = b("Txtxuatxu");
+    Txtnamsudung = b("Txtnamsudung");
+    Txtngayct1 = b("Txtngayct1");
+    Txtngayct2 = b("Txtngayct2");
+    txtSohieuct = b("txtSohieuct");
+    TxtLoaibuttoanTS = b("TxtLoaibuttoanTS");
+    Txtnoisua = b("Txtnoisua");
+    Txtnoidungsua = b("Txtnoidungsua");
+    Txtngayctsua1 = b("Txtngayctsua1");
+    Txtngayctsua2 = b("Txtngayctsua2");
+    TxtSohieuctsua = b("TxtSohieuctsua");
+    TxtSotiensua = b("TxtSotiensua");
+    TxtNgaynghiemthu = b("TxtNgaynghiemthu");
+    TxtTennguoinghiemthu = b("TxtTennguoinghiemthu");
+    TxtNoidungnhiemthu = b("TxtNoidungnhiemthu");
+    TxtghichusuaTS = b("TxtghichusuaTS");
+    TxtNgaygiao1 = b("TxtNgaygiao1");
+    TxtNgaygiao2 = b("TxtNgaygiao2");
+    TxtTenphongbangiao = b("TxtTenphongbangiao");
+    TxtTenphongbannhan = b("TxtTenphongbannhan");
+    TxtghichuchuyengiaoTS = b("TxtghichuchuyengiaoTS");
+    for (const QString& n : assetsearch::tenOSo()) {
+        mOSo << by.value(n);
+        by.value(n)->setAlignment(Qt::AlignRight);
+    }
+    for (const QString& n : assetsearch::tenONgay()) {
+        mONgay << by.value(n);
+        by.value(n)->installEventFilter(this);
+    }
+
+    // The lists lie under their boxes, leaving their drop-down buttons.
+    const auto list = [&](const char* name, QLineEdit* box, forms::DataView* source, const char* shown,
+                          const char* bound, bool noiThem) {
+        auto* c = new forms::DataCombo(this);
+        c->setObjectName(QLatin1String(name));
+        c->setRowSource(source);
+        c->setListField(QLatin1String(shown));
+        c->setBoundColumn(QLatin1String(bound));
+        c->setFocusPolicy(Qt::NoFocus);
+        c->installEventFilter(this);
+        box->setParent(c);
+        mDanhSach.insert(c, box);
+        connect(c, &forms::DataCombo::listClicked, this, [this, c, box, noiThem] { chonTuDanhSach(c, box, noiThem); });
+        return c;
+    };
+    DBCombophongban = list("DBCombophongban", Txtphongban, &Datatenphongbandanhap, "tenphongban", "tenphongban", true);
+    DBCombobophan = list("DBCombobophan", Txtbophan, &Databophandanhap, "bophan", "bophan", false);
+    DBComboloaits = list("DBComboloaits", Txttenloaits, &Dataloaitsdanhap, "taisandanhap", "tenloaits", true);
+    DBCombomaloaiTS = list("DBCombomaloaiTS", TxtMaloaiTS, &Dataloaitsdanhap, "taisandanhap", "maloaits", false);
+    DBComboloaibuttoanTS =
+        list("DBComboloaibuttoanTS", TxtLoaibuttoanTS, &DataloaibuttoanTS, "LoaichitietNGHM", "LoaichitietNGHM", false);
+    DBCombonam = list("DBCombonam", Txtnam, &Datanam, "nam", "nam", false);
+    const auto in = [this](QLineEdit* box) -> QWidget* {
+        for (auto it = mDanhSach.cbegin(); it != mDanhSach.cend(); ++it)
+            if (it.value() == box)
+                return it.key();
+        return box;
+    };
+
+    Checkhaomonsai = new QCheckBox(QStringLiteral("Tỷ lệ hao mòn cần kiểm tra lại"), this);
+    Checkhaomonsai->setObjectName(QStringLiteral("Checkhaomonsai"));
+    Optiondangsudung = new QRadioButton(QStringLiteral("TS đang sử dụng"), this);
+    Optiondangsudung->setObjectName(QStringLiteral("Optiondangsudung"));
+    Optiondangsudung->setChecked(true);
+    Optiondangsudung->hide();
+
+    struct Cap {
+        const char* caption;
+        QWidget* w;
+    };
+    const QList<QList<Cap>> rows = {
+        {{"Tên đơn vị", in(Txtphongban)}, {"Tên phòng, bộ phận", in(Txtbophan)}},
+        {{"Tên loại TS", in(Txttenloaits)}, {"Mã loại TS", in(TxtMaloaiTS)}, {"ĐV tính", Txtdonvitinh}},
+        {{"Tên TS", Txttents}, {"Số hiệu TS", Txtsohieuts}, {"Mức HM", Txttylehaomon}},
+        {{"Năm", in(Txtnam)},
+         {"Năm nhập sổ", Txtnamnhapso},
+         {"Số lượng", Txtsoluong},
+         {"Số lượng tăng", Txtsoluongtang},
+         {"Số lượng giảm", Txtsoluonggiam}},
+        {{"Đơn giá", Txtdongia}, {"Đơn giá tăng", Txtdongiatang}, {"Đơn giá giảm", Txtdongiagiam}},
+        {{"Nguyên giá", Txtnguyengia}, {"Ng.giá tăng", Txtnguyengiatang}, {"Ng.giá giảm", Txtnguyengiagiam}},
+        {{"H.mòn đầu sổ", Txtsotienhaomondauso}, {"Tăng H.mòn", TxtSohaomontang}, {"Giảm H.mòn", TxtSohaomongiam}},
+        {{"H.mòn luỹ kế", Txtsotienhaomonluyke}, {"Giá trị còn lại", Txtgiatriconlai}, {"", Checkhaomonsai}},
+        {{"Quy cách", Txtquycach}, {"Phụ kiện", Txtphukien}},
+        {{"Bảo hành", Txtbaohanh}, {"Nơi SX, năm SX", Txtxuatxu}, {"Năm SD", Txtnamsudung}},
+        {{"Ngày CT : Từ", Txtngayct1}, {"Đến", Txtngayct2}, {"Số hiệu CT", txtSohieuct}},
+        {{"Loại bút toán TS", in(TxtLoaibuttoanTS)}, {"Nơi sửa TS", Txtnoisua}, {"Nội dung sửa", Txtnoidungsua}},
+        {{"Ngày CT sửa TS : Từ", Txtngayctsua1}, {"Đến", Txtngayctsua2}, {"Số hiệu CT sửa TS", TxtSohieuctsua}},
+        {{"Số tiền sửa TS", TxtSotiensua},
+         {"Ngày nghiệm thu SC :", TxtNgaynghiemthu},
+         {"Người nghiệm thu", TxtTennguoinghiemthu}},
+        {{"N.dung nghiệm thu", TxtNoidungnhiemthu}, {"Ghi chú sửa TS", TxtghichusuaTS}},
+        {{"Ngày chuyển giao TS : Từ", TxtNgaygiao1}, {"Đến", TxtNgaygiao2}, {"Đơn vị giao TS", TxtTenphongbangiao}},
+        {{"Đơn vị nhận TS", TxtTenphongbannhan}, {"Ghi chú giao nhận TS", TxtghichuchuyengiaoTS}},
+    };
+    // Ten grid columns: a row of n pairs spreads them over the line.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    constexpr int kCot = 30;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QList<Cap>& row = rows[r];
+        const int span = kCot / int(row.size());
+        for (int i = 0; i < row.size(); ++i) {
+            auto* h = new QHBoxLayout;
+            if (*row[i].caption) {
+                auto* l = new QLabel(QString::fromUtf8(row[i].caption), this);
+                l->setBuddy(mDanhSach.value(qobject_cast<forms::DataCombo*>(row[i].w), nullptr)
+                                ? static_cast<QWidget*>(mDanhSach.value(qobject_cast<forms::DataCombo*>(row[i].w)))
+                                : row[i].w);
+                h->addWidget(l);
+            }
+            h->addWidget(row[i].w, 1);
+            grid->addLayout(h, r, i * span, 1, span);
+        }
+    }
+    top->addLayout(grid);
+
+    // Tab goes through the boxes row by row, then the check box and the buttons.
+    QList<QWidget*> chain;
+    for (const QList<Cap>& row : rows)
+        for (const Cap& c : row) {
+            auto* combo = qobject_cast<forms::DataCombo*>(c.w);
+            chain << (combo ? static_cast<QWidget*>(mDanhSach.value(combo)) : c.w);
+        }
+    chain << cmdtracuu << cmdxoa << cmdclose;
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+QLineEdit* frmtracuuTS::oTheoTen(const QString& name) const
+{
+    for (QLineEdit* b : mOTieuChi)
+        if (b->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return b;
+    return nullptr;
+}
+
+bool frmtracuuTS::laONhapSo(const QWidget* w) const
+{
+    for (QLineEdit* b : mOSo)
+        if (b == w)
+            return true;
+    return false;
+}
+
+void frmtracuuTS::placeListBoxes()
+{
+    for (auto it = mDanhSach.cbegin(); it != mDanhSach.cend(); ++it) {
+        forms::DataCombo* c = it.key();
+        const int button = qMax(18, c->height());
+        it.value()->setGeometry(0, 0, qMax(10, c->width() - button), c->height());
+    }
+}
+
+void frmtracuuTS::resizeEvent(QResizeEvent* e)
+{
+    forms::FormDialog::resizeEvent(e);
+    placeListBoxes();
+}
+
+void frmtracuuTS::Form_Load()
+{
+    G().gDangGoThapPhan = false;
+    mShiftPhimCuoi = 0;
+    adjustSize();
+}
+
+void frmtracuuTS::napDanhSach()
+{
+    for (forms::DataCombo* c : mDanhSach.keys()) {
+        c->refill();
+        c->setCurrentIndex(-1);
+    }
+}
+
+void frmtracuuTS::chonTuDanhSach(forms::DataCombo* list, QLineEdit* box, bool noiThem)
+{
+    if (list->currentIndex() < 0)
+        return;
+    const QString v = list->boundText();
+    // Units and kinds chosen one after another become alternatives.
+    box->setText(noiThem && !box->text().isEmpty() ? box->text() + u';' + v : v);
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmtracuuTS::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* c = qobject_cast<forms::DataCombo*>(watched); c && event->type() == QEvent::Resize) {
+        placeListBoxes();
+        return false;
+    }
+    if (auto* b = qobject_cast<QLineEdit*>(watched); b && mONgay.contains(b)) {
+        if (event->type() == QEvent::FocusIn) {
+            mNgayBanDau = b->text();
+        } else if (event->type() == QEvent::FocusOut) {
+            // Another window or a popup taking the keyboard is no leaving.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                const QString t = b->text();
+                if (t.compare(mNgayBanDau, Qt::CaseInsensitive) != 0 && !t.trimmed().isEmpty()) {
+                    b->setText(KiemTraNgay(t, false));
+                    if (b->text().trimmed().isEmpty())
+                        b->setFocus(Qt::OtherFocusReason);
+                }
+            }
+        }
+    }
+    return forms::FormDialog::eventFilter(watched, event);
+}
+
+bool frmtracuuTS::formKeyDown(QKeyEvent* e)
+{
+    // Enter and Esc never reach a box, nor close the dialog; Ctrl+Enter and
+    // Ctrl+Shift+D put nothing in a box either.
+    const int k = e->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape)
+        return true;
+    // F4 empties a box on release; a listed box's list must not drop down.
+    if (k == Qt::Key_F4)
+        return true;
+    if (k == Qt::Key_D && (e->modifiers() & Qt::ControlModifier) && (e->modifiers() & Qt::ShiftModifier))
+        return true;
+    return false;
+}
+
+bool frmtracuuTS::formKeyUp(QKeyEvent* e)
+{
+    const int key = legacyKeyCode(e);
+    if (key == 0 || key == 16 || key == 17 || key == 18)
+        return false;
+    Form_KeyUp(key, legacyShiftState(e));
+    return true;
+}
+
+void frmtracuuTS::Form_KeyUp(int keyCode, int shift)
+{
+    SharedState& g = G();
+    mPhimCuoi = keyCode;
+    mShiftPhimCuoi = shift;
+    QWidget* active = QApplication::focusWidget();
+    if (active && !isAncestorOf(active))
+        active = nullptr;
+    if (!active || active->objectName() != mTenOSoCuoi)
+        g.gDangGoThapPhan = false;
+    if (!active)
+        return;
+    if (keyCode != 13 && laONhapSo(active)) {
+        mTenOSoCuoi = active->objectName();
+        XuLyPhimSo(active, shift, keyCode, g.gDangGoThapPhan);
+        if (g.gPhimSoDaXuLy)
+            return;
+    }
+    auto* box = qobject_cast<QLineEdit*>(active);
+    switch (keyCode) {
+    case kF8:
+        SaoChepSoChon(active);
+        return;
+    case kF9:
+        g.gDangGoThapPhan = true;
+        DanVanBan(active);
+        update();
+        return;
+    case kF4:
+        if (box) {
+            box->clear();
+            g.gDangGoThapPhan = false;
+        }
+        return;
+    default:
+        break;
+    }
+    if (!box || (keyCode != 13 && keyCode != 32 && keyCode != 188))
+        return;
+    if (laONhapSo(box)) {
+        TinhOBieuThuc(box);
+    } else if (box == Txtphongban || box == Txtbophan) {
+        ThayChuTat(box, keyCode, g.gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+    } else if (box == Txttenloaits) {
+        ThayChuTat(box, keyCode, g.gRsLoaiTS, QStringLiteral("tenloaits"));
+    } else if (box == TxtMaloaiTS) {
+        ThayChuTat(box, keyCode, g.gRsLoaiTS, QStringLiteral("maloaits"));
+    }
+}
+
+assetsearch::TieuChi frmtracuuTS::tieuChi() const
+{
+    assetsearch::TieuChi tc;
+    for (QLineEdit* b : mOTieuChi)
+        tc.set(b->objectName(), b->text());
+    tc.dangSuDung = Optiondangsudung->isChecked();
+    return tc;
+}
+
+void frmtracuuTS::anDi()
+{
+    // Hidden, not unloaded: the boxes keep their texts for the next search.
+    hide();
+}
+
+void frmtracuuTS::cmdtracuu_Click()
+{
+    const WriteContext ctx = fromSharedState();
+    assetsearch::KetQua kq;
+    if (Checkhaomonsai->isChecked()) {
+        // The check runs once per tick.
+        Checkhaomonsai->setChecked(false);
+        kq = assetsearch::KiemTraTyLeHaoMon(ctx);
+    } else {
+        shell::waitCursor(true);
+        kq = assetsearch::TraCuuTaiSan(ctx, tieuChi());
+        shell::waitCursor(false);
+    }
+    if (!kq.xong) {
+        if (QLineEdit* b = oTheoTen(kq.oLoi))
+            b->setFocus(Qt::OtherFocusReason);
+        HienThongBao(kq.thongBao, QStringLiteral("ok"));
+        return;
+    }
+    anDi();
+    if (frmTSCD* w = frmTSCD::instance())
+        w->HienTaiSanDaChon();
+}
+
+void frmtracuuTS::cmdxoa_Click()
+{
+    for (QLineEdit* b : mOTieuChi)
+        b->clear();
+}
+
+void frmtracuuTS::cmdclose_Click()
+{
+    shell::waitCursor(false);
+    anDi();
+}
+
+void frmtracuuTS::formUnload()
+{
+    G().gDangMoTraCuu = false;
+    if (loaded() == this)
+        loaded() = nullptr;
+    deleteLater();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The asset search dialog: 48 condition boxes over the asset, its movements,
+// its repairs and its transfers, six lists that help fill them, the rate
+// check box, and "&Tra cứu" that marks the assets found and has the asset
+// window list them. One instance lives for the run: its buttons only hide
+// it, so the boxes keep their texts for the next search; its close box
+// unloads it. The search itself is assets/assetsearch.h.
+#include "platform/forms/dataview.h"
+#include "platform/forms/formbase.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace forms {
+class DataCombo;
+}
+namespace assetsearch {
+struct TieuChi;
+}
+
+class frmtracuuTS : public forms::FormDialog {
+    Q_OBJECT
+public:
+    explicit frmtracuuTS(QWidget* parent = nullptr);
+    ~frmtracuuTS() override;
+
+    // The loaded dialog, or nullptr.
+    static frmtracuuTS* instance();
+    // The loaded dialog, loading it first when needed.
+    static frmtracuuTS* load();
+
+    // The 48 boxes in the dialog's order, and one by its name (case ignored).
+    QList<QLineEdit*> oTieuChi() const { return mOTieuChi; }
+    QLineEdit* oTheoTen(const QString& name) const;
+
+    QLineEdit *Txtphongban = nullptr, *Txtbophan = nullptr, *Txttenloaits = nullptr, *TxtMaloaiTS = nullptr,
+              *Txtdonvitinh = nullptr, *Txttents = nullptr, *Txtsohieuts = nullptr, *Txttylehaomon = nullptr,
+              *Txtnam = nullptr, *Txtnamnhapso = nullptr, *Txtsoluong = nullptr, *Txtsoluongtang = nullptr,
+              *Txtsoluonggiam = nullptr, *Txtdongia = nullptr, *Txtdongiatang = nullptr, *Txtdongiagiam = nullptr,
+              *Txtnguyengia = nullptr, *Txtnguyengiatang = nullptr, *Txtnguyengiagiam = nullptr,
+              *Txtsotienhaomondauso = nullptr, *TxtSohaomontang = nullptr, *TxtSohaomongiam = nullptr,
+              *Txtsotienhaomonluyke = nullptr, *Txtgiatriconlai = nullptr, *Txtquycach = nullptr, *Txtphukien = nullptr,
+              *Txtbaohanh = nullptr, *Txtxuatxu = nullptr, *Txtnamsudung = nullptr, *Txtngayct1 = nullptr,
+              *Txtngayct2 = nullptr, *txtSohieuct = nullptr, *TxtLoaibuttoanTS = nullptr, *Txtnoisua = nullptr,
+              *Txtnoidungsua = nullptr, *Txtngayctsua1 = nullptr, *Txtngayctsua2 = nullptr, *TxtSohieuctsua = nullptr,
+              *TxtSotiensua = nullptr, *TxtNgaynghiemthu = nullptr, *TxtTennguoinghiemthu = nullptr,
+              *TxtNoidungnhiemthu = nullptr, *TxtghichusuaTS = nullptr, *TxtNgaygiao1 = nullptr, *TxtNgaygiao2 = nullptr,
+              *TxtTenphongbangiao = nullptr, *TxtTenphongbannhan = nullptr, *TxtghichuchuyengiaoTS = nullptr;
+
+    QCheckBox* Checkhaomonsai = nullptr;
+    QRadioButton* Optiondangsudung = nullptr; // hidden; set by the asset window
+    QPushButton *cmdtracuu = nullptr, *cmdxoa = nullptr, *cmdclose = nullptr;
+    QLabel* lbltieude = nullptr;
+
+    forms::DataCombo *DBCombophongban = nullptr, *DBCombobophan = nullptr, *DBComboloaits = nullptr,
+                     *DBCombomaloaiTS = nullptr, *DBComboloaibuttoanTS = nullptr, *DBCombonam = nullptr;
+    forms::DataView Datatenphongbandanhap, Databophandanhap, Dataloaitsdanhap, DataloaibuttoanTS, Datanam;
+
+    // Window state kept between events.
+    QString mNgayBanDau;   // text of a date box when it got the focus
+    QString mTenOSoCuoi;   // number box whose keys were handled last
+    int mPhimCuoi = 0;     // key code of the last key release
+    int mShiftPhimCuoi = 0;
+
+    void Form_Load();
+    // Refills the six lists from their sources.
+    void napDanhSach();
+    void cmdtracuu_Click();
+    void cmdxoa_Click();
+    void cmdclose_Click();
+    void Form_KeyUp(int keyCode, int shift);
+    bool laONhapSo(const QWidget* w) const;
+    assetsearch::TieuChi tieuChi() const;
+
+protected:
+    bool formKeyDown(QKeyEvent* e) override;
+    bool formKeyUp(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void formUnload() override;
+
+private:
+    void buildControls();
+    void placeListBoxes();
+    void anDi();
+    void chonTuDanhSach(forms::DataCombo* list, QLineEdit* box, bool noiThem);
+    QList<QLineEdit*> mOTieuChi;
+    QList<QLineEdit*> mONgay;
+    QList<QLineEdit*> mOSo;
+    QHash<forms::DataCombo*, QLineEdit*> mDanhSach;
+};

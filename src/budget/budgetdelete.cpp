@@ -1,0 +1,142 @@
+#include "budget/budgetdelete.h"
+
+#include "budget/budgetregister.h"
+#include "budget/budgetunit.h"
+#include "platform/db/recordset.h"
+#include "platform/text/vntext.h"
+#include "startup/changestamp.h"
+#include "vouchers/voucherwriter.h"
+
+namespace budget {
+
+namespace {
+
+bool startsNoCase(const QString& s, const char* code)
+{
+    return s.startsWith(QLatin1String(code), Qt::CaseInsensitive);
+}
+
+// The tag of the own unit's closing vouchers for a kind and period, "" when
+// the pair has none.
+QString tagOf(const QString& title, const QString& period)
+{
+    QString tag;
+    if (startsNoCase(title, "B07"))
+        tag = QStringLiteral("(k/cB07-");
+    else if (startsNoCase(title, "B08"))
+        tag = QStringLiteral("(k/cB08-");
+    else
+        return {};
+    if (vntext::jetLikeMatch(u"6 th?ng ??u n?m", period))
+        return tag + QStringLiteral("6T1)");
+    if (vntext::jetLikeMatch(u"6 th?ng cu?i n?m", period))
+        return tag + QStringLiteral("6T2)");
+    if (vntext::jetLikeMatch(u"C? n?m", period))
+        return tag + QStringLiteral("CN)");
+    return {};
+}
+
+// The table of a report's lines or unit rows.
+QString linesTable(const BaoCaoCanXoa& r)
+{
+    const bool input = laSoNhap(r.book);
+    if (!laNgang(r.title))
+        return input ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
+    if (input)
+        return QStringLiteral("chitietTHSNCT");
+    return startsNoCase(r.title, "S84-") || startsNoCase(r.title, "S83-") ? QStringLiteral("TonghopchitietTHNSCD")
+                                                                           : QStringLiteral("tonghopchitietTHSNCT");
+}
+
+} // namespace
+
+QString khoaSoKhongXoaChungTuMessage()
+{
+    return QStringLiteral("Sổ kế toán đã khoá, không xoá các chứng từ kết chuyển của báo cáo này!");
+}
+
+QList<qint64> chungTuKetChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanXoa& r)
+{
+    QList<qint64> ids;
+    if (!laSoNhap(r.book) || r.ownName.isEmpty() || !vntext::equalNoCase(r.unitName.trimmed(), r.ownName.trimmed()))
+        return ids;
+    if (!startsNoCase(r.title, "B07") && !startsNoCase(r.title, "B08"))
+        return ids;
+    const QString tag = tagOf(r.title, r.period);
+    const bool older = ctx.year > QLatin1String("2011") && !laNgang(r.title);
+    if (tag.isEmpty() && !older)
+        return ids;
+    // Patterns of the old engine, the texts taken literally.
+    const QString tagged = budget::mauNguyenVan(tag) + QStringLiteral("*");
+    const QString untagged = QStringLiteral("K?t chuy?n chi c?a đ?n v? ") + budget::mauNguyenVan(r.period);
+    db::Recordset rs = db::Recordset::snapshot(
+        ctx.db(), QStringLiteral("SELECT ID, noidunggiaodich, loaict FROM %1 ORDER BY ID")
+                      .arg(ctx.finance.qualify(QStringLiteral("chungtu"))));
+    if (!rs.ok())
+        return ids;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        if (!vntext::jetLikeMatch(u"Ch?ng t? k?t chuy?n", rs.valueAt(i, QStringLiteral("loaict")).toString()))
+            continue;
+        const QString text = rs.valueAt(i, QStringLiteral("noidunggiaodich")).toString();
+        if ((!tag.isEmpty() && vntext::jetLikeMatch(tagged, text)) || (older && vntext::jetLikeMatch(untagged, text)))
+            ids << rs.valueAt(i, QStringLiteral("ID")).toLongLong();
+    }
+    return ids;
+}
+
+KetQuaXoa XoaBaoCao(const WriteContext& ctx, const BaoCaoCanXoa& r)
+{
+    KetQuaXoa out;
+    db::Session& s = ctx.db();
+    if (!ctx.has(QStringLiteral("Ns"))) {
+        out.error = QStringLiteral("Ns");
+        return out;
+    }
+    auto fail = [&](const QString& why) {
+        out.ok = false;
+        out.error = why.isEmpty() ? s.lastError() : why;
+        return out;
+    };
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return fail(QString());
+    const QList<qint64> vouchers = chungTuKetChuyenCuaBaoCao(ctx, r);
+    if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE IDdonvi = ?").arg(ctx.finance.qualify(linesTable(r))), {r.id}))
+        return fail(QString());
+    if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?")
+                    .arg(ctx.finance.qualify(laSoNhap(r.book) ? kSoNhap : kSoTongHop)),
+                {r.id}))
+        return fail(QString());
+    if (s.changes() != 1)
+        return fail(QStringLiteral("the report is gone"));
+
+    // The closing vouchers go as any voucher does; the report's own right
+    // stands for the accounting right they need.
+    WriteContext kc = ctx;
+    kc.rights += QStringLiteral("-Ks");
+    const QString lock = ctx.lockKey();
+    const QString chungtu = ctx.finance.qualify(QStringLiteral("chungtu"));
+    for (qint64 id : vouchers) {
+        const db::Recordset h = db::Recordset::snapshot(
+            s, QStringLiteral("SELECT loaict, ngayctchuan, ngaynhapchuan FROM %1 WHERE ID = ?").arg(chungtu), {id});
+        if (!h.ok() || h.recordCount() != 1)
+            return fail(QString());
+        if (!lock.isEmpty() && (h.valueAt(0, QStringLiteral("ngayctchuan")).toString() <= lock ||
+                                h.valueAt(0, QStringLiteral("ngaynhapchuan")).toString() <= lock)) {
+            out.locked = true;
+            continue;
+        }
+        const QString refused = vouchers::deleteVoucher(kc, id, h.valueAt(0, QStringLiteral("loaict")).toString());
+        if (!refused.isEmpty())
+            return fail(refused);
+        ++out.vouchers;
+    }
+    bool due = false;
+    GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
+    if (!tx.commit())
+        return fail(QString());
+    out.ok = true;
+    return out;
+}
+
+} // namespace budget

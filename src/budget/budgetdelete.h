@@ -1,0 +1,44 @@
+#pragma once
+// Deleting a saved budget report without its window: its lines or unit rows,
+// its header and, for the own unit's settlement of kind B07 or B08, the
+// closing vouchers made from it, in one transaction with the change stamp.
+// The window asks its question first and passes the report in.
+#include "startup/writecontext.h"
+
+#include <QtCore/QString>
+
+namespace budget {
+
+struct BaoCaoCanXoa {
+    QString book;     // "baocaoNSCD" or "TonghopbaocaoNSCD"
+    qint64 id = 0;
+    QString title;    // loaibaocao
+    QString period;   // kybaocao
+    QString unitName; // Tendonvi
+    QString ownName;  // the own unit's name (unit information)
+};
+
+struct KetQuaXoa {
+    bool ok = false;
+    // Closing vouchers dated on or before the lock date were kept.
+    bool locked = false;
+    int vouchers = 0;  // closing vouchers removed
+    QString error;     // what failed, for the log; the window shows the save's message
+};
+
+// The message shown when closing vouchers were kept for the lock date.
+QString khoaSoKhongXoaChungTuMessage();
+
+// The closing vouchers of a report (ids of chungtu, in id order): for the
+// own unit's report of the input book whose title begins "B07" or "B08", the
+// tagged vouchers of its period ("(k/cB07-CN)" ...) and, from 2012 on for a
+// portrait report, the older untagged ones named "Kết chuyển chi của đơn vị "
+// and the period. The period is taken literally.
+QList<qint64> chungTuKetChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanXoa& r);
+
+// Deletes the report. Needs "Ns"; its closing vouchers go through the voucher
+// writer's delete under a closing-voucher context (the K right given here),
+// except those dated on or before the lock date, which stay (locked = true).
+KetQuaXoa XoaBaoCao(const WriteContext& ctx, const BaoCaoCanXoa& r);
+
+} // namespace budget

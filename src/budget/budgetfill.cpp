@@ -1,0 +1,697 @@
+// The fill of a budget report from the accounts and the computation every
+// fill and portrait consolidation ends in. Set statements over the scratch
+// lines of the work database; only the display texts are written line by
+// line. Every value from outside (unit names and types, periods, codes) is
+// bound.
+#include "budget/budgetfill.h"
+
+#include "budget/budgetamounts.h"
+#include "budget/budgetregister.h"
+#include "platform/db/recordset.h"
+#include "platform/text/vntext.h"
+#include "startup/accountsummary.h"
+#include "startup/assetregister.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+#include "startup/log.h"
+
+#include <cmath>
+
+namespace budget {
+
+namespace {
+
+const QString kCaNam = QStringLiteral("Cả năm");
+
+// Runs statements until the first failure, which it keeps.
+class Run {
+public:
+    explicit Run(db::Session& s) : s_(s) {}
+    bool operator()(const QString& sql, const db::Params& params = {})
+    {
+        if (!ok_)
+            return false;
+        if (!s_.exec(sql, params)) {
+            ok_ = false;
+            error_ = s_.lastError() + QStringLiteral(" [") + sql.simplified() + u']';
+        }
+        return ok_;
+    }
+    void fail(const QString& why)
+    {
+        if (ok_) {
+            ok_ = false;
+            error_ = why;
+        }
+    }
+    bool ok() const { return ok_; }
+    const QString& error() const { return error_; }
+
+private:
+    db::Session& s_;
+    bool ok_ = true;
+    QString error_;
+};
+
+// A sum of columns, `plus` added and `minus` taken away, an empty operand
+// read as 0; empty when every operand is.
+QString formula(const QStringList& plus, const QStringList& minus = {})
+{
+    QStringList nulls, terms;
+    for (const QString& c : plus + minus)
+        nulls << c + QStringLiteral(" IS NULL");
+    for (const QString& c : plus)
+        terms << (terms.isEmpty() ? QString() : QStringLiteral(" + ")) + QStringLiteral("ifnull(%1,0)").arg(c);
+    for (const QString& c : minus)
+        terms << QStringLiteral(" - ifnull(%1,0)").arg(c);
+    return QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(nulls.join(QStringLiteral(" AND ")), terms.join(QString()));
+}
+
+// " sum(col) AS sumcol, ..." over the twelve amount columns.
+QString columnSums()
+{
+    QStringList out;
+    for (const QString& c : amountColumns())
+        out << QStringLiteral("sum(%1) AS sum%1").arg(c);
+    return out.join(QStringLiteral(", "));
+}
+// " sum(sumcol), ..." in the column order.
+QString sumsOfSums()
+{
+    QStringList out;
+    for (const QString& c : amountColumns())
+        out << QStringLiteral("sum(sum%1)").arg(c);
+    return out.join(QStringLiteral(", "));
+}
+QString sumColumns()
+{
+    QStringList out;
+    for (const QString& c : amountColumns())
+        out << QStringLiteral("sum") + c;
+    return out.join(QStringLiteral(", "));
+}
+
+// The layout column of `MLNSCD` that places a line in the kind's report.
+QString layoutOf(const QString& title)
+{
+    struct K {
+        std::initializer_list<const char*> kinds;
+        const char* column;
+    };
+    static const K table[] = {
+        {{"B15-", "B15c"}, "THdutoan"},     {{"B05-"}, "khoanchi"},         {{"B08b"}, "B08b"},
+        {{"B07-", "B25-"}, "quyettoan"},    {{"B07b"}, "B07b"},             {{"B26-"}, "dutoan"},
+        {{"B27-"}, "THquyettoancstv"},      {{"B28-"}, "THdutoancstv"},     {{"B08-", "B08c"}, "THquyettoan"},
+        {{"B09-"}, "BCketquaSNCT"},
+    };
+    for (const K& k : table)
+        if (isKindIn(title, k.kinds))
+            return QString::fromLatin1(k.column);
+    return QString();
+}
+
+// The amounts given a display text, by the kind's display group.
+QStringList displayColumns(const QString& title)
+{
+    if (isKind(title, QStringLiteral("B20-")))
+        return {QStringLiteral("sodutoan"),    QStringLiteral("sodutoancoso"),    QStringLiteral("sodutoancqqh"),
+                QStringLiteral("sodutoancqtn"), QStringLiteral("soquyettoan"),     QStringLiteral("soquyettoancoso"),
+                QStringLiteral("soquyettoancqqh"), QStringLiteral("soquyettoancqtn")};
+    if (isKindIn(title, {"B15-", "B15c", "B26-", "B28-"}))
+        return {QStringLiteral("sodutoan"),      QStringLiteral("sodutoancoso"),     QStringLiteral("sodutoancqqh"),
+                QStringLiteral("sodutoancqtn"),  QStringLiteral("Soduyetdutoan"),    QStringLiteral("Soduyetquyettoan"),
+                QStringLiteral("SouocTHnamtruoc")};
+    return {QStringLiteral("soquyettoan"),  QStringLiteral("soquyettoancoso"), QStringLiteral("soquyettoancqqh"),
+            QStringLiteral("soquyettoancqtn"), QStringLiteral("Soluyke"),      QStringLiteral("sodutoan"),
+            QStringLiteral("Soduyetquyettoan"), QStringLiteral("Soduyetdutoan")};
+}
+
+bool isComputedKind(const QString& title)
+{
+    return isKindIn(title, {"B05-", "B07-", "B07b", "B08-", "B08b", "B08c", "B09-", "B15-", "B15c", "B20-", "B25-",
+                            "B26-", "B27-", "B28-"});
+}
+
+// Display twins of the kind's group, one pass over the lines.
+void writeTexts(Run& run, db::Session& s, const QString& lines, const QString& title)
+{
+    if (!run.ok())
+        return;
+    const QStringList cols = displayColumns(title);
+    db::Recordset rs = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT id, %1 FROM %2").arg(cols.join(QStringLiteral(", ")), lines));
+    if (!rs.ok()) {
+        run.fail(rs.error());
+        return;
+    }
+    QStringList sets;
+    for (const QString& c : cols)
+        sets << QStringLiteral("Str%1 = ?").arg(c);
+    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(lines, sets.join(QStringLiteral(", ")));
+    for (int r = 0; r < rs.recordCount() && run.ok(); ++r) {
+        db::Params p;
+        for (int c = 0; c < cols.size(); ++c) {
+            const QVariant v = rs.valueAt(r, c + 1);
+            p << (v.isNull() ? QString() : textOfNumber(v.toDouble()));
+        }
+        p << rs.valueAt(r, 0);
+        run(update, p);
+    }
+}
+
+// ---- The account statements of the fill ----
+
+struct Amounts {
+    QString lines, summary, column;
+};
+
+// One amount statement: the lines it inserts carry the item, a sub-item
+// (an expression over the summary) and one amount.
+bool amount(Run& run, const Amounts& a, const QString& subItem, bool summed, const QString& where,
+            const QString& groupBy = {}, const db::Params& params = {})
+{
+    QString sql = QStringLiteral("INSERT INTO %1 (masomuc, masotieumuc, %2) SELECT mucNSCD, %3, %4 FROM %5 WHERE %6")
+                      .arg(a.lines, a.column, subItem,
+                           summed ? QStringLiteral("sum(sophatsinhvndno)") : QStringLiteral("sophatsinhvndno"),
+                           a.summary, where);
+    if (!groupBy.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + groupBy;
+    return run(sql, params);
+}
+
+const QString kTong = QStringLiteral("'00'");
+const QString kTieuMuc = QStringLiteral("tieumucNSCD");
+const QString kTheoMuc = QStringLiteral("mucNSCD");
+const QString kTheoTieuMuc = QStringLiteral("mucNSCD, tieumucNSCD");
+
+void amountLines(Run& run, const Amounts& a, const QString& title)
+{
+    const QString like01x = vntext::jetPatternToLike(u"01?*");
+    const QString like01 = vntext::jetPatternToLike(u"01*");
+    if (isKind(title, QStringLiteral("B05-"))) {
+        amount(run, a, kTong, true, QStringLiteral("mucNSCD = '27' OR mucNSCD = '29'"), kTheoMuc);
+        amount(run, a, kTieuMuc, false, QStringLiteral("mucNSCD = '29' AND tieumucNSCD LIKE ? ESCAPE '\\'"), {},
+               {like01x});
+    } else if (isKindIn(title, {"B07-", "B07b"})) {
+        amount(run, a, kTong, true, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"), kTheoMuc);
+        amount(run, a, kTong, true, QStringLiteral("mucNSCD = '22'"), kTheoMuc);
+        amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD = '24'"), kTheoTieuMuc);
+        amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD = '31' AND tieumucNSCD IN ('01','02','03')"), kTheoTieuMuc);
+    } else if (isKind(title, QStringLiteral("B08b"))) {
+        amount(run, a, kTong, true, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"), kTheoMuc);
+        amount(run, a, kTong, true, QStringLiteral("mucNSCD = '22' OR mucNSCD = '24'"), kTheoMuc);
+    } else if (isKindIn(title, {"B08-", "B08c"})) {
+        amount(run, a, kTong, true, QStringLiteral("mucNSCD NOT IN ('22','24','23','27','34')"), kTheoMuc);
+        amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD IN ('22','24','23','27','34')"), kTheoTieuMuc);
+        amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD = '31' AND tieumucNSCD IN ('01','02','03','04')"),
+               kTheoTieuMuc);
+        amount(run, a, QStringLiteral("'01'"), true, QStringLiteral("mucNSCD = '29' AND tieumucNSCD LIKE ? ESCAPE '\\'"),
+               kTheoTieuMuc, {like01});
+        // Items 25 and 37 stand on their sub-item 01 line.
+        run(QStringLiteral("UPDATE %1 SET masotieumuc = '01' WHERE masomuc = '25' OR masomuc = '37'").arg(a.lines));
+    } else if (isKind(title, QStringLiteral("B09-"))) {
+        amount(run, a, kTong, true, QStringLiteral("mucNSCD < '72' OR mucNSCD > '76'"), kTheoMuc);
+        amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD >= '72' AND mucNSCD <= '76'"), kTheoTieuMuc);
+    }
+}
+
+// The level columns of the service-unit report's summary lines: each row
+// sums the settlement of the lines it names into one column of a target
+// line, which is added when the report lacks it.
+void serviceUnitLevels(Run& run, db::Session& s, const QString& lines)
+{
+    struct Level {
+        const char* sum;
+        const char* item;
+        const char* sub;
+        const char* column;
+    };
+    static const Level rows[] = {
+        {"masomuc='54' OR masomuc='26'", "01", "01", "soquyettoancoso"},
+        {"masomuc='51' OR masomuc='25'", "01", "02", "soquyettoancoso"},
+        {"(masomuc>='27' AND masomuc<='37') OR (masomuc>='56' AND masomuc<='60')", "02", "00", "soquyettoancoso"},
+        {"masomuc='72' AND masotieumuc='01'", "72", "00", "soquyettoancoso"},
+        {"masomuc='73' AND masotieumuc='01'", "73", "00", "soquyettoancoso"},
+        {"masomuc='75' AND masotieumuc='01'", "75", "00", "soquyettoancoso"},
+        {"masomuc='76' AND masotieumuc='01'", "76", "00", "soquyettoancoso"},
+        {"masomuc='64'", "01", "01", "soquyettoancqqh"},
+        {"masomuc='65'", "01", "02", "soquyettoancqqh"},
+        {"masomuc='66'", "02", "00", "soquyettoancqqh"},
+        {"masomuc='72' AND masotieumuc='02'", "72", "00", "soquyettoancqqh"},
+        {"masomuc='73' AND masotieumuc='02'", "73", "00", "soquyettoancqqh"},
+        {"masomuc='75' AND masotieumuc='02'", "75", "00", "soquyettoancqqh"},
+        {"masomuc='76' AND masotieumuc='02'", "76", "00", "soquyettoancqqh"},
+        {"masomuc='67'", "01", "01", "soquyettoancqtn"},
+        {"masomuc='68'", "01", "02", "soquyettoancqtn"},
+        {"masomuc='69'", "02", "00", "soquyettoancqtn"},
+        {"masomuc='72' AND masotieumuc='03'", "72", "00", "soquyettoancqtn"},
+        {"masomuc='73' AND masotieumuc='03'", "73", "00", "soquyettoancqtn"},
+        {"masomuc='75' AND masotieumuc='03'", "75", "00", "soquyettoancqtn"},
+        {"masomuc='76' AND masotieumuc='03'", "76", "00", "soquyettoancqtn"},
+    };
+    // Every sum is taken before any is written: the level columns are not
+    // summed, but an added target line must not feed a later row.
+    QList<double> sums;
+    for (const Level& l : rows) {
+        const db::Recordset rs = db::Recordset::snapshot(
+            s, QStringLiteral("SELECT total(soquyettoan) FROM %1 WHERE %2").arg(lines, QLatin1String(l.sum)));
+        if (!rs.ok() || rs.recordCount() != 1) {
+            run.fail(rs.error());
+            return;
+        }
+        sums << rs.valueAt(0, 0).toDouble();
+    }
+    for (int i = 0; i < int(std::size(rows)) && run.ok(); ++i) {
+        const Level& l = rows[i];
+        const double tong = std::round(sums[i]);
+        if (tong == 0)
+            continue;
+        const db::Params key{QLatin1String(l.item), QLatin1String(l.sub)};
+        const QVariant id = s.scalar(
+            QStringLiteral("SELECT id FROM %1 WHERE masomuc = ? AND masotieumuc = ? ORDER BY id LIMIT 1").arg(lines), key);
+        if (!id.isNull())
+            run(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(lines, QLatin1String(l.column)), {tong, id});
+        else
+            run(QStringLiteral("INSERT INTO %1 (masomuc, masotieumuc, %2) VALUES (?, ?, ?)").arg(lines, QLatin1String(l.column)),
+                {key[0], key[1], tong});
+    }
+    run(QStringLiteral("UPDATE %1 SET soquyettoan = %2")
+            .arg(lines, formula({QStringLiteral("soquyettoancoso"), QStringLiteral("soquyettoancqqh"),
+                                 QStringLiteral("soquyettoancqtn")})));
+    run(QStringLiteral("DELETE FROM %1 WHERE masomuc >= '72' AND masotieumuc > '00'").arg(lines));
+}
+
+// ---- The asset report ----
+
+// The assets of the year into the work copy, marked (1 held before the year,
+// 2 moved in it), and their figures of the year by the register routine. The
+// assets file is only read.
+AssetReportResult assetRegister(const WriteContext& ctx)
+{
+    AssetReportResult out;
+    db::Session& s = ctx.db();
+    const QString tscd = ctx.assets.qualify(QStringLiteral("tscd"));
+    const QString moves = ctx.assets.qualify(QStringLiteral("chitietNGHM"));
+    const QString copy = ctx.work.qualify(QStringLiteral("tscdtemp"));
+    const QVariant any = s.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE substr(MaloaiTS,1,1) < '7'").arg(tscd));
+    if (any.isNull()) {
+        out.message = s.lastError();
+        return out;
+    }
+    if (any.toLongLong() == 0) {
+        out.noAssets = true;
+        out.message = QStringLiteral("Chưa có dữ liệu về tài sản cố định của đơn vị !");
+        return out;
+    }
+    QStringList cols, picked;
+    const QStringList target = s.columns(ctx.work.schemaName(), QStringLiteral("tscdtemp"));
+    for (const QString& c : s.columns(ctx.assets.schemaName(), QStringLiteral("tscd"))) {
+        bool found = false;
+        for (const QString& t : target)
+            found = found || t.compare(c, Qt::CaseInsensitive) == 0;
+        if (!found)
+            continue;
+        cols << db::quoteIdent(c);
+        picked << (c.compare(QLatin1String("nam10"), Qt::CaseInsensitive) == 0
+                       ? QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %1 m WHERE m.IDTSCD = t.ID AND m.nam = ?)"
+                                        " THEN 2 ELSE 1 END")
+                             .arg(moves)
+                       : QStringLiteral("t.") + db::quoteIdent(c));
+    }
+    const QString year = ctx.year;
+    {
+        db::Transaction tx(s);
+        Run run(s);
+        if (!tx.ok())
+            run.fail(s.lastError());
+        run(QStringLiteral("DELETE FROM %1").arg(copy));
+        // Held before the year: a movement leaving a quantity, of an earlier
+        // year or of none.
+        run(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 t WHERE substr(t.MaloaiTS,1,1) < '7' AND ("
+                           "EXISTS (SELECT 1 FROM %5 m WHERE m.IDTSCD = t.ID AND m.nam = ?)"
+                           " OR EXISTS (SELECT 1 FROM %5 m WHERE m.IDTSCD = t.ID AND m.soluongcuoinam > 0"
+                           " AND (m.nam < ? OR m.nam IS NULL OR m.nam = ''))) ORDER BY t.ID")
+                .arg(copy, cols.join(u','), picked.join(u','), tscd, moves),
+            {year, year, year});
+        if (!run.ok() || !tx.commit()) {
+            out.message = run.ok() ? s.lastError() : run.error();
+            return out;
+        }
+    }
+    if (!LapSoTSCDTheoNam(year)) {
+        out.message = QStringLiteral("LapSoTSCDTheoNam");
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+// The report's lines from the work copy: one per layout line, the sums of
+// the assets whose folded kind code begins with the line's code.
+void assetLines(Run& run, const WriteContext& ctx)
+{
+    db::Session& s = ctx.db();
+    const QString lines = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
+    const QString staging = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp2"));
+    run(QStringLiteral("DELETE FROM %1").arg(staging));
+    run(QStringLiteral("INSERT INTO %1 (stt, masotieumuc) SELECT stt, masomuc FROM %2").arg(staging, lines));
+    run(QStringLiteral("DELETE FROM %1").arg(lines));
+    run(QStringLiteral("INSERT INTO %1 (masomuc, sodutoan, soquyettoan, sodutoancoso, soquyettoancoso, sodutoancqqh,"
+                       " soquyettoancqqh, sodutoancqtn, soquyettoancqtn) SELECT MaloaiTS, nam1, nam2, nam3, nam4, nam5,"
+                       " nam6, nam7, nam8 FROM %2")
+            .arg(lines, ctx.work.qualify(QStringLiteral("tscdtemp"))));
+    // Kinds folded into the lines the report shows, in this order.
+    static const char* const folds[] = {
+        "'104' WHERE masomuc LIKE '1%' AND masomuc NOT IN ('101','102','103','104','105')",
+        "'2' WHERE masomuc LIKE '2%'",
+        "'399' WHERE masomuc LIKE '3%' AND masomuc NOT IN ('301','302','303','304','305','306','307','309')",
+        "'40499' WHERE masomuc LIKE '404%' AND masomuc NOT IN ('40401','40402','40408')",
+        "'499' WHERE masomuc LIKE '4%' AND NOT (masomuc LIKE '404%' OR masomuc = '499')",
+        "'5' WHERE masomuc LIKE '5%'",
+        "'698' WHERE masomuc LIKE '698%'",
+        "'609' WHERE masomuc LIKE '6%' AND masomuc NOT IN ('601','602','605','606','608','609','698')",
+    };
+    for (const char* f : folds)
+        run(QStringLiteral("UPDATE %1 SET masomuc = %2").arg(lines, QLatin1String(f)));
+    if (!run.ok())
+        return;
+    const db::Recordset layout = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT DISTINCT masotieumuc, stt FROM %1 WHERE masotieumuc <> '' AND stt > 0").arg(staging));
+    if (!layout.ok()) {
+        run.fail(layout.error());
+        return;
+    }
+    const QString sums = QStringLiteral("INSERT INTO %1 (masotieumuc, stt, %2) SELECT ?, ?, %3 FROM %4"
+                                        " WHERE masomuc LIKE ? ESCAPE '\\'")
+                             .arg(staging, sumColumns(), columnSums(), lines);
+    for (int r = 0; r < layout.recordCount(); ++r) {
+        const QString code = layout.valueAt(r, 0).toString().trimmed();
+        run(sums, {code, layout.valueAt(r, 1), vntext::jetPatternToLike(QString(code + u'*'))});
+    }
+    run(QStringLiteral("DELETE FROM %1").arg(lines));
+    run(QStringLiteral("INSERT INTO %1 (stt, masomuc, %2) SELECT stt, masotieumuc, %3 FROM %4 GROUP BY stt, masotieumuc")
+            .arg(lines, amountColumns().join(QStringLiteral(", ")), sumsOfSums(), staging));
+}
+
+// The computation, statements only; the caller holds the transaction.
+void compute(Run& run, const WriteContext& ctx, LineContext& lc, const FillInput& in, QString& task)
+{
+    db::Session& s = ctx.db();
+    const QString& title = lc.title;
+    const QString lines = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
+    const QString staging = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp2"));
+    const QString cols = amountColumns().join(QStringLiteral(", "));
+    const bool asset = isKind(title, QStringLiteral("B20-"));
+    const bool b09 = isKind(title, QStringLiteral("B09-"));
+    if (!isComputedKind(title)) {
+        run.fail(QStringLiteral("TinhBaoCaoTongHop: ") + title);
+        return;
+    }
+    // 1.-3. One line per item and sub-item (the service-unit report keeps
+    // its lines as they are).
+    if (!b09)
+        run(QStringLiteral("DELETE FROM %1").arg(staging));
+    if (asset) {
+        if (in.book.compare(kSoTongHop, Qt::CaseInsensitive) == 0) {
+            run(QStringLiteral("INSERT INTO %1 (masomuc, %2) SELECT masomuc, %3 FROM %4 GROUP BY masomuc")
+                    .arg(staging, sumColumns(), columnSums(), lines));
+            run(QStringLiteral("DELETE FROM %1").arg(lines));
+            run(QStringLiteral("INSERT INTO %1 (masomuc, masotieumuc, %2) SELECT masomuc, masotieumuc, %3 FROM %4"
+                               " GROUP BY masomuc, masotieumuc")
+                    .arg(lines, cols, sumsOfSums(), staging));
+        }
+        run(QStringLiteral("UPDATE %1 AS l SET chitieu = k.tenloaits, masotieumuc = k.donvitinh, stt = k.TSCD FROM %2 k"
+                           " WHERE k.maloaits = l.masomuc")
+                .arg(lines, ctx.reference.qualify(QStringLiteral("loaits"))));
+        run(QStringLiteral("UPDATE %1 SET sodutoancqtn = %2, soquyettoancqtn = %3")
+                .arg(lines,
+                     formula({QStringLiteral("sodutoan"), QStringLiteral("sodutoancoso")}, {QStringLiteral("sodutoancqqh")}),
+                     formula({QStringLiteral("soquyettoan"), QStringLiteral("soquyettoancoso")},
+                             {QStringLiteral("soquyettoancqqh")})));
+        writeTexts(run, s, lines, title);
+        return;
+    }
+    if (!b09) {
+        run(QStringLiteral("INSERT INTO %1 (masomuc, masotieumuc, loaidonvi, %2) SELECT masomuc, masotieumuc, loaidonvi,"
+                           " %3 FROM %4 GROUP BY masomuc, masotieumuc, loaidonvi")
+                .arg(staging, sumColumns(), columnSums(), lines));
+        run(QStringLiteral("DELETE FROM %1").arg(lines));
+        if (isKind(title, QStringLiteral("B05-")))
+            run(QStringLiteral("INSERT INTO %1 (sumsodutoan, sumsoquyettoancqtn, loaidonvi, masomuc, masotieumuc)"
+                               " SELECT sodutoan, soquyettoancqtn, ?, masomuc, masotieumuc FROM %2")
+                    .arg(staging, ctx.work.qualify(QStringLiteral("chitieuNSCDluutemp"))),
+                {in.headerKind.trimmed()});
+        run(QStringLiteral("INSERT INTO %1 (masomuc, masotieumuc, %2) SELECT masomuc, masotieumuc, %3 FROM %4"
+                           " GROUP BY masomuc, masotieumuc")
+                .arg(lines, cols, sumsOfSums(), staging));
+    }
+    // 4. The kind's layout: names, print groups and orders; lines off it go.
+    const QString layout = layoutOf(title);
+    const QString chart = ctx.reference.qualify(QStringLiteral("MLNSCD"));
+    run(QStringLiteral("UPDATE %1 SET chitieu = ''").arg(lines));
+    run(QStringLiteral("UPDATE %1 AS l SET chitieu = m.chitieu, ploaibc = m.ploaibc, stt = m.%2 FROM %3 m"
+                       " WHERE l.masomuc = m.muc AND l.masotieumuc = m.tieumuc AND m.%2 > 0")
+            .arg(lines, layout, chart));
+    run(QStringLiteral("DELETE FROM %1 AS l WHERE NOT EXISTS (SELECT 1 FROM %2 m WHERE l.masomuc = m.muc"
+                       " AND l.masotieumuc = m.tieumuc AND m.%3 > 0)")
+            .arg(lines, chart, layout));
+    // 5. The kind's level rules.
+    if (isKind(title, QStringLiteral("B05-"))) {
+        run(QStringLiteral("UPDATE %1 SET soluyke = 0 WHERE masomuc < '22'").arg(lines));
+        run(QStringLiteral("UPDATE %1 SET soluyke = %2 WHERE masomuc > '27'")
+                .arg(lines, formula({QStringLiteral("soquyettoancqtn")}, {QStringLiteral("soquyettoan")})));
+        run(QStringLiteral("UPDATE %1 SET soquyettoan = soquyettoancqtn WHERE masomuc < '22'").arg(lines));
+    } else {
+        if (isKind(title, QStringLiteral("B27-")))
+            run(QStringLiteral("UPDATE %1 SET soquyettoan = %2")
+                    .arg(lines, formula({QStringLiteral("soquyettoancoso"), QStringLiteral("soquyettoancqqh")})));
+        if (isKind(title, QStringLiteral("B28-")))
+            run(QStringLiteral("UPDATE %1 SET sodutoan = %2")
+                    .arg(lines, formula({QStringLiteral("sodutoancoso"), QStringLiteral("sodutoancqqh")})));
+        // 6. Total and group lines, then the total column of the
+        // consolidated kinds above the fundamental figures.
+        if (run.ok()) {
+            task = QStringLiteral("tinhlaidong40");
+            if (!TinhLaiCacDong(lc, task, QStringLiteral("tatca"), QStringLiteral("22"), QStringLiteral("00")))
+                run.fail(s.lastError());
+        }
+        if (isKindIn(title, {"B15-", "B15c"}))
+            run(QStringLiteral("UPDATE %1 SET sodutoan = %2 WHERE masomuc > '21'")
+                    .arg(lines, formula({QStringLiteral("sodutoancoso"), QStringLiteral("sodutoancqqh"),
+                                         QStringLiteral("sodutoancqtn"), QStringLiteral("soduyetdutoan")})));
+        if (isKindIn(title, {"B08-", "B08c"}))
+            run(QStringLiteral("UPDATE %1 SET soquyettoan = %2 WHERE masomuc > '21'")
+                    .arg(lines, formula({QStringLiteral("soquyettoancoso"), QStringLiteral("soquyettoancqqh"),
+                                         QStringLiteral("soquyettoancqtn"), QStringLiteral("soduyetquyettoan"),
+                                         QStringLiteral("soduyetdutoan")})));
+    }
+    // 7. Display texts.
+    writeTexts(run, s, lines, title);
+}
+
+QString logged(const QString& where, const QString& error)
+{
+    GhiLog(where + QStringLiteral(" : ") + error);
+    return error;
+}
+
+} // namespace
+
+QString fillFailedMessage()
+{
+    return QStringLiteral("Gặp lỗi khi đang lấy số liệu kế toán vào báo cáo!");
+}
+
+bool fillsFromAccounts(const QString& title)
+{
+    return isKindIn(title, {"B20-", "B07-", "B08-", "B09-", "B05-", "B08b", "B08c", "B07b"});
+}
+
+QString fillColumn(const QString& title, const QString& headerKind)
+{
+    if (!isKindIn(title, {"B08-", "B08c"}))
+        return QStringLiteral("soquyettoan");
+    if (vntext::jetLikeMatch(u"Kevarra*", headerKind))
+        return QStringLiteral("Soduyetquyettoan");
+    if (vntext::jetLikeMatch(u"C? quan L?L? qu?n*", headerKind))
+        return QStringLiteral("Soquyettoancqqh");
+    return QStringLiteral("soquyettoancqtn");
+}
+
+QString lineOrder(const QString& title)
+{
+    return isKind(title, QStringLiteral("B20-")) ? QStringLiteral("masomuc, stt, id") : QStringLiteral("stt, id");
+}
+
+bool TinhBaoCaoTongHop(const WriteContext& ctx, LineContext& lines, const FillInput& in, QString& task, QString* error)
+{
+    db::Session& s = ctx.db();
+    db::Transaction tx(s);
+    Run run(s);
+    if (!tx.ok())
+        run.fail(s.lastError());
+    compute(run, ctx, lines, in, task);
+    if (run.ok() && tx.commit())
+        return true;
+    const QString why = run.ok() ? s.lastError() : run.error();
+    tx.rollback();
+    if (error)
+        *error = logged(QStringLiteral("TinhBaoCaoTongHop"), why);
+    return false;
+}
+
+AssetReportResult LapBaoCaoTangGiamTSCD(const WriteContext& ctx)
+{
+    AssetReportResult out = assetRegister(ctx);
+    if (!out.ok)
+        return out;
+    db::Session& s = ctx.db();
+    db::Transaction tx(s);
+    Run run(s);
+    if (!tx.ok())
+        run.fail(s.lastError());
+    assetLines(run, ctx);
+    if (run.ok() && tx.commit())
+        return out;
+    out.ok = false;
+    out.message = logged(QStringLiteral("LapBaoCaoTangGiamTSCD"), run.ok() ? s.lastError() : run.error());
+    return out;
+}
+
+FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const std::function<bool()>& earlierFill)
+{
+    FillResult out;
+    out.period = in.period;
+    db::Session& s = ctx.db();
+    // 1. The period's first and last day.
+    KhoangThoiGian(in.period, ctx.year);
+    const QString from = G().gTuNgayChuan, to = G().gDenNgayChuan;
+    if (from.isEmpty() || to.isEmpty()) {
+        out.message = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
+        return out;
+    }
+    const QString title = in.title;
+    if (!fillsFromAccounts(title)) {
+        out.message = QStringLiteral("Không trích dữ liệu kế toán cho loại báo cáo này!");
+        return out;
+    }
+    LineContext lc = lineContext(s, title, in.mode, in.rateKP, in.rateDP);
+    lc.table = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
+    const auto failed = [&](const QString& where, const QString& why) {
+        logged(where, why);
+        out.message = fillFailedMessage();
+        return out;
+    };
+
+    // 3. The asset report, from the register.
+    if (isKind(title, QStringLiteral("B20-"))) {
+        AssetReportResult a = assetRegister(ctx);
+        if (a.noAssets) {
+            out.message = a.message;
+            return out;
+        }
+        if (!a.ok)
+            return failed(QStringLiteral("LapBaoCaoTangGiamTSCD"), a.message);
+        db::Transaction tx(s);
+        Run run(s);
+        if (!tx.ok())
+            run.fail(s.lastError());
+        assetLines(run, ctx);
+        FillInput computeIn = in;
+        computeIn.period = kCaNam;
+        compute(run, ctx, lc, computeIn, out.task);
+        if (!run.ok() || !tx.commit()) {
+            const QString why = run.ok() ? s.lastError() : run.error();
+            tx.rollback();
+            return failed(QStringLiteral("LaySoLieuKeToan"), why);
+        }
+        out.ok = true;
+        out.period = kCaNam;
+        return out;
+    }
+
+    // 7. The account summary of the period (its own table; the lines are
+    // not touched yet). The autonomy report leaves out the closing lines.
+    const bool b05 = isKind(title, QStringLiteral("B05-"));
+    QString items = QStringLiteral(" and mucNSCD>='22' and mucNSCD<='49' ");
+    if (b05)
+        items = QStringLiteral(" and mucNSCD>='27' and mucNSCD<='29'");
+    else if (isKind(title, QStringLiteral("B09-")))
+        items = QStringLiteral(" and mucNSCD>='22' and mucNSCD<='76'");
+    if (!LapTongHopTaiKhoan(from, to, QString(), QString(), QString(), QString(), QString(), QString(), items,
+                            QStringLiteral("IDNSCD, mucNSCD, tieumucNSCD, chitieuNSCD"), b05))
+        return failed(QStringLiteral("LapTongHopTaiKhoan"), s.lastError());
+
+    const QString lines = lc.table;
+    const QString staging = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp2"));
+    const QString saved = ctx.work.qualify(QStringLiteral("chitieuNSCDluutemp"));
+    const QString summary = ctx.work.qualify(QStringLiteral("tonghoptaikhoan"));
+    db::Transaction tx(s);
+    Run run(s);
+    if (!tx.ok())
+        run.fail(s.lastError());
+    // 4.-6. The report's figures of before (autonomy report) and its line
+    // keys kept; the lines emptied.
+    run(QStringLiteral("DELETE FROM %1").arg(staging));
+    if (b05) {
+        run(QStringLiteral("DELETE FROM %1").arg(saved));
+        run(QStringLiteral("INSERT INTO %1 (masomuc, masotieumuc, sodutoan, soquyettoancqtn) SELECT masomuc, masotieumuc,"
+                           " sodutoan, soquyettoancqtn FROM %2")
+                .arg(saved, lines));
+    }
+    run(QStringLiteral("INSERT INTO %1 (stt, masomuc, masotieumuc) SELECT stt, masomuc, masotieumuc FROM %2")
+            .arg(staging, lines));
+    run(QStringLiteral("DELETE FROM %1").arg(lines));
+    // 8. Reductions count negatively.
+    run(QStringLiteral("UPDATE %1 SET sophatsinhvndno = -sophatsinhvndno, soluykevndno = -soluykevndno WHERE IDNSCD = 1")
+            .arg(summary));
+    // 9.-11. The amount lines with the own unit's type, then the line keys.
+    amountLines(run, {lines, summary, fillColumn(title, in.headerKind)}, title);
+    run(QStringLiteral("UPDATE %1 SET loaidonvi = ?").arg(lines), {in.ownKind});
+    run(QStringLiteral("INSERT INTO %1 (stt, masomuc, masotieumuc) SELECT stt, masomuc, masotieumuc FROM %2")
+            .arg(lines, staging));
+    // 12. The unit's B06 decision of the period, the first by id. The
+    // autonomy report takes its estimate and decision from it alone.
+    if (run.ok()) {
+        const db::Recordset found = db::Recordset::snapshot(
+            s,
+            QStringLiteral("SELECT id FROM %1 WHERE tendonvi = ? AND loaibaocao LIKE ? ESCAPE '\\' AND kybaocao = ?"
+                           " ORDER BY id LIMIT 1")
+                .arg(ctx.finance.qualify(QStringLiteral("baocaoNSCD"))),
+            {in.unitName, vntext::jetPatternToLike(u"B06-*"), in.period});
+        if (!found.ok())
+            run.fail(found.error());
+        const QVariant b06 = found.ok() && found.recordCount() > 0 ? found.valueAt(0, 0) : QVariant();
+        if (!b06.isNull()) {
+            QStringList cols{QStringLiteral("masomuc"), QStringLiteral("masotieumuc"), QStringLiteral("sodutoan"),
+                             QStringLiteral("soquyettoancqtn")};
+            if (!b05) {
+                cols = QStringList{QStringLiteral("stt"), QStringLiteral("masomuc"), QStringLiteral("masotieumuc"),
+                                   QStringLiteral("ploaibc"), QStringLiteral("tendonvi")}
+                    + amountColumns() + amountTextColumns();
+            }
+            run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE IDdonvi = ?")
+                    .arg(lines, cols.join(QStringLiteral(", ")), ctx.finance.qualify(QStringLiteral("chitieuNSCD"))),
+                {b06});
+            if (b05)
+                run(QStringLiteral("DELETE FROM %1").arg(saved));
+        }
+    }
+    // 13. The service-unit report's level columns.
+    if (run.ok() && isKind(title, QStringLiteral("B09-")))
+        serviceUnitLevels(run, s, lines);
+    // 14. Estimate, cumulative and opening figures of earlier data.
+    if (run.ok() && earlierFill && isKindIn(title, {"B07-", "B07b", "B08-", "B08c"}) && !earlierFill())
+        run.fail(QStringLiteral("TrichSoLieuKyTruoc"));
+    // 15. The computation.
+    compute(run, ctx, lc, in, out.task);
+    if (!run.ok() || !tx.commit()) {
+        const QString why = run.ok() ? s.lastError() : run.error();
+        tx.rollback();
+        return failed(QStringLiteral("LaySoLieuKeToan"), why);
+    }
+    out.ok = true;
+    return out;
+}
+
+} // namespace budget

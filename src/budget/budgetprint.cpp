@@ -1,0 +1,789 @@
+// Budget report printing: the report's lines or unit rows go from the finance
+// file into the work database's print tables, are scaled to shown amounts and
+// grouped, and each preview (report, approval notice, book volumes) is handed
+// to the window's printer with its layout, title, formulas, margins and rows.
+#include "budget/budgetprint.h"
+
+#include "books/bookcatalog.h"
+#include "books/bookframe.h"
+#include "platform/db/recordset.h"
+#include "platform/text/vntext.h"
+#include "startup/fileutil.h"
+#include "startup/log.h"
+#include "startup/messages.h"
+#include "startup/numbers.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QRegularExpression>
+
+namespace budgetprint {
+namespace {
+
+bool batDau(const QString& title, const QString& code)
+{
+    return vntext::fold(title).startsWith(vntext::fold(code));
+}
+
+bool laMot(const QString& title, std::initializer_list<const char*> codes)
+{
+    for (const char* c : codes)
+        if (batDau(title, QLatin1String(c)))
+            return true;
+    return false;
+}
+
+bool coChu(const QString& text, const QString& part)
+{
+    return vntext::fold(text).contains(vntext::fold(part));
+}
+
+// Consolidated kinds: their heading carries the units' statistics.
+bool laTongHop(const QString& t) { return laMot(t, {"B15-", "B15c", "B08-", "B08c"}); }
+bool laSuNghiep(const QString& t) { return laMot(t, {"B09-", "B17-"}); }
+
+QString str(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// A failing statement: logged, told, nothing previewed.
+books::BuildResult loi(const QString& what)
+{
+    GhiLog(QStringLiteral("In bao cao NSCD : ") + vntext::stripDiacritics(what));
+    shell::waitCursor(false);
+    HienThongBao(QStringLiteral("Gặp lỗi khi đang in báo cáo!"), QStringLiteral("ok"));
+    return books::BuildResult::Failed;
+}
+
+// Every layout of a run is there before anything is read or shown.
+bool coDuMau(const QStringList& names)
+{
+    for (const QString& n : names) {
+        const QString path = books::templatePath(n);
+        if (!TonTaiFile(path).isEmpty())
+            continue;
+        shell::waitCursor(false);
+        HienThongBao(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\r\n") +
+                         QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in báo cáo này được."),
+                     QStringLiteral("ok"));
+        return false;
+    }
+    return true;
+}
+
+QString tieuDeThoiGian(const YeuCauIn& r, const QString& year)
+{
+    if (coChu(r.title, QStringLiteral("dự toán")) || vntext::equalNoCase(r.period, QStringLiteral("Cả năm")))
+        return QStringLiteral("Năm ") + year;
+    return r.period + QStringLiteral(" - ") + year;
+}
+
+// The columns a copy carries: those of the source that the work table has.
+QStringList cotChung(db::Session& s, const db::Database& from, const QString& src, const db::Database& to,
+                     const QString& dst)
+{
+    const QStringList theirs = s.columns(to.schemaName(), dst);
+    QStringList out;
+    for (const QString& c : s.columns(from.schemaName(), src))
+        if (theirs.contains(c, Qt::CaseInsensitive))
+            out << c;
+    return out;
+}
+
+const QStringList& cotTien()
+{
+    static const QStringList c{
+        QStringLiteral("sodutoan"),        QStringLiteral("sodutoancoso"),     QStringLiteral("sodutoancqqh"),
+        QStringLiteral("sodutoancqtn"),    QStringLiteral("soquyettoan"),      QStringLiteral("soquyettoancoso"),
+        QStringLiteral("soquyettoancqqh"), QStringLiteral("soquyettoancqtn"),  QStringLiteral("soluyke"),
+        QStringLiteral("soduyetdutoan"),   QStringLiteral("soduyetquyettoan"), QStringLiteral("SouocTHnamtruoc")};
+    return c;
+}
+
+// The figure of a stored amount: shown value, whole units.
+QString soHien(const QVariant& stored)
+{
+    return DinhDangSo(stored.toDouble() / 1000.0, 0);
+}
+
+void chuKy(QMap<int, QString>& f, const budget::ThongTinDonViMinh& m, const int at[6])
+{
+    f[at[0]] = congThuc(QStringLiteral("Deky1"), m.deKyBC1);
+    f[at[1]] = congThuc(QStringLiteral("Deky2"), m.deKyBC2);
+    f[at[2]] = congThuc(QStringLiteral("Deky3"), m.deKyBC3);
+    f[at[3]] = congThuc(QStringLiteral("nguoilapso"), m.nguoiLapBaoCao);
+    f[at[4]] = congThuc(QStringLiteral("phutrachketoan"), m.phuTrachKeToan);
+    f[at[5]] = congThuc(QStringLiteral("Tennguoiky"), m.tenNguoiKyBC);
+}
+
+QMap<int, QString> emptyEntries()
+{
+    QMap<int, QString> f;
+    for (int i = 0; i <= 70; ++i)
+        f.insert(i, QString());
+    return f;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- tables
+
+const MauBaoCao* mauBaoCao(const QString& title)
+{
+    struct Row {
+        QStringList codes;
+        MauBaoCao m;
+    };
+    static const QList<Row> rows = [] {
+        const auto R = [](QStringList codes, const char* tep, const char* cu, const char* tieuDe, const char* cot) {
+            return Row{codes, {codes.first(), QLatin1String(tep), QLatin1String(cu), QLatin1String(tieuDe),
+                               QLatin1String(cot)}};
+        };
+        return QList<Row>{
+            R({"B20-"}, "brbctscd", "", "Bao cao tang giam tai san co dinh", ""),
+            R({"B14-", "B26-"}, "brbcdutoan", "brbcdutoancu", "Bao cao du toan thu - chi tai chinh cong doan", "strsodutoan"),
+            R({"B05-"}, "brbckhoanchi", "", "Bao cao ket qua thuc hien che do tu chu", "strsoquyettoan"),
+            R({"B06-"}, "brbckhoanchi2", "", "Quyet dinh thuc hien che do tu chu", "strsoquyettoancqtn"),
+            R({"B07-", "B07b"}, "brbcquyettoan", "brbcquyettoancu", "Bao cao quyet toan thu - chi TCCD", "strsoquyettoan"),
+            R({"B25-"}, "brbcquyettoan", "brbcquyettoancu", "Bao cao Tong hop QT thu - chi CDCS co thanh vien",
+              "strsoquyettoan"),
+            R({"B08b"}, "brbcquyettoansnct", "", "Bao cao quyet toan thu - chi TCCD don vi su nghiep", "strsoquyettoan"),
+            R({"B15b"}, "brbcdutoansnct", "", "Bao cao du toan thu - chi TCCD don vi su nghiep", "strsodutoan"),
+            R({"B15c"}, "brbctonghopdutoanb15c", "", "Bao cao tong hop du toan thu - chi TCCD cua Kevarra", "strsodutoan"),
+            R({"B15-"}, "brbctonghopdutoan2a", "brbctonghopdutoan2acu", "Bao cao tong hop du toan thu - chi TCCD",
+              "strsodutoan"),
+            R({"B28-"}, "brbcdutoanb28", "", "Bao cao tong hop du toan thu - chi CDCS co thanh vien", "strsodutoan"),
+            R({"B27-"}, "brbcquyettoanb27", "", "Bao cao tong hop quyet toan thu - chi CDCS co thanh vien",
+              "strsoquyettoan"),
+            R({"B08-"}, "brbctonghopquyettoan2b", "brbctonghopquyettoan2bcu", "Bao cao tong hop quyet toan thu - chi TCCD",
+              "strsoquyettoan"),
+            R({"B08c"}, "brbctonghopquyettoanb08c", "", "Bao cao tong hop quyet toan thu - chi TCCD cua Kevarra",
+              "strsoquyettoan"),
+            R({"B17-"}, "brbcdutoansnct2", "", "Bao cao du toan thu, chi don vi su nghiep", "strsoquyettoan"),
+            R({"B09-"}, "brbcketquasnct", "", "Bao cao quyet toan thu, chi don vi su nghiep", "strsoquyettoan"),
+        };
+    }();
+    static QList<MauBaoCao> byCode; // one entry per code, so that `ma` is the matched code
+    if (byCode.isEmpty())
+        for (const Row& r : rows)
+            for (const QString& c : r.codes) {
+                MauBaoCao m = r.m;
+                m.ma = c;
+                byCode << m;
+            }
+    for (const MauBaoCao& m : byCode)
+        if (batDau(title, m.ma))
+            return &m;
+    return nullptr;
+}
+
+QString tepMau(const MauBaoCao& m, const QString& year)
+{
+    return !m.tepCu.isEmpty() && year < QLatin1String("2013") ? m.tepCu : m.tep;
+}
+
+const MauThongBao* mauThongBao(const QString& title)
+{
+    static const QList<MauThongBao> rows{
+        {QStringLiteral("B08"), QStringLiteral("brthongbaoduyetqt3"), QStringLiteral("Thong bao duyet quyet toan thu chi TCCD"),
+         true, QStringLiteral("quyết toán")},
+        {QStringLiteral("B15"), QStringLiteral("brthongbaoduyetdutoan3"), QStringLiteral("Thong bao duyet du toan thu chi TCCD"),
+         false, QStringLiteral("dự toán")},
+        {QStringLiteral("B09"), QStringLiteral("brthongbaoduyetqtdvsn2"),
+         QStringLiteral("Thong bao duyet quyet toan thu chi don vi su nghiep"), false, QStringLiteral("quyết toán")},
+        {QStringLiteral("B17"), QStringLiteral("brthongbaoduyetdutoandvsn2"),
+         QStringLiteral("Thong bao duyet du toan thu chi don vi su nghiep"), false, QStringLiteral("dự toán")},
+        {QStringLiteral("B07"), QStringLiteral("brthongbaoduyetqt2"), QStringLiteral("Thong bao duyet quyet toan thu chi TCCD"),
+         true, QStringLiteral("quyết toán")},
+        {QStringLiteral("B14"), QStringLiteral("brthongbaoduyetdutoan2"), QStringLiteral("Thong bao duyet du toan thu chi TCCD"),
+         false, QStringLiteral("dự toán")},
+    };
+    for (const MauThongBao& m : rows)
+        if (batDau(title, m.ma))
+            return &m;
+    return nullptr;
+}
+
+QString cumThoiGian(const MauThongBao& m, const QString& period, const QString& year)
+{
+    const QString nam = QStringLiteral("năm ") + year;
+    if (!m.theoKy || vntext::fold(period).startsWith(vntext::fold(QStringLiteral("cả năm"))))
+        return nam;
+    if (coChu(period, QStringLiteral("năm")))
+        return period + u' ' + year;
+    return period + QStringLiteral(" năm ") + year;
+}
+
+QStringList cauThongBao(const QString& ownName, const QString& action, const QString& phrase)
+{
+    QString s = ownName.trimmed() + QStringLiteral(" thông báo duyệt ") + action + QStringLiteral(" thu, chi tài chính ") +
+                phrase + QStringLiteral(" của đơn vị như sau: ");
+    s.remove(u'\'');
+    s.remove(u'"');
+    s.remove(u'.');
+    QStringList lines;
+    lines << CatDongChu(s, 100);
+    lines << CatDongChu(s, 115);
+    lines << CatDongChu(s, 115);
+    return lines;
+}
+
+QString congThuc(const QString& name, const QString& value)
+{
+    return books::textFormula(name, value);
+}
+
+QString quyTacLe(const QString& text)
+{
+    return books::boundMargin(text);
+}
+
+int lechTwips(const QString& text)
+{
+    return books::marginTwips(text);
+}
+
+void ChiaDoanVanBanIn(const QString& text, const QString& name, int length, QMap<int, QString>& entries)
+{
+    int base = 34, offset = 0;
+    if (vntext::equalNoCase(name, QStringLiteral("nhanxet")))
+        base = 60;
+    else if (vntext::equalNoCase(name, QStringLiteral("dongtbao"))) {
+        base = 20;
+        offset = 3;
+    }
+    QString s = text;
+    s.remove(u'\'');
+    s.remove(u'"');
+    // A run of line breaks is one break.
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+    s.replace(breaks, QStringLiteral("\n"));
+    const int L = std::max(1, length);
+    for (int i = 1; i <= 10; ++i) {
+        const QString entryName = name + QString::number(offset + i);
+        const qsizetype p = s.indexOf(u'\n'); // -1 when none
+        if (L >= s.size() && p < 0) {
+            entries[base + i] = congThuc(entryName, s);
+            return;
+        }
+        if (p >= 0 && p <= L) {
+            entries[base + i] = congThuc(entryName, s.left(p));
+            s = s.mid(p + 1);
+            continue;
+        }
+        const qsizetype blank = s.left(L).lastIndexOf(u' ');
+        if (blank >= 0) {
+            entries[base + i] = congThuc(entryName, s.left(blank));
+            s = s.mid(blank + 1);
+        } else {
+            // No place to cut within the line: cut at its length, go on.
+            entries[base + i] = congThuc(entryName, s.left(L));
+            s = s.mid(L);
+        }
+    }
+}
+
+QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset& lines)
+{
+    QHash<QString, QString> out;
+    const MauBaoCao* m = mauBaoCao(title);
+    if (!m || m->cotSo.isEmpty())
+        return out;
+    static const QHash<QString, QString> codes{
+        {"0100", "f01"},    {"0101", "f0101"},   {"0102", "f0102"},   {"0103", "f01023"}, {"0200", "f05012"},
+        {"0500", "f05"},    {"0501", "f0501"},   {"0502", "f0502"},   {"0503", "f05011"}, {"1100", "f11"},
+        {"2000", "f20"},    {"1101", "f1101"},   {"1102", "f1102"},   {"1103", "f11023"}, {"1700", "f17"},
+        {"1800", "f18"},    {"1801", "f11011"},  {"1802", "f11012"},  {"1900", "f19"},    {"1901", "f11021"},
+        {"1902", "f11022"}, {"2100", "f21"}};
+    static const QHash<QString, QString> items{
+        {"05", "solaodong"}, {"11", "sodoanvien"}, {"13", "tongquytienluong"}, {"14", "tongquytienluong2"},
+        {"17", "socanbocdct"}};
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        const QString muc = str(lines.valueAt(i, QStringLiteral("masomuc")));
+        const QString tieuMuc = str(lines.valueAt(i, QStringLiteral("masotieumuc")));
+        const QString value = str(lines.valueAt(i, m->cotSo));
+        if (laTongHop(title)) {
+            if (muc.left(2) < QLatin1String("22")) {
+                const auto it = codes.constFind(muc + tieuMuc);
+                if (it != codes.constEnd())
+                    out[it.value()] = value;
+            }
+        } else if (laSuNghiep(title)) {
+            if (muc == QLatin1String("05") && tieuMuc == QLatin1String("00"))
+                out[QStringLiteral("solaodong")] = value;
+            else if (muc == QLatin1String("77"))
+                out[QStringLiteral("hesoluongtoithieu")] = value;
+        } else {
+            const auto it = items.constFind(muc);
+            if (it != items.constEnd())
+                out[it.value()] = value;
+        }
+    }
+    return out;
+}
+
+bool coThongBao(const YeuCauIn& r)
+{
+    if (!budget::laSoNhap(r.book)) {
+        // Only a kind with a notice layout has a notice to print.
+        return !vntext::equalNoCase(r.tenDonVi, r.minh.tenDonVi) && mauThongBao(r.title);
+    }
+    return !vntext::equalNoCase(r.oDonVi, r.minh.tenDonVi) && mauThongBao(r.title);
+}
+
+// ---------------------------------------------------------------- portrait
+
+bool chuanBiDong(const WriteContext& ctx, const YeuCauIn& r, QString* error)
+{
+    db::Session& s = ctx.db();
+    const bool nhap = budget::laSoNhap(r.book);
+    const QString srcName = nhap ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
+    const QString src = ctx.finance.qualify(srcName);
+    const QString tmp = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
+    QStringList cols = cotChung(s, ctx.finance, srcName, ctx.work, QStringLiteral("chitieuNSCDtemp"));
+    cols.removeIf([](const QString& c) { return c.compare(QLatin1String("chitieu"), Qt::CaseInsensitive) == 0; });
+    QStringList picked;
+    for (const QString& c : cols)
+        picked << QStringLiteral("l.") + c;
+    // A line the catalogue lacks prints with its code as its name.
+    const QString ten =
+        batDau(r.title, QStringLiteral("B20-"))
+            ? QStringLiteral("coalesce((SELECT q.tenloaits FROM QrchitieuTSCD q WHERE q.maloaits = l.masomuc LIMIT 1),"
+                             " l.masomuc)")
+            : QStringLiteral("coalesce((SELECT q.chitieu FROM QrchitieuNSCD q WHERE q.muc = l.masomuc AND q.tieumuc ="
+                             " l.masotieumuc AND q.ploaibc = l.ploaibc LIMIT 1), l.masomuc || CASE WHEN"
+                             " coalesce(l.masotieumuc, '00') IN ('', '00') THEN '' ELSE '.' || l.masotieumuc END)");
+    QStringList steps;
+    steps << QStringLiteral("DELETE FROM ") + tmp;
+    steps << QStringLiteral("INSERT INTO %1 (%2, chitieu) SELECT %3, %4 FROM %5 l WHERE l.IDdonvi = ? ORDER BY l.stt")
+                 .arg(tmp, cols.join(u','), picked.join(u','), ten, src);
+    const QString t = r.title;
+    if (laTongHop(t)) {
+        steps << QStringLiteral("UPDATE %1 SET n3 = 1 WHERE val(masomuc) >= 1 AND val(masomuc) <= 21").arg(tmp);
+        steps << QStringLiteral("UPDATE %1 SET n3 = 2 WHERE val(masomuc) >= 22").arg(tmp);
+        steps << QStringLiteral("DELETE FROM %1 WHERE upper(substr(masomuc, 1, 1)) = 'I'").arg(tmp);
+    }
+    if (laMot(t, {"B14-", "B26-", "B07-", "B07b", "B15c", "B08c", "B25-", "B15-", "B08-", "B08b", "B15b", "B27-", "B28-"})) {
+        const char* groups[] = {
+            "n1 = 1 WHERE (val(masomuc) >= 22 AND val(masomuc) <= 26) OR (val(masomuc) >= 44 AND val(masomuc) <= 46)",
+            "n1 = 2 WHERE (val(masomuc) >= 27 AND val(masomuc) <= 37) OR val(masomuc) IN (43, 47, 40, 41)",
+            "n1 = 3 WHERE val(masomuc) = 48",
+            "n1 = 4 WHERE val(masomuc) = 49",
+            "n2 = 1 WHERE (val(masomuc) >= 22 AND val(masomuc) <= 24) OR val(masomuc) = 45",
+            "n2 = 1 WHERE (val(masomuc) >= 27 AND val(masomuc) <= 35) OR val(masomuc) = 40",
+            "n2 = 2 WHERE (val(masomuc) >= 25 AND val(masomuc) <= 26) OR val(masomuc) IN (44, 46)",
+            "n2 = 2 WHERE (val(masomuc) >= 36 AND val(masomuc) <= 37) OR val(masomuc) IN (43, 47, 41)",
+        };
+        for (const char* g : groups)
+            steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + QLatin1String(g);
+    } else if (batDau(t, QStringLiteral("B20-"))) {
+        steps << QStringLiteral("UPDATE %1 SET n2 = 1 WHERE val(substr(masomuc, 1, 1)) >= 1 AND val(substr(masomuc, 1, 1)) <= 5")
+                     .arg(tmp);
+        steps << QStringLiteral("UPDATE %1 SET n2 = 2 WHERE val(substr(masomuc, 1, 1)) = 6").arg(tmp);
+    }
+    QStringList scale;
+    for (const QString& c : cotTien())
+        scale << c + u'=' + c + QStringLiteral("/1000.0");
+    steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + scale.join(u',');
+
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    for (const QString& q : steps) {
+        if (!ok)
+            break;
+        ok = q.startsWith(QLatin1String("INSERT")) ? s.exec(q, {r.id}) : s.exec(q);
+    }
+    if (!ok || !tx.commit()) {
+        if (error)
+            *error = s.lastError() + QStringLiteral(" - ") + ctx.work.path();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The rows a portrait kind prints, in order.
+QString nguonIn(const QString& title, const QString& tmp)
+{
+    if (batDau(title, QStringLiteral("B20-")))
+        return QStringLiteral("SELECT * FROM %1 ORDER BY masomuc, masotieumuc, n1, n2").arg(tmp);
+    if (laSuNghiep(title))
+        return QStringLiteral("SELECT * FROM %1 WHERE masomuc <> '05' AND masomuc <> '77' ORDER BY stt").arg(tmp);
+    if (laMot(title, {"B05-", "B06-"}))
+        return QStringLiteral("SELECT * FROM %1 WHERE val(masomuc) >= 27 ORDER BY STT, Masomuc, Masotieumuc, N1, N2").arg(tmp);
+    return QStringLiteral("SELECT * FROM %1 WHERE val(masomuc) >= 22 ORDER BY STT, Masomuc, Masotieumuc, N1, N2").arg(tmp);
+}
+
+void congThucLoai(QMap<int, QString>& f, const YeuCauIn& r, const QString& year, const QHash<QString, QString>& so)
+{
+    const QString t = r.title;
+    if (laTongHop(t)) {
+        const char* names[] = {"f01",   "f0101",  "f01011", "f01012", "f0102",  "f01021", "f01022", "f01023",
+                               "f05",   "f0501",  "f05011", "f05012", "f0502",  "f05021", "f05022", "f05023",
+                               "f11",   "f1101",  "f11011", "f11012", "f1102",  "f11021", "f11022", "f11023",
+                               "f17",   "f18",    "f19",    "f20",    "f21"};
+        for (int i = 0; i < 29; ++i) {
+            const QString n = QLatin1String(names[i]);
+            f[i + 1] = congThuc(n + u' ', so.value(n));
+        }
+    } else if (laSuNghiep(t)) {
+        f[1] = congThuc(QStringLiteral("solaodong"), so.value(QStringLiteral("solaodong")));
+        f[2] = congThuc(QStringLiteral("hesoluongtoithieu"), so.value(QStringLiteral("hesoluongtoithieu")));
+        f[5] = coChu(t, QStringLiteral("dự toán")) ? QStringLiteral("tieudebaocao = 'Dự toán thu, chi đơn vị sự nghiệp'")
+                                                  : QStringLiteral("tieudebaocao = 'Quyết toán thu, chi đơn vị sự nghiệp'");
+    } else {
+        f[1] = congThuc(QStringLiteral("solaodong"), so.value(QStringLiteral("solaodong")));
+        f[2] = congThuc(QStringLiteral("sodoanvien"), so.value(QStringLiteral("sodoanvien")));
+        f[3] = congThuc(QStringLiteral("tongquytienluong"), so.value(QStringLiteral("tongquytienluong")));
+        if (year >= QLatin1String("2014"))
+            f[59] = congThuc(QStringLiteral("tongquytienluong2"), so.value(QStringLiteral("tongquytienluong2")));
+        f[4] = congThuc(QStringLiteral("socanbocdct"), so.value(QStringLiteral("socanbocdct")));
+        f[5] = congThuc(QStringLiteral("tencaptrenTT"), r.tenCapTren);
+        if (laMot(t, {"B05-", "B06-"})) {
+            f[6] = congThuc(QStringLiteral("Nguoilapso"), r.minh.nguoiLapBaoCao);
+            f[7] = congThuc(QStringLiteral("Thutruong"), r.minh.tenThuTruong);
+        }
+    }
+    ChiaDoanVanBanIn(r.thuyetMinh, QStringLiteral("thuyetminh"), laTongHop(t) ? 160 : 105, f);
+    ChiaDoanVanBanIn(r.nhanXet, QStringLiteral("nhanxet"), laTongHop(t) ? 160 : 105, f);
+}
+
+// The figures of a service unit's notice: its own lines, and the revenue and
+// expenditure of its union-finance report of the same period.
+bool soThongBaoSuNghiep(const WriteContext& ctx, const YeuCauIn& r, QMap<int, QString>& f, QString* error)
+{
+    db::Session& s = ctx.db();
+    const QString lineTable =
+        ctx.finance.qualify(budget::laSoNhap(r.book) ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD"));
+    const db::Recordset own = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT masomuc, masotieumuc, soquyettoan FROM ") + lineTable +
+               QStringLiteral(" WHERE IDdonvi = ? ORDER BY stt, id"),
+        {r.id});
+    if (!own.ok()) {
+        *error = own.error();
+        return false;
+    }
+    auto first = [](const db::Recordset& rs, const QString& muc, const QString& tieuMuc) -> int {
+        for (int i = 0; i < rs.recordCount(); ++i)
+            if (str(rs.valueAt(i, QStringLiteral("masomuc"))) == muc &&
+                (tieuMuc.isNull() || str(rs.valueAt(i, QStringLiteral("masotieumuc"))) == tieuMuc))
+                return i;
+        return -1;
+    };
+    const struct {
+        int at;
+        const char* name;
+        const char* muc;
+        const char* tieuMuc;
+    } mine[] = {{10, "cldauky", "01", "01"}, {11, "thu", "01", "02"},     {12, "chi", "02", "00"},
+                {13, "quyluong", "02", "02"}, {14, "khauhao", "02", "03"}, {15, "cltrongky", "03", nullptr},
+                {16, "nopns", "72", nullptr}, {17, "nopctkynay", "73", nullptr}, {18, "bosung", "75", nullptr},
+                {19, "trich", "76", nullptr}, {20, "clcuoiky", "04", nullptr}};
+    for (const auto& m : mine) {
+        const int i = first(own, QLatin1String(m.muc), m.tieuMuc ? QString::fromLatin1(m.tieuMuc) : QString());
+        if (i >= 0)
+            f[m.at] = congThuc(QLatin1String(m.name), soHien(own.valueAt(i, QStringLiteral("soquyettoan"))));
+    }
+
+    const bool b17 = batDau(r.title, QStringLiteral("B17"));
+    const QString code = b17 ? QStringLiteral("B15b") : QStringLiteral("B08b");
+    const QString col = b17 ? QStringLiteral("sodutoan") : QStringLiteral("soquyettoan");
+    const QVariant hid = s.scalar(QStringLiteral("SELECT id FROM ") + ctx.finance.qualify(QStringLiteral("baocaoNSCD")) +
+                                      QStringLiteral(" WHERE tendonvi = ? COLLATE NOCASE AND substr(loaibaocao, 1, 4) = ?"
+                                                     " COLLATE NOCASE AND kybaocao = ? COLLATE NOCASE ORDER BY id"),
+                                  {r.tenDonVi, code, r.period});
+    if (!hid.isValid() || hid.isNull())
+        return true;
+    const db::Recordset lines = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT masomuc, ") + col + QStringLiteral(" AS giatri FROM ") +
+               ctx.finance.qualify(QStringLiteral("chitieuNSCD")) + QStringLiteral(" WHERE IDdonvi = ? ORDER BY stt, id"),
+        {hid});
+    if (!lines.ok()) {
+        *error = lines.error();
+        return false;
+    }
+    if (lines.recordCount() == 0)
+        return true;
+    enum { None, Thu, Chi };
+    const struct {
+        int at;
+        const char* name;
+        const char* muc;
+        int total;
+    } items[] = {{35, "kpcap", "25", Thu},      {36, "dudauky", "26", Thu},     {37, "luong", "27", Chi},
+                 {38, "qlyhc", "29", Chi},      {39, "daotao", "30", Chi},      {40, "phongtrao", "31", Chi},
+                 {41, "khenthuong", "32", Chi}, {42, "thamhoi", "33", Chi},     {43, "tscd", "34", Chi},
+                 {44, "chikhac", "35", Chi},    {45, "nopcaptren", "37", Chi},  {46, "ducuoiky", "48", None}};
+    double thu = 0, chi = 0;
+    for (const auto& it : items) {
+        const int i = first(lines, QLatin1String(it.muc), QString());
+        if (i < 0)
+            continue;
+        const QVariant v = lines.valueAt(i, QStringLiteral("giatri"));
+        f[it.at] = congThuc(QLatin1String(it.name), soHien(v));
+        if (it.total == Thu)
+            thu += v.toDouble();
+        else if (it.total == Chi)
+            chi += v.toDouble();
+    }
+    f[47] = congThuc(QStringLiteral("Congthu"), soHien(thu));
+    f[48] = congThuc(QStringLiteral("congchi"), soHien(chi));
+    return true;
+}
+
+} // namespace
+
+books::BuildResult InBaoCao(const WriteContext& ctx, const YeuCauIn& r, books::BookPrinter& printer)
+{
+    const MauBaoCao* m = mauBaoCao(r.title);
+    if (!m)
+        return books::BuildResult::NotBuilt;
+    const QString year = ctx.year;
+    const MauThongBao* tb = coThongBao(r) ? mauThongBao(r.title) : nullptr;
+    QStringList names{tepMau(*m, year)};
+    if (tb)
+        names << tb->tep;
+    if (!coDuMau(names))
+        return books::BuildResult::MissingTemplate;
+
+    QString err;
+    if (!chuanBiDong(ctx, r, &err))
+        return loi(err);
+    db::Session& s = ctx.db();
+    const QString tmp = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
+    const bool b20 = batDau(r.title, QStringLiteral("B20-"));
+    QHash<QString, QString> so;
+    if (!b20) {
+        const db::Recordset walk = db::Recordset::snapshot(
+            s, QStringLiteral("SELECT * FROM %1 ORDER BY STT, Masomuc, Masotieumuc, N1, N2").arg(tmp));
+        if (!walk.ok())
+            return loi(walk.error());
+        so = thuThapSoLieu(r.title, walk);
+    }
+
+    books::PrintJob j;
+    j.rows = db::Recordset::snapshot(s, nguonIn(r.title, tmp));
+    if (!j.rows.ok())
+        return loi(j.rows.error());
+    j.reportFile = books::templatePath(names.first());
+    j.windowTitle = m->tieuDe;
+    j.marginTwips = lechTwips(r.margin);
+    j.windowLeft = 150;
+    j.windowTop = 100;
+    QMap<int, QString> f = emptyEntries();
+    f[0] = congThuc(QStringLiteral("tieudethoigian"), tieuDeThoiGian(r, year));
+    f[30] = congThuc(QStringLiteral("tendonvi"), r.tenDonVi);
+    f[31] = congThuc(QStringLiteral("tencaptrentt"), r.tenCapTren);
+    f[32] = congThuc(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.maDonVi);
+    if (laMot(r.title, {"B07-", "B07b", "B09-", "B14-", "B17-"}))
+        f[33] = congThuc(QStringLiteral("loaidonvi"), r.loaiDonVi);
+    if (laMot(r.title, {"B07-", "B07b", "B08-", "B08b", "B08c", "B09-", "B14-", "B15-", "B15b", "B15c", "B17-", "B20-",
+                        "B25-", "B27-", "B28-"})) {
+        const int at[6] = {56, 57, 58, 53, 54, 55};
+        chuKy(f, r.minh, at);
+    }
+    if (!b20)
+        congThucLoai(f, r, year, so);
+    j.formulas = f;
+    printer.print(j);
+
+    if (!tb)
+        return books::BuildResult::Printed;
+    // The notice: the same rows (items 22 and above for B08 and B15), offset
+    // from the report's preview.
+    books::PrintJob n;
+    n.rows = j.rows;
+    n.reportFile = books::templatePath(tb->tep);
+    n.windowTitle = tb->tieuDe;
+    n.marginTwips = j.marginTwips;
+    n.windowLeft = j.windowLeft + 30;
+    n.windowTop = j.windowTop + 40;
+    QMap<int, QString> g = emptyEntries();
+    const int at[6] = {50, 51, 52, 53, 54, 55};
+    chuKy(g, r.minh, at);
+    const QString phrase = cumThoiGian(*tb, r.period, year);
+    if (laMot(r.title, {"B09", "B17"}) && !soThongBaoSuNghiep(ctx, r, g, &err))
+        return loi(err);
+    g[0] = congThuc(QStringLiteral("tieudethoigian"), phrase);
+    g[2] = congThuc(QStringLiteral("Tencaptrendonviduyetqt"), r.minh.tenCapTren);
+    g[3] = congThuc(QStringLiteral("TencaptrenTT"), r.minh.tenDonVi);
+    if (!r.minh.diaDanh.isEmpty())
+        g[4] = congThuc(QStringLiteral("diadanh"), r.minh.diaDanh);
+    g[5] = congThuc(QStringLiteral("Tendonvi"), QStringLiteral("Kính gửi :  ") + r.tenDonVi.trimmed());
+    g[32] = congThuc(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.maDonVi);
+    const QStringList lines = cauThongBao(r.minh.tenDonVi, tb->hanhDong, phrase);
+    for (int i = 0; i < 3; ++i)
+        g[6 + i] = congThuc(QStringLiteral("Dongtbao") + QString::number(i + 1), lines.value(i));
+    if (!r.nhanXet.isEmpty())
+        ChiaDoanVanBanIn(r.nhanXet, QStringLiteral("Dongtbao"), 105, g);
+    n.formulas = g;
+    printer.print(n);
+    return books::BuildResult::Printed;
+}
+
+// ---------------------------------------------------------------- landscape
+
+namespace {
+
+struct Tap {
+    QString tep;
+    QString tieuDe;
+};
+
+QList<Tap> cacTap(const YeuCauIn& r)
+{
+    const QString code = r.title.left(4);
+    auto is = [&](const char* c) { return vntext::equalNoCase(code, QString::fromLatin1(c)); };
+    if (is("B19-") || is("B12-")) {
+        const QString what = is("B19-") ? QStringLiteral("du toan") : QStringLiteral("quyet toan");
+        const QString t = QStringLiteral("Tong hop bao cao ") + what + QStringLiteral(" thu - chi don vi su nghiep (tap %1)");
+        return {{QStringLiteral("brthopketquasnct"), t.arg(1)}, {QStringLiteral("brthopketquasnct2"), t.arg(2)}};
+    }
+    if (is("B13-")) {
+        const QString t = QStringLiteral("Tong hop bao cao tai chinh doanh nghiep cong doan (tap %1)");
+        return {{QStringLiteral("brthopbcdoanhnghiep"), t.arg(1)}, {QStringLiteral("brthopbcdoanhnghiep2"), t.arg(2)}};
+    }
+    if (is("B21-"))
+        return {{r.rieng ? QStringLiteral("brthopbctanggiamtscd2b") : QStringLiteral("brthopbctanggiamtscd2"),
+                 QStringLiteral("Tong hop bao cao tang giam TSCD")}};
+    if (is("S84-") || is("S83-")) {
+        const QString t = QStringLiteral("So tong hop ") + (is("S84-") ? QStringLiteral("quyet") : QStringLiteral("du")) +
+                          QStringLiteral(" toan thu chi tai chinh CD (tap %1)");
+        const char* files[] = {"brsothopqtoanthuchinscdn",   "brsothopqtoanthuchinscdn2",  "brsothopqtoanthuchinscdn3",
+                               "brsothopqtoanthuchinscdn3b", "brsothopqtoanthuchinscdn4",  "brsothopqtoanthuchinscdn5",
+                               "brsothopqtoanthuchinscdn5b", "brsothopqtoanthuchinscdn6"};
+        QList<Tap> out;
+        for (int i = 0; i < 8; ++i)
+            out << Tap{QLatin1String(files[i]), t.arg(i + 1)};
+        return out;
+    }
+    return {};
+}
+
+QString chiaF(db::Session& s, const db::Database& work, const QString& table)
+{
+    QStringList parts;
+    for (const QString& c : s.columns(work.schemaName(), table))
+        if (c.startsWith(u'f', Qt::CaseInsensitive))
+            parts << c + u'=' + c + QStringLiteral("/1000.0");
+    return parts.join(u',');
+}
+
+} // namespace
+
+books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const YeuCauIn& r, books::BookPrinter& printer)
+{
+    const QList<Tap> taps = cacTap(r);
+    if (taps.isEmpty())
+        return books::BuildResult::NotBuilt;
+    QStringList names;
+    for (const Tap& t : taps)
+        names << t.tep;
+    if (!coDuMau(names))
+        return books::BuildResult::MissingTemplate;
+
+    db::Session& s = ctx.db();
+    const bool nhap = budget::laSoNhap(r.book);
+    const bool soTongHop = laMot(r.title, {"S84-", "S83-"});
+    // S83 and S84 print as consolidated books whichever book holds them.
+    const QString workName = soTongHop ? QStringLiteral("TonghopchitietTHNSCDtemp") : QStringLiteral("chitietTHSNCTtemp");
+    const QString srcName = nhap ? QStringLiteral("chitietTHSNCT")
+                                 : (soTongHop ? QStringLiteral("TonghopchitietTHNSCD") : QStringLiteral("tonghopchitietTHSNCT"));
+    const QString tmp = ctx.work.qualify(workName);
+    const QStringList cols = cotChung(s, ctx.finance, srcName, ctx.work, workName);
+    QStringList steps;
+    steps << QStringLiteral("DELETE FROM ") + tmp;
+    steps << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE IDdonvi = ? ORDER BY id")
+                 .arg(tmp, cols.join(u','), ctx.finance.qualify(srcName));
+    if (laMot(r.title, {"B19-", "B12-"})) {
+        steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + chiaF(s, ctx.work, workName) +
+                     QStringLiteral(",chiKDDV=chiKDDV/1000.0");
+    } else if (laMot(r.title, {"B13-", "B21-"})) {
+        QStringList parts;
+        for (const char* c : {"f55", "f62", "f65", "f66", "f67", "f68", "f69", "f70", "f71", "f72", "f73", "f74", "f75",
+                              "f76"})
+            parts << QLatin1String(c) + u'=' + QLatin1String(c) + QStringLiteral("/1000.0");
+        steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + parts.join(u',');
+    } else if (soTongHop) {
+        steps << (r.theoMaDonVi ? QStringLiteral("UPDATE %1 SET tinhnganh = tendonvi, tendonvi = quanhuyen")
+                                : QStringLiteral("UPDATE %1 SET tendonvi = quanhuyen"))
+                     .arg(tmp);
+        steps << QStringLiteral("UPDATE %1 SET fIA = trichlapquy").arg(tmp);
+        steps << QStringLiteral("UPDATE %1 SET trichlapquy = 0").arg(tmp);
+        if (!r.sapXepTheoLoai) {
+            steps << QStringLiteral("UPDATE %1 SET delaidonvi = 3, iddonvi = 1").arg(tmp);
+        } else {
+            steps << QStringLiteral("UPDATE %1 SET delaidonvi = 6, iddonvi = 1").arg(tmp);
+            steps << QStringLiteral("UPDATE %1 SET delaidonvi = int(ploaibc / 10), trichlapquy = cast(ploaibc AS INTEGER) % 10")
+                         .arg(tmp);
+        }
+        steps << QStringLiteral("UPDATE %1 SET delaidonvi = 6, iddonvi = 2 WHERE tendonvibc = ?").arg(tmp);
+        steps << QStringLiteral("UPDATE %1 SET iddonvi = 2 WHERE ploaibc = 50").arg(tmp);
+        steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + chiaF(s, ctx.work, workName) +
+                     QStringLiteral(",tongthuhdtx=tongthuhdtx/1000.0,tongchihdtx=tongchihdtx/1000.0,chikddv=chikddv/1000.0,"
+                                    "sopptrongky=sopptrongky/1000.0");
+    }
+    if (batDau(r.title, QStringLiteral("B21-"))) {
+        steps << QStringLiteral("UPDATE %1 SET tendonvi = (SELECT q.tenloaits FROM QrloaiTS q WHERE q.maloaits ="
+                                " %1.strtongthuhdtx LIMIT 1) WHERE EXISTS (SELECT 1 FROM QrloaiTS q WHERE q.maloaits ="
+                                " %1.strtongthuhdtx)")
+                     .arg(tmp);
+        steps << QStringLiteral("DELETE FROM %1 WHERE f74 = 0").arg(tmp);
+    }
+    {
+        db::Transaction tx(s);
+        bool ok = tx.ok();
+        for (const QString& q : steps) {
+            if (!ok)
+                break;
+            if (q.startsWith(QLatin1String("INSERT")))
+                ok = s.exec(q, {r.id});
+            else if (q.contains(QLatin1String("tendonvibc = ?")))
+                ok = s.exec(q, {r.minh.tenDonVi});
+            else
+                ok = s.exec(q);
+        }
+        if (!ok || !tx.commit())
+            return loi(s.lastError() + QStringLiteral(" - ") + ctx.work.path());
+    }
+
+    db::Recordset rows = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT * FROM ") + tmp +
+               (soTongHop ? QStringLiteral(" ORDER BY ploaibc, quanhuyen, tinhnganh, id") : QString()));
+    if (!rows.ok())
+        return loi(rows.error());
+
+    QMap<int, QString> f = emptyEntries();
+    f[0] = congThuc(QStringLiteral("tenbaocao"), r.title.mid(4).trimmed());
+    f[1] = congThuc(QStringLiteral("tieudethoigian"), vntext::equalNoCase(r.period, QStringLiteral("Cả năm"))
+                                                          ? QStringLiteral("Năm ") + ctx.year
+                                                          : r.period + QStringLiteral(" - ") + ctx.year);
+    f[2] = congThuc(QStringLiteral("tencapdutoan"), r.tenDonVi);
+    f[3] = congThuc(QStringLiteral("tenCDcaptren"), r.tenCapTren);
+    f[5] = QStringLiteral("mauso = 'Mẫu ") + r.title.left(4).trimmed() + QStringLiteral("KVR'");
+    f[4] = r.theoMaDonVi ? QStringLiteral("optionmadonvi = 1") : QStringLiteral("optionmadonvi = 0");
+    if (!soTongHop) {
+        const int at[6] = {40, 41, 42, 43, 44, 45};
+        chuKy(f, r.minh, at);
+    }
+    for (int k = 0; k < taps.size(); ++k) {
+        if (soTongHop && k == 7) {
+            const int at[6] = {56, 57, 58, 53, 54, 55};
+            chuKy(f, r.minh, at);
+        }
+        books::PrintJob j;
+        j.rows = rows;
+        j.reportFile = books::templatePath(taps[k].tep);
+        j.windowTitle = taps[k].tieuDe;
+        j.marginTwips = lechTwips(r.margin);
+        j.windowLeft = 150 + 30 * k;
+        j.windowTop = 80 + 40 * k;
+        j.formulas = f;
+        printer.print(j);
+    }
+    return books::BuildResult::Printed;
+}
+
+} // namespace budgetprint

@@ -1,0 +1,105 @@
+#pragma once
+// Printing the budget reports without the window: the layout and preview
+// title of each report kind, the lines of a portrait report prepared in the
+// work table chitieuNSCDtemp (print groups, shown amounts, the figures some
+// lines hand to the heading), the formula entries (period, unit, signatories,
+// kind figures, explanation and remarks cut into lines), the approval notice
+// that follows a subordinate unit's report, and the landscape books with one
+// row per unit printed in volumes from chitietTHSNCTtemp or
+// TonghopchitietTHNSCDtemp. Each preview goes to the printer the window
+// provides (the book builder's print jobs); the window asks its questions
+// first and passes the answers in.
+#include "books/bookbuilder.h"
+#include "budget/budgetregister.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <optional>
+
+struct WriteContext;
+
+namespace budgetprint {
+
+// The layout of a portrait kind: the first row whose code begins the title.
+struct MauBaoCao {
+    QString ma;     // kind code
+    QString tep;    // layout name, no folder or extension
+    QString tepCu;  // the layout of years before 2013 ("" = none)
+    QString tieuDe; // preview title
+    QString cotSo;  // display column the heading figures are read from ("" = none)
+};
+// nullptr when the title is of no portrait kind.
+const MauBaoCao* mauBaoCao(const QString& title);
+// The layout name for the working year.
+QString tepMau(const MauBaoCao& m, const QString& year);
+
+// The approval notice of a kind, found by its three-character prefix.
+struct MauThongBao {
+    QString ma;       // "B08"
+    QString tep;
+    QString tieuDe;
+    bool theoKy;      // the time phrase follows the period
+    QString hanhDong; // "quyết toán" / "dự toán"
+};
+const MauThongBao* mauThongBao(const QString& title);
+
+// The notice's time phrase: "năm 2014", "6 tháng đầu năm 2014", "Quý II năm 2014".
+QString cumThoiGian(const MauThongBao& m, const QString& period, const QString& year);
+// The notice sentence cut into its three lines (100, 115, 115 characters).
+QStringList cauThongBao(const QString& ownName, const QString& action, const QString& phrase);
+
+// A formula entry "name = 'value'" (a quote in the value doubled, so that it
+// prints as typed).
+QString congThuc(const QString& name, const QString& value);
+
+// The margin box: its rule when the focus leaves it, and the margins in twips.
+QString quyTacLe(const QString& text);
+int lechTwips(const QString& text);
+
+// Cuts a long text into at most ten entries of at most `length` characters:
+// "thuyetminh" 35..44, "nhanxet" 61..70, "dongtbao" 21..30 (named Dongtbao4..13).
+// A run of line breaks (or the letters "zxdz") ends a line; a piece with no
+// break or blank within the length is cut at the length.
+void ChiaDoanVanBanIn(const QString& text, const QString& name, int length, QMap<int, QString>& entries);
+
+// The figures the heading shows, collected from the prepared lines in their
+// walk order (formula name -> display text); a later line of a code wins.
+QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset& lines);
+
+// What the window hands over: the current report as it shows it.
+struct YeuCauIn {
+    qint64 id = 0;
+    QString book = budget::kSoNhap; // Txtkieudulieu
+    QString title;                  // Txtloaibaocao
+    QString period;                 // Txtkybaocao
+    QString tenDonVi;               // Txttendonvi
+    QString oDonVi;                 // Mtxttendonvi
+    QString tenCapTren;             // TxttencaptrenTT
+    QString maDonVi, loaiDonVi;     // the header's madonvi, loaidonvi
+    QString thuyetMinh, nhanXet;
+    QString margin = QStringLiteral("10");
+    bool theoMaDonVi = false;       // Optionmadonvi
+    budget::ThongTinDonViMinh minh; // the own unit
+    // Answers asked before the print: S83/S84 sorted by unit kind; B21 one
+    // section per asset kind.
+    bool sapXepTheoLoai = false;
+    bool rieng = false;
+};
+
+// Whether an approval notice follows the report.
+bool coThongBao(const YeuCauIn& r);
+
+// The work table's rows prepared for a portrait report (lines copied, groups,
+// shown amounts); one transaction on the work database.
+bool chuanBiDong(const WriteContext& ctx, const YeuCauIn& r, QString* error);
+
+// A portrait report and, when due, its notice. A title of no kind prints
+// nothing and says nothing; a missing layout is told and nothing shows; a
+// failing statement is logged and told.
+books::BuildResult InBaoCao(const WriteContext& ctx, const YeuCauIn& r, books::BookPrinter& printer);
+
+// A landscape book in its volumes.
+books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const YeuCauIn& r, books::BookPrinter& printer);
+
+} // namespace budgetprint

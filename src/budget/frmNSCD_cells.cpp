@@ -1,0 +1,185 @@
+// The cell rules of the report window's detail grids: each grid event hands
+// the grid, the line and the header to the windowless rules (budgetrules.h),
+// shows what they refuse, writes the normalised and derived cells, and after
+// a written line runs the line arithmetic (budgetlines.h) on the scratch lines
+// and re-reads them, so that totals and group lines follow every line.
+#include "budget/frmNSCD.h"
+
+#include "budget/budgetrules.h"
+#include "lookup/frmthamkhao.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+#include "startup/expressions.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+bool same(const QString& a, const char* b)
+{
+    return vntext::equalNoCase(a, QString::fromLatin1(b));
+}
+
+bool isGrid(const forms::DataGrid* g, const char* name)
+{
+    return g && g->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+bool isLevelGrid(const forms::DataGrid* g)
+{
+    return isGrid(g, "DBGridcstvdutoan") || isGrid(g, "DBGridcstvqtoan") || isGrid(g, "DBGridtonghopdutoan")
+        || isGrid(g, "DBGridtonghopquyettoan");
+}
+
+// Grids whose column rule starts from an empty last message; the settlement
+// grid keeps it, so that its item-25/37 hint is shown once.
+bool emptiesLastMessage(const forms::DataGrid* g)
+{
+    return isLevelGrid(g) || isGrid(g, "DBGridkhoanchi") || isGrid(g, "DBGridquyettoanDVSN");
+}
+
+// The line's item and sub-item as the grid shows them.
+QString cellOf(const forms::DataGrid* g, const char* field)
+{
+    const int c = g->columnOf(QLatin1String(field));
+    return c < 0 ? QString() : g->columnText(c);
+}
+
+budget::CellChange changeOf(const forms::DataGrid* g, int col)
+{
+    budget::CellChange e;
+    e.item = cellOf(g, "masomuc");
+    e.subItem = cellOf(g, "masotieumuc");
+    e.column = col;
+    for (int i = 0; i < g->columnCount(); ++i)
+        e.cells << g->columnText(i);
+    return e;
+}
+
+} // namespace
+
+void frmNSCD::noiQuyTacO()
+{
+    for (forms::DataGrid* g : mCacLuoi) {
+        connect(g, &forms::DataGrid::BeforeColUpdate, this,
+                [this, g](int col, const QVariant&, bool* cancel) { DBGrid_BeforeColUpdate(g, col, cancel); });
+        connect(g, &forms::DataGrid::AfterColUpdate, this, [this, g](int col) { DBGrid_AfterColUpdate(g, col); });
+        connect(g, &forms::DataGrid::BeforeUpdate, this, [this, g](bool* cancel) { DBGrid_BeforeUpdate(g, cancel); });
+        connect(g, &forms::DataGrid::AfterUpdate, this, [this, g] { DBGrid_AfterUpdate(g); });
+        connect(g, &forms::DataGrid::DblClick, this, [this, g] { DBGrid_DblClick(g); });
+        // Thousands grouping while typing starts afresh in every cell (the
+        // asset kind grid by unit keeps its flag, as it always did).
+        if (!isGrid(g, "DBGridchitietTSCD"))
+            connect(g, &forms::DataGrid::RowColChange, this, [] { G().gDangGoThapPhan = false; });
+    }
+}
+
+budget::LineContext frmNSCD::boiCanhDong() const
+{
+    const SharedState& g = G();
+    return budget::lineContext(*g.gDbHTLocal.session(), Txtloaibaocao->text(), Txtchedorieng, g.gTyLeNopKP,
+                               g.gTyLeNopDP);
+}
+
+namespace {
+
+budget::CellContext contextOf(const frmNSCD* w, const forms::DataGrid* g)
+{
+    budget::CellContext c;
+    c.grid = g->objectName();
+    c.title = w->Txtloaibaocao->text();
+    c.book = w->Txtkieudulieu;
+    c.unitKind = w->Txtloaidonvi->text();
+    c.unitName = w->Txttendonvi->text();
+    c.ownUnit = frmNSCD::mTenDonViMinh;
+    c.period = w->Txtkybaocao->text();
+    return c;
+}
+
+} // namespace
+
+void frmNSCD::DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel)
+{
+    SharedState& s = G();
+    if (emptiesLastMessage(g))
+        s.gThongBao.clear();
+    const budget::CellOutcome o = budget::beforeColUpdate(contextOf(this, g), changeOf(g, col), s.gThongBao);
+    if (o.refused) {
+        HienThongBao(o.message, QStringLiteral("ok"));
+        *cancel = true;
+        g->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!o.hint.isEmpty()) {
+        HienThongBao(o.hint, QStringLiteral("ok"));
+        g->setFocus(Qt::OtherFocusReason);
+    }
+    g->setColumnText(col, o.text);
+    for (auto it = o.derived.cbegin(); it != o.derived.cend(); ++it)
+        g->setColumnText(it.key(), it.value());
+    if (!o.task.isEmpty())
+        mCongViec = o.task;
+}
+
+void frmNSCD::DBGrid_AfterColUpdate(forms::DataGrid* g, int col)
+{
+    // The unit rows of the public-service and asset books reach the scratch
+    // table at once.
+    if (isGrid(g, "DBGridchitietSNCT") || isGrid(g, "DBGridchitietTSCD")) {
+        // A row typed on the new line stays current once written, so that
+        // its derived cells land on it.
+        const bool adding = DatachitietTHSNCT.isAdding();
+        if (DatachitietTHSNCT.updateRecord() && adding)
+            DatachitietTHSNCT.setBookmark(DatachitietTHSNCT.lastModified());
+    }
+    const QMap<int, QString> derived = budget::afterColUpdate(contextOf(this, g), changeOf(g, col));
+    for (auto it = derived.cbegin(); it != derived.cend(); ++it)
+        g->setColumnText(it.key(), it.value());
+}
+
+void frmNSCD::DBGrid_BeforeUpdate(forms::DataGrid* g, bool*)
+{
+    if (!isLevelGrid(g))
+        return;
+    const budget::RowOutcome r = budget::beforeUpdate(contextOf(this, g), cellOf(g, "masomuc"), g->col());
+    // The missing unit kind informs; the line is written all the same.
+    if (!r.message.isEmpty())
+        HienThongBao(r.message, QStringLiteral("ok"));
+    mCongViec = r.task;
+}
+
+void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
+{
+    if (!budget::isPortraitGrid(g->objectName()) || same(Txtchedorieng, "xem"))
+        return;
+    forms::DataView& v = DataChitieuNSCD;
+    const qint64 id = v.value(QStringLiteral("id")).toLongLong();
+    const QString item = v.text(QStringLiteral("masomuc"));
+    const QString subItem = v.text(QStringLiteral("masotieumuc"));
+    budget::LineContext lc = boiCanhDong();
+    if (isGrid(g, "DBGridkhoanchi")) {
+        // Autonomy reports total item 29 only.
+        budget::lineTextsToNumbers(lc, id);
+        budget::CongTieuMuc(lc, QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("tatca"));
+    } else if (isGrid(g, "DBGridTSCDdoc")) {
+        if (mCongViec != QLatin1String("cancapnhatmats1so"))
+            return;
+        mCongViec = QStringLiteral("dacapnhatmats1so");
+        budget::lineTextsToNumbers(lc, id);
+        budget::rollUpAssetKinds(lc, item);
+    } else {
+        if (budget::armsRecomputeAfterUpdate(g->objectName()))
+            mCongViec = QStringLiteral("tinhlaidong40");
+        if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("donghienhanh"), item, subItem, id))
+            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + lc.session->lastError(), QStringLiteral("ok"));
+    }
+    v.reread();
+}
+
+void frmNSCD::DBGrid_DblClick(forms::DataGrid* g)
+{
+    // The calculator itself ignores a text that is no figure.
+    MoMayTinh(g->columnText(g->col()));
+}

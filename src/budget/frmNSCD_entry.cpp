@@ -1,0 +1,283 @@
+// Starting and abandoning a new budget report in the report window, the
+// "Chưa quyết toán" box, and the load of a report's lines into the scratch
+// tables of the work database. The scratch header and lines are made by the
+// windowless loader (budgettemplates.h); the window points its data views at
+// them and keeps what it needs to return to the report of before.
+#include "budget/frmNSCD.h"
+
+#include "budget/budgettemplates.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/writecontext.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+bool same(const QString& a, const char* b)
+{
+    return vntext::equalNoCase(a, QString::fromLatin1(b));
+}
+
+const QString kHuyNhap = QStringLiteral("&Huỷ nhập");
+const QString kHuySua = QStringLiteral("&Huỷ sửa");
+
+// Kinds whose derived and total lines are worked out again when an edit
+// starts; the autonomy decision, the asset report and the landscape books
+// keep their lines as saved.
+bool recomputedOnEdit(const QString& title)
+{
+    for (const char* code : {"B05-", "B07-", "B07b", "B08-", "B08b", "B08c", "B09-", "B14-", "B15-", "B15b", "B15c",
+                             "B17-", "B25-", "B26-", "B27-", "B28-"})
+        if (title.startsWith(QLatin1String(code), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void frmNSCD::noiLenhNhap()
+{
+    connect(cmdAdd, &QPushButton::clicked, this, &frmNSCD::cmdAdd_Click);
+    connect(cmdsua, &QPushButton::clicked, this, &frmNSCD::cmdsua_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmNSCD::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmNSCD::cmdDelete_Click);
+    connect(Combotenloaibaocao, &QComboBox::activated, this, &frmNSCD::Combotenloaibaocao_Click);
+    connect(Combotenkybaocao, &QComboBox::activated, this, &frmNSCD::Combotenkybaocao_Click);
+    connect(CheckDaduyet, &QCheckBox::clicked, this, &frmNSCD::CheckDaduyet_Click);
+    noiQuyTacO();
+}
+
+void frmNSCD::datMauTrangThai(const QColor& text, const QColor& back)
+{
+    for (QLabel* l : {lbltrangthai, Lbltrangthai1}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, back);
+        p.setColor(QPalette::WindowText, text);
+        l->setPalette(p);
+    }
+}
+
+void frmNSCD::CheckDaduyet_Click()
+{
+    // In view mode the box only shows whether the report stands for a unit
+    // that has not settled; with no report on show it stays unticked.
+    if (same(Txtchedorieng, "sua") || same(Txtchedorieng, "nap"))
+        return;
+    CheckDaduyet->setChecked(Txtidphongban->text().trimmed().toLongLong() != 0);
+}
+
+void frmNSCD::cmdAdd_Click()
+{
+    SharedState& g = G();
+    const bool soNhap = budget::laSoNhap(Txtkieudulieu);
+    if (cmdAdd->text() == kHuyNhap) {
+        // 1. Pending rows of the header and of the lines are dropped.
+        Data1.updateControls();
+        if (mDuLieuHienHanh)
+            mDuLieuHienHanh->updateControls();
+        // 2. The list as it was, with its filter.
+        moLaiDanhSach(mNguonDanhSach);
+        // 3.-4. Back on the report of before, or on the last one.
+        Txtchedorieng = QStringLiteral("xem");
+        if (Data1.recordCount() > 0 && g.gIdBanGhiCu >= 1)
+            timBaoCao(g.gIdBanGhiCu);
+        Data1_Reposition();
+        // 5.
+        DatCheDoNhap(QStringLiteral("xem"));
+        return;
+    }
+
+    // 1. Default kind.
+    const bool soTrong = Data1.recordCount() == 0;
+    if (Txtloaibaocao->text().trimmed().isEmpty()) {
+        if (soTrong) {
+            if (soNhap)
+                Txtloaibaocao->setText(budget::tenLoai(1));
+            else
+                Txtloaibaocao->setText(g.gLaCongDoanCoSo ? budget::tenLoai(27) : budget::tenLoai(2));
+        } else {
+            HienThongBao(QStringLiteral("Phải chọn loại báo cáo cho báo cáo mới"), QStringLiteral("ok"));
+            Txtloaibaocao->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    // 2.
+    Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+    Mtxttendonvi->clear();
+    // 3.-4. The report of before.
+    const bool coBaoCao = !soTrong && Data1.absolutePosition() >= 0;
+    g.gIdBanGhiCu = coBaoCao ? qint32(idHienHanh()) : 0;
+    mBaoCaoTruoc = {};
+    if (coBaoCao) {
+        mBaoCaoTruoc.khoidonvi = Data1.text(QStringLiteral("khoidonvi"));
+        mBaoCaoTruoc.kybaocao = Data1.text(QStringLiteral("kybaocao"));
+        mBaoCaoTruoc.loaibaocao = Data1.text(QStringLiteral("loaibaocao"));
+        mBaoCaoTruoc.loaidonvi = Data1.text(QStringLiteral("loaidonvi"));
+        mBaoCaoTruoc.tendonvi = Data1.text(QStringLiteral("tendonvi"));
+        mBaoCaoTruoc.tencaptrenTT = Data1.text(QStringLiteral("tencaptrenTT"));
+        mBaoCaoTruoc.Tendonvicap2 = Data1.text(QStringLiteral("Tendonvicap2"));
+        mBaoCaoTruoc.Tendonvicap3 = Data1.text(QStringLiteral("Tendonvicap3"));
+        mBaoCaoTruoc.matt = Data1.text(QStringLiteral("matt"));
+        mBaoCaoTruoc.Madonvi = Data1.text(QStringLiteral("Madonvi"));
+    }
+    // 5. Status and mode.
+    lbltrangthai->setText(soNhap ? QStringLiteral("Nhập báo cáo mới") : QStringLiteral("Tổng hợp báo cáo mới"));
+    datMauTrangThai(QColor(255, 255, 0), QColor(255, 0, 0));
+    Txtchedorieng = QStringLiteral("nap");
+    // 6. The commands of new mode.
+    cmdAdd->setText(kHuyNhap);
+    cmdAdd->setEnabled(true);
+    cmdUpdate->setEnabled(true);
+    Cmdcapnhatdulieu->setEnabled(true);
+    for (QPushButton* b : {cmdsua, cmdclose, Cmdin, Cmdchuyenchedo, cmdchon, Cmdnhapfile, Cmdxuatfile})
+        b->setEnabled(false);
+    // 7.
+    DatCheDoNhap(QStringLiteral("nap"));
+    // 8.-9. The scratch header with one pending row, bound to the header
+    // boxes; the list's source kept for the return.
+    QString loi;
+    const QString bangTam = budget::prepareScratchHeader(fromSharedState(), Txtkieudulieu, &loi);
+    mNguonDanhSach = {Data1.recordSource(), Data1.recordSourceParams()};
+    if (!bangTam.isEmpty()) {
+        Data1.setDatabase(g.gDbHTLocal);
+        Data1.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(bangTam));
+        Data1.refresh();
+        Data1.addNew();
+    } else {
+        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + loi, QStringLiteral("ok"));
+    }
+    // 10.-11. What the new report takes of the one before.
+    if (Txtloaibaocao->text().isEmpty() && !mBaoCaoTruoc.loaibaocao.isEmpty())
+        Txtloaibaocao->setText(mBaoCaoTruoc.loaibaocao);
+    const std::pair<QLineEdit*, QString> nhoLai[] = {{Txtkybaocao, mBaoCaoTruoc.kybaocao},
+                                                     {TxtTendonvicap2, mBaoCaoTruoc.Tendonvicap2},
+                                                     {TxtTendonvicap3, mBaoCaoTruoc.Tendonvicap3}};
+    for (const auto& [box, text] : nhoLai) {
+        box->setText(text);
+        Data1.setDataChanged(box, true);
+    }
+    // 12.-13.
+    CheckDaduyet->setChecked(false);
+    if (soNhap) {
+        Mtxttendonvi->clear();
+        MtxtMadonvi->clear();
+    }
+    // 14.-15. The kind's lines in its grid.
+    napDongVaChonLuoi();
+    Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNSCD::napDongVaChonLuoi()
+{
+    if (!NapDongBaoCao())
+        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + mLoiNapDong, QStringLiteral("ok"));
+    ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
+    if (mLuoiHienHanh) {
+        mLuoiHienHanh->setAllowUpdate(true);
+        mLuoiHienHanh->setAllowDelete(budget::laNgang(Txtloaibaocao->text()));
+    }
+}
+
+bool frmNSCD::NapDongBaoCao()
+{
+    const SharedState& g = G();
+    const QString title = Txtloaibaocao->text();
+    budget::LineLoad load;
+    load.title = title;
+    load.mode = Txtchedorieng.toLower();
+    load.book = Txtkieudulieu;
+    load.sortByCode = Optionmadonvi->isChecked();
+    if (same(Txtchedorieng, "sua")) {
+        load.reportId = idHienHanh();
+        mIdBaoCao = QStringLiteral(" ") + QString::number(load.reportId);
+    }
+    const budget::LoadedLines r = budget::NapDongBaoCao(fromSharedState(), load);
+    mLoiNapDong = r.error;
+    if (r.landscape) {
+        mBangNgangTam = r.scratchTable;
+        mBangNgang = r.storedTable;
+        DatachitietTHSNCT.setDatabase(g.gDbHTLocal);
+        DatachitietTHSNCT.setRecordsetType(forms::DataView::Type::Dynaset);
+        DatachitietTHSNCT.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(r.scratchTable));
+        DatachitietTHSNCT.refresh();
+        mDuLieuHienHanh = &DatachitietTHSNCT;
+        return r.ok;
+    }
+    if (r.ok && same(Txtchedorieng, "nap")
+        && (title.startsWith(QLatin1String("B05-"), Qt::CaseInsensitive)
+            || title.startsWith(QLatin1String("B06-"), Qt::CaseInsensitive))) {
+        // The autonomy reports are the own unit's.
+        Mtxttendonvi->setText(mTenDonViMinh);
+        Txtloaidonvi->setText(mLoaiDonViMinh);
+        Data1.setDataChanged(Txtloaidonvi, true);
+    }
+    forms::DataView& v = DataChitieuNSCD;
+    v.setDatabase(g.gDbHTLocal);
+    v.setRecordsetType(forms::DataView::Type::Dynaset);
+    v.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(QStringLiteral("chitieuNSCDtemp")) +
+                      QStringLiteral(" ORDER BY stt, id"));
+    v.refresh();
+    mDuLieuHienHanh = &v;
+    if (v.recordCount() > 0 && r.currentLine > 0) {
+        v.findFirst(QStringLiteral("id"), r.currentLine);
+        const bool item22 = budget::dropsItem13(title) && v.text(QStringLiteral("masomuc")) == QLatin1String("22");
+        if (item22 && mLuoiHienHanh)
+            mLuoiHienHanh->setFirstRow(v.absolutePosition());
+    }
+    return r.ok;
+}
+
+void frmNSCD::cmdsua_Click()
+{
+    SharedState& g = G();
+    const bool soNhap = budget::laSoNhap(Txtkieudulieu);
+    if (cmdsua->text() == kHuySua) {
+        // Nothing typed reaches the report.
+        for (QLineEdit* b : {Txtkhoidonvi, Txtkybaocao, Txtloaibaocao, Txtloaidonvi, Txttendonvi, TxttencaptrenTT,
+                             TxtTendonvicap2, TxtTendonvicap3})
+            Data1.setDataChanged(b, false);
+        Txtchedorieng = QStringLiteral("xem");
+        Data1.updateControls();
+        Data1_Reposition();
+        if (mDuLieuHienHanh)
+            mDuLieuHienHanh->updateControls();
+        DatCheDoNhap(QStringLiteral("xem"));
+        return;
+    }
+    if (Data1.recordCount() == 0)
+        return;
+    if (!same(Txtchedorieng, "nap") && !same(Txtchedorieng, "sua")) {
+        lbltrangthai->setText(soNhap ? QStringLiteral("Sửa báo cáo") : QStringLiteral("Sửa báo cáo tổng hợp"));
+        datMauTrangThai(QColor(255, 255, 0), QColor(255, 0, 0));
+        Txtchedorieng = QStringLiteral("sua");
+        cmdsua->setText(kHuySua);
+        cmdsua->setEnabled(true);
+        cmdUpdate->setEnabled(true);
+        Cmdcapnhatdulieu->setEnabled(true);
+        for (QPushButton* b : {cmdAdd, cmdclose, Cmdin})
+            b->setEnabled(false);
+        Combotenloaibaocao->setEnabled(false);
+        DatCheDoNhap(QStringLiteral("sua"));
+        g.gIdBanGhiCu = qint32(idHienHanh());
+        napDongVaChonLuoi();
+    }
+    if (recomputedOnEdit(Mloaibaocao->text()) && mDuLieuHienHanh == &DataChitieuNSCD) {
+        mCongViec = QStringLiteral("tinhlaidong40");
+        budget::LineContext lc = boiCanhDong();
+        if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("tatca"), QString(), QString()))
+            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + lc.session->lastError(),
+                         QStringLiteral("ok"));
+        DataChitieuNSCD.reread();
+    }
+    if (mLuoiHienHanh)
+        mLuoiHienHanh->viewport()->update();
+    Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,222 @@
+// The accounting-data command of the budget report window ("&Dữ liệu KT" in
+// the input book): the header checks and questions, then the own unit's
+// identity in the header and the report's lines filled from the year's
+// accounts by the windowless fill (budget/budgetfill.h), shown in the kind's
+// grid. Every refusal and every question comes before anything is written,
+// so a refusal or a "Không" leaves header and lines as they were.
+#include "budget/budgetfill.h"
+#include "budget/budgetamounts.h"
+#include "budget/frmNSCD.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/writecontext.h"
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+bool blank(const QLineEdit* e)
+{
+    return e->text().trimmed().isEmpty();
+}
+
+bool like(const QString& text, std::initializer_list<const char16_t*> patterns)
+{
+    for (const char16_t* p : patterns)
+        if (vntext::jetLikeMatch(QStringView(p), text))
+            return true;
+    return false;
+}
+
+const QString kXuongDong = QStringLiteral("\r\n");
+
+// The unit-type check of the kinds filled from the accounts: the message
+// when the own unit's type does not suit the kind, "" when it does.
+QString loaiDonViKhongHop(const QString& title, const QString& unitKind)
+{
+    if (budget::isKindIn(title, {"B08-", "B08c"}) && !like(unitKind, {u"C? quan*", u"Kevarra*"}))
+        return QStringLiteral("Đây là mẫu biểu tổng hợp quyết toán dùng cho các CĐ cấp trên cơ sở.") + kXuongDong +
+               QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ quan CĐ tỉnh "
+                              "ngành hoặc quận huyện mới dùng mẫu báo cáo này được!");
+    if (budget::isKindIn(title, {"B07-", "B07b"}) && !like(unitKind, {u"C? s? *", u"Doanh nghi?p*", u"Nghi?p ?o?n*"}))
+        return QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các CĐ cơ sở.") + kXuongDong +
+               QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ sở HCSN hoặc "
+                              "là doanh nghiệp mới dùng mẫu báo cáo này được!");
+    // The built-in kind "Đơn vị trực thuộc" has nothing after its last word.
+    if (budget::isKindIn(title, {"B09-", "B08b"}) && !like(unitKind, {u"??n v? tr?c thu?c*"}))
+        return QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các đơn vị sự nghiệp.") + kXuongDong +
+               QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là đơn vị trực "
+                              "thuộc quận huyện, tỉnh ngành hoặc trực thuộc Kevarra mới dùng mẫu báo cáo này được!");
+    return QString();
+}
+
+bool same(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void frmNSCD::noiLenhLaySoLieu()
+{
+    connect(Cmdcapnhatdulieu, &QPushButton::clicked, this, &frmNSCD::Cmdcapnhatdulieu_Click);
+}
+
+void frmNSCD::Cmdcapnhatdulieu_Click()
+{
+    SharedState& g = G();
+    update();
+    DocThongTinDonVi();
+    const QString title = Txtloaibaocao->text();
+    const bool soNhap = budget::laSoNhap(Txtkieudulieu);
+    const QString donVi = mTenDonViMinh;
+
+    // Header checks; the first that fails is shown.
+    QString loi;
+    if (blank(Txtloaibaocao))
+        loi = QStringLiteral("Cần chọn loại báo cáo trước.");
+    else if (blank(Txtkybaocao))
+        loi = QStringLiteral("Cần chọn kỳ báo cáo trước.");
+    else if (donVi.trimmed().isEmpty())
+        loi = QStringLiteral("Phải điền tên đơn vị dùng phần mềm trong thực đơn 'Nạp sửa thông tin chung về đơn vị' "
+                             "trước !");
+    else if (!soNhap && budget::isKind(title, QStringLiteral("B07-")) && blank(Txttendonvi))
+        loi = QStringLiteral("Phải điền tên đơn vị cần tổng hợp báo cáo quyết toán !");
+    else if (budget::isKindIn(title, {"B15c", "B08c"}) && !like(mLoaiDonViMinh, {u"Kevarra*"}))
+        loi = QStringLiteral("Phải chọn loại đơn vị trong thông tin hệ thống là 'Kevarra' mới được dùng loại "
+                             "báo cáo này!");
+    if (!loi.isEmpty()) {
+        HienThongBao(loi, QStringLiteral("ok"));
+        return;
+    }
+
+    if (soNhap) {
+        // Another unit's report.
+        const QString chiDung = QStringLiteral("Nút 'Dữ liệu KT' chỉ dùng để lập báo cáo cho đơn vị đang dùng "
+                                               "phần mềm này là '") +
+                                donVi + u'\'';
+        const QString typed = Mtxttendonvi->text().trimmed();
+        if (!typed.isEmpty() && typed != donVi) {
+            if (same(Txtchedorieng, "nap")) {
+                if (HienThongBao(chiDung + kXuongDong + QStringLiteral("Có muốn tiếp tục lập báo cáo cho ") + donVi +
+                                     QStringLiteral(" không?"),
+                                 QStringLiteral("yesno")) == QLatin1String("no"))
+                    return;
+            } else if (same(Txtchedorieng, "sua")) {
+                HienThongBao(chiDung + kXuongDong +
+                                 QStringLiteral("Đối với các báo cáo của đơn vị cấp dưới cần đưa con trỏ vào cột quyết "
+                                                "toán và gõ phím F5 để cập nhật số liệu kế toán!"),
+                             QStringLiteral("ok"));
+                if (mLuoiHienHanh)
+                    mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+
+    // What the input book does with the kind, checked before anything is
+    // written: the unit type the header is about to take, the period.
+    const bool dienSo = soNhap && budget::fillsFromAccounts(title);
+    if (soNhap && !dienSo && !budget::isKindIn(title, {"B14-", "B15-"})) {
+        HienThongBao(QStringLiteral("Không trích dữ liệu kế toán cho loại báo cáo này!"), QStringLiteral("ok"));
+        return;
+    }
+    if (dienSo) {
+        loi = loaiDonViKhongHop(title, mLoaiDonViMinh);
+        if (loi.isEmpty()) {
+            KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
+            if (g.gTuNgayChuan.isEmpty() || g.gDenNgayChuan.isEmpty())
+                loi = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
+        }
+        if (!loi.isEmpty()) {
+            HienThongBao(loi, QStringLiteral("ok"));
+            return;
+        }
+        if (same(Txtchedorieng, "sua") && mDuLieuHienHanh && mDuLieuHienHanh->recordCount() > 0
+            && HienThongBao(QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính sẽ nhập lại các "
+                                           "số liệu lấy từ phần kế toán. Có tiếp tục không ?"),
+                            QStringLiteral("yesno")) == QLatin1String("no"))
+            return;
+    }
+
+    // The line being edited is written first.
+    if (mDuLieuHienHanh)
+        mDuLieuHienHanh->updateRecord();
+
+    // The own unit's identity, unless a consolidated report names another.
+    if (soNhap || blank(Txttendonvi) || Txttendonvi->text() == donVi) {
+        const std::pair<QLineEdit*, QString> dauBaoCao[] = {
+            {Txttendonvi, donVi},           {Mtxttendonvi, donVi},
+            {TxttencaptrenTT, mTenCapTrenMinh}, {TxtTendonvicap2, mTinhNganhMinh},
+            {TxtTendonvicap3, mQuanHuyenMinh},  {Txtloaidonvi, mLoaiDonViMinh},
+        };
+        for (const auto& [box, text] : dauBaoCao) {
+            box->setText(text);
+            Data1.setDataChanged(box, true);
+        }
+    }
+    if (!soNhap) {
+        // The consolidation of the subordinate units' reports follows here.
+        return;
+    }
+    if (!dienSo) {
+        // B14- and B15-: the own unit's identity and its one value line.
+        dienThongTinVaLuyKe(false);
+        return;
+    }
+
+    update();
+    budget::FillInput in;
+    in.title = title;
+    in.period = Txtkybaocao->text();
+    in.headerKind = Txtloaidonvi->text();
+    in.unitName = Mtxttendonvi->text();
+    in.ownKind = mLoaiDonViMinh;
+    in.book = Txtkieudulieu;
+    in.mode = Txtchedorieng;
+    in.rateKP = g.gTyLeNopKP;
+    in.rateDP = g.gTyLeNopDP;
+    const budget::FillResult r = budget::LaySoLieuKeToan(fromSharedState(), in);
+    if (!r.ok) {
+        HienThongBao(r.message, QStringLiteral("ok"));
+        return;
+    }
+    if (!r.task.isEmpty())
+        mCongViec = r.task;
+    if (r.period != Txtkybaocao->text()) {
+        Txtkybaocao->setText(r.period);
+        Data1.setDataChanged(Txtkybaocao, true);
+    }
+    hienDongDaDien(title);
+    dienThongTinVaLuyKe(true);
+}
+
+void frmNSCD::hienDongDaDien(const QString& title)
+{
+    const SharedState& g = G();
+    forms::DataView& v = DataChitieuNSCD;
+    v.setDatabase(g.gDbHTLocal);
+    v.setRecordsetType(forms::DataView::Type::Dynaset);
+    v.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(QStringLiteral("chitieuNSCDtemp")) +
+                      QStringLiteral(" ORDER BY ") + budget::lineOrder(title));
+    v.refresh();
+    mDuLieuHienHanh = &v;
+    if (mLuoiHienHanh) {
+        mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
+        mLuoiHienHanh->viewport()->update();
+    }
+}
+
+void frmNSCD::dienThongTinVaLuyKe(bool luyKe)
+{
+    // The own unit's identity and its value line.
+    DienThongTinDonViMinh();
+    // After a fill the cumulative column of the earlier data
+    // (TrichSoLieuKyTruoc with "luyke", replacing without asking) follows
+    // here once the report entry provides it.
+    Q_UNUSED(luyKe);
+}

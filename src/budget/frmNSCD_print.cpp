@@ -1,0 +1,136 @@
+// The budget report window's "&In": reads the unit's information afresh,
+// asks the landscape books' questions, and hands the current report to the
+// windowless printing (budget/budgetprint.h); each preview gets a report
+// runner of its own, kept by the window, and the print data view `Datain`
+// shows the rows of the last one.
+#include "budget/frmNSCD.h"
+
+#include "books/printjob_ui.h"
+#include "budget/budgetprint.h"
+#include "mainwindow/frmmain.h"
+#include "platform/report/reportrunner.h"
+#include "platform/text/vntext.h"
+#include "startup/messages.h"
+#include "startup/shell.h"
+#include "startup/globals.h"
+#include "startup/writecontext.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+class NSCDPrinter : public books::BookPrinter {
+public:
+    explicit NSCDPrinter(frmNSCD* w) : w_(w) {}
+    void print(const books::PrintJob& j) override
+    {
+        auto r = std::make_shared<report::ReportRunner>();
+        books::prepareRunner(j, *r);
+        w_->Datain.setRecordset(j.rows);
+        frmmain* m = frmmain::instance();
+        r->Run(m ? m->mdiArea : nullptr);
+        w_->CrystalReport1.push_back(std::move(r));
+    }
+
+private:
+    frmNSCD* w_;
+};
+
+QString text(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+void frmNSCD::taoOIn(QHBoxLayout* top)
+{
+    auto* label = new QLabel(QStringLiteral("Lề trên, lề dưới (mm)"), this);
+    label->setObjectName(QStringLiteral("Lblmargin"));
+    Txtmargin = new QLineEdit(QStringLiteral("10"), this);
+    Txtmargin->setObjectName(QStringLiteral("Txtmargin"));
+    Txtmargin->setMaxLength(2);
+    Txtmargin->setAlignment(Qt::AlignCenter);
+    Txtmargin->setFixedWidth(36);
+    label->setBuddy(Txtmargin);
+    top->addWidget(label);
+    top->addWidget(Txtmargin);
+    connect(Txtmargin, &QLineEdit::editingFinished, this, &frmNSCD::Txtmargin_LostFocus);
+    connect(Cmdin, &QPushButton::clicked, this, &frmNSCD::Cmdin_Click);
+    Datain.setObjectName(QStringLiteral("Datain"));
+}
+
+void frmNSCD::Txtmargin_LostFocus()
+{
+    const QString t = budgetprint::quyTacLe(Txtmargin->text());
+    if (t != Txtmargin->text())
+        Txtmargin->setText(t);
+}
+
+namespace {
+
+budgetprint::YeuCauIn yeuCau(const frmNSCD& w)
+{
+    budgetprint::YeuCauIn r;
+    r.id = w.Data1.value(QStringLiteral("id")).toLongLong();
+    r.book = w.Txtkieudulieu;
+    r.title = w.Txtloaibaocao->text();
+    r.period = w.Txtkybaocao->text();
+    r.tenDonVi = w.Txttendonvi->text();
+    r.oDonVi = w.Mtxttendonvi->text();
+    r.tenCapTren = w.TxttencaptrenTT->text();
+    r.maDonVi = text(w.Data1.value(QStringLiteral("madonvi")));
+    r.loaiDonVi = text(w.Data1.value(QStringLiteral("loaidonvi")));
+    // The stored texts, line breaks and all.
+    r.thuyetMinh = text(w.Data1.value(QStringLiteral("Thuyetminh")));
+    r.nhanXet = text(w.Data1.value(QStringLiteral("Nhanxet")));
+    r.margin = w.Txtmargin->text();
+    r.theoMaDonVi = w.Optionmadonvi->isChecked();
+    r.minh = frmNSCD::sDonViMinh;
+    return r;
+}
+
+} // namespace
+
+void frmNSCD::Cmdin_Click()
+{
+    if (Data1.recordCount() == 0 || Data1.bof() || Data1.eof())
+        return;
+    DocThongTinDonVi();
+    const QString title = Txtloaibaocao->text();
+    if (budget::laNgang(title)) {
+        InBaoCaoTongHopNgang(title);
+        return;
+    }
+    CrystalReport1.clear();
+    NSCDPrinter printer(this);
+    shell::waitCursor(true);
+    budgetprint::InBaoCao(fromSharedState(), yeuCau(*this), printer);
+    shell::waitCursor(false);
+}
+
+void frmNSCD::InBaoCaoTongHopNgang(const QString& title)
+{
+    budgetprint::YeuCauIn r = yeuCau(*this);
+    r.title = title;
+    const QString code = title.left(4);
+    // The questions come before anything is read or written.
+    if (vntext::equalNoCase(code, QStringLiteral("S83-")) || vntext::equalNoCase(code, QStringLiteral("S84-"))) {
+        r.sapXepTheoLoai = HienThongBao(QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?"),
+                                        QStringLiteral("yesno")) != QLatin1String("no");
+        repaint();
+    } else if (vntext::equalNoCase(code, QStringLiteral("B21-"))) {
+        r.rieng = HienThongBao(QStringLiteral("Có muốn in riêng từng loại tài sản không?"), QStringLiteral("yesno")) ==
+                  QLatin1String("yes");
+        repaint();
+    }
+    CrystalReport1.clear();
+    NSCDPrinter printer(this);
+    shell::waitCursor(true);
+    budgetprint::InBaoCaoTongHopNgang(fromSharedState(), r, printer);
+    shell::waitCursor(false);
+}

@@ -1,0 +1,261 @@
+// Saving the report in the report window ("&Ghi đĩa"), and the kind and
+// period lists of its header. The window checks the header, asks about the
+// "Chưa quyết toán" mark and hands the header and lines to the windowless
+// writer (budgetsave.h), which stores them in one transaction.
+#include "budget/frmNSCD.h"
+
+#include "budget/budgetsave.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+bool same(const QString& a, const char* b)
+{
+    return vntext::equalNoCase(a, QString::fromLatin1(b));
+}
+
+bool isInput(const QString& book)
+{
+    return budget::laSoNhap(book);
+}
+
+struct WaitCursor {
+    WaitCursor() { shell::waitCursor(true); }
+    ~WaitCursor() { shell::waitCursor(false); }
+};
+
+} // namespace
+
+// The header boxes and the fields they hold.
+QList<std::pair<QLineEdit*, QString>> frmNSCD::oDauBaoCao() const
+{
+    return {{Mloaibaocao, QStringLiteral("Loaibaocao")},   {Txttendonvi, QStringLiteral("Tendonvi")},
+            {Txtmadonvi, QStringLiteral("madonvi")},       {Txtmatt, QStringLiteral("matt")},
+            {Txtidphongban, QStringLiteral("IDphongban")}, {TxtloaiTS, QStringLiteral("loaits")},
+            {Txtkybaocao, QStringLiteral("Kybaocao")},     {Txtloaidonvi, QStringLiteral("Loaidonvi")},
+            {Txtkhoidonvi, QStringLiteral("Khoidonvi")},   {TxttencaptrenTT, QStringLiteral("TencaptrenTT")},
+            {TxtTendonvicap2, QStringLiteral("Tendonvicap2")}, {TxtTendonvicap3, QStringLiteral("Tendonvicap3")},
+            {Txtnhanxet, QStringLiteral("Nhanxet")},       {Txtthuyetminh, QStringLiteral("Thuyetminh")}};
+}
+
+void frmNSCD::cmdUpdate_Click()
+{
+    SharedState& g = G();
+    if (!same(Txtchedorieng, "nap") && !same(Txtchedorieng, "sua"))
+        return;
+    WaitCursor wait;
+    const bool sua = same(Txtchedorieng, "sua");
+    const QString title = Txtloaibaocao->text();
+    const bool ngang = budget::laNgang(title);
+    DocThongTinDonVi();
+    g.gThongBao.clear();
+
+    // The header checks; the stored name is the unit's from here on.
+    budget::KiemTraDau h;
+    h.book = Txtkieudulieu;
+    h.mode = Txtchedorieng;
+    h.title = title;
+    h.period = Txtkybaocao->text();
+    h.unitName = Mtxttendonvi->text();
+    h.storedName = Txttendonvi->text();
+    h.unitKind = Txtloaidonvi->text();
+    h.ownName = mTenDonViMinh;
+    h.editingId = sua ? idHienHanh() : 0;
+    const QString msg = budget::kiemTraDauBaoCao(g.gDbTaiChinh, g.gRsPhongBan, h);
+    Txttendonvi->setText(Mtxttendonvi->text());
+    if (!msg.isEmpty()) {
+        HienThongBao(msg, QStringLiteral("ok"));
+        return;
+    }
+    // A cell still being typed reaches its line.
+    if (mLuoiHienHanh && mLuoiHienHanh->cellEditor() && !mLuoiHienHanh->commitEdit())
+        return;
+    if (mDuLieuHienHanh && !mDuLieuHienHanh->updateRecord()) {
+        HienThongBao(budget::saveFailedMessage(), QStringLiteral("ok"));
+        return;
+    }
+
+    // The "Chưa quyết toán" mark: asked first, written with the report.
+    qint64 mark = Txtidphongban->text().trimmed().toLongLong();
+    if (!sua) {
+        if (CheckDaduyet->isChecked())
+            mark = budget::maKyTam(Txtkybaocao->text());
+    } else if (!ngang && isInput(Txtkieudulieu)) {
+        if (!CheckDaduyet->isChecked()) {
+            mark = 0;
+        } else if (mark == 0) {
+            if (HienThongBao(QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"),
+                             QStringLiteral("yesno")) == QLatin1String("yes"))
+                mark = budget::maKyTam(Txtkybaocao->text());
+        } else if (HienThongBao(QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?"),
+                                QStringLiteral("yesno")) == QLatin1String("yes")) {
+            mark = 0;
+        }
+    }
+
+    budget::BaoCaoCanLuu r;
+    r.book = Txtkieudulieu;
+    r.edit = sua;
+    r.id = sua ? idHienHanh() : 0;
+    r.title = title;
+    r.unitName = Mtxttendonvi->text();
+    // The header row as it stands (fields the unit choice wrote), then the boxes.
+    const db::Recordset head = Data1.recordset();
+    for (const QString& f : head.fieldNames())
+        if (f.compare(QLatin1String("tendonvimoi"), Qt::CaseInsensitive) != 0)
+            r.header.insert(f, Data1.value(f));
+    for (const auto& [box, field] : oDauBaoCao())
+        r.header.insert(field, box->text());
+    r.header.insert(QStringLiteral("Loaibaocao"), title);
+    r.header.insert(QStringLiteral("Tendonvi"), Mtxttendonvi->text());
+    r.header.insert(QStringLiteral("IDphongban"), mark);
+    if (ngang) {
+        r.scratchRows = mBangNgangTam;
+        r.storedRows = mBangNgang;
+    }
+    const budget::KetQuaLuu k = budget::LuuBaoCao(fromSharedState(), r);
+    mLuuThatBai = !k.ok;
+    if (!k.ok) {
+        // Nothing was written: the window stays as it was, with what was typed.
+        HienThongBao(budget::saveFailedMessage(), QStringLiteral("ok"));
+        return;
+    }
+
+    // Back to view mode on the saved report.
+    mIdBaoCao = QStringLiteral(" ") + QString::number(k.id);
+    g.gIdBanGhiCu = qint32(k.id);
+    g.gSqlDsPhongBanNSCD.clear();
+    Txtidphongban->setText(QString::number(mark));
+    Data1.updateControls();
+    Txtchedorieng = QStringLiteral("xem");
+    if (sua)
+        Data1.requery();
+    else
+        moLaiDanhSach(mNguonDanhSach);
+    if (g.gIdBanGhiCu > 0 && Data1.recordCount() > 0)
+        timBaoCao(g.gIdBanGhiCu);
+    Data1_Reposition();
+    if (mDuLieuHienHanh)
+        mDuLieuHienHanh->updateControls();
+    DatCheDoNhap(QStringLiteral("xem"));
+    NapDanhMucLoaiBaoCao();
+    NapHopDieuKienLoc();
+    NapTinhNganhLoc();
+}
+
+void frmNSCD::TinhLaiTatCaBaoCao()
+{
+    if (!same(Txtchedorieng, "xem") || Data1.recordCount() == 0)
+        return;
+    Data1.moveLast();
+    Data1.moveFirst();
+    const int n = Data1.recordCount();
+    for (int pos = 0; pos < n && pos < Data1.recordCount(); ++pos) {
+        Data1.setAbsolutePosition(pos);
+        if (budget::laNgang(Data1.text(QStringLiteral("loaibaocao"))))
+            continue;
+        cmdsua_Click();
+        mLuuThatBai = false;
+        cmdUpdate_Click();
+        const bool thatBai = mLuuThatBai;
+        // A refused report is left as it was saved.
+        if (same(Txtchedorieng, "sua"))
+            cmdsua_Click();
+        if (thatBai)
+            break;
+        repaint();
+    }
+}
+
+void frmNSCD::Combotenloaibaocao_Click()
+{
+    SharedState& g = G();
+    const QString chon = Combotenloaibaocao->currentText();
+    if (same(Txtchedorieng, "sua")) {
+        Txtloaibaocao->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!same(Txtchedorieng, "nap")) {
+        if (Data1.recordCount() == 0) {
+            Txtloaibaocao->setText(chon);
+            HienLuoiTheoTen(mTenLuoiHienHanh, false);
+            return;
+        }
+        if (!vntext::equalNoCase(chon, Txtloaibaocao->text()) && Data1.absolutePosition() >= 0) {
+            const qint64 id = idHienHanh();
+            const QString t = chon.trimmed();
+            if (!Data1.findFirst([&t](const db::RowRef& row) {
+                    return vntext::equalNoCase(row.text(QStringLiteral("loaibaocao")), t);
+                }))
+                timBaoCao(id);
+        }
+    } else {
+        mChuoiGhiNho = Txtloaibaocao->text();
+        if (vntext::equalNoCase(chon, Txtloaibaocao->text())) {
+            Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        Txtloaibaocao->setText(chon);
+        for (const char* code : {"B21-", "B20-", "B17-", "B15-", "B14-"})
+            if (chon.startsWith(QLatin1String(code), Qt::CaseInsensitive) && Txtkybaocao->text().isEmpty()) {
+                Txtkybaocao->setText(QStringLiteral("Cả năm"));
+                Data1.setDataChanged(Txtkybaocao, true);
+            }
+        if (isInput(Txtkieudulieu) && !chon.isEmpty() && !Txtkybaocao->text().isEmpty() &&
+            !Mtxttendonvi->text().isEmpty()) {
+            g.gThongBao.clear();
+            const QString dup = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, chon, Txtkybaocao->text(),
+                                                           Mtxttendonvi->text());
+            if (!dup.isEmpty()) {
+                Txtloaibaocao->setText(mChuoiGhiNho);
+                HienThongBao(dup, QStringLiteral("ok"));
+                Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        napDongVaChonLuoi();
+        // The prefill from earlier figures joins here.
+    }
+    if (mLuoiHienHanh) {
+        if (mLuoiHienHanh == DBGridchitietTSCD) {
+            mLuoiHienHanh->setCol(0);
+            mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
+        } else {
+            mLuoiHienHanh->setCol(4);
+        }
+    }
+    Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNSCD::Combotenkybaocao_Click()
+{
+    SharedState& g = G();
+    const QString chon = Combotenkybaocao->currentText();
+    mChuoiGhiNho = Txtkybaocao->text();
+    if (vntext::equalNoCase(chon, Txtkybaocao->text()))
+        return;
+    Txtkybaocao->setText(chon);
+    Data1.setDataChanged(Txtkybaocao, true);
+    if (isInput(Txtkieudulieu) && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty()) {
+        g.gThongBao.clear();
+        const QString dup = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), chon, Mtxttendonvi->text(),
+                                                       same(Txtchedorieng, "sua") ? idHienHanh() : 0);
+        if (!dup.isEmpty()) {
+            Txtkybaocao->setText(mChuoiGhiNho);
+            HienThongBao(dup, QStringLiteral("ok"));
+            Txtkybaocao->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    // The prefill from earlier figures joins here.
+}

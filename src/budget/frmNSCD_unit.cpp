@@ -1,0 +1,189 @@
+// The unit of the report header: the unit name box (its focus handlers, the
+// abbreviation or code typed into it, the F5 lookup), the choice of a unit
+// for the report being entered, the unit-name search of the register in view
+// mode, and the own unit's header with its number of full-time officials.
+#include "budget/frmNSCD.h"
+
+#include "budget/budgetsave.h"
+#include "budget/budgetunit.h"
+#include "lookup/lookuprequest_ui.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numberbox_ui.h"
+#include "startup/sortcode.h"
+
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+bool same(const QString& a, const char* b)
+{
+    return vntext::equalNoCase(a, QString::fromLatin1(b));
+}
+
+const QString kTenHop = QStringLiteral("Mtxttendonvi");
+const QString kChuaChon = QStringLiteral("frmthamkhaodat");
+
+} // namespace
+
+bool frmNSCD::dangNhapSua() const
+{
+    return same(Txtchedorieng, "nap") || same(Txtchedorieng, "sua");
+}
+
+void frmNSCD::Mtxttendonvi_GotFocus()
+{
+    mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
+    Mtxttendonvi->setSelection(0, int(Mtxttendonvi->text().trimmed().size()));
+    mViTriVaoTenDonVi = Data1.absolutePosition();
+}
+
+void frmNSCD::Mtxttendonvi_LostFocus()
+{
+    SharedState& g = G();
+    // The lookup, not the user, fills the box; or another report came up
+    // while the box had the focus.
+    if (mChuoiGhiNho == QLatin1String("F5") || Data1.absolutePosition() != mViTriVaoTenDonVi) {
+        mChuoiGhiNho.clear();
+        mViTriVaoTenDonVi = Data1.absolutePosition();
+        return;
+    }
+    if (kTenHop + Mtxttendonvi->text() == mNoiDungKhiVao)
+        return;
+    // An abbreviation or a code before the caret becomes its unit's name.
+    const budget::DonViChon u = budget::donViTheoChuTat(g.gRsPhongBan, Mtxttendonvi->text(),
+                                                         Mtxttendonvi->cursorPosition());
+    g.gDaThayDoi = false;
+    if (u.found && !u.name.isEmpty()) {
+        ThayChuTat(Mtxttendonvi, phim::Forced, g.gRsPhongBan, QStringLiteral("tenphongban"),
+                   QStringLiteral("Maphongban"));
+        mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
+        if (dangNhapSua()) {
+            g.gTuNgay = u.kind;
+            g.gDenNgay = u.block;
+            g.gTuNgayChuan = u.code;
+            g.gDenNgayChuan = u.sortKey;
+        }
+    }
+    ChonDonViBaoCao();
+    DienThongTinDonViMinh();
+}
+
+void frmNSCD::ChonDonViBaoCao()
+{
+    SharedState& g = G();
+    if (!dangNhapSua()) {
+        // View mode: the box searches the register by unit-name words.
+        const QString typed = Mtxttendonvi->text();
+        mChuoiGhiNho = budget::tuTimDonVi(typed);
+        if (Data1.recordCount() > 0) {
+            const int truoc = Data1.absolutePosition();
+            const QString words = mChuoiGhiNho;
+            const bool thay = !words.isEmpty() && Data1.findFirst([&words](const db::RowRef& r) {
+                return budget::coCacTu(r.text(QStringLiteral("tendonvi")), words);
+            });
+            if (!thay) {
+                if (truoc >= 0 && Data1.absolutePosition() != truoc)
+                    Data1.setAbsolutePosition(truoc);
+                mChuoiGhiNho.clear();
+            }
+        } else {
+            mChuoiGhiNho.clear();
+        }
+        mViTriVaoTenDonVi = Data1.absolutePosition();
+        Mtxttendonvi->setText(Data1.recordCount() > 0 ? Data1.text(QStringLiteral("Tendonvi")) : QString());
+        Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+        mNoiDungKhiVao = kTenHop + typed;
+        return;
+    }
+    if (!g.gDaThayDoi)
+        return;
+    g.gDaThayDoi = false;
+    const bool soNhap = budget::laSoNhap(Txtkieudulieu);
+    const QString ten = Mtxttendonvi->text();
+    if (soNhap && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() && !ten.isEmpty()) {
+        g.gThongBao = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), Txtkybaocao->text(), ten,
+                                                 same(Txtchedorieng, "sua") ? idHienHanh() : 0);
+        if (!g.gThongBao.isEmpty()) {
+            // The header keeps the unit it had.
+            Mtxttendonvi->setText(Txttendonvi->text());
+            mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
+            HienThongBao(g.gThongBao, QStringLiteral("ok"));
+            Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    const std::pair<QLineEdit*, QString> dau[] = {{Txttendonvi, ten},
+                                                  {Txtloaidonvi, g.gTuNgay},
+                                                  {Txtkhoidonvi, g.gDenNgay},
+                                                  {Txtmadonvi, g.gTuNgayChuan},
+                                                  {Txtmatt, g.gDenNgayChuan}};
+    for (const auto& [box, text] : dau) {
+        box->setText(text);
+        Data1.setDataChanged(box, true);
+    }
+    if (!soNhap)
+        return;
+    // The prefill from earlier figures is for the portrait estimates and
+    // settlements only; it joins here (the estimates with no task words, the
+    // settlements with "dutoan-sodu-muc4344-luyke").
+    static const QStringList kLuoiTrich = {QStringLiteral("DBGridquyettoan"), QStringLiteral("DBGridquyettoanDVSN"),
+                                           QStringLiteral("DBGridtonghopquyettoan"), QStringLiteral("DBGriddutoan"),
+                                           QStringLiteral("DBGridtonghopdutoan")};
+    if (!mLuoiHienHanh || !kLuoiTrich.contains(mLuoiHienHanh->objectName(), Qt::CaseInsensitive) || ten.isEmpty() ||
+        Txtloaibaocao->text().isEmpty() || Txtkybaocao->text().isEmpty())
+        return;
+    mKhoaTrichSoLieu.clear();
+}
+
+void frmNSCD::DienThongTinDonViMinh()
+{
+    if (!dangNhapSua())
+        return;
+    DocThongTinDonVi();
+    if (mTenDonViMinh.isEmpty() || !vntext::equalNoCase(Mtxttendonvi->text(), mTenDonViMinh))
+        return;
+    Mtxttendonvi->setText(mTenDonViMinh);
+    mNoiDungKhiVao = kTenHop + mTenDonViMinh;
+    const std::pair<QLineEdit*, QString> dau[] = {{Txttendonvi, mTenDonViMinh},
+                                                  {TxttencaptrenTT, mTenCapTrenMinh},
+                                                  {TxtTendonvicap2, mTinhNganhMinh},
+                                                  {TxtTendonvicap3, mQuanHuyenMinh},
+                                                  {Txtloaidonvi, mLoaiDonViMinh}};
+    for (const auto& [box, text] : dau) {
+        box->setText(text);
+        Data1.setDataChanged(box, true);
+    }
+    if (mDuLieuHienHanh != &DataChitieuNSCD)
+        return;
+    budget::LineContext lc = boiCanhDong();
+    if (budget::ghiSoCanBo(lc, mLoaiDonViMinh, mSoCanBoMinh))
+        DataChitieuNSCD.reread();
+    if (mLuoiHienHanh)
+        mLuoiHienHanh->viewport()->update();
+}
+
+void frmNSCD::moTraCuuDonVi()
+{
+    SharedState& g = G();
+    const QString t = Mtxttendonvi->text();
+    if (!t.isEmpty())
+        mChuoiTam = QStringLiteral("tenphongban like '*") + budget::mauNguyenVan(LamSachChuoi(t)) + QStringLiteral("*'");
+    mChuoiGhiNho = QStringLiteral("F5");
+    g.gKetQuaTraCuu = kChuaChon;
+    MoBangTraCuu(QStringLiteral("bangphongban"),
+                 same(Txtchedorieng, "xem") ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"), mChuoiTam,
+                 QString(), QString(), this, Mtxttendonvi);
+    if (g.gKetQuaTraCuu == kChuaChon) {
+        mChuoiGhiNho.clear();
+        return;
+    }
+    g.gDaThayDoi = true;
+    Mtxttendonvi->setText(g.gKetQuaTraCuu2);
+    mChuoiGhiNho.clear();
+    ChonDonViBaoCao();
+    if (dangNhapSua())
+        mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
+}

@@ -1,0 +1,265 @@
+#include "platform/db/packedrows.h"
+
+#include <sqlite3.h>
+#include <cmath>
+#include <cstring>
+
+namespace db {
+
+namespace {
+// WholeReal: a real number without a fraction (most amounts), kept as the
+// integer it equals and read back as a real.
+enum Tag : char { Null, Integer, Real, Text, Blob, Other, WholeReal };
+constexpr qsizetype kChunk = 1 << 20;
+
+quint64 zigzag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
+qint64 unzigzag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
+
+quint64 getVarint(const char*& p)
+{
+    quint64 v = 0;
+    int shift = 0;
+    for (;;) {
+        const auto b = static_cast<unsigned char>(*p++);
+        v |= quint64(b & 0x7f) << shift;
+        if (!(b & 0x80))
+            return v;
+        shift += 7;
+    }
+}
+
+// Steps over one cell.
+const char* skip(const char* p)
+{
+    switch (*p++) {
+    case Integer:
+    case Other:
+    case WholeReal:
+        getVarint(p);
+        return p;
+    case Real:
+        return p + sizeof(double);
+    case Text:
+    case Blob: {
+        const quint64 n = getVarint(p);
+        return p + n;
+    }
+    default:
+        return p;
+    }
+}
+} // namespace
+
+void PackedRows::reset(int width)
+{
+    chunks_.clear();
+    used_ = capacity_ = 0;
+    start_.clear();
+    start_.shrink_to_fit();
+    other_.clear();
+    width_ = width;
+}
+
+void PackedRows::putVarint(quint64 v)
+{
+    while (v >= 0x80) {
+        scratch_.push_back(char(v | 0x80));
+        v >>= 7;
+    }
+    scratch_.push_back(char(v));
+}
+
+void PackedRows::putReal(double d)
+{
+    constexpr double kExact = 9007199254740992.0; // 2^53
+    if (d == std::floor(d) && std::fabs(d) < kExact && !(d == 0 && std::signbit(d))) {
+        scratch_.push_back(WholeReal);
+        putVarint(zigzag(qint64(d)));
+        return;
+    }
+    scratch_.push_back(Real);
+    const char* b = reinterpret_cast<const char*>(&d);
+    scratch_.insert(scratch_.end(), b, b + sizeof d);
+}
+
+void PackedRows::encodeBytes(const char* data, qsizetype n, char tag)
+{
+    scratch_.push_back(tag);
+    putVarint(quint64(n));
+    scratch_.insert(scratch_.end(), data, data + n);
+}
+
+void PackedRows::encode(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        scratch_.push_back(Null);
+        return;
+    case QMetaType::LongLong: {
+        scratch_.push_back(Integer);
+        putVarint(zigzag(v.toLongLong()));
+        return;
+    }
+    case QMetaType::Double:
+        putReal(v.toDouble());
+        return;
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        if (!s.isNull()) {
+            const QByteArray u = s.toUtf8();
+            encodeBytes(u.constData(), u.size(), Text);
+            return;
+        }
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        encodeBytes(b.constData(), b.size(), Blob);
+        return;
+    }
+    default:
+        break;
+    }
+    // Anything else (a null string, another type) comes back as it went in.
+    scratch_.push_back(Other);
+    putVarint(quint64(other_.size()));
+    other_.append(v);
+}
+
+void PackedRows::store()
+{
+    const qsizetype n = qsizetype(scratch_.size());
+    if (chunks_.empty() || used_ + n > capacity_) {
+        capacity_ = std::max(kChunk, n);
+        chunks_.emplace_back(new char[size_t(capacity_)]);
+        used_ = 0;
+    }
+    char* at = chunks_.back().get() + used_;
+    if (n)
+        std::memcpy(at, scratch_.data(), size_t(n));
+    used_ += n;
+    start_.push_back(at);
+    scratch_.clear();
+}
+
+void PackedRows::appendStatementRow(sqlite3_stmt* st, int first, int n)
+{
+    scratch_.clear();
+    int cells = 0;
+    for (int c = first; c < n && cells < width_; ++c, ++cells) {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER:
+            scratch_.push_back(Integer);
+            putVarint(zigzag(sqlite3_column_int64(st, c)));
+            break;
+        case SQLITE_FLOAT:
+            putReal(sqlite3_column_double(st, c));
+            break;
+        case SQLITE_TEXT: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            encodeBytes(t, sqlite3_column_bytes(st, c), Text);
+            break;
+        }
+        case SQLITE_BLOB: {
+            const char* b = static_cast<const char*>(sqlite3_column_blob(st, c));
+            const int len = sqlite3_column_bytes(st, c);
+            if (b) {
+                encodeBytes(b, len, Blob);
+            } else { // an empty blob reads back as a null byte array
+                scratch_.push_back(Other);
+                putVarint(quint64(other_.size()));
+                other_.append(QVariant(QByteArray()));
+            }
+            break;
+        }
+        default:
+            scratch_.push_back(Null);
+            break;
+        }
+    }
+    for (; cells < width_; ++cells)
+        scratch_.push_back(Null);
+    store();
+}
+
+void PackedRows::append(const QVariantList& row)
+{
+    scratch_.clear();
+    for (int c = 0; c < width_; ++c)
+        encode(c < row.size() ? row.at(c) : QVariant());
+    store();
+}
+
+void PackedRows::replace(int row, const QVariantList& values)
+{
+    // The new encoding goes to the end; the old bytes stay unused until the
+    // result is read again.
+    append(values);
+    start_[size_t(row)] = start_.back();
+    start_.pop_back();
+}
+
+void PackedRows::remove(int row)
+{
+    start_.erase(start_.begin() + row);
+}
+
+const char* PackedRows::cell(int row, int col) const
+{
+    const char* p = start_[size_t(row)];
+    for (int c = 0; c < col; ++c)
+        p = skip(p);
+    return p;
+}
+
+namespace {
+QVariant decode(const char* p, const QList<QVariant>& other)
+{
+    switch (*p++) {
+    case Integer:
+        return QVariant(qlonglong(unzigzag(getVarint(p))));
+    case Real: {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        return QVariant(d);
+    }
+    case WholeReal:
+        return QVariant(double(unzigzag(getVarint(p))));
+    case Text: {
+        const quint64 n = getVarint(p);
+        return QVariant(QString::fromUtf8(p, qsizetype(n)));
+    }
+    case Blob: {
+        const quint64 n = getVarint(p);
+        return QVariant(QByteArray(p, qsizetype(n)));
+    }
+    case Other:
+        return other.value(qsizetype(getVarint(p)));
+    default:
+        return QVariant();
+    }
+}
+} // namespace
+
+QVariant PackedRows::value(int row, int col) const
+{
+    if (row < 0 || row >= size() || col < 0 || col >= width_)
+        return QVariant();
+    return decode(cell(row, col), other_);
+}
+
+QVariantList PackedRows::row(int row) const
+{
+    QVariantList out;
+    if (row < 0 || row >= size())
+        return out;
+    out.reserve(width_);
+    const char* p = start_[size_t(row)];
+    for (int c = 0; c < width_; ++c) {
+        out.append(decode(p, other_));
+        p = skip(p);
+    }
+    return out;
+}
+
+} // namespace db

@@ -1,0 +1,55 @@
+#pragma once
+// The rows of a materialised result packed one after another in one byte
+// buffer: a tag byte per cell, then its payload (a variable-length integer, a
+// double, or UTF-8 text / bytes with their length). Text is decoded only when
+// a cell is read, so a result of a million rows costs its bytes and one offset
+// per row rather than a heap object per value.
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QVariant>
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class PackedRows {
+public:
+    // Every row holds this many cells (shorter rows are padded with nulls).
+    void reset(int width);
+    void clear() { reset(width_); }
+    int width() const { return width_; }
+    int size() const { return int(start_.size()); }
+    bool isEmpty() const { return start_.empty(); }
+
+    // Appends the current row of a stepped statement, columns first..n-1.
+    void appendStatementRow(sqlite3_stmt* st, int first, int n);
+    void append(const QVariantList& row);
+    void replace(int row, const QVariantList& values);
+    void remove(int row);
+
+    QVariant value(int row, int col) const;
+    QVariantList row(int row) const;
+
+private:
+    void encode(const QVariant& v);
+    void putReal(double d);
+    void encodeBytes(const char* data, qsizetype n, char tag);
+    void putVarint(quint64 v);
+    void store(); // moves the scratch row into the chunks
+    const char* cell(int row, int col) const;
+
+    // Rows live in chunks that never move, so growing the result never copies
+    // what is already read (nor holds two copies at once).
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    qsizetype used_ = 0, capacity_ = 0; // in the last chunk
+    std::vector<const char*> start_;    // first cell of each row
+    std::vector<char> scratch_;         // the row being encoded
+    int width_ = 0;
+    // Values the engine never hands back (a date set in an edit buffer that
+    // could not be re-read), kept as they are.
+    QList<QVariant> other_;
+};
+
+} // namespace db

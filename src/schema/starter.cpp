@@ -1,0 +1,214 @@
+// The starter set of the reference template: the accounts, union budget items,
+// counterparty kinds and funding sources that the built-in transaction kinds
+// (nghiepvu of the finance template), the books, the line checks and the
+// budget reports name, so that a fresh install can record its first voucher.
+// They are ordinary rows (cothesua empty): the unit edits or deletes them in
+// the catalogue windows like rows of its own.
+//
+// `given` marks a name the program's own texts fix (a pattern the checks test,
+// a default the writers store); every other name is the usual Vietnamese name
+// of the trade-union chart and is for the reviewer to check (given = false).
+#include "schema/tables.h"
+#include "startup/sortcode.h"
+
+#include <iterator>
+
+namespace schemadef {
+
+namespace {
+
+struct StarterAccount {
+    const char* code;
+    const char* name;
+    bool given;
+    // Detail dimensions of the postings: unit, counterparty, bank account,
+    // currency, funding source.
+    bool unit, party, bank, currency, fund;
+};
+
+// Three-character groups share their carry digits and trial-balance level:
+// the code's own length for a group with four-character accounts, else 3.
+const StarterAccount kAccounts[] = {
+    // code    name                                                    given  unit  party  bank   curr.  fund
+    {"005", "Dụng cụ lâu bền đang sử dụng", false, false, false, false, false, false},
+    {"111", "Tiền mặt", false, false, false, false, true, false},
+    {"1111", "Tiền Việt Nam", false, false, false, false, true, false},
+    {"1112", "Ngoại tệ", false, false, false, false, true, false},
+    {"112", "Tiền gửi ngân hàng, kho bạc", false, false, false, true, true, false},
+    {"1121", "Tiền Việt Nam", false, false, false, true, true, false},
+    {"1122", "Ngoại tệ", false, false, false, true, true, false},
+    {"152", "Nguyên liệu, vật liệu", false, false, false, false, false, false},
+    {"153", "Công cụ, dụng cụ", false, false, false, false, false, false},
+    {"155", "Sản phẩm, hàng hoá", false, false, false, false, false, false},
+    {"211", "Tài sản cố định hữu hình", false, false, false, false, false, false},
+    {"213", "Tài sản cố định vô hình", false, false, false, false, false, false},
+    {"214", "Hao mòn tài sản cố định", false, false, false, false, false, false},
+    {"2141", "Hao mòn TSCĐ hữu hình", false, false, false, false, false, false},
+    {"2142", "Hao mòn TSCĐ vô hình", false, false, false, false, false, false},
+    {"311", "Các khoản phải thu", false, false, true, false, false, false},
+    {"3118", "Cho vay, đầu tư tài chính và phải thu khác", false, false, true, false, false, false},
+    {"312", "Tạm ứng", false, false, true, false, false, false},
+    {"313", "Cho vay", false, false, true, false, false, false},
+    {"331", "Các khoản phải trả", false, false, true, false, false, false},
+    {"334", "Phải trả công chức, viên chức", false, false, true, false, false, false},
+    {"341", "Kinh phí cấp cho cấp dưới", false, true, false, false, false, false},
+    {"342", "Thanh toán với cấp trên", false, false, false, false, false, false},
+    {"353", "Kinh phí phải nộp cấp trên", false, false, false, false, false, false},
+    {"354", "Kinh phí cấp dưới nộp lên", false, true, false, false, false, false},
+    {"461", "Nguồn kinh phí hoạt động", false, false, false, false, false, true},
+    {"4611", "Nguồn thu kinh phí, đoàn phí tại đơn vị", false, false, false, false, false, true},
+    {"4612", "Nguồn kinh phí cấp trên cấp", false, false, false, false, false, true},
+    {"462", "Nguồn quỹ", false, false, true, false, false, false},
+    {"4624", "Quỹ xã hội", false, false, true, false, false, false},
+    {"466", "Nguồn kinh phí đã hình thành TSCĐ", false, false, false, false, false, true},
+    {"511", "Các khoản thu", false, false, false, false, false, false},
+    {"531", "Thu hoạt động sản xuất, kinh doanh", false, false, false, false, false, false},
+    {"631", "Chi hoạt động sản xuất, kinh doanh", false, false, false, false, false, false},
+    {"661", "Chi hoạt động", false, false, false, false, false, true},
+    {"662", "Chi quỹ", false, false, true, false, false, false},
+    {"6624", "Chi quỹ xã hội", false, false, true, false, false, false},
+};
+
+// The union budget chart (mục, tiểu mục; "00" is the item's total line). One
+// row per line; `ketoan` and `ketoansnct` put every line in the lists of
+// postable items. Names taken from the consolidated budget book's column
+// captions are written out in full and still marked not given.
+struct StarterItem {
+    const char* item;
+    const char* subItem;
+    const char* name;
+    bool given;
+};
+
+const StarterItem kItems[] = {
+    {"22", "00", "Thu kinh phí công đoàn", false},
+    {"22", "01", "Kinh phí công đoàn khu vực hành chính sự nghiệp", false},
+    {"22", "021", "Kinh phí công đoàn khu vực sản xuất kinh doanh", false},
+    {"23", "00", "Thu đoàn phí công đoàn", false},
+    {"23", "01", "Đoàn phí công đoàn khu vực hành chính sự nghiệp", false},
+    {"23", "02", "Đoàn phí công đoàn khu vực sản xuất kinh doanh", false},
+    {"24", "00", "Thu khác", false},
+    {"24", "01", "Chuyên môn cấp hỗ trợ", false},
+    {"24", "02", "Thu khác tại đơn vị", false},
+    {"25", "00", "Kinh phí cấp trên cấp", false},
+    {"25", "01", "Kinh phí cấp trên cấp cho đơn vị tự tổng hợp báo cáo", false},
+    {"25", "02", "Kinh phí cấp trên cấp cho đơn vị không tự tổng hợp báo cáo", false},
+    {"26", "00", "Tài chính công đoàn tích luỹ đầu kỳ", false},
+    {"27", "00", "Lương, phụ cấp", false},
+    {"27", "01", "Lương, phụ cấp cán bộ trong biên chế", false},
+    {"27", "02", "Lương, phụ cấp của lao động khác", false},
+    {"28", "00", "Phụ cấp cán bộ công đoàn", false},
+    {"29", "00", "Chi quản lý hành chính", false},
+    {"29", "01", "Khoán chi quản lý hành chính", false},
+    {"30", "00", "Chi xây dựng cơ bản", false},
+    {"31", "00", "Chi hoạt động phong trào", false},
+    {"32", "00", "Mua sắm, sửa chữa lớn TSCĐ", false},
+    {"33", "00", "Chi cho đơn vị chưa thành lập công đoàn cơ sở", false},
+    {"34", "00", "Đầu tư XDCB, mua sắm, sửa chữa TSCĐ", false},
+    {"35", "00", "Chi đào tạo cán bộ", false},
+    {"36", "00", "Chi khen thưởng", false},
+    {"37", "00", "Kinh phí đã nộp cấp trên", false},
+    {"37", "01", "Kinh phí đã nộp cấp trên của đơn vị tự tổng hợp báo cáo", false},
+    {"37", "02", "Kinh phí đã nộp cấp trên của đơn vị không tự tổng hợp báo cáo", false},
+    {"40", "00", "Chi khác", false},
+    {"43", "00", "Kinh phí cấp cho cấp dưới", false},
+    {"44", "00", "Kinh phí cấp dưới nộp lên", false},
+    {"45", "00", "Ngân sách Nhà nước cấp hỗ trợ", false},
+    {"46", "00", "Nhận bàn giao tài chính", false},
+    {"47", "00", "Bàn giao tài chính", false},
+    {"48", "00", "Tài chính công đoàn tích luỹ cuối kỳ", false},
+};
+
+struct StarterName {
+    const char* name;
+    const char* abbreviation;
+    bool given;
+};
+
+// Counterparty kinds: the parties of the kinds that name a counterparty
+// (advances, loans and investments, amounts held, the social fund).
+const StarterName kPartyKinds[] = {
+    {"Cá nhân tạm ứng", "tu", false},
+    {"Khoản cho vay, đầu tư", "cv", false},
+    {"Khoản phải trả", "pt", false},
+    {"Quỹ xã hội", "qxh", false},
+};
+
+// Funding sources: the union's own fund is the default every generated line
+// stores; the state fund is the one the budget-item warnings test for.
+const StarterName kFunds[] = {
+    {"Kinh phí CĐ", "cd", true},
+    {"Kinh phí Nhà nước", "nn", true},
+};
+
+db::TableDef* find(QList<db::TableDef>& tables, const char* name)
+{
+    for (db::TableDef& t : tables)
+        if (t.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+bool hasLongerInGroup(const QString& code)
+{
+    for (const StarterAccount& a : kAccounts) {
+        const QString other = u8(a.code);
+        if (other.size() > 3 && other.left(3) == code.left(3))
+            return true;
+    }
+    return false;
+}
+
+bool isLeaf(const QString& code)
+{
+    for (const StarterAccount& a : kAccounts) {
+        const QString other = u8(a.code);
+        if (other != code && other.startsWith(code))
+            return false;
+    }
+    return true;
+}
+
+void alphabetical(db::TableDef* t, const char* column, const StarterName* rows, int count)
+{
+    if (!t)
+        return;
+    t->rowColumns = {QLatin1String(column), QStringLiteral("chutat"), QStringLiteral("matt"), QStringLiteral("cothesua")};
+    for (int i = 0; i < count; ++i)
+        t->rows << QVariantList{u8(rows[i].name), u8(rows[i].abbreviation), MaSapXep(u8(rows[i].name), 0), QString()};
+}
+
+} // namespace
+
+void addStarterRows(QList<db::TableDef>& reference)
+{
+    if (db::TableDef* t = find(reference, "taikhoan")) {
+        t->rowColumns = {QStringLiteral("mataikhoan"), QStringLiteral("tentaikhoan"), QStringLiteral("chuyensodu"),
+                         QStringLiteral("chutat"),     QStringLiteral("lachitiet"),   QStringLiteral("cothesua"),
+                         QStringLiteral("phongban"),   QStringLiteral("doituong"),    QStringLiteral("nganhang"),
+                         QStringLiteral("loaitien"),   QStringLiteral("nguonkinhphi"), QStringLiteral("MLNSNN")};
+        for (const StarterAccount& a : kAccounts) {
+            const QString code = u8(a.code);
+            const int digits = hasLongerInGroup(code) ? 4 : 3;
+            t->rows << QVariantList{code,      u8(a.name), digits,     QString::number(digits),
+                                    isLeaf(code) ? QStringLiteral("CT") : QStringLiteral("K"),
+                                    QString(), a.unit,     a.party,    a.bank,
+                                    a.currency, a.fund,    false};
+        }
+    }
+    if (db::TableDef* t = find(reference, "MLNSCD")) {
+        t->rowColumns = {QStringLiteral("muc"),      QStringLiteral("tieumuc"), QStringLiteral("chitieu"),
+                         QStringLiteral("cothesua"), QStringLiteral("ketoan"),  QStringLiteral("ketoansnct")};
+        for (const StarterItem& i : kItems)
+            t->rows << QVariantList{u8(i.item), u8(i.subItem), u8(i.name), QString(), 1, 1};
+    }
+    alphabetical(find(reference, "loaidoituong"), "loaidoituong", kPartyKinds, int(std::size(kPartyKinds)));
+    alphabetical(find(reference, "nguonkp"), "nguonkp", kFunds, int(std::size(kFunds)));
+}
+
+} // namespace schemadef

@@ -1,0 +1,291 @@
+// The asset window's prints, pressed from the keyboard: the register of the
+// listed assets (the department question, the disposed columns, margins, a
+// missing layout), the depreciation table grouped by kind group, and the card
+// with its repairs and transfers (the formulas, the cut lines, the
+// accumulated depreciation of a disposed asset). Page texts are compared with
+// figures worked out by hand, and each preview's PDF is read back.
+#include "assetsearch_fixture.h"
+#include "frmTSCD_fixture.h"
+
+#include "platform/report/reportrunner.h"
+#include "support/testsupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+
+using namespace assetstest;
+
+namespace {
+
+class AssetPrints : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        for (const char* n : {"brsotscoquan", "brsotscoquan2", "brhaomontscd", "brphieutscd0", "brphieutscd2", "brphieutscd3"})
+            QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/") + QLatin1String(n) + QStringLiteral(".rpt"),
+                        pf.file(QStringLiteral("report/") + QLatin1String(n) + QStringLiteral(".rpt")));
+        exec(QStringLiteral("DELETE FROM reference.thongtinchung"));
+        exec(QStringLiteral("INSERT INTO reference.thongtinchung (tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan)"
+                            " VALUES ('Công đoàn Trường A', 'LĐLĐ Quận', 'Lê Văn Lập', 'Trần Thị Kế')"));
+    }
+    report::ReportRunner& preview(size_t i = 0)
+    {
+        EXPECT_GT(w->banIn.size(), i);
+        return *w->banIn.at(std::min(i, w->banIn.size() - 1));
+    }
+    QString file(size_t i = 0) { return QFileInfo(preview(i).reportFileName()).fileName(); }
+    QString page(size_t i = 0) { return preview(i).renderText().join(u'\n'); }
+    QString pdfText(size_t i, const QString& name)
+    {
+        const QString path = pf.file(name + QStringLiteral(".pdf"));
+        EXPECT_TRUE(preview(i).exportPdf(path)) << preview(i).lastError().toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QStringList listed(size_t i, const char* f)
+    {
+        QStringList r;
+        const db::Recordset& rs = w->Datain.recordset();
+        for (int k = 0; k < rs.recordCount(); ++k)
+            r << rs.valueAt(k, QLatin1String(f)).toString();
+        Q_UNUSED(i);
+        return r;
+    }
+};
+
+TEST_F(AssetPrints, RegisterOfTheListedAssets)
+{
+    searchFixture(*this, s);
+    open();
+    // No department anywhere: no question, one list, in the list's order.
+    rec->texts.clear();
+    click(w->Cmdindanhmuc);
+    EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
+    ASSERT_EQ(w->banIn.size(), 1u);
+    EXPECT_EQ(file(), QStringLiteral("brsotscoquan.rpt"));
+    EXPECT_EQ(preview().windowTitle(), QStringLiteral("So theo doi tai san co quan"));
+    EXPECT_EQ(preview().formula(0), QStringLiteral("tendonvi = 'Công đoàn Trường A'"));
+    EXPECT_EQ(preview().windowLeft(), 150);
+    EXPECT_EQ(preview().windowTop(), 80);
+    EXPECT_EQ(preview().topMargin(), 576);
+    EXPECT_EQ(listed(0, "SohieuTS"), (QStringList{QStringLiteral("1010101-0001"), QStringLiteral("2010101-0003"),
+                                                 QStringLiteral("2010101-0004"), QStringLiteral("6010101-0001"),
+                                                 QStringLiteral("7010101-0001")}));
+    // Costs: A 10.000.000, F and G 4.000.000, B 2.000.000, C 5.000.000; 25.000.000 in all.
+    const QString p = page();
+    for (const char* t : {"CÔNG ĐOÀN TRƯỜNG A", "1010101-0001", "Nhà làm việc", "10.000.000", "5.000.000", "25.000.000"})
+        EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t << "\n" << p.toStdString();
+    EXPECT_TRUE(pdfText(0, QStringLiteral("sotscoquan")).contains(QStringLiteral("25.000.000")));
+
+    // With a department: the question; "yes" one section per department.
+    exec(QStringLiteral("UPDATE assets.TSCD SET Bophan = 'Phòng họp' WHERE ID = ?"), {A});
+    rec->answers = {QStringLiteral("yes")};
+    click(w->Cmdindanhmuc);
+    EXPECT_EQ(rec->last(), QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"));
+    EXPECT_EQ(file(), QStringLiteral("brsotscoquan2.rpt"));
+    EXPECT_TRUE(page().contains(QStringLiteral("Phòng họp")));
+    rec->answers = {QStringLiteral("no")};
+    click(w->Cmdindanhmuc);
+    EXPECT_EQ(file(), QStringLiteral("brsotscoquan.rpt"));
+
+    // Margins as typed: 25 mm to the inch, at most 30 mm, empty keeps the layout's.
+    const std::pair<const char*, int> margins[] = {{"10", 576}, {"05", 288}, {"45", 1728}, {"", 0}};
+    for (const auto& [m, twips] : margins) {
+        box(w->Txtmargin, QLatin1String(m));
+        rec->answers = {QStringLiteral("no")};
+        click(w->Cmdindanhmuc);
+        EXPECT_EQ(preview().topMargin(), twips) << m;
+        EXPECT_EQ(preview().bottomMargin(), twips) << m;
+    }
+
+    // Disposed assets: the decreased quantity and value.
+    click(w->Optiondathanhly);
+    rec->answers = {QStringLiteral("no")};
+    click(w->Cmdindanhmuc);
+    EXPECT_EQ(listed(0, "SohieuTS"),
+              (QStringList{QStringLiteral("2010101-0001"), QStringLiteral("2010101-0002"), QStringLiteral("2010101-0005")}));
+    EXPECT_EQ(listed(0, "Soluong"), (QStringList{QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("1000")}));
+    // H was bought for 3.000.000 and written off whole.
+    EXPECT_EQ(listed(0, "Strnguyengia").at(2), QStringLiteral("3.000.000"));
+    EXPECT_EQ(w->Datain.recordset().valueAt(2, QStringLiteral("Nguyengia")).toDouble(), 3000000000.0);
+
+    // The assets a search marked: exactly those.
+    exec(QStringLiteral("UPDATE assets.TSCD SET idcu = CASE WHEN ID IN (?, ?) THEN 1 ELSE 0 END"), {A, C});
+    click(w->Optiondangsudung);
+    w->HienTaiSanDaChon();
+    rec->answers = {QStringLiteral("no")};
+    click(w->Cmdindanhmuc);
+    EXPECT_EQ(listed(0, "SohieuTS"), (QStringList{QStringLiteral("1010101-0001"), QStringLiteral("7010101-0001")}));
+
+    // A missing layout: the message with its full path, no preview.
+    QFile::remove(pf.file(QStringLiteral("report/brsotscoquan.rpt")));
+    rec->answers = {QStringLiteral("no")};
+    click(w->Cmdindanhmuc);
+    EXPECT_EQ(rec->last(), QStringLiteral("Không tìm thấy file '") + pf.file(QStringLiteral("report/brsotscoquan.rpt")) +
+                               QStringLiteral("'!\r\nCần copy lại file này từ đĩa gốc mới có thể in sổ này được."));
+    EXPECT_TRUE(w->banIn.empty());
+}
+
+TEST_F(AssetPrints, DepreciationTableByKindGroup)
+{
+    fixture2015();
+    saveYear(QStringLiteral("2015"));
+    for (auto [code, name] : {std::pair{"1", "Nhà cửa, vật kiến trúc"}, std::pair{"2", "Máy móc, thiết bị"},
+                              std::pair{"6", "Tài sản vô hình"}})
+        insert(QStringLiteral("reference"), QStringLiteral("loaits"), {{"maloaits", code}, {"tenloaits", QString::fromUtf8(name)}});
+    open("haomon");
+    box(w->Combonamhaomon->lineEdit(), QStringLiteral("2015"));
+    rec->texts.clear();
+    click(w->Cmdindanhmuc);
+    EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
+    ASSERT_EQ(w->banIn.size(), 1u);
+    EXPECT_EQ(file(), QStringLiteral("brhaomontscd.rpt"));
+    EXPECT_EQ(preview().windowTitle(), QStringLiteral("Bang tinh hao mon tai san co dinh"));
+    EXPECT_EQ(preview().windowLeft(), 100);
+    EXPECT_EQ(preview().windowTop(), 50);
+    EXPECT_EQ(preview().formula(0), QStringLiteral("ftencdcaptren = 'LĐLĐ Quận'"));
+    EXPECT_EQ(preview().formula(1), QStringLiteral("ftendonvi = 'Công đoàn Trường A'"));
+    EXPECT_EQ(preview().formula(2), QStringLiteral("nguoighiso = 'Lê Văn Lập'"));
+    EXPECT_EQ(preview().formula(3), QStringLiteral("phutrachketoan = 'Trần Thị Kế'"));
+    // 2015: A 1.200.000 (group 1), E 400.000 (group 2), B 300.000 (group 6).
+    EXPECT_EQ(rows(QStringLiteral("SELECT strgiatriconlai, strnguyengia, sohieuts, strsohaomonnam"
+                                  " FROM work.haomontscdtemp ORDER BY strgiatriconlai")),
+              (QStringList{QStringLiteral("1|Nhà cửa, vật kiến trúc|1010101-0001|1.200.000"),
+                           QStringLiteral("2|Máy móc, thiết bị|2010101-0002|400.000"),
+                           QStringLiteral("6|Tài sản vô hình|6010101-0001|300.000")}));
+    const QString p = page();
+    const qsizetype g1 = p.indexOf(QStringLiteral("1. Nhà cửa, vật kiến trúc")),
+                    g2 = p.indexOf(QStringLiteral("2. Máy móc, thiết bị")), g6 = p.indexOf(QStringLiteral("6. Tài sản vô hình"));
+    EXPECT_TRUE(g1 >= 0 && g1 < g2 && g2 < g6) << p.toStdString();
+    for (const char* t : {"1.200.000", "400.000", "300.000", "1.900.000", "Lê Văn Lập", "Trần Thị Kế"})
+        EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t << "\n" << p.toStdString();
+    EXPECT_TRUE(pdfText(0, QStringLiteral("haomon")).contains(QStringLiteral("1.900.000")));
+
+    // No year chosen: nothing at all.
+    box(w->Combonamhaomon->lineEdit(), QString());
+    rec->texts.clear();
+    click(w->Cmdindanhmuc);
+    EXPECT_TRUE(w->banIn.empty());
+    EXPECT_TRUE(rec->texts.isEmpty());
+}
+
+TEST_F(AssetPrints, AssetCardWithRepairsAndTransfers)
+{
+    searchFixture(*this, s);
+    open();
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
+    click(w->Cmdin);
+    ASSERT_EQ(w->banIn.size(), 3u);
+    const std::tuple<const char*, const char*, int, int> previews[] = {
+        {"brphieutscd0.rpt", "The tai san", 100, 50},
+        {"brphieutscd2.rpt", "Qua trinh sua chua,bao duong thiet bi", 140, 80},
+        {"brphieutscd3.rpt", "Qua trinh chuyen giao tai san", 180, 120}};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& [f, title, left, top] = previews[i];
+        EXPECT_EQ(file(i), QLatin1String(f));
+        EXPECT_EQ(preview(i).windowTitle(), QLatin1String(title));
+        EXPECT_EQ(preview(i).windowLeft(), left);
+        EXPECT_EQ(preview(i).windowTop(), top);
+    }
+    report::ReportRunner& the = preview(0);
+    const std::pair<const char*, const char*> values[] = {
+        {"ftencaptrenTT", "LĐLĐ Quận"},        {"ftendonvi", "Công đoàn Trường A"},
+        {"ftenphongban", "Văn phòng"},         {"floaits", "Loại 1010101"},
+        {"fsohieuts", "1010101-0001"},         {"ftents1", "Nhà làm việc - "},
+        {"ftents2", ""},                       {"fnguyengia", "10.000.000 đồng"},
+        {"fhaomondauso", ""},                  {"fhaomonluyke", "3.600.000 đồng"},
+        {"fgiatriconlai", "6.400.000 đồng"},   {"ftylehaomon", "12"},
+        {"fsoluong", "1"},                     {"fgiatrigiam", ""}};
+    for (const auto& [n, v] : values)
+        EXPECT_EQ(the.formulaValue(QLatin1String(n)), QString::fromUtf8(v)) << n;
+    EXPECT_EQ(the.formula(5), QStringLiteral("fsohieuts = '1010101-0001'"));
+    EXPECT_EQ(the.topMargin(), 576);
+    // Movements of A: the increase of 2013 and the three years' depreciation
+    // of 1.200.000, the first of which also leaves 1.200.000 accumulated.
+    EXPECT_EQ(the.renderText().join(u'\n').count(QStringLiteral("1.200.000")), 4);
+    const QString p = page(0);
+    for (const char* t : {"THẺ TÀI SẢN CỐ ĐỊNH", "Nhà làm việc - ", "3.600.000 đồng", "6.400.000 đồng"})
+        EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t << "\n" << p.toStdString();
+    EXPECT_TRUE(page(1).contains(QStringLiteral("Công ty Hoà Phát")));
+    EXPECT_TRUE(page(1).contains(QStringLiteral("15.000.000")));
+    EXPECT_TRUE(page(2).contains(QStringLiteral("Phòng Kế toán")));
+    EXPECT_TRUE(pdfText(0, QStringLiteral("the")).contains(QStringLiteral("6.400.000")));
+    EXPECT_TRUE(pdfText(1, QStringLiteral("suachua")).contains(QStringLiteral("15.000.000")));
+    EXPECT_TRUE(pdfText(2, QStringLiteral("chuyengiao")).contains(QStringLiteral("Phòng Hành chính")));
+
+    // E, disposed by its last movement: what it had just before, 2015's 400.000.
+    click(w->Optiondathanhly);
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), E));
+    click(w->Cmdin);
+    ASSERT_EQ(w->banIn.size(), 3u);
+    EXPECT_EQ(preview(0).formulaValue(QStringLiteral("fhaomonluyke")), QStringLiteral("400.000 đồng"));
+    // No repair and no transfer: their records still open, empty.
+    EXPECT_TRUE(page(1).contains(QStringLiteral("QUÁ TRÌNH SỬA CHỮA"))) << page(1).toStdString();
+    EXPECT_FALSE(page(1).contains(QStringLiteral("Hoà Phát")));
+    EXPECT_EQ(w->Datain.recordCount(), 0);
+}
+
+TEST_F(AssetPrints, CardTextsAreCutIntoLinesAndPrintedAsStored)
+{
+    fixture2015();
+    // A name of 100 characters whose last blank within 90 is the 85th.
+    const QString name = QString(84, u'n') + u' ' + QString(15, u'm');
+    const QString accessories = QString(120, u'p');
+    exec(QStringLiteral("UPDATE assets.TSCD SET TenTS = ?, Quycach = '', Phukien = ?, Baohanh = ? WHERE ID = ?"),
+         {name.left(100 - 3), accessories, QStringLiteral("12 tháng"), A});
+    open();
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
+    click(w->Cmdin);
+    ASSERT_EQ(w->banIn.size(), 3u);
+    // The name text is the name, " - " and an empty Quycach: 100 characters.
+    EXPECT_EQ(preview(0).formulaValue(QStringLiteral("ftents1")), QString(84, u'n') + u' ');
+    EXPECT_EQ(preview(0).formulaValue(QStringLiteral("ftents2")), QString(12, u'm') + QStringLiteral(" - "));
+    EXPECT_EQ(preview(0).formulaValue(QStringLiteral("ftents3")), QString());
+    EXPECT_EQ(preview(0).formulaValue(QStringLiteral("fphukien1")), QString(95, u'p'));
+    EXPECT_EQ(preview(0).formulaValue(QStringLiteral("fphukien2")), QString(25, u'p'));
+    EXPECT_EQ(preview(0).formulaValue(QStringLiteral("fbaohanh1")), QStringLiteral("12 tháng"));
+
+    // Quotes in a name print as they are stored.
+    exec(QStringLiteral("UPDATE assets.TSCD SET TenTS = 'Máy in ''Sao Mai''', Quycach = 'A4' WHERE ID = ?"), {C});
+    w->NapDanhSachTaiSan();
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), C));
+    click(w->Cmdin);
+    EXPECT_EQ(preview(0).formulaValue(QStringLiteral("ftents1")), QStringLiteral("Máy in 'Sao Mai' - A4"));
+    EXPECT_TRUE(page(0).contains(QStringLiteral("Máy in 'Sao Mai' - A4")));
+
+    // A missing layout of any of the three: the message, no preview at all.
+    QFile::remove(pf.file(QStringLiteral("report/brphieutscd2.rpt")));
+    click(w->Cmdin);
+    EXPECT_EQ(rec->last(), QStringLiteral("Không tìm thấy file '") + pf.file(QStringLiteral("report/brphieutscd2.rpt")) +
+                               QStringLiteral("'!\r\nCần copy lại file này từ đĩa gốc mới có thể in sổ này được."));
+    EXPECT_TRUE(w->banIn.empty());
+}
+
+TEST_F(AssetPrints, CardOfAnAssetWithoutMovementsOrWithOnlyADisposal)
+{
+    const qint64 bare = insert(db::schema::Assets, QStringLiteral("TSCD"),
+                               {{"SohieuTS", "9-0001"}, {"TenTS", "Trống"}, {"soluong", 1000}});
+    const qint64 gone = insert(db::schema::Assets, QStringLiteral("TSCD"),
+                               {{"SohieuTS", "9-0002"}, {"TenTS", "Hết"}, {"soluong", 1000},
+                                {"Strsotienhaomonluyke", "700.000"}});
+    insert(db::schema::Assets, QStringLiteral("ChitietNGHM"),
+           {{"IDTSCD", gone}, {"Ngayct", "01/01/2015"}, {"ngayctchuan", "20150101"}, {"soluongcuoinam", 0},
+            {"Strsohaomonluyke", "9.999"}});
+    open();
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), bare));
+    rec->texts.clear();
+    click(w->Cmdin);
+    EXPECT_TRUE(w->banIn.empty());
+    EXPECT_TRUE(rec->texts.isEmpty());
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), gone));
+    click(w->Cmdin);
+    ASSERT_EQ(w->banIn.size(), 3u);
+    EXPECT_EQ(preview(0).formulaValue(QStringLiteral("fhaomonluyke")), QStringLiteral("700.000 đồng"));
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// Saving a budget report without its window: the duplicate checks, the
+// header checks of a save and the writer of header and lines.
+#include "budget/budgetlines_fixture.h"
+#include "budget/budgetsave.h"
+#include "budget/budgettemplates.h"
+
+using namespace budgettest;
+using namespace budget;
+
+namespace {
+
+const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
+const QString kB14 = QStringLiteral("B14-Báo cáo dự toán thu, chi tài chính công đoàn");
+const QString kB12 = QStringLiteral("B12-Tổng hợp báo cáo quyết toán thu, chi đơn vị sự nghiệp");
+const QString kHoaBinh = QStringLiteral("Công đoàn cơ sở Hoà Bình");
+const QString kAnPhu = QStringLiteral("Công đoàn cơ sở An Phú");
+const QString kMinh = QStringLiteral("Liên đoàn Lao động quận Ba Đình");
+
+class BudgetSave : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        G().gQuyenHan = QStringLiteral("Ks-Ns");
+        for (const QString& u : {kHoaBinh, kAnPhu})
+            insert(db::schema::Reference, QStringLiteral("phongban"), {{"tenphongban", u}});
+        units = s.query(QStringLiteral("SELECT * FROM reference.phongban"));
+        if (number(QStringLiteral("SELECT count(*) FROM finance.khoa")) == 0)
+            exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (3)"));
+    }
+    qint64 saved(const QString& title, const QString& period, const QString& unit)
+    {
+        return insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
+                      {{"loaibaocao", title}, {"kybaocao", period}, {"Tendonvi", unit}, {"IDphongban", 0}});
+    }
+    db::Recordset units;
+};
+
+const QString kDupHoaBinh =
+    QStringLiteral("Đã có báo cáo 'B07-Báo cáo quyết toán thu, chi tài chính công đoàn' trùng tên đơn vị (Công đoàn cơ sở "
+                   "Hoà Bình), kỳ báo cáo (Quý I). Cần kiểm tra, sửa lại các yếu tố tên báo cáo, tên đơn vị, kỳ báo cáo  "
+                   "để không bị trùng báo cáo!");
+
+TEST_F(BudgetSave, DuplicateOfTheReportInTheHeader)
+{
+    const qint64 id = saved(kB07, QStringLiteral("Quý I"), kHoaBinh);
+    EXPECT_EQ(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07, QStringLiteral("Quý I"), kHoaBinh), kDupHoaBinh);
+    // Titles differing only in case are the same; the name's apostrophe is data.
+    EXPECT_EQ(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07.toUpper(), QStringLiteral("quý i"), kHoaBinh), kDupHoaBinh);
+    EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07, QStringLiteral("Quý I"), kHoaBinh, id).isEmpty());
+    EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07 + QStringLiteral("x"), QStringLiteral("Quý I"), kHoaBinh).isEmpty());
+    EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, kB07, QStringLiteral("Quý I"), QStringLiteral("O'Neil")).isEmpty());
+}
+
+TEST_F(BudgetSave, DuplicateAmongTheInputsOfAConsolidation)
+{
+    for (int i = 0; i < 3; ++i)
+        saved(kB07, QStringLiteral("Quý I"), kAnPhu);
+    saved(kB07, QStringLiteral("Quý II"), kHoaBinh);
+    saved(kB07, QStringLiteral("Quý II"), kHoaBinh);
+    DauVaoHopNhat in{{kB07}, {QStringLiteral("Quý I")}, QString(), QString()};
+    EXPECT_EQ(KiemTraTrungBaoCao(G().gDbTaiChinh, in),
+              QStringLiteral("Có 3 báo cáo đầu vào loại 'B07-Báo cáo quyết toán thu, chi tài chính công đoàn' trùng tên "
+                             "đơn vị (Công đoàn cơ sở An Phú), kỳ báo cáo (Quý I). Cần kiểm tra loại bỏ báo cáo đầu vào "
+                             "đã nhập trùng!"));
+    in.unit = kHoaBinh;
+    EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, in).isEmpty());
+    in.periods << QStringLiteral("Quý II");
+    EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, in).startsWith(QStringLiteral("Có 2 báo cáo")));
+    // A period text cannot widen the set.
+    in.periods = {QStringLiteral("%")};
+    in.unit.clear();
+    EXPECT_TRUE(KiemTraTrungBaoCao(G().gDbTaiChinh, in).isEmpty());
+}
+
+TEST_F(BudgetSave, HeaderChecksLeaveTheLastFailingMessage)
+{
+    saved(kB07, QStringLiteral("Quý I"), kHoaBinh);
+    const QString coSo = QStringLiteral("Đây là báo cáo của cơ sở, phải chọn loại đơn vị là cơ sở HCSN hoặc doanh nghiệp ... ");
+    const QString hcsn = QStringLiteral("Cơ sở HCSN");
+    const QString quan = QStringLiteral("Cơ quan LĐLĐ quận Ba Đình");
+    struct Case {
+        QString title, period, unit, stored, kind, mode, expected;
+    };
+    const Case cases[] = {
+        {kB07, "", "", "", hcsn, "nap", QStringLiteral("Phải điền kỳ báo cáo!")},
+        {kB07, "Quý II", "", "", hcsn, "nap", QStringLiteral("Phải điền tên đơn vị báo cáo!")},
+        {kB07, "Quý II", "Công đoàn X", "", hcsn, "nap",
+         QStringLiteral("Tên đơn vị không chính xác. Phải dùng F5 để chọn tên đơn vị từ danh sách đơn vị trực thuộc!")},
+        {kB08, "Cả năm", kMinh, "", quan, "nap", ""},
+        {kB14, "Cả năm", kAnPhu, "", QStringLiteral("Doanh nghiệp nhà nước"), "nap", ""},
+        {kB14, "Cả năm", kMinh, "", quan, "nap", coSo},
+        {QStringLiteral("B07b-Báo cáo quyết toán của CĐ cơ sở có cơ sở thành viên"), "Quý II", kHoaBinh, "", "", "nap",
+         coSo},
+        {QStringLiteral("S84-Sổ tổng hợp"), "", kMinh, "", "", "nap", ""},
+        {kB07, "Quý II", kHoaBinh + QStringLiteral(" (BS)"), kHoaBinh + QStringLiteral(" (BS)"), hcsn, "sua", ""},
+        {kB07, "Quý I", kHoaBinh, "", hcsn, "nap", kDupHoaBinh},
+        // A duplicate replaces the unit-kind message.
+        {kB07, "Quý I", kHoaBinh, "", "", "nap", kDupHoaBinh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.left(4).toStdString() + " " + c.unit.toStdString());
+        KiemTraDau h;
+        h.book = QStringLiteral("baocaoNSCD");
+        h.mode = c.mode;
+        h.title = c.title;
+        h.period = c.period;
+        h.unitName = c.unit;
+        h.storedName = c.stored;
+        h.unitKind = c.kind;
+        h.ownName = kMinh;
+        EXPECT_EQ(kiemTraDauBaoCao(G().gDbTaiChinh, units, h), c.expected);
+    }
+    // The consolidated book checks only that a name is there.
+    KiemTraDau h;
+    h.book = QStringLiteral("TonghopbaocaoNSCD");
+    h.title = kB08;
+    h.period = QStringLiteral("Cả năm");
+    h.unitName = QStringLiteral("Bất kỳ");
+    h.unitKind = QStringLiteral("Cơ quan LĐLĐ tỉnh Hà Nam");
+    EXPECT_TRUE(kiemTraDauBaoCao(G().gDbTaiChinh, units, h).isEmpty());
+}
+
+class BudgetWriter : public BudgetSave {
+protected:
+    BaoCaoCanLuu moi(const QString& title, const QString& unit)
+    {
+        BaoCaoCanLuu r;
+        r.book = QStringLiteral("baocaoNSCD");
+        r.title = title;
+        r.unitName = unit;
+        r.header = {{"Loaibaocao", title}, {"Kybaocao", "Quý II"}, {"Tendonvi", unit}, {"IDphongban", 2222},
+                    {"khong_co_cot_nay", "x"}};
+        return r;
+    }
+};
+
+TEST_F(BudgetWriter, NewReportStoresHeaderLinesNumbersAndStamp)
+{
+    line("22", "00", 1, {{"Soquyettoan", "5.000"}});
+    line("27", "00", 2);
+    exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET StrSodutoan = '1.234,5' WHERE masomuc = '27'"));
+    // A header another machine stored after ours must not take our lines.
+    exec(QStringLiteral("CREATE TRIGGER finance.other AFTER INSERT ON baocaoNSCD WHEN new.Tendonvi <> 'other' BEGIN "
+                        "INSERT INTO baocaoNSCD (Tendonvi) VALUES ('other'); END"));
+    const qlonglong before = stamp(db::schema::Finance, QStringLiteral("khoa"));
+    const KetQuaLuu r = LuuBaoCao(ctx(), moi(kB07, kHoaBinh));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.lines, 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT Tendonvi || '|' || Kybaocao || '|' || IDphongban FROM finance.baocaoNSCD "
+                                  "WHERE id = ?"),
+                   {r.id}),
+              kHoaBinh + QStringLiteral("|Quý II|2222"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT masomuc, tendonvi, Soquyettoan, StrSoquyettoan, Sodutoan FROM finance.chitieuNSCD "
+                                  "WHERE IDdonvi = %1 ORDER BY STT")
+                       .arg(r.id)),
+              (QStringList{QStringLiteral("22|") + kHoaBinh + QStringLiteral("|5e+06|5.000|"),
+                           QStringLiteral("27|") + kHoaBinh + QStringLiteral("|||1234500")}));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), 2);
+    EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), before + 1);
+}
+
+TEST_F(BudgetWriter, FailedSaveWritesNothing)
+{
+    line("22", "00", 1, {{"Soquyettoan", "5.000"}});
+    line("27", "00", 2, {{"Soquyettoan", "7"}});
+    const qint64 id = saved(kB07, QStringLiteral("Quý I"), kHoaBinh);
+    insert(db::schema::Finance, QStringLiteral("chitieuNSCD"), {{"IDdonvi", id}, {"masomuc", "05"}});
+    exec(QStringLiteral("CREATE TRIGGER finance.refuse BEFORE INSERT ON chitieuNSCD WHEN new.masomuc = '27' BEGIN "
+                        "SELECT RAISE(ABORT, 'refused'); END"));
+    const qlonglong before = stamp(db::schema::Finance, QStringLiteral("khoa"));
+    for (bool edit : {false, true}) {
+        BaoCaoCanLuu r = moi(kB07, kAnPhu);
+        r.edit = edit;
+        r.id = edit ? id : 0;
+        const KetQuaLuu k = LuuBaoCao(ctx(), r);
+        EXPECT_FALSE(k.ok) << edit;
+        EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 1);
+        EXPECT_EQ(rows(QStringLiteral("SELECT masomuc FROM finance.chitieuNSCD")), QStringList{"05"});
+        EXPECT_EQ(text(QStringLiteral("SELECT Tendonvi FROM finance.baocaoNSCD")), kHoaBinh);
+        EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), before);
+    }
+    // Without the right to enter reports nothing is tried.
+    exec(QStringLiteral("DROP TRIGGER finance.refuse"));
+    G().gQuyenHan = QStringLiteral("Ks");
+    EXPECT_FALSE(LuuBaoCao(ctx(), moi(kB07, kAnPhu)).ok);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 1);
+}
+
+TEST_F(BudgetWriter, EditReplacesTheLinesAndLandscapeRowsComeWithoutTheirScratchId)
+{
+    const qint64 id = saved(kB07, QStringLiteral("Quý I"), kHoaBinh);
+    insert(db::schema::Finance, QStringLiteral("chitieuNSCD"), {{"IDdonvi", id}, {"masomuc", "05"}});
+    const qint64 other = saved(kB07, QStringLiteral("Quý II"), kHoaBinh);
+    insert(db::schema::Finance, QStringLiteral("chitieuNSCD"), {{"IDdonvi", other}, {"masomuc", "09"}});
+    line("22", "00", 1, {{"Soquyettoan", "5"}});
+    BaoCaoCanLuu r = moi(kB07, kHoaBinh);
+    r.edit = true;
+    r.id = id;
+    r.header = {{"Kybaocao", "Quý III"}, {"IDphongban", 0}};
+    const KetQuaLuu k = LuuBaoCao(ctx(), r);
+    ASSERT_TRUE(k.ok) << k.error.toStdString();
+    EXPECT_EQ(k.id, id);
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDdonvi || masomuc FROM finance.chitieuNSCD ORDER BY IDdonvi")),
+              (QStringList{QString::number(id) + QStringLiteral("22"), QString::number(other) + QStringLiteral("09")}));
+    EXPECT_EQ(text(QStringLiteral("SELECT Kybaocao FROM finance.baocaoNSCD WHERE id = ?"), {id}), QStringLiteral("Quý III"));
+
+    // Unit rows of a landscape report.
+    const LoadedLines l = NapDongBaoCao(ctx(), {kB12, QStringLiteral("nap"), QStringLiteral("baocaoNSCD")});
+    ASSERT_TRUE(l.ok);
+    exec(QStringLiteral("INSERT INTO finance.chitietTHSNCT (IDdonvi, tendonvibc) VALUES (999, 'cũ')"));
+    const qint64 taken = number(QStringLiteral("SELECT max(id) FROM finance.chitietTHSNCT"));
+    exec(QStringLiteral("INSERT INTO work.chitietTHSNCTtemp (id, tendonvibc, Strf50) VALUES (?, 'Trường A', '1.500')"),
+         {taken});
+    BaoCaoCanLuu n = moi(kB12, kMinh);
+    n.scratchRows = l.scratchTable;
+    n.storedRows = l.storedTable;
+    const KetQuaLuu kn = LuuBaoCao(ctx(), n);
+    ASSERT_TRUE(kn.ok) << kn.error.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDdonvi, tendonvibc, f50 FROM finance.chitietTHSNCT ORDER BY id")),
+              (QStringList{QStringLiteral("999|cũ|0"), QString::number(kn.id) + QStringLiteral("|Trường A|1500000")}));
+}
+
+} // namespace

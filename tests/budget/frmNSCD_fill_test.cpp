@@ -1,0 +1,314 @@
+// "&Dữ liệu KT" of the budget report window, driven by keys: a new report
+// of the input book ("&Nhập mới" by Alt+N, kind and period picked from the
+// header lists), Alt+D, the message dialog answered by keys; the lines read
+// back from the kind's grid.
+#include "budget/budgetentry_fixture.h"
+#include "budget/budgetfill_fixture.h"
+#include "support/msgkeys_ui.h"
+
+#include <QtWidgets/QAbstractItemView>
+
+using namespace budgettest;
+using filltest::kB06;
+using testsupport::KeyAnswers;
+
+namespace {
+
+const QString kDienLuc = QStringLiteral("Công đoàn Điện lực");
+const QString kCoSo = QStringLiteral("Cơ sở HCSN TW");
+
+class FillWindow : public filltest::Data<EntryFixture> {
+protected:
+    void SetUp() override
+    {
+        EntryFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        chart();
+        own(kDienLuc, kCoSo);
+        ASSERT_TRUE(mo());
+        frmtbao::setOwnerWindow(main);
+        CaiDatHopThoaiThongBao();
+    }
+    void TearDown() override
+    {
+        DongThongBao();
+        frmtbao::setOwnerWindow(nullptr);
+        EntryFixture::TearDown();
+    }
+    void own(const QString& name, const QString& kind)
+    {
+        exec(QStringLiteral("UPDATE reference.thongtinchung SET Tendonvi = ?, Loaidonvi = ?, TencaptrenTT = ?, "
+                             "tentinhnganh = ?, tenquanhuyen = ?"),
+             {name, kind, QStringLiteral("LĐLĐ Hà Nội"), QStringLiteral("Hà Nội"), QStringLiteral("Ba Đình")});
+    }
+    void alt(Qt::Key k)
+    {
+        // A closed message dialog leaves no window active: the shortcuts
+        // need the main window's back.
+        if (QApplication::activeWindow() != main) {
+            QApplication::setActiveWindow(main);
+            (void)QTest::qWaitForWindowActive(main);
+        }
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f ? f : w->focusWidget() ? w->focusWidget() : w, k, Qt::AltModifier);
+    }
+    // Picks an entry of a header list by keys.
+    void chon(QComboBox* c, const QString& entry)
+    {
+        const int i = c->findText(entry);
+        ASSERT_GE(i, 0) << entry.toStdString();
+        c->showPopup();
+        QAbstractItemView* v = c->view();
+        v->setCurrentIndex(v->model()->index(i, 0));
+        QTest::keyClick(v, Qt::Key_Return);
+    }
+    // "&Nhập mới", then the kind and the period.
+    void moiBaoCao(const QString& title, const QString& period)
+    {
+        w->cmdAdd->setFocus();
+        alt(Qt::Key_N);
+        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        chon(w->Combotenloaibaocao, title);
+        if (!period.isEmpty())
+            chon(w->Combotenkybaocao, period);
+        g = w->mLuoiHienHanh;
+        w->Mtxttendonvi->setFocus();
+    }
+    // Alt+D with the dialogs answered by keys; the texts they showed.
+    QStringList layDuLieu(const QStringList& answers = {})
+    {
+        KeyAnswers k(answers);
+        w->Cmdcapnhatdulieu->setFocus();
+        if (budget::laSoNhap(w->Txtkieudulieu)) {
+            alt(Qt::Key_D);
+        } else {
+            // "&T.hợp BC": the button pressed from the keyboard.
+            QApplication::setActiveWindow(main);
+            w->Cmdcapnhatdulieu->setFocus();
+            QTest::keyClick(w->Cmdcapnhatdulieu, Qt::Key_Space);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(k.left(), 0);
+        EXPECT_TRUE(k.unexpected.isEmpty()) << k.unexpected.join(u'\n').toStdString();
+        return k.texts;
+    }
+    QStringList header() const
+    {
+        QStringList out;
+        for (const QLineEdit* e : {w->Txttendonvi, w->Mtxttendonvi, w->TxttencaptrenTT, w->TxtTendonvicap2,
+                                   w->TxtTendonvicap3, w->Txtloaidonvi, w->Txtkybaocao, w->Txtloaibaocao})
+            out << e->text();
+        return out;
+    }
+    // A cell of the grid on show, by item, sub-item and bound field.
+    QString luoi(const QString& item, const QString& sub, const QString& field)
+    {
+        g = w->mLuoiHienHanh;
+        const int cm = g->columnOf(QStringLiteral("masomuc")), cs = g->columnOf(QStringLiteral("masotieumuc"));
+        const int cf = g->columnOf(field);
+        EXPECT_GE(cf, 0) << field.toStdString();
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->textAt(r, cm) == item && g->textAt(r, cs) == sub)
+                return g->textAt(r, cf);
+        return QStringLiteral("<none>");
+    }
+};
+
+TEST_F(FillWindow, RefusalsShowOneMessageAndChangeNothing)
+{
+    const QString tinh = QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố");
+    const QString b07Msg = QStringLiteral("Đây là mẫu biểu quyết toán dùng cho các CĐ cơ sở.\r\nCần mở thực đơn 'Nạp sửa "
+                                          "thông tin chung', đặt lại ô 'Loại đơn vị' là cơ sở HCSN hoặc là doanh nghiệp "
+                                          "mới dùng mẫu báo cáo này được!");
+    const QString b08Msg = QStringLiteral("Đây là mẫu biểu tổng hợp quyết toán dùng cho các CĐ cấp trên cơ sở.\r\nCần mở "
+                                          "thực đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ quan CĐ "
+                                          "tỉnh ngành hoặc quận huyện mới dùng mẫu báo cáo này được!");
+    const QString khongTrich = QStringLiteral("Không trích dữ liệu kế toán cho loại báo cáo này!");
+    struct Case {
+        QString ownName, ownKind, title, period;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {kDienLuc, kCoSo, QString(), QString(), QStringLiteral("Cần chọn loại báo cáo trước.")},
+        {kDienLuc, kCoSo, kB07, QString(), QStringLiteral("Cần chọn kỳ báo cáo trước.")},
+        {QStringLiteral("  "), kCoSo, kB07, QStringLiteral("Quý I"),
+         QStringLiteral("Phải điền tên đơn vị dùng phần mềm trong thực đơn 'Nạp sửa thông tin chung về đơn vị' trước !")},
+        {kDienLuc, tinh, QStringLiteral("B15c-Báo cáo tổng hợp dự toán thu, chi tài chính của Kevarra"),
+         QStringLiteral("Cả năm"),
+         QStringLiteral("Phải chọn loại đơn vị trong thông tin hệ thống là 'Kevarra' mới được dùng loại báo cáo này!")},
+        {kDienLuc, kCoSo, kB06, QStringLiteral("Cả năm"), khongTrich},
+        {kDienLuc, kCoSo, kB12, QStringLiteral("Cả năm"), khongTrich},
+        {kDienLuc, kCoSo, kB13, QStringLiteral("Cả năm"), khongTrich},
+        {kDienLuc, kCoSo, QStringLiteral("B15b-Báo cáo dự toán thu, chi tài chính của đơn vị SN"), QStringLiteral("Cả năm"),
+         khongTrich},
+        {kDienLuc, kCoSo, QStringLiteral("B17-Báo cáo dự toán thu, chi đơn vị sự nghiệp"), QStringLiteral("Cả năm"),
+         khongTrich},
+        {kDienLuc, kCoSo, QStringLiteral("B19-Tổng hợp báo cáo dự toán thu, chi đơn vị sự nghiệp"),
+         QStringLiteral("Cả năm"), khongTrich},
+        {kDienLuc, QStringLiteral("Cơ quan LĐLĐ quận, huyện"), kB07, QStringLiteral("Quý I"), b07Msg},
+        {kDienLuc, kCoSo, kB08, QStringLiteral("Cả năm"), b08Msg},
+        {kDienLuc, kCoSo, kB07, QStringLiteral("Quý V"), QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!")},
+    };
+    post(QStringLiteral("10/04/2015"), QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("300.000"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.title.left(4) + u' ' + c.period + u' ' + c.message).toStdString());
+        own(c.ownName, c.ownKind);
+        const bool listed = !c.period.isEmpty() && w->Combotenkybaocao->findText(c.period) >= 0;
+        moiBaoCao(c.title.isEmpty() ? kB07 : c.title, listed ? c.period : QString());
+        if (c.title.isEmpty())
+            box(w->Txtloaibaocao, QString());
+        if (!listed)
+            box(w->Txtkybaocao, c.period);
+        // Leaving the unit box fills the own unit's header by itself.
+        w->Cmdcapnhatdulieu->setFocus();
+        const QStringList before = header();
+        const QStringList lines = allLines();
+        EXPECT_EQ(layDuLieu({QStringLiteral("ok")}), QStringList{c.message});
+        EXPECT_EQ(header(), before);
+        EXPECT_EQ(allLines(), lines);
+        click(w->cmdAdd); // "&Huỷ nhập"
+    }
+}
+
+TEST_F(FillWindow, TopLevelKindsAreRefusedInTheConsolidatedBookToo)
+{
+    own(kDienLuc, QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố"));
+    click(w->Cmdchuyenchedo);
+    ASSERT_EQ(w->Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
+    moiBaoCao(QStringLiteral("B08c-Báo cáo tổng hợp quyết toán thu, chi tài chính của Kevarra"), QStringLiteral("Cả năm"));
+    const QStringList before = header();
+    EXPECT_EQ(layDuLieu({QStringLiteral("ok")}),
+              QStringList{QStringLiteral("Phải chọn loại đơn vị trong thông tin hệ thống là 'Kevarra' mới được dùng loại "
+                                         "báo cáo này!")});
+    EXPECT_EQ(header(), before);
+    // A consolidated B07- must name its unit.
+    click(w->cmdAdd);
+    moiBaoCao(kB07, QStringLiteral("Quý I"));
+    box(w->Txttendonvi, QString());
+    EXPECT_EQ(layDuLieu({QStringLiteral("ok")}),
+              QStringList{QStringLiteral("Phải điền tên đơn vị cần tổng hợp báo cáo quyết toán !")});
+}
+
+TEST_F(FillWindow, AnotherUnitsReport)
+{
+    post(QStringLiteral("10/04/2015"), QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("300.000"));
+    const QString question = QStringLiteral("Nút 'Dữ liệu KT' chỉ dùng để lập báo cáo cho đơn vị đang dùng phần mềm này là '") +
+                             kDienLuc + QStringLiteral("'\r\nCó muốn tiếp tục lập báo cáo cho ") + kDienLuc +
+                             QStringLiteral(" không?");
+    moiBaoCao(kB07, QStringLiteral("Quý II"));
+    box(w->Mtxttendonvi, kHoaBinh);
+    const QStringList before = header();
+    const QStringList lines = allLines();
+    EXPECT_EQ(layDuLieu({QStringLiteral("no")}), QStringList{question});
+    EXPECT_EQ(header(), before);
+    EXPECT_EQ(allLines(), lines);
+    EXPECT_EQ(layDuLieu({QStringLiteral("yes")}), QStringList{question});
+    EXPECT_EQ(header(), (QStringList{kDienLuc, kDienLuc, QStringLiteral("LĐLĐ Hà Nội"), QStringLiteral("Hà Nội"),
+                                     QStringLiteral("Ba Đình"), kCoSo, QStringLiteral("Quý II"), kB07}));
+    EXPECT_EQ(luoi(QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("StrSoquyettoan")),
+              QStringLiteral("300.000"));
+    click(w->cmdAdd);
+
+    // Edit mode: the F5 message, the grid takes the focus, nothing filled.
+    trang(w, QStringLiteral("1"));
+    ASSERT_EQ(w->Data1.text(QStringLiteral("tendonvi")), kHoaBinh);
+    click(w->cmdsua);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    w->Mtxttendonvi->setFocus();
+    const QStringList editLines = allLines();
+    const QStringList editHeader = header();
+    EXPECT_EQ(layDuLieu({QStringLiteral("ok")}),
+              QStringList{QStringLiteral("Nút 'Dữ liệu KT' chỉ dùng để lập báo cáo cho đơn vị đang dùng phần mềm này là '") +
+                          kDienLuc +
+                          QStringLiteral("'\r\nĐối với các báo cáo của đơn vị cấp dưới cần đưa con trỏ vào cột quyết "
+                                         "toán và gõ phím F5 để cập nhật số liệu kế toán!")});
+    EXPECT_EQ(w->focusWidget(), w->mLuoiHienHanh);
+    EXPECT_EQ(allLines(), editLines);
+    EXPECT_EQ(header(), editHeader);
+}
+
+TEST_F(FillWindow, EstimateKindsTakeOnlyTheIdentity)
+{
+    post(QStringLiteral("10/04/2015"), QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("300.000"));
+    moiBaoCao(kB14, QStringLiteral("Cả năm"));
+    const QStringList lines = allLines();
+    EXPECT_TRUE(layDuLieu().isEmpty());
+    EXPECT_EQ(w->Txttendonvi->text(), kDienLuc);
+    EXPECT_EQ(w->Mtxttendonvi->text(), kDienLuc);
+    EXPECT_EQ(w->Txtloaidonvi->text(), kCoSo);
+    EXPECT_EQ(allLines(), lines);
+}
+
+TEST_F(FillWindow, SettlementFilledFromThePeriodsPostings)
+{
+    post(QStringLiteral("10/04/2015"), QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("300.000"));
+    post(QStringLiteral("12/05/2015"), QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("100.000"), true);
+    post(QStringLiteral("15/03/2015"), QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("70.000"));
+    post(QStringLiteral("20/06/2015"), QStringLiteral("24"), QStringLiteral("01"), QStringLiteral("50.000"));
+    moiBaoCao(kB07, QStringLiteral("Quý II"));
+    EXPECT_TRUE(layDuLieu().isEmpty());
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    const QString q = QStringLiteral("StrSoquyettoan");
+    const std::tuple<const char*, const char*, const char*> expected[] = {
+        {"31", "02", "200.000"}, {"31", "00", "200.000"}, {"24", "01", "50.000"}, {"24", "00", "50.000"},
+        {"II", "A", "200.000"},  {"I", "A", "50.000"},    {"48", "00", "-150.000"}, {"31", "01", ""},
+    };
+    for (const auto& [item, sub, shown] : expected)
+        EXPECT_EQ(luoi(QLatin1String(item), QLatin1String(sub), q), QString::fromUtf8(shown)) << item << "." << sub;
+    EXPECT_EQ(w->mLuoiHienHanh->rowCount(), 14);
+    EXPECT_EQ(w->Txttendonvi->text(), kDienLuc);
+    // Nothing reaches the finance file before "&Ghi đĩa".
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE masomuc = '31'")), 0);
+
+    // Edit of a report with lines: the replace question; "Không" keeps them.
+    const QString replace = QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính sẽ nhập lại các "
+                                           "số liệu lấy từ phần kế toán. Có tiếp tục không ?");
+    w->Txtchedorieng = QStringLiteral("sua");
+    exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET soquyettoan = 1000, Strsoquyettoan = '1' WHERE masomuc = '22'"));
+    const QStringList lines = allLines();
+    EXPECT_EQ(layDuLieu({QStringLiteral("no")}), QStringList{replace});
+    EXPECT_EQ(allLines(), lines);
+    EXPECT_EQ(layDuLieu({QStringLiteral("yes")}), QStringList{replace});
+    EXPECT_EQ(luoi(QStringLiteral("22"), QStringLiteral("00"), q), QString());
+    EXPECT_EQ(luoi(QStringLiteral("31"), QStringLiteral("02"), q), QStringLiteral("200.000"));
+}
+
+TEST_F(FillWindow, AutonomyAndAssetReports)
+{
+    post(QStringLiteral("10/02/2015"), QStringLiteral("29"), QStringLiteral("011"), QStringLiteral("300.000"));
+    b06(kDienLuc, QStringLiteral("Cả năm"), {{"29", "00", 600000, 500000}});
+    moiBaoCao(kB05, QStringLiteral("Cả năm"));
+    EXPECT_TRUE(layDuLieu().isEmpty());
+    ASSERT_EQ(w->mLuoiHienHanh, w->DBGridkhoanchi);
+    EXPECT_EQ((QStringList{luoi("29", "00", QStringLiteral("StrSodutoan")), luoi("29", "00", QStringLiteral("StrSoquyettoancqtn")),
+                           luoi("29", "00", QStringLiteral("StrSoquyettoan")), luoi("29", "00", QStringLiteral("StrSoluyke"))}),
+              (QStringList{"600.000", "500.000", "300.000", "200.000"}));
+    click(w->cmdAdd);
+
+    asset(QStringLiteral("106"), {{"2015", 1, 30000000, 0, 0}});
+    moiBaoCao(filltest::kB20, QStringLiteral("Cả năm"));
+    box(w->Txtkybaocao, QStringLiteral("Quý I"));
+    w->Mtxttendonvi->setFocus();
+    EXPECT_TRUE(layDuLieu().isEmpty());
+    EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Cả năm"));
+    ASSERT_EQ(w->mLuoiHienHanh, w->DBGridTSCDdoc);
+    EXPECT_EQ(luoi("104", QStringLiteral("cái"), QStringLiteral("strsoquyettoancoso")), QStringLiteral("30.000.000"));
+    EXPECT_EQ(luoi("104", QStringLiteral("cái"), QStringLiteral("StrSoquyettoancqtn")), QStringLiteral("30.000.000"));
+    EXPECT_EQ(w->mLuoiHienHanh->textAt(0, w->mLuoiHienHanh->columnOf(QStringLiteral("masomuc"))), QStringLiteral("1"));
+}
+
+TEST_F(FillWindow, FailedSummaryLeavesTheLinesAndSaysSo)
+{
+    post(QStringLiteral("10/04/2015"), QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("300.000"));
+    moiBaoCao(kB07, QStringLiteral("Quý II"));
+    exec(QStringLiteral("ALTER TABLE work.tonghoptaikhoan DROP COLUMN sophatsinhvndno"));
+    const QStringList lines = allLines();
+    const QStringList shown = layDuLieu({QStringLiteral("ok"), QStringLiteral("ok")});
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), QStringLiteral("Gặp lỗi khi đang lấy số liệu kế toán vào báo cáo!"));
+    EXPECT_EQ(allLines(), lines);
+    EXPECT_EQ(luoi(QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("StrSoquyettoan")), QString());
+}
+
+} // namespace

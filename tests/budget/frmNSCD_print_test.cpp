@@ -1,0 +1,698 @@
+// "&In" of the budget report window, pressed as Alt+I in view mode: the
+// portrait reports with their heading formulas and lines, the approval
+// notice of a subordinate unit's report, the landscape books in volumes with
+// the arrangement of the S83/S84 rows, the margin box, missing layouts and a
+// failing statement. Page texts are compared with figures worked out by hand
+// and each kind of preview is exported to PDF and read back.
+#include "budget_fixture.h"
+
+#include "platform/report/reportrunner.h"
+#include "startup/globals.h"
+#include "startup/numbers.h"
+#include "support/testsupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+
+using namespace budgettest;
+
+namespace {
+
+const QString kMinhIn = QStringLiteral("Công đoàn ngành Giáo dục tỉnh Hoà Bình");
+const QString kChuVanAn = QStringLiteral("Công đoàn Trường THPT Chu Văn An");
+
+struct Dong {
+    const char* muc;
+    const char* tieuMuc;
+    int stt;
+    double shown; // the shown amount; stored times 1000
+    const char* text = nullptr; // display text when it is not the grouped amount
+};
+
+class PrintFixture : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        QDir(pf.path()).mkpath(QStringLiteral("report"));
+        for (const QString& f : QDir(testsupport::sourceDir() + QStringLiteral("/report")).entryList({"*.rpt"}))
+            QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/") + f, pf.file(QStringLiteral("report/") + f));
+        exec(QStringLiteral("UPDATE reference.thongtinchung SET Tendonvi = ?, TencaptrenTT = ?, diadanh = ?, dekybc1 = ?,"
+                            " dekybc2 = ?, dekybc3 = ?, Nguoilapbaocao = ?, Phutrachketoan = ?, tennguoikybc = ?,"
+                            " TenThutruong = ?"),
+             {kMinhIn, QStringLiteral("Công đoàn Giáo dục Việt Nam"), QStringLiteral("Hoà Bình"),
+              QStringLiteral("Người lập biểu"), QStringLiteral("Kế toán"), QStringLiteral("Chủ tịch"),
+              QStringLiteral("Nguyễn Lập"), QStringLiteral("Trần Kế"), QStringLiteral("Lê Ký"), QStringLiteral("Phạm Trưởng")});
+        G().gNamLamViec = QStringLiteral("2014");
+        for (auto [muc, tm, ten] :
+             {std::tuple{"05", "01", "Lao động khu vực HCSN"}, std::tuple{"05", "02", "Lao động khu vực SXKD"},
+              std::tuple{"11", "00", "Số đoàn viên"}, std::tuple{"13", "00", "Tổng quỹ lương"},
+              std::tuple{"14", "00", "Quỹ lương đóng BHXH"}, std::tuple{"17", "00", "Cán bộ chuyên trách"},
+              std::tuple{"31", "00", "Chi hoạt động phong trào"}, std::tuple{"48", "00", "Tích luỹ cuối kỳ"}})
+            insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+                   {{"muc", muc}, {"tieumuc", tm}, {"ploaibc", "1"}, {"chitieu", QString::fromUtf8(ten)}});
+    }
+
+    // A report with its lines in the book `table` (headers) / `lines`.
+    qint64 baoCaoIn(const QString& title, const QString& period, const QString& unit, std::initializer_list<Dong> dong,
+                    bool consolidated = false, const QString& nhanxet = {})
+    {
+        const qint64 id = insert(db::schema::Finance,
+                                 consolidated ? QStringLiteral("TonghopbaocaoNSCD") : QStringLiteral("baocaoNSCD"),
+                                 {{"loaibaocao", title}, {"kybaocao", period}, {"Tendonvi", unit}, {"madonvi", "05"},
+                                  {"Loaidonvi", "Cơ sở HCSN"}, {"IDphongban", 0}, {"TencaptrenTT", kMinhIn},
+                                  {"matt", unit}, {"Nhanxet", nhanxet}});
+        for (const Dong& d : dong) {
+            const QString shown = d.text ? QString::fromUtf8(d.text) : DinhDangSo(d.shown, 0);
+            insert(db::schema::Finance, consolidated ? QStringLiteral("chitieutonghopNSCD") : QStringLiteral("chitieuNSCD"),
+                   {{"IDdonvi", id}, {"tendonvi", unit}, {"Ploaibc", "1"}, {"STT", d.stt}, {"masomuc", d.muc},
+                    {"masotieumuc", d.tieuMuc}, {"Sodutoan", d.shown * 1000}, {"StrSodutoan", shown},
+                    {"Soquyettoan", d.shown * 1000}, {"StrSoquyettoan", shown}});
+        }
+        return id;
+    }
+
+    frmNSCD* open(bool consolidated = false)
+    {
+        frmNSCD* w = moCuaSo();
+        if (w && consolidated)
+            click(w->Cmdchuyenchedo);
+        return w;
+    }
+    // Moves the list to report `id` by typing its record number.
+    void chon(frmNSCD* w, qint64 id)
+    {
+        const db::Recordset rs = w->Data1.recordset();
+        for (int i = 0; i < rs.recordCount(); ++i)
+            if (rs.valueAt(i, QStringLiteral("id")).toLongLong() == id) {
+                trang(w, QString::number(i + 1));
+                ASSERT_EQ(w->Data1.value(QStringLiteral("id")).toLongLong(), id);
+                return;
+            }
+        FAIL() << "report " << id << " not listed";
+    }
+    // Alt+I, as the user presses it.
+    void in(frmNSCD* w)
+    {
+        w->mrecnum->setFocus();
+        QTest::keyClick(w->mrecnum, Qt::Key_I, Qt::AltModifier);
+        flush();
+    }
+    report::ReportRunner& preview(frmNSCD* w, size_t i)
+    {
+        EXPECT_GT(w->CrystalReport1.size(), i);
+        return *w->CrystalReport1.at(std::min(i, w->CrystalReport1.size() - 1));
+    }
+    static QString file(report::ReportRunner& r) { return QFileInfo(r.reportFileName()).fileName(); }
+    static QString page(report::ReportRunner& r) { return r.renderText().join(u'\n'); }
+    QString pdfText(report::ReportRunner& r, const QString& name)
+    {
+        const QString path = pf.file(name + QStringLiteral(".pdf"));
+        EXPECT_TRUE(r.exportPdf(path)) << r.lastError().toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // A column of the rows of the last preview.
+    QStringList cot(frmNSCD* w, const char* field)
+    {
+        QStringList out;
+        const db::Recordset rs = w->Datain.recordset();
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            const QVariant v = rs.valueAt(i, QLatin1String(field));
+            out << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString());
+        }
+        return out;
+    }
+    // Entries 0..70 that are set.
+    static QMap<int, QString> set(report::ReportRunner& r)
+    {
+        QMap<int, QString> out;
+        for (int i = 0; i <= 70; ++i)
+            if (!r.formula(i).isEmpty())
+                out.insert(i, r.formula(i));
+        return out;
+    }
+    // The texts of a page that follow one another, in order.
+    static void inOrder(const QString& page, const QStringList& texts)
+    {
+        qsizetype at = 0;
+        for (const QString& t : texts) {
+            const qsizetype p = page.indexOf(t, at);
+            EXPECT_GE(p, 0) << t.toStdString() << " after " << at << "\n" << page.toStdString();
+            if (p >= 0)
+                at = p + t.size();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(PrintFixture, SubordinateSettlementThenItsNotice)
+{
+    const std::initializer_list<Dong> lines = {
+        {"I", "00", 1, 0, "I"},   {"05", "01", 2, 20}, {"05", "02", 3, 25}, {"11", "00", 4, 40},
+        {"13", "00", 5, 900},     {"14", "00", 6, 950}, {"17", "00", 7, 3},  {"II", "00", 8, 0, "II"},
+        {"22", "00", 9, 2000000}, {"31", "00", 10, 1500000}, {"27", "00", 11, 700000}, {"99", "00", 12, 1234}};
+    const qint64 quy = baoCaoIn(kB07, QStringLiteral("Quý I"), kChuVanAn, lines, false,
+                                QStringLiteral("Đã duyệt.\r\nĐề nghị 'bổ sung'."));
+    const qint64 canam = baoCaoIn(kB07, QStringLiteral("Cả năm"), kChuVanAn, lines);
+    const qint64 sau = baoCaoIn(kB07, QStringLiteral("6 tháng đầu năm"), kChuVanAn, {{"22", "00", 1, 10}});
+    const qint64 own = baoCaoIn(kB07, QStringLiteral("Quý I"), kMinhIn.toUpper(), {{"22", "00", 1, 10}});
+    frmNSCD* w = open();
+    ASSERT_NE(w, nullptr);
+    chon(w, quy);
+    in(w);
+    ASSERT_EQ(w->CrystalReport1.size(), 2u);
+    report::ReportRunner& r = preview(w, 0);
+    EXPECT_EQ(file(r), QStringLiteral("brbcquyettoan.rpt"));
+    EXPECT_EQ(r.windowTitle(), QStringLiteral("Bao cao quyet toan thu - chi TCCD"));
+    EXPECT_EQ(r.windowLeft(), 150);
+    EXPECT_EQ(r.windowTop(), 100);
+    EXPECT_EQ(r.topMargin(), 576);
+    EXPECT_EQ(r.bottomMargin(), 576);
+    const QMap<int, QString> e = set(r);
+    const QMap<int, QString> expected{
+        {0, QStringLiteral("tieudethoigian = 'Quý I - 2014'")},
+        {1, QStringLiteral("solaodong = '25'")}, // the last item-05 line
+        {2, QStringLiteral("sodoanvien = '40'")},
+        {3, QStringLiteral("tongquytienluong = '900'")},
+        {4, QStringLiteral("socanbocdct = '3'")},
+        {5, QStringLiteral("tencaptrenTT = '") + kMinhIn + u'\''},
+        {30, QStringLiteral("tendonvi = '") + kChuVanAn + u'\''},
+        {31, QStringLiteral("tencaptrentt = '") + kMinhIn + u'\''},
+        {32, QStringLiteral("Masodonvi = 'MSĐV : 05'")},
+        {33, QStringLiteral("loaidonvi = 'Cơ sở HCSN'")},
+        {35, QStringLiteral("thuyetminh1 = ''")},
+        {53, QStringLiteral("nguoilapso = 'Nguyễn Lập'")},
+        {54, QStringLiteral("phutrachketoan = 'Trần Kế'")},
+        {55, QStringLiteral("Tennguoiky = 'Lê Ký'")},
+        {56, QStringLiteral("Deky1 = 'Người lập biểu'")},
+        {57, QStringLiteral("Deky2 = 'Kế toán'")},
+        {58, QStringLiteral("Deky3 = 'Chủ tịch'")},
+        {59, QStringLiteral("tongquytienluong2 = '950'")},
+        {61, QStringLiteral("nhanxet1 = 'Đã duyệt.'")},
+        {62, QStringLiteral("nhanxet2 = 'Đề nghị bổ sung.'")},
+    };
+    EXPECT_EQ(e, expected);
+    // Items 22 and above in STT order; a line the catalogue lacks under its code.
+    EXPECT_EQ(cot(w, "masomuc"), (QStringList{"22", "31", "27", "99"}));
+    EXPECT_EQ(cot(w, "Soquyettoan"), (QStringList{"2000000", "1500000", "700000", "1234"}));
+    const QString p = page(r);
+    inOrder(p, {QStringLiteral("CÔNG ĐOÀN NGÀNH GIÁO DỤC TỈNH HOÀ BÌNH"), QStringLiteral("Mẫu số B07"),
+                QStringLiteral("CÔNG ĐOÀN TRƯỜNG THPT CHU VĂN AN"), QStringLiteral("MSĐV : 05"),
+                QStringLiteral("BÁO CÁO QUYẾT TOÁN THU, CHI TÀI CHÍNH CÔNG ĐOÀN"), QStringLiteral("Quý I - 2014"),
+                QStringLiteral("Số lao động: 25"), QStringLiteral("Số đoàn viên: 40"),
+                QStringLiteral("Thu kinh phí công đoàn"), QStringLiteral("2.000.000"),
+                QStringLiteral("Chi hoạt động phong trào"), QStringLiteral("1.500.000"),
+                QStringLiteral("Chi lương, phụ cấp"), QStringLiteral("700.000"), QStringLiteral("99"),
+                QStringLiteral("1.234"), QStringLiteral("Nhận xét:"), QStringLiteral("Đã duyệt."),
+                QStringLiteral("Đề nghị bổ sung."), QStringLiteral("Người lập biểu"), QStringLiteral("Nguyễn Lập"),
+                QStringLiteral("Lê Ký")});
+    for (const char* gone : {"Lao động khu vực HCSN", "Số đoàn viên\n", "Cán bộ chuyên trách", "Thuyết minh:"})
+        EXPECT_FALSE(p.contains(QString::fromUtf8(gone))) << gone;
+    EXPECT_TRUE(pdfText(r, QStringLiteral("b07")).contains(QStringLiteral("1.500.000")));
+
+    // The notice, offset from the report, with the own unit as sender.
+    report::ReportRunner& n = preview(w, 1);
+    EXPECT_EQ(file(n), QStringLiteral("brthongbaoduyetqt2.rpt"));
+    EXPECT_EQ(n.windowTitle(), QStringLiteral("Thong bao duyet quyet toan thu chi TCCD"));
+    EXPECT_EQ(n.windowLeft(), 180);
+    EXPECT_EQ(n.windowTop(), 140);
+    EXPECT_EQ(n.topMargin(), 576);
+    const QMap<int, QString> ne{
+        {0, QStringLiteral("tieudethoigian = 'Quý I năm 2014'")},
+        {2, QStringLiteral("Tencaptrendonviduyetqt = 'Công đoàn Giáo dục Việt Nam'")},
+        {3, QStringLiteral("TencaptrenTT = '") + kMinhIn + u'\''},
+        {4, QStringLiteral("diadanh = 'Hoà Bình'")},
+        {5, QStringLiteral("Tendonvi = 'Kính gửi :  Công đoàn Trường THPT Chu Văn An'")},
+        {6, QStringLiteral("Dongtbao1 = 'Công đoàn ngành Giáo dục tỉnh Hoà Bình thông báo duyệt quyết toán thu, chi tài "
+                           "chính Quý I năm 2014 '")},
+        {7, QStringLiteral("Dongtbao2 = 'của đơn vị như sau: '")},
+        {8, QStringLiteral("Dongtbao3 = ''")},
+        {21, QStringLiteral("Dongtbao4 = 'Đã duyệt.'")},
+        {22, QStringLiteral("Dongtbao5 = 'Đề nghị bổ sung.'")},
+        {32, QStringLiteral("Masodonvi = 'MSĐV : 05'")},
+        {50, QStringLiteral("Deky1 = 'Người lập biểu'")},
+        {51, QStringLiteral("Deky2 = 'Kế toán'")},
+        {52, QStringLiteral("Deky3 = 'Chủ tịch'")},
+        {53, QStringLiteral("nguoilapso = 'Nguyễn Lập'")},
+        {54, QStringLiteral("phutrachketoan = 'Trần Kế'")},
+        {55, QStringLiteral("Tennguoiky = 'Lê Ký'")},
+    };
+    EXPECT_EQ(set(n), ne);
+    inOrder(page(n), {QStringLiteral("THÔNG BÁO"), QStringLiteral("Kính gửi :  Công đoàn Trường THPT Chu Văn An"),
+                      QStringLiteral("thông báo duyệt quyết toán"), QStringLiteral("Thu kinh phí công đoàn"),
+                      QStringLiteral("2.000.000"), QStringLiteral("1.500.000"), QStringLiteral("Nhận xét:"),
+                      QStringLiteral("Lê Ký")});
+    EXPECT_TRUE(pdfText(n, QStringLiteral("notice")).contains(QStringLiteral("Kính gửi")));
+
+    // A whole year's report heads "Năm 2014"; the half-year notice's sentence.
+    chon(w, canam);
+    in(w);
+    EXPECT_EQ(preview(w, 0).formula(0), QStringLiteral("tieudethoigian = 'Năm 2014'"));
+    EXPECT_EQ(preview(w, 1).formula(0), QStringLiteral("tieudethoigian = 'năm 2014'"));
+    chon(w, sau);
+    in(w);
+    ASSERT_EQ(w->CrystalReport1.size(), 2u);
+    EXPECT_EQ(preview(w, 1).formula(6), QStringLiteral("Dongtbao1 = 'Công đoàn ngành Giáo dục tỉnh Hoà Bình thông báo "
+                                                       "duyệt quyết toán thu, chi tài chính 6 tháng đầu '"));
+    EXPECT_EQ(preview(w, 1).formula(7), QStringLiteral("Dongtbao2 = 'năm 2014 của đơn vị như sau: '"));
+    EXPECT_EQ(preview(w, 1).formula(8), QStringLiteral("Dongtbao3 = ''"));
+    // The own unit's report, whatever the letter case: no notice.
+    chon(w, own);
+    in(w);
+    EXPECT_EQ(w->CrystalReport1.size(), 1u);
+}
+
+TEST_F(PrintFixture, KindsSetTheirOwnHeadingEntries)
+{
+    const qint64 b14 = baoCaoIn(kB14, QStringLiteral("Quý I"), kChuVanAn,
+                                {{"14", "00", 1, 950}, {"05", "00", 2, 12}, {"22", "00", 3, 100}});
+    const qint64 b26 = baoCaoIn(QStringLiteral("B26-Báo cáo t.hợp dự toán thu, chi CĐCS có thành viên (mẫu B14)"),
+                                QStringLiteral("Cả năm"), kChuVanAn, {{"22", "00", 1, 100}});
+    const qint64 b05 = baoCaoIn(QStringLiteral("B05-Báo cáo kết quả thực hiện chế độ tự chủ"), QStringLiteral("Cả năm"),
+                                kChuVanAn, {{"22", "00", 1, 100}, {"27", "00", 2, 50}});
+    const qint64 b20 = baoCaoIn(QStringLiteral("B20-Báo cáo tình hình tăng, giảm TSCĐ"), QStringLiteral("Cả năm"),
+                                kChuVanAn, {{"101", "cái", 1, 2}, {"601", "bộ", 2, 1}, {"701", "cái", 3, 1}});
+    insert(db::schema::Reference, QStringLiteral("loaits"), {{"maloaits", "101"}, {"tenloaits", "Nhà làm việc"}});
+    insert(db::schema::Reference, QStringLiteral("loaits"), {{"maloaits", "601"}, {"tenloaits", "Phần mềm"}});
+    frmNSCD* w = open();
+    ASSERT_NE(w, nullptr);
+
+    // An estimate always heads the year; entry 59 from 2014 on.
+    chon(w, b14);
+    in(w);
+    ASSERT_EQ(w->CrystalReport1.size(), 2u); // B14 of another unit: its notice follows
+    EXPECT_EQ(file(preview(w, 0)), QStringLiteral("brbcdutoan.rpt"));
+    EXPECT_EQ(preview(w, 0).formula(0), QStringLiteral("tieudethoigian = 'Năm 2014'"));
+    EXPECT_EQ(preview(w, 0).formula(59), QStringLiteral("tongquytienluong2 = '950'"));
+    EXPECT_EQ(preview(w, 0).formula(1), QStringLiteral("solaodong = '12'"));
+    EXPECT_EQ(file(preview(w, 1)), QStringLiteral("brthongbaoduyetdutoan2.rpt"));
+    EXPECT_EQ(preview(w, 1).formula(0), QStringLiteral("tieudethoigian = 'năm 2014'"));
+    G().gNamLamViec = QStringLiteral("2013");
+    in(w);
+    EXPECT_TRUE(preview(w, 0).formula(59).isEmpty());
+    G().gNamLamViec = QStringLiteral("2012");
+    in(w);
+    EXPECT_EQ(file(preview(w, 0)), QStringLiteral("brbcdutoancu.rpt"));
+    EXPECT_TRUE(page(preview(w, 0)).contains(QStringLiteral("trước năm 2013")));
+    G().gNamLamViec = QStringLiteral("2014");
+
+    // B26: no signatures, no unit kind; no notice.
+    chon(w, b26);
+    in(w);
+    ASSERT_EQ(w->CrystalReport1.size(), 1u);
+    QList<int> keys = set(preview(w, 0)).keys();
+    EXPECT_EQ(keys, (QList<int>{0, 1, 2, 3, 4, 5, 30, 31, 32, 35, 59, 61}));
+
+    // B05: the preparer and head at 6 and 7, no signatures; items from 27.
+    chon(w, b05);
+    in(w);
+    ASSERT_EQ(w->CrystalReport1.size(), 1u);
+    keys = set(preview(w, 0)).keys();
+    EXPECT_EQ(keys, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 30, 31, 32, 35, 59, 61}));
+    EXPECT_EQ(preview(w, 0).formula(6), QStringLiteral("Nguoilapso = 'Nguyễn Lập'"));
+    EXPECT_EQ(preview(w, 0).formula(7), QStringLiteral("Thutruong = 'Phạm Trưởng'"));
+    EXPECT_EQ(cot(w, "masomuc"), QStringList{"27"});
+    inOrder(page(preview(w, 0)), {QStringLiteral("Người lập"), QStringLiteral("Nguyễn Lập"), QStringLiteral("Phạm Trưởng")});
+
+    // B20: heading entries only; the asset kinds by code with their groups.
+    chon(w, b20);
+    in(w);
+    ASSERT_EQ(w->CrystalReport1.size(), 1u);
+    keys = set(preview(w, 0)).keys();
+    EXPECT_EQ(keys, (QList<int>{0, 30, 31, 32, 53, 54, 55, 56, 57, 58}));
+    EXPECT_EQ(cot(w, "masomuc"), (QStringList{"101", "601", "701"}));
+    EXPECT_EQ(cot(w, "chitieu"), (QStringList{"Nhà làm việc", "Phần mềm", "701"}));
+    EXPECT_EQ(cot(w, "n2"), (QStringList{"1", "2", ""}));
+    inOrder(page(preview(w, 0)), {QStringLiteral("Nhà làm việc"), QStringLiteral("cái"), QStringLiteral("Phần mềm")});
+}
+
+TEST_F(PrintFixture, ConsolidatedSettlementFiguresAndNarrowedNotice)
+{
+    const QString b08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
+    for (auto [muc, tm] : {std::pair{"01", "03"}, std::pair{"02", "00"}, std::pair{"18", "01"}})
+        insert(db::schema::Reference, QStringLiteral("MLNSCD"), {{"muc", muc}, {"tieumuc", tm}, {"ploaibc", "1"}, {"chitieu", "x"}});
+    const qint64 id = baoCaoIn(b08, QStringLiteral("Quý II"), kChuVanAn,
+                               {{"I", "00", 1, 0, "I"}, {"01", "03", 2, 7}, {"02", "00", 3, 8}, {"18", "01", 4, 9},
+                                {"II", "00", 5, 0, "II"}, {"22", "00", 6, 300}, {"48", "00", 7, 50}},
+                               true, QStringLiteral("Ghi chú"));
+    frmNSCD* w = open(true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Txtkieudulieu, budget::kSoTongHop);
+    chon(w, id);
+    in(w);
+    ASSERT_EQ(w->CrystalReport1.size(), 2u);
+    report::ReportRunner& r = preview(w, 0);
+    EXPECT_EQ(file(r), QStringLiteral("brbctonghopquyettoan2b.rpt"));
+    EXPECT_EQ(r.formula(8), QStringLiteral("f01023  = '7'"));
+    EXPECT_EQ(r.formula(12), QStringLiteral("f05012  = '8'"));
+    EXPECT_EQ(r.formula(19), QStringLiteral("f11011  = '9'"));
+    EXPECT_EQ(r.formula(3), QStringLiteral("f01011  = ''"));
+    EXPECT_TRUE(r.formula(33).isEmpty());
+    EXPECT_EQ(r.formula(61), QStringLiteral("nhanxet1 = 'Ghi chú'"));
+    // The headings are gone from the work table, the statistics kept there.
+    const db::Recordset tmp = db::Recordset::snapshot(s, QStringLiteral("SELECT masomuc, n1, n2, n3 FROM work.chitieuNSCDtemp"
+                                                                     " ORDER BY stt"));
+    QStringList rows;
+    for (int i = 0; i < tmp.recordCount(); ++i)
+        rows << QStringLiteral("%1:%2/%3/%4").arg(tmp.valueAt(i, 0).toString(), tmp.valueAt(i, 1).toString(),
+                                                  tmp.valueAt(i, 2).toString(), tmp.valueAt(i, 3).toString());
+    EXPECT_EQ(rows, (QStringList{"01://1", "02://1", "18://1", "22:1/1/2", "48:3//2"}));
+    EXPECT_EQ(cot(w, "masomuc"), (QStringList{"22", "48"}));
+    inOrder(page(r), {QStringLiteral("LĐ ĐV chưa thành lập CĐ: 7"), QStringLiteral("Số ĐV nghiệp đoàn: 8"),
+                      QStringLiteral("Số ĐV HCSN: 9"), QStringLiteral("Thu kinh phí công đoàn"), QStringLiteral("300"),
+                      QStringLiteral("Tích luỹ cuối kỳ"), QStringLiteral("50")});
+    // The notice of a consolidated report: items 22 and above.
+    report::ReportRunner& n = preview(w, 1);
+    EXPECT_EQ(file(n), QStringLiteral("brthongbaoduyetqt3.rpt"));
+    EXPECT_EQ(n.formula(0), QStringLiteral("tieudethoigian = 'Quý II năm 2014'"));
+    EXPECT_EQ(n.formula(21), QStringLiteral("Dongtbao4 = 'Ghi chú'"));
+    EXPECT_EQ(cot(w, "masomuc"), (QStringList{"22", "48"}));
+}
+
+TEST_F(PrintFixture, ServiceUnitNoticeTakesItsUnionFinanceFigures)
+{
+    const QString b09 = QStringLiteral("B09-Báo cáo quyết toán thu, chi đơn vị sự nghiệp");
+    const QString b08b = QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN");
+    const qint64 id = baoCaoIn(b09, QStringLiteral("Cả năm"), kChuVanAn,
+                               {{"05", "00", 1, 30}, {"05", "01", 2, 31}, {"77", "01", 3, 0, "1,15"},
+                                {"01", "01", 4, 400}, {"01", "02", 5, 600}, {"02", "00", 6, 700}, {"04", "00", 7, 300}});
+    baoCaoIn(b08b, QStringLiteral("cả năm"), kChuVanAn.toUpper(),
+             {{"25", "00", 1, 100000}, {"26", "00", 2, 50000}, {"27", "00", 3, 30000}, {"29", "00", 4, 20000},
+              {"28", "00", 5, 5000}, {"36", "00", 6, 4000}, {"48", "00", 7, 95000}});
+    const qint64 lone = baoCaoIn(b09, QStringLiteral("Quý I"), kChuVanAn, {{"01", "01", 1, 400}});
+    frmNSCD* w = open();
+    ASSERT_NE(w, nullptr);
+    chon(w, id);
+    in(w);
+    ASSERT_EQ(w->CrystalReport1.size(), 2u);
+    report::ReportRunner& r = preview(w, 0);
+    EXPECT_EQ(file(r), QStringLiteral("brbcketquasnct.rpt"));
+    EXPECT_EQ(r.formula(1), QStringLiteral("solaodong = '30'"));
+    EXPECT_EQ(r.formula(2), QStringLiteral("hesoluongtoithieu = '1,15'"));
+    EXPECT_EQ(r.formula(5), QStringLiteral("tieudebaocao = 'Quyết toán thu, chi đơn vị sự nghiệp'"));
+    EXPECT_EQ(cot(w, "masomuc"), (QStringList{"01", "01", "02", "04"}));
+    EXPECT_TRUE(page(r).contains(QStringLiteral("QUYẾT TOÁN THU, CHI ĐƠN VỊ SỰ NGHIỆP")));
+
+    report::ReportRunner& n = preview(w, 1);
+    EXPECT_EQ(file(n), QStringLiteral("brthongbaoduyetqtdvsn2.rpt"));
+    EXPECT_EQ(n.windowTitle(), QStringLiteral("Thong bao duyet quyet toan thu chi don vi su nghiep"));
+    QMap<int, QString> figures;
+    for (int i = 10; i <= 48; ++i)
+        if (!n.formula(i).isEmpty() && (i <= 20 || i >= 35))
+            figures.insert(i, n.formula(i));
+    const QMap<int, QString> expected{
+        {10, QStringLiteral("cldauky = '400'")},    {11, QStringLiteral("thu = '600'")},
+        {12, QStringLiteral("chi = '700'")},        {20, QStringLiteral("clcuoiky = '300'")},
+        {35, QStringLiteral("kpcap = '100.000'")},  {36, QStringLiteral("dudauky = '50.000'")},
+        {37, QStringLiteral("luong = '30.000'")},   {38, QStringLiteral("qlyhc = '20.000'")},
+        {46, QStringLiteral("ducuoiky = '95.000'")}, {47, QStringLiteral("Congthu = '150.000'")},
+        {48, QStringLiteral("congchi = '50.000'")}};
+    EXPECT_EQ(figures, expected);
+    inOrder(page(n), {QStringLiteral("kinh phí cấp"), QStringLiteral("100.000"), QStringLiteral("Cộng thu"),
+                      QStringLiteral("150.000"), QStringLiteral("Cộng chi"), QStringLiteral("50.000")});
+
+    // No union-finance report of the period: the unit's own figures only.
+    chon(w, lone);
+    in(w);
+    ASSERT_EQ(w->CrystalReport1.size(), 2u);
+    EXPECT_EQ(preview(w, 1).formula(10), QStringLiteral("cldauky = '400'"));
+    for (int i = 35; i <= 48; ++i)
+        EXPECT_TRUE(preview(w, 1).formula(i).isEmpty()) << i;
+}
+
+TEST_F(PrintFixture, MissingLayoutsAndFailuresShowNothing)
+{
+    const QString b09 = QStringLiteral("B09-Báo cáo quyết toán thu, chi đơn vị sự nghiệp");
+    const qint64 id = baoCaoIn(b09, QStringLiteral("Cả năm"), kChuVanAn, {{"01", "01", 1, 400}});
+    const qint64 b07 = baoCaoIn(kB07, QStringLiteral("Cả năm"), kChuVanAn, {{"22", "00", 1, 10}});
+    const qint64 none = baoCaoIn(QStringLiteral("X99-Không có mẫu"), QStringLiteral("Cả năm"), kChuVanAn,
+                                 {{"22", "00", 1, 10}});
+    exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (masomuc, chitieu) VALUES ('88', 'giữ lại')"));
+    frmNSCD* w = open();
+    ASSERT_NE(w, nullptr);
+    auto untouched = [&] {
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT group_concat(masomuc) FROM work.chitieuNSCDtemp")).toString(),
+                  QStringLiteral("88"));
+    };
+
+    // The report's layout gone: its message, nothing shown, the work table as it was.
+    const QString path = pf.file(QStringLiteral("report/brbcketquasnct.rpt"));
+    QFile::remove(path);
+    chon(w, id);
+    rec.texts.clear();
+    in(w);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Không tìm thấy file '") + path +
+                                     QStringLiteral("'!\r\nCần copy lại file này từ đĩa gốc mới có thể in báo cáo này được.")});
+    EXPECT_TRUE(w->CrystalReport1.empty());
+    untouched();
+
+    // The notice's layout gone: neither the report nor the notice shows.
+    const QString notice = pf.file(QStringLiteral("report/brthongbaoduyetqt2.rpt"));
+    QFile::remove(notice);
+    chon(w, b07);
+    rec.texts.clear();
+    in(w);
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_TRUE(rec.texts.first().contains(notice));
+    EXPECT_TRUE(w->CrystalReport1.empty());
+    untouched();
+
+    // A title of no kind: nothing, no message.
+    chon(w, none);
+    rec.texts.clear();
+    in(w);
+    EXPECT_TRUE(rec.texts.isEmpty());
+    EXPECT_TRUE(w->CrystalReport1.empty());
+    untouched();
+
+    // A failing statement: the message and the log, no preview.
+    QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/brthongbaoduyetqt2.rpt"), notice);
+    exec(QStringLiteral("DROP TABLE work.chitieuNSCDtemp"));
+    QFile::remove(pf.file(QStringLiteral("data/log.txt")));
+    chon(w, b07);
+    rec.texts.clear();
+    in(w);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi đang in báo cáo!")});
+    EXPECT_TRUE(w->CrystalReport1.empty());
+    EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(pf.file(QStringLiteral("data/log.txt")))).contains(QStringLiteral("In bao cao NSCD")));
+}
+
+TEST_F(PrintFixture, MarginBoxByKeys)
+{
+    const qint64 id = baoCaoIn(kB07, QStringLiteral("Cả năm"), kMinhIn, {{"22", "00", 1, 10}});
+    frmNSCD* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Txtmargin->text(), QStringLiteral("10"));
+    EXPECT_EQ(w->Txtmargin->maxLength(), 2);
+    const std::pair<const char*, const char*> typed[] = {{"", "10"}, {"0", "10"}, {"-5", "10"}, {"45", "30"}, {"5", "5"}};
+    for (const auto& [t, kept] : typed) {
+        w->Txtmargin->setFocus();
+        w->Txtmargin->selectAll();
+        QTest::keyClick(w->Txtmargin, Qt::Key_Delete);
+        testsupport::typeKeys(w->Txtmargin, QLatin1String(t));
+        QTest::keyClick(w->Txtmargin, Qt::Key_Tab);
+        EXPECT_EQ(w->Txtmargin->text(), QLatin1String(kept)) << t;
+    }
+    chon(w, id);
+    in(w);
+    ASSERT_EQ(w->CrystalReport1.size(), 1u);
+    EXPECT_EQ(preview(w, 0).topMargin(), 288);
+    EXPECT_EQ(preview(w, 0).bottomMargin(), 288);
+}
+
+TEST_F(PrintFixture, ServiceUnitBookPrintsInTwoVolumes)
+{
+    frmNSCD* w = open(true);
+    ASSERT_NE(w, nullptr);
+    chon(w, idB12);
+    rec.texts.clear();
+    in(w);
+    EXPECT_TRUE(rec.texts.isEmpty());
+    ASSERT_EQ(w->CrystalReport1.size(), 2u);
+    report::ReportRunner& v1 = preview(w, 0);
+    report::ReportRunner& v2 = preview(w, 1);
+    EXPECT_EQ(file(v1), QStringLiteral("brthopketquasnct.rpt"));
+    EXPECT_EQ(file(v2), QStringLiteral("brthopketquasnct2.rpt"));
+    EXPECT_EQ(v1.windowTitle(), QStringLiteral("Tong hop bao cao quyet toan thu - chi don vi su nghiep (tap 1)"));
+    EXPECT_EQ(v2.windowTitle(), QStringLiteral("Tong hop bao cao quyet toan thu - chi don vi su nghiep (tap 2)"));
+    EXPECT_EQ(std::pair(v1.windowLeft(), v1.windowTop()), std::pair(150, 80));
+    EXPECT_EQ(std::pair(v2.windowLeft(), v2.windowTop()), std::pair(180, 120));
+    const QMap<int, QString> e{
+        {0, QStringLiteral("tenbaocao = 'Tổng hợp báo cáo quyết toán thu, chi đơn vị sự nghiệp'")},
+        {1, QStringLiteral("tieudethoigian = 'Quý I - 2014'")},
+        {2, QStringLiteral("tencapdutoan = '") + kMinh + u'\''},
+        {3, QStringLiteral("tenCDcaptren = ''")},
+        {4, QStringLiteral("optionmadonvi = 0")},
+        {5, QStringLiteral("mauso = 'Mẫu B12-KVR'")},
+        {40, QStringLiteral("Deky1 = 'Người lập biểu'")},
+        {41, QStringLiteral("Deky2 = 'Kế toán'")},
+        {42, QStringLiteral("Deky3 = 'Chủ tịch'")},
+        {43, QStringLiteral("nguoilapso = 'Nguyễn Lập'")},
+        {44, QStringLiteral("phutrachketoan = 'Trần Kế'")},
+        {45, QStringLiteral("Tennguoiky = 'Lê Ký'")},
+    };
+    EXPECT_EQ(set(v1), e);
+    EXPECT_EQ(set(v2), e);
+    // 12.000 stored, 12 shown, three units: 36 in all.
+    EXPECT_EQ(cot(w, "f05"), (QStringList{"12", "12", "12"}));
+    inOrder(page(v1), {QStringLiteral("TỔNG HỢP BÁO CÁO QUYẾT TOÁN THU, CHI ĐƠN VỊ SỰ NGHIỆP"), QStringLiteral("Trường A"),
+                       QStringLiteral("Trường B"), QStringLiteral("Trường C"), QStringLiteral("Tổng cộng"),
+                       QStringLiteral("36")});
+    EXPECT_TRUE(pdfText(v2, QStringLiteral("b12v2")).contains(QStringLiteral("Trường C")));
+}
+
+TEST_F(PrintFixture, SummaryBooksArrangedAndPrintedInEightVolumes)
+{
+    // Rows of the S84 book: two units, the own unit's row and a kind-50 row.
+    exec(QStringLiteral("DELETE FROM finance.TonghopchitietTHNSCD"));
+    const struct {
+        const char* ma;
+        const char* ten;
+        const char* qh;
+        int ploaibc;
+        double trich;
+    } rows[] = {{"01", "Công đoàn A", "Huyện X", 17, 5000}, {"02", "Công đoàn B", "Huyện Y", 46, 0},
+                {"03", "Công đoàn ngành Giáo dục tỉnh Hoà Bình", "Tỉnh", 20, 0}, {"04", "Nhận bàn giao", "Huyện Z", 50, 0}};
+    for (const auto& r : rows)
+        insert(db::schema::Finance, QStringLiteral("TonghopchitietTHNSCD"),
+               {{"IDdonvi", idS84}, {"tendonvi", r.ma}, {"tendonvibc", QString::fromUtf8(r.ten)}, {"tinhnganh", "T"},
+                {"quanhuyen", QString::fromUtf8(r.qh)}, {"ploaibc", r.ploaibc}, {"trichlapquy", r.trich * 1000},
+                {"f05", 250000}, {"f48", 1500000000}});
+    const qint64 s83 = baoCaoTongHop(QStringLiteral("S83-Sổ tổng hợp dự toán thu, chi tài chính công đoàn"),
+                                     QStringLiteral("6 tháng đầu năm"));
+    for (const auto& r : rows)
+        insert(db::schema::Finance, QStringLiteral("TonghopchitietTHNSCD"),
+               {{"IDdonvi", s83}, {"tendonvi", r.ma}, {"tendonvibc", QString::fromUtf8(r.ten)},
+                {"quanhuyen", QString::fromUtf8(r.qh)}, {"ploaibc", r.ploaibc}});
+    frmNSCD* w = open(true);
+    ASSERT_NE(w, nullptr);
+    auto arranged = [&] {
+        QStringList out;
+        const db::Recordset rs = db::Recordset::snapshot(
+            s, QStringLiteral("SELECT ploaibc, delaidonvi, iddonvi, trichlapquy FROM work.TonghopchitietTHNSCDtemp"
+                              " ORDER BY ploaibc"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << QStringLiteral("%1:%2/%3/%4").arg(rs.valueAt(i, 0).toInt()).arg(rs.valueAt(i, 1).toInt())
+                       .arg(rs.valueAt(i, 2).toInt()).arg(rs.valueAt(i, 3).toInt());
+        return out;
+    };
+
+    // "Không": every row 3/1, the own unit's 6/2, kind 50 in band 2.
+    chon(w, idS84);
+    rec.texts.clear();
+    rec.answers = {QStringLiteral("no")};
+    in(w);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?")});
+    EXPECT_EQ(arranged(), (QStringList{"17:3/1/0", "20:6/2/0", "46:3/1/0", "50:3/2/0"}));
+    ASSERT_EQ(w->CrystalReport1.size(), 8u);
+    for (int k = 0; k < 8; ++k) {
+        report::ReportRunner& v = preview(w, size_t(k));
+        EXPECT_EQ(v.windowLeft(), 150 + 30 * k) << k;
+        EXPECT_EQ(v.windowTop(), 80 + 40 * k) << k;
+        EXPECT_EQ(v.windowTitle(), QStringLiteral("So tong hop quyet toan thu chi tai chinh CD (tap %1)").arg(k + 1));
+        EXPECT_EQ(v.formula(5), QStringLiteral("mauso = 'Mẫu S84-KVR'"));
+        EXPECT_TRUE(v.formula(40).isEmpty());
+    }
+    report::ReportRunner& last = preview(w, 7);
+    EXPECT_EQ(std::pair(last.windowLeft(), last.windowTop()), std::pair(360, 360));
+    EXPECT_EQ(file(last), QStringLiteral("brsothopqtoanthuchinscdn6.rpt"));
+    EXPECT_EQ(last.formula(56), QStringLiteral("Deky1 = 'Người lập biểu'"));
+    EXPECT_EQ(last.formula(55), QStringLiteral("Tennguoiky = 'Lê Ký'"));
+    EXPECT_TRUE(preview(w, 6).formula(56).isEmpty());
+    // Names from the district, the economic revenue moved to fIA, amounts shown.
+    EXPECT_EQ(cot(w, "tendonvi"), (QStringList{"Huyện X", "Tỉnh", "Huyện Y", "Huyện Z"}));
+    EXPECT_EQ(cot(w, "fIA"), (QStringList{"5000", "0", "0", "0"}));
+    EXPECT_EQ(cot(w, "f05"), (QStringList{"250", "250", "250", "250"}));
+    inOrder(page(preview(w, 1)), {QStringLiteral("Mẫu S84-KVR"), QStringLiteral("Huyện X"), QStringLiteral("Công đoàn A"),
+                                  QStringLiteral("250"), QStringLiteral("Tổng cộng"), QStringLiteral("1.000")});
+    EXPECT_TRUE(page(last).contains(QStringLiteral("1.500.000")));
+    EXPECT_TRUE(pdfText(last, QStringLiteral("s84v8")).contains(QStringLiteral("Lê Ký")));
+
+    // Sorted by the unit code: names from the district, the old name kept.
+    click(w->Optionmadonvi);
+    rec.answers = {QStringLiteral("no")};
+    in(w);
+    EXPECT_EQ(preview(w, 0).formula(4), QStringLiteral("optionmadonvi = 1"));
+    EXPECT_EQ(cot(w, "tinhnganh"), (QStringList{"01", "03", "02", "04"}));
+    click(w->Optiontendonvi);
+
+    // S83 "Có": the tens digit of the kind is the band, the units digit the order.
+    chon(w, s83);
+    rec.answers = {QStringLiteral("yes")};
+    in(w);
+    EXPECT_EQ(arranged(), (QStringList{"17:1/1/7", "20:6/2/0", "46:4/1/6", "50:5/2/0"}));
+    ASSERT_EQ(w->CrystalReport1.size(), 8u);
+    EXPECT_EQ(preview(w, 0).windowTitle(), QStringLiteral("So tong hop du toan thu chi tai chinh CD (tap 1)"));
+    EXPECT_EQ(preview(w, 0).formula(1), QStringLiteral("tieudethoigian = '6 tháng đầu năm - 2014'"));
+
+    // A later volume's layout gone: its message before anything shows.
+    const QString path = pf.file(QStringLiteral("report/brsothopqtoanthuchinscdn5.rpt"));
+    QFile::remove(path);
+    chon(w, idS84);
+    rec.texts.clear();
+    rec.answers = {QStringLiteral("no")};
+    in(w);
+    ASSERT_EQ(rec.texts.size(), 2);
+    EXPECT_TRUE(rec.texts.at(1).startsWith(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\r\n")));
+    EXPECT_TRUE(w->CrystalReport1.empty());
+}
+
+TEST_F(PrintFixture, AssetAndEnterpriseBooks)
+{
+    const qint64 b21 = baoCaoTongHop(QStringLiteral("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ"),
+                                     QStringLiteral("Cả năm"));
+    insert(db::schema::Reference, QStringLiteral("loaits"), {{"maloaits", "101"}, {"tenloaits", "Nhà làm việc"}});
+    insert(db::schema::Reference, QStringLiteral("loaits"), {{"maloaits", "201"}, {"tenloaits", "Ô tô"}});
+    for (auto [ten, ma, f74] : {std::tuple{"Trường A", "101", 5000000.0}, std::tuple{"Trường B", "201", 0.0},
+                                std::tuple{"Trường C", "999", 3000000.0}})
+        insert(db::schema::Finance, QStringLiteral("tonghopchitietTHSNCT"),
+               {{"IDdonvi", b21}, {"tendonvibc", QString::fromUtf8(ten)}, {"strtongthuhdtx", ma}, {"f74", f74},
+                {"f73", 2000}});
+    const qint64 b13 = baoCaoTongHop(QStringLiteral("B13-Tổng hợp báo cáo tài chính doanh nghiệp công đoàn"),
+                                     QStringLiteral("Cả năm"));
+    insert(db::schema::Finance, QStringLiteral("tonghopchitietTHSNCT"),
+           {{"IDdonvi", b13}, {"tendonvibc", "Công ty In"}, {"f55", 7000000}, {"f52", 7000000}, {"f66", 2000}});
+    frmNSCD* w = open(true);
+    ASSERT_NE(w, nullptr);
+
+    chon(w, b21);
+    rec.texts.clear();
+    rec.answers = {QStringLiteral("yes")};
+    in(w);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có muốn in riêng từng loại tài sản không?")});
+    ASSERT_EQ(w->CrystalReport1.size(), 1u);
+    EXPECT_EQ(file(preview(w, 0)), QStringLiteral("brthopbctanggiamtscd2b.rpt"));
+    EXPECT_EQ(preview(w, 0).windowTitle(), QStringLiteral("Tong hop bao cao tang giam TSCD"));
+    EXPECT_EQ(cot(w, "tendonvibc"), (QStringList{"Trường A", "Trường C"}));
+    EXPECT_EQ(cot(w, "tendonvi"), (QStringList{"Nhà làm việc", ""}));
+    EXPECT_EQ(cot(w, "f74"), (QStringList{"5000", "3000"}));
+    inOrder(page(preview(w, 0)), {QStringLiteral("Trường A"), QStringLiteral("Nhà làm việc"), QStringLiteral("5.000"),
+                                  QStringLiteral("Trường C"), QStringLiteral("3.000")});
+    rec.answers = {QStringLiteral("no")};
+    in(w);
+    EXPECT_EQ(file(preview(w, 0)), QStringLiteral("brthopbctanggiamtscd2.rpt"));
+
+    chon(w, b13);
+    in(w);
+    ASSERT_EQ(w->CrystalReport1.size(), 2u);
+    EXPECT_EQ(file(preview(w, 1)), QStringLiteral("brthopbcdoanhnghiep2.rpt"));
+    EXPECT_EQ(cot(w, "f55"), QStringList{"7000"});
+    EXPECT_EQ(cot(w, "f52"), QStringList{"7000000"});
+    EXPECT_EQ(cot(w, "f66"), QStringList{"2"});
+
+    // The first volume's layout gone: the message, nothing shown.
+    QFile::remove(pf.file(QStringLiteral("report/brthopbcdoanhnghiep.rpt")));
+    rec.texts.clear();
+    in(w);
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_TRUE(rec.texts.first().contains(QStringLiteral("brthopbcdoanhnghiep.rpt")));
+    EXPECT_TRUE(w->CrystalReport1.empty());
+}

@@ -1,0 +1,212 @@
+// Saving a report from the report window: the header checks, the writing of
+// a new report, the "Chưa quyết toán" mark of a new and an edited report, a
+// failed save, and the kind and period lists of the header.
+#include "budget/budgetentry_fixture.h"
+
+using namespace budgettest;
+
+namespace {
+
+class ReportSave : public EntryFixture {
+protected:
+    void SetUp() override
+    {
+        EntryFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(mo());
+    }
+    // A new B07- of Hoà Bình for `period`, with a figure on line 30.
+    void moiB07(const QString& period)
+    {
+        moi(kB07);
+        box(w->Mtxttendonvi, kHoaBinh);
+        box(w->Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+        if (!period.isEmpty())
+            chon(w->Combotenkybaocao, period);
+        den(QStringLiteral("30"));
+        o(4, QStringLiteral("1200"));
+    }
+    qlonglong stampNow() { return stamp(db::schema::Finance, QStringLiteral("khoa")); }
+};
+
+TEST_F(ReportSave, HeaderChecksStopTheSaveWithOneMessage)
+{
+    moi(kB07);
+    w->Txtkybaocao->clear();
+    click(w->cmdUpdate);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Phải điền kỳ báo cáo!")});
+    chon(w->Combotenkybaocao, QStringLiteral("Quý II"));
+    box(w->Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(rec.last(), QStringLiteral("Phải điền tên đơn vị báo cáo!"));
+    box(w->Mtxttendonvi, QStringLiteral("Công đoàn X"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(rec.last(), QStringLiteral("Tên đơn vị không chính xác. Phải dùng F5 để chọn tên đơn vị từ danh sách đơn "
+                                         "vị trực thuộc!"));
+    // The saved B07- of Hoà Bình, Quý I.
+    box(w->Mtxttendonvi, kHoaBinh);
+    chon(w->Combotenkybaocao, QStringLiteral("Quý I"));
+    EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Đã có báo cáo '") + kB07));
+    EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý II"));
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);
+}
+
+TEST_F(ReportSave, NewReportIsWrittenAndShownInViewMode)
+{
+    const qlonglong before = stampNow();
+    moiB07(QStringLiteral("Quý II"));
+    click(w->CheckDaduyet);
+    click(w->cmdUpdate);
+    ASSERT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
+    EXPECT_EQ(w->idHienHanh(), id);
+    EXPECT_EQ(G().gIdBanGhiCu, id);
+    EXPECT_EQ(text(QStringLiteral("SELECT loaibaocao || '|' || kybaocao || '|' || Tendonvi || '|' || Loaidonvi || '|' || "
+                                  "IDphongban || '|' || Tendonvicap2 FROM finance.baocaoNSCD WHERE id = ?"),
+                   {id}),
+              kB07 + QStringLiteral("|Quý II|") + kHoaBinh + QStringLiteral("|Cơ sở HCSN|2222|Hà Nội"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ? AND tendonvi = ?"),
+                     {id, kHoaBinh}),
+              13);
+    EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '30'"),
+                     {id}),
+              1200000);
+    EXPECT_EQ(stampNow(), before + 1);
+    EXPECT_TRUE(w->CheckDaduyet->isChecked());
+    EXPECT_EQ(w->Mtxttendonvi->text(), kHoaBinh);
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
+}
+
+TEST_F(ReportSave, FailedSaveKeepsTheEntry)
+{
+    exec(QStringLiteral("CREATE TRIGGER finance.refuse BEFORE INSERT ON chitieuNSCD WHEN new.masomuc = '30' BEGIN "
+                        "SELECT RAISE(ABORT, 'refused'); END"));
+    const qlonglong before = stampNow();
+    moiB07(QStringLiteral("Quý II"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.")});
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 4);
+    EXPECT_EQ(stampNow(), before);
+    EXPECT_EQ(w->Mtxttendonvi->text(), kHoaBinh);
+    EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý II"));
+    EXPECT_EQ(dong(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("1.200"));
+    // Once the cause is gone the same entry saves.
+    exec(QStringLiteral("DROP TRIGGER finance.refuse"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 5);
+}
+
+TEST_F(ReportSave, EditAsksAboutTheUnsettledMark)
+{
+    const qint64 id = insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
+                             {{"loaibaocao", kB07}, {"kybaocao", "6 tháng cuối năm"}, {"Tendonvi", kAnPhu},
+                              {"Loaidonvi", "Doanh nghiệp nhà nước"}, {"IDphongban", 0}});
+    w->Data1.refresh();
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), id));
+    struct Step {
+        const char* answer;
+        qint64 expected;
+    };
+    // Ticked on an unmarked report: "yes" marks it, "no" leaves it; ticked on
+    // a marked one: "yes" takes the mark off.
+    for (const Step& s : {Step{"no", 0}, Step{"yes", 6666}, Step{"yes", 0}}) {
+        click(w->cmdsua);
+        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+        if (!w->CheckDaduyet->isChecked())
+            click(w->CheckDaduyet);
+        rec.answers = {QLatin1String(s.answer)};
+        click(w->cmdUpdate);
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+        EXPECT_EQ(number(QStringLiteral("SELECT IDphongban FROM finance.baocaoNSCD WHERE id = ?"), {id}), s.expected)
+            << s.answer;
+        EXPECT_EQ(w->idHienHanh(), id);
+    }
+    EXPECT_EQ(rec.texts.size(), 3);
+    EXPECT_EQ(rec.texts[0], QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"));
+    EXPECT_EQ(rec.texts[2], QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?"));
+}
+
+TEST_F(ReportSave, KindAndPeriodLists)
+{
+    // View mode: the first report of the kind.
+    chon(w->Combotenloaibaocao, kB14);
+    EXPECT_EQ(w->idHienHanh(), idB14);
+    // New mode: a yearly kind takes "Cả năm"; a settlement keeps no period.
+    moi(kB07);
+    w->Txtkybaocao->clear();
+    chon(w->Combotenloaibaocao, kB14);
+    EXPECT_EQ(w->Txtloaibaocao->text(), kB14);
+    EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Cả năm"));
+    EXPECT_EQ(w->mLuoiHienHanh, w->DBGriddutoan);
+    EXPECT_EQ(w->mLuoiHienHanh->rowCount(), 10);
+    w->Txtkybaocao->clear();
+    chon(w->Combotenloaibaocao, kB07);
+    EXPECT_TRUE(w->Txtkybaocao->text().isEmpty());
+    chon(w->Combotenloaibaocao, kB15);
+    EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Cả năm"));
+    // A kind that would duplicate a saved report is put back.
+    box(w->Mtxttendonvi, kHoaBinh);
+    chon(w->Combotenkybaocao, QStringLiteral("Quý I"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    chon(w->Combotenloaibaocao, kB07);
+    EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Đã có báo cáo '") + kB07));
+    EXPECT_EQ(w->Txtloaibaocao->text(), kB15);
+    EXPECT_EQ(w->mLuoiHienHanh, w->DBGridtonghopdutoan);
+    EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportSave, CtrlSRecomputesAndSavesEveryPortraitReportOfTheRegister)
+{
+    // A landscape report of the input book, and a report whose unit the
+    // save's checks refuse.
+    const qint64 ngang = baoCao(kB13, QStringLiteral("Cả năm"), kHoaBinh, QStringLiteral("01"), 0, {"05"});
+    insert(db::schema::Finance, QStringLiteral("chitietTHSNCT"),
+           {{"IDdonvi", ngang}, {"STT", 1}, {"tendonvibc", "Doanh nghiệp A"}});
+    exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Tendonvi = ? WHERE id = ?"), {QStringLiteral("Công đoàn X"),
+                                                                                     idAnPhu});
+    exec(QStringLiteral("UPDATE finance.chitieuNSCD SET tendonvi = ? WHERE IDdonvi = ?"), {QStringLiteral("Công đoàn X"),
+                                                                                        idAnPhu});
+    w->Data1.requery();
+    w->Data1.moveFirst();
+    auto lines = [this](qint64 id) {
+        return number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {id});
+    };
+    ASSERT_EQ(lines(idHoaBinh), 4);
+    const qlonglong before = stampNow();
+
+    // "no" runs nothing.
+    rec.answers = {QStringLiteral("no")};
+    QTest::keyClick(w->DBGrid1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?")});
+    EXPECT_EQ(stampNow(), before);
+
+    rec.texts.clear();
+    rec.answers = {QStringLiteral("yes")};
+    QTest::keyClick(w->DBGrid1, Qt::Key_S, Qt::ControlModifier);
+    // The own unit's B15- stands under a grassroots kind: refused too.
+    ASSERT_EQ(rec.texts.size(), 3) << rec.texts.join(u'\n').toStdString();
+    EXPECT_EQ(rec.texts[1], QStringLiteral("Tên đơn vị không chính xác. Phải dùng F5 để chọn tên đơn vị từ danh sách "
+                                           "đơn vị trực thuộc!"));
+    EXPECT_TRUE(rec.texts[2].startsWith(QStringLiteral("Đây là báo cáo của cấp trên cơ sở")));
+    // The two reports the checks pass were saved with the layout's lines;
+    // the refused ones and the landscape one are as they were.
+    EXPECT_EQ(stampNow(), before + 2);
+    EXPECT_GT(lines(idHoaBinh), 4);
+    EXPECT_GT(lines(idB14), 2);
+    EXPECT_EQ(lines(idAnPhu), 2);
+    EXPECT_EQ(lines(idB15), 3);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietTHSNCT WHERE IDdonvi = ?"), {ngang}), 1);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Sửa"));
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// An import of an old-edition finance file killed at random moments leaves
+// each part (accounting data; budget reports) whole or untouched, and the
+// target file sound.
+#include "datafiles/importdata.h"
+#include "datafiles_fixture.h"
+#include "support/killchild.h"
+#include "legacy_fixture.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QThread>
+#include <cstdio>
+
+using namespace dftest;
+
+namespace {
+
+const char* kChildSource = "DORVANEL_IMPORT_CRASH_SOURCE";
+const char* kChildTarget = "DORVANEL_IMPORT_CRASH_TARGET";
+constexpr int kVouchers = 1000;
+
+class ImportCrash : public Fixture {};
+
+} // namespace
+
+TEST(ImportCrashChild, OneImport)
+{
+    const QByteArray source = qgetenv(kChildSource);
+    if (source.isEmpty())
+        GTEST_SKIP() << "started by ImportCrash only";
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const auto kq = datafiles::NhapDuLieuKeToan(db::Session::instance(), QString::fromLocal8Bit(source),
+                                                QString::fromLocal8Bit(qgetenv(kChildTarget)), {}, {});
+    std::printf(kq.daNhap && kq.phanLoi.isEmpty() ? "done\n" : "failed\n");
+    std::fflush(stdout);
+    for (;;)
+        QThread::msleep(50);
+}
+
+TEST_F(ImportCrash, KilledImportLeavesEachPartWholeOrUntouched)
+{
+    if (db::Session::instance().scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")).toString().isEmpty())
+        GTEST_SKIP() << "the session's main schema is in memory: commits across files are not atomic";
+    const QString source = pf.path() + QStringLiteral("/TCCD2015.MDB");
+    legacy::writeBigFinance(source, kVouchers);
+    const QString pristine = pf.path() + QStringLiteral("/pristine.MDB");
+    ASSERT_TRUE(QFile::copy(c.financePath, pristine));
+    db::Session& s = db::Session::instance();
+    QRandomGenerator rnd(20151231);
+    int kills = 0, whole = 0;
+    qint64 fullRun = 500;
+    for (int trial = 0; kills < 40 && trial < 120; ++trial) {
+        s.detachAll();
+        QFile::remove(c.financePath);
+        QFile::remove(c.financePath + QStringLiteral("-journal"));
+        ASSERT_TRUE(QFile::copy(pristine, c.financePath));
+        QFile::setPermissions(c.financePath, QFile::ReadOwner | QFile::WriteOwner);
+        QProcess child;
+        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("ImportCrashChild.OneImport"), {{kChildSource, source}, {kChildTarget, c.financePath}}));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        testsupport::readUntil(child, out, {"ready"}, t, 60000);
+        ASSERT_TRUE(out.contains("ready")) << out.constData();
+        testsupport::letRun(child, out, trial, fullRun, rnd, t, 120000);
+        if (trial == 0) {
+            ASSERT_TRUE(out.contains("done")) << out.constData();
+        }
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(30000));
+        out += child.readAllStandardOutput();
+        if (trial > 0 && !out.contains("done"))
+            ++kills;
+
+        ASSERT_TRUE(s.attach(db::schema::Finance, c.financePath));
+        const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
+        const qint64 vouchers = n("SELECT count(*) FROM finance.chungtu");
+        const qint64 lines = n("SELECT count(*) FROM finance.chitietct");
+        const qint64 stock = n("SELECT count(*) FROM finance.vattuHH");
+        const qint64 balances = n("SELECT count(*) FROM finance.sodudaunam");
+        const qint64 reports = n("SELECT count(*) FROM finance.baocaoNSCD");
+        const qint64 reportLines = n("SELECT count(*) FROM finance.chitieuNSCD");
+        SCOPED_TRACE(QStringLiteral("trial %1").arg(trial).toStdString());
+        const bool before = vouchers == 10 && lines == 0 && stock == 0 && balances == 0;
+        const bool after = vouchers == 10 + kVouchers && lines == 2 * kVouchers && stock == kVouchers && balances == 2;
+        EXPECT_TRUE(before || after) << vouchers << " " << lines << " " << stock << " " << balances;
+        EXPECT_TRUE((reports == 0 && reportLines == 0) || (reports == 2 && reportLines == 4)) << reports << " " << reportLines;
+        whole += after;
+        QString report;
+        EXPECT_TRUE(s.integrityCheck(db::schema::Finance, &report)) << report.toStdString();
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    s.detachAll();
+    EXPECT_GE(kills, 40);
+    std::printf("[ crash    ] %d imports killed, %d found whole\n", kills, whole);
+}

@@ -1,0 +1,212 @@
+// Import of older-edition and other computers' files: accounting data and
+// old budget reports, assets of an old assets file, reference lists. The
+// legacy sources are Access 97 files made with our own writer.
+#include "datafiles_fixture.h"
+#include "legacy_fixture.h"
+
+#include "datafiles/importdata.h"
+#include "startup/log.h"
+
+using dftest::run;
+using dftest::scalar;
+using legacy::S;
+
+namespace {
+
+class Import : public dftest::Fixture {
+protected:
+    void SetUp() override
+    {
+        dftest::Fixture::SetUp();
+        src = pf.path() + QStringLiteral("/maykhac");
+        QDir().mkpath(src);
+    }
+    QVariant tc(const QString& sql) { return scalar(c.financePath, sql); }
+    QStringList column(const QString& path, const QString& sql)
+    {
+        db::Session s;
+        s.attach(QStringLiteral("x"), path);
+        db::Recordset rs = s.query(sql);
+        QStringList out;
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            rs.setAbsolutePosition(i);
+            QStringList row;
+            for (int k = 0; k < rs.fieldCount(); ++k)
+                row << (rs.value(k).isNull() ? QStringLiteral("NULL") : rs.value(k).toString());
+            out << row.join(u'|');
+        }
+        return out;
+    }
+    datafiles::HoiNhap answer(bool a)
+    {
+        return [this, a](const QString& q) {
+            asked << q;
+            return a;
+        };
+    }
+    datafiles::BaoNhap tell()
+    {
+        return [this](const QString& m) { told << m; };
+    }
+    QString src;
+    QStringList asked, told;
+};
+
+TEST_F(Import, LegacyFinanceFileMergesWithNewIdsAndConvertedCodes)
+{
+    const QString file = src + QStringLiteral("/TCCD2015.MDB");
+    legacy::writeFinance(file, true);
+    const qint64 before = tc(QStringLiteral("SELECT count(*) FROM x.chungtu")).toLongLong();
+    ASSERT_EQ(before, 10);
+
+    const auto kq = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(true), tell());
+    EXPECT_TRUE(kq.daNhap);
+    EXPECT_TRUE(kq.phanLoi.isEmpty()) << kq.phanLoi.join(u',').toStdString();
+    EXPECT_EQ(asked, (QStringList{S("Có nhập dữ liệu kế toán, vật tư không?"), S("Có nhập dữ liệu báo cáo tài chính không?")}));
+    EXPECT_EQ(told, (QStringList{S("Đã nhập xong dữ liệu kế toán, vật tư!"), S("Đã nhập xong dữ liệu báo cáo tài chính!")}));
+
+    // Voucher 7 gets the next id; the voucher without lines stays out.
+    EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT ID, IDloaict, idcu, Strtsovnd, printf('%.1f', tsovnd) "
+                                                    "FROM x.chungtu WHERE ID > 10")),
+              (QStringList{S("11|11|0|1.234.567.890,5|1234567890500.0")}));
+    // Both lines on it, sub-items 22/00 -> 01 and 24/00 -> 02; the orphan
+    // line stays out.
+    EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT IDCT, chitietctid, MucNSCD, TieumucNSCD, Diengiai FROM x.chitietct "
+                                                    "ORDER BY ID")),
+              (QStringList{S("11|1|22|01|Hỗ trợ ốm đau"), S("11|2|24|02|Thăm hỏi")}));
+    // The source's extra column was left out and logged.
+    EXPECT_TRUE(testsupport::readFile(DuongDanLog()).contains("Ghichucu"));
+    // Balances: an empty currency becomes the dong, an unset one stays unset.
+    EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT matk, Loaitien FROM x.sodudaunam ORDER BY matk")),
+              (QStringList{S("1111|Đồng Việt Nam"), S("1121|NULL")}));
+    // Materials: the voucher's row follows it, the opening row keeps 0.
+    EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT idct, idchitietct FROM x.vattuHH ORDER BY ID")),
+              (QStringList{S("0|0"), S("11|1")}));
+    for (const char* t : {"tonghopvattuHH", "vattuHHdaunam"})
+        EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT tenkho, tenvtts, donvitinh, CAST(soluongton AS INTEGER), CAST(sotienvndton AS INTEGER) FROM x.%1 ORDER BY ID")
+                                            .arg(QLatin1String(t))),
+                  (QStringList{S("Kho chính|Giấy in|Ram|15000|750000000"), S("Kho phụ|Mực in|Hộp|2000|400000000")}))
+            << t;
+
+    // Reports: the settlement titled with its code, its lines renumbered,
+    // lines 14 and "I" dropped; the withdrawn kind dropped with its lines;
+    // the old summary report's line 37 gets sub-item 01; old unit kinds renamed.
+    EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT loaibaocao, Loaidonvi FROM x.baocaoNSCD ORDER BY ID")),
+              (QStringList{S("B07-Báo cáo quyết toán thu - chi ngân sách công đoàn|Doanh nghiệp Nhà nước"),
+                           S("B08-Báo cáo tổng hợp quyết toán thu - chi ngân sách công đoàn|Công đoàn cấp trên")}));
+    EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT b.loaibaocao LIKE 'B07-%', l.masomuc, l.masotieumuc FROM x.chitieuNSCD l "
+                                                    "JOIN x.baocaoNSCD b ON b.ID = l.IDdonvi ORDER BY l.ID")),
+              (QStringList{S("1|01|01"), S("1|05|011"), S("1|45|00"), S("0|37|01")}));
+    EXPECT_EQ(tc(QStringLiteral("SELECT count(*) FROM x.chitieuNSCD")).toInt(), 4);
+
+    // Again: the first voucher and the first report are found, nothing is
+    // added and nothing asked.
+    asked.clear();
+    told.clear();
+    const auto again = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(true), tell());
+    EXPECT_FALSE(again.daNhap);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(tc(QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 11);
+    EXPECT_EQ(tc(QStringLiteral("SELECT count(*) FROM x.baocaoNSCD")).toInt(), 2);
+    EXPECT_EQ(tc(QStringLiteral("SELECT count(*) FROM x.sodudaunam")).toInt(), 2);
+}
+
+TEST_F(Import, ReportsWithOneCodedTitleAreTakenAsCurrent)
+{
+    const QString file = src + QStringLiteral("/TCCD2015.MDB");
+    legacy::writeFinance(file, false, true);
+    const auto kq = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, {}, {});
+    EXPECT_TRUE(kq.daNhap);
+    EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT loaibaocao, Loaidonvi FROM x.baocaoNSCD ORDER BY ID")),
+              (QStringList{S("Báo cáo quyết toán thu - chi ngân sách công đoàn|Cơ sở SXKD TW 1"),
+                           S("Báo cáo kết quả hoạt động sự nghiệp có thu|Đơn vị sự nghiệp"),
+                           S("B08-Báo cáo tổng hợp quyết toán thu - chi ngân sách công đoàn|Công đoàn cấp trên")}));
+    EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT group_concat(masomuc || '/' || masotieumuc, ' ') FROM x.chitieuNSCD")),
+              (QStringList{S("03/00 08/00 22/01 14/00 I/ 03/00 37/05")}));
+}
+
+TEST_F(Import, AnswerNoSkipsThePartAndTheReportQuestionFollows)
+{
+    const QString file = src + QStringLiteral("/TCCD2015.MDB");
+    legacy::writeFinance(file);
+    const auto kq = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(false), tell());
+    EXPECT_FALSE(kq.daNhap);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_EQ(tc(QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+    EXPECT_EQ(tc(QStringLiteral("SELECT count(*) FROM x.sodudaunam")).toInt(), 0);
+}
+
+TEST_F(Import, OldAssetsGetTheirMovementRowsAndAreRecomputed)
+{
+    const QString file = src + QStringLiteral("/VTTS.MDB");
+    legacy::writeOldAssets(file);
+    const auto kq = datafiles::NhapDuLieuTaiSan(db::Session::instance(), file, c.assetsPath, {}, {});
+    EXPECT_TRUE(kq.daNhap);
+    EXPECT_TRUE(kq.phanLoi.isEmpty()) << kq.phanLoi.join(u',').toStdString();
+    const QString vt = c.assetsPath;
+    EXPECT_EQ(column(vt, QStringLiteral("SELECT TenTS, CAST(dongia AS INTEGER), idcu FROM x.TSCD WHERE SohieuTS = 'TS01'")),
+              (QStringList{S("Máy phát điện|6000000000|0")}));
+    EXPECT_EQ(column(vt, QStringLiteral("SELECT n.LoaichitietNGHM, coalesce(n.lydotanggiam, ''), coalesce(n.nam, ''), "
+                                         "CAST(coalesce(n.sohaomontang, 0) AS INTEGER) FROM x.chitietNGHM n JOIN x.TSCD t ON t.ID = n.IDTSCD "
+                                         "WHERE t.SohieuTS = 'TS01' ORDER BY n.ngayctchuan, n.ID")),
+              (QStringList{S("Ghi tăng TS|Nhập TS cũ|2008|0"), S("haomonnam|Tính hao mòn TS năm 2008|2008|1200000000"),
+                           S("haomonnam|Tính hao mòn TS năm 2009|2009|1200000000")}));
+    EXPECT_EQ(column(vt, QStringLiteral("SELECT CAST(Sotienhaomonluyke AS INTEGER), CAST(Giatriconlai AS INTEGER) FROM x.TSCD WHERE SohieuTS = 'TS01'")),
+              (QStringList{S("2400000000|9600000000")}));
+    EXPECT_EQ(column(vt, QStringLiteral("SELECT n.LoaichitietNGHM, n.ngayct, n.lydotanggiam FROM x.chitietNGHM n JOIN x.TSCD t "
+                                         "ON t.ID = n.IDTSCD WHERE t.SohieuTS = 'TS02' AND n.soluonggiam > 0")),
+              (QStringList{S("Ghi giảm GT còn lại|30/06/2010|Thanh lý")}));
+    const int rows = scalar(vt, QStringLiteral("SELECT count(*) FROM x.chitietNGHM")).toInt();
+    // Again: the first asset is found, nothing changes.
+    const auto again = datafiles::NhapDuLieuTaiSan(db::Session::instance(), file, c.assetsPath, {}, {});
+    EXPECT_FALSE(again.daNhap);
+    EXPECT_EQ(scalar(vt, QStringLiteral("SELECT count(*) FROM x.chitietNGHM")).toInt(), rows);
+    EXPECT_EQ(scalar(vt, QStringLiteral("SELECT count(*) FROM x.TSCD")).toInt(), 3);
+}
+
+TEST_F(Import, ReferenceListsByKeysAndUnitInformation)
+{
+    const QString ht = c.referencePath;
+    // Into itself: nothing added, yet done.
+    const int before = scalar(ht, QStringLiteral("SELECT count(*) FROM x.taikhoan")).toInt();
+    auto kq = datafiles::NhapBangThamKhao(db::Session::instance(), ht, ht, answer(true), tell());
+    EXPECT_TRUE(kq.daNhap);
+    EXPECT_EQ(told, QStringList{S("Đã nhập xong các bảng tham khảo!")});
+    EXPECT_EQ(scalar(ht, QStringLiteral("SELECT count(*) FROM x.taikhoan")).toInt(), before);
+    EXPECT_EQ(scalar(ht, QStringLiteral("SELECT count(*) FROM x.doituong")).toInt(), 1);
+
+    // A source of another computer, into a 2007 target named "ABC".
+    const QString other = src + QStringLiteral("/HT2015.MDB");
+    ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/HTTKgoc.MDB"), other));
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
+    run(other, {QStringLiteral("INSERT INTO x.thongtinchung (Tendonvi, Diadanh, TenThutruong) VALUES ('Công đoàn Trường B', 'Huế', 'Bà C')"),
+                QStringLiteral("INSERT INTO x.doituong (Tendoituong, Tenphongban) VALUES ('Ông A', NULL), ('ông a', 'Phòng 1'), ('Bà D', 'Phòng 2')"),
+                QStringLiteral("INSERT INTO x.taikhoan (Mataikhoan, Tentaikhoan, cothesua) VALUES ('343', 'TK 343', 'C'), ('344', 'TK 344', 'C')")});
+    const QString y07 = folder + QStringLiteral("/HT2007.MDB");
+    const QString tc07 = folder + QStringLiteral("/TCCD2007.MDB");
+    ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/HTTKgoc.MDB"), y07));
+    ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), tc07));
+    for (const QString& f : {y07, tc07})
+        QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    run(y07, {QStringLiteral("INSERT INTO x.thongtinchung (Tendonvi, Diadanh) VALUES ('ABC', 'Vinh')"),
+              QStringLiteral("INSERT INTO x.doituong (Tendoituong, Tenphongban) VALUES ('ÔNG A', NULL)")});
+    run(tc07, {QStringLiteral("INSERT INTO x.chitietct (IDCT, Matkno, Matkco) VALUES (1, '3441', '1111')")});
+
+    told.clear();
+    kq = datafiles::NhapBangThamKhao(db::Session::instance(), other, y07, {}, tell());
+    EXPECT_TRUE(kq.daNhap);
+    EXPECT_TRUE(kq.phanLoi.isEmpty()) << kq.phanLoi.join(u',').toStdString();
+    // A Null department is an empty part of the key: 'Ông A' with none is
+    // there already (any case), the other two are added.
+    EXPECT_EQ(column(y07, QStringLiteral("SELECT Tendoituong, coalesce(Tenphongban, '-') FROM x.doituong ORDER BY ID")),
+              (QStringList{S("ÔNG A|-"), S("Bà D|Phòng 2"), S("ông a|Phòng 1")}));
+    // 343 is unused in 2007 and goes; 344 has a line and stays.
+    EXPECT_EQ(column(y07, QStringLiteral("SELECT Mataikhoan FROM x.taikhoan WHERE Mataikhoan IN ('343', '344')")),
+              QStringList{S("344")});
+    // A unit named "ABC" takes the unit information of the source.
+    EXPECT_EQ(column(y07, QStringLiteral("SELECT Tendonvi, Diadanh, TenThutruong FROM x.thongtinchung")),
+              QStringList{S("Công đoàn Trường B|Huế|Bà C")});
+}
+
+} // namespace

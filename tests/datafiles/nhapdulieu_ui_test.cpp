@@ -1,0 +1,146 @@
+// The command "Nhập dữ liệu từ máy khác" from the main window's menu key:
+// the choice of the file and its checks, the offer to import every year of
+// a folder, the one-file run with its questions, and the reopening.
+#include "datafiles/datafiles_ui.h"
+#include "datafiles_fixture.h"
+#include "legacy_fixture.h"
+#include "mainwindow/frmmain.h"
+#include "startup/databases.h"
+#include "startup/datafiles.h"
+#include "startup/shell.h"
+
+#include <QtTest/QTest>
+
+using namespace dftest;
+using legacy::S;
+
+namespace {
+
+class ImportCommand : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        shell::reset();
+        frmmain::clearRegistrations();
+        SharedState& g = G();
+        g.gNamLamViec = QStringLiteral("2015");
+        g.gDanhSachBackup = QStringLiteral(" ");
+        g.gQuyenHan = QStringLiteral("QKs");
+        g.gQuyenQuanTri = QStringLiteral("Q");
+        g.gTenNguoiDung = QStringLiteral("Kế toán");
+        g.gChoPhepMenu = true;
+        QFile::copy(pf.data() + QStringLiteral("/HTgoc.MDB"), g.gDuongDanHTLocal);
+        QFile::setPermissions(g.gDuongDanHTLocal, QFile::ReadOwner | QFile::WriteOwner);
+        g.gDuongDanTCCD = folder + QStringLiteral("/TCCD2015.MDB");
+        SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+        main = new frmmain;
+        main->Label2->setText(QStringLiteral("2015"));
+        main->show();
+        ASSERT_TRUE(MoCacFileDuLieu());
+        datafiles::dangKy();
+        shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
+        datafiles::setFileChooser([this](const QString&, const QString& filter) {
+            filters << filter;
+            return choices.isEmpty() ? QString() : choices.takeFirst();
+        });
+        other = pf.path() + QStringLiteral("/HTX");
+        QDir().mkpath(other);
+    }
+    void TearDown() override
+    {
+        delete main;
+        frmmain::clearRegistrations();
+        datafiles::setFileChooser({});
+        shell::reset();
+        Fixture::TearDown();
+    }
+    void command() { main->tbMenu_ButtonClick(QStringLiteral("mnunhapdata")); }
+    qint64 count(const QString& path, const QString& table)
+    {
+        return scalar(path, QStringLiteral("SELECT count(*) FROM x.") + table).toLongLong();
+    }
+    frmmain* main = nullptr;
+    QStringList choices, filters;
+    QString other;
+};
+
+TEST_F(ImportCommand, WrongFilesAreRefusedThenAFinanceFileInAnHtFolderIsImported)
+{
+    const QString jet4 = other + QStringLiteral("/TCCD2015.mdb01");
+    jet3::TableData t;
+    t.name = S("chungtu");
+    t.columns = {legacy::lng("ID")};
+    ASSERT_TRUE(jet3::writeFile(jet4, {t}, {QString(), true}, nullptr));
+    legacy::writeFinance(other + QStringLiteral("/TCCD2015.MDB"));
+    testsupport::writeFile(other + QStringLiteral("/baocao.mdb"), "x");
+    choices = {other + QStringLiteral("/baocao.mdb"), jet4, other + QStringLiteral("/TCCD2015.MDB")};
+    // Every message takes the next answer: two refusals, then the two
+    // questions of the import, each followed by its closing message.
+    rec.answers = {QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("ok"),
+                   QStringLiteral("yes"), QStringLiteral("ok")};
+    command();
+
+    ASSERT_GE(rec.texts.size(), 4);
+    EXPECT_EQ(rec.texts[0], S("Cần chọn đúng loại file dữ liệu của chương trình như TCCD2008.mdb, HT2010.MDB01,VTTS.MDB v.v.."));
+    EXPECT_EQ(rec.texts[1], S("File vừa chọn không phải file dữ liệu của phần mềm hoặc đã bị hỏng không dùng được."
+                              "Cần chọn lại file khác hoặc bấm nút Cancel để kết thúc"));
+    EXPECT_TRUE(rec.texts.contains(S("Có nhập dữ liệu kế toán, vật tư không?")));
+    EXPECT_TRUE(rec.texts.contains(S("Đã nhập xong dữ liệu kế toán, vật tư!")));
+    // The filter takes any letter case.
+    EXPECT_TRUE(filters.first().contains(QStringLiteral("*.[mM][dD][bB]")));
+    EXPECT_EQ(count(c.financePath, QStringLiteral("chungtu")), 11);
+    // The files in use are open again and see the import.
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+    EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 11);
+}
+
+TEST_F(ImportCommand, AFolderOfYearsIsImportedYearByYearOnRequest)
+{
+    for (const char* y : {"2013", "2014", "2015"})
+        legacy::writeFinance(other + QStringLiteral("/TCCD%1.MDB").arg(QLatin1String(y)));
+    legacy::writeOldAssets(other + QStringLiteral("/VTTS.MDB"));
+    const qint64 assets = count(c.assetsPath, QStringLiteral("TSCD"));
+    choices = {other + QStringLiteral("/TCCD2014.MDB")};
+    rec.answers = {QStringLiteral("yes")};
+    command();
+
+    EXPECT_TRUE(rec.texts.contains(S("Có muốn chương trình tự động nhập dữ liệu của cả 2 năm đã có trong thư mục vừa chọn không ?")));
+    EXPECT_EQ(rec.last(), S("Đã nhập xong dữ liệu của các năm có trong thư mục :\r\n") + other);
+    for (const char* y : {"2013", "2014"}) {
+        const QString tc = folder + QStringLiteral("/TCCD%1.MDB").arg(QLatin1String(y));
+        ASSERT_TRUE(QFileInfo::exists(tc)) << y;
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/HT%1.MDB").arg(QLatin1String(y)))) << y;
+        EXPECT_EQ(count(tc, QStringLiteral("chungtu")), 1) << y;
+        EXPECT_EQ(count(tc, QStringLiteral("baocaoNSCD")), 2) << y;
+    }
+    // The working year held vouchers: it was left alone. Assets once.
+    EXPECT_EQ(count(c.financePath, QStringLiteral("chungtu")), 10);
+    EXPECT_EQ(count(c.assetsPath, QStringLiteral("TSCD")), assets + 2);
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+}
+
+TEST_F(ImportCommand, ALoneOtherYearIsRefusedAndDamagedTemplatesStopTheRun)
+{
+    legacy::writeFinance(other + QStringLiteral("/TCCD2014.MDB"));
+    choices = {other + QStringLiteral("/TCCD2014.MDB")};
+    command();
+    ASSERT_FALSE(rec.texts.isEmpty());
+    EXPECT_EQ(rec.texts.first(), S("Cần chọn file dữ liệu có cùng niên độ kế toán 2015"));
+    EXPECT_EQ(count(c.financePath, QStringLiteral("chungtu")), 10);
+
+    // Two years to offer, but a damaged template: its message, nothing closed.
+    legacy::writeFinance(other + QStringLiteral("/TCCD2013.MDB"));
+    QFile::remove(pf.data() + QStringLiteral("/TCCDgoc.MDB"));
+    testsupport::writeFile(pf.data() + QStringLiteral("/TCCDgoc.MDB"), "hong");
+    rec.texts.clear();
+    choices = {other + QStringLiteral("/TCCD2014.MDB")};
+    rec.answers = {QStringLiteral("yes")};
+    command();
+    ASSERT_FALSE(rec.texts.isEmpty());
+    EXPECT_TRUE(rec.last().startsWith(S("Một trong 2 file gốc của chương trình (TCCDgoc.MDB,HTTKgoc.MDB) đã bị lỗi.")));
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/TCCD2013.MDB")));
+}
+
+} // namespace

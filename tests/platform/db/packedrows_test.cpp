@@ -1,0 +1,94 @@
+#include "platform/db/packedrows.h"
+#include "platform/db/recordset.h"
+
+#include <QtCore/QDate>
+#include <limits>
+#include <gtest/gtest.h>
+
+using namespace db;
+
+namespace {
+// Every cell reads back with the value and the type the engine handed over.
+void expectSame(const QVariant& got, const QVariant& want, const char* what)
+{
+    EXPECT_EQ(got.typeId(), want.typeId()) << what;
+    EXPECT_EQ(got.isNull(), want.isNull()) << what;
+    EXPECT_EQ(got, want) << what;
+}
+} // namespace
+
+TEST(PackedRows, EveryKindOfValueReadsBackAsTheEngineGaveIt)
+{
+    Session s;
+    struct Case {
+        const char* what;
+        const char* sql;
+        QVariant want;
+    } cases[] = {
+        {"null", "NULL", QVariant()},
+        {"zero", "0", QVariant(qlonglong(0))},
+        {"negative", "-5", QVariant(qlonglong(-5))},
+        {"largest integer", "9223372036854775807", QVariant(std::numeric_limits<qlonglong>::max())},
+        {"smallest integer", "-9223372036854775808", QVariant(std::numeric_limits<qlonglong>::min())},
+        {"real", "1234.5", QVariant(1234.5)},
+        {"negative real", "-0.001", QVariant(-0.001)},
+        {"integral real", "5000.0", QVariant(5000.0)},
+        {"negative integral real", "-5000.0", QVariant(-5000.0)},
+        {"negative zero", "-0.0", QVariant(-0.0)},
+        {"real beyond exact integers", "1e300", QVariant(1e300)},
+        {"empty text", "''", QVariant(QString(""))},
+        {"Vietnamese text", "'Chi nước uống – Đồng'", QVariant(QStringLiteral("Chi nước uống – Đồng"))},
+        {"text with a zero byte", "'a' || char(0) || 'b'", QVariant(QString::fromUtf8("a\0b", 3))},
+        {"blob", "x'00ff10'", QVariant(QByteArray::fromHex("00ff10"))},
+        {"empty blob", "x''", QVariant(QByteArray())},
+    };
+    QStringList cols;
+    for (const Case& c : cases)
+        cols << QString::fromUtf8(c.sql);
+    const Recordset rs = s.query(QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" UNION ALL SELECT ") +
+                                 cols.join(u','));
+    ASSERT_TRUE(rs.ok()) << qPrintable(rs.error());
+    ASSERT_EQ(rs.recordCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < int(std::size(cases)); ++c)
+            expectSame(rs.valueAt(row, c), cases[c].want, cases[c].what);
+}
+
+TEST(PackedRows, EditsReplaceAndRemoveRowsAndKeepOtherValuesAsTheyWent)
+{
+    PackedRows p;
+    p.reset(3);
+    p.append({qlonglong(1), QStringLiteral("một"), 1.5});
+    p.append({qlonglong(2)}); // short: the rest null
+    p.append({qlonglong(3), QDate(2015, 3, 20), QVariant(QString())});
+    ASSERT_EQ(p.size(), 3);
+    expectSame(p.value(1, 1), QVariant(), "padded");
+    expectSame(p.value(2, 1), QVariant(QDate(2015, 3, 20)), "a date of an edit buffer");
+    expectSame(p.value(2, 2), QVariant(QString()), "a null text");
+    p.replace(0, {qlonglong(10), QStringLiteral("mười"), QVariant()});
+    EXPECT_EQ(p.row(0), (QVariantList{qlonglong(10), QStringLiteral("mười"), QVariant()}));
+    p.remove(1);
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_EQ(p.value(1, 0), QVariant(qlonglong(3)));
+    // Out of range reads are null.
+    EXPECT_TRUE(p.value(2, 0).isNull());
+    EXPECT_TRUE(p.value(0, 3).isNull());
+    EXPECT_TRUE(p.value(-1, 0).isNull());
+}
+
+TEST(PackedRows, AResultLargerThanOneChunkAndACellLargerThanOneChunk)
+{
+    Session s;
+    const Recordset rs = s.query(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
+        " SELECT i, 'dòng ' || i, i * 0.5, CASE WHEN i = 30000 THEN zeroblob(3000000) END FROM n"));
+    ASSERT_TRUE(rs.ok()) << qPrintable(rs.error());
+    ASSERT_EQ(rs.recordCount(), 60000);
+    for (int i : {0, 1, 29999, 30000, 59999}) {
+        EXPECT_EQ(rs.valueAt(i, 0).toLongLong(), i + 1);
+        EXPECT_EQ(rs.valueAt(i, 1).toString(), QStringLiteral("dòng %1").arg(i + 1));
+        EXPECT_EQ(rs.valueAt(i, 2).toDouble(), (i + 1) * 0.5);
+    }
+    EXPECT_EQ(rs.valueAt(29999, 3).toByteArray().size(), 3000000);
+    EXPECT_TRUE(rs.valueAt(30000, 3).isNull());
+}
