@@ -7,14 +7,17 @@
 #include "budget/budgetregister.h"
 #include "platform/db/recordset.h"
 #include "platform/db/tabledef.h"
+#include "platform/jet/jet3reader.h"
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
+#include "startup/log.h"
 #include "startup/sortcode.h"
 #include "startup/writecontext.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <filesystem>
 #include <system_error>
 
@@ -200,7 +203,21 @@ KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const st
         return r;
     }
     db::Session& s = *ctx.session;
-    db::ScopedAttach file(s, copyPath);
+    // An older edition's exchange file (Access 97) is read through a copy
+    // converted to our own format, kept only for this import.
+    QTemporaryDir converted;
+    QString path = copyPath;
+    if (jet3::fileKind(copyPath) == jet3::FileKind::Jet3) {
+        path = converted.filePath(QStringLiteral("baocao.sqlite"));
+        QString why;
+        if (!converted.isValid() || !jet3::convertToSqlite(copyPath, path, &why)) {
+            GhiLog(QStringLiteral("nhapBaoCao : ") + copyPath + QStringLiteral(" : ") + why);
+            r.trang = KetQuaNhap::Trang::KhongDung;
+            r.message = kKhongCoBang;
+            return r;
+        }
+    }
+    db::ScopedAttach file(s, path);
     const QString fs = file.alias();
     const QString header = file.ok() ? s.tableName(fs, kBangDauFile) : QString();
     QString lines = file.ok() ? s.tableName(fs, kDongDocFile) : QString();

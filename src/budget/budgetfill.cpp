@@ -6,6 +6,7 @@
 #include "budget/budgetfill.h"
 
 #include "budget/budgetamounts.h"
+#include "budget/sqlrun.h"
 #include "budget/budgetregister.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
@@ -23,35 +24,7 @@ namespace {
 
 const QString kCaNam = QStringLiteral("Cả năm");
 
-// Runs statements until the first failure, which it keeps.
-class Run {
-public:
-    explicit Run(db::Session& s) : s_(s) {}
-    bool operator()(const QString& sql, const db::Params& params = {})
-    {
-        if (!ok_)
-            return false;
-        if (!s_.exec(sql, params)) {
-            ok_ = false;
-            error_ = s_.lastError() + QStringLiteral(" [") + sql.simplified() + u']';
-        }
-        return ok_;
-    }
-    void fail(const QString& why)
-    {
-        if (ok_) {
-            ok_ = false;
-            error_ = why;
-        }
-    }
-    bool ok() const { return ok_; }
-    const QString& error() const { return error_; }
-
-private:
-    db::Session& s_;
-    bool ok_ = true;
-    QString error_;
-};
+using Run = StatementRun;
 
 // A sum of columns, `plus` added and `minus` taken away, an empty operand
 // read as 0; empty when every operand is.

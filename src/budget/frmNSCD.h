@@ -314,6 +314,11 @@ public:
     // identity and the report's lines filled from the year's accounts.
     void Cmdcapnhatdulieu_Click();
 
+    // ---- Consolidation (frmNSCD_consolidate.cpp) ----
+    // "&T.hợp BC": the subordinate units' reports of the period gathered into
+    // the report being entered (portrait lines or landscape rows).
+    void TongHopBaoCaoCapDuoi(const QString& title);
+
     // ---- Cell rules of the detail grids (frmNSCD_cells.cpp) ----
     // The line arithmetic's view of the scratch lines with the header's
     // kind, mode and the remittance rates.

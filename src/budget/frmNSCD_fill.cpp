@@ -160,7 +160,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         }
     }
     if (!soNhap) {
-        // The consolidation of the subordinate units' reports follows here.
+        TongHopBaoCaoCapDuoi(title);
         return;
     }
     if (!dienSo) {

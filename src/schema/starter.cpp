@@ -78,9 +78,14 @@ struct StarterItem {
     const char* subItem;
     const char* name;
     bool given;
+    bool postable = true; // offered for postings (`ketoan`, `ketoansnct`)
 };
 
 const StarterItem kItems[] = {
+    // Group lines the recompute writes: I - B all receipts, I - A the unit's
+    // own, II- B all payments, II- A the unit's own.
+    {"I", "B", "Tổng cộng thu", false, false},
+    {"I", "A", "Thu tài chính công đoàn tại đơn vị", false, false},
     {"22", "00", "Thu kinh phí công đoàn", false},
     {"22", "01", "Kinh phí công đoàn khu vực hành chính sự nghiệp", false},
     {"22", "021", "Kinh phí công đoàn khu vực sản xuất kinh doanh", false},
@@ -90,10 +95,15 @@ const StarterItem kItems[] = {
     {"24", "00", "Thu khác", false},
     {"24", "01", "Chuyên môn cấp hỗ trợ", false},
     {"24", "02", "Thu khác tại đơn vị", false},
+    {"45", "00", "Ngân sách Nhà nước cấp hỗ trợ", false},
     {"25", "00", "Kinh phí cấp trên cấp", false},
     {"25", "01", "Kinh phí cấp trên cấp cho đơn vị tự tổng hợp báo cáo", false},
     {"25", "02", "Kinh phí cấp trên cấp cho đơn vị không tự tổng hợp báo cáo", false},
     {"26", "00", "Tài chính công đoàn tích luỹ đầu kỳ", false},
+    {"44", "00", "Kinh phí cấp dưới nộp lên", false},
+    {"46", "00", "Nhận bàn giao tài chính", false},
+    {"II", "B", "Tổng cộng chi", false, false},
+    {"II", "A", "Chi tài chính công đoàn tại đơn vị", false, false},
     {"27", "00", "Lương, phụ cấp", false},
     {"27", "01", "Lương, phụ cấp cán bộ trong biên chế", false},
     {"27", "02", "Lương, phụ cấp của lao động khác", false},
@@ -112,11 +122,10 @@ const StarterItem kItems[] = {
     {"37", "02", "Kinh phí đã nộp cấp trên của đơn vị không tự tổng hợp báo cáo", false},
     {"40", "00", "Chi khác", false},
     {"43", "00", "Kinh phí cấp cho cấp dưới", false},
-    {"44", "00", "Kinh phí cấp dưới nộp lên", false},
-    {"45", "00", "Ngân sách Nhà nước cấp hỗ trợ", false},
-    {"46", "00", "Nhận bàn giao tài chính", false},
     {"47", "00", "Bàn giao tài chính", false},
     {"48", "00", "Tài chính công đoàn tích luỹ cuối kỳ", false},
+    // Computed from lines 22 and 23 by the settlement's recompute.
+    {"49", "00", "Kinh phí công đoàn phải nộp cấp trên", false, false},
 };
 
 struct StarterName {
@@ -204,8 +213,25 @@ void addStarterRows(QList<db::TableDef>& reference)
     if (db::TableDef* t = find(reference, "MLNSCD")) {
         t->rowColumns = {QStringLiteral("muc"),      QStringLiteral("tieumuc"), QStringLiteral("chitieu"),
                          QStringLiteral("cothesua"), QStringLiteral("ketoan"),  QStringLiteral("ketoansnct")};
-        for (const StarterItem& i : kItems)
-            t->rows << QVariantList{u8(i.item), u8(i.subItem), u8(i.name), QString(), 1, 1};
+        // Every settlement and estimate form lists the chart in its order:
+        // the receipts under their group lines, the payments under theirs,
+        // the closing balance and the amount due upward. Not decided by the
+        // forms' own rules beyond which lines they name: for the reviewer.
+        // Expense contracts, public-service reports and assets keep no
+        // starter lines (their items are not in this chart).
+        const char* forms[] = {"quyettoan", "B07b", "THquyettoan", "B08b", "dutoan",
+                               "THdutoan", "B15b", "THquyettoancstv", "THDutoancstv"};
+        for (const char* f : forms)
+            t->rowColumns << QLatin1String(f);
+        int order = 0;
+        for (const StarterItem& i : kItems) {
+            ++order;
+            const int postable = i.postable ? 1 : 0;
+            QVariantList row{u8(i.item), u8(i.subItem), u8(i.name), QString(), postable, postable};
+            for (std::size_t k = 0; k < std::size(forms); ++k)
+                row << order;
+            t->rows << row;
+        }
     }
     alphabetical(find(reference, "loaidoituong"), "loaidoituong", kPartyKinds, int(std::size(kPartyKinds)));
     alphabetical(find(reference, "nguonkp"), "nguonkp", kFunds, int(std::size(kFunds)));

@@ -256,7 +256,15 @@ QString KiemTraNgay(const QString& text, bool forceYear)
     return KiemTraNgay(copy, forceYear);
 }
 
-void KhoangThoiGian(const QString& period, const QString& year)
+namespace {
+
+struct PeriodText {
+    QString first; // "dd/mm"
+    QString last;
+};
+
+// The first and last day of a report period; false for an unknown name.
+bool periodText(const QString& period, const QString& year, PeriodText& out)
 {
     struct Period {
         const char16_t* name;
@@ -285,28 +293,48 @@ void KhoangThoiGian(const QString& period, const QString& year)
         {u"Tháng 11", u"01/11", u"30/11"},
         {u"Tháng 12", u"01/12", u"31/12"},
     };
-    SharedState& g = G();
     const QString name = vntext::nfc(period);
     for (const Period& p : periods) {
         if (!vntext::equalNoCase(name, QString::fromUtf16(p.name)))
             continue;
-        const QString first = QString::fromUtf16(p.first);
-        QString last = QString::fromUtf16(p.last);
+        out.first = QString::fromUtf16(p.first);
+        out.last = QString::fromUtf16(p.last);
         // February has its 29th when the year is a leap year or not given.
-        if (last == u"29/02" && !year.isEmpty() && ChuanHoaNgay(last + u'/' + year).isEmpty())
-            last = QStringLiteral("28/02");
-        auto key = [](const QString& dm) { return dm.mid(3, 2) + dm.left(2); };
-        g.gTuNgayChuan = year + key(first);
-        g.gDenNgayChuan = year + key(last);
-        g.gTuNgay = year.isEmpty() ? first : first + u'/' + year;
-        g.gDenNgay = year.isEmpty() ? last : last + u'/' + year;
+        if (out.last == u"29/02" && !year.isEmpty() && ChuanHoaNgay(out.last + u'/' + year).isEmpty())
+            out.last = QStringLiteral("28/02");
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void KhoangThoiGian(const QString& period, const QString& year)
+{
+    SharedState& g = G();
+    PeriodText p;
+    if (!periodText(period, year, p)) {
+        g.gTuNgayChuan.clear();
+        g.gDenNgayChuan.clear();
         return;
     }
-    g.gTuNgayChuan.clear();
-    g.gDenNgayChuan.clear();
+    auto key = [](const QString& dm) { return dm.mid(3, 2) + dm.left(2); };
+    g.gTuNgayChuan = year + key(p.first);
+    g.gDenNgayChuan = year + key(p.last);
+    g.gTuNgay = year.isEmpty() ? p.first : p.first + u'/' + year;
+    g.gDenNgay = year.isEmpty() ? p.last : p.last + u'/' + year;
 }
 
 namespace dates {
+
+std::pair<QDate, QDate> periodDays(const QString& period, int year)
+{
+    PeriodText p;
+    const QString y = QString::number(year);
+    if (year < 1 || !periodText(period, y, p))
+        return {};
+    return {DocNgay(p.first + u'/' + y), DocNgay(p.last + u'/' + y)};
+}
 // Regional settings whose abbreviations share their first three characters
 // (the Vietnamese "thg 1", "thg 2" ...) would make every month look alike, so
 // the table then takes the English abbreviations, which are always distinct.

@@ -4,6 +4,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <utility>
+
 class QDate;
 class QLocale;
 
@@ -42,6 +44,9 @@ QString KiemTraNgay(const QString& text, bool forceYear);
 void KhoangThoiGian(const QString& period, const QString& year);
 
 namespace dates {
+// The first and last day of a report period of a year; invalid dates for an
+// unknown period name.
+std::pair<QDate, QDate> periodDays(const QString& period, int year);
 // The month table's entries under given regional settings.
 QStringList monthAbbreviationsFor(const QLocale& locale);
 // Pins the year of the machine clock that two-digit years are completed

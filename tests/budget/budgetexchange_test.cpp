@@ -4,6 +4,8 @@
 #include "catalogs/catalogs_fixture.h"
 
 #include "platform/db/recordset.h"
+#include "platform/jet/jet3reader.h"
+#include "platform/jet/jet3writer.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -259,3 +261,48 @@ TEST_F(Exchange, ReaderRefusesFilesWithoutItsTablesAndFailsWhole)
 }
 
 } // namespace
+
+// An older edition sent its report as an Access 97 file, its texts in TCVN3:
+// the reader takes it through a converted copy, as one of its own.
+TEST_F(Exchange, ReaderTakesAnOlderEditionsAccessFile)
+{
+    using jet3::Type;
+    const QString title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+    jet3::TableData header{QStringLiteral("TonghopbaocaoNSCD"),
+                           {{QStringLiteral("id"), Type::Long},
+                            {QStringLiteral("loaibaocao"), Type::Text, 250},
+                            {QStringLiteral("kybaocao"), Type::Text, 50},
+                            {QStringLiteral("Tendonvi"), Type::Text, 250},
+                            {QStringLiteral("Madonvi"), Type::Text, 20},
+                            {QStringLiteral("Thuyetminh"), Type::Memo}},
+                           {{qint64(7), title, QStringLiteral("Quý III"), kHB, QStringLiteral("07"),
+                             QStringLiteral("Đã đối chiếu với kho bạc")}}};
+    jet3::TableData lines{QStringLiteral("ChitieutonghopNSCD"),
+                          {{QStringLiteral("id"), Type::Long},
+                           {QStringLiteral("IDdonvi"), Type::Long},
+                           {QStringLiteral("STT"), Type::Long},
+                           {QStringLiteral("masomuc"), Type::Text, 10},
+                           {QStringLiteral("masotieumuc"), Type::Text, 10},
+                           {QStringLiteral("Soquyettoan"), Type::Double},
+                           {QStringLiteral("StrSoquyettoan"), Type::Text, 50},
+                           {QStringLiteral("cotcu"), Type::Text, 10}},
+                          {{qint64(1), qint64(7), qint64(1), QStringLiteral("22"), QStringLiteral("00"), 1500000.0,
+                            QStringLiteral("1.500"), QStringLiteral("x")},
+                           {qint64(2), qint64(7), qint64(2), QStringLiteral("31"), QStringLiteral("00"), 400000.0,
+                            QStringLiteral("400"), QVariant()}}};
+    const QString file = pf.path() + QStringLiteral("/HoaBinh-B07--QIII.mdb1092015");
+    QString why;
+    ASSERT_TRUE(jet3::writeFile(file, {header, lines}, {}, &why)) << why.toStdString();
+    ASSERT_EQ(jet3::fileKind(file), jet3::FileKind::Jet3);
+
+    const KetQuaNhap r = nhapBaoCao(ctx(), file, {});
+    ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT tendonvi, madonvi, loaibaocao, kybaocao, thuyetminh FROM finance.baocaoNSCD")),
+              QStringList{kHB + QStringLiteral("|07|") + title + QStringLiteral("|Quý III|Đã đối chiếu với kho bạc")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT masomuc, masotieumuc, CAST(Soquyettoan AS INTEGER), StrSoquyettoan FROM finance.chitieuNSCD "
+                                  "WHERE IDdonvi = %1 ORDER BY STT")
+                       .arg(r.id)),
+              (QStringList{QStringLiteral("22|00|1500000|1.500"), QStringLiteral("31|00|400000|400")}));
+    // The converted copy is gone; the received file is left as it came.
+    EXPECT_EQ(jet3::fileKind(file), jet3::FileKind::Jet3);
+}

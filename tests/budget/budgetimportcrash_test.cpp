@@ -4,6 +4,7 @@
 // that exactly one such report stands, whole, in a sound file.
 #include "budget/budgetexchange.h"
 #include "budget/budgetregister.h"
+#include "support/killchild.h"
 #include "support/testsupport.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -14,9 +15,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
-#include <QtCore/QRandomGenerator>
-#include <QtCore/QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -95,26 +93,18 @@ TEST(BudgetImportCrash, KilledImportsLeaveOneWholeReport)
     db::Session& s = db::Session::instance();
     QString file;
     ASSERT_TRUE(makeFile(s, pf.data(), &file));
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     QRandomGenerator rnd(20150410);
     int kills = 0;
     for (int trial = 0; trial < 40; ++trial) {
         s.detachAll();
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kChildDir), pf.data());
-        env.insert(QStringLiteral("DORVANEL_BUDGET_IMPORT_FILE"), file);
-        child.setProcessEnvironment(env);
-        child.start(exe, {QStringLiteral("--gtest_filter=BudgetImportCrashChild.ImportLoop")});
-        ASSERT_TRUE(child.waitForStarted(30000));
+        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("BudgetImportCrashChild.ImportLoop"),
+                                            {{kChildDir, pf.data()}, {"DORVANEL_BUDGET_IMPORT_FILE", file}}));
         QByteArray out;
-        const QByteArray want = trial == 0 ? QByteArray("imported") : QByteArray("ready");
+        const char* want = trial == 0 ? "imported" : "ready";
         QElapsedTimer t;
         t.start();
-        while (!out.contains(want) && child.state() == QProcess::Running && t.elapsed() < 60000) {
-            child.waitForReadyRead(1000);
-            out += child.readAllStandardOutput();
-        }
+        testsupport::readUntil(child, out, {want}, t, 60000);
         ASSERT_TRUE(out.contains(want)) << out.constData() << child.readAllStandardError().constData();
         QThread::msleep(rnd.bounded(120));
         if (child.state() == QProcess::Running) {

@@ -3,6 +3,7 @@
 // with every copy due, the test kills it at random moments and checks.
 #include "datafiles/exitwork.h"
 #include "datafiles_fixture.h"
+#include "support/killchild.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
@@ -55,7 +56,6 @@ TEST(ExitCrashChild, OneExit)
 
 TEST_F(ExitCrash, KilledExitLeavesEachCopyOldOrNew)
 {
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     const QString bk = pf.path() + QStringLiteral("/backup");
     QDir().mkpath(bk);
     // Files of some megabytes, so that kills land inside the copies.
@@ -99,31 +99,14 @@ TEST_F(ExitCrash, KilledExitLeavesEachCopyOldOrNew)
     for (int trial = 0; kills < 40 && trial < 120; ++trial) {
         resetCopies();
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kChildDir), pf.path());
-        child.setProcessEnvironment(env);
-        child.start(exe, {QStringLiteral("--gtest_filter=ExitCrashChild.OneExit")});
-        ASSERT_TRUE(child.waitForStarted(30000));
+        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("ExitCrashChild.OneExit"), {{kChildDir, pf.path()}}));
         QByteArray out;
         QElapsedTimer t;
         t.start();
-        while (!out.contains("ready") && child.state() == QProcess::Running && t.elapsed() < 60000) {
-            child.waitForReadyRead(1000);
-            out += child.readAllStandardOutput();
-        }
+        testsupport::readUntil(child, out, {"ready"}, t, 60000);
         ASSERT_TRUE(out.contains("ready")) << out.constData();
-        if (trial == 0) {
-            // The first run goes to its end and times one exit.
-            QElapsedTimer run;
-            run.start();
-            while (!out.contains("done") && t.elapsed() < 60000) {
-                child.waitForReadyRead(1000);
-                out += child.readAllStandardOutput();
-            }
-            fullRun = qMax<qint64>(run.elapsed(), 20);
-        } else {
-            QThread::msleep(rnd.bounded(int(fullRun)));
-        }
+        // The first run goes to its end and times one exit.
+        testsupport::letRun(child, out, trial, fullRun, rnd, t, 60000);
         child.kill(); // SIGKILL
         ASSERT_TRUE(child.waitForFinished(30000));
         out += child.readAllStandardOutput();

@@ -7,12 +7,15 @@
 #include "mainwindow/frmmain.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
+#include "startup/frmtbao.h"
 #include "startup/shell.h"
+#include "support/msgkeys_ui.h"
 
 #include <QtTest/QTest>
 
 using namespace dftest;
 using legacy::S;
+using testsupport::KeyAnswers;
 
 namespace {
 
@@ -46,16 +49,31 @@ protected:
         });
         other = pf.path() + QStringLiteral("/HTX");
         QDir().mkpath(other);
+        // The messages come in the real message window, answered by keys.
+        frmtbao::setOwnerWindow(main);
+        CaiDatHopThoaiThongBao();
     }
     void TearDown() override
     {
+        DongThongBao();
+        frmtbao::setOwnerWindow(nullptr);
         delete main;
         frmmain::clearRegistrations();
         datafiles::setFileChooser({});
         shell::reset();
         Fixture::TearDown();
     }
-    void command() { main->tbMenu_ButtonClick(QStringLiteral("mnunhapdata")); }
+    // Runs the command with the messages answered by keys ("ok" and "yes":
+    // Enter; "no": Alt+K); the texts shown.
+    QStringList command(const QStringList& answers = {})
+    {
+        KeyAnswers k(answers);
+        main->tbMenu_ButtonClick(QStringLiteral("mnunhapdata"));
+        QApplication::processEvents();
+        EXPECT_EQ(k.left(), 0);
+        EXPECT_TRUE(k.unexpected.isEmpty()) << k.unexpected.join(u'\n').toStdString();
+        return k.texts;
+    }
     qint64 count(const QString& path, const QString& table)
     {
         return scalar(path, QStringLiteral("SELECT count(*) FROM x.") + table).toLongLong();
@@ -77,16 +95,15 @@ TEST_F(ImportCommand, WrongFilesAreRefusedThenAFinanceFileInAnHtFolderIsImported
     choices = {other + QStringLiteral("/baocao.mdb"), jet4, other + QStringLiteral("/TCCD2015.MDB")};
     // Every message takes the next answer: two refusals, then the two
     // questions of the import, each followed by its closing message.
-    rec.answers = {QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("ok"),
-                   QStringLiteral("yes"), QStringLiteral("ok")};
-    command();
+    const QStringList texts = command({QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("yes"),
+                                       QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("ok")});
 
-    ASSERT_GE(rec.texts.size(), 4);
-    EXPECT_EQ(rec.texts[0], S("Cần chọn đúng loại file dữ liệu của chương trình như TCCD2008.mdb, HT2010.MDB01,VTTS.MDB v.v.."));
-    EXPECT_EQ(rec.texts[1], S("File vừa chọn không phải file dữ liệu của phần mềm hoặc đã bị hỏng không dùng được."
+    ASSERT_GE(texts.size(), 4);
+    EXPECT_EQ(texts[0], S("Cần chọn đúng loại file dữ liệu của chương trình như TCCD2008.mdb, HT2010.MDB01,VTTS.MDB v.v.."));
+    EXPECT_EQ(texts[1], S("File vừa chọn không phải file dữ liệu của phần mềm hoặc đã bị hỏng không dùng được."
                               "Cần chọn lại file khác hoặc bấm nút Cancel để kết thúc"));
-    EXPECT_TRUE(rec.texts.contains(S("Có nhập dữ liệu kế toán, vật tư không?")));
-    EXPECT_TRUE(rec.texts.contains(S("Đã nhập xong dữ liệu kế toán, vật tư!")));
+    EXPECT_TRUE(texts.contains(S("Có nhập dữ liệu kế toán, vật tư không?")));
+    EXPECT_TRUE(texts.contains(S("Đã nhập xong dữ liệu kế toán, vật tư!")));
     // The filter takes any letter case.
     EXPECT_TRUE(filters.first().contains(QStringLiteral("*.[mM][dD][bB]")));
     EXPECT_EQ(count(c.financePath, QStringLiteral("chungtu")), 11);
@@ -102,11 +119,10 @@ TEST_F(ImportCommand, AFolderOfYearsIsImportedYearByYearOnRequest)
     legacy::writeOldAssets(other + QStringLiteral("/VTTS.MDB"));
     const qint64 assets = count(c.assetsPath, QStringLiteral("TSCD"));
     choices = {other + QStringLiteral("/TCCD2014.MDB")};
-    rec.answers = {QStringLiteral("yes")};
-    command();
+    const QStringList texts = command({QStringLiteral("yes"), QStringLiteral("ok")});
 
-    EXPECT_TRUE(rec.texts.contains(S("Có muốn chương trình tự động nhập dữ liệu của cả 2 năm đã có trong thư mục vừa chọn không ?")));
-    EXPECT_EQ(rec.last(), S("Đã nhập xong dữ liệu của các năm có trong thư mục :\r\n") + other);
+    EXPECT_TRUE(texts.contains(S("Có muốn chương trình tự động nhập dữ liệu của cả 2 năm đã có trong thư mục vừa chọn không ?")));
+    EXPECT_EQ(texts.value(texts.size() - 1), S("Đã nhập xong dữ liệu của các năm có trong thư mục :\r\n") + other);
     for (const char* y : {"2013", "2014"}) {
         const QString tc = folder + QStringLiteral("/TCCD%1.MDB").arg(QLatin1String(y));
         ASSERT_TRUE(QFileInfo::exists(tc)) << y;
@@ -124,21 +140,19 @@ TEST_F(ImportCommand, ALoneOtherYearIsRefusedAndDamagedTemplatesStopTheRun)
 {
     legacy::writeFinance(other + QStringLiteral("/TCCD2014.MDB"));
     choices = {other + QStringLiteral("/TCCD2014.MDB")};
-    command();
-    ASSERT_FALSE(rec.texts.isEmpty());
-    EXPECT_EQ(rec.texts.first(), S("Cần chọn file dữ liệu có cùng niên độ kế toán 2015"));
+    QStringList texts = command({QStringLiteral("ok")});
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first(), S("Cần chọn file dữ liệu có cùng niên độ kế toán 2015"));
     EXPECT_EQ(count(c.financePath, QStringLiteral("chungtu")), 10);
 
     // Two years to offer, but a damaged template: its message, nothing closed.
     legacy::writeFinance(other + QStringLiteral("/TCCD2013.MDB"));
     QFile::remove(pf.data() + QStringLiteral("/TCCDgoc.MDB"));
     testsupport::writeFile(pf.data() + QStringLiteral("/TCCDgoc.MDB"), "hong");
-    rec.texts.clear();
     choices = {other + QStringLiteral("/TCCD2014.MDB")};
-    rec.answers = {QStringLiteral("yes")};
-    command();
-    ASSERT_FALSE(rec.texts.isEmpty());
-    EXPECT_TRUE(rec.last().startsWith(S("Một trong 2 file gốc của chương trình (TCCDgoc.MDB,HTTKgoc.MDB) đã bị lỗi.")));
+    texts = command({QStringLiteral("yes"), QStringLiteral("ok")});
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.last().startsWith(S("Một trong 2 file gốc của chương trình (TCCDgoc.MDB,HTTKgoc.MDB) đã bị lỗi.")));
     EXPECT_TRUE(G().gDbTaiChinh.isOpen());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/TCCD2013.MDB")));
 }

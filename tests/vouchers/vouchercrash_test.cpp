@@ -1,6 +1,7 @@
 // A process killed while it saves vouchers never leaves half a voucher: a
 // child saves vouchers in a loop, the test kills it at random moments and
 // checks the files after each kill.
+#include "support/killchild.h"
 #include "support/testsupport.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -102,29 +103,20 @@ TEST(VoucherCrash, KilledSavesLeaveWholeVouchersOnly)
     for (auto [from, to] : {std::pair{"TCCDgoc.MDB", "TCCD2015.MDB"}, std::pair{"HTgoc.MDB", "HT.MDB"},
                             std::pair{"VTTSgoc.mdb", "VTTS.MDB"}})
         ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(from), pf.data() + u'/' + QLatin1String(to)));
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     db::Session& s = db::Session::instance();
     QRandomGenerator rnd(20150410);
     int kills = 0;
     for (int trial = 0; trial < 40; ++trial) {
         s.detachAll();
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kChildDir), pf.data());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(exe, {QStringLiteral("--gtest_filter=VoucherCrashChild.SaveLoop")});
-        ASSERT_TRUE(child.waitForStarted(30000));
+        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("VoucherCrashChild.SaveLoop"), {{kChildDir, pf.data()}}));
         // Wait until it saves (the first trial until one voucher is in), then
         // let it run a random while before the kill.
         QByteArray out;
-        const QByteArray want = trial == 0 ? QByteArray("saved") : QByteArray("ready");
+        const char* want = trial == 0 ? "saved" : "ready";
         QElapsedTimer t;
         t.start();
-        while (!out.contains(want) && child.state() == QProcess::Running && t.elapsed() < 60000) {
-            child.waitForReadyRead(1000);
-            out += child.readAllStandardOutput();
-        }
+        testsupport::readUntil(child, out, {want}, t, 60000);
         ASSERT_TRUE(out.contains(want)) << out.constData() << child.readAllStandardError().constData();
         QThread::msleep(rnd.bounded(150));
         if (child.state() == QProcess::Running) {

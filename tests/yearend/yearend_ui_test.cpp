@@ -7,6 +7,7 @@
 #include "platform/forms/datagrid.h"
 #include "startup/frmtbao.h"
 #include "startup/numbers.h"
+#include "support/msgkeys_ui.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QMdiArea>
@@ -14,48 +15,7 @@
 
 namespace {
 
-// Answers each message dialog as it comes up, with the keys a user presses:
-// Return for "ok" and "yes" (the focus starts on the first button), Alt+K
-// for "no". Records the texts; a dialog with no answer left is closed and
-// reported.
-class KeyAnswers : public QObject {
-public:
-    explicit KeyAnswers(QStringList answers) : answers_(std::move(answers))
-    {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
-        timer_.start();
-    }
-    QStringList texts;
-    QStringList unexpected;
-    int left() const { return int(answers_.size()); }
-
-private:
-    void tick()
-    {
-        auto* w = qobject_cast<frmtbao*>(QApplication::activeModalWidget());
-        if (!w || w == last_ || !w->isVisible())
-            return;
-        last_ = w;
-        texts << G().gThongBao;
-        if (answers_.isEmpty()) {
-            unexpected << G().gThongBao;
-            (w->cmdno->isVisible() ? w->cmdno : w->cmdok)->click();
-            return;
-        }
-        const QString a = answers_.takeFirst();
-        w->activateWindow();
-        (void)QTest::qWaitForWindowActive(w, 1000);
-        QWidget* f = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-        if (a == QLatin1String("no"))
-            QTest::keyClick(f, Qt::Key_K, Qt::AltModifier);
-        else
-            QTest::keyClick(f, Qt::Key_Return);
-    }
-    QStringList answers_;
-    QTimer timer_;
-    QPointer<frmtbao> last_;
-};
+using testsupport::KeyAnswers;
 
 class YearEndMenu : public bookstest::Fixture {
 protected:

@@ -4,6 +4,7 @@
 #include <QtGui/QShortcutEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenuBar>
 
 namespace forms {
 
@@ -69,7 +70,31 @@ protected:
                 return true;
             }
             break;
+        case QEvent::ShortcutOverride:
+            // An access key that a button of this window shares with the
+            // menu bar of the main window belongs to the window, as it did
+            // on the old platform: it comes through as a key press, which
+            // presses the button.
+            if (o->isWidgetType() && (o == window_ || window_->isAncestorOf(static_cast<QWidget*>(o)))) {
+                auto* k = static_cast<QKeyEvent*>(e);
+                if (QAbstractButton* b = sharedAccessKey(k)) {
+                    accessKey_ = b;
+                    accessKeyCode_ = k->key();
+                    e->accept();
+                    return true;
+                }
+            }
+            break;
         case QEvent::KeyPress:
+            if (accessKey_ && static_cast<QKeyEvent*>(e)->key() == accessKeyCode_) {
+                const QPointer<QAbstractButton> b = accessKey_;
+                accessKey_ = nullptr;
+                if (b && b->isVisible() && b->isEnabled())
+                    b->click();
+                return true;
+            }
+            accessKey_ = nullptr;
+            [[fallthrough]];
         case QEvent::KeyRelease:
             // A task window inside the main window's MDI area is no top-level
             // window of its own: its controls are those it holds.
@@ -84,6 +109,26 @@ protected:
 
 private:
     static constexpr quint64 kTagBase = quint64(1) << 62;
+
+    // The visible, enabled button of this window whose access key is the
+    // key pressed when the main window's menu bar has that access key too.
+    QAbstractButton* sharedAccessKey(const QKeyEvent* e) const
+    {
+        const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+        if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier)))
+            return nullptr;
+        const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(e->key())));
+        bool menu = false;
+        for (const QMenuBar* bar : window_->window()->findChildren<QMenuBar*>())
+            for (const QAction* a : bar->actions())
+                menu = menu || QKeySequence::mnemonic(a->text()) == pressed;
+        if (!menu)
+            return nullptr;
+        for (QAbstractButton* b : window_->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed)
+                return b;
+        return nullptr;
+    }
 
     void watch(QObject* o)
     {
@@ -168,6 +213,8 @@ private:
     QPointer<QWidget> enterFrom_;
     quint64 lastTag_ = 0;
     quint64 counter_ = 0;
+    QPointer<QAbstractButton> accessKey_;
+    int accessKeyCode_ = 0;
 };
 
 FormDialog::FormDialog(QWidget* parent, Qt::WindowFlags flags)

@@ -1,0 +1,143 @@
+// The consolidation of a year's settlements: a B08- "Cả năm" of 300 units'
+// B07- reports of 60 lines each (the inputs chosen, the lines copied and
+// re-coded, the counting rows, the computation and its display texts), beside
+// one bare GROUP BY of the same input lines by item and sub-item.
+// Goal: the whole consolidation within 2 s.
+// Measured (RelWithDebInfo, shared 8-core machine under load): 0.23 s
+// against 0.013 s for the bare GROUP BY, some 17x: the copies, re-codings,
+// sums and display texts over the copied lines are the rest.
+#include "budget/budgettemplates.h"
+#include "budget/consolidate.h"
+#include "platform/db/recordset.h"
+#include "schema/schema.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
+const QString kOwn = QStringLiteral("Liên đoàn Lao động quận Ba Đình");
+
+struct Year {
+    QTemporaryDir dir;
+    bool ok = false;
+};
+
+WriteContext context()
+{
+    WriteContext c;
+    c.session = &db::Session::instance();
+    c.finance = db::Database(c.session, db::schema::Finance);
+    c.reference = db::Database(c.session, db::schema::Reference);
+    c.work = db::Database(c.session, db::schema::Work);
+    c.year = QStringLiteral("2015");
+    c.lockDate = QStringLiteral(" ");
+    c.rights = QStringLiteral("Ks-Ts-Ns");
+    return c;
+}
+
+// The chart: 60 lines (items 01, 05, 11, 17 and items 22 to 49 with a total
+// and one sub-item), all in the consolidated settlement's layout; 300 units
+// of two kinds, each with one B07- of the year on every line.
+Year* year300()
+{
+    static std::unique_ptr<Year> y;
+    db::Session& s = db::Session::instance();
+    const auto path = [](const char* f) { return y->dir.filePath(QLatin1String(f)); };
+    if (!y) {
+        y = std::make_unique<Year>();
+        y->ok = schemadef::createFile(schemadef::FileKind::Finance, path("TCCD2015.MDB")) &&
+                schemadef::createFile(schemadef::FileKind::Reference, path("HT2015.MDB")) &&
+                schemadef::createFile(schemadef::FileKind::Work, path("HT.MDB"));
+    }
+    if (s.pathOf(db::schema::Finance) == path("TCCD2015.MDB"))
+        return y->ok ? y.get() : nullptr;
+    s.detachAll();
+    y->ok = y->ok && s.attach(db::schema::Finance, path("TCCD2015.MDB")) &&
+            s.attach(db::schema::Reference, path("HT2015.MDB")) && s.attach(db::schema::Work, path("HT.MDB"));
+    if (!y->ok || s.scalar(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")).toInt() > 0)
+        return y->ok ? y.get() : nullptr;
+    db::Transaction tx(s);
+    y->ok = s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) &&
+            s.exec(QStringLiteral(
+                "WITH RECURSIVE m(i) AS (SELECT 22 UNION ALL SELECT i + 1 FROM m WHERE i < 49),"
+                " t(sub) AS (SELECT '00' UNION ALL SELECT '01'),"
+                " c(muc, tieumuc) AS (SELECT '01', '00' UNION ALL SELECT '05', '00' UNION ALL SELECT '11', '00'"
+                " UNION ALL SELECT '17', '00' UNION ALL SELECT printf('%02d', i), sub FROM m, t)"
+                " INSERT INTO reference.MLNSCD (muc, tieumuc, chitieu, ploaibc, THquyettoan)"
+                " SELECT muc, tieumuc, 'Chỉ tiêu ' || muc || '.' || tieumuc, '1', row_number() OVER (ORDER BY muc, tieumuc)"
+                " FROM c")) &&
+            s.exec(QStringLiteral(
+                       "WITH RECURSIVE u(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM u WHERE i < 300)"
+                       " INSERT INTO finance.baocaoNSCD (id, loaibaocao, kybaocao, Tendonvi, Loaidonvi, IDphongban)"
+                       " SELECT i, ?, 'Cả năm', 'Công đoàn cơ sở ' || i,"
+                       " CASE i % 2 WHEN 0 THEN 'Cơ sở HCSN TW' ELSE 'Doanh nghiệp khác' END, 0 FROM u"),
+                   {kB07}) &&
+            s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, masomuc, masotieumuc, ploaibc,"
+                                  " soquyettoan, sodutoan, soluyke)"
+                                  " SELECT h.id, h.Tendonvi, m.muc, m.tieumuc, '1', (h.id * 7919 + m.THquyettoan * 104729)"
+                                  " % 900000 * 1000, 1000000, 2000000 FROM finance.baocaoNSCD h, reference.MLNSCD m"));
+    y->ok = y->ok && tx.commit();
+    s.exec(QStringLiteral("ANALYZE finance"));
+    return y->ok ? y.get() : nullptr;
+}
+
+budget::ConsolidationInput input()
+{
+    budget::ConsolidationInput in;
+    in.title = kB08;
+    in.period = QStringLiteral("Cả năm");
+    in.headerUnit = kOwn;
+    in.ownName = kOwn;
+    in.mode = QStringLiteral("nap");
+    return in;
+}
+
+void BM_ConsolidateB08Of300Units(benchmark::State& st)
+{
+    if (!year300()) {
+        st.SkipWithError("data");
+        return;
+    }
+    const WriteContext ctx = context();
+    budget::LineLoad load;
+    load.title = kB08;
+    load.mode = QStringLiteral("nap");
+    load.book = QStringLiteral("TonghopbaocaoNSCD");
+    for (auto _ : st) {
+        st.PauseTiming();
+        const bool loaded = budget::NapDongBaoCao(ctx, load).ok;
+        st.ResumeTiming();
+        const budget::InputChoice c = budget::ChonBaoCaoDauVao(ctx, input());
+        if (!loaded || !c.message.isEmpty() || !budget::TongHopBaoCaoDoc(ctx, input(), c).ok) {
+            st.SkipWithError("consolidation");
+            return;
+        }
+    }
+    st.counters["lines"] = double(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp")).toInt());
+}
+
+// The input lines added up by item and sub-item, nothing written.
+void BM_BareGroupByOfTheInputLines(benchmark::State& st)
+{
+    if (!year300()) {
+        st.SkipWithError("data");
+        return;
+    }
+    db::Session& s = db::Session::instance();
+    for (auto _ : st) {
+        const db::Recordset rs = s.query(QStringLiteral(
+            "SELECT l.masomuc, l.masotieumuc, sum(l.soquyettoan), sum(l.sodutoan), sum(l.soluyke) FROM finance.chitieuNSCD l"
+            " JOIN finance.baocaoNSCD h ON l.IDdonvi = h.id WHERE h.loaibaocao LIKE 'B07-%' GROUP BY l.masomuc, l.masotieumuc"));
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ConsolidateB08Of300Units)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGroupByOfTheInputLines)->Unit(benchmark::kMillisecond);

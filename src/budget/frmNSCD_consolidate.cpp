@@ -1,0 +1,97 @@
+// The consolidation command of the budget report window ("&T.hợp BC" in the
+// consolidated book): the inputs chosen by the windowless consolidation
+// (budget/consolidate.h), its refusals shown, the working notice painted,
+// then the portrait lines or the landscape rows built and shown in the
+// kind's grid. Nothing is asked while the work runs; the notice and the
+// hourglass end on every path.
+#include "budget/consolidate.h"
+#include "budget/frmNSCD.h"
+#include "platform/forms/datagrid.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/writecontext.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+// The hourglass for as long as it lives.
+class Hourglass {
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { end(); }
+    void end()
+    {
+        if (on_)
+            QApplication::restoreOverrideCursor();
+        on_ = false;
+    }
+
+private:
+    bool on_ = true;
+};
+
+} // namespace
+
+void frmNSCD::TongHopBaoCaoCapDuoi(const QString& title)
+{
+    const SharedState& g = G();
+    Hourglass hourglass;
+    budget::ConsolidationInput in;
+    in.title = title;
+    in.period = Txtkybaocao->text();
+    in.block = Txtkhoidonvi->text();
+    in.headerUnit = Txttendonvi->text();
+    in.ownName = mTenDonViMinh;
+    in.mode = Txtchedorieng;
+    in.rateKP = g.gTyLeNopKP;
+    in.rateDP = g.gTyLeNopDP;
+    const WriteContext ctx = fromSharedState();
+    const budget::InputChoice choice = budget::ChonBaoCaoDauVao(ctx, in);
+    // The own unit's report of a block is made out for that block.
+    if (choice.headerUnit != Txttendonvi->text()) {
+        for (QLineEdit* box : {Mtxttendonvi, Txttendonvi}) {
+            box->setText(choice.headerUnit);
+            Data1.setDataChanged(box, true);
+        }
+    }
+    if (!choice.message.isEmpty()) {
+        hourglass.end();
+        HienThongBao(choice.message, QStringLiteral("ok"));
+        return;
+    }
+    in.headerUnit = choice.headerUnit;
+
+    // The notice, painted before the work starts.
+    repaint();
+    HienThongBao(QStringLiteral("Máy tính đang tổng hợp..."), QStringLiteral("thong bao"));
+    QApplication::processEvents();
+    const bool ngang = KieuTrangBaoCao(title) == QLatin1String("ngang");
+    const budget::ConsolidationResult r =
+        ngang ? budget::TongHopBaoCaoNgang(ctx, in, choice) : budget::TongHopBaoCaoDoc(ctx, in, choice);
+    DongThongBao();
+    hourglass.end();
+
+    if (ngang) {
+        mBangNgangTam = r.workTable;
+        mBangNgang = r.storedTable;
+        forms::DataView& v = DatachitietTHSNCT;
+        v.setDatabase(g.gDbHTLocal);
+        v.setRecordsetType(forms::DataView::Type::Dynaset);
+        v.setRecordSource(QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(r.workTable) +
+                          QStringLiteral(" ORDER BY stt, id"));
+        v.refresh();
+        mDuLieuHienHanh = &v;
+        if (mLuoiHienHanh) {
+            mLuoiHienHanh->setFocus(Qt::OtherFocusReason);
+            mLuoiHienHanh->viewport()->update();
+        }
+    } else {
+        if (r.ok && !r.task.isEmpty())
+            mCongViec = r.task;
+        hienDongDaDien(title);
+    }
+    if (!r.message.isEmpty())
+        HienThongBao(r.message, QStringLiteral("ok"));
+}

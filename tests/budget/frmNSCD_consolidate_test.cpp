@@ -1,0 +1,204 @@
+// "&T.hợp BC" of the budget report window, driven by keys: the consolidated
+// book, a new report ("&Nhập mới" by Alt+N, kind and period picked from the
+// header lists), Alt+T, the message dialog answered by keys; the lines and
+// rows read back from the kind's grid.
+#include "budget/budgetentry_fixture.h"
+#include "budget/consolidate_fixture.h"
+#include "support/msgkeys_ui.h"
+
+#include <QtWidgets/QAbstractItemView>
+
+using namespace constest;
+using testsupport::KeyAnswers;
+
+namespace {
+
+class ConsolidateWindow : public constest::Data<budgettest::EntryFixture> {
+protected:
+    void SetUp() override
+    {
+        budgettest::EntryFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        chart();
+        // Only the reports of each case in the input book.
+        exec(QStringLiteral("DELETE FROM finance.chitieuNSCD"));
+        exec(QStringLiteral("DELETE FROM finance.baocaoNSCD"));
+        exec(QStringLiteral("UPDATE reference.thongtinchung SET Tendonvi = ?, Loaidonvi = ?"), {kOwn, kOwnKind});
+        ASSERT_TRUE(mo());
+        frmtbao::setOwnerWindow(main);
+        CaiDatHopThoaiThongBao();
+        click(w->Cmdchuyenchedo);
+        ASSERT_EQ(w->Cmdcapnhatdulieu->text(), QStringLiteral("&T.hợp BC"));
+    }
+    void TearDown() override
+    {
+        DongThongBao();
+        frmtbao::setOwnerWindow(nullptr);
+        budgettest::EntryFixture::TearDown();
+    }
+    void alt(Qt::Key k)
+    {
+        // A closed message dialog leaves no window active: the shortcuts
+        // need the main window's back.
+        if (QApplication::activeWindow() != main) {
+            QApplication::setActiveWindow(main);
+            (void)QTest::qWaitForWindowActive(main);
+        }
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f ? f : w->focusWidget() ? w->focusWidget() : w, k, Qt::AltModifier);
+    }
+    // "&Nhập mới", then the kind and the period from the header lists.
+    void moiBaoCao(const QString& title, const QString& period)
+    {
+        w->cmdAdd->setFocus();
+        alt(Qt::Key_N);
+        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        chon(w->Combotenloaibaocao, title);
+        chon(w->Combotenkybaocao, period);
+        w->Mtxttendonvi->setFocus();
+    }
+    // Alt+T with the dialogs answered by keys; the texts they showed.
+    QStringList tongHop(const QStringList& answers = {})
+    {
+        KeyAnswers k(answers);
+        alt(Qt::Key_T);
+        QApplication::processEvents();
+        EXPECT_EQ(k.left(), 0);
+        EXPECT_TRUE(k.unexpected.isEmpty()) << k.unexpected.join(u'\n').toStdString();
+        // The notice is gone and the pointer is back.
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        for (QWidget* t : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<frmtbao*>(t) && t->isVisible()) << G().gThongBao.toStdString();
+        return k.texts;
+    }
+    // A cell of the grid on show, by item, sub-item and bound field.
+    QString luoi(const QString& item, const QString& sub, const QString& field)
+    {
+        forms::DataGrid* g = w->mLuoiHienHanh;
+        const int cm = g->columnOf(QStringLiteral("masomuc")), cs = g->columnOf(QStringLiteral("masotieumuc"));
+        const int cf = g->columnOf(field);
+        EXPECT_GE(cf, 0) << field.toStdString();
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->textAt(r, cm) == item && g->textAt(r, cs) == sub)
+                return g->textAt(r, cf);
+        return QStringLiteral("<none>");
+    }
+    QStringList cotLuoi(const QString& field)
+    {
+        forms::DataGrid* g = w->mLuoiHienHanh;
+        const int c = g->columnOf(field);
+        EXPECT_GE(c, 0) << field.toStdString();
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r)
+            out << g->textAt(r, c);
+        return out;
+    }
+    void estimates()
+    {
+        report(kB14, QStringLiteral("Cả năm"), kA, kAKind,
+               {{"05", "00", "sodutoan", 120}, {"22", "00", "sodutoan", 10000000}, {"26", "00", "sodutoan", 4000000}},
+               QStringLiteral("Khối Giáo dục"));
+        report(kB14, QStringLiteral("Cả năm"), kB, kBKind, {{"05", "00", "sodutoan", 300}, {"22", "00", "sodutoan", 6000000}},
+               QStringLiteral("Khối Công nghiệp"));
+    }
+};
+
+TEST_F(ConsolidateWindow, EstimateOfTheSubordinateUnitsInItsGrid)
+{
+    estimates();
+    report(kB15b, QStringLiteral("Cả năm"), kC, kCKind, {{"22", "01", "sodutoan", 2000000}, {"22", "00", "sodutoan", 2000000}});
+    moiBaoCao(kB15, QStringLiteral("Cả năm"));
+    EXPECT_EQ(tongHop(), QStringList());
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->Txttendonvi->text(), kOwn);
+    EXPECT_EQ(w->mDuLieuHienHanh, &w->DataChitieuNSCD);
+    const std::tuple<const char*, const char*, const char*, const char*> expected[] = {
+        {"01", "00", "Strsodutoan", "2"},           {"05", "01", "Strsodutoan", "120"},
+        {"05", "02", "Strsodutoan", "300"},         {"05", "00", "Strsodutoan", "420"},
+        {"22", "01", "Strsodutoancoso", "10.000.000"}, {"22", "01", "Strsoduyetdutoan", "2.000.000"},
+        {"22", "00", "Strsodutoan", "18.000.000"},  {"26", "00", "Strsodutoan", "4.000.000"},
+    };
+    for (const auto& [item, sub, field, shown] : expected)
+        EXPECT_EQ(luoi(QLatin1String(item), QLatin1String(sub), QLatin1String(field)), QString::fromUtf8(shown))
+            << item << "." << sub << " " << field;
+    // The lines are the report's: saved with Alt+G, they are stored under it.
+    alt(Qt::Key_G);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(text("SELECT c.Strsodutoan FROM finance.chitieutonghopNSCD c JOIN finance.TonghopbaocaoNSCD h ON "
+                   "c.IDdonvi = h.id WHERE h.loaibaocao = ? AND c.masomuc = '22' AND c.masotieumuc = '00'",
+                   {QVariant(kB15)}),
+              QStringLiteral("18.000.000"));
+}
+
+TEST_F(ConsolidateWindow, RefusalsLeaveTheLines)
+{
+    moiBaoCao(kB15, QStringLiteral("Cả năm"));
+    const QStringList lines = allLines();
+    EXPECT_EQ(tongHop({QStringLiteral("ok")}),
+              QStringList{QStringLiteral("Chưa có báo cáo đầu vào nào đủ điều kiện để tổng hợp báo cáo này!")});
+    EXPECT_EQ(allLines(), lines);
+    report(kB14, QStringLiteral("Cả năm"), kA, kAKind, {{"22", "00", "sodutoan", 1}});
+    report(kB14, QStringLiteral("Cả năm"), kA, kAKind, {{"22", "00", "sodutoan", 2}});
+    EXPECT_EQ(tongHop({QStringLiteral("ok")}),
+              QStringList{QStringLiteral("Có 2 báo cáo đầu vào loại 'B14-Báo cáo dự toán thu, chi tài chính công đoàn' "
+                                         "trùng tên đơn vị (Công đoàn cơ sở Điện lực), kỳ báo cáo (Cả năm). Cần kiểm "
+                                         "tra loại bỏ báo cáo đầu vào đã nhập trùng!")});
+    EXPECT_EQ(allLines(), lines);
+    // A statement that fails: the lines as before, the message.
+    exec("DELETE FROM finance.baocaoNSCD WHERE id = (SELECT max(id) FROM finance.baocaoNSCD)");
+    exec("CREATE TRIGGER work.hong BEFORE UPDATE OF sodutoan ON chitieuNSCDtemp WHEN NEW.masomuc = '22' "
+         "BEGIN SELECT RAISE(ABORT, 'hỏng'); END");
+    EXPECT_EQ(tongHop({QStringLiteral("ok")}), QStringList{QStringLiteral("Gặp lỗi khi đang tổng hợp báo cáo!")});
+    EXPECT_EQ(allLines(), lines);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+}
+
+TEST_F(ConsolidateWindow, OwnReportOfABlockAgainAndAgain)
+{
+    estimates();
+    moiBaoCao(kB15, QStringLiteral("Cả năm"));
+    box(w->Txtkhoidonvi, QStringLiteral("Khối Giáo dục"));
+    EXPECT_EQ(tongHop(), QStringList());
+    const QString named = kOwn + QStringLiteral("(Khối Giáo dục)");
+    EXPECT_EQ(w->Txttendonvi->text(), named);
+    EXPECT_EQ(w->Mtxttendonvi->text(), named);
+    EXPECT_EQ(luoi("05", "00", "Strsodutoan"), QStringLiteral("120"));
+    EXPECT_EQ(luoi("22", "00", "Strsodutoan"), QStringLiteral("10.000.000"));
+    const QStringList lines = allLines();
+    EXPECT_EQ(tongHop(), QStringList());
+    EXPECT_EQ(w->Txttendonvi->text(), named);
+    EXPECT_EQ(allLines(), lines);
+}
+
+TEST_F(ConsolidateWindow, LandscapeBookOfStoredRows)
+{
+    const qint64 id = report(kB13, QStringLiteral("Quý I"), kB, kBKind, {});
+    insert(db::schema::Finance, QStringLiteral("chitietTHSNCT"),
+           {{"IDdonvi", id}, {"tendonvibc", "Xí nghiệp 2"}, {"ploaibc", 2}, {"f55", 1234567500.0}});
+    insert(db::schema::Finance, QStringLiteral("chitietTHSNCT"),
+           {{"IDdonvi", id}, {"tendonvibc", "Xí nghiệp 1"}, {"ploaibc", 1}, {"f55", 0.0}});
+    moiBaoCao(kB13, QStringLiteral("Cả năm"));
+    EXPECT_EQ(tongHop(), QStringList());
+    EXPECT_EQ(w->mDuLieuHienHanh, &w->DatachitietTHSNCT);
+    EXPECT_EQ(cotLuoi(QStringLiteral("STT")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(cotLuoi(QStringLiteral("tendonvibc")), (QStringList{QStringLiteral("Xí nghiệp 1"), QStringLiteral("Xí nghiệp 2")}));
+    EXPECT_EQ(cotLuoi(QStringLiteral("Strf55")), (QStringList{QString(), QStringLiteral("1.234.568")}));
+    // Saved, the rows are the consolidated report's.
+    alt(Qt::Key_G);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(number("SELECT count(*) FROM finance.TonghopchitietTHSNCT t JOIN finance.TonghopbaocaoNSCD h ON "
+                     "t.IDdonvi = h.id WHERE h.loaibaocao = ?",
+                     {QVariant(kB13)}),
+              2);
+
+    // Inputs without rows: the message and an empty grid.
+    report(kB13, QStringLiteral("Cả năm"), kA, kAKind, {});
+    moiBaoCao(kB13, QStringLiteral("Cả năm"));
+    exec("DELETE FROM finance.baocaoNSCD WHERE id = ?", {id});
+    EXPECT_EQ(tongHop({QStringLiteral("ok")}),
+              QStringList{QStringLiteral("Các báo cáo đầu vào chưa có số liệu để tổng hợp!")});
+    EXPECT_EQ(w->mLuoiHienHanh->rowCount(), 0);
+}
+
+} // namespace
