@@ -547,6 +547,7 @@ void frmNSCD::buildControls()
     connect(Optiontendonvi, &QRadioButton::clicked, this, &frmNSCD::Optiontendonvi_Click);
     connect(Cmdxuatfile, &QPushButton::clicked, this, &frmNSCD::Cmdxuatfile_Click);
     connect(Cmdnhapfile, &QPushButton::clicked, this, &frmNSCD::Cmdnhapfile_Click);
+    connect(CmdlapBCchuaQT, &QPushButton::clicked, this, &frmNSCD::CmdlapBCchuaQT_Click);
     connect(Checkloc, &QCheckBox::clicked, this, [this] { LocDanhSachBaoCao(); });
     for (QCheckBox* c : {Checkcap2, Checkcap3, CheckDVchuaQT, Checkkhoidonvi, CheckKybaocao, Checkloaibaocao,
                          Checkloaidonvi, Checktendonvi})

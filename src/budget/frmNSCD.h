@@ -301,6 +301,18 @@ public:
     void moTraCuuDonVi();
     bool dangNhapSua() const; // new or edit mode
 
+    // ---- Temporary reports and closing vouchers (frmNSCD_tempreports.cpp, frmNSCD_bookclosing.cpp) ----
+    // "BC ĐV chưa QT" in the input book (LapBaoCaoTamThoi), "CT kết chuyển"
+    // in the consolidated book (LapChungTuKetChuyenSoS84); view mode only.
+    void CmdlapBCchuaQT_Click();
+    // For a chosen period, a temporary report made through the entry steps
+    // for each unit that moved funds on items 43/44 and sent none, or the
+    // period's temporary reports deleted.
+    void LapBaoCaoTamThoi();
+    // The closing vouchers of the current S84 book; `tuDong` when the book's
+    // save runs it: no question and no notice, its own closing message.
+    void LapChungTuKetChuyenSoS84(bool tuDong);
+
     // ---- Deleting (frmNSCD_delete.cpp) ----
     // "&Xoá": in view mode the current report with its own closing vouchers,
     // after the question; in new and edit mode XoaDongBaoCaoNgang.

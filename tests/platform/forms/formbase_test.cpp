@@ -4,6 +4,11 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
@@ -163,6 +168,42 @@ TEST(FormBase, TaskWindowRefusesToCloseOutsideViewMode)
     w.Txtchedorieng = QStringLiteral("xem");
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(busy);
+}
+
+TEST(FormBase, AccessKeyOfTheTaskWindowWinsOverTheMainMenus)
+{
+    QMainWindow main;
+    int menuOpened = 0;
+    QMenu* file = main.menuBar()->addMenu(QStringLiteral("&Tệp"));
+    QObject::connect(file, &QMenu::aboutToShow, [&] { ++menuOpened; });
+    file->addAction(QStringLiteral("Mở"));
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    auto* w = new Task;
+    auto* edit = new QLineEdit(w);
+    auto* find = new QPushButton(QStringLiteral("&Tìm"), w);
+    auto* hidden = new QPushButton(QStringLiteral("&Tắt"), w);
+    hidden->hide();
+    int finds = 0, hiddenClicks = 0;
+    QObject::connect(find, &QPushButton::clicked, [&] { ++finds; });
+    QObject::connect(hidden, &QPushButton::clicked, [&] { ++hiddenClicks; });
+    area->addSubWindow(w)->show();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(finds, 1);
+    EXPECT_EQ(hiddenClicks, 0);
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_EQ(menuOpened, 0);
+    // Without a button of that key the menu keeps it.
+    find->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(finds, 1);
+    EXPECT_EQ(hiddenClicks, 0);
+    file->hide();
+    w->Txtchedorieng = QStringLiteral("xem");
 }
 
 TEST(FormBase, OldKeyCodesAndShiftMask)
