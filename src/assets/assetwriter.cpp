@@ -43,17 +43,7 @@ QStringList cotChung(db::Session& s, const db::Database& into, const QString& ta
     return out;
 }
 
-bool tinhLai(const WriteContext& ctx, qint64 id)
-{
-    db::Recordset tscd = db::Recordset::dynaset(
-        ctx.db(), QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(ctx.assets.qualify(QStringLiteral("TSCD"))), {id});
-    if (!tscd.ok())
-        return false;
-    if (tscd.recordCount() == 0)
-        return true;
-    tscd.moveFirst();
-    return TinhChiTietTSCD(tscd, 0, QStringLiteral("tructiep"));
-}
+bool tinhLai(const WriteContext& ctx, qint64 id) { return TinhLaiTaiSan(ctx.db(), ctx.assets, {id}); }
 
 void dauCapNhat(const WriteContext& ctx)
 {
@@ -63,13 +53,7 @@ void dauCapNhat(const WriteContext& ctx)
 
 bool tinhLaiTatCa(const WriteContext& ctx, const QList<qint64>& ids, const TienDo& tienDo)
 {
-    for (int i = 0; i < ids.size(); ++i) {
-        if (tienDo)
-            tienDo(i + 1, int(ids.size()));
-        if (!tinhLai(ctx, ids[i]))
-            return false;
-    }
-    return true;
+    return TinhLaiTaiSan(ctx.db(), ctx.assets, ids, 0, tienDo);
 }
 
 bool xoaChungTu(const WriteContext& ctx, qint64 id)

@@ -1,6 +1,6 @@
 // The yearly depreciation table. The selection and the year-end values are
-// set-based statements over the assets file (one pass over the ledgers, not
-// one query per asset); the amounts are worked out row by row from the shown
+// set-based statements over the assets file (each asset's year-end row reached
+// through the ledger's index); the amounts are worked out row by row from the shown
 // texts, as the user sees and types them.
 #include "assets/depreciation.h"
 
@@ -11,6 +11,8 @@
 #include "startup/writecontext.h"
 
 #include <QtCore/QRegularExpression>
+#include <memory>
+#include <sqlite3.h>
 
 namespace assets {
 
@@ -92,15 +94,14 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
 
     // Values at the end of the year: the last ledger row up to the year that
     // still holds a quantity; the year's own depreciation rows left out.
-    if (!s.exec(QStringLiteral("UPDATE %1 SET nguyengia = v.ng, strnguyengia = v.sng, giatriconlai = v.gt,"
-                               " strgiatriconlai = v.sgt FROM"
-                               " (SELECT IDTSCD AS id, nguyengiacuoinam AS ng, Strnguyengiacuoinam AS sng,"
-                               " giatriconlai AS gt, strgiatriconlai AS sgt, row_number() OVER"
-                               " (PARTITION BY IDTSCD ORDER BY ngayctchuan DESC, ID DESC) AS n FROM %2"
-                               " WHERE IDTSCD IN (SELECT idtscd FROM %1) AND nam <= ?1 AND soluongcuoinam > 0"
-                               " AND NOT (nam = ?1 AND LoaichitietNGHM LIKE 'haomonnam%')) AS v"
-                               " WHERE v.n = 1 AND %1.idtscd = v.id")
-                    .arg(tmp, nghm),
+    // Each asset's row is found through the ledger's (asset, date key) index.
+    const QString cuoi = QStringLiteral(" FROM %1 c WHERE c.IDTSCD = %2.idtscd AND c.nam <= ?1 AND c.soluongcuoinam > 0"
+                                        " AND NOT (c.nam = ?1 AND c.LoaichitietNGHM LIKE 'haomonnam%')")
+                             .arg(nghm, tmp);
+    if (!s.exec(QStringLiteral("UPDATE %1 SET (nguyengia, strnguyengia, giatriconlai, strgiatriconlai) ="
+                               " (SELECT c.nguyengiacuoinam, c.Strnguyengiacuoinam, c.giatriconlai, c.strgiatriconlai%2"
+                               " ORDER BY c.ngayctchuan DESC, c.ID DESC LIMIT 1) WHERE EXISTS (SELECT 1%2)")
+                    .arg(tmp, cuoi),
                 {nam}))
         return hong(ctx, "giá trị cuối năm");
 
@@ -109,9 +110,13 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
         QStringLiteral("SELECT rowid, tylehaomon, strtylehaomon, giatriconlai, strnguyengia FROM %1").arg(tmp));
     if (!rows.ok())
         return hong(ctx, "đọc bảng tạm");
+    // One statement prepared for every row.
     const QString set =
         QStringLiteral("UPDATE %1 SET tylehaomon = ?, strtylehaomon = ?, sohaomonnam = ?, strsohaomonnam = ? WHERE rowid = ?")
             .arg(tmp);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(s.prepare(set, db::Params(5)), sqlite3_finalize);
+    if (!st)
+        return hong(ctx, "số hao mòn");
     for (int i = 0; i < rows.recordCount(); ++i) {
         QVariant tyLe = rows.valueAt(i, 1);
         QString strTyLe = rows.valueAt(i, 2).toString();
@@ -134,8 +139,15 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
             }
             so = DocSo(soTien, 1000);
         }
-        if (!s.exec(set, {tyLe, strTyLe, so, soTien, rows.valueAt(i, 0)}))
+        int k = 0;
+        for (const QVariant& v : {tyLe, QVariant(strTyLe), so, QVariant(soTien), rows.valueAt(i, 0)})
+            db::bindValue(st.get(), ++k, v);
+        const int rc = sqlite3_step(st.get());
+        sqlite3_reset(st.get());
+        if (rc != SQLITE_DONE) {
+            s.setError(QString::fromUtf8(sqlite3_errmsg(s.handle())), sqlite3_extended_errcode(s.handle()));
             return hong(ctx, "số hao mòn");
+        }
     }
     if (!tx.commit())
         return hong(ctx, "kết thúc");

@@ -1,12 +1,17 @@
 #pragma once
-// Recomputation of one fixed asset's ledger: the running quantity, unit price,
+// Recomputation of fixed assets' ledgers: the running quantity, unit price,
 // cost, cumulative depreciation and residual value after every movement row,
 // the last-row mark, and the asset's own totals.
+#include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <functional>
+
 namespace db {
+class Database;
 class Recordset;
-}
+class Session;
+} // namespace db
 
 // Marking mode of the asset data check: faulty rows get "(L)" after their kind.
 inline constexpr int kCheDoDanhDauLoi = 10;
@@ -19,3 +24,17 @@ inline constexpr int kCheDoDanhDauLoi = 10;
 // The whole recomputation is one transaction: on failure nothing changes, the
 // failure is logged and the result is false.
 bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon);
+
+// Progress of a recomputation of many assets: asset i (from 1) of n.
+using TienDoTinhLai = std::function<void(int i, int n)>;
+
+// The same recomputation, from the ledgers of the assets file `taiSan`, for
+// every asset of `ids` at once (a save that touches thousands of assets): the
+// ledgers are read together, walked in memory and only what changed is
+// written back. The results are those of TinhChiTietTSCD on each asset in
+// turn. Ids without an asset row are passed over, an id given twice is
+// walked once. One transaction (a
+// savepoint inside the caller's); on failure nothing changes, the failure is
+// logged (no message is shown) and the result is false.
+bool TinhLaiTaiSan(db::Session& s, const db::Database& taiSan, const QList<qint64>& ids, int cheDo = 0,
+                   const TienDoTinhLai& tienDo = {});

@@ -65,63 +65,65 @@ protected:
     }
 };
 
+struct LedgerCase {
+    const char* name;
+    QList<Row> rows;
+    int mode;
+    const char* expected;
+};
+// Ledgers worked by hand, with the rows they become.
+const LedgerCase kLedgers[] = {
+    {"bought, depreciated twice, disposed in full",
+     {{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 1"},
+      {"31/12/2015", "haomonnam", 0, 0, 0, 0, 0, 2400000, ""},
+      {"31/12/2016", "haomonnam", 0, 0, 0, 0, 0, 2400000, ""},
+      {"15/03/2017", "", 0, 1, 0, 0, 0, 0, "GG 1"}},
+     0,
+     "Ghi tăng TS|1|12000000|12000000|0|12000000|0|0|12000000|0\n"
+     "haomonnam|1|12000000|0|0|12000000|0|2400000|9600000|0\n"
+     "haomonnam|1|12000000|0|0|12000000|0|4800000|7200000|0\n"
+     "Ghi giảm GT còn lại|0|12000000|0|12000000|0|4800000|0|0|1"},
+    {"cost adjustment of 3.000.000 on 2 units",
+     {{"01/01/2015", "Ghi tăng TS", 2, 0, 10000000, 0, 0, 0, "GT 1"},
+      {"01/06/2015", "ĐC tăng nguyên giá", 0, 0, 0, 3000000, 0, 0, "DC 1"}},
+     0,
+     "Ghi tăng TS|2|10000000|20000000|0|20000000|0|0|20000000|0\n"
+     "ĐC tăng nguyên giá|2|11500000|3000000|0|23000000|0|0|23000000|1"},
+    {"1 of 4 units disposed from a cost of 40.000.000",
+     {{"01/01/2015", "Ghi tăng TS", 4, 0, 10000000, 0, 0, 0, "GT 1"},
+      {"01/06/2015", "Ghi giảm GT còn lại", 0, 1, 0, 0, 0, 0, "GG 1"}},
+     0,
+     "Ghi tăng TS|4|10000000|40000000|0|40000000|0|0|40000000|0\n"
+     "Ghi giảm GT còn lại|3|10000000|0|10000000|30000000|0|0|30000000|1"},
+    {"a cost adjustment spread over 3000 units gives back the cost typed",
+     {{"01/01/2015", "Ghi tăng TS", 3000, 0, 1000, 0, 0, 0, "GT 1"},
+      {"01/06/2015", "ĐC tăng nguyên giá", 0, 0, 0, 1000000, 0, 0, "DC 1"}},
+     0,
+     "Ghi tăng TS|3000|1000|3000000|0|3000000|0|0|3000000|0\n"
+     "ĐC tăng nguyên giá|3000|1333|1000000|0|4000000|0|0|4000000|1"},
+    {"a further unit without price takes the running price",
+     {{"01/01/2015", "tang", 1, 0, 12000000, 0, 0, 3000000, "GT 1"},
+      {"01/02/2015", "ĐC tăng số lượng", 1, 0, 0, 0, 0, 0, "SL 1"}},
+     0,
+     "Ghi tăng TS|1|12000000|12000000|0|12000000|0|3000000|9000000|0\n"
+     "ĐC tăng số lượng|2|12000000|12000000|0|24000000|0|3000000|21000000|1"},
+    {"taking out more than held stops the walk; marked",
+     {{"01/01/2015", "Ghi tăng TS", 1, 0, 5000000, 0, 0, 0, "GT 1"},
+      {"01/02/2015", "Ghi giảm GT còn lại", 0, 2, 0, 0, 0, 0, "GG 1"},
+      {"01/03/2015", "ĐC tăng số lượng", 1, 0, 0, 77, 0, 0, "SL 1"}},
+     kCheDoDanhDauLoi,
+     "Ghi tăng TS|1|5000000|5000000|0|5000000|0|0|5000000|0\n"
+     "Ghi giảm GT còn lại(L)|-1|0|0|0|0|0|0|0|\n"
+     "ĐC tăng số lượng|0|0|77|0|0|0|0|0|1"},
+    {"a first row that is no increase is marked",
+     {{"01/01/2015", nullptr, 0, 0, 0, 0, 0, 100, ""}}, kCheDoDanhDauLoi, "(L)|0|0|0|0|0|100|0|0|1"},
+    {"a first row that is no increase keeps its kind in a normal run",
+     {{"01/01/2015", nullptr, 0, 0, 0, 0, 0, 100, ""}}, 0, "<null>|0|0|0|0|0|100|0|0|1"},
+};
+
 TEST_F(AssetCalc, RunningValuesOfTheLedger)
 {
-    struct Case {
-        const char* name;
-        QList<Row> rows;
-        int mode;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"bought, depreciated twice, disposed in full",
-         {{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 1"},
-          {"31/12/2015", "haomonnam", 0, 0, 0, 0, 0, 2400000, ""},
-          {"31/12/2016", "haomonnam", 0, 0, 0, 0, 0, 2400000, ""},
-          {"15/03/2017", "", 0, 1, 0, 0, 0, 0, "GG 1"}},
-         0,
-         "Ghi tăng TS|1|12000000|12000000|0|12000000|0|0|12000000|0\n"
-         "haomonnam|1|12000000|0|0|12000000|0|2400000|9600000|0\n"
-         "haomonnam|1|12000000|0|0|12000000|0|4800000|7200000|0\n"
-         "Ghi giảm GT còn lại|0|12000000|0|12000000|0|4800000|0|0|1"},
-        {"cost adjustment of 3.000.000 on 2 units",
-         {{"01/01/2015", "Ghi tăng TS", 2, 0, 10000000, 0, 0, 0, "GT 1"},
-          {"01/06/2015", "ĐC tăng nguyên giá", 0, 0, 0, 3000000, 0, 0, "DC 1"}},
-         0,
-         "Ghi tăng TS|2|10000000|20000000|0|20000000|0|0|20000000|0\n"
-         "ĐC tăng nguyên giá|2|11500000|3000000|0|23000000|0|0|23000000|1"},
-        {"1 of 4 units disposed from a cost of 40.000.000",
-         {{"01/01/2015", "Ghi tăng TS", 4, 0, 10000000, 0, 0, 0, "GT 1"},
-          {"01/06/2015", "Ghi giảm GT còn lại", 0, 1, 0, 0, 0, 0, "GG 1"}},
-         0,
-         "Ghi tăng TS|4|10000000|40000000|0|40000000|0|0|40000000|0\n"
-         "Ghi giảm GT còn lại|3|10000000|0|10000000|30000000|0|0|30000000|1"},
-        {"a cost adjustment spread over 3000 units gives back the cost typed",
-         {{"01/01/2015", "Ghi tăng TS", 3000, 0, 1000, 0, 0, 0, "GT 1"},
-          {"01/06/2015", "ĐC tăng nguyên giá", 0, 0, 0, 1000000, 0, 0, "DC 1"}},
-         0,
-         "Ghi tăng TS|3000|1000|3000000|0|3000000|0|0|3000000|0\n"
-         "ĐC tăng nguyên giá|3000|1333|1000000|0|4000000|0|0|4000000|1"},
-        {"a further unit without price takes the running price",
-         {{"01/01/2015", "tang", 1, 0, 12000000, 0, 0, 3000000, "GT 1"},
-          {"01/02/2015", "ĐC tăng số lượng", 1, 0, 0, 0, 0, 0, "SL 1"}},
-         0,
-         "Ghi tăng TS|1|12000000|12000000|0|12000000|0|3000000|9000000|0\n"
-         "ĐC tăng số lượng|2|12000000|12000000|0|24000000|0|3000000|21000000|1"},
-        {"taking out more than held stops the walk; marked",
-         {{"01/01/2015", "Ghi tăng TS", 1, 0, 5000000, 0, 0, 0, "GT 1"},
-          {"01/02/2015", "Ghi giảm GT còn lại", 0, 2, 0, 0, 0, 0, "GG 1"},
-          {"01/03/2015", "ĐC tăng số lượng", 1, 0, 0, 77, 0, 0, "SL 1"}},
-         kCheDoDanhDauLoi,
-         "Ghi tăng TS|1|5000000|5000000|0|5000000|0|0|5000000|0\n"
-         "Ghi giảm GT còn lại(L)|-1|0|0|0|0|0|0|0|\n"
-         "ĐC tăng số lượng|0|0|77|0|0|0|0|0|1"},
-        {"a first row that is no increase is marked",
-         {{"01/01/2015", nullptr, 0, 0, 0, 0, 0, 100, ""}}, kCheDoDanhDauLoi, "(L)|0|0|0|0|0|100|0|0|1"},
-        {"a first row that is no increase keeps its kind in a normal run",
-         {{"01/01/2015", nullptr, 0, 0, 0, 0, 0, 100, ""}}, 0, "<null>|0|0|0|0|0|100|0|0|1"},
-    };
-    for (const Case& c : cases) {
+    for (const LedgerCase& c : kLedgers) {
         SCOPED_TRACE(c.name);
         const qint64 id = asset(c.rows);
         db::Recordset a = assetRow(id);
@@ -129,6 +131,61 @@ TEST_F(AssetCalc, RunningValuesOfTheLedger)
         EXPECT_EQ(ledger(id), c.expected);
         EXPECT_TRUE(rec.texts.isEmpty());
     }
+}
+
+// Many assets recomputed at once end as each does recomputed alone, to the
+// stored type of every column: each ledger is entered twice, one copy goes
+// through the whole batch, the other asset by asset. The batch also takes a
+// stale date key, an asset without rows, an id without an asset and an id
+// given twice.
+TEST_F(AssetCalc, ManyAssetsAtOnceEndAsEachAlone)
+{
+    const auto dump = [this](const char* table, const char* key, qint64 id) {
+        QStringList cols;
+        for (const QString& c : s.columns(QStringLiteral("assets"), QLatin1String(table)))
+            if (c.compare(QLatin1String("ID"), Qt::CaseInsensitive) && c.compare(QLatin1String("IDTSCD"), Qt::CaseInsensitive))
+                cols << QStringLiteral("quote(%1)").arg(db::quoteIdent(c));
+        const db::Recordset r = s.query(QStringLiteral("SELECT %1 FROM assets.%2 WHERE %3 = ? ORDER BY ID")
+                                            .arg(cols.join(QStringLiteral(" || '|' || ")), QLatin1String(table),
+                                                 QLatin1String(key)),
+                                        {id});
+        QStringList out;
+        for (int i = 0; i < r.recordCount(); ++i)
+            out << r.valueAt(i, 0).toString();
+        return out.join(u'\n').toStdString();
+    };
+    QList<QList<Row>> ledgers;
+    for (const LedgerCase& c : kLedgers)
+        ledgers << c.rows;
+    ledgers << QList<Row>{};
+    for (int mode : {0, kCheDoDanhDauLoi}) {
+        SCOPED_TRACE(mode);
+        QList<qint64> batch, alone;
+        for (const QList<Row>& l : ledgers) {
+            batch << asset(l);
+            alone << asset(l);
+        }
+        // A key left behind by a re-dated row, in both copies.
+        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = '20141231' WHERE IDTSCD IN (?, ?)"
+                                          " AND Sohieuct = 'GT 1'"),
+                           {batch[1], alone[1]}));
+        QList<qint64> ids = batch;
+        ids << 999999 << batch[0];
+        QList<int> steps;
+        ASSERT_TRUE(TinhLaiTaiSan(s, db::Database(&s, QStringLiteral("assets")), ids, mode,
+                                  [&steps](int i, int n) { steps << i * 100 + n; }));
+        EXPECT_EQ(steps.size(), ids.size());
+        EXPECT_EQ(steps.last(), int(ids.size()) * 101);
+        for (qint64 id : alone) {
+            db::Recordset a = assetRow(id);
+            ASSERT_TRUE(TinhChiTietTSCD(a, mode, QStringLiteral("tructiep")));
+        }
+        for (int i = 0; i < batch.size(); ++i) {
+            EXPECT_EQ(dump("ChitietNGHM", "IDTSCD", batch[i]), dump("ChitietNGHM", "IDTSCD", alone[i])) << i;
+            EXPECT_EQ(dump("TSCD", "ID", batch[i]), dump("TSCD", "ID", alone[i])) << i;
+        }
+    }
+    EXPECT_TRUE(rec.texts.isEmpty());
 }
 
 // The asset row receives the last row's values, the totals and the vouchers.
@@ -273,6 +330,23 @@ TEST_F(AssetCalc, FailureHalfWayChangesNothing)
     EXPECT_EQ(rec.texts.size(), 1);
     EXPECT_TRUE(s.scalar(QStringLiteral("SELECT Nguyengia FROM assets.TSCD WHERE ID = ?"), {id}).isNull());
     EXPECT_TRUE(a.value(QStringLiteral("Nguyengia")).isNull());
+}
+
+// The same for many at once: the first asset's rows are not kept when a
+// later one fails; nothing is shown, the caller reports it.
+TEST_F(AssetCalc, ManyAtOnceFailingChangesNothing)
+{
+    const qint64 a = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 1"}});
+    const qint64 b = asset({{"01/01/2015", "Ghi tăng TS", 1, 0, 12000000, 0, 0, 0, "GT 2"},
+                            {"31/12/2015", "haomonnam", 0, 0, 0, 0, 0, 2400000, "HM"}});
+    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER assets.chan BEFORE UPDATE ON ChitietNGHM WHEN old.Sohieuct = 'HM'"
+                                      " BEGIN SELECT RAISE(ABORT, 'blocked'); END")));
+    const std::string before = ledger(a) + ledger(b);
+    EXPECT_FALSE(TinhLaiTaiSan(s, db::Database(&s, QStringLiteral("assets")), {a, b}));
+    EXPECT_EQ(ledger(a) + ledger(b), before);
+    EXPECT_TRUE(s.scalar(QStringLiteral("SELECT Nguyengia FROM assets.TSCD WHERE ID = ?"), {a}).isNull());
+    EXPECT_TRUE(rec.texts.isEmpty());
+    EXPECT_FALSE(s.inTransaction());
 }
 
 } // namespace
