@@ -544,26 +544,10 @@ void textStatements(Run& run, const db::Database& d, const QString& name, const 
     if (cols.isEmpty())
         return;
     const bool twoDecimals = isKindIn(title, {"B12-", "B19-"});
-    const db::Recordset rs =
-        db::Recordset::snapshot(s, QStringLiteral("SELECT id, %1 FROM %2").arg(cols.join(QStringLiteral(", ")), table));
-    if (!rs.ok()) {
-        run.fail(rs.error());
-        return;
-    }
-    QStringList sets;
-    for (const QString& c : cols)
-        sets << QStringLiteral("Str%1 = ?").arg(c);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(QStringLiteral(", ")));
-    for (int r = 0; r < rs.recordCount() && run.ok(); ++r) {
-        db::Params p;
-        for (int i = 0; i < cols.size(); ++i) {
-            const QVariant v = rs.valueAt(r, i + 1);
-            const int code = twoDecimals && cols[i].compare(QLatin1String("chiKDDV"), Qt::CaseInsensitive) == 0 ? 2 : 0;
-            p << (v.isNull() ? QString() : DinhDangSo(v.toDouble() / 1000.0, code));
-        }
-        p << rs.valueAt(r, 0);
-        run(sql, p);
-    }
+    writeDisplayTwins(run, s, table, cols, [&](int c, double v) {
+        const int code = twoDecimals && cols[c].compare(QLatin1String("chiKDDV"), Qt::CaseInsensitive) == 0 ? 2 : 0;
+        return DinhDangSo(v / 1000.0, code);
+    });
 }
 
 void landscapeStatements(Run& run, const WriteContext& ctx, const QString& title, const InputChoice& c,
