@@ -5,6 +5,7 @@
 #include "budget/budgetentry_fixture.h"
 
 #include "startup/frmtbao.h"
+#include "support/msgkeys_ui.h"
 
 #include <QtCore/QTimer>
 
@@ -19,76 +20,42 @@ const QString kKD = QStringLiteral("Công đoàn Trường Tiểu học Kim Đ�
 const QString kB08b = QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN");
 const QString k6T1 = QStringLiteral("6 tháng đầu năm");
 
-// Answers the message dialog by keys: "lap N" / "xoa N" choose the Nth
-// period of the list with the arrow keys and press "Lập BC" / "Xoá BC";
-// "thoi" tabs to "Thôi"; "no" is Alt+K on "&Không"; anything else Enter on
-// the default button.
-class Answers : public QObject {
-public:
-    explicit Answers(QStringList answers) : answers_(std::move(answers))
-    {
-        qApp->installEventFilter(this);
-        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
-        timer_.start(5);
-    }
-    QStringList texts, unexpected;
-    int left() const { return int(answers_.size()); }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show && qobject_cast<frmtbao*>(o))
-            shown_ = true;
-        return false;
-    }
-
-private:
-    void tick()
-    {
-        auto* w = qobject_cast<frmtbao*>(QApplication::activeModalWidget());
-        if (!w || !shown_ || !w->isVisible())
-            return;
-        shown_ = false;
-        texts << G().gThongBao;
-        if (answers_.isEmpty()) {
-            unexpected << G().gThongBao;
-            (w->cmdno->isVisible() ? w->cmdno : w->cmdok)->click();
-            return;
-        }
-        const QString a = answers_.takeFirst();
-        QApplication::setActiveWindow(w);
-        (void)QTest::qWaitForWindowActive(w, 1000);
-        auto focused = [w] { return w->focusWidget() ? w->focusWidget() : static_cast<QWidget*>(w); };
-        if (a.startsWith(QLatin1String("lap ")) || a.startsWith(QLatin1String("xoa "))) {
-            bool number = false;
-            const int n = a.mid(4).toInt(&number);
-            if (number)
-                for (int i = n; i > 0; --i)
-                    QTest::keyClick(focused(), Qt::Key_Down);
-            else
-                for (QChar ch : a.mid(4)) {
-                    if (ch.unicode() < 128)
-                        QTest::keyClick(focused(), char(ch.unicode()));
-                    else
-                        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
-                }
+// The period dialog's own words, typed by keys: "lap N" / "xoa N" choose the
+// Nth period of the list with the arrow keys (or type the period) and press
+// "Lập BC" / "Xoá BC"; "thoi" tabs to "Thôi". Other words as the shared
+// key-answer helper types them.
+bool periodKeys(const QString& a, const std::function<QWidget*()>& focused)
+{
+    if (a.startsWith(QLatin1String("lap ")) || a.startsWith(QLatin1String("xoa "))) {
+        bool number = false;
+        const int n = a.mid(4).toInt(&number);
+        if (number)
+            for (int i = n; i > 0; --i)
+                QTest::keyClick(focused(), Qt::Key_Down);
+        else
+            for (QChar ch : a.mid(4)) {
+                if (ch.unicode() < 128)
+                    QTest::keyClick(focused(), char(ch.unicode()));
+                else
+                    QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            }
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        if (a.startsWith(QLatin1String("xoa ")))
             QTest::keyClick(focused(), Qt::Key_Tab);
-            if (a.startsWith(QLatin1String("xoa ")))
-                QTest::keyClick(focused(), Qt::Key_Tab);
-            QTest::keyClick(focused(), Qt::Key_Return);
-        } else if (a == QLatin1String("thoi")) {
-            for (int i = 0; i < 3; ++i)
-                QTest::keyClick(focused(), Qt::Key_Tab);
-            QTest::keyClick(focused(), Qt::Key_Return);
-        } else if (a == QLatin1String("no")) {
-            QTest::keyClick(focused(), Qt::Key_K, Qt::AltModifier);
-        } else {
-            QTest::keyClick(focused(), Qt::Key_Return);
-        }
+        QTest::keyClick(focused(), Qt::Key_Return);
+        return true;
     }
-    QStringList answers_;
-    QTimer timer_;
-    bool shown_ = false;
+    if (a == QLatin1String("thoi")) {
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        return true;
+    }
+    return false;
+}
+
+struct Answers : testsupport::KeyAnswers {
+    explicit Answers(QStringList answers) : KeyAnswers(std::move(answers), periodKeys) {}
 };
 
 class TempReports : public EntryFixture {
