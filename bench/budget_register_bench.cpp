@@ -11,6 +11,7 @@
 // --benchmark_filter=Budget to see both.
 #include "budget/budgetexchange.h"
 #include "budget/budgetregister.h"
+#include "budgetyear.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "schema/schema.h"
@@ -35,38 +36,17 @@ struct Book {
     QStringList files; // exchange files of 150 lines
 };
 
-QString path(Book* b, const char* f)
-{
-    return b->dir.filePath(QLatin1String(f));
-}
-
-bool attachAll(Book* b)
-{
-    db::Session& s = db::Session::instance();
-    s.detachAll();
-    const bool ok = s.attach(db::schema::Finance, path(b, "TCCD2015.MDB")) &&
-                    s.attach(db::schema::Reference, path(b, "HT2015.MDB")) && s.attach(db::schema::Work, path(b, "HT.MDB"));
-    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
-    G().gDbThamKhao = db::Database(&s, db::schema::Reference);
-    G().gDbHTLocal = db::Database(&s, db::schema::Work);
-    G().gNamLamViec = QStringLiteral("2015");
-    G().gThuMucChuongTrinh = b->dir.path();
-    return ok;
-}
-
 Book* book()
 {
     static std::unique_ptr<Book> b;
     if (b) {
-        if (db::Session::instance().pathOf(db::schema::Finance) != path(b.get(), "TCCD2015.MDB"))
-            attachAll(b.get());
+        if (!benchbudget::attachedYear(b->dir.path()))
+            benchbudget::attachYear(b->dir.path());
         return b->ok ? b.get() : nullptr;
     }
     b = std::make_unique<Book>();
     db::Session& s = db::Session::instance();
-    b->ok = schemadef::createFile(schemadef::FileKind::Finance, path(b.get(), "TCCD2015.MDB")) &&
-            schemadef::createFile(schemadef::FileKind::Reference, path(b.get(), "HT2015.MDB")) &&
-            schemadef::createFile(schemadef::FileKind::Work, path(b.get(), "HT.MDB")) && attachAll(b.get());
+    b->ok = benchbudget::createYear(b->dir.path()) && benchbudget::attachYear(b->dir.path());
     if (!b->ok)
         return nullptr;
     s.exec(QStringLiteral("DELETE FROM reference.MLNSCD"));
@@ -163,7 +143,7 @@ bool freshTarget(Book* b)
 {
     db::Session& s = db::Session::instance();
     s.detachAll();
-    const QString target = path(b, "TCCDnhan2015.MDB");
+    const QString target = benchbudget::yearFile(b->dir.path(), "TCCDnhan2015.MDB");
     QFile::remove(target);
     if (!schemadef::createFile(schemadef::FileKind::Finance, target))
         return false;
@@ -193,7 +173,7 @@ void BM_BudgetImportFiles(benchmark::State& st)
                 st.SkipWithError("import");
         }
     }
-    attachAll(b);
+    benchbudget::attachYear(b->dir.path());
 }
 BENCHMARK(BM_BudgetImportFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -223,7 +203,7 @@ void BM_BudgetImportBare(benchmark::State& st)
             tx.commit();
         }
     }
-    attachAll(b);
+    benchbudget::attachYear(b->dir.path());
 }
 BENCHMARK(BM_BudgetImportBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -118,8 +118,36 @@ FIGURES = {
 
 SIGN_FORMULAS = ["Deky1", "Deky2", "Deky3", "nguoilapso", "phutrachketoan", "Tennguoiky"]
 
+# The print groups the work table carries: n3 parts the consolidated reports'
+# basic figures (items 1-21, in the heading) from their finance (22 on); n1
+# the receipts, the spending, the closing balance (48) and what is owed
+# upwards (49); n2 splits the receipts and the spending each in two. The
+# asset report parts tangible kinds (codes 1-5) from intangible ones (6).
+N3 = {"field": "n3", "hideWhenEmpty": True,
+      "labels": {"1": "A. SỐ LIỆU CƠ BẢN", "2": "B. THU, CHI TÀI CHÍNH CÔNG ĐOÀN"}}
+N1 = {"field": "n1", "hideWhenEmpty": True, "labels": {"1": "I. PHẦN THU", "2": "II. PHẦN CHI"}}
+N2 = {"field": "n2", "hideWhenEmpty": True, "labelBy": ["n1", "n2"],
+      "labels": {"1/1": "1. Thu tài chính công đoàn",
+                 "1/2": "2. Kinh phí cấp trên cấp, cấp dưới nộp lên, tích luỹ đầu kỳ, nhận bàn giao",
+                 "2/1": "1. Chi tài chính công đoàn",
+                 "2/2": "2. Nộp cấp trên, cấp cho cấp dưới, bàn giao"}}
+N2_TSCD = {"field": "n2", "hideWhenEmpty": True,
+           "labels": {"1": "I. TÀI SẢN CỐ ĐỊNH HỮU HÌNH", "2": "II. TÀI SẢN CỐ ĐỊNH VÔ HÌNH"}}
+BANDS = {"parts": [N3, N1, N2], "items": [N1, N2], "assets": [N2_TSCD], "none": []}
 
-def portrait(name, heading, form, grid, figures, signed=True, chief=False, unit_kind=False, year_note=None):
+
+def banded(table, bands):
+    """The table's rows banded (and ordered) by the print groups, headed by
+    their names; the bands carry no sums (the item lines hold the totals)."""
+    groups = BANDS[bands]
+    if groups:
+        table["groups"] = [dict(g) for g in groups]
+        table["sortByGroups"] = True
+    return groups
+
+
+def portrait(name, heading, form, grid, figures, signed=True, chief=False, unit_kind=False, year_note=None,
+             bands="items"):
     formulas = {n: "" for n in ["tieudethoigian", "tendonvi", "tencaptrentt", "Masodonvi", "loaidonvi",
                                 "tieudebaocao"]}
     for line in figures:
@@ -151,25 +179,32 @@ def portrait(name, heading, form, grid, figures, signed=True, chief=False, unit_
     elif signed:
         summary += signatures(["{@Deky1}", "{@Deky2}", "{@Deky3}"], ["{@nguoilapso}", "{@phutrachketoan}",
                                                                      "{@Tennguoiky}"])
-    return {
+    table = {"columns": GRIDS[grid], "rowLines": "solid", "repeatHeader": True,
+             "rowStyles": [{"field": "masotieumuc", "equals": "00", "bold": True}]}
+    out = {
         "page": page("portrait"),
         "font": {"family": "DejaVu Sans", "size": 8},
         "formulas": formulas,
         "title": title,
         "pageFooter": FOOTER,
         "summary": summary,
-        "table": {"columns": GRIDS[grid], "rowLines": "solid", "repeatHeader": True,
-                  "rowStyles": [{"field": "masotieumuc", "equals": "00", "bold": True}]},
+        "table": table,
     }
+    groups = banded(table, bands)
+    if groups:
+        out["sections"] = {"GF%d" % (i + 1): False for i in range(len(groups))}
+    return out
 
 
 PORTRAITS = [
-    ("brbctscd", "Báo cáo tình hình tăng, giảm tài sản cố định", "B20-", "tscd", "none", {}),
+    ("brbctscd", "Báo cáo tình hình tăng, giảm tài sản cố định", "B20-", "tscd", "none", {"bands": "assets"}),
     ("brbcdutoan", "Báo cáo dự toán thu, chi tài chính công đoàn", "B14-", "dutoan", "others", {"unit_kind": True}),
     ("brbcdutoancu", "Báo cáo dự toán thu, chi tài chính công đoàn", "B14-", "dutoan", "others",
      {"unit_kind": True, "year_note": "(Mẫu áp dụng trước năm 2013)"}),
-    ("brbckhoanchi", "Báo cáo kết quả thực hiện chế độ tự chủ", "B05-", "khoanchi", "others", {"chief": True}),
-    ("brbckhoanchi2", "Quyết định thực hiện chế độ tự chủ", "B06-", "khoanchi", "others", {"chief": True}),
+    ("brbckhoanchi", "Báo cáo kết quả thực hiện chế độ tự chủ", "B05-", "khoanchi", "others",
+     {"chief": True, "bands": "none"}),
+    ("brbckhoanchi2", "Quyết định thực hiện chế độ tự chủ", "B06-", "khoanchi", "others",
+     {"chief": True, "bands": "none"}),
     ("brbcquyettoan", "Báo cáo quyết toán thu, chi tài chính công đoàn", "B07-", "quyettoan", "others",
      {"unit_kind": True}),
     ("brbcquyettoancu", "Báo cáo quyết toán thu, chi tài chính công đoàn", "B07-", "quyettoan", "others",
@@ -179,23 +214,23 @@ PORTRAITS = [
     ("brbcdutoansnct", "Báo cáo dự toán thu, chi tài chính công đoàn của đơn vị sự nghiệp", "B15b", "dutoan",
      "others", {}),
     ("brbctonghopdutoanb15c", "Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn", "B15c", "thdutoan",
-     "consolidated", {}),
+     "consolidated", {"bands": "parts"}),
     ("brbctonghopdutoan2a", "Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn", "B15-", "thdutoan",
-     "consolidated", {}),
+     "consolidated", {"bands": "parts"}),
     ("brbctonghopdutoan2acu", "Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn", "B15-", "thdutoan",
-     "consolidated", {"year_note": "(Mẫu áp dụng trước năm 2013)"}),
+     "consolidated", {"bands": "parts", "year_note": "(Mẫu áp dụng trước năm 2013)"}),
     ("brbcdutoanb28", "Báo cáo tổng hợp dự toán thu, chi tài chính CĐCS có cơ sở thành viên", "B28-",
      "cstvdutoan", "others", {}),
     ("brbcquyettoanb27", "Báo cáo tổng hợp quyết toán thu, chi tài chính CĐCS có cơ sở thành viên", "B27-",
      "cstvqtoan", "others", {}),
     ("brbctonghopquyettoan2b", "Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn", "B08-", "thquyettoan",
-     "consolidated", {}),
+     "consolidated", {"bands": "parts"}),
     ("brbctonghopquyettoan2bcu", "Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn", "B08-",
-     "thquyettoan", "consolidated", {"year_note": "(Mẫu áp dụng trước năm 2013)"}),
+     "thquyettoan", "consolidated", {"bands": "parts", "year_note": "(Mẫu áp dụng trước năm 2013)"}),
     ("brbctonghopquyettoanb08c", "Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn", "B08c",
-     "thquyettoan", "consolidated", {}),
-    ("brbcdutoansnct2", "{@tieudebaocao}", "B17-", "dvsn", "service", {"unit_kind": True}),
-    ("brbcketquasnct", "{@tieudebaocao}", "B09-", "dvsn", "service", {"unit_kind": True}),
+     "thquyettoan", "consolidated", {"bands": "parts"}),
+    ("brbcdutoansnct2", "{@tieudebaocao}", "B17-", "dvsn", "service", {"unit_kind": True, "bands": "none"}),
+    ("brbcketquasnct", "{@tieudebaocao}", "B09-", "dvsn", "service", {"unit_kind": True, "bands": "none"}),
 ]
 
 
@@ -292,7 +327,22 @@ S84 = [("f01011", "Số CĐCS HCSN"), ("f01021", "Số CĐCS SXKD"), ("f01012", 
        ("fIIB", "Tổng cộng phần chi"), ("f48", "TCCĐ tích luỹ cuối kỳ"), ("f49", "KP phải nộp cấp qlý TT")]
 
 
-def landscape(name, figures, unit_cols, signed, last=False, per_kind=False):
+# The summary books' rows by the arrangement the print gives them: `iddonvi`
+# parts the subordinate units from the own agency and its directly
+# subordinate units, `delaidonvi` is the unit kind (the tens digit of the
+# row's kind code when sorted by kind; 3 for every unit when not, with no
+# heading of its own), each kind closed by its sums.
+UNIT_KINDS = [
+    {"field": "iddonvi", "hideWhenEmpty": True,
+     "labels": {"1": "A. CÁC ĐƠN VỊ CẤP DƯỚI", "2": "B. CƠ QUAN CÔNG ĐOÀN VÀ CÁC ĐƠN VỊ TRỰC THUỘC"}},
+    {"field": "delaidonvi", "hideWhenEmpty": True, "footer": "Cộng",
+     "labels": {"1": "Công đoàn cơ sở", "2": "Công đoàn cấp trên trực tiếp cơ sở",
+                "4": "LĐLĐ tỉnh, thành phố, công đoàn ngành TW", "5": "Đơn vị sự nghiệp, đơn vị trực thuộc",
+                "6": "Cơ quan công đoàn"}},
+]
+
+
+def landscape(name, figures, unit_cols, signed, last=False, per_kind=False, unit_kinds=False):
     formulas = {n: "" for n in ["tenbaocao", "tieudethoigian", "tencapdutoan", "tenCDcaptren", "mauso",
                                 "optionmadonvi"] + SIGN_FORMULAS}
     cols = unit_cols + [amount(f, c, 22) for f, c in figures]
@@ -310,6 +360,10 @@ def landscape(name, figures, unit_cols, signed, last=False, per_kind=False):
            "table": {"columns": cols, "rowLines": "solid", "repeatHeader": True, "total": "Tổng cộng"}}
     if per_kind:
         out["table"]["groups"] = [{"field": "tendonvi", "footer": "Cộng loại"}]
+    if unit_kinds:
+        out["table"]["groups"] = [dict(g) for g in UNIT_KINDS]
+        out["table"]["sortByGroups"] = True
+        out["sections"] = {"GF1": False}
     if signed or last:
         out["summary"] = signatures(["{@Deky1}", "{@Deky2}", "{@Deky3}"],
                                     ["{@nguoilapso}", "{@phutrachketoan}", "{@Tennguoiky}"])
@@ -343,7 +397,7 @@ def main():
             "brsothopqtoanthuchinscdn3b", "brsothopqtoanthuchinscdn4", "brsothopqtoanthuchinscdn5",
             "brsothopqtoanthuchinscdn5b", "brsothopqtoanthuchinscdn6"]
     for i, (name, part) in enumerate(zip(vols, chunks(S84, len(vols)))):
-        files[name] = landscape(name, part, UNIT_S84, False, last=(i == len(vols) - 1))
+        files[name] = landscape(name, part, UNIT_S84, False, last=(i == len(vols) - 1), unit_kinds=True)
     for name, content in files.items():
         with open(os.path.join(OUT, name + ".rpt"), "w", encoding="utf-8") as f:
             json.dump(content, f, ensure_ascii=False, indent=2)

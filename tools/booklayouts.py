@@ -2,7 +2,10 @@
 """Writes the journal-ledger volume layouts (report/brnhatkysocai*.rpt), the
 bank summary and the trial balance layouts. Run from the source folder after
 changing the shared parts below; the files it writes are committed."""
-import json, os
+import json, os, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from layoutfit import fit  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, '..', 'report')
@@ -56,6 +59,11 @@ def ledger(volume, codes, compact):
     for k in range(1, len(codes) + 1):
         formulas["lblcot%d" % k] = ""
     t = base("landscape", formulas)
+    if len(codes) > 1:
+        # Nine figure columns: narrower margins, a smaller font and padding.
+        t["page"]["margins"].update({"left": 10, "right": 8})
+        t["font"]["size"] = 7
+        t["cellPadding"] = 0.6
     t["title"] = header("tieudeso", "", "tieudethoigian1") + [
         {"center": {"text": "(Tập %d)" % volume, "italic": True, "size": 8}}]
     t["pageFooter"] = FOOTER
@@ -65,7 +73,7 @@ def ledger(volume, codes, compact):
          "blankZero": True},
         {"field": "NGAYCT", "caption": "Ngày tháng", "width": 17, "align": "center"},
         {"field": "sohieuct", "caption": "Số hiệu chứng từ", "width": 15},
-        {"field": "DIENGIAI", "caption": "Diễn giải", "width": 48 if len(codes) > 1 else 70},
+        {"field": "DIENGIAI", "caption": "Diễn giải", "width": 40 if len(codes) > 1 else 70},
         amount("tongsovnd", "Số tiền phát sinh", width=24),
     ]
     totals = {"pAmt": {"sum": "tongsovnd", "where": {"all": [POSTING]}}}
@@ -147,6 +155,7 @@ def trial_balance():
 
 
 def write(name, t):
+    fit(t)
     with open(os.path.join(OUT, name + ".rpt"), "w", encoding="utf-8") as f:
         json.dump(t, f, ensure_ascii=False, indent=2)
         f.write("\n")

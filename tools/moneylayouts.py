@@ -141,8 +141,12 @@ def detail(title, new_page, foreign=False):
             gfnet = "sotienngoaiteduno - sotienngoaiteduco + sotienngoaiteno - sotienngoaiteco"
             g["closing"]["cells"].update({"sotienngoaiteduno": "max(%s, 0)" % gfnet,
                                           "sotienngoaiteduco": "max(-(%s), 0)" % gfnet})
-    return book(title, "landscape", {"tieudedong3": "", "fcophongban": "0", "fcodoituong": "0",
-                                     "ftongluykeno": "0", "ftongluykeco": "0"}, cols, table, line3())
+    t = book(title, "landscape", {"tieudedong3": "", "fcophongban": "0", "fcodoituong": "0",
+                                  "ftongluykeno": "0", "ftongluykeco": "0"}, cols, table, line3())
+    if foreign:
+        # Eight figure columns: the page keeps narrower margins.
+        t["page"]["margins"].update({"left": 10, "right": 8})
+    return t
 
 
 def items(title):

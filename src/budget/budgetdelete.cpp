@@ -1,6 +1,8 @@
 #include "budget/budgetdelete.h"
 
 #include "budget/budgetregister.h"
+#include "budget/budgetsave.h"
+#include "budget/closingvoucher.h"
 #include "budget/budgetunit.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
@@ -14,26 +16,6 @@ namespace {
 bool startsNoCase(const QString& s, const char* code)
 {
     return s.startsWith(QLatin1String(code), Qt::CaseInsensitive);
-}
-
-// The tag of the own unit's closing vouchers for a kind and period, "" when
-// the pair has none.
-QString tagOf(const QString& title, const QString& period)
-{
-    QString tag;
-    if (startsNoCase(title, "B07"))
-        tag = QStringLiteral("(k/cB07-");
-    else if (startsNoCase(title, "B08"))
-        tag = QStringLiteral("(k/cB08-");
-    else
-        return {};
-    if (vntext::jetLikeMatch(u"6 th?ng ??u n?m", period))
-        return tag + QStringLiteral("6T1)");
-    if (vntext::jetLikeMatch(u"6 th?ng cu?i n?m", period))
-        return tag + QStringLiteral("6T2)");
-    if (vntext::jetLikeMatch(u"C? n?m", period))
-        return tag + QStringLiteral("CN)");
-    return {};
 }
 
 // The table of a report's lines or unit rows.
@@ -62,7 +44,7 @@ QList<qint64> chungTuKetChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCan
         return ids;
     if (!startsNoCase(r.title, "B07") && !startsNoCase(r.title, "B08"))
         return ids;
-    const QString tag = tagOf(r.title, r.period);
+    const QString tag = nhanKetChuyen(r.title, r.period);
     const bool older = ctx.year > QLatin1String("2011") && !laNgang(r.title);
     if (tag.isEmpty() && !older)
         return ids;
@@ -112,8 +94,7 @@ KetQuaXoa XoaBaoCao(const WriteContext& ctx, const BaoCaoCanXoa& r)
 
     // The closing vouchers go as any voucher does; the report's own right
     // stands for the accounting right they need.
-    WriteContext kc = ctx;
-    kc.rights += QStringLiteral("-Ks");
+    const WriteContext kc = boiCanhChungTuKetChuyen(ctx);
     const QString lock = ctx.lockKey();
     const QString chungtu = ctx.finance.qualify(QStringLiteral("chungtu"));
     for (qint64 id : vouchers) {

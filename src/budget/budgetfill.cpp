@@ -108,28 +108,7 @@ bool isComputedKind(const QString& title)
 // Display twins of the kind's group, one pass over the lines.
 void writeTexts(Run& run, db::Session& s, const QString& lines, const QString& title)
 {
-    if (!run.ok())
-        return;
-    const QStringList cols = displayColumns(title);
-    db::Recordset rs = db::Recordset::snapshot(
-        s, QStringLiteral("SELECT id, %1 FROM %2").arg(cols.join(QStringLiteral(", ")), lines));
-    if (!rs.ok()) {
-        run.fail(rs.error());
-        return;
-    }
-    QStringList sets;
-    for (const QString& c : cols)
-        sets << QStringLiteral("Str%1 = ?").arg(c);
-    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(lines, sets.join(QStringLiteral(", ")));
-    for (int r = 0; r < rs.recordCount() && run.ok(); ++r) {
-        db::Params p;
-        for (int c = 0; c < cols.size(); ++c) {
-            const QVariant v = rs.valueAt(r, c + 1);
-            p << (v.isNull() ? QString() : textOfNumber(v.toDouble()));
-        }
-        p << rs.valueAt(r, 0);
-        run(update, p);
-    }
+    writeDisplayTwins(run, s, lines, displayColumns(title), [](int, double v) { return textOfNumber(v); });
 }
 
 // ---- The account statements of the fill ----

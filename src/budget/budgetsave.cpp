@@ -3,9 +3,15 @@
 #include "budget/budgetsave.h"
 
 #include "budget/budgetamounts.h"
+#include "budget/budgetprefill.h"
 #include "budget/budgetregister.h"
+#include "budget/closingvoucher.h"
+#include "budget/reportcover.h"
 #include "platform/text/vntext.h"
 #include "startup/changestamp.h"
+#include "startup/dates.h"
+
+#include <cmath>
 
 namespace budget {
 
@@ -286,12 +292,212 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
         return fail(QStringLiteral("%1 of %2 lines written").arg(s.changes()).arg(count));
     out.lines = count;
 
+    const KetChuyenBaoCao kc = ketChuyenCuaBaoCao(ctx, r, id);
+    if (!kc.ok)
+        return fail(kc.error);
+    out.closingVoucher = kc.voucher;
+    out.closingMessage = kc.message;
+
     bool due = false;
     GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
     if (!tx.commit())
         return fail(QString());
     out.ok = true;
     return out;
+}
+
+QString nhanKetChuyen(const QString& title, const QString& period)
+{
+    QString tag;
+    if (title.startsWith(QLatin1String("B07"), Qt::CaseInsensitive))
+        tag = QStringLiteral("(k/cB07-");
+    else if (title.startsWith(QLatin1String("B08"), Qt::CaseInsensitive))
+        tag = QStringLiteral("(k/cB08-");
+    else
+        return {};
+    if (vntext::jetLikeMatch(u"6 th?ng ??u n?m", period))
+        return tag + QStringLiteral("6T1)");
+    if (vntext::jetLikeMatch(u"6 th?ng cu?i n?m", period))
+        return tag + QStringLiteral("6T2)");
+    if (vntext::jetLikeMatch(u"C? n?m", period))
+        return tag + QStringLiteral("CN)");
+    return {};
+}
+
+QString ketChuyenDaLapMessage()
+{
+    return QStringLiteral("Phần mềm đã tự động lập chứng từ kết chuyển số chi và nộp cấp trên cho báo cáo này.");
+}
+
+QString ketChuyenKhoaSoMessage()
+{
+    return QStringLiteral("Sổ kế toán đã khoá, không tạo chứng từ kết chuyển cho báo cáo này!");
+}
+
+KetChuyenBaoCao ketChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r, qint64 id)
+{
+    KetChuyenBaoCao out;
+    if (!isInput(r.book) || r.ownName.trimmed().isEmpty() || !(ctx.year > QLatin1String("2011")))
+        return out;
+    if (!vntext::equalNoCase(r.unitName, r.ownName))
+        return out;
+    const QString tag = nhanKetChuyen(r.title, r.period);
+    if (tag.isEmpty())
+        return out;
+    const bool halfYear = !tag.endsWith(QLatin1String("CN)"));
+    const QString year = ctx.year;
+    const QString date = (tag.endsWith(QLatin1String("6T1)")) ? QStringLiteral("30/06/") : QStringLiteral("31/12/")) + year;
+
+    // The books are closed up to the lock date: the period's vouchers stay as they are.
+    const QString lock = ctx.lockKey();
+    if (!lock.isEmpty() && NgayChuan(date) <= lock) {
+        out.message = ketChuyenKhoaSoMessage();
+        return out;
+    }
+    // The year and the half years of one kind exclude each other.
+    const QString prefix = tag.left(8);
+    const QString other = halfYear ? prefix + QStringLiteral("CN)") : prefix + QStringLiteral("6");
+    if (!chungTuKetChuyenTheoNhan(ctx, other).isEmpty()) {
+        const QString crlf = QStringLiteral("\r\n");
+        out.message = (halfYear ? QStringLiteral("Đã có chứng từ kết chuyển chi và nộp cấp trên cho kỳ báo cáo cả năm.")
+                                : QStringLiteral("Đã có chứng từ kết chuyển chi và nộp cấp trên cho kỳ báo cáo 6 tháng.")) +
+                      crlf + crlf +
+                      QStringLiteral("Phần mềm sẽ không tự động tạo chứng từ kết chuyển chi và nộp cấp trên cho báo "
+                                     "cáo này. ") +
+                      crlf +
+                      QStringLiteral("Nếu muốn phần mềm tự động tạo chứng từ kết chuyển cho báo cáo này cần phải xoá "
+                                     "các chứng từ kết chuyển đã có.");
+        return out;
+    }
+
+    // The amounts of the lines just written.
+    db::Session& s = ctx.db();
+    auto figure = [&](const char* item, const char* sub) {
+        const QVariant v = s.scalar(QStringLiteral("SELECT soquyettoan FROM %1 WHERE IDdonvi = ? AND trim(masomuc) = ? "
+                                                   "AND trim(masotieumuc) = ? ORDER BY id LIMIT 1")
+                                        .arg(ctx.finance.qualify(QStringLiteral("chitieuNSCD"))),
+                                    {id, QLatin1String(item), QLatin1String(sub)});
+        return std::round(v.toDouble());
+    };
+    const double chi = figure("II", "A");
+    const double nop = figure("37", "00");
+    const QString words = vntext::jetLikeMatch(u"C? n?m", r.period) ? QStringLiteral("năm ") + year : r.period;
+
+    ChungTuKetChuyen v;
+    v.tag = tag;
+    v.date = date;
+    v.description = tag + QStringLiteral(" Kết chuyển chi và nộp cấp trên của đơn vị ") + words;
+    if (chi != 0) {
+        v.lines << DongKetChuyen{QStringLiteral("Kết chuyển chi của đơn vị ") + words, QStringLiteral("461"),
+                                 QStringLiteral("661"), chi};
+        v.lines << DongKetChuyen{QStringLiteral("Kết chuyển số nộp cấp trên của đơn vị ") + words, QStringLiteral("461"),
+                                 QStringLiteral("353"), nop};
+    }
+    const KetQuaKetChuyen k = ThayChungTuKetChuyen(ctx, v);
+    if (!k.ok) {
+        out.ok = false;
+        out.error = k.message;
+        return out;
+    }
+    out.voucher = k.id;
+    if (k.id > 0 && k.total > 0)
+        out.message = ketChuyenDaLapMessage();
+    return out;
+}
+
+QString cauHoiKiemTraKeToan(const QString& notes)
+{
+    return QStringLiteral("(căn trái)\r\n") + notes + QStringLiteral("\r\n\r\n        Có muốn kiểm tra sửa lại không ?");
+}
+
+QString kiemTraSoLieuKeToan(const WriteContext& ctx, const KiemTraKeToan& k, double* muc43, double* muc44)
+{
+    db::Session& s = ctx.db();
+    const QString crlf = QStringLiteral("\r\n");
+    QString notes;
+    if (!isInput(k.book)) {
+        if (!isKind(k.title, QStringLiteral("S84-")) || k.scratchRows.isEmpty())
+            return notes;
+        const db::Recordset rows = db::Recordset::snapshot(
+            s, QStringLiteral("SELECT strf49 FROM %1 WHERE tendonviBC = ? COLLATE NOCASE ORDER BY id LIMIT 1")
+                   .arg(ctx.work.qualify(k.scratchRows)),
+            {k.ownName});
+        if (rows.recordCount() > 0) {
+            const QVariant f49 = rows.valueAt(0, 0);
+            if (!f49.isNull() && f49.toString().isEmpty())
+                notes = QStringLiteral("Chưa nhập số KP phải nộp cấp trên trực tiếp của ") + k.ownName + u'.';
+        }
+        return notes;
+    }
+
+    // The scratch lines as the save will store them: numbers from their texts.
+    const db::Recordset lines = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT trim(masomuc) AS muc, trim(masotieumuc) AS tieumuc, soquyettoan, strsoquyettoan, "
+                          "strsoquyettoancqqh, strsoquyettoancqtn FROM %1 ORDER BY stt, id")
+               .arg(ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"))));
+    auto value = [&lines](int i) {
+        const QVariant t = lines.valueAt(i, 3);
+        return std::round(t.isNull() ? lines.valueAt(i, 2).toDouble() : numberOfText(t.toString()));
+    };
+    auto first = [&lines](const QString& item, const QString& sub) {
+        for (int i = 0; i < lines.recordCount(); ++i)
+            if (lines.valueAt(i, 0).toString() == item && (sub.isNull() || lines.valueAt(i, 1).toString() == sub))
+                return i;
+        return -1;
+    };
+    auto anyEquals = [&](const QString& item, double figure) {
+        for (int i = 0; i < lines.recordCount(); ++i)
+            if (lines.valueAt(i, 0).toString() == item && value(i) == figure)
+                return true;
+        return false;
+    };
+
+    const bool b07 = isKind(k.title, QStringLiteral("B07-"));
+    const bool b07b = isKind(k.title, QStringLiteral("B07b"));
+    const bool b08 = isKind(k.title, QStringLiteral("B08-"));
+    if (b07 || b07b) {
+        const auto [from, to] = dates::periodDays(k.period, ctx.year.toInt());
+        const Muc4344 m = from.isValid() ? TinhThuChiMuc4344(ctx, k.unitName, from.toString(QStringLiteral("yyyyMMdd")),
+                                                             to.toString(QStringLiteral("yyyyMMdd")))
+                                         : Muc4344{};
+        if (muc43)
+            *muc43 = m.muc43;
+        if (muc44)
+            *muc44 = m.muc44;
+        if (m.muc43 > 0 && !anyEquals(b07 ? QStringLiteral("25") : QStringLiteral("52"), m.muc43))
+            notes += crlf + QStringLiteral("- Chưa nhập đúng số kinh phí cấp trên cấp trong phần kế toán.");
+        if (b07 && m.muc44 > 0 && !anyEquals(QStringLiteral("37"), m.muc44))
+            notes += crlf + QStringLiteral("- Chưa nhập đúng số kinh phí đã nộp cấp trên trong phần kế toán.");
+    }
+    if ((b08 || isKind(k.title, QStringLiteral("B08c"))) && !vntext::equalNoCase(k.storedName, k.ownName)) {
+        // A report without line 43 (44) compares 0.
+        const int i43 = first(QStringLiteral("43"), QString());
+        const int i44 = first(QStringLiteral("44"), QString());
+        const double m43 = i43 < 0 ? 0 : value(i43);
+        const double m44 = i44 < 0 ? 0 : value(i44);
+        if (muc43)
+            *muc43 = m43;
+        if (muc44)
+            *muc44 = m44;
+        const int i2502 = first(QStringLiteral("25"), QStringLiteral("02"));
+        if (i2502 >= 0 && value(i2502) != m43)
+            notes += crlf + QStringLiteral("- Mục 43 không khớp với mục 25.02 !");
+        const int i3702 = first(QStringLiteral("37"), QStringLiteral("02"));
+        if (i3702 >= 0 && value(i3702) != m44)
+            notes += crlf + QStringLiteral("- Mục 44 không khớp với mục 37.02 !");
+    }
+    if (b07 || b07b || b08) {
+        const int i49 = first(QStringLiteral("49"), QString());
+        if (i49 >= 0) {
+            auto emptyText = [&](int col) {
+                const QVariant t = lines.valueAt(i49, col);
+                return !t.isNull() && t.toString().isEmpty();
+            };
+            if (b08 ? (emptyText(4) && emptyText(5)) : emptyText(3))
+                notes += crlf + QStringLiteral("- Chưa nhập số KP phải nộp cấp trên trực tiếp (mục 49)");
+        }
+    }
+    return notes;
 }
 
 } // namespace budget

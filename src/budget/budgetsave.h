@@ -68,16 +68,67 @@ struct BaoCaoCanLuu {
     // mBangNgang); empty for a portrait report.
     QString scratchRows;
     QString storedRows;
+    // For the own unit's closing voucher: the period and the own unit's name
+    // (no closing voucher when the name is empty).
+    QString period;
+    QString ownName;
 };
 struct KetQuaLuu {
     bool ok = false;
     qint64 id = 0;
     int lines = 0;
     QString error; // what failed, for the log; the window shows saveFailedMessage()
+    // The own unit's closing voucher: the one written (0 when none) and the
+    // message to show once the save is done ("" when none).
+    qint64 closingVoucher = 0;
+    QString closingMessage;
 };
 // Stores the report: the scratch texts made numbers, the header inserted (new)
 // or updated (edit), the old lines out, the scratch lines in under the
-// report's id and unit (their count checked), the change stamp. Needs "Ns".
+// report's id and unit (their count checked), the own unit's closing voucher
+// (KetChuyenBaoCao), the change stamp. Needs "Ns". All or nothing.
 KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r);
+
+// The tag of the own unit's closing vouchers of a settlement kind and period:
+// "(k/cB07-" or "(k/cB08-" and "CN)", "6T1)" or "6T2)"; "" for another kind
+// or period.
+QString nhanKetChuyen(const QString& title, const QString& period);
+
+// The own unit's closing voucher of saved report `id` (its lines stored),
+// inside the save's transaction: for the own unit's B07/B08 settlement of the
+// input book for the year or a half year, after 2011, debit 461 to credit 661
+// by line II-A and to credit 353 by line 37-00, replacing the voucher of the
+// same tag. No voucher (and none removed) when the period's end is on or
+// before the lock date, or when the other period length has its vouchers;
+// none, the tagged ones removed, when II-A is 0 or missing. False when a write
+// failed (`error`); `message` is what to show after the save.
+struct KetChuyenBaoCao {
+    bool ok = true;
+    qint64 voucher = 0;
+    QString message;
+    QString error;
+};
+KetChuyenBaoCao ketChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r, qint64 id);
+
+// Messages of the closing voucher.
+QString ketChuyenDaLapMessage();
+QString ketChuyenKhoaSoMessage();
+
+// The settlement cross-checks of a save against the accounts, on the scratch
+// lines (`chitieuNSCDtemp`, or the landscape rows `scratchRows` of an S84
+// book). Returns the collected notes ("" when none: no question), and leaves
+// the item 43 and 44 figures compared (from the postings for B07- and B07b,
+// from the report for another unit's B08- and B08c).
+struct KiemTraKeToan {
+    QString book, title, period;
+    QString unitName;   // Mtxttendonvi: whose postings
+    QString storedName; // Txttendonvi: the report's unit
+    QString ownName;
+    QString scratchRows; // landscape scratch table
+};
+QString kiemTraSoLieuKeToan(const WriteContext& ctx, const KiemTraKeToan& k, double* muc43 = nullptr,
+                            double* muc44 = nullptr);
+// The question that shows the notes.
+QString cauHoiKiemTraKeToan(const QString& notes);
 
 } // namespace budget

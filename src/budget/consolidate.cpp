@@ -11,6 +11,7 @@
 #include "budget/budgetregister.h"
 #include "budget/budgetsave.h"
 #include "budget/reportcover.h"
+#include "budget/summaryrows.h"
 #include "platform/db/recordset.h"
 #include "platform/db/tabledef.h"
 #include "platform/text/vntext.h"
@@ -389,16 +390,22 @@ bool isSummaryBook(const QString& title)
 }
 
 // Rows per unit from the input kinds of the book (B09, B17, B20 reports for
-// B12, B19, B21; every estimate or settlement report for S83, S84). They come
-// with the summary books; until then the books hold the stored rows alone.
-void LapSoTongHopTheoDonVi(Run&, const WriteContext&, const QString& /*inputTitle*/, const QString& /*workTable*/)
+// B12, B19, B21; every estimate or settlement report for S83, S84): summaryrows.h.
+void LapSoTongHopTheoDonVi(Run& run, const WriteContext& ctx, const QString& inputTitle, const QString& workTable,
+                           const InputChoice& c, const QString& ownName)
 {
+    if (run.ok())
+        if (const QString e = budget::LapSoTongHopTheoDonVi(ctx, UnitRowsInput{inputTitle, workTable, c.chosen, c.first, c.last, ownName});
+            !e.isEmpty())
+            run.fail(e);
 }
 
-// The rows of one unit in the summary books merged and put in book order;
-// comes with the rows per unit.
-void GopDongTongHop(Run&, const WriteContext&, const QString& /*workTable*/)
+// The rows of one unit in the summary books merged and put in book order.
+void GopDongTongHop(Run& run, const WriteContext& ctx, const QString& workTable)
 {
+    if (run.ok())
+        if (const QString e = budget::GopDongTongHop(ctx, workTable); !e.isEmpty())
+            run.fail(e);
 }
 
 // The title of the input kind whose rows LapSoTongHopTheoDonVi builds.
@@ -537,30 +544,14 @@ void textStatements(Run& run, const db::Database& d, const QString& name, const 
     if (cols.isEmpty())
         return;
     const bool twoDecimals = isKindIn(title, {"B12-", "B19-"});
-    const db::Recordset rs =
-        db::Recordset::snapshot(s, QStringLiteral("SELECT id, %1 FROM %2").arg(cols.join(QStringLiteral(", ")), table));
-    if (!rs.ok()) {
-        run.fail(rs.error());
-        return;
-    }
-    QStringList sets;
-    for (const QString& c : cols)
-        sets << QStringLiteral("Str%1 = ?").arg(c);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(QStringLiteral(", ")));
-    for (int r = 0; r < rs.recordCount() && run.ok(); ++r) {
-        db::Params p;
-        for (int i = 0; i < cols.size(); ++i) {
-            const QVariant v = rs.valueAt(r, i + 1);
-            const int code = twoDecimals && cols[i].compare(QLatin1String("chiKDDV"), Qt::CaseInsensitive) == 0 ? 2 : 0;
-            p << (v.isNull() ? QString() : DinhDangSo(v.toDouble() / 1000.0, code));
-        }
-        p << rs.valueAt(r, 0);
-        run(sql, p);
-    }
+    writeDisplayTwins(run, s, table, cols, [&](int c, double v) {
+        const int code = twoDecimals && cols[c].compare(QLatin1String("chiKDDV"), Qt::CaseInsensitive) == 0 ? 2 : 0;
+        return DinhDangSo(v / 1000.0, code);
+    });
 }
 
 void landscapeStatements(Run& run, const WriteContext& ctx, const QString& title, const InputChoice& c,
-                         const QString& work)
+                         const QString& work, const QString& ownName)
 {
     db::Session& s = ctx.db();
     const QString table = ctx.work.qualify(work);
@@ -574,7 +565,7 @@ void landscapeStatements(Run& run, const WriteContext& ctx, const QString& title
     // 3. Rows per unit from the input kinds.
     const QString rowKind = rowKindTitle(title);
     if (!rowKind.isEmpty())
-        LapSoTongHopTheoDonVi(run, ctx, rowKind, work);
+        LapSoTongHopTheoDonVi(run, ctx, rowKind, work, c, ownName);
     // 4. The stored rows of the target kind.
     if (!isSummaryBook(title))
         storedRows(run, ctx, title, work, c);
@@ -802,7 +793,7 @@ ConsolidationResult TongHopBaoCaoNgang(const WriteContext& ctx, const Consolidat
     Run run(s);
     if (!tx.ok())
         run.fail(s.lastError());
-    landscapeStatements(run, ctx, in.title, choice, out.workTable);
+    landscapeStatements(run, ctx, in.title, choice, out.workTable, in.ownName);
     if (run.ok()) {
         const QVariant n = s.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(ctx.work.qualify(out.workTable)));
         if (n.isNull())

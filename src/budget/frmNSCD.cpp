@@ -230,6 +230,7 @@ frmNSCD::frmNSCD(QWidget* parent) : forms::FormWindow(parent)
     buildControls();
     noiLenhNhap();
     noiLenhLaySoLieu();
+    noiDauBaoCao();
     loaded() = this;
 }
 
@@ -547,6 +548,7 @@ void frmNSCD::buildControls()
     connect(Optiontendonvi, &QRadioButton::clicked, this, &frmNSCD::Optiontendonvi_Click);
     connect(Cmdxuatfile, &QPushButton::clicked, this, &frmNSCD::Cmdxuatfile_Click);
     connect(Cmdnhapfile, &QPushButton::clicked, this, &frmNSCD::Cmdnhapfile_Click);
+    connect(CmdlapBCchuaQT, &QPushButton::clicked, this, &frmNSCD::CmdlapBCchuaQT_Click);
     connect(Checkloc, &QCheckBox::clicked, this, [this] { LocDanhSachBaoCao(); });
     for (QCheckBox* c : {Checkcap2, Checkcap3, CheckDVchuaQT, Checkkhoidonvi, CheckKybaocao, Checkloaibaocao,
                          Checkloaidonvi, Checktendonvi})
@@ -997,6 +999,8 @@ bool frmNSCD::Form_KeyPress(QKeyEvent* e)
 
 bool frmNSCD::formKeyDown(QKeyEvent* e)
 {
+    if (chanDongTong(e))
+        return true;
     // Only text editors would take the character; the grids and the buttons
     // keep their Enter and Esc, and the window acts on release.
     QWidget* f = QApplication::focusWidget();
@@ -1015,80 +1019,7 @@ bool frmNSCD::formKeyDown(QKeyEvent* e)
 
 bool frmNSCD::formKeyUp(QKeyEvent* e)
 {
-    const int k = e->key();
-    if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta)
-        return false; // a modifier alone changes nothing recorded
-    mTrangThaiShift = forms::shiftMaskOf(e->modifiers());
-    QWidget* f = QApplication::focusWidget();
-    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && f == mrecnum) {
-        mrecnum_KeyUp();
-        return true;
-    }
-    const bool xem = same(Txtchedorieng, "xem");
-    auto inFilter = [&](QWidget* w) {
-        for (QWidget* c : {static_cast<QWidget*>(Mtendonvidanhap), static_cast<QWidget*>(Comboloaibaocaodanhap),
-                           static_cast<QWidget*>(Combokybaocaodanhap), static_cast<QWidget*>(Comboloaidonvidanhap),
-                           static_cast<QWidget*>(Combokhoidonvidanhap), static_cast<QWidget*>(Mtentinhnganhdanhap),
-                           static_cast<QWidget*>(Mtenquanhuyendanhap)})
-            if (w == c || (w && c->isAncestorOf(w)))
-                return c;
-        return static_cast<QWidget*>(nullptr);
-    };
-    if (k == Qt::Key_F4) {
-        QWidget* c = inFilter(f);
-        if (!c && f == Mtxttendonvi)
-            c = Mtxttendonvi;
-        if (auto* b = qobject_cast<QLineEdit*>(c)) {
-            b->clear();
-            datThayDoi(b, true);
-            return true;
-        }
-        if (auto* cb = qobject_cast<QComboBox*>(c)) {
-            cb->setEditText(QString());
-            datThayDoi(cb, true);
-            return true;
-        }
-    }
-    if (k == Qt::Key_F5) {
-        mOGoiTraCuu = f;
-        mChuoiTam.clear();
-        mChuoiGhiNho.clear();
-        if (f == Mtxttendonvi) {
-            moTraCuuDonVi();
-            return true;
-        }
-    }
-    if (k == Qt::Key_S && mTrangThaiShift == 2) {
-        // Ctrl+S: every report recomputed and saved again, from view mode
-        // and with the right to enter reports.
-        if (same(Txtchedorieng, "xem") && mCoQuyenSua && Data1.recordCount() > 0 &&
-            HienThongBao(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
-                         QStringLiteral("yesno")) == QLatin1String("yes"))
-            TinhLaiTatCaBaoCao();
-        return true;
-    }
-    if (k == Qt::Key_D && mTrangThaiShift == 3) {
-        // Ctrl+Shift+D: the landscape row, while entering.
-        if (dangNhapSua())
-            XoaDongBaoCaoNgang();
-        return true;
-    }
-    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && f == Mtxttendonvi) {
-        // Enter takes the typed name as leaving the box would.
-        Mtxttendonvi_LostFocus();
-        return true;
-    }
-    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && xem && inFilter(f)) {
-        Checkloaibaocao->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    if (k == Qt::Key_Escape && f == DBGridtinhnganh) {
-        DBGridtinhnganh->hide();
-        if (mOGoiTraCuu)
-            mOGoiTraCuu->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    return false;
+    return Form_KeyUp(e);
 }
 
 bool frmNSCD::eventFilter(QObject* o, QEvent* e)

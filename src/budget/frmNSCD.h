@@ -11,6 +11,7 @@
 // (sending and receiving report files); the entry work adds its own files
 // (frmNSCD_entry.cpp, frmNSCD_cells.cpp ...).
 #include "budget/budgetlines.h"
+#include "budget/budgetprefill.h"
 #include "budget/budgetregister.h"
 #include "platform/db/recordset.h"
 #include "platform/forms/dataview.h"
@@ -301,6 +302,55 @@ public:
     void moTraCuuDonVi();
     bool dangNhapSua() const; // new or edit mode
 
+    // ---- Prefill from earlier figures (frmNSCD_prefill.cpp) ----
+    // TrichSoLieuKyTruoc: in the input book in new or edit mode, the header
+    // checked, the lines filled from earlier figures by the task words
+    // ("dutoan-sodu-muc4344-luyke", "luyke", ""), unless the unit, title and
+    // period are those of the last run (mKhoaTrichSoLieu; callers that want a
+    // run whatever the header holds empty it first).
+    void TrichSoLieuKyTruoc(const QString& tasks);
+    budget::TrichSoLieuVao dauVaoTrichSoLieu(const QString& tasks) const;
+
+    // ---- Settlement checks and closing vouchers of the save (frmNSCD_save.cpp) ----
+    // The settlement cross-checks against the accounts and their question:
+    // false when the user goes back to correct the report.
+    bool kiemTraKeToanTruocKhiLuu();
+    // The closing-voucher builder of the consolidated S84 book, once it is
+    // registered: the save calls it right after such a book is written, in
+    // its automatic mode (true: no question, its own messages).
+    static inline std::function<void(frmNSCD*, bool tuDong)> sLapChungTuKetChuyenS84;
+
+    // ---- Keyboard commands (frmNSCD_keys.cpp) ----
+    // The window's key dispatcher on release; true when it handled the key.
+    bool Form_KeyUp(QKeyEvent* e);
+    // The total-line guard on a key press in the current grid: true (the key
+    // refused, the message shown) for a key that would change a total line
+    // of the kind summed from its sub-items.
+    bool chanDongTong(QKeyEvent* e);
+    // The current line's joined codes ("1700") when the kind refuses typing
+    // into it, else "".
+    QString dongTongBiChan() const;
+    bool trongLuoiHienHanh(const QWidget* f) const;
+    // A column of the current grid whose cells hold text (names, codes,
+    // notes), where typed digits are not regrouped.
+    bool cotVanBan(int col) const;
+    void phimF3();
+    void phimF5(QWidget* f);
+    void phimF6(QWidget* f);
+    int mPhimBiChan = 0; // the key refused on its press, until its release
+
+    // ---- Temporary reports and closing vouchers (frmNSCD_tempreports.cpp, frmNSCD_bookclosing.cpp) ----
+    // "BC ĐV chưa QT" in the input book (LapBaoCaoTamThoi), "CT kết chuyển"
+    // in the consolidated book (LapChungTuKetChuyenSoS84); view mode only.
+    void CmdlapBCchuaQT_Click();
+    // For a chosen period, a temporary report made through the entry steps
+    // for each unit that moved funds on items 43/44 and sent none, or the
+    // period's temporary reports deleted.
+    void LapBaoCaoTamThoi();
+    // The closing vouchers of the current S84 book; `tuDong` when the book's
+    // save runs it: no question and no notice, its own closing message.
+    void LapChungTuKetChuyenSoS84(bool tuDong);
+
     // ---- Deleting (frmNSCD_delete.cpp) ----
     // "&Xoá": in view mode the current report with its own closing vouchers,
     // after the question; in new and edit mode XoaDongBaoCaoNgang.
@@ -399,6 +449,33 @@ public:
     forms::DataView Datain; // the rows of the last preview
     // The report runner: one per preview the last print opened.
     std::vector<std::shared_ptr<report::ReportRunner>> CrystalReport1;
+
+    // ---- Header boxes, pick lists, the long-text editor (frmNSCD_header.cpp) ----
+    // The block, kind and district lists write their pick into the box
+    // beside them, in new and edit mode only.
+    void DBCombotenkhoidonvi_Click();
+    void DBCombotenloaidonvi_Click();
+    void DBCombotenquanhuyen_Click();
+    // The province pick grid: its row into the province box (new and edit
+    // mode), then the district list rebuilt; Enter in the grid does the same.
+    void DBGridtinhnganh_DblClick();
+    void DBGridtinhnganh_LostFocus();
+    // The districts of the province in TxtTendonvicap2, by their codes.
+    void NapQuanHuyen();
+    // The large editor over the detail grid for the remarks or explanation;
+    // leaving it writes back (new and edit mode) with the caret.
+    void Txtnhanxet_DblClick();
+    void Txtthuyetminh_DblClick();
+    void Txtto_LostFocus();
+    // F5 in the superior and province boxes, Enter in the pick grid, the block
+    // box and the free texts; true when the key was taken.
+    bool phimDauBaoCao(QKeyEvent* e);
+    void noiDauBaoCao();
+    void chonTuDanhSach(forms::DataCombo* list, QLineEdit* box);
+    void moLuoiTinhNganh();
+    void hopDauBaoCao_GotFocus(QLineEdit* box);
+    void hopDauBaoCao_LostFocus(QLineEdit* box);
+    void moTxtto(QLineEdit* source);
 
     // ---- Unit information and periods ----
     void DocThongTinDonVi();

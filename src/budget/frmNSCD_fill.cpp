@@ -180,7 +180,15 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     in.mode = Txtchedorieng;
     in.rateKP = g.gTyLeNopKP;
     in.rateDP = g.gTyLeNopDP;
-    const budget::FillResult r = budget::LaySoLieuKeToan(fromSharedState(), in);
+    // The earlier figures (estimate, cumulative and opening) join the fill
+    // inside its transaction, the cumulative column replaced without asking;
+    // last year's file is attached before the transaction begins.
+    const WriteContext ctx = fromSharedState();
+    const budget::NguonBaoCaoTruoc nguon(ctx, in.period);
+    const budget::TrichSoLieuVao truoc = dauVaoTrichSoLieu(QStringLiteral("dutoan-luyke-sodu-"));
+    const budget::FillResult r = budget::LaySoLieuKeToan(ctx, in, [&] {
+        return budget::TrichSoLieuKyTruoc(ctx, truoc, nguon).ok;
+    });
     if (!r.ok) {
         HienThongBao(r.message, QStringLiteral("ok"));
         return;
@@ -215,8 +223,11 @@ void frmNSCD::dienThongTinVaLuyKe(bool luyKe)
 {
     // The own unit's identity and its value line.
     DienThongTinDonViMinh();
-    // After a fill the cumulative column of the earlier data
-    // (TrichSoLieuKyTruoc with "luyke", replacing without asking) follows
-    // here once the report entry provides it.
-    Q_UNUSED(luyKe);
+    // After a fill, the cumulative column of the earlier data, replaced
+    // without asking.
+    if (!luyKe)
+        return;
+    mChuoiDanhDau = QStringLiteral("khonghoi");
+    mKhoaTrichSoLieu.clear();
+    TrichSoLieuKyTruoc(QStringLiteral("luyke"));
 }

@@ -7,6 +7,7 @@
 #include "budget/budgetsave.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
+#include "startup/dates.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/shell.h"
@@ -84,6 +85,9 @@ void frmNSCD::cmdUpdate_Click()
         HienThongBao(budget::saveFailedMessage(), QStringLiteral("ok"));
         return;
     }
+    // The settlement against the accounts; "yes" goes back to the report.
+    if (mKhongHoi == 0 && !kiemTraKeToanTruocKhiLuu())
+        return;
 
     // The "Chưa quyết toán" mark: asked first, written with the report.
     qint64 mark = Txtidphongban->text().trimmed().toLongLong();
@@ -123,6 +127,8 @@ void frmNSCD::cmdUpdate_Click()
         r.scratchRows = mBangNgangTam;
         r.storedRows = mBangNgang;
     }
+    r.period = Txtkybaocao->text();
+    r.ownName = mTenDonViMinh;
     const budget::KetQuaLuu k = budget::LuuBaoCao(fromSharedState(), r);
     mLuuThatBai = !k.ok;
     if (!k.ok) {
@@ -151,6 +157,35 @@ void frmNSCD::cmdUpdate_Click()
     NapDanhMucLoaiBaoCao();
     NapHopDieuKienLoc();
     NapTinhNganhLoc();
+    // The own unit's closing voucher was written with the report.
+    if (!k.closingMessage.isEmpty())
+        HienThongBao(k.closingMessage, QStringLiteral("ok"));
+    // A consolidated S84 book goes on to its closing vouchers.
+    if (!budget::laSoNhap(Txtkieudulieu) && title.startsWith(QLatin1String("S84-"), Qt::CaseInsensitive) &&
+        sLapChungTuKetChuyenS84)
+        sLapChungTuKetChuyenS84(this, true);
+}
+
+bool frmNSCD::kiemTraKeToanTruocKhiLuu()
+{
+    SharedState& g = G();
+    KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
+    budget::KiemTraKeToan k;
+    k.book = Txtkieudulieu;
+    k.title = Txtloaibaocao->text();
+    k.period = Txtkybaocao->text();
+    k.unitName = Mtxttendonvi->text();
+    k.storedName = Txttendonvi->text();
+    k.ownName = mTenDonViMinh;
+    if (budget::laNgang(k.title))
+        k.scratchRows = mBangNgangTam;
+    double m43 = mTongMuc43, m44 = mTongMuc44;
+    g.gThongBao = budget::kiemTraSoLieuKeToan(fromSharedState(), k, &m43, &m44);
+    mTongMuc43 = m43;
+    mTongMuc44 = m44;
+    if (g.gThongBao.isEmpty())
+        return true;
+    return HienThongBao(budget::cauHoiKiemTraKeToan(g.gThongBao), QStringLiteral("yesno")) != QLatin1String("yes");
 }
 
 void frmNSCD::TinhLaiTatCaBaoCao()
@@ -224,7 +259,9 @@ void frmNSCD::Combotenloaibaocao_Click()
             }
         }
         napDongVaChonLuoi();
-        // The prefill from earlier figures joins here.
+        if (isInput(Txtkieudulieu) && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() &&
+            !Mtxttendonvi->text().isEmpty())
+            TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344-luyke"));
     }
     if (mLuoiHienHanh) {
         if (mLuoiHienHanh == DBGridchitietTSCD) {
@@ -257,5 +294,6 @@ void frmNSCD::Combotenkybaocao_Click()
             return;
         }
     }
-    // The prefill from earlier figures joins here.
+    if (dangNhapSua() && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty())
+        TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344-luyke"));
 }

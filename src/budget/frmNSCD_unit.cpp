@@ -127,8 +127,8 @@ void frmNSCD::ChonDonViBaoCao()
     if (!soNhap)
         return;
     // The prefill from earlier figures is for the portrait estimates and
-    // settlements only; it joins here (the estimates with no task words, the
-    // settlements with "dutoan-sodu-muc4344-luyke").
+    // settlements only (the estimates with no task words, the settlements
+    // with "dutoan-sodu-muc4344-luyke").
     static const QStringList kLuoiTrich = {QStringLiteral("DBGridquyettoan"), QStringLiteral("DBGridquyettoanDVSN"),
                                            QStringLiteral("DBGridtonghopquyettoan"), QStringLiteral("DBGriddutoan"),
                                            QStringLiteral("DBGridtonghopdutoan")};
@@ -136,6 +136,10 @@ void frmNSCD::ChonDonViBaoCao()
         Txtloaibaocao->text().isEmpty() || Txtkybaocao->text().isEmpty())
         return;
     mKhoaTrichSoLieu.clear();
+    const QString n = mLuoiHienHanh->objectName();
+    const bool uocTinh = n.compare(QLatin1String("DBGriddutoan"), Qt::CaseInsensitive) == 0 ||
+                         n.compare(QLatin1String("DBGridtonghopdutoan"), Qt::CaseInsensitive) == 0;
+    TrichSoLieuKyTruoc(uocTinh ? QString() : QStringLiteral("dutoan-sodu-muc4344-luyke"));
 }
 
 void frmNSCD::DienThongTinDonViMinh()

@@ -2,9 +2,13 @@
 // A sequence of SQL statements that stops at the first failure and keeps
 // what failed, for the budget writers and builders that run many statements
 // in one transaction and report one error.
+#include "platform/db/recordset.h"
 #include "platform/db/session.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
 
 namespace budget {
 
@@ -38,5 +42,34 @@ private:
     bool ok_ = true;
     QString error_;
 };
+
+// Rewrites the display twin ("Str" + column) of each listed number column
+// of every row of `table` from its value, empty for Null, in one pass read
+// first; `text` formats a value of column `col` (index into `cols`).
+inline void writeDisplayTwins(StatementRun& run, db::Session& s, const QString& table, const QStringList& cols,
+                              const std::function<QString(int col, double value)>& text)
+{
+    if (!run.ok())
+        return;
+    const db::Recordset rs =
+        db::Recordset::snapshot(s, QStringLiteral("SELECT id, %1 FROM %2").arg(cols.join(QStringLiteral(", ")), table));
+    if (!rs.ok()) {
+        run.fail(rs.error());
+        return;
+    }
+    QStringList sets;
+    for (const QString& c : cols)
+        sets << QStringLiteral("Str%1 = ?").arg(c);
+    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(QStringLiteral(", ")));
+    for (int r = 0; r < rs.recordCount() && run.ok(); ++r) {
+        db::Params p;
+        for (int c = 0; c < cols.size(); ++c) {
+            const QVariant v = rs.valueAt(r, c + 1);
+            p << (v.isNull() ? QString() : text(c, v.toDouble()));
+        }
+        p << rs.valueAt(r, 0);
+        run(update, p);
+    }
+}
 
 } // namespace budget

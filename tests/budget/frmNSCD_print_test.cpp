@@ -9,6 +9,7 @@
 #include "platform/report/reportrunner.h"
 #include "startup/globals.h"
 #include "startup/numbers.h"
+#include "support/msgkeys_ui.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QDir>
@@ -86,6 +87,11 @@ protected:
     // Moves the list to report `id` by typing its record number.
     void chon(frmNSCD* w, qint64 id)
     {
+        // A closed message dialog leaves no window active.
+        if (QApplication::activeWindow() != main) {
+            QApplication::setActiveWindow(main);
+            (void)QTest::qWaitForWindowActive(main);
+        }
         const db::Recordset rs = w->Data1.recordset();
         for (int i = 0; i < rs.recordCount(); ++i)
             if (rs.valueAt(i, QStringLiteral("id")).toLongLong() == id) {
@@ -102,6 +108,35 @@ protected:
         QTest::keyClick(w->mrecnum, Qt::Key_I, Qt::AltModifier);
         flush();
     }
+    // From here on the messages show in the message dialog, answered by keys.
+    void hopThoaiThat()
+    {
+        frmtbao::setOwnerWindow(main);
+        CaiDatHopThoaiThongBao();
+        thatHopThoai = true;
+    }
+    // Alt+I with the dialogs answered by keys; the texts they showed.
+    QStringList inTraLoi(frmNSCD* w, const QStringList& answers)
+    {
+        testsupport::KeyAnswers k(answers);
+        if (QApplication::activeWindow() != main) {
+            QApplication::setActiveWindow(main);
+            (void)QTest::qWaitForWindowActive(main);
+        }
+        in(w);
+        EXPECT_EQ(k.left(), 0);
+        EXPECT_TRUE(k.unexpected.isEmpty()) << k.unexpected.join(u'\n').toStdString();
+        return k.texts;
+    }
+    void TearDown() override
+    {
+        if (thatHopThoai) {
+            DongThongBao();
+            frmtbao::setOwnerWindow(nullptr);
+        }
+        Fixture::TearDown();
+    }
+    bool thatHopThoai = false;
     report::ReportRunner& preview(frmNSCD* w, size_t i)
     {
         EXPECT_GT(w->CrystalReport1.size(), i);
@@ -208,10 +243,12 @@ TEST_F(PrintFixture, SubordinateSettlementThenItsNotice)
                 QStringLiteral("CÔNG ĐOÀN TRƯỜNG THPT CHU VĂN AN"), QStringLiteral("MSĐV : 05"),
                 QStringLiteral("BÁO CÁO QUYẾT TOÁN THU, CHI TÀI CHÍNH CÔNG ĐOÀN"), QStringLiteral("Quý I - 2014"),
                 QStringLiteral("Số lao động: 25"), QStringLiteral("Số đoàn viên: 40"),
-                QStringLiteral("Thu kinh phí công đoàn"), QStringLiteral("2.000.000"),
+                // A line of no print group comes before the bands.
+                QStringLiteral("99"), QStringLiteral("1.234"), QStringLiteral("I. PHẦN THU"),
+                QStringLiteral("1. Thu tài chính công đoàn"), QStringLiteral("Thu kinh phí công đoàn"),
+                QStringLiteral("2.000.000"), QStringLiteral("II. PHẦN CHI"), QStringLiteral("1. Chi tài chính công đoàn"),
                 QStringLiteral("Chi hoạt động phong trào"), QStringLiteral("1.500.000"),
-                QStringLiteral("Chi lương, phụ cấp"), QStringLiteral("700.000"), QStringLiteral("99"),
-                QStringLiteral("1.234"), QStringLiteral("Nhận xét:"), QStringLiteral("Đã duyệt."),
+                QStringLiteral("Chi lương, phụ cấp"), QStringLiteral("700.000"), QStringLiteral("Nhận xét:"), QStringLiteral("Đã duyệt."),
                 QStringLiteral("Đề nghị bổ sung."), QStringLiteral("Người lập biểu"), QStringLiteral("Nguyễn Lập"),
                 QStringLiteral("Lê Ký")});
     for (const char* gone : {"Lao động khu vực HCSN", "Số đoàn viên\n", "Cán bộ chuyên trách", "Thuyết minh:"})
@@ -332,6 +369,124 @@ TEST_F(PrintFixture, KindsSetTheirOwnHeadingEntries)
     EXPECT_EQ(cot(w, "chitieu"), (QStringList{"Nhà làm việc", "Phần mềm", "701"}));
     EXPECT_EQ(cot(w, "n2"), (QStringList{"1", "2", ""}));
     inOrder(page(preview(w, 0)), {QStringLiteral("Nhà làm việc"), QStringLiteral("cái"), QStringLiteral("Phần mềm")});
+}
+
+TEST_F(PrintFixture, MemberAndServiceKindsPrintInTheirLayoutsBandedByGroup)
+{
+    for (auto [muc, ten] : {std::pair{"25", "Kinh phí cấp trên cấp"}, std::pair{"37", "Kinh phí nộp cấp trên"},
+                            std::pair{"50", "Thu sự nghiệp"}, std::pair{"77", "Mức lương tối thiểu chung"}})
+        insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+               {{"muc", muc}, {"tieumuc", "00"}, {"ploaibc", "1"}, {"chitieu", QString::fromUtf8(ten)}});
+    // Lines out of their bands' order: STT puts spending before receipts.
+    const std::initializer_list<Dong> lines = {{"01", "00", 1, 12},  {"27", "00", 2, 200}, {"22", "00", 3, 500},
+                                               {"48", "00", 4, 600}, {"25", "00", 5, 300}, {"37", "00", 6, 100}};
+    // The receipts (22 own, 25 from above), the spending (27 own, 37 sent
+    // up), then the closing balance under no heading.
+    const QStringList bands{QStringLiteral("I. PHẦN THU"),
+                            QStringLiteral("1. Thu tài chính công đoàn"),
+                            QStringLiteral("Thu kinh phí công đoàn"),
+                            QStringLiteral("500"),
+                            QStringLiteral("2. Kinh phí cấp trên cấp, cấp dưới nộp lên, tích luỹ đầu kỳ, nhận bàn giao"),
+                            QStringLiteral("Kinh phí cấp trên cấp"),
+                            QStringLiteral("300"),
+                            QStringLiteral("II. PHẦN CHI"),
+                            QStringLiteral("1. Chi tài chính công đoàn"),
+                            QStringLiteral("Chi lương, phụ cấp"),
+                            QStringLiteral("200"),
+                            QStringLiteral("2. Nộp cấp trên, cấp cho cấp dưới, bàn giao"),
+                            QStringLiteral("Kinh phí nộp cấp trên"),
+                            QStringLiteral("100"),
+                            QStringLiteral("Tích luỹ cuối kỳ"),
+                            QStringLiteral("600")};
+    struct Case {
+        QString title;
+        bool consolidated;
+        QString unit;
+        QString layout, windowTitle, notice;
+        QStringList heading; // texts above the lines, in order
+        bool banded;
+    };
+    const Case cases[] = {
+        {QStringLiteral("B25-Báo cáo t.hợp q.toán thu, chi CĐCS có thành viên (mẫu B07)"), false, kChuVanAn,
+         "brbcquyettoan.rpt", "Bao cao Tong hop QT thu - chi CDCS co thanh vien", "",
+         {"BÁO CÁO QUYẾT TOÁN THU, CHI TÀI CHÍNH CÔNG ĐOÀN", "Quý I - 2014"}, true},
+        {QStringLiteral("B27-Báo cáo t.hợp q.toán thu, chi tài chính CĐCS có thành viên"), false, kChuVanAn,
+         "brbcquyettoanb27.rpt", "Bao cao tong hop quyet toan thu - chi CDCS co thanh vien", "",
+         {"BÁO CÁO TỔNG HỢP QUYẾT TOÁN THU, CHI TÀI CHÍNH CĐCS CÓ CƠ SỞ THÀNH VIÊN", "Quý I - 2014",
+          "Tổng hợp quyết toán trong kỳ"},
+         true},
+        {QStringLiteral("B28-Báo cáo t.hợp dự toán thu, chi tài chính CĐCS có thành viên"), false, kChuVanAn,
+         "brbcdutoanb28.rpt", "Bao cao tong hop du toan thu - chi CDCS co thanh vien", "",
+         {"BÁO CÁO TỔNG HỢP DỰ TOÁN THU, CHI TÀI CHÍNH CĐCS CÓ CƠ SỞ THÀNH VIÊN", "Tổng hợp dự toán năm nay"}, true},
+        // The consolidated kinds: items 1 to 21 are heading figures, the
+        // lines their own part.
+        {QStringLiteral("B15c-Báo cáo tổng hợp dự toán thu, chi tài chính của Kevarra"), true, kMinhIn,
+         "brbctonghopdutoanb15c.rpt", "Bao cao tong hop du toan thu - chi TCCD cua Kevarra", "",
+         {"BÁO CÁO TỔNG HỢP DỰ TOÁN THU, CHI TÀI CHÍNH CÔNG ĐOÀN", "Tổng số CĐCS: 12",
+          "B. THU, CHI TÀI CHÍNH CÔNG ĐOÀN"},
+         true},
+        {QStringLiteral("B08c-Báo cáo tổng hợp quyết toán thu, chi tài chính của Kevarra"), true, kChuVanAn,
+         "brbctonghopquyettoanb08c.rpt", "Bao cao tong hop quyet toan thu - chi TCCD cua Kevarra",
+         "brthongbaoduyetqt3.rpt",
+         {"BÁO CÁO TỔNG HỢP QUYẾT TOÁN THU, CHI TÀI CHÍNH CÔNG ĐOÀN", "Tổng số CĐCS: 12",
+          "B. THU, CHI TÀI CHÍNH CÔNG ĐOÀN"},
+         true},
+    };
+    QList<qint64> ids;
+    for (const Case& c : cases)
+        ids << baoCaoIn(c.title, QStringLiteral("Quý I"), c.unit, lines, c.consolidated);
+    frmNSCD* w = open();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.title.left(4).toStdString());
+        if (c.consolidated != !budget::laSoNhap(w->Txtkieudulieu))
+            click(w->Cmdchuyenchedo);
+        chon(w, ids.at(i));
+        rec.texts.clear();
+        in(w);
+        EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+        ASSERT_EQ(w->CrystalReport1.size(), c.notice.isEmpty() ? 1u : 2u);
+        report::ReportRunner& r = preview(w, 0);
+        EXPECT_EQ(file(r), c.layout);
+        EXPECT_EQ(r.windowTitle(), c.windowTitle);
+        const QString p = page(r);
+        inOrder(p, c.heading + bands);
+        // Items 1 to 21 print no line.
+        EXPECT_FALSE(p.contains(QStringLiteral("\n01"))) << p.toStdString();
+        if (!c.notice.isEmpty()) {
+            EXPECT_EQ(file(preview(w, 1)), c.notice);
+        }
+    }
+    EXPECT_TRUE(pdfText(preview(w, 0), QStringLiteral("b08c")).contains(QStringLiteral("II. PHẦN CHI")));
+
+    // A service unit's estimate: its own heading and figures, its lines as
+    // they come, no bands; its notice follows.
+    const qint64 b17 = baoCaoIn(QStringLiteral("B17-Báo cáo dự toán thu, chi đơn vị sự nghiệp"), QStringLiteral("Cả năm"),
+                                kChuVanAn, {{"05", "00", 1, 30}, {"77", "00", 2, 1150}, {"50", "00", 3, 800},
+                                            {"22", "00", 4, 90}});
+    click(w->Cmdchuyenchedo);
+    ASSERT_TRUE(budget::laSoNhap(w->Txtkieudulieu));
+    chon(w, b17);
+    rec.texts.clear();
+    in(w);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    ASSERT_EQ(w->CrystalReport1.size(), 2u);
+    report::ReportRunner& r = preview(w, 0);
+    EXPECT_EQ(file(r), QStringLiteral("brbcdutoansnct2.rpt"));
+    EXPECT_EQ(r.windowTitle(), QStringLiteral("Bao cao du toan thu, chi don vi su nghiep"));
+    EXPECT_EQ(r.formula(1), QStringLiteral("solaodong = '30'"));
+    EXPECT_EQ(r.formula(2), QStringLiteral("hesoluongtoithieu = '1.150'"));
+    EXPECT_EQ(r.formula(5), QStringLiteral("tieudebaocao = 'Dự toán thu, chi đơn vị sự nghiệp'"));
+    EXPECT_EQ(cot(w, "masomuc"), (QStringList{"50", "22"}));
+    const QString p = page(r);
+    inOrder(p, {QStringLiteral("DỰ TOÁN THU, CHI ĐƠN VỊ SỰ NGHIỆP"), QStringLiteral("Năm 2014"),
+                QStringLiteral("Số lao động: 30"), QStringLiteral("Hệ số lương tối thiểu: 1.150"),
+                QStringLiteral("Thu sự nghiệp"), QStringLiteral("800"), QStringLiteral("Thu kinh phí công đoàn"),
+                QStringLiteral("90")});
+    for (const char* gone : {"Mức lương tối thiểu chung", "PHẦN THU"})
+        EXPECT_FALSE(p.contains(QString::fromUtf8(gone))) << gone;
+    EXPECT_EQ(file(preview(w, 1)), QStringLiteral("brthongbaoduyetdutoandvsn2.rpt"));
 }
 
 TEST_F(PrintFixture, ConsolidatedSettlementFiguresAndNarrowedNotice)
@@ -585,12 +740,12 @@ TEST_F(PrintFixture, SummaryBooksArrangedAndPrintedInEightVolumes)
         return out;
     };
 
+    hopThoaiThat();
+    const QStringList hoi{QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?")};
+
     // "Không": every row 3/1, the own unit's 6/2, kind 50 in band 2.
     chon(w, idS84);
-    rec.texts.clear();
-    rec.answers = {QStringLiteral("no")};
-    in(w);
-    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có muốn sắp xếp các báo cáo theo loại đơn vị không ?")});
+    EXPECT_EQ(inTraLoi(w, {QStringLiteral("no")}), hoi);
     EXPECT_EQ(arranged(), (QStringList{"17:3/1/0", "20:6/2/0", "46:3/1/0", "50:3/2/0"}));
     ASSERT_EQ(w->CrystalReport1.size(), 8u);
     for (int k = 0; k < 8; ++k) {
@@ -615,33 +770,49 @@ TEST_F(PrintFixture, SummaryBooksArrangedAndPrintedInEightVolumes)
                                   QStringLiteral("250"), QStringLiteral("Tổng cộng"), QStringLiteral("1.000")});
     EXPECT_TRUE(page(last).contains(QStringLiteral("1.500.000")));
     EXPECT_TRUE(pdfText(last, QStringLiteral("s84v8")).contains(QStringLiteral("Lê Ký")));
+    // The subordinate units first, then the own agency and the units under
+    // it; the units not sorted by kind have no kind heading, the own agency
+    // its own; each band summed (250 shown a unit).
+    const QString tap2 = page(preview(w, 1));
+    inOrder(tap2, {QStringLiteral("A. CÁC ĐƠN VỊ CẤP DƯỚI"), QStringLiteral("Huyện X"), QStringLiteral("Công đoàn A"),
+                   QStringLiteral("250"), QStringLiteral("Huyện Y"), QStringLiteral("Công đoàn B"), QStringLiteral("250"),
+                   QStringLiteral("Cộng"), QStringLiteral("500"),
+                   QStringLiteral("B. CƠ QUAN CÔNG ĐOÀN VÀ CÁC ĐƠN VỊ TRỰC THUỘC"), QStringLiteral("Huyện Z"),
+                   QStringLiteral("Nhận bàn giao"), QStringLiteral("250"), QStringLiteral("Cộng"), QStringLiteral("250"),
+                   QStringLiteral("Cơ quan công đoàn"), QStringLiteral("Tỉnh"), kMinhIn, QStringLiteral("250"),
+                   QStringLiteral("Cộng"), QStringLiteral("250"), QStringLiteral("Tổng cộng"), QStringLiteral("1.000")});
+    EXPECT_FALSE(tap2.contains(QStringLiteral("Công đoàn cơ sở"))) << tap2.toStdString();
 
     // Sorted by the unit code: names from the district, the old name kept.
     click(w->Optionmadonvi);
-    rec.answers = {QStringLiteral("no")};
-    in(w);
+    EXPECT_EQ(inTraLoi(w, {QStringLiteral("no")}), hoi);
     EXPECT_EQ(preview(w, 0).formula(4), QStringLiteral("optionmadonvi = 1"));
     EXPECT_EQ(cot(w, "tinhnganh"), (QStringList{"01", "03", "02", "04"}));
     click(w->Optiontendonvi);
 
     // S83 "Có": the tens digit of the kind is the band, the units digit the order.
     chon(w, s83);
-    rec.answers = {QStringLiteral("yes")};
-    in(w);
+    EXPECT_EQ(inTraLoi(w, {QStringLiteral("yes")}), hoi);
     EXPECT_EQ(arranged(), (QStringList{"17:1/1/7", "20:6/2/0", "46:4/1/6", "50:5/2/0"}));
     ASSERT_EQ(w->CrystalReport1.size(), 8u);
     EXPECT_EQ(preview(w, 0).windowTitle(), QStringLiteral("So tong hop du toan thu chi tai chinh CD (tap 1)"));
     EXPECT_EQ(preview(w, 0).formula(1), QStringLiteral("tieudethoigian = '6 tháng đầu năm - 2014'"));
+    // Sorted by kind: each kind under its heading, in the kinds' order.
+    inOrder(page(preview(w, 0)),
+            {QStringLiteral("A. CÁC ĐƠN VỊ CẤP DƯỚI"), QStringLiteral("Công đoàn cơ sở"), QStringLiteral("Công đoàn A"),
+             QStringLiteral("Cộng"), QStringLiteral("LĐLĐ tỉnh, thành phố, công đoàn ngành TW"),
+             QStringLiteral("Công đoàn B"), QStringLiteral("Cộng"),
+             QStringLiteral("B. CƠ QUAN CÔNG ĐOÀN VÀ CÁC ĐƠN VỊ TRỰC THUỘC"),
+             QStringLiteral("Đơn vị sự nghiệp, đơn vị trực thuộc"), QStringLiteral("Nhận bàn giao"), QStringLiteral("Cộng"),
+             QStringLiteral("Cơ quan công đoàn"), kMinhIn, QStringLiteral("Cộng"), QStringLiteral("Tổng cộng")});
 
     // A later volume's layout gone: its message before anything shows.
     const QString path = pf.file(QStringLiteral("report/brsothopqtoanthuchinscdn5.rpt"));
     QFile::remove(path);
     chon(w, idS84);
-    rec.texts.clear();
-    rec.answers = {QStringLiteral("no")};
-    in(w);
-    ASSERT_EQ(rec.texts.size(), 2);
-    EXPECT_TRUE(rec.texts.at(1).startsWith(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\r\n")));
+    const QStringList texts = inTraLoi(w, {QStringLiteral("no"), QStringLiteral("ok")});
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\r\n")));
     EXPECT_TRUE(w->CrystalReport1.empty());
 }
 
@@ -663,11 +834,10 @@ TEST_F(PrintFixture, AssetAndEnterpriseBooks)
     frmNSCD* w = open(true);
     ASSERT_NE(w, nullptr);
 
+    hopThoaiThat();
+    const QStringList hoi{QStringLiteral("Có muốn in riêng từng loại tài sản không?")};
     chon(w, b21);
-    rec.texts.clear();
-    rec.answers = {QStringLiteral("yes")};
-    in(w);
-    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có muốn in riêng từng loại tài sản không?")});
+    EXPECT_EQ(inTraLoi(w, {QStringLiteral("yes")}), hoi);
     ASSERT_EQ(w->CrystalReport1.size(), 1u);
     EXPECT_EQ(file(preview(w, 0)), QStringLiteral("brthopbctanggiamtscd2b.rpt"));
     EXPECT_EQ(preview(w, 0).windowTitle(), QStringLiteral("Tong hop bao cao tang giam TSCD"));
@@ -676,12 +846,11 @@ TEST_F(PrintFixture, AssetAndEnterpriseBooks)
     EXPECT_EQ(cot(w, "f74"), (QStringList{"5000", "3000"}));
     inOrder(page(preview(w, 0)), {QStringLiteral("Trường A"), QStringLiteral("Nhà làm việc"), QStringLiteral("5.000"),
                                   QStringLiteral("Trường C"), QStringLiteral("3.000")});
-    rec.answers = {QStringLiteral("no")};
-    in(w);
+    EXPECT_EQ(inTraLoi(w, {QStringLiteral("no")}), hoi);
     EXPECT_EQ(file(preview(w, 0)), QStringLiteral("brthopbctanggiamtscd2.rpt"));
 
     chon(w, b13);
-    in(w);
+    EXPECT_TRUE(inTraLoi(w, {}).isEmpty());
     ASSERT_EQ(w->CrystalReport1.size(), 2u);
     EXPECT_EQ(file(preview(w, 1)), QStringLiteral("brthopbcdoanhnghiep2.rpt"));
     EXPECT_EQ(cot(w, "f55"), QStringList{"7000"});
@@ -690,9 +859,8 @@ TEST_F(PrintFixture, AssetAndEnterpriseBooks)
 
     // The first volume's layout gone: the message, nothing shown.
     QFile::remove(pf.file(QStringLiteral("report/brthopbcdoanhnghiep.rpt")));
-    rec.texts.clear();
-    in(w);
-    ASSERT_EQ(rec.texts.size(), 1);
-    EXPECT_TRUE(rec.texts.first().contains(QStringLiteral("brthopbcdoanhnghiep.rpt")));
+    const QStringList texts = inTraLoi(w, {QStringLiteral("ok")});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("brthopbcdoanhnghiep.rpt")));
     EXPECT_TRUE(w->CrystalReport1.empty());
 }

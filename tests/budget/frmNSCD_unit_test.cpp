@@ -78,8 +78,11 @@ TEST_F(ReportUnit, AbbreviationOrCodeTypedInTheBoxTakesTheUnit)
     key(Qt::Key_Return);
     EXPECT_EQ(w->Mtxttendonvi->text(), kHoaBinh);
     EXPECT_EQ(dauDonVi(), hoaBinh);
-    EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
-    // A code, the box left with Tab.
+    // The unit taken, the prefill from earlier figures leaves the focus in the grid.
+    EXPECT_EQ(QApplication::focusWidget(), w->mLuoiHienHanh);
+    // A code, the box left with Tab; the cumulative column the first unit's
+    // prefill filled is kept.
+    rec.answers = {QStringLiteral("no")};
     box(w->Mtxttendonvi, QStringLiteral("02"));
     key(Qt::Key_Tab);
     EXPECT_EQ(w->Mtxttendonvi->text(), kAnPhu);
@@ -89,7 +92,8 @@ TEST_F(ReportUnit, AbbreviationOrCodeTypedInTheBoxTakesTheUnit)
     key(Qt::Key_Return);
     EXPECT_EQ(w->Mtxttendonvi->text(), QStringLiteral("Công đoàn X"));
     EXPECT_EQ(dauDonVi(), anPhu);
-    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
+                                                    "không ? ")});
 }
 
 TEST_F(ReportUnit, DuplicateChoiceKeepsTheFormerUnitAndTheChosenOneIsSaved)

@@ -6,14 +6,20 @@
 #include "mainwindow/frmmain.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
+#include "startup/frmtbao.h"
 #include "startup/shell.h"
 #include "startup/sysmem.h"
+#include "support/captions_ui.h"
+#include "support/msgkeys_ui.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 using namespace dftest;
@@ -323,3 +329,89 @@ TEST_F(RestoreWindow, CopyOfAnotherYearOrDamagedIsRefusedAndTheWindowStays)
 }
 
 } // namespace
+
+// The restore from the backup folder, from the main window's menu by keys,
+// when no backup of the files in use was ever made: the real message dialog
+// says so and nothing is touched.
+TEST_F(DataFileWindow, RestoreFromTheBackupFolderWithoutABackupSaysSo)
+{
+    // A backup of another year's file is no backup of the files in use.
+    G().gDanhSachBackup = QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;");
+    CaiDatHopThoaiThongBao();
+    testsupport::KeyAnswers answers({QStringLiteral("ok")});
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main;
+    QTest::keyClick(target, Qt::Key_Q, Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "Alt+Q opened no menu";
+    EXPECT_EQ(menu->title(), QStringLiteral("&Quản lý các file dữ liệu tài chính"));
+    // Up from the top wraps to the last item.
+    QTest::keyClick(menu, Qt::Key_Up);
+    ASSERT_TRUE(menu->activeAction());
+    EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Khôi phục dữ liệu từ thư mục backup"));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(answers.texts, QStringList{QStringLiteral("Chưa có file backup cho dữ liệu đang dùng!")});
+    EXPECT_EQ(answers.left(), 0);
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join(u'\n').toStdString();
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+    EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*cu")}, QDir::Files).isEmpty());
+    EXPECT_EQ(G().gDanhSachBackup, QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;"));
+}
+
+// Every task of the data-file window and the messages of the backup and the
+// export show their captions whole; with DORVANEL_SHOTS set, a picture of each.
+TEST_F(DataFileWindow, EveryTaskShowsItsCaptionsWhole)
+{
+    for (const char* key : {"mnuchondulieu", "mnukhoiphuc3", "mnukhoiphuc2", "mnukhoiphuc1", "mnuthayndungtkhao"}) {
+        frmchondulieu* w = open(key);
+        ASSERT_TRUE(w) << key;
+        EXPECT_EQ(testsupport::cutCaptions(w), QStringList()) << key;
+        testsupport::saveShot(w, QStringLiteral("datafiles-") + QString::fromLatin1(key));
+        // Each task's own way out.
+        QPushButton* out = w->cmdhuychon;
+        if (w->Frame2->isVisible())
+            out = w->Cmdhuykhoiphuc;
+        else if (w->Frame1->isVisible())
+            out = w->cmdketthuc;
+        press(out);
+        ASSERT_FALSE(frmchondulieu::instance()) << key;
+    }
+
+    // The messages that end the backup and the export, shown by the real
+    // dialog with a long folder name.
+    CaiDatHopThoaiThongBao();
+    QStringList shown;
+    QStringList cut;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* m = qobject_cast<frmtbao*>(QApplication::activeModalWidget());
+        if (!m || !m->isVisible() || shown.contains(G().gThongBao))
+            return;
+        shown << G().gThongBao;
+        // The text wraps between words: each word within the label, the
+        // label above the buttons.
+        QLabel* l = m->Label1;
+        for (const QString& word : l->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            if (l->fontMetrics().horizontalAdvance(word) > l->contentsRect().width())
+                cut << word;
+        if (l->geometry().bottom() >= m->cmdok->geometry().top() || l->heightForWidth(l->width()) > l->height())
+            cut << l->text();
+        testsupport::saveShot(m, QStringLiteral("datafiles-message-%1").arg(shown.size()));
+        (m->cmdok->isVisible() ? m->cmdok : m->cmdyes)->click();
+    });
+    look.start();
+    const QString bk = pf.path() + QStringLiteral("/Sao lưu dữ liệu kế toán của Công đoàn cơ sở");
+    QDir().mkpath(bk);
+    datafiles::setFolderChooser([&](const QString&) { return bk; });
+    main->tbMenu_ButtonClick(QStringLiteral("mnubackup"));
+    main->tbMenu_ButtonClick(QStringLiteral("mnuxuatdata"));
+    datafiles::setFolderChooser({});
+    look.stop();
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : \r\n") + bk);
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Đã chuyển xong các file dữ liệu vào thư mục "))) << shown[1].toStdString();
+    EXPECT_EQ(cut, QStringList());
+}

@@ -13,11 +13,18 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
+#include <functional>
+
 namespace testsupport {
 
 class KeyAnswers : public QObject {
 public:
-    explicit KeyAnswers(QStringList answers = {}) : answers_(std::move(answers))
+    // `other` types an answer of the caller's own words on the dialog's
+    // focus widget (`focused` gives it again after each key); it returns
+    // false for a word it does not know, which is then "ok".
+    using OtherKeys = std::function<bool(const QString& answer, const std::function<QWidget*()>& focused)>;
+    explicit KeyAnswers(QStringList answers = {}, OtherKeys other = {})
+        : answers_(std::move(answers)), other_(std::move(other))
     {
         qApp->installEventFilter(this);
         timer_.setInterval(5);
@@ -53,13 +60,16 @@ private:
         QApplication::setActiveWindow(w);
         (void)QTest::qWaitForWindowActive(w, 1000);
         // The keys go to the dialog's own focus, wherever the application's is.
-        QWidget* f = w->focusWidget() ? w->focusWidget() : w;
+        const std::function<QWidget*()> focused = [w] { return w->focusWidget() ? w->focusWidget() : static_cast<QWidget*>(w); };
+        if (other_ && other_(a, focused))
+            return;
         if (a == QLatin1String("no"))
-            QTest::keyClick(f, Qt::Key_K, Qt::AltModifier);
+            QTest::keyClick(focused(), Qt::Key_K, Qt::AltModifier);
         else
-            QTest::keyClick(f, Qt::Key_Return);
+            QTest::keyClick(focused(), Qt::Key_Return);
     }
     QStringList answers_;
+    OtherKeys other_;
     QTimer timer_;
     bool shown_ = false;
 };

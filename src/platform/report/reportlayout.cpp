@@ -942,7 +942,17 @@ private:
         const Group& grp = t_.groups.at(g);
         if (groupBlank(g, row))
             return;
-        const QString text = subst(grp.header.isEmpty() ? QStringLiteral("{%1}").arg(grp.field) : grp.header, row);
+        QString text;
+        if (!grp.labels.isEmpty()) {
+            QStringList key;
+            for (const QString& f : grp.labelBy.isEmpty() ? QStringList{grp.field} : grp.labelBy)
+                key << in_.data.value(row, f).toString().trimmed();
+            text = grp.labels.value(key.join(u'/'));
+            if (text.isEmpty())
+                return;
+        } else {
+            text = subst(grp.header.isEmpty() ? QStringLiteral("{%1}").arg(grp.field) : grp.header, row);
+        }
         doc_.groupTree << GroupMark{text, g, int(doc_.pages.size()) - 1};
         if (!shown(QStringLiteral("GH%1").arg(g + 1)))
             return;

@@ -226,6 +226,11 @@ bool parseTemplate(const QByteArray& json, Template* out, QString* error)
         grp.footer = vntext::nfc(g.value(QLatin1String("footer")).toString());
         grp.newPage = g.value(QLatin1String("newPage")).toBool();
         grp.hideWhenEmpty = g.value(QLatin1String("hideWhenEmpty")).toBool();
+        const QJsonObject labels = g.value(QLatin1String("labels")).toObject();
+        for (auto it = labels.begin(); it != labels.end(); ++it)
+            grp.labels.insert(it.key().trimmed(), vntext::nfc(it.value().toString()));
+        for (const QJsonValue& f : g.value(QLatin1String("labelBy")).toArray())
+            grp.labelBy << f.toString();
         const QJsonObject closing = g.value(QLatin1String("closing")).toObject();
         grp.closingLabel = vntext::nfc(closing.value(QLatin1String("label")).toString());
         const QJsonObject closingCells = closing.value(QLatin1String("cells")).toObject();

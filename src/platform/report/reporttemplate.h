@@ -14,6 +14,8 @@
 //              text|amount|number|date, decimals, scale, blankZero, sum,
 //              hideIfNoCaption, flags: [{field, text}]}],
 //              groups: [{field, header, footer, newPage, hideWhenEmpty,
+//              labels: {value: header text} (by labelBy: [field, ...], the
+//              values joined with "/"; no text, no header row),
 //              closing: {label, cells: {field: expression over the group's
 //              summed fields}} (the footer leaves those fields blank)}],
 //              sortByGroups
@@ -35,6 +37,7 @@
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
 
@@ -92,6 +95,10 @@ struct Group {
     // Rows whose field is empty get no header, footer or tree entry (a
     // grouping the caller did not ask for leaves the field empty).
     bool hideWhenEmpty = false;
+    // Header texts by the group's value (or by the values of `labelBy`,
+    // joined with "/"); a value without a text gets no header row.
+    QHash<QString, QString> labels;
+    QStringList labelBy;
     // A row under the footer whose cells are computed from the group's
     // column sums, each named by its field (a section's closing balance).
     QString closingLabel;

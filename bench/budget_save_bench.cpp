@@ -1,0 +1,178 @@
+// Saving an edited budget report in a large input book: 5,000 reports of 150
+// lines each, and one report of 400 lines opened for editing.
+//  - The budget writer saving the edit (texts made numbers, header updated,
+//    old lines out, the scratch lines in with their count checked, change
+//    stamp; one transaction), beside a bare transaction of the same delete,
+//    header update, insert-select and stamp. Goal: at most 3 times the bare
+//    transaction.
+// The ratio is the pair's times divided; run with
+// --benchmark_filter=BudgetSave to see both.
+#include "budget/budgetamounts.h"
+#include "budget/budgetsave.h"
+#include "budgetyear.h"
+#include "platform/db/session.h"
+#include "schema/schema.h"
+#include "startup/globals.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kReports = 5000;
+constexpr int kLines = 150;
+constexpr int kEditedLines = 400;
+const QString kTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+const QString kUnit = QStringLiteral("Đơn vị sửa");
+
+struct Book {
+    QTemporaryDir dir;
+    bool ok = false;
+    qint64 edited = 0;
+};
+
+// The columns a line is written with, the first two taken from the report.
+QStringList lineFields()
+{
+    QStringList c{QStringLiteral("Ploaibc"), QStringLiteral("STT"), QStringLiteral("masomuc"),
+                  QStringLiteral("masotieumuc")};
+    c << budget::amountColumns() << budget::amountTextColumns();
+    return c;
+}
+
+// The scratch lines of the edit: the edited report's 400 lines, every
+// figure typed anew (text only, as the grid leaves them).
+bool fillScratch(db::Session& s, qint64 id)
+{
+    const QStringList f = lineFields();
+    if (!s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")))
+        return false;
+    if (!s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (%1) SELECT %1 FROM finance.chitieuNSCD WHERE "
+                               "IDdonvi = ? ORDER BY STT")
+                    .arg(f.join(u',')),
+                {id}))
+        return false;
+    QStringList sets;
+    for (const QString& t : budget::amountTextColumns())
+        sets << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN NULL ELSE (STT * 37 % 9000) || '.000' END").arg(t);
+    return s.exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET ") + sets.join(u','));
+}
+
+Book* book()
+{
+    static std::unique_ptr<Book> b;
+    if (b) {
+        if (!benchbudget::attachedYear(b->dir.path()))
+            benchbudget::attachYear(b->dir.path());
+        return b->ok ? b.get() : nullptr;
+    }
+    b = std::make_unique<Book>();
+    db::Session& s = db::Session::instance();
+    b->ok = benchbudget::createYear(b->dir.path()) && benchbudget::attachYear(b->dir.path());
+    if (!b->ok)
+        return nullptr;
+    db::Transaction tx(s);
+    const auto report = [&](const QString& unit, int lines) {
+        s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (loaibaocao, kybaocao, Tendonvi, Loaidonvi, IDphongban) "
+                              "VALUES (?, 'Quý I', ?, 'Cơ sở HCSN', 0)"),
+               {kTitle, unit});
+        const qint64 id = s.lastInsertId();
+        for (int i = 1; i <= lines; ++i)
+            s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, Ploaibc, STT, masomuc, masotieumuc, "
+                                  "Sodutoan, StrSodutoan, Soquyettoan, StrSoquyettoan) VALUES (?, ?, '1', ?, ?, ?, ?, ?, ?, ?)"),
+                   {id, unit, i, QString::number(i / 8 + 1), QStringLiteral("%1").arg(i % 8, 2, 10, QLatin1Char('0')),
+                    i * 1000.0, QString::number(i), i * 2000.0, QString::number(2 * i)});
+        return id;
+    };
+    for (int r = 1; r <= kReports / 2; ++r)
+        report(QStringLiteral("Đơn vị %1").arg(r), kLines);
+    b->edited = report(kUnit, kEditedLines);
+    for (int r = kReports / 2 + 1; r < kReports; ++r)
+        report(QStringLiteral("Đơn vị %1").arg(r), kLines);
+    if (s.scalar(QStringLiteral("SELECT count(*) FROM finance.khoa")).toInt() == 0)
+        s.exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (1)"));
+    b->ok = tx.commit();
+    s.exec(QStringLiteral("ANALYZE finance"));
+    return b->ok ? b.get() : nullptr;
+}
+
+void BM_BudgetSaveEditedReport(benchmark::State& st)
+{
+    Book* b = book();
+    if (!b) {
+        st.SkipWithError("book");
+        return;
+    }
+    db::Session& s = db::Session::instance();
+    G().gQuyenHan = QStringLiteral("Ks-Ts-Ns"); // the right to enter budget reports
+    const WriteContext ctx = fromSharedState();
+    budget::BaoCaoCanLuu r;
+    r.book = QStringLiteral("baocaoNSCD");
+    r.edit = true;
+    r.id = b->edited;
+    r.title = kTitle;
+    r.unitName = kUnit;
+    r.header = {{QStringLiteral("loaibaocao"), kTitle}, {QStringLiteral("kybaocao"), QStringLiteral("Quý I")},
+                {QStringLiteral("Tendonvi"), kUnit},    {QStringLiteral("Loaidonvi"), QStringLiteral("Cơ sở HCSN")},
+                {QStringLiteral("Nhanxet"), QStringLiteral("Đã sửa")}};
+    for (auto _ : st) {
+        st.PauseTiming();
+        const bool ready = fillScratch(s, b->edited);
+        st.ResumeTiming();
+        if (!ready) {
+            st.SkipWithError("scratch");
+            return;
+        }
+        const budget::KetQuaLuu k = budget::LuuBaoCao(ctx, r);
+        if (!k.ok || k.lines != kEditedLines) {
+            st.SkipWithError("save");
+            return;
+        }
+    }
+    st.counters["lines"] = kEditedLines;
+}
+BENCHMARK(BM_BudgetSaveEditedReport)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The floor: the same delete, header update, insert-select and stamp in one
+// bare transaction (the numbers as they stand, no texts read).
+void BM_BudgetSaveBareTransaction(benchmark::State& st)
+{
+    Book* b = book();
+    if (!b) {
+        st.SkipWithError("book");
+        return;
+    }
+    db::Session& s = db::Session::instance();
+    const QString cols = lineFields().join(u',');
+    for (auto _ : st) {
+        st.PauseTiming();
+        const bool ready = fillScratch(s, b->edited);
+        st.ResumeTiming();
+        if (!ready) {
+            st.SkipWithError("scratch");
+            return;
+        }
+        db::Transaction tx(s);
+        const bool ok =
+            s.exec(QStringLiteral("UPDATE finance.baocaoNSCD SET loaibaocao = ?, kybaocao = ?, Tendonvi = ?, "
+                                  "Loaidonvi = ?, Nhanxet = ? WHERE id = ?"),
+                   {kTitle, QStringLiteral("Quý I"), kUnit, QStringLiteral("Cơ sở HCSN"), QStringLiteral("Đã sửa"),
+                    b->edited}) &&
+            s.exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {b->edited}) &&
+            s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, %1) SELECT ?, ?, %1 FROM "
+                                  "work.chitieuNSCDtemp ORDER BY id")
+                       .arg(cols),
+                   {b->edited, kUnit}) &&
+            s.exec(QStringLiteral("UPDATE finance.khoa SET solanupdate = solanupdate + 1")) && tx.commit();
+        if (!ok) {
+            st.SkipWithError("bare");
+            return;
+        }
+    }
+    st.counters["lines"] = kEditedLines;
+}
+BENCHMARK(BM_BudgetSaveBareTransaction)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// The prefill of the portrait report being entered from figures that exist
+// already (TrichSoLieuKyTruoc without its window): the period's postings on
+// items 43 and 44, the unit's estimate for a settlement, last year's
+// settlement for an estimate, the cumulative column from the unit's earlier
+// reports of the year, and the opening line from the latest earlier report or
+// from the opening balances. It works on the scratch lines `chitieuNSCDtemp`
+// of the work database and writes nothing else; the save stores the result.
+//
+// The earlier reports come from this year's finance file, or, for a period
+// that starts on 1 January, from last year's, which is attached read-only
+// for the run: it is never made writable, repaired or compacted from here.
+// The window checks the header, asks the cumulative question and refreshes
+// its grid; what it reads of the header is passed in.
+#include "startup/writecontext.h"
+
+#include <QtCore/QString>
+
+namespace budget {
+
+// The net amounts of the postings on items 43 and 44 (stored scale) whose
+// department on either side is `unit` and whose voucher date key lies in
+// [fromKey, toKey] ("yyyymmdd"): lines not marked as reductions less those
+// marked (`IDNSCD` = 1). Both 0 when the unit has no such posting.
+struct Muc4344 {
+    double muc43 = 0;
+    double muc44 = 0;
+};
+Muc4344 TinhThuChiMuc4344(const WriteContext& ctx, const QString& unit, const QString& fromKey, const QString& toKey);
+
+// Last year's finance file beside `financePath` (".../TCCD2015.MDB" ->
+// ".../TCCD2014.mdb"), found whatever the letter case of its name; the path
+// as formed when there is no such file.
+QString taiChinhNamTruoc(const QString& financePath, const QString& year);
+
+// Where a run reads the unit's earlier reports: this year's finance file, or
+// for a period that starts on 1 January last year's, attached read-only for
+// the life of the object (make it before any transaction). Last year's file
+// that is missing gives no source, silently; one that cannot be read or lacks
+// the finance tables gives none and a log entry.
+class NguonBaoCaoTruoc {
+public:
+    NguonBaoCaoTruoc(const WriteContext& ctx, const QString& period);
+    ~NguonBaoCaoTruoc();
+    NguonBaoCaoTruoc(const NguonBaoCaoTruoc&) = delete;
+    NguonBaoCaoTruoc& operator=(const NguonBaoCaoTruoc&) = delete;
+
+    bool coNguon() const { return !schema_.isEmpty(); }
+    bool namTruoc() const { return lastYear_; }
+    // The schema the source's tables are read under ("" without a source).
+    const QString& schema() const { return schema_; }
+    // "mmdd": earlier reports end on or before it.
+    const QString& ngayCat() const { return cutoff_; }
+
+private:
+    db::Session* s_ = nullptr;
+    QString schema_;
+    QString alias_;
+    QString cutoff_;
+    bool lastYear_ = false;
+};
+
+struct TrichSoLieuVao {
+    QString tasks;      // "dutoan-sodu-muc4344-luyke", "luyke", "" ...
+    QString title;      // Txtloaibaocao
+    QString period;     // Txtkybaocao
+    QString unitName;   // Mtxttendonvi
+    QString storedName; // Txttendonvi
+    QString headerKind; // Txtloaidonvi
+    QString mode;       // Txtchedorieng
+    QString ownName;    // the own unit's name and kind
+    QString ownKind;
+    bool ownGrassroots = false;
+    QString rateKP, rateDP; // for the recompute
+    // The answer to the cumulative question (asked by the window before the
+    // run, when the column holds figures): false keeps the column.
+    bool thayLuyKe = true;
+};
+
+struct TrichSoLieuRa {
+    bool ok = false;
+    // The task word the run leaves: "" when nothing summed changed,
+    // "datinhlaidong40" after the recompute.
+    QString task;
+    bool muc4344 = false; // the item 43/44 sums were computed
+    Muc4344 sums;
+    QString error;
+};
+
+// The sum of the cumulative column over the scratch lines.
+double tongSoLuyKe(const WriteContext& ctx);
+
+// The report kinds whose cumulative column the prefill fills: B07- and B07b.
+bool coCotLuyKe(const QString& title);
+
+// One run of the prefill steps in their order (items 43/44, estimate column,
+// earlier reports, last year's column, cumulative column, opening line) and
+// the recompute when summed figures changed. One transaction on the work
+// database (a savepoint in the caller's): all of it or, on a failure, none.
+TrichSoLieuRa TrichSoLieuKyTruoc(const WriteContext& ctx, const TrichSoLieuVao& in, const NguonBaoCaoTruoc& source);
+
+} // namespace budget

@@ -1,0 +1,60 @@
+#pragma once
+// Closing vouchers written from budget figures ("Chứng từ kết chuyển"), without
+// a window: a voucher whose description begins with a tag that names where it
+// came from ("(k/cB07-CN)" for the own unit's year settlement) is replaced at
+// each write, so that one set per tag exists. The vouchers go through the
+// voucher writer like any other (stamped, lines and summary rows marked 9999)
+// under a closing-voucher context; the caller's transaction, when one is
+// open, holds them together with what the caller writes.
+#include "startup/writecontext.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+namespace budget {
+
+// The voucher kind of the closing vouchers.
+QString kLoaiChungTuKetChuyen();
+
+// The context a budget writer hands the voucher writer after its own right
+// check ("Ns"): the caller's, given the accounting right K, which the budget
+// right stands for when the program itself closes the period.
+WriteContext boiCanhChungTuKetChuyen(const WriteContext& ctx);
+
+// Closing vouchers whose description begins with `tagPrefix`, taken
+// literally (ids in id order).
+QList<qint64> chungTuKetChuyenTheoNhan(const WriteContext& ctx, const QString& tagPrefix);
+
+// 1 + the highest number of the closing vouchers (1 when there is none).
+int soChungTuKetChuyenTiepTheo(const WriteContext& ctx);
+
+struct DongKetChuyen {
+    QString description; // diengiai
+    QString debit;       // matkno
+    QString credit;      // matkco
+    double amount = 0;   // stored scale (shown value x 1000)
+};
+
+struct ChungTuKetChuyen {
+    QString tag;         // "(k/cB07-CN)": the vouchers it replaces
+    QString date;        // "dd/mm/yyyy"
+    QString description; // noidunggiaodich, the tag first
+    // Lines in their order; a line of 0 is dropped, and without any line left
+    // no voucher is made (the tagged ones still go).
+    QList<DongKetChuyen> lines;
+};
+
+struct KetQuaKetChuyen {
+    bool ok = false;
+    qint64 id = 0;       // the voucher written, 0 when none
+    QString code;        // its "KC n"
+    double total = 0;    // its total, stored scale
+    int removed = 0;     // tagged vouchers removed
+    QString message;     // the voucher writer's refusal or failure when !ok
+};
+
+// Removes the vouchers tagged `v.tag` and writes `v` numbered after the
+// highest closing voucher. One transaction (a savepoint in the caller's).
+KetQuaKetChuyen ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v);
+
+} // namespace budget

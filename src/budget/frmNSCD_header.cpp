@@ -1,0 +1,336 @@
+// The other boxes of the report header: the block, kind and district lists
+// beside their boxes, the province and sector pick grid with the district
+// list that follows the province, abbreviations expanded in the block and
+// superior boxes, and the large editor that opens over the detail grid for
+// the remarks and the explanation.
+#include "budget/frmNSCD.h"
+
+#include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+#include "startup/globals.h"
+#include "startup/numberbox_ui.h"
+#include "startup/sortcode.h"
+
+#include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QTextCursor>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <functional>
+
+namespace {
+
+// Focus and double-click events of the header boxes, passed to the window's
+// handlers; the events go on to the boxes.
+class DauBaoCaoFilter : public QObject {
+public:
+    DauBaoCaoFilter(QObject* parent, std::function<void(QObject*, QEvent*)> handler)
+        : QObject(parent), handler_(std::move(handler))
+    {
+    }
+
+    bool off = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (off)
+            return false;
+        switch (e->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonDblClick:
+            handler_(o, e);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> handler_;
+};
+
+// A focus change that is no leaving: the box's own pop-up, or the window
+// losing the focus to another (a message) and getting it back.
+bool chiTamRoi(const QEvent* e)
+{
+    const Qt::FocusReason r = static_cast<const QFocusEvent*>(e)->reason();
+    return r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
+}
+
+// The stored texts break their lines with CR LF, the editor with LF alone; a
+// caret keeps its place in the text either way.
+int viTriKhongCR(const QString& text, int caret)
+{
+    return caret - int(text.left(caret).count(u'\r'));
+}
+
+} // namespace
+
+void frmNSCD::noiDauBaoCao()
+{
+    connect(DBCombotenkhoidonvi, &forms::DataCombo::listClicked, this, &frmNSCD::DBCombotenkhoidonvi_Click);
+    connect(DBCombotenloaidonvi, &forms::DataCombo::listClicked, this, &frmNSCD::DBCombotenloaidonvi_Click);
+    connect(DBCombotenquanhuyen, &forms::DataCombo::listClicked, this, &frmNSCD::DBCombotenquanhuyen_Click);
+    connect(DBGridtinhnganh, &forms::DataGrid::DblClick, this, &frmNSCD::DBGridtinhnganh_DblClick);
+    // The pick grid's second column stands for the abbreviation, which the
+    // province list does not carry: it stays empty.
+    DBGridtinhnganh->clearColumns();
+    DBGridtinhnganh->addColumn(QStringLiteral("tendonvicap2"), QStringLiteral("Tên tỉnh, ngành, đơn vị trực thuộc KVR"),
+                               260);
+    DBGridtinhnganh->addColumn(QStringLiteral("chutat"), QStringLiteral("Chữ tắt"), 60);
+    Txtto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab leaves the editor, which writes its text back.
+    Txtto->setTabChangesFocus(true);
+
+    auto* loc = new DauBaoCaoFilter(this, [this](QObject* o, QEvent* e) {
+        const bool vao = e->type() == QEvent::FocusIn;
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            if (o == Txtnhanxet)
+                Txtnhanxet_DblClick();
+            else if (o == Txtthuyetminh)
+                Txtthuyetminh_DblClick();
+            return;
+        }
+        if (chiTamRoi(e))
+            return;
+        if (o == DBGridtinhnganh) {
+            if (!vao)
+                DBGridtinhnganh_LostFocus();
+        } else if (o == Txtto) {
+            if (!vao)
+                Txtto_LostFocus();
+        } else if (o == Txtkhoidonvi || o == TxttencaptrenTT || o == TxtTendonvicap2) {
+            auto* b = static_cast<QLineEdit*>(o);
+            vao ? hopDauBaoCao_GotFocus(b) : hopDauBaoCao_LostFocus(b);
+        }
+    });
+    for (QWidget* w : {static_cast<QWidget*>(Txtkhoidonvi), static_cast<QWidget*>(TxttencaptrenTT),
+                       static_cast<QWidget*>(TxtTendonvicap2), static_cast<QWidget*>(Txtnhanxet),
+                       static_cast<QWidget*>(Txtthuyetminh), static_cast<QWidget*>(DBGridtinhnganh),
+                       static_cast<QWidget*>(Txtto)})
+        w->installEventFilter(loc);
+    // The window's members go before its boxes do: from then on the focus
+    // changes of the teardown reach no handler.
+    connect(&Data1, &QObject::destroyed, loc, [loc] { loc->off = true; });
+}
+
+// --- pick lists ---
+
+void frmNSCD::chonTuDanhSach(forms::DataCombo* list, QLineEdit* box)
+{
+    if (!dangNhapSua() || list->currentIndex() < 0)
+        return;
+    box->setText(list->boundText());
+    Data1.setDataChanged(box, true);
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNSCD::DBCombotenkhoidonvi_Click()
+{
+    chonTuDanhSach(DBCombotenkhoidonvi, Txtkhoidonvi);
+}
+
+void frmNSCD::DBCombotenloaidonvi_Click()
+{
+    chonTuDanhSach(DBCombotenloaidonvi, Txtloaidonvi);
+}
+
+void frmNSCD::DBCombotenquanhuyen_Click()
+{
+    chonTuDanhSach(DBCombotenquanhuyen, TxtTendonvicap3);
+}
+
+// --- province and sector pick grid, district list ---
+
+void frmNSCD::moLuoiTinhNganh()
+{
+    const QString t = TxtTendonvicap2->text();
+    TieuChi c;
+    if (!t.isEmpty())
+        c = [t](const db::RowRef& r) {
+            return r.text(QStringLiteral("tendonvicap2")).contains(t, Qt::CaseInsensitive);
+        };
+    HienLuoiTraCuu(Datatinhnganh, DBGridtinhnganh, c);
+}
+
+void frmNSCD::DBGridtinhnganh_DblClick()
+{
+    if (dangNhapSua() && Datatinhnganh.recordCount() > 0 && !Datatinhnganh.eof() && !Datatinhnganh.bof()) {
+        TxtTendonvicap2->setText(Datatinhnganh.text(QStringLiteral("tendonvicap2")));
+        Data1.setDataChanged(TxtTendonvicap2, true);
+    }
+    NapQuanHuyen();
+    TxtTendonvicap2->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNSCD::DBGridtinhnganh_LostFocus()
+{
+    DBGridtinhnganh->hide();
+}
+
+void frmNSCD::NapQuanHuyen()
+{
+    const db::Database& tk = G().gDbThamKhao;
+    if (!tk.isOpen())
+        return;
+    const QString bang = tk.qualify(QStringLiteral("donvidutoancap2"));
+    const QString tinh = TxtTendonvicap2->text();
+    // The province name is a bound value: a name with an apostrophe finds its
+    // districts like any other. Names compare without regard to case, as the
+    // unit names of the reports do.
+    if (tinh.trimmed().isEmpty())
+        Dataquanhuyen.setRecordSource(QStringLiteral("SELECT tendonvicap3 FROM ") + bang + QStringLiteral(" WHERE 0"));
+    else
+        Dataquanhuyen.setRecordSource(QStringLiteral("SELECT tendonvicap3 FROM ") + bang +
+                                          QStringLiteral(" WHERE tendonvicap2 = ? COLLATE NOCASE ORDER BY madonvicap3"),
+                                      {tinh});
+    Dataquanhuyen.setRecordsetType(forms::DataView::Type::Snapshot);
+    Dataquanhuyen.refresh();
+}
+
+// --- block, superior and province boxes ---
+
+void frmNSCD::hopDauBaoCao_GotFocus(QLineEdit* box)
+{
+    mNoiDungKhiVao = box->objectName() + box->text();
+}
+
+void frmNSCD::hopDauBaoCao_LostFocus(QLineEdit* box)
+{
+    const bool doi = box->objectName() + box->text() != mNoiDungKhiVao;
+    if (!doi)
+        return;
+    if (box == TxtTendonvicap2) {
+        NapQuanHuyen();
+        return;
+    }
+    if (!dangNhapSua())
+        return;
+    SharedState& g = G();
+    if (box == Txtkhoidonvi)
+        ThayChuTat(box, phim::Forced, g.gRsKhoiDonVi, QStringLiteral("khoidonvi"));
+    else
+        ThayChuTat(box, phim::Forced, g.gRsChuTat, QStringLiteral("chudu"));
+    if (g.gDaThayDoi)
+        Data1.setDataChanged(box, true);
+}
+
+// --- the long-text editor ---
+
+void frmNSCD::Txtnhanxet_DblClick()
+{
+    moTxtto(Txtnhanxet);
+}
+
+void frmNSCD::Txtthuyetminh_DblClick()
+{
+    moTxtto(Txtthuyetminh);
+}
+
+void frmNSCD::moTxtto(QLineEdit* source)
+{
+    if (mLuoiHienHanh)
+        Txtto->setGeometry(mLuoiHienHanh->geometry());
+    else
+        Txtto->setGeometry(Txtto->parentWidget()->rect());
+    const QString t = source->text();
+    Txtto->setPlainText(QString(t).remove(u'\r'));
+    QTextCursor c = Txtto->textCursor();
+    c.setPosition(viTriKhongCR(t, source->cursorPosition()));
+    Txtto->setTextCursor(c);
+    Txtto->setReadOnly(source->isReadOnly());
+    mONguonVanBan = source->objectName();
+    Txtto->show();
+    Txtto->raise();
+    HienLuoiTheoTen(mTenLuoiHienHanh, false);
+    Txtto->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNSCD::Txtto_LostFocus()
+{
+    if (!Txtto->isVisible())
+        return;
+    Txtto->hide();
+    HienLuoiTheoTen(mTenLuoiHienHanh, true);
+    if (dangNhapSua()) {
+        QLineEdit* dich = mONguonVanBan == QLatin1String("Txtthuyetminh") ? Txtthuyetminh : Txtnhanxet;
+        const QString t = Txtto->toPlainText();
+        const int caret = Txtto->textCursor().position();
+        QString luu = t;
+        luu.replace(u'\n', QStringLiteral("\r\n"));
+        dich->setText(luu);
+        dich->setCursorPosition(caret + int(t.left(caret).count(u'\n')));
+        Data1.setDataChanged(dich, true);
+        dich->setFocus(Qt::OtherFocusReason);
+    }
+    Txtto->clear();
+    mONguonVanBan.clear();
+}
+
+// --- keys of the header boxes ---
+
+bool frmNSCD::phimDauBaoCao(QKeyEvent* e)
+{
+    const int k = e->key();
+    QWidget* f = QApplication::focusWidget();
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    if (k == Qt::Key_F5) {
+        if (f == TxttencaptrenTT) {
+            // The own unit's direct superior.
+            if (dangNhapSua()) {
+                DocThongTinDonVi();
+                TxttencaptrenTT->setText(mTenCapTrenMinh);
+                Data1.setDataChanged(TxttencaptrenTT, true);
+            }
+            return true;
+        }
+        if (f == TxtTendonvicap2) {
+            mOGoiTraCuu = f;
+            moLuoiTinhNganh();
+            return true;
+        }
+        return false;
+    }
+    if (!enter || (e->modifiers() & Qt::ControlModifier))
+        return false;
+    if (f == DBGridtinhnganh) {
+        DBGridtinhnganh_DblClick();
+        return true;
+    }
+    if (f == Txtkhoidonvi) {
+        if (dangNhapSua()) {
+            ThayChuTat(Txtkhoidonvi, phim::Enter, G().gRsKhoiDonVi, QStringLiteral("khoidonvi"));
+            if (G().gDaThayDoi)
+                Data1.setDataChanged(Txtkhoidonvi, true);
+        }
+        return false; // Enter goes on to the next box
+    }
+    // A line break at the caret of the free texts (before a selection).
+    if (f == Txtto) {
+        if (Txtto->isReadOnly() || mONguonVanBan.isEmpty())
+            return true;
+        QTextCursor c = Txtto->textCursor();
+        c.setPosition(std::min(c.position(), c.anchor()));
+        c.insertText(QStringLiteral("\n"));
+        Txtto->setTextCursor(c);
+        return true;
+    }
+    if (f == Txtnhanxet || f == Txtthuyetminh) {
+        auto* b = static_cast<QLineEdit*>(f);
+        if (b->isReadOnly())
+            return true;
+        const int p = b->hasSelectedText() ? b->selectionStart() : b->cursorPosition();
+        const QString t = b->text();
+        b->setText(t.left(p) + QStringLiteral("\r\n") + t.mid(p));
+        b->setCursorPosition(p + 2);
+        Data1.setDataChanged(b, true);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,417 @@
+// The keyboard commands of the report window, its one key dispatcher on key
+// release: Ctrl+S recomputes every report, the thousands of amounts are
+// regrouped as they are typed, F3 finds the next report by unit-name words,
+// F4 clears, F5 looks up and prefills, F6 recalls or copies, F8 copies, F9
+// pastes, Ctrl+Shift+D deletes a landscape row, PgUp and PgDn step through
+// the register, Esc closes the pick grid, Enter acts on the unit box, the
+// filter boxes, the memo boxes, the block box and the pick grid.
+//
+// The total lines of a portrait report, summed from the sub-item lines below
+// them, refuse on key press every key that would change the cell, so that
+// the cell keeps its text; moving through them is free.
+#include "budget/budgetamounts.h"
+#include "budget/budgetrules.h"
+#include "budget/budgetunit.h"
+#include "budget/frmNSCD.h"
+#include "lookup/frmthamkhao.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/keys.h"
+#include "platform/text/vntext.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/numberbox_ui.h"
+#include "startup/referencelists.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+namespace {
+
+bool same(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool named(const QWidget* w, const char* name)
+{
+    return w && w->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+const QString kChuaChon = QStringLiteral("frmthamkhaodat");
+
+} // namespace
+
+QString frmNSCD::dongTongBiChan() const
+{
+    static const QString list1 = QStringLiteral("0100-0500-1100-1700-1800-1900-2200-2700-2300-2400-2500-3700-3400");
+    static const QString list2 = QStringLiteral("0100-0500-1100-1700-1800-1900-2200-2700-2300-2500-3700-3400");
+    static const QString list3 = QStringLiteral("-1700-2500-2700-3700-");
+    const QString title = Txtloaibaocao->text();
+    if (!budget::isKindIn(title, {"B08-", "B15-", "B07-", "B07b", "B14-", "B08b", "B15b", "B15c", "B08c"}))
+        return {};
+    if (!mDuLieuHienHanh || mDuLieuHienHanh->absolutePosition() < 0)
+        return {};
+    const QString codes = mDuLieuHienHanh->text(QStringLiteral("masomuc")).trimmed() +
+                          mDuLieuHienHanh->text(QStringLiteral("masotieumuc")).trimmed();
+    if (codes.size() != 4 || !list1.contains(codes))
+        return {};
+    if (budget::isKindIn(title, {"B07-", "B07b", "B14-"}) && list2.contains(codes))
+        return {};
+    if (budget::isKindIn(title, {"B15b", "B08b"}) && list3.contains(codes))
+        return {};
+    return codes;
+}
+
+bool frmNSCD::cotVanBan(int col) const
+{
+    const QString title = Txtloaibaocao->text();
+    if (budget::laNgang(title)) {
+        const int textCols = budget::isKind(title, QStringLiteral("B21-"))  ? 4
+                             : budget::isKindIn(title, {"S83-", "S84-"}) ? 3
+                                                                         : 2;
+        // The enterprise rows' head count, income and note keep their text.
+        return col < textCols || (named(mLuoiHienHanh, "DBGridchitietDN") && col >= 13);
+    }
+    // A note column of a portrait grid is text too.
+    const QStringList& fields = budget::gridFields(mLuoiHienHanh->objectName());
+    return col < 3 || (col < fields.size() && budget::isNoteColumn(title, fields.at(col)));
+}
+
+bool frmNSCD::trongLuoiHienHanh(const QWidget* f) const
+{
+    return mLuoiHienHanh && f && (f == mLuoiHienHanh || mLuoiHienHanh->isAncestorOf(f));
+}
+
+bool frmNSCD::chanDongTong(QKeyEvent* e)
+{
+    if (same(Txtchedorieng, "xem") || !trongLuoiHienHanh(QApplication::focusWidget()))
+        return false;
+    const int k = e->key();
+    const bool changes = k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_F4 || k == Qt::Key_F6 ||
+                         k == Qt::Key_F9 ||
+                         (!e->text().isEmpty() && e->text().at(0).isPrint() &&
+                          !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    // A note on a total line is no figure.
+    if (!changes || cotVanBan(mLuoiHienHanh->col()) || dongTongBiChan().isEmpty())
+        return false;
+    mPhimBiChan = k;
+    HienThongBao(QStringLiteral("Không nhập số liệu vào dòng này. Phải nhập số liệu vào các dòng có chi tiết tiểu mục ở "
+                                "dưới."),
+                 QStringLiteral("ok"));
+    return true;
+}
+
+bool frmNSCD::Form_KeyUp(QKeyEvent* e)
+{
+    SharedState& g = G();
+    const int k = e->key();
+    if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta)
+        return false; // a modifier alone changes nothing recorded
+    mTrangThaiShift = forms::shiftMaskOf(e->modifiers());
+    // A key the total-line guard refused on its press does nothing more.
+    if (mPhimBiChan != 0 && mPhimBiChan == k) {
+        mPhimBiChan = 0;
+        return true;
+    }
+    QWidget* f = QApplication::focusWidget();
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    if (enter && f == mrecnum) {
+        mrecnum_KeyUp();
+        return true;
+    }
+    if (k == Qt::Key_S && mTrangThaiShift == 2) {
+        // Ctrl+S: every report recomputed and saved again, from view mode
+        // and with the right to enter reports.
+        if (same(Txtchedorieng, "xem") && mCoQuyenSua && Data1.recordCount() > 0 &&
+            HienThongBao(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
+                         QStringLiteral("yesno")) == QLatin1String("yes"))
+            TinhLaiTatCaBaoCao();
+        return true;
+    }
+    const bool xem = same(Txtchedorieng, "xem");
+    const bool nhap = dangNhapSua();
+    const bool trongLuoi = trongLuoiHienHanh(f);
+
+    // The number step of the amount cells.
+    if (trongLuoi && !enter && !g.gDangGoThapPhan && nhap) {
+        // Text columns keep their digits as typed; the key's command still
+        // follows (Ctrl+Shift+D in a row's name deletes the row).
+        if (cotVanBan(mLuoiHienHanh->col())) {
+            g.gDangGoThapPhan = true;
+        } else {
+            QWidget* editor = mLuoiHienHanh->cellEditor();
+            XuLyPhimSo(editor ? editor : mLuoiHienHanh, legacyShiftState(e), legacyKeyCode(e), g.gDangGoThapPhan);
+            if (g.gPhimSoDaXuLy)
+                return true;
+        }
+    }
+
+    auto inFilter = [&](QWidget* w) {
+        for (QWidget* c : {static_cast<QWidget*>(Mtendonvidanhap), static_cast<QWidget*>(Comboloaibaocaodanhap),
+                           static_cast<QWidget*>(Combokybaocaodanhap), static_cast<QWidget*>(Comboloaidonvidanhap),
+                           static_cast<QWidget*>(Combokhoidonvidanhap), static_cast<QWidget*>(Mtentinhnganhdanhap),
+                           static_cast<QWidget*>(Mtenquanhuyendanhap)})
+            if (w == c || (w && c->isAncestorOf(w)))
+                return c;
+        return static_cast<QWidget*>(nullptr);
+    };
+
+    // The header boxes' own keys (F5 and Enter in the superior, province,
+    // block, remark and large-text boxes).
+    if (phimDauBaoCao(e))
+        return true;
+
+    switch (k) {
+    case Qt::Key_F8:
+        SaoChepSoChon(trongLuoi && mLuoiHienHanh->cellEditor() ? mLuoiHienHanh->cellEditor() : f);
+        return true;
+    case Qt::Key_F9:
+        if (trongLuoi && nhap && mLuoiHienHanh->col() > 3) {
+            g.gDangGoThapPhan = true;
+            if (!mLuoiHienHanh->cellEditor())
+                static_cast<QAbstractItemView*>(mLuoiHienHanh)->edit(mLuoiHienHanh->currentIndex());
+            if (QWidget* editor = mLuoiHienHanh->cellEditor())
+                DanVanBan(editor);
+        }
+        return true;
+    case Qt::Key_D:
+        if (mTrangThaiShift != 3)
+            return false;
+        // Ctrl+Shift+D: the landscape row, while entering.
+        if (nhap)
+            XoaDongBaoCaoNgang();
+        return true;
+    case Qt::Key_Escape:
+        if (f && f->objectName().contains(QLatin1String("DBGrid"), Qt::CaseInsensitive) && !trongLuoi &&
+            f != mLuoiDanhSach) {
+            f->hide();
+            if (mOGoiTraCuu)
+                mOGoiTraCuu->setFocus(Qt::OtherFocusReason);
+        } else if (g.gKetQuaTraCuu == kChuaChon && mOGoiTraCuu) {
+            mOGoiTraCuu->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (xem && f != DBGridtinhnganh) {
+            const int p = Data1.absolutePosition();
+            const int n = Data1.recordCount();
+            if (k == Qt::Key_PageUp && p >= 1 && p < n)
+                Data1.setAbsolutePosition(p - 1);
+            else if (k == Qt::Key_PageDown && p >= 0 && p + 1 < n)
+                Data1.setAbsolutePosition(p + 1);
+        }
+        return true;
+    case Qt::Key_F3:
+        phimF3();
+        return true;
+    case Qt::Key_F4: {
+        QWidget* c = inFilter(f);
+        if (!c && f == Mtxttendonvi)
+            c = Mtxttendonvi;
+        if (auto* b = qobject_cast<QLineEdit*>(c)) {
+            b->clear();
+            datThayDoi(b, true);
+            return true;
+        }
+        if (auto* cb = qobject_cast<QComboBox*>(c)) {
+            cb->setEditText(QString());
+            datThayDoi(cb, true);
+            return true;
+        }
+        if (!nhap)
+            return true;
+        if (auto* b = qobject_cast<QLineEdit*>(f); b && b != Txtloaibaocao && !b->isReadOnly() && !trongLuoi) {
+            b->clear();
+        } else if (trongLuoi) {
+            if (!mLuoiHienHanh->cellEditor())
+                static_cast<QAbstractItemView*>(mLuoiHienHanh)->edit(mLuoiHienHanh->currentIndex());
+            if (auto* ed = qobject_cast<QLineEdit*>(mLuoiHienHanh->cellEditor()))
+                ed->clear();
+        }
+        return true;
+    }
+    case Qt::Key_F5:
+        phimF5(f);
+        return true;
+    case Qt::Key_F6:
+        phimF6(f);
+        return true;
+    default:
+        break;
+    }
+
+    if (enter) {
+        if (f == Mtxttendonvi) {
+            // Enter takes the typed name as leaving the box would.
+            Mtxttendonvi_LostFocus();
+            return true;
+        }
+        if (xem) {
+            if (inFilter(f))
+                Checkloaibaocao->setFocus(Qt::OtherFocusReason);
+            return inFilter(f) != nullptr;
+        }
+        if (!nhap)
+            return false;
+        if (f == Txtto || f == Txtthuyetminh || f == Txtnhanxet) {
+            // The break goes at the caret, before a selection.
+            if (auto* l = qobject_cast<QLineEdit*>(f)) {
+                mChuoiTam = l->text();
+                mViTriTam = l->hasSelectedText() ? l->selectionStart() : l->cursorPosition();
+                l->setText(mChuoiTam.left(mViTriTam) + QStringLiteral("\r\n") + mChuoiTam.mid(mViTriTam));
+                l->setCursorPosition(mViTriTam + 2);
+            } else if (auto* p = qobject_cast<QPlainTextEdit*>(f)) {
+                QTextCursor c = p->textCursor();
+                mViTriTam = c.selectionStart();
+                c.setPosition(mViTriTam);
+                c.insertText(QStringLiteral("\n"));
+                p->setTextCursor(c);
+            }
+            f->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        if (f == Txtkhoidonvi) {
+            ThayChuTat(Txtkhoidonvi, 13, g.gRsKhoiDonVi, QStringLiteral("khoidonvi"));
+            return true;
+        }
+        if (f == DBGridtinhnganh) {
+            emit DBGridtinhnganh->DblClick();
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmNSCD::phimF3()
+{
+    if (QApplication::focusWidget() == Mtxttendonvi && same(Txtchedorieng, "xem") && !mChuoiGhiNho.isEmpty()) {
+        const QString words = mChuoiGhiNho;
+        mDieuKien = QStringLiteral("tendonvi like '*") + words + QStringLiteral("*'");
+        mViTriTam = Data1.absolutePosition();
+        if (!Data1.findNext([&words](const db::RowRef& r) {
+                return budget::coCacTu(r.text(QStringLiteral("tendonvi")), words);
+            })) {
+            if (Data1.absolutePosition() != mViTriTam)
+                Data1.setAbsolutePosition(mViTriTam);
+            Mtxttendonvi_GotFocus();
+            mChuoiGhiNho.replace(u'*', u' ');
+            HienThongBao(QStringLiteral("Không còn đơn vị nào có tên chứa chữ '") + mChuoiGhiNho + QStringLiteral("' nữa !"),
+                         QStringLiteral("ok"));
+            mChuoiGhiNho.clear();
+        } else {
+            mViTriVaoTenDonVi = Data1.absolutePosition();
+        }
+    }
+    Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNSCD::phimF5(QWidget* f)
+{
+    mOGoiTraCuu = f;
+    mChuoiTam.clear();
+    mChuoiGhiNho.clear();
+    const bool nhap = dangNhapSua();
+    if (f == Mtxttendonvi) {
+        moTraCuuDonVi();
+        return;
+    }
+    if (f == TxttencaptrenTT) {
+        if (nhap) {
+            TxttencaptrenTT->setText(mTenCapTrenMinh);
+            Data1.setDataChanged(TxttencaptrenTT, true);
+        }
+        return;
+    }
+    if (f == TxtTendonvicap2) {
+        const QString t = TxtTendonvicap2->text();
+        TieuChi c;
+        if (!t.isEmpty()) {
+            mChuoiTam = QStringLiteral("tendonvicap2 like '*") + budget::mauNguyenVan(t) + QStringLiteral("*'");
+            const QString words = t;
+            c = [words](const db::RowRef& r) {
+                return vntext::jetLikeMatch(QStringLiteral("*") + budget::mauNguyenVan(words) + QStringLiteral("*"),
+                                            r.text(QStringLiteral("tendonvicap2")));
+            };
+        }
+        HienLuoiTraCuu(Datatinhnganh, DBGridtinhnganh, c);
+        return;
+    }
+    if (!trongLuoiHienHanh(f))
+        return;
+    const QString title = Txtloaibaocao->text();
+    const int col = mLuoiHienHanh->col();
+    if (named(mLuoiHienHanh, "DBGriddutoan") || named(mLuoiHienHanh, "DBGridtonghopdutoan")) {
+        mKhoaTrichSoLieu.clear();
+        TrichSoLieuKyTruoc(QString());
+        return;
+    }
+    if (!nhap || !budget::laSoNhap(Txtkieudulieu))
+        return;
+    const bool quyetToan = named(mLuoiHienHanh, "DBGridquyettoan");
+    if ((quyetToan && budget::isKindIn(title, {"B07-", "B08b"}) && col <= 4) ||
+        (named(mLuoiHienHanh, "DBGridquyettoanDVSN") && budget::isKind(title, QStringLiteral("B09-")) && col <= 3) ||
+        (named(mLuoiHienHanh, "DBGridtonghopquyettoan") && budget::isKind(title, QStringLiteral("B08-")) && col <= 7)) {
+        mKhoaTrichSoLieu.clear();
+        TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344"));
+    } else if (quyetToan && budget::coCotLuyKe(title) && col == 5) {
+        mKhoaTrichSoLieu.clear();
+        TrichSoLieuKyTruoc(QStringLiteral("luyke"));
+    }
+}
+
+void frmNSCD::phimF6(QWidget* f)
+{
+    if (!dangNhapSua())
+        return;
+    mChuoiTam.clear();
+    if (trongLuoiHienHanh(f) && mLuoiHienHanh->col() > 3) {
+        const int col = mLuoiHienHanh->col();
+        const QString left = mLuoiHienHanh->columnText(col - 1);
+        if (!mLuoiHienHanh->cellEditor())
+            static_cast<QAbstractItemView*>(mLuoiHienHanh)->edit(mLuoiHienHanh->currentIndex());
+        if (auto* ed = qobject_cast<QLineEdit*>(mLuoiHienHanh->cellEditor()))
+            ed->setText(left);
+        mLuoiHienHanh->viewport()->update();
+        return;
+    }
+    const std::pair<QLineEdit*, QString> boxes[] = {
+        {Txtkhoidonvi, mBaoCaoTruoc.khoidonvi},       {Txtkybaocao, mBaoCaoTruoc.kybaocao},
+        {Txtloaibaocao, mBaoCaoTruoc.loaibaocao},     {Txtloaidonvi, mBaoCaoTruoc.loaidonvi},
+        {Mtxttendonvi, mBaoCaoTruoc.tendonvi},        {TxttencaptrenTT, mBaoCaoTruoc.tencaptrenTT},
+        {TxtTendonvicap2, mBaoCaoTruoc.Tendonvicap2}, {TxtTendonvicap3, mBaoCaoTruoc.Tendonvicap3},
+    };
+    bool known = false;
+    for (const auto& [box, text] : boxes)
+        if (f == box) {
+            box->setText(text);
+            Data1.setDataChanged(box, true);
+            known = true;
+        }
+    if (!known) {
+        if (trongLuoiHienHanh(f)) {
+            if (!mLuoiHienHanh->cellEditor())
+                static_cast<QAbstractItemView*>(mLuoiHienHanh)->edit(mLuoiHienHanh->currentIndex());
+            if (auto* ed = qobject_cast<QLineEdit*>(mLuoiHienHanh->cellEditor()))
+                ed->clear();
+        } else if (auto* b = qobject_cast<QLineEdit*>(f); b && !b->isReadOnly()) {
+            b->clear();
+        }
+        return;
+    }
+    if (f != Mtxttendonvi)
+        return;
+    for (const auto& [box, text] : {std::pair{Txtloaidonvi, mBaoCaoTruoc.loaidonvi},
+                                    std::pair{TxttencaptrenTT, mBaoCaoTruoc.tencaptrenTT},
+                                    std::pair{Txtmatt, mBaoCaoTruoc.matt}, std::pair{Txtmadonvi, mBaoCaoTruoc.Madonvi}}) {
+        box->setText(text);
+        Data1.setDataChanged(box, true);
+    }
+    Mtxttendonvi_LostFocus();
+    mKhoaTrichSoLieu.clear();
+    TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344"));
+}

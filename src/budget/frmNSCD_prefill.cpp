@@ -1,0 +1,119 @@
+// The prefill from earlier figures in the report window: the header and
+// period checks with their messages, the key that keeps the kind and period
+// lists from running it twice for one header, the cumulative question (asked
+// before anything is written), then the windowless run (budgetprefill.h) and
+// the grid shown again on the lines it changed.
+#include "budget/budgetamounts.h"
+#include "budget/budgetprefill.h"
+#include "budget/frmNSCD.h"
+#include "budget/reportcover.h"
+#include "platform/forms/datagrid.h"
+#include "platform/text/vntext.h"
+#include "startup/dates.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/writecontext.h"
+
+#include <QtWidgets/QLineEdit>
+
+budget::TrichSoLieuVao frmNSCD::dauVaoTrichSoLieu(const QString& tasks) const
+{
+    const SharedState& g = G();
+    budget::TrichSoLieuVao in;
+    in.tasks = tasks;
+    in.title = Txtloaibaocao->text();
+    in.period = Txtkybaocao->text();
+    in.unitName = Mtxttendonvi->text();
+    in.storedName = Txttendonvi->text();
+    in.headerKind = Txtloaidonvi->text();
+    in.mode = Txtchedorieng;
+    in.ownName = mTenDonViMinh;
+    in.ownKind = mLoaiDonViMinh;
+    in.ownGrassroots = g.gLaCongDoanCoSo;
+    in.rateKP = g.gTyLeNopKP;
+    in.rateDP = g.gTyLeNopDP;
+    return in;
+}
+
+void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
+{
+    SharedState& g = G();
+    // "khonghoi" serves the one call it was set for.
+    const bool khongHoi = mChuoiDanhDau == QLatin1String("khonghoi");
+    if (khongHoi)
+        mChuoiDanhDau.clear();
+    if (!budget::laSoNhap(Txtkieudulieu) || Txtchedorieng.compare(QLatin1String("xem"), Qt::CaseInsensitive) == 0)
+        return;
+    // The cell being typed reaches its line first.
+    forms::DataGrid* grid = mLuoiHienHanh;
+    int col = grid ? grid->col() : -1;
+    if (grid && grid->cellEditor() && !grid->commitEdit())
+        return;
+    if (mDuLieuHienHanh)
+        mDuLieuHienHanh->updateRecord();
+
+    QString msg;
+    if (Txtkybaocao->text().trimmed().isEmpty())
+        msg = QStringLiteral("Cần nhập kỳ báo cáo.");
+    if (Txtloaibaocao->text().trimmed().isEmpty())
+        msg = QStringLiteral("Cần nhập loại báo cáo.");
+    if (Mtxttendonvi->text().trimmed().isEmpty())
+        msg = QStringLiteral("Cần nhập tên đơn vị.");
+    if (!msg.isEmpty()) {
+        HienThongBao(msg, QStringLiteral("ok"));
+        return;
+    }
+    KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
+    if (g.gTuNgayChuan.isEmpty() || g.gDenNgayChuan.isEmpty()) {
+        HienThongBao(QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!"), QStringLiteral("ok"));
+        return;
+    }
+    const QString khoa = Mtxttendonvi->text() + Txtloaibaocao->text() + Txtkybaocao->text();
+    if (vntext::equalNoCase(mKhoaTrichSoLieu, khoa))
+        return;
+    mKhoaTrichSoLieu = khoa;
+    mCongViec.clear();
+
+    const WriteContext ctx = fromSharedState();
+    budget::TrichSoLieuVao in = dauVaoTrichSoLieu(tasks);
+    // Asked before anything is written.
+    if (tasks.contains(QLatin1String("luyke"), Qt::CaseInsensitive) && budget::coCotLuyKe(in.title) && !khongHoi &&
+        budget::tongSoLuyKe(ctx) > 0) {
+        mChuoiDanhDau.clear();
+        in.thayLuyKe = HienThongBao(QStringLiteral("Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' "
+                                                   "không ? "),
+                                    QStringLiteral("yesno")) != QLatin1String("no");
+    }
+    const budget::NguonBaoCaoTruoc nguon(ctx, in.period);
+    const budget::TrichSoLieuRa r = budget::TrichSoLieuKyTruoc(ctx, in, nguon);
+    if (r.muc4344) {
+        mTongMuc43 = r.sums.muc43;
+        mTongMuc44 = r.sums.muc44;
+    }
+    mCongViec = r.task;
+
+    // The grid on the lines as they are now.
+    if (grid)
+        col = grid->col() >= 0 ? grid->col() : col;
+    if (mDuLieuHienHanh) {
+        mDuLieuHienHanh->reread();
+        if (mDuLieuHienHanh->recordCount() > 0) {
+            mDuLieuHienHanh->moveFirst();
+            mDuLieuHienHanh->moveLast();
+        }
+    }
+    if (grid) {
+        grid->viewport()->update();
+        grid->setFocus(Qt::OtherFocusReason);
+        const QString n = grid->objectName();
+        if (n.compare(QLatin1String("DBGridtonghopquyettoan"), Qt::CaseInsensitive) == 0 ||
+            n.compare(QLatin1String("DBGridtonghopdutoan"), Qt::CaseInsensitive) == 0)
+            grid->setCol(8);
+        else if (n.compare(QLatin1String("DBGridquyettoan"), Qt::CaseInsensitive) == 0 ||
+                 n.compare(QLatin1String("DBGriddutoan"), Qt::CaseInsensitive) == 0 ||
+                 n.compare(QLatin1String("DBGridquyettoanDVSN"), Qt::CaseInsensitive) == 0)
+            grid->setCol(5);
+        if (col >= 0)
+            grid->setCol(col);
+    }
+}

@@ -1,0 +1,129 @@
+// "BC ĐV chưa QT" of the report window in the input book: for a chosen
+// period, temporary settlement reports for the member units that moved funds
+// with the office on items 43 and 44 and sent none, each made by the
+// window's own entry steps (new report, period, kind, unit, save) so that it
+// gets the header, lines and prefill of a typed report; or the period's
+// temporary reports deleted. In the consolidated book the same button makes
+// the S84 book's closing vouchers (frmNSCD_bookclosing.cpp).
+#include "budget/frmNSCD.h"
+
+#include "budget/budgetsave.h"
+#include "budget/tempreports.h"
+#include "platform/text/vntext.h"
+#include "startup/globals.h"
+#include "startup/log.h"
+#include "startup/messages.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+void frmNSCD::CmdlapBCchuaQT_Click()
+{
+    DocThongTinDonVi();
+    if (!budget::laSoNhap(Txtkieudulieu)) {
+        LapChungTuKetChuyenSoS84(false);
+        return;
+    }
+    LapBaoCaoTamThoi();
+}
+
+void frmNSCD::LapBaoCaoTamThoi()
+{
+    SharedState& g = G();
+    if (Txtchedorieng != QLatin1String("xem"))
+        return;
+    const WriteContext ctx = fromSharedState();
+    if (const QString refused = ctx.refusal(QStringLiteral("n")); !refused.isEmpty()) {
+        HienThongBao(refused, QStringLiteral("ok"));
+        return;
+    }
+    const QString answer =
+        HienThongBao(QStringLiteral("Chọn kỳ báo cáo để lập hoặc xoá báo cáo 'tạm thời' của các đơn vị chưa nộp BC quyết "
+                                    "toán."),
+                     QStringLiteral("chonkybaocao"));
+    repaint();
+    const bool lap = answer.startsWith(QLatin1String("lap "), Qt::CaseInsensitive);
+    const bool xoa = answer.startsWith(QLatin1String("xoa "), Qt::CaseInsensitive);
+    if (!lap && !xoa)
+        return;
+    const QString period = answer.mid(4);
+    const int code = budget::maKyTam(period);
+    // Only the periods that have a code: code 0 would name every ordinary report.
+    if (code == 0) {
+        HienThongBao(QStringLiteral("Không lập, xoá báo cáo tạm thời cho kỳ báo cáo ") + period, QStringLiteral("ok"));
+        return;
+    }
+
+    if (xoa) {
+        if (HienThongBao(QStringLiteral("Có chắc chắn muốn xoá các báo cáo tạm thời đã lập cho kỳ báo cáo '") + period +
+                             QStringLiteral("' không ?"),
+                         QStringLiteral("yesno")) != QLatin1String("yes"))
+            return;
+        repaint();
+        const budget::KetQuaXoaTam k = budget::XoaBaoCaoTamThoi(ctx, code);
+        if (!k.ok) {
+            GhiLog(QStringLiteral("Xoá báo cáo tạm thời : ") + k.error);
+            HienThongBao(budget::saveFailedMessage(), QStringLiteral("ok"));
+            return;
+        }
+        const qint64 truoc = idHienHanh();
+        moLaiDanhSach(mNguonDanhSach);
+        timBaoCao(truoc);
+        Data1_Reposition();
+        HienThongBao(QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."), QStringLiteral("ok"));
+        repaint();
+        return;
+    }
+
+    bool named = false;
+    const QList<budget::DonViChuaQuyetToan> units = budget::donViCanBaoCaoTam(ctx, period, &named);
+    if (!named)
+        return;
+    DangLapBCTamThoi = -1;
+    repaint();
+    HienThongBao(QStringLiteral("Máy tính đang lập báo cáo..."), QStringLiteral("thong bao"));
+    shell::waitCursor(true);
+    for (const budget::DonViChuaQuyetToan& u : units) {
+        cmdAdd_Click();
+        if (Txtchedorieng != QLatin1String("nap"))
+            continue;
+        // The kinds the book offers for a new report.
+        const int kind = Combotenloaibaocao->findText(u.title);
+        if (kind < 0) {
+            cmdAdd_Click();
+            continue;
+        }
+        Txtkybaocao->setText(period);
+        Data1.setDataChanged(Txtkybaocao, true);
+        Combotenloaibaocao->setCurrentIndex(kind);
+        Txtloaibaocao->clear();
+        Combotenloaibaocao_Click();
+        Mtxttendonvi->setText(u.name);
+        TxttencaptrenTT->setText(mTenDonViMinh);
+        Data1.setDataChanged(TxttencaptrenTT, true);
+        g.gTuNgay = u.type;
+        g.gDenNgay = u.block;
+        g.gTuNgayChuan = u.code;
+        g.gDenNgayChuan = u.sortKey;
+        Txtidphongban->setText(QString::number(code));
+        Data1.setDataChanged(Txtidphongban, true);
+        g.gDaThayDoi = true;
+        ChonDonViBaoCao();
+        cmdUpdate_Click();
+        // A report the save refused is given up; the run goes on.
+        if (Txtchedorieng == QLatin1String("nap"))
+            cmdAdd_Click();
+        repaint();
+    }
+    shell::waitCursor(false);
+    DongThongBao();
+    repaint();
+    DangLapBCTamThoi = 0;
+    HienThongBao(QStringLiteral("Đã lập xong các báo cáo tạm thời cho các đơn vị chưa có BC quyết toán."),
+                 QStringLiteral("ok"));
+    repaint();
+}

@@ -1,0 +1,703 @@
+// Landscape rows from the subordinate units' reports: the unit kinds, the
+// report's row and its level rows, the column of each line, and the merging
+// of one unit's rows in the summary books. The rules work on rows in memory;
+// the two routines at the end read the finance file and write the work table.
+#include "budget/summaryrows.h"
+
+#include "budget/budgetamounts.h"
+#include "platform/db/recordset.h"
+#include "platform/text/vntext.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace budget {
+
+namespace {
+
+bool like(const char16_t* pattern, const QString& text)
+{
+    return vntext::jetLikeMatch(pattern, text);
+}
+
+bool same(const QString& a, QLatin1String b)
+{
+    return vntext::equalNoCase(a, QString(b));
+}
+
+bool oneOf(const QString& word, std::initializer_list<const char*> words)
+{
+    for (const char* w : words)
+        if (same(word, QLatin1String(w)))
+            return true;
+    return false;
+}
+
+bool isSummaryTitle(const QString& title)
+{
+    return isKindIn(title, {"S83-", "S84-"});
+}
+
+// The line column that holds a report's figures for the book.
+QString amountColumnOf(const QString& title)
+{
+    if (isKind(title, QStringLiteral("S84-")) || isKindIn(title, {"B09-", "B17-"}))
+        return QStringLiteral("soquyettoan");
+    return QStringLiteral("sodutoan");
+}
+
+// The input kinds whose reports a title reads.
+QStringList inputKindsOf(const QString& title)
+{
+    if (isKind(title, QStringLiteral("S83-")))
+        return {QStringLiteral("B14-"), QStringLiteral("B15-"), QStringLiteral("B15c"), QStringLiteral("B15b")};
+    if (isKind(title, QStringLiteral("S84-")))
+        return {QStringLiteral("B07-"), QStringLiteral("B08-"), QStringLiteral("B08c"), QStringLiteral("B07b"),
+                QStringLiteral("B08b")};
+    return {title.left(4)};
+}
+
+// The leading number of an item code ("05" -> 5, "I" -> 0), blanks ignored.
+int itemValue(const QString& code)
+{
+    int v = 0;
+    for (QChar c : code) {
+        if (c == u' ')
+            continue;
+        if (!c.isDigit() || v > 100000)
+            break;
+        v = v * 10 + c.digitValue();
+    }
+    return v;
+}
+
+enum Level { CoSo, CapTrenCoSo, TinhNganh, SuNghiep, LevelCount };
+
+const std::array<QString, LevelCount>& levelPrefixes()
+{
+    static const std::array<QString, LevelCount> p = {QStringLiteral("CĐCS-"), QStringLiteral("CĐTCS-"),
+                                                      QStringLiteral("CĐTN-"), QStringLiteral("ĐVSN-")};
+    return p;
+}
+constexpr std::array<int, LevelCount> kLevelCodes = {17, 28, 40, 50};
+
+// One report being turned into rows.
+struct Builder {
+    const InputReport& r;
+    QString amount; // the line column of the book
+    QString kind;   // the kind word
+    QString ownName;
+    LandscapeRow row;
+    std::array<LandscapeRow, LevelCount> levels;
+    std::array<bool, LevelCount> started{};
+
+    bool grassroots() const { return kind.startsWith(QLatin1String("coso")); }
+    bool agency() const { return oneOf(kind, {"cqqh", "cqtn", "cqkvr"}); }
+    bool closing() const { return r.idphongban == 0 && r.closing; }
+
+    // A figure of the line put into the report's row, replacing what the
+    // column held; an empty line leaves the column as it is.
+    void set(const ReportLine& l, const QString& column)
+    {
+        if (l.holds(amount))
+            row.set(column, l.amount(amount));
+    }
+
+    void level(Level lv, const QString& column, double v)
+    {
+        if (v == 0 || !started[lv])
+            return;
+        LandscapeRow& x = levels[lv];
+        x.add(column, v);
+        x.tendonvibc = levelPrefixes()[lv] + r.tendonvi;
+        x.ploaibc = kLevelCodes[lv];
+        x.marked = true;
+    }
+
+    // TachBaoCaoTheoCap: the line's figure added into the report's row, an
+    // agency's spread over its level rows.
+    void add(const ReportLine& l, const QString& column)
+    {
+        if (same(kind, QLatin1String("cqqh"))) {
+            level(CoSo, column, l.amount(amount + QLatin1String("coso")));
+            level(SuNghiep, column, l.amount(QStringLiteral("soduyetdutoan")));
+            if (const double v = l.amount(amount + QLatin1String("cqqh")); v != 0)
+                row.add(column, v);
+        } else if (same(kind, QLatin1String("cqtn"))) {
+            level(CoSo, column, l.amount(amount + QLatin1String("coso")));
+            level(CapTrenCoSo, column, l.amount(amount + QLatin1String("cqqh")));
+            level(SuNghiep, column, l.amount(QStringLiteral("soduyetdutoan")));
+            if (const double v = l.amount(amount + QLatin1String("cqtn")); v != 0) {
+                row.add(column, v);
+                row.ploaibc = 46;
+            }
+        } else if (same(kind, QLatin1String("cqkvr"))) {
+            level(CoSo, column, l.amount(amount + QLatin1String("coso")));
+            level(CapTrenCoSo, column, l.amount(amount + QLatin1String("cqqh")));
+            level(SuNghiep, column, l.amount(QStringLiteral("soduyetdutoan")));
+            level(TinhNganh, column, l.amount(amount + QLatin1String("cqtn")));
+            // The top agency's own figure is its approved settlement, in
+            // both books.
+            if (const double v = l.amount(QStringLiteral("soduyetquyettoan")); v != 0) {
+                row.add(column, v);
+                row.ploaibc = 60;
+            }
+        } else if (same(kind, QLatin1String("dvtt"))) {
+            row.add(column, l.amount(amount));
+            row.ploaibc = 50;
+        } else {
+            row.add(column, l.amount(amount));
+        }
+    }
+
+    // The column step of a summary book's line.
+    void summaryLine(const ReportLine& l)
+    {
+        const QString item = l.masomuc.trimmed(), subT = l.masotieumuc.trimmed();
+        const QString& code = l.masomuc;
+        const QString& sub = l.masotieumuc;
+        const QString own = subT == QLatin1String("00") ? u'f' + item : u'f' + item + subT;
+        if (QStringLiteral(",26,").contains(u',' + code + u',')) {
+            if (r.opening)
+                add(l, QStringLiteral("f26"));
+            return;
+        }
+        const bool cty = oneOf(kind, {"cosocty", "cosovdt", "cosodnk"});
+        const bool hc = kind.startsWith(QLatin1String("cosohc"), Qt::CaseInsensitive);
+        const bool nd = same(kind, QLatin1String("cosond"));
+        const bool dvtt = same(kind, QLatin1String("dvtt"));
+        const bool coso = kind.startsWith(QLatin1String("coso"), Qt::CaseInsensitive);
+        auto codeIs = [&](const char* c) { return same(code, QLatin1String(c)); };
+        auto subIs = [&](const char* c) { return sub == QLatin1String(c); };
+        const int v = itemValue(code);
+        switch (v) {
+        case 2:
+            // Once per unit and kind: the unit count is its latest report's.
+            if (r.closing)
+                set(l, QStringLiteral("f01022"));
+            return;
+        case 1:
+        case 5:
+        case 11:
+            if (!closing())
+                return;
+            if (cty)
+                set(l, u'f' + item + QLatin1String("021"));
+            else if (hc)
+                set(l, u'f' + item + QLatin1String("011"));
+            else if (nd) {
+                if (codeIs("01"))
+                    set(l, QStringLiteral("f01012"));
+                else if (codeIs("11"))
+                    set(l, QStringLiteral("f05012"));
+            } else if (agency()) {
+                if (subIs("03"))
+                    set(l, codeIs("01") ? QStringLiteral("f01012")
+                                        : codeIs("11") ? QStringLiteral("f05012") : QStringLiteral("f01023"));
+                else if (subIs("01") || subIs("02"))
+                    set(l, u'f' + item + subT + u'1');
+            }
+            return;
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            if (!closing())
+                return;
+            if (coso)
+                set(l, QStringLiteral("f20"));
+            else if (dvtt) {
+                if (codeIs("17"))
+                    set(l, QStringLiteral("f21"));
+            } else if (codeIs("18") && subIs("01"))
+                set(l, QStringLiteral("f18"));
+            else if (codeIs("18") && subIs("02"))
+                set(l, QStringLiteral("f05022"));
+            else if (codeIs("19") && subIs("01"))
+                set(l, QStringLiteral("f19"));
+            else if (codeIs("19") && subIs("02"))
+                set(l, QStringLiteral("f05023"));
+            else if (codeIs("20") || codeIs("21"))
+                set(l, u'f' + item);
+            return;
+        case 23:
+            if (hc)
+                add(l, QStringLiteral("f11012"));
+            else if (cty || nd)
+                add(l, QStringLiteral("f11022"));
+            else if (subIs("01"))
+                add(l, QStringLiteral("f11012"));
+            else if (subIs("02"))
+                add(l, QStringLiteral("f11022"));
+            return;
+        case 22:
+            if (hc)
+                add(l, QStringLiteral("f2201"));
+            else if (cty)
+                add(l, QStringLiteral("f22021"));
+            else if (nd)
+                return;
+            else if (subIs("01"))
+                add(l, QStringLiteral("f2201"));
+            else if (subIs("02"))
+                add(l, QStringLiteral("f22021"));
+            else if (subIs("03"))
+                add(l, QStringLiteral("f11023"));
+            return;
+        case 24:
+            if (subIs("021"))
+                add(l, QStringLiteral("trichlapquy"));
+            else if (sub.compare(QLatin1String("01")) >= 0)
+                add(l, own);
+            return;
+        case 25:
+        case 37:
+            if (coso)
+                add(l, u'f' + code + (vntext::equalNoCase(r.tendonvi, ownName) ? QLatin1String("01") : QLatin1String("02")));
+            else if (dvtt) {
+                if (like(u"B08b*", r.loaibaocao) || like(u"B15b*", r.loaibaocao) ||
+                    (like(u"B08*", r.loaibaocao) && (subIs("01") || subIs("02"))))
+                    add(l, u'f' + code + QLatin1String("02"));
+            } else if (subIs("01") || subIs("02"))
+                add(l, own);
+            return;
+        case 27:
+            if (subIs("00")) {
+                if (coso)
+                    add(l, QStringLiteral("f28"));
+                else if (dvtt)
+                    add(l, QStringLiteral("f22022"));
+            } else if (subIs("01"))
+                add(l, QStringLiteral("f22022"));
+            else if (subIs("02"))
+                add(l, QStringLiteral("f22023"));
+            else if (subIs("03"))
+                add(l, QStringLiteral("f28"));
+            return;
+        case 29:
+            if (subIs("00"))
+                add(l, own);
+            else if (subIs("01"))
+                add(l, QStringLiteral("chiKDDV"));
+            return;
+        case 31: {
+            static const QHash<QString, QString> cols = {{QStringLiteral("01"), QStringLiteral("f35")},
+                                                         {QStringLiteral("04"), QStringLiteral("f36")},
+                                                         {QStringLiteral("02"), QStringLiteral("tongthuhdtx")},
+                                                         {QStringLiteral("03"), QStringLiteral("tongchihdtx")}};
+            if (subIs("00"))
+                add(l, own);
+            else if (cols.contains(sub))
+                add(l, cols.value(sub));
+            return;
+        }
+        case 34:
+            if (subIs("00"))
+                add(l, own);
+            else if (subIs("01"))
+                add(l, QStringLiteral("f30"));
+            else if (subIs("02"))
+                add(l, QStringLiteral("f32"));
+            return;
+        case 40:
+            add(l, QStringLiteral("f33"));
+            return;
+        case 41:
+            add(l, QStringLiteral("sopptrongky"));
+            return;
+        default:
+            if (v >= 43 && v <= 49)
+                add(l, own);
+            return;
+        }
+    }
+
+    // The line of a B09 or B17 report: one column by its codes.
+    void serviceLine(const ReportLine& l)
+    {
+        static const QHash<QString, QString> cols = {
+            {QStringLiteral("0500"), QStringLiteral("f05")}, {QStringLiteral("7700"), QStringLiteral("f70")},
+            {QStringLiteral("0101"), QStringLiteral("chiKDDV")}, {QStringLiteral("0102"), QStringLiteral("f50")},
+            {QStringLiteral("0100"), QStringLiteral("f52")}, {QStringLiteral("0200"), QStringLiteral("f55")},
+            {QStringLiteral("0300"), QStringLiteral("f62")}, {QStringLiteral("7200"), QStringLiteral("f65")},
+            {QStringLiteral("7300"), QStringLiteral("f66")}, {QStringLiteral("7500"), QStringLiteral("f68")},
+            {QStringLiteral("7600"), QStringLiteral("f67")}, {QStringLiteral("0400"), QStringLiteral("f69")}};
+        const auto it = cols.find(l.masomuc + l.masotieumuc);
+        if (it != cols.end())
+            set(l, *it);
+    }
+};
+
+QList<LandscapeRow> assetRows(const InputReport& r)
+{
+    static const std::array<std::pair<const char*, const char*>, 8> fields = {
+        std::pair{"f67", "sodutoan"},      std::pair{"f68", "soquyettoan"},     std::pair{"f69", "sodutoancoso"},
+        std::pair{"f70", "soquyettoancoso"}, std::pair{"f71", "sodutoancqqh"},  std::pair{"f72", "soquyettoancqqh"},
+        std::pair{"f73", "sodutoancqtn"},  std::pair{"f74", "soquyettoancqtn"}};
+    QList<LandscapeRow> out;
+    for (const ReportLine& l : r.lines) {
+        LandscapeRow x;
+        x.tendonvi = r.madonvi;
+        x.tendonvibc = r.tendonvi;
+        x.texts[QStringLiteral("strtongthuhdtx")] = l.masomuc;
+        x.texts[QStringLiteral("strtongchihdtx")] = l.masotieumuc;
+        for (auto [col, field] : fields) {
+            const auto it = l.amounts.find(QLatin1String(field));
+            if (it != l.amounts.end())
+                x.set(QLatin1String(col), *it);
+        }
+        out << x;
+    }
+    return out;
+}
+
+} // namespace
+
+QString kindWordOfUnitType(const QString& t)
+{
+    if (like(u"??n v? tr?c thu?c*", t))
+        return QStringLiteral("dvtt");
+    if (like(u"Kevarra*", t))
+        return QStringLiteral("cqkvr");
+    if (like(u"C? quan L?L? t?nh*", t))
+        return QStringLiteral("cqtn");
+    if (like(u"C? quan L?L? qu?n*", t))
+        return QStringLiteral("cqqh");
+    if (like(u"Doanh nghi?p Nh? n??c", t))
+        return QStringLiteral("cosocty");
+    if (like(u"*V?T*", t))
+        return QStringLiteral("cosovdt");
+    if (like(u"Doanh nghi?p kh?c", t))
+        return QStringLiteral("cosodnk");
+    if (like(u"Nghi?p ?o?n", t))
+        return QStringLiteral("cosond");
+    if (like(u"C? s? HCSN TW", t))
+        return QStringLiteral("cosohctw");
+    if (like(u"C? s? HCSN ??a ph??ng", t))
+        return QStringLiteral("cosohcdp");
+    return QString();
+}
+
+QList<LandscapeRow> rowsOfReport(const QString& title, const InputReport& r, const QString& ownName)
+{
+    if (r.lines.isEmpty())
+        return {};
+    if (isKind(title, QStringLiteral("B20-")))
+        return assetRows(r);
+    const bool summary = isSummaryTitle(title);
+    Builder b{r, amountColumnOf(title), summary ? kindWordOfUnitType(r.loaidonvi) : QString(), ownName, {}, {}, {}};
+    LandscapeRow& row = b.row;
+    row.tendonvi = isKindIn(title, {"B09-", "B17-"}) ? r.tendonvi : r.madonvi;
+    row.tendonvibc = r.idphongban != 0 ? QStringLiteral("(T)- ") + r.tendonvi : r.tendonvi;
+    row.tinhnganh = r.cap2;
+    row.quanhuyen = r.cap3;
+    if (summary) {
+        const QString& k = b.kind;
+        if (same(k, QLatin1String("cqkvr")))
+            b.started = {true, true, true, true};
+        else if (same(k, QLatin1String("cqtn")))
+            b.started = {true, true, false, true};
+        else if (same(k, QLatin1String("cqqh")))
+            b.started = {true, false, false, true};
+        // The level one step below the agency carries its code.
+        const int below = same(k, QLatin1String("cqkvr")) ? TinhNganh
+                          : same(k, QLatin1String("cqtn")) ? CapTrenCoSo
+                          : same(k, QLatin1String("cqqh")) ? CoSo
+                                                           : -1;
+        if (below >= 0) {
+            b.levels[below].tendonvi = r.madonvi;
+            b.levels[below].tendonvibc = r.tendonvi;
+        }
+        if (b.grassroots()) {
+            row.quanhuyen = r.khoidonvi;
+            if (r.idphongban == 0 && r.closing) {
+                if (oneOf(k, {"cosohctw", "cosohcdp"}))
+                    row.set(QStringLiteral("f01011"), 1000);
+                else if (oneOf(k, {"cosocty", "cosovdt", "cosodnk"}))
+                    row.set(QStringLiteral("f01021"), 1000);
+                else
+                    row.set(QStringLiteral("f01012"), 1000);
+            }
+        }
+        static const QHash<QString, int> codes = {
+            {QStringLiteral("cosohctw"), 11}, {QStringLiteral("cosohcdp"), 12}, {QStringLiteral("cosocty"), 13},
+            {QStringLiteral("cosovdt"), 14},  {QStringLiteral("cosodnk"), 15},  {QStringLiteral("cosond"), 15},
+            {QStringLiteral("dvtt"), 50},     {QStringLiteral("cqqh"), 29},     {QStringLiteral("cqtn"), 46}};
+        row.ploaibc = codes.value(k, 0);
+    }
+    for (const ReportLine& l : r.lines) {
+        if (summary)
+            b.summaryLine(l);
+        else
+            b.serviceLine(l);
+    }
+    QList<LandscapeRow> out{row};
+    for (int i = 0; i < LevelCount; ++i)
+        if (b.started[i] && b.levels[i].marked)
+            out << b.levels[i];
+    return out;
+}
+
+const QStringList& regroupedColumns()
+{
+    static const QStringList cols = [] {
+        QStringList c;
+        for (const char* item : {"01", "05", "11"})
+            for (const char* sub : {"011", "012", "021", "022", "023"})
+                c << QStringLiteral("f%1%2").arg(QLatin1String(item), QLatin1String(sub));
+        for (const char* item : {"24", "25", "37"})
+            for (const char* sub : {"01", "02"})
+                c << QStringLiteral("f%1%2").arg(QLatin1String(item), QLatin1String(sub));
+        for (const char* sub : {"021", "022", "023"})
+            c << QStringLiteral("f22") + QLatin1String(sub);
+        for (int n = 18; n <= 21; ++n)
+            c << QStringLiteral("f%1").arg(n);
+        for (int n = 26; n <= 36; ++n)
+            c << QStringLiteral("f%1").arg(n);
+        for (int n = 43; n <= 49; ++n)
+            c << QStringLiteral("f%1").arg(n);
+        c << QStringLiteral("f22") << QStringLiteral("f2201") << QStringLiteral("f23");
+        c << QStringLiteral("trichlapquy") << QStringLiteral("chiKDDV") << QStringLiteral("tongthuhdtx")
+          << QStringLiteral("tongchihdtx") << QStringLiteral("sopptrongky");
+        return c;
+    }();
+    return cols;
+}
+
+QList<LandscapeRow> regroupRows(const QList<LandscapeRow>& in, const QList<ListedUnit>& units)
+{
+    const QString mark = QStringLiteral("(T)- ");
+    QList<LandscapeRow> rows = in;
+    // 1. The temporary mark spread over the unit's bare-named rows.
+    QSet<QString> marked;
+    for (const LandscapeRow& r : rows)
+        if (like(u"(T)-*", r.tendonvibc))
+            marked.insert(vntext::fold(r.tendonvibc.mid(5)));
+    for (LandscapeRow& r : rows)
+        if (marked.contains(vntext::fold(r.tendonvibc)))
+            r.tendonvibc = mark + r.tendonvibc;
+
+    // 2. Keys from the unit list; a name listed twice takes the lowest sort key.
+    QHash<QString, const ListedUnit*> byName;
+    for (const ListedUnit& u : units) {
+        const QString k = vntext::fold(u.name);
+        const auto it = byName.find(k);
+        if (it == byName.end())
+            byName.insert(k, &u);
+        else if (vntext::compareNoCase(u.sortKey, (*it)->sortKey) < 0)
+            *it = &u;
+    }
+    const QStringList prefixes = {QStringLiteral("CĐCS-"), QStringLiteral("CĐTCS-"), QStringLiteral("CĐTN-"), mark};
+    for (LandscapeRow& r : rows) {
+        const ListedUnit* u = byName.value(vntext::fold(r.tendonvibc));
+        for (int i = 0; !u && i < prefixes.size(); ++i)
+            if (r.tendonvibc.size() > prefixes[i].size() &&
+                vntext::equalNoCase(QStringView(r.tendonvibc).left(prefixes[i].size()), prefixes[i]))
+                u = byName.value(vntext::fold(r.tendonvibc.mid(prefixes[i].size())));
+        if (u) {
+            r.tendonvi = u->code;
+            r.tinhnganh = u->sortKey.left(99);
+            r.quanhuyen = u->block.left(99);
+        }
+    }
+
+    // 3. Rows agreeing on the five keys summed.
+    QList<LandscapeRow> out;
+    QHash<QString, int> at;
+    for (const LandscapeRow& r : rows) {
+        const QString key = QString::number(r.ploaibc) + u'\x1f' + vntext::fold(r.quanhuyen) + u'\x1f' +
+                            vntext::fold(r.tendonvi) + u'\x1f' + vntext::fold(r.tendonvibc) + u'\x1f' +
+                            vntext::fold(r.tinhnganh);
+        auto it = at.find(key);
+        if (it == at.end()) {
+            LandscapeRow g;
+            g.tendonvi = r.tendonvi;
+            g.tendonvibc = r.tendonvibc;
+            g.tinhnganh = r.tinhnganh;
+            g.quanhuyen = r.quanhuyen;
+            g.ploaibc = r.ploaibc;
+            it = at.insert(key, out.size());
+            out << g;
+        }
+        LandscapeRow& g = out[*it];
+        for (const QString& c : regroupedColumns()) {
+            const auto f = r.figures.find(c.toLower());
+            if (f != r.figures.end())
+                g.add(c, *f);
+        }
+    }
+
+    // 4. Book order.
+    std::stable_sort(out.begin(), out.end(), [](const LandscapeRow& a, const LandscapeRow& b) {
+        if (a.ploaibc != b.ploaibc)
+            return a.ploaibc < b.ploaibc;
+        if (const int c = vntext::compareNoCase(a.quanhuyen, b.quanhuyen))
+            return c < 0;
+        return vntext::compareNoCase(a.tinhnganh, b.tinhnganh) < 0;
+    });
+    return out;
+}
+
+namespace {
+
+QString idList(const QList<qint64>& ids)
+{
+    QStringList s;
+    for (qint64 id : ids)
+        s << QString::number(id);
+    return u'[' + s.join(u',') + u']';
+}
+
+// The table's columns by lower-case name.
+QHash<QString, QString> columnsByName(const WriteContext& ctx, const QString& table)
+{
+    QHash<QString, QString> out;
+    for (const QString& c : ctx.db().columns(ctx.work.schemaName(), table))
+        out.insert(c.toLower(), c);
+    return out;
+}
+
+// Appends the rows; the columns the table lacks are left out.
+bool writeRows(const WriteContext& ctx, const QString& table, const QList<LandscapeRow>& rows)
+{
+    db::Session& s = ctx.db();
+    const QHash<QString, QString> have = columnsByName(ctx, table);
+    const QString target = ctx.work.qualify(table);
+    for (const LandscapeRow& r : rows) {
+        QStringList cols, marks;
+        db::Params vals;
+        auto put = [&](const QString& col, const QVariant& v) {
+            const auto it = have.find(col.toLower());
+            if (it == have.end())
+                return;
+            cols << db::quoteIdent(*it);
+            marks << QStringLiteral("?");
+            vals << v;
+        };
+        put(QStringLiteral("tendonvi"), r.tendonvi);
+        put(QStringLiteral("tendonvibc"), r.tendonvibc);
+        put(QStringLiteral("tinhnganh"), r.tinhnganh);
+        put(QStringLiteral("quanhuyen"), r.quanhuyen);
+        put(QStringLiteral("ploaibc"), r.ploaibc);
+        for (auto it = r.figures.begin(); it != r.figures.end(); ++it)
+            put(it.key(), std::round(*it));
+        for (auto it = r.texts.begin(); it != r.texts.end(); ++it)
+            put(it.key(), *it);
+        if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(target, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    vals))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString LapSoTongHopTheoDonVi(const WriteContext& ctx, const UnitRowsInput& in)
+{
+    db::Session& s = ctx.db();
+    const QStringList kinds = inputKindsOf(in.title);
+    const db::Recordset headers = db::Recordset::snapshot(
+        s,
+        QStringLiteral("SELECT id, loaibaocao, loaidonvi, madonvi, tendonvi, khoidonvi, Tendonvicap2, Tendonvicap3, "
+                       "IDphongban FROM %1 WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id")
+            .arg(ctx.finance.qualify(QStringLiteral("baocaoNSCD"))),
+        {idList(in.chosen)});
+    if (!headers.ok())
+        return headers.error();
+    const QStringList amounts = amountColumns();
+    const db::Recordset lines = db::Recordset::snapshot(
+        s,
+        QStringLiteral("SELECT IDdonvi, masomuc, masotieumuc, %1 FROM %2 WHERE IDdonvi IN (SELECT value FROM json_each(?))"
+                       " ORDER BY IDdonvi, id")
+            .arg(amounts.join(QStringLiteral(", ")), ctx.finance.qualify(QStringLiteral("chitieuNSCD"))),
+        {idList(in.chosen)});
+    if (!lines.ok())
+        return lines.error();
+    QHash<qint64, QList<ReportLine>> linesOf;
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        ReportLine l;
+        l.masomuc = lines.valueAt(i, 1).toString();
+        l.masotieumuc = lines.valueAt(i, 2).toString();
+        for (int c = 0; c < amounts.size(); ++c) {
+            const QVariant v = lines.valueAt(i, 3 + c);
+            if (!v.isNull())
+                l.amounts.insert(amounts[c].toLower(), v.toDouble());
+        }
+        linesOf[lines.valueAt(i, 0).toLongLong()] << l;
+    }
+    const QSet<qint64> opening(in.opening.begin(), in.opening.end());
+    const QSet<qint64> closing(in.closing.begin(), in.closing.end());
+    QList<LandscapeRow> rows;
+    for (int i = 0; i < headers.recordCount(); ++i) {
+        InputReport r;
+        r.loaibaocao = headers.valueAt(i, 1).toString();
+        if (std::none_of(kinds.begin(), kinds.end(), [&](const QString& k) { return isKind(r.loaibaocao, k); }))
+            continue;
+        r.id = headers.valueAt(i, 0).toLongLong();
+        r.loaidonvi = headers.valueAt(i, 2).toString();
+        r.madonvi = headers.valueAt(i, 3).toString();
+        r.tendonvi = headers.valueAt(i, 4).toString();
+        r.khoidonvi = headers.valueAt(i, 5).toString();
+        r.cap2 = headers.valueAt(i, 6).toString();
+        r.cap3 = headers.valueAt(i, 7).toString();
+        r.idphongban = headers.valueAt(i, 8).toLongLong();
+        r.opening = opening.contains(r.id);
+        r.closing = closing.contains(r.id);
+        r.lines = linesOf.value(r.id);
+        rows << rowsOfReport(in.title, r, in.ownName);
+    }
+    db::Transaction tx(s);
+    if (!tx.ok() || !writeRows(ctx, in.workTable, rows) || !tx.commit())
+        return s.lastError();
+    return QString();
+}
+
+QString GopDongTongHop(const WriteContext& ctx, const QString& workTable)
+{
+    db::Session& s = ctx.db();
+    const QString table = ctx.work.qualify(workTable);
+    const QHash<QString, QString> have = columnsByName(ctx, workTable);
+    QStringList carried;
+    for (const QString& c : regroupedColumns())
+        if (have.contains(c.toLower()))
+            carried << c;
+    const db::Recordset rs = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT tendonvi, tendonvibc, tinhnganh, quanhuyen, ploaibc, %1 FROM %2 ORDER BY id")
+               .arg(carried.join(QStringLiteral(", ")), table));
+    if (!rs.ok())
+        return rs.error();
+    QList<LandscapeRow> rows;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        LandscapeRow r;
+        r.tendonvi = rs.valueAt(i, 0).toString();
+        r.tendonvibc = rs.valueAt(i, 1).toString();
+        r.tinhnganh = rs.valueAt(i, 2).toString();
+        r.quanhuyen = rs.valueAt(i, 3).toString();
+        r.ploaibc = int(rs.valueAt(i, 4).toDouble());
+        for (int c = 0; c < carried.size(); ++c) {
+            const QVariant v = rs.valueAt(i, 5 + c);
+            if (!v.isNull())
+                r.set(carried[c], v.toDouble());
+        }
+        rows << r;
+    }
+    const db::Recordset list = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT tenphongban, maphongban, khoidonvi, matt FROM %1 ORDER BY id")
+               .arg(ctx.reference.qualify(QStringLiteral("phongban"))));
+    if (!list.ok())
+        return list.error();
+    QList<ListedUnit> units;
+    for (int i = 0; i < list.recordCount(); ++i)
+        units << ListedUnit{list.valueAt(i, 0).toString(), list.valueAt(i, 1).toString(), list.valueAt(i, 2).toString(),
+                            list.valueAt(i, 3).toString()};
+    const QList<LandscapeRow> merged = regroupRows(rows, units);
+    db::Transaction tx(s);
+    if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + table) || !writeRows(ctx, workTable, merged) || !tx.commit())
+        return s.lastError();
+    return QString();
+}
+
+} // namespace budget

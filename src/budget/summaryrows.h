@@ -1,0 +1,109 @@
+#pragma once
+// The rows of the landscape books built from the subordinate units' portrait
+// reports, without a window. The summary books S83 (estimates) and S84
+// (settlements) get one row per input report, named by the unit and coded by
+// its kind (grassroots unions of six kinds, units directly under the office,
+// district, province and top-level agencies); an agency's report also gets
+// level rows ("CĐCS-", "CĐTCS-", "CĐTN-", "ĐVSN-") carrying the figures it
+// holds for its grassroots unions, district and province agencies and
+// public-service units. B12 and B19 take one row per B09 or B17 report, B21
+// one row per line of a B20 asset report.
+//
+// Reads the chosen reports from the finance file and writes rows into the
+// consolidation's work table in the work database; the regrouping then merges
+// the rows of one unit of the summary books and keys them by the unit list
+// (reference file). The row building is done in memory (rowsOfReport,
+// regroupRows), so that the rules can be tested without files.
+#include "startup/writecontext.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+namespace budget {
+
+// The kind word of a unit type for the summary books ("dvtt", "cqkvr",
+// "cqtn", "cqqh", "cosocty", "cosovdt", "cosodnk", "cosond", "cosohctw",
+// "cosohcdp"), "" when the type fits none.
+QString kindWordOfUnitType(const QString& loaidonvi);
+
+// One line of an input report: codes as stored, the twelve amounts by
+// lower-case column name (stored scale); a Null amount is absent.
+struct ReportLine {
+    QString masomuc, masotieumuc;
+    QHash<QString, double> amounts;
+    double amount(const QString& column) const { return amounts.value(column.toLower(), 0); }
+    bool holds(const QString& column) const { return amount(column) != 0; }
+};
+
+// One input report: the header's fields, its lines in id order, and whether
+// it is its unit's opening or closing pick for the kind.
+struct InputReport {
+    qint64 id = 0;
+    QString loaibaocao, loaidonvi, madonvi, tendonvi, khoidonvi, cap2, cap3;
+    qint64 idphongban = 0;
+    bool opening = false; // starts earliest of the unit's chosen reports of the kind
+    bool closing = false; // ends latest
+    QList<ReportLine> lines;
+};
+
+// A row of a landscape work table as built.
+struct LandscapeRow {
+    QString tendonvi, tendonvibc, tinhnganh, quanhuyen;
+    int ploaibc = 0;
+    // Figure columns by lower-case name (stored scale); text columns of the
+    // asset rows the same way.
+    QHash<QString, double> figures;
+    QHash<QString, QString> texts;
+    // Level rows: kept only when a figure has gone in.
+    bool marked = false;
+    void add(const QString& column, double v) { figures[column.toLower()] += v; }
+    void set(const QString& column, double v) { figures[column.toLower()] = v; }
+    double figure(const QString& column) const { return figures.value(column.toLower(), 0); }
+};
+
+// The rows one input report gives for the input kind of `title` (an S83- or
+// S84- title for the summary books, else the B09-, B17- or B20- title of the
+// input kind), in the order they are stored: the report's row, then the level
+// rows that received a figure; a B20 report a row per line. A report without
+// lines gives none. `ownName` is the own unit's name.
+QList<LandscapeRow> rowsOfReport(const QString& title, const InputReport& report, const QString& ownName);
+
+// A unit of the unit list, as the regrouping keys rows by it.
+struct ListedUnit {
+    QString name, code, block, sortKey;
+};
+
+// The 54 figure columns the regrouping sums, in their order.
+const QStringList& regroupedColumns();
+
+// The summary books' rows merged: the temporary mark "(T)- " spread over the
+// bare-named rows of a marked unit, every row named after a listed unit
+// (bare, behind "CĐCS-", "CĐTCS-", "CĐTN-" or "(T)- ", case ignored; a name
+// listed twice takes the lowest sort key) keyed by its code, block and sort
+// key, rows agreeing on group code, block, code, name and sort key summed,
+// in the order group code, block, sort key (first appearance at a tie).
+// Only the regrouped columns are carried.
+QList<LandscapeRow> regroupRows(const QList<LandscapeRow>& rows, const QList<ListedUnit>& units);
+
+// What LapSoTongHopTheoDonVi takes of the consolidation.
+struct UnitRowsInput {
+    QString title;        // the input title (see rowsOfReport)
+    QString workTable;    // the work table in the work database
+    QList<qint64> chosen; // the chosen input reports
+    QList<qint64> opening, closing; // per unit and kind, the first and the last pick
+    QString ownName;
+};
+
+// Rows of every chosen report of the input kinds of the title appended to
+// the work table, reports in id order. "" when done, else the failure (the
+// table as it was: one transaction, a savepoint inside the caller's).
+QString LapSoTongHopTheoDonVi(const WriteContext& ctx, const UnitRowsInput& in);
+
+// The work table's rows replaced by regroupRows over the unit list of the
+// reference file. All or nothing: "" when done, else the failure.
+QString GopDongTongHop(const WriteContext& ctx, const QString& workTable);
+
+} // namespace budget

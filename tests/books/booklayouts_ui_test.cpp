@@ -1,0 +1,159 @@
+// Every layout of the report folder laid out with the widest value of each of
+// its columns (a date, an amount, an account number): every text must show
+// whole at the layout's font. A text wider than its cell is cut at both ends
+// when centred ("10/12/2015" and "20/12/2015" then look alike).
+#include "platform/report/reportlayout.h"
+#include "platform/report/reporttemplate.h"
+#include "support/testsupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QFontMetricsF>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString reportDir()
+{
+    return testsupport::sourceDir() + QStringLiteral("/report");
+}
+
+bool isDateField(const report::Column& c)
+{
+    return c.format == QLatin1String("date") || c.field.startsWith(QLatin1String("ngay"), Qt::CaseInsensitive);
+}
+
+// Account numbers: the account columns and the counter-account columns that
+// some books keep in a borrowed field.
+bool isAccountField(const report::Column& c)
+{
+    static const QStringList accounts{QStringLiteral("matk"), QStringLiteral("matkno"), QStringLiteral("matkco"),
+                                      QStringLiteral("mataikhoan")};
+    return accounts.contains(c.field, Qt::CaseInsensitive) || c.caption.startsWith(QStringLiteral("TK đối ứng"));
+}
+
+// The widest value a column must show: eleven-figure amounts (tens of
+// billions of đồng, in the column's scale), a four-figure count, a quantity
+// with thousandths, a date, a five-figure account.
+QVariant widest(const report::Column& c)
+{
+    if (c.format == QLatin1String("amount"))
+        return 88888888888.0 * c.scale;
+    if (c.format == QLatin1String("number")) {
+        if (c.decimals == 0)
+            return 9999.0 * c.scale;
+        return 99999.999 * c.scale;
+    }
+    if (c.format == QLatin1String("date"))
+        return QStringLiteral("20151228");
+    if (isDateField(c))
+        return QStringLiteral("28/12/2015");
+    if (isAccountField(c))
+        return QStringLiteral("46128");
+    return {};
+}
+
+struct Cut {
+    QString layout, text;
+    double need = 0, room = 0; // mm
+};
+
+double mm(double dots)
+{
+    return dots / report::kDotsPerInch * 25.4;
+}
+
+// Texts drawn wider than their box, word by word (a cell wraps between words,
+// never inside one); for the signature headings, the whole heading.
+QList<Cut> cutTexts(const QString& name, const report::Document& doc, const QStringList& wholeTexts)
+{
+    QList<Cut> out;
+    for (const report::RenderedPage& p : doc.pages)
+        for (const report::DrawItem& it : p.items) {
+            if (it.kind != report::DrawItem::Text)
+                continue;
+            const QFontMetricsF fm(it.font);
+            QStringList pieces = it.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            if (wholeTexts.contains(it.text))
+                pieces = {it.text};
+            for (const QString& w : pieces) {
+                const double need = fm.horizontalAdvance(w);
+                if (need > it.rect.width() + 0.5)
+                    out << Cut{name, w, mm(need), mm(it.rect.width())};
+            }
+        }
+    return out;
+}
+
+// The budget report layouts, written by scripts/budget_layouts.py, are being
+// widened there; each leaves this list when its columns fit.
+const QStringList kBeingWidened{
+    QStringLiteral("brbcdutoan"), QStringLiteral("brbcdutoanb28"), QStringLiteral("brbcdutoancu"),
+    QStringLiteral("brbcdutoansnct"), QStringLiteral("brbcdutoansnct2"), QStringLiteral("brbcketquasnct"),
+    QStringLiteral("brbckhoanchi"), QStringLiteral("brbckhoanchi2"), QStringLiteral("brbcquyettoan"),
+    QStringLiteral("brbcquyettoanb27"), QStringLiteral("brbcquyettoancu"), QStringLiteral("brbcquyettoansnct"),
+    QStringLiteral("brbctonghopdutoan2a"), QStringLiteral("brbctonghopdutoan2acu"), QStringLiteral("brbctonghopdutoanb15c"),
+    QStringLiteral("brbctonghopquyettoan2b"), QStringLiteral("brbctonghopquyettoan2bcu"),
+    QStringLiteral("brbctonghopquyettoanb08c"), QStringLiteral("brbctscd"), QStringLiteral("brsothopqtoanthuchinscdn"),
+    QStringLiteral("brsothopqtoanthuchinscdn2"), QStringLiteral("brsothopqtoanthuchinscdn3"),
+    QStringLiteral("brsothopqtoanthuchinscdn3b"), QStringLiteral("brsothopqtoanthuchinscdn4"),
+    QStringLiteral("brsothopqtoanthuchinscdn5"), QStringLiteral("brsothopqtoanthuchinscdn5b"),
+    QStringLiteral("brsothopqtoanthuchinscdn6"), QStringLiteral("brthongbaoduyetdutoan2"),
+    QStringLiteral("brthongbaoduyetdutoan3"), QStringLiteral("brthongbaoduyetdutoandvsn2"),
+    QStringLiteral("brthongbaoduyetqt2"), QStringLiteral("brthongbaoduyetqt3"), QStringLiteral("brthongbaoduyetqtdvsn2"),
+    QStringLiteral("brthopbcdoanhnghiep"), QStringLiteral("brthopbcdoanhnghiep2"), QStringLiteral("brthopbctanggiamtscd2"),
+    QStringLiteral("brthopbctanggiamtscd2b"), QStringLiteral("brthopketquasnct"), QStringLiteral("brthopketquasnct2"),
+};
+
+TEST(BookLayouts, EveryColumnShowsItsWidestValueWhole)
+{
+    const QStringList names = QDir(reportDir()).entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
+    ASSERT_GT(names.size(), 50);
+    for (const QString& n : kBeingWidened)
+        EXPECT_TRUE(names.contains(n + QStringLiteral(".rpt"))) << n.toStdString() << " is gone: take it off the list";
+    QList<Cut> cuts;
+    int tables = 0;
+    for (const QString& name : names) {
+        if (kBeingWidened.contains(name.chopped(4)))
+            continue;
+        QFile f(reportDir() + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        report::Template t;
+        QString error;
+        ASSERT_TRUE(report::parseTemplate(f.readAll(), &t, &error)) << name.toStdString() << ": " << error.toStdString();
+        report::LayoutInput in;
+        in.tpl = &t;
+        in.printDate = QDate(2015, 12, 28);
+        // One row with every column at its widest; the layout's own filter
+        // and sections stay as they are, so the row passes every filter.
+        t.rowFilter = {};
+        for (report::Group& g : t.groups)
+            g.hideWhenEmpty = false;
+        QVariantList row;
+        for (const report::Column& c : t.columns) {
+            if (c.field.startsWith(u'#'))
+                continue;
+            in.data.fields << c.field;
+            row << widest(c);
+        }
+        if (!t.columns.isEmpty()) {
+            in.data.rows << row;
+            ++tables;
+        }
+        // The signature headings of the summary: each stands on one line.
+        QStringList whole;
+        for (const report::BandLine& l : t.summary)
+            if (l.columns)
+                for (const report::TextCell& c : l.cells)
+                    if (!c.text.contains(u'{') && !c.text.startsWith(u'('))
+                        whole << (c.style.upper || l.style.upper ? c.text.toUpper() : c.text);
+        cuts += cutTexts(name, report::layoutReport(in), whole);
+    }
+    EXPECT_GT(tables, 50);
+    for (const Cut& c : cuts)
+        ADD_FAILURE() << c.layout.toStdString() << ": \"" << c.text.toStdString() << "\" needs " << c.need << " mm, has "
+                      << c.room << " mm";
+}
+
+} // namespace

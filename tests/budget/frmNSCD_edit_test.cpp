@@ -1,0 +1,125 @@
+// Reopening a saved report for editing: the kinds with derived lines work
+// them out again from the lines below them, the autonomy decision and the
+// asset report keep their figures as saved, and rows added to the layout
+// since the save come in and are saved with the edit.
+#include "budget/budgetentry_fixture.h"
+
+using namespace budgettest;
+
+namespace {
+
+const QString kB06 = QStringLiteral("B06-Quyết định thực hiện chế độ tự chủ");
+
+class ReportEdit : public EntryFixture {
+protected:
+    void SetUp() override
+    {
+        EntryFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Item 24 of the settlement gets two sub-items.
+        insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+               {{"muc", "24"}, {"tieumuc", "01"}, {"ploaibc", "1"}, {"chitieu", QStringLiteral("Thu khác - lãi")},
+                {"quyettoan", 21}, {"dutoan", 0}, {"THdutoan", 0}, {"THquyettoan", 0}, {"khoanchi", 0},
+                {"BCketquaSNCT", 0}});
+        insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+               {{"muc", "24"}, {"tieumuc", "02"}, {"ploaibc", "1"}, {"chitieu", QStringLiteral("Thu khác - khác")},
+                {"quyettoan", 22}, {"dutoan", 0}, {"THdutoan", 0}, {"THquyettoan", 0}, {"khoanchi", 0},
+                {"BCketquaSNCT", 0}});
+    }
+    // A saved report of Hoà Bình whose lines (item, sub-item, figure in
+    // thousands) carry the figure in both amount columns.
+    qint64 luu(const QString& title, std::initializer_list<std::tuple<const char*, const char*, int>> lines)
+    {
+        const qint64 id = insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
+                                 {{"loaibaocao", title}, {"kybaocao", "Cả năm"}, {"Tendonvi", kHoaBinh},
+                                  {"Loaidonvi", "Cơ sở HCSN"}, {"IDphongban", 0}});
+        int stt = 0;
+        for (const auto& [muc, tieumuc, so] : lines)
+            insert(db::schema::Finance, QStringLiteral("chitieuNSCD"),
+                   {{"IDdonvi", id}, {"tendonvi", kHoaBinh}, {"Ploaibc", "1"}, {"STT", ++stt}, {"masomuc", muc},
+                    {"masotieumuc", tieumuc}, {"Sodutoan", 1000 * so}, {"StrSodutoan", QString::number(so)},
+                    {"Soquyettoan", 1000 * so}, {"StrSoquyettoan", QString::number(so)}});
+        return id;
+    }
+    // "&Sửa" on report `id`.
+    void sua(qint64 id)
+    {
+        w->Data1.refresh();
+        ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), id));
+        click(w->cmdsua);
+        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+        g = w->mLuoiHienHanh;
+    }
+};
+
+TEST_F(ReportEdit, DerivedLinesAreWorkedOutAgainOnlyForTheKindsThatHaveThem)
+{
+    // A stale total of 999 over sub-items of 200 and 300, in each kind's
+    // layout: the settlement's item 24, the autonomy decision's item 29, the
+    // asset report's kind 101 over 10101.
+    struct Case {
+        QString title;
+        const char *muc, *con1, *con2;
+        QString column;
+        QString expect;
+    };
+    const Case cases[] = {
+        {kB07, "24", "01", "02", QStringLiteral("Soquyettoan"), QStringLiteral("500")},
+        {kB06, "29", "01", "02", QStringLiteral("Soquyettoan"), QStringLiteral("999")},
+        {kB20, "101", nullptr, nullptr, QStringLiteral("Sodutoan"), QStringLiteral("999")},
+    };
+    ASSERT_TRUE(mo());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.left(4).toStdString());
+        const qint64 id = c.con1 ? luu(c.title, {{c.muc, "00", 999}, {c.muc, c.con1, 200}, {c.muc, c.con2, 300}})
+                                 : luu(c.title, {{c.muc, "00", 999}, {"10101", "00", 200}});
+        sua(id);
+        // The item's own line (the asset report's lines take their kind's
+        // unit of measure as sub-item).
+        EXPECT_EQ(text(QStringLiteral("SELECT Str%1 FROM work.chitieuNSCDtemp WHERE masomuc = ? ORDER BY masotieumuc "
+                                      "LIMIT 1")
+                           .arg(c.column),
+                       {QString::fromLatin1(c.muc)}),
+                  c.expect);
+        click(w->cmdsua); // "&Huỷ sửa"
+        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        // The saved report is as it was.
+        EXPECT_EQ(number(QStringLiteral("SELECT %1 FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? AND "
+                                        "masotieumuc = '00'")
+                             .arg(c.column),
+                         {id, QString::fromLatin1(c.muc)}),
+                  999000);
+    }
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+}
+
+TEST_F(ReportEdit, RowAddedToTheLayoutSinceTheSaveComesInAndIsSaved)
+{
+    const qint64 id = luu(kB07, {{"22", "00", 100}, {"30", "00", 40}});
+    // A chart row given to the settlement's layout after the report was saved.
+    insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+           {{"muc", "31"}, {"tieumuc", "00"}, {"ploaibc", "1"}, {"chitieu", QStringLiteral("Chi mới")},
+            {"quyettoan", 30}, {"dutoan", 0}, {"THdutoan", 0}, {"THquyettoan", 0}, {"khoanchi", 0},
+            {"BCketquaSNCT", 0}});
+    ASSERT_TRUE(mo());
+    sua(id);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp WHERE masomuc = '31' AND chitieu = ?"),
+                     {QStringLiteral("Chi mới")}),
+              1);
+    // The figures saved stay with their lines.
+    EXPECT_EQ(dong(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("40"));
+    den(QStringLiteral("31"));
+    o(4, QStringLiteral("7"));
+    ghi();
+    click(w->cmdUpdate);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '31'"),
+                     {w->idHienHanh()}),
+              7000);
+    EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '30'"),
+                     {w->idHienHanh()}),
+              40000);
+}
+
+} // namespace
