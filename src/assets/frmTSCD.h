@@ -185,6 +185,7 @@ private:
     void luoiNGHMTruoc(int col, bool* cancel);
     void luoiNGHMSau(int col);
     void luoiChuyenGiaoTruoc(int col);
+    void luoiChuyenGiaoSau(int col);
     void luoiSuaChuaTruoc(int col);
     void luoiHaoMonTruoc(int col);
     void luoiHaoMonSau(int col);

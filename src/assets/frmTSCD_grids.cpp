@@ -110,15 +110,7 @@ void frmTSCD::taoLuoiChiTiet()
     connect(DBGridchitietNGHM, &forms::DataGrid::RowColChange, this, [this](int, int) { CuonLuoiTaiSan(); });
     connect(DBGridchuyengiao, &forms::DataGrid::BeforeColUpdate, this,
             [this](int col, const QVariant&, bool*) { luoiChuyenGiaoTruoc(col); });
-    connect(DBGridchuyengiao, &forms::DataGrid::AfterColUpdate, this, [this](int col) {
-        // The date key follows the stored date.
-        if (col == 0 && !DBGridchuyengiao->columnText(0).trimmed().isEmpty())
-            DataChuyengiao.setValue(QStringLiteral("ngaygiaochuan"), NgayChuan(DBGridchuyengiao->columnText(0)));
-        if (col == 2 && !DBGridchuyengiao->columnText(2).trimmed().isEmpty()) {
-            Txttenphongban->setText(DBGridchuyengiao->columnText(2).trimmed());
-            Data1.setDataChanged(Txttenphongban, true);
-        }
-    });
+    connect(DBGridchuyengiao, &forms::DataGrid::AfterColUpdate, this, [this](int col) { luoiChuyenGiaoSau(col); });
     connect(DBGridsuachua, &forms::DataGrid::BeforeColUpdate, this,
             [this](int col, const QVariant&, bool*) { luoiSuaChuaTruoc(col); });
     connect(DBGridsuachua, &forms::DataGrid::AfterColUpdate, this, [this](int col) {
@@ -230,6 +222,18 @@ void frmTSCD::luoiChuyenGiaoTruoc(int col)
                                      QStringLiteral("Maphongban")));
     } else if (col == 3) {
         g->setColumnText(3, moRong(g->columnText(3), G().gRsChuTat, QStringLiteral("chudu")));
+    }
+}
+
+void frmTSCD::luoiChuyenGiaoSau(int col)
+{
+    // The date key follows the stored date; the asset's unit follows the
+    // receiving unit.
+    if (col == 0 && !DBGridchuyengiao->columnText(0).trimmed().isEmpty())
+        DataChuyengiao.setValue(QStringLiteral("ngaygiaochuan"), NgayChuan(DBGridchuyengiao->columnText(0)));
+    if (col == 2 && !DBGridchuyengiao->columnText(2).trimmed().isEmpty()) {
+        Txttenphongban->setText(DBGridchuyengiao->columnText(2).trimmed());
+        Data1.setDataChanged(Txttenphongban, true);
     }
 }
 

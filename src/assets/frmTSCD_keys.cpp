@@ -55,8 +55,11 @@ bool frmTSCD::phimF5(QWidget* w)
         MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
                      t.isEmpty() ? QString() : QStringLiteral("tenphongban like '*") + LamSachChuoi(t) + QStringLiteral("*'"),
                      QString(), QString(), this, w);
-        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && dangSua())
+        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && dangSua() && DBGridchuyengiao->allowUpdate()) {
+            // A picked unit counts as a typed one: the header's unit follows.
             DBGridchuyengiao->setColumnText(DBGridchuyengiao->col(), g.gKetQuaTraCuu2);
+            luoiChuyenGiaoSau(DBGridchuyengiao->col());
+        }
     } else if (w == DBGridchitietNGHM && DBGridchitietNGHM->col() == 1) {
         if (DBGridchitietNGHM->allowUpdate()) {
             ngay(DBGridchitietNGHM, 1);

@@ -15,6 +15,7 @@
 #include <QtCore/QDate>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTableView>
 
 using namespace assetstest;
@@ -49,27 +50,48 @@ public:
         QApplication::setActiveWindow(w);
     }
     // The kind list: Enter on the row of each name in turn; whether the list
-    // was still open after each but the last.
+    // was still open, showing its refusal, after each but the last.
     static void pickKinds(const QStringList& names, QString* shownFirst, QList<bool>* stayed)
     {
         testsupport::whenModal<frmthamkhao>([=](frmthamkhao* l) {
-            *shownFirst = l->Data1.text(QStringLiteral("tenloaits"));
-            QTableView* t = l->luoi(l->luoiDangHien());
-            ASSERT_NE(t, nullptr);
-            for (const QString& n : names) {
-                int row = -1;
-                for (int r = 0; r < l->Data1.recordCount() && row < 0; ++r)
-                    if (l->Data1.valueAt(r, QStringLiteral("tenloaits")).toString() == n)
-                        row = r;
-                ASSERT_GE(row, 0) << n.toStdString();
-                l->Data1.setAbsolutePosition(row);
-                t->setFocus();
-                t->setCurrentIndex(t->model()->index(row, 0));
-                QTest::keyClick(t, Qt::Key_Return);
-                if (n != names.last())
-                    *stayed << l->isVisible();
-            }
+            [&] {
+                *shownFirst = l->Data1.text(QStringLiteral("tenloaits"));
+                QTableView* t = l->luoi(l->luoiDangHien());
+                ASSERT_NE(t, nullptr);
+                for (const QString& n : names) {
+                    int row = -1;
+                    for (int r = 0; r < l->Data1.recordCount() && row < 0; ++r)
+                        if (l->Data1.valueAt(r, QStringLiteral("tenloaits")).toString() == n)
+                            row = r;
+                    ASSERT_GE(row, 0) << n.toStdString();
+                    l->Data1.setAbsolutePosition(row);
+                    t->setFocus();
+                    t->setCurrentIndex(t->model()->index(row, 0));
+                    QTest::keyClick(t, Qt::Key_Return);
+                    if (n != names.last()) {
+                        *stayed << (l->isVisible() && l->Txtthongbao->isVisible());
+                        // As the refusal says: Esc, then choose again.
+                        QTest::keyClick(t, Qt::Key_Escape);
+                    }
+                }
+            }();
+            closeLeftOpen(l);
         });
+    }
+    // A list still open after its handler would hold the test in its modal
+    // loop: fail and close it.
+    static void closeLeftOpen(QDialog* d)
+    {
+        if (!d->isVisible())
+            return;
+        ADD_FAILURE() << "the list stayed open after its last pick";
+        if (auto* l = qobject_cast<frmthamkhao*>(d)) {
+            // The kind list closes only by its own cancel, its notice hidden.
+            l->Txtthongbao->hide();
+            l->cmdCancel_Click();
+        } else {
+            d->reject();
+        }
     }
     // The unit list: Enter on the unit named, or closed without a pick.
     static void pickUnit(const QString& name, QString* shown = nullptr)
@@ -81,8 +103,11 @@ public:
                 list->reject();
                 return;
             }
-            ASSERT_TRUE(list->Data1->findFirst(QStringLiteral("tenphongban"), name));
-            QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+            [&] {
+                ASSERT_TRUE(list->Data1->findFirst(QStringLiteral("tenphongban"), name));
+                QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+            }();
+            closeLeftOpen(list);
         });
     }
 };
@@ -125,8 +150,11 @@ TEST_F(AssetKeys, F5OnTheKindAndTheKindBoxsLeaveCheck)
     EXPECT_EQ(w->Txtmaloaits->text(), QStringLiteral("1010102"));
     EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
 
-    // A list closed without a pick changes nothing.
-    testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) { static_cast<QDialog*>(l)->reject(); });
+    // A list left with Esc changes nothing.
+    testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) {
+        QTest::keyClick(l->luoi(l->luoiDangHien()), Qt::Key_Escape);
+        closeLeftOpen(l);
+    });
     f5(w->Txtmaloaits);
     EXPECT_EQ(w->TxtloaiTS->text(), QStringLiteral("Nhà kho"));
     EXPECT_EQ(w->Txtmaloaits->text(), QStringLiteral("1010102"));
@@ -220,9 +248,7 @@ TEST_F(AssetKeys, F5InTheGrids)
     pickUnit(QStringLiteral("Phòng Tài vụ"));
     f5(g);
     EXPECT_EQ(g->columnText(2), QStringLiteral("Phòng Tài vụ"));
-    g->setFocus();
-    key(Qt::Key_Return);
-    EXPECT_EQ(w->Txttenphongban->text(), QStringLiteral("Phòng Tài vụ"));
+    EXPECT_EQ(w->Txttenphongban->text(), QStringLiteral("Phòng Tài vụ")) << "the header's unit follows the pick";
     click(w->cmdUpdate);
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->last().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT ngaygiao, Tenphongbannhan FROM assets.ChuyengiaoTSCD WHERE IDTSCD = %1").arg(A)),
