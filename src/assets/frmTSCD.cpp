@@ -290,7 +290,9 @@ void frmTSCD::taoDieuKhien()
     Txtmargin->setMaxLength(2);
     Txtmargin->setFixedWidth(40);
 
-    // Layout: status line, list and header side by side, details, buttons.
+    // Layout: status line; the list the whole height on the left, as wide
+    // as its two columns; on the right the header, the detail kind and its
+    // grid (or the depreciation table); buttons.
     auto* top = new QHBoxLayout;
     top->addWidget(Lbltrangthai1);
     top->addWidget(lbltrangthai, 1);
@@ -299,9 +301,17 @@ void frmTSCD::taoDieuKhien()
     left->addWidget(Cmdtracuu);
     left->addWidget(DBGrid1, 1);
     left->addWidget(mrecnum);
+    DBGrid1->setMinimumWidth(220 + 110 + 50);
+    auto* right = new QVBoxLayout;
+    right->addWidget(headerPanel);
+    right->addWidget(Frameloaichitiet);
+    right->addWidget(DBGridchitietNGHM, 1);
+    right->addWidget(DBGridsuachua, 1);
+    right->addWidget(DBGridchuyengiao, 1);
+    right->addWidget(Framehaomon, 1);
     auto* mid = new QHBoxLayout;
-    mid->addLayout(left, 1);
-    mid->addWidget(headerPanel, 3);
+    mid->addLayout(left, 0);
+    mid->addLayout(right, 1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdAdd, cmdsua, cmdUpdate, cmdDelete, Cmdin, Cmdindanhmuc})
         buttons->addWidget(b);
@@ -311,12 +321,7 @@ void frmTSCD::taoDieuKhien()
     buttons->addWidget(cmdclose);
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
-    v->addLayout(mid, 2);
-    v->addWidget(Frameloaichitiet);
-    v->addWidget(DBGridchitietNGHM, 2);
-    v->addWidget(DBGridsuachua, 2);
-    v->addWidget(DBGridchuyengiao, 2);
-    v->addWidget(Framehaomon, 5);
+    v->addLayout(mid, 1);
     v->addLayout(buttons);
 
     QWidget::setTabOrder(Txttenphongban, Txtbophan);
@@ -741,10 +746,17 @@ frmTSCD* frmTSCD::MoCuaSo()
         w->Form_Load();
     }
     if (frmmain* m = frmmain::instance()) {
-        if (!qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        if (!qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
             m->showChild(w);
-        else
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+                // Fills the main window's client area; no control box, not
+                // moved or resized.
+                sub->setWindowFlags(Qt::FramelessWindowHint);
+                sub->showMaximized();
+            }
+        } else {
             w->parentWidget()->show();
+        }
     } else {
         w->show();
     }

@@ -385,7 +385,7 @@ TEST_F(AssetKeys, LongTextBoxesGrowWhileTypedAndAreCutWhenLeft)
         EXPECT_EQ(w->Txtnamsudung->geometry(), other);
         w->Txttents->setFocus();
         EXPECT_FALSE(g->isGrown());
-        QTRY_COMPARE(b->geometry(), normal);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return b->geometry() == normal; })) << "shrinks back";
     }
     box(w->Txtquycach, QString(260, u'a'));
     EXPECT_EQ(w->Txtquycach->text().size(), 255) << "the box takes 255 while typed";

@@ -253,7 +253,7 @@ TEST_F(AssetWindow, ClosingDuringAnEntryIsRefused)
     click(w->cmdAdd);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     w->close();
-    QTRY_VERIFY(alive.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
     EXPECT_FALSE(G().gDangNhapTaiSan);
 }
 

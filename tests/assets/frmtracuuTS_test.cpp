@@ -48,7 +48,7 @@ protected:
     {
         c->showPopup();
         QAbstractItemView* v = c->view();
-        QTRY_VERIFY(v->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v->isVisible(); })) << "the list drops down";
         int row = 0;
         while (row < c->count() && !c->itemText(row).startsWith(start))
             ++row;

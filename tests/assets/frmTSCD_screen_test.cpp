@@ -1,0 +1,139 @@
+// The asset window opened from the main window on a 1366×768 screen, as a
+// user finds it: it fills the main window's client area; every caption and
+// column header shows whole in the register, its three detail grids and the
+// depreciation table; every header box lies whole inside the window; the
+// boxes below a grown long-text box stay reachable by Tab. With
+// DORVANEL_SHOTS set, a picture of each view.
+#include "frmTSCD_fixture.h"
+
+#include "mainwindow/frmmain.h"
+#include "support/captions_ui.h"
+
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+using namespace assetstest;
+
+namespace {
+
+class AssetScreen : public WindowFixture {
+protected:
+    void TearDown() override
+    {
+        if (w) {
+            w->Txtchedorieng = QStringLiteral("xem");
+            w->close();
+        }
+        delete main;
+        frmmain::clearRegistrations();
+        WindowFixture::TearDown();
+    }
+
+public:
+    // The main window on the screen, the asset window opened from the toolbar
+    // ("tscd") or the depreciation menu item ("mnutinhhaomontscd").
+    void openFromMain(const char* key)
+    {
+        if (!main) {
+            G().gChoPhepMenu = true;
+            frmTSCD::dangKy();
+            main = new frmmain;
+            main->setGeometry(0, 0, 1366, 768 - 40);
+            main->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        }
+        if (QLatin1String(key) == QLatin1String("tscd"))
+            main->tbStandard_ButtonClick(QLatin1String(key));
+        else
+            main->tbMenu_ButtonClick(QLatin1String(key));
+        w = frmTSCD::instance();
+        ASSERT_TRUE(w) << rec->texts.join(u'\n').toStdString();
+        QApplication::setActiveWindow(main);
+        QApplication::processEvents();
+    }
+    // Header boxes drawn outside the window or lower than their text needs.
+    QStringList cutBoxes() const
+    {
+        QStringList out;
+        for (QLineEdit* b : w->findChildren<QLineEdit*>()) {
+            if (!b->isVisibleTo(w) || b->objectName().isEmpty())
+                continue;
+            const QRect r(b->mapTo(w, QPoint(0, 0)), b->size());
+            if (!w->rect().contains(r) || b->height() < b->fontMetrics().height() + 2)
+                out << b->objectName();
+        }
+        return out;
+    }
+
+    frmmain* main = nullptr;
+};
+
+TEST_F(AssetScreen, RegisterAndDepreciationTableShowWholeOnTheScreen)
+{
+    fixture2015();
+    openFromMain("tscd");
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isMaximized()) << "the window fills the main window's client area";
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
+    struct View {
+        QRadioButton* option;
+        forms::DataGrid* grid;
+        const char* name;
+    };
+    for (const View& v : {View{w->OptionchitietNGHM, w->DBGridchitietNGHM, "assets-register-ledger"},
+                          View{w->Optionsuachua, w->DBGridsuachua, "assets-register-repairs"},
+                          View{w->Optionchuyengiao, w->DBGridchuyengiao, "assets-register-transfers"}}) {
+        SCOPED_TRACE(v.name);
+        click(v.option);
+        QApplication::processEvents();
+        ASSERT_TRUE(v.grid->isVisible());
+        EXPECT_EQ(testsupport::cutCaptions(w), QStringList());
+        EXPECT_EQ(cutBoxes(), QStringList());
+        EXPECT_GE(v.grid->height(), 4 * w->fontMetrics().height()) << "a few rows of the grid show";
+        testsupport::saveShot(w, QLatin1String(v.name));
+    }
+    // The list: a screenful of assets, both columns whole.
+    EXPECT_GE(w->DBGrid1->height(), 15 * w->fontMetrics().height());
+    EXPECT_GE(w->DBGrid1->width(), 220 + 110);
+    click(w->OptionchitietNGHM);
+
+    // Entering: each long-text box grows over the boxes below; Tab leaves it
+    // for the next box, which takes the focus whole and uncovered.
+    click(w->cmdAdd);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    w->Txttents->setFocus();
+    const int normal = w->Txtnamsudung->height();
+    for (auto [b, next] : {std::pair<QLineEdit*, QLineEdit*>{w->Txtquycach, w->Txtphukien},
+                           {w->Txtphukien, w->Txtbaohanh},
+                           {w->Txtbaohanh, w->Txtxuatxu},
+                           {w->Txtxuatxu, w->Txtnamsudung}}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        b->setFocus();
+        QApplication::processEvents();
+        if (b == w->Txtphukien)
+            testsupport::saveShot(w, QStringLiteral("assets-register-grown-box"));
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+        EXPECT_TRUE(QTest::qWaitFor([&, b = b] { return b->height() == normal; })) << "the box left shrinks back";
+        const QRect r(next->mapTo(w, QPoint(0, 0)), next->size());
+        EXPECT_TRUE(w->rect().contains(r));
+        EXPECT_EQ(w->childAt(r.center()), next) << "nothing lies over the box Tab went to";
+    }
+    click(w->cmdAdd);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    w->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w; }));
+
+    openFromMain("mnutinhhaomontscd");
+    ASSERT_TRUE(w->Framehaomon->isVisible());
+    click(w->cmdAdd);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    QApplication::processEvents();
+    EXPECT_EQ(testsupport::cutCaptions(w), QStringList());
+    EXPECT_GE(w->DBGridhaomon->height(), 8 * w->fontMetrics().height());
+    testsupport::saveShot(w, QStringLiteral("assets-depreciation"));
+    click(w->cmdAdd);
+}
+
+} // namespace
