@@ -4,7 +4,8 @@
 //  - TinhThuChiMuc4344 for one unit and one quarter, beside one bare
 //    aggregate of the same four sums over the same join. Goal: at most 2
 //    times the bare aggregate.
-// The ratio is the two times divided; run with --benchmark_filter=BudgetChecks.
+// Both warmed, five runs each: the ratio is the two medians divided; run with
+// --benchmark_filter=BudgetChecks.
 #include "budget/budgetprefill.h"
 #include "generator.h"
 #include "platform/db/recordset.h"
@@ -74,7 +75,11 @@ void BM_BudgetChecksTinhThuChiMuc4344(benchmark::State& st)
         benchmark::DoNotOptimize(m.muc43 + m.muc44);
     }
 }
-BENCHMARK(BM_BudgetChecksTinhThuChiMuc4344)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BudgetChecksTinhThuChiMuc4344)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_BudgetChecksBareAggregate(benchmark::State& st)
 {
@@ -96,6 +101,10 @@ void BM_BudgetChecksBareAggregate(benchmark::State& st)
         benchmark::DoNotOptimize(r.recordCount());
     }
 }
-BENCHMARK(BM_BudgetChecksBareAggregate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BudgetChecksBareAggregate)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
