@@ -5,8 +5,13 @@ of the landscape books. Run from the checkout: python3 scripts/budget_layouts.py
 """
 import json
 import os
+import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "report")
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tools"))
+from layoutfit import fit  # noqa: E402
+
+OUT = os.path.join(HERE, "..", "report")
 
 
 def page(orientation):
@@ -405,6 +410,7 @@ def main():
     for i, (name, part) in enumerate(zip(vols, chunks(S84, len(vols)))):
         files[name] = landscape(name, part, UNIT_S84, False, last=(i == len(vols) - 1), unit_kinds=True)
     for name, content in files.items():
+        fit(content)
         with open(os.path.join(OUT, name + ".rpt"), "w", encoding="utf-8") as f:
             json.dump(content, f, ensure_ascii=False, indent=2)
             f.write("\n")
