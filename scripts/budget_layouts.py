@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the budget report layouts into report/: the portrait reports (the
 columns as the entry grids head them), the approval notices and the volumes
-of the landscape books. Run from the checkout: python3 scripts/budget_layouts.py
+of the landscape books, each fitted by tools/layoutfit.py so that every figure
+column shows its widest value whole. Run from the checkout after changing
+them: python3 scripts/budget_layouts.py; the files it writes are committed.
 """
 import json
 import os
@@ -53,9 +55,10 @@ FOOTER = [{"right": {"text": "Trang {#page}/{#pages}", "italic": True, "size": 8
 ITEM = [text("chitieu", "Chỉ tiêu", 70), text("masomuc", "Mục", 10, "center"),
         text("masotieumuc", "T.mục", 10, "center")]
 
-# Every amount column shows 88.888.888.888 whole at the layout's font (8 pt:
-# 25 mm once the widths are fitted to the page); the consolidated grids with
-# six or seven amount columns and the asset grid print across the page.
+# Every amount column shows 88.888.888.888 whole at the layout's font, bold on
+# an item's own line (fit() below widens what falls short); the consolidated
+# grids with six or seven amount columns and the asset grid print across the
+# page.
 GRIDS = {
     "dutoan": ITEM + [amount("SouocTHnamtruoc", "Số ước thực hiện năm trước"), amount("Sodutoan", "Dự toán năm nay"),
                       amount("Soduyetdutoan", "Ghi chú")],
