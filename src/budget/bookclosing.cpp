@@ -4,14 +4,13 @@
 #include "budget/bookclosing.h"
 
 #include "budget/budgetamounts.h"
+#include "budget/budgetregister.h"
 #include "budget/budgetsave.h"
 #include "budget/closingvoucher.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 #include "startup/dates.h"
 #include "startup/numbers.h"
-#include "vouchers/vouchersummary.h"
-#include "vouchers/voucherwriter.h"
 
 #include <cmath>
 #include <functional>
@@ -51,15 +50,7 @@ QString nhanKetChuyenS84(const QString& period)
     return QString();
 }
 
-double LuotKetChuyenS84::sum() const
-{
-    double s = 0;
-    for (const ButToanS84& l : lines)
-        s += l.amount;
-    return s;
-}
-
-QList<ChungTuS84> chungTuTuSoS84(const QList<DongSoS84>& rows, const QString& year, const QString& period,
+QList<ChungTuKetChuyen> chungTuTuSoS84(const QList<DongSoS84>& rows, const QString& year, const QString& period,
                                   const QString& ownName)
 {
     const QString tag = nhanKetChuyenS84(period);
@@ -122,11 +113,10 @@ QList<ChungTuS84> chungTuTuSoS84(const QList<DongSoS84>& rows, const QString& ye
          [&](const DongSoS84& r) { return QStringLiteral("Tổng hợp bàn giao số dư ") + P + of(r); }},
     };
 
-    auto pass = [&](const Kind& k) {
-        LuotKetChuyenS84 p;
-        p.text = k.header();
-        p.debit = QLatin1String(k.debit);
-        p.credit = QLatin1String(k.credit);
+    // One pass of a kind over the rows, as summary group `group` of `v`.
+    auto pass = [&](ChungTuKetChuyen& v, const Kind& k) {
+        const int group = int(v.groups.size());
+        v.groups << k.header();
         for (const DongSoS84& r : rows) {
             if (vntext::equalNoCase(r.name, ownName) || like(u"CĐCS-*", r.name))
                 continue;
@@ -137,36 +127,44 @@ QList<ChungTuS84> chungTuTuSoS84(const QList<DongSoS84>& rows, const QString& ye
             amount = std::round(amount);
             if (amount == 0)
                 continue;
-            ButToanS84 l;
+            DongKetChuyen l;
             l.description = k.line(r);
-            l.debit = p.debit;
-            l.credit = p.credit;
+            l.debit = QLatin1String(k.debit);
+            l.credit = QLatin1String(k.credit);
             if (k.partyDebit)
                 l.partyDebit = r.name;
             if (k.partyCredit)
                 l.partyCredit = r.name;
             l.amount = amount;
-            p.lines << l;
+            l.group = group;
+            v.lines << l;
         }
-        return p;
+    };
+    auto voucher = [&](const Kind& k) {
+        ChungTuKetChuyen v;
+        v.tag = tag;
+        v.date = voucherDate(tag, year);
+        v.description = tag + k.header();
+        v.ownFunds = false;
+        pass(v, k);
+        return v;
     };
 
-    QList<ChungTuS84> out;
-    auto keep = [&out](ChungTuS84 v) {
-        for (const LuotKetChuyenS84& p : v.passes)
-            if (!p.lines.isEmpty()) {
-                out << v;
-                return;
-            }
+    QList<ChungTuKetChuyen> out;
+    auto keep = [&out](const ChungTuKetChuyen& v) {
+        if (!v.lines.isEmpty())
+            out << v;
     };
-    ChungTuS84 v1{1, tag + first.header(), {pass(first)}};
+    // Up to 2011 the first voucher has a second pass: its header stays for it
+    // even when the first pass gives no line.
+    ChungTuKetChuyen v1 = voucher(first);
     if (early) {
-        v1.passes << pass(second);
+        pass(v1, second);
         v1.description += QStringLiteral(" + ") + second.header();
     }
     keep(v1);
     for (const Kind& k : others)
-        keep(ChungTuS84{k.kind, tag + k.header(), {pass(k)}});
+        keep(voucher(k));
     return out;
 }
 
@@ -203,12 +201,12 @@ QString kiemTraKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in)
     if (tag.isEmpty())
         return QStringLiteral("Không lập chứng từ kết chuyển cho kỳ báo cáo ") + in.period;
     const bool year = tag == allTags()[0];
-    if (!year && !chungTuKetChuyenTheoNhan(ctx, allTags()[0]).isEmpty())
+    if (!year && !chungTuKetChuyenTheoNhan(ctx, allTags()[0], true).isEmpty())
         return QStringLiteral("Đã có các chứng từ kết chuyển của sổ S84 kỳ báo cáo cả năm. Phải xoá các chứng từ kết "
                               "chuyển này (phần nội dung giao dịch có ký hiệu k/cS84-CN...) mới có thể tạo chứng từ kết "
                               "chuyển cho kỳ báo cáo 6 tháng!");
-    if (year && (!chungTuKetChuyenTheoNhan(ctx, allTags()[1]).isEmpty() ||
-                 !chungTuKetChuyenTheoNhan(ctx, allTags()[2]).isEmpty()))
+    if (year && (!chungTuKetChuyenTheoNhan(ctx, allTags()[1], true).isEmpty() ||
+                 !chungTuKetChuyenTheoNhan(ctx, allTags()[2], true).isEmpty()))
         return QStringLiteral("Đã có các chứng từ kết chuyển của sổ S84 kỳ 6 tháng. Phải xoá các chứng từ kết chuyển này "
                               "(phần nội dung giao dịch có ký hiệu k/cS84-6T...) mới có thể tạo chứng từ kết chuyển cho "
                               "kỳ báo cáo cả năm!");
@@ -222,16 +220,22 @@ QString kiemTraKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in)
 bool coChungTuKetChuyenS84(const WriteContext& ctx, const QString& period)
 {
     const QString tag = nhanKetChuyenS84(period);
-    return !tag.isEmpty() && !chungTuKetChuyenTheoNhan(ctx, tag).isEmpty();
+    return !tag.isEmpty() && !chungTuKetChuyenTheoNhan(ctx, tag, true).isEmpty();
 }
 
 KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in)
 {
     KetQuaKetChuyenS84 out;
+    db::Session& s = ctx.db();
+    // The checks and the write see the same vouchers.
+    db::Transaction tx(s);
+    if (!tx.ok()) {
+        out.error = s.lastError();
+        return out;
+    }
     out.refusal = kiemTraKetChuyenS84(ctx, in);
     if (!out.refusal.isEmpty())
         return out;
-    db::Session& s = ctx.db();
     const QString tag = nhanKetChuyenS84(in.period);
     const db::Recordset rs = db::Recordset::snapshot(
         s,
@@ -248,76 +252,29 @@ KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuy
         auto n = [&](int c) { return rs.valueAt(i, c).toDouble(); }; // an empty figure is 0
         rows << DongSoS84{rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString(), n(2), n(3), n(4), n(5), n(6), n(7)};
     }
-    const QList<ChungTuS84> vouchers = chungTuTuSoS84(rows, ctx.year, in.period, in.ownName);
-    const QString date = voucherDate(tag, ctx.year);
-    const WriteContext kc = boiCanhChungTuKetChuyen(ctx);
-    const QString kind = kLoaiChungTuKetChuyen();
-
-    db::Transaction tx(s);
-    auto fail = [&](const QString& e) {
-        out.error = e.isEmpty() ? s.lastError() : e;
-        out.vouchers.clear();
-        out.removed = 0;
+    const KetQuaCacKetChuyen k =
+        ThayCacChungTuKetChuyen(ctx, tag, chungTuTuSoS84(rows, ctx.year, in.period, in.ownName), true);
+    if (!k.ok) {
+        out.error = k.message;
         return out;
-    };
-    if (!tx.ok())
-        return fail(QString());
-    for (qint64 id : chungTuKetChuyenTheoNhan(ctx, tag)) {
-        if (const QString refused = vouchers::deleteVoucher(kc, id, kind); !refused.isEmpty())
-            return fail(refused);
-        ++out.removed;
     }
-    for (const ChungTuS84& v : vouchers) {
-        const int number = soChungTuKetChuyenTiepTheo(ctx);
-        vouchers::Voucher cv;
-        cv.header = vouchers::Row{{QStringLiteral("Loaict"), kind},
-                                  {QStringLiteral("SOCT"), number},
-                                  {QStringLiteral("sohieuct"), QStringLiteral("KC ") + QString::number(number)},
-                                  {QStringLiteral("Ngayct"), date},
-                                  {QStringLiteral("Ngaynhap"), date},
-                                  {QStringLiteral("noidunggiaodich"), v.description}};
-        QList<QList<vouchers::Row>> passLines;
-        for (const LuotKetChuyenS84& p : v.passes) {
-            QList<vouchers::Row> rows;
-            for (const ButToanS84& l : p.lines) {
-                vouchers::Row r{{QStringLiteral("chitietctid"), cv.lines.size() + 1},
-                                {QStringLiteral("diengiai"), l.description},
-                                {QStringLiteral("matkno"), l.debit},
-                                {QStringLiteral("matkco"), l.credit},
-                                {QStringLiteral("Strsotienvnd"), DinhDangSo(l.amount / 1000.0, 0)},
-                                {QStringLiteral("sotienvnd"), l.amount}};
-                if (!l.partyDebit.isEmpty())
-                    r.set(QStringLiteral("Tenphongbanno"), l.partyDebit);
-                if (!l.partyCredit.isEmpty())
-                    r.set(QStringLiteral("Tenphongbanco"), l.partyCredit);
-                cv.lines << r;
-                rows << r;
-            }
-            passLines << rows;
-        }
-        const vouchers::SaveResult r = vouchers::saveVoucher(kc, cv);
-        if (!r.ok)
-            return fail(r.message);
-        // A summary row per pass whose lines add up to more than 0, under the
-        // pass's text.
-        QList<vouchers::Row> summary;
-        for (int i = 0; i < v.passes.size(); ++i) {
-            if (!(v.passes[i].sum() > 0))
-                continue;
-            for (vouchers::Row row : vouchers::buildSummary(passLines[i], r.id, true)) {
-                row.set(QStringLiteral("chitietctid"), summary.size() + 1);
-                row.set(QStringLiteral("diengiai"), v.passes[i].text);
-                summary << row;
-            }
-        }
-        if (!vouchers::replaceSummary(ctx, r.id, summary))
-            return fail(QString());
-        out.vouchers << r.id;
+    if (!tx.commit()) {
+        out.error = s.lastError();
+        return out;
     }
-    if (!tx.commit())
-        return fail(QString());
+    for (const KetQuaKetChuyen& v : k.written)
+        out.vouchers << v.id;
+    out.removed = k.removed;
     out.ok = true;
     return out;
+}
+
+std::optional<KetQuaKetChuyenS84> ketChuyenSoS84KhiLuu(const WriteContext& ctx, const QString& book,
+                                                       const KetChuyenS84Vao& in)
+{
+    if (laSoNhap(book) || !isKind(in.title, QStringLiteral("S84-")))
+        return std::nullopt;
+    return LapChungTuKetChuyenS84(ctx, in);
 }
 
 } // namespace budget

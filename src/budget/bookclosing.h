@@ -13,10 +13,13 @@
 // (closingvoucher.h), in one transaction (a savepoint inside the caller's,
 // as when a report save runs it). The vouchers are computed in memory first
 // (chungTuTuSoS84), so that the rules can be tested without files.
+#include "budget/closingvoucher.h"
 #include "startup/writecontext.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+
+#include <optional>
 
 namespace budget {
 
@@ -31,31 +34,14 @@ struct DongSoS84 {
     double fIA = 0, fIIA = 0, f49 = 0, f46 = 0, f47 = 0, f3702 = 0;
 };
 
-struct ButToanS84 {
-    QString description, debit, credit;
-    QString partyDebit, partyCredit; // Tenphongbanno, Tenphongbanco
-    double amount = 0;
-};
-// One pass of a kind over the rows: its header text (without the tag), its
-// accounts and its lines.
-struct LuotKetChuyenS84 {
-    QString text, debit, credit;
-    QList<ButToanS84> lines;
-    double sum() const;
-};
-struct ChungTuS84 {
-    int kind = 0;
-    QString description; // noidunggiaodich: the tag, then the passes' texts
-    QList<LuotKetChuyenS84> passes;
-};
-
 // The vouchers of the rows in their order, for the working year, the book
 // period and its tag: kinds 1, 11, 5, 8, 9 (kind 1 in two passes up to 2011);
 // a kind none of whose rows gives a line is left out. A row under the own
 // unit's name or of a "CĐCS-" name gives no line; a unit's "CĐCS-" row adds
 // its figure to the unit's line (for "(T)- X" the row "CĐCS-X").
-QList<ChungTuS84> chungTuTuSoS84(const QList<DongSoS84>& rows, const QString& year, const QString& period,
-                                  const QString& ownName);
+// Each voucher's summary groups are its passes, with their header texts.
+QList<ChungTuKetChuyen> chungTuTuSoS84(const QList<DongSoS84>& rows, const QString& year, const QString& period,
+                                        const QString& ownName);
 
 // What the closing of a book takes.
 struct KetChuyenS84Vao {
@@ -89,5 +75,12 @@ struct KetQuaKetChuyenS84 {
 // LapChungTuKetChuyen for the five kinds: the refusals, then the tag's
 // vouchers removed and the new ones written, all or nothing.
 KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in);
+
+// The closing that a report save runs inside its transaction once it has
+// stored report `in.bookId` of `book`: none (nullopt) unless it is an S84 book
+// of the consolidated book. Its refusal or failure leaves the stored book as
+// it is and the old vouchers in place.
+std::optional<KetQuaKetChuyenS84> ketChuyenSoS84KhiLuu(const WriteContext& ctx, const QString& book,
+                                                       const KetChuyenS84Vao& in);
 
 } // namespace budget
