@@ -6,6 +6,7 @@
 // Measured (RelWithDebInfo, shared 8-core machine under load): 0.23 s
 // against 0.013 s for the bare GROUP BY, some 17x: the copies, re-codings,
 // sums and display texts over the copied lines are the rest.
+#include "budgetyear.h"
 #include "budget/budgettemplates.h"
 #include "budget/consolidate.h"
 #include "platform/db/recordset.h"
@@ -41,7 +42,20 @@ WriteContext context()
 }
 
 // The chart: 60 lines (items 01, 05, 11, 17 and items 22 to 49 with a total
-// and one sub-item), all in the consolidated settlement's layout; 300 units
+// and one sub-item), all in the consolidated settlement's layout.
+bool chart60(db::Session& s)
+{
+    return s.exec(QStringLiteral(
+                "WITH RECURSIVE m(i) AS (SELECT 22 UNION ALL SELECT i + 1 FROM m WHERE i < 49),"
+                " t(sub) AS (SELECT '00' UNION ALL SELECT '01'),"
+                " c(muc, tieumuc) AS (SELECT '01', '00' UNION ALL SELECT '05', '00' UNION ALL SELECT '11', '00'"
+                " UNION ALL SELECT '17', '00' UNION ALL SELECT printf('%02d', i), sub FROM m, t)"
+                " INSERT INTO reference.MLNSCD (muc, tieumuc, chitieu, ploaibc, THquyettoan)"
+                " SELECT muc, tieumuc, 'Chỉ tiêu ' || muc || '.' || tieumuc, '1', row_number() OVER (ORDER BY muc, tieumuc)"
+                " FROM c"));
+}
+
+// The chart of 60 lines; 300 units
 // of two kinds, each with one B07- of the year on every line.
 Year* year300()
 {
@@ -63,14 +77,7 @@ Year* year300()
         return y->ok ? y.get() : nullptr;
     db::Transaction tx(s);
     y->ok = s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) &&
-            s.exec(QStringLiteral(
-                "WITH RECURSIVE m(i) AS (SELECT 22 UNION ALL SELECT i + 1 FROM m WHERE i < 49),"
-                " t(sub) AS (SELECT '00' UNION ALL SELECT '01'),"
-                " c(muc, tieumuc) AS (SELECT '01', '00' UNION ALL SELECT '05', '00' UNION ALL SELECT '11', '00'"
-                " UNION ALL SELECT '17', '00' UNION ALL SELECT printf('%02d', i), sub FROM m, t)"
-                " INSERT INTO reference.MLNSCD (muc, tieumuc, chitieu, ploaibc, THquyettoan)"
-                " SELECT muc, tieumuc, 'Chỉ tiêu ' || muc || '.' || tieumuc, '1', row_number() OVER (ORDER BY muc, tieumuc)"
-                " FROM c")) &&
+            chart60(s) &&
             s.exec(QStringLiteral(
                        "WITH RECURSIVE u(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM u WHERE i < 300)"
                        " INSERT INTO finance.baocaoNSCD (id, loaibaocao, kybaocao, Tendonvi, Loaidonvi, IDphongban)"
@@ -146,6 +153,9 @@ void BM_BareGroupByOfTheInputLines(benchmark::State& st)
 // formula columns and display texts), beside one bare GROUP BY of the same
 // input lines by unit, item and sub-item.
 // Goal: the whole book within 2 s.
+// Measured (RelWithDebInfo, shared 8-core machine): 0.21 s against 0.03 s for
+// the bare GROUP BY, some 7x (0.87 s against 0.05 s under heavy load): the
+// rows per unit and level, the regrouping and the formula columns are the rest.
 
 const QString kS84 = QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn");
 
@@ -153,30 +163,18 @@ Year* yearS84()
 {
     static std::unique_ptr<Year> y;
     db::Session& s = db::Session::instance();
-    const auto path = [](const char* f) { return y->dir.filePath(QLatin1String(f)); };
     if (!y) {
         y = std::make_unique<Year>();
-        y->ok = schemadef::createFile(schemadef::FileKind::Finance, path("TCCD2015.MDB")) &&
-                schemadef::createFile(schemadef::FileKind::Reference, path("HT2015.MDB")) &&
-                schemadef::createFile(schemadef::FileKind::Work, path("HT.MDB"));
+        y->ok = benchbudget::createYear(y->dir.path());
     }
-    if (s.pathOf(db::schema::Finance) == path("TCCD2015.MDB"))
+    if (benchbudget::attachedYear(y->dir.path()))
         return y->ok ? y.get() : nullptr;
-    s.detachAll();
-    y->ok = y->ok && s.attach(db::schema::Finance, path("TCCD2015.MDB")) &&
-            s.attach(db::schema::Reference, path("HT2015.MDB")) && s.attach(db::schema::Work, path("HT.MDB"));
+    y->ok = y->ok && benchbudget::attachYear(y->dir.path());
     if (!y->ok || s.scalar(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")).toInt() > 0)
         return y->ok ? y.get() : nullptr;
     db::Transaction tx(s);
     y->ok = s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) &&
-            s.exec(QStringLiteral(
-                "WITH RECURSIVE m(i) AS (SELECT 22 UNION ALL SELECT i + 1 FROM m WHERE i < 49),"
-                " t(sub) AS (SELECT '00' UNION ALL SELECT '01'),"
-                " c(muc, tieumuc) AS (SELECT '01', '00' UNION ALL SELECT '05', '00' UNION ALL SELECT '11', '00'"
-                " UNION ALL SELECT '17', '00' UNION ALL SELECT printf('%02d', i), sub FROM m, t)"
-                " INSERT INTO reference.MLNSCD (muc, tieumuc, chitieu, ploaibc, THquyettoan)"
-                " SELECT muc, tieumuc, 'Chỉ tiêu ' || muc || '.' || tieumuc, '1', row_number() OVER (ORDER BY muc, tieumuc)"
-                " FROM c")) &&
+            chart60(s) &&
             s.exec(QStringLiteral(
                 "WITH RECURSIVE u(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM u WHERE i < 300)"
                 " INSERT INTO reference.phongban (tenphongban, maphongban, loaidonvi, khoidonvi, matt)"

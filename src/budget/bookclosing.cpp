@@ -10,7 +10,6 @@
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 #include "startup/dates.h"
-#include "startup/numbers.h"
 
 #include <cmath>
 #include <functional>

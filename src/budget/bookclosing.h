@@ -6,7 +6,7 @@
 // income, spending, remittances and handed-over balances between the
 // accounts 341, 354, 461 and 511. A book period has a tag at the head of the
 // vouchers' text ("(k/cS84-CN)", "(k/cS84-6T1)", "(k/cS84-6T2)"); a run
-// replaces the vouchers of its tag.
+// replaces the vouchers holding its tag anywhere in their text.
 //
 // Reads the book's rows (TonghopchitietTHNSCD of the finance file) and writes
 // the vouchers through the voucher writer under the closing-voucher context

@@ -93,15 +93,6 @@ protected:
         click(w->Cmdchuyenchedo);
         return w->CmdlapBCchuaQT->text() == u"CT kết chuyển"_s;
     }
-    void alt(Qt::Key k)
-    {
-        if (QApplication::activeWindow() != main) {
-            QApplication::setActiveWindow(main);
-            (void)QTest::qWaitForWindowActive(main);
-        }
-        QWidget* f = QApplication::focusWidget();
-        QTest::keyClick(f ? f : w->focusWidget() ? w->focusWidget() : w, k, Qt::AltModifier);
-    }
     // Alt+`k` (or, with no key, "CT kết chuyển" pressed from the keyboard),
     // the dialogs answered by keys; the texts they showed.
     QStringList bam(Qt::Key k, const QStringList& answers)
