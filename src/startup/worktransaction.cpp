@@ -1,13 +1,10 @@
 #include "startup/worktransaction.h"
 
-#include <atomic>
-
 WorkTransaction::WorkTransaction(db::Session& s) : s_(s)
 {
     if (s_.inTransaction()) {
-        static std::atomic<int> counter{0};
-        savepoint_ = QStringLiteral("work%1").arg(++counter);
-        ok_ = s_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
+        nested_.emplace(s_); // a savepoint of the open transaction
+        ok_ = nested_->ok();
     } else {
         ok_ = s_.exec(QStringLiteral("BEGIN DEFERRED"));
     }
@@ -23,7 +20,7 @@ bool WorkTransaction::commit()
 {
     if (!ok_ || done_)
         return false;
-    done_ = s_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint_);
+    done_ = nested_ ? nested_->commit() : s_.exec(QStringLiteral("COMMIT"));
     return done_;
 }
 
@@ -33,16 +30,15 @@ void WorkTransaction::rollback()
         done_ = true;
         return;
     }
+    done_ = true;
+    if (nested_) {
+        nested_->rollback();
+        return;
+    }
     const QString err = s_.lastError();
     const int code = s_.lastErrorCode();
-    if (savepoint_.isEmpty()) {
-        // A failed statement may have ended the transaction already.
-        if (s_.inTransaction())
-            s_.exec(QStringLiteral("ROLLBACK"));
-    } else {
-        s_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
-        s_.exec(QStringLiteral("RELEASE ") + savepoint_);
-    }
+    // A failed statement may have ended the transaction already.
+    if (s_.inTransaction())
+        s_.exec(QStringLiteral("ROLLBACK"));
     s_.setError(err, code);
-    done_ = true;
 }

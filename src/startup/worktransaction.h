@@ -8,6 +8,8 @@
 // destructor unless committed.
 #include "platform/db/session.h"
 
+#include <optional>
+
 class WorkTransaction {
 public:
     explicit WorkTransaction(db::Session& s);
@@ -21,7 +23,7 @@ public:
 
 private:
     db::Session& s_;
-    QString savepoint_;
+    std::optional<db::Transaction> nested_;
     bool ok_ = false;
     bool done_ = false;
 };
