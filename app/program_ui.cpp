@@ -16,6 +16,7 @@
 #include "startup/startup.h"
 #include "platform/db/session.h"
 
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
@@ -108,6 +109,10 @@ frmmain* Main()
 
     shell::setYearText(g.gNamLamViec);
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+    // Maximised; the screen's free area first, so that a desktop without a
+    // window manager (one that ignores the maximise request) shows it whole too.
+    if (const QScreen* screen = w->screen())
+        w->setGeometry(screen->availableGeometry());
     w->showMaximized();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
 """Writes the budget report layouts into report/: the portrait reports (the
 columns as the entry grids head them), the approval notices and the volumes
-of the landscape books. Run from the checkout: python3 scripts/budget_layouts.py
+of the landscape books, each fitted by tools/layoutfit.py so that every figure
+column shows its widest value whole. Run from the checkout after changing
+them: python3 scripts/budget_layouts.py; the files it writes are committed.
 """
 import json
 import os
+import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "report")
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tools"))
+from layoutfit import fit  # noqa: E402
+
+OUT = os.path.join(HERE, "..", "report")
 
 
 def page(orientation):
@@ -48,42 +55,49 @@ FOOTER = [{"right": {"text": "Trang {#page}/{#pages}", "italic": True, "size": 8
 ITEM = [text("chitieu", "Chỉ tiêu", 70), text("masomuc", "Mục", 10, "center"),
         text("masotieumuc", "T.mục", 10, "center")]
 
+# Every amount column shows 88.888.888.888 whole at the layout's font, bold on
+# an item's own line (fit() below widens what falls short); the consolidated
+# grids with six or seven amount columns and the asset grid print across the
+# page.
 GRIDS = {
     "dutoan": ITEM + [amount("SouocTHnamtruoc", "Số ước thực hiện năm trước"), amount("Sodutoan", "Dự toán năm nay"),
-                      amount("Soduyetdutoan", "Ghi chú", 18)],
-    "khoanchi": ITEM + [amount("Sodutoan", "Dự toán năm"), amount("Soquyettoancqtn", "Quyết định khoán chi"),
-                        amount("Soquyettoan", "Quyết toán chi"), amount("Soluyke", "Chênh lệch")],
+                      amount("Soduyetdutoan", "Ghi chú")],
+    "khoanchi": [text("chitieu", "Chỉ tiêu", 55), text("masomuc", "Mục", 10, "center"),
+                 text("masotieumuc", "T.mục", 10, "center"),
+                 amount("Sodutoan", "Dự toán năm", 25), amount("Soquyettoancqtn", "Quyết định khoán chi", 25),
+                 amount("Soquyettoan", "Quyết toán chi", 25), amount("Soluyke", "Chênh lệch", 25)],
     "quyettoan": ITEM + [amount("Sodutoan", "Số dự toán"), amount("Soquyettoan", "Số quyết toán"),
                          amount("Soluyke", "Số luỹ kế")],
-    "dvsn": [text("chitieu", "Chỉ tiêu", 80), amount("Soquyettoan", "Tổng cộng"),
-             amount("Soquyettoancoso", "Hoạt động sự nghiệp"), amount("Soquyettoancqqh", "Đơn đặt hàng"),
-             amount("Soquyettoancqtn", "Kinh doanh dịch vụ")],
+    "dvsn": [text("chitieu", "Chỉ tiêu", 70), amount("Soquyettoan", "Tổng cộng", 25),
+             amount("Soquyettoancoso", "Hoạt động sự nghiệp", 25), amount("Soquyettoancqqh", "Đơn đặt hàng", 25),
+             amount("Soquyettoancqtn", "Kinh doanh dịch vụ", 25)],
     "cstvdutoan": ITEM + [amount("Sodutoan", "Tổng hợp dự toán năm nay"),
                           amount("Sodutoancoso", "Số dự toán cơ sở thành viên"),
                           amount("Sodutoancqqh", "Số dự toán công đoàn cơ sở")],
     "cstvqtoan": ITEM + [amount("Soquyettoan", "Tổng hợp quyết toán trong kỳ"),
                          amount("Soquyettoancoso", "Số quyết toán cơ sở thành viên"),
                          amount("Soquyettoancqqh", "Số quyết toán CĐ cơ sở")],
-    "thdutoan": ITEM + [amount("SouocTHnamtruoc", "T.hiện năm trước", 20),
-                        amount("Sodutoan", "Tổng hợp dự toán năm nay", 20),
-                        amount("Sodutoancoso", "CĐ cơ sở", 20, "Số dự toán"),
-                        amount("Sodutoancqqh", "CĐ cấp trên TT cơ sở", 20, "Số dự toán"),
-                        amount("Soduyetdutoan", "Đơn vị sự nghiệp", 20, "Số dự toán"),
-                        amount("Sodutoancqtn", "LĐLĐ tỉnh, TP, ngành TW", 20, "Số dự toán"),
-                        amount("Soduyetquyettoan", "Kevarra", 20, "Số dự toán")],
-    "thquyettoan": ITEM + [amount("Soquyettoan", "Tổng hợp quyết toán trong kỳ", 20),
-                           amount("Soquyettoancoso", "CĐ cơ sở", 20, "Số quyết toán"),
-                           amount("Soquyettoancqqh", "CĐ cấp trên TT cơ sở", 20, "Số quyết toán"),
-                           amount("Soduyetdutoan", "Đơn vị sự nghiệp", 20, "Số quyết toán"),
-                           amount("Soquyettoancqtn", "LĐLĐ tỉnh, TP, ngành TW", 20, "Số quyết toán"),
-                           amount("Soduyetquyettoan", "Kevarra", 20, "Số quyết toán")],
-    "tscd": [text("STT", "TT", 8, "center"), text("chitieu", "Chỉ tiêu", 46), text("masomuc", "Mã số", 14),
-             text("masotieumuc", "ĐV tính", 12),
-             amount("Sodutoan", "SL", 12, "Đầu năm"), amount("Soquyettoan", "GT", 20, "Đầu năm"),
-             amount("Sodutoancoso", "SL", 12, "Tăng trong năm"), amount("Soquyettoancoso", "GT", 20, "Tăng trong năm"),
-             amount("Sodutoancqqh", "SL", 12, "Giảm trong năm"), amount("Soquyettoancqqh", "GT", 20, "Giảm trong năm"),
-             amount("Sodutoancqtn", "SL", 12, "Cuối năm"), amount("Soquyettoancqtn", "GT", 20, "Cuối năm")],
+    "thdutoan": ITEM + [amount("SouocTHnamtruoc", "T.hiện năm trước", 25),
+                        amount("Sodutoan", "Tổng hợp dự toán năm nay", 25),
+                        amount("Sodutoancoso", "CĐ cơ sở", 25, "Số dự toán"),
+                        amount("Sodutoancqqh", "CĐ cấp trên TT cơ sở", 25, "Số dự toán"),
+                        amount("Soduyetdutoan", "Đơn vị sự nghiệp", 25, "Số dự toán"),
+                        amount("Sodutoancqtn", "LĐLĐ tỉnh, TP, ngành TW", 25, "Số dự toán"),
+                        amount("Soduyetquyettoan", "Kevarra", 25, "Số dự toán")],
+    "thquyettoan": ITEM + [amount("Soquyettoan", "Tổng hợp quyết toán trong kỳ", 25),
+                           amount("Soquyettoancoso", "CĐ cơ sở", 25, "Số quyết toán"),
+                           amount("Soquyettoancqqh", "CĐ cấp trên TT cơ sở", 25, "Số quyết toán"),
+                           amount("Soduyetdutoan", "Đơn vị sự nghiệp", 25, "Số quyết toán"),
+                           amount("Soquyettoancqtn", "LĐLĐ tỉnh, TP, ngành TW", 25, "Số quyết toán"),
+                           amount("Soduyetquyettoan", "Kevarra", 25, "Số quyết toán")],
+    "tscd": [text("STT", "TT", 8, "center"), text("chitieu", "Chỉ tiêu", 40), text("masomuc", "Mã số", 12),
+             text("masotieumuc", "ĐV tính", 10),
+             amount("Sodutoan", "SL", 25, "Đầu năm"), amount("Soquyettoan", "GT", 25, "Đầu năm"),
+             amount("Sodutoancoso", "SL", 25, "Tăng trong năm"), amount("Soquyettoancoso", "GT", 25, "Tăng trong năm"),
+             amount("Sodutoancqqh", "SL", 25, "Giảm trong năm"), amount("Soquyettoancqqh", "GT", 25, "Giảm trong năm"),
+             amount("Sodutoancqtn", "SL", 25, "Cuối năm"), amount("Soquyettoancqtn", "GT", 25, "Cuối năm")],
 }
+ACROSS = {"thdutoan", "thquyettoan", "tscd"}
 
 # The heading figures by kind group.
 FIGURES = {
@@ -182,7 +196,7 @@ def portrait(name, heading, form, grid, figures, signed=True, chief=False, unit_
     table = {"columns": GRIDS[grid], "rowLines": "solid", "repeatHeader": True,
              "rowStyles": [{"field": "masotieumuc", "equals": "00", "bold": True}]}
     out = {
-        "page": page("portrait"),
+        "page": page("landscape" if grid in ACROSS else "portrait"),
         "font": {"family": "DejaVu Sans", "size": 8},
         "formulas": formulas,
         "title": title,
@@ -372,7 +386,7 @@ def landscape(name, figures, unit_cols, signed, last=False, per_kind=False, unit
 
 UNIT = [text("STT", "TT", 8, "center"), text("tendonvibc", "Tên đơn vị", 50)]
 UNIT_S84 = [text("tendonvi", "Mã ĐV", 14), text("tendonvibc", "Tên đơn vị", 46)]
-UNIT_TSCD = [text("tendonvibc", "Tên đơn vị", 44), text("tendonvi", "Loại tài sản", 40),
+UNIT_TSCD = [text("tendonvibc", "Tên đơn vị", 40), text("tendonvi", "Loại tài sản", 36),
              text("strtongchihdtx", "ĐV tính", 12)]
 
 
@@ -399,6 +413,7 @@ def main():
     for i, (name, part) in enumerate(zip(vols, chunks(S84, len(vols)))):
         files[name] = landscape(name, part, UNIT_S84, False, last=(i == len(vols) - 1), unit_kinds=True)
     for name, content in files.items():
+        fit(content)
         with open(os.path.join(OUT, name + ".rpt"), "w", encoding="utf-8") as f:
             json.dump(content, f, ensure_ascii=False, indent=2)
             f.write("\n")

@@ -120,13 +120,16 @@ def _needs(t, pt, pad):
     table = t["table"]
     bold = _bold_fields(table)
     header_bold = table.get("headerStyle", {}).get("bold", True)
+    # Rows a style prints bold (an opening balance, an item's own line) carry
+    # amounts at their widest.
+    bold_rows = any(r.get("bold") for r in table.get("rowStyles", []))
     out = []
     for c in table["columns"]:
         need = 0.0
         v = widest(c)
         if v:
             need = _font(False).mm(v, pt)
-            if c.get("sum") or c["field"].lower() in bold:
+            if c.get("sum") or c["field"].lower() in bold or (bold_rows and c.get("format") == "amount"):
                 need = _font(True).mm(v, pt)
         for w in _caption_words(c.get("caption", "")):
             need = max(need, _font(header_bold).mm(w, pt))

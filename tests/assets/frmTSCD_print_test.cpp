@@ -9,11 +9,11 @@
 
 #include "platform/report/reportrunner.h"
 #include "support/testsupport.h"
+#include "support/pdftext.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 
 using namespace assetstest;
 
@@ -40,12 +40,7 @@ protected:
     QString page(size_t i = 0) { return preview(i).renderText().join(u'\n'); }
     QString pdfText(size_t i, const QString& name)
     {
-        const QString path = pf.file(name + QStringLiteral(".pdf"));
-        EXPECT_TRUE(preview(i).exportPdf(path)) << preview(i).lastError().toStdString();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return testsupport::pdfText(preview(i), pf.file(name + QStringLiteral(".pdf")));
     }
     QStringList listed(size_t i, const char* f)
     {

@@ -7,13 +7,13 @@
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
 #include "support/modal_ui.h"
+#include "support/pdftext.h"
 #include "vouchers/voucher_fixture.h"
 
 #include "platform/report/reportrunner.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -379,12 +379,7 @@ TEST_F(MaterialsWindow, VoucherLinePicksAStockRowWithF5)
 TEST_F(MaterialsWindow, PrintsWhatTheWindowShows)
 {
     const auto pdfText = [&](report::ReportRunner& r, const QString& name) {
-        const QString path = pf.file(name + QStringLiteral(".pdf"));
-        EXPECT_TRUE(r.exportPdf(path)) << r.lastError().toStdString();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return testsupport::pdfText(r, pf.file(name + QStringLiteral(".pdf")));
     };
     exec(QStringLiteral("UPDATE reference.thongtinchung SET tendonvi = 'Công đoàn Trường A', tencaptrenTT = 'LĐLĐ Quận'"));
     const auto file = [](frmvattu* w) { return QFileInfo(w->CrystalReport1->reportFileName()).fileName(); };

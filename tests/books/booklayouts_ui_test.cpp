@@ -57,7 +57,16 @@ QVariant widest(const report::Column& c)
 struct Cut {
     QString layout, text;
     double need = 0, room = 0; // mm
+    bool operator==(const Cut&) const = default;
 };
+
+qsizetype indexOfField(const QStringList& fields, const QString& field)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
 
 double mm(double dots)
 {
@@ -86,37 +95,13 @@ QList<Cut> cutTexts(const QString& name, const report::Document& doc, const QStr
     return out;
 }
 
-// The budget report layouts, written by scripts/budget_layouts.py, are being
-// widened there; each leaves this list when its columns fit.
-const QStringList kBeingWidened{
-    QStringLiteral("brbcdutoan"), QStringLiteral("brbcdutoanb28"), QStringLiteral("brbcdutoancu"),
-    QStringLiteral("brbcdutoansnct"), QStringLiteral("brbcdutoansnct2"), QStringLiteral("brbcketquasnct"),
-    QStringLiteral("brbckhoanchi"), QStringLiteral("brbckhoanchi2"), QStringLiteral("brbcquyettoan"),
-    QStringLiteral("brbcquyettoanb27"), QStringLiteral("brbcquyettoancu"), QStringLiteral("brbcquyettoansnct"),
-    QStringLiteral("brbctonghopdutoan2a"), QStringLiteral("brbctonghopdutoan2acu"), QStringLiteral("brbctonghopdutoanb15c"),
-    QStringLiteral("brbctonghopquyettoan2b"), QStringLiteral("brbctonghopquyettoan2bcu"),
-    QStringLiteral("brbctonghopquyettoanb08c"), QStringLiteral("brbctscd"), QStringLiteral("brsothopqtoanthuchinscdn"),
-    QStringLiteral("brsothopqtoanthuchinscdn2"), QStringLiteral("brsothopqtoanthuchinscdn3"),
-    QStringLiteral("brsothopqtoanthuchinscdn3b"), QStringLiteral("brsothopqtoanthuchinscdn4"),
-    QStringLiteral("brsothopqtoanthuchinscdn5"), QStringLiteral("brsothopqtoanthuchinscdn5b"),
-    QStringLiteral("brsothopqtoanthuchinscdn6"), QStringLiteral("brthongbaoduyetdutoan2"),
-    QStringLiteral("brthongbaoduyetdutoan3"), QStringLiteral("brthongbaoduyetdutoandvsn2"),
-    QStringLiteral("brthongbaoduyetqt2"), QStringLiteral("brthongbaoduyetqt3"), QStringLiteral("brthongbaoduyetqtdvsn2"),
-    QStringLiteral("brthopbcdoanhnghiep"), QStringLiteral("brthopbcdoanhnghiep2"), QStringLiteral("brthopbctanggiamtscd2"),
-    QStringLiteral("brthopbctanggiamtscd2b"), QStringLiteral("brthopketquasnct"), QStringLiteral("brthopketquasnct2"),
-};
-
 TEST(BookLayouts, EveryColumnShowsItsWidestValueWhole)
 {
     const QStringList names = QDir(reportDir()).entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
     ASSERT_GT(names.size(), 50);
-    for (const QString& n : kBeingWidened)
-        EXPECT_TRUE(names.contains(n + QStringLiteral(".rpt"))) << n.toStdString() << " is gone: take it off the list";
     QList<Cut> cuts;
     int tables = 0;
     for (const QString& name : names) {
-        if (kBeingWidened.contains(name.chopped(4)))
-            continue;
         QFile f(reportDir() + u'/' + name);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
         report::Template t;
@@ -149,6 +134,32 @@ TEST(BookLayouts, EveryColumnShowsItsWidestValueWhole)
                     if (!c.text.contains(u'{') && !c.text.startsWith(u'('))
                         whole << (c.style.upper || l.style.upper ? c.text.toUpper() : c.text);
         cuts += cutTexts(name, report::layoutReport(in), whole);
+        // A row a rule prints bold (an item's own line, an opening balance)
+        // carries amounts, not a voucher's number or date: its amounts at
+        // their widest in the bold face. Laid out alone, so the sums stay at
+        // the widest value.
+        for (const report::RowRule& r : std::as_const(t.rowRules)) {
+            if (!r.style.bold || t.columns.isEmpty())
+                continue;
+            report::LayoutInput styled = in;
+            for (qsizetype i = 0, k = 0; i < t.columns.size(); ++i) {
+                if (t.columns.at(i).field.startsWith(u'#'))
+                    continue;
+                if (t.columns.at(i).format != QLatin1String("amount") && widest(t.columns.at(i)).isValid())
+                    styled.data.rows.first()[k] = QVariant();
+                ++k;
+            }
+            const qsizetype at = indexOfField(styled.data.fields, r.field);
+            if (at < 0) {
+                styled.data.fields << r.field;
+                styled.data.rows.first() << r.equals;
+            } else {
+                styled.data.rows.first()[at] = r.equals;
+            }
+            for (const Cut& c : cutTexts(name, report::layoutReport(styled), whole))
+                if (!cuts.contains(c))
+                    cuts << c;
+        }
     }
     EXPECT_GT(tables, 50);
     for (const Cut& c : cuts)

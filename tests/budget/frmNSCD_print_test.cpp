@@ -11,11 +11,11 @@
 #include "startup/numbers.h"
 #include "support/msgkeys_ui.h"
 #include "support/testsupport.h"
+#include "support/pdftext.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 
 using namespace budgettest;
 
@@ -146,12 +146,7 @@ protected:
     static QString page(report::ReportRunner& r) { return r.renderText().join(u'\n'); }
     QString pdfText(report::ReportRunner& r, const QString& name)
     {
-        const QString path = pf.file(name + QStringLiteral(".pdf"));
-        EXPECT_TRUE(r.exportPdf(path)) << r.lastError().toStdString();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return testsupport::pdfText(r, pf.file(name + QStringLiteral(".pdf")));
     }
     // A column of the rows of the last preview.
     QStringList cot(frmNSCD* w, const char* field)

@@ -1,9 +1,8 @@
 #include "catalogs/catalog_fixture.h"
 #include "catalogs/frmtaikhoan.h"
 #include "platform/report/reportrunner.h"
+#include "support/pdftext.h"
 
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 
@@ -194,13 +193,9 @@ TEST_F(Accounts, PrintedChartHoldsTitleUnitAndEveryRow)
     // The same pages exported to PDF read back with the title, unit and rows.
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("brtaikhoan.pdf"));
-    ASSERT_TRUE(w->CrystalReport1()->exportPdf(pdf));
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    ASSERT_FALSE(pdftotext.isEmpty()) << "scripts/deps.sh installs poppler-utils";
-    QProcess p;
-    p.start(pdftotext, {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished());
-    const QString read = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
+    const QString read = testsupport::pdfText(*w->CrystalReport1(), pdf, testsupport::PdfText::Flowing)
+                             .normalized(QString::NormalizationForm_C);
+    ASSERT_FALSE(read.isEmpty());
     EXPECT_TRUE(read.contains(QStringLiteral("DANH MỤC TÀI KHOẢN"), Qt::CaseInsensitive)) << read.toStdString();
     EXPECT_TRUE(read.contains(QStringLiteral("Công đoàn Trường THCS Nguyễn Du"), Qt::CaseInsensitive));
     for (const char* code : {"111", "1111", "1112", "112", "1121", "1122", "331"})

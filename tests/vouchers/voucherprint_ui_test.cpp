@@ -4,9 +4,8 @@
 
 #include "platform/report/reportrunner.h"
 #include "vouchers/voucherprint_ui.h"
+#include "support/pdftext.h"
 
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -27,13 +26,7 @@ QString pdfText(const Slip& sl, const QString& path)
 {
     report::ReportRunner r;
     voucherprint::prepareSlip(sl, r, QString());
-    EXPECT_TRUE(r.exportPdf(path)) << r.lastError().toStdString();
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    EXPECT_FALSE(pdftotext.isEmpty()) << "scripts/deps.sh installs poppler-utils";
-    QProcess p;
-    p.start(pdftotext, {path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return testsupport::pdfText(r, path, testsupport::PdfText::Flowing);
 }
 
 QStringList titles(QMdiArea& area)
