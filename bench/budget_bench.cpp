@@ -6,15 +6,24 @@
 // Measured (RelWithDebInfo, shared 8-core machine under load): 0.23 s
 // against 0.013 s for the bare GROUP BY, some 17x: the copies, re-codings,
 // sums and display texts over the copied lines are the rest.
+#include "budget/budgetfill.h"
+#include "budget/budgetprefill.h"
+#include "budget/budgetregister.h"
 #include "budget/budgettemplates.h"
 #include "budget/consolidate.h"
+#include "budgetyear.h"
+#include "generator.h"
 #include "platform/db/recordset.h"
 #include "schema/schema.h"
+#include "startup/accountsummary.h"
 #include "startup/writecontext.h"
 
 #include <QtCore/QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -141,3 +150,183 @@ void BM_BareGroupByOfTheInputLines(benchmark::State& st)
 
 BENCHMARK(BM_ConsolidateB08Of300Units)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGroupByOfTheInputLines)->Unit(benchmark::kMillisecond);
+
+// The own unit's B07- "Cả năm" filled from the accounts ("&Dữ liệu KT": the
+// account summary of the year, the report's lines from it, the earlier-data
+// fill as the window passes it, the computation and display texts) on a
+// bench/generator.h year of 200,000 voucher lines, beside the account summary
+// alone with the same arguments. Goal: the fill within 1.5 times the summary.
+// Run with --benchmark_filter=B07Fill: the two apart, then the pair taken in
+// turn with the median ratio (the figure to read on a loaded machine).
+namespace {
+
+const QString kB07Fill = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+const QString kFillKind = QStringLiteral("Cơ sở HCSN");
+
+struct FillYear {
+    QTemporaryDir dir;
+    bool ok = false;
+};
+
+// The year's files with 200,000 lines and a settlement chart of 60 lines
+// (the group lines and items 22 to 49 with a total and one sub-item).
+FillYear* fillYear()
+{
+    static std::unique_ptr<FillYear> y;
+    if (y) {
+        if (!benchbudget::attachedYear(y->dir.path()))
+            y->ok = y->ok && benchbudget::attachYear(y->dir.path());
+        return y->ok ? y.get() : nullptr;
+    }
+    y = std::make_unique<FillYear>();
+    db::Session& s = db::Session::instance();
+    y->ok = benchbudget::createYear(y->dir.path()) && benchbudget::attachYear(y->dir.path());
+    gendata::Options o;
+    o.lines = 200000;
+    y->ok = y->ok && gendata::fillYear(s, db::schema::Finance, o);
+    y->ok = y->ok && s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) &&
+            s.exec(QStringLiteral(
+                "WITH RECURSIVE m(i) AS (SELECT 22 UNION ALL SELECT i + 1 FROM m WHERE i < 49),"
+                " t(sub) AS (SELECT '00' UNION ALL SELECT '01'),"
+                " c(muc, tieumuc) AS (SELECT 'I', 'A' UNION ALL SELECT 'I', 'B' UNION ALL SELECT 'II', 'A'"
+                " UNION ALL SELECT 'II', 'B' UNION ALL SELECT printf('%02d', i), sub FROM m, t)"
+                " INSERT INTO reference.MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan)"
+                " SELECT muc, tieumuc, 'Chỉ tiêu ' || muc || '.' || tieumuc, '1', row_number() OVER (ORDER BY muc, tieumuc)"
+                " FROM c"));
+    s.exec(QStringLiteral("ANALYZE finance"));
+    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
+    return y->ok ? y.get() : nullptr;
+}
+
+budget::FillInput b07Input()
+{
+    budget::FillInput in;
+    in.title = kB07Fill;
+    in.period = QStringLiteral("Cả năm");
+    in.headerKind = kFillKind;
+    in.ownKind = kFillKind;
+    in.unitName = QStringLiteral("Công đoàn Điện lực");
+    in.book = budget::kSoNhap;
+    in.mode = QStringLiteral("nap");
+    return in;
+}
+
+// The kind's empty lines, as "&Nhập mới" loads them.
+bool loadB07(const WriteContext& ctx)
+{
+    budget::LineLoad load;
+    load.title = kB07Fill;
+    load.mode = QStringLiteral("nap");
+    load.book = budget::kSoNhap;
+    return budget::NapDongBaoCao(ctx, load).ok;
+}
+
+// The fill as the window runs it, the earlier-data fill inside.
+bool fillB07(const WriteContext& ctx)
+{
+    const budget::FillInput in = b07Input();
+    budget::TrichSoLieuVao earlier;
+    earlier.tasks = QStringLiteral("dutoan-luyke-sodu-");
+    earlier.title = in.title;
+    earlier.period = in.period;
+    earlier.unitName = in.unitName;
+    earlier.storedName = in.unitName;
+    earlier.headerKind = in.headerKind;
+    earlier.mode = in.mode;
+    earlier.ownName = in.unitName;
+    earlier.ownKind = in.ownKind;
+    const budget::NguonBaoCaoTruoc source(ctx, in.period);
+    return budget::LaySoLieuKeToan(ctx, in, [&] { return budget::TrichSoLieuKyTruoc(ctx, earlier, source).ok; }).ok;
+}
+
+// The account summary with the fill's arguments.
+bool summaryB07()
+{
+    return LapTongHopTaiKhoan(QStringLiteral("20150101"), QStringLiteral("20151231"), QString(), QString(), QString(),
+                              QString(), QString(), QString(), QStringLiteral(" and mucNSCD>='22' and mucNSCD<='49' "),
+                              QStringLiteral("IDNSCD, mucNSCD, tieumucNSCD, chitieuNSCD"), false);
+}
+
+void BM_B07FillOfTheYear(benchmark::State& st)
+{
+    if (!fillYear()) {
+        st.SkipWithError("data");
+        return;
+    }
+    const WriteContext ctx = context();
+    if (!loadB07(ctx)) {
+        st.SkipWithError("lines");
+        return;
+    }
+    for (auto _ : st) {
+        if (!fillB07(ctx)) {
+            st.SkipWithError("fill");
+            return;
+        }
+    }
+    st.counters["lines"] =
+        double(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp")).toInt());
+}
+
+// What the fill asks of the account summary, and nothing else.
+void BM_B07FillSummaryAlone(benchmark::State& st)
+{
+    if (!fillYear()) {
+        st.SkipWithError("data");
+        return;
+    }
+    for (auto _ : st) {
+        if (!summaryB07()) {
+            st.SkipWithError("summary");
+            return;
+        }
+    }
+}
+
+// The two side by side, alternating, on a machine whose load changes from
+// second to second: each pair's ratio, and the medians of the times and of
+// the ratios over nine pairs (counters fill_ms, summary_ms, ratio).
+void BM_B07FillPairedWithTheSummary(benchmark::State& st)
+{
+    if (!fillYear()) {
+        st.SkipWithError("data");
+        return;
+    }
+    const WriteContext ctx = context();
+    if (!loadB07(ctx) || !fillB07(ctx) || !summaryB07()) { // warm both
+        st.SkipWithError("fill");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> fills, sums, ratios;
+    for (auto _ : st) {
+        for (int i = 0; i < 9; ++i) {
+            const auto t0 = Clock::now();
+            const bool a = fillB07(ctx);
+            const auto t1 = Clock::now();
+            const bool b = summaryB07();
+            const auto t2 = Clock::now();
+            if (!a || !b) {
+                st.SkipWithError("fill");
+                return;
+            }
+            fills.push_back(ms(t1 - t0));
+            sums.push_back(ms(t2 - t1));
+            ratios.push_back(fills.back() / sums.back());
+        }
+    }
+    st.counters["fill_ms"] = median(fills);
+    st.counters["summary_ms"] = median(sums);
+    st.counters["ratio"] = median(ratios);
+}
+
+} // namespace
+
+BENCHMARK(BM_B07FillOfTheYear)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_B07FillSummaryAlone)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_B07FillPairedWithTheSummary)->Unit(benchmark::kMillisecond)->Iterations(1);

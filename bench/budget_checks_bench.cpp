@@ -1,10 +1,11 @@
 // The settlement checks against the accounts on a large year: 200,000
-// voucher lines (bench/generator.h) spread over 500 units, a tenth of them on
+// voucher lines (bench/generator.h) spread over 500 units, a fifth of them on
 // items 43 and 44, some reducing.
 //  - TinhThuChiMuc4344 for one unit and one quarter, beside one bare
 //    aggregate of the same four sums over the same join. Goal: at most 2
 //    times the bare aggregate.
-// The ratio is the two times divided; run with --benchmark_filter=BudgetChecks.
+// Both warmed, five runs each: the ratio is the two medians divided; run with
+// --benchmark_filter=BudgetChecks.
 #include "budget/budgetprefill.h"
 #include "generator.h"
 #include "platform/db/recordset.h"
@@ -50,12 +51,12 @@ Year* year()
     gendata::Options o;
     o.lines = 200000;
     y->ok = y->ok && gendata::fillYear(s, db::schema::Finance, o);
-    // 500 units on the lines; every tenth line a transfer on item 43 or 44,
-    // every seventh of those a reduction.
+    // 500 units on the lines (seven lines in a row each); every fifth line a
+    // transfer on item 43 or 44, one line in eleven a reduction.
     y->ok = y->ok &&
-            s.exec(QStringLiteral("UPDATE finance.chitietct SET Tenphongbanco = 'Đơn vị ' || (id % %1), "
+            s.exec(QStringLiteral("UPDATE finance.chitietct SET Tenphongbanco = 'Đơn vị ' || (id / 7 % %1), "
                                   "mucnscd = CASE WHEN id % 10 = 0 THEN '43' WHEN id % 10 = 5 THEN '44' ELSE mucnscd END, "
-                                  "IDNSCD = CASE WHEN id % 70 = 0 THEN 1 ELSE 0 END")
+                                  "IDNSCD = CASE WHEN id % 11 = 0 THEN 1 ELSE 0 END")
                        .arg(kUnits)) &&
             s.exec(QStringLiteral("ANALYZE finance"));
     return y->ok ? y.get() : nullptr;
@@ -68,13 +69,21 @@ void BM_BudgetChecksTinhThuChiMuc4344(benchmark::State& st)
         return;
     }
     const WriteContext ctx = fromSharedState();
+    budget::Muc4344 m;
     for (auto _ : st) {
-        const budget::Muc4344 m = budget::TinhThuChiMuc4344(ctx, QStringLiteral("Đơn vị 250"), QStringLiteral("20150401"),
-                                                            QStringLiteral("20150630"));
+        m = budget::TinhThuChiMuc4344(ctx, QStringLiteral("Đơn vị 250"), QStringLiteral("20150401"),
+                                      QStringLiteral("20150630"));
         benchmark::DoNotOptimize(m.muc43 + m.muc44);
     }
+    // The sums found (shown thousands), so that a run on an empty join shows.
+    st.counters["muc43"] = m.muc43 / 1000;
+    st.counters["muc44"] = m.muc44 / 1000;
 }
-BENCHMARK(BM_BudgetChecksTinhThuChiMuc4344)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BudgetChecksTinhThuChiMuc4344)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_BudgetChecksBareAggregate(benchmark::State& st)
 {
@@ -96,6 +105,10 @@ void BM_BudgetChecksBareAggregate(benchmark::State& st)
         benchmark::DoNotOptimize(r.recordCount());
     }
 }
-BENCHMARK(BM_BudgetChecksBareAggregate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BudgetChecksBareAggregate)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -50,11 +50,12 @@ protected:
         ASSERT_TRUE(r.ok) << r.message.toStdString();
     }
     // A new report of Hoà Bình: kind, period, then the unit (the prefill runs).
-    void moiBaoCao(const QString& title, const QString& period, const QString& kind = QStringLiteral("Cơ sở HCSN"))
+    void moiBaoCao(const QString& title, const QString& period, const QString& kind = QStringLiteral("Cơ sở HCSN"),
+                   const QString& abbreviation = QStringLiteral("HB"))
     {
         moi(title);
         chon(w->Combotenkybaocao, period);
-        box(w->Mtxttendonvi, QStringLiteral("HB")); // its abbreviation
+        box(w->Mtxttendonvi, abbreviation);
         w->TxttencaptrenTT->setFocus(); // leaving the box takes the unit
         box(w->Txtloaidonvi, kind);
     }
@@ -137,6 +138,102 @@ TEST_F(Settle, AnotherUnitsConsolidatedSettlementAgreesWithItself)
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_EQ(rec.texts[0], QStringLiteral("(căn trái)\r\n\r\n- Mục 44 không khớp với mục 37.02 !") + kQuestion);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+}
+
+// An S84 summary book of the consolidated book: the own unit's row must hold
+// item 49; other units' rows and a cell never typed raise nothing.
+TEST_F(Settle, SummaryBookAsksForItem49OfTheOwnUnitsRow)
+{
+    const QString note =
+        QStringLiteral("(căn trái)\r\nChưa nhập số KP phải nộp cấp trên trực tiếp của ") + kMinh + u'.' + kQuestion;
+    struct Case {
+        const char* what;
+        QString unit;  // the row that may be the own unit's
+        QVariant f49;  // its item 49 text
+        bool asks;
+    };
+    const Case cases[] = {
+        {"own row, item 49 emptied", kMinh, QStringLiteral(""), true},
+        {"own row in capitals", kMinh.toUpper(), QStringLiteral(""), true},
+        {"own row, item 49 given", kMinh, QStringLiteral("1.500"), false},
+        {"own row, item 49 never typed", kMinh, QVariant(), false},
+        {"no own row", kAnPhu, QStringLiteral(""), false},
+    };
+    click(w->Cmdchuyenchedo);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (w->Txtchedorieng != QLatin1String("xem"))
+            click(w->cmdAdd); // gives the report up
+        moi(kS84);
+        ASSERT_EQ(g, w->DBGridsotonghopQTNSCD);
+        box(w->Mtxttendonvi, kMinh);
+        const QString rows = QStringLiteral("work.") + w->mBangNgangTam;
+        exec(QStringLiteral("DELETE FROM %1").arg(rows));
+        // A subordinate's row with item 49 empty comes first.
+        exec(QStringLiteral("INSERT INTO %1 (stt, tendonvi, tendonviBC, strf49) VALUES (1, '01', ?, '')").arg(rows),
+             {kHoaBinh});
+        exec(QStringLiteral("INSERT INTO %1 (stt, tendonvi, tendonviBC, strf49) VALUES (2, '02', ?, ?)").arg(rows),
+             {c.unit, c.f49});
+        w->mDuLieuHienHanh->reread();
+        rec.texts.clear();
+        rec.answers = {QStringLiteral("yes")};
+        click(w->cmdUpdate);
+        if (c.asks) {
+            EXPECT_EQ(rec.texts, QStringList{note});
+            EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+        } else {
+            EXPECT_FALSE(rec.texts.contains(note)) << rec.texts.join(u'|').toStdString();
+            EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
+        }
+    }
+}
+
+// The prefill of the window: the header it needs, and the key that keeps the
+// kind and period lists from running it again for the unit, kind and period
+// of the last run, while F5 runs it whatever the last run was.
+TEST_F(Settle, PrefillRunsOnceForAHeaderByTheListsAndAgainByF5)
+{
+    auto f5 = [&] {
+        den(QStringLiteral("25"));
+        g->setFocus();
+        g->setCol(4);
+        rec.texts.clear();
+        key(Qt::Key_F5);
+    };
+    auto muc25 = [&] { return dong(QStringLiteral("25"), QStringLiteral("00"), QStringLiteral("Soquyettoan")); };
+    // Hoà Bình's second quarter, stored: its grant of 01/04.
+    moiBaoCao(kB07, QStringLiteral("Quý II"));
+    ASSERT_EQ(muc25(), QStringLiteral("500.000"));
+    click(w->cmdUpdate);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
+
+    // A new first quarter: without a unit F5 names what is missing.
+    moi(kB07);
+    chon(w->Combotenkybaocao, QStringLiteral("Quý I"));
+    f5();
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Cần nhập tên đơn vị.")});
+    EXPECT_EQ(muc25(), QString());
+    // The unit taken, it runs.
+    box(w->Mtxttendonvi, QStringLiteral("HB"));
+    w->TxttencaptrenTT->setFocus();
+    EXPECT_EQ(muc25(), QStringLiteral("9.000.000"));
+
+    // Given up; the stored second quarter edited and moved to the first by
+    // the period list: the same unit, kind and period as the last run, so
+    // the list does not run it.
+    click(w->cmdAdd);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    ASSERT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý II"));
+    click(w->cmdsua);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    chon(w->Combotenkybaocao, QStringLiteral("Quý I"));
+    EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý I"));
+    EXPECT_EQ(muc25(), QStringLiteral("500.000"));
+    // F5 does.
+    f5();
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+    EXPECT_EQ(muc25(), QStringLiteral("9.000.000"));
+    EXPECT_EQ(dong(QStringLiteral("37"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("2.000.000"));
 }
 
 // The own grassroots unit's year settlement and its closing voucher.
@@ -227,6 +324,56 @@ TEST_F(Closing, YearSettlementPostsItsClosingVoucherReplacedAtEachSave)
         EXPECT_EQ(lines(QStringLiteral("tonghopchitietct"), tag).size(), st.lines) << st.chi << " " << st.nop;
     }
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), 3); // KC 1-3
+}
+
+TEST_F(Closing, OnlyTheOwnYearOrHalfYearSettlementOfTheInputBookAfter2011MakesOne)
+{
+    struct Case {
+        const char* what;
+        QString year, period, unit; // unit: its abbreviation; empty for the consolidated book
+    };
+    const Case cases[] = {
+        {"2011", QStringLiteral("2011"), QStringLiteral("Cả năm"), QStringLiteral("HB")},
+        {"a quarter", QStringLiteral("2015"), QStringLiteral("Quý I"), QStringLiteral("HB")},
+        {"the last quarter", QStringLiteral("2015"), QStringLiteral("Quý IV"), QStringLiteral("HB")},
+        {"another unit", QStringLiteral("2015"), QStringLiteral("Cả năm"), QStringLiteral("AP")},
+        {"the consolidated book", QStringLiteral("2015"), QStringLiteral("Cả năm"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        G().gNamLamViec = c.year;
+        rec.texts.clear();
+        if (w->Txtchedorieng != QLatin1String("xem"))
+            click(w->cmdAdd); // gives up what a failed case left
+        if (c.unit.isEmpty()) {
+            click(w->Cmdchuyenchedo);
+            moi(kB08);
+            chon(w->Combotenkybaocao, c.period);
+            box(w->Mtxttendonvi, kHoaBinh);
+            box(w->Txtloaidonvi, QStringLiteral("Cơ quan LĐLĐ quận, huyện"));
+            EntryFixture::soLieu(QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("Soquyettoan"),
+                                 QStringLiteral("6.300.000"));
+            EntryFixture::soLieu(QStringLiteral("37"), QStringLiteral("00"), QStringLiteral("Soquyettoan"),
+                                 QStringLiteral("1.200.000"));
+        } else {
+            moiBaoCao(kB07, c.period, QStringLiteral("Cơ sở HCSN"), c.unit);
+            soLieu(QStringLiteral("6300000"), QStringLiteral("1200000"));
+        }
+        const qlonglong before = reports() + number(QStringLiteral("SELECT count(*) FROM finance.TonghopbaocaoNSCD"));
+        click(w->cmdUpdate);
+        G().gNamLamViec = QStringLiteral("2015");
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'|').toStdString();
+        EXPECT_EQ(reports() + number(QStringLiteral("SELECT count(*) FROM finance.TonghopbaocaoNSCD")), before + 1);
+        if (!c.unit.isEmpty()) { // a report that would have made one
+            EXPECT_EQ(number(QStringLiteral("SELECT soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = "
+                                            "'II' AND masotieumuc = 'A'"),
+                             {w->idHienHanh()}),
+                      6300000000LL);
+        }
+        EXPECT_FALSE(rec.texts.contains(kDaLap));
+        EXPECT_TRUE(tagged(QStringLiteral("(k/c")).isEmpty());
+        EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), 3); // KC 1-3
+    }
 }
 
 TEST_F(Closing, HalfYearOverTheYearsVoucherIsRefusedAndTheReportSaved)
