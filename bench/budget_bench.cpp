@@ -50,7 +50,20 @@ WriteContext context()
 }
 
 // The chart: 60 lines (items 01, 05, 11, 17 and items 22 to 49 with a total
-// and one sub-item), all in the consolidated settlement's layout; 300 units
+// and one sub-item), all in the consolidated settlement's layout.
+bool chart60(db::Session& s)
+{
+    return s.exec(QStringLiteral(
+                "WITH RECURSIVE m(i) AS (SELECT 22 UNION ALL SELECT i + 1 FROM m WHERE i < 49),"
+                " t(sub) AS (SELECT '00' UNION ALL SELECT '01'),"
+                " c(muc, tieumuc) AS (SELECT '01', '00' UNION ALL SELECT '05', '00' UNION ALL SELECT '11', '00'"
+                " UNION ALL SELECT '17', '00' UNION ALL SELECT printf('%02d', i), sub FROM m, t)"
+                " INSERT INTO reference.MLNSCD (muc, tieumuc, chitieu, ploaibc, THquyettoan)"
+                " SELECT muc, tieumuc, 'Chỉ tiêu ' || muc || '.' || tieumuc, '1', row_number() OVER (ORDER BY muc, tieumuc)"
+                " FROM c"));
+}
+
+// The chart of 60 lines; 300 units
 // of two kinds, each with one B07- of the year on every line.
 Year* year300()
 {
@@ -72,14 +85,7 @@ Year* year300()
         return y->ok ? y.get() : nullptr;
     db::Transaction tx(s);
     y->ok = s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) &&
-            s.exec(QStringLiteral(
-                "WITH RECURSIVE m(i) AS (SELECT 22 UNION ALL SELECT i + 1 FROM m WHERE i < 49),"
-                " t(sub) AS (SELECT '00' UNION ALL SELECT '01'),"
-                " c(muc, tieumuc) AS (SELECT '01', '00' UNION ALL SELECT '05', '00' UNION ALL SELECT '11', '00'"
-                " UNION ALL SELECT '17', '00' UNION ALL SELECT printf('%02d', i), sub FROM m, t)"
-                " INSERT INTO reference.MLNSCD (muc, tieumuc, chitieu, ploaibc, THquyettoan)"
-                " SELECT muc, tieumuc, 'Chỉ tiêu ' || muc || '.' || tieumuc, '1', row_number() OVER (ORDER BY muc, tieumuc)"
-                " FROM c")) &&
+            chart60(s) &&
             s.exec(QStringLiteral(
                        "WITH RECURSIVE u(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM u WHERE i < 300)"
                        " INSERT INTO finance.baocaoNSCD (id, loaibaocao, kybaocao, Tendonvi, Loaidonvi, IDphongban)"
@@ -142,6 +148,99 @@ void BM_BareGroupByOfTheInputLines(benchmark::State& st)
         const db::Recordset rs = s.query(QStringLiteral(
             "SELECT l.masomuc, l.masotieumuc, sum(l.soquyettoan), sum(l.sodutoan), sum(l.soluyke) FROM finance.chitieuNSCD l"
             " JOIN finance.baocaoNSCD h ON l.IDdonvi = h.id WHERE h.loaibaocao LIKE 'B07-%' GROUP BY l.masomuc, l.masotieumuc"));
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+
+// ---- The S84 book of a city federation ----
+// 300 units of the unit list, 30 of them district federations with a B08-
+// (grassroots, own and public-service figures on every line), the rest
+// grassroots unions with a B07-, all of the year and on the same 60 lines as
+// above: "&T.hợp BC" of an S84- "Cả năm" (the inputs chosen, a row per unit
+// and its level rows, the columns, the regrouping by the unit list, the
+// formula columns and display texts), beside one bare GROUP BY of the same
+// input lines by unit, item and sub-item.
+// Goal: the whole book within 2 s.
+// Measured (RelWithDebInfo, shared 8-core machine): 0.21 s against 0.03 s for
+// the bare GROUP BY, some 7x (0.87 s against 0.05 s under heavy load): the
+// rows per unit and level, the regrouping and the formula columns are the rest.
+
+const QString kS84 = QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn");
+
+Year* yearS84()
+{
+    static std::unique_ptr<Year> y;
+    db::Session& s = db::Session::instance();
+    if (!y) {
+        y = std::make_unique<Year>();
+        y->ok = benchbudget::createYear(y->dir.path());
+    }
+    if (benchbudget::attachedYear(y->dir.path()))
+        return y->ok ? y.get() : nullptr;
+    y->ok = y->ok && benchbudget::attachYear(y->dir.path());
+    if (!y->ok || s.scalar(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")).toInt() > 0)
+        return y->ok ? y.get() : nullptr;
+    db::Transaction tx(s);
+    y->ok = s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) &&
+            chart60(s) &&
+            s.exec(QStringLiteral(
+                "WITH RECURSIVE u(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM u WHERE i < 300)"
+                " INSERT INTO reference.phongban (tenphongban, maphongban, loaidonvi, khoidonvi, matt)"
+                " SELECT CASE WHEN i % 10 = 0 THEN 'Liên đoàn Lao động quận ' ELSE 'Công đoàn cơ sở ' END || i,"
+                " 'DV' || i, CASE WHEN i % 10 = 0 THEN 'Cơ quan LĐLĐ quận, huyện' WHEN i % 2 = 0 THEN 'Cơ sở HCSN TW'"
+                " ELSE 'Doanh nghiệp khác' END, 'Khối ' || (i % 7), printf('%03d', 301 - i) FROM u")) &&
+            s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (id, loaibaocao, kybaocao, Tendonvi, madonvi, Loaidonvi,"
+                                  " Khoidonvi, IDphongban, Tendonvicap2)"
+                                  " SELECT rowid, CASE WHEN rowid % 10 = 0 THEN ? ELSE ? END, 'Cả năm', tenphongban,"
+                                  " maphongban, loaidonvi, khoidonvi, 0, 'Hà Nội' FROM reference.phongban"),
+                   {kB08, kB07}) &&
+            s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, masomuc, masotieumuc, ploaibc,"
+                                  " soquyettoan, soquyettoancoso, soquyettoancqqh, soduyetdutoan)"
+                                  " SELECT id, Tendonvi, muc, tieumuc, '1', v * 3, v * 2, v, v / 2 FROM"
+                                  " (SELECT h.id AS id, h.Tendonvi AS Tendonvi, m.muc AS muc, m.tieumuc AS tieumuc,"
+                                  " (h.id * 7919 + m.THquyettoan * 104729) % 900000 * 1000 AS v"
+                                  " FROM finance.baocaoNSCD h, reference.MLNSCD m)"));
+    y->ok = y->ok && tx.commit();
+    s.exec(QStringLiteral("ANALYZE finance"));
+    return y->ok ? y.get() : nullptr;
+}
+
+void BM_S84BookOf300UnitsWith30Agencies(benchmark::State& st)
+{
+    if (!yearS84()) {
+        st.SkipWithError("data");
+        return;
+    }
+    const WriteContext ctx = context();
+    budget::ConsolidationInput in = input();
+    in.title = kS84;
+    int rows = 0;
+    for (auto _ : st) {
+        const budget::InputChoice c = budget::ChonBaoCaoDauVao(ctx, in);
+        const budget::ConsolidationResult r = c.message.isEmpty() ? budget::TongHopBaoCaoNgang(ctx, in, c)
+                                                                  : budget::ConsolidationResult{};
+        if (!c.message.isEmpty() || !r.ok) {
+            st.SkipWithError(qPrintable(c.message.isEmpty() ? r.message : c.message));
+            return;
+        }
+        rows = r.rows;
+    }
+    st.counters["rows"] = rows;
+}
+
+// The same input lines added up by unit, item and sub-item, nothing written.
+void BM_BareGroupByOfTheS84InputLines(benchmark::State& st)
+{
+    if (!yearS84()) {
+        st.SkipWithError("data");
+        return;
+    }
+    db::Session& s = db::Session::instance();
+    for (auto _ : st) {
+        const db::Recordset rs = s.query(QStringLiteral(
+            "SELECT l.IDdonvi, l.masomuc, l.masotieumuc, sum(l.soquyettoan), sum(l.soquyettoancoso),"
+            " sum(l.soquyettoancqqh), sum(l.soduyetdutoan) FROM finance.chitieuNSCD l JOIN finance.baocaoNSCD h"
+            " ON l.IDdonvi = h.id GROUP BY l.IDdonvi, l.masomuc, l.masotieumuc"));
         benchmark::DoNotOptimize(rs.recordCount());
     }
 }
@@ -329,3 +428,5 @@ void BM_B07FillPairedWithTheSummary(benchmark::State& st)
 BENCHMARK(BM_B07FillOfTheYear)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_B07FillSummaryAlone)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_B07FillPairedWithTheSummary)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_S84BookOf300UnitsWith30Agencies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGroupByOfTheS84InputLines)->Unit(benchmark::kMillisecond);

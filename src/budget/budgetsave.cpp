@@ -297,6 +297,7 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
         return fail(kc.error);
     out.closingVoucher = kc.voucher;
     out.closingMessage = kc.message;
+    out.bookClosing = ketChuyenSoS84KhiLuu(ctx, r.book, {id, r.title, r.period, r.ownName, r.closingByCode});
 
     bool due = false;
     GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);

@@ -4,6 +4,7 @@
 // stores a new or edited report (header, lines or unit rows, the "Chưa quyết
 // toán" mark, the change stamp) in one transaction over the finance and work
 // files. The window asks its questions first and passes the answers in.
+#include "budget/bookclosing.h"
 #include "platform/db/recordset.h"
 #include "startup/writecontext.h"
 
@@ -72,6 +73,8 @@ struct BaoCaoCanLuu {
     // (no closing voucher when the name is empty).
     QString period;
     QString ownName;
+    // An S84 book's closing vouchers in unit-code order ("Xếp theo mã ĐV").
+    bool closingByCode = false;
 };
 struct KetQuaLuu {
     bool ok = false;
@@ -82,6 +85,8 @@ struct KetQuaLuu {
     // message to show once the save is done ("" when none).
     qint64 closingVoucher = 0;
     QString closingMessage;
+    // A consolidated S84 book's closing vouchers, written with it.
+    std::optional<KetQuaKetChuyenS84> bookClosing;
 };
 // Stores the report: the scratch texts made numbers, the header inserted (new)
 // or updated (edit), the old lines out, the scratch lines in under the

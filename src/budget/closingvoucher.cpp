@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 #include "startup/numbers.h"
+#include "vouchers/vouchersummary.h"
 #include "vouchers/voucherwriter.h"
 
 #include <cmath>
@@ -24,12 +25,12 @@ WriteContext boiCanhChungTuKetChuyen(const WriteContext& ctx)
     return kc;
 }
 
-QList<qint64> chungTuKetChuyenTheoNhan(const WriteContext& ctx, const QString& tagPrefix)
+QList<qint64> chungTuKetChuyenTheoNhan(const WriteContext& ctx, const QString& tagPrefix, bool anywhere)
 {
     QList<qint64> ids;
     if (tagPrefix.isEmpty())
         return ids;
-    const QString pattern = mauNguyenVan(tagPrefix) + QStringLiteral("*");
+    const QString pattern = (anywhere ? QStringLiteral("*") : QString()) + mauNguyenVan(tagPrefix) + QStringLiteral("*");
     const db::Recordset rs = db::Recordset::snapshot(
         ctx.db(), QStringLiteral("SELECT ID, noidunggiaodich, loaict FROM %1 WHERE noidunggiaodich LIKE ? ESCAPE '\\' "
                                  "ORDER BY ID")
@@ -50,26 +51,15 @@ int soChungTuKetChuyenTiepTheo(const WriteContext& ctx)
     return max.isNull() ? 1 : int(max.toDouble()) + 1;
 }
 
-KetQuaKetChuyen ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v)
+namespace {
+
+// Writes one voucher (lines of 0 dropped; none left, nothing written) and
+// its grouped summary rows, inside the caller's transaction.
+KetQuaKetChuyen ghiChungTuKetChuyen(const WriteContext& ctx, const WriteContext& kc, const ChungTuKetChuyen& v)
 {
     KetQuaKetChuyen out;
-    db::Session& s = ctx.db();
-    const WriteContext kc = boiCanhChungTuKetChuyen(ctx);
-    db::Transaction tx(s);
-    if (!tx.ok()) {
-        out.message = s.lastError();
-        return out;
-    }
-    for (qint64 id : chungTuKetChuyenTheoNhan(ctx, v.tag)) {
-        const QString refused = vouchers::deleteVoucher(kc, id, kLoaiChungTuKetChuyen());
-        if (!refused.isEmpty()) {
-            out.message = refused;
-            return out;
-        }
-        ++out.removed;
-    }
-
     QList<vouchers::Row> lines;
+    QList<int> groupOf;
     for (const DongKetChuyen& d : v.lines) {
         const double amount = std::round(d.amount);
         if (amount == 0)
@@ -78,38 +68,114 @@ KetQuaKetChuyen ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetCh
                         {QStringLiteral("diengiai"), d.description},
                         {QStringLiteral("matkno"), d.debit},
                         {QStringLiteral("matkco"), d.credit},
-                        {QStringLiteral("loaitien"), QStringLiteral("Đồng Việt Nam")},
-                        {QStringLiteral("Tennguonkinhphino"), QStringLiteral("Kinh phí CĐ")},
-                        {QStringLiteral("Tennguonkinhphico"), QStringLiteral("Kinh phí CĐ")},
-                        {QStringLiteral("IDNSCD"), 0},
                         {QStringLiteral("Strsotienvnd"), DinhDangSo(amount / 1000.0, 0)}};
+        if (v.ownFunds) {
+            l.set(QStringLiteral("loaitien"), QStringLiteral("Đồng Việt Nam"));
+            l.set(QStringLiteral("Tennguonkinhphino"), QStringLiteral("Kinh phí CĐ"));
+            l.set(QStringLiteral("Tennguonkinhphico"), QStringLiteral("Kinh phí CĐ"));
+            l.set(QStringLiteral("IDNSCD"), 0);
+        }
+        if (!d.partyDebit.isEmpty())
+            l.set(QStringLiteral("Tenphongbanno"), d.partyDebit);
+        if (!d.partyCredit.isEmpty())
+            l.set(QStringLiteral("Tenphongbanco"), d.partyCredit);
         lines << l;
+        groupOf << d.group;
         out.total += amount;
     }
-    if (!lines.isEmpty()) {
-        const int number = soChungTuKetChuyenTiepTheo(ctx);
-        out.code = QStringLiteral("KC ") + QString::number(number);
-        vouchers::Voucher cv;
-        cv.header = vouchers::Row{{QStringLiteral("Loaict"), kLoaiChungTuKetChuyen()},
-                                  {QStringLiteral("SOCT"), number},
-                                  {QStringLiteral("sohieuct"), out.code},
-                                  {QStringLiteral("Ngayct"), v.date},
-                                  {QStringLiteral("Ngaynhap"), v.date},
-                                  {QStringLiteral("noidunggiaodich"), v.description}};
-        cv.lines = lines;
-        const vouchers::SaveResult r = vouchers::saveVoucher(kc, cv);
-        if (!r.ok) {
-            out.message = r.message;
-            return out;
-        }
-        out.id = r.id;
-    }
-    if (!tx.commit()) {
-        out.message = s.lastError();
-        out.id = 0;
+    out.ok = true;
+    if (lines.isEmpty())
+        return out;
+    const int number = soChungTuKetChuyenTiepTheo(ctx);
+    out.code = QStringLiteral("KC ") + QString::number(number);
+    vouchers::Voucher cv;
+    cv.header = vouchers::Row{{QStringLiteral("Loaict"), kLoaiChungTuKetChuyen()},
+                              {QStringLiteral("SOCT"), number},
+                              {QStringLiteral("sohieuct"), out.code},
+                              {QStringLiteral("Ngayct"), v.date},
+                              {QStringLiteral("Ngaynhap"), v.date},
+                              {QStringLiteral("noidunggiaodich"), v.description}};
+    cv.lines = lines;
+    const vouchers::SaveResult r = vouchers::saveVoucher(kc, cv);
+    if (!r.ok) {
+        out.ok = false;
+        out.message = r.message;
         return out;
     }
+    out.id = r.id;
+    if (v.groups.isEmpty())
+        return out;
+    // A summary row per group whose lines add up to more than 0, under the
+    // group's text, in place of the writer's pairs.
+    QList<vouchers::Row> summary;
+    for (int g = 0; g < v.groups.size(); ++g) {
+        QList<vouchers::Row> of;
+        double sum = 0;
+        for (int i = 0; i < r.lines.size() && i < groupOf.size(); ++i)
+            if (groupOf[i] == g) {
+                of << r.lines[i];
+                sum += r.lines[i].number(QStringLiteral("sotienvnd"));
+            }
+        if (!(sum > 0))
+            continue;
+        for (vouchers::Row row : vouchers::buildSummary(of, r.id, true)) {
+            row.set(QStringLiteral("chitietctid"), summary.size() + 1);
+            row.set(QStringLiteral("diengiai"), v.groups[g]);
+            summary << row;
+        }
+    }
+    if (!vouchers::replaceSummary(ctx, r.id, summary)) {
+        out.ok = false;
+        out.message = ctx.db().lastError();
+        out.id = 0;
+    }
+    return out;
+}
+
+} // namespace
+
+KetQuaCacKetChuyen ThayCacChungTuKetChuyen(const WriteContext& ctx, const QString& tag,
+                                           const QList<ChungTuKetChuyen>& vs, bool anywhere)
+{
+    KetQuaCacKetChuyen out;
+    db::Session& s = ctx.db();
+    const WriteContext kc = boiCanhChungTuKetChuyen(ctx);
+    db::Transaction tx(s);
+    auto fail = [&](const QString& why) {
+        out.message = why.isEmpty() ? s.lastError() : why;
+        out.written.clear();
+        out.removed = 0;
+        return out;
+    };
+    if (!tx.ok())
+        return fail(QString());
+    for (qint64 id : chungTuKetChuyenTheoNhan(ctx, tag, anywhere)) {
+        if (const QString refused = vouchers::deleteVoucher(kc, id, kLoaiChungTuKetChuyen()); !refused.isEmpty())
+            return fail(refused);
+        ++out.removed;
+    }
+    for (const ChungTuKetChuyen& v : vs) {
+        const KetQuaKetChuyen k = ghiChungTuKetChuyen(ctx, kc, v);
+        if (!k.ok)
+            return fail(k.message);
+        if (k.id > 0)
+            out.written << k;
+    }
+    if (!tx.commit())
+        return fail(QString());
     out.ok = true;
+    return out;
+}
+
+KetQuaKetChuyen ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v)
+{
+    const KetQuaCacKetChuyen k = ThayCacChungTuKetChuyen(ctx, v.tag, {v});
+    KetQuaKetChuyen out;
+    if (!k.written.isEmpty())
+        out = k.written.first();
+    out.ok = k.ok;
+    out.removed = k.removed;
+    out.message = k.message;
     return out;
 }
 

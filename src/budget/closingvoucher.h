@@ -21,9 +21,9 @@ QString kLoaiChungTuKetChuyen();
 // right stands for when the program itself closes the period.
 WriteContext boiCanhChungTuKetChuyen(const WriteContext& ctx);
 
-// Closing vouchers whose description begins with `tagPrefix`, taken
-// literally (ids in id order).
-QList<qint64> chungTuKetChuyenTheoNhan(const WriteContext& ctx, const QString& tagPrefix);
+// Closing vouchers whose description begins with `tagPrefix` (or, with
+// `anywhere`, holds it anywhere), taken literally (ids in id order).
+QList<qint64> chungTuKetChuyenTheoNhan(const WriteContext& ctx, const QString& tagPrefix, bool anywhere = false);
 
 // 1 + the highest number of the closing vouchers (1 when there is none).
 int soChungTuKetChuyenTiepTheo(const WriteContext& ctx);
@@ -33,6 +33,9 @@ struct DongKetChuyen {
     QString debit;       // matkno
     QString credit;      // matkco
     double amount = 0;   // stored scale (shown value x 1000)
+    QString partyDebit;  // Tenphongbanno ("" leaves it empty)
+    QString partyCredit; // Tenphongbanco
+    int group = 0;       // its summary group (ChungTuKetChuyen::groups)
 };
 
 struct ChungTuKetChuyen {
@@ -42,6 +45,13 @@ struct ChungTuKetChuyen {
     // Lines in their order; a line of 0 is dropped, and without any line left
     // no voucher is made (the tagged ones still go).
     QList<DongKetChuyen> lines;
+    // Lines of the own unit's budget funds (currency "Đồng Việt Nam", source
+    // "Kinh phí CĐ" on both sides); otherwise those fields stay empty.
+    bool ownFunds = true;
+    // The summary rows: empty, the voucher writer's own (one per account
+    // pair); else one row per group (lines by their `group` index) whose
+    // lines add up to more than 0, under the group's text.
+    QStringList groups;
 };
 
 struct KetQuaKetChuyen {
@@ -56,5 +66,17 @@ struct KetQuaKetChuyen {
 // Removes the vouchers tagged `v.tag` and writes `v` numbered after the
 // highest closing voucher. One transaction (a savepoint in the caller's).
 KetQuaKetChuyen ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v);
+
+// The same for a set of vouchers under one tag: the tagged ones removed
+// (`anywhere`: the tag anywhere in the text), then `vs` written in their
+// order with consecutive numbers; vouchers left without lines are skipped.
+struct KetQuaCacKetChuyen {
+    bool ok = false;
+    QList<KetQuaKetChuyen> written; // one per voucher written, in order
+    int removed = 0;
+    QString message;                // the refusal or failure when !ok
+};
+KetQuaCacKetChuyen ThayCacChungTuKetChuyen(const WriteContext& ctx, const QString& tag,
+                                           const QList<ChungTuKetChuyen>& vs, bool anywhere = false);
 
 } // namespace budget

@@ -687,6 +687,7 @@ frmNSCD* frmNSCD::MoCuaSo()
 void frmNSCD::dangKy()
 {
     frmmain::setOpener(QStringLiteral("nscd"), [] { MoCuaSo(); });
+    dangKyKetChuyenS84();
 }
 
 void frmNSCD::moSoNhap()

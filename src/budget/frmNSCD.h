@@ -10,6 +10,7 @@
 // list and lines), frmNSCD_filter.cpp (list filter), frmNSCD_exchange.cpp
 // (sending and receiving report files); the entry work adds its own files
 // (frmNSCD_entry.cpp, frmNSCD_cells.cpp ...).
+#include "budget/bookclosing.h"
 #include "budget/budgetlines.h"
 #include "budget/budgetprefill.h"
 #include "budget/budgetregister.h"
@@ -319,6 +320,8 @@ public:
     // registered: the save calls it right after such a book is written, in
     // its automatic mode (true: no question, its own messages).
     static inline std::function<void(frmNSCD*, bool tuDong)> sLapChungTuKetChuyenS84;
+    // What the last save's closing of an S84 book gave, for that call to show.
+    std::optional<budget::KetQuaKetChuyenS84> mKetChuyenKhiLuu;
 
     // ---- Keyboard commands (frmNSCD_keys.cpp) ----
     // The window's key dispatcher on release; true when it handled the key.
@@ -350,6 +353,8 @@ public:
     // The closing vouchers of the current S84 book; `tuDong` when the book's
     // save runs it: no question and no notice, its own closing message.
     void LapChungTuKetChuyenSoS84(bool tuDong);
+    // Hands LapChungTuKetChuyenSoS84 to the save (sLapChungTuKetChuyenS84).
+    static void dangKyKetChuyenS84();
 
     // ---- Deleting (frmNSCD_delete.cpp) ----
     // "&Xoá": in view mode the current report with its own closing vouchers,

@@ -1,9 +1,75 @@
-// "CT kết chuyển" of the report window in the consolidated book: the closing
-// vouchers of the current S84 book.
+// "CT kết chuyển" of the report window in the consolidated book, and what the
+// save of an S84 book shows of the closing vouchers it wrote with the book:
+// the closing vouchers of the current S84 book (bookclosing.h). The window
+// asks, the writer writes.
 #include "budget/frmNSCD.h"
 
+#include "budget/bookclosing.h"
+#include "startup/globals.h"
+#include "startup/log.h"
 #include "startup/messages.h"
+#include "startup/shell.h"
+#include "startup/writecontext.h"
 
-void frmNSCD::LapChungTuKetChuyenSoS84(bool /*tuDong*/)
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+
+#include <utility>
+
+namespace {
+
+// The outcome of a closing: its refusal, its failure (logged; nothing was
+// written, the old vouchers stay) or its end message.
+void hienKetQua(const budget::KetQuaKetChuyenS84& k, bool tuDong)
 {
+    if (!k.refusal.isEmpty()) {
+        HienThongBao(k.refusal, QStringLiteral("ok"));
+        return;
+    }
+    if (!k.ok) {
+        GhiLog(QStringLiteral("Lập chứng từ kết chuyển S84 : ") + k.error);
+        HienThongBao(budget::ketChuyenS84LoiMessage(), QStringLiteral("ok"));
+        return;
+    }
+    HienThongBao(tuDong ? budget::ketChuyenS84TuDongMessage() : budget::ketChuyenS84XongMessage(), QStringLiteral("ok"));
+}
+
+} // namespace
+
+void frmNSCD::dangKyKetChuyenS84()
+{
+    sLapChungTuKetChuyenS84 = [](frmNSCD* w, bool tuDong) { w->LapChungTuKetChuyenSoS84(tuDong); };
+}
+
+void frmNSCD::LapChungTuKetChuyenSoS84(bool tuDong)
+{
+    if (tuDong) {
+        // The save wrote them with the book and asks nothing: what it gave.
+        if (const auto k = std::exchange(mKetChuyenKhiLuu, std::nullopt))
+            hienKetQua(*k, true);
+        return;
+    }
+    if (Txtchedorieng != QLatin1String("xem"))
+        return;
+    const WriteContext ctx = fromSharedState();
+    budget::KetChuyenS84Vao in;
+    in.bookId = idHienHanh();
+    in.title = Txtloaibaocao->text();
+    in.period = Txtkybaocao->text();
+    in.ownName = mTenDonViMinh;
+    in.byCode = Optionmadonvi->isChecked();
+    // Refusals before the question; the writer checks again as it writes.
+    if (const QString refused = budget::kiemTraKetChuyenS84(ctx, in); !refused.isEmpty()) {
+        HienThongBao(refused, QStringLiteral("ok"));
+        return;
+    }
+    if (budget::coChungTuKetChuyenS84(ctx, in.period) &&
+        HienThongBao(budget::ketChuyenS84HoiThayMessage(in.period), QStringLiteral("yesno")) != QLatin1String("yes"))
+        return;
+    HienThongBao(QStringLiteral("Máy tính đang lập chứng từ kết chuyển..."), QStringLiteral("thong bao"));
+    shell::waitCursor(true);
+    const budget::KetQuaKetChuyenS84 k = budget::LapChungTuKetChuyenS84(ctx, in);
+    shell::waitCursor(false);
+    DongThongBao();
+    hienKetQua(k, false);
 }

@@ -17,6 +17,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 namespace {
 
@@ -129,6 +130,7 @@ void frmNSCD::cmdUpdate_Click()
     }
     r.period = Txtkybaocao->text();
     r.ownName = mTenDonViMinh;
+    r.closingByCode = Optionmadonvi->isChecked();
     const budget::KetQuaLuu k = budget::LuuBaoCao(fromSharedState(), r);
     mLuuThatBai = !k.ok;
     if (!k.ok) {
@@ -160,10 +162,12 @@ void frmNSCD::cmdUpdate_Click()
     // The own unit's closing voucher was written with the report.
     if (!k.closingMessage.isEmpty())
         HienThongBao(k.closingMessage, QStringLiteral("ok"));
-    // A consolidated S84 book goes on to its closing vouchers.
-    if (!budget::laSoNhap(Txtkieudulieu) && title.startsWith(QLatin1String("S84-"), Qt::CaseInsensitive) &&
-        sLapChungTuKetChuyenS84)
+    // A consolidated S84 book's closing vouchers were written with it: the
+    // closing shows how that went.
+    if (k.bookClosing && sLapChungTuKetChuyenS84) {
+        mKetChuyenKhiLuu = k.bookClosing;
         sLapChungTuKetChuyenS84(this, true);
+    }
 }
 
 bool frmNSCD::kiemTraKeToanTruocKhiLuu()

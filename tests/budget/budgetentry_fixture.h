@@ -89,6 +89,19 @@ protected:
         g = w->mLuoiHienHanh;
     }
 
+    // Alt+`k` where the focus is (the window's own focus when none).
+    void alt(Qt::Key k)
+    {
+        // A closed message dialog leaves no window active: the shortcuts
+        // need the main window's back.
+        if (QApplication::activeWindow() != main) {
+            QApplication::setActiveWindow(main);
+            (void)QTest::qWaitForWindowActive(main);
+        }
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f ? f : w->focusWidget() ? w->focusWidget() : w, k, Qt::AltModifier);
+    }
+
     // Picks an entry of a header list as a click on it would.
     void chon(QComboBox* c, const QString& entry)
     {

@@ -2,42 +2,30 @@
 // report: a child imports the same 300-line report again and again, each time
 // replacing the one before; the test kills it at random moments and checks
 // that exactly one such report stands, whole, in a sound file.
+#include "budget/budgetcrash_fixture.h"
 #include "budget/budgetexchange.h"
 #include "budget/budgetregister.h"
-#include "support/killchild.h"
-#include "support/testsupport.h"
 #include "platform/db/recordset.h"
-#include "platform/db/session.h"
-#include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/writecontext.h"
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <cstdio>
-#include <gtest/gtest.h>
 
 namespace {
 
 const char* kChildDir = "DORVANEL_BUDGET_IMPORT_CRASH_DIR";
 const QString kTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
 
-bool attachYear(db::Session& s, const QString& data)
+bool attachFinance(db::Session& s, const QString& data)
 {
-    s.detachAll();
-    if (!s.attach(db::schema::Finance, data + QStringLiteral("/TCCD2015.MDB")))
-        return false;
-    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
-    G().gNamLamViec = QStringLiteral("2015");
-    return true;
+    return budgettest::crash::attachYear(s, data, {false, false});
 }
 
 // The exchange file of a 300-line report, written by the writer from a
 // scratch finance file.
 bool makeFile(db::Session& s, const QString& data, QString* file)
 {
-    if (!attachYear(s, data))
+    if (!attachFinance(s, data))
         return false;
     s.exec(QStringLiteral("INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, ?, ?)"),
            {kTitle, QStringLiteral("Quý I"), QStringLiteral("Công đoàn Hoà Bình")});
@@ -68,7 +56,7 @@ TEST(BudgetImportCrashChild, ImportLoop)
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     db::Session& s = db::Session::instance();
     const QString data = QString::fromLocal8Bit(dir);
-    ASSERT_TRUE(attachYear(s, data));
+    ASSERT_TRUE(attachFinance(s, data));
     const QString file = QString::fromLocal8Bit(qgetenv("DORVANEL_BUDGET_IMPORT_FILE"));
     const WriteContext ctx = fromSharedState();
     std::printf("ready\n");
@@ -83,51 +71,27 @@ TEST(BudgetImportCrashChild, ImportLoop)
 
 TEST(BudgetImportCrash, KilledImportsLeaveOneWholeReport)
 {
-    if (db::Session::instance().scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"))
-            .toString()
-            .isEmpty())
+    using namespace budgettest::crash;
+    if (mainInMemory())
         GTEST_SKIP() << "the session's main schema is in memory";
     testsupport::ProgramFolder pf;
-    ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), pf.data() + QStringLiteral("/TCCD2015.MDB")));
-    QFile::setPermissions(pf.data() + QStringLiteral("/TCCD2015.MDB"), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(copyYearFiles(pf, {{"TCCDgoc.MDB", "TCCD2015.MDB"}}));
     db::Session& s = db::Session::instance();
     QString file;
     ASSERT_TRUE(makeFile(s, pf.data(), &file));
-    QRandomGenerator rnd(20150410);
-    int kills = 0;
-    for (int trial = 0; trial < 40; ++trial) {
-        s.detachAll();
-        QProcess child;
-        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("BudgetImportCrashChild.ImportLoop"),
-                                            {{kChildDir, pf.data()}, {"DORVANEL_BUDGET_IMPORT_FILE", file}}));
-        QByteArray out;
-        const char* want = trial == 0 ? "imported" : "ready";
-        QElapsedTimer t;
-        t.start();
-        testsupport::readUntil(child, out, {want}, t, 60000);
-        ASSERT_TRUE(out.contains(want)) << out.constData() << child.readAllStandardError().constData();
-        QThread::msleep(rnd.bounded(120));
-        if (child.state() == QProcess::Running) {
-            child.kill();
-            ++kills;
-        }
-        ASSERT_TRUE(child.waitForFinished(30000));
-        out += child.readAllStandardOutput();
-        ASSERT_FALSE(out.contains("Failure")) << out.constData();
-
-        ASSERT_TRUE(attachYear(s, pf.data()));
-        const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
-        SCOPED_TRACE(QStringLiteral("trial %1").arg(trial).toStdString());
-        EXPECT_EQ(n("SELECT count(*) FROM finance.baocaoNSCD"), 1);
-        EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD"), 300);
-        EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD l JOIN finance.baocaoNSCD b ON b.id = l.IDdonvi"), 300);
-        QString report;
-        EXPECT_TRUE(s.integrityCheck(db::schema::Finance, &report)) << report.toStdString();
-        EXPECT_EQ(s.scalar(QStringLiteral("PRAGMA finance.integrity_check")).toString(), QStringLiteral("ok"));
-        if (::testing::Test::HasFailure())
-            break;
-    }
-    s.detachAll();
+    const int kills = runTrials(
+        {QStringLiteral("BudgetImportCrashChild.ImportLoop"),
+         {{kChildDir, pf.data()}, {"DORVANEL_BUDGET_IMPORT_FILE", file}}, 40, "imported", false, 120, 20150410},
+        [&] { return attachFinance(s, pf.data()); },
+        [&](int) {
+            const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
+            EXPECT_EQ(n("SELECT count(*) FROM finance.baocaoNSCD"), 1);
+            EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD"), 300);
+            EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD l JOIN finance.baocaoNSCD b ON b.id = l.IDdonvi"), 300);
+            QString report;
+            EXPECT_TRUE(s.integrityCheck(db::schema::Finance, &report)) << report.toStdString();
+            EXPECT_EQ(s.scalar(QStringLiteral("PRAGMA finance.integrity_check")).toString(), QStringLiteral("ok"));
+        });
     EXPECT_GT(kills, 0);
     std::printf("[ crash    ] 40 trials, %d killed while importing\n", kills);
 }

@@ -37,17 +37,6 @@ protected:
         frmtbao::setOwnerWindow(nullptr);
         budgettest::EntryFixture::TearDown();
     }
-    void alt(Qt::Key k)
-    {
-        // A closed message dialog leaves no window active: the shortcuts
-        // need the main window's back.
-        if (QApplication::activeWindow() != main) {
-            QApplication::setActiveWindow(main);
-            (void)QTest::qWaitForWindowActive(main);
-        }
-        QWidget* f = QApplication::focusWidget();
-        QTest::keyClick(f ? f : w->focusWidget() ? w->focusWidget() : w, k, Qt::AltModifier);
-    }
     // "&Nhập mới", then the kind and the period from the header lists.
     void moiBaoCao(const QString& title, const QString& period)
     {

@@ -42,17 +42,6 @@ protected:
                              "tentinhnganh = ?, tenquanhuyen = ?"),
              {name, kind, QStringLiteral("LĐLĐ Hà Nội"), QStringLiteral("Hà Nội"), QStringLiteral("Ba Đình")});
     }
-    void alt(Qt::Key k)
-    {
-        // A closed message dialog leaves no window active: the shortcuts
-        // need the main window's back.
-        if (QApplication::activeWindow() != main) {
-            QApplication::setActiveWindow(main);
-            (void)QTest::qWaitForWindowActive(main);
-        }
-        QWidget* f = QApplication::focusWidget();
-        QTest::keyClick(f ? f : w->focusWidget() ? w->focusWidget() : w, k, Qt::AltModifier);
-    }
     // Picks an entry of a header list by keys.
     void chon(QComboBox* c, const QString& entry)
     {

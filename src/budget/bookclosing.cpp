@@ -1,0 +1,279 @@
+// Closing vouchers of a consolidated settlement book: the vouchers computed
+// from the book's rows, then the tag's old vouchers replaced by them through
+// the voucher writer.
+#include "budget/bookclosing.h"
+
+#include "budget/budgetamounts.h"
+#include "budget/budgetregister.h"
+#include "budget/budgetsave.h"
+#include "budget/closingvoucher.h"
+#include "platform/db/recordset.h"
+#include "platform/text/vntext.h"
+#include "startup/dates.h"
+
+#include <cmath>
+#include <functional>
+
+namespace budget {
+
+namespace {
+
+bool like(const char16_t* pattern, const QString& text)
+{
+    return vntext::jetLikeMatch(pattern, text);
+}
+
+// The voucher date of a tag in the working year.
+QString voucherDate(const QString& tag, const QString& year)
+{
+    return (tag == QLatin1String("(k/cS84-6T1)") ? QStringLiteral("30/06/") : QStringLiteral("31/12/")) + year;
+}
+
+const QStringList& allTags()
+{
+    static const QStringList t = {QStringLiteral("(k/cS84-CN)"), QStringLiteral("(k/cS84-6T1)"),
+                                  QStringLiteral("(k/cS84-6T2)")};
+    return t;
+}
+
+} // namespace
+
+QString nhanKetChuyenS84(const QString& period)
+{
+    if (like(u"C? n?m", period))
+        return allTags()[0];
+    if (like(u"6 th?ng ??u n?m", period))
+        return allTags()[1];
+    if (like(u"6 th?ng cu?i n?m", period))
+        return allTags()[2];
+    return QString();
+}
+
+QList<ChungTuKetChuyen> chungTuTuSoS84(const QList<DongSoS84>& rows, const QString& year, const QString& period,
+                                  const QString& ownName)
+{
+    const QString tag = nhanKetChuyenS84(period);
+    if (tag.isEmpty())
+        return {};
+    const QString P = tag == allTags()[0] ? QStringLiteral("năm ") + year : period;
+    const bool early = year <= QLatin1String("2011");
+    const QString cdcs = QStringLiteral("CĐCS-");
+
+    // The grassroots row of a unit: "CĐCS-" and its name ("(T)- X" has "CĐCS-X").
+    auto grassroots = [&](const DongSoS84& r) -> const DongSoS84* {
+        QString name = r.name;
+        if (like(u"(T)- *", name))
+            name = name.mid(5);
+        for (const DongSoS84& x : rows)
+            if (vntext::equalNoCase(x.name, cdcs + name))
+                return &x;
+        return nullptr;
+    };
+    struct Kind {
+        int kind;
+        const char *debit, *credit;
+        bool partyDebit, partyCredit, addGrassroots;
+        std::function<double(const DongSoS84&)> amount;
+        std::function<QString()> header;
+        std::function<QString(const DongSoS84&)> line;
+    };
+    auto of = [](const DongSoS84& r) { return QStringLiteral(" của ") + r.name + QStringLiteral(" (") + r.code + u')'; };
+    const Kind first = early
+        ? Kind{1, "341", "511", true, false, true, [](const DongSoS84& r) { return r.fIA - r.f49; },
+               [&] { return QStringLiteral(" Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới được sử dụng"); },
+               [&](const DongSoS84&) {
+                   return QStringLiteral(" Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới được sử dụng");
+               }}
+        : Kind{1, "341", "461", true, false, true, [](const DongSoS84& r) { return r.fIA; },
+               [&] { return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(" của công đoàn cấp dưới"); },
+               [&](const DongSoS84& r) {
+                   return QStringLiteral("Tổng hợp quyết toán thu ") + P + of(r) + QStringLiteral(", số đơn vị được sử dụng.");
+               }};
+    const Kind second{2, "354", "511", true, false, true, [](const DongSoS84& r) { return r.f49; },
+                      [&] { return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới phải nộp"); },
+                      [&](const DongSoS84& r) {
+                          return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số ") + r.name +
+                                 QStringLiteral(" (") + r.code + QStringLiteral(") phải nộp.");
+                      }};
+    const Kind others[] = {
+        {11, "354", "341", true, true, false, [](const DongSoS84& r) { return r.f3702; },
+         [&] { return QStringLiteral("Kết chuyển số kinh phí, đoàn phí cấp dưới nộp lên ") + P; },
+         [&](const DongSoS84& r) { return QStringLiteral("Kết chuyển số kinh phí, đoàn phí đã nộp ") + P + of(r); }},
+        {5, "461", "341", false, true, true, [](const DongSoS84& r) { return r.fIIA; },
+         [&] { return QStringLiteral("Tổng hợp quyết toán chi ") + P + QStringLiteral(" của cấp dưới, kết chuyển giảm nguồn KP"); },
+         [&](const DongSoS84& r) {
+             return QStringLiteral("Tổng hợp quyết toán chi ") + P + of(r) + QStringLiteral(", kết chuyển giảm nguồn KP.");
+         }},
+        {8, "341", "461", true, false, true, [](const DongSoS84& r) { return r.f46; },
+         [&] { return QStringLiteral("Tổng hợp nhận tích luỹ bàn giao ") + P; },
+         [&](const DongSoS84& r) { return QStringLiteral("Tổng hợp nhận số dư bàn giao ") + P + of(r); }},
+        {9, "461", "341", false, true, true, [](const DongSoS84& r) { return r.f47; },
+         [&] { return QStringLiteral("Tổng hợp bàn giao tích luỹ ") + P; },
+         [&](const DongSoS84& r) { return QStringLiteral("Tổng hợp bàn giao số dư ") + P + of(r); }},
+    };
+
+    // One pass of a kind over the rows, as summary group `group` of `v`.
+    auto pass = [&](ChungTuKetChuyen& v, const Kind& k) {
+        const int group = int(v.groups.size());
+        v.groups << k.header();
+        for (const DongSoS84& r : rows) {
+            if (vntext::equalNoCase(r.name, ownName) || like(u"CĐCS-*", r.name))
+                continue;
+            double amount = k.amount(r);
+            if (k.addGrassroots)
+                if (const DongSoS84* g = grassroots(r))
+                    amount += k.amount(*g);
+            amount = std::round(amount);
+            if (amount == 0)
+                continue;
+            DongKetChuyen l;
+            l.description = k.line(r);
+            l.debit = QLatin1String(k.debit);
+            l.credit = QLatin1String(k.credit);
+            if (k.partyDebit)
+                l.partyDebit = r.name;
+            if (k.partyCredit)
+                l.partyCredit = r.name;
+            l.amount = amount;
+            l.group = group;
+            v.lines << l;
+        }
+    };
+    auto voucher = [&](const Kind& k) {
+        ChungTuKetChuyen v;
+        v.tag = tag;
+        v.date = voucherDate(tag, year);
+        v.description = tag + k.header();
+        v.ownFunds = false;
+        pass(v, k);
+        return v;
+    };
+
+    QList<ChungTuKetChuyen> out;
+    auto keep = [&out](const ChungTuKetChuyen& v) {
+        if (!v.lines.isEmpty())
+            out << v;
+    };
+    // Up to 2011 the first voucher has a second pass: its header stays for it
+    // even when the first pass gives no line.
+    ChungTuKetChuyen v1 = voucher(first);
+    if (early) {
+        pass(v1, second);
+        v1.description += QStringLiteral(" + ") + second.header();
+    }
+    keep(v1);
+    for (const Kind& k : others)
+        keep(voucher(k));
+    return out;
+}
+
+QString ketChuyenS84LoiMessage()
+{
+    return QStringLiteral("Gặp lỗi khi đang lập chứng từ kết chuyển!");
+}
+
+QString ketChuyenS84XongMessage()
+{
+    return QStringLiteral("Đã lập xong các chứng từ kết chuyển.");
+}
+
+QString ketChuyenS84TuDongMessage()
+{
+    return QStringLiteral("Phần mềm đã tự động lập chứng từ kết chuyển cho sổ tổng hợp quyết toán này.");
+}
+
+QString ketChuyenS84HoiThayMessage(const QString& period)
+{
+    return QStringLiteral("Đã có các chứng từ kết chuyển cho kỳ báo cáo ") + period +
+           QStringLiteral(".\r\nCó muốn xoá các chứng từ này, tạo lại các chứng từ kết chuyển mới không ?");
+}
+
+QString kiemTraKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in)
+{
+    if (const QString refused = ctx.refusal(QStringLiteral("n")); !refused.isEmpty())
+        return refused;
+    if (!isKind(in.title, QStringLiteral("S84-")))
+        return QStringLiteral("Phải chọn sổ tổng hợp quyết toán của kỳ báo cáo định kết chuyển trước!");
+    if (vntext::equalNoCase(in.period, QStringLiteral("9 tháng đầu năm")))
+        return QStringLiteral("Không kết chuyển cho kỳ báo cáo 9 tháng!");
+    const QString tag = nhanKetChuyenS84(in.period);
+    if (tag.isEmpty())
+        return QStringLiteral("Không lập chứng từ kết chuyển cho kỳ báo cáo ") + in.period;
+    const bool year = tag == allTags()[0];
+    if (!year && !chungTuKetChuyenTheoNhan(ctx, allTags()[0], true).isEmpty())
+        return QStringLiteral("Đã có các chứng từ kết chuyển của sổ S84 kỳ báo cáo cả năm. Phải xoá các chứng từ kết "
+                              "chuyển này (phần nội dung giao dịch có ký hiệu k/cS84-CN...) mới có thể tạo chứng từ kết "
+                              "chuyển cho kỳ báo cáo 6 tháng!");
+    if (year && (!chungTuKetChuyenTheoNhan(ctx, allTags()[1], true).isEmpty() ||
+                 !chungTuKetChuyenTheoNhan(ctx, allTags()[2], true).isEmpty()))
+        return QStringLiteral("Đã có các chứng từ kết chuyển của sổ S84 kỳ 6 tháng. Phải xoá các chứng từ kết chuyển này "
+                              "(phần nội dung giao dịch có ký hiệu k/cS84-6T...) mới có thể tạo chứng từ kết chuyển cho "
+                              "kỳ báo cáo cả năm!");
+    // The books are closed up to the lock date: the period's vouchers stay.
+    const QString lock = ctx.lockKey();
+    if (!lock.isEmpty() && NgayChuan(voucherDate(tag, ctx.year)) <= lock)
+        return ketChuyenKhoaSoMessage();
+    return QString();
+}
+
+bool coChungTuKetChuyenS84(const WriteContext& ctx, const QString& period)
+{
+    const QString tag = nhanKetChuyenS84(period);
+    return !tag.isEmpty() && !chungTuKetChuyenTheoNhan(ctx, tag, true).isEmpty();
+}
+
+KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in)
+{
+    KetQuaKetChuyenS84 out;
+    db::Session& s = ctx.db();
+    // The checks and the write see the same vouchers.
+    db::Transaction tx(s);
+    if (!tx.ok()) {
+        out.error = s.lastError();
+        return out;
+    }
+    out.refusal = kiemTraKetChuyenS84(ctx, in);
+    if (!out.refusal.isEmpty())
+        return out;
+    const QString tag = nhanKetChuyenS84(in.period);
+    const db::Recordset rs = db::Recordset::snapshot(
+        s,
+        QStringLiteral("SELECT TendonviBC, tendonvi, fIA, fIIA, f49, f46, f47, f3702 FROM %1 WHERE IDdonvi = ? ORDER BY %2, id")
+            .arg(ctx.finance.qualify(QStringLiteral("TonghopchitietTHNSCD")),
+                 in.byCode ? QStringLiteral("tendonvi") : QStringLiteral("tinhnganh")),
+        {in.bookId});
+    if (!rs.ok()) {
+        out.error = rs.error();
+        return out;
+    }
+    QList<DongSoS84> rows;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        auto n = [&](int c) { return rs.valueAt(i, c).toDouble(); }; // an empty figure is 0
+        rows << DongSoS84{rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString(), n(2), n(3), n(4), n(5), n(6), n(7)};
+    }
+    const KetQuaCacKetChuyen k =
+        ThayCacChungTuKetChuyen(ctx, tag, chungTuTuSoS84(rows, ctx.year, in.period, in.ownName), true);
+    if (!k.ok) {
+        out.error = k.message;
+        return out;
+    }
+    if (!tx.commit()) {
+        out.error = s.lastError();
+        return out;
+    }
+    for (const KetQuaKetChuyen& v : k.written)
+        out.vouchers << v.id;
+    out.removed = k.removed;
+    out.ok = true;
+    return out;
+}
+
+std::optional<KetQuaKetChuyenS84> ketChuyenSoS84KhiLuu(const WriteContext& ctx, const QString& book,
+                                                       const KetChuyenS84Vao& in)
+{
+    if (laSoNhap(book) || !isKind(in.title, QStringLiteral("S84-")))
+        return std::nullopt;
+    return LapChungTuKetChuyenS84(ctx, in);
+}
+
+} // namespace budget

@@ -1,0 +1,86 @@
+#pragma once
+// The closing vouchers of a consolidated settlement book (S84), without the
+// window: up to five vouchers of the type "Chứng từ kết chuyển", one per
+// closing kind (1, 11, 5, 8, 9 in that order), with a posting line per unit
+// row of the book whose figure is not 0, which carry the units' settled
+// income, spending, remittances and handed-over balances between the
+// accounts 341, 354, 461 and 511. A book period has a tag at the head of the
+// vouchers' text ("(k/cS84-CN)", "(k/cS84-6T1)", "(k/cS84-6T2)"); a run
+// replaces the vouchers holding its tag anywhere in their text.
+//
+// Reads the book's rows (TonghopchitietTHNSCD of the finance file) and writes
+// the vouchers through the voucher writer under the closing-voucher context
+// (closingvoucher.h), in one transaction (a savepoint inside the caller's,
+// as when a report save runs it). The vouchers are computed in memory first
+// (chungTuTuSoS84), so that the rules can be tested without files.
+#include "budget/closingvoucher.h"
+#include "startup/writecontext.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace budget {
+
+// The tag of a book period, "" for a period that takes no closing vouchers.
+QString nhanKetChuyenS84(const QString& period);
+
+// One row of the book: the name it reports under (TendonviBC), the unit's
+// code (tendonvi) and the figures the closing kinds read (stored scale; an
+// empty figure is 0).
+struct DongSoS84 {
+    QString name, code;
+    double fIA = 0, fIIA = 0, f49 = 0, f46 = 0, f47 = 0, f3702 = 0;
+};
+
+// The vouchers of the rows in their order, for the working year, the book
+// period and its tag: kinds 1, 11, 5, 8, 9 (kind 1 in two passes up to 2011);
+// a kind none of whose rows gives a line is left out. A row under the own
+// unit's name or of a "CĐCS-" name gives no line; a unit's "CĐCS-" row adds
+// its figure to the unit's line (for "(T)- X" the row "CĐCS-X").
+// Each voucher's summary groups are its passes, with their header texts.
+QList<ChungTuKetChuyen> chungTuTuSoS84(const QList<DongSoS84>& rows, const QString& year, const QString& period,
+                                        const QString& ownName);
+
+// What the closing of a book takes.
+struct KetChuyenS84Vao {
+    qint64 bookId = 0;      // the book's header (TonghopbaocaoNSCD)
+    QString title, period;  // the book's kind title and period
+    QString ownName;        // the own unit's name
+    bool byCode = false;    // lines in unit-code order ("Xếp theo mã ĐV"), else by sort key
+};
+
+// Messages of the closing.
+QString ketChuyenS84LoiMessage();      // a failed write
+QString ketChuyenS84XongMessage();     // the button's end
+QString ketChuyenS84TuDongMessage();   // after a save
+// The question before the tag's vouchers are replaced.
+QString ketChuyenS84HoiThayMessage(const QString& period);
+
+// The refusal of the book before anything is asked or written ("" when it may
+// go on): not an S84 book, nine months, another period, year and half-year
+// vouchers together, the rights, the lock date.
+QString kiemTraKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in);
+// Whether the book's tag already has vouchers (the button then asks).
+bool coChungTuKetChuyenS84(const WriteContext& ctx, const QString& period);
+
+struct KetQuaKetChuyenS84 {
+    bool ok = false;
+    QString refusal;         // kiemTraKetChuyenS84's, nothing written
+    QString error;           // a failed write, for the log; nothing written
+    QList<qint64> vouchers;  // written, in kind order
+    int removed = 0;         // vouchers of the tag removed
+};
+// LapChungTuKetChuyen for the five kinds: the refusals, then the tag's
+// vouchers removed and the new ones written, all or nothing.
+KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in);
+
+// The closing that a report save runs inside its transaction once it has
+// stored report `in.bookId` of `book`: none (nullopt) unless it is an S84 book
+// of the consolidated book. Its refusal or failure leaves the stored book as
+// it is and the old vouchers in place.
+std::optional<KetQuaKetChuyenS84> ketChuyenSoS84KhiLuu(const WriteContext& ctx, const QString& book,
+                                                       const KetChuyenS84Vao& in);
+
+} // namespace budget
