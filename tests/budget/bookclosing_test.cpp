@@ -293,6 +293,23 @@ TEST_F(BookClosingFiles, RefusalsWriteNothing)
     EXPECT_EQ(LapChungTuKetChuyenS84(ctx(), in(half, u"6 tháng đầu năm"_s)).refusal, yearMsg);
 }
 
+TEST_F(BookClosingFiles, LinesInSortKeyOrUnitCodeOrder)
+{
+    // Sort keys 01, 02, 03 against codes c, b, a.
+    const qint64 id = book(kS84, u"Cả năm"_s, {row(u"A"_s, u"c"_s, 1), row(u"B"_s, u"b"_s, 2), row(u"C"_s, u"a"_s, 3)});
+    const auto order = [&] {
+        return rows(u"SELECT group_concat(Tenphongbanno, ' ') FROM (SELECT l.Tenphongbanno FROM finance.chitietct l "
+                    "JOIN finance.chungtu c ON c.id = l.idct WHERE c.noidunggiaodich LIKE '(k/cS84%' ORDER BY "
+                    "l.chitietctid)"_s);
+    };
+    ASSERT_TRUE(LapChungTuKetChuyenS84(ctx(), in(id)).ok);
+    EXPECT_EQ(order(), QStringList{u"A B C"_s});
+    KetChuyenS84Vao byCode = in(id);
+    byCode.byCode = true;
+    ASSERT_TRUE(LapChungTuKetChuyenS84(ctx(), byCode).ok);
+    EXPECT_EQ(order(), QStringList{u"C B A"_s});
+}
+
 TEST_F(BookClosingFiles, AFailedWriteKeepsTheOldVouchers)
 {
     const qint64 id = book(kS84, u"Cả năm"_s, {row(u"A"_s, u"a"_s, 10, 4), row(u"B"_s, u"b"_s, 20, 5)});

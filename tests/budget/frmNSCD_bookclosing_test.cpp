@@ -319,8 +319,19 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
     exec(u"UPDATE finance.TonghopchitietTHNSCD SET fIIA = 7000 WHERE TendonviBC = 'B'"_s);
     exec(u"CREATE TRIGGER finance.hong BEFORE INSERT ON chitietct WHEN NEW.sotienvnd = 7000 "
          "BEGIN SELECT RAISE(ABORT, 'hỏng'); END"_s);
-    EXPECT_EQ(ketChuyen({u"yes"_s, u"ok"_s}), (QStringList{kHoiNam, u"Gặp lỗi khi đang lập chứng từ kết chuyển!"_s}));
+    const QString loi = u"Gặp lỗi khi đang lập chứng từ kết chuyển!"_s;
+    EXPECT_EQ(ketChuyen({u"yes"_s, u"ok"_s}), (QStringList{kHoiNam, loi}));
     EXPECT_EQ(tatCa(), before);
+    // The same failure inside the book's save: the book is saved (the stamp
+    // bumped), the old vouchers stay, the message after the save.
+    const auto stamp = [&] { return number(u"SELECT max(solanupdate) FROM finance.khoa"_s); };
+    qlonglong stamped = stamp();
+    click(w->cmdsua);
+    ASSERT_EQ(w->Txtchedorieng, u"sua"_s);
+    EXPECT_EQ(bam(Qt::Key_G, {u"ok"_s}), QStringList{loi});
+    EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
+    EXPECT_EQ(tatCa(), before);
+    EXPECT_GT(stamp(), stamped);
     exec(u"DROP TRIGGER finance.hong"_s);
 
     // The books locked at the period's end: refused before the question.
@@ -329,11 +340,13 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
     EXPECT_EQ(tatCa(), before);
 
     // Saving the book in the locked year: the book is saved, its vouchers stay.
+    stamped = stamp();
     click(w->cmdsua);
     ASSERT_EQ(w->Txtchedorieng, u"sua"_s);
     EXPECT_EQ(bam(Qt::Key_G, {u"ok"_s}), QStringList{kKhoa});
     EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
     EXPECT_EQ(tatCa(), before);
+    EXPECT_GT(stamp(), stamped);
     EXPECT_EQ(number(u"SELECT sum(fIIA) FROM finance.TonghopchitietTHNSCD WHERE IDdonvi = ?"_s, {year}), 11000);
 }
 
