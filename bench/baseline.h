@@ -1,6 +1,6 @@
 #pragma once
-// The floors the program is measured against, straight from the engine: one
-// grouped sum over the year's lines, and a bare step through an ordered join.
+// The floors the program is measured against, straight from the engine: the
+// grouped sums of a period's lines, and a bare step through an ordered join.
 // Each runs on the same connection as the program's own work, so both sides
 // of a pair find the same warm page cache.
 #include "platform/db/recordset.h"
@@ -12,16 +12,27 @@
 
 namespace benchbase {
 
-// Runs the grouped sum over the attached finance file for every iteration.
-inline void bareAggregate(benchmark::State& st)
+// The floor of an account summary over the attached finance file: the lines
+// of the vouchers dated up to `to` summed per account pair, split into the
+// sums before `from` and within the period; when `from` is the year's first
+// day, only the lines of the period (as the program reads them). This is the
+// fastest bare form found for the same work: the lines walked in the account
+// pairs' order, each voucher's date looked up by its id (the planner's own
+// join of the vouchers' date range, or a test of the ids of the period's
+// vouchers, sort every line and take two to three times as long).
+inline QString periodAggregateSql(const QString& from, const QString& to, bool before)
 {
-    db::Session& s = db::Session::instance();
-    for (auto _ : st) {
-        const db::Recordset rs = s.query(QStringLiteral(
-            "SELECT Matkno, Matkco, sum(Sotienvnd) FROM finance.chitietct GROUP BY Matkno, Matkco"));
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
-    st.counters["lines"] = double(st.range(0));
+    const QString b = QStringLiteral("h.ngayctchuan < '%1'").arg(from);
+    const QString sums = before ? QStringLiteral("total(CASE WHEN %1 THEN c.Sotienvnd END), total(CASE WHEN %1 THEN"
+                                                 " c.Sotienngoaite END), total(CASE WHEN %1 THEN NULL ELSE c.Sotienvnd"
+                                                 " END), total(CASE WHEN %1 THEN NULL ELSE c.Sotienngoaite END)")
+                                      .arg(b)
+                                : QStringLiteral("total(c.Sotienvnd), total(c.Sotienngoaite)");
+    const QString period = before ? QStringLiteral("h.ngayctchuan <= '%1'").arg(to)
+                                  : QStringLiteral("h.ngayctchuan >= '%1' AND h.ngayctchuan <= '%2'").arg(from, to);
+    return QStringLiteral("SELECT c.Matkno, c.Matkco, ") + sums +
+           QStringLiteral(" FROM finance.chitietct c CROSS JOIN finance.chungtu h ON h.id = c.idct WHERE ") + period +
+           QStringLiteral(" GROUP BY c.Matkno, c.Matkco");
 }
 
 // Steps a query to its end with the bare engine, touching every column of
@@ -50,6 +61,19 @@ inline qint64 bareStep(db::Session& s, const QString& sql)
     benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(bytes);
     return rows;
+}
+
+// Runs the floor of a summary of [from, to] for every iteration.
+inline void barePeriodAggregate(benchmark::State& st, const QString& from, const QString& to, bool before)
+{
+    db::Session& s = db::Session::instance();
+    const QString sql = periodAggregateSql(from, to, before);
+    for (auto _ : st)
+        if (bareStep(s, sql) <= 0) {
+            st.SkipWithError("bare aggregate failed");
+            return;
+        }
+    st.counters["lines"] = double(st.range(0));
 }
 
 // The process's resident high-water mark is set back to what it holds now,

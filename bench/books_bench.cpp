@@ -1,7 +1,8 @@
 // The books over a generated year, each beside the bare SQLite work it rests
 // on in the same run: the journal-ledger beside the engine stepping the
 // ordered lines (and beside the same lines read into a result set), the trial
-// balance beside the bare aggregate of the lines. "peakMB" is the resident
+// balance beside the bare aggregate of the same period's lines per account
+// pair. "peakMB" is the resident
 // high-water mark of the benchmark's own run.
 #include "baseline.h"
 #include "generator.h"
@@ -168,7 +169,8 @@ void BM_BooksBareAggregate(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    benchbase::bareAggregate(st);
+    // The same lines and period test as the whole year's trial balance.
+    benchbase::barePeriodAggregate(st, QStringLiteral("20150101"), QStringLiteral("20151231"), false);
 }
 
 void BM_TrialBalanceYear(benchmark::State& st)

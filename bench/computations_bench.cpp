@@ -1,5 +1,7 @@
-// Account and stock summaries over generated years, each beside the bare
-// SQLite aggregate over the same lines (GROUP BY account pair) in the same run.
+// Account and stock summaries over generated years, beside the bare SQLite
+// aggregate of the same work in the same run: the quarter's summary beside the
+// lines up to the quarter's end summed per account pair, split before and
+// within the quarter.
 #include "baseline.h"
 #include "generator.h"
 
@@ -71,7 +73,7 @@ void BM_BareAggregate(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    benchbase::bareAggregate(st);
+    benchbase::barePeriodAggregate(st, QStringLiteral("20150401"), QStringLiteral("20150630"), true);
 }
 
 void BM_AccountSummary(benchmark::State& st)

@@ -14,6 +14,7 @@
 #include "startup/log.h"
 #include "startup/messages.h"
 #include "startup/shell.h"
+#include "startup/worktransaction.h"
 
 namespace books {
 
@@ -367,7 +368,7 @@ BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
         // pass over the lines; the summary, the shown units, the off-balance
         // mark and the names reach the work file in one commit (the summary's
         // own transaction nests in this one).
-        db::Transaction tx(s);
+        WorkTransaction tx(s);
         if (!LapTongHopTaiKhoanVaMaChiTiet(r.startKey, r.endKey, details, drop)) {
             tx.commit(); // the emptied tables stay emptied
             return BuildResult::Failed;
@@ -380,8 +381,11 @@ BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
                                        " WHERE q.mataikhoan = %1.matk)")
                             .arg(th));
         ok = ok && tx.commit();
-        if (!ok)
-            return failedIn(s, tx);
+        if (!ok) {
+            const QString e = s.lastError();
+            tx.rollback();
+            return failed(e);
+        }
     }
     PrintJob j;
     j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + th + order);

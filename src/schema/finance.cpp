@@ -146,6 +146,13 @@ static db::TableDef transactionKinds()
 static db::TableDef postedLines()
 {
     db::TableDef t = voucherLine(QStringLiteral("chitietct"));
+    // The summaries walk the lines by account pair with the amounts, the
+    // voucher and the closing mark at hand: an index that covers the walk
+    // (and serves every lookup by debit account, in place of its own).
+    t.indexes.removeIf([](const db::IndexDef& ix) { return ix.columns == QStringList{QStringLiteral("Matkno")}; });
+    t.indexes << db::IndexDef{QString(), {QStringLiteral("Matkno"), QStringLiteral("Matkco"), QStringLiteral("idct"),
+                                          QStringLiteral("Sotienvnd"), QStringLiteral("Sotienngoaite"),
+                                          QStringLiteral("IDnganhangno")}};
     for (const char* side : {"no", "co"}) {
         const QString s = QLatin1String(side);
         t.indexes << db::IndexDef{QString(), {QStringLiteral("iddoituong") + s, QStringLiteral("Tendoituong") + s,

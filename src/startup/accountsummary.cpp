@@ -5,6 +5,7 @@
 #include "startup/globals.h"
 #include "startup/log.h"
 #include "startup/messages.h"
+#include "startup/worktransaction.h"
 
 namespace {
 
@@ -196,8 +197,9 @@ public:
 
     // The postings of both sides, before and within the period, in one pass
     // over the lines: the lines are first summed per account pair, the raw
-    // values of the grouping columns on both sides, before-period mark and
-    // the side tests; each side's rows are then taken from those few sums.
+    // values of the grouping columns on both sides and the side tests, each
+    // sum split before and within the period; each side's rows are then
+    // taken from those few sums.
     // theoTien: grouped by currency, where a transfer between a dong and a
     // foreign-currency cash or bank account counts under dong and, within the
     // period, without its foreign amount.
@@ -239,34 +241,46 @@ public:
         const Sql dkNo = dieuKienBen(Nguon::No), dkCo = dieuKienBen(Nguon::Co);
         const bool theoChiMuc = this->tk.kieu == TaiKhoan::MotMau || this->tk.kieu == TaiKhoan::HaiMau;
 
-        // The raw source columns the sides group by, each once.
-        QStringList nguon;
-        const auto them = [&](const QString& cot) {
-            if (!cot.isEmpty() && !nguon.contains(cot))
-                nguon << cot;
+        // The raw source columns the sides group by, each once; those of the
+        // columns the before-period postings do not carry are left empty on
+        // the lines before the period.
+        QStringList nguon, nguonTrongKy;
+        const auto them = [&](const QString& cot, bool truocKy = true) {
+            if (cot.isEmpty() || nguon.contains(cot))
+                return;
+            nguon << cot;
+            if (!truocKy)
+                nguonTrongKy << cot;
         };
         for (const CotNhom* c : nhom)
             if (!matk(c)) {
-                them(QLatin1String(c->no));
-                them(QLatin1String(c->co));
+                them(QLatin1String(c->no), c->truocKy);
+                them(QLatin1String(c->co), c->truocKy);
             }
         const bool chuyenTheoLoaiTien = theoTien;
         if (chuyenTheoLoaiTien)
             them(QStringLiteral("c.Loaitien"));
         const auto bien = [&](const QString& cot) { return QStringLiteral("g%1").arg(nguon.indexOf(cot)); };
 
+        // Each line finds its voucher's date by the voucher's id (the join
+        // filters most lines outside the period before the lookup); the lines
+        // are walked in the account pairs' index, which also covers the
+        // amounts, so that a summary without detail columns is summed as it
+        // streams, with no sort. The voucher's columns come under names of
+        // their own: the caller's condition names the lines' columns bare.
+        const QString truoc = QStringLiteral("h.ct_ngay < ?");
         Sql q;
         q << QStringLiteral("WITH g AS MATERIALIZED (SELECT c.Matkno AS tkno, c.Matkco AS tkco");
-        for (int i = 0; i < nguon.size(); ++i)
-            q << u',' << nguon.at(i) << QStringLiteral(" AS g") << QString::number(i);
-        // The vouchers' dates are tested through the sets of their ids: a
-        // probe per line costs less than a lookup of its voucher.
-        const QString chungTu = tc_ + QStringLiteral(".chungtu");
-        if (coTruocKy)
-            q.bind(QStringLiteral(", c.idct IN (SELECT id FROM ") + chungTu + QStringLiteral(" WHERE ngayctchuan < ?) AS truoc"),
-                   tuNgay);
-        else
-            q << QStringLiteral(", 0 AS truoc");
+        for (int i = 0; i < nguon.size(); ++i) {
+            q << u',';
+            if (nguonTrongKy.contains(nguon.at(i)) && coTruocKy)
+                q.bind(QStringLiteral("CASE WHEN ") + truoc + QStringLiteral(" THEN NULL ELSE ") + nguon.at(i) +
+                           QStringLiteral(" END"),
+                       tuNgay);
+            else
+                q << nguon.at(i);
+            q << QStringLiteral(" AS g") << QString::number(i);
+        }
         // Without detail filters a side's test reads its account only: it is
         // made once per account pair instead of once per line.
         const bool theoCap = !theoChiMuc && soHieuTK.isEmpty() && loaiTien.isEmpty() && doiTuong.isEmpty() &&
@@ -275,12 +289,28 @@ public:
             q.bindAll(QStringLiteral(", ") + dkNo.text + QStringLiteral(" AS okno"), dkNo.params);
             q.bindAll(QStringLiteral(", ") + dkCo.text + QStringLiteral(" AS okco"), dkCo.params);
         }
-        q << QStringLiteral(", total(c.Sotienvnd) AS vnd, total(c.Sotienngoaite) AS nt FROM ") << tc_
-          << QStringLiteral(".chitietct c WHERE c.idct IN (SELECT id FROM ") << chungTu << QStringLiteral(" WHERE ");
+        // The sums before the period (vndt, ntt) and within it (vnd, nt).
+        if (coTruocKy) {
+            // amount, its sum before the period, its sum within it
+            const char* sums[][3] = {{"c.Sotienvnd", "vndt", "vnd"}, {"c.Sotienngoaite", "ntt", "nt"}};
+            for (const auto& s : sums)
+                q.bind(QStringLiteral(", total(CASE WHEN ") + truoc + QStringLiteral(" THEN ") + QLatin1String(s[0]) +
+                           QStringLiteral(" END) AS ") + QLatin1String(s[1]),
+                       tuNgay);
+            for (const auto& s : sums)
+                q.bind(QStringLiteral(", total(CASE WHEN ") + truoc + QStringLiteral(" THEN NULL ELSE ") +
+                           QLatin1String(s[0]) + QStringLiteral(" END) AS ") + QLatin1String(s[2]),
+                       tuNgay);
+        } else {
+            q << QStringLiteral(", 0 AS vndt, 0 AS ntt, total(c.Sotienvnd) AS vnd, total(c.Sotienngoaite) AS nt");
+        }
+        q << QStringLiteral(" FROM ") << tc_ << QStringLiteral(".chitietct c CROSS JOIN (SELECT id AS ct_id, ngayctchuan AS"
+                                                               " ct_ngay FROM ")
+          << tc_ << QStringLiteral(".chungtu) h ON h.ct_id = c.idct WHERE ");
         if (coTruocKy)
-            q.bind(QStringLiteral("ngayctchuan <= ?)"), denNgay);
+            q.bind(QStringLiteral("h.ct_ngay <= ?"), denNgay);
         else
-            q.bind(QStringLiteral("ngayctchuan >= ?"), tuNgay).bind(QStringLiteral(" AND ngayctchuan <= ?)"), denNgay);
+            q.bind(QStringLiteral("h.ct_ngay >= ?"), tuNgay).bind(QStringLiteral(" AND h.ct_ngay <= ?"), denNgay);
         // Account prefixes narrow the lines through the account indexes;
         // other side tests are kept per group rather than tried per line.
         if (theoChiMuc) {
@@ -294,7 +324,6 @@ public:
         q << QStringLiteral(" GROUP BY tkno, tkco");
         for (int i = 0; i < nguon.size(); ++i)
             q << QStringLiteral(", g") << QString::number(i);
-        q << QStringLiteral(", truoc");
         if (!theoCap) {
             q << QStringLiteral(", okno, okco");
             if (!theoChiMuc)
@@ -327,9 +356,7 @@ public:
                     : QString();
             const QString ntKy = theoTien ? QStringLiteral("CASE WHEN ") + chuyen + QStringLiteral(" THEN 0 ELSE nt END")
                                           : QStringLiteral("nt");
-            QStringList amounts{QStringLiteral("CASE WHEN truoc THEN vnd ELSE 0 END"), QStringLiteral("CASE WHEN truoc THEN nt ELSE 0 END"),
-                                QStringLiteral("CASE WHEN truoc THEN 0 ELSE vnd END"),
-                                QStringLiteral("CASE WHEN truoc THEN 0 ELSE ") + ntKy + QStringLiteral(" END")};
+            QStringList amounts{QStringLiteral("vndt"), QStringLiteral("ntt"), QStringLiteral("vnd"), ntKy};
             QStringList chon;
             if (no)
                 chon << amounts << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0");
@@ -344,9 +371,6 @@ public:
                     if (theoTien && QLatin1String(c->ten) == QLatin1String("loaitien"))
                         e = QStringLiteral("CASE WHEN ") + chuyen + QStringLiteral(" THEN '") + kDong +
                             QStringLiteral("' ELSE ") + e + QStringLiteral(" END");
-                    // Columns the before-period postings do not carry.
-                    if (!c->truocKy)
-                        e = QStringLiteral("CASE WHEN truoc THEN NULL ELSE ") + e + QStringLiteral(" END");
                 }
                 chon << e;
             }
@@ -545,8 +569,9 @@ bool lapTongHop(const QString& tuNgay, const QString& denNgay, const TaiKhoan& t
         th.tk.doDai = 64; // every account whole: the rows are cut afterwards
     const bool theoLoaiTien = nhom.contains(QLatin1String("loaitien"), Qt::CaseInsensitive);
 
-    // Emptied and filled in one transaction: one commit to the work file.
-    db::Transaction tx(*s);
+    // Emptied and filled in one transaction of the work file alone: one
+    // commit, with the shared files only read.
+    WorkTransaction tx(*s);
     bool ok = tx.ok() && xoa() && th.moDau();
     const bool coTruocKy = tuNgay > g.gNamLamViec + QStringLiteral("0101");
     ok = ok && th.butToan(coTruocKy, theoLoaiTien);

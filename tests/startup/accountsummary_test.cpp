@@ -340,3 +340,43 @@ TEST_F(AccountSummary, HeadsAndListedCodesInOnePassMatchTheSeparateSummaries)
 }
 
 } // namespace
+
+// The budget sections (loai, khoan) are not carried by the postings before
+// the period: those fall into the section-less row, the period's own lines
+// into their section's, whatever the other grouping columns.
+TEST_F(AccountSummary, LinesBeforeThePeriodCarryNoBudgetSection)
+{
+    const QVariantMap section{{QStringLiteral("Loai"), QStringLiteral("460")}, {QStringLiteral("Khoan"), QStringLiteral("461")},
+                              {QStringLiteral("Tenphongbanno"), QStringLiteral("Văn phòng")}};
+    voucher(QStringLiteral("20150110"), {line(QStringLiteral("6612"), QStringLiteral("1111"), 100, section)});
+    voucher(QStringLiteral("20150305"), {line(QStringLiteral("6612"), QStringLiteral("1111"), 40, section)});
+    voucher(QStringLiteral("20150410"), {line(QStringLiteral("6612"), QStringLiteral("1111"), 8, section)});
+    struct Case {
+        const char* grouping;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"matk,loai,khoan",
+         {QStringLiteral("matk=111|loai=|khoan=|sophatsinhdaukyvndco=100"),
+          QStringLiteral("matk=111|loai=460|khoan=461|sophatsinhvndco=40"),
+          QStringLiteral("matk=661|loai=|khoan=|sophatsinhdaukyvndno=100"),
+          QStringLiteral("matk=661|loai=460|khoan=461|sophatsinhvndno=40")}},
+        {"matk,tenphongban,loai",
+         {QStringLiteral("matk=111|tenphongban=|loai=|khoan=|sophatsinhdaukyvndco=100"),
+          QStringLiteral("matk=111|tenphongban=|loai=460|khoan=|sophatsinhvndco=40"),
+          QStringLiteral("matk=661|tenphongban=Văn phòng|loai=460|khoan=|sophatsinhvndno=40"),
+          QStringLiteral("matk=661|tenphongban=Văn phòng|loai=|khoan=|sophatsinhdaukyvndno=100")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grouping);
+        ASSERT_TRUE(run(QStringLiteral("20150301"), QStringLiteral("20150331"), QString(), QLatin1String(c.grouping)));
+        QStringList cols{QStringLiteral("matk")};
+        if (QLatin1String(c.grouping).contains(QLatin1String("tenphongban")))
+            cols << QStringLiteral("tenphongban");
+        cols << QStringLiteral("loai") << QStringLiteral("khoan") << QStringLiteral("sophatsinhdaukyvndno")
+             << QStringLiteral("sophatsinhdaukyvndco") << QStringLiteral("sophatsinhvndno") << QStringLiteral("sophatsinhvndco");
+        QStringList want = c.expected;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(rows(cols), lines(want));
+    }
+}
