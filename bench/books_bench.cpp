@@ -199,4 +199,65 @@ BENCHMARK(BM_JournalLedgerYear) BOOK_SIZES;
 BENCHMARK(BM_BooksBareAggregate) BOOK_SIZES;
 BENCHMARK(BM_TrialBalanceYear) BOOK_SIZES;
 
+// --- the cash book: the book most used after the journal-ledger ---
+
+// Its lines in book order: the debit half and the credit half of every line
+// touching cash in VND, with the columns the book prints.
+const QString kOrderedCashLines = QStringLiteral(
+    "SELECT h.ngayctchuan, h.idloaict, c.chitietctid, h.NGAYCT, h.sohieuct, c.Diengiai, c.Sotienvnd, 0"
+    " FROM finance.chitietct c JOIN finance.chungtu h ON h.id = c.idct WHERE substr(c.matkno,1,4) = '1111'"
+    " UNION ALL SELECT h.ngayctchuan, h.idloaict, c.chitietctid, h.NGAYCT, h.sohieuct, c.Diengiai, 0, c.Sotienvnd"
+    " FROM finance.chitietct c JOIN finance.chungtu h ON h.id = c.idct WHERE substr(c.matkco,1,4) = '1111'"
+    " ORDER BY 1, 2, 3");
+
+bool cashBookLayout()
+{
+    QFile f(G().gThuMucChuongTrinh + QStringLiteral("/report/brsoquytienmatvnd.rpt"));
+    return f.exists() || f.open(QIODevice::WriteOnly);
+}
+
+// The floor of the cash book: the engine stepping its ordered lines.
+void BM_CashBookBareStep(benchmark::State& st)
+{
+    if (!useBooks(int(st.range(0)))) {
+        st.SkipWithError("data");
+        return;
+    }
+    db::Session& s = db::Session::instance();
+    qint64 rows = 0;
+    benchbase::resetPeakResident();
+    for (auto _ : st)
+        if ((rows = benchbase::bareStep(s, kOrderedCashLines)) <= 0) {
+            st.SkipWithError("step failed");
+            return;
+        }
+    st.counters["rows"] = double(rows);
+    st.counters["peakMB"] = benchbase::peakResidentMB();
+}
+
+void BM_CashBookYear(benchmark::State& st)
+{
+    if (!useBooks(int(st.range(0))) || !cashBookLayout()) {
+        st.SkipWithError("data");
+        return;
+    }
+    const books::BookRequest r = wholeYear();
+    int rows = 0;
+    benchbase::resetPeakResident();
+    for (auto _ : st) {
+        RowsOnly p;
+        if (books::LapVaInSo(3, r, p) != books::BuildResult::Printed || p.rows == 0) {
+            st.SkipWithError("cash book failed");
+            return;
+        }
+        rows = p.rows;
+    }
+    st.counters["rows"] = double(rows);
+    st.counters["peakMB"] = benchbase::peakResidentMB();
+}
+
+#define CASH_BOOK_SIZES ->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_CashBookBareStep) CASH_BOOK_SIZES;
+BENCHMARK(BM_CashBookYear) CASH_BOOK_SIZES;
+
 } // namespace

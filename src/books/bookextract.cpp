@@ -3,6 +3,8 @@
 #include "platform/db/session.h"
 #include "startup/globals.h"
 
+#include <QtCore/QSet>
+
 namespace books {
 
 QString containsPattern(const QString& text)
@@ -44,6 +46,116 @@ FrameFilters frameFilters(const BookRequest& r)
     return f;
 }
 
+ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame, bool debit)
+{
+    SharedState& g = G();
+    const QString lines = g.gDbTaiChinh.qualify(g.gBangChiTietCT.isEmpty() ? QStringLiteral("chitietct") : g.gBangChiTietCT);
+    const QString head = g.gDbTaiChinh.qualify(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    // Closing vouchers are left out only where the dialog offers the choice.
+    const QString closing = r.closingFrameShown && r.dropClosing ? QStringLiteral(" AND L.IDnganhangno IS NOT 9999")
+                                                                 : QString();
+    const QString side = debit ? QStringLiteral("no") : QStringLiteral("co");
+    ExtractHalf h;
+    h.columns = QStringList{QStringLiteral("ngaynhap"),    QStringLiteral("sodudauky"),   QStringLiteral("NGAYCT"),
+                            QStringLiteral("NGAYCTchuan"), QStringLiteral("DIENGIAI"),    QStringLiteral("chitietctid"),
+                            QStringLiteral("sotienvnd") + side, QStringLiteral("strsotienvnd") + side, QStringLiteral("tkgoc")};
+    h.values = QStringList{QStringLiteral("H.ngaynhap"),    QStringLiteral("H.idloaict"),  QStringLiteral("H.NGAYCT"),
+                           QStringLiteral("H.NGAYCTchuan"), QStringLiteral("L.DIENGIAI"),  QStringLiteral("L.chitietctid"),
+                           QStringLiteral("L.sotienvnd"),   QStringLiteral("L.strsotienvnd"),
+                           QStringLiteral("substr(L.matk%1,1,3)").arg(side)};
+    // Kind columns name their target with AS; split them into both lists.
+    for (const QString& frag : {debit ? kind.cotSoHieuNo : kind.cotSoHieuCo, debit ? kind.cotThemNo : kind.cotThemCo}) {
+        for (QString part : frag.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+            part = part.trimmed();
+            if (part.endsWith(u','))
+                part.chop(1);
+            const qsizetype as = part.lastIndexOf(QLatin1String(" AS "), -1, Qt::CaseInsensitive);
+            if (as < 0)
+                continue;
+            h.columns << part.mid(as + 4).trimmed();
+            h.values << part.left(as);
+        }
+    }
+    if (frame.groupPhongBan) {
+        h.columns << QStringLiteral("tenphongban");
+        h.values << QStringLiteral("L.tenphongban") + side;
+    }
+    if (frame.groupDoiTuong) {
+        h.columns << QStringLiteral("tendoituong");
+        h.values << QStringLiteral("L.tendoituong") + side;
+    }
+    h.from = QStringLiteral(" FROM %1 L JOIN %2 H ON H.id = L.idct WHERE H.ngayctchuan BETWEEN ? AND ?").arg(lines, head);
+    h.params = {r.startKey, r.endKey};
+    for (const Condition* c : {debit ? &kind.locTaiKhoanNo : &kind.locTaiKhoanCo, debit ? &kind.locNganHangNo : &kind.locNganHangCo,
+                               debit ? &frame.locDoiTuongNo : &frame.locDoiTuongCo,
+                               debit ? &frame.locPhongBanNo : &frame.locPhongBanCo, &kind.locNguonKinhPhi}) {
+        h.from += c->sql;
+        h.params += c->params;
+    }
+    h.from += closing;
+    return h;
+}
+
+QList<BookColumn> bookColumns(db::Session& s)
+{
+    QList<BookColumn> out;
+    const db::Recordset rs = s.query(QStringLiteral("SELECT name, upper(type), dflt_value FROM pragma_table_info(?, ?) ORDER BY cid"),
+                                     {QStringLiteral("soquytienmat"), G().gDbHTLocal.schemaName()});
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        BookColumn c;
+        c.name = rs.valueAt(i, 0).toString();
+        // The engine's rules for a declared type's affinity, in their order.
+        const QString t = rs.valueAt(i, 1).toString();
+        if (t.contains(QLatin1String("INT")))
+            c.affinity = 'o';
+        else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+            c.affinity = 't';
+        else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+            c.affinity = 'r';
+        c.dflt = rs.valueAt(i, 2).isNull() ? QString() : rs.valueAt(i, 2).toString();
+        out << c;
+    }
+    return out;
+}
+
+QString storedAs(const BookColumn& c, const QString& expr)
+{
+    switch (c.affinity) {
+    case 't':
+        return QStringLiteral("CAST(%1 AS TEXT)").arg(expr);
+    case 'r':
+        // A whole number turns real; text that is no number stays as it is.
+        return QStringLiteral("(CASE WHEN typeof(%1)='integer' THEN CAST(%1 AS REAL) ELSE %1 END)").arg(expr);
+    default:
+        return expr;
+    }
+}
+
+QString extractedRow(const QList<BookColumn>& cols, const ExtractHalf& h, const QStringList& shown, const QString& id)
+{
+    QHash<QString, QString> given;
+    for (int i = 0; i < h.columns.size() && i < h.values.size(); ++i)
+        given.insert(h.columns.at(i).toLower(), u'(' + h.values.at(i) + u')');
+    QSet<QString> scaled;
+    for (const QString& c : shown)
+        scaled.insert(c.toLower());
+    QStringList list;
+    for (const BookColumn& c : cols) {
+        const QString key = c.name.toLower();
+        QString v;
+        if (key == QLatin1String("id"))
+            v = id;
+        else if (const auto it = given.constFind(key); it != given.constEnd())
+            v = storedAs(c, it.value());
+        else
+            v = c.dflt.isEmpty() ? QStringLiteral("NULL") : storedAs(c, u'(' + c.dflt + u')');
+        if (scaled.contains(key) && given.contains(key))
+            v = storedAs(c, v + QStringLiteral("/1000"));
+        list << v + QStringLiteral(" AS ") + db::quoteIdent(c.name);
+    }
+    return list.join(u',');
+}
+
 bool commonExtract(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame)
 {
     SharedState& g = G();
@@ -53,53 +165,10 @@ bool commonExtract(const BookRequest& r, const ExtractSlots& kind, const FrameFi
     const QString so = g.gDbHTLocal.qualify(QStringLiteral("soquytienmat"));
     if (!s->exec(QStringLiteral("DELETE FROM ") + so))
         return false;
-    const QString lines = g.gDbTaiChinh.qualify(g.gBangChiTietCT.isEmpty() ? QStringLiteral("chitietct") : g.gBangChiTietCT);
-    const QString head = g.gDbTaiChinh.qualify(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
-    // Closing vouchers are left out only where the dialog offers the choice.
-    const QString closing = r.closingFrameShown && r.dropClosing ? QStringLiteral(" AND L.IDnganhangno IS NOT 9999")
-                                                                 : QString();
     for (const bool debit : {true, false}) {
-        const QString side = debit ? QStringLiteral("no") : QStringLiteral("co");
-        QString cols = QStringLiteral("ngaynhap, sodudauky, NGAYCT, NGAYCTchuan, DIENGIAI, chitietctid, sotienvnd%1,"
-                                      " strsotienvnd%1, tkgoc")
-                           .arg(side);
-        QString sel = QStringLiteral("H.ngaynhap, H.idloaict, H.NGAYCT, H.NGAYCTchuan, L.DIENGIAI, L.chitietctid,"
-                                     " L.sotienvnd, L.strsotienvnd, substr(L.matk%1,1,3)")
-                          .arg(side);
-        // Kind columns name their target with AS; split them into both lists.
-        for (const QString& frag : {debit ? kind.cotSoHieuNo : kind.cotSoHieuCo, debit ? kind.cotThemNo : kind.cotThemCo}) {
-            for (QString part : frag.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
-                part = part.trimmed();
-                if (part.endsWith(u','))
-                    part.chop(1);
-                const qsizetype as = part.lastIndexOf(QLatin1String(" AS "), -1, Qt::CaseInsensitive);
-                if (as < 0)
-                    continue;
-                cols += u',' + part.mid(as + 4).trimmed();
-                sel += u',' + part.left(as);
-            }
-        }
-        if (frame.groupPhongBan) {
-            cols += QStringLiteral(",tenphongban");
-            sel += QStringLiteral(",L.tenphongban") + side;
-        }
-        if (frame.groupDoiTuong) {
-            cols += QStringLiteral(",tendoituong");
-            sel += QStringLiteral(",L.tendoituong") + side;
-        }
-        QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 L JOIN %5 H ON H.id = L.idct"
-                                     " WHERE H.ngayctchuan BETWEEN ? AND ?")
-                          .arg(so, cols, sel, lines, head);
-        db::Params p{r.startKey, r.endKey};
-        for (const Condition* c : {debit ? &kind.locTaiKhoanNo : &kind.locTaiKhoanCo,
-                                   debit ? &kind.locNganHangNo : &kind.locNganHangCo,
-                                   debit ? &frame.locDoiTuongNo : &frame.locDoiTuongCo,
-                                   debit ? &frame.locPhongBanNo : &frame.locPhongBanCo, &kind.locNguonKinhPhi}) {
-            sql += c->sql;
-            p += c->params;
-        }
-        sql += closing;
-        if (!s->exec(sql, p))
+        const ExtractHalf h = extractHalf(r, kind, frame, debit);
+        if (!s->exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3").arg(so, h.columns.join(u','), h.values.join(u',')) + h.from,
+                     h.params))
             return false;
     }
     return true;

@@ -30,6 +30,33 @@ struct ExtractSlots {
     Condition locTaiKhoanNo, locTaiKhoanCo, locNganHangNo, locNganHangCo, locNguonKinhPhi;
 };
 
+// One half of the extract (the debit or the credit side of the lines): the
+// columns of soquytienmat it fills, the expression filling each (over the
+// lines L and the vouchers H), and its FROM and WHERE with their values.
+struct ExtractHalf {
+    QStringList columns, values;
+    QString from;
+    db::Params params;
+};
+ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame, bool debit);
+
+// A column of soquytienmat as the engine stores into it: its name, its
+// affinity ('t' text, 'r' real, 'o' any other) and its default as written.
+struct BookColumn {
+    QString name;
+    char affinity = 'o';
+    QString dflt;
+};
+QList<BookColumn> bookColumns(db::Session& s);
+// An expression whose value is what storing `expr` into the column keeps
+// (for values of the kinds the vouchers hold: numbers in numeric columns).
+QString storedAs(const BookColumn& c, const QString& expr);
+// The row a half of the extract would append, without writing it: every
+// column of soquytienmat in its order, named as the table names it, each as
+// the table would keep it (its default where the half names nothing), the
+// `shown` amounts divided into shown units; `id` gives the id column.
+QString extractedRow(const QList<BookColumn>& cols, const ExtractHalf& h, const QStringList& shown, const QString& id);
+
 // Empties soquytienmat and appends the period's lines, debit half then credit
 // half; amounts stay in the stored scale. False when a statement failed.
 bool commonExtract(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame);

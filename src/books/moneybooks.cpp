@@ -97,6 +97,88 @@ QString bankLine(const QString& account)
     return QStringLiteral("Tài khoản : 112");
 }
 
+// The rows of a running book in book order with their running balances: the
+// book's own rows kept in the work table, then the period's lines read
+// straight from the vouchers (never written anywhere), each cast as the work
+// table would have kept it. The balances run in the ordered read as they ran
+// row by row: from the opening, adding each row's movement in book order.
+db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
+                       double openVnd, double openNt)
+{
+    const bool social = kind == 43, foreign = kind == 4 || kind == 6;
+    const QList<BookColumn> cols = bookColumns(s);
+    QStringList names;
+    for (const BookColumn& c : cols)
+        names << db::quoteIdent(c.name);
+    const QStringList shown{QStringLiteral("sotienvndno"), QStringLiteral("sotienvndco"), QStringLiteral("sotienngoaiteno"),
+                            QStringLiteral("sotienngoaiteco")};
+    // bk0 puts the opening seed first, bk1 the lines before the work rows
+    // (they were written first), bk2..bk4 keep the order they were written in.
+    QString rows = QStringLiteral("SELECT %1, 1 AS bk0, 1 AS bk1, id AS bk2, 0 AS bk3, 0 AS bk4 FROM %2")
+                       .arg(names.join(u','), workTable(QStringLiteral("soquytienmat")));
+    db::Params rowParams;
+    for (const bool debit : {true, false}) {
+        const ExtractHalf h = extractHalf(r, ks, frame, debit);
+        rows += QStringLiteral(" UNION ALL SELECT %1, 1, 0, %2, H.id, L.id")
+                    .arg(extractedRow(cols, h, shown, QStringLiteral("NULL")))
+                    .arg(debit ? 0 : 1) +
+                h.from;
+        rowParams += h.params;
+    }
+    QStringList nulls;
+    for (int i = 0; i < cols.size(); ++i)
+        nulls << QStringLiteral("NULL");
+    if (!social)
+        rows += QStringLiteral(" UNION ALL SELECT %1, 0, 0, 0, 0, 0").arg(nulls.join(u','));
+
+    const QString order = (social ? QStringLiteral("bk0, strsotienngoaiteno COLLATE NOCASE, ") : QStringLiteral("bk0, ")) +
+                          QStringLiteral("ngayctchuan COLLATE NOCASE, sodudauky, chitietctid, bk1, bk2, bk3, bk4");
+    const QString running = QStringLiteral(" ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW");
+    const QString no = QStringLiteral("ifnull(sotienvndno,0.0)"), co = QStringLiteral("ifnull(sotienvndco,0.0)");
+    const QString ntNo = QStringLiteral("ifnull(sotienngoaiteno,0.0)"), ntCo = QStringLiteral("ifnull(sotienngoaiteco,0.0)");
+    QString sql;
+    db::Params p;
+    QStringList out;
+    if (social) {
+        // A counterparty's section restarts at each row without a voucher:
+        // the opening row (its balance its own amount) and the pieces.
+        const QString bare = QStringLiteral("CAST(ifnull(sodudauky,0) AS REAL) = 0");
+        const QString moved = QStringLiteral("(%1 <> 0 OR %2 <> 0)").arg(no, co);
+        const QString sections =
+            QStringLiteral("SELECT *, count(CASE WHEN %1 THEN 1 END) OVER (ORDER BY %2%3) AS bseg FROM (%4)").arg(bare, order, running, rows);
+        const QString runs = QStringLiteral("SELECT *, sum(CASE WHEN %1 THEN %2 - %3 WHEN %4 THEN %5 - %6 END) OVER (PARTITION BY"
+                                            " bseg ORDER BY %7%8) AS brunv FROM (%9)")
+                                 .arg(bare, ntCo, ntNo, moved, co, no, order, running, sections);
+        for (const BookColumn& c : cols)
+            out << (c.name.compare(QLatin1String("soduvnd"), Qt::CaseInsensitive) == 0
+                        ? QStringLiteral("CASE WHEN %1 THEN (CASE WHEN ifnull(chitietctid,0) = 0 THEN %2 - %3 ELSE soduvnd END)"
+                                         " WHEN %4 THEN brunv ELSE soduvnd END AS %5")
+                              .arg(bare, ntCo, ntNo, moved, db::quoteIdent(c.name))
+                        : db::quoteIdent(c.name));
+        sql = QStringLiteral("SELECT %1 FROM (%2) WHERE ngayctchuan<>'' ORDER BY %3").arg(out.join(u','), runs, order);
+        p = rowParams;
+    } else {
+        const QString moved = foreign ? QStringLiteral("1") : QStringLiteral("%1 + %2 <> 0").arg(no, co);
+        const QString runs = QStringLiteral("SELECT *, sum(CASE WHEN bk0 = 0 THEN ? WHEN %1 THEN %2 - %3 END) OVER w AS brunv,"
+                                            " sum(CASE WHEN bk0 = 0 THEN ? ELSE %4 - %5 END) OVER w AS brunn FROM (%6)"
+                                            " WINDOW w AS (ORDER BY %7%8)")
+                                 .arg(moved, no, co, ntNo, ntCo, rows, order, running);
+        for (const BookColumn& c : cols) {
+            const QString q = db::quoteIdent(c.name);
+            if (c.name.compare(QLatin1String("soduvnd"), Qt::CaseInsensitive) == 0)
+                out << QStringLiteral("CASE WHEN %1 THEN brunv ELSE soduvnd END AS %2").arg(moved, q);
+            else if (foreign && c.name.compare(QLatin1String("sodungoaite"), Qt::CaseInsensitive) == 0)
+                out << QStringLiteral("brunn AS %1").arg(q);
+            else
+                out << q;
+        }
+        sql = QStringLiteral("SELECT %1 FROM (%2) WHERE bk0 = 1 AND ngayctchuan<>'' ORDER BY %3").arg(out.join(u','), runs, order);
+        p << openVnd << openNt;
+        p += rowParams;
+    }
+    return db::Recordset::snapshot(s, sql, p);
+}
+
 } // namespace
 
 BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
@@ -146,14 +228,11 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     }
     BookRequest plain = r;
     plain.closingFrameShown = false; // closing vouchers always count here
-    if (!commonExtract(plain, ks, frame))
-        return failed(s.lastError());
+    // The work table keeps only the book's own rows (openings, cumulative
+    // pieces); the lines are read straight from the vouchers at the end.
     const QString so = workTable(QStringLiteral("soquytienmat"));
     const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
-    // Line amounts in shown units from here on (balances are computed so).
-    if (!s.exec(QStringLiteral("UPDATE %1 SET sotienvndno = sotienvndno/1000, sotienvndco = sotienvndco/1000,"
-                               " sotienngoaiteno = sotienngoaiteno/1000, sotienngoaiteco = sotienngoaiteco/1000")
-                    .arg(so)))
+    if (!s.exec(QStringLiteral("DELETE FROM ") + so))
         return failed(s.lastError());
 
     // 2. Opening rows and the pieces of the cumulative lines.
@@ -253,61 +332,33 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
         }
     }
 
-    // 3-5. Book order and running balances, each row's balance saved with it.
-    const QString order = social ? QStringLiteral(" ORDER BY strsotienngoaiteno, ngayctchuan, sodudauky, chitietctid, id")
-                                 : QStringLiteral(" ORDER BY ngayctchuan, sodudauky, chitietctid, id");
+    // 3-6. Book order and running balances, computed as the rows are read.
     const double openVnd = open.vndNo - open.vndCo;
     const double openNt = open.ntNo - open.ntCo;
-    double balance = social ? 0 : openVnd, foreign = openNt, openingsSum = 0;
-    {
-        const db::Recordset rs = s.query(QStringLiteral("SELECT id, sodudauky, chitietctid, sotienvndno, sotienvndco,"
-                                                        " sotienngoaiteno, sotienngoaiteco FROM ") + so + order);
-        db::Transaction tx(s);
-        bool ok = tx.ok();
-        const QString one = QStringLiteral("UPDATE %1 SET soduvnd = ? WHERE id = ?").arg(so);
-        const QString two = QStringLiteral("UPDATE %1 SET soduvnd = ?, sodungoaite = ? WHERE id = ?").arg(so);
-        for (int i = 0; ok && i < rs.recordCount(); ++i) {
-            const QVariant id = rs.valueAt(i, 0);
-            const bool voucher = rs.valueAt(i, 1).toDouble() != 0;
-            const double no = rs.valueAt(i, 3).toDouble(), co = rs.valueAt(i, 4).toDouble();
-            const double ntNo = rs.valueAt(i, 5).toDouble(), ntCo = rs.valueAt(i, 6).toDouble();
-            if (social) {
-                if (!voucher) {
-                    // A counterparty's section restarts at its opening row.
-                    balance = ntCo - ntNo;
-                    if (rs.valueAt(i, 2).toInt() == 0) {
-                        openingsSum += balance;
-                        ok = s.exec(one, {balance, id});
-                    }
-                } else if (no != 0 || co != 0) {
-                    balance += co - no;
-                    ok = s.exec(one, {balance, id});
-                }
-            } else if (kind == 4 || kind == 6) {
-                balance += no - co;
-                foreign += ntNo - ntCo;
-                ok = s.exec(two, {balance, foreign, id});
-            } else if (no + co != 0) {
-                balance += no - co;
-                ok = s.exec(one, {balance, id});
-            }
-        }
-        ok = ok && tx.commit();
-        if (!ok)
-            return failedIn(s, tx);
-    }
-
-    // 6. Empty book: nothing at all, or one empty row under the opening.
+    double openingsSum = 0;
     PrintJob j;
-    const QString select = QStringLiteral("SELECT * FROM ") + so + QStringLiteral(" WHERE ngayctchuan<>''") + order;
-    j.rows = db::Recordset::snapshot(s, select);
+    j.rows = bookRows(s, kind, plain, ks, frame, openVnd, openNt);
+    if (!j.rows.ok())
+        return failed(j.rows.error());
+    if (social) {
+        // The sum of the counterparties' openings, in book order.
+        const int voucher = j.rows.fieldIndex(QStringLiteral("sodudauky"));
+        const int line = j.rows.fieldIndex(QStringLiteral("chitietctid"));
+        const int run = j.rows.fieldIndex(QStringLiteral("soduvnd"));
+        for (int i = 0; i < j.rows.recordCount(); ++i)
+            if (j.rows.valueAt(i, voucher).toDouble() == 0 && j.rows.valueAt(i, line).toInt() == 0)
+                openingsSum += j.rows.valueAt(i, run).toDouble();
+    }
+    // Empty book: nothing at all, or one empty row under the opening.
     if (j.rows.recordCount() == 0) {
-        const double lastVnd = social ? balance : balance;
-        if (open.vndNo == 0 && open.vndCo == 0 && lastVnd == 0 && open.ntNo == 0 && open.ntCo == 0 && foreign == 0)
+        const double lastVnd = social ? 0 : openVnd;
+        if (open.vndNo == 0 && open.vndCo == 0 && lastVnd == 0 && open.ntNo == 0 && open.ntCo == 0 && openNt == 0)
             return emptyBook();
         if (!s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan) VALUES (?)").arg(so), {r.startKey}))
             return failed(s.lastError());
-        j.rows = db::Recordset::snapshot(s, select);
+        j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + so +
+                                                QStringLiteral(" WHERE ngayctchuan<>'' ORDER BY ngayctchuan, sodudauky,"
+                                                               " chitietctid, id"));
     }
 
     // 7-8. Template, title and formulas.

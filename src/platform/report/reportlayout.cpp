@@ -11,20 +11,44 @@
 
 namespace report {
 
+int DataTable::rowCount() const
+{
+    return result.isOpen() ? result.recordCount() : int(rows.size());
+}
+
 int DataTable::fieldIndex(const QString& name) const
 {
+    // Asked once per cell drawn: the answer for a name is kept while the
+    // fields stay as they were.
+    if (knownFields_ != fields.size()) {
+        known_.clear();
+        knownFields_ = fields.size();
+    }
+    if (const auto it = known_.constFind(name); it != known_.constEnd())
+        return it.value();
+    int found = -1;
     for (int i = 0; i < fields.size(); ++i)
-        if (vntext::equalNoCase(fields.at(i), name))
-            return i;
-    return -1;
+        if (vntext::equalNoCase(fields.at(i), name)) {
+            found = i;
+            break;
+        }
+    known_.insert(name, found);
+    return found;
 }
 
 QVariant DataTable::value(int row, const QString& field) const
 {
-    const int c = fieldIndex(field);
-    if (row < 0 || row >= rows.size() || c < 0 || c >= rows.at(row).size())
+    return value(row, fieldIndex(field));
+}
+
+QVariant DataTable::value(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= rowCount())
         return {};
-    return rows.at(row).at(c);
+    if (result.isOpen())
+        return col < result.fieldCount() ? result.valueAt(row, col) : QVariant();
+    const QVariantList& r = rows.at(row);
+    return col < r.size() ? r.at(col) : QVariant();
 }
 
 QStringList Document::pageTexts() const
@@ -316,7 +340,7 @@ public:
         body();
         closeTable();
         if (shown(QStringLiteral("RF")) && !t_.summary.isEmpty()) {
-            const int last = in_.data.rows.size() - 1;
+            const int last = in_.data.rowCount() - 1;
             ensureSpace(bandHeight(t_.summary, last));
             emitBand(t_.summary, last);
         }
@@ -387,7 +411,7 @@ private:
                 if (n == QLatin1String("page") || n == QLatin1String("pages"))
                     out += m.captured(0); // known once every page is laid out
                 else if (n == QLatin1String("count"))
-                    out += QString::number(in_.data.rows.size());
+                    out += QString::number(in_.data.rowCount());
                 else if (n == QLatin1String("day"))
                     out += in_.printDate.toString(QStringLiteral("dd"));
                 else if (n == QLatin1String("month"))
@@ -495,7 +519,7 @@ private:
         doc_.pages.append(RenderedPage());
         y_ = top_;
         if (doc_.pages.size() == 1 && shown(QStringLiteral("RH")))
-            emitBand(t_.title, in_.data.rows.isEmpty() ? -1 : 0);
+            emitBand(t_.title, in_.data.rowCount() == 0 ? -1 : 0);
         if (shown(QStringLiteral("PH")))
             emitBand(t_.pageHeader, -1);
         if (!cols_.isEmpty() && !tableEnded_ && (!tableStarted_ || t_.repeatHeader)) {
@@ -783,7 +807,7 @@ private:
     QHash<QString, double> namedTotals() const
     {
         QHash<QString, double> out;
-        const int rows = in_.data.rows.size();
+        const int rows = in_.data.rowCount();
         for (auto it = t_.totals.constBegin(); it != t_.totals.constEnd(); ++it) {
             double total = 0;
             const int c = in_.data.fieldIndex(it.value().field);
@@ -791,7 +815,7 @@ private:
                 for (int r = 0; r < rows; ++r)
                     if (meets(in_.data, r, it.value().where)) {
                         bool ok = false;
-                        const double d = in_.data.rows.at(r).value(c).toDouble(&ok);
+                        const double d = in_.data.value(r, c).toDouble(&ok);
                         if (ok)
                             total += d;
                     }
@@ -863,7 +887,7 @@ private:
         QList<bool> computedDone(t_.computedRows.size(), false);
         // Rows that fail the layout's filter are not printed at all.
         QList<int> printed;
-        for (int r = 0; r < in_.data.rows.size(); ++r)
+        for (int r = 0; r < in_.data.rowCount(); ++r)
             if (meets(in_.data, r, t_.rowFilter))
                 printed << r;
         if (t_.sortByGroups && ng > 0)

@@ -2,6 +2,7 @@
 // Lays a report out into pages of drawing items (texts and lines) in dots of
 // 1/1200 inch, the same for the preview, the printer and PDF files, so that
 // every output shows the same pages.
+#include "platform/db/recordset.h"
 #include "platform/report/reporttemplate.h"
 
 #include <QtCore/QDate>
@@ -16,12 +17,20 @@ namespace report {
 inline constexpr double kDotsPerInch = 1200.0;
 inline double mmToDots(double mm) { return mm / 25.4 * kDotsPerInch; }
 
-// Rows handed to a report, copied out of the data source.
+// Rows handed to a report: given row by row, or a result read in place (its
+// packed rows are paged through, never copied) when `result` is open.
 struct DataTable {
     QStringList fields;
     QList<QVariantList> rows;
+    db::Recordset result;
+    int rowCount() const;
     int fieldIndex(const QString& name) const; // letter case ignored, -1 when absent
     QVariant value(int row, const QString& field) const;
+    QVariant value(int row, int col) const;
+
+private:
+    mutable QHash<QString, int> known_; // name as asked -> column
+    mutable qsizetype knownFields_ = 0; // the field count the answers were for
 };
 
 struct DrawItem {

@@ -45,19 +45,13 @@ QString resolvePath(const QString& path)
     return cur;
 }
 
+// The result is read in place: its rows are already materialised (no
+// statement stays open), so nothing is copied.
 DataTable fromRecordset(const db::Recordset& rs)
 {
     DataTable t;
     t.fields = rs.fieldNames();
-    const int n = rs.recordCount(), nf = rs.fieldCount();
-    t.rows.reserve(n);
-    for (int r = 0; r < n; ++r) {
-        QVariantList row;
-        row.reserve(nf);
-        for (int c = 0; c < nf; ++c)
-            row << rs.valueAt(r, c);
-        t.rows << row;
-    }
+    t.result = rs;
     return t;
 }
 } // namespace
