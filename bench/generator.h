@@ -22,6 +22,10 @@ struct Options {
     // over `materials` materials coded VT0001...; 0 keeps the plain year.
     int stockPercent = 0;
     int materials = 500;
+    // Share (percent) of the lines whose counterparty and department were
+    // picked from the catalogues (their ids on the line); the others were
+    // typed (id 0), as the shared lists' "used" queries find them.
+    int linkedPercent = 70;
     QString year = QStringLiteral("2015");
 };
 
@@ -133,7 +137,8 @@ inline bool fillYear(db::Session& s, const QString& fin, const Options& o)
                  QStringLiteral("ChitieuNSCD"), QStringLiteral("idNSCD"), QStringLiteral("IDnganhangno"),
                  QStringLiteral("TenVTTS"), QStringLiteral("MasoVTTS"), QStringLiteral("Donvitinh"),
                  QStringLiteral("soluong"), QStringLiteral("dongia"), QStringLiteral("Diengiai"),
-                 QStringLiteral("Strsoluong"), QStringLiteral("Strdongia")});
+                 QStringLiteral("Strsoluong"), QStringLiteral("Strdongia"), QStringLiteral("iddoituongno"),
+                 QStringLiteral("iddoituongco"), QStringLiteral("idphongbanno"), QStringLiteral("idphongbanco")});
     Insert opening(s, fin + QStringLiteral(".sodudaunam"),
                    {QStringLiteral("matk"), QStringLiteral("Tenphongban"), QStringLiteral("Tendoituong"),
                     QStringLiteral("Loaitien"), QStringLiteral("Sodudaunamvndno"), QStringLiteral("Sodudaunamvndco"),
@@ -205,8 +210,11 @@ inline bool fillYear(db::Session& s, const QString& fin, const Options& o)
             const double nt = foreign ? std::round(vnd / 23000.0) : 0;
             const int item = pick(6);
             const bool fund = pick(5) != 0;
-            const QString dep = QString::fromUtf8(kDepartments[pick(8)]);
-            const QString party = QString::fromUtf8(kParties[pick(12)]);
+            const int depIx = pick(8), partyIx = pick(12);
+            const QString dep = QString::fromUtf8(kDepartments[depIx]);
+            const QString party = QString::fromUtf8(kParties[partyIx]);
+            // Counted, not drawn: the years stay the same draw for draw.
+            const bool linked = made % 100 < o.linkedPercent;
             const auto& m = kMaterials[pick(5)];
             const QString no = QString::fromUtf8(p.no), co = QString::fromUtf8(p.co);
             if (stockYear && p.stock) {
@@ -224,7 +232,7 @@ inline bool fillYear(db::Session& s, const QString& fin, const Options& o)
                               QStringLiteral("Vật tư %1").arg(mat, 4, 10, QChar(u'0')),
                               QStringLiteral("VT%1").arg(mat, 4, 10, QChar(u'0')), QStringLiteral("Cái"), qty, price,
                               in ? QStringLiteral("Nhập vật tư") : QStringLiteral("Xuất vật tư"), amountText(qty),
-                              amountText(price)}) < 0)
+                              amountText(price), 0, 0, 0, 0}) < 0)
                     return false;
                 continue;
             }
@@ -237,7 +245,10 @@ inline bool fillYear(db::Session& s, const QString& fin, const Options& o)
                           QString::fromUtf8(kItems[item][0]), QString::fromUtf8(kItems[item][1]),
                           QString::fromUtf8(kItems[item][2]), pick(10) == 0 ? 1 : 0, closing ? 9999 : 0,
                           p.stock ? QString::fromUtf8(m[0]) : QString(), p.stock ? QString::fromUtf8(m[1]) : QString(),
-                          p.stock ? QString::fromUtf8(m[2]) : QString(), 0.0, 0.0, QStringLiteral("Chi hoạt động")}) < 0)
+                          p.stock ? QString::fromUtf8(m[2]) : QString(), 0.0, 0.0, QStringLiteral("Chi hoạt động"),
+                          QString(), QString(), linked && no.startsWith(u'3') ? partyIx + 1 : 0,
+                          linked && co.startsWith(u'3') ? partyIx + 1 : 0, linked && no.startsWith(u'6') ? depIx + 1 : 0,
+                          linked && co.startsWith(u'6') ? depIx + 1 : 0}) < 0)
                 return false;
             if (p.stock) {
                 const bool in = no.startsWith(QLatin1String("15"));
