@@ -7,6 +7,7 @@
 #include "startup/globals.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QSet>
 
 namespace books {
 
@@ -107,26 +108,55 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
 {
     const bool social = kind == 43, foreign = kind == 4 || kind == 6;
     const QList<BookColumn> cols = bookColumns(s);
+    const QString so = workTable(QStringLiteral("soquytienmat"));
+    const ExtractHalf halves[] = {extractHalf(r, ks, frame, true), extractHalf(r, ks, frame, false)};
+    const auto fallback = [](const BookColumn& c) {
+        return c.dflt.isEmpty() ? QStringLiteral("NULL") : storedAs(c, u'(' + c.dflt + u')');
+    };
+    // Only the columns some row holds away from its default ride through the
+    // sorts: those the lines fill, those the book's own rows changed, and
+    // those the order and the balances read. The rest are put back as their
+    // defaults once the rows are in order.
+    QSet<QString> live{QStringLiteral("id"),          QStringLiteral("ngayctchuan"),     QStringLiteral("sodudauky"),
+                       QStringLiteral("chitietctid"), QStringLiteral("strsotienngoaiteno"), QStringLiteral("sotienvndno"),
+                       QStringLiteral("sotienvndco"), QStringLiteral("sotienngoaiteno"), QStringLiteral("sotienngoaiteco"),
+                       QStringLiteral("soduvnd"),     QStringLiteral("sodungoaite")};
+    for (const ExtractHalf& h : halves)
+        for (const QString& c : h.columns)
+            live.insert(c.toLower());
+    {
+        QStringList probes;
+        for (const BookColumn& c : cols)
+            probes << QStringLiteral("max(%1 IS NOT %2)").arg(db::quoteIdent(c.name), fallback(c));
+        const db::Recordset rs = s.query(QStringLiteral("SELECT %1 FROM %2").arg(probes.join(u','), so));
+        if (!rs.ok())
+            return rs;
+        for (int i = 0; i < cols.size(); ++i)
+            if (rs.recordCount() > 0 && rs.valueAt(0, i).toInt() == 1)
+                live.insert(cols.at(i).name.toLower());
+    }
+    QList<BookColumn> carried;
     QStringList names;
     for (const BookColumn& c : cols)
-        names << db::quoteIdent(c.name);
+        if (live.contains(c.name.toLower())) {
+            carried << c;
+            names << db::quoteIdent(c.name);
+        }
     const QStringList shown{QStringLiteral("sotienvndno"), QStringLiteral("sotienvndco"), QStringLiteral("sotienngoaiteno"),
                             QStringLiteral("sotienngoaiteco")};
     // bk0 puts the opening seed first, bk1 the lines before the work rows
     // (they were written first), bk2..bk4 keep the order they were written in.
-    QString rows = QStringLiteral("SELECT %1, 1 AS bk0, 1 AS bk1, id AS bk2, 0 AS bk3, 0 AS bk4 FROM %2")
-                       .arg(names.join(u','), workTable(QStringLiteral("soquytienmat")));
+    QString rows = QStringLiteral("SELECT %1, 1 AS bk0, 1 AS bk1, id AS bk2, 0 AS bk3, 0 AS bk4 FROM %2").arg(names.join(u','), so);
     db::Params rowParams;
-    for (const bool debit : {true, false}) {
-        const ExtractHalf h = extractHalf(r, ks, frame, debit);
+    for (int half = 0; half < 2; ++half) {
         rows += QStringLiteral(" UNION ALL SELECT %1, 1, 0, %2, H.id, L.id")
-                    .arg(extractedRow(cols, h, shown, QStringLiteral("NULL")))
-                    .arg(debit ? 0 : 1) +
-                h.from;
-        rowParams += h.params;
+                    .arg(extractedRow(carried, halves[half], shown, QStringLiteral("NULL")))
+                    .arg(half) +
+                halves[half].from;
+        rowParams += halves[half].params;
     }
     QStringList nulls;
-    for (int i = 0; i < cols.size(); ++i)
+    for (int i = 0; i < carried.size(); ++i)
         nulls << QStringLiteral("NULL");
     if (!social)
         rows += QStringLiteral(" UNION ALL SELECT %1, 0, 0, 0, 0, 0").arg(nulls.join(u','));
@@ -150,7 +180,8 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
                                             " bseg ORDER BY %7%8) AS brunv FROM (%9)")
                                  .arg(bare, ntCo, ntNo, moved, co, no, order, running, sections);
         for (const BookColumn& c : cols)
-            out << (c.name.compare(QLatin1String("soduvnd"), Qt::CaseInsensitive) == 0
+            out << (!live.contains(c.name.toLower()) ? fallback(c) + QStringLiteral(" AS ") + db::quoteIdent(c.name)
+                    : c.name.compare(QLatin1String("soduvnd"), Qt::CaseInsensitive) == 0
                         ? QStringLiteral("CASE WHEN %1 THEN (CASE WHEN ifnull(chitietctid,0) = 0 THEN %2 - %3 ELSE soduvnd END)"
                                          " WHEN %4 THEN brunv ELSE soduvnd END AS %5")
                               .arg(bare, ntCo, ntNo, moved, db::quoteIdent(c.name))
@@ -165,7 +196,9 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
                                  .arg(moved, no, co, ntNo, ntCo, rows, order, running);
         for (const BookColumn& c : cols) {
             const QString q = db::quoteIdent(c.name);
-            if (c.name.compare(QLatin1String("soduvnd"), Qt::CaseInsensitive) == 0)
+            if (!live.contains(c.name.toLower()))
+                out << fallback(c) + QStringLiteral(" AS ") + q;
+            else if (c.name.compare(QLatin1String("soduvnd"), Qt::CaseInsensitive) == 0)
                 out << QStringLiteral("CASE WHEN %1 THEN brunv ELSE soduvnd END AS %2").arg(moved, q);
             else if (foreign && c.name.compare(QLatin1String("sodungoaite"), Qt::CaseInsensitive) == 0)
                 out << QStringLiteral("brunn AS %1").arg(q);
