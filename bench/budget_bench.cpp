@@ -293,7 +293,6 @@ FillYear* fillYear()
                 " SELECT muc, tieumuc, 'Chỉ tiêu ' || muc || '.' || tieumuc, '1', row_number() OVER (ORDER BY muc, tieumuc)"
                 " FROM c"));
     s.exec(QStringLiteral("ANALYZE finance"));
-    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
     return y->ok ? y.get() : nullptr;
 }
 

@@ -31,7 +31,7 @@ protected:
     }
     // A voucher of one line on item `item` naming the unit on its credit side.
     void post(const QString& date, const QString& item, const QString& amount, bool reduce = false,
-              const QString& unit = kHoaBinh)
+              const QString& unit = kHoaBinh, const QString& side = QStringLiteral("Tenphongbanco"))
     {
         ++n_;
         const vouchers::SaveResult r = vouchers::saveVoucher(
@@ -39,7 +39,7 @@ protected:
                                             {vouchertest::line(QStringLiteral("1111"), QStringLiteral("4612"), amount,
                                                                QStringLiteral("Nhận"),
                                                                {{QStringLiteral("MucNSCD"), item},
-                                                                {QStringLiteral("Tenphongbanco"), unit},
+                                                                {side, unit},
                                                                 {QStringLiteral("IDNSCD"), reduce ? 1 : 0}})}));
         ASSERT_TRUE(r.ok) << r.message.toStdString();
     }
@@ -127,6 +127,9 @@ TEST_F(Prefill, PostingsOnItems43And44ByPeriodAndUnit)
     postings();
     post(QStringLiteral("05/02/2015"), QStringLiteral("43"), QStringLiteral("7.000.000"), false,
          QStringLiteral("Công đoàn khác"));
+    // The unit named on the debit side.
+    post(QStringLiteral("10/05/2015"), QStringLiteral("44"), QStringLiteral("300.000"), false,
+         QStringLiteral("Công đoàn khác"), QStringLiteral("Tenphongbanno"));
     struct Case {
         const char *from, *to;
         QString unit;
@@ -136,7 +139,7 @@ TEST_F(Prefill, PostingsOnItems43And44ByPeriodAndUnit)
         {"20150101", "20150331", kHoaBinh.toUpper(), 9000000000., 2000000000.}, // letter case of the name
         {"20150401", "20150630", kHoaBinh, 500000000., 0},           // the first day of the period counts
         {"20150101", "20150331", QStringLiteral("Công đoàn cơ sở"), 0, 0}, // a part of a name is not the name
-        {"20150101", "20151231", QStringLiteral("Công đoàn khác"), 7000000000., 0},
+        {"20150101", "20151231", QStringLiteral("Công đoàn khác"), 7000000000., 300000000.},
         {"20150101", "20150204", kHoaBinh, 0, 0},                    // a day before the first posting
     };
     for (const Case& c : cases) {
@@ -322,6 +325,10 @@ TEST_F(Prefill, ChecksOfASettlementAgainstThePostings)
               QStringLiteral("(căn trái)\r\n") + n25 + n37 + QStringLiteral("\r\n\r\n        Có muốn kiểm tra sửa lại không ?"));
     // A unit named on no posting: no comparison.
     EXPECT_EQ(notes(kB07, QStringLiteral("Công đoàn khác")), QString());
+    // A sub-item of the item showing the sum satisfies the check, whatever
+    // the item's total line holds.
+    line(3, "25", "01", {{"Soquyettoan", 9000000}});
+    EXPECT_EQ(notes(kB07), n37);
 
     // Another unit's B08-: the report against itself.
     exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
@@ -333,6 +340,49 @@ TEST_F(Prefill, ChecksOfASettlementAgainstThePostings)
     EXPECT_EQ(notes(kB08, kMinh), QString()); // the own unit's
     exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp WHERE masomuc IN ('43', '44')"));
     EXPECT_EQ(notes(kB08), QStringLiteral("\r\n- Mục 43 không khớp với mục 25.02 !\r\n- Mục 44 không khớp với mục 37.02 !"));
+}
+
+// Item 49, the funds due to the direct superior: an emptied text is
+// reported, a cell never typed is not; B08- looks at the district and
+// province columns together, B08c and the estimates not at all.
+TEST_F(Prefill, EmptiedItem49IsReportedByKind)
+{
+    const QString n49 = QStringLiteral("\r\n- Chưa nhập số KP phải nộp cấp trên trực tiếp (mục 49)");
+    const QString kB07b = QStringLiteral("B07b-Báo cáo quyết toán của CĐ cơ sở có cơ sở thành viên");
+    const QString kB08c = QStringLiteral("B08c-Báo cáo tổng hợp quyết toán của đơn vị sự nghiệp");
+    struct Case {
+        QString title;
+        QVariant settled, district, province; // the line's display texts
+        bool reported;
+    };
+    const QString empty = QStringLiteral("");
+    const Case cases[] = {
+        {kB07, empty, QVariant(), QVariant(), true},
+        {kB07, QVariant(), QVariant(), QVariant(), false},
+        {kB07, QStringLiteral("1.500"), empty, empty, false},
+        {kB07b, empty, QVariant(), QVariant(), true},
+        {kB08, QStringLiteral("1.500"), empty, empty, true},
+        {kB08, empty, empty, QStringLiteral("1.500"), false},
+        {kB08, empty, QVariant(), empty, false},
+        {kB08c, empty, empty, empty, false},
+        {kB14, empty, empty, empty, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.left(4).toStdString() + " " + c.settled.toString().toStdString() + "/" +
+                     c.district.toString().toStdString() + "/" + c.province.toString().toStdString());
+        exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
+        insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"),
+               {{"stt", 1}, {"masomuc", "49"}, {"masotieumuc", "00"}, {"Strsoquyettoan", c.settled},
+                {"Strsoquyettoancqqh", c.district}, {"Strsoquyettoancqtn", c.province}});
+        KiemTraKeToan k;
+        k.book = QStringLiteral("baocaoNSCD");
+        k.title = c.title;
+        k.period = QStringLiteral("Quý I");
+        k.unitName = kMinh;
+        k.storedName = kMinh;
+        k.ownName = kMinh;
+        EXPECT_EQ(kiemTraSoLieuKeToan(ctx(), k), c.reported ? n49 : QString());
+    }
 }
 
 } // namespace

@@ -56,6 +56,18 @@ TEST_F(ReportKeys, CtrlSAsksBeforeRecomputingEveryReport)
     EXPECT_EQ(rec.texts.size(), 1);
 }
 
+TEST_F(ReportKeys, CtrlSNeedsTheRightToEnterReports)
+{
+    delete w;
+    G().gQuyenHan = QStringLiteral("Ks-Nx");
+    ASSERT_TRUE(mo());
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    rec.texts.clear();
+    w->Mtxttendonvi->setFocus();
+    QTest::keyClick(w->Mtxttendonvi, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+}
+
 TEST_F(ReportKeys, TotalLinesRefuseTypingByKind)
 {
     struct Case {
