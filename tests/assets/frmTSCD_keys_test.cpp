@@ -11,6 +11,7 @@
 #include "platform/forms/growinglineedit.h"
 #include "startup/dates.h"
 #include "support/modal_ui.h"
+#include "support/unitlists_ui.h"
 
 #include <QtCore/QDate>
 #include <QtGui/QClipboard>
@@ -32,9 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        for (WindowSlot SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
-                                            &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
-            delete std::exchange(G().*slot, nullptr);
+        testsupport::deleteUnitListWindows();
         lookup::setHiddenListBuilder({});
         WindowFixture::TearDown();
     }
@@ -361,9 +360,9 @@ TEST_F(AssetKeys, CtrlShiftDOnTheDepreciationTableRefreshesTheTotal)
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2015'")), 2);
 }
 
-// The long-text boxes grow while they are typed in (specification 3, parts
-// 5, warranty and origin 4 lines) over the boxes below, which stay where
-// they are, and shrink when left; specification, parts and warranty keep
+// The long-text boxes grow while they are typed in ("Quy cách" 3 lines,
+// "Phụ kiện" 5, warranty and origin 4) over the boxes below, which stay where
+// they are, and shrink when left; "Quy cách", "Phụ kiện" and warranty keep
 // 253 characters, cleaned.
 TEST_F(AssetKeys, LongTextBoxesGrowWhileTypedAndAreCutWhenLeft)
 {

@@ -7,6 +7,7 @@
 #include "mainwindow/frmmain.h"
 #include "platform/report/reportrunner.h"
 #include "startup/shell.h"
+#include "support/unitlists_ui.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -598,9 +599,7 @@ TEST_F(Balances, F5InTheCounterpartyCellPicksThroughTheHiddenList)
     EXPECT_EQ(at(QStringLiteral("SELECT tendoituong FROM finance.sodudaunam")), QStringLiteral("Nguyễn Văn An"));
     click(w->cmdAdd);
     delete w.data();
-    for (WindowSlot SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
-                                        &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
-        delete std::exchange(G().*slot, nullptr);
+    testsupport::deleteUnitListWindows();
     referencelists::windows() = {};
     lookup::setHiddenListBuilder({});
     frmmain::clearRegistrations();

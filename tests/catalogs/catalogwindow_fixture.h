@@ -7,6 +7,7 @@
 #include "catalogs_fixture.h"
 #include "mainwindow/frmmain.h"
 #include "startup/referencelists.h"
+#include "support/unitlists_ui.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -32,9 +33,7 @@ protected:
             if (t->isVisible())
                 t->close();
         delete w;
-        for (WindowSlot SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
-                                            &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
-            delete std::exchange(G().*slot, nullptr);
+        testsupport::deleteUnitListWindows();
         // What dangKy installed goes with the test.
         referencelists::windows() = {};
         lookup::setHiddenListBuilder({});

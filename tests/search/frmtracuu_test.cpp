@@ -17,6 +17,7 @@
 #include "startup/shell.h"
 #include "startup/voucherdata.h"
 #include "vouchers/frmnap.h"
+#include "support/unitlists_ui.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFile>
@@ -79,9 +80,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->inherits("report::ReportPreview"))
                 delete w;
-        for (WindowSlot SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
-                                            &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
-            delete std::exchange(G().*slot, nullptr);
+        testsupport::deleteUnitListWindows();
         delete main;
         main = nullptr;
         lookup::setHiddenListBuilder({});

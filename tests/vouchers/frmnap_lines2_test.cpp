@@ -8,6 +8,7 @@
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuprequest_ui.h"
 #include "support/modal_ui.h"
+#include "support/unitlists_ui.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -50,9 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        for (WindowSlot SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT, &SharedState::gDsPhongBan,
-                                            &SharedState::gDsPhongBanKT, &SharedState::gDsPhongBanNSCD})
-            delete std::exchange(G().*slot, nullptr);
+        testsupport::deleteUnitListWindows();
         lookup::setHiddenListBuilder({});
         Fixture::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuprequest_ui.h"
 #include "support/modal_ui.h"
+#include "support/unitlists_ui.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QTableView>
@@ -32,10 +33,7 @@ protected:
             f->Txtchedorieng = QStringLiteral("xem");
             delete f;
         }
-        for (WindowSlot SharedState::*slot : {&SharedState::gDsDoiTuong, &SharedState::gDsDoiTuongKT,
-                                              &SharedState::gDsPhongBan, &SharedState::gDsPhongBanKT,
-                                              &SharedState::gDsPhongBanNSCD})
-            delete std::exchange(G().*slot, nullptr);
+        testsupport::deleteUnitListWindows();
         lookup::setHiddenListBuilder({});
         QuickWindow::TearDown();
     }
