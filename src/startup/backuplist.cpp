@@ -56,15 +56,7 @@ QString TimBanSaoBackup(const QString& map, const QString& path)
 {
     if (map.trimmed().isEmpty())
         return QString();
-    const int at = ViTriMucBackup(map, path);
-    if (at < 0)
-        return QString();
-    const qsizetype semi = map.indexOf(u';', at);
-    const QString entry = semi < 0 ? map.mid(at) : map.mid(at, semi - at);
-    const qsizetype dash = entry.indexOf(QStringLiteral("--"));
-    if (dash < 0)
-        return QString();
-    const QString backup = entry.mid(dash + 2);
+    const QString backup = BanSaoTrongMuc(map, path);
     const qsizetype slash = backup.lastIndexOf(u'/');
     if (slash < 0)
         return QString();

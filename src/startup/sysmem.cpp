@@ -224,17 +224,79 @@ bool GhiSysmem2ChonFile(const QString& chosenPath)
     return GhiCacBanGhi(path, lines);
 }
 
+namespace {
+
+// A path inside an entry: "%", ";" and every "-" that could join a "--"
+// (one beside another, or the last character) are written as %25, %3B and
+// %2D, so that no path splits its entry or reads as the separator. Paths
+// without these characters are stored as they are.
+QString maHoaDuongDan(const QString& path)
+{
+    QString out;
+    out.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar ch = path[i];
+        if (ch == u'%')
+            out += QStringLiteral("%25");
+        else if (ch == u';')
+            out += QStringLiteral("%3B");
+        else if (ch == u'-' && (i + 1 == path.size() || path[i + 1] == u'-' || (i > 0 && path[i - 1] == u'-')))
+            out += QStringLiteral("%2D");
+        else
+            out += ch;
+    }
+    return out;
+}
+
+QString giaiMaDuongDan(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%' && i + 2 < text.size()) {
+            const QString code = text.mid(i + 1, 2).toUpper();
+            const QChar ch = code == QLatin1String("25")   ? u'%'
+                             : code == QLatin1String("3B") ? u';'
+                             : code == QLatin1String("2D") ? u'-'
+                                                           : QChar();
+            if (!ch.isNull()) {
+                out += ch;
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// Where the backup path of the entry at `at` starts, for `dataPath`; -1 when
+// the entry is not that file's. Entries written before paths were escaped
+// are still found by their plain path.
+qsizetype phanBanSao(const QString& map, qsizetype at, const QString& dataPath)
+{
+    const qsizetype semi = map.indexOf(u';', at);
+    const QStringView entry = QStringView(map).mid(at, semi < 0 ? -1 : semi - at);
+    const qsizetype dash = entry.indexOf(QStringLiteral("--"));
+    if (dash >= 0 && giaiMaDuongDan(entry.left(dash).toString()).compare(dataPath, Qt::CaseInsensitive) == 0)
+        return at + dash + 2;
+    if (entry.startsWith(QString(dataPath + QStringLiteral("--")), Qt::CaseInsensitive))
+        return at + dataPath.size() + 2;
+    return -1;
+}
+
+} // namespace
+
 int ViTriMucBackup(const QString& map, const QString& dataPath)
 {
     if (dataPath.isEmpty())
         return -1;
-    const QString key = dataPath + u'-';
     qsizetype start = 0;
     while (start < map.size()) {
         qsizetype s = start;
         while (s < map.size() && map[s] == u' ')
             ++s;
-        if (QStringView(map).mid(s).startsWith(key, Qt::CaseInsensitive))
+        if (phanBanSao(map, s, dataPath) >= 0)
             return int(s);
         const qsizetype semi = map.indexOf(u';', start);
         if (semi < 0)
@@ -244,9 +306,19 @@ int ViTriMucBackup(const QString& map, const QString& dataPath)
     return -1;
 }
 
+QString BanSaoTrongMuc(const QString& map, const QString& dataPath)
+{
+    const int at = ViTriMucBackup(map, dataPath);
+    if (at < 0)
+        return QString();
+    const qsizetype from = phanBanSao(map, at, dataPath);
+    const qsizetype semi = map.indexOf(u';', from);
+    return giaiMaDuongDan(map.mid(from, semi < 0 ? -1 : semi - from));
+}
+
 QString ThemBanSaoVaoDanhSachBackup(const QString& map, const QString& dataPath, const QString& backupPath)
 {
-    const QString entry = dataPath + QStringLiteral("--") + backupPath;
+    const QString entry = maHoaDuongDan(dataPath) + QStringLiteral("--") + maHoaDuongDan(backupPath);
     const int at = ViTriMucBackup(map, dataPath);
     if (at < 0)
         return map.trimmed() + entry + u';';

@@ -49,6 +49,11 @@ bool GhiSysmem2ChonFile(const QString& chosenPath);
 // blanks, so " " gives just the entry), or, when the map already holds an
 // entry for that data file, its text up to the next ";" is replaced in place.
 QString ThemBanSaoVaoDanhSachBackup(const QString& map, const QString& dataPath, const QString& backupPath);
-// Position in the backup map where the entry of `dataPath` begins (the path
-// followed by "-", letter case ignored, at the start of an entry), or -1.
+// Paths in an entry are escaped so that none of their characters ("--",
+// ";") can split it; entries of paths without such characters read as plain
+// text.
+// Position in the backup map where the entry of `dataPath` begins (its path,
+// letter case ignored, then "--"), or -1.
 int ViTriMucBackup(const QString& map, const QString& dataPath);
+// The backup path recorded for `dataPath` in the map, or "".
+QString BanSaoTrongMuc(const QString& map, const QString& dataPath);
