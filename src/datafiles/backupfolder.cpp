@@ -20,10 +20,14 @@ QString thuMucBackupDaGhi(const DataContext& c)
     return slash <= 0 ? QStringLiteral("/") : backup.left(slash);
 }
 
-QString saoLuuVaoThuMuc(const DataContext& c, const QString& folder, bool record, QString* refusal)
+QString saoLuuVaoThuMuc(const DataContext& c, const QString& folder, bool record, QString* refusal, bool* failed)
 {
-    *refusal = SaoLuuVaoBackup(c, folder, false);
-    if (!refusal->isEmpty() || !record)
+    bool copyFailed = false;
+    *refusal = SaoLuuVaoBackup(c, folder, false, &copyFailed);
+    if (failed)
+        *failed = copyFailed;
+    // A folder the copies did not reach is no backup.
+    if (!refusal->isEmpty() || copyFailed || !record)
         return c.backupMap;
     const QString name = QFileInfo(c.financePath).fileName();
     return ThemBanSaoVaoDanhSachBackup(c.backupMap, c.financePath, folder + u'/' + name);

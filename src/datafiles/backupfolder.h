@@ -19,8 +19,9 @@ QString thuMucBackupDaGhi(const DataContext& c);
 // folder for the finance file in use in the backup map, which it returns with
 // *refusal empty. A refused folder (the data folder itself, a missing folder)
 // leaves its message in *refusal, shown to the user, and copies and records
-// nothing.
-QString saoLuuVaoThuMuc(const DataContext& c, const QString& folder, bool record, QString* refusal);
+// nothing. A copy that failed sets *failed and records nothing.
+QString saoLuuVaoThuMuc(const DataContext& c, const QString& folder, bool record, QString* refusal,
+                        bool* failed = nullptr);
 
 // Restore from the recorded backup folder. The caller has released the data
 // files (their databases closed). `ask` puts a question and tells "yes".

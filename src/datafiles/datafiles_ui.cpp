@@ -105,9 +105,16 @@ void LuuDuLieuVaoThuMucBackup()
     }
     shell::waitCursor(true);
     QString refusal;
-    const QString map = saoLuuVaoThuMuc(c, folder, newFolder, &refusal);
+    bool failed = false;
+    const QString map = saoLuuVaoThuMuc(c, folder, newFolder, &refusal, &failed);
     if (!refusal.isEmpty())
         return;
+    if (failed) {
+        shell::waitCursor(false);
+        HienThongBao(QStringLiteral("Gặp lỗi khi đang lưu các file dữ liệu đang dùng vào thư mục : ") + kCrLf + folder,
+                     QStringLiteral("ok"));
+        return;
+    }
     if (newFolder) {
         G().gDanhSachBackup = map;
         if (!GhiSysmem()) {

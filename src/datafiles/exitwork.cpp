@@ -48,17 +48,19 @@ bool isLog(const QString& path)
     return path.toLower().contains(QLatin1String("log.txt"));
 }
 
-void copyNow(const QString& source, const QString& target, bool& done)
+// False when the copy failed (logged).
+bool copyNow(const QString& source, const QString& target, bool& done)
 {
     const QString context = QStringLiteral("Tu dong sao luu du lieu, copy file ") + source + QStringLiteral(" thanh file ") + target;
     done = true;
     if (isLog(source)) {
         // The log goes only once its copy is whole.
-        if (saoChepFileThuong(source, target, context))
-            CopyXoaFile(source, QString(), QStringLiteral("xoa"), QStringLiteral("Xoa file log.txt"));
-        return;
+        if (!saoChepFileThuong(source, target, context))
+            return false;
+        CopyXoaFile(source, QString(), QStringLiteral("xoa"), QStringLiteral("Xoa file log.txt"));
+        return true;
     }
-    saoChepCSDL(source, target, context);
+    return saoChepCSDL(source, target, context);
 }
 
 // Resets the change counter of one file (check mode), on a connection of its own.
@@ -122,12 +124,16 @@ void recordSizes(const DataContext& c, const Sizes& z)
 
 } // namespace
 
-void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done)
+void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done, bool* failed)
 {
     if (done)
         return;
+    const auto copy = [&] {
+        if (!copyNow(source, target, done) && failed)
+            *failed = true;
+    };
     if (!QFileInfo::exists(target)) {
-        copyNow(source, target, done);
+        copy();
         return;
     }
     // A source that cannot be read gives no copy; a target that cannot be
@@ -138,12 +144,12 @@ void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, boo
     FileFacts tgt;
     if (laFileJet(target) || !docFile(target, stampTableOf(source), keyTableOf(target), &tgt)) {
         if (!laFileJet(target))
-            copyNow(source, target, done);
+            copy();
         return;
     }
     // The newest finance copy follows a busy day's vouchers.
     if (target.toLower().endsWith(QLatin1String("05")) && laFileTaiChinh(target) && src.keyRows - tgt.keyRows > 2) {
-        copyNow(source, target, done);
+        copy();
         return;
     }
     if (stampValue(src.stamp) - stampValue(tgt.stamp) < age)
@@ -154,7 +160,7 @@ void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, boo
     // not overwrite it.
     if (laFileTaiChinh(target) && 8 * tgt.keyRows > 10 * src.keyRows)
         return;
-    copyNow(source, target, done);
+    copy();
 }
 
 QString thuMucSaoLuu(const DataContext& c)
@@ -184,7 +190,7 @@ void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copy
         SaoChepNeuMoiHon(source, base + QStringLiteral("0%1").arg(slot + 1), ages[slot], done);
 }
 
-QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit)
+QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed)
 {
     QString message;
     if (!atExit) {
@@ -210,7 +216,7 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
         if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == QFileInfo(sources[i]).canonicalFilePath())
             continue;
         bool done = false;
-        SaoChepNeuMoiHon(sources[i], target, age, done);
+        SaoChepNeuMoiHon(sources[i], target, age, done, failed);
     }
     return QString();
 }

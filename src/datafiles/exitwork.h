@@ -17,8 +17,9 @@ namespace datafiles {
 // The guarded copy: copies `source` over `target` when the rules allow it and
 // `done` is not yet set; `done` is set after every copy attempt. Age is the
 // source's stamp less the target's, as yyyymmdd numbers. A log file (a path
-// holding "log.txt") is deleted once it has been copied.
-void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done);
+// holding "log.txt") is deleted once it has been copied. A copy attempt that
+// failed (logged) sets *failed.
+void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done, bool* failed = nullptr);
 
 // Refreshes at most one of the five copies of a data file (kind "TCCD", "HT"
 // or another word for <kind>.MDB) in `copyFolder`: slot 01 when the file is at
@@ -28,8 +29,8 @@ void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copy
 // Copies the three files in use into `folder` under their usual names, with
 // age 3 at exit and 0 otherwise. Outside the exit the data folder itself and a
 // missing folder are refused: the message is shown and returned (empty when
-// the copies went ahead).
-QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit);
+// the copies went ahead). A copy that failed sets *failed.
+QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed = nullptr);
 
 // <program>/Luudulieu/<folder key of the data folder>, "" when the key names
 // no folder.
