@@ -196,6 +196,22 @@ bool saoChepCSDL(const QString& source, const QString& target, const QString& co
     return ok;
 }
 
+bool doiChoCSDL(const QString& a, const QString& b, const QString& context)
+{
+    const QString held = b + QStringLiteral("doi");
+    if (!saoChepCSDL(a, held, context))
+        return false;
+    if (!saoChepCSDL(b, a, context)) {
+        QFile::remove(held);
+        return false;
+    }
+    // Should this last copy fail, a's old content stays in `held`.
+    if (!saoChepCSDL(held, b, context))
+        return false;
+    QFile::remove(held);
+    return true;
+}
+
 bool saoChepFileThuong(const QString& source, const QString& target, const QString& context)
 {
     const QString tmp = tempFor(target);

@@ -45,6 +45,12 @@ QString timFileTrongThuMuc(const QString& folder, const QString& name);
 // `context`, when the source cannot be read as a database or the copy fails.
 bool saoChepCSDL(const QString& source, const QString& target, const QString& context);
 
+// Swaps two database files: each ends holding the other's content, through
+// a third copy "<b>doi". False, logged with `context`, when a copy failed:
+// `b` is then as it was, and `a` as it was or holding `b`'s content, its old
+// content then kept in the third copy.
+bool doiChoCSDL(const QString& a, const QString& b, const QString& context);
+
 // The same for a plain file (the log): copied whole under a temporary name,
 // then renamed over the target.
 bool saoChepFileThuong(const QString& source, const QString& target, const QString& context);

@@ -599,8 +599,16 @@ void frmchondulieu::Cmdkhoiphuc_Click()
         kind = QStringLiteral("VTTS");
         name = QStringLiteral("VTTS.MDBCU");
     }
-    const qsizetype cut = chosen.indexOf(QStringLiteral(" ("));
-    const QString copy = cut < 0 ? chosen : chosen.left(cut);
+    // A line of the list ends in " (date)"; a path picked in the file
+    // dialog is taken whole, whatever it holds.
+    QString copy = chosen;
+    for (int i = 0; i < Listkhoiphuc->count(); ++i)
+        if (Listkhoiphuc->item(i)->text() == chosen) {
+            const qsizetype cut = chosen.lastIndexOf(QStringLiteral(" ("));
+            if (cut >= 0)
+                copy = chosen.left(cut);
+            break;
+        }
     if (kind == QLatin1String("TC") && !copy.contains(c.year, Qt::CaseInsensitive)) {
         thongBao(QStringLiteral("Cần chọn file dữ liệu có niên độ kế toán là ") + c.year);
         return;
@@ -622,11 +630,18 @@ void frmchondulieu::Cmdkhoiphuc_Click()
     const bool sameFile = QFileInfo(copy).exists() && QFileInfo(copy).canonicalFilePath() == QFileInfo(current).canonicalFilePath();
     if (!sameFile && KiemtraMDB(copy, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu"))) {
         g.gDaThayDoi = true;
-        // The file in use is replaced only once it is kept.
-        if (keep.isEmpty() ||
-            !datafiles::saoChepCSDL(current, keep, QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")) ||
-            !datafiles::saoChepCSDL(copy, current, QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh")))
+        const bool fromKeep = !keep.isEmpty() && QFileInfo(keep).exists() &&
+                              QFileInfo(copy).canonicalFilePath() == QFileInfo(keep).canonicalFilePath();
+        if (fromKeep) {
+            // Undoing a restore: the file in use and its keep copy change
+            // places, so that neither content is lost.
+            copyFailed = !datafiles::doiChoCSDL(current, keep, QStringLiteral("Sub thay du lieu, doi cho file dang dung voi file luu"));
+        } else if (keep.isEmpty() ||
+                   !datafiles::saoChepCSDL(current, keep, QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")) ||
+                   !datafiles::saoChepCSDL(copy, current, QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh"))) {
+            // The file in use is replaced only once it is kept.
             copyFailed = true;
+        }
     }
     if (!MoCacFileDuLieu()) {
         shell::waitCursor(false);
