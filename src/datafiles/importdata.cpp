@@ -516,21 +516,43 @@ void compact(db::Session& s, const QString& tgt)
         GhiLog(QStringLiteral("Nhap du lieu: khong nen duoc file ") + s.pathOf(tgt));
 }
 
-// First row (lowest id) of a source table; empty when none.
-QVariantList firstRow(db::Session& s, const QString& table, const QStringList& cols)
+// Rows (lowest id first) of a source table that `where` keeps ("" all), each
+// with the values of `cols`; at most `limit` of them (0: all).
+QList<QVariantList> sourceRows(db::Session& s, const QString& table, const QStringList& cols, const QString& where,
+                               int limit)
 {
     QStringList sel;
     for (const QString& c : cols)
         sel << q(c);
     const QString real = s.tableName(kSrc, table);
     db::Recordset rs = db::Recordset::snapshot(
-        s, QStringLiteral("SELECT %1 FROM %2.%3 ORDER BY ID LIMIT 1").arg(sel.join(u','), q(kSrc), q(real)));
-    QVariantList out;
-    if (!rs.ok() || rs.recordCount() == 0)
-        return out;
-    for (const QString& c : cols)
-        out << rs.value(c);
+        s, QStringLiteral("SELECT %1 FROM %2.%3%4 ORDER BY ID%5")
+               .arg(sel.join(u','), q(kSrc), q(real), where,
+                    limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString()));
+    QList<QVariantList> out;
+    for (int r = 0; rs.ok() && r < rs.recordCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < cols.size(); ++c)
+            row << rs.valueAt(r, c);
+        out << row;
+    }
     return out;
+}
+
+// First row (lowest id) of a source table that `where` keeps; empty when none.
+QVariantList firstRow(db::Session& s, const QString& table, const QStringList& cols, const QString& where = QString())
+{
+    const QList<QVariantList> rows = sourceRows(s, table, cols, where, 1);
+    return rows.isEmpty() ? QVariantList() : rows.first();
+}
+
+// The vouchers the merge takes: those with at least one line.
+QString takenVouchers(db::Session& s)
+{
+    if (!s.hasTable(kSrc, QStringLiteral("chitietct")))
+        return QStringLiteral(" WHERE 0");
+    return QStringLiteral(" WHERE ID > 0 AND ID IN (SELECT IDCT FROM %1.%2)")
+        .arg(q(kSrc), q(s.tableName(kSrc, QStringLiteral("chitietct"))));
 }
 
 // Does the target hold a row equal in every column to `vals` (Null equal
@@ -577,13 +599,17 @@ KetQuaNhap NhapDuLieuKeToan(db::Session& s, const QString& source, const QString
                                      : 0;
     };
 
-    // Accounting part.
+    // Accounting part. The duplicate test reads the first voucher the merge
+    // takes: a first voucher without lines would never be found again.
     if (s.hasTable(kSrc, QStringLiteral("chungtu"))) {
-        const qint64 vouchers = rows(kSrc, QStringLiteral("chungtu"));
+        const QString taken = takenVouchers(s);
+        const qint64 vouchers = s.scalar(QStringLiteral("SELECT count(*) FROM %1.%2%3")
+                                             .arg(q(kSrc), q(s.tableName(kSrc, QStringLiteral("chungtu"))), taken))
+                                    .toLongLong();
         bool go = true;
         if (vouchers > 0) {
             const QStringList key = {QStringLiteral("sohieuct"), QStringLiteral("ngayct"), QStringLiteral("Strtsovnd")};
-            go = !alreadyIn(s, tgt, QStringLiteral("chungtu"), key, firstRow(s, QStringLiteral("chungtu"), key));
+            go = !alreadyIn(s, tgt, QStringLiteral("chungtu"), key, firstRow(s, QStringLiteral("chungtu"), key, taken));
         }
         if (go && hoi)
             go = hoi(QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"));
@@ -642,19 +668,28 @@ KetQuaNhap NhapDuLieuKeToan(db::Session& s, const QString& source, const QString
     if (rows(kSrc, QStringLiteral("baocaoNSCD")) > 0) {
         const QStringList key = {QStringLiteral("tendonvi"), QStringLiteral("loaidonvi"), QStringLiteral("kybaocao"),
                                  QStringLiteral("loaibaocao")};
-        QVariantList first = firstRow(s, QStringLiteral("baocaoNSCD"), key);
         // An old edition's reports are held converted: the lookup converts
-        // the first report the same way.
+        // them the same way and tests the first report the merge keeps (a
+        // kind that no longer exists is dropped).
         const bool oldEdition =
             s.scalar(QStringLiteral("SELECT count(*) FROM %1.%2 WHERE substr(loaibaocao, 4, 1) = '-'")
                          .arg(q(kSrc), q(s.tableName(kSrc, QStringLiteral("baocaoNSCD")))))
                 .toLongLong() == 0;
-        if (oldEdition && first.size() == 4)
-            for (const TitleRule& r : kTitleRules) {
-                QVariant& v = first[qstrcmp(r.column, "loaibaocao") == 0 ? 3 : 1];
-                if (!v.isNull() && vntext::likeMatch(QString::fromUtf8(r.pattern), v.toString()))
-                    v = r.prefix ? QString::fromUtf8(r.prefix) + v.toString() : QString::fromUtf8(r.value);
+        QVariantList first;
+        for (QVariantList row : sourceRows(s, QStringLiteral("baocaoNSCD"), key, QString(), oldEdition ? 0 : 1)) {
+            if (oldEdition)
+                for (const TitleRule& r : kTitleRules) {
+                    QVariant& v = row[qstrcmp(r.column, "loaibaocao") == 0 ? 3 : 1];
+                    if (!v.isNull() && vntext::likeMatch(QString::fromUtf8(r.pattern), v.toString()))
+                        v = r.prefix ? QString::fromUtf8(r.prefix) + v.toString() : QString::fromUtf8(r.value);
+                }
+            if (first.isEmpty())
+                first = row;
+            if (row.value(3).toString() != QLatin1String("BCsai")) {
+                first = row;
+                break;
             }
+        }
         bool go = !alreadyIn(s, tgt, QStringLiteral("baocaoNSCD"), key, first);
         if (go && hoi)
             go = hoi(QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?"));
