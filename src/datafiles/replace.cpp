@@ -369,6 +369,9 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
     case 6:
         r.set('F', F, ct, QStringLiteral("matkno"), o, n);
         r.set('F', F, ct, QStringLiteral("matkco"), o, n);
+        // The posting summary feeds books of its own: it follows the lines.
+        r.set('F', F, QStringLiteral("tonghopchitietct"), QStringLiteral("matkno"), o, n);
+        r.set('F', F, QStringLiteral("tonghopchitietct"), QStringLiteral("matkco"), o, n);
         r.set('F', F, sd, QStringLiteral("matk"), o, n);
         break;
     case 11:
@@ -388,9 +391,25 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
         r.set('F', F, ct, QStringLiteral("tenloaiVTTS"), oldName, newName);
         // The assets of the old kind, in their old order, numbered in the new kind.
         const db::Recordset moved =
-            s.query(QStringLiteral("SELECT ID FROM ") + A.qualify(QStringLiteral("tscd")) + QStringLiteral(" WHERE trim(maloaits) = ?") + kNoCase +
-                        QStringLiteral(" ORDER BY SoTS, ID"),
+            s.query(QStringLiteral("SELECT ID, SohieuTS, IDCTtang FROM ") + A.qualify(QStringLiteral("tscd")) +
+                        QStringLiteral(" WHERE trim(maloaits) = ?") + kNoCase + QStringLiteral(" ORDER BY SoTS, ID"),
                     {oldCode});
+        // Every record that names a moved asset by its kind and number
+        // follows it: its yearly depreciation rows and, in the working
+        // year, the voucher lines that post it (found by the asset's link or
+        // by its ledger rows).
+        const auto follow = [&](const QVariant& id, const QVariant& oldNumber, const QVariant& link, const QString& number) {
+            r.exec('A', QStringLiteral("UPDATE ") + A.qualify(QStringLiteral("haomontscd")) +
+                            QStringLiteral(" SET maloaits = ?, tenloaits = ?, sohieuts = ? WHERE idtscd = ?"),
+                   {newCode, newName, number, id});
+            if (number == oldNumber.toString())
+                return;
+            r.exec('F', QStringLiteral("UPDATE %1 SET masovtts = ? WHERE trim(masovtts) = ?%3 AND ((? > 0 AND IDTSCD = ?)"
+                                       " OR EXISTS (SELECT 1 FROM %2 n WHERE n.IDTSCD = ? AND n.idct = %1.IDCT"
+                                       " AND n.idchitietct = %1.chitietctid))")
+                            .arg(F.qualify(ct), A.qualify(QStringLiteral("ChitietNGHM")), kNoCase),
+                   {number, oldNumber.toString().trimmed(), link.toLongLong(), link.toLongLong(), id});
+        };
         if (!moved.ok()) {
             r.ok = false;
             r.failed = s.lastError();
@@ -402,11 +421,14 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
                 r.exec('A', QStringLiteral("UPDATE ") + A.qualify(QStringLiteral("tscd")) +
                                 QStringLiteral(" SET maloaits = ?, tenloaits = ?, SoTS = ?, SohieuTS = ? WHERE ID = ?"),
                        {newCode, newName, so.soTS, so.soHieu, moved.valueAt(i, 0)});
+                follow(moved.valueAt(i, 0), moved.valueAt(i, 1), moved.valueAt(i, 2), so.soHieu);
             }
         } else if (r.ok && moved.recordCount() > 0) {
             r.exec('A', QStringLiteral("UPDATE ") + A.qualify(QStringLiteral("tscd")) +
                             QStringLiteral(" SET maloaits = ?, tenloaits = ? WHERE trim(maloaits) = ?") + kNoCase,
                    {newCode, newName, oldCode});
+            for (int i = 0; i < moved.recordCount() && r.ok; ++i)
+                follow(moved.valueAt(i, 0), moved.valueAt(i, 1), moved.valueAt(i, 2), moved.valueAt(i, 1).toString());
         }
         if (r.ok && moved.recordCount() > 0) {
             const db::Recordset kind =
