@@ -46,8 +46,46 @@ bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const 
 
 namespace accounts {
 
+namespace {
+
+// What the editor of each of the three lists refuses: a code the list holds,
+// and in the two kind lists an abbreviation it holds.
+QList<catalogwrite::Unique> uniqueOf(const QString& table)
+{
+    struct List {
+        const char* table;
+        const char* code;
+        const char* name;
+        const char* label;
+    };
+    static const List lists[] = {{"taikhoan", "mataikhoan", "tentaikhoan", "Mã tài khoản"},
+                                 {"loaits", "maloaits", "tenloaits", "Mã TSCĐ"},
+                                 {"loaivattu", "mavt", "tenvt", "Mã vật tư, HH"}};
+    QList<catalogwrite::Unique> out;
+    for (const List& l : lists) {
+        if (table.compare(QLatin1String(l.table), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString label = QString::fromUtf8(l.label);
+        out << catalogwrite::Unique{{QLatin1String(l.code)}, QLatin1String(l.name), [label](const QVariantList& o) {
+                                        return label + QStringLiteral("  '") + o.value(0).toString() +
+                                               QStringLiteral("'  đã dùng cho   '") + o.value(1).toString() +
+                                               QStringLiteral("' .\r\nCần phải dùng ") + label + QStringLiteral(" khác!");
+                                    }};
+        if (qstrcmp(l.table, "taikhoan") != 0)
+            out << catalogwrite::Unique{{QStringLiteral("chutat")}, QLatin1String(l.name), [](const QVariantList& o) {
+                                            return QStringLiteral("Chữ tắt '") + o.value(0).toString() +
+                                                   QStringLiteral("'  đã dùng cho '") + o.value(1).toString() +
+                                                   QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!");
+                                        }};
+    }
+    return out;
+}
+
+} // namespace
+
 qint64 save(const WriteContext& ctx, catalogwrite::RowSave row, const Group* group, QString* error)
 {
+    row.unique << uniqueOf(row.table);
     if (!group)
         return catalogwrite::saveRow(ctx, row, error);
     if (!ctx.session || !ctx.reference.isOpen()) {

@@ -18,6 +18,10 @@ qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carr
                               QStringLiteral("chutat"), QStringLiteral("matt")};
     row.values = QVariantList{v.tennganhang, v.tentaikhoannganhang, v.Sohieutaikhoannganhang, v.MauUNC, v.chutat,
                               MaSapXep(v.tennganhang, 0).left(150)};
+    row.unique << catalogwrite::Unique{{QStringLiteral("chutat")}, QStringLiteral("tennganhang"), [](const QVariantList& o) {
+        return QStringLiteral("Chữ tắt  '") + o.value(0).toString() + QStringLiteral("'  đã dùng cho  '") +
+               o.value(1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!");
+    }};
     catalogwrite::Carry rename;
     if (carry) {
         const QString name = QStringLiteral("name"), number = QStringLiteral("number");

@@ -32,6 +32,21 @@ catalogwrite::Carry pairCarry(Kind kind, const PairRename& r)
 
 qint64 save(const WriteContext& ctx, catalogwrite::RowSave row, Kind kind, const PairRename* carry, QString* error)
 {
+    // A code pair and an abbreviation are each kept once, as the window keeps them.
+    const bool lk = kind == Kind::KindPairs;
+    row.unique << catalogwrite::Unique{lk ? QStringList{QStringLiteral("loai"), QStringLiteral("khoan")}
+                                          : QStringList{QStringLiteral("muc"), QStringLiteral("tieumuc")},
+                                       QStringLiteral("chitieu"), [lk](const QVariantList& o) {
+                                           return (lk ? QStringLiteral("Không được dùng mã loại và khoản của chỉ tiêu ")
+                                                      : QStringLiteral("Không được dùng mã mục và tiểu mục của chỉ tiêu ")) +
+                                                  QStringLiteral(" : ") + o.value(0).toString() + u'-' +
+                                                  o.value(1).toString() + u'-' + o.value(2).toString();
+                                       }};
+    row.unique << catalogwrite::Unique{{QStringLiteral("chutat")}, QStringLiteral("chitieu"), [](const QVariantList& o) {
+                                           return QStringLiteral("Chữ tắt '") + o.value(0).toString() +
+                                                  QStringLiteral("'  đã dùng cho chỉ tiêu '") + o.value(1).toString() +
+                                                  QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!");
+                                       }};
     catalogwrite::Carry c;
     if (carry) {
         if (!ctx.finance.isOpen()) {

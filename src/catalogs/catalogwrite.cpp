@@ -101,12 +101,75 @@ bool carryRename(const WriteContext& ctx, const Carry& carry, QString* error)
     return true;
 }
 
+Unique abbreviationRule(const QString& nameColumn)
+{
+    return Unique{{QStringLiteral("chutat")}, nameColumn, [](const QVariantList& o) {
+                      return QStringLiteral("Chữ tắt  '") + o.value(0).toString() + QStringLiteral("'  đã dùng cho chữ  '") +
+                             o.value(1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ khác!");
+                  }};
+}
+
+QString duplicateOf(const WriteContext& ctx, const RowSave& row)
+{
+    const QString table = ctx.session ? qualified(ctx, row.file, row.table) : QString();
+    if (table.isEmpty())
+        return QString();
+    db::Session& s = ctx.db();
+    for (const Unique& u : row.unique) {
+        db::Params mine;
+        bool empty = false;
+        for (const QString& c : u.columns) {
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < row.columns.size() && at < 0; ++i)
+                if (row.columns[i].compare(c, Qt::CaseInsensitive) == 0)
+                    at = i;
+            const QString v = at < 0 ? QString() : row.values.value(at).toString().trimmed();
+            empty = empty || v.isEmpty();
+            mine << v;
+        }
+        if (empty)
+            continue;
+        QStringList same, sel;
+        for (const QString& c : u.columns) {
+            same << QStringLiteral("trim(%1) = ? COLLATE NOCASE").arg(db::quoteIdent(c));
+            sel << db::quoteIdent(c);
+        }
+        if (row.id > 0) {
+            // An edit that keeps its values is not tested again.
+            db::Params p = mine;
+            p << row.id;
+            if (s.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND id = ?").arg(table, same.join(QStringLiteral(" AND "))), p)
+                    .isValid())
+                continue;
+        }
+        db::Params p = mine;
+        p << row.id;
+        const db::Recordset hit =
+            s.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND id <> ? ORDER BY id LIMIT 1")
+                        .arg(sel.join(u','), db::quoteIdent(u.nameColumn), table, same.join(QStringLiteral(" AND "))),
+                    p);
+        if (hit.ok() && hit.recordCount() > 0) {
+            QVariantList other;
+            for (int c = 0; c < hit.fieldCount(); ++c)
+                other << hit.valueAt(0, c);
+            return u.message(other);
+        }
+    }
+    return QString();
+}
+
 bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* error)
 {
     db::Session& s = ctx.db();
     const QString table = qualified(ctx, row.file, row.table);
     if (table.isEmpty())
         return notOpen(error);
+    // The window refuses a value the list holds already; so does its writer.
+    if (const QString twin = duplicateOf(ctx, row); !twin.isEmpty()) {
+        if (error)
+            *error = twin;
+        return false;
+    }
     QStringList cols;
     for (const QString& c : row.columns)
         cols << db::quoteIdent(c);

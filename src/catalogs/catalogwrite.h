@@ -9,6 +9,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <functional>
+
 namespace db {
 class Database;
 class Session;
@@ -56,6 +58,17 @@ struct Carry {
 // Inside the caller's transaction: runs every target of the rename.
 bool carryRename(const WriteContext& ctx, const Carry& carry, QString* error);
 
+// Values a catalogue keeps once: a row whose `columns` hold, together, what
+// another row already holds (trimmed, letter case ignored) is refused with
+// `message` of that other row's values (the columns', then `nameColumn`'s).
+// Tested on a new row, and on an edited row whose values changed. An empty
+// value is never refused.
+struct Unique {
+    QStringList columns;
+    QString nameColumn;
+    std::function<QString(const QVariantList& other)> message;
+};
+
 // One row of a catalogue to save.
 struct RowSave {
     File file = File::Reference;
@@ -73,8 +86,16 @@ struct RowSave {
     // A position list: the place the row goes to; the list is renumbered
     // after the save.
     QString place;
+    // What the list keeps once, as its window refuses it.
+    QList<Unique> unique;
 };
-// Inside the caller's transaction: writes the row (id becomes the new row's).
+// The abbreviation rule of the small code lists (currencies, counterparty
+// kinds, unit blocks): `chutat` once, named by the row's `nameColumn`.
+Unique abbreviationRule(const QString& nameColumn);
+// The first rule of `row` that another row breaks: its message, "" when none.
+QString duplicateOf(const WriteContext& ctx, const RowSave& row);
+// Inside the caller's transaction: writes the row (id becomes the new row's);
+// a duplicate is refused with its message.
 bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* error);
 // The whole save in one transaction: the row, what it carries, the reference
 // file's change stamp; then the renumbering of a position list. The row's

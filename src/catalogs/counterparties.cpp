@@ -82,6 +82,10 @@ qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carr
                               idOf(v.idloaidoituong),
                               LamSachChuoi(v.chutat),
                               MaSapXep(name, 0).left(150)};
+    row.unique << catalogwrite::Unique{{QStringLiteral("chutat")}, QStringLiteral("tendoituong"), [](const QVariantList& o) {
+        return QStringLiteral("Chữ tắt '") + o.value(0).toString().trimmed() + QStringLiteral("'  đã dùng cho đối tượng  '") +
+               o.value(1).toString() + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!");
+    }};
     catalogwrite::Carry rename;
     if (carry) {
         rename.targets = renameTargets();

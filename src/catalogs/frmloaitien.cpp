@@ -313,6 +313,7 @@ void frmloaitien::ghiLoaiTien()
     if (how != Write::Quick) {
         row.columns << QStringLiteral("chutat");
         row.values << mchutat->text();
+        row.unique << catalogwrite::abbreviationRule(QStringLiteral("loaitien"));
     }
     row.place = place;
     const qint64 id = saveRow(row);

@@ -93,6 +93,10 @@ qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const QString& old
                               MaSapXep(name, 0).left(150)};
     row.addColumns = QStringList{QStringLiteral("chutat")};
     row.addValues = QVariantList{QString()};
+    row.unique << catalogwrite::Unique{{QStringLiteral("maphongban")}, QStringLiteral("tenphongban"), [](const QVariantList& o) {
+        return QStringLiteral("Mã đơn vị '") + o.value(0).toString().trimmed() + QStringLiteral("'  đã dùng cho đơn vị  '") +
+               o.value(1).toString() + QStringLiteral("' .\r\nCần phải dùng mã số khác!");
+    }};
     catalogwrite::Carry rename;
     if (carry) {
         rename.targets = renameTargets();

@@ -142,6 +142,7 @@ void frmkhoidonvi::save()
     if (writeAbbr) {
         row.columns << QStringLiteral("chutat");
         row.values << abbr;
+        row.unique << catalogwrite::abbreviationRule(nameCol);
     }
     row.place = place;
     const qint64 id = saveRow(row);

@@ -120,6 +120,7 @@ void frmloaidoituong::save()
     if (writeAbbr) {
         row.columns << QStringLiteral("chutat");
         row.values << abbr;
+        row.unique << catalogwrite::abbreviationRule(cotTen(Txttenbangtrongmdb));
     }
     const qint64 id = saveRow(row);
     if (id <= 0)
