@@ -56,13 +56,14 @@ bool tinhLaiTatCa(const WriteContext& ctx, const QList<qint64>& ids, const TienD
     return TinhLaiTaiSan(ctx.db(), ctx.assets, ids, 0, tienDo);
 }
 
-bool xoaChungTu(const WriteContext& ctx, qint64 id)
+// The context in which the depreciation voucher is written and deleted:
+// the caller's, given the accounting right K, which the asset right stands
+// for when the program itself writes the year's voucher.
+WriteContext boiCanhChungTuHaoMon(const WriteContext& ctx)
 {
-    db::Session& s = ctx.db();
-    return s.exec(QStringLiteral("DELETE FROM %1 WHERE IDCT = ?").arg(ctx.finance.qualify(QStringLiteral("chitietct"))), {id}) &&
-           s.exec(QStringLiteral("DELETE FROM %1 WHERE IDCT = ?").arg(ctx.finance.qualify(QStringLiteral("tonghopchitietct"))),
-                  {id}) &&
-           s.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(ctx.finance.qualify(QStringLiteral("chungtu"))), {id});
+    WriteContext hm = ctx;
+    hm.rights += QStringLiteral("-Ks");
+    return hm;
 }
 
 QString thongBaoKhoaSo(const WriteContext& ctx)
@@ -94,11 +95,10 @@ bool xoaChungTuHaoMon(const WriteContext& ctx, QString& message)
         message = thongBaoKhoaSo(ctx);
         return false;
     }
-    if (!xoaChungTu(ctx, old)) {
-        message = failed(ctx, QStringLiteral("xoá chứng từ"));
-        return false;
-    }
-    return true;
+    // Through the voucher writer, like any voucher: everything it posted
+    // goes with it.
+    message = vouchers::deleteVoucher(boiCanhChungTuHaoMon(ctx), old, kLoaiCT);
+    return message.isEmpty();
 }
 
 } // namespace
@@ -390,7 +390,7 @@ KetQuaHaoMon GhiBangHaoMon(const WriteContext& ctx, const QString& nam, bool sua
         v.lines << Row{{QStringLiteral("chitietctid"), 1},       {QStringLiteral("diengiai"), noiDung},
                        {QStringLiteral("matkno"), QStringLiteral("466")}, {QStringLiteral("matkco"), QStringLiteral("2141")},
                        {QStringLiteral("Strsotienvnd"), DinhDangSo(tong / 1000, 0)}};
-        const vouchers::SaveResult r = vouchers::saveVoucher(ctx, v);
+        const vouchers::SaveResult r = vouchers::saveVoucher(boiCanhChungTuHaoMon(ctx), v);
         if (!r.ok) {
             kq.message = r.message;
             return kq;
@@ -445,13 +445,9 @@ KetQuaHaoMon XoaBangHaoMon(const WriteContext& ctx, const QString& nam, bool xoa
     }
     kq.soTaiSan = int(ids.size());
     if (xoa && !ids.isEmpty() && nam == ctx.year) {
-        const bool had = TimChungTuHaoMon(ctx) != 0;
+        // The voucher writer stamps the finance file.
         if (!xoaChungTuHaoMon(ctx, kq.message))
             return kq;
-        if (had) {
-            bool due = false;
-            GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
-        }
     }
     if (!tx.commit()) {
         kq.message = failed(ctx, QStringLiteral("kết thúc"));

@@ -105,6 +105,26 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
                 {nam}))
         return hong(ctx, "giá trị cuối năm");
 
+    // A movement of the year's last day entered after the year's table was
+    // saved comes after that depreciation in the ledger, and its running
+    // residual value has it taken off already: it is given back.
+    const db::Recordset back = s.query(
+        QStringLiteral("SELECT t.rowid, t.giatriconlai + (SELECT sum(h.sohaomontang) FROM %1 h WHERE h.IDTSCD = t.idtscd"
+                       " AND h.nam = ?1 AND h.LoaichitietNGHM LIKE 'haomonnam%' AND (h.ngayctchuan, h.ID) <"
+                       " (SELECT c.ngayctchuan, c.ID FROM %1 c WHERE c.IDTSCD = t.idtscd AND c.nam <= ?1"
+                       " AND c.soluongcuoinam > 0 AND NOT (c.nam = ?1 AND c.LoaichitietNGHM LIKE 'haomonnam%')"
+                       " ORDER BY c.ngayctchuan DESC, c.ID DESC LIMIT 1)) AS gt FROM %2 t WHERE gt IS NOT NULL")
+            .arg(nghm, tmp),
+        {nam});
+    if (!back.ok())
+        return hong(ctx, "giá trị trước hao mòn");
+    for (int i = 0; i < back.recordCount(); ++i) {
+        const double gt = back.valueAt(i, 1).toDouble();
+        if (!s.exec(QStringLiteral("UPDATE %1 SET giatriconlai = ?, strgiatriconlai = ? WHERE rowid = ?").arg(tmp),
+                    {gt, DinhDangSo(gt / 1000, 0), back.valueAt(i, 0)}))
+            return hong(ctx, "giá trị trước hao mòn");
+    }
+
     // Amounts.
     const db::Recordset rows = s.query(
         QStringLiteral("SELECT rowid, tylehaomon, strtylehaomon, giatriconlai, strnguyengia FROM %1").arg(tmp));
@@ -133,8 +153,10 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
             soTien.clear(); // cannot be worked out: left for the user
         } else {
             if (DocSo(soTien, 1000) > gt) {
+                // The cap is the residual value itself, fraction of a đồng
+                // and all: rounded up it would exceed it and be refused.
                 tyLe = gt;
-                strTyLe = DinhDangSo(gt / 1000, 0);
+                strTyLe = DinhDangSo(gt / 1000, 103);
                 soTien = strTyLe;
             }
             so = DocSo(soTien, 1000);

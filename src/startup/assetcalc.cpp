@@ -204,12 +204,18 @@ void diSoChiTiet(QList<Dong>& rows, const CotSoChiTiet& k, Dong& ts, const CotTa
         donGia = dgCuoi;
         r.ghiSo(k.dgCuoi, dgCuoi);
 
-        if (slTang > 0 && dgTang > 0)
+        // A cost whose unit price was spread from it stays the cost: the
+        // price, stored rounded, would give it back less a fraction.
+        const bool giaTuNguyenGia = ngTang > 0 && slTang > 0 && lamTron(ngTang / slTang * 1000.0) == lamTron(dgTang);
+        if (giaTuNguyenGia) {
+            // kept as stored
+        } else if (slTang > 0 && dgTang > 0) {
             ngTang = slTang * dgTang / 1000.0;
-        else if (slTang > 0)
+        } else if (slTang > 0) {
             ngTang = slTang * dgCuoi / 1000.0;
-        else if (dgTang > 0 && !dieuChinh)
+        } else if (dgTang > 0 && !dieuChinh) {
             ngTang = slCuoi * dgTang / 1000.0;
+        }
         r.ghiSo(k.ngTang, ngTang);
 
         if (slGiam > 0)
