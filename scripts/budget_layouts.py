@@ -385,7 +385,7 @@ def landscape(name, figures, unit_cols, signed, last=False, per_kind=False, unit
 
 
 UNIT = [text("STT", "TT", 8, "center"), text("tendonvibc", "Tên đơn vị", 50)]
-UNIT_S84 = [text("tendonvi", "Mã ĐV", 14), text("tendonvibc", "Tên đơn vị", 46)]
+UNIT_S84 = [text("madonvi", "Mã ĐV", 14), text("tendonvibc", "Tên đơn vị", 46)]
 UNIT_TSCD = [text("tendonvibc", "Tên đơn vị", 40), text("tendonvi", "Loại tài sản", 36),
              text("strtongchihdtx", "ĐV tính", 12)]
 

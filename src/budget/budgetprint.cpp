@@ -749,9 +749,13 @@ books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const YeuCauIn&
             return loi(s.lastError() + QStringLiteral(" - ") + ctx.work.path());
     }
 
+    // The books' "Mã ĐV" column shows each row's unit code, which the
+    // arrangement above moved out of `tendonvi`: read back from the report.
     db::Recordset rows = db::Recordset::snapshot(
-        s, QStringLiteral("SELECT * FROM ") + tmp +
-               (soTongHop ? QStringLiteral(" ORDER BY ploaibc, quanhuyen, tinhnganh, id") : QString()));
+        s, soTongHop ? QStringLiteral("SELECT t.*, (SELECT b.tendonvi FROM %1 b WHERE b.id = t.id) AS madonvi FROM %2 t"
+                                      " ORDER BY t.ploaibc, t.quanhuyen, t.tinhnganh, t.id")
+                           .arg(ctx.finance.qualify(srcName), tmp)
+                     : QStringLiteral("SELECT * FROM ") + tmp);
     if (!rows.ok())
         return loi(rows.error());
 
