@@ -709,8 +709,9 @@ TEST_F(PrintFixture, SummaryBooksArrangedAndPrintedInEightVolumes)
         const char* qh;
         int ploaibc;
         double trich;
-    } rows[] = {{"01", "Công đoàn A", "Huyện X", 17, 5000}, {"02", "Công đoàn B", "Huyện Y", 46, 0},
-                {"03", "Công đoàn ngành Giáo dục tỉnh Hoà Bình", "Tỉnh", 20, 0}, {"04", "Nhận bàn giao", "Huyện Z", 50, 0}};
+    } rows[] = {{"MA01", "Công đoàn A", "Huyện X", 17, 5000}, {"MA02", "Công đoàn B", "Huyện Y", 46, 0},
+                {"MA03", "Công đoàn ngành Giáo dục tỉnh Hoà Bình", "Tỉnh", 20, 0},
+                {"MA04", "Nhận bàn giao", "Huyện Z", 50, 0}};
     for (const auto& r : rows)
         insert(db::schema::Finance, QStringLiteral("TonghopchitietTHNSCD"),
                {{"IDdonvi", idS84}, {"tendonvi", r.ma}, {"tendonvibc", QString::fromUtf8(r.ten)}, {"tinhnganh", "T"},
@@ -761,7 +762,8 @@ TEST_F(PrintFixture, SummaryBooksArrangedAndPrintedInEightVolumes)
     EXPECT_EQ(cot(w, "tendonvi"), (QStringList{"Huyện X", "Tỉnh", "Huyện Y", "Huyện Z"}));
     EXPECT_EQ(cot(w, "fIA"), (QStringList{"5000", "0", "0", "0"}));
     EXPECT_EQ(cot(w, "f05"), (QStringList{"250", "250", "250", "250"}));
-    inOrder(page(preview(w, 1)), {QStringLiteral("Mẫu S84-KVR"), QStringLiteral("Huyện X"), QStringLiteral("Công đoàn A"),
+    // The column "Mã ĐV" shows each unit's code.
+    inOrder(page(preview(w, 1)), {QStringLiteral("Mẫu S84-KVR"), QStringLiteral("MA01"), QStringLiteral("Công đoàn A"),
                                   QStringLiteral("250"), QStringLiteral("Tổng cộng"), QStringLiteral("1.000")});
     EXPECT_TRUE(page(last).contains(QStringLiteral("1.500.000")));
     EXPECT_TRUE(pdfText(last, QStringLiteral("s84v8")).contains(QStringLiteral("Lê Ký")));
@@ -769,12 +771,12 @@ TEST_F(PrintFixture, SummaryBooksArrangedAndPrintedInEightVolumes)
     // it; the units not sorted by kind have no kind heading, the own agency
     // its own; each band summed (250 shown a unit).
     const QString tap2 = page(preview(w, 1));
-    inOrder(tap2, {QStringLiteral("A. CÁC ĐƠN VỊ CẤP DƯỚI"), QStringLiteral("Huyện X"), QStringLiteral("Công đoàn A"),
-                   QStringLiteral("250"), QStringLiteral("Huyện Y"), QStringLiteral("Công đoàn B"), QStringLiteral("250"),
+    inOrder(tap2, {QStringLiteral("A. CÁC ĐƠN VỊ CẤP DƯỚI"), QStringLiteral("MA01"), QStringLiteral("Công đoàn A"),
+                   QStringLiteral("250"), QStringLiteral("MA02"), QStringLiteral("Công đoàn B"), QStringLiteral("250"),
                    QStringLiteral("Cộng"), QStringLiteral("500"),
-                   QStringLiteral("B. CƠ QUAN CÔNG ĐOÀN VÀ CÁC ĐƠN VỊ TRỰC THUỘC"), QStringLiteral("Huyện Z"),
+                   QStringLiteral("B. CƠ QUAN CÔNG ĐOÀN VÀ CÁC ĐƠN VỊ TRỰC THUỘC"), QStringLiteral("MA04"),
                    QStringLiteral("Nhận bàn giao"), QStringLiteral("250"), QStringLiteral("Cộng"), QStringLiteral("250"),
-                   QStringLiteral("Cơ quan công đoàn"), QStringLiteral("Tỉnh"), kMinhIn, QStringLiteral("250"),
+                   QStringLiteral("Cơ quan công đoàn"), QStringLiteral("MA03"), kMinhIn, QStringLiteral("250"),
                    QStringLiteral("Cộng"), QStringLiteral("250"), QStringLiteral("Tổng cộng"), QStringLiteral("1.000")});
     EXPECT_FALSE(tap2.contains(QStringLiteral("Công đoàn cơ sở"))) << tap2.toStdString();
 
@@ -782,7 +784,7 @@ TEST_F(PrintFixture, SummaryBooksArrangedAndPrintedInEightVolumes)
     click(w->Optionmadonvi);
     EXPECT_EQ(inTraLoi(w, {QStringLiteral("no")}), hoi);
     EXPECT_EQ(preview(w, 0).formula(4), QStringLiteral("optionmadonvi = 1"));
-    EXPECT_EQ(cot(w, "tinhnganh"), (QStringList{"01", "03", "02", "04"}));
+    EXPECT_EQ(cot(w, "tinhnganh"), (QStringList{"MA01", "MA03", "MA02", "MA04"}));
     click(w->Optiontendonvi);
 
     // S83 "Có": the tens digit of the kind is the band, the units digit the order.

@@ -5,7 +5,11 @@
 #include "catalogs/banks.h"
 #include "catalogs/budgetcodes.h"
 #include "catalogs/catalogwrite.h"
+#include "catalogs/counterparties.h"
+#include "catalogs/units.h"
 #include "catalogs_fixture.h"
+
+#include <functional>
 
 using namespace catalogstest;
 using catalogwrite::File;
@@ -203,6 +207,93 @@ TEST_F(CatalogWriters, WearRatesOfBuiltInKindsReachTheRegister)
     EXPECT_EQ(text("SELECT group_concat(TenTS || ':' || coalesce(StrTylehaomon, '') || '/' || CAST(nam9 AS INTEGER), ' ') FROM "
                    "(SELECT * FROM assets.TSCD ORDER BY id)"),
               QStringLiteral("Trụ sở:4/0 Kho:/9999"));
+}
+
+// Each writer refuses the value its window refuses as taken, with the
+// window's message, and writes nothing; an edit that keeps its value, a new
+// value and an empty one pass.
+TEST_F(CatalogWriters, WritersRefuseTheDuplicatesTheirWindowsRefuse)
+{
+    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.taikhoan")));
+    const qint64 tk = insert(db::schema::Reference, QStringLiteral("taikhoan"), {{"mataikhoan", "111"}, {"tentaikhoan", "Tiền mặt"}});
+    const qint64 ts = insert(db::schema::Reference, QStringLiteral("loaits"),
+                             {{"maloaits", "9010101"}, {"tenloaits", "Nhà thử"}, {"chutat", "nt"}});
+    insert(db::schema::Reference, QStringLiteral("phongban"), {{"tenphongban", "Phòng Một"}, {"maphongban", "P1"}});
+    insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", "Ông Một"}, {"chutat", "om"}});
+    insert(db::schema::Reference, QStringLiteral("nganhang"), {{"tennganhang", "NH Một"}, {"chutat", "nh1"}});
+    insert(db::schema::Reference, QStringLiteral("MLNSCD"), {{"muc", "91"}, {"tieumuc", "09"}, {"chitieu", "Thu thử"}});
+    const auto row = [](const char* table, qint64 id, QStringList cols, QVariantList values) {
+        RowSave r;
+        r.table = QLatin1String(table);
+        r.id = id;
+        r.columns = cols;
+        r.values = values;
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::function<qint64(QString*)> save;
+        const char* refusal; // "" : saved
+    };
+    const Case cases[] = {
+        {"account code",
+         [&](QString* e) { return accounts::save(ctx(), row("taikhoan", 0, {"tentaikhoan", "mataikhoan"}, {"Tiền khác", " 111 "}), nullptr, e); },
+         "Mã tài khoản  '111'  đã dùng cho   'Tiền mặt' .\r\nCần phải dùng Mã tài khoản khác!"},
+        {"account edit keeping its code",
+         [&](QString* e) { return accounts::save(ctx(), row("taikhoan", tk, {"tentaikhoan", "mataikhoan"}, {"Tiền mặt VN", "111"}), nullptr, e); },
+         ""},
+        {"asset kind code in another case",
+         [&](QString* e) { return accounts::save(ctx(), row("loaits", 0, {"tenloaits", "maloaits", "chutat"}, {"Khác", "9010101", ""}), nullptr, e); },
+         "Mã TSCĐ  '9010101'  đã dùng cho   'Nhà thử' .\r\nCần phải dùng Mã TSCĐ khác!"},
+        {"asset kind abbreviation",
+         [&](QString* e) { return accounts::save(ctx(), row("loaits", 0, {"tenloaits", "maloaits", "chutat"}, {"Khác", "9010102", "NT"}), nullptr, e); },
+         "Chữ tắt 'nt'  đã dùng cho 'Nhà thử' .\r\nCần phải dùng chữ tắt khác!"},
+        {"asset kind edit keeping its abbreviation",
+         [&](QString* e) { return accounts::save(ctx(), row("loaits", ts, {"tenloaits", "maloaits", "chutat"}, {"Nhà thử 2", "9010101", "nt"}), nullptr, e); },
+         ""},
+        {"unit code",
+         [&](QString* e) { return units::save(ctx(), 0, units::Row{QStringLiteral("Phòng Hai"), QStringLiteral("p1")}, QString(), e); },
+         "Mã đơn vị 'P1'  đã dùng cho đơn vị  'Phòng Một' .\r\nCần phải dùng mã số khác!"},
+        {"counterparty abbreviation",
+         [&](QString* e) {
+             return counterparties::save(ctx(), 0, counterparties::Row{QString(), QStringLiteral("Ông Hai"), QString(), QStringLiteral("om"), {}, {}},
+                                         nullptr, e);
+         },
+         "Chữ tắt 'om'  đã dùng cho đối tượng  'Ông Một' .\r\nCần phải dùng chữ tắt khác!"},
+        {"bank abbreviation",
+         [&](QString* e) {
+             return banks::save(ctx(), 0, banks::Row{QStringLiteral("NH Hai"), QString(), QStringLiteral("2"), QString(), QStringLiteral("nh1")},
+                                nullptr, e);
+         },
+         "Chữ tắt  'nh1'  đã dùng cho  'NH Một' .\r\nCần phải dùng chữ tắt khác!"},
+        {"union budget item pair",
+         [&](QString* e) {
+             return budgetcodes::save(ctx(), row("MLNSCD", 0, {"muc", "tieumuc", "chitieu"}, {"91", "09", "Thu khác"}),
+                                      budgetcodes::Kind::UnionItems, nullptr, e);
+         },
+         "Không được dùng mã mục và tiểu mục của chỉ tiêu  : 91-09-Thu thử"},
+        {"a new account code",
+         [&](QString* e) { return accounts::save(ctx(), row("taikhoan", 0, {"tentaikhoan", "mataikhoan"}, {"Tiền gửi", "112"}), nullptr, e); },
+         ""},
+    };
+    for (const Case& c : cases) {
+        const QString before = text("SELECT (SELECT count(*) FROM reference.taikhoan) || '/' || (SELECT count(*) FROM reference.loaits)"
+                                    " || '/' || (SELECT count(*) FROM reference.phongban) || '/' || (SELECT count(*) FROM reference.doituong)"
+                                    " || '/' || (SELECT count(*) FROM reference.nganhang) || '/' || (SELECT count(*) FROM reference.MLNSCD)");
+        QString error;
+        const qint64 id = c.save(&error);
+        if (*c.refusal) {
+            EXPECT_EQ(id, 0) << c.what;
+            EXPECT_EQ(error, QString::fromUtf8(c.refusal)) << c.what;
+            EXPECT_EQ(text("SELECT (SELECT count(*) FROM reference.taikhoan) || '/' || (SELECT count(*) FROM reference.loaits)"
+                           " || '/' || (SELECT count(*) FROM reference.phongban) || '/' || (SELECT count(*) FROM reference.doituong)"
+                           " || '/' || (SELECT count(*) FROM reference.nganhang) || '/' || (SELECT count(*) FROM reference.MLNSCD)"),
+                      before)
+                << c.what;
+        } else {
+            EXPECT_GT(id, 0) << c.what << ": " << error.toStdString();
+        }
+    }
 }
 
 } // namespace

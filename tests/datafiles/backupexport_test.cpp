@@ -111,6 +111,75 @@ TEST_F(BackupFolder, JetOrDamagedBackupIsNeverCopiedOver)
     EXPECT_FALSE(QFileInfo::exists(c.financePath + QStringLiteral("cu")));
 }
 
+// The record of a backup is found again whatever the data and backup
+// folders' paths hold: the restore finds it, the exit work refreshes it.
+TEST_F(BackupFolder, RecordOfPathsWithDashesOrSemicolonsIsFoundAgain)
+{
+    struct Case {
+        const char* data;
+        const char* backup;
+    };
+    const Case cases[] = {{"/Kế toán--2015", "/Sao lưu"},       {"/ke;toan", "/sao;luu"},
+                          {"/a-", "/b--c;d-"},                {"/x %2D y", "/z%3B-"},
+                          {"/Kế toán", "/Sao lưu -- USB"}};
+    for (const Case& k : cases) {
+        const QString dir = pf.path() + QString::fromUtf8(k.data);
+        const QString bk = pf.path() + QString::fromUtf8(k.backup);
+        QDir().mkpath(dir);
+        QDir().mkpath(bk);
+        makeYear(dir);
+        datafiles::DataContext x = context(dir);
+        // Another file's entry before and after it.
+        x.backupMap = QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;");
+        QString refusal;
+        x.backupMap = saoLuuVaoThuMuc(x, bk, true, &refusal) + QStringLiteral("/z/TCCD2016.MDB--/c/TCCD2016.MDB;");
+        ASSERT_TRUE(refusal.isEmpty()) << k.data;
+        EXPECT_EQ(thuMucBackupDaGhi(x), bk) << k.data;
+        EXPECT_TRUE(x.backupMap.startsWith(QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;"))) << k.data;
+        // A new folder for the same file takes the entry's place.
+        const QString bk2 = bk + QStringLiteral("--2;");
+        QDir().mkpath(bk2);
+        x.backupMap = saoLuuVaoThuMuc(x, bk2, true, &refusal);
+        EXPECT_EQ(thuMucBackupDaGhi(x), bk2) << k.data;
+        EXPECT_EQ(x.backupMap.count(u';'), 3) << qPrintable(x.backupMap);
+        EXPECT_TRUE(x.backupMap.endsWith(QStringLiteral("/z/TCCD2016.MDB--/c/TCCD2016.MDB;"))) << qPrintable(x.backupMap);
+        // The exit work refreshes the copies there once they are 3 behind.
+        for (const char* n : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
+            setStamp(bk2 + u'/' + QLatin1String(n), QStringLiteral("20150298"));
+        CongViecKetThuc(x);
+        for (const char* n : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
+            EXPECT_EQ(stampOf(bk2 + u'/' + QLatin1String(n)), QStringLiteral("20150301")) << k.data << " " << n;
+    }
+}
+
+// A folder where no copy can be written is no backup: the failure is told
+// and the folder is not recorded.
+TEST_F(BackupFolder, ABackupThatMadeNoCopySaysSoAndRecordsNothing)
+{
+    const QString bk = pf.path() + QStringLiteral("/hong");
+    // Each target name taken by a folder: no copy can be put there.
+    for (const char* n : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
+        QDir().mkpath(bk + u'/' + QLatin1String(n));
+    QString refusal;
+    bool failed = false;
+    const QString map = saoLuuVaoThuMuc(c, bk, true, &refusal, &failed);
+    EXPECT_TRUE(refusal.isEmpty());
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(map, c.backupMap) << "nothing recorded";
+    EXPECT_TRUE(QFileInfo(bk + QStringLiteral("/TCCD2015.MDB")).isDir());
+
+    // One copy failing is a failure too; a good folder is none.
+    QDir(bk + QStringLiteral("/HT2015.MDB")).removeRecursively();
+    QDir(bk + QStringLiteral("/VTTS.MDB")).removeRecursively();
+    failed = false;
+    EXPECT_EQ(saoLuuVaoThuMuc(c, bk, true, &refusal, &failed), c.backupMap);
+    EXPECT_TRUE(failed);
+    QDir(bk + QStringLiteral("/TCCD2015.MDB")).removeRecursively();
+    failed = true;
+    EXPECT_NE(saoLuuVaoThuMuc(c, bk, true, &refusal, &failed), c.backupMap);
+    EXPECT_FALSE(failed);
+}
+
 class Export : public Fixture {};
 
 TEST_F(Export, UnitKeyFromTheNameAndYear)

@@ -328,6 +328,88 @@ TEST_F(RestoreWindow, CopyOfAnotherYearOrDamagedIsRefusedAndTheWindowStays)
     press(w->Cmdhuykhoiphuc);
 }
 
+// Marks the list line that begins with `path` by keys: the list takes the
+// focus, the arrows move to the line, Space marks it.
+void pickByKeys(frmchondulieu* w, const QString& path)
+{
+    QListWidget* l = w->Listkhoiphuc;
+    l->setFocus();
+    QTest::keyClick(l, Qt::Key_Home);
+    for (int i = 0; i < l->count(); ++i) {
+        if (l->currentItem() && l->currentItem()->text().startsWith(path + QStringLiteral(" ("))) {
+            QTest::keyClick(l, Qt::Key_Space);
+            return;
+        }
+        QTest::keyClick(l, Qt::Key_Down);
+    }
+    ADD_FAILURE() << "no line for " << path.toStdString();
+}
+
+// A restore undone from its keep copy gives the kept data back: the file in
+// use and the keep copy change places.
+TEST_F(RestoreWindow, RestoringTheKeepCopyUndoesTheRestore)
+{
+    const QString k = keyFolder();
+    copyAt(k + QStringLiteral("/TCCD2015.MDB01"), 2, 3);
+    frmchondulieu* w = open("mnukhoiphuc3");
+    ASSERT_TRUE(w);
+    pickByKeys(w, k + QStringLiteral("/TCCD2015.MDB01"));
+    EXPECT_TRUE(w->Txttenfileluuduocchon->text().startsWith(k + QStringLiteral("/TCCD2015.MDB01 (")));
+    press(w->Cmdkhoiphuc);
+    ASSERT_EQ(rec.last(), QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"));
+    EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 2);
+    const QString keep = k + QStringLiteral("/TCCD2015.MDBCU");
+    EXPECT_EQ(scalar(keep, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+
+    w = open("mnukhoiphuc3");
+    ASSERT_TRUE(w);
+    pickByKeys(w, keep);
+    press(w->Cmdkhoiphuc);
+    EXPECT_EQ(rec.last(), QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"));
+    EXPECT_FALSE(frmchondulieu::instance());
+    EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 10);
+    EXPECT_EQ(scalar(keep, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 2);
+    EXPECT_FALSE(QFileInfo::exists(keep + QStringLiteral("doi")));
+    // And back again: the swap goes both ways.
+    w = open("mnukhoiphuc3");
+    ASSERT_TRUE(w);
+    pickByKeys(w, keep);
+    press(w->Cmdkhoiphuc);
+    EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 2);
+    EXPECT_EQ(scalar(keep, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+}
+
+// A path picked in the file dialog is taken whole, " (" and all; only a
+// line of the list loses its date.
+TEST_F(RestoreWindow, APickedPathHoldingAParenthesisIsRestored)
+{
+    const QString copy = pf.path() + QStringLiteral("/Sao lưu (USB)/TCCD2015.MDB");
+    copyAt(copy, 3, 1);
+    frmchondulieu* w = open("mnukhoiphuc3");
+    ASSERT_TRUE(w);
+    chosen = copy;
+    press(w->Cmdchonfilekhac);
+    EXPECT_EQ(w->Txttenfileluuduocchon->text(), copy);
+    press(w->Cmdkhoiphuc);
+    EXPECT_EQ(rec.last(), QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"));
+    EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 3);
+}
+
+// The backup command into a folder where no copy can be written says so
+// and records nothing.
+TEST_F(DataFileWindow, ABackupThatMadeNoCopySaysSo)
+{
+    const QString bk = pf.path() + QStringLiteral("/hong");
+    for (const char* n : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
+        QDir().mkpath(bk + u'/' + QLatin1String(n));
+    datafiles::setFolderChooser([&](const QString&) { return bk; });
+    main->tbMenu_ButtonClick(QStringLiteral("mnubackup"));
+    datafiles::setFolderChooser({});
+    EXPECT_EQ(rec.last(), QStringLiteral("Gặp lỗi khi đang lưu các file dữ liệu đang dùng vào thư mục : \r\n") + bk);
+    EXPECT_EQ(G().gDanhSachBackup, QStringLiteral(" "));
+    EXPECT_EQ(DocCacTruong(pf.data() + QStringLiteral("/sysmem")).value(1, QStringLiteral(" ")), QStringLiteral(" "));
+}
+
 } // namespace
 
 // The restore from the backup folder, from the main window's menu by keys,

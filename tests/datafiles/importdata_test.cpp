@@ -210,3 +210,36 @@ TEST_F(Import, ReferenceListsByKeysAndUnitInformation)
 }
 
 } // namespace
+
+namespace {
+
+// The same source imported twice: the duplicate tests read the rows the
+// merge takes, so the second import adds nothing.
+TEST_F(Import, TheSameSourceTwiceAddsNothingTheSecondTime)
+{
+    const QString file = src + QStringLiteral("/TCCD2015.MDB");
+    legacy::writeFinanceWithDroppedFirstRows(file);
+    const QStringList tables{QStringLiteral("chungtu"), QStringLiteral("chitietct"), QStringLiteral("tonghopchitietct"),
+                             QStringLiteral("sodudaunam"), QStringLiteral("vattuHH"), QStringLiteral("baocaoNSCD"),
+                             QStringLiteral("chitieuNSCD")};
+    const auto counts = [&] {
+        QStringList out;
+        for (const QString& t : tables)
+            out << t + u'=' + tc(QStringLiteral("SELECT count(*) FROM x.") + t).toString();
+        return out;
+    };
+    const auto first = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(true), tell());
+    EXPECT_TRUE(first.daNhap);
+    const QStringList once = counts();
+    EXPECT_EQ(once.first(), QStringLiteral("chungtu=11")) << "the voucher without lines is not imported";
+    EXPECT_EQ(once.at(5), QStringLiteral("baocaoNSCD=2")) << "the dropped kind is not imported";
+    asked.clear();
+    told.clear();
+    const auto second = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(true), tell());
+    EXPECT_FALSE(second.daNhap);
+    EXPECT_EQ(counts(), once);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+}
+
+} // namespace

@@ -189,3 +189,23 @@ inline void writeBigFinance(const QString& path, int n)
 }
 
 } // namespace legacy
+
+namespace legacy {
+
+// A finance file whose first voucher has no lines (the merge drops it) and
+// whose first report is of a kind the import drops.
+inline void writeFinanceWithDroppedFirstRows(const QString& path)
+{
+    TableData v = vouchers();
+    v.rows.prepend({qint64(6), qint64(0), S("Phiếu thu"), qint64(1), S("PT00"), S("01/03/2015"), S("20150301"),
+                    S("Chứng từ chưa có dòng"), 100000000.0, S("100.000"), qint64(0)});
+    TableData r = reports();
+    r.rows.prepend({qint64(2), S("Báo cáo dự toán thu - chi đơn vị sự nghiệp có thu"), S("Năm 2015"), S("CĐ Trường A"),
+                    S("Đơn vị sự nghiệp")});
+    QString err;
+    ASSERT_TRUE(jet3::writeFile(path, {v, voucherLines(), materials(), stock("tonghopvattuHH"), balances(), r, reportLines()},
+                                {S("vorblentiq")}, &err))
+        << err.toStdString();
+}
+
+} // namespace legacy

@@ -157,4 +157,31 @@ TEST_F(ImportCommand, ALoneOtherYearIsRefusedAndDamagedTemplatesStopTheRun)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/TCCD2013.MDB")));
 }
 
+// The same file imported twice through the command, by keys: the second
+// run finds the data already there (its first voucher without lines and its
+// first report of a dropped kind notwithstanding) and asks and adds nothing.
+TEST_F(ImportCommand, TheSameFileTwiceAddsNothingTheSecondTime)
+{
+    legacy::writeFinanceWithDroppedFirstRows(other + QStringLiteral("/TCCD2015.MDB"));
+    const QStringList tables{QStringLiteral("chungtu"), QStringLiteral("chitietct"), QStringLiteral("sodudaunam"),
+                             QStringLiteral("vattuHH"), QStringLiteral("baocaoNSCD"), QStringLiteral("chitieuNSCD")};
+    const auto counts = [&] {
+        QStringList out;
+        for (const QString& t : tables)
+            out << t + u'=' + QString::number(count(c.financePath, t));
+        return out;
+    };
+    choices = {other + QStringLiteral("/TCCD2015.MDB")};
+    QStringList texts = command({QStringLiteral("yes"), QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("ok")});
+    EXPECT_TRUE(texts.contains(S("Đã nhập xong dữ liệu báo cáo tài chính!"))) << texts.join(u'\n').toStdString();
+    const QStringList once = counts();
+    EXPECT_EQ(once.first(), QStringLiteral("chungtu=11"));
+
+    choices = {other + QStringLiteral("/TCCD2015.MDB")};
+    texts = command();
+    EXPECT_TRUE(texts.isEmpty()) << texts.join(u'\n').toStdString();
+    EXPECT_EQ(counts(), once);
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+}
+
 } // namespace

@@ -228,4 +228,45 @@ TEST_F(Replace, ValueListsOfTheSlots)
     EXPECT_EQ(slotCuaDanhSach(QStringLiteral("danh mục TÀI KHOẢN")), 6);
 }
 
+// The posting summary holds the accounts of the lines: the books printed
+// from it follow the replacement.
+TEST_F(Replace, AccountCodeReachesThePostingSummary)
+{
+    db::Session& s = db::Session::instance();
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.tonghopchitietct (idct, matkno, matkco) VALUES "
+                                      "(1, '1111', '11111'), (1, '3311', ' 1111 ')")));
+    ASSERT_TRUE(thayTheNoiDung(w, 6, QStringLiteral("1111"), QStringLiteral("1112"), QString()).ok);
+    EXPECT_EQ(column(QStringLiteral("SELECT matkno || '/' || matkco FROM finance.tonghopchitietct ORDER BY id")),
+              (QStringList{"1112/11111", "3311/1112"}));
+}
+
+// Every record that holds a moved asset's kind and number follows it: the
+// yearly depreciation rows, and the voucher lines that post the asset (by
+// its link or by its ledger rows); a line of another asset or a material
+// that happens to hold the code keeps it.
+TEST_F(Replace, MovedAssetsAreRenumberedInEveryRecord)
+{
+    db::Session& s = db::Session::instance();
+    for (const QString& sql :
+         {QStringLiteral("UPDATE assets.tscd SET IDCTtang = 5001 WHERE SohieuTS = '1010101-0001'"),
+          QStringLiteral("INSERT INTO assets.haomontscd (idtscd, maloaits, tenloaits, sohieuts, namhaomon) "
+                         "SELECT ID, MaloaiTS, TenloaiTS, SohieuTS, '2014' FROM assets.tscd"),
+          QStringLiteral("INSERT INTO assets.ChitietNGHM (IDTSCD, idct, idchitietct) "
+                         "SELECT ID, 3, 1 FROM assets.tscd WHERE SohieuTS = '1010101-0002'"),
+          QStringLiteral("INSERT INTO finance.chitietct (idct, chitietctid, matkno, matkco, masovtts, LoaibuttoanTS, IDTSCD) VALUES "
+                         "(2, 1, '211', '466', '1010101-0001', 'Ghi tăng TS', 5001), "
+                         "(3, 1, '211', '466', '1010101-0002', 'Ghi tăng TS', 0), "
+                         "(4, 1, '152', '331', '1010101-0001', '', 0)")})
+        ASSERT_TRUE(s.exec(sql)) << sql.toStdString();
+    const KetQuaThayThe r =
+        thayTheNoiDung(w, 13, QStringLiteral("1010101-Nhà làm việc"), QStringLiteral("1010102-Nhà kho"), QString());
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT t.TenTS || '|' || h.maloaits || '|' || h.tenloaits || '|' || h.sohieuts "
+                                    "FROM assets.haomontscd h JOIN assets.tscd t ON t.ID = h.idtscd ORDER BY t.ID")),
+              (QStringList{"Nhà A|1010102|Nhà kho|1010102-0009", "Nhà B|1010102|Nhà kho|1010102-0008",
+                           "Kho C|1010102|Nhà kho|1010102-0007"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT idct || '|' || masovtts FROM finance.chitietct WHERE idct > 1 ORDER BY idct")),
+              (QStringList{"2|1010102-0008", "3|1010102-0009", "4|1010101-0001"}));
+}
+
 } // namespace
