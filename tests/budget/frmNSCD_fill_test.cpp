@@ -263,6 +263,26 @@ TEST_F(FillWindow, SettlementFilledFromThePeriodsPostings)
     EXPECT_EQ(luoi(QStringLiteral("31"), QStringLiteral("02"), q), QStringLiteral("200.000"));
 }
 
+// After the fill the settlement grid's hidden column 7 holds the cumulative
+// before the period: a filled line typed again counts its period's figure
+// once, as the fill did, and the group lines follow it.
+TEST_F(FillWindow, FilledLineTypedAgainCountsItsPeriodOnce)
+{
+    post(QStringLiteral("10/02/2015"), QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("600.000"));
+    moiBaoCao(kB07, QStringLiteral("Quý I"));
+    EXPECT_TRUE(layDuLieu().isEmpty());
+    const QString luyKe = QStringLiteral("StrSoluyke");
+    EXPECT_EQ(luoi(QStringLiteral("31"), QStringLiteral("00"), luyKe), QStringLiteral("600.000"));
+    EXPECT_EQ(luoi(QStringLiteral("31"), QStringLiteral("00"), QStringLiteral("strsoquyettoancqtn")), QString());
+    den(QStringLiteral("31"));
+    o(4, QStringLiteral("800000"));
+    ghi();
+    for (const char* item : {"31-00", "II-A", "II-B"}) {
+        const QStringList k = QString::fromLatin1(item).split(u'-');
+        EXPECT_EQ(dong(k[0], k[1], QStringLiteral("Soluyke")), QStringLiteral("800.000")) << item;
+    }
+}
+
 TEST_F(FillWindow, AutonomyAndAssetReports)
 {
     post(QStringLiteral("10/02/2015"), QStringLiteral("29"), QStringLiteral("011"), QStringLiteral("300.000"));
