@@ -50,13 +50,13 @@ TEST_F(ReportCells, EstimateGridRefusesBaseFiguresOutsideTheEstimateColumn)
         {"I", "A", 4, "5", kKhongNhap, QString()},
         {"24", "00", 5, "ghi chú dài hơn hai mươi ký tự", QString(), QStringLiteral("ghi chú dài hơn hai ")},
         {"30", "00", 3, "-1234567", QString(), QStringLiteral("-1.234.567")},
-        {"30", "00", 4, "1000+250", QString(), QStringLiteral("1.250")},
         // A figure has a voucher amount's range; beyond it the cell keeps
         // what it had.
-        {"30", "00", 4, "1000000000000", kQuaLon, QStringLiteral("1.250")},
-        {"30", "00", 4, kBaTramChuSo, kQuaLon, QStringLiteral("1.250")},
-        {"24", "00", 3, "-999999999999", QString(), QStringLiteral("-999.999.999.999")},
-        {"24", "00", 4, "999999999999+1", kQuaLon, QString()},
+        {"30", "00", 4, "1000000000000", kQuaLon, QString()},
+        {"30", "00", 4, kBaTramChuSo, kQuaLon, QString()},
+        {"30", "00", 3, "-999999999999", QString(), QStringLiteral("-999.999.999.999")},
+        {"30", "00", 3, "999999999999+1", kQuaLon, QStringLiteral("-999.999.999.999")},
+        {"30", "00", 4, "1000+250", QString(), QStringLiteral("1.250")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " col " + std::to_string(c.col));
