@@ -268,18 +268,23 @@ TEST_F(FillWindow, SettlementFilledFromThePeriodsPostings)
 // once, as the fill did, and the group lines follow it.
 TEST_F(FillWindow, FilledLineTypedAgainCountsItsPeriodOnce)
 {
-    post(QStringLiteral("10/02/2015"), QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("600.000"));
+    // Item 27 has no sub-item line in the layout: its line takes typing.
+    post(QStringLiteral("10/02/2015"), QStringLiteral("27"), QStringLiteral("01"), QStringLiteral("600.000"));
     moiBaoCao(kB07, QStringLiteral("Quý I"));
     EXPECT_TRUE(layDuLieu().isEmpty());
-    const QString luyKe = QStringLiteral("StrSoluyke");
-    EXPECT_EQ(luoi(QStringLiteral("31"), QStringLiteral("00"), luyKe), QStringLiteral("600.000"));
-    EXPECT_EQ(luoi(QStringLiteral("31"), QStringLiteral("00"), QStringLiteral("strsoquyettoancqtn")), QString());
-    den(QStringLiteral("31"));
-    o(4, QStringLiteral("800000"));
-    ghi();
-    for (const char* item : {"31-00", "II-A", "II-B"}) {
-        const QStringList k = QString::fromLatin1(item).split(u'-');
-        EXPECT_EQ(dong(k[0], k[1], QStringLiteral("Soluyke")), QStringLiteral("800.000")) << item;
+    EXPECT_EQ(luoi(QStringLiteral("27"), QStringLiteral("00"), QStringLiteral("StrSoluyke")), QStringLiteral("600.000"));
+    EXPECT_EQ(luoi(QStringLiteral("27"), QStringLiteral("00"), QStringLiteral("strsoquyettoancqtn")), QString());
+    {
+        KeyAnswers k;
+        den(QStringLiteral("27"));
+        o(4, QStringLiteral("800000"));
+        EXPECT_EQ(cot(5), QStringLiteral("800.000"));
+        ghi();
+        EXPECT_TRUE(k.texts.isEmpty()) << k.texts.join(u'\n').toStdString();
+    }
+    for (const char* item : {"27-00", "II-A", "II-B"}) {
+        const QStringList c = QString::fromLatin1(item).split(u'-');
+        EXPECT_EQ(dong(c[0], c[1], QStringLiteral("Soluyke")), QStringLiteral("800.000")) << item;
     }
 }
 
