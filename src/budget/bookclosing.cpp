@@ -222,7 +222,7 @@ bool coChungTuKetChuyenS84(const WriteContext& ctx, const QString& period)
     return !tag.isEmpty() && !chungTuKetChuyenTheoNhan(ctx, tag, true).isEmpty();
 }
 
-KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in)
+KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in, bool stamp)
 {
     KetQuaKetChuyenS84 out;
     db::Session& s = ctx.db();
@@ -252,7 +252,7 @@ KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuy
         rows << DongSoS84{rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString(), n(2), n(3), n(4), n(5), n(6), n(7)};
     }
     const KetQuaCacKetChuyen k =
-        ThayCacChungTuKetChuyen(ctx, tag, chungTuTuSoS84(rows, ctx.year, in.period, in.ownName), true);
+        ThayCacChungTuKetChuyen(ctx, tag, chungTuTuSoS84(rows, ctx.year, in.period, in.ownName), true, stamp);
     if (!k.ok) {
         out.error = k.message;
         return out;
@@ -273,7 +273,7 @@ std::optional<KetQuaKetChuyenS84> ketChuyenSoS84KhiLuu(const WriteContext& ctx, 
 {
     if (laSoNhap(book) || !isKind(in.title, QStringLiteral("S84-")))
         return std::nullopt;
-    return LapChungTuKetChuyenS84(ctx, in);
+    return LapChungTuKetChuyenS84(ctx, in, false); // the save stamps once
 }
 
 } // namespace budget

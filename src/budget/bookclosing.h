@@ -74,7 +74,9 @@ struct KetQuaKetChuyenS84 {
 };
 // LapChungTuKetChuyen for the five kinds: the refusals, then the tag's
 // vouchers removed and the new ones written, all or nothing.
-KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in);
+// `stamp`: the change stamp counted once for the closing; false when the
+// save that calls it stamps the file itself.
+KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in, bool stamp = true);
 
 // The closing that a report save runs inside its transaction once it has
 // stored report `in.bookId` of `book`: none (nullopt) unless it is an S84 book

@@ -50,6 +50,12 @@ double numberOfText(const QString& text)
     return std::round(DocSo(text, 1000));
 }
 
+bool inAmountRange(const QString& text)
+{
+    const double shown = DocSo(text, 1);
+    return std::isfinite(shown) && std::abs(shown) <= kSoTienToiDa;
+}
+
 QString textOfNumber(double number)
 {
     return DinhDangSo(number / 1000.0, 0);

@@ -25,6 +25,9 @@ bool isKindIn(const QString& title, std::initializer_list<const char*> codes);
 // The stored number of a display text (DocSo with the factor 1000), rounded
 // to whole thousandths.
 double numberOfText(const QString& text);
+// Whether a figure's text is within the amounts a cell takes (the voucher
+// amounts' range, up to 999.999.999.999 either way).
+bool inAmountRange(const QString& text);
 // The display text of a stored number: whole units, "." groups, "" for zero.
 QString textOfNumber(double number);
 

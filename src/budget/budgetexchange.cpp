@@ -17,6 +17,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <filesystem>
 #include <system_error>
@@ -169,9 +170,61 @@ KetQuaGui guiBaoCao(const WriteContext& ctx, const QString& programFolder, const
     return r;
 }
 
+namespace {
+
+// The year of the report a file holds, read from its name as the writer
+// makes it (unit, kind, period part, ".mdb", then the day, month and year it
+// was written): the year of a yearly period part, else the year written, or
+// the year before when the writing month lies before the period's first
+// month (a fourth quarter sent in January). The day and month are written
+// without leading zeros, so "1112016" may read as 11/1 or 1/11: every
+// reading is returned. None when the name is not of that scheme.
+QList<int> namTheoTenFile(const QString& name)
+{
+    static const QRegularExpression scheme(
+        QStringLiteral("(?:-(QI|QII|QIII|QIV|6D|6C|\\d{4}))?\\.mdb([1-9]\\d{1,3})(\\d{4})$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = scheme.match(name);
+    if (!m.hasMatch())
+        return {};
+    const QString part = m.captured(1).toUpper();
+    const int written = m.captured(3).toInt();
+    if (part.size() == 4 && part[0].isDigit())
+        return {part.toInt()};
+    int firstMonth = 1;
+    if (part == QLatin1String("QII"))
+        firstMonth = 4;
+    else if (part == QLatin1String("QIII") || part == QLatin1String("6C"))
+        firstMonth = 7;
+    else if (part == QLatin1String("QIV"))
+        firstMonth = 10;
+    const QString dm = m.captured(2);
+    QList<int> years;
+    for (int dayDigits = 1; dayDigits <= 2; ++dayDigits) {
+        const QString d = dm.left(dayDigits), mo = dm.mid(dayDigits);
+        if (mo.isEmpty() || mo.size() > 2 || mo[0] == u'0')
+            continue;
+        const int day = d.toInt(), month = mo.toInt();
+        if (day < 1 || day > 31 || month < 1 || month > 12)
+            continue;
+        years << (month < firstMonth ? written - 1 : written);
+    }
+    return years;
+}
+
+} // namespace
+
 bool duongDanDungNam(const QString& path, const QString& year)
 {
-    return year.size() >= 4 && path.contains(year.mid(2, 2), Qt::CaseInsensitive);
+    if (year.size() < 4)
+        return false;
+    // The name alone: the folders say nothing of the report's year.
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const QString name = path.mid(cut + 1);
+    const QList<int> years = namTheoTenFile(name);
+    if (years.isEmpty())
+        return name.contains(year.mid(2, 2), Qt::CaseInsensitive);
+    return years.contains(year.toInt());
 }
 
 QString thongBaoSaiNam(const QString& year)
@@ -283,6 +336,12 @@ KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const st
             continue;
         cols << db::quoteIdent(c);
         picks << (vntext::equalNoCase(c, QStringLiteral("IDdonvi")) ? QStringLiteral("?") : db::quoteIdent(c));
+    }
+    // A line table without the unit id column still gives every line to
+    // the new report.
+    if (!picks.contains(QStringLiteral("?"))) {
+        cols << db::quoteIdent(QStringLiteral("IDdonvi"));
+        picks << QStringLiteral("?");
     }
     const char* const taken[] = {"tendonvi", "Madonvi",  "tendonvicap2", "Madonvicap2", "tendonvicap3",
                                  "matt",     "loaidonvi", "khoidonvi",   "loaibaocao",  "kybaocao",

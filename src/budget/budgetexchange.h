@@ -33,8 +33,11 @@ struct KetQuaGui {
 KetQuaGui guiBaoCao(const WriteContext& ctx, const QString& programFolder, const QString& book, qint64 id,
                     const QString& unit, const QString& title, const QString& period, const QDate& date);
 
-// Whether a chosen file may hold a report of the working year: its path must
-// contain the year's last two digits.
+// Whether a chosen file holds a report of the working year, by the year its
+// name gives as the exchange file writer names files (the yearly period
+// part, else the date written, a period that begins after the month written
+// being last year's); a name of another form must hold the year's last two
+// digits. The folders do not count.
 bool duongDanDungNam(const QString& path, const QString& year);
 // The year message of a refused file.
 QString thongBaoSaiNam(const QString& year);

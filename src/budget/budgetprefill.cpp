@@ -256,7 +256,17 @@ bool cumulativeColumn(Run& run, const WriteContext& ctx, const TrichSoLieuVao& i
     }
     run(QStringLiteral("UPDATE %1 SET soluyke = coalesce(soluyke, 0) + coalesce(soquyettoan, 0) WHERE %2")
             .arg(lines, above21));
-    textsFromNumbers(run, lines, QStringLiteral("soluyke"), QStringLiteral("strsoquyettoancqtn"));
+    textsFromNumbers(run, lines, QStringLiteral("soluyke"));
+    // The grid's hidden cumulative column holds the figure before the
+    // period, which a retyped period's figure is added to; so a line summed
+    // here keeps its cumulative less its own figure there (item 26 and the
+    // base lines carry their cumulative as it is).
+    const db::Recordset rs = run.read(
+        QStringLiteral("SELECT id, soluyke, CASE WHEN %2 THEN coalesce(soquyettoan, 0) ELSE 0 END FROM %1")
+            .arg(lines, above21));
+    for (int i = 0; run.ok() && i < rs.recordCount(); ++i)
+        run(QStringLiteral("UPDATE %1 SET strsoquyettoancqtn = ? WHERE id = ?").arg(lines),
+            {textOfNumber(rs.valueAt(i, 1).toDouble() - rs.valueAt(i, 2).toDouble()), rs.valueAt(i, 0)});
     return run.s.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(lines)).toLongLong() > 0;
 }
 

@@ -149,6 +149,7 @@ CellOutcome levelGrid(const CellContext& c, const CellChange& e)
         && e.subItem.left(2) == QLatin1String("01") && col >= 5 && col <= (is(c, "DBGridcstvqtoan") ? 7 : 9))
         o.hint = hint25(e, QString()); // these grids empty the last message first
     o.text = normaliseAmount(cell(e, col));
+    o.figure = true;
     return o;
 }
 
@@ -176,6 +177,7 @@ CellOutcome settlementGrid(const CellContext& c, const CellChange& e, const QStr
         && c.unitName != c.ownUnit)
         o.hint = hint25(e, lastMessage);
     o.text = normaliseAmount(cell(e, col));
+    o.figure = true;
     // The cumulative figure: the period's figure added to the one before it;
     // line 26 (the balance at the start) is carried, never summed.
     QStringList row = e.cells;
@@ -207,6 +209,7 @@ CellOutcome estimateGrid(const CellChange& e)
     if (n == 0)
         return refuse(kNoFigure);
     o.text = normaliseAmount(cell(e, e.column));
+    o.figure = true;
     return o;
 }
 
@@ -221,6 +224,7 @@ CellOutcome spendingGrid(const CellContext& c, const CellChange& e)
         return refuse(QStringLiteral("Phải nhập số liệu cơ bản vào cột quyết định giao khoán, không nhập số liệu vào cột này!"));
     CellOutcome o;
     o.text = typed;
+    o.figure = true;
     QStringList row = e.cells;
     while (row.size() < 7)
         row << QString();
@@ -243,6 +247,7 @@ CellOutcome serviceGrid(const CellChange& e)
         return refuse(QStringLiteral("Phải nhập số liệu của chỉ tiêu này vào cột 'Tổng cộng'. "));
     CellOutcome o;
     o.text = normaliseAmount(cell(e, e.column));
+    o.figure = true;
     return o;
 }
 
@@ -267,8 +272,10 @@ CellOutcome normaliseIn(const CellChange& e, int from, int to)
 {
     CellOutcome o;
     o.text = cell(e, e.column);
-    if (e.column >= from && e.column <= to)
+    if (e.column >= from && e.column <= to) {
         o.text = normaliseAmount(o.text);
+        o.figure = true;
+    }
     return o;
 }
 
@@ -317,7 +324,9 @@ QString sumCells(const QStringList& operands, const QString& signs)
     return result == QLatin1String("S") ? QString() : result;
 }
 
-CellOutcome beforeColUpdate(const CellContext& c, const CellChange& e, const QString& lastMessage)
+namespace {
+
+CellOutcome cellRule(const CellContext& c, const CellChange& e, const QString& lastMessage)
 {
     if (isLevelGrid(c))
         return levelGrid(c, e);
@@ -332,6 +341,7 @@ CellOutcome beforeColUpdate(const CellContext& c, const CellChange& e, const QSt
     if (is(c, "DBGridTSCDdoc")) {
         CellOutcome o;
         o.text = normaliseAmount(cell(e, e.column));
+        o.figure = true;
         yearEnd(o.derived, withEdited(e, o.text, 12));
         o.task = QStringLiteral("cancapnhatmats1so");
         return o;
@@ -349,6 +359,18 @@ CellOutcome beforeColUpdate(const CellContext& c, const CellChange& e, const QSt
     }
     CellOutcome o;
     o.text = cell(e, e.column);
+    return o;
+}
+
+} // namespace
+
+CellOutcome beforeColUpdate(const CellContext& c, const CellChange& e, const QString& lastMessage)
+{
+    CellOutcome o = cellRule(c, e, lastMessage);
+    // A figure has the range of a voucher amount: beyond it the number is no
+    // longer exact (or not even finite).
+    if (!o.refused && o.figure && !inAmountRange(o.text))
+        return refuse(QString::fromUtf16(kThongBaoSoTienToiDa));
     return o;
 }
 

@@ -41,6 +41,7 @@ struct CellOutcome {
     QString text;                 // the edited cell's text once accepted
     QMap<int, QString> derived;   // other cells of the row, by column
     QString task;                 // a task word for mCongViec ("" leaves it)
+    bool figure = false;          // the edited cell holds an amount
 };
 
 // The line number of an item text: its leading digits, 0 for none ("I").

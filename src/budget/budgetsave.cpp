@@ -209,6 +209,9 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
 
     // The header.
     const QStringList stored = s.columns(ctx.finance.schemaName(), input ? kSoNhap : kSoTongHop);
+    // Each stored column once (names compared without case): a second
+    // spelling of a field would make the update keep one value and the
+    // insert another.
     QStringList cols;
     db::Params values;
     for (auto it = r.header.cbegin(); it != r.header.cend(); ++it) {
@@ -216,7 +219,10 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
             continue;
         for (const QString& c : stored)
             if (c.compare(it.key(), Qt::CaseInsensitive) == 0) {
-                cols << db::quoteIdent(c);
+                const QString q = db::quoteIdent(c);
+                if (cols.contains(q))
+                    return fail(QStringLiteral("header field %1 given twice").arg(c));
+                cols << q;
                 values << it.value();
                 break;
             }
@@ -394,7 +400,7 @@ KetChuyenBaoCao ketChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& 
         v.lines << DongKetChuyen{QStringLiteral("Kết chuyển số nộp cấp trên của đơn vị ") + words, QStringLiteral("461"),
                                  QStringLiteral("353"), nop};
     }
-    const KetQuaKetChuyen k = ThayChungTuKetChuyen(ctx, v);
+    const KetQuaKetChuyen k = ThayChungTuKetChuyen(ctx, v, false); // the save stamps once
     if (!k.ok) {
         out.ok = false;
         out.error = k.message;

@@ -35,9 +35,14 @@ QString templateSelect(const QString& title, const QString& column)
 {
     const QString ref = db::schema::Reference;
     if (isAssetKind(title))
-        return QStringLiteral("SELECT maloaits, donvitinh, tenloaits, NULL, TSCD FROM %1.loaits WHERE TSCD > 0").arg(ref);
-    // Bracketed: a double-quoted name that misses falls back to a string.
-    return QStringLiteral("SELECT muc, tieumuc, chitieu, ploaibc, [%2] FROM %1.MLNSCD WHERE [%2] > 0").arg(ref, column);
+        return QStringLiteral("SELECT maloaits, donvitinh, NULLIF(tenloaits, ''), NULL, TSCD FROM %1.loaits WHERE TSCD > 0")
+            .arg(ref);
+    // Bracketed: a double-quoted name that misses falls back to a string. A
+    // row named by the empty text is a row without a name (Null), so that the
+    // merge of an edit, which drops the lines named by the empty text, keeps
+    // its line and figures.
+    return QStringLiteral("SELECT muc, tieumuc, NULLIF(chitieu, ''), ploaibc, [%2] FROM %1.MLNSCD WHERE [%2] > 0")
+        .arg(ref, column);
 }
 
 QString orderOf(const QString& title, const QString& column)
@@ -153,7 +158,7 @@ LoadedLines loadPortrait(const WriteContext& ctx, const LineLoad& load)
             QStringList picked;
             for (const QString& c : cols)
                 picked << QStringLiteral("l.") + c;
-            RUN(QStringLiteral("INSERT INTO %1 (%2, chitieu) SELECT %3, k.tenloaits FROM %4 l JOIN %5.loaits k"
+            RUN(QStringLiteral("INSERT INTO %1 (%2, chitieu) SELECT %3, NULLIF(k.tenloaits, '') FROM %4 l JOIN %5.loaits k"
                                " ON l.masomuc = k.maloaits WHERE l.IDdonvi = ? ORDER BY l.masomuc, l.stt, l.id")
                     .arg(lines, cols.join(u','), picked.join(u','), ctx.finance.qualify(stored), ctx.reference.schemaName()),
                 {load.reportId});

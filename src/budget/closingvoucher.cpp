@@ -5,6 +5,7 @@
 #include "budget/budgetunit.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
+#include "startup/changestamp.h"
 #include "startup/numbers.h"
 #include "vouchers/vouchersummary.h"
 #include "vouchers/voucherwriter.h"
@@ -132,10 +133,61 @@ KetQuaKetChuyen ghiChungTuKetChuyen(const WriteContext& ctx, const WriteContext&
     return out;
 }
 
+// The finance file's change stamp as it stood before the closing: the
+// voucher writer stamps each voucher it writes or removes, while the closing
+// counts once, as one save.
+class DauCapNhat {
+public:
+    explicit DauCapNhat(const WriteContext& ctx) : ctx_(ctx)
+    {
+        db::Session& s = ctx.db();
+        const QString schema = ctx.finance.schemaName();
+        const QString real = s.tableName(schema, QStringLiteral("khoa"));
+        if (real.isEmpty())
+            return;
+        bool count = false;
+        for (const QString& c : s.columns(schema, real)) {
+            count = count || c.compare(QLatin1String("solanupdate"), Qt::CaseInsensitive) == 0;
+            date_ = date_ || c.compare(QLatin1String("ngaycapnhatchuan"), Qt::CaseInsensitive) == 0;
+        }
+        if (!count)
+            return;
+        table_ = ctx.finance.qualify(real);
+        const db::Recordset rs = s.query(QStringLiteral("SELECT rowid, solanupdate%1 FROM %2 ORDER BY rowid LIMIT 1")
+                                             .arg(date_ ? QStringLiteral(", ngaycapnhatchuan") : QString(), table_));
+        if (!rs.ok() || rs.recordCount() == 0) {
+            table_.clear();
+            return;
+        }
+        rowid_ = rs.valueAt(0, 0);
+        count_ = rs.valueAt(0, 1);
+        if (date_)
+            dateValue_ = rs.valueAt(0, 2);
+    }
+    // Puts the stamp back as it was; true when there was none to keep.
+    bool datLai() const
+    {
+        if (table_.isEmpty())
+            return true;
+        if (date_)
+            return ctx_.db().exec(QStringLiteral("UPDATE %1 SET solanupdate = ?, ngaycapnhatchuan = ? WHERE rowid = ?")
+                                      .arg(table_),
+                                  {count_, dateValue_, rowid_});
+        return ctx_.db().exec(QStringLiteral("UPDATE %1 SET solanupdate = ? WHERE rowid = ?").arg(table_),
+                              {count_, rowid_});
+    }
+
+private:
+    const WriteContext& ctx_;
+    QString table_;
+    bool date_ = false;
+    QVariant rowid_, count_, dateValue_;
+};
+
 } // namespace
 
 KetQuaCacKetChuyen ThayCacChungTuKetChuyen(const WriteContext& ctx, const QString& tag,
-                                           const QList<ChungTuKetChuyen>& vs, bool anywhere)
+                                           const QList<ChungTuKetChuyen>& vs, bool anywhere, bool stamp)
 {
     KetQuaCacKetChuyen out;
     db::Session& s = ctx.db();
@@ -149,6 +201,7 @@ KetQuaCacKetChuyen ThayCacChungTuKetChuyen(const WriteContext& ctx, const QStrin
     };
     if (!tx.ok())
         return fail(QString());
+    const DauCapNhat dau(ctx);
     for (qint64 id : chungTuKetChuyenTheoNhan(ctx, tag, anywhere)) {
         if (const QString refused = vouchers::deleteVoucher(kc, id, kLoaiChungTuKetChuyen()); !refused.isEmpty())
             return fail(refused);
@@ -161,15 +214,21 @@ KetQuaCacKetChuyen ThayCacChungTuKetChuyen(const WriteContext& ctx, const QStrin
         if (k.id > 0)
             out.written << k;
     }
+    if (!dau.datLai())
+        return fail(QString());
+    if (stamp && (out.removed > 0 || !out.written.isEmpty())) {
+        bool due = false;
+        GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
+    }
     if (!tx.commit())
         return fail(QString());
     out.ok = true;
     return out;
 }
 
-KetQuaKetChuyen ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v)
+KetQuaKetChuyen ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v, bool stamp)
 {
-    const KetQuaCacKetChuyen k = ThayCacChungTuKetChuyen(ctx, v.tag, {v});
+    const KetQuaCacKetChuyen k = ThayCacChungTuKetChuyen(ctx, v.tag, {v}, false, stamp);
     KetQuaKetChuyen out;
     if (!k.written.isEmpty())
         out = k.written.first();

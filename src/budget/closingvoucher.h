@@ -65,7 +65,9 @@ struct KetQuaKetChuyen {
 
 // Removes the vouchers tagged `v.tag` and writes `v` numbered after the
 // highest closing voucher. One transaction (a savepoint in the caller's).
-KetQuaKetChuyen ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v);
+// The change stamp counts the whole replacement once (`stamp`), or not at
+// all when the caller's save stamps it itself.
+KetQuaKetChuyen ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v, bool stamp = true);
 
 // The same for a set of vouchers under one tag: the tagged ones removed
 // (`anywhere`: the tag anywhere in the text), then `vs` written in their
@@ -77,6 +79,7 @@ struct KetQuaCacKetChuyen {
     QString message;                // the refusal or failure when !ok
 };
 KetQuaCacKetChuyen ThayCacChungTuKetChuyen(const WriteContext& ctx, const QString& tag,
-                                           const QList<ChungTuKetChuyen>& vs, bool anywhere = false);
+                                           const QList<ChungTuKetChuyen>& vs, bool anywhere = false,
+                                           bool stamp = true);
 
 } // namespace budget

@@ -907,11 +907,21 @@ void frmNSCD::DatCheDoNhap(const QString& mode)
     if (mLuoiDanhSach)
         mLuoiDanhSach->setEnabled(xem);
     // The unit name box stays open: in view mode it searches the register.
-    for (QLineEdit* b : {Txtloaibaocao, MtxtMadonvi, Txtkybaocao, Txtloaidonvi, Txtkhoidonvi, TxttencaptrenTT,
-                         TxtTendonvicap2, TxtTendonvicap3, Txtnhanxet, Txtthuyetminh})
+    for (QLineEdit* b : {Txtkhoidonvi, TxttencaptrenTT, TxtTendonvicap2, TxtTendonvicap3, Txtnhanxet, Txtthuyetminh})
         b->setReadOnly(xem);
     Mtxttendonvi->setReadOnly(false);
-    TxtloaiTS->setReadOnly(true);
+    // The kind, period, unit kind and unit code change through their lists
+    // and the unit choice only: typed over, they would name a kind or period
+    // whose lines were never loaded.
+    for (QLineEdit* b : {Txtloaibaocao, Txtkybaocao, Txtloaidonvi, MtxtMadonvi, TxtloaiTS})
+        b->setReadOnly(true);
+    // In view mode no grid takes a change, also one shown earlier in new
+    // mode and brought back by a kind of the register.
+    if (xem)
+        for (forms::DataGrid* lg : mCacLuoi) {
+            lg->setAllowUpdate(false);
+            lg->setAllowDelete(false);
+        }
     if (mLuoiHienHanh) {
         mLuoiHienHanh->setAllowUpdate(!xem);
         mLuoiHienHanh->setAllowDelete(!xem && budget::laNgang(Txtloaibaocao->text()));
@@ -1155,6 +1165,11 @@ void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
         if (budget::laNgang(Txtloaibaocao->text()))
             g->setAllowDelete(true);
         g->setAllowUpdate(true);
+    } else if (!same(Txtchedorieng, "sua")) {
+        // A grid brought back in view mode keeps none of the rights it had
+        // while a report was entered in it.
+        g->setAllowUpdate(false);
+        g->setAllowDelete(false);
     }
 }
 

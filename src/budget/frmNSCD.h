@@ -383,6 +383,8 @@ public:
     void DBGrid_BeforeUpdate(forms::DataGrid* g, bool* cancel);
     void DBGrid_AfterUpdate(forms::DataGrid* g);
     void DBGrid_DblClick(forms::DataGrid* g);
+    // Each detail grid's current column as of its last cell change.
+    QHash<forms::DataGrid*, int> mCotDangDung;
 
     // ---- Load, books, closing ----
     void Form_Load();
@@ -508,7 +510,9 @@ private:
     void hienDongDaDien(const QString& title);
     void dienThongTinVaLuyKe(bool luyKe);
     // NapDongBaoCao, then the kind's grid made current and open to edits.
-    void napDongVaChonLuoi();
+    // False, after the message naming the report, when the lines could not
+    // be loaded: the caller ends its command.
+    bool napDongVaChonLuoi();
     void datMauTrangThai(const QColor& text, const QColor& back);
     void buildGrids(QWidget* area);
     void datSoHienThi(bool soTongHop);

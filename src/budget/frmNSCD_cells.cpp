@@ -69,6 +69,10 @@ void frmNSCD::noiQuyTacO()
         connect(g, &forms::DataGrid::BeforeUpdate, this, [this, g](bool* cancel) { DBGrid_BeforeUpdate(g, cancel); });
         connect(g, &forms::DataGrid::AfterUpdate, this, [this, g] { DBGrid_AfterUpdate(g); });
         connect(g, &forms::DataGrid::DblClick, this, [this, g] { DBGrid_DblClick(g); });
+        // The column of the cell the cursor stands in, kept so that a row
+        // written on leaving it is judged by that cell, not by the one the
+        // cursor moved to.
+        connect(g, &forms::DataGrid::RowColChange, this, [this, g] { mCotDangDung.insert(g, g->col()); });
         // Thousands grouping while typing starts afresh in every cell (the
         // asset kind grid by unit keeps its flag, as it always did).
         if (!isGrid(g, "DBGridchitietTSCD"))
@@ -103,6 +107,11 @@ budget::CellContext contextOf(const frmNSCD* w, const forms::DataGrid* g)
 void frmNSCD::DBGrid_BeforeColUpdate(forms::DataGrid* g, int col, bool* cancel)
 {
     SharedState& s = G();
+    // View mode changes no line or row, whatever grid is on show.
+    if (!dangNhapSua()) {
+        *cancel = true;
+        return;
+    }
     if (emptiesLastMessage(g))
         s.gThongBao.clear();
     const budget::CellOutcome o = budget::beforeColUpdate(contextOf(this, g), changeOf(g, col), s.gThongBao);
@@ -127,7 +136,7 @@ void frmNSCD::DBGrid_AfterColUpdate(forms::DataGrid* g, int col)
 {
     // The unit rows of the public-service and asset books reach the scratch
     // table at once.
-    if (isGrid(g, "DBGridchitietSNCT") || isGrid(g, "DBGridchitietTSCD")) {
+    if ((isGrid(g, "DBGridchitietSNCT") || isGrid(g, "DBGridchitietTSCD")) && dangNhapSua()) {
         // A row typed on the new line stays current once written, so that
         // its derived cells land on it.
         const bool adding = DatachitietTHSNCT.isAdding();
@@ -143,7 +152,11 @@ void frmNSCD::DBGrid_BeforeUpdate(forms::DataGrid* g, bool*)
 {
     if (!isLevelGrid(g))
         return;
-    const budget::RowOutcome r = budget::beforeUpdate(contextOf(this, g), cellOf(g, "masomuc"), g->col());
+    // The grid has already moved when the row is written: the line is the
+    // one the view still stands on, the column the one the cursor left.
+    const forms::DataView* v = g->dataSource();
+    const QString item = v ? v->text(QStringLiteral("masomuc")) : cellOf(g, "masomuc");
+    const budget::RowOutcome r = budget::beforeUpdate(contextOf(this, g), item, mCotDangDung.value(g, g->col()));
     // The missing unit kind informs; the line is written all the same.
     if (!r.message.isEmpty())
         HienThongBao(r.message, QStringLiteral("ok"));

@@ -9,6 +9,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
 #include "startup/globals.h"
+#include "startup/log.h"
 #include "startup/messages.h"
 #include "startup/writecontext.h"
 
@@ -170,20 +171,34 @@ void frmNSCD::cmdAdd_Click()
         Mtxttendonvi->clear();
         MtxtMadonvi->clear();
     }
-    // 14.-15. The kind's lines in its grid.
-    napDongVaChonLuoi();
+    // 14.-15. The kind's lines in its grid; without them the new report
+    // is given up.
+    if (!napDongVaChonLuoi()) {
+        cmdAdd_Click();
+        return;
+    }
     Mtxttendonvi->setFocus(Qt::OtherFocusReason);
 }
 
-void frmNSCD::napDongVaChonLuoi()
+bool frmNSCD::napDongVaChonLuoi()
 {
-    if (!NapDongBaoCao())
-        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + mLoiNapDong, QStringLiteral("ok"));
+    if (!NapDongBaoCao()) {
+        // The lines on show are another report's: the command ends here,
+        // before anything could store them under this one.
+        GhiLog(QStringLiteral("NapDongBaoCao : ") + mLoiNapDong);
+        QString which = Txtloaibaocao->text().trimmed();
+        const QString unit = Mtxttendonvi->text().trimmed();
+        if (!unit.isEmpty())
+            which += QStringLiteral(" của ") + unit;
+        HienThongBao(QStringLiteral("Không đọc được mẫu dòng của báo cáo ") + which + u'.', QStringLiteral("ok"));
+        return false;
+    }
     ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
     if (mLuoiHienHanh) {
         mLuoiHienHanh->setAllowUpdate(true);
         mLuoiHienHanh->setAllowDelete(budget::laNgang(Txtloaibaocao->text()));
     }
+    return true;
 }
 
 bool frmNSCD::NapDongBaoCao()
@@ -267,7 +282,10 @@ void frmNSCD::cmdsua_Click()
         Combotenloaibaocao->setEnabled(false);
         DatCheDoNhap(QStringLiteral("sua"));
         g.gIdBanGhiCu = qint32(idHienHanh());
-        napDongVaChonLuoi();
+        if (!napDongVaChonLuoi()) {
+            cmdsua_Click(); // the edit is given up: view mode on the report as saved
+            return;
+        }
     }
     if (recomputedOnEdit(Mloaibaocao->text()) && mDuLieuHienHanh == &DataChitieuNSCD) {
         mCongViec = QStringLiteral("tinhlaidong40");

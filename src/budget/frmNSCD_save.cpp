@@ -114,16 +114,23 @@ void frmNSCD::cmdUpdate_Click()
     r.id = sua ? idHienHanh() : 0;
     r.title = title;
     r.unitName = Mtxttendonvi->text();
-    // The header row as it stands (fields the unit choice wrote), then the boxes.
+    // The header row as it stands (fields the unit choice wrote), then the
+    // boxes over it: one entry per column, whatever the letter case of its
+    // name, so that the period or kind chosen is the one stored.
+    auto put = [&r](const QString& field, const QVariant& value) {
+        for (auto it = r.header.begin(); it != r.header.end();)
+            it = it.key().compare(field, Qt::CaseInsensitive) == 0 ? r.header.erase(it) : std::next(it);
+        r.header.insert(field, value);
+    };
     const db::Recordset head = Data1.recordset();
     for (const QString& f : head.fieldNames())
         if (f.compare(QLatin1String("tendonvimoi"), Qt::CaseInsensitive) != 0)
-            r.header.insert(f, Data1.value(f));
+            put(f, Data1.value(f));
     for (const auto& [box, field] : oDauBaoCao())
-        r.header.insert(field, box->text());
-    r.header.insert(QStringLiteral("Loaibaocao"), title);
-    r.header.insert(QStringLiteral("Tendonvi"), Mtxttendonvi->text());
-    r.header.insert(QStringLiteral("IDphongban"), mark);
+        put(field, box->text());
+    put(QStringLiteral("Loaibaocao"), title);
+    put(QStringLiteral("Tendonvi"), Mtxttendonvi->text());
+    put(QStringLiteral("IDphongban"), mark);
     if (ngang) {
         r.scratchRows = mBangNgangTam;
         r.storedRows = mBangNgang;
@@ -204,6 +211,9 @@ void frmNSCD::TinhLaiTatCaBaoCao()
         if (budget::laNgang(Data1.text(QStringLiteral("loaibaocao"))))
             continue;
         cmdsua_Click();
+        // Lines that could not be loaded end the run (the edit was given up).
+        if (!same(Txtchedorieng, "sua"))
+            break;
         mLuuThatBai = false;
         cmdUpdate_Click();
         const bool thatBai = mLuuThatBai;
@@ -262,7 +272,10 @@ void frmNSCD::Combotenloaibaocao_Click()
                 return;
             }
         }
-        napDongVaChonLuoi();
+        if (!napDongVaChonLuoi()) {
+            cmdAdd_Click(); // the new report is given up
+            return;
+        }
         if (isInput(Txtkieudulieu) && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() &&
             !Mtxttendonvi->text().isEmpty())
             TrichSoLieuKyTruoc(QStringLiteral("dutoan-sodu-muc4344-luyke"));

@@ -124,9 +124,16 @@ protected:
         }
     }
     static void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
-    // A header box given a text with keys.
+    // A header box given a text with keys; a box that takes no typing (the
+    // unit kind, the period) as its pick list writes it.
     void box(QLineEdit* e, const QString& t)
     {
+        if (e->isReadOnly()) {
+            e->setFocus();
+            e->setText(t);
+            w->Data1.setDataChanged(e, true);
+            return;
+        }
         e->setFocus();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);

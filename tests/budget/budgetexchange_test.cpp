@@ -133,11 +133,34 @@ TEST_F(Exchange, NamesStayInTheYearsFolderAndFailuresKeepAnEarlierFile)
     EXPECT_EQ(QDir(pf.path() + QStringLiteral("/BCgui")).entryList(QDir::Files), QStringList());
 }
 
-TEST(ExchangeYear, PathMustHoldTheYearsDigits)
+// The year comes from the file's name as the writer makes it: the year of a
+// yearly report, else the day written, a period that begins after that
+// month being the year before's; the folders do not count.
+TEST(ExchangeYear, TheFileNameGivesTheReportsYear)
 {
-    EXPECT_FALSE(duongDanDungNam(QStringLiteral("/tmp/Nhan/DonviA-B07--QIV.mdb1022016"), QStringLiteral("2015")));
-    EXPECT_TRUE(duongDanDungNam(QStringLiteral("/tmp/BC2015/DonviA-B07--QIV.mdb1022016"), QStringLiteral("2015")));
-    EXPECT_TRUE(duongDanDungNam(QStringLiteral("/tmp/Nhan/DonviA-B07--2015.mdb1022016"), QStringLiteral("2015")));
+    struct Case {
+        const char *path, *year;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"/tmp/Nhan/DonviA-B07--QIV.mdb1022016", "2015", true},   // sent on 10/2/2016
+        {"/tmp/Nhan/DonviA-B07--QIV.mdb1022016", "2016", false},
+        {"/tmp/2016/DonviA-B07--QIV.mdb1612016", "2016", false},  // last year's, in this year's folder
+        {"/tmp/BC2015/DonviA-B07--QIV.mdb2012016", "2015", true},
+        {"/tmp/Nhan/DonviA-B07--2015.mdb1022016", "2015", true},
+        {"/tmp/2016/DonviA-B07--2015.mdb1022016", "2016", false},
+        {"/tmp/Nhan/DonviA-B14--2016.mdb15122015", "2016", true}, // next year's estimate
+        {"/tmp/Nhan/DonviA-B07--QI.mdb1542016", "2016", true},
+        {"/tmp/Nhan/DonviA-B07--6C.mdb3012017", "2016", true},
+        {"/tmp/Nhan/DonviA-B07--6C.mdb3012017", "2017", false},
+        {"/tmp/Nhan/DonviA-B07b-6D.mdb572015", "2015", true},
+        // A name of another form: its own digits, never the folders'.
+        {"/tmp/2015/baocao15.mdb", "2015", true},
+        {"/tmp/2015/baocao.mdb", "2015", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(duongDanDungNam(QString::fromLatin1(c.path), QString::fromLatin1(c.year)), c.ok)
+            << c.path << " " << c.year;
     EXPECT_EQ(thongBaoSaiNam(QStringLiteral("2015")),
               QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành. Phải đổi niên độ kế toán "
                              "hoặc chọn file báo cáo tài chính của năm 2015"));
@@ -215,6 +238,34 @@ TEST_F(Exchange, AnEstimateMatchesAnyPeriodAndB25IsKeptAsB07)
     ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong);
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE loaibaocao LIKE 'B07-%'")), 1);
+}
+
+// A line table without the unit id column: every line goes to the new
+// report, none is left without its header.
+TEST_F(Exchange, LinesWithoutTheUnitIdColumnGoToTheNewReport)
+{
+    const qint64 id = report(kSoTongHop, kB07, QStringLiteral("Quý III"), kHB, 2);
+    const KetQuaGui sent = gui(kSoTongHop, id, kHB, kB07, QStringLiteral("Quý III"));
+    ASSERT_TRUE(sent.ok);
+    const QString file = pf.path() + QStringLiteral("/noid15.mdb");
+    ASSERT_TRUE(QFile::copy(sent.folder + u'/' + sent.fileName, file));
+    {
+        db::ScopedAttach a(s, file);
+        ASSERT_TRUE(a.ok());
+        exec(QStringLiteral("ALTER TABLE %1.chitieutonghopNSCD RENAME TO cu").arg(a.alias()));
+        exec(QStringLiteral("CREATE TABLE %1.chitieutonghopNSCD AS SELECT id, STT, masomuc, masotieumuc, Ploaibc, "
+                            "Sodutoan, StrSodutoan FROM %1.cu")
+                 .arg(a.alias()));
+        exec(QStringLiteral("DROP TABLE %1.cu").arg(a.alias()));
+    }
+    const qint64 lines = number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD"));
+    const KetQuaNhap r = nhapBaoCao(ctx(), file, {});
+    ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong) << r.message.toStdString();
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {r.id}), 2);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), lines + 2);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi IS NULL OR IDdonvi NOT IN "
+                                    "(SELECT id FROM finance.baocaoNSCD)")),
+              0);
 }
 
 TEST_F(Exchange, ReaderRefusesFilesWithoutItsTablesAndFailsWhole)

@@ -247,7 +247,8 @@ TEST_F(Prefill, CumulativeColumnCountsNoDayTwice)
         const TrichSoLieuRa r = run(QStringLiteral("luyke"), kB07, QStringLiteral("Quý III"));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(shown("27", "00", "Soluyke"), QStringLiteral("3.300.000")) << pass;
-        EXPECT_EQ(shown("27", "00", "soquyettoancqtn"), QStringLiteral("3.300.000")) << pass;
+        // The grid's hidden column: the cumulative before the period.
+        EXPECT_EQ(shown("27", "00", "soquyettoancqtn"), QStringLiteral("2.500.000")) << pass;
         EXPECT_EQ(shown("31", "01", "Soluyke"), QStringLiteral("35")) << pass;
         EXPECT_EQ(shown("30", "00", "Soluyke"), QStringLiteral("4")) << pass;
         // The year's opening line from the earliest report.

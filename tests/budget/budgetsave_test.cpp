@@ -161,6 +161,26 @@ TEST_F(BudgetWriter, NewReportStoresHeaderLinesNumbersAndStamp)
     EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), before + 1);
 }
 
+// A header field given twice, in two letter cases, would be stored with one
+// value by an insert and the other by an update: the save refuses it whole.
+TEST_F(BudgetWriter, HeaderFieldGivenTwiceIsRefused)
+{
+    line("22", "00", 1);
+    const qint64 id = saved(kB07, QStringLiteral("Quý I"), kHoaBinh);
+    const qlonglong before = stamp(db::schema::Finance, QStringLiteral("khoa"));
+    for (bool edit : {false, true}) {
+        BaoCaoCanLuu r = moi(kB07, kHoaBinh);
+        r.header.insert(QStringLiteral("kybaocao"), QStringLiteral("Quý I"));
+        r.edit = edit;
+        r.id = edit ? id : 0;
+        EXPECT_FALSE(LuuBaoCao(ctx(), r).ok) << edit;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT id || '|' || kybaocao FROM finance.baocaoNSCD")),
+              QStringList{QString::number(id) + QStringLiteral("|Quý I")});
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), 0);
+    EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), before);
+}
+
 TEST_F(BudgetWriter, FailedSaveWritesNothing)
 {
     line("22", "00", 1, {{"Soquyettoan", "5.000"}});

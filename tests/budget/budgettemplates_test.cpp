@@ -112,13 +112,14 @@ TEST_F(BudgetTemplates, EditMergesSavedLinesWithTodaysLayout)
                                     QStringLiteral("23-00|Thu đoàn phí|3|")}));
     EXPECT_EQ(r.currentLine, number(QStringLiteral("SELECT id FROM work.chitieuNSCDtemp WHERE masomuc = '23'")));
 
-    // The consolidated book reads its own line table; the lines whose text
-    // the layout makes empty are dropped.
+    // The consolidated book reads its own line table; a layout row named by
+    // the empty text is a row without a name, whose line and figure stay.
     exec(QStringLiteral("UPDATE reference.MLNSCD SET chitieu = '' WHERE muc = '23'"));
     savedLine(report, "05", "00", 1, "8", QStringLiteral("chitieutonghopNSCD"));
     savedLine(report, "23", "00", 3, "9", QStringLiteral("chitieutonghopNSCD"));
     r = load(kB07, QStringLiteral("sua"), report, QStringLiteral("TonghopbaocaoNSCD"));
-    EXPECT_EQ(lines(), QStringList({QStringLiteral("05-00|Số lao động|1|8"), QStringLiteral("22-00|Thu kinh phí công đoàn|2|")}));
+    EXPECT_EQ(lines(), QStringList({QStringLiteral("05-00|Số lao động|1|8"), QStringLiteral("22-00|Thu kinh phí công đoàn|2|"),
+                                    QStringLiteral("23-00|NULL|3|9")}));
 }
 
 TEST_F(BudgetTemplates, AssetReportByAssetKinds)

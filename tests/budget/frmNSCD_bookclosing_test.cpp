@@ -230,8 +230,12 @@ TEST_F(BookClosingWindow, CityBookConsolidatedSavedWithItsVouchersThenReplacedOn
               (QStringList{u"11 HCSN 01"_s, u"12 HCSN 05"_s, u"15 DN 02"_s, u"17 Quận 04"_s, u"29 Quận 04"_s, u"50  "_s,
                            u"50 SN 03"_s}));
 
-    // Alt+G: the book and its vouchers, no question.
+    // Alt+G: the book and its vouchers, no question; one change stamp for
+    // the save, its three vouchers with it.
+    const auto stamp = [&] { return number(u"SELECT solanupdate FROM finance.khoa ORDER BY rowid LIMIT 1"_s); };
+    const qlonglong stamp0 = stamp();
     EXPECT_EQ(bam(Qt::Key_G, {u"ok"_s}), QStringList{kTuDong});
+    EXPECT_EQ(stamp(), stamp0 + 1);
     EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
     const QString P = u"năm 2015"_s;
     const QString thu = u"Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới"_s;
@@ -270,6 +274,7 @@ TEST_F(BookClosingWindow, CityBookConsolidatedSavedWithItsVouchersThenReplacedOn
     // "Có": the same vouchers again, numbered after what is left.
     EXPECT_EQ(ketChuyen({u"yes"_s, u"ok"_s}), (QStringList{kHoiNam, kXong}));
     EXPECT_EQ(chungTu(), made);
+    EXPECT_EQ(stamp(), stamp0 + 2);
     EXPECT_NE(tatCa(), before);
     EXPECT_EQ(number(u"SELECT count(*) FROM finance.chitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"_s), 0);
     EXPECT_EQ(number(u"SELECT count(*) FROM finance.tonghopchitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"_s),

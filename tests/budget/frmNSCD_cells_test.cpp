@@ -29,6 +29,10 @@ protected:
 
 const QString kCoBanDuToan = QStringLiteral("Phải nhập số liệu cơ bản vào cột dự toán, không nhập số liệu vào cột này!");
 const QString kKhongNhap = QStringLiteral("Không nhập số liệu vào dòng này!");
+const QString kQuaLon = QStringLiteral("Số tiền không được lớn hơn 999.999.999.999!");
+// 309 digits: more than a double holds.
+const std::string kBaTramChuSoText = "1" + std::string(308, '0');
+const char* const kBaTramChuSo = kBaTramChuSoText.c_str();
 
 TEST_F(ReportCells, EstimateGridRefusesBaseFiguresOutsideTheEstimateColumn)
 {
@@ -46,6 +50,12 @@ TEST_F(ReportCells, EstimateGridRefusesBaseFiguresOutsideTheEstimateColumn)
         {"I", "A", 4, "5", kKhongNhap, QString()},
         {"24", "00", 5, "ghi chú dài hơn hai mươi ký tự", QString(), QStringLiteral("ghi chú dài hơn hai ")},
         {"30", "00", 3, "-1234567", QString(), QStringLiteral("-1.234.567")},
+        // A figure has a voucher amount's range; beyond it the cell keeps
+        // what it had.
+        {"30", "00", 4, "1000000000000", kQuaLon, QString()},
+        {"30", "00", 4, kBaTramChuSo, kQuaLon, QString()},
+        {"30", "00", 3, "-999999999999", QString(), QStringLiteral("-999.999.999.999")},
+        {"30", "00", 3, "999999999999+1", kQuaLon, QStringLiteral("-999.999.999.999")},
         {"30", "00", 4, "1000+250", QString(), QStringLiteral("1.250")},
     };
     for (const Case& c : cases) {
@@ -102,6 +112,58 @@ TEST_F(ReportCells, ConsolidatedEstimateTotalsTheLevelsAndTheGroupLines)
     }
     EXPECT_EQ(cot(4), QString());
     EXPECT_EQ(rec.texts.size(), 2) << rec.last().toStdString();
+}
+
+// A level grid writes a line when the cursor leaves it, by an arrow key or a
+// click: the totals follow the line left, wherever the cursor lands.
+TEST_F(ReportCells, LevelGridTotalsFollowTheLineLeftByKeyOrClick)
+{
+    // The group line II-A right after line 22-02, so that Down lands on a
+    // line that needs no recompute of its own.
+    exec(QStringLiteral("UPDATE reference.MLNSCD SET THdutoan = 7 WHERE muc = 'II' AND tieumuc = 'A'"));
+    exec(QStringLiteral("UPDATE reference.MLNSCD SET THdutoan = 9 WHERE muc = '24'"));
+    moi(kB15);
+    ASSERT_EQ(g, w->DBGridtonghopdutoan);
+    box(w->Mtxttendonvi, kHoaBinh);
+    box(w->Txtloaidonvi, QStringLiteral("Cơ quan LĐLĐ quận Ba Đình"));
+    soLieu(QStringLiteral("24"), QStringLiteral("00"), QStringLiteral("Sodutoan"), QStringLiteral("600"));
+    soLieu(QStringLiteral("25"), QStringLiteral("00"), QStringLiteral("Sodutoan"), QStringLiteral("1.000"));
+    auto ma = [this] { return w->mDuLieuHienHanh->text(QStringLiteral("masomuc")) + u'-' +
+                              w->mDuLieuHienHanh->text(QStringLiteral("masotieumuc")); };
+    // By keys: 22-01, Down, 22-02, Down onto II-A.
+    den(QStringLiteral("22"), QStringLiteral("01"));
+    o(5, QStringLiteral("24000000"));
+    key(Qt::Key_Down);
+    ASSERT_EQ(ma(), QStringLiteral("22-02"));
+    o(5, QStringLiteral("18000000"));
+    key(Qt::Key_Down);
+    ASSERT_EQ(ma(), QStringLiteral("II-A"));
+    // By a click: 30-00, then a click on a cell of line I-A.
+    den(QStringLiteral("30"));
+    o(6, QStringLiteral("5000"));
+    const QModelIndex ia = g->model()->index(0, 6);
+    g->scrollTo(ia);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(ia).center());
+    ASSERT_EQ(ma(), QStringLiteral("I-A"));
+    ASSERT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+
+    click(w->cmdUpdate);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    const qint64 id = w->idHienHanh();
+    auto luu = [&](const char* item, const char* sub) {
+        return number(QStringLiteral("SELECT Sodutoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? AND "
+                                     "masotieumuc = ?"),
+                      {id, QLatin1String(item), QLatin1String(sub)}) /
+               1000;
+    };
+    // Worked by hand: 22-00 = 24.000.000 + 18.000.000; I-A = 22-00 + 24-00;
+    // I-B = I-A + 25-00; II-A = II-B = 30-00; 48-00 = I-B - II-B.
+    EXPECT_EQ(luu("22", "00"), 42000000);
+    EXPECT_EQ(luu("I", "A"), 42000600);
+    EXPECT_EQ(luu("I", "B"), 42001600);
+    EXPECT_EQ(luu("II", "A"), 5000);
+    EXPECT_EQ(luu("II", "B"), 5000);
+    EXPECT_EQ(luu("48", "00"), 41996600);
 }
 
 TEST_F(ReportCells, LineFortyNineOfASettlementTakesOnlyTheUnitsLevel)

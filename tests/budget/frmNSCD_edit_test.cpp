@@ -122,4 +122,73 @@ TEST_F(ReportEdit, RowAddedToTheLayoutSinceTheSaveComesInAndIsSaved)
               40000);
 }
 
+// A chart row whose name is the empty text is a row without a name: the edit
+// keeps its line and the figures saved on it.
+TEST_F(ReportEdit, ItemRowWithAnEmptyNameKeepsItsLineAndFigures)
+{
+    insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+           {{"muc", "31"}, {"tieumuc", "00"}, {"ploaibc", "1"}, {"chitieu", ""}, {"quyettoan", 30}, {"dutoan", 0},
+            {"THdutoan", 0}, {"THquyettoan", 0}, {"khoanchi", 0}, {"BCketquaSNCT", 0}});
+    const qint64 id = luu(kB07, {{"22", "00", 100}, {"31", "00", 40}});
+    ASSERT_TRUE(mo());
+    sua(id);
+    EXPECT_EQ(dong(QStringLiteral("31"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("40"));
+    click(w->cmdUpdate);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    EXPECT_EQ(number(QStringLiteral("SELECT Soquyettoan FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = '31'"),
+                     {id}),
+              40000);
+}
+
+// Lines that cannot be loaded (here a layout column the chart lacks) end the
+// command that needed them with a message naming the report: new, edit, a
+// kind change and the Ctrl+S run. The window is back in view mode and the
+// stored report is as it was.
+TEST_F(ReportEdit, LinesThatCannotBeLoadedEndTheCommand)
+{
+    ASSERT_TRUE(mo());
+    // The settlement's lines are in the scratch table first.
+    sua(idHoaBinh);
+    click(w->cmdsua);
+    exec(QStringLiteral("ALTER TABLE reference.MLNSCD RENAME COLUMN dutoan TO dutoan_cu"));
+    auto stored = [this] {
+        return rows(QStringLiteral("SELECT * FROM finance.baocaoNSCD WHERE id = %1").arg(idB14)) +
+               rows(QStringLiteral("SELECT * FROM finance.chitieuNSCD WHERE IDdonvi = %1 ORDER BY id").arg(idB14));
+    };
+    const QStringList before = stored();
+    ASSERT_EQ(before.size(), 3);
+    const QString message = QStringLiteral("Không đọc được mẫu dòng của báo cáo ") + kB14;
+    auto stopped = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(rec.texts.isEmpty());
+        EXPECT_TRUE(rec.last().startsWith(message)) << rec.last().toStdString();
+        EXPECT_FALSE(rec.last().contains(QStringLiteral("dutoan"))) << rec.last().toStdString();
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Nhập mới"));
+        EXPECT_EQ(w->cmdsua->text(), QStringLiteral("&Sửa"));
+        EXPECT_FALSE(w->cmdUpdate->isEnabled());
+        click(w->cmdUpdate);
+        EXPECT_EQ(stored(), before);
+        rec.texts.clear();
+    };
+    // "&Sửa" on the estimate.
+    w->Data1.refresh();
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), idB14));
+    click(w->cmdsua);
+    stopped("edit");
+    EXPECT_EQ(rec.texts, QStringList());
+    // "&Nhập mới" of an estimate, and a new settlement turned into one.
+    moi(kB14);
+    stopped("new");
+    moi(kB07);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    chon(w->Combotenloaibaocao, kB14);
+    stopped("kind");
+    // Ctrl+S: the run ends at the estimate.
+    rec.answers = {QStringLiteral("yes")};
+    QTest::keyClick(w->DBGrid1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(rec.texts.filter(message).size(), 1) << rec.texts.join(u'\n').toStdString();
+    stopped("ctrl+s");
+}
+
 } // namespace

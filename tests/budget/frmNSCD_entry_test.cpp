@@ -90,6 +90,70 @@ TEST_F(ReportEntry, ModesSetEveryControlOfTheTableInBothBooks)
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
+// Outside new and edit mode no grid takes a change: also a landscape grid that
+// a kind chosen in new mode showed and a report of the register brings back.
+TEST_F(ReportEntry, ViewModeGridsTakeNoChangeAfterAKindChange)
+{
+    ASSERT_TRUE(mo());
+    click(w->Cmdchuyenchedo); // the consolidated book, with its B12- report
+    const QString rows = QStringLiteral("SELECT group_concat(STT || ':' || ifnull(Strf05, '') || '/' || ifnull(f05, ''), "
+                                        "' ') FROM finance.tonghopchitietTHSNCT WHERE IDdonvi = ?");
+    const QString before = text(rows, {idB12});
+    const qlonglong stamp0 = stamp(db::schema::Finance, QStringLiteral("khoa"));
+    moi(QString());
+    chon(w->Combotenloaibaocao, kB12);
+    ASSERT_EQ(w->mLuoiHienHanh, w->DBGridchitietSNCT);
+    chon(w->Combotenloaibaocao, kB07);
+    click(w->cmdAdd); // "&Huỷ nhập"
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), idB12));
+    g = w->mLuoiHienHanh;
+    ASSERT_EQ(g, w->DBGridchitietSNCT);
+    EXPECT_FALSE(g->allowUpdate());
+    EXPECT_FALSE(g->allowDelete());
+    // A unit row's cell and the new line at the end, typed over.
+    for (int r : {0, g->model()->rowCount() - 1}) {
+        SCOPED_TRACE(r);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(r, 2));
+        type(QStringLiteral("77"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Up);
+        EXPECT_EQ(text(rows, {idB12}), before);
+    }
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.tonghopchitietTHSNCT")), 3);
+    EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), stamp0);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+}
+
+// The kind, period, unit kind and unit code change through their lists and
+// the unit choice only: typing over them changes nothing, in new and in edit
+// mode.
+TEST_F(ReportEntry, KindPeriodAndUnitBoxesTakeNoTyping)
+{
+    ASSERT_TRUE(mo());
+    for (const char* mode : {"nap", "sua"}) {
+        SCOPED_TRACE(mode);
+        if (QLatin1String(mode) == QLatin1String("nap")) {
+            moi(kB07);
+        } else {
+            ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), idHoaBinh));
+            click(w->cmdsua);
+        }
+        ASSERT_EQ(w->Txtchedorieng, QLatin1String(mode));
+        for (QLineEdit* b : {w->Txtloaibaocao, w->Txtkybaocao, w->Txtloaidonvi, w->MtxtMadonvi}) {
+            const QString was = b->text();
+            b->setFocus();
+            key(Qt::Key_End);
+            key(Qt::Key_Backspace);
+            type(QStringLiteral("B14-Báo cáo Quy 5"));
+            EXPECT_EQ(b->text(), was) << b->objectName().toStdString();
+        }
+        click(QLatin1String(mode) == QLatin1String("nap") ? w->cmdAdd : w->cmdsua);
+        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    }
+}
+
 TEST_F(ReportEntry, FilterFrameHidesWhileEnteringAndComesBack)
 {
     ASSERT_TRUE(mo());

@@ -73,7 +73,8 @@ TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
 {
     std::unique_ptr<QTemporaryDir> keep;
     const QString root = folderWithoutYear(keep);
-    QString chosen = root + QStringLiteral("/Nhan/DonviA-B07--QIV.mdb1022016");
+    // Last year's fourth quarter, sent in January, in a folder of this year.
+    QString chosen = root + QStringLiteral("/2015/DonviA-B07--QIV.mdb1612015");
     frmNSCD::sChonFile = [&chosen](QWidget*) { return chosen; };
     testsupport::writeFile(chosen, "x");
     click(w->Cmdnhapfile);

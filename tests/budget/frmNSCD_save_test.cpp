@@ -131,6 +131,42 @@ TEST_F(ReportSave, EditAsksAboutTheUnsettledMark)
     EXPECT_EQ(rec.texts[2], QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?"));
 }
 
+// A report edited to another period is stored with it; the unsettled mark
+// and an own unit's closing voucher follow the period stored, and the save
+// stamps the change counter once, its voucher with it.
+TEST_F(ReportSave, EditedPeriodIsStoredWithTheMarkAndClosingThatFollowIt)
+{
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), idHoaBinh));
+    click(w->cmdsua);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    chon(w->Combotenkybaocao, QStringLiteral("Quý III"));
+    click(w->CheckDaduyet);
+    rec.answers = {QStringLiteral("yes")};
+    click(w->cmdUpdate);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT kybaocao || '|' || IDphongban FROM finance.baocaoNSCD WHERE id = ?"),
+                   {idHoaBinh}),
+              QStringLiteral("Quý III|3333"));
+    EXPECT_EQ(w->Txtkybaocao->text(), QStringLiteral("Quý III"));
+
+    // The own unit's first quarter made its year.
+    const qint64 own = baoCao(kB07, QStringLiteral("Quý I"), kMinh, QString(), 0, {"30"});
+    w->Data1.requery();
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("id"), own));
+    const qlonglong before = stampNow();
+    click(w->cmdsua);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    chon(w->Combotenkybaocao, QStringLiteral("Cả năm"));
+    rec.texts.clear();
+    rec.answers.clear();
+    click(w->cmdUpdate);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT kybaocao FROM finance.baocaoNSCD WHERE id = ?"), {own}), QStringLiteral("Cả năm"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT noidunggiaodich FROM finance.chungtu WHERE noidunggiaodich LIKE '(k/c%' ORDER BY id")),
+              QStringList{QStringLiteral("(k/cB07-CN) Kết chuyển chi và nộp cấp trên của đơn vị năm 2015")});
+    EXPECT_EQ(stampNow(), before + 1);
+}
+
 TEST_F(ReportSave, KindAndPeriodLists)
 {
     // View mode: the first report of the kind.
