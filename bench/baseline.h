@@ -113,8 +113,12 @@ void runPairs(benchmark::State& st, Program program, Bare bare, int pairs = 9)
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
-    if (!program() || !bare()) {
-        st.SkipWithError("first run failed");
+    if (!program()) {
+        st.SkipWithError("the program's first run failed");
+        return;
+    }
+    if (!bare()) {
+        st.SkipWithError("the bare twin's first run failed");
         return;
     }
     resetPeakResident();

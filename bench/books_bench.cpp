@@ -70,7 +70,12 @@ bool useBooks(int lines)
         s.exec(QStringLiteral("ANALYZE finance"));
         // The real layouts: a book reads the columns its layout names.
         QDir(y->dir.path()).mkpath(QStringLiteral("report"));
-        const QDir layouts(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../report"));
+        // This file's name as compiled, relative to the build folder when
+        // the compiler cache shortened it.
+        QString self = QStringLiteral(__FILE__);
+        if (QDir::isRelativePath(self))
+            self = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() + u'/' + self;
+        const QDir layouts(QFileInfo(self).absolutePath() + QStringLiteral("/../report"));
         for (const QFileInfo& f : layouts.entryInfoList({QStringLiteral("*.rpt")}))
             QFile::copy(f.filePath(), y->dir.filePath(QStringLiteral("report/") + f.fileName()));
     } else if (s.pathOf(db::schema::Finance) != y->dir.filePath(QStringLiteral("TCCD2015.MDB")) && !attach()) {
@@ -358,9 +363,11 @@ void BM_BookPairedWithBare(benchmark::State& st)
         st,
         [&] {
             RowsOnly p;
-            const bool ok = books::LapVaInSo(kind, r, p) == books::BuildResult::Printed && p.rows > 0;
+            const books::BuildResult res = books::LapVaInSo(kind, r, p);
             rows = p.rows;
-            return ok;
+            if (res != books::BuildResult::Printed || p.rows == 0)
+                qWarning("book %d: result %d, %d rows", kind, int(res), p.rows);
+            return res == books::BuildResult::Printed && p.rows > 0;
         },
         [&] { return benchbase::bareStep(s, bare) > 0; });
     st.counters["rows"] = double(rows);
