@@ -9,6 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QtCore/QFile>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace benchbase {
 
@@ -95,6 +98,51 @@ inline double peakResidentMB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// The program and its bare twin side by side, alternating, on a machine whose
+// load changes from second to second: `pairs` pairs after one warm-up of
+// each, the medians of the times and of the pairs' ratios (counters
+// program_ms, bare_ms, ratio) and the peak resident memory of the run.
+template <class Program, class Bare>
+void runPairs(benchmark::State& st, Program program, Bare bare, int pairs = 9)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    if (!program()) {
+        st.SkipWithError("the program's first run failed");
+        return;
+    }
+    if (!bare()) {
+        st.SkipWithError("the bare twin's first run failed");
+        return;
+    }
+    resetPeakResident();
+    std::vector<double> ps, bs, ratios;
+    for (auto _ : st) {
+        for (int i = 0; i < pairs; ++i) {
+            const auto t0 = Clock::now();
+            const bool a = program();
+            const auto t1 = Clock::now();
+            const bool b = bare();
+            const auto t2 = Clock::now();
+            if (!a || !b) {
+                st.SkipWithError("run failed");
+                return;
+            }
+            ps.push_back(ms(t1 - t0));
+            bs.push_back(ms(t2 - t1));
+            ratios.push_back(ps.back() / bs.back());
+        }
+    }
+    st.counters["program_ms"] = median(ps);
+    st.counters["bare_ms"] = median(bs);
+    st.counters["ratio"] = median(ratios);
+    st.counters["peakMB"] = peakResidentMB();
 }
 
 } // namespace benchbase

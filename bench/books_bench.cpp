@@ -14,6 +14,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -67,11 +68,16 @@ bool useBooks(int lines)
                               " finance.chitietct UNION SELECT matkco FROM finance.chitietct UNION SELECT substr(matkno,1,3)"
                               " FROM finance.chitietct UNION SELECT substr(matkco,1,3) FROM finance.chitietct)"));
         s.exec(QStringLiteral("ANALYZE finance"));
+        // The real layouts: a book reads the columns its layout names.
         QDir(y->dir.path()).mkpath(QStringLiteral("report"));
-        for (const char* n : {"brnhatkysocaim", "brcandoitk"}) {
-            QFile f(y->dir.filePath(QStringLiteral("report/%1.rpt").arg(QLatin1String(n))));
-            f.open(QIODevice::WriteOnly);
-        }
+        // This file's name as compiled, relative to the build folder when
+        // the compiler cache shortened it.
+        QString self = QStringLiteral(__FILE__);
+        if (QDir::isRelativePath(self))
+            self = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() + u'/' + self;
+        const QDir layouts(QFileInfo(self).absolutePath() + QStringLiteral("/../report"));
+        for (const QFileInfo& f : layouts.entryInfoList({QStringLiteral("*.rpt")}))
+            QFile::copy(f.filePath(), y->dir.filePath(QStringLiteral("report/") + f.fileName()));
     } else if (s.pathOf(db::schema::Finance) != y->dir.filePath(QStringLiteral("TCCD2015.MDB")) && !attach()) {
         return false;
     }
@@ -212,8 +218,7 @@ const QString kOrderedCashLines = QStringLiteral(
 
 bool cashBookLayout()
 {
-    QFile f(G().gThuMucChuongTrinh + QStringLiteral("/report/brsoquytienmatvnd.rpt"));
-    return f.exists() || f.open(QIODevice::WriteOnly);
+    return QFile::exists(G().gThuMucChuongTrinh + QStringLiteral("/report/brsoquytienmatvnd.rpt"));
 }
 
 // The floor of the cash book: the engine stepping its ordered lines.
@@ -259,5 +264,120 @@ void BM_CashBookYear(benchmark::State& st)
 #define CASH_BOOK_SIZES ->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_CashBookBareStep) CASH_BOOK_SIZES;
 BENCHMARK(BM_CashBookYear) CASH_BOOK_SIZES;
+
+// --- every book of the dialog beside its bare twin, alternating ---
+
+// Each twin returns the same rows in the same order by plain SQL, stepped by
+// the bare engine: the lines with the columns the layout prints, the signs,
+// columns and running figures computed in the statement, the opening rows
+// from the year's openings.
+const QString kLinesOf = QStringLiteral(" FROM finance.chitietct L JOIN finance.chungtu h ON h.id = L.idct");
+
+QString bareSql(int kind)
+{
+    switch (kind) {
+    case 29: // grassroots receipts and payments: two numbered sections
+        return QStringLiteral(
+                   "SELECT NGAYCT, ngayctchuan, v, sohieuct, diengiai, row_number() OVER (PARTITION BY sec ORDER BY"
+                   " ngayctchuan, v, c, o, i), mucnscd, tieumucnscd, amt, sec FROM (SELECT h.NGAYCT, h.ngayctchuan, h.idloaict"
+                   " AS v, h.sohieuct, L.diengiai, L.chitietctid AS c, 0 AS o, L.id AS i, L.mucnscd, L.tieumucnscd, CASE WHEN"
+                   " L.idnscd = 1 THEN -L.sotienvnd ELSE L.sotienvnd END AS amt, CASE WHEN L.mucnscd >= '27' AND L.mucnscd"
+                   " NOT IN ('44','46') THEN '2' ELSE '1' END AS sec") +
+               kLinesOf +
+               QStringLiteral(" WHERE L.mucnscd >= '22' AND L.mucnscd <= '47' AND h.ngayctchuan BETWEEN '20150101' AND"
+                              " '20151231' UNION ALL SELECT '', '20150101', 0, '', 'Số dư đầu kỳ', 0, 1, 0, '26', '00',"
+                              " (SELECT total(sodudaunamvndno + sodudaunamvndco) FROM finance.sodudaunam WHERE mucnscd = '26'),"
+                              " '1') ORDER BY sec, ngayctchuan, v, c, o, i");
+    case 27: { // union items: the amount in its sub-item's column
+        QString cols;
+        for (int c = 1; c <= 15; ++c)
+            cols += QStringLiteral(", CASE WHEN t = '%1' THEN amt/1000 ELSE 0.0 END").arg(c, 2, 10, QLatin1Char('0'));
+        const QString half = QStringLiteral("SELECT h.ngayctchuan AS d, h.idloaict AS v, L.chitietctid AS c, %1 AS o, L.id AS i,"
+                                            " h.NGAYCT, h.sohieuct, L.diengiai, L.mucnscd AS m, L.tieumucnscd AS t, %2 AS amt") +
+                             kLinesOf +
+                             QStringLiteral(" WHERE substr(L.matk%3,1,3) = '661' AND trim(L.mucnscd) <> '' AND h.ngayctchuan"
+                                            " BETWEEN '20150101' AND '20151231'");
+        return QStringLiteral("SELECT d, v, row_number() OVER (ORDER BY d, v, c, o, i), NGAYCT, sohieuct, diengiai, m, t,"
+                              " amt/1000%1, n.nm FROM (%2 UNION ALL %3) LEFT JOIN (SELECT muc, min(chitieu) AS nm FROM"
+                              " reference.MLNSCD WHERE tieumuc = '00' GROUP BY muc) n ON n.muc = m ORDER BY d, v, c, o, i")
+            .arg(cols, half.arg(QStringLiteral("0"), QStringLiteral("L.sotienvnd"), QStringLiteral("no")),
+                 half.arg(QStringLiteral("1"), QStringLiteral("-L.sotienvnd"), QStringLiteral("co")));
+    }
+    case 3: // cash in VND: the running balance from the year's opening
+        return QStringLiteral("SELECT d, v, c, NGAYCT, sohieuct, diengiai, no/1000, co/1000, (SELECT total(sodudaunamvndno -"
+                              " sodudaunamvndco) FROM finance.sodudaunam WHERE matk LIKE '1111%')/1000 + sum(no - co) OVER"
+                              " (ORDER BY d, v, c, o, i ROWS UNBOUNDED PRECEDING)/1000 FROM (SELECT h.ngayctchuan AS d, h.idloaict"
+                              " AS v, L.chitietctid AS c, 0 AS o, L.id AS i, h.NGAYCT, h.sohieuct, L.diengiai, L.sotienvnd AS no,"
+                              " 0 AS co") +
+               kLinesOf +
+               QStringLiteral(" WHERE substr(L.matkno,1,4) = '1111' AND h.ngayctchuan BETWEEN '20150101' AND '20151231' UNION"
+                              " ALL SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 1, L.id, h.NGAYCT, h.sohieuct, L.diengiai, 0,"
+                              " L.sotienvnd") +
+               kLinesOf +
+               QStringLiteral(" WHERE substr(L.matkco,1,4) = '1111' AND h.ngayctchuan BETWEEN '20150101' AND '20151231')"
+                              " ORDER BY d, v, c, o, i");
+    case 33: // materials detail: the period's stock rows under each material's opening
+        return QStringLiteral(
+            "SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, ngayctchuan, idct, idchitietct, diengiai, soluongnhap,"
+            " sotienvndnhap, soluongxuat, sotienvndxuat FROM (SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, NULL AS"
+            " ngayctchuan, 0 AS idct, 0 AS idchitietct, 'Tồn đầu kỳ' AS diengiai, total(soluongton) AS soluongnhap,"
+            " total(sotienvndton) AS sotienvndnhap, 0 AS soluongxuat, 0 AS sotienvndxuat FROM finance.vattuHHdaunam WHERE"
+            " matk LIKE '152%' GROUP BY tenkho, tenvtts, masovtts, dongia, donvitinh UNION ALL SELECT tenkho, tenvtts,"
+            " masovtts, dongia, donvitinh, ngayctchuan, idct, idchitietct, diengiai, soluongnhap, sotienvndnhap, soluongxuat,"
+            " sotienvndxuat FROM finance.vattuHH WHERE ngayctchuan BETWEEN '20150101' AND '20151231' AND matk LIKE '152%')"
+            " ORDER BY tenkho, tenvtts, ifnull(ngayctchuan,''), idct, idchitietct");
+    default: // 8, the detail book of 3311: both halves under the opening
+        return QStringLiteral("SELECT d, v, c, NGAYCT, sohieuct, other, diengiai, no/1000, co/1000 FROM (SELECT '20150101' AS d,"
+                              " 0 AS v, 0 AS c, 0 AS o, 0 AS i, '' AS NGAYCT, '' AS sohieuct, '' AS other, 'Số dư đầu kỳ' AS"
+                              " diengiai, total(sodudaunamvndno) AS no, total(sodudaunamvndco) AS co FROM finance.sodudaunam"
+                              " WHERE matk LIKE '3311%' UNION ALL SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 1, L.id,"
+                              " h.NGAYCT, h.sohieuct, L.matkco, L.diengiai, L.sotienvnd, 0") +
+               kLinesOf +
+               QStringLiteral(" WHERE L.matkno LIKE '3311%' AND h.ngayctchuan BETWEEN '20150101' AND '20151231' UNION ALL"
+                              " SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 2, L.id, h.NGAYCT, h.sohieuct, L.matkno,"
+                              " L.diengiai, 0, L.sotienvnd") +
+               kLinesOf +
+               QStringLiteral(" WHERE L.matkco LIKE '3311%' AND h.ngayctchuan BETWEEN '20150101' AND '20151231')"
+                              " ORDER BY d, v, c, o, i");
+    }
+}
+
+// Args: the book's kind, the year's lines.
+void BM_BookPairedWithBare(benchmark::State& st)
+{
+    const int kind = int(st.range(0));
+    if (!useBooks(int(st.range(1)))) {
+        st.SkipWithError("data");
+        return;
+    }
+    G().gCoDungTaiKhoan = true;
+    books::BookRequest r = wholeYear();
+    if (kind == 33)
+        r.account = QStringLiteral("152");
+    else if (kind == 8)
+        r.account = QStringLiteral("3311");
+    db::Session& s = db::Session::instance();
+    const QString bare = bareSql(kind);
+    int rows = 0;
+    benchbase::runPairs(
+        st,
+        [&] {
+            RowsOnly p;
+            const books::BuildResult res = books::LapVaInSo(kind, r, p);
+            rows = p.rows;
+            if (res != books::BuildResult::Printed || p.rows == 0)
+                qWarning("book %d: result %d, %d rows", kind, int(res), p.rows);
+            return res == books::BuildResult::Printed && p.rows > 0;
+        },
+        [&] { return benchbase::bareStep(s, bare) > 0; });
+    st.counters["rows"] = double(rows);
+}
+
+// Grassroots, union items, cash, materials detail, account detail (3311).
+BENCHMARK(BM_BookPairedWithBare)
+    ->ArgsProduct({{29, 27, 3, 33, 8}, {200000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_BookPairedWithBare)->ArgsProduct({{29, 27, 3, 33, 8}, {1000000}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -94,14 +94,15 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
 
     // Values at the end of the year: the last ledger row up to the year that
     // still holds a quantity; the year's own depreciation rows left out.
-    // Each asset's row is found through the ledger's (asset, date key) index.
-    const QString cuoi = QStringLiteral(" FROM %1 c WHERE c.IDTSCD = %2.idtscd AND c.nam <= ?1 AND c.soluongcuoinam > 0"
-                                        " AND NOT (c.nam = ?1 AND c.LoaichitietNGHM LIKE 'haomonnam%')")
-                             .arg(nghm, tmp);
+    // Each asset's row is found once through the ledger's (asset, date key)
+    // index, then read by its id.
     if (!s.exec(QStringLiteral("UPDATE %1 SET (nguyengia, strnguyengia, giatriconlai, strgiatriconlai) ="
-                               " (SELECT c.nguyengiacuoinam, c.Strnguyengiacuoinam, c.giatriconlai, c.strgiatriconlai%2"
-                               " ORDER BY c.ngayctchuan DESC, c.ID DESC LIMIT 1) WHERE EXISTS (SELECT 1%2)")
-                    .arg(tmp, cuoi),
+                               " (c.nguyengiacuoinam, c.Strnguyengiacuoinam, c.giatriconlai, c.strgiatriconlai) FROM"
+                               " (SELECT t.rowid AS r, (SELECT c.ID FROM %2 c WHERE c.IDTSCD = t.idtscd AND c.nam <= ?1 AND"
+                               " c.soluongcuoinam > 0 AND NOT (c.nam = ?1 AND c.LoaichitietNGHM LIKE 'haomonnam%')"
+                               " ORDER BY c.ngayctchuan DESC, c.ID DESC LIMIT 1) AS k FROM %1 t) AS x JOIN %2 c ON c.ID = x.k"
+                               " WHERE %1.rowid = x.r")
+                    .arg(tmp, nghm),
                 {nam}))
         return hong(ctx, "giá trị cuối năm");
 

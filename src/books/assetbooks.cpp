@@ -8,6 +8,7 @@
 #include "startup/assetregister.h"
 #include "startup/dates.h"
 #include "startup/globals.h"
+#include "startup/worktransaction.h"
 #include "startup/messages.h"
 #include "startup/shell.h"
 
@@ -77,7 +78,7 @@ bool costTracking(db::Session& s, int kind, const QString& y, const Condition& u
             return false;
         }
     }
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     if (!tx.ok() || !copyRegister(s, QStringLiteral("WHERE nam10>0"), {}) || !tx.commit()) {
         tx.rollback();
         return false;
@@ -96,7 +97,7 @@ bool heldAssets(db::Session& s, int kind, const QString& y, const Condition& uni
                                         : QStringLiteral("(soluong=0 AND ngayctgiamchuan>?)");
     db::Params p{kind == 35 ? y + QStringLiteral("0101") : y + QStringLiteral("1231"), y + QStringLiteral("1231")};
     p += unit.params;
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     bool ok = tx.ok() && copyRegister(s,
                                       QStringLiteral("WHERE substr(maloaits,1,1)<'7' AND (soluong>0 OR ") + disposed +
                                           QStringLiteral(") AND ngaycttangchuan<=?") + unit.sql,

@@ -16,6 +16,9 @@
 #include "startup/shell.h"
 #include "startup/worktransaction.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+
 namespace books {
 
 namespace {
@@ -58,6 +61,13 @@ BuildResult failed(const QString& what)
 }
 
 BuildResult failedIn(db::Session& s, db::Transaction& tx)
+{
+    const QString e = s.lastError();
+    tx.rollback();
+    return failed(e);
+}
+
+BuildResult failedIn(db::Session& s, WorkTransaction& tx)
 {
     const QString e = s.lastError();
     tx.rollback();
@@ -110,6 +120,21 @@ bool templateThere(const QString& path)
     return false;
 }
 
+QSet<QString> layoutNames(const QStringList& paths)
+{
+    QSet<QString> names;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    for (const QString& path : paths) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = word.globalMatch(text); it.hasNext();)
+            names.insert(it.next().captured().toLower());
+    }
+    return names;
+}
+
 PrintJob baseJob(const BookRequest& r, const UnitHeader& h)
 {
     PrintJob j;
@@ -149,7 +174,7 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
     const QString sd = workTable(QStringLiteral("sodusoquytienmat"));
     const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
     {
-        db::Transaction tx(s);
+        WorkTransaction tx(s);
         bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + sd) && s.exec(QStringLiteral("DELETE FROM ") + so) &&
                   s.exec(QStringLiteral("INSERT INTO %1 (matkno, sotienvndno, Sotienngoaiteno) SELECT matk,"
                                         " sodudaukyvndno, sophatsinhdaukyvndno FROM %2 WHERE matk<>''")

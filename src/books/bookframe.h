@@ -4,6 +4,10 @@
 // signatory formulas of a preview.
 #include "books/bookbuilder.h"
 
+#include <QtCore/QSet>
+
+class WorkTransaction;
+
 namespace db {
 class Session;
 class Transaction;
@@ -23,6 +27,7 @@ BuildResult failed(const QString& what);
 // A statement inside `tx` failed: its work is undone, then the build ends as
 // `failed` with the session's error.
 BuildResult failedIn(db::Session& s, db::Transaction& tx);
+BuildResult failedIn(db::Session& s, WorkTransaction& tx);
 // "Không tìm thấy chứng từ nào như điều kiện đặt ra!" with the normal pointer.
 BuildResult emptyBook();
 
@@ -35,6 +40,10 @@ UnitHeader readUnitHeader(db::Session& s);
 QString templatePath(const QString& name);
 // The template check: a missing layout is told with its full path.
 bool templateThere(const QString& path);
+
+// Every name the layouts mention (fields, formulas, texts), in lower case: a
+// book reads only the columns its previews can show.
+QSet<QString> layoutNames(const QStringList& paths);
 
 // A preview with the margins and the unit formulas of the frame.
 PrintJob baseJob(const BookRequest& r, const UnitHeader& h);

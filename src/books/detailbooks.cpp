@@ -5,6 +5,8 @@
 #include "books/moneybooks.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
+
+#include <QtCore/QSet>
 #include "startup/accountsummary.h"
 #include "startup/globals.h"
 
@@ -65,6 +67,116 @@ bool run(db::Session& s, const QString& sql, const db::Params& p = {})
     return s.exec(sql, p);
 }
 
+
+// The rows of an account detail book in book order, read in one statement:
+// the period's lines (debit half, credit half) and the opening rows of the
+// summary, each value what the book table would have kept; the section
+// labels (the unit's code before its name, or the item and sub-item with
+// their names), amounts in shown units. Only the columns the layout names.
+db::Recordset detailRows(db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
+                         const ExtractHalf& opening, const QString& openingWhere, const QString& lead,
+                         const QSet<QString>& printed)
+{
+    const bool items = kind == 10 || kind == 11 || kind == 30;
+    const QStringList amounts{QStringLiteral("sotienvndno"),       QStringLiteral("sotienvndco"),
+                              QStringLiteral("sotienvndduno"),     QStringLiteral("sotienvndduco"),
+                              QStringLiteral("sotienngoaiteno"),   QStringLiteral("sotienngoaiteco"),
+                              QStringLiteral("sotienngoaiteduno"), QStringLiteral("sotienngoaiteduco")};
+    const QSet<QString> needed{QStringLiteral("ngayctchuan"), QStringLiteral("sodudauky"), QStringLiteral("chitietctid"),
+                               QStringLiteral("tenphongban"), QStringLiteral("tendoituong"), QStringLiteral("strsotienngoaiteno"),
+                               QStringLiteral("strsotienngoaiteco")};
+    QList<BookColumn> cols;
+    for (const BookColumn& c : bookColumns(s)) {
+        const QString key = c.name.toLower();
+        if (key != QLatin1String("id") && (printed.contains(key) || needed.contains(key)))
+            cols << c;
+    }
+    const auto q = [](const QString& n) { return db::quoteIdent(n); };
+    // 1. The lines, then the openings.
+    QString src;
+    db::Params params;
+    for (const bool debit : {true, false}) {
+        const ExtractHalf h = extractHalf(r, ks, frame, debit);
+        if (!src.isEmpty())
+            src += QStringLiteral(" UNION ALL ");
+        src += QStringLiteral("SELECT %1, %2 AS bh, H.id AS bk1, L.id AS bk2")
+                   .arg(extractedRow(cols, h, {}, QStringLiteral("NULL")))
+                   .arg(debit ? 0 : 1) +
+               h.from;
+        params += h.params;
+    }
+    if (!opening.columns.isEmpty()) {
+        src += QStringLiteral(" UNION ALL SELECT %1, 2, rowid, 0 FROM %2%3")
+                   .arg(extractedRow(cols, opening, {}, QStringLiteral("NULL")), workTable(QStringLiteral("tonghoptaikhoan")),
+                        openingWhere);
+        // The bound values in the order the row names their columns.
+        for (const BookColumn& c : cols) {
+            for (qsizetype i = 0; i < opening.columns.size(); ++i)
+                if (opening.columns.at(i).compare(c.name, Qt::CaseInsensitive) == 0 && opening.values.at(i) == QLatin1String("?"))
+                    params << opening.params.at(opening.values.mid(0, i).count(QStringLiteral("?")));
+        }
+    }
+    // 2. The section labels.
+    QHash<QString, QString> e;
+    QString with;
+    if (kind == 8 || kind == 9) {
+        // The lines label their sections by their own unit and counterparty.
+        const QString unitName = QStringLiteral("(CASE WHEN bh < 2 THEN tenphongban ELSE strsotienngoaiteno END)");
+        const QString whoName = QStringLiteral("(CASE WHEN bh < 2 THEN tendoituong ELSE strsotienngoaiteco END)");
+        QString code = QStringLiteral("'    '");
+        if (r.byUnitCode) {
+            with = QStringLiteral(", c AS MATERIALIZED (SELECT u, (SELECT q.maphongban FROM qrphongban q WHERE q.tenphongban = u"
+                                  " LIMIT 1) AS k, EXISTS (SELECT 1 FROM qrphongban q WHERE q.tenphongban = u) AS x FROM"
+                                  " (SELECT DISTINCT %1 COLLATE NOCASE AS u FROM a))")
+                       .arg(unitName);
+            code = QStringLiteral("(CASE WHEN c.x THEN c.k || '    ' ELSE '    ' END)");
+        }
+        e.insert(QStringLiteral("sohieuctno"), code);
+        e.insert(QStringLiteral("strsotienngoaiteno"),
+                 QStringLiteral("CASE WHEN %1 IS NOT NULL AND %1<>'' THEN substr(%2,1,4) || '-' || %1 ELSE %1 END").arg(unitName, code));
+        e.insert(QStringLiteral("strsotienngoaiteco"), whoName);
+    } else if (items) {
+        const QString list = kind == 11 ? QStringLiteral("qrMLNSNN") : QStringLiteral("qrMLNSCD");
+        const QString offered = kind == 11 ? QString() : QStringLiteral(" AND (q.ketoan>0 OR q.ketoansnct>0)");
+        // The item's own line: "00" in the union list; the state list's
+        // entry writes "0000" for an item without a sub-item, older lists "00".
+        const QString own = kind == 11 ? QStringLiteral("q.tieumuc IN ('0000','00') ORDER BY length(q.tieumuc) DESC")
+                                       : QStringLiteral("q.tieumuc = '00'");
+        with = QStringLiteral(", n AS MATERIALIZED (SELECT m, t, (SELECT trim(q.chitieu) FROM %1 q WHERE q.muc = m AND %2%3 LIMIT 1)"
+                              " AS mn, (SELECT q.chitieu FROM %1 q WHERE q.muc = m AND q.tieumuc = t%3 LIMIT 1) AS tn FROM"
+                              " (SELECT DISTINCT tenphongban COLLATE NOCASE AS m, tendoituong COLLATE NOCASE AS t FROM a))")
+                   .arg(list, own, offered);
+        // A code without a name in the list keeps its code in the label, so
+        // two unnamed items never share one section and one total.
+        e.insert(QStringLiteral("tennganhang"), QStringLiteral("n.mn"));
+        e.insert(QStringLiteral("strsotienngoaiteno"), QStringLiteral("'Mục ' || trim(a.tenphongban) || ' : ' || ifnull(n.mn,'')"));
+        e.insert(QStringLiteral("strsotienngoaiteco"), QStringLiteral("'Tiểu mục ' || trim(a.tendoituong) || ' : ' || ifnull(n.tn,'')"));
+    }
+    e.insert(QStringLiteral("tkgoc"), QStringLiteral("''"));
+    for (const QString& a : amounts)
+        e.insert(a, QStringLiteral("a.") + q(a) + QStringLiteral("/1000"));
+    QStringList inner, out;
+    for (const BookColumn& c : cols) {
+        const QString key = c.name.toLower();
+        const auto it = e.constFind(key);
+        inner << (it == e.constEnd() ? QStringLiteral("a.") + q(c.name) : it.value()) + QStringLiteral(" AS ") + q(c.name);
+        if (printed.contains(key))
+            out << q(c.name);
+    }
+    QString from = QStringLiteral(" FROM a");
+    if (with.startsWith(QLatin1String(", c")))
+        from += QStringLiteral(" LEFT JOIN c ON c.u = (CASE WHEN a.bh < 2 THEN a.tenphongban ELSE a.strsotienngoaiteno END)"
+                               " COLLATE NOCASE");
+    else if (with.startsWith(QLatin1String(", n")))
+        from += QStringLiteral(" LEFT JOIN n ON n.m = a.tenphongban COLLATE NOCASE AND n.t = a.tendoituong COLLATE NOCASE");
+    QString where = QStringLiteral(" WHERE a.ngayctchuan<>''");
+    if (kind == 30)
+        where += QStringLiteral(" AND a.sodudauky <> 0");
+    const QString sql = QStringLiteral("WITH a AS (%1)%2 SELECT %3 FROM (SELECT %4, a.bh, a.bk1, a.bk2%5%6) ORDER BY %7ngayctchuan,"
+                                       " sodudauky, chitietctid, bh, bk1, bk2")
+                            .arg(src, with, out.join(u','), inner.join(u','), from, where, lead);
+    return db::Recordset::snapshot(s, sql, params);
+}
 } // namespace
 
 BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printer)
@@ -102,19 +214,10 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
         if (!r.currency.isEmpty())
             ks.locNguonKinhPhi = {QStringLiteral(" AND L.loaitien = ?"), {r.currency}};
     }
-    if (summaryLines)
-        g.gBangChiTietCT = QStringLiteral("tonghopchitietct");
-    const bool extracted = commonExtract(r, ks, frame);
-    g.gBangChiTietCT = QStringLiteral("chitietct");
-    if (!extracted)
-        return failed(s.lastError());
-
-    const QString so = workTable(QStringLiteral("soquytienmat"));
     const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
-    if ((kind == 8 || kind == 9) &&
-        !run(s, QStringLiteral("UPDATE %1 SET strsotienngoaiteno = tenphongban, strsotienngoaiteco = tendoituong").arg(so)))
-        return failed(s.lastError());
-
+    // The opening rows: one per group of the summary.
+    ExtractHalf opening;
+    QString openingWhere;
     double luyKeNo = 0, luyKeCo = 0;
     if (kind != 30) {
         const QString who = frame.tenDoiTuongLoc.trimmed(), unit = frame.tenPhongBanLoc.trimmed();
@@ -136,25 +239,28 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
         }
         if (!ok)
             return BuildResult::Failed;
-        // One opening row per group of the summary.
-        QString groupCols, where;
+        opening.columns << QStringLiteral("diengiai") << QStringLiteral("ngayctchuan") << QStringLiteral("sohieuct")
+                        << QStringLiteral("chitietctid");
+        opening.values << QStringLiteral("?") << QStringLiteral("?") << QStringLiteral("''") << QStringLiteral("0");
+        opening.params << (kind == 9 ? QString() : QStringLiteral("Số dư đầu kỳ")) << r.startKey;
         if (items) {
-            groupCols = QStringLiteral("tendoituong, tenphongban, ");
-            where = QStringLiteral(" WHERE trim(%1)<>''").arg(muc);
+            opening.columns << QStringLiteral("tendoituong") << QStringLiteral("tenphongban");
+            opening.values << tieumuc << muc;
+            openingWhere = QStringLiteral(" WHERE trim(%1)<>''").arg(muc);
         } else {
-            groupCols = QStringLiteral("strsotienngoaiteco, strsotienngoaiteno, ");
-            where = kind == 9 ? QStringLiteral(" WHERE sodudaukyvndno+sodudaukyvndco<>0 OR sodudaukyngoaiteno+sodudaukyngoaiteco<>0")
-                              : QStringLiteral(" WHERE sodudaukyvndno+sodudaukyvndco>0");
+            opening.columns << QStringLiteral("strsotienngoaiteco") << QStringLiteral("strsotienngoaiteno");
+            opening.values << QStringLiteral("tendoituong") << QStringLiteral("tenphongban");
+            openingWhere = kind == 9 ? QStringLiteral(" WHERE sodudaukyvndno+sodudaukyvndco<>0 OR"
+                                                      " sodudaukyngoaiteno+sodudaukyngoaiteco<>0")
+                                     : QStringLiteral(" WHERE sodudaukyvndno+sodudaukyvndco>0");
         }
-        const QString pieces = kind == 9 ? QStringLiteral("sodudaukyngoaiteno, sodudaukyngoaiteco, ")
-                                         : QStringLiteral("Sophatsinhdaukyvndno, Sophatsinhdaukyvndco, ");
-        const QString sources = items ? QStringLiteral("%1, %2, ").arg(tieumuc, muc) : QStringLiteral("tendoituong, tenphongban, ");
-        if (!run(s, QStringLiteral("INSERT INTO %1 (diengiai, ngayctchuan, sohieuct, chitietctid, %2sotienngoaiteduno,"
-                                   " sotienngoaiteduco, sotienvndduno, sotienvndduco) SELECT ?, ?, '', 0, %3%4sodudaukyvndno,"
-                                   " sodudaukyvndco FROM %5")
-                         .arg(so, groupCols, sources, pieces, th) + where,
-                 {kind == 9 ? QString() : QStringLiteral("Số dư đầu kỳ"), r.startKey}))
-            return failed(s.lastError());
+        opening.columns << QStringLiteral("sotienngoaiteduno") << QStringLiteral("sotienngoaiteduco")
+                        << QStringLiteral("sotienvndduno") << QStringLiteral("sotienvndduco");
+        if (kind == 9)
+            opening.values << QStringLiteral("sodudaukyngoaiteno") << QStringLiteral("sodudaukyngoaiteco");
+        else
+            opening.values << QStringLiteral("Sophatsinhdaukyvndno") << QStringLiteral("Sophatsinhdaukyvndco");
+        opening.values << QStringLiteral("sodudaukyvndno") << QStringLiteral("sodudaukyvndco");
         if (kind == 8) {
             const db::Recordset rs = s.query(QStringLiteral("SELECT sum(soluykevndno)/1000, sum(soluykevndco)/1000 FROM ") + th);
             if (rs.recordCount() > 0) {
@@ -163,65 +269,6 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
             }
         }
     }
-    if (kind == 8 || kind == 9) {
-        bool ok = run(s, QStringLiteral("UPDATE %1 SET sohieuctno = '    '").arg(so));
-        if (ok && r.byUnitCode)
-            ok = run(s, QStringLiteral("UPDATE %1 SET sohieuctno = (SELECT q.maphongban FROM qrphongban q WHERE q.tenphongban ="
-                                       " %1.strsotienngoaiteno LIMIT 1) || '    ' WHERE EXISTS (SELECT 1 FROM qrphongban q"
-                                       " WHERE q.tenphongban = %1.strsotienngoaiteno)")
-                             .arg(so));
-        ok = ok && run(s, QStringLiteral("UPDATE %1 SET strsotienngoaiteno = substr(sohieuctno,1,4) || '-' || strsotienngoaiteno"
-                                         " WHERE strsotienngoaiteno IS NOT NULL AND strsotienngoaiteno<>''")
-                              .arg(so));
-        if (!ok)
-            return failed(s.lastError());
-    }
-    if (items) {
-        const QString list = kind == 11 ? QStringLiteral("qrMLNSNN") : QStringLiteral("qrMLNSCD");
-        const QString offered = kind == 11 ? QString() : QStringLiteral(" AND (q.ketoan>0 OR q.ketoansnct>0)");
-        // The item's own line: "00" in the union list; the state list's
-        // entry writes "0000" for an item without a sub-item, older lists "00".
-        const QString own = kind == 11 ? QStringLiteral("q.tieumuc IN ('0000','00') ORDER BY length(q.tieumuc) DESC")
-                                       : QStringLiteral("q.tieumuc = '00'");
-        bool ok = run(s, QStringLiteral("UPDATE %1 SET tennganhang = (SELECT trim(q.chitieu) FROM %2 q WHERE q.muc = %1.tenphongban"
-                                        " AND %4%3 LIMIT 1)")
-                             .arg(so, list, offered, own));
-        ok = ok && run(s, QStringLiteral("UPDATE %1 SET strsotienngoaiteco = (SELECT q.chitieu FROM %2 q WHERE q.muc ="
-                                         " %1.tenphongban AND q.tieumuc = %1.tendoituong%3 LIMIT 1)")
-                              .arg(so, list, offered));
-        // A code without a name in the list keeps its code in the label, so
-        // two unnamed items never share one section and one total.
-        ok = ok && run(s, QStringLiteral("UPDATE %1 SET strsotienngoaiteno = 'Mục ' || trim(tenphongban) || ' : ' ||"
-                                         " ifnull(tennganhang,''), strsotienngoaiteco = 'Tiểu mục ' || trim(tendoituong) ||"
-                                         " ' : ' || ifnull(strsotienngoaiteco,'')")
-                              .arg(so));
-        if (!ok)
-            return failed(s.lastError());
-    }
-    if (kind == 30 && !run(s, QStringLiteral("DELETE FROM %1 WHERE sodudauky = 0 OR sodudauky IS NULL").arg(so)))
-        return failed(s.lastError());
-    if (!run(s, QStringLiteral("UPDATE %1 SET tkgoc = '', sotienvndno = sotienvndno/1000, sotienvndco = sotienvndco/1000,"
-                               " sotienvndduno = sotienvndduno/1000, sotienvndduco = sotienvndduco/1000,"
-                               " sotienngoaiteno = sotienngoaiteno/1000, sotienngoaiteco = sotienngoaiteco/1000,"
-                               " sotienngoaiteduno = sotienngoaiteduno/1000, sotienngoaiteduco = sotienngoaiteduco/1000")
-                    .arg(so)))
-        return failed(s.lastError());
-
-    // Sections print together: the group labels lead the book order.
-    const bool both = !frame.tenDoiTuongLoc.isEmpty() && !frame.tenPhongBanLoc.isEmpty();
-    QString lead;
-    if (items || both)
-        lead = QStringLiteral("strsotienngoaiteno, strsotienngoaiteco, ");
-    else if (!frame.tenPhongBanLoc.isEmpty())
-        lead = QStringLiteral("strsotienngoaiteno, ");
-    else if (!frame.tenDoiTuongLoc.isEmpty())
-        lead = QStringLiteral("strsotienngoaiteco, ");
-    PrintJob j;
-    j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM %1 WHERE ngayctchuan<>'' ORDER BY %2ngayctchuan, sodudauky,"
-                                                       " chitietctid, id")
-                                            .arg(so, lead));
-    if (j.rows.recordCount() == 0)
-        return emptyBook();
 
     QString layout, title;
     if (kind == 8) {
@@ -260,6 +307,27 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
             title = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo ? QStringLiteral("So chi tiet chi ngan sach co quan cong doan ")
                                                             : QStringLiteral("So chi tiet thu chi theo muc luc TCCD");
     }
+    // Sections print together: the group labels lead the book order.
+    const bool both = !frame.tenDoiTuongLoc.isEmpty() && !frame.tenPhongBanLoc.isEmpty();
+    QString lead;
+    if (items || both)
+        lead = QStringLiteral("strsotienngoaiteno COLLATE NOCASE, strsotienngoaiteco COLLATE NOCASE, ");
+    else if (!frame.tenPhongBanLoc.isEmpty())
+        lead = QStringLiteral("strsotienngoaiteno COLLATE NOCASE, ");
+    else if (!frame.tenDoiTuongLoc.isEmpty())
+        lead = QStringLiteral("strsotienngoaiteco COLLATE NOCASE, ");
+    QSet<QString> printed = layoutNames({templatePath(layout)});
+    printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
+    if (summaryLines)
+        g.gBangChiTietCT = QStringLiteral("tonghopchitietct");
+    PrintJob j;
+    j.rows = detailRows(s, kind, r, ks, frame, opening, openingWhere, lead, printed);
+    g.gBangChiTietCT = QStringLiteral("chitietct");
+    if (!j.rows.ok())
+        return failed(j.rows.error());
+    if (j.rows.recordCount() == 0)
+        return emptyBook();
+
     const UnitHeader h = readUnitHeader(s);
     const db::Recordset rows = j.rows;
     j = baseJob(r, h);

@@ -6,6 +6,7 @@
 #include "platform/db/session.h"
 #include "startup/accountsummary.h"
 #include "startup/globals.h"
+#include "startup/worktransaction.h"
 #include "startup/messages.h"
 #include "startup/shell.h"
 
@@ -110,6 +111,300 @@ void stateLabels(PrintJob& j, const QStringList& codes, int first)
     }
 }
 
+
+// A statement piece with its bound values, in the order they appear.
+struct Piece {
+    QString sql;
+    db::Params params;
+    Piece& operator<<(const Piece& o)
+    {
+        sql += o.sql;
+        params += o.params;
+        return *this;
+    }
+    Piece& operator<<(const QString& t)
+    {
+        sql += t;
+        return *this;
+    }
+};
+
+// The rows of a budget-item book in book order, read in one statement: the
+// period's lines with their amounts in their sub-item's column, under one
+// brought-forward row per item (and counterparty and unit where those boxes
+// are ticked) summing the openings and the lines before the period; amounts
+// in shown units, the item's name from the list, rows numbered 1, 2, 3 ...
+// Every value is what the book table would have kept. Only the columns the
+// layouts name are read.
+db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
+                       const QString& start, QSet<QString> printed, QStringList* codes)
+{
+    SharedState& g = G();
+    const bool isUnion = unionKind(kind);
+    const QString item = isUnion ? QStringLiteral("mucnscd") : QStringLiteral("mucnsnn");
+    const QString sub = isUnion ? QStringLiteral("tieumucnscd") : QStringLiteral("tieumucnsnn");
+    const QString broughtKey = g.gNamLamViec + QStringLiteral("0000");
+    const QString no = QStringLiteral("sotienvndno"), co = QStringLiteral("sotienvndco");
+    const QString duno = QStringLiteral("sotienvndduno"), duco = QStringLiteral("sotienvndduco");
+    const auto tm = [](int c) { return QStringLiteral("tm") + nn(c); };
+    const auto sodutm = [](int c) { return QStringLiteral("sodutm") + nn(c); };
+    printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
+    QSet<QString> needed{QStringLiteral("ngayctchuan"), QStringLiteral("sodudauky"), QStringLiteral("chitietctid"), no, co,
+                         duno, duco, item, sub, QStringLiteral("tendoituong"), QStringLiteral("tenphongban"),
+                         QStringLiteral("sodungoaite")};
+    for (int c = 1; c <= kItemColumns; ++c)
+        needed << tm(c) << sodutm(c);
+    const QList<BookColumn> all = bookColumns(s);
+    QList<BookColumn> cols;
+    QHash<QString, BookColumn> byKey;
+    for (const BookColumn& c : all) {
+        const QString key = c.name.toLower();
+        if (key != QLatin1String("id") && (printed.contains(key) || needed.contains(key))) {
+            cols << c;
+            byKey.insert(key, c);
+        }
+    }
+    const auto dflt = [](const BookColumn& c) {
+        return c.dflt.isEmpty() ? QStringLiteral("NULL") : storedAs(c, u'(' + c.dflt + u')');
+    };
+    const auto q = [](const QString& n) { return db::quoteIdent(n); };
+    // Each column of a stage: its expression over the stage below, or the
+    // column itself.
+    const auto stage = [&](const QHash<QString, QString>& exprs, const QString& extra) {
+        QStringList l;
+        for (const BookColumn& c : cols) {
+            const QString key = c.name.toLower();
+            const auto it = exprs.constFind(key);
+            l << (it == exprs.constEnd() ? q(c.name) : it.value() + QStringLiteral(" AS ") + q(c.name));
+        }
+        return l.join(u',') + extra;
+    };
+
+    // 1. The lines of each half and the openings, before or within the period.
+    const auto source = [&](bool before) {
+        Piece p;
+        for (const bool debit : {true, false}) {
+            ExtractHalf h = extractHalf(r, ks, frame, debit);
+            h.from += before ? QStringLiteral(" AND H.ngayctchuan < ?") : QStringLiteral(" AND H.ngayctchuan >= ?");
+            h.params << start;
+            if (!p.sql.isEmpty())
+                p << QStringLiteral(" UNION ALL ");
+            p << Piece{QStringLiteral("SELECT %1, %2 AS bh, H.id AS bk1, L.id AS bk2")
+                           .arg(extractedRow(cols, h, {}, QStringLiteral("NULL")))
+                           .arg(debit ? 0 : 1) +
+                           h.from,
+                       h.params};
+        }
+        if (!before)
+            return p;
+        // The openings of the account by item, filtered like the lines.
+        ExtractHalf o;
+        QString groupSel = QStringLiteral("s.") + item + QStringLiteral(", s.") + sub;
+        o.columns << item << sub;
+        o.values << QStringLiteral("s.") + item << QStringLiteral("s.") + sub;
+        if (frame.groupDoiTuong) {
+            groupSel += QStringLiteral(", s.tendoituong");
+            o.columns << QStringLiteral("tendoituong");
+            o.values << QStringLiteral("s.tendoituong");
+        }
+        if (frame.groupPhongBan) {
+            groupSel += QStringLiteral(", s.tenphongban");
+            o.columns << QStringLiteral("tenphongban");
+            o.values << QStringLiteral("s.tenphongban");
+        }
+        // Income (511) enters on the credit side and is carried as credit less debit.
+        o.columns << (kind == 31 ? co : no) << QStringLiteral("ngayctchuan");
+        o.values << (kind == 31 ? QStringLiteral("total(ifnull(s.sodudaunamvndco,0) - ifnull(s.sodudaunamvndno,0))")
+                                : QStringLiteral("total(s.sodudaunamvndno)"))
+                 << QStringLiteral("?");
+        o.params << broughtKey;
+        QString where = QStringLiteral(" WHERE substr(s.matk,1,3) = ?");
+        db::Params wp{headOf(kind)};
+        if (kind == 31)
+            where += QStringLiteral(" AND (trim(s.mucnscd)='51' OR trim(s.mucnscd)='53')");
+        else
+            where += QStringLiteral(" AND trim(s.%1)<>''").arg(item);
+        for (const auto& [typed, col] : {std::pair{frame.tenDoiTuongLoc, QStringLiteral("tendoituong")},
+                                         std::pair{frame.tenPhongBanLoc, QStringLiteral("tenphongban")}}) {
+            if (!typed.trimmed().isEmpty()) {
+                where += QStringLiteral(" AND s.%1 LIKE ?").arg(col);
+                wp << containsPattern(typed.trimmed());
+            }
+        }
+        p << Piece{QStringLiteral(" UNION ALL SELECT %1, 2, NULL, NULL FROM %2 s%3 GROUP BY %4")
+                       .arg(extractedRow(cols, o, {}, QStringLiteral("NULL")), financeTable(QStringLiteral("sodudaunam")), where,
+                            groupSel),
+                   o.params + wp};
+        return p;
+    };
+    // 2. Signs: a credit to the account counts negative; income takes its
+    // credit, a reduction (item id 1) negated.
+    const auto signedRows = [&](const Piece& src) {
+        QHash<QString, QString> e;
+        if (kind == 31) {
+            e.insert(no, QStringLiteral("CASE WHEN sodungoaite = 1 THEN 0.0 - %1 ELSE %1 END").arg(q(co)));
+            e.insert(co, QStringLiteral("0.0"));
+        } else {
+            e.insert(no, QStringLiteral("CASE WHEN %1 > 0 AND trim(%2)<>'' THEN 0.0 - %1 ELSE %3 END").arg(q(co), q(item), q(no)));
+        }
+        Piece p{QStringLiteral("SELECT ") + stage(e, QStringLiteral(", bh, bk1, bk2")) + QStringLiteral(" FROM ("), {}};
+        p << src << QStringLiteral(")");
+        return p;
+    };
+    const Piece before = signedRows(source(true));
+    const Piece within = signedRows(source(false));
+
+    // 3. The columns' sub-items: fifteen for the union, else those used.
+    codes->clear();
+    if (isUnion) {
+        for (int c = 1; c <= kItemColumns; ++c)
+            *codes << nn(c);
+    } else {
+        Piece p{QStringLiteral("SELECT DISTINCT %1 COLLATE NOCASE AS c FROM (").arg(q(sub)), {}};
+        p << before << QStringLiteral(" UNION ALL ") << within
+          << QStringLiteral(") WHERE %1<>'' COLLATE NOCASE ORDER BY 1 LIMIT %2").arg(q(sub)).arg(kItemColumns);
+        const db::Recordset rs = s.query(p.sql, p.params);
+        if (!rs.ok())
+            return rs;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            *codes << rs.valueAt(i, 0).toString();
+    }
+    const QString inColumnTest = QStringLiteral("%1 = ? COLLATE NOCASE").arg(q(sub));
+    const auto inColumn = [&](int) { return inColumnTest; };
+    db::Params codeParams;
+    for (const QString& c : *codes)
+        codeParams << c;
+    const QString inColumns = codes->isEmpty() ? QStringLiteral("0")
+                                               : q(sub) + QStringLiteral(" COLLATE NOCASE IN (") +
+                                                     QStringList(codes->size(), QStringLiteral("?")).join(u',') + u')';
+
+    // 4. Brought forward: one row per item (and counterparty, unit), the
+    // sums of the rows before the period column by column; the volume mark
+    // where columns 6-10 or 12-15 hold a balance.
+    QStringList groupCols{q(item)};
+    if (frame.groupDoiTuong)
+        groupCols << QStringLiteral("tendoituong");
+    if (frame.groupPhongBan)
+        groupCols << QStringLiteral("tenphongban");
+    QStringList groupBy;
+    for (const QString& c : groupCols)
+        groupBy << c + QStringLiteral(" COLLATE NOCASE");
+    Piece carried;
+    {
+        QHash<QString, QString> e;
+        QStringList sums;
+        db::Params sumParams;
+        sums << QStringLiteral("total(CASE WHEN %1 THEN %2 ELSE 0.0 END) AS bno").arg(inColumns, q(no));
+        sumParams += codeParams;
+        for (int c = 1; c <= kItemColumns; ++c) {
+            if (c <= codes->size()) {
+                sums << QStringLiteral("total(CASE WHEN %1 THEN %2 ELSE %3 END) AS btm%4")
+                            .arg(inColumn(c), q(no), q(sodutm(c)))
+                            .arg(nn(c));
+                sumParams << codes->at(c - 1);
+            } else {
+                sums << QStringLiteral("total(%1) AS btm%2").arg(q(sodutm(c))).arg(nn(c));
+            }
+        }
+        for (const BookColumn& c : cols) {
+            const QString key = c.name.toLower();
+            if (key == item)
+                e.insert(key, storedAs(c, QStringLiteral("bi")));
+            else if (key == QLatin1String("tendoituong"))
+                e.insert(key, frame.groupDoiTuong ? storedAs(c, QStringLiteral("bdt")) : QStringLiteral("NULL"));
+            else if (key == QLatin1String("tenphongban"))
+                e.insert(key, frame.groupPhongBan ? storedAs(c, QStringLiteral("bpb")) : QStringLiteral("NULL"));
+            else if (key == sub)
+                e.insert(key, QStringLiteral("CASE WHEN btm12+btm13+btm14+btm15>0 THEN '12' WHEN btm06+btm07+btm08+btm09+btm10>0"
+                                             " THEN '06' END"));
+            else if (key == QLatin1String("ngayctchuan"))
+                e.insert(key, storedAs(c, QStringLiteral("?")));
+            else if (key == QLatin1String("diengiai"))
+                e.insert(key, storedAs(c, QStringLiteral("?")));
+            else if (key == no || key == duno)
+                e.insert(key, QStringLiteral("bno"));
+            else
+                e.insert(key, dflt(c));
+            for (int k = 1; k <= kItemColumns; ++k)
+                if (key == tm(k) || key == sodutm(k))
+                    e.insert(key, QStringLiteral("btm") + nn(k));
+        }
+        // The values of the row in column order: the date and the text are
+        // the only bound ones.
+        db::Params rowParams;
+        for (const BookColumn& c : cols) {
+            const QString key = c.name.toLower();
+            if (key == QLatin1String("ngayctchuan"))
+                rowParams << broughtKey;
+            else if (key == QLatin1String("diengiai"))
+                rowParams << QStringLiteral("Số dư đầu kỳ");
+        }
+        const QString keysOut = QStringLiteral(", 1 AS bg, NULL AS bh, bi AS bk1, %1 AS bk2, %2 AS bk3")
+                                    .arg(frame.groupDoiTuong ? QStringLiteral("bdt") : QStringLiteral("NULL"),
+                                         frame.groupPhongBan ? QStringLiteral("bpb") : QStringLiteral("NULL"));
+        carried << Piece{QStringLiteral("SELECT ") + stage(e, keysOut), rowParams}
+                << Piece{QStringLiteral(" FROM (SELECT %1 AS bi%2%3, %4 FROM (")
+                             .arg(q(item), frame.groupDoiTuong ? QStringLiteral(", tendoituong AS bdt") : QString(),
+                                  frame.groupPhongBan ? QStringLiteral(", tenphongban AS bpb") : QString(), sums.join(u',')),
+                         sumParams}
+                << before << QStringLiteral(") GROUP BY ") + groupBy.join(u',') + QStringLiteral(")");
+    }
+    // 5. The period's rows: each amount in its sub-item's column.
+    Piece period;
+    {
+        QHash<QString, QString> e;
+        db::Params p;
+        for (const BookColumn& c : cols) {
+            const QString key = c.name.toLower();
+            for (int k = 1; k <= kItemColumns && k <= codes->size(); ++k)
+                if (key == tm(k)) {
+                    e.insert(key, QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(inColumn(k), q(no), q(c.name)));
+                    p << codes->at(k - 1);
+                }
+        }
+        period << Piece{QStringLiteral("SELECT ") + stage(e, QStringLiteral(", 0, bh, bk1, bk2, NULL")) + QStringLiteral(" FROM ("), p}
+               << within << QStringLiteral(")");
+    }
+    // 6. Shown units, the item's name, the numbering; only the printed columns.
+    const QString names = isUnion ? QStringLiteral("(SELECT trim(q.chitieu) FROM %1 q WHERE q.muc=m AND q.tieumuc='00' AND"
+                                                   " (q.ketoan>0 OR q.ketoansnct>0) LIMIT 1)")
+                                        .arg(g.gDbThamKhao.qualify(QStringLiteral("MLNSCD")))
+                                  : QStringLiteral("(SELECT trim(q.chitieu) FROM %1 q WHERE q.muc=m AND q.tieumuc IN"
+                                                   " ('0000','00') ORDER BY length(q.tieumuc) DESC LIMIT 1)")
+                                        .arg(g.gDbThamKhao.qualify(QStringLiteral("MLNSNN")));
+    const bool named = g.gDbThamKhao.isOpen();
+    QStringList out;
+    const QString order = QStringLiteral("b.ngayctchuan, b.sodudauky, b.chitietctid, b.bg, b.bh, b.bk1 COLLATE NOCASE,"
+                                         " b.bk2 COLLATE NOCASE, b.bk3 COLLATE NOCASE");
+    for (const BookColumn& c : cols) {
+        const QString key = c.name.toLower();
+        if (!printed.contains(key))
+            continue;
+        QString v = QStringLiteral("b.") + q(c.name);
+        bool scaled = key == no || key == co || key == duno || key == duco;
+        for (int k = 1; k <= kItemColumns; ++k)
+            scaled = scaled || key == tm(k) || key == sodutm(k);
+        if (scaled)
+            v += QStringLiteral("/1000");
+        else if (key == QLatin1String("tennganhang") && named)
+            v = QStringLiteral("n.nm");
+        else if (key == QLatin1String("chitietctid"))
+            v = QStringLiteral("CAST(row_number() OVER (ORDER BY %1) AS REAL)").arg(order);
+        out << v + QStringLiteral(" AS ") + q(c.name);
+    }
+    Piece rows{QStringLiteral("WITH b AS (SELECT * FROM ("), {}};
+    rows << carried << QStringLiteral(") UNION ALL SELECT * FROM (") << period << QStringLiteral(")");
+    rows << QStringLiteral(")");
+    if (named)
+        rows << QStringLiteral(", n AS MATERIALIZED (SELECT m, %1 AS nm FROM (SELECT DISTINCT %2 COLLATE NOCASE AS m FROM"
+                                  " b))")
+                    .arg(names, q(item));
+    rows << QStringLiteral(" SELECT %1 FROM b").arg(out.join(u','));
+    if (named)
+        rows << QStringLiteral(" LEFT JOIN n ON n.m = b.%1 COLLATE NOCASE").arg(q(item));
+    rows << QStringLiteral(" WHERE b.ngayctchuan<>'' ORDER BY ") + order;
+    return db::Recordset::snapshot(s, rows.sql, rows.params);
+}
 } // namespace
 
 BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
@@ -120,10 +415,7 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
     const QString item = isUnion ? QStringLiteral("mucnscd") : QStringLiteral("mucnsnn");
     const QString sub = isUnion ? QStringLiteral("tieumucnscd") : QStringLiteral("tieumucnsnn");
     const QString head = headOf(kind);
-    const QString so = workTable(QStringLiteral("soquytienmat"));
-    const QString sd = workTable(QStringLiteral("sodusoquytienmat"));
     const QString year = g.gNamLamViec;
-    const QString broughtKey = year + QStringLiteral("0000");
     const QString start = r.startKey;
 
     // Lines of the account from 1 January, so what came before the period is
@@ -149,176 +441,38 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
     BookRequest fromYearStart = r;
     fromYearStart.startKey = year + QStringLiteral("0101");
     fromYearStart.closingFrameShown = false; // closing vouchers are taken
-    QStringList codes; // the sub-item of each column
-    {
-        db::Transaction tx(s);
-        bool ok = tx.ok() && commonExtract(fromYearStart, kindSlots, frame);
-        // The openings of the account by item, filtered like the lines.
-        if (ok) {
-            QString groupCols = item + u',' + sub;
-            QString sel = QStringLiteral("s.") + item + QStringLiteral(", s.") + sub;
-            if (frame.groupDoiTuong) {
-                groupCols += QStringLiteral(",tendoituong");
-                sel += QStringLiteral(", s.tendoituong");
-            }
-            if (frame.groupPhongBan) {
-                groupCols += QStringLiteral(",tenphongban");
-                sel += QStringLiteral(", s.tenphongban");
-            }
-            QString where = QStringLiteral(" WHERE substr(s.matk,1,3) = ?");
-            db::Params p{head};
-            if (kind == 31)
-                where += QStringLiteral(" AND (trim(s.mucnscd)='51' OR trim(s.mucnscd)='53')");
-            else
-                where += QStringLiteral(" AND trim(s.%1)<>''").arg(item);
-            for (const auto& [typed, col] : {std::pair{frame.tenDoiTuongLoc, QStringLiteral("tendoituong")},
-                                             std::pair{frame.tenPhongBanLoc, QStringLiteral("tenphongban")}}) {
-                if (!typed.trimmed().isEmpty()) {
-                    where += QStringLiteral(" AND s.%1 LIKE ?").arg(col);
-                    p << containsPattern(typed.trimmed());
-                }
-            }
-            // Income (511) enters on the credit side and is carried as credit less debit.
-            const QString amount = kind == 31 ? QStringLiteral("sotienvndco") : QStringLiteral("sotienvndno");
-            const QString value = kind == 31 ? QStringLiteral("total(ifnull(s.sodudaunamvndco,0) - ifnull(s.sodudaunamvndno,0))")
-                                             : QStringLiteral("total(s.sodudaunamvndno)");
-            ok = s.exec(QStringLiteral("INSERT INTO %1 (%2, %3, ngayctchuan) SELECT %4, %5, ? FROM %6 s %7 GROUP BY %8")
-                            .arg(so, groupCols, amount, sel, value, financeTable(QStringLiteral("sodudaunam")), where,
-                                 sel),
-                        db::Params{broughtKey} + p);
-        }
-        // Signs: a credit to the account spreads negative; income takes its
-        // credit, a reduction negated.
-        if (ok && kind != 31)
-            ok = s.exec(QStringLiteral("UPDATE %1 SET sotienvndno=-sotienvndco WHERE sotienvndco>0 AND trim(%2)<>''")
-                            .arg(so, item));
-        if (ok && kind == 31)
-            ok = s.exec(QStringLiteral("UPDATE %1 SET sotienvndno=sotienvndco").arg(so)) &&
-                 s.exec(QStringLiteral("UPDATE %1 SET sotienvndco=0").arg(so)) &&
-                 s.exec(QStringLiteral("UPDATE %1 SET sotienvndno=-sotienvndno WHERE sodungoaite=1").arg(so));
-        // The columns' sub-items.
-        if (ok && isUnion) {
-            for (int c = 1; c <= kItemColumns; ++c)
-                codes << nn(c);
-        } else if (ok) {
-            const db::Recordset rs = s.query(
-                QStringLiteral("SELECT DISTINCT tieumucnsnn FROM %1 WHERE tieumucnsnn<>'' ORDER BY tieumucnsnn").arg(so));
-            for (int i = 0; i < rs.recordCount() && codes.size() < kItemColumns; ++i)
-                codes << rs.valueAt(i, 0).toString();
-        }
-        // Brought forward: each item's rows before the period, column by column.
-        if (ok) {
-            QStringList sets;
-            db::Params p;
-            for (int c = 0; c < codes.size(); ++c) {
-                sets << QStringLiteral("SoduTM%1 = CASE WHEN %2 = ? THEN sotienvndno ELSE SoduTM%1 END").arg(nn(c + 1), sub);
-                p << codes.at(c);
-            }
-            const QString inColumns = codes.isEmpty() ? QStringLiteral("0")
-                                                      : sub + QStringLiteral(" IN (") +
-                                                            QStringList(codes.size(), QStringLiteral("?")).join(u',') + u')';
-            sets << QStringLiteral("sotienvndduno = CASE WHEN %1 THEN sotienvndno ELSE sotienvndduno END").arg(inColumns);
-            for (const QString& c : codes)
-                p << c;
-            p << start;
-            ok = s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ngayctchuan < ?").arg(so, sets.join(u',')), p);
-        }
-        if (ok) {
-            QString grouping = item;
-            if (frame.groupDoiTuong)
-                grouping += QStringLiteral(",tendoituong");
-            if (frame.groupPhongBan)
-                grouping += QStringLiteral(",tenphongban");
-            QStringList tm, sums;
-            for (int c = 1; c <= kItemColumns; ++c) {
-                tm << QStringLiteral("tm") + nn(c);
-                sums << QStringLiteral("total(sodutm%1)").arg(nn(c));
-            }
-            ok = s.exec(QStringLiteral("DELETE FROM ") + sd) &&
-                 s.exec(QStringLiteral("INSERT INTO %1 (%2, sotienvndno, %3, diengiai, ngayctchuan) SELECT %2,"
-                                       " total(sotienvndduno), %4, ?, ? FROM %5 WHERE ngayctchuan < ? GROUP BY %2")
-                            .arg(sd, grouping, tm.join(u','), sums.join(u','), so),
-                        {QStringLiteral("Số dư đầu kỳ"), broughtKey, start}) &&
-                 // Volume marks: balances in columns 6-10, then 12-15.
-                 s.exec(QStringLiteral("UPDATE %1 SET tieumucnscd='06', tieumucnsnn='06' WHERE"
-                                       " tm06+tm07+tm08+tm09+tm10>0")
-                            .arg(sd)) &&
-                 s.exec(QStringLiteral("UPDATE %1 SET tieumucnscd='12', tieumucnsnn='12' WHERE tm12+tm13+tm14+tm15>0").arg(sd)) &&
-                 s.exec(QStringLiteral("DELETE FROM %1 WHERE ngayctchuan < ?").arg(so), {start}) &&
-                 s.exec(QStringLiteral("INSERT INTO %1 (%2, %3, ngayctchuan, diengiai, sotienvndno, tendoituong, tenphongban,"
-                                       " %4, sotienvndduno, %5) SELECT %2, %3, ngayctchuan, diengiai, sotienvndno,"
-                                       " tendoituong, tenphongban, %4, sotienvndno, %4 FROM %6")
-                            .arg(so, item, sub, tm.join(u','),
-                                 QStringList(tm).replaceInStrings(QStringLiteral("tm"), QStringLiteral("sodutm")).join(u','),
-                                 sd));
-        }
-        // The period's amounts in their columns.
-        if (ok && !codes.isEmpty()) {
-            QStringList sets;
-            db::Params p;
-            for (int c = 0; c < codes.size(); ++c) {
-                sets << QStringLiteral("TM%1 = CASE WHEN %2 = ? THEN sotienvndno ELSE TM%1 END").arg(nn(c + 1), sub);
-                p << codes.at(c);
-            }
-            p << start << r.endKey;
-            ok = s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ngayctchuan BETWEEN ? AND ?").arg(so, sets.join(u',')), p);
-        }
-        // Shown units.
-        if (ok) {
-            QStringList sets{QStringLiteral("sotienvndno=sotienvndno/1000"), QStringLiteral("sotienvndduno=sotienvndduno/1000"),
-                             QStringLiteral("sotienvndco=sotienvndco/1000"), QStringLiteral("sotienvndduco=sotienvndduco/1000")};
-            for (int c = 1; c <= kItemColumns; ++c)
-                sets << QStringLiteral("TM%1=TM%1/1000").arg(nn(c)) << QStringLiteral("SoduTM%1=SoduTM%1/1000").arg(nn(c));
-            ok = s.exec(QStringLiteral("UPDATE %1 SET %2").arg(so, sets.join(u',')));
-        }
-        // Item names: the item's own line of the list.
-        if (ok && g.gDbThamKhao.isOpen()) {
-            if (isUnion)
-                ok = s.exec(QStringLiteral("UPDATE %1 SET tennganhang = (SELECT trim(q.chitieu) FROM %2 q WHERE q.muc=%1.mucnscd"
-                                           " AND q.tieumuc='00' AND (q.ketoan>0 OR q.ketoansnct>0) LIMIT 1)"
-                                           " WHERE EXISTS (SELECT 1 FROM %2 q WHERE q.muc=%1.mucnscd AND q.tieumuc='00'"
-                                           " AND (q.ketoan>0 OR q.ketoansnct>0))")
-                                .arg(so, g.gDbThamKhao.qualify(QStringLiteral("MLNSCD"))));
-            else
-                ok = s.exec(QStringLiteral("UPDATE %1 SET tennganhang = (SELECT trim(q.chitieu) FROM %2 q WHERE q.muc=%1.mucnsnn"
-                                           " AND q.tieumuc IN ('0000','00') ORDER BY length(q.tieumuc) DESC LIMIT 1)"
-                                           " WHERE EXISTS (SELECT 1 FROM %2 q WHERE q.muc=%1.mucnsnn AND q.tieumuc IN"
-                                           " ('0000','00'))")
-                                .arg(so, g.gDbThamKhao.qualify(QStringLiteral("MLNSNN"))));
-        }
-        ok = ok && tx.commit();
-        if (!ok)
-            return failedIn(s, tx);
-    }
-    if (!DanhLaiSoThuTu())
-        return failed(s.lastError());
-    const db::Recordset rows = db::Recordset::snapshot(
-        s, QStringLiteral("SELECT * FROM ") + so +
-               QStringLiteral(" WHERE ngayctchuan<>'' ORDER BY ngayctchuan, sodudauky, chitietctid"));
-    if (rows.recordCount() == 0)
-        return emptyBook();
-
-    // The volumes and their layouts.
+    // The layouts of the volumes: the rows carry only what they name.
+    QStringList names;
     bool over10 = false;
-    QList<Heading> table;
-    if (isUnion) {
-        HienThongBao(QStringLiteral("Máy tính đang tổng hợp số liệu..."), QStringLiteral("thongbao"));
-        shell::waitCursor(true);
+    if (!isUnion) {
+        names << QStringLiteral("brchitietchihdgrppban") << QStringLiteral("brchitietchihdgrppban2")
+              << QStringLiteral("brchitietchihdgrppban3");
+    } else {
         const db::Recordset rs = s.query(QStringLiteral("SELECT 1 FROM %1 WHERE trim(tieumucnscd)>'10' LIMIT 1")
                                              .arg(financeTable(QStringLiteral("chitietct"))));
         over10 = !rs.ok() || rs.recordCount() > 0;
-    }
-    QStringList names;
-    if (!isUnion)
-        names << QStringLiteral("brchitietchihdgrppban") << QStringLiteral("brchitietchihdgrppban2")
-              << QStringLiteral("brchitietchihdgrppban3");
-    else {
         names << QStringLiteral("brchitietchihdgrppbancd");
         if (over10)
             names << QStringLiteral("brchitietchihdgrppbancd2")
                   << (kind == 31 ? QStringLiteral("brchitietchihdgrppbancd3SN") : QStringLiteral("brchitietchihdgrppbancd3"));
         else
             names << (kind == 31 ? QStringLiteral("brchitietchihdgrppbancd2mSN") : QStringLiteral("brchitietchihdgrppbancd2m"));
+    }
+    QStringList paths;
+    for (const QString& n : names)
+        paths << templatePath(n);
+    QStringList codes; // the sub-item of each column
+    const db::Recordset rows = itemRows(s, kind, fromYearStart, kindSlots, frame, start, layoutNames(paths), &codes);
+    if (!rows.ok())
+        return failed(rows.error());
+    if (rows.recordCount() == 0)
+        return emptyBook();
+
+    // The volumes and their layouts.
+    QList<Heading> table;
+    if (isUnion) {
+        HienThongBao(QStringLiteral("Máy tính đang tổng hợp số liệu..."), QStringLiteral("thongbao"));
+        shell::waitCursor(true);
     }
     for (const QString& n : names) {
         if (!templateThere(templatePath(n))) {
@@ -418,7 +572,7 @@ BuildResult itemSummaryBook(int kind, const BookRequest& r, BookPrinter& printer
     const QString loaikhoan = g.gDbThamKhao.qualify(QStringLiteral("loaikhoan"));
     db::Recordset rows;
     {
-        db::Transaction tx(s);
+        WorkTransaction tx(s);
         bool ok = tx.ok() &&
                   s.exec(QStringLiteral("UPDATE %1 SET sophatsinhvndno=(sophatsinhvndno-sophatsinhvndco)/1000,"
                                         " soluykevndno=(soluykevndno-soluykevndco)/1000,"

@@ -1,10 +1,12 @@
 #include "books/materialbooks.h"
 
+#include "books/bookextract.h"
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "startup/accountsummary.h"
 #include "startup/globals.h"
+#include "startup/worktransaction.h"
 #include "startup/stock.h"
 
 namespace books {
@@ -55,7 +57,7 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
     const QString start = r.startKey.mid(4), end = r.endKey.mid(4);
     // The book's own copy could not be written: nothing of it stays, and the
     // finance file's summary holds the year again.
-    const auto copyFailed = [&s](db::Transaction& tx) {
+    const auto copyFailed = [&s](WorkTransaction& tx) {
         const QString e = s.lastError();
         tx.rollback();
         restoreYearSummary();
@@ -71,7 +73,7 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
         const QString tmp = workTable(QStringLiteral("vattuHHtemp"));
         const QString cols = sharedColumns(s, g.gDbTaiChinh, QStringLiteral("vattuHH"), g.gDbHTLocal,
                                            QStringLiteral("vattuHHtemp"));
-        db::Transaction tx(s);
+        WorkTransaction tx(s);
         const bool ok =
             tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + tmp) &&
             s.exec(QStringLiteral("INSERT INTO %1 (matk, tenkho, tenvtts, masovtts, dongia, donvitinh, strdongia, idct,"
@@ -99,7 +101,7 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
         const QString tmp = workTable(QStringLiteral("tonghopvattuHHtemp"));
         const QString cols = sharedColumns(s, g.gDbTaiChinh, QStringLiteral("tonghopvattuHH"), g.gDbHTLocal,
                                            QStringLiteral("tonghopvattuHHtemp"));
-        db::Transaction tx(s);
+        WorkTransaction tx(s);
         const bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + tmp) &&
                         s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY id")
                                    .arg(tmp, cols, financeTable(QStringLiteral("tonghopvattuHH")))) &&
@@ -148,39 +150,78 @@ BuildResult grassrootsBook(const BookRequest& r, BookPrinter& printer)
     const double spent = net(QStringLiteral("mucNSCD>='27' AND mucNSCD<='37' AND mucNSCD<>'30' AND mucNSCD<>'32'"
                                             " AND mucNSCD<>'34'"));
     const QString chungtu = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
-    db::Transaction tx(s);
-    bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + so) &&
-              s.exec(QStringLiteral("INSERT INTO %1 (NGAYCT, NGAYCTchuan, sodudauky, sohieuct, DIENGIAI, chitietctid,"
-                                    " mucnscd, tieumucnscd, sodungoaite, tongsovnd, tkgoc) SELECT h.NGAYCT, h.NGAYCTchuan,"
-                                    " h.idloaict, h.sohieuct, L.DIENGIAI, L.chitietctid, L.mucNSCD, L.tieumucNSCD,"
-                                    " ifnull(L.idNSCD,0), L.sotienvnd, '' FROM %2 L JOIN %3 h ON h.id = L.idct"
-                                    " WHERE L.mucNSCD>='22' AND L.mucNSCD<='47' AND h.ngayctchuan BETWEEN ? AND ?")
-                         .arg(so, financeTable(QStringLiteral("chitietct")), chungtu),
-                     {r.startKey, r.endKey}) &&
-              s.exec(QStringLiteral("INSERT INTO %1 (NGAYCT, NGAYCTchuan, sohieuct, DIENGIAI, mucnscd, tieumucnscd,"
-                                    " tongsovnd) VALUES ('', ?, '', ?, '26', '00', ?)")
-                         .arg(so),
-                     {r.startKey, QStringLiteral("Số dư đầu kỳ"), y0 + income - spent}) &&
-              s.exec(QStringLiteral("UPDATE %1 SET tongsovnd=-tongsovnd WHERE sodungoaite=1").arg(so)) &&
-              s.exec(QStringLiteral("UPDATE %1 SET mucnsnn='1'").arg(so)) &&
-              s.exec(QStringLiteral("UPDATE %1 SET mucnsnn='2' WHERE mucnscd>='27' AND mucnscd<>'44' AND mucnscd<>'46'").arg(so)) &&
-              // Each section numbered 1, 2, 3 ... by date, voucher and line.
-              s.exec(QStringLiteral("UPDATE %1 SET chitietctid = n.k FROM (SELECT id, row_number() OVER (PARTITION BY"
-                                    " mucnsnn ORDER BY ngayctchuan, sodudauky, chitietctid, id) AS k FROM %1) n"
-                                    " WHERE %1.id = n.id")
-                         .arg(so)) &&
-              tx.commit();
-    if (!ok)
-        return failedIn(s, tx);
-    const db::Recordset rows = db::Recordset::snapshot(
-        s, QStringLiteral("SELECT * FROM ") + so +
-               QStringLiteral(" WHERE ngayctchuan<>'' ORDER BY mucnsnn, ngayctchuan, sodudauky, chitietctid"));
-    if (rows.recordCount() == 0)
-        return emptyBook();
-    const UnitHeader h = readUnitHeader(s);
     // Every volume's layout is there before the first one prints.
     const QStringList names{QStringLiteral("brsothuchicdcs"), QStringLiteral("brsothuchicdcs2a"),
                             QStringLiteral("brsothuchicdcs3")};
+    QStringList paths;
+    for (const QString& n : names)
+        paths << templatePath(n);
+    // The lines and the opening row in one ordered read, each value as the
+    // book table would keep it, only the columns the volumes print: a
+    // reduction (item id 1) negated, income in section 1 and expenditure in
+    // section 2, each section numbered 1, 2, 3 ... by date, voucher and line.
+    QSet<QString> printed = layoutNames(paths);
+    printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
+    QHash<QString, QPair<QString, QString>> given{
+        {QStringLiteral("ngayct"), {QStringLiteral("h.NGAYCT"), QStringLiteral("''")}},
+        {QStringLiteral("ngayctchuan"), {QStringLiteral("h.NGAYCTchuan"), QStringLiteral("?2")}},
+        {QStringLiteral("sodudauky"), {QStringLiteral("h.idloaict"), QString()}},
+        {QStringLiteral("sohieuct"), {QStringLiteral("h.sohieuct"), QStringLiteral("''")}},
+        {QStringLiteral("diengiai"), {QStringLiteral("L.DIENGIAI"), QStringLiteral("?3")}},
+        {QStringLiteral("mucnscd"), {QStringLiteral("L.mucNSCD"), QStringLiteral("'26'")}},
+        {QStringLiteral("tieumucnscd"), {QStringLiteral("L.tieumucNSCD"), QStringLiteral("'00'")}},
+        {QStringLiteral("sodungoaite"), {QStringLiteral("ifnull(L.idNSCD,0)"), QString()}},
+        {QStringLiteral("tongsovnd"), {QStringLiteral("L.sotienvnd"), QStringLiteral("?4")}},
+        {QStringLiteral("tkgoc"), {QStringLiteral("''"), QString()}},
+    };
+    QStringList inner, outer;
+    QHash<QString, QString> openingCols;
+    const QList<BookColumn> cols = bookColumns(s);
+    const QStringList kept{QStringLiteral("ngayctchuan"), QStringLiteral("sodudauky"), QStringLiteral("chitietctid"),
+                           QStringLiteral("mucnscd"), QStringLiteral("sodungoaite"), QStringLiteral("tongsovnd")};
+    QStringList openingList;
+    for (const BookColumn& c : cols) {
+        const QString key = c.name.toLower();
+        if (key == QLatin1String("id") || (!printed.contains(key) && !kept.contains(key)))
+            continue;
+        const QString dflt = c.dflt.isEmpty() ? QStringLiteral("NULL") : storedAs(c, u'(' + c.dflt + u')');
+        const QString q = db::quoteIdent(c.name);
+        if (key == QLatin1String("chitietctid")) {
+            inner << storedAs(c, QStringLiteral("L.chitietctid")) + QStringLiteral(" AS bline");
+            openingList << dflt + QStringLiteral(" AS bline");
+        } else if (const auto it = given.constFind(key); it != given.constEnd()) {
+            inner << storedAs(c, it->first) + QStringLiteral(" AS ") + q;
+            openingList << (it->second.isEmpty() ? dflt : storedAs(c, it->second)) + QStringLiteral(" AS ") + q;
+        } else {
+            inner << dflt + QStringLiteral(" AS ") + q;
+            openingList << dflt + QStringLiteral(" AS ") + q;
+        }
+        if (key == QLatin1String("tongsovnd"))
+            outer << QStringLiteral("CASE WHEN sodungoaite = 1 THEN (CASE WHEN tongsovnd = 0 THEN tongsovnd ELSE -tongsovnd END)"
+                                    " ELSE tongsovnd END AS ") + q;
+        else if (key == QLatin1String("chitietctid"))
+            outer << QStringLiteral("CAST(row_number() OVER (PARTITION BY bsec ORDER BY ngayctchuan, sodudauky, bline, bk0,"
+                                    " bk1, bk2) AS REAL) AS ") + q;
+        else if (key == QLatin1String("mucnsnn"))
+            outer << QStringLiteral("bsec AS ") + q;
+        else if (printed.contains(key))
+            outer << q;
+    }
+    const QString section = QStringLiteral("CASE WHEN mucnscd>='27' AND mucnscd<>'44' AND mucnscd<>'46' THEN '2' ELSE '1' END");
+    const QString rowsSql =
+        QStringLiteral("SELECT %1 FROM (SELECT *, %2 AS bsec FROM (SELECT %3, 0 AS bk0, h.id AS bk1, L.id AS bk2 FROM %4 L"
+                       " JOIN %5 h ON h.id = L.idct WHERE L.mucNSCD>='22' AND L.mucNSCD<='47' AND h.ngayctchuan BETWEEN ?2"
+                       " AND ?1 UNION ALL SELECT %6, 1, 0, 0)) WHERE ngayctchuan<>'' ORDER BY bsec, ngayctchuan, sodudauky,"
+                       " bline, bk0, bk1, bk2")
+            .arg(outer.join(u','), section, inner.join(u','), financeTable(QStringLiteral("chitietct")), chungtu,
+                 openingList.join(u','));
+    const db::Recordset rows =
+        db::Recordset::snapshot(s, rowsSql, {r.endKey, r.startKey, QStringLiteral("Số dư đầu kỳ"), y0 + income - spent});
+    if (!rows.ok())
+        return failed(rows.error());
+    if (rows.recordCount() == 0)
+        return emptyBook();
+    const UnitHeader h = readUnitHeader(s);
     for (const QString& n : names)
         if (!templateThere(templatePath(n)))
             return BuildResult::MissingTemplate;

@@ -5,6 +5,7 @@
 #include "platform/db/session.h"
 #include "startup/accountsummary.h"
 #include "startup/globals.h"
+#include "startup/worktransaction.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QSet>
@@ -104,7 +105,7 @@ QString bankLine(const QString& account)
 // table would have kept it. The balances run in the ordered read as they ran
 // row by row: from the opening, adding each row's movement in book order.
 db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
-                       double openVnd, double openNt)
+                       double openVnd, double openNt, const QSet<QString>& printed)
 {
     const bool social = kind == 43, foreign = kind == 4 || kind == 6;
     const QList<BookColumn> cols = bookColumns(s);
@@ -117,10 +118,11 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
     // sorts: those the lines fill, those the book's own rows changed, and
     // those the order and the balances read. The rest are put back as their
     // defaults once the rows are in order.
-    QSet<QString> live{QStringLiteral("id"),          QStringLiteral("ngayctchuan"),     QStringLiteral("sodudauky"),
-                       QStringLiteral("chitietctid"), QStringLiteral("strsotienngoaiteno"), QStringLiteral("sotienvndno"),
-                       QStringLiteral("sotienvndco"), QStringLiteral("sotienngoaiteno"), QStringLiteral("sotienngoaiteco"),
-                       QStringLiteral("soduvnd"),     QStringLiteral("sodungoaite")};
+    const QSet<QString> ordering{QStringLiteral("id"),          QStringLiteral("ngayctchuan"),     QStringLiteral("sodudauky"),
+                                 QStringLiteral("chitietctid"), QStringLiteral("strsotienngoaiteno"), QStringLiteral("sotienvndno"),
+                                 QStringLiteral("sotienvndco"), QStringLiteral("sotienngoaiteno"), QStringLiteral("sotienngoaiteco"),
+                                 QStringLiteral("soduvnd"),     QStringLiteral("sodungoaite")};
+    QSet<QString> live = ordering;
     for (const ExtractHalf& h : halves)
         for (const QString& c : h.columns)
             live.insert(c.toLower());
@@ -135,10 +137,16 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
             if (rs.recordCount() > 0 && rs.valueAt(0, i).toInt() == 1)
                 live.insert(cols.at(i).name.toLower());
     }
+    // The layout's columns and those the order and the balances read; the
+    // others are never read.
+    const auto wanted = [&](const BookColumn& c) {
+        const QString key = c.name.toLower();
+        return printed.contains(key) || ordering.contains(key);
+    };
     QList<BookColumn> carried;
     QStringList names;
     for (const BookColumn& c : cols)
-        if (live.contains(c.name.toLower())) {
+        if (live.contains(c.name.toLower()) && wanted(c)) {
             carried << c;
             names << db::quoteIdent(c.name);
         }
@@ -169,6 +177,8 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
     QString sql;
     db::Params p;
     QStringList out;
+    // The counterparties' openings are summed from the rows read.
+    const QSet<QString> social0{QStringLiteral("soduvnd")};
     if (social) {
         // A counterparty's section restarts at each row without a voucher:
         // the opening row (its balance its own amount) and the pieces.
@@ -180,6 +190,7 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
                                             " bseg ORDER BY %7%8) AS brunv FROM (%9)")
                                  .arg(bare, ntCo, ntNo, moved, co, no, order, running, sections);
         for (const BookColumn& c : cols)
+            if (printed.contains(c.name.toLower()) || social0.contains(c.name.toLower()))
             out << (!live.contains(c.name.toLower()) ? fallback(c) + QStringLiteral(" AS ") + db::quoteIdent(c.name)
                     : c.name.compare(QLatin1String("soduvnd"), Qt::CaseInsensitive) == 0
                         ? QStringLiteral("CASE WHEN %1 THEN (CASE WHEN ifnull(chitietctid,0) = 0 THEN %2 - %3 ELSE soduvnd END)"
@@ -195,6 +206,8 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
                                             " WINDOW w AS (ORDER BY %7%8)")
                                  .arg(moved, no, co, ntNo, ntCo, rows, order, running);
         for (const BookColumn& c : cols) {
+            if (!printed.contains(c.name.toLower()))
+                continue;
             const QString q = db::quoteIdent(c.name);
             if (!live.contains(c.name.toLower()))
                 out << fallback(c) + QStringLiteral(" AS ") + q;
@@ -297,7 +310,7 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
             open = readOpenings(s, th, QStringLiteral(" WHERE matk LIKE '1111%'"), {}, false);
         else if (kind == 5)
             open = readOpenings(s, th, QStringLiteral(" WHERE matk LIKE '1121%' AND SHtaikhoannganhang = ?"), {r.bankAccount}, false);
-        db::Transaction tx(s);
+        WorkTransaction tx(s);
         bool ok = tx.ok();
         // Pieces sort before the opening row of their day (line -1 before 0).
         const QString pieceWhere = kind == 5 ? QStringLiteral(" WHERE SHtaikhoannganhang = ?") : QString();
@@ -370,7 +383,9 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     const double openNt = open.ntNo - open.ntCo;
     double openingsSum = 0;
     PrintJob j;
-    j.rows = bookRows(s, kind, plain, ks, frame, openVnd, openNt);
+    QSet<QString> printed = layoutNames({templatePath(k.layout)});
+    printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
+    j.rows = bookRows(s, kind, plain, ks, frame, openVnd, openNt, printed);
     if (!j.rows.ok())
         return failed(j.rows.error());
     if (social) {

@@ -25,8 +25,10 @@ QString leadingDigits(QStringView s)
 // that 2,675 is half-way as the accountant typed it.
 void roundDigits(std::string& intDigits, std::string& frac, int places)
 {
+    // One character appended, not a literal copied: GCC 12 misjudges the
+    // copy's size at -O3 and stops a warnings-as-errors build.
     if (intDigits.empty())
-        intDigits = "0";
+        intDigits.push_back('0');
     if (int(frac.size()) <= places) {
         frac.append(places - frac.size(), '0');
         return;
