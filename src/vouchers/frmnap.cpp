@@ -505,6 +505,8 @@ void frmnap::buildGrid()
                                                    forms::twips(c.width));
         DBGridchitietct->setColumnVisible(col, c.shown);
     }
+    // Nearly every line is in dong: the currency cell shows it whole.
+    DBGridchitietct->setColumnShows(DBGridchitietct->columnOf(QStringLiteral("Loaitien")), QStringLiteral("Đồng Việt Nam"));
     DBGridchitietct->setAllowUpdate(false);
 }
 

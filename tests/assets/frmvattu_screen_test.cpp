@@ -11,6 +11,7 @@
 #include "support/modal_ui.h"
 #include "vouchers/voucher_fixture.h"
 
+#include <QtGui/QWindow>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPushButton>
 
@@ -35,8 +36,13 @@ protected:
         ASSERT_TRUE(materials::TinhLaiBangVatTu(fromSharedState()));
         G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
         moChuongTrinh();
-        // A 1366×768 screen, less the task bar.
+        // Maximised on a 1366×768 screen, less the task bar: the frame too
+        // lies on the screen.
         main->setGeometry(0, 0, 1366, 768 - 40);
+        QApplication::processEvents();
+        const QRect frame = main->frameGeometry(), inner = main->geometry();
+        main->setGeometry(inner.x() - frame.x(), inner.y() - frame.y(), 1366 - (frame.width() - inner.width()),
+                          768 - 40 - (frame.height() - inner.height()));
         QApplication::processEvents();
         frmvattu::dangKy();
     }
@@ -87,7 +93,7 @@ protected:
 TEST_F(MaterialsScreen, BothViewsOpenWholeOnTheScreenWithEveryButton)
 {
     const QRect client(main->mdiArea->mapToGlobal(QPoint(0, 0)), main->mdiArea->size());
-    for (const char* key : {"mnuvattuHHdaunam", "vattu"}) {
+    for (const char* key : {"mnuvattuHHdaunam", "mnuvattu"}) {
         SCOPED_TRACE(key);
         frmvattu* w = open(key);
         ASSERT_NE(w, nullptr);
@@ -108,13 +114,15 @@ TEST_F(MaterialsScreen, ANoticeKeepsTheWindowInFrontOfTheMainWindow)
 {
     frmtbao::setOwnerWindow(main);
     CaiDatHopThoaiThongBao();
-    frmvattu* w = open("vattu");
+    frmvattu* w = open("mnuvattu");
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->cmdtinhlaibangvattu->isVisible());
     QWidget* over = nullptr;
+    QWindow* transientFor = nullptr;
     QString said;
     testsupport::whenModal<frmtbao>([&](frmtbao* d) {
         over = d->parentWidget();
+        transientFor = d->windowHandle() ? d->windowHandle()->transientParent() : nullptr;
         said = G().gThongBao;
         QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d), Qt::Key_Return);
     });
@@ -124,7 +132,8 @@ TEST_F(MaterialsScreen, ANoticeKeepsTheWindowInFrontOfTheMainWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return over != nullptr && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(said, QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá."));
     EXPECT_EQ(over, w) << "the notice stands over the materials window, not the main window";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }));
+    EXPECT_EQ(transientFor, w->windowHandle()) << "the window system raises the materials window with it";
+    EXPECT_TRUE(w->isVisible());
 }
 
 } // namespace

@@ -48,9 +48,10 @@ TEST_F(NameColumn, ItemNamesTakeTheRoomTheFiguresLeave)
             widest = std::max(widest, g->fontMetrics().horizontalAdvance(g->textAt(r, name)));
         ASSERT_GT(widest, 0);
         // Either every name shows whole, or the figures leave no room.
-        if (g->columnWidth(name) < widest + 8)
+        if (g->columnWidth(name) < widest + 8) {
             EXPECT_GE(all, g->viewport()->width()) << "free room beside a name column of " << g->columnWidth(name)
                                                    << " for names of " << widest;
+        }
         testsupport::saveShot(w, QStringLiteral("budget-names-") + kind.left(3));
         click(w->cmdAdd); // "Huỷ nhập"
     }

@@ -12,6 +12,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPlainTextEdit>
 
 using namespace vouchertest;
 
@@ -100,7 +101,9 @@ TEST_F(BalanceNotice, TheGridTakesKeysAgainAfterTheOverdrawNotice)
     // still overdraws the fund, and the next notice too hands the keys back.
     {
         testsupport::KeyAnswers answers({QStringLiteral("ok")});
-        testsupport::typeKeys(focused(), QStringLiteral("3000000"));
+        // Each key where the keyboard is: the first opens the cell's editor.
+        for (const QChar ch : QStringLiteral("3000000"))
+            QTest::keyClick(focused(), char(ch.unicode()));
         ASSERT_TRUE(inGrid(w, focused()));
         QTest::keyClick(focused(), Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return answers.left() == 0 && !QApplication::activeModalWidget(); }));
@@ -120,7 +123,9 @@ TEST_F(BalanceNotice, TheGridTakesKeysAgainAfterTheOverdrawNotice)
     bool listed = false;
     testsupport::whenModal<frmthamkhao>([&](frmthamkhao* d) {
         listed = true;
-        d->reject();
+        // The list closes by its own cancel.
+        d->Txtthongbao->hide();
+        d->cmdCancel_Click();
     });
     QTest::keyClick(focused(), Qt::Key_F5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed; }));
@@ -196,6 +201,10 @@ TEST_F(BalanceNotice, TheKeyHelpBarStaysWholeBesideTheBalanceBox)
     const QRect bar(help->mapTo(w, QPoint(0, 0)), help->size());
     EXPECT_FALSE(box.intersects(bar));
     EXPECT_GE(w->Txtsotientonquy->width(), w->Txtsotientonquy->fontMetrics().horizontalAdvance(w->Txtsotientonquy->text()));
+    // The line's currency reads whole in its cell.
+    EXPECT_EQ(cell(w, 13), QStringLiteral("Đồng Việt Nam"));
+    EXPECT_GE(w->DBGridchitietct->columnWidth(13),
+              w->DBGridchitietct->fontMetrics().horizontalAdvance(QStringLiteral("Đồng Việt Nam")) + 6);
     testsupport::saveShot(w, QStringLiteral("voucher-key-help-and-balances"));
     click(w->cmdAdd);
 }

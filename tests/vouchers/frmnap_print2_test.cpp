@@ -545,9 +545,10 @@ TEST_F(PrintWindow, SignatureNamesStandEachUnderTheirOwnCaption)
             }
             EXPECT_EQ(nearest, i) << name.toStdString() << "\n" << captions.toStdString() << "\n" << names.toStdString();
             // Two names never run into one another.
-            if (i + 1 < c.captionAndName.size())
+            if (i + 1 < c.captionAndName.size()) {
                 EXPECT_FALSE(names.contains(name.section(u' ', -1) + u' ' + c.captionAndName.at(i + 1).second.section(u' ', 0, 0)))
                     << names.toStdString();
+            }
         }
         dong();
     }

@@ -171,20 +171,28 @@ bool GrowingLineEdit::handOver(QMouseEvent* e)
 {
     QWidget* top = window();
     const QPoint global = e->globalPosition().toPoint();
-    // What lies under the point with the box and its stretched containers
-    // out of the way.
+    // What lies under the point with the box out of the way; a container
+    // stretched for it is looked through where it reaches below its own
+    // place (its background there covers what it was stretched over).
     QList<QWidget*> lifted{this};
-    for (const auto& s : std::as_const(stretched_))
-        if (s.first)
-            lifted << s.first.data();
-    QList<bool> was;
-    for (QWidget* w : lifted) {
-        was << w->testAttribute(Qt::WA_TransparentForMouseEvents);
-        w->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    }
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
     QWidget* target = top->childAt(top->mapFromGlobal(global));
-    for (int i = 0; i < lifted.size(); ++i)
-        lifted.at(i)->setAttribute(Qt::WA_TransparentForMouseEvents, was.at(i));
+    for (;;) {
+        bool stretchedPart = false;
+        for (const auto& s : std::as_const(stretched_))
+            if (s.first && target == s.first.data() &&
+                !QRect(QPoint(0, 0), s.second.size()).contains(s.first->mapFromGlobal(global))) {
+                stretchedPart = true;
+                break;
+            }
+        if (!stretchedPart)
+            break;
+        target->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        lifted << target;
+        target = top->childAt(top->mapFromGlobal(global));
+    }
+    for (QWidget* w : std::as_const(lifted))
+        w->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     if (!target)
         return false;
     // The background of the box's own containers is no control: the click
