@@ -79,10 +79,25 @@ frmvattu::frmvattu(QWidget* parent)
             move(sc->availableGeometry().center() - rect().center());
         Frame1->setEnabled(false);
     } else {
-        const QSize inner = m ? m->contentsRect().size() : QSize(forms::twips(12000), forms::twips(7000));
-        const QPoint at = m ? m->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
-        move(at + QPoint(forms::twips(50), forms::twips(1240)));
-        resize(inner);
+        // Over the main window's client area, below its menu and toolbar, so
+        // that its buttons stand above the main window's bottom edge and on
+        // the screen (the designed place, 1240 twips down with the main
+        // window's whole height, put them below a 768-line screen).
+        QRect area(QPoint(0, 0), QSize(forms::twips(12000), forms::twips(7000)));
+        if (m && m->mdiArea)
+            area = QRect(m->mdiArea->mapToGlobal(QPoint(0, 0)), m->mdiArea->size());
+        else if (m)
+            area = QRect(m->mapToGlobal(QPoint(0, 0)), m->contentsRect().size());
+        if (QScreen* sc = m && m->screen() ? m->screen() : QGuiApplication::primaryScreen()) {
+            // The frame the window manager puts round a window, as round the
+            // main window (none without one).
+            const int frameH = m ? m->frameGeometry().height() - m->height() : 0;
+            const int frameW = m ? m->frameGeometry().width() - m->width() : 0;
+            area = area.intersected(m ? sc->availableGeometry().united(m->frameGeometry()) : sc->availableGeometry());
+            area.setSize(area.size() - QSize(frameW, frameH));
+        }
+        move(area.topLeft());
+        resize(area.size());
     }
     mCheDo = QStringLiteral("xem");
     if (is(mode, "vattuHHdaunam")) {

@@ -205,6 +205,7 @@ void frmsodudaunam::buildControls()
         DBGridchitietct->addColumn(QLatin1String(kFields[c]), QString::fromUtf8(kCaptions[c]), kWidths[c]);
     for (int c = 4; c <= 7; ++c)
         DBGridchitietct->setColumnAlignment(c, Qt::AlignRight);
+    DBGridchitietct->setColumnShows(3, QStringLiteral("Đồng Việt Nam"));
     DBGridchitietct->setAllowUpdate(false);
     root->addWidget(DBGridchitietct, 1);
     connect(DBGridchitietct, &forms::DataGrid::BeforeColUpdate, this, &frmsodudaunam::grid_BeforeColUpdate);

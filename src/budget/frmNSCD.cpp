@@ -611,6 +611,9 @@ void frmNSCD::buildGrids(QWidget* area)
                 g->setColumnLocked(col, true);
         }
         g->setFixedColumns(m.fixed);
+        // The item names take the room the figures leave.
+        if (m.kind == 0)
+            g->setStretchColumn(g->columnOf(QStringLiteral("chitieu")));
         g->setFixedPartFocusable(m.kind == 2);
         g->setTabStaysInPart(vntext::equalNoCase(g->objectName(), QStringLiteral("DBGridchitietDN")));
         g->setAllowUpdate(false);

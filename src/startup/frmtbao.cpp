@@ -27,11 +27,27 @@ QString g_failureText;
 
 const QString kLeftPrefix = QStringLiteral("(căn trái)");
 
+// A window of its own that the main window owns (the materials window).
+bool ownedWindow(QWidget* w, QWidget* owner)
+{
+    if (!w || w == owner || !w->isWindow() || w->isModal() || !w->isVisible())
+        return false;
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p == owner)
+            return true;
+    return false;
+}
+
 QWidget* ownerOrActive()
 {
-    if (g_owner)
-        return g_owner;
     QWidget* w = QApplication::activeWindow();
+    if (g_owner) {
+        // The message of a window of its own stands over that window, so
+        // that the window stays in front of the main window when it closes.
+        if (w != g_notice.data() && ownedWindow(w, g_owner))
+            return w;
+        return g_owner;
+    }
     if (w && w != g_notice.data())
         return w;
     return nullptr;

@@ -372,23 +372,26 @@ void frmnap::buildControls()
         p.setColor(QPalette::Window, Qt::yellow);
         Lblthongbao->setPalette(p);
     }
-    // The running balances stand beside the message line, as wide as their
-    // text, over no other control.
+    // The running balances stand beside the message line, over no other
+    // control: the key help keeps the room its text needs (its minimum width
+    // is set with the text) and the balances take the rest of the row.
     auto* balanceRow = new QWidget(this);
     auto* br = new QHBoxLayout(balanceRow);
     br->setContentsMargins(0, 0, 0, 0);
     br->setSpacing(4);
     Lblthongbao->setParent(balanceRow);
-    br->addWidget(Lblthongbao, 1);
+    br->addWidget(Lblthongbao);
     Txtsotientonquy = forms::namedLineEdit(balanceRow, "Txtsotientonquy");
     Txtsotientonquy->setReadOnly(true);
     Txtsotientonquy->setFocusPolicy(Qt::NoFocus);
+    Txtsotientonquy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Txtsotientonquy->setMinimumWidth(40);
     Txtsotientonquy->hide();
-    br->addWidget(Txtsotientonquy);
+    br->addWidget(Txtsotientonquy, 1);
     Lblthongbao->setMinimumHeight(Txtsotientonquy->sizeHint().height());
     connect(Txtsotientonquy, &QLineEdit::textChanged, Txtsotientonquy, [box = Txtsotientonquy](const QString& t) {
-        const int w = box->fontMetrics().horizontalAdvance(t) + box->fontMetrics().averageCharWidth() * 2 + 12;
-        box->setFixedWidth(qMin(qMax(w, 40), qMax(40, box->parentWidget()->width())));
+        // A text longer than the room left reads whole in its tip.
+        box->setToolTip(t);
         box->setCursorPosition(0);
     });
     root->addWidget(balanceRow);
@@ -502,6 +505,8 @@ void frmnap::buildGrid()
                                                    forms::twips(c.width));
         DBGridchitietct->setColumnVisible(col, c.shown);
     }
+    // Nearly every line is in dong: the currency cell shows it whole.
+    DBGridchitietct->setColumnShows(DBGridchitietct->columnOf(QStringLiteral("Loaitien")), QStringLiteral("Đồng Việt Nam"));
     DBGridchitietct->setAllowUpdate(false);
 }
 
@@ -570,6 +575,7 @@ void frmnap::Form_Load()
             QStringLiteral(" F4: Xoá cả ô;  F5: Bảng tham khảo; F3: Tìm tiếp; F6,Ctrl+F6: Copy dữ liệu.") +
             QStringLiteral("\r\n") + QStringLiteral("  F7: Chọn phiếu UNC; F8: Copy; F9: Dán; ") +
             QStringLiteral("Ctrl+L,Ctrl+X : chuyển dòng lên (L), xuống (X)"));
+        Lblthongbao->setMinimumWidth(Lblthongbao->sizeHint().width());
         ListloaibuttoanTS->raise();
         ListloaibuttoanTS->clear();
         ListloaibuttoanTS->addItems({QStringLiteral("Ghi tăng TS"), QStringLiteral("Ghi giảm GT còn lại"),

@@ -310,7 +310,14 @@ public:
     void capNhatTongTien();
     // Hooks of the running balances (cash/bank and unit/counterparty); the
     // quick-entry side fills them.
-    void KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, const QString& soHieuTK, const QString& canhBao);
+    // `sauO`: called from a cell's update of the line grid; the overdraw
+    // notice waits until that update has finished and gives the cell the
+    // keyboard back when it closes.
+    void KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, const QString& soHieuTK, const QString& canhBao,
+                       bool sauO = false);
+    // The bank balance of the current line once its bank account is on it
+    // (`sauO` as for KiemTraTonQuy).
+    void kiemTraTienGuiDong(bool sauO);
     void HienSoDuTaiKhoan(const QString& taiKhoan, const QString& ten, const QString& cheDo);
     void XoaDongChiTiet();
     void ChuyenDongChiTiet(bool up);
@@ -368,6 +375,9 @@ public:
     // The window's balance tables and marks (mBangTonQuy, mSoDuDaNap,
     // mBangSoDuDoiTuong, mDsSoDuDaTru).
     vouchers::RunningBalances mSoDu;
+    // The overdraw notice waiting for the cell's update to finish (empty:
+    // none).
+    QString mCanhBaoCho;
     bool mKhungDaHaXuong = false; // the frames stand 3800 twips lower (new voucher)
     bool mBoQuaDoiNghiepVu = false; // the kinds list is re-queried by a mode change
 

@@ -210,6 +210,7 @@ void frmnap::phimEnterLuoi(int key)
         grid->setColumnText(col + 1, so->text());
         Datachitietct.updateRecord();
         grid->viewport()->update();
+        kiemTraTienGuiDong(false);
         so->setFocus(Qt::OtherFocusReason);
     };
     if (f == TxtTennganhangco || f == TxtSHtaikhoannganhangco)

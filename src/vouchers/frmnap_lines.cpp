@@ -273,14 +273,14 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
 
     // Running cash and bank balances.
     if ((cur == TkNo || cur == LoaiTien) && like(c[TkNo], "111*"))
-        KiemTraTonQuy(c[TkNo], c[LoaiTien], c[TaiKhoanNHNo], QStringLiteral("khong"));
+        KiemTraTonQuy(c[TkNo], c[LoaiTien], c[TaiKhoanNHNo], QStringLiteral("khong"), true);
     else if ((cur == TkCo || cur == LoaiTien) && like(c[TkCo], "111*"))
-        KiemTraTonQuy(c[TkCo], c[LoaiTien], c[TaiKhoanNHCo], QStringLiteral("khong"));
+        KiemTraTonQuy(c[TkCo], c[LoaiTien], c[TaiKhoanNHCo], QStringLiteral("khong"), true);
     if ((cur == NganHangNo || cur == TaiKhoanNHNo || cur == TkNo) && !c[TaiKhoanNHNo].isEmpty() && like(c[TkNo], "112*"))
-        KiemTraTonQuy(c[TkNo], c[LoaiTien], c[TaiKhoanNHNo], QStringLiteral("khong"));
+        KiemTraTonQuy(c[TkNo], c[LoaiTien], c[TaiKhoanNHNo], QStringLiteral("khong"), true);
     else if ((cur == TkCo || cur == NganHangCo || cur == TaiKhoanNHCo) && !c[TaiKhoanNHCo].isEmpty() &&
              like(c[TkCo], "112*"))
-        KiemTraTonQuy(c[TkCo], c[LoaiTien], c[TaiKhoanNHCo], QStringLiteral("khong"));
+        KiemTraTonQuy(c[TkCo], c[LoaiTien], c[TaiKhoanNHCo], QStringLiteral("khong"), true);
 
     // Amount cells: arithmetic, digit groups, the stock cap; text lengths.
     QString fixed = c[cur];
@@ -482,6 +482,9 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
         grid->setCol(col);
     }
     Datachitietct_Reposition();
+    // A bank account put on a line after its amount: the line now counts.
+    if (c == NganHangNo || c == TaiKhoanNHNo || c == NganHangCo || c == TaiKhoanNHCo)
+        kiemTraTienGuiDong(true);
     // An asset picked for a write-off brings its amount with the asset's name.
     if (c == TenVTTS || c == MaVTTS)
         capNhatTongTien();
@@ -489,9 +492,9 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
         capNhatTongTien();
         const Cells l = oDongHienHanh();
         if (like(l[TkNo], "11*"))
-            KiemTraTonQuy(l[TkNo], l[LoaiTien], l[TaiKhoanNHNo], QStringLiteral("co"));
+            KiemTraTonQuy(l[TkNo], l[LoaiTien], l[TaiKhoanNHNo], QStringLiteral("co"), true);
         else if (like(l[TkCo], "11*"))
-            KiemTraTonQuy(l[TkCo], l[LoaiTien], l[TaiKhoanNHCo], QStringLiteral("co"));
+            KiemTraTonQuy(l[TkCo], l[LoaiTien], l[TaiKhoanNHCo], QStringLiteral("co"), true);
         if (c == SoTienVND) {
             auto in = [](const QString& a, const char* list) {
                 return QString::fromLatin1(list).split(u',').contains(a.left(3));
@@ -506,6 +509,15 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
                 HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], QStringLiteral("capnhat"));
         }
     }
+}
+
+void frmnap::kiemTraTienGuiDong(bool sauO)
+{
+    const Cells l = oDongHienHanh();
+    if (like(l[TkNo], "112*") && !l[TaiKhoanNHNo].trimmed().isEmpty())
+        KiemTraTonQuy(l[TkNo], l[LoaiTien], l[TaiKhoanNHNo], QStringLiteral("co"), sauO);
+    else if (like(l[TkCo], "112*") && !l[TaiKhoanNHCo].trimmed().isEmpty())
+        KiemTraTonQuy(l[TkCo], l[LoaiTien], l[TaiKhoanNHCo], QStringLiteral("co"), sauO);
 }
 
 void frmnap::capNhatTongTien()

@@ -21,6 +21,7 @@
 #include "startup/writecontext.h"
 #include "vouchers/quickentry.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
@@ -761,7 +762,7 @@ vouchers::BalanceInput frmnap::soDuVao() const
 }
 
 void frmnap::KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, const QString& soHieuTK,
-                           const QString& canhBao)
+                           const QString& canhBao, bool sauO)
 {
     SharedState& g = G();
     QString account = taiKhoan, currency = loaiTien, bankAccountNo = soHieuTK, warn = canhBao;
@@ -774,7 +775,27 @@ void frmnap::KiemTraTonQuy(const QString& taiKhoan, const QString& loaiTien, con
             l->show();
         }
     }
-    if (r.warn) {
+    if (r.warn && sauO) {
+        // A modal notice inside the grid's update would close the cell's
+        // editor under it and leave the grid without the keyboard: it comes
+        // once the update is over, and the cell has the keys again after it.
+        const bool first = mCanhBaoCho.isEmpty();
+        mCanhBaoCho = r.warning;
+        if (first)
+            QTimer::singleShot(0, this, [this] {
+                const QString text = std::exchange(mCanhBaoCho, QString());
+                if (text.isEmpty())
+                    return;
+                G().gKieuThongBao = QStringLiteral("ok");
+                HienThongBao(text, QStringLiteral("ok"));
+                G().gThongBao = text;
+                if (dangNhapHoacSua() && DBGridchitietct->isVisible()) {
+                    if (QWidget* top = window(); top && !top->isActiveWindow())
+                        top->activateWindow();
+                    DBGridchitietct->setFocus(Qt::OtherFocusReason);
+                }
+            });
+    } else if (r.warn) {
         g.gKieuThongBao = QStringLiteral("ok");
         HienThongBao(r.warning, QStringLiteral("ok"));
     }

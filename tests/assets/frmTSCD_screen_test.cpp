@@ -7,7 +7,9 @@
 #include "frmTSCD_fixture.h"
 
 #include "mainwindow/frmmain.h"
+#include "platform/forms/growinglineedit.h"
 #include "support/captions_ui.h"
+#include "support/keys_ui.h"
 
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -133,6 +135,42 @@ TEST_F(AssetScreen, RegisterAndDepreciationTableShowWholeOnTheScreen)
     EXPECT_EQ(testsupport::cutCaptions(w), QStringList());
     EXPECT_GE(w->DBGridhaomon->height(), 8 * w->fontMetrics().height());
     testsupport::saveShot(w, QStringLiteral("assets-depreciation"));
+    click(w->cmdAdd);
+}
+
+// A grown long-text box lies over the box below it; a click on what shows of
+// that box puts the caret there, and what is typed lands there.
+TEST_F(AssetScreen, AClickBelowAGrownBoxGoesToTheBoxThere)
+{
+    fixture2015();
+    openFromMain("tscd");
+    click(w->cmdAdd);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    for (auto [grown, below] : {std::pair<QLineEdit*, QLineEdit*>{w->Txtquycach, w->Txtxuatxu},
+                                {w->Txtphukien, w->Txtnamsudung}}) {
+        SCOPED_TRACE(grown->objectName().toStdString());
+        const QString kept = grown->text(), had = below->text();
+        grown->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(static_cast<forms::GrowingLineEdit*>(grown)->isGrown());
+        // The middle of the box below, seen from the main window: under the
+        // grown box today.
+        const QPoint at = below->mapTo(main, below->rect().center());
+        const QRect over(grown->mapTo(main, QPoint(0, 0)), grown->size());
+        ASSERT_TRUE(over.contains(at)) << "the grown box covers the one below";
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), below);
+        EXPECT_FALSE(static_cast<forms::GrowingLineEdit*>(grown)->isGrown());
+        testsupport::typeKeys(QApplication::focusWidget(), QStringLiteral("1999"));
+        EXPECT_EQ(below->text(), had + QStringLiteral("1999"));
+        EXPECT_EQ(grown->text(), kept);
+        // A click on the grown text itself still puts the caret there.
+        grown->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, grown->mapTo(main, QPoint(4, 4)));
+        EXPECT_EQ(QApplication::focusWidget(), grown);
+    }
     click(w->cmdAdd);
 }
 

@@ -12,11 +12,10 @@ namespace testsupport {
 
 enum class PdfText { Flowing, Layout };
 
-// The text of path after exporting r there; empty when the export or the
-// reader fails, each failure reported on the test.
-inline QString pdfText(report::ReportRunner& r, const QString& path, PdfText how = PdfText::Layout)
+// The text of the PDF file at path; empty when the reader fails, the failure
+// reported on the test.
+inline QString pdfFileText(const QString& path, PdfText how = PdfText::Layout)
 {
-    EXPECT_TRUE(r.exportPdf(path)) << r.lastError().toStdString();
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     EXPECT_FALSE(pdftotext.isEmpty()) << "scripts/deps.sh installs poppler-utils";
     if (pdftotext.isEmpty())
@@ -29,6 +28,14 @@ inline QString pdfText(report::ReportRunner& r, const QString& path, PdfText how
     p.start(pdftotext, args);
     EXPECT_TRUE(p.waitForFinished(60000)) << "pdftotext did not finish";
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of path after exporting r there; empty when the export or the
+// reader fails, each failure reported on the test.
+inline QString pdfText(report::ReportRunner& r, const QString& path, PdfText how = PdfText::Layout)
+{
+    EXPECT_TRUE(r.exportPdf(path)) << r.lastError().toStdString();
+    return pdfFileText(path, how);
 }
 
 } // namespace testsupport

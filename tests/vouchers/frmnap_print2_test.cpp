@@ -2,6 +2,7 @@
 // dong and in foreign currency, the cut lines, the payment order's layout and
 // payee, the deposit slip, who signs, and every slip's PDF read back.
 #include "vouchers/frmnap_print_fixture.h"
+#include "support/pdftext.h"
 
 using namespace vouchertest;
 
@@ -462,6 +463,95 @@ TEST_F(PrintWindow, EscapeClosesThePreviewsFromTheFront)
         EXPECT_TRUE(voucherSub->isMaximized());
     }
     EXPECT_EQ(main->mdiArea->subWindowList().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The centre of `fragment` in `line` counted in characters, -1 when absent.
+double centre(const QString& line, const QString& fragment)
+{
+    const qsizetype at = line.indexOf(fragment);
+    return at < 0 ? -1 : double(at) + double(fragment.size()) / 2;
+}
+
+// The signature names of the cash slips each stand under their own caption
+// on the paper: A5 upright and across, receipt and payment.
+TEST_F(PrintWindow, SignatureNamesStandEachUnderTheirOwnCaption)
+{
+    exec(QStringLiteral("UPDATE reference.thongtinchung SET TenThutruong = 'Nguyễn Thị Lan', Phutrachketoan = 'Phạm Văn Bình', "
+                        "nguoilapphieu = 'Hoàng Thị Thu Trang', Thuquy = 'Trần Văn Cường', chucdanhphutrachketoan = ''"));
+    const QString payer = QStringLiteral("Lê Thị Minh Nguyệt");
+    struct Case {
+        bool across;
+        const char* kind;
+        const char* title;
+        QList<QPair<QString, QString>> captionAndName; // first words of each caption, the name under it
+    };
+    const QList<QPair<QString, QString>> receipt{{QStringLiteral("Thủ trưởng"), QStringLiteral("Nguyễn Thị Lan")},
+                                                 {QStringLiteral("Phụ trách"), QStringLiteral("Phạm Văn Bình")},
+                                                 {QStringLiteral("Người nộp"), payer},
+                                                 {QStringLiteral("Người lập"), QStringLiteral("Hoàng Thị Thu Trang")},
+                                                 {QStringLiteral("Thủ quỹ"), QStringLiteral("Trần Văn Cường")}};
+    const QList<QPair<QString, QString>> payment{{QStringLiteral("Thủ trưởng"), QStringLiteral("Nguyễn Thị Lan")},
+                                                 {QStringLiteral("Phụ trách"), QStringLiteral("Phạm Văn Bình")},
+                                                 {QStringLiteral("Người lập"), QStringLiteral("Hoàng Thị Thu Trang")},
+                                                 {QStringLiteral("Thủ quỹ"), QStringLiteral("Trần Văn Cường")},
+                                                 {QStringLiteral("Người nhận"), payer}};
+    const Case cases[] = {{false, "Phiếu thu", "Phieu thu", receipt},
+                          {true, "Phiếu thu", "Phieu thu", receipt},
+                          {false, "Phiếu chi", "Phieu chi", payment},
+                          {true, "Phiếu chi", "Phieu chi", payment}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.across ? " across" : " upright"));
+        G().gInChungTuA5Ngang = c.across;
+        const bool receiptSlip = QLatin1String(c.title) == QLatin1String("Phieu thu");
+        phieu(QString::fromUtf8(c.kind), QStringLiteral("10/03/2015"),
+              {receiptSlip ? Dong{"1111", "4611", 500000, QStringLiteral("Thu")} : Dong{"6612", "1111", 500000, QStringLiteral("Chi")}},
+              {{"nguoigiaodich", payer}});
+        const auto ps = in(QString::fromUtf8(c.kind));
+        report::ReportPreview* p = tim(ps, QString::fromLatin1(c.title));
+        ASSERT_NE(p, nullptr);
+        const QString path = pf.file(QStringLiteral("signatures%1.pdf").arg(++n));
+        pdf(p, path);
+        const QStringList lines = testsupport::pdfFileText(path, testsupport::PdfText::Layout).split(u'\n');
+        // The captions' line and the names' line of the signature block.
+        QString captions, names;
+        for (const QString& l : lines) {
+            if (captions.isEmpty() && l.contains(c.captionAndName.first().first) && l.contains(c.captionAndName.last().first))
+                captions = l;
+            else if (!captions.isEmpty() && names.isEmpty() && l.contains(QStringLiteral("Nguyễn Thị")))
+                names = l;
+        }
+        ASSERT_FALSE(captions.isEmpty()) << lines.join(u'\n').toStdString();
+        ASSERT_FALSE(names.isEmpty()) << lines.join(u'\n').toStdString();
+        for (int i = 0; i < c.captionAndName.size(); ++i) {
+            const auto& [caption, name] = c.captionAndName.at(i);
+            // The name's first line: its first two words.
+            const QString start = name.section(u' ', 0, 1);
+            const double at = centre(names, start);
+            ASSERT_GE(at, 0) << name.toStdString() << " in\n" << names.toStdString();
+            // The nearest caption is its own.
+            int nearest = -1;
+            double best = 1e9;
+            for (int k = 0; k < c.captionAndName.size(); ++k) {
+                const double d = std::abs(centre(captions, c.captionAndName.at(k).first) - at);
+                if (d < best) {
+                    best = d;
+                    nearest = k;
+                }
+            }
+            EXPECT_EQ(nearest, i) << name.toStdString() << "\n" << captions.toStdString() << "\n" << names.toStdString();
+            // Two names never run into one another.
+            if (i + 1 < c.captionAndName.size()) {
+                EXPECT_FALSE(names.contains(name.section(u' ', -1) + u' ' + c.captionAndName.at(i + 1).second.section(u' ', 0, 0)))
+                    << names.toStdString();
+            }
+        }
+        dong();
+    }
 }
 
 } // namespace

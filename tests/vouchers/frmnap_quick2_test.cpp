@@ -356,7 +356,8 @@ TEST_F(FullStyle, GridLinesCheckTheCashFundAndTheBankAccount)
     o(w, 14, QStringLiteral("5.000.000"));
     EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral("Quỹ :  -2.000.000 VNĐ;"));
     EXPECT_TRUE(w->Txtsotientonquy->isVisible());
-    ASSERT_FALSE(rec.texts.isEmpty());
+    // The notice comes once the cell's update is over.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.texts.isEmpty(); }));
     EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -2.000.000 VNĐ;  "));
 
     // A line from the fund into the bank account moves both.
@@ -369,6 +370,7 @@ TEST_F(FullStyle, GridLinesCheckTheCashFundAndTheBankAccount)
     rec.texts.clear();
     o(w, 14, QStringLiteral("2.500.000"));
     EXPECT_EQ(w->Txtsotientonquy->text(), QStringLiteral("Quỹ :  -4.500.000 VNĐ;  TK 0011223 : 3.500.000 VNĐ;"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.texts.isEmpty(); }));
     EXPECT_EQ(rec.last(), QStringLiteral("Quỹ âm :  -4.500.000 VNĐ;  "));
     click(w->cmdAdd);
 }

@@ -454,6 +454,7 @@ bool DataGrid::isColumnLocked(int col) const
 void DataGrid::setColumnVisible(int col, bool visible)
 {
     setColumnHidden(col, !visible);
+    fitStretchColumn();
     layoutFixedPart();
 }
 bool DataGrid::isColumnVisible(int col) const { return !isColumnHidden(col); }
@@ -611,7 +612,28 @@ void DataGrid::layoutFixedPart()
 void DataGrid::resizeEvent(QResizeEvent* e)
 {
     QTableView::resizeEvent(e);
+    fitStretchColumn();
     layoutFixedPart();
+}
+
+void DataGrid::setStretchColumn(int col)
+{
+    stretchCol_ = col >= 0 && col < columnCount() ? col : -1;
+    stretchBase_ = stretchCol_ >= 0 ? columnWidth(stretchCol_) : 0;
+    fitStretchColumn();
+}
+
+void DataGrid::fitStretchColumn()
+{
+    if (stretchCol_ < 0 || stretchCol_ >= columnCount() || isColumnHidden(stretchCol_))
+        return;
+    int others = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        if (c != stretchCol_ && !isColumnHidden(c))
+            others += columnWidth(c);
+    const int width = std::max(stretchBase_, viewport()->width() - others);
+    if (width != columnWidth(stretchCol_))
+        setColumnWidth(stretchCol_, width);
 }
 
 void DataGrid::scrollTo(const QModelIndex& index, ScrollHint hint)

@@ -84,6 +84,10 @@ public:
     void setColumnVisible(int col, bool visible);
     bool isColumnVisible(int col) const;
     void setColumnAlignment(int col, Qt::Alignment a);
+    // The column that takes the grid's free width (a name column): never
+    // narrower than the width it has when named, wider while the other
+    // columns leave room; -1 for none.
+    void setStretchColumn(int col);
 
     // The fixed left part (see above).
     void setFixedColumns(int n);
@@ -167,6 +171,7 @@ private:
     bool columnTakesCursor(int col, int part) const;
     int fixedWidth() const;
     void layoutFixedPart();
+    void fitStretchColumn();
     friend class GridModel;
     bool commitCell(int record, int col, const QString& text);
     void followView();
@@ -194,6 +199,8 @@ private:
     QString pendingText_;
     int lastRecord_ = -1;
     int lastCol_ = -1;
+    int stretchCol_ = -1;
+    int stretchBase_ = 0;
 };
 
 } // namespace forms

@@ -4,6 +4,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionFrame>
@@ -86,6 +87,7 @@ void GrowingLineEdit::grow()
         if (need.bottom() <= p->rect().bottom())
             break;
         stretched_.append({QPointer<QWidget>(p), p->geometry()});
+        p->installEventFilter(this);
         // Its own boxes stay where they are: the layout sits out the stretch.
         if (p->layout())
             p->layout()->setEnabled(false);
@@ -165,8 +167,120 @@ void GrowingLineEdit::paintEvent(QPaintEvent* e)
         layout.drawCursor(&p, r.topLeft(), cursorPosition());
 }
 
+bool GrowingLineEdit::handOver(QMouseEvent* e)
+{
+    QWidget* top = window();
+    const QPoint global = e->globalPosition().toPoint();
+    // What lies under the point with the box out of the way; a container
+    // stretched for it is looked through where it reaches below its own
+    // place (its background there covers what it was stretched over).
+    QList<QWidget*> lifted{this};
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    QWidget* target = top->childAt(top->mapFromGlobal(global));
+    for (;;) {
+        bool stretchedPart = false;
+        for (const auto& s : std::as_const(stretched_))
+            if (s.first && target == s.first.data() &&
+                !QRect(QPoint(0, 0), s.second.size()).contains(s.first->mapFromGlobal(global))) {
+                stretchedPart = true;
+                break;
+            }
+        if (!stretchedPart)
+            break;
+        target->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        lifted << target;
+        target = top->childAt(top->mapFromGlobal(global));
+    }
+    for (QWidget* w : std::as_const(lifted))
+        w->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (!target)
+        return false;
+    // The background of the box's own containers is no control: the click
+    // stays in the grown text.
+    QWidget* taker = nullptr;
+    for (QWidget* w = target; w && w != top && !w->isAncestorOf(this); w = w->parentWidget())
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            taker = w;
+            break;
+        }
+    if (!taker)
+        return false;
+    taker->setFocus(Qt::MouseFocusReason);
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused == this || !(focused == taker || taker->isAncestorOf(focused) ||
+                                         focused == taker->focusProxy()))
+        return false; // the box would not be left (a refused entry)
+    pressTaker_ = target;
+    passOn(e);
+    return true;
+}
+
+bool GrowingLineEdit::passOn(QMouseEvent* e)
+{
+    QWidget* to = pressTaker_;
+    if (!to)
+        return false;
+    const QPointF global = e->globalPosition();
+    QMouseEvent copy(e->type(), to->mapFromGlobal(global), to->window()->mapFromGlobal(global), global, e->button(),
+                     e->buttons(), e->modifiers(), e->pointingDevice());
+    QApplication::sendEvent(to, &copy);
+    if (e->type() == QEvent::MouseButtonRelease && !e->buttons())
+        pressTaker_ = nullptr;
+    e->accept();
+    return true;
+}
+
+bool GrowingLineEdit::eventFilter(QObject* o, QEvent* e)
+{
+    // A container stretched for the box: a press below its own place.
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w)
+        return false;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        for (const auto& s : std::as_const(stretched_))
+            if (s.first == w && !QRect(QPoint(0, 0), s.second.size()).contains(me->position().toPoint()))
+                return grown_ && handOver(me);
+        return false;
+    }
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        return pressTaker_ && passOn(static_cast<QMouseEvent*>(e));
+    default:
+        return false;
+    }
+}
+
+void GrowingLineEdit::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!passOn(e))
+        QLineEdit::mouseMoveEvent(e);
+}
+
+void GrowingLineEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!passOn(e))
+        QLineEdit::mouseReleaseEvent(e);
+}
+
+void GrowingLineEdit::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const int home = standIn_ ? standIn_->height() : height() - (lines_ - 1) * fontMetrics().lineSpacing();
+    if (grown_ && e->position().y() >= home && handOver(e))
+        return;
+    QLineEdit::mouseDoubleClickEvent(e);
+}
+
 void GrowingLineEdit::mousePressEvent(QMouseEvent* e)
 {
+    // Below the box's own line lies another control: the click is its.
+    if (grown_) {
+        const int home = standIn_ ? standIn_->height() : height() - (lines_ - 1) * fontMetrics().lineSpacing();
+        if (e->position().y() >= home && handOver(e))
+            return;
+    }
     if (!grown_ || e->button() != Qt::LeftButton) {
         QLineEdit::mousePressEvent(e);
         return;

@@ -457,8 +457,12 @@ private:
                 any = true;
             double x = left_, cw = w;
             if (l.columns) {
+                // A long text wraps inside its own column, clear of the next.
                 cw = w / n;
                 x = left_ + i * cw;
+                const double gap = std::min(mmToDots(l.gap), cw / 2);
+                x += gap / 2;
+                cw -= gap;
             } else if (n > 1 && !(c.align & Qt::AlignHCenter)) {
                 cw = w / 2;
                 if (c.align & Qt::AlignRight)

@@ -5,6 +5,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include <algorithm>
+
 namespace report {
 namespace {
 
@@ -67,6 +69,7 @@ BandLine lineOf(const QJsonValue& v)
     l.showIf = o.value(QLatin1String("showIf")).toString().trimmed();
     if (o.contains(QLatin1String("cells"))) {
         l.columns = true;
+        l.gap = std::max(0.0, o.value(QLatin1String("gap")).toDouble());
         for (const QJsonValue& c : o.value(QLatin1String("cells")).toArray())
             l.cells << cellOf(c, Qt::AlignHCenter);
         return l;

@@ -63,6 +63,7 @@ struct TextCell {
 struct BandLine {
     QList<TextCell> cells;
     bool columns = false;       // cells side by side in equal columns (signatures)
+    double gap = 0;             // mm kept free between two such columns
     double spaceBefore = 0;     // mm
     bool hideWhenEmpty = false; // the whole line goes when every text is empty
     QString showIf;             // the line goes when this formula is blank
