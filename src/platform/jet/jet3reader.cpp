@@ -478,6 +478,9 @@ std::unique_ptr<Reader> Reader::open(const QString& path, QString* error) {
     d.file.setFileName(path);
     if (!d.file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot open ") + path);
+    // Jet writes whole pages: a file that ends within one was cut short.
+    if (d.file.size() % kPage)
+        return fail(QStringLiteral("the file ends within a page (cut short): ") + path);
     d.pageCount = quint32(qMin<qint64>(d.file.size() / kPage, 0xffffff));
     d.mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!d.mdb || !IS_JET3(d.mdb) || d.mdb->fmt->pg_size != kPage)
