@@ -16,6 +16,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 
 namespace datafiles {
 
@@ -34,7 +35,11 @@ void ok(const QString& text) { HienThongBao(text, QStringLiteral("ok")); }
 bool moDuoc(const QString& path)
 {
     switch (jet3::fileKind(path)) {
-    case jet3::FileKind::Jet3: return bool(jet3::Reader::open(path));
+    case jet3::FileKind::Jet3: {
+        // Opens when it converts whole, in the helper process.
+        QTemporaryDir tmp;
+        return tmp.isValid() && jet3::convertToSqlite(path, tmp.filePath(QStringLiteral("thu.db")));
+    }
     case jet3::FileKind::OtherJet: return false;
     case jet3::FileKind::NotJet: break;
     }

@@ -184,4 +184,38 @@ TEST_F(ImportCommand, TheSameFileTwiceAddsNothingTheSecondTime)
     EXPECT_TRUE(G().gDbTaiChinh.isOpen());
 }
 
+TEST_F(ImportCommand, ADamagedOlderFileIsRefusedAtTheOpenTestAndNothingChanges)
+{
+    // 300 vouchers with one page of their data zeroed, as a bad sector
+    // leaves it: read in part, the file is refused whole.
+    const QString path = other + QStringLiteral("/TCCD2015.MDB");
+    legacy::writeBigFinance(path, 300);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    QList<qsizetype> vouchers; // data pages of the first table (its definition on page 3)
+    for (qsizetype at = 2048; at + 2048 <= bytes.size(); at += 2048)
+        if (bytes[at] == 0x01 && bytes.mid(at + 4, 4) == QByteArray("\x03\x00\x00\x00", 4))
+            vouchers << at;
+    ASSERT_GE(vouchers.size(), 3);
+    bytes.replace(vouchers[vouchers.size() / 2], 2048, QByteArray(2048, 0));
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    auto content = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    const QByteArray finance = content(c.financePath), assets = content(c.assetsPath);
+
+    choices = {path};
+    const QStringList texts = command({QStringLiteral("ok")});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], S("File vừa chọn không phải file dữ liệu của phần mềm hoặc đã bị hỏng không dùng được."
+                          "Cần chọn lại file khác hoặc bấm nút Cancel để kết thúc"));
+    EXPECT_EQ(content(c.financePath), finance);
+    EXPECT_EQ(content(c.assetsPath), assets);
+    EXPECT_EQ(count(c.financePath, QStringLiteral("chungtu")), 10);
+}
+
 } // namespace

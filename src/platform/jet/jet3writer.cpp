@@ -80,8 +80,9 @@ struct Pages {
 class DataPageFiller {
 public:
     DataPageFiller(Pages& pages, quint32 owner) : pages_(pages), owner_(owner) {}
-    // Returns the row pointer (page << 8 | row) or -1 when the row is too big.
-    qint64 add(const Bytes& row) {
+    // Returns the row pointer (page << 8 | row) or -1 when the row is too
+    // big. `flags` go into the row's offset (deleted, moved).
+    qint64 add(const Bytes& row, unsigned flags = 0) {
         if (int(row.size()) + 2 > kPage - kDataHeader)
             return -1;
         if (cur_ < 0 || free() < int(row.size()) + 2 || rows_ >= 255)
@@ -89,7 +90,7 @@ public:
         unsigned char* p = pages_.at(cur_);
         const int start = top_ - int(row.size());
         std::memcpy(p + start, row.data(), row.size());
-        put16(p + kDataHeader + 2 * rows_, unsigned(start));
+        put16(p + kDataHeader + 2 * rows_, unsigned(start) | flags);
         ++rows_;
         top_ = start;
         put16(p + 8, unsigned(rows_));
@@ -125,6 +126,7 @@ public:
     QString error;
 
     bool write(const QString& path, const QList<TableData>& tables, const WriteOptions& opt) {
+        moveEvery_ = opt.moveEvery;
         pages_.alloc();  // 0: header
         maps_ = std::make_unique<DataPageFiller>(pages_, 0);
         maps_->open();   // 1: first holder of usage maps
@@ -155,9 +157,13 @@ public:
         const QDateTime made(QDate(2000, 1, 1), QTime(8, 0));
         cat.rows.push_back({qint64(kCatalogPage), qint64(0x0F000001), cat.name, qint64(1), made,
                             made, qint64(qint32(0x80000002u)), QVariant()});
+        // Each table's properties: the signature and an empty list of
+        // property names, as Access leaves a table nobody has styled.
+        QByteArray props("KKD\0", 4);
+        props.append(QByteArray::fromHex("060000008000"));
         for (const Entry& e : entries)
             cat.rows.push_back({qint64(e.tdef), qint64(0x0F000001), e.name, qint64(1), made, made,
-                                qint64(0), QVariant()});
+                                qint64(0), props});
         if (writeTable(cat, 0x53, kCatalogPage) < 0)
             return false;
 
@@ -180,6 +186,7 @@ public:
 private:
     Pages pages_;
     std::unique_ptr<DataPageFiller> maps_;
+    int moveEvery_ = 0;
 
     static void rc4(unsigned char* data, int len, const unsigned char* key, int keyLen) {
         unsigned char s[256];
@@ -259,8 +266,28 @@ private:
             return true;
         }
         if (raw.size() > kPage - kDataHeader - 2) {
-            err = QStringLiteral("long value too long for %1").arg(c.def.name);
-            return false;
+            // A chain of long-value rows, one a page, each naming the next.
+            constexpr int kChunk = kPage - kDataHeader - 2 - 4;
+            const int n = int((raw.size() + kChunk - 1) / kChunk);
+            std::vector<int> pgs;
+            for (int k = 0; k < n; ++k)
+                pgs.push_back(pages_.alloc());
+            for (int k = 0; k < n; ++k) {
+                const QByteArray part = raw.mid(qsizetype(k) * kChunk, kChunk);
+                unsigned char* p = pages_.at(pgs[size_t(k)]);
+                p[0] = 0x01;
+                p[1] = 0x01;
+                std::memcpy(p + 4, "LVAL", 4);
+                put16(p + 8, 1);
+                const int start = kPage - int(part.size()) - 4;
+                put32(p + start, k + 1 < n ? quint32(pgs[size_t(k + 1)]) << 8 : 0);
+                std::memcpy(p + start + 4, part.constData(), size_t(part.size()));
+                put16(p + kDataHeader, unsigned(start));
+                put16(p + 2, unsigned(start - kDataHeader - 2));
+            }
+            put32(out.data(), quint32(raw.size()));
+            put32(out.data() + 4, quint32(pgs[0]) << 8);
+            return true;
         }
         const int pg = pages_.alloc();
         unsigned char* p = pages_.at(pg);
@@ -325,9 +352,13 @@ private:
                 break;
             }
             case Type::DateTime: {
+                // Wall clock as written. Before 30/12/1899 the whole part
+                // counts the days back and the fraction runs forward
+                // through the day: 29/12/1899 06:00 is -1.25.
                 const QDateTime dt = v.toDateTime();
-                const double days = double(dt.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay()) +
-                                    dt.time().msecsSinceStartOfDay() / 86400000.0;
+                const qint64 day = dt.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay();
+                const double part = dt.time().msecsSinceStartOfDay() / 86400000.0;
+                const double days = day < 0 ? double(day) - part : double(day) + part;
                 std::memcpy(p, &days, 8);
                 break;
             }
@@ -423,7 +454,7 @@ private:
             app16(body, unsigned(len));
         }
         for (const ColumnLayout& c : cols) {
-            const QByteArray nm = c.def.name.toLatin1().left(64);
+            const QByteArray nm = tcvn3::encode(c.def.name).left(64);
             body.push_back(static_cast<unsigned char>(nm.size()));
             body.insert(body.end(), nm.begin(), nm.end());
         }
@@ -436,24 +467,40 @@ private:
         for (int k = 0; k < nPages; ++k)
             tdefPages.push_back(k == 0 && tdefPage >= 0 ? tdefPage : pages_.alloc());
 
-        // Rows.
+        // Rows. A moved row keeps its place with the address of its bytes,
+        // which lie on a page of their own marked deleted, so that a scan
+        // of the pages meets them once.
         DataPageFiller filler(pages_, quint32(tdefPages[0]));
-        for (const QVariantList& r : t.rows) {
+        DataPageFiller movedTo(pages_, quint32(tdefPages[0]));
+        for (int i = 0; i < t.rows.size(); ++i) {
             Bytes row;
-            if (!buildRow(cols, fixedTotal, nVar, r, row, err)) {
+            if (!buildRow(cols, fixedTotal, nVar, t.rows[i], row, err)) {
                 error = QStringLiteral("table %1: %2").arg(t.name, err);
                 return -1;
+            }
+            if (moveEvery_ > 0 && tableType == 0x4e && (i + 1) % moveEvery_ == 0) {
+                const qint64 at = movedTo.add(row, 0x8000);
+                if (at < 0) {
+                    error = QStringLiteral("table %1: a row larger than a page").arg(t.name);
+                    return -1;
+                }
+                row.assign(4, 0);
+                put32(row.data(), quint32(at));
+                filler.add(row, 0x4000);
+                continue;
             }
             if (filler.add(row) < 0) {
                 error = QStringLiteral("table %1: a row larger than a page").arg(t.name);
                 return -1;
             }
         }
+        std::vector<int> dataPages = filler.used();
+        dataPages.insert(dataPages.end(), movedTo.used().begin(), movedTo.used().end());
 
         // Usage map: an indirection row naming bitmap pages.
         Bytes used(kMapRow, 0);
         used[0] = 0x01;
-        for (int pg : filler.used()) {
+        for (int pg : dataPages) {
             const int ind = pg / kBitsPerMapPage;
             if (ind >= (kMapRow - 1) / 4) {
                 error = QStringLiteral("table %1: file too large").arg(t.name);

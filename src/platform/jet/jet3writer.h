@@ -3,8 +3,10 @@
 // reader and the import of old-edition files can be tested and measured on
 // files we make ourselves: it writes a header page (with an optional
 // database password), the system catalogue, one table definition per table
-// and its rows over as many data pages as they need. Text is stored in
-// TCVN3, as the old editions stored it. No indexes, no deleted rows.
+// and its rows over as many data pages as they need; long memo and OLE
+// values in chains of long-value pages. Text and the names of tables and
+// columns are stored in TCVN3, as the old editions stored them. No indexes,
+// no deleted rows.
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -47,6 +49,10 @@ struct TableData {
 struct WriteOptions {
     QString password;  // up to 20 characters, stored in the header
     bool jet4 = false; // mark the header as Jet 4 (to test refusals only)
+    // Every n-th row of each user table is stored moved, as Jet leaves a
+    // row that grew: its place holds the address of its bytes on another
+    // page. 0: none.
+    int moveEvery = 0;
 };
 
 // Writes the file; false with a reason when a table or a row cannot be

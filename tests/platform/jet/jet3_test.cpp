@@ -164,7 +164,7 @@ TEST_F(Jet3Files, EveryTypeKeepsItsValue) {
                                922337203685.4775,
                                double(1.5f),
                                1234567890500.0,
-                               QDateTime(QDate(2015, 12, 31), QTime(13, 45, 30)),
+                               QDateTime(QDate(2015, 12, 31), QTime(13, 45, 30), Qt::UTC),
                                QByteArray("\x00\x01\xfe\xff", 4),
                                QStringLiteral("1.234.567.890,5"),
                                QByteArray(300, '\x7f'),
