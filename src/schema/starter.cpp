@@ -203,18 +203,6 @@ const StarterKind kMaterialKinds[] = {
     {"301", "Hàng hoá", "", "cái"},
 };
 
-template <std::size_t N>
-bool kindIsLeaf(const StarterKind (&kinds)[N], const char* code)
-{
-    const QString c = QString::fromUtf8(code);
-    for (const StarterKind& k : kinds) {
-        const QString other = QString::fromUtf8(k.code);
-        if (other != c && other.startsWith(c))
-            return false;
-    }
-    return true;
-}
-
 db::TableDef* find(QList<db::TableDef>& tables, const char* name)
 {
     for (db::TableDef& t : tables)
@@ -238,10 +226,12 @@ bool hasLongerInGroup(const QString& code)
     return false;
 }
 
-bool isLeaf(const QString& code)
+// A code that begins no other code of its list (an account, a kind).
+template <class Row, std::size_t N>
+bool isLeafOf(const Row (&rows)[N], const QString& code)
 {
-    for (const StarterAccount& a : kAccounts) {
-        const QString other = u8(a.code);
+    for (const Row& r : rows) {
+        const QString other = u8(r.code);
         if (other != code && other.startsWith(code))
             return false;
     }
@@ -270,7 +260,7 @@ void addStarterRows(QList<db::TableDef>& reference)
             const QString code = u8(a.code);
             const int digits = hasLongerInGroup(code) ? 4 : 3;
             t->rows << QVariantList{code,      u8(a.name), digits,     QString::number(digits),
-                                    isLeaf(code) ? QStringLiteral("CT") : QStringLiteral("K"),
+                                    isLeafOf(kAccounts, code) ? QStringLiteral("CT") : QStringLiteral("K"),
                                     QString(), a.unit,     a.party,    a.bank,
                                     a.currency, a.fund,    false};
         }
@@ -312,7 +302,7 @@ void addStarterRows(QList<db::TableDef>& reference)
             // The rate's value is the typed number times 1000.
             const double value = rate.isEmpty() ? 0.0 : QString(rate).replace(u',', u'.').toDouble() * 1000.0;
             t->rows << QVariantList{u8(k.code), u8(k.name), rate, value, u8(k.unit),
-                                    kindIsLeaf(kAssetKinds, k.code) ? QStringLiteral("CT") : QStringLiteral("K"),
+                                    isLeafOf(kAssetKinds, u8(k.code)) ? QStringLiteral("CT") : QStringLiteral("K"),
                                     QStringLiteral("K"), ++order};
         }
     }
@@ -321,7 +311,7 @@ void addStarterRows(QList<db::TableDef>& reference)
                          QStringLiteral("lachitiet"), QStringLiteral("cothesua")};
         for (const StarterKind& k : kMaterialKinds)
             t->rows << QVariantList{u8(k.code), u8(k.name), u8(k.unit),
-                                    kindIsLeaf(kMaterialKinds, k.code) ? QStringLiteral("CT") : QStringLiteral("K"),
+                                    isLeafOf(kMaterialKinds, u8(k.code)) ? QStringLiteral("CT") : QStringLiteral("K"),
                                     QString()};
     }
     alphabetical(find(reference, "loaidoituong"), "loaidoituong", kPartyKinds, int(std::size(kPartyKinds)));

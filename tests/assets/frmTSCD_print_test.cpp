@@ -186,7 +186,7 @@ TEST_F(AssetPrints, DepreciationGroupsWithoutAKindOfTheirDigit)
     ASSERT_EQ(groups.size(), 3);
     for (const QString& g : groups) {
         const QStringList f = g.split(u'|');
-        EXPECT_TRUE(f[0] == u"1" || f[0] == u"2" || f[0] == u"6") << g.toStdString();
+        EXPECT_TRUE(f[0] == QLatin1String("1") || f[0] == QLatin1String("2") || f[0] == QLatin1String("6")) << g.toStdString();
         EXPECT_EQ(f[1], f[2]) << g.toStdString();
     }
     const QString pdf = pdfText(0, QStringLiteral("haomon"));
@@ -266,7 +266,7 @@ TEST_F(AssetPrints, CardSignaturesAndTheTransferRecordOfTheAsset)
     ASSERT_EQ(w->banIn.size(), 3u);
     const QString card = pdfText(0, QStringLiteral("the"));
     const QStringList lines = card.split(u'\n');
-    const auto startOf = [&](const QString& label) {
+    const auto startOf = [&](const QString& label) -> qsizetype {
         for (const QString& l : lines)
             if (l.contains(label))
                 return l.indexOf(label);
