@@ -46,12 +46,24 @@ protected:
         return dong(QLatin1String(item), QLatin1String(sub), QStringLiteral("Soquyettoan"));
     }
     // A new report of Hoà Bình, a grassroots unit.
-    void moiHoaBinh(const QString& title)
+    void moiHoaBinh(const QString& title, const QString& period = QStringLiteral("Quý II"))
     {
         moi(title);
         box(w->Mtxttendonvi, kHoaBinh);
         box(w->Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
-        chon(w->Combotenkybaocao, QStringLiteral("Cả năm"));
+        chon(w->Combotenkybaocao, period);
+    }
+    // Alt+I on the list, as the user presses it.
+    void in()
+    {
+        // A closed message dialog leaves no window active.
+        if (QApplication::activeWindow() != main) {
+            QApplication::setActiveWindow(main);
+            (void)QTest::qWaitForWindowActive(main);
+        }
+        w->mrecnum->setFocus();
+        QTest::keyClick(w->mrecnum, Qt::Key_I, Qt::AltModifier);
+        flush();
     }
     // A click on the amount cell `col` of a line, as the user moves there.
     void bam(const char* item, const char* sub, int col)
@@ -156,10 +168,8 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     EXPECT_TRUE(g->textAt(shown.indexOf(QStringLiteral("22")), name).startsWith(QStringLiteral("Thu kinh phí công đoàn")));
 
     // The print names the items, not their codes.
-    w->mrecnum->setFocus();
-    QTest::keyClick(w->mrecnum, Qt::Key_I, Qt::AltModifier);
-    flush();
-    ASSERT_EQ(w->CrystalReport1.size(), 1u);
+    in();
+    ASSERT_EQ(w->CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
     const QString pdf = testsupport::pdfText(*w->CrystalReport1.at(0), pf.file(QStringLiteral("b07.pdf")));
     EXPECT_TRUE(pdf.contains(QStringLiteral("Thu kinh phí công đoàn"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("Chi hoạt động phong trào"))) << pdf.toStdString();
@@ -175,9 +185,7 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     ASSERT_TRUE(shown.contains(QStringLiteral("31")));
     EXPECT_EQ(g->textAt(shown.indexOf(QStringLiteral("31")), name), QStringLiteral("Chi phong trào (sửa)"));
     w->CrystalReport1.clear();
-    w->mrecnum->setFocus();
-    QTest::keyClick(w->mrecnum, Qt::Key_I, Qt::AltModifier);
-    flush();
+    in();
     ASSERT_EQ(w->CrystalReport1.size(), 1u);
     EXPECT_TRUE(testsupport::pdfText(*w->CrystalReport1.at(0), pf.file(QStringLiteral("b07b.pdf")))
                     .contains(QStringLiteral("Chi phong trào (sửa)")));
