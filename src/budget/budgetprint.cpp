@@ -353,8 +353,8 @@ bool chuanBiDong(const WriteContext& ctx, const YeuCauIn& r, QString* error)
             ? QStringLiteral("coalesce((SELECT q.tenloaits FROM QrchitieuTSCD q WHERE q.maloaits = l.masomuc LIMIT 1),"
                              " l.masomuc)")
             : QStringLiteral("coalesce((SELECT q.chitieu FROM QrchitieuNSCD q WHERE q.muc = l.masomuc AND q.tieumuc ="
-                             " l.masotieumuc AND (q.ploaibc = l.ploaibc OR coalesce(q.ploaibc, '') = '') ORDER BY q.ploaibc ="
-                             " l.ploaibc DESC LIMIT 1), l.masomuc || CASE WHEN"
+                             " l.masotieumuc AND (q.ploaibc = l.ploaibc OR coalesce(q.ploaibc, '') = '') ORDER BY"
+                             " coalesce(q.ploaibc, '') = '' LIMIT 1), l.masomuc || CASE WHEN"
                              " coalesce(l.masotieumuc, '00') IN ('', '00') THEN '' ELSE '.' || l.masotieumuc END)");
     QStringList steps;
     steps << QStringLiteral("DELETE FROM ") + tmp;
