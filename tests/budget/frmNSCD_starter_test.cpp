@@ -167,9 +167,10 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     ASSERT_GE(name, 0);
     EXPECT_TRUE(g->textAt(shown.indexOf(QStringLiteral("22")), name).startsWith(QStringLiteral("Thu kinh phí công đoàn")));
 
-    // The print names the items, not their codes.
+    // The print names the items, not their codes (the approval notice of a
+    // subordinate unit's report follows it).
     in();
-    ASSERT_EQ(w->CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+    ASSERT_GE(w->CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
     const QString pdf = testsupport::pdfText(*w->CrystalReport1.at(0), pf.file(QStringLiteral("b07.pdf")));
     EXPECT_TRUE(pdf.contains(QStringLiteral("Thu kinh phí công đoàn"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("Chi hoạt động phong trào"))) << pdf.toStdString();
@@ -186,7 +187,7 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     EXPECT_EQ(g->textAt(shown.indexOf(QStringLiteral("31")), name), QStringLiteral("Chi phong trào (sửa)"));
     w->CrystalReport1.clear();
     in();
-    ASSERT_EQ(w->CrystalReport1.size(), 1u);
+    ASSERT_GE(w->CrystalReport1.size(), 1u);
     EXPECT_TRUE(testsupport::pdfText(*w->CrystalReport1.at(0), pf.file(QStringLiteral("b07b.pdf")))
                     .contains(QStringLiteral("Chi phong trào (sửa)")));
 }
