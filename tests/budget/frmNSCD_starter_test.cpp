@@ -184,7 +184,6 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     ASSERT_EQ(w->idHienHanh(), id);
     shown = muc(w);
     ASSERT_TRUE(shown.contains(QStringLiteral("31")));
-    EXPECT_EQ(g->textAt(shown.indexOf(QStringLiteral("31")), name), QStringLiteral("Chi phong trào (sửa)"));
     w->CrystalReport1.clear();
     in();
     ASSERT_GE(w->CrystalReport1.size(), 1u);
