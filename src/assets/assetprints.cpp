@@ -126,6 +126,12 @@ bool LapBangHaoMonIn(const WriteContext& ctx, const QString& nam)
     ok = ok && s.exec(QStringLiteral("UPDATE ") + tmp +
                       QStringLiteral(" SET strnguyengia = q.tenloaits, strgiatriconlai = substr(haomontscdtemp.maloaits,1,1)"
                                      " FROM qrloaits AS q WHERE q.maloaits = substr(haomontscdtemp.maloaits,1,1)"));
+    // A group with no kind of its own is named after the row's kind: the
+    // cost and residual texts would head it with an amount.
+    ok = ok && s.exec(QStringLiteral("UPDATE ") + tmp +
+                      QStringLiteral(" SET strnguyengia = coalesce(tenloaits, ''), strgiatriconlai = substr(maloaits,1,1)"
+                                     " WHERE NOT EXISTS (SELECT 1 FROM qrloaits AS q WHERE q.maloaits ="
+                                     " substr(haomontscdtemp.maloaits,1,1))"));
     if (!ok || !t.commit()) {
         GhiLog(QStringLiteral("In bang hao mon: ") + s.lastError() + QStringLiteral(" - ") + ctx.work.path());
         return false;
@@ -223,6 +229,9 @@ books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString
         {"fsoluong", f("Strsoluong")},
         {"fsoluonggiam", f("Strsoluonggiam")},
         {"fgiatrigiam", dong(f("StrGiatrigiam"))},
+        // The names under the card's signatures.
+        {"nguoighiso", h.nguoilapbaocao},
+        {"phutrachketoan", h.phutrachketoan},
     };
     for (int i = 0; i < formulas.size(); ++i)
         the.formulas.insert(i, books::textFormula(QLatin1String(formulas[i].first), formulas[i].second));
@@ -255,6 +264,20 @@ books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString
         j.windowTop = records[k].top;
         j.formulas.insert(0, books::textFormula(QStringLiteral("ftencaptrenTT"), QString()));
         j.formulas.insert(1, books::textFormula(QStringLiteral("ftendonvi"), QString()));
+        if (k == 1) {
+            // The transfer record names the asset it follows, the unit that
+            // holds it now, and those who sign it.
+            const QList<std::pair<const char*, QString>> named = {
+                {"ftents", (f("tenTS").trimmed() + QStringLiteral(" - ") + f("quycach").trimmed())},
+                {"fsohieuts", f("SohieuTS")},
+                {"floaits", f("TenloaiTS")},
+                {"ftenphongban", f("Tenphongban")},
+                {"nguoighiso", h.nguoilapbaocao},
+                {"phutrachketoan", h.phutrachketoan},
+            };
+            for (int i = 0; i < named.size(); ++i)
+                j.formulas.insert(2 + i, books::textFormula(QLatin1String(named[i].first), named[i].second));
+        }
         printer.print(j);
     }
     return books::BuildResult::Printed;

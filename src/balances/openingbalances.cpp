@@ -342,4 +342,16 @@ double storedAmount(const QString& text)
     return std::round(DocSo(text, 1000));
 }
 
+std::optional<double> fundOpeningWithoutItem(db::Session& s, const QString& sodudaunam)
+{
+    if (s.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE trim(mucNSCD) = '26'").arg(sodudaunam)).toLongLong() > 0)
+        return std::nullopt;
+    const db::Recordset r = s.query(QStringLiteral("SELECT count(*), total(sodudaunamvndco) - total(sodudaunamvndno) FROM %1"
+                                                   " WHERE matk LIKE '461%' AND trim(ifnull(mucNSCD, '')) = ''")
+                                        .arg(sodudaunam));
+    if (!r.ok() || r.recordCount() == 0 || r.valueAt(0, 0).toLongLong() == 0)
+        return std::nullopt;
+    return r.valueAt(0, 1).toDouble();
+}
+
 } // namespace balances

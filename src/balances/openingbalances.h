@@ -11,6 +11,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
+#include <optional>
+
 namespace balances {
 
 // Name of the copy in the work database.
@@ -55,6 +57,12 @@ bool deleteRow(const WriteContext& c, qint64 id, QString* error = nullptr);
 // added and `id` becomes its id. The finance file is stamped and the backup
 // copy dropped in the same transaction.
 bool saveRow(const WriteContext& c, qint64* id, const QVariantMap& fields, QString* error = nullptr);
+
+// The union fund's opening when no row carries union budget item 26 (the
+// item the budget books and reports read it under): the credit less the
+// debit of the rows of account 461 typed without an item, ×1000. Nothing
+// when a row has item 26 or no such 461 row exists. `sodudaunam` qualified.
+std::optional<double> fundOpeningWithoutItem(db::Session& s, const QString& sodudaunam);
 
 // The grassroots balance kinds, in list order.
 QStringList kindCaptions();

@@ -1,6 +1,7 @@
 #include "books/materialbooks.h"
 
 #include "books/bookextract.h"
+#include "balances/openingbalances.h"
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -141,7 +142,10 @@ BuildResult grassrootsBook(const BookRequest& r, BookPrinter& printer)
                             itemRange, QStringLiteral("mucNSCD,IDNSCD"), false))
         return BuildResult::Failed;
     const auto sum = [&](const QString& sql) { return s.scalar(sql).toDouble(); };
-    const double y0 = sum(QStringLiteral("SELECT total(sodudaunamvndno+sodudaunamvndco) FROM %1 WHERE mucNSCD='26'").arg(th));
+    double y0 = sum(QStringLiteral("SELECT total(sodudaunamvndno+sodudaunamvndco) FROM %1 WHERE mucNSCD='26'").arg(th));
+    // A fund's opening typed on account 461 without an item counts as item 26.
+    if (const auto fund = balances::fundOpeningWithoutItem(s, financeTable(QStringLiteral("sodudaunam"))))
+        y0 = *fund;
     const auto net = [&](const QString& where) {
         const QString q = QStringLiteral("SELECT total(sophatsinhdaukyvndno) FROM %1 WHERE %2").arg(th, where);
         return sum(q + QStringLiteral(" AND ifnull(IDNSCD,0)<>1")) - sum(q + QStringLiteral(" AND IDNSCD=1"));

@@ -3,6 +3,7 @@
 // last year's file (read-only) and the postings.
 #include "budget/budgetprefill.h"
 
+#include "balances/openingbalances.h"
 #include "budget/budgetamounts.h"
 #include "budget/budgetlines.h"
 #include "budget/budgetunit.h"
@@ -320,11 +321,15 @@ bool openingLine(Run& run, const WriteContext& ctx, const TrichSoLieuVao& in, co
     } else {
         const db::Recordset b = run.read(
             QStringLiteral("SELECT sodudaunamvndco FROM %1 WHERE mucnscd = '26' ORDER BY id LIMIT 1").arg(balances));
-        if (b.recordCount() == 0 || !(b.valueAt(0, 0).toDouble() > 0))
+        double fund = b.recordCount() > 0 ? b.valueAt(0, 0).toDouble() : 0;
+        // A fund's opening typed on account 461 without an item counts as item 26.
+        if (const auto typed = balances::fundOpeningWithoutItem(run.s, balances))
+            fund = *typed;
+        if (!(fund > 0))
             return false;
         const QVariant debit341 =
             run.s.scalar(QStringLiteral("SELECT sum(sodudaunamvndno) FROM %1 WHERE matk LIKE '341%'").arg(balances));
-        amount = b.valueAt(0, 0).toDouble() - debit341.toDouble();
+        amount = fund - debit341.toDouble();
         if (in.ownGrassroots)
             cumulative = true;
         else if (like(in.ownKind, u"C? quan L?L? qu?n*"))

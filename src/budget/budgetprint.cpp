@@ -346,13 +346,15 @@ bool chuanBiDong(const WriteContext& ctx, const YeuCauIn& r, QString* error)
     QStringList picked;
     for (const QString& c : cols)
         picked << QStringLiteral("l.") + c;
-    // A line the catalogue lacks prints with its code as its name.
+    // A line the catalogue lacks prints with its code as its name; a chart
+    // row without a report group names the lines of its code.
     const QString ten =
         batDau(r.title, QStringLiteral("B20-"))
             ? QStringLiteral("coalesce((SELECT q.tenloaits FROM QrchitieuTSCD q WHERE q.maloaits = l.masomuc LIMIT 1),"
                              " l.masomuc)")
             : QStringLiteral("coalesce((SELECT q.chitieu FROM QrchitieuNSCD q WHERE q.muc = l.masomuc AND q.tieumuc ="
-                             " l.masotieumuc AND q.ploaibc = l.ploaibc LIMIT 1), l.masomuc || CASE WHEN"
+                             " l.masotieumuc AND (q.ploaibc = l.ploaibc OR coalesce(q.ploaibc, '') = '') ORDER BY"
+                             " coalesce(q.ploaibc, '') = '' LIMIT 1), l.masomuc || CASE WHEN"
                              " coalesce(l.masotieumuc, '00') IN ('', '00') THEN '' ELSE '.' || l.masotieumuc END)");
     QStringList steps;
     steps << QStringLiteral("DELETE FROM ") + tmp;

@@ -256,9 +256,13 @@ Lenh lenhDongBaoCao(const db::Database& finance, const QString& book, const QStr
         return {QStringLiteral("SELECT k.tenloaits AS chitieu, l.* FROM qrChitieuTSCD AS k, ") + lines +
                     QStringLiteral(" AS l WHERE l.IDdonvi = ? AND k.maloaits = l.masomuc ORDER BY l.masomuc, l.stt"),
                 p};
+    // A chart row without a report group (rows added in the catalogue leave
+    // it empty) still names its lines; one with the line's group comes first.
     return {QStringLiteral("SELECT m.chitieu, l.* FROM qrChitieuNSCD AS m, ") + lines +
                 QStringLiteral(" AS l WHERE l.IDdonvi = ? AND m.muc = l.masomuc AND m.tieumuc = l.masotieumuc "
-                               "AND m.ploaibc = l.ploaibc ORDER BY l.stt"),
+                               "AND (m.ploaibc = l.ploaibc OR (coalesce(m.ploaibc, '') = '' AND NOT EXISTS "
+                               "(SELECT 1 FROM qrChitieuNSCD AS k WHERE k.muc = l.masomuc AND k.tieumuc = "
+                               "l.masotieumuc AND k.ploaibc = l.ploaibc))) ORDER BY l.stt"),
             p};
 }
 

@@ -82,6 +82,18 @@ void frmNSCD::cmdUpdate_Click()
     // A cell still being typed reaches its line.
     if (mLuoiHienHanh && mLuoiHienHanh->cellEditor() && !mLuoiHienHanh->commitEdit())
         return;
+    // The line is written as leaving it would write it, so that its totals
+    // and group lines follow it before the save reads them.
+    if (mLuoiHienHanh && mDuLieuHienHanh && mLuoiHienHanh->dataSource() == mDuLieuHienHanh
+        && (mDuLieuHienHanh->isEditing() || mDuLieuHienHanh->anyDataChanged())) {
+        bool cancel = false;
+        DBGrid_BeforeUpdate(mLuoiHienHanh, &cancel);
+        if (cancel || !mDuLieuHienHanh->updateRecord()) {
+            HienThongBao(budget::saveFailedMessage(), QStringLiteral("ok"));
+            return;
+        }
+        DBGrid_AfterUpdate(mLuoiHienHanh);
+    }
     if (mDuLieuHienHanh && !mDuLieuHienHanh->updateRecord()) {
         HienThongBao(budget::saveFailedMessage(), QStringLiteral("ok"));
         return;

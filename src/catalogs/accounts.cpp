@@ -46,6 +46,19 @@ bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const 
 
 namespace accounts {
 
+bool assetKindCodeAllowed(const QString& code)
+{
+    const QString c = code.trimmed();
+    return !c.isEmpty() && c.at(0) >= u'1' && c.at(0) <= u'9';
+}
+
+QString assetKindCodeMessage()
+{
+    return QStringLiteral("Mã loại tài sản phải bắt đầu bằng một chữ số từ 1 đến 9: từ 1 đến 6 là loại tài sản "
+                          "tính hao mòn, từ 7 đến 9 là loại tài sản không tính hao mòn.\r\nCần phải dùng mã loại "
+                          "tài sản khác!");
+}
+
 namespace {
 
 // What the editor of each of the three lists refuses: a code the list holds,
@@ -81,11 +94,39 @@ QList<catalogwrite::Unique> uniqueOf(const QString& table)
     return out;
 }
 
+// A new asset kind, or one whose code changes, must have a code the
+// depreciation rules can place; an old row keeps the code it has.
+bool refusesAssetKindCode(const WriteContext& ctx, const catalogwrite::RowSave& row, QString* error)
+{
+    if (row.table.compare(QLatin1String("loaits"), Qt::CaseInsensitive) != 0)
+        return false;
+    const int at = row.columns.indexOf(QStringLiteral("maloaits"), 0);
+    if (at < 0)
+        return false;
+    const QString code = row.values.value(at).toString();
+    if (assetKindCodeAllowed(code))
+        return false;
+    if (row.id > 0) {
+        const QString table = catalogwrite::qualified(ctx, row.file, row.table);
+        const QVariant was = table.isEmpty() ? QVariant()
+                                             : ctx.db().scalar(QStringLiteral("SELECT maloaits FROM %1 WHERE id = ?")
+                                                                   .arg(table),
+                                                               {row.id});
+        if (was.toString().trimmed() == code.trimmed())
+            return false;
+    }
+    if (error)
+        *error = assetKindCodeMessage();
+    return true;
+}
+
 } // namespace
 
 qint64 save(const WriteContext& ctx, catalogwrite::RowSave row, const Group* group, QString* error)
 {
     row.unique << uniqueOf(row.table);
+    if (ctx.session && refusesAssetKindCode(ctx, row, error))
+        return 0;
     if (!group)
         return catalogwrite::saveRow(ctx, row, error);
     if (!ctx.session || !ctx.reference.isOpen()) {

@@ -25,8 +25,16 @@ struct Group {
     QString code;
 };
 
+// True when the depreciation rules can place an asset kind of this code: its
+// first character is a digit 1 to 9 (1 to 6 depreciated, 7 to 9 not).
+bool assetKindCodeAllowed(const QString& code);
+// The message that refuses any other code.
+QString assetKindCodeMessage();
+
 // Writes the row (`row.id` 0 adds one) and, with `group`, the group update,
-// then stamps the reference file. One transaction. The row's id, or 0.
+// then stamps the reference file. One transaction. The row's id, or 0. An
+// asset kind whose new code the depreciation rules cannot place is refused
+// with assetKindCodeMessage().
 qint64 save(const WriteContext& ctx, catalogwrite::RowSave row, const Group* group, QString* error = nullptr);
 
 // Every asset of the register takes the wear rate and kind name of the

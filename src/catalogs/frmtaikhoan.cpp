@@ -288,6 +288,11 @@ void frmtaikhoan::save()
     const bool codeChanged = !vntext::equalNoCase(code, Data1->text(QStringLiteral("Mataikhoan")));
     const bool abbrChanged = !vntext::equalNoCase(Mchutat->text(), Data1->text(QStringLiteral("chutat")));
     const bool unchanged = !adding && !codeChanged && !abbrChanged;
+    if (laTaiSan() && (adding || codeChanged) && !accounts::assetKindCodeAllowed(code)) {
+        HienThongBao(accounts::assetKindCodeMessage(), QStringLiteral("ok"));
+        selectBox(Mmataikhoan, code.trimmed().size());
+        return;
+    }
     if (!unchanged && rowCount() > 0) {
         if (adding || codeChanged) {
             const db::Recordset hit = query(

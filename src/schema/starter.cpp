@@ -150,6 +150,59 @@ const StarterName kFunds[] = {
     {"Kinh phí Nhà nước", "nn", true},
 };
 
+// Asset kinds. The depreciation table takes the kinds whose code begins with
+// 1 to 6 and groups its print by that first digit, named after the one-digit
+// kind; the asset report puts 1 to 5 (tangible) apart from 6 (intangible).
+// Rates in percent a year, the usual ones of public bodies: for the
+// reviewer. Built in ("K"): "Cập nhật Tỷ lệ HM" gives their rates to assets.
+struct StarterKind {
+    const char* code;
+    const char* name;
+    const char* rate; // as typed; "" for a group
+    const char* unit;
+};
+
+const StarterKind kAssetKinds[] = {
+    {"1", "Nhà, công trình xây dựng", "", ""},
+    {"101", "Nhà cấp I", "2", "m2"},
+    {"102", "Nhà cấp II", "4", "m2"},
+    {"103", "Nhà cấp III", "6,67", "m2"},
+    {"104", "Nhà cấp IV", "12,5", "m2"},
+    {"2", "Vật kiến trúc", "", ""},
+    {"201", "Kho chứa, bể chứa, sân, đường nội bộ", "5", "cái"},
+    {"202", "Vật kiến trúc khác", "10", "cái"},
+    {"3", "Phương tiện vận tải", "", ""},
+    {"301", "Xe ô tô", "10", "chiếc"},
+    {"302", "Phương tiện vận tải khác", "10", "chiếc"},
+    {"4", "Máy móc, thiết bị", "", ""},
+    {"401", "Máy vi tính, máy in, thiết bị tin học", "20", "cái"},
+    {"402", "Máy photocopy, máy fax, máy chiếu", "12,5", "cái"},
+    {"403", "Máy điều hoà, tủ lạnh, thiết bị điện văn phòng", "12,5", "cái"},
+    {"404", "Thiết bị âm thanh, ánh sáng, truyền hình", "12,5", "bộ"},
+    {"405", "Máy móc, thiết bị khác", "12,5", "cái"},
+    {"5", "Tài sản cố định hữu hình khác", "", ""},
+    {"501", "Bàn ghế, tủ, giá kệ", "12,5", "bộ"},
+    {"502", "Cây lâu năm, súc vật làm việc", "12,5", "con"},
+    {"503", "Tài sản cố định hữu hình khác", "12,5", "cái"},
+    {"6", "Tài sản cố định vô hình", "", ""},
+    {"601", "Phần mềm ứng dụng", "20", "bộ"},
+    {"602", "Tài sản cố định vô hình khác", "20", "cái"},
+};
+
+// Material kinds by the same rule of prefixes: stock lines take the leaves.
+// Ordinary rows, for the reviewer.
+const StarterKind kMaterialKinds[] = {
+    {"1", "Nguyên liệu, vật liệu", "", ""},
+    {"101", "Văn phòng phẩm", "", "cái"},
+    {"102", "Nhiên liệu", "", "lít"},
+    {"103", "Vật liệu khác", "", "cái"},
+    {"2", "Công cụ, dụng cụ", "", ""},
+    {"201", "Dụng cụ văn phòng", "", "cái"},
+    {"202", "Công cụ, dụng cụ khác", "", "cái"},
+    {"3", "Hàng hoá", "", ""},
+    {"301", "Hàng hoá", "", "cái"},
+};
+
 db::TableDef* find(QList<db::TableDef>& tables, const char* name)
 {
     for (db::TableDef& t : tables)
@@ -173,10 +226,12 @@ bool hasLongerInGroup(const QString& code)
     return false;
 }
 
-bool isLeaf(const QString& code)
+// A code that begins no other code of its list (an account, a kind).
+template <class Row, std::size_t N>
+bool isLeafOf(const Row (&rows)[N], const QString& code)
 {
-    for (const StarterAccount& a : kAccounts) {
-        const QString other = u8(a.code);
+    for (const Row& r : rows) {
+        const QString other = u8(r.code);
         if (other != code && other.startsWith(code))
             return false;
     }
@@ -205,14 +260,18 @@ void addStarterRows(QList<db::TableDef>& reference)
             const QString code = u8(a.code);
             const int digits = hasLongerInGroup(code) ? 4 : 3;
             t->rows << QVariantList{code,      u8(a.name), digits,     QString::number(digits),
-                                    isLeaf(code) ? QStringLiteral("CT") : QStringLiteral("K"),
+                                    isLeafOf(kAccounts, code) ? QStringLiteral("CT") : QStringLiteral("K"),
                                     QString(), a.unit,     a.party,    a.bank,
                                     a.currency, a.fund,    false};
         }
     }
     if (db::TableDef* t = find(reference, "MLNSCD")) {
+        // Every row in report group 1: the report lines take the group of
+        // their chart row, and the register and the prints find a line's
+        // name by item, sub-item and group.
         t->rowColumns = {QStringLiteral("muc"),      QStringLiteral("tieumuc"), QStringLiteral("chitieu"),
-                         QStringLiteral("cothesua"), QStringLiteral("ketoan"),  QStringLiteral("ketoansnct")};
+                         QStringLiteral("cothesua"), QStringLiteral("ketoan"),  QStringLiteral("ketoansnct"),
+                         QStringLiteral("ploaibc")};
         // Every settlement and estimate form lists the chart in its order:
         // the receipts under their group lines, the payments under theirs,
         // the closing balance and the amount due upward. Not decided by the
@@ -227,11 +286,33 @@ void addStarterRows(QList<db::TableDef>& reference)
         for (const StarterItem& i : kItems) {
             ++order;
             const int postable = i.postable ? 1 : 0;
-            QVariantList row{u8(i.item), u8(i.subItem), u8(i.name), QString(), postable, postable};
+            QVariantList row{u8(i.item), u8(i.subItem), u8(i.name), QString(), postable, postable, QStringLiteral("1")};
             for (std::size_t k = 0; k < std::size(forms); ++k)
                 row << order;
             t->rows << row;
         }
+    }
+    if (db::TableDef* t = find(reference, "loaits")) {
+        t->rowColumns = {QStringLiteral("maloaits"),  QStringLiteral("tenloaits"), QStringLiteral("strtylehaomon"),
+                         QStringLiteral("tylehaomon"), QStringLiteral("donvitinh"), QStringLiteral("lachitiet"),
+                         QStringLiteral("cothesua"),   QStringLiteral("TSCD")};
+        int order = 0;
+        for (const StarterKind& k : kAssetKinds) {
+            const QString rate = u8(k.rate);
+            // The rate's value is the typed number times 1000.
+            const double value = rate.isEmpty() ? 0.0 : QString(rate).replace(u',', u'.').toDouble() * 1000.0;
+            t->rows << QVariantList{u8(k.code), u8(k.name), rate, value, u8(k.unit),
+                                    isLeafOf(kAssetKinds, u8(k.code)) ? QStringLiteral("CT") : QStringLiteral("K"),
+                                    QStringLiteral("K"), ++order};
+        }
+    }
+    if (db::TableDef* t = find(reference, "loaivattu")) {
+        t->rowColumns = {QStringLiteral("mavt"), QStringLiteral("tenvt"), QStringLiteral("donvitinh"),
+                         QStringLiteral("lachitiet"), QStringLiteral("cothesua")};
+        for (const StarterKind& k : kMaterialKinds)
+            t->rows << QVariantList{u8(k.code), u8(k.name), u8(k.unit),
+                                    isLeafOf(kMaterialKinds, u8(k.code)) ? QStringLiteral("CT") : QStringLiteral("K"),
+                                    QString()};
     }
     alphabetical(find(reference, "loaidoituong"), "loaidoituong", kPartyKinds, int(std::size(kPartyKinds)));
     alphabetical(find(reference, "nguonkp"), "nguonkp", kFunds, int(std::size(kFunds)));

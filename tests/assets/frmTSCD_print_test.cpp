@@ -11,6 +11,7 @@
 #include "support/testsupport.h"
 #include "support/pdftext.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -169,6 +170,34 @@ TEST_F(AssetPrints, DepreciationTableByKindGroup)
     EXPECT_TRUE(rec->texts.isEmpty());
 }
 
+// Kinds of their own but no kind for their first digit: each group is headed
+// by its digit and a kind's name, never by the cost and residual amounts.
+TEST_F(AssetPrints, DepreciationGroupsWithoutAKindOfTheirDigit)
+{
+    fixture2015();
+    saveYear(QStringLiteral("2015"));
+    open("haomon");
+    box(w->Combonamhaomon->lineEdit(), QStringLiteral("2015"));
+    rec->texts.clear();
+    click(w->Cmdindanhmuc);
+    ASSERT_EQ(w->banIn.size(), 1u);
+    const QStringList groups = rows(QStringLiteral("SELECT strgiatriconlai || '|' || strnguyengia || '|' || tenloaits"
+                                                   " FROM work.haomontscdtemp ORDER BY strgiatriconlai, maloaits"));
+    ASSERT_EQ(groups.size(), 3);
+    for (const QString& g : groups) {
+        const QStringList f = g.split(u'|');
+        EXPECT_TRUE(f[0] == QLatin1String("1") || f[0] == QLatin1String("2") || f[0] == QLatin1String("6")) << g.toStdString();
+        EXPECT_EQ(f[1], f[2]) << g.toStdString();
+    }
+    const QString pdf = pdfText(0, QStringLiteral("haomon"));
+    static const QRegularExpression amountHead(QStringLiteral("[0-9][0-9.]*\\. [0-9][0-9.]*[0-9]"));
+    EXPECT_FALSE(pdf.contains(amountHead)) << pdf.toStdString();
+    for (const QString& g : groups) {
+        const QStringList f = g.split(u'|');
+        EXPECT_TRUE(pdf.contains(f[0] + QStringLiteral(". ") + f[1])) << g.toStdString() << "\n" << pdf.toStdString();
+    }
+}
+
 TEST_F(AssetPrints, AssetCardWithRepairsAndTransfers)
 {
     searchFixture(*this, s);
@@ -223,6 +252,37 @@ TEST_F(AssetPrints, AssetCardWithRepairsAndTransfers)
     EXPECT_TRUE(page(1).contains(QStringLiteral("QUÁ TRÌNH SỬA CHỮA"))) << page(1).toStdString();
     EXPECT_FALSE(page(1).contains(QStringLiteral("Hoà Phát")));
     EXPECT_EQ(w->Datain.recordCount(), 0);
+}
+
+// The card's header lines start at one margin and its signatures carry the
+// names; the transfer record names the asset, the unit that holds it and the
+// units it went between.
+TEST_F(AssetPrints, CardSignaturesAndTheTransferRecordOfTheAsset)
+{
+    searchFixture(*this, s);
+    open();
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
+    click(w->Cmdin);
+    ASSERT_EQ(w->banIn.size(), 3u);
+    const QString card = pdfText(0, QStringLiteral("the"));
+    const QStringList lines = card.split(u'\n');
+    const auto startOf = [&](const QString& label) -> qsizetype {
+        for (const QString& l : lines)
+            if (l.contains(label))
+                return l.indexOf(label);
+        ADD_FAILURE() << label.toStdString() << "\n" << card.toStdString();
+        return -1;
+    };
+    const qsizetype left = startOf(QStringLiteral("Tên, quy cách tài sản:"));
+    for (const char* label : {"Đơn vị sử dụng:", "Loại tài sản:", "Nơi sản xuất, năm sản xuất:", "Nguyên giá:",
+                              "Hao mòn luỹ kế:", "Tỷ lệ hao mòn:", "Số lượng giảm:"})
+        EXPECT_EQ(startOf(QString::fromUtf8(label)), left) << label;
+    EXPECT_TRUE(card.contains(QStringLiteral("Lê Văn Lập"))) << card.toStdString();
+    EXPECT_TRUE(card.contains(QStringLiteral("Trần Thị Kế"))) << card.toStdString();
+
+    const QString transfer = pdfText(2, QStringLiteral("chuyengiao"));
+    for (const char* t : {"Nhà làm việc", "1010101-0001", "Phòng Hành chính", "Phòng Kế toán", "Lê Văn Lập"})
+        EXPECT_TRUE(transfer.contains(QString::fromUtf8(t))) << t << "\n" << transfer.toStdString();
 }
 
 TEST_F(AssetPrints, CardTextsAreCutIntoLinesAndPrintedAsStored)

@@ -62,6 +62,8 @@ inline void fillReference(db::Session& s)
                                           " VALUES (?, 'Văn phòng', ?, ?)"),
                            {QString::fromUtf8(name), QString::fromUtf8(abbr), QString::fromUtf8(name)}))
             << s.lastError().toStdString();
+    // Material kinds of its own, not those a fresh install ships.
+    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.loaivattu")));
     ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.loaivattu (tenvt, mavt, donvitinh, lachitiet, chutat)"
                                       " VALUES ('Giấy A4', 'GA4', 'Ram', 'CT', 'ga4'),"
                                       " ('Văn phòng phẩm', 'VPP', '', '', 'vpp')")))

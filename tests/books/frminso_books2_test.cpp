@@ -99,6 +99,20 @@ TEST_F(StockBooks, GrassrootsBookOfTheSecondQuarterInThreeVolumes)
     EXPECT_TRUE(holdsRun(v[0], {S("1"), S("Số dư đầu kỳ"), S("26"), S("00"), S("4.000.000")}));
 }
 
+// The fund's opening typed on account 461 without an item opens the book as
+// item 26 does.
+TEST_F(StockBooks, GrassrootsBookOpensWithAFundTypedWithoutAnItem)
+{
+    grassrootsYear();
+    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.sodudaunam SET matk = '461', MucNSCD = NULL, TieumucNSCD = NULL")));
+    QList<QStringList> v = book("Sổ thu chi tài chính công đoàn cơ sở", "q1");
+    ASSERT_EQ(v.size(), 3) << rec->last().toStdString();
+    EXPECT_TRUE(holdsRun(v[0], {S("1"), S("Số dư đầu kỳ"), S("26"), S("00"), S("4.000.000")}));
+    v = book("Sổ thu chi tài chính công đoàn cơ sở", "q2");
+    ASSERT_EQ(v.size(), 3);
+    EXPECT_TRUE(holdsRun(v[0], {S("1"), S("Số dư đầu kỳ"), S("26"), S("00"), S("4.400.000")}));
+}
+
 // --- assets ---
 
 struct AssetBooks : StockBooks {

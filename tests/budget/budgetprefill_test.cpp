@@ -298,6 +298,24 @@ TEST_F(Prefill, OpeningLineFromTheLatestEarlierReportOrTheBalances)
         EXPECT_EQ(shown("26", "00", c.column), QStringLiteral("42.000.000")) << c.column;
         EXPECT_EQ(shown("26", "00", "Soluyke"), QLatin1String(c.cumulative)) << c.column;
     }
+
+    // The fund's opening typed on account 461 without an item (a debit row
+    // of it nets off) is the opening of item 26.
+    exec(QStringLiteral("UPDATE finance.sodudaunam SET matk = '4611', MucNSCD = NULL WHERE MucNSCD = '26'"));
+    balance("4612", "", 0, 12000000);
+    balance("4611", "", 500000, 0);
+    exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
+    line(1, "26", "00");
+    grassroots = true;
+    ownKind = QStringLiteral("Cơ sở HCSN");
+    ASSERT_TRUE(run(QStringLiteral("sodu"), kB07, QStringLiteral("Quý I"), true, kMinh).ok);
+    EXPECT_EQ(shown("26", "00", "Soquyettoan"), QStringLiteral("53.500.000"));
+    // A row of item 26 is the opening whatever the 461 rows hold.
+    balance("4612", "26", 0, 20000000);
+    exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
+    line(1, "26", "00");
+    ASSERT_TRUE(run(QStringLiteral("sodu"), kB07, QStringLiteral("Quý I"), true, kMinh).ok);
+    EXPECT_EQ(shown("26", "00", "Soquyettoan"), QStringLiteral("12.000.000"));
 }
 
 TEST_F(Prefill, ChecksOfASettlementAgainstThePostings)

@@ -124,6 +124,8 @@ TEST_F(BudgetTemplates, EditMergesSavedLinesWithTodaysLayout)
 
 TEST_F(BudgetTemplates, AssetReportByAssetKinds)
 {
+    // A kind list of its own, not the one the template ships.
+    exec(QStringLiteral("DELETE FROM reference.loaits"));
     for (auto [code, name, unit, order] : {std::tuple{"1", "Nhà cửa", "", 1}, std::tuple{"101", "Nhà làm việc", "m2", 2},
                                            std::tuple{"2", "Máy móc", "cái", 0}})
         insert(db::schema::Reference, QStringLiteral("loaits"),

@@ -1,10 +1,18 @@
 // A fresh install's budget chart as the reference template ships it: a new
 // settlement or estimate report opens on its lines, group lines first of
 // their part, and the figures typed in add up into the group lines and the
-// closing balance.
+// closing balance; a saved report shows its lines and prints their names; the
+// figure typed last before "&Ghi đĩa" counts; the two parts of the grid stay
+// on the same lines.
 #include "budget/budgetentry_fixture.h"
 
+#include "platform/report/reportrunner.h"
+#include "support/pdftext.h"
 #include "support/testsupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtWidgets/QScrollBar>
 
 using namespace budgettest;
 
@@ -36,6 +44,63 @@ protected:
     QString quyetToan(const char* item, const char* sub)
     {
         return dong(QLatin1String(item), QLatin1String(sub), QStringLiteral("Soquyettoan"));
+    }
+    // A new report of Hoà Bình, a grassroots unit.
+    void moiHoaBinh(const QString& title, const QString& period = QStringLiteral("Quý II"))
+    {
+        moi(title);
+        box(w->Mtxttendonvi, kHoaBinh);
+        box(w->Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+        chon(w->Combotenkybaocao, period);
+    }
+    // Alt+I on the list, as the user presses it.
+    void in()
+    {
+        // A closed message dialog leaves no window active.
+        if (QApplication::activeWindow() != main) {
+            QApplication::setActiveWindow(main);
+            (void)QTest::qWaitForWindowActive(main);
+        }
+        w->mrecnum->setFocus();
+        QTest::keyClick(w->mrecnum, Qt::Key_I, Qt::AltModifier);
+        flush();
+    }
+    // A click on the amount cell `col` of a line, as the user moves there.
+    void bam(const char* item, const char* sub, int col)
+    {
+        const db::Recordset rs = w->mDuLieuHienHanh->recordset();
+        int at = -1;
+        for (int i = 0; i < rs.recordCount() && at < 0; ++i)
+            if (rs.valueAt(i, QStringLiteral("masomuc")).toString() == QLatin1String(item)
+                && rs.valueAt(i, QStringLiteral("masotieumuc")).toString() == QLatin1String(sub))
+                at = i;
+        ASSERT_GE(at, 0) << item << "-" << sub;
+        const QModelIndex i = g->model()->index(at, col);
+        g->scrollTo(i);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+        ASSERT_EQ(g->currentRecord(), at);
+    }
+    // Types a cell and presses Enter, staying on the line.
+    void go(const QString& t)
+    {
+        type(t);
+        key(Qt::Key_Return);
+    }
+    // A stored amount of the saved report's line, as shown (÷1000).
+    double luu(qint64 id, const char* item, const char* sub, const char* column)
+    {
+        return number(QStringLiteral("SELECT %1 FROM finance.chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? AND "
+                                     "masotieumuc = ?")
+                          .arg(QLatin1String(column)),
+                      {id, QLatin1String(item), QLatin1String(sub)})
+            / 1000.0;
+    }
+    qint64 luuMoi()
+    {
+        click(w->cmdUpdate);
+        EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+        return number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD"));
     }
 };
 
@@ -79,6 +144,129 @@ TEST_F(StarterChart, EstimatesTakeTheChartAndOtherFormsStartEmpty)
     click(w->cmdAdd); // "Huỷ nhập"
     moi(kB05);
     EXPECT_TRUE(lines().isEmpty());
+}
+
+TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
+{
+    QDir(pf.path()).mkpath(QStringLiteral("report"));
+    for (const QString& f : QDir(testsupport::sourceDir() + QStringLiteral("/report")).entryList({"*.rpt"}))
+        QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/") + f, pf.file(QStringLiteral("report/") + f));
+    moiHoaBinh(kB07);
+    bam("22", "00", 4);
+    go(QStringLiteral("1000000"));
+    bam("31", "00", 4);
+    go(QStringLiteral("400000"));
+    const qint64 id = luuMoi();
+    ASSERT_EQ(w->idHienHanh(), id);
+    // The saved lines are on show, with the chart's names.
+    QStringList shown = muc(w);
+    EXPECT_GT(shown.size(), 30);
+    EXPECT_TRUE(shown.contains(QStringLiteral("22")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("48")));
+    const int name = g->columnOf(QStringLiteral("chitieu"));
+    ASSERT_GE(name, 0);
+    EXPECT_TRUE(g->textAt(shown.indexOf(QStringLiteral("22")), name).startsWith(QStringLiteral("Thu kinh phí công đoàn")));
+
+    // The print names the items, not their codes (the approval notice of a
+    // subordinate unit's report follows it).
+    in();
+    ASSERT_GE(w->CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+    const QString pdf = testsupport::pdfText(*w->CrystalReport1.at(0), pf.file(QStringLiteral("b07.pdf")));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Thu kinh phí công đoàn"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Chi hoạt động phong trào"))) << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains(QStringLiteral("22.01"))) << pdf.toStdString();
+
+    // A chart row without a report group (one added in the catalogue) still
+    // shows and prints its lines by code and name.
+    exec(QStringLiteral("UPDATE reference.MLNSCD SET ploaibc = NULL, chitieu = 'Chi phong trào (sửa)' WHERE muc = '31'"));
+    trang(w, QStringLiteral("1"));
+    trang(w, QString::number(w->Data1.recordset().recordCount()));
+    ASSERT_EQ(w->idHienHanh(), id);
+    shown = muc(w);
+    ASSERT_TRUE(shown.contains(QStringLiteral("31")));
+    w->CrystalReport1.clear();
+    in();
+    ASSERT_GE(w->CrystalReport1.size(), 1u);
+    EXPECT_TRUE(testsupport::pdfText(*w->CrystalReport1.at(0), pf.file(QStringLiteral("b07b.pdf")))
+                    .contains(QStringLiteral("Chi phong trào (sửa)")));
+}
+
+// The figure typed last, committed with Enter and saved without leaving its
+// line, reaches the group lines and the closing balance that are stored and
+// shown.
+TEST_F(StarterChart, LastFigureTypedBeforeTheSaveCounts)
+{
+    // A settlement: one receipt on the total line of item 23.
+    moiHoaBinh(kB07);
+    bam("23", "00", 4);
+    go(QStringLiteral("1000000"));
+    const qint64 b07 = luuMoi();
+    EXPECT_EQ(luu(b07, "23", "00", "Soquyettoan"), 1000000);
+    EXPECT_EQ(luu(b07, "I", "A", "Soquyettoan"), 1000000);
+    EXPECT_EQ(luu(b07, "I", "B", "Soquyettoan"), 1000000);
+    EXPECT_EQ(luu(b07, "48", "00", "Soquyettoan"), 1000000);
+
+    // An estimate: a receipt and two payments, the last one saved at once.
+    moiHoaBinh(kB14);
+    const int col = g->columnOf(QStringLiteral("StrSodutoan"));
+    ASSERT_GE(col, 0);
+    bam("22", "00", col);
+    go(QStringLiteral("3600000"));
+    bam("29", "00", col);
+    go(QStringLiteral("500000"));
+    bam("31", "00", col);
+    go(QStringLiteral("1500000"));
+    const qint64 b14 = luuMoi();
+    EXPECT_EQ(luu(b14, "II", "B", "Sodutoan"), 2000000);
+    EXPECT_EQ(luu(b14, "II", "A", "Sodutoan"), 2000000);
+    EXPECT_EQ(luu(b14, "48", "00", "Sodutoan"), 1600000);
+    // The grid shows what was stored.
+    const QStringList shown = muc(w);
+    const int ii = shown.indexOf(QStringLiteral("48"));
+    ASSERT_GE(ii, 0);
+    EXPECT_EQ(g->textAt(ii, col), QStringLiteral("1.600.000"));
+}
+
+// "&Sửa" on a long report: the names beside the amounts are those of the
+// same lines, and a click on a name keeps the line it was on.
+TEST_F(StarterChart, EditModeKeepsNamesAndAmountsOnTheSameLines)
+{
+    moiHoaBinh(kB07);
+    bam("22", "00", 4);
+    go(QStringLiteral("1000000"));
+    luuMoi();
+    w->resize(900, 420);
+    flush();
+    QtMessageHandler old = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& m) {
+        if (t == QtWarningMsg && m.contains(QStringLiteral("does not belong to this view")))
+            ADD_FAILURE() << m.toStdString();
+    });
+    click(w->cmdsua);
+    flush();
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    g = w->mLuoiHienHanh;
+    ASSERT_GT(g->fixedColumns(), 0);
+    // Opened on its last line, scrolled down: both parts at the same place.
+    ASSERT_GT(g->verticalScrollBar()->value(), 0);
+    QTableView* names = nullptr;
+    for (QTableView* v : g->findChildren<QTableView*>())
+        if (v != g && v->parentWidget() == g)
+            names = v;
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->verticalScrollBar()->value(), g->verticalScrollBar()->value());
+    const int row = g->currentIndex().row();
+    const int nameCol = g->columnOf(QStringLiteral("chitieu"));
+    EXPECT_EQ(names->visualRect(names->model()->index(row, nameCol)).top(), g->visualRect(g->currentIndex()).top());
+    // Typing a figure and leaving the cell raises no warning about editors.
+    bam("29", "00", 4);
+    go(QStringLiteral("300000"));
+    bam("31", "00", 4);
+    // A click on the name of the line on show picks that line.
+    const QModelIndex on = g->currentIndex();
+    const QRect r = names->visualRect(names->model()->index(on.row(), g->columnOf(QStringLiteral("chitieu"))));
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(g->currentIndex().row(), on.row());
+    qInstallMessageHandler(old);
 }
 
 } // namespace

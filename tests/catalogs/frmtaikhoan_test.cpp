@@ -1,5 +1,7 @@
 #include "catalogs/catalog_fixture.h"
 #include "catalogs/frmtaikhoan.h"
+#include "catalogs/accounts.h"
+#include "startup/writecontext.h"
 #include "platform/report/reportrunner.h"
 #include "support/pdftext.h"
 
@@ -255,6 +257,58 @@ TEST_F(Kinds, BuiltInRatesReachTheAssetsOfTheSameKind)
     EXPECT_EQ(rows(QStringLiteral("SELECT MaloaiTS, TenloaiTS, StrTylehaomon, Tylehaomon, nam9 FROM assets.tscd ORDER BY id")),
               (QStringList{QStringLiteral("11|Nhà làm việc|4|4000|0"), QStringLiteral("11|Nhà khác|5|5000|9999"),
                            QStringLiteral("12|Nhà kho|5|5000|9999"), QStringLiteral("71|Bàn ghế|5|5000|0")}));
+}
+
+// A fresh install ships the asset kinds by the digits the depreciation reads
+// (groups 1 to 6 with their kinds and rates) and the material kinds; a new
+// asset kind whose code those rules cannot place is refused, by the window and
+// by the writer alike.
+TEST_F(Kinds, AssetKindCodesFollowTheDepreciationRules)
+{
+    EXPECT_EQ(rows(QStringLiteral("SELECT maloaits FROM reference.loaits WHERE length(maloaits) = 1 ORDER BY maloaits")),
+              (QStringList{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM reference.loaits WHERE length(maloaits) > 1 AND lachitiet = 'CT' "
+                                  "AND tylehaomon > 0 AND cothesua = 'K' AND TSCD > 0")),
+              QStringList{QStringLiteral("18")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM reference.loaits WHERE substr(maloaits, 1, 1) NOT BETWEEN '1' AND '6'")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM reference.loaivattu WHERE lachitiet = 'CT'")),
+              QStringList{QStringLiteral("6")});
+
+    auto w = open<frmtaikhoan>("mnutscd");
+    ASSERT_TRUE(w);
+    const QString refused = QStringLiteral("Mã loại tài sản phải bắt đầu bằng một chữ số từ 1 đến 9: từ 1 đến 6 là loại tài "
+                                           "sản tính hao mòn, từ 7 đến 9 là loại tài sản không tính hao mòn.\r\nCần phải dùng "
+                                           "mã loại tài sản khác!");
+    click(w->cmdAdd);
+    keys(w->Mtentaikhoan, QStringLiteral("Máy in màu"));
+    type(w->Mmataikhoan, QStringLiteral("M01"));
+    type(w->Msonhom, QStringLiteral("20"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(rec->last(), refused);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM reference.loaits WHERE maloaits = 'M01'")), QStringList{"0"});
+    // Still adding, with what was typed: another code saves it.
+    type(w->Mmataikhoan, QStringLiteral("406"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(rows(QStringLiteral("SELECT tenloaits, strtylehaomon FROM reference.loaits WHERE maloaits = '406'")),
+              QStringList{QStringLiteral("Máy in màu|20")});
+
+    // The writer refuses the same code, and lets an old row keep its own.
+    catalogwrite::RowSave row;
+    row.table = QStringLiteral("loaits");
+    row.columns = QStringList{QStringLiteral("tenloaits"), QStringLiteral("maloaits")};
+    row.values = QVariantList{QStringLiteral("Bàn ghế"), QStringLiteral(" A1")};
+    QString error;
+    EXPECT_EQ(accounts::save(fromSharedState(), row, nullptr, &error), 0);
+    EXPECT_EQ(error, accounts::assetKindCodeMessage());
+    exec(QStringLiteral("INSERT INTO reference.loaits (maloaits, tenloaits) VALUES ('A1', 'Cũ')"));
+    row.id = number(QStringLiteral("SELECT id FROM reference.loaits WHERE maloaits = 'A1'"));
+    row.values = QVariantList{QStringLiteral("Bàn ghế cũ"), QStringLiteral("A1")};
+    EXPECT_EQ(accounts::save(fromSharedState(), row, nullptr, &error), row.id) << error.toStdString();
+    for (const char* code : {"1", "6", "7", "905"})
+        EXPECT_TRUE(accounts::assetKindCodeAllowed(QLatin1String(code))) << code;
+    for (const char* code : {"", "M01", "0", "-1", "a"})
+        EXPECT_FALSE(accounts::assetKindCodeAllowed(QLatin1String(code))) << code;
 }
 
 TEST_F(Kinds, MaterialKindsPrintWithTheirUnits)

@@ -33,6 +33,7 @@ protected:
              QStringLiteral("INSERT INTO x.nganhang (tennganhang, Sohieutaikhoannganhang) VALUES ('Ngân hàng ABC', '123'), "
                             "('Ngân hàng XYZ', ' 777')"),
              QStringLiteral("INSERT INTO x.MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES ('42', '03', 'Văn phòng phẩm', 1)"),
+             QStringLiteral("DELETE FROM x.loaits"),
              QStringLiteral("INSERT INTO x.loaits (maloaits, tenloaits, tylehaomon, strtylehaomon) VALUES "
                             "('1010101', 'Nhà làm việc', 4000, '4'), ('1010102', 'Nhà kho', 5000, '5')")});
         run(c.assetsPath,

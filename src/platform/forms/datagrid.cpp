@@ -213,7 +213,9 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setModel(g->model());
         setSelectionModel(g->selectionModel());
-        setItemDelegate(g->itemDelegate());
+        // A delegate of its own: the grid's one speaks to the grid's editors,
+        // and a view that shares it is told of editors that are not its own.
+        setItemDelegate(new QStyledItemDelegate(this));
         setSelectionMode(g->selectionMode());
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -224,9 +226,23 @@ public:
         horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         setFrameShape(QFrame::NoFrame);
         setStyleSheet(QStringLiteral("QTableView { border-right: 1px solid palette(mid); }"));
-        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, g->verticalScrollBar(), &QAbstractSlider::setValue);
-        connect(g->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+        // The grid leads: the part takes the grid's position whenever either
+        // moves or changes its range (a part laid out after the grid has
+        // scrolled would otherwise stay at the top), and never scrolls itself.
+        connect(g->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this] { followRows(); });
+        connect(g->verticalScrollBar(), &QAbstractSlider::rangeChanged, this, [this] { followRows(); });
+        connect(verticalScrollBar(), &QAbstractSlider::rangeChanged, this, [this] { followRows(); });
+        connect(g->verticalHeader(), &QHeaderView::sectionResized, this,
+                [this](int row, int, int size) { verticalHeader()->resizeSection(row, size); });
     }
+
+    void followRows()
+    {
+        if (verticalScrollMode() != g_->verticalScrollMode())
+            setVerticalScrollMode(g_->verticalScrollMode());
+        verticalScrollBar()->setValue(g_->verticalScrollBar()->value());
+    }
+    void scrollTo(const QModelIndex&, ScrollHint) override {}
 
     void follow()
     {
@@ -238,6 +254,9 @@ public:
         }
         horizontalHeader()->setFixedHeight(g_->horizontalHeader()->height());
         verticalHeader()->setFixedWidth(g_->verticalHeader()->width());
+        if (verticalHeader()->defaultSectionSize() != g_->verticalHeader()->defaultSectionSize())
+            verticalHeader()->setDefaultSectionSize(g_->verticalHeader()->defaultSectionSize());
+        followRows();
     }
 
 protected:
