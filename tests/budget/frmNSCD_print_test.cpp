@@ -312,6 +312,7 @@ TEST_F(PrintFixture, KindsSetTheirOwnHeadingEntries)
                                 kChuVanAn, {{"22", "00", 1, 100}, {"27", "00", 2, 50}});
     const qint64 b20 = baoCaoIn(QStringLiteral("B20-Báo cáo tình hình tăng, giảm TSCĐ"), QStringLiteral("Cả năm"),
                                 kChuVanAn, {{"101", "cái", 1, 2}, {"601", "bộ", 2, 1}, {"701", "cái", 3, 1}});
+    exec(QStringLiteral("DELETE FROM reference.loaits")); // its own kinds, not the shipped ones
     insert(db::schema::Reference, QStringLiteral("loaits"), {{"maloaits", "101"}, {"tenloaits", "Nhà làm việc"}});
     insert(db::schema::Reference, QStringLiteral("loaits"), {{"maloaits", "601"}, {"tenloaits", "Phần mềm"}});
     frmNSCD* w = open();
@@ -817,6 +818,7 @@ TEST_F(PrintFixture, AssetAndEnterpriseBooks)
 {
     const qint64 b21 = baoCaoTongHop(QStringLiteral("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ"),
                                      QStringLiteral("Cả năm"));
+    exec(QStringLiteral("DELETE FROM reference.loaits")); // its own kinds, not the shipped ones
     insert(db::schema::Reference, QStringLiteral("loaits"), {{"maloaits", "101"}, {"tenloaits", "Nhà làm việc"}});
     insert(db::schema::Reference, QStringLiteral("loaits"), {{"maloaits", "201"}, {"tenloaits", "Ô tô"}});
     for (auto [ten, ma, f74] : {std::tuple{"Trường A", "101", 5000000.0}, std::tuple{"Trường B", "201", 0.0},

@@ -32,6 +32,7 @@ protected:
                          {"matt", "2"}});
         ref("MLNSCD", {{"muc", "28"}, {"tieumuc", "00"}, {"chitieu", "Chi khác"}, {"chutat", ""}, {"ketoan", 1}});
         ref("loaivattu", {{"tenvt", "Vật liệu"}, {"mavt", "VL"}, {"chutat", "vl"}, {"lachitiet", ""}});
+        s.exec(QStringLiteral("DELETE FROM reference.loaits")); // its own kinds, not the shipped ones
         ref("loaits", {{"tenloaits", "Máy tính"}, {"maloaits", "1201"}, {"chutat", "mt"}, {"donvitinh", "Cái"},
                        {"lachitiet", "CT"}, {"tylehaomon", 10000}});
         ref("loaits", {{"tenloaits", "Phần mềm"}, {"maloaits", "6001"}, {"chutat", "pm"}, {"donvitinh", "Bộ"},

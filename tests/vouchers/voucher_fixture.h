@@ -148,6 +148,8 @@ protected:
         ref("nganhang", {{"tennganhang", "Vietcombank"}, {"Sohieutaikhoannganhang", "0011-VCB"}, {"chutat", "vcb"},
                          {"matt", "1"}});
         ref("MLNSCD", {{"muc", "27"}, {"tieumuc", "00"}, {"chitieu", "Chi lương"}, {"chutat", "cl"}, {"ketoan", 1}});
+        // A material list of its own, not the kinds a fresh install ships.
+        s.exec(QStringLiteral("DELETE FROM reference.loaivattu"));
         ref("loaivattu", {{"tenvt", "Giấy A4"}, {"mavt", "VL01"}, {"chutat", "gia4"}, {"donvitinh", "Gram"},
                           {"lachitiet", "CT"}});
     }
