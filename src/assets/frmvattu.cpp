@@ -582,9 +582,7 @@ void frmvattu::cmdAdd_Click()
     const WriteContext ctx = fromSharedState();
     QString why;
     if (!materials::makeScratch(ctx, &why)) {
-        GhiLog(QStringLiteral("frmvattu.cmdAdd_Click : ") + why);
-        HienThongBao(QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."),
-                     QStringLiteral("ok"));
+        HienThongBao(why, QStringLiteral("ok"));
         return;
     }
     mDangTuDiChuyen = true;
@@ -630,9 +628,7 @@ void frmvattu::cmdsua_Click()
     const int col = std::max(0, DBGridtonghoptvthh->col());
     QString why;
     if (!materials::makeScratch(fromSharedState(), &why)) {
-        GhiLog(QStringLiteral("frmvattu.cmdsua_Click : ") + why);
-        HienThongBao(QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."),
-                     QStringLiteral("ok"));
+        HienThongBao(why, QStringLiteral("ok"));
         return;
     }
     mDangTuDiChuyen = true;
@@ -687,9 +683,7 @@ void frmvattu::cmdUpdate_Click()
     const bool ok = materials::saveOpeningStock(ctx, &why);
     shell::waitCursor(false);
     if (!ok) {
-        GhiLog(QStringLiteral("frmvattu.cmdUpdate_Click : ") + why);
-        HienThongBao(QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."),
-                     QStringLiteral("ok"));
+        HienThongBao(why, QStringLiteral("ok"));
         DBGridtonghoptvthh->setFocus();
         return;
     }

@@ -9,6 +9,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
 #include "startup/globals.h"
+#include "startup/log.h"
 #include "startup/messages.h"
 #include "startup/writecontext.h"
 
@@ -152,7 +153,8 @@ void frmNSCD::cmdAdd_Click()
         Data1.refresh();
         Data1.addNew();
     } else {
-        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + loi, QStringLiteral("ok"));
+        GhiLog(QStringLiteral("frmNSCD, bảng tạm đầu báo cáo : ") + loi);
+        HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
     }
     // 10.-11. What the new report takes of the one before.
     if (Txtloaibaocao->text().isEmpty() && !mBaoCaoTruoc.loaibaocao.isEmpty())
@@ -177,8 +179,11 @@ void frmNSCD::cmdAdd_Click()
 
 void frmNSCD::napDongVaChonLuoi()
 {
-    if (!NapDongBaoCao())
-        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + mLoiNapDong, QStringLiteral("ok"));
+    // The engine's words go to the log, never to the user.
+    if (!NapDongBaoCao()) {
+        GhiLog(QStringLiteral("frmNSCD.NapDongBaoCao : ") + mLoiNapDong);
+        HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
+    }
     ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
     if (mLuoiHienHanh) {
         mLuoiHienHanh->setAllowUpdate(true);
@@ -272,9 +277,10 @@ void frmNSCD::cmdsua_Click()
     if (recomputedOnEdit(Mloaibaocao->text()) && mDuLieuHienHanh == &DataChitieuNSCD) {
         mCongViec = QStringLiteral("tinhlaidong40");
         budget::LineContext lc = boiCanhDong();
-        if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("tatca"), QString(), QString()))
-            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + lc.session->lastError(),
-                         QStringLiteral("ok"));
+        if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("tatca"), QString(), QString())) {
+            GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
+            HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
+        }
         DataChitieuNSCD.reread();
     }
     if (mLuoiHienHanh)

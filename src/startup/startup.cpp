@@ -1,4 +1,5 @@
 #include "startup/startup.h"
+#include "startup/databases.h"
 #include "startup/datafiles.h"
 #include "startup/dates.h"
 #include "startup/fileutil.h"
@@ -50,8 +51,10 @@ void LapDuongDan()
     g.gNamLamViec = NamHienTai();
     LapDuongDanChuongTrinh(p, g.gNamLamViec);
     // The session's own file lies in the machine's data folder, beside the
-    // files it commits together (see db::Session).
-    db::Session::instance().useMainFile(g.gThuMucDataLocal + QStringLiteral("/session.sqlite"));
+    // files it commits together (see db::Session); each running copy of the
+    // program has its own, removed when the copy ends.
+    sweepStaleSessionFiles(g.gThuMucDataLocal);
+    db::Session::instance().useMainFile(sessionFilePath(g.gThuMucDataLocal), true);
     // A save waits for another machine's save, telling the user after a
     // moment that it does.
     datafiles::installWriteWait(db::Session::instance());
@@ -59,8 +62,7 @@ void LapDuongDan()
 
 int removeLeftoverJournals()
 {
-    const QString main = db::Session::instance().mainFile();
-    return main.isEmpty() ? 0 : db::removeStaleSuperJournals(main);
+    return removeLeftoverSessionJournals(db::Session::instance().mainFile());
 }
 
 void KiemTraThuMucBaoCao()
