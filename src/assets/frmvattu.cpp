@@ -16,6 +16,7 @@
 #include "startup/messages.h"
 #include "startup/numberbox_ui.h"
 #include "startup/numbers.h"
+#include "startup/rights.h"
 #include "startup/shell.h"
 #include "startup/sortcode.h"
 #include "startup/stock.h"
@@ -356,8 +357,12 @@ frmvattu* frmvattu::moXemVatTu(QWidget* owner)
     }
     SharedState& g = G();
     shell::waitCursor(true);
-    // The summary of the whole year, as the voucher lines stand now.
-    LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("True"), QString());
+    // The summary of the whole year, as the voucher lines stand now. Every
+    // save that moves stock keeps the stored summary current; the rebuild is
+    // made by a user who may write the books, and a view-only user reads the
+    // summary as stored, writing nothing to the shared files.
+    if (rights::holds(g.gQuyenHan, QStringLiteral("Ks")))
+        LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("True"), QString());
     shell::waitCursor(false);
     g.gThongBao = QStringLiteral("xemvattu");
     auto* w = new frmvattu(owner);

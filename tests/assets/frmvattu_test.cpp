@@ -540,3 +540,17 @@ TEST_F(MaterialsWindow, MainWindowCloseWaitsForTheOpeningStockBeingAdded)
     ASSERT_EQ(w->cheDo(), QStringLiteral("xem"));
     EXPECT_TRUE(w->close());
 }
+
+// A user who may only view opens the stock view: the summary is read as the
+// saves left it, and the shared files stay byte for byte as they were.
+TEST_F(MaterialsWindow, ViewOnlyUserOpensTheStockViewWithoutWritingTheSharedFiles)
+{
+    G().gQuyenHan = QStringLiteral("Kx-Tx-Nx");
+    const QList<QByteArray> before = testsupport::sharedFileBytes();
+    frmvattu* w = open("mnuvattu");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Data1.recordCount(), 3);
+    QTest::mouseClick(w->Optionchitiet, Qt::LeftButton);
+    EXPECT_EQ(w->Data1.recordCount(), 6);
+    EXPECT_EQ(testsupport::sharedFileBytes(), before);
+}

@@ -193,4 +193,15 @@ bool LockHolder::commit()
     return ok;
 }
 
+QList<QByteArray> sharedFileBytes()
+{
+    db::Session& s = db::Session::instance();
+    QList<QByteArray> out;
+    for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets}) {
+        const QString path = s.pathOf(sc);
+        out << path.toUtf8() << readFile(path) << QByteArray(QFileInfo::exists(path + QStringLiteral("-journal")) ? "journal" : "");
+    }
+    return out;
+}
+
 } // namespace testsupport
