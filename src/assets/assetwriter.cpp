@@ -11,6 +11,7 @@
 #include "startup/log.h"
 #include "startup/numbers.h"
 #include "startup/writecontext.h"
+#include "startup/writefailure.h"
 #include "vouchers/voucherwriter.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ const QString kLoaiCT = QStringLiteral("Chứng từ tính hao mòn TSCĐ");
 
 QString failed(const WriteContext& ctx, const QString& where)
 {
-    return ctx.failure(QStringLiteral("Ghi tài sản (") + where + u')', saveFailedMessage());
+    return writeFailure(ctx, QStringLiteral("Ghi tài sản (") + where + u')', saveFailedMessage());
 }
 
 // The assets file takes the fixed-asset right; a table that writes its

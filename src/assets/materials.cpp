@@ -5,6 +5,7 @@
 #include "assets/materials.h"
 
 #include "platform/db/recordset.h"
+#include "startup/writefailure.h"
 #include "startup/changestamp.h"
 #include "startup/numbers.h"
 #include "startup/stock.h"
@@ -28,7 +29,7 @@ bool fail(db::Session& s, QString* error)
 bool failShown(const WriteContext& ctx, const char* where, QString* error)
 {
     const QString shown =
-        ctx.failure(QStringLiteral("Vật tư (") + QLatin1String(where) + u')',
+        writeFailure(ctx, QStringLiteral("Vật tư (") + QLatin1String(where) + u')',
                     QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
     if (error)
         *error = shown;

@@ -13,6 +13,7 @@
 #include "startup/log.h"
 #include "startup/sortcode.h"
 #include "startup/writecontext.h"
+#include "startup/writefailure.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -326,7 +327,7 @@ KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const st
     }
     ok = ok && tx.commit();
     if (!ok) {
-        r.message = ctx.failure(QStringLiteral("nhapBaoCao"), kLoiNhan);
+        r.message = writeFailure(ctx, QStringLiteral("nhapBaoCao"), kLoiNhan);
         tx.rollback();
         r.trang = KetQuaNhap::Trang::Loi;
         return r;

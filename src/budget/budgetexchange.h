@@ -53,7 +53,7 @@ struct KetQuaNhap {
 // transaction: the earlier copy of the same report (same unit and title, and
 // period but for an estimate) out when `hoi` answers yes to the question,
 // the header and the lines in; or nothing. The question is asked before
-// anything is written. Refuses rights without "Ns" (the rights message).
+// anything is written.
 KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const std::function<bool(const QString&)>& hoi);
 
 } // namespace budget

@@ -103,9 +103,8 @@ struct ThongTinDonViMinh {
 };
 void DocThongTinDonVi(const db::Database& reference, const QString& financePath, ThongTinDonViMinh& info);
 
-// Stored queries the report window keeps, all in the work database (the
-// shared files are not written when the window opens): created when missing,
-// rewritten when the text differs. They name the other files by schema.
+// Stored queries the report window keeps: created when missing, rewritten
+// when the text differs. They name the other files by schema.
 void capNhatTruyVanLuu(const db::Database& finance, const db::Database& reference, const db::Database& work);
 
 } // namespace budget

@@ -13,6 +13,7 @@
 #include "startup/globals.h"
 #include "startup/log.h"
 #include "startup/writecontext.h"
+#include "startup/writefailure.h"
 #include "startup/messages.h"
 #include "startup/referencelists.h"
 #include "startup/rights.h"

@@ -12,6 +12,7 @@
 #include "startup/log.h"
 #include "startup/messages.h"
 #include "startup/writecontext.h"
+#include "startup/writefailure.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>

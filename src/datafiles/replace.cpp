@@ -3,6 +3,7 @@
 // one transaction.
 #include "datafiles/replace.h"
 #include "assets/assetnumbering.h"
+#include "startup/writefailure.h"
 #include "startup/changestamp.h"
 #include "startup/datafiles.h"
 #include "startup/log.h"
@@ -311,7 +312,7 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
 
     db::Transaction tx(s);
     if (!tx.ok()) {
-        result.message = c.failure(QStringLiteral("Loi khi thay the noi dung tham khao"), QString::fromUtf8(kLoiThayThe));
+        result.message = writeFailure(c, QStringLiteral("Loi khi thay the noi dung tham khao"), QString::fromUtf8(kLoiThayThe));
         return result;
     }
     Run r{s};

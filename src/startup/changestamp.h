@@ -27,8 +27,6 @@ QString DanhSachTruong(const QString& table, const db::Database& database);
 // `sourceTable` of `source`: columns with type, size, key and counter,
 // zero-length rule, default and required flag, and the indexes. False, and
 // the target unchanged, when the source table is missing or the target
-// already holds a table of that name. The target is a scratch table of the
-// machine's work database: its transaction begins deferred and never waits
-// for another machine's save of the shared files.
+// already holds a table of that name.
 bool TaoBangTheoMau(const db::Database& source, const db::Database& target, const QString& sourceTable,
                     const QString& newName);

@@ -12,25 +12,6 @@ bool MoCacFileDuLieu();
 namespace db {
 class Database;
 }
-
-// The session's own file (see db::Session) of this running copy of the
-// program in `folder`: "session-<machine>-<process id>.sqlite". Each copy
-// started from one program folder has its own, so that a second copy never
-// replaces the file under the first one's open connection, nor takes the
-// first one's multi-file commits for leftovers.
-QString sessionFilePath(const QString& folder);
-// Removes from `folder` the session files (and their journals) that copies
-// of the program on this machine left when they ended without removing
-// theirs, and the single session file of older editions. Files of running
-// copies, and of other machines sharing the folder, stay. Their
-// super-journals are left for removeLeftoverSessionJournals. Returns how
-// many files went.
-int sweepStaleSessionFiles(const QString& folder);
-// Once every file of the run is open (so that every hot journal has rolled
-// back): the super-journals of interrupted multi-file saves that no journal
-// names any more, of this copy's session file and of the copies on this
-// machine that have ended. Returns how many went.
-int removeLeftoverSessionJournals(const QString& ownSessionFile);
 // The work database is the machine's scratch (the books' rows, the summaries):
 // its commits are not synced to the disk. A crash of the program loses nothing
 // (the system keeps what was written); a power cut may leave it damaged, and

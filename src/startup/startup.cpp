@@ -1,16 +1,19 @@
 #include "startup/startup.h"
-#include "startup/databases.h"
 #include "startup/datafiles.h"
 #include "startup/dates.h"
 #include "startup/fileutil.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/paths.h"
+#include "startup/sessionfile.h"
 #include "startup/sysmem.h"
 #include "platform/db/session.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+
+#include <cstdlib>
 
 namespace startup {
 
@@ -41,6 +44,24 @@ QString thongBaoKhongMoDuocFileMayNay()
            QStringLiteral(".\nChương trình phải kết thúc, cần kiểm tra lại các file dữ liệu trong thư mục này!");
 }
 
+namespace {
+// The session file goes when the program ends (a copy that could not remove
+// it leaves it to the next start's sweep).
+void removeAtExit(const QString& path)
+{
+    static QString file;
+    static const bool registered = [] {
+        std::atexit([] {
+            if (!file.isEmpty())
+                QFile::remove(file);
+        });
+        return true;
+    }();
+    (void)registered;
+    file = path;
+}
+} // namespace
+
 void LapDuongDan()
 {
     SharedState& g = G();
@@ -54,7 +75,9 @@ void LapDuongDan()
     // files it commits together (see db::Session); each running copy of the
     // program has its own, removed when the copy ends.
     sweepStaleSessionFiles(g.gThuMucDataLocal);
-    db::Session::instance().useMainFile(sessionFilePath(g.gThuMucDataLocal), true);
+    const QString own = sessionFilePath(g.gThuMucDataLocal);
+    if (db::Session::instance().useMainFile(own))
+        removeAtExit(own);
     // A save waits for another machine's save, telling the user after a
     // moment that it does.
     datafiles::installWriteWait(db::Session::instance());

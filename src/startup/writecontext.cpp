@@ -1,9 +1,7 @@
 #include "startup/writecontext.h"
 
-#include "startup/datafiles.h"
 #include "startup/dates.h"
 #include "startup/globals.h"
-#include "startup/log.h"
 #include "startup/rights.h"
 
 QString WriteContext::lockKey() const
@@ -22,19 +20,6 @@ bool WriteContext::has(const QString& right) const
 QString WriteContext::refusal(const QString& area) const
 {
     return rights::writeRefusal(rights, area);
-}
-
-QString WriteContext::failure(const QString& where, const QString& otherwise) const
-{
-    if (!session)
-        return otherwise;
-    GhiLog(where + QStringLiteral(" : ") + session->lastError());
-    return session->lastErrorBusy() ? datafiles::busySaveMessage() : otherwise;
-}
-
-QString accessFailedMessage()
-{
-    return QStringLiteral("Gặp lỗi khi truy cập dữ liệu!");
 }
 
 WriteContext fromSharedState()

@@ -29,16 +29,7 @@ struct WriteContext {
     // Why a write of `area` ("k", "t", "n"; "" any area) is refused for
     // these rights: "" when it is allowed, else the rights message.
     QString refusal(const QString& area) const;
-    // What the user is told of a failed write: the engine's words go to the
-    // log under `where`; a file another machine kept longer than the write
-    // waits gives the busy message (what was typed stays), anything else
-    // `otherwise`. Never the engine's words.
-    QString failure(const QString& where, const QString& otherwise) const;
 };
-
-// The wording of a failed read or scratch step, shown in place of the
-// engine's words (which go to the log).
-QString accessFailedMessage();
 
 // The context of the run, from the shared state.
 WriteContext fromSharedState();

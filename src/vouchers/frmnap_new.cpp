@@ -8,6 +8,7 @@
 #include "startup/log.h"
 #include "startup/messages.h"
 #include "startup/writecontext.h"
+#include "startup/writefailure.h"
 #include "vouchers/voucherscratch.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"

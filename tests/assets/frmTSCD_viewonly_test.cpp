@@ -2,6 +2,7 @@
 // the depreciation tables: the shared files stay byte for byte as they were
 // (the list behind the filter lists is a query of the work database).
 #include "frmTSCD_fixture.h"
+#include "support/sharedfiles.h"
 
 using namespace assetstest;
 

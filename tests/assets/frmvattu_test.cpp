@@ -4,6 +4,7 @@
 #include "assets/frmvattu.h"
 #include "assets/materials.h"
 #include "assets/materials_fixture.h"
+#include "support/sharedfiles.h"
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
 #include "support/modal_ui.h"

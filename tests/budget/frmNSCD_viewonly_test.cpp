@@ -2,6 +2,7 @@
 // byte for byte as they were (the window's stored queries live in the work
 // database), and moving through the reports writes nothing either.
 #include "budget/budget_fixture.h"
+#include "support/sharedfiles.h"
 #include "startup/rights.h"
 
 using namespace budgettest;

@@ -202,7 +202,6 @@ TEST_F(BusyWriters, WorkFileStepsDoNotWaitForAnotherMachine)
         }
         release();
     }
-    EXPECT_EQ(rows("work.haomontscdtemp"), 1); // the asset held at the end of 2015
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 

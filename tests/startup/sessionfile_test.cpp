@@ -6,10 +6,10 @@
 // are swept at the next start; those of running copies stay.
 #include "support/testsupport.h"
 #include "platform/db/session.h"
-#include "startup/databases.h"
 #include "startup/datafiles.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
+#include "startup/sessionfile.h"
 #include "startup/startup.h"
 #include "startup/writecontext.h"
 #include "vouchers/voucherwriter.h"
@@ -168,9 +168,11 @@ TEST(SessionFile, FilesOfEndedCopiesAreSweptThoseOfRunningOnesStay)
 
     // A process that has ended: its id is free again.
     QProcess gone;
-    gone.start(QStringLiteral("true"));
+    gone.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(gone.waitForStarted(30000));
+    const qint64 deadPid = gone.processId();
+    gone.kill();
     ASSERT_TRUE(gone.waitForFinished(30000));
-    const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
     QProcess alive;
     alive.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(alive.waitForStarted(30000));

@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <iterator>
 #include <tuple>
 
 namespace {
@@ -171,13 +172,17 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
         "INSERT INTO assets.haomontscd (idtscd, maloaits, namhaomon, sohaomonnam) VALUES (1, '1', '2015', 1000000);"
         "INSERT INTO finance.chitietct (idct, tenphongbanno, matkno, matkco) VALUES (1, 'Phòng A', '6612', '1111');")))
         << s.lastError().toStdString();
-    ctx.rights = QStringLiteral("Ks");
-    ASSERT_TRUE(materials::makeScratch(ctx));
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh, matk,"
-                                      " strdongia, strsoluongton, strsotienvndton) VALUES"
-                                      " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
-    const qint64 assetId = s.scalar(QStringLiteral("SELECT max(id) FROM assets.TSCD")).toLongLong();
+    const auto lastAsset = [&] { return s.scalar(QStringLiteral("SELECT max(id) FROM assets.TSCD")).toLongLong(); };
+    const auto typeOpeningStock = [&] {
+        ASSERT_TRUE(materials::makeScratch(ctx));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh, matk,"
+                                          " strdongia, strsoluongton, strsotienvndton) VALUES"
+                                          " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
+    };
 
+    typeOpeningStock();
+    if (HasFatalFailure())
+        return;
     const QString view = rights::viewOnlyMessage();
     const QString none = rights::noRightMessage();
     const QString admin = rights::adminOnlyMessage();
@@ -188,7 +193,7 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
     };
     const Writer writers[] = {
         {"asset save", [&] { return assets::GhiTaiSan(ctx, true, QStringLiteral("ChitietNGHM"), 0).message; }},
-        {"asset delete", [&] { return assets::XoaTaiSan(ctx, assetId); }},
+        {"asset delete", [&] { return assets::XoaTaiSan(ctx, lastAsset()); }},
         {"depreciation table", [&] { return assets::GhiBangHaoMon(ctx, QStringLiteral("2014"), false, false).message; }},
         {"depreciation table with its voucher",
          [&] { return assets::GhiBangHaoMon(ctx, QStringLiteral("2015"), true, true).message; }, false},
@@ -239,6 +244,7 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
     // Rights that allow each write let it through: the refusals above are
     // the rights check's, not a fixture that writes nothing.
     ctx.rights = QStringLiteral("Q-Ks-Ts-Ns");
+    typeOpeningStock(); // the save let through above took the copy away
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
         const int changes = sqlite3_total_changes(s.handle());

@@ -1,4 +1,5 @@
 #include "support/testsupport.h"
+#include "support/sharedfiles.h"
 #include "platform/db/session.h"
 
 #include <QtCore/QCoreApplication>

@@ -59,11 +59,6 @@ class SessionReset : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override;
 };
 
-// The bytes of the shared data files attached to the run's session (finance,
-// reference and assets), each with any journal beside it: equal before and
-// after when nothing was written to them.
-QList<QByteArray> sharedFileBytes();
-
 // Writes bytes to a file (creating folders).
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);

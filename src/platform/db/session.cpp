@@ -97,21 +97,18 @@ bool Session::openOn(const QString& mainPath)
     return true;
 }
 
-bool Session::useMainFile(const QString& mainPath, bool removeAtClose)
+bool Session::useMainFile(const QString& mainPath)
 {
     if (!attached_.isEmpty() || inTransaction())
         return false;
-    if (QFileInfo(mainPath).absoluteFilePath() == QFileInfo(mainPath_).absoluteFilePath()) {
-        removeMainOnClose_ = removeAtClose;
+    if (QFileInfo(mainPath).absoluteFilePath() == QFileInfo(mainPath_).absoluteFilePath())
         return true;
-    }
     Session probe(mainPath); // makes and opens the file before the old one goes
     if (!probe.isOpen())
         return false;
     std::swap(db_, probe.db_);
     std::swap(mainPath_, probe.mainPath_);
     std::swap(removeMainOnClose_, probe.removeMainOnClose_);
-    removeMainOnClose_ = removeAtClose;
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
     return true;
 }

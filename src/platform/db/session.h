@@ -51,8 +51,8 @@ public:
     // Moves the main schema to `mainPath` (recreated empty): the run's session
     // keeps it in the machine's own data folder. Only while nothing is
     // attached; false (the session as it was) otherwise or when the file
-    // cannot be made. `removeAtClose`: the file goes when the session ends.
-    bool useMainFile(const QString& mainPath, bool removeAtClose = false);
+    // cannot be made.
+    bool useMainFile(const QString& mainPath);
     QString mainFile() const { return mainPath_; }
     // How long a statement waits for another connection's lock before it
     // fails as busy.
