@@ -12,6 +12,7 @@
 #include "vouchers/voucher_fixture.h"
 
 #include "platform/report/reportrunner.h"
+#include "startup/datafiles.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -20,6 +21,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableView>
+#include <sqlite3.h>
 
 using namespace materialstest;
 
@@ -554,4 +556,48 @@ TEST_F(MaterialsWindow, ViewOnlyUserOpensTheStockViewWithoutWritingTheSharedFile
     QTest::mouseClick(w->Optionchitiet, Qt::LeftButton);
     EXPECT_EQ(w->Data1.recordCount(), 6);
     EXPECT_EQ(testsupport::sharedFileBytes(), before);
+}
+
+// Another machine holds a write on the finance file: "&Nhập mới" still
+// starts at once (its copy is the work database's), and the save waits once,
+// says the files are busy, and keeps the typed row on screen with nothing
+// written; once the other machine is done, the same row saves.
+TEST_F(MaterialsWindow, BusyFinanceFileGivesTheBusyMessageAndKeepsTheTypedRow)
+{
+    db::Session& s = db::Session::instance();
+    s.setWriteWait(400, 100, {});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(s.pathOf(db::schema::Finance)).constData(), &other, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; CREATE TABLE anothermachine (x);", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QStringList before = opening();
+
+    frmvattu* w = open("mnuvattuHHdaunam");
+    ASSERT_NE(w, nullptr);
+    rec.texts.clear();
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    ASSERT_EQ(w->cheDo(), QStringLiteral("nap"));
+    leave(typeCell(w, 0, QStringLiteral("ka")));
+    leave(typeCell(w, 1, QStringLiteral("ga4")));
+    leave(typeCell(w, 4, QStringLiteral("152")));
+    leave(typeCell(w, 5, QStringLiteral("1.500")));
+    leave(typeCell(w, 6, QStringLiteral("20")), Qt::Key_Return);
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(rec.texts, QStringList{datafiles::busySaveMessage()});
+    EXPECT_EQ(w->cheDo(), QStringLiteral("nap"));
+    EXPECT_EQ(w->Data1.recordCount(), 3);
+    EXPECT_EQ(rows("SELECT tenkho, tenvtts, strdongia, strsoluongton FROM work.vattuHHdaunamtemp WHERE id > 2"),
+              QStringList{"Kho A|Giấy A4|1.500|20"});
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(opening(), before);
+    rec.texts.clear();
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
+    EXPECT_EQ(number("SELECT count(*) FROM finance.vattuHHdaunam"), 3);
+    datafiles::installWriteWait(s);
 }
