@@ -21,7 +21,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableView>
-#include <sqlite3.h>
 
 using namespace materialstest;
 
@@ -566,11 +565,8 @@ TEST_F(MaterialsWindow, BusyFinanceFileGivesTheBusyMessageAndKeepsTheTypedRow)
 {
     db::Session& s = db::Session::instance();
     s.setWriteWait(400, 100, {});
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(s.pathOf(db::schema::Finance)).constData(), &other, SQLITE_OPEN_READWRITE,
-                              nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; CREATE TABLE anothermachine (x);", nullptr, nullptr, nullptr), SQLITE_OK);
+    testsupport::OtherMachineWrite other;
+    ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
     const QStringList before = opening();
 
     frmvattu* w = open("mnuvattuHHdaunam");
@@ -591,8 +587,7 @@ TEST_F(MaterialsWindow, BusyFinanceFileGivesTheBusyMessageAndKeepsTheTypedRow)
     EXPECT_EQ(rows("SELECT tenkho, tenvtts, strdongia, strsoluongton FROM work.vattuHHdaunamtemp WHERE id > 2"),
               QStringList{"Kho A|Giấy A4|1.500|20"});
 
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
     EXPECT_EQ(opening(), before);
     rec.texts.clear();
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);

@@ -5,8 +5,7 @@
 // the same entry saves.
 #include "budget/budgetentry_fixture.h"
 #include "startup/datafiles.h"
-
-#include <sqlite3.h>
+#include "support/sharedfiles.h"
 
 using namespace budgettest;
 
@@ -24,26 +23,13 @@ protected:
     }
     void TearDown() override
     {
-        release();
+        other.release();
         datafiles::installWriteWait(db::Session::instance());
         EntryFixture::TearDown();
     }
-    void hold()
-    {
-        const QByteArray path = QFile::encodeName(db::Session::instance().pathOf(db::schema::Finance));
-        ASSERT_EQ(sqlite3_open_v2(path.constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; CREATE TABLE anothermachine (x);", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-    }
-    void release()
-    {
-        if (!other)
-            return;
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        other = nullptr;
-    }
-    sqlite3* other = nullptr;
+    void hold() { ASSERT_TRUE(other.hold(db::Session::instance().pathOf(db::schema::Finance))); }
+    void release() { other.release(); }
+    testsupport::OtherMachineWrite other;
     int waits = 0;
 };
 

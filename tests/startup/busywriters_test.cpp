@@ -3,7 +3,8 @@
 // with the busy message (what was typed is kept, nothing is written), never
 // with the save-failed message nor the engine's words; the steps that write
 // only the machine's work database do not wait at all and go through.
-#include "support/testsupport.h"
+#include "writers_fixture.h"
+#include "support/sharedfiles.h"
 #include "assets/assetscratch.h"
 #include "assets/assetwriter.h"
 #include "assets/depreciation.h"
@@ -26,69 +27,30 @@
 
 #include <functional>
 #include <sqlite3.h>
-#include <tuple>
 
 namespace {
 
-class BusyWriters : public ::testing::Test {
+class BusyWriters : public writerstest::Fixture {
 protected:
     void SetUp() override
     {
-        for (auto [tpl, name, sc] : {std::tuple{"TCCDgoc.MDB", "TCCD2015.MDB", db::schema::Finance},
-                                     std::tuple{"HTTKgoc.MDB", "HT2015.MDB", db::schema::Reference},
-                                     std::tuple{"VTTSgoc.mdb", "VTTS.MDB", db::schema::Assets},
-                                     std::tuple{"HTgoc.MDB", "HT.MDB", db::schema::Work}}) {
-            const QString path = pf.file(QLatin1String(name));
-            ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path));
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            ASSERT_TRUE(s.attach(sc, path)) << s.lastError().toStdString();
-        }
-        ctx.session = &s;
-        ctx.finance = db::Database(&s, db::schema::Finance);
-        ctx.reference = db::Database(&s, db::schema::Reference);
-        ctx.assets = db::Database(&s, db::schema::Assets);
-        ctx.work = db::Database(&s, db::schema::Work);
-        ctx.local = ctx.reference;
-        ctx.year = QStringLiteral("2015");
-        ctx.lockDate = QStringLiteral(" ");
+        writerstest::Fixture::SetUp();
         ctx.rights = QStringLiteral("Q-Ks-Ts-Ns");
-        G().gNamLamViec = ctx.year;
         G().gThuMucChuongTrinh = pf.path();
         // The voucher save's wait, shortened: its notice after a moment.
         s.setWriteWait(kWaitMs, kWaitMs / 4, [this](bool on) { waits += on ? 1 : 0; });
     }
     void TearDown() override
     {
-        release();
-        s.detachAll();
+        other.release();
+        writerstest::Fixture::TearDown();
     }
-
-    // Another machine's pending write of `file` (BEGIN IMMEDIATE and a row):
-    // readers still come in, no other writer does.
-    void hold(const char* file)
-    {
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(pf.file(QLatin1String(file))).constData(), &other,
-                                  SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE anothermachine (x)", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    void release()
-    {
-        if (!other)
-            return;
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        other = nullptr;
-    }
+    void hold(const char* file) { ASSERT_TRUE(other.hold(pf.file(QLatin1String(file)))); }
+    void release() { other.release(); }
     qint64 rows(const char* table) { return s.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toLongLong(); }
 
     static constexpr int kWaitMs = 400;
-    testsupport::ProgramFolder pf;
-    db::Session s;
-    WriteContext ctx;
-    msg::Recorder rec;
-    sqlite3* other = nullptr;
+    testsupport::OtherMachineWrite other;
     int waits = 0;
 };
 

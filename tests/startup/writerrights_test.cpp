@@ -3,7 +3,7 @@
 // asset, a depreciation table, the opening stock, a replacement and a budget
 // report import are refused, with the rights message, for rights that do not
 // allow the write, and nothing is written.
-#include "support/testsupport.h"
+#include "writers_fixture.h"
 #include "assets/assetwriter.h"
 #include "assets/materials.h"
 #include "budget/budgetexchange.h"
@@ -28,31 +28,8 @@
 
 namespace {
 
-class WriterRights : public ::testing::Test {
+class WriterRights : public writerstest::Fixture {
 protected:
-    void SetUp() override
-    {
-        for (auto [tpl, name, sc] : {std::tuple{"TCCDgoc.MDB", "TCCD2015.MDB", db::schema::Finance},
-                                     std::tuple{"HTTKgoc.MDB", "HT2015.MDB", db::schema::Reference},
-                                     std::tuple{"VTTSgoc.mdb", "VTTS.MDB", db::schema::Assets},
-                                     std::tuple{"HTgoc.MDB", "HT.MDB", db::schema::Work}}) {
-            const QString path = pf.file(QLatin1String(name));
-            ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path));
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            ASSERT_TRUE(s.attach(sc, path)) << s.lastError().toStdString();
-        }
-        ctx.session = &s;
-        ctx.finance = db::Database(&s, db::schema::Finance);
-        ctx.reference = db::Database(&s, db::schema::Reference);
-        ctx.assets = db::Database(&s, db::schema::Assets);
-        ctx.work = db::Database(&s, db::schema::Work);
-        ctx.local = ctx.reference;
-        ctx.year = QStringLiteral("2015");
-        ctx.lockDate = QStringLiteral(" ");
-        G().gNamLamViec = ctx.year;
-    }
-    void TearDown() override { s.detachAll(); }
-
     qint64 count(const char* table)
     {
         return s.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toLongLong();
@@ -78,10 +55,6 @@ protected:
         return v;
     }
 
-    testsupport::ProgramFolder pf;
-    db::Session s;
-    WriteContext ctx;
-    msg::Recorder rec;
 };
 
 } // namespace

@@ -205,4 +205,21 @@ QList<QByteArray> sharedFileBytes()
     return out;
 }
 
+bool OtherMachineWrite::hold(const QString& path)
+{
+    release();
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return false;
+    return sqlite3_exec(db_, "BEGIN IMMEDIATE; CREATE TABLE anothermachine (x);", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void OtherMachineWrite::release()
+{
+    if (!db_)
+        return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
 } // namespace testsupport
