@@ -126,8 +126,7 @@ TEST_F(BusyWriters, WorkFileStepsDoNotWaitForAnotherMachine)
     // would fail at once.
     s.setWriteWait(0, 0, [this](bool on) { waits += on ? 1 : 0; });
     ASSERT_TRUE(s.execScript(QStringLiteral(
-        "INSERT INTO assets.TSCD (tents, maloaits, tenloaits, soluong, ngaytang, ngaytangchuan, namnhap)"
-        " VALUES ('Máy in', '2010101', 'Máy móc', 1000, '01/01/2014', '20140101', '2014');")))
+        "INSERT INTO assets.TSCD (tents, maloaits, tenloaits, soluong) VALUES ('Máy in', '2010101', 'Máy móc', 1000);")))
         << s.lastError().toStdString();
     for (const char* file : {"TCCD2015.MDB", "VTTS.MDB"}) {
         SCOPED_TRACE(file);

@@ -225,7 +225,8 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
         EXPECT_NE(message, view);
         EXPECT_NE(message, none);
         EXPECT_NE(message, admin);
-        if (w.writes)
+        if (w.writes) {
             EXPECT_GT(sqlite3_total_changes(s.handle()), changes);
+        }
     }
 }
