@@ -5,6 +5,7 @@
 #include "startup/dates.h"
 #include "startup/log.h"
 #include "startup/numbers.h"
+#include "startup/worktransaction.h"
 #include "startup/writecontext.h"
 
 namespace assets {
@@ -24,7 +25,7 @@ bool hong(const WriteContext& ctx, const char* where)
 bool ChuanBiNhapMoi(const WriteContext& ctx, const Row& header)
 {
     db::Session& s = ctx.db();
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM %1").arg(ctx.work.qualify(QStringLiteral("TSCDtemp")))) ||
         !s.exec(QStringLiteral("DELETE FROM %1").arg(ctx.work.qualify(QStringLiteral("ChitietNGHMtemp")))) ||
         !vouchers::insertRow(s, ctx.work.qualify(QStringLiteral("TSCDtemp")),
@@ -40,7 +41,7 @@ bool ChuanBiSua(const WriteContext& ctx, qint64 id, const QString& bang)
     const QString twin = ctx.work.qualify(bang + QStringLiteral("temp"));
     const QString cols = s.columns(ctx.assets.schemaName(), QStringLiteral("TSCD")).join(u',');
     const QString dcols = s.columns(ctx.assets.schemaName(), bang).join(u',');
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM %1").arg(tmp)) ||
         !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE ID = ?")
                     .arg(tmp, cols, ctx.assets.qualify(QStringLiteral("TSCD"))),
@@ -61,7 +62,7 @@ bool ChuanBiSuaHaoMon(const WriteContext& ctx, const QString& nam)
     for (const QString& c : s.columns(ctx.assets.schemaName(), QStringLiteral("haomontscd")))
         if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
             cols << c;
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM %1").arg(tmp)) ||
         !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE namhaomon = ? ORDER BY maloaits, id")
                     .arg(tmp, cols.join(u','), ctx.assets.qualify(QStringLiteral("haomontscd"))),
@@ -92,7 +93,7 @@ KetQuaDongTang SuaDongTangTaiSan(const WriteContext& ctx, const QString& f, cons
         if (sl == 0)
             return KetQuaDongTang::KhongLam;
     }
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     if (!tx.ok())
         return KetQuaDongTang::KhongLam;
     QList<Row> rows = vouchers::readRows(
@@ -143,7 +144,7 @@ bool CapNhatSoHaoMonTam(const WriteContext& ctx)
     const db::Recordset r = s.query(QStringLiteral("SELECT rowid, strtylehaomon, strsohaomonnam FROM %1").arg(tmp));
     if (!r.ok())
         return false;
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     for (int i = 0; i < r.recordCount(); ++i)
         if (!s.exec(QStringLiteral("UPDATE %1 SET tylehaomon = ?, sohaomonnam = ? WHERE rowid = ?").arg(tmp),
                     {DocSo(r.valueAt(i, 1).toString(), 1000),

@@ -11,6 +11,7 @@
 #include "startup/log.h"
 #include "startup/numbers.h"
 #include "startup/writecontext.h"
+#include "startup/writefailure.h"
 #include "vouchers/voucherwriter.h"
 
 #include <algorithm>
@@ -25,8 +26,15 @@ const QString kLoaiCT = QStringLiteral("Chứng từ tính hao mòn TSCĐ");
 
 QString failed(const WriteContext& ctx, const QString& where)
 {
-    GhiLog(QStringLiteral("Ghi tài sản (") + where + QStringLiteral(") : ") + ctx.db().lastError());
-    return saveFailedMessage();
+    return writeFailure(ctx, QStringLiteral("Ghi tài sản (") + where + u')', saveFailedMessage());
+}
+
+// The assets file takes the fixed-asset right; the year's depreciation
+// voucher is written in the asset work's own context (see
+// boiCanhChungTuHaoMon), so the asset right alone is enough for it.
+QString refused(const WriteContext& ctx)
+{
+    return ctx.refusal(QStringLiteral("t"));
 }
 
 // Columns of `table` in `into` that `from` also has, leaving out `id`.
@@ -159,6 +167,9 @@ KetQuaGhi GhiTaiSan(const WriteContext& ctx, bool moi, const QString& bangChiTie
     const QString twinName = bangChiTiet + QStringLiteral("temp");
     const QString twin = ctx.work.qualify(twinName);
     const QString table = ctx.assets.qualify(bangChiTiet);
+    kq.message = refused(ctx);
+    if (!kq.message.isEmpty())
+        return kq;
 
     db::Transaction tx(s);
     if (!tx.ok()) {
@@ -275,6 +286,8 @@ KetQuaGhi GhiTaiSan(const WriteContext& ctx, bool moi, const QString& bangChiTie
 
 QString XoaTaiSan(const WriteContext& ctx, qint64 id)
 {
+    if (const QString why = refused(ctx); !why.isEmpty())
+        return why;
     db::Session& s = ctx.db();
     db::Transaction tx(s);
     if (!tx.ok())
@@ -330,6 +343,9 @@ KetQuaHaoMon GhiBangHaoMon(const WriteContext& ctx, const QString& nam, bool sua
     const QString hm = ctx.assets.qualify(QStringLiteral("haomontscd"));
     const QString nghm = ctx.assets.qualify(QStringLiteral("ChitietNGHM"));
     const QString tmp = ctx.work.qualify(QStringLiteral("haomontscdtemp"));
+    kq.message = refused(ctx);
+    if (!kq.message.isEmpty())
+        return kq;
     db::Transaction tx(s);
     if (!tx.ok()) {
         kq.message = failed(ctx, QStringLiteral("bắt đầu"));
@@ -421,7 +437,9 @@ QString KiemTraXoaBangHaoMon(const WriteContext& ctx, const QString& nam)
 KetQuaHaoMon XoaBangHaoMon(const WriteContext& ctx, const QString& nam, bool xoa, const TienDo& tienDo)
 {
     KetQuaHaoMon kq;
-    kq.message = KiemTraXoaBangHaoMon(ctx, nam);
+    kq.message = refused(ctx);
+    if (kq.message.isEmpty())
+        kq.message = KiemTraXoaBangHaoMon(ctx, nam);
     if (!kq.message.isEmpty() || nam.isEmpty())
         return kq;
     db::Session& s = ctx.db();

@@ -1,8 +1,12 @@
 #pragma once
 // Writing the asset register and the yearly depreciation tables. Each call is
 // one transaction over the files it names: all of it is written or nothing,
-// and a failure is logged and answered with the save-failed message. The
-// asset window asks its questions first and passes the answers in.
+// and a failure is logged and answered with the save-failed message (the busy
+// message when another machine kept the files too long). Every write refuses,
+// with the rights message and nothing written, rights without "Ts" (and
+// without "Ks" when it writes or deletes the year's voucher), whatever the
+// window checked. The asset window asks its questions first and passes the
+// answers in.
 #include "vouchers/voucherrow.h"
 
 #include <QtCore/QString>

@@ -8,6 +8,7 @@
 #include "startup/expressions.h"
 #include "startup/log.h"
 #include "startup/numbers.h"
+#include "startup/worktransaction.h"
 #include "startup/writecontext.h"
 
 #include <QtCore/QRegularExpression>
@@ -57,7 +58,7 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
     const QString nghm = ctx.assets.qualify(QStringLiteral("ChitietNGHM"));
     const QString cuoiNam = nam + QStringLiteral("1231");
 
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     if (!tx.ok())
         return hong(ctx, "bắt đầu");
     if (!s.exec(QStringLiteral("DELETE FROM %1").arg(tmp)))

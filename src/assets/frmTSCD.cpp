@@ -598,7 +598,9 @@ void frmTSCD::NapDanhSachLocTaiSan()
             text += c;
         }
     }
-    s->setStoredQuery(g.gDbVTTS.schemaName(), QStringLiteral("Qrdata1"), text);
+    // Kept in the work database: filling the lists writes nothing to the
+    // shared assets file.
+    s->setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("Qrdata1"), text);
     const QString q = QStringLiteral("Qrdata1");
     Datatenphongbandanhap.setRecordsetType(forms::DataView::Type::Snapshot);
     Datatenphongbandanhap.setRecordSource(QStringLiteral("select distinct tenphongban from %1 where tenphongban<>''"

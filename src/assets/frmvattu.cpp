@@ -16,6 +16,7 @@
 #include "startup/messages.h"
 #include "startup/numberbox_ui.h"
 #include "startup/numbers.h"
+#include "startup/rights.h"
 #include "startup/shell.h"
 #include "startup/sortcode.h"
 #include "startup/stock.h"
@@ -371,8 +372,12 @@ frmvattu* frmvattu::moXemVatTu(QWidget* owner)
     }
     SharedState& g = G();
     shell::waitCursor(true);
-    // The summary of the whole year, as the voucher lines stand now.
-    LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("True"), QString());
+    // The summary of the whole year, as the voucher lines stand now. Every
+    // save that moves stock keeps the stored summary current; the rebuild is
+    // made by a user who may write the books, and a view-only user reads the
+    // summary as stored, writing nothing to the shared files.
+    if (rights::holds(g.gQuyenHan, QStringLiteral("Ks")))
+        LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("True"), QString());
     shell::waitCursor(false);
     g.gThongBao = QStringLiteral("xemvattu");
     auto* w = new frmvattu(owner);
@@ -597,9 +602,7 @@ void frmvattu::cmdAdd_Click()
     const WriteContext ctx = fromSharedState();
     QString why;
     if (!materials::makeScratch(ctx, &why)) {
-        GhiLog(QStringLiteral("frmvattu.cmdAdd_Click : ") + why);
-        HienThongBao(QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."),
-                     QStringLiteral("ok"));
+        HienThongBao(why, QStringLiteral("ok"));
         return;
     }
     mDangTuDiChuyen = true;
@@ -645,9 +648,7 @@ void frmvattu::cmdsua_Click()
     const int col = std::max(0, DBGridtonghoptvthh->col());
     QString why;
     if (!materials::makeScratch(fromSharedState(), &why)) {
-        GhiLog(QStringLiteral("frmvattu.cmdsua_Click : ") + why);
-        HienThongBao(QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."),
-                     QStringLiteral("ok"));
+        HienThongBao(why, QStringLiteral("ok"));
         return;
     }
     mDangTuDiChuyen = true;
@@ -702,9 +703,7 @@ void frmvattu::cmdUpdate_Click()
     const bool ok = materials::saveOpeningStock(ctx, &why);
     shell::waitCursor(false);
     if (!ok) {
-        GhiLog(QStringLiteral("frmvattu.cmdUpdate_Click : ") + why);
-        HienThongBao(QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."),
-                     QStringLiteral("ok"));
+        HienThongBao(why, QStringLiteral("ok"));
         DBGridtonghoptvthh->setFocus();
         return;
     }

@@ -5,9 +5,11 @@
 #include "assets/materials.h"
 
 #include "platform/db/recordset.h"
+#include "startup/writefailure.h"
 #include "startup/changestamp.h"
 #include "startup/numbers.h"
 #include "startup/stock.h"
+#include "startup/worktransaction.h"
 #include "vouchers/stockpostings.h"
 
 namespace materials {
@@ -18,6 +20,19 @@ bool fail(db::Session& s, QString* error)
 {
     if (error)
         *error = s.lastError();
+    return false;
+}
+
+// A failure the user is told of: the engine's words go to the log, the
+// message is the save's own (the busy message when another machine kept the
+// files too long).
+bool failShown(const WriteContext& ctx, const char* where, QString* error)
+{
+    const QString shown =
+        writeFailure(ctx, QStringLiteral("Vật tư (") + QLatin1String(where) + u')',
+                    QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
+    if (error)
+        *error = shown;
     return false;
 }
 
@@ -92,22 +107,21 @@ bool hasScratch(const WriteContext& ctx)
 bool makeScratch(const WriteContext& ctx, QString* error)
 {
     db::Session& s = ctx.db();
-    db::Transaction tx(s);
+    // Only the work database is written: another machine's save of the
+    // shared files is not waited for.
+    WorkTransaction tx(s);
     if (!tx.ok())
-        return fail(s, error);
+        return failShown(ctx, "bắt đầu bảng tạm", error);
     if (hasScratch(ctx) && !s.exec(QStringLiteral("DROP TABLE ") + scratch(ctx)))
-        return fail(s, error);
-    if (!TaoBangTheoMau(ctx.finance, ctx.work, QStringLiteral("vattuHHdaunam"), kScratchTable)) {
-        if (error)
-            *error = QStringLiteral("Không tạo được bảng ") + kScratchTable;
-        return false;
-    }
+        return failShown(ctx, "xoá bảng tạm", error);
+    if (!TaoBangTheoMau(ctx.finance, ctx.work, QStringLiteral("vattuHHdaunam"), kScratchTable))
+        return failShown(ctx, "tạo bảng tạm", error);
     const QString cols = openingColumns(ctx);
     if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY id")
                     .arg(scratch(ctx), cols, ctx.finance.qualify(QStringLiteral("vattuHHdaunam")))))
-        return fail(s, error);
+        return failShown(ctx, "chép bảng tạm", error);
     if (!tx.commit())
-        return fail(s, error);
+        return failShown(ctx, "kết thúc bảng tạm", error);
     return true;
 }
 
@@ -165,40 +179,49 @@ QString missingItems(const WriteContext& ctx)
 bool saveOpeningStock(const WriteContext& ctx, QString* error)
 {
     db::Session& s = ctx.db();
-    if (!hasScratch(ctx)) {
+    // The opener asks for the accounting entry right; the save does not rely on it.
+    if (const QString refused = ctx.refusal(QStringLiteral("k")); !refused.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Không có bảng ") + kScratchTable;
+            *error = refused;
         return false;
+    }
+    if (!hasScratch(ctx)) {
+        s.setError(QStringLiteral("Không có bảng ") + kScratchTable);
+        return failShown(ctx, "ghi tồn đầu năm", error);
     }
     db::Transaction tx(s);
     if (!tx.ok())
-        return fail(s, error);
+        return failShown(ctx, "bắt đầu", error);
     const QString opening = ctx.finance.qualify(QStringLiteral("vattuHHdaunam"));
     const QString cols = openingColumns(ctx);
     // The rows keep the copy's order (and ids), so the table's order stays
     // the order in which they were typed.
     if (!s.exec(QStringLiteral("DELETE FROM ") + opening) ||
         !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY id").arg(opening, cols, scratch(ctx))))
-        return fail(s, error);
+        return failShown(ctx, "ghi tồn đầu năm", error);
     const db::Recordset rs = db::Recordset::snapshot(
         s, QStringLiteral("SELECT id, strdongia, strsoluongton, strsotienvndton FROM ") + opening);
     if (!rs.ok())
-        return fail(s, error);
+        return failShown(ctx, "đọc tồn đầu năm", error);
     const QString set =
         QStringLiteral("UPDATE %1 SET dongia = ?, soluongton = ?, sotienvndton = ? WHERE id = ?").arg(opening);
     for (int r = 0; r < rs.recordCount(); ++r) {
         const auto so = [&](int c) { return DocSo(rs.valueAt(r, c).toString(), 1000); };
         if (!s.exec(set, {so(1), so(2), so(3), rs.valueAt(r, 0)}))
-            return fail(s, error);
+            return failShown(ctx, "ghi số tồn", error);
     }
-    if (!rebuildLedger(ctx, error))
-        return false;
+    QString why;
+    if (!rebuildLedger(ctx, &why)) {
+        if (!s.lastErrorBusy())
+            s.setError(why);
+        return failShown(ctx, "tính lại bảng vật tư", error);
+    }
     bool due = false;
     GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
     if (!s.exec(QStringLiteral("DROP TABLE ") + scratch(ctx)))
-        return fail(s, error);
+        return failShown(ctx, "xoá bảng tạm", error);
     if (!tx.commit())
-        return fail(s, error);
+        return failShown(ctx, "kết thúc", error);
     return true;
 }
 

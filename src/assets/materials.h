@@ -31,7 +31,9 @@ bool TinhLaiBangVatTu(const WriteContext& ctx, QString* error = nullptr);
 // --- opening stock ---
 
 // Scratch copy: made from the stored opening stock (replacing one left
-// over), dropped, asked for.
+// over), dropped, asked for. Making it writes the work database alone and
+// never waits for another machine's save; on failure `error` holds the
+// message to show.
 bool makeScratch(const WriteContext& ctx, QString* error = nullptr);
 bool dropScratch(const WriteContext& ctx, QString* error = nullptr);
 bool hasScratch(const WriteContext& ctx);
@@ -47,8 +49,10 @@ QString missingItems(const WriteContext& ctx);
 
 // The save: the stored opening stock replaced by the scratch rows (numbers
 // read from their texts), the ledger and summary rebuilt, the finance file
-// stamped, the scratch copy dropped, in one transaction. On failure nothing
-// is written, the scratch copy stays and `error` holds the reason.
+// stamped, the scratch copy dropped, in one transaction. Refuses rights
+// without "Ks". On failure nothing is written, the scratch copy stays and
+// `error` holds the message to show (the rights message, the busy message
+// or the save's own; the reason goes to the log).
 bool saveOpeningStock(const WriteContext& ctx, QString* error = nullptr);
 
 // --- views of the window ---

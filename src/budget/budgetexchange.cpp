@@ -13,6 +13,7 @@
 #include "startup/log.h"
 #include "startup/sortcode.h"
 #include "startup/writecontext.h"
+#include "startup/writefailure.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -255,6 +256,10 @@ KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const st
         r.message = kLoiNhan;
         return r;
     }
+    // The window asks for the budget entry right; the import does not rely on it.
+    r.message = ctx.refusal(QStringLiteral("n"));
+    if (!r.message.isEmpty())
+        return r;
     db::Session& s = *ctx.session;
     // An older edition's exchange file (Access 97) is read through a copy
     // converted to our own format, kept only for this import.
@@ -381,9 +386,9 @@ KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const st
     }
     ok = ok && tx.commit();
     if (!ok) {
+        r.message = writeFailure(ctx, QStringLiteral("nhapBaoCao"), kLoiNhan);
         tx.rollback();
         r.trang = KetQuaNhap::Trang::Loi;
-        r.message = kLoiNhan;
         return r;
     }
     r.trang = KetQuaNhap::Trang::Xong;

@@ -4,6 +4,7 @@
 #include "budget/budgetlines.h"
 
 #include "budget/budgetamounts.h"
+#include "startup/worktransaction.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 
@@ -327,7 +328,7 @@ void rollUpAssetKinds(LineContext& c, const QString& code)
     if (code.size() > 4)
         levels << 5;
     levels << 3 << 1;
-    db::Transaction tx(*c.session);
+    WorkTransaction tx(*c.session);
     for (int n : levels) {
         const QString prefix = code.left(n);
         const ColumnSums s = MoDongTamTheoDieuKien(
@@ -354,7 +355,7 @@ bool TinhLaiCacDong(LineContext& c, QString& task, const QString& word, const QS
     if (c.session->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(c.table)).toLongLong() == 0)
         return true;
     const bool all = word.compare(kTatCa, Qt::CaseInsensitive) == 0;
-    db::Transaction tx(*c.session);
+    WorkTransaction tx(*c.session);
     if (!all && currentLine != 0)
         lineTextsToNumbers(c, currentLine);
     task = QStringLiteral("datinhlaidong40");

@@ -353,8 +353,10 @@ void capNhatTruyVanLuu(const db::Database& finance, const db::Database& referenc
         keep(work, "QrbaocaoNSCD", all + q(finance, "baocaoNSCD"));
     keep(work, "Qrdonvi", all + q(reference, "phongban"));
     keep(work, "qrMLNSCD", all + q(reference, "MLNSCD"));
-    keep(finance, "QrchitieuNSCD", all + q(reference, "MLNSCD"));
-    keep(finance, "QrchitieuTSCD", QStringLiteral("SELECT maloaits, tenloaits, donvitinh FROM ") + q(reference, "loaits"));
+    // Kept in the work database, as the others: opening the window writes
+    // nothing to the shared files (a view-only user, another machine's save).
+    keep(work, "QrchitieuNSCD", all + q(reference, "MLNSCD"));
+    keep(work, "QrchitieuTSCD", QStringLiteral("SELECT maloaits, tenloaits, donvitinh FROM ") + q(reference, "loaits"));
     keep(work, "QrloaiTS", all + q(reference, "loaits"));
 }
 

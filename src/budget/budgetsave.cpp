@@ -9,6 +9,7 @@
 #include "budget/reportcover.h"
 #include "platform/text/vntext.h"
 #include "startup/changestamp.h"
+#include "startup/datafiles.h"
 #include "startup/dates.h"
 
 #include <cmath>
@@ -182,7 +183,8 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
 {
     KetQuaLuu out;
     db::Session& s = ctx.db();
-    if (!ctx.has(QStringLiteral("Ns"))) {
+    out.message = ctx.refusal(QStringLiteral("n"));
+    if (!out.message.isEmpty()) {
         out.error = QStringLiteral("Ns");
         return out;
     }
@@ -192,6 +194,8 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
     auto fail = [&](const QString& why) {
         out.ok = false;
         out.error = why.isEmpty() ? s.lastError() : why;
+        // Another machine kept the files longer than the save waits.
+        out.message = s.lastErrorBusy() ? datafiles::busySaveMessage() : saveFailedMessage();
         return out;
     };
     db::Transaction tx(s);

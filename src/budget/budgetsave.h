@@ -80,7 +80,9 @@ struct KetQuaLuu {
     bool ok = false;
     qint64 id = 0;
     int lines = 0;
-    QString error; // what failed, for the log; the window shows saveFailedMessage()
+    QString error;   // what failed, for the log
+    QString message; // what the window shows when !ok: the rights message,
+                     // the busy message or saveFailedMessage()
     // The own unit's closing voucher: the one written (0 when none) and the
     // message to show once the save is done ("" when none).
     qint64 closingVoucher = 0;

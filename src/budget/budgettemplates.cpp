@@ -5,6 +5,7 @@
 #include "budget/budgettemplates.h"
 
 #include "budget/budgetamounts.h"
+#include "startup/worktransaction.h"
 #include "budget/budgetregister.h"
 #include "platform/db/tabledef.h"
 
@@ -94,7 +95,8 @@ LoadedLines loadLandscape(const WriteContext& ctx, const LineLoad& load)
     }
     const QString work = ctx.work.schemaName();
     const QString fin = ctx.finance.schemaName();
-    db::Transaction tx(s);
+    // Only the work database is written: another machine's save is not waited for.
+    WorkTransaction tx(s);
     if (!tx.ok()) {
         out.error = s.lastError();
         return out;
@@ -137,7 +139,8 @@ LoadedLines loadPortrait(const WriteContext& ctx, const LineLoad& load)
     const QString column = layoutColumn(load.title);
     const bool asset = isAssetKind(load.title);
     const bool edit = load.mode.compare(QLatin1String("sua"), Qt::CaseInsensitive) == 0;
-    db::Transaction tx(s);
+    // Only the work database is written: another machine's save is not waited for.
+    WorkTransaction tx(s);
     if (!tx.ok()) {
         out.error = s.lastError();
         return out;

@@ -11,6 +11,9 @@
 #include "platform/forms/namedwidgets.h"
 #include "platform/text/vntext.h"
 #include "startup/globals.h"
+#include "startup/log.h"
+#include "startup/writecontext.h"
+#include "startup/writefailure.h"
 #include "startup/messages.h"
 #include "startup/referencelists.h"
 #include "startup/rights.h"
@@ -1288,7 +1291,8 @@ void frmNSCD::Data1_Error(int code, const QString& message, bool* handled)
 {
     Q_UNUSED(code);
     *handled = true;
-    HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + message, QStringLiteral("ok"));
+    GhiLog(QStringLiteral("frmNSCD.Data1 : ") + message);
+    HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
 }
 
 void frmNSCD::HienKhungChonBaoCao(bool open)

@@ -11,6 +11,9 @@
 #include "platform/text/vntext.h"
 #include "startup/expressions.h"
 #include "startup/globals.h"
+#include "startup/log.h"
+#include "startup/writecontext.h"
+#include "startup/writefailure.h"
 #include "startup/messages.h"
 
 #include <QtWidgets/QLineEdit>
@@ -185,8 +188,10 @@ void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
     } else {
         if (budget::armsRecomputeAfterUpdate(g->objectName()))
             mCongViec = QStringLiteral("tinhlaidong40");
-        if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("donghienhanh"), item, subItem, id))
-            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + lc.session->lastError(), QStringLiteral("ok"));
+        if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("donghienhanh"), item, subItem, id)) {
+            GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
+            HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
+        }
     }
     v.reread();
 }

@@ -12,6 +12,7 @@
 #include "startup/log.h"
 #include "startup/messages.h"
 #include "startup/writecontext.h"
+#include "startup/writefailure.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -153,7 +154,8 @@ void frmNSCD::cmdAdd_Click()
         Data1.refresh();
         Data1.addNew();
     } else {
-        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + loi, QStringLiteral("ok"));
+        GhiLog(QStringLiteral("frmNSCD, bảng tạm đầu báo cáo : ") + loi);
+        HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
     }
     // 10.-11. What the new report takes of the one before.
     if (Txtloaibaocao->text().isEmpty() && !mBaoCaoTruoc.loaibaocao.isEmpty())
@@ -290,9 +292,10 @@ void frmNSCD::cmdsua_Click()
     if (recomputedOnEdit(Mloaibaocao->text()) && mDuLieuHienHanh == &DataChitieuNSCD) {
         mCongViec = QStringLiteral("tinhlaidong40");
         budget::LineContext lc = boiCanhDong();
-        if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("tatca"), QString(), QString()))
-            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + lc.session->lastError(),
-                         QStringLiteral("ok"));
+        if (!budget::TinhLaiCacDong(lc, mCongViec, QStringLiteral("tatca"), QString(), QString())) {
+            GhiLog(QStringLiteral("frmNSCD.TinhLaiCacDong : ") + lc.session->lastError());
+            HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
+        }
         DataChitieuNSCD.reread();
     }
     if (mLuoiHienHanh)

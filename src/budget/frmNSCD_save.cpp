@@ -154,7 +154,7 @@ void frmNSCD::cmdUpdate_Click()
     mLuuThatBai = !k.ok;
     if (!k.ok) {
         // Nothing was written: the window stays as it was, with what was typed.
-        HienThongBao(budget::saveFailedMessage(), QStringLiteral("ok"));
+        HienThongBao(k.message.isEmpty() ? budget::saveFailedMessage() : k.message, QStringLiteral("ok"));
         return;
     }
 

@@ -234,8 +234,12 @@ void frmchondulieu::cmdthaythe_Click()
         return;
     }
     const int slot = datafiles::slotCuaDanhSach(Combotenbangthamkhao->currentText());
+    // The tool was opened on an administrator's login: the replacement is
+    // done with that administrator's rights.
+    WriteContext ctx = fromSharedState();
+    ctx.rights = G().gQuyenQuanTri;
     const datafiles::KetQuaThayThe r =
-        datafiles::thayTheNoiDung(fromSharedState(), slot, DBCombo1->currentText(), Txtthaythe->text(), Txtthaythe->text());
+        datafiles::thayTheNoiDung(ctx, slot, DBCombo1->currentText(), Txtthaythe->text(), Txtthaythe->text());
     if (!r.ok) {
         HienThongBao(r.message, QStringLiteral("ok"));
         if (r.message == QString::fromUtf8(datafiles::kLoiThayThe))

@@ -3,7 +3,9 @@
 // one transaction.
 #include "datafiles/replace.h"
 #include "assets/assetnumbering.h"
+#include "startup/writefailure.h"
 #include "startup/changestamp.h"
+#include "startup/datafiles.h"
 #include "startup/log.h"
 #include "platform/db/recordset.h"
 
@@ -244,6 +246,11 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
     const db::Database& F = c.finance;
     const db::Database& R = c.reference;
     const db::Database& A = c.assets;
+    // The tool takes an administrator's login; the context carries the
+    // rights of whoever gave it, and nothing changes without "Q".
+    result.message = c.refusal(QStringLiteral("q"));
+    if (!result.message.isEmpty())
+        return result;
     if (n.isEmpty()) {
         result.message = QStringLiteral("Phải nhập nội dung mới sẽ dùng để thay nội dung cũ!");
         return result;
@@ -305,8 +312,7 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
 
     db::Transaction tx(s);
     if (!tx.ok()) {
-        GhiLog(QStringLiteral("Loi khi thay the noi dung tham khao: ") + s.lastError());
-        result.message = QString::fromUtf8(kLoiThayThe);
+        result.message = writeFailure(c, QStringLiteral("Loi khi thay the noi dung tham khao"), QString::fromUtf8(kLoiThayThe));
         return result;
     }
     Run r{s};
@@ -462,9 +468,11 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
     if (r.ok && r.changedA > 0)
         GhiLanCapNhat(A, QStringLiteral("khoa"), due, false);
     if (!r.ok || !tx.commit()) {
+        // Another machine that kept the files too long is said as a save says it.
+        const bool busy = s.lastErrorBusy();
         tx.rollback();
         GhiLog(QStringLiteral("Loi khi thay the noi dung tham khao: ") + (r.failed.isEmpty() ? s.lastError() : r.failed));
-        result.message = QString::fromUtf8(kLoiThayThe);
+        result.message = busy ? busySaveMessage() : QString::fromUtf8(kLoiThayThe);
         return result;
     }
     result.ok = true;

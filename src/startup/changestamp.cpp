@@ -2,6 +2,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
+#include "startup/worktransaction.h"
 
 #include <QtCore/QDate>
 
@@ -186,7 +187,7 @@ bool TaoBangTheoMau(const db::Database& source, const db::Database& target, cons
         return false;
 
     // Nothing reaches the target unless the table and all its indexes do.
-    db::Transaction tx(ts);
+    WorkTransaction tx(ts);
     if (!tx.ok() || !ts.exec(create))
         return false;
     for (int r = 0; r < idx.recordCount(); ++r) {

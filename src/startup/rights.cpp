@@ -25,9 +25,16 @@ QString noRightMessage()
     return QStringLiteral("Bạn không có quyền thực hiện công việc này!");
 }
 
+QString adminOnlyMessage()
+{
+    return QStringLiteral("Phải có quyền quản trị mới được phép sử dụng chức năng này!");
+}
+
 QString writeRefusal(const QString& rightsText, const QString& area)
 {
     const QString a = area.toLower();
+    if (a == QLatin1String("q"))
+        return holds(rightsText, a) ? QString() : adminOnlyMessage();
     const bool one = a == QLatin1String("k") || a == QLatin1String("t") || a == QLatin1String("n");
     if (one ? holds(rightsText, a + u's') : holds(rightsText, QStringLiteral("s")))
         return QString();
@@ -71,7 +78,7 @@ QString KiemTraQuyen(const QString& area)
     g.gThongBao.clear();
     QString message;
     if (a == QLatin1String("q") && result.isEmpty())
-        message = QStringLiteral("Phải có quyền quản trị mới được phép sử dụng chức năng này!");
+        message = rights::adminOnlyMessage();
     else if (result.isEmpty() && a != QLatin1String("q"))
         message = rights::noRightMessage();
     else if (result == QLatin1String("x"))

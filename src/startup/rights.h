@@ -26,8 +26,10 @@ bool holds(const QString& rightsText, const QString& letters);
 // The messages of the rights check.
 QString viewOnlyMessage();
 QString noRightMessage();
+QString adminOnlyMessage();
 // Why a write of `area` ("k" accounting, "t" fixed assets, "n" budget
-// reports; any other word: any area) is refused for the rights text: "" when
+// reports; "q" the administrator's tools, which take the "Q" right; any
+// other word: any area) is refused for the rights text: "" when
 // the text holds the area's edit right, else the view-only message or the
 // no-right message, as the rights check tells them. Writers ask it before
 // they write, whatever the window already checked.

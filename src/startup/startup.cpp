@@ -5,11 +5,15 @@
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/paths.h"
+#include "startup/sessionfile.h"
 #include "startup/sysmem.h"
 #include "platform/db/session.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+
+#include <cstdlib>
 
 namespace startup {
 
@@ -40,6 +44,24 @@ QString thongBaoKhongMoDuocFileMayNay()
            QStringLiteral(".\nChương trình phải kết thúc, cần kiểm tra lại các file dữ liệu trong thư mục này!");
 }
 
+namespace {
+// The session file goes when the program ends (a copy that could not remove
+// it leaves it to the next start's sweep).
+void removeAtExit(const QString& path)
+{
+    static QString file;
+    static const bool registered = [] {
+        std::atexit([] {
+            if (!file.isEmpty())
+                QFile::remove(file);
+        });
+        return true;
+    }();
+    (void)registered;
+    file = path;
+}
+} // namespace
+
 void LapDuongDan()
 {
     SharedState& g = G();
@@ -50,8 +72,12 @@ void LapDuongDan()
     g.gNamLamViec = NamHienTai();
     LapDuongDanChuongTrinh(p, g.gNamLamViec);
     // The session's own file lies in the machine's data folder, beside the
-    // files it commits together (see db::Session).
-    db::Session::instance().useMainFile(g.gThuMucDataLocal + QStringLiteral("/session.sqlite"));
+    // files it commits together (see db::Session); each running copy of the
+    // program has its own, removed when the copy ends.
+    sweepStaleSessionFiles(g.gThuMucDataLocal);
+    const QString own = sessionFilePath(g.gThuMucDataLocal);
+    if (db::Session::instance().useMainFile(own))
+        removeAtExit(own);
     // A save waits for another machine's save, telling the user after a
     // moment that it does.
     datafiles::installWriteWait(db::Session::instance());
@@ -59,8 +85,7 @@ void LapDuongDan()
 
 int removeLeftoverJournals()
 {
-    const QString main = db::Session::instance().mainFile();
-    return main.isEmpty() ? 0 : db::removeStaleSuperJournals(main);
+    return removeLeftoverSessionJournals(db::Session::instance().mainFile());
 }
 
 void KiemTraThuMucBaoCao()

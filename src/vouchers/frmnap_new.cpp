@@ -5,8 +5,10 @@
 #include "startup/dates.h"
 #include "startup/fileutil.h"
 #include "startup/globals.h"
+#include "startup/log.h"
 #include "startup/messages.h"
 #include "startup/writecontext.h"
+#include "startup/writefailure.h"
 #include "vouchers/voucherscratch.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
@@ -70,7 +72,8 @@ void frmnap::batDauNhapMoi()
     QString loi;
     const bool ok = vouchers::prepareVoucherScratch(ctx, &loi);
     if (!ok) {
-        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + loi, QStringLiteral("ok"));
+        GhiLog(QStringLiteral("frmnap, bảng tạm chứng từ mới : ") + loi);
+        HienThongBao(accessFailedMessage(), QStringLiteral("ok"));
         return;
     }
 

@@ -3,6 +3,7 @@
 #include "startup/changestamp.h"
 #include "platform/db/recordset.h"
 #include "startup/numbers.h"
+#include "startup/worktransaction.h"
 #include "startup/writecontext.h"
 #include "platform/text/vntext.h"
 
@@ -387,7 +388,8 @@ qint64 chuyenDong(const WriteContext& ctx, qint64 id, bool up, QString* error)
 {
     db::Session& s = ctx.db();
     const QString t = ctx.work.qualify(QStringLiteral("chitietcttemp"));
-    db::Transaction tx(s);
+    // Only the scratch lines of the work database are written.
+    WorkTransaction tx(s);
     if (!tx.ok()) {
         fail(error, s);
         return id;
@@ -423,7 +425,8 @@ bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, bool paymentOrde
 {
     db::Session& s = ctx.db();
     const QString t = ctx.work.qualify(QStringLiteral("chitietcttemp"));
-    db::Transaction tx(s);
+    // Only the scratch lines of the work database are written.
+    WorkTransaction tx(s);
     if (!tx.ok()) {
         fail(error, s);
         return false;

@@ -6,6 +6,7 @@
 #include "startup/dates.h"
 #include "startup/log.h"
 #include "startup/numbers.h"
+#include "startup/worktransaction.h"
 #include "startup/writecontext.h"
 #include "vouchers/stockpostings.h"
 #include "vouchers/vouchersummary.h"
@@ -389,7 +390,8 @@ bool takePaymentLines(const WriteContext& ctx, const QList<qint64>& ids)
 QString copyLinesToScratch(const WriteContext& ctx, qint64 id, const QString& kind)
 {
     db::Session& s = ctx.db();
-    db::Transaction tx(s);
+    // The scratch lines are the work database's: no wait for another machine.
+    WorkTransaction tx(s);
     if (!tx.ok())
         return failed(ctx, QStringLiteral("bắt đầu"));
     const QString temp = ctx.work.qualify(QStringLiteral("chitietcttemp"));
@@ -409,7 +411,8 @@ QString copyLinesToScratch(const WriteContext& ctx, qint64 id, const QString& ki
 bool storeLineDefaults(const WriteContext& ctx, const QList<Row>& lines)
 {
     db::Session& s = ctx.db();
-    db::Transaction tx(s);
+    // The scratch lines are the work database's: no wait for another machine.
+    WorkTransaction tx(s);
     if (!tx.ok())
         return false;
     const QString temp = ctx.work.qualify(QStringLiteral("chitietcttemp"));

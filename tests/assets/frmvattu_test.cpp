@@ -4,6 +4,7 @@
 #include "assets/frmvattu.h"
 #include "assets/materials.h"
 #include "assets/materials_fixture.h"
+#include "support/sharedfiles.h"
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
 #include "support/modal_ui.h"
@@ -11,6 +12,7 @@
 #include "vouchers/voucher_fixture.h"
 
 #include "platform/report/reportrunner.h"
+#include "startup/datafiles.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -539,4 +541,58 @@ TEST_F(MaterialsWindow, MainWindowCloseWaitsForTheOpeningStockBeingAdded)
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
     ASSERT_EQ(w->cheDo(), QStringLiteral("xem"));
     EXPECT_TRUE(w->close());
+}
+
+// A user who may only view opens the stock view: the summary is read as the
+// saves left it, and the shared files stay byte for byte as they were.
+TEST_F(MaterialsWindow, ViewOnlyUserOpensTheStockViewWithoutWritingTheSharedFiles)
+{
+    G().gQuyenHan = QStringLiteral("Kx-Tx-Nx");
+    const QList<QByteArray> before = testsupport::sharedFileBytes();
+    frmvattu* w = open("mnuvattu");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Data1.recordCount(), 3);
+    QTest::mouseClick(w->Optionchitiet, Qt::LeftButton);
+    EXPECT_EQ(w->Data1.recordCount(), 6);
+    EXPECT_EQ(testsupport::sharedFileBytes(), before);
+}
+
+// Another machine holds a write on the finance file: "&Nhập mới" still
+// starts at once (its copy is the work database's), and the save waits once,
+// says the files are busy, and keeps the typed row on screen with nothing
+// written; once the other machine is done, the same row saves.
+TEST_F(MaterialsWindow, BusyFinanceFileGivesTheBusyMessageAndKeepsTheTypedRow)
+{
+    db::Session& s = db::Session::instance();
+    s.setWriteWait(400, 100, {});
+    testsupport::OtherMachineWrite other;
+    ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
+    const QStringList before = opening();
+
+    frmvattu* w = open("mnuvattuHHdaunam");
+    ASSERT_NE(w, nullptr);
+    rec.texts.clear();
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    ASSERT_EQ(w->cheDo(), QStringLiteral("nap"));
+    leave(typeCell(w, 0, QStringLiteral("ka")));
+    leave(typeCell(w, 1, QStringLiteral("ga4")));
+    leave(typeCell(w, 4, QStringLiteral("152")));
+    leave(typeCell(w, 5, QStringLiteral("1.500")));
+    leave(typeCell(w, 6, QStringLiteral("20")), Qt::Key_Return);
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(rec.texts, QStringList{datafiles::busySaveMessage()});
+    EXPECT_EQ(w->cheDo(), QStringLiteral("nap"));
+    EXPECT_EQ(w->Data1.recordCount(), 3);
+    EXPECT_EQ(rows("SELECT tenkho, tenvtts, strdongia, strsoluongton FROM work.vattuHHdaunamtemp WHERE id > 2"),
+              QStringList{"Kho A|Giấy A4|1.500|20"});
+
+    other.release();
+    EXPECT_EQ(opening(), before);
+    rec.texts.clear();
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
+    EXPECT_EQ(number("SELECT count(*) FROM finance.vattuHHdaunam"), 3);
+    datafiles::installWriteWait(s);
 }

@@ -46,6 +46,7 @@ TEST(MaterialsCrashChild, SaveLoop)
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     db::Session& s = db::Session::instance();
     ASSERT_TRUE(attachYear(s, QString::fromLocal8Bit(dir)));
+    G().gQuyenHan = QStringLiteral("Ks"); // the right the opening stock's opener asks for
     const WriteContext ctx = fromSharedState();
     int n = s.scalar(QStringLiteral("SELECT ifnull(solanupdate, 0) FROM finance.khoa")).toInt();
     std::printf("ready\n");

@@ -53,9 +53,11 @@ TEST_F(ReportWindow, OpensOnTheInputBookWithItsReportsAndTheFirstReportsLines)
     EXPECT_TRUE(w->mDsCotTong.startsWith(QStringLiteral(" sum(sodutoan) as sumsodutoan,")));
     EXPECT_TRUE(w->mDsTongLai.endsWith(QStringLiteral("sum(sumSouocTHnamtruoc) as SouocTHnamtruoc ")));
     EXPECT_EQ(w->Combotenkybaocao->count(), 7);
-    // The stored queries point at the files of the run by schema.
-    EXPECT_EQ(s.storedQuery(db::schema::Finance, QStringLiteral("QrchitieuNSCD")),
+    // The stored queries point at the files of the run by schema, and are
+    // kept in the work database, not in the shared finance file.
+    EXPECT_EQ(s.storedQuery(db::schema::Work, QStringLiteral("QrchitieuNSCD")),
               QStringLiteral("SELECT * FROM \"reference\".\"MLNSCD\""));
+    EXPECT_FALSE(s.hasStoredQuery(db::schema::Finance, QStringLiteral("QrchitieuNSCD")));
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 
     // A second toolbar click is refused as busy.

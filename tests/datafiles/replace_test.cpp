@@ -52,6 +52,7 @@ protected:
         w.reference = db::Database(&s, db::schema::Reference);
         w.assets = db::Database(&s, db::schema::Assets);
         w.year = QStringLiteral("2015");
+        w.rights = QStringLiteral("Q"); // the administrator's login the tool asks for
     }
     QString one(const QString& sql, const QVariantList& p = {})
     {

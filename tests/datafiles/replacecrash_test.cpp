@@ -28,6 +28,7 @@ bool attachThree(db::Session& s, const QString& dir, WriteContext* w)
     w->reference = db::Database(&s, db::schema::Reference);
     w->assets = db::Database(&s, db::schema::Assets);
     w->year = QStringLiteral("2015");
+    w->rights = QStringLiteral("Q"); // the administrator's login the tool asks for
     return true;
 }
 

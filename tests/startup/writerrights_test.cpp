@@ -1,8 +1,13 @@
 // Every writer checks the rights of the context it is given, whatever its
-// window already checked: a voucher, a catalogue row and an opening balance
-// are refused, with the rights message, for rights that do not allow the
-// write, and nothing is written.
-#include "support/testsupport.h"
+// window already checked: a voucher, a catalogue row, an opening balance, an
+// asset, a depreciation table, the opening stock, a replacement and a budget
+// report import are refused, with the rights message, for rights that do not
+// allow the write, and nothing is written.
+#include "writers_fixture.h"
+#include "assets/assetwriter.h"
+#include "assets/materials.h"
+#include "budget/budgetexchange.h"
+#include "datafiles/replace.h"
 #include "balances/openingbalances.h"
 #include "catalogs/catalogwrite.h"
 #include "catalogs/counterparties.h"
@@ -15,36 +20,16 @@
 
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <functional>
+#include <iterator>
 #include <tuple>
 
 namespace {
 
-class WriterRights : public ::testing::Test {
+class WriterRights : public writerstest::Fixture {
 protected:
-    void SetUp() override
-    {
-        for (auto [tpl, name, sc] : {std::tuple{"TCCDgoc.MDB", "TCCD2015.MDB", db::schema::Finance},
-                                     std::tuple{"HTTKgoc.MDB", "HT2015.MDB", db::schema::Reference},
-                                     std::tuple{"VTTSgoc.mdb", "VTTS.MDB", db::schema::Assets},
-                                     std::tuple{"HTgoc.MDB", "HT.MDB", db::schema::Work}}) {
-            const QString path = pf.file(QLatin1String(name));
-            ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path));
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            ASSERT_TRUE(s.attach(sc, path)) << s.lastError().toStdString();
-        }
-        ctx.session = &s;
-        ctx.finance = db::Database(&s, db::schema::Finance);
-        ctx.reference = db::Database(&s, db::schema::Reference);
-        ctx.assets = db::Database(&s, db::schema::Assets);
-        ctx.work = db::Database(&s, db::schema::Work);
-        ctx.local = ctx.reference;
-        ctx.year = QStringLiteral("2015");
-        ctx.lockDate = QStringLiteral(" ");
-        G().gNamLamViec = ctx.year;
-    }
-    void TearDown() override { s.detachAll(); }
-
     qint64 count(const char* table)
     {
         return s.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toLongLong();
@@ -70,10 +55,6 @@ protected:
         return v;
     }
 
-    testsupport::ProgramFolder pf;
-    db::Session s;
-    WriteContext ctx;
-    msg::Recorder rec;
 };
 
 } // namespace
@@ -148,4 +129,104 @@ TEST_F(WriterRights, EachWriterRefusesWhatItsRightsDoNotAllow)
     EXPECT_FALSE(balances::deleteRow(ctx, balanceId, &error));
     EXPECT_EQ(error, view);
     EXPECT_EQ(counts(), before);
+}
+
+TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
+{
+    // Something for every writer to write when it is let through: an asset
+    // entered in the work twin, a stored asset, a year's computed table and a
+    // saved one, an opening stock row in its scratch copy, a used unit name.
+    ASSERT_TRUE(s.execScript(QStringLiteral(
+        "INSERT INTO work.TSCDtemp (tents, maloaits, tenloaits, Strnguyengia, nguyengia, soluong, Strsoluong)"
+        " VALUES ('Máy in', '1', 'Máy móc', '10.000.000', 10000000000, 1000, '1');"
+        "INSERT INTO assets.TSCD (tents, maloaits, tenloaits, soluong) VALUES ('Máy cũ', '1', 'Máy móc', 1000);"
+        "INSERT INTO work.haomontscdtemp (idtscd, maloaits, sohaomonnam, strsohaomonnam, giatriconlai)"
+        " VALUES (1, '1', 1000000, '1.000', 5000000);"
+        "INSERT INTO assets.haomontscd (idtscd, maloaits, namhaomon, sohaomonnam) VALUES (1, '1', '2015', 1000000);"
+        "INSERT INTO finance.chitietct (idct, tenphongbanno, matkno, matkco) VALUES (1, 'Phòng A', '6612', '1111');")))
+        << s.lastError().toStdString();
+    const auto lastAsset = [&] { return s.scalar(QStringLiteral("SELECT max(id) FROM assets.TSCD")).toLongLong(); };
+    const auto typeOpeningStock = [&] {
+        ASSERT_TRUE(materials::makeScratch(ctx));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh, matk,"
+                                          " strdongia, strsoluongton, strsotienvndton) VALUES"
+                                          " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
+    };
+
+    typeOpeningStock();
+    if (HasFatalFailure())
+        return;
+    const QString view = rights::viewOnlyMessage();
+    const QString none = rights::noRightMessage();
+    const QString admin = rights::adminOnlyMessage();
+    struct Writer {
+        const char* name;
+        std::function<QString()> run; // the message it returns ("" when done)
+        bool writes = true;           // the fixture gives it rows to write
+    };
+    const Writer writers[] = {
+        {"asset save", [&] { return assets::GhiTaiSan(ctx, true, QStringLiteral("ChitietNGHM"), 0).message; }},
+        {"asset delete", [&] { return assets::XoaTaiSan(ctx, lastAsset()); }},
+        {"depreciation table", [&] { return assets::GhiBangHaoMon(ctx, QStringLiteral("2014"), false, false).message; }},
+        {"depreciation table with its voucher",
+         [&] { return assets::GhiBangHaoMon(ctx, QStringLiteral("2015"), true, true).message; }, false},
+        {"depreciation table delete", [&] { return assets::XoaBangHaoMon(ctx, QStringLiteral("2015"), false).message; },
+         false},
+        {"depreciation table delete with its voucher",
+         [&] { return assets::XoaBangHaoMon(ctx, QStringLiteral("2015"), true).message; }, false},
+        {"opening stock", [&] {
+             QString message;
+             return materials::saveOpeningStock(ctx, &message) ? QString() : message;
+         }},
+        {"replace", [&] {
+             return datafiles::thayTheNoiDung(ctx, 1, QStringLiteral("Phòng A"), QStringLiteral("Phòng B"), QString()).message;
+         }},
+        {"budget report import",
+         [&] { return budget::nhapBaoCao(ctx, pf.file(QStringLiteral("baocao.mdb")), [](const QString&) { return true; }).message; },
+         false},
+    };
+    // What each writer answers each insufficient right; "" where the right suffices.
+    struct Case {
+        const char* rights;
+        QList<QString> refusals; // in the writers' order
+    };
+    const Case cases[] = {
+        {"Kx-Tx-Nx", {view, view, view, view, view, view, view, admin, view}},
+        {"Ks", {none, none, none, none, none, none, QString(), admin, none}},
+        {"", {none, none, none, none, none, none, none, admin, none}},
+        {"Ts", {QString(), QString(), QString(), none, QString(), none, none, admin, none}},
+        {"Ks-Ns", {none, none, none, none, none, none, QString(), admin, QString()}},
+    };
+    int refused = 0;
+    for (const Case& c : cases) {
+        ctx.rights = QLatin1String(c.rights);
+        for (int w = 0; w < int(std::size(writers)); ++w) {
+            if (c.refusals[w].isEmpty())
+                continue;
+            SCOPED_TRACE(std::string(c.rights) + " / " + writers[w].name);
+            const QList<qint64> before = counts();
+            const int changes = sqlite3_total_changes(s.handle());
+            EXPECT_EQ(writers[w].run(), c.refusals[w]);
+            EXPECT_EQ(sqlite3_total_changes(s.handle()), changes); // not a row written, in any file
+            EXPECT_EQ(counts(), before);
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, 38);
+
+    // Rights that allow each write let it through: the refusals above are
+    // the rights check's, not a fixture that writes nothing.
+    ctx.rights = QStringLiteral("Q-Ks-Ts-Ns");
+    typeOpeningStock(); // the save let through above took the copy away
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const int changes = sqlite3_total_changes(s.handle());
+        const QString message = w.run();
+        EXPECT_NE(message, view);
+        EXPECT_NE(message, none);
+        EXPECT_NE(message, admin);
+        if (w.writes) {
+            EXPECT_GT(sqlite3_total_changes(s.handle()), changes);
+        }
+    }
 }

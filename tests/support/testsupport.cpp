@@ -1,4 +1,5 @@
 #include "support/testsupport.h"
+#include "support/sharedfiles.h"
 #include "platform/db/session.h"
 
 #include <QtCore/QCoreApplication>
@@ -191,6 +192,34 @@ bool LockHolder::commit()
     const bool ok = d->waitFor("committed");
     d->p.waitForFinished(30000);
     return ok;
+}
+
+QList<QByteArray> sharedFileBytes()
+{
+    db::Session& s = db::Session::instance();
+    QList<QByteArray> out;
+    for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets}) {
+        const QString path = s.pathOf(sc);
+        out << path.toUtf8() << readFile(path) << QByteArray(QFileInfo::exists(path + QStringLiteral("-journal")) ? "journal" : "");
+    }
+    return out;
+}
+
+bool OtherMachineWrite::hold(const QString& path)
+{
+    release();
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return false;
+    return sqlite3_exec(db_, "BEGIN IMMEDIATE; CREATE TABLE anothermachine (x);", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void OtherMachineWrite::release()
+{
+    if (!db_)
+        return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 } // namespace testsupport

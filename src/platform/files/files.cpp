@@ -7,6 +7,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 
+#include <cerrno>
+#include <signal.h>
+
 namespace files {
 
 namespace {
@@ -204,6 +207,13 @@ bool remove(const QString& path, QString* error)
         return false;
     }
     return true;
+}
+
+bool processRunning(qint64 pid)
+{
+    // Signal 0 only asks whether the process exists; a process of another
+    // user answers "not permitted", which means it exists all the same.
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
 } // namespace files

@@ -43,4 +43,7 @@ bool copy(const QString& from, const QString& to, QString* error = nullptr);
 // Deletes a file; a read-only file or a folder is refused.
 bool remove(const QString& path, QString* error = nullptr);
 
+// Whether a process with this id runs on this machine.
+bool processRunning(qint64 pid);
+
 } // namespace files

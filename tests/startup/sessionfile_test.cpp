@@ -1,0 +1,199 @@
+// Two copies of the program started from one program folder (a double click
+// twice, a shared installation) each keep their own session file, so that
+// the second start neither replaces the first one's file under its open
+// connection nor takes the first one's multi-file commits for leftovers:
+// both save side by side and no save fails. Files that ended copies left
+// are swept at the next start; those of running copies stay.
+#include "support/testsupport.h"
+#include "platform/db/session.h"
+#include "startup/datafiles.h"
+#include "startup/globals.h"
+#include "startup/messages.h"
+#include "startup/sessionfile.h"
+#include "startup/startup.h"
+#include "startup/writecontext.h"
+#include "vouchers/voucherwriter.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+vouchers::Voucher plainVoucher(const QString& code, int n)
+{
+    using vouchers::Row;
+    vouchers::Voucher v;
+    v.header = Row{{QStringLiteral("Loaict"), QStringLiteral("Phiếu chi")},
+                   {QStringLiteral("SOCT"), n},
+                   {QStringLiteral("sohieuct"), code},
+                   {QStringLiteral("Ngayct"), QStringLiteral("10/04/2015")},
+                   {QStringLiteral("Ngaynhap"), QStringLiteral("10/04/2015")}};
+    for (int i = 0; i < 3; ++i)
+        v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("6612")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
+                       {QStringLiteral("StrSotienVND"), QString::number(1000 + i)},
+                       {QStringLiteral("diengiai"), QStringLiteral("Chi %1").arg(i)},
+                       {QStringLiteral("chitietctid"), i + 1}};
+    return v;
+}
+
+// One running copy of the program: the start-up's paths and session file in
+// the program folder, the data files of data/, then saves for a while.
+// args: program folder, copy number, seconds.
+int programCopy(const QStringList& a)
+{
+    if (a.size() < 3)
+        return 3;
+    SharedState& g = G();
+    g.gThuMucChuongTrinh = a[0];
+    startup::LapDuongDan();
+    db::Session& s = db::Session::instance();
+    const QString data = a[0] + QStringLiteral("/data");
+    if (!s.attach(db::schema::Finance, data + QStringLiteral("/TCCD2015.MDB")) ||
+        !s.attach(db::schema::Reference, data + QStringLiteral("/HT2015.MDB")) ||
+        !s.attach(db::schema::Assets, data + QStringLiteral("/VTTS.MDB")) ||
+        !s.attach(db::schema::Work, data + QStringLiteral("/HT.MDB")))
+        return 4;
+    startup::removeLeftoverJournals();
+    g.gDbTaiChinh = db::Database(&s, db::schema::Finance);
+    g.gDbThamKhao = db::Database(&s, db::schema::Reference);
+    g.gDbVTTS = db::Database(&s, db::schema::Assets);
+    g.gDbHTLocal = db::Database(&s, db::schema::Work);
+    g.gNamLamViec = QStringLiteral("2015");
+    g.gNgayKhoaSo = QStringLiteral(" ");
+    g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    const WriteContext ctx = fromSharedState();
+    std::cout << "session " << s.mainFile().toStdString() << std::endl;
+    std::cout << "ready" << std::endl;
+    QDeadlineTimer end(qint64(a[2].toDouble() * 1000));
+    int saved = 0, failed = 0;
+    while (!end.hasExpired()) {
+        const int n = saved + failed;
+        const vouchers::SaveResult r = vouchers::saveVoucher(ctx, plainVoucher(QStringLiteral("PC %1-%2").arg(a[1]).arg(n), n));
+        if (r.ok) {
+            ++saved;
+        } else {
+            ++failed;
+            std::cout << "failed " << s.lastError().toStdString() << std::endl;
+        }
+    }
+    // The session file must still be this copy's own at the end.
+    std::cout << "own " << (QFileInfo::exists(s.mainFile()) ? 1 : 0) << std::endl;
+    std::cout << "done " << saved << ' ' << failed << std::endl;
+    s.detachAll();
+    return 0;
+}
+const bool copyRegistered = testsupport::registerChild("sessionfile-copy", programCopy);
+
+QByteArray lineAfter(const QByteArray& out, const QByteArray& word)
+{
+    const qsizetype at = out.indexOf(word + ' ');
+    if (at < 0)
+        return {};
+    const qsizetype end = out.indexOf('\n', at);
+    return out.mid(at + word.size() + 1, end < 0 ? -1 : end - at - word.size() - 1).trimmed();
+}
+
+} // namespace
+
+TEST(SessionFile, TwoCopiesFromOneProgramFolderSaveSideBySide)
+{
+    (void)copyRegistered;
+    testsupport::ProgramFolder pf;
+    for (auto [tpl, name] : {std::pair{"TCCDgoc.MDB", "TCCD2015.MDB"}, std::pair{"HTTKgoc.MDB", "HT2015.MDB"},
+                             std::pair{"VTTSgoc.mdb", "VTTS.MDB"}, std::pair{"HTgoc.MDB", "HT.MDB"}}) {
+        const QString path = pf.data() + u'/' + QLatin1String(name);
+        ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const QString seconds = QStringLiteral("3");
+    QProcess p[2];
+    QByteArray out[2];
+    for (int i = 0; i < 2; ++i) {
+        p[i].start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--child=sessionfile-copy"), pf.path(), QString::number(i + 1), seconds});
+        ASSERT_TRUE(p[i].waitForStarted(30000));
+        // The second copy starts while the first one saves.
+        QDeadlineTimer ready(60000);
+        while (!out[i].contains("ready") && !ready.hasExpired() && p[i].state() != QProcess::NotRunning) {
+            p[i].waitForReadyRead(200);
+            out[i] += p[i].readAllStandardOutput();
+        }
+        ASSERT_TRUE(out[i].contains("ready")) << out[i].toStdString() << p[i].readAllStandardError().toStdString();
+    }
+    int total = 0;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(p[i].waitForFinished(120000));
+        out[i] += p[i].readAllStandardOutput();
+        SCOPED_TRACE(out[i].toStdString());
+        EXPECT_EQ(p[i].exitCode(), 0) << p[i].readAllStandardError().toStdString();
+        const QList<QByteArray> done = lineAfter(out[i], "done").split(' ');
+        ASSERT_EQ(done.size(), 2);
+        EXPECT_GT(done[0].toInt(), 0);
+        EXPECT_EQ(done[1].toInt(), 0);
+        total += done[0].toInt();
+        EXPECT_EQ(lineAfter(out[i], "own"), "1");
+    }
+    const QByteArray first = lineAfter(out[0], "session"), second = lineAfter(out[1], "session");
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.startsWith(QFile::encodeName(pf.data() + QStringLiteral("/session-")))) << first.toStdString();
+    // Each copy took its file away when it ended.
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(first)));
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(second)));
+
+    db::Session s;
+    ASSERT_TRUE(s.attach(db::schema::Finance, pf.data() + QStringLiteral("/TCCD2015.MDB")));
+    EXPECT_TRUE(s.integrityCheck(db::schema::Finance));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), total);
+    s.detachAll();
+}
+
+TEST(SessionFile, FilesOfEndedCopiesAreSweptThoseOfRunningOnesStay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString own = sessionFilePath(dir.path());
+    const QString name = QFileInfo(own).fileName();
+    // "session-<machine>-<process>.sqlite"
+    ASSERT_TRUE(name.startsWith(QStringLiteral("session-")));
+    const QString machine = name.mid(8, name.lastIndexOf(u'-') - 8);
+    EXPECT_EQ(name, QStringLiteral("session-%1-%2.sqlite").arg(machine).arg(QCoreApplication::applicationPid()));
+
+    // A process that has ended: its id is free again.
+    QProcess gone;
+    gone.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(gone.waitForStarted(30000));
+    const qint64 deadPid = gone.processId();
+    gone.kill();
+    ASSERT_TRUE(gone.waitForFinished(30000));
+    QProcess alive;
+    alive.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(alive.waitForStarted(30000));
+
+    const QString ended = QStringLiteral("session-%1-%2.sqlite").arg(machine).arg(deadPid);
+    const QString running = QStringLiteral("session-%1-%2.sqlite").arg(machine).arg(alive.processId());
+    const QString elsewhere = QStringLiteral("session-anothermachine-%1.sqlite").arg(deadPid);
+    const QString older = QStringLiteral("session.sqlite");
+    for (const QString& f : {name, ended, ended + QStringLiteral("-journal"), running, elsewhere, older})
+        testsupport::writeFile(dir.filePath(f), QByteArray("x"));
+    // Super-journals that no journal names any more.
+    for (const QString& f : {ended, running, older, name})
+        testsupport::writeFile(dir.filePath(f + QStringLiteral("-mj0A1B2C3D")), QByteArray());
+
+    EXPECT_EQ(sweepStaleSessionFiles(dir.path()), 2); // the ended copy's and the older edition's
+    EXPECT_EQ(removeLeftoverSessionJournals(own), 3); // own, ended, older
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    QStringList expected{name, running, elsewhere, running + QStringLiteral("-mj0A1B2C3D")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    alive.kill();
+    alive.waitForFinished(30000);
+}
