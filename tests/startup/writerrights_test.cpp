@@ -194,7 +194,8 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
         {"Kx-Tx-Nx", {view, view, view, view, view, view, view, admin, view}},
         {"Ks", {none, none, none, none, none, none, QString(), admin, none}},
         {"", {none, none, none, none, none, none, none, admin, none}},
-        {"Ts", {QString(), QString(), QString(), none, QString(), none, none, admin, none}},
+        // The asset right alone writes and deletes the year's depreciation voucher.
+        {"Ts", {QString(), QString(), QString(), QString(), QString(), QString(), none, admin, none}},
         {"Ks-Ns", {none, none, none, none, none, none, QString(), admin, QString()}},
     };
     int refused = 0;
@@ -212,7 +213,7 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
             ++refused;
         }
     }
-    EXPECT_EQ(refused, 38);
+    EXPECT_EQ(refused, 36);
 
     // Rights that allow each write let it through: the refusals above are
     // the rights check's, not a fixture that writes nothing.
