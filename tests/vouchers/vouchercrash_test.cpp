@@ -10,12 +10,8 @@
 #include "startup/writecontext.h"
 #include "vouchers/voucherwriter.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
-#include <QtCore/QRandomGenerator>
-#include <QtCore/QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -104,29 +100,16 @@ TEST(VoucherCrash, KilledSavesLeaveWholeVouchersOnly)
                             std::pair{"VTTSgoc.mdb", "VTTS.MDB"}})
         ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(from), pf.data() + u'/' + QLatin1String(to)));
     db::Session& s = db::Session::instance();
-    QRandomGenerator rnd(20150410);
-    int kills = 0;
-    for (int trial = 0; trial < 40; ++trial) {
-        s.detachAll();
-        QProcess child;
-        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("VoucherCrashChild.SaveLoop"), {{kChildDir, pf.data()}}));
-        // Wait until it saves (the first trial until one voucher is in), then
-        // let it run a random while before the kill.
-        QByteArray out;
-        const char* want = trial == 0 ? "saved" : "ready";
-        QElapsedTimer t;
-        t.start();
-        testsupport::readUntil(child, out, {want}, t, 60000);
-        ASSERT_TRUE(out.contains(want)) << out.constData() << child.readAllStandardError().constData();
-        QThread::msleep(rnd.bounded(150));
-        if (child.state() == QProcess::Running) {
-            child.kill(); // SIGKILL
-            ++kills;
-        }
-        ASSERT_TRUE(child.waitForFinished(30000));
-        out += child.readAllStandardOutput();
-        ASSERT_FALSE(out.contains("Failure")) << out.constData();
-
+    // The first run goes until one voucher is in; the later ones are killed
+    // a random while after the child is ready.
+    testsupport::KillTrials t;
+    t.child = QStringLiteral("VoucherCrashChild.SaveLoop");
+    t.env = {{kChildDir, pf.data()}};
+    t.first = "saved";
+    t.firstMustFinish = true;
+    t.measure = false;
+    t.seed = 20150410;
+    const int kills = testsupport::runKillTrials(t, [&](int) { s.detachAll(); }, [&](int trial) {
         ASSERT_TRUE(attachYear(s, pf.data()));
         const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
         const qint64 vouchersSaved = n("SELECT count(*) FROM finance.chungtu");
@@ -146,9 +129,7 @@ TEST(VoucherCrash, KilledSavesLeaveWholeVouchersOnly)
         EXPECT_EQ(n("SELECT count(*) FROM assets.ChitietNGHM"), vouchersSaved);
         EXPECT_EQ(n("SELECT count(*) FROM finance.tonghopchitietct t WHERE t.idct NOT IN (SELECT id FROM finance.chungtu)"), 0);
         EXPECT_EQ(n("SELECT solanupdate FROM finance.khoa"), vouchersSaved);
-        if (::testing::Test::HasFailure())
-            break;
-    }
+    });
     const qint64 total = s.scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toLongLong();
     s.detachAll();
     EXPECT_GT(total, 0);
