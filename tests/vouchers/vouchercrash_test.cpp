@@ -2,6 +2,7 @@
 // child saves vouchers in a loop, the test kills it at random moments and
 // checks the files after each kill.
 #include "support/killchild.h"
+#include "support/cashvouchers.h"
 #include "support/testsupport.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -34,35 +35,6 @@ bool attachYear(db::Session& s, const QString& data)
     return true;
 }
 
-// Ten lines: a stock receipt, an asset increase and eight plain lines.
-vouchers::Voucher tenLineVoucher(int n)
-{
-    using vouchers::Row;
-    vouchers::Voucher v;
-    v.header = Row{{QStringLiteral("Loaict"), QStringLiteral("Phiếu chi")},
-                   {QStringLiteral("SOCT"), n},
-                   {QStringLiteral("sohieuct"), QStringLiteral("PC %1").arg(n)},
-                   {QStringLiteral("Ngayct"), QStringLiteral("10/04/2015")},
-                   {QStringLiteral("Ngaynhap"), QStringLiteral("10/04/2015")}};
-    v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("1521")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
-                   {QStringLiteral("StrSotienVND"), QStringLiteral("100.000")}, {QStringLiteral("diengiai"), QStringLiteral("Nhập giấy")},
-                   {QStringLiteral("tenvtts"), QStringLiteral("Giấy A4")}, {QStringLiteral("masovtts"), QStringLiteral("VT01")},
-                   {QStringLiteral("StrSoluong"), QStringLiteral("5")}, {QStringLiteral("StrDongia"), QStringLiteral("20.000")},
-                   {QStringLiteral("tendoituongno"), QStringLiteral("Kho văn phòng")}};
-    v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("2113")}, {QStringLiteral("matkco"), QStringLiteral("4661")},
-                   {QStringLiteral("StrSotienVND"), QStringLiteral("30.000.000")}, {QStringLiteral("diengiai"), QStringLiteral("Mua máy")},
-                   {QStringLiteral("LoaibuttoanTS"), QStringLiteral("Ghi tăng TS")}, {QStringLiteral("masovtts"), QStringLiteral("1")},
-                   {QStringLiteral("tenvtts"), QStringLiteral("Máy tính")}, {QStringLiteral("IDloaitien"), 6666},
-                   {QStringLiteral("StrSoluong"), QStringLiteral("3")}};
-    for (int i = 0; i < 8; ++i)
-        v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("6612")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
-                       {QStringLiteral("StrSotienVND"), QString::number(1000 + i)},
-                       {QStringLiteral("diengiai"), QStringLiteral("Chi %1").arg(i)}};
-    for (int i = 0; i < v.lines.size(); ++i)
-        v.lines[i].set(QStringLiteral("chitietctid"), i + 1);
-    return v;
-}
-
 } // namespace
 
 // The child's side: saves vouchers until it is killed. Runs only when the
@@ -81,7 +53,8 @@ TEST(VoucherCrashChild, SaveLoop)
     std::printf("ready\n");
     std::fflush(stdout);
     for (;;) {
-        const vouchers::SaveResult r = vouchers::saveVoucher(ctx, tenLineVoucher(++n));
+        ++n;
+        const vouchers::SaveResult r = vouchers::saveVoucher(ctx, testsupport::tenLineVoucher(QStringLiteral("PC %1").arg(n), n));
         ASSERT_TRUE(r.ok) << r.message.toStdString() << " " << s.lastError().toStdString();
         std::printf("saved %d\n", n);
         std::fflush(stdout);
