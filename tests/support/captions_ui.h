@@ -88,6 +88,14 @@ inline QStringList cutCaptions(QWidget* root)
     return out;
 }
 
+// Does column `col` of `v` show `text` whole in a cell (the cell keeps a
+// margin each side, as the style draws it)?
+inline bool cellShowsWhole(QTableView* v, int col, const QString& text)
+{
+    const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+    return v->fontMetrics().horizontalAdvance(text) + margin <= v->columnWidth(col);
+}
+
 // Saves a picture of the window into $DORVANEL_SHOTS/<name>.png.
 inline void saveShot(QWidget* w, const QString& name)
 {
