@@ -8,7 +8,6 @@
 #include "platform/forms/datacombo.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/namedwidgets.h"
-#include "startup/dates.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/numberbox_ui.h"
@@ -34,13 +33,15 @@ QPointer<frmtracuuTS>& loaded()
     return w;
 }
 
-constexpr int kF4 = 115, kF8 = 119, kF9 = 120;
-
 } // namespace
 
 frmtracuuTS::frmtracuuTS(QWidget* parent)
     : forms::FormDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                    Qt::MSWindowsFixedSizeDialogHint)
+                                    Qt::MSWindowsFixedSizeDialogHint),
+      SearchFrame(this, {.forceYear = false,
+                         .numberKeysWhileDecimal = true,
+                         .copy = &SaoChepSoChon,
+                         .paste = &DanVanBan})
 {
     setObjectName(QStringLiteral("frmtracuuTS"));
     setWindowTitle(QStringLiteral("Tra cứu tài sản"));
@@ -76,22 +77,7 @@ void frmtracuuTS::buildControls()
     top->setSpacing(4);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* band = new QHBoxLayout;
-    lbltieude = new QLabel(QStringLiteral("Tra cứu tài sản"), this);
-    lbltieude->setObjectName(QStringLiteral("lbltieude"));
-    {
-        QFont f = lbltieude->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.3);
-        lbltieude->setFont(f);
-    }
-    band->addWidget(lbltieude, 1);
-    cmdtracuu = forms::namedButton(this, "cmdtracuu", QStringLiteral("&Tra cứu"));
-    cmdxoa = forms::namedButton(this, "cmdxoa", QStringLiteral("&Xoá ĐKiện"));
-    cmdclose = forms::namedButton(this, "cmdclose", QStringLiteral("&Kết thúc"));
-    for (QPushButton* b : {cmdtracuu, cmdxoa, cmdclose})
-        band->addWidget(b);
-    top->addLayout(band);
+    top->addLayout(titleBand(QStringLiteral("Tra cứu tài sản")));
 
     // The boxes, each under its object name.
     QHash<QString, QLineEdit*> by;
@@ -155,10 +141,10 @@ void frmtracuuTS::buildControls()
         mOSo << by.value(n);
         by.value(n)->setAlignment(Qt::AlignRight);
     }
-    for (const QString& n : assetsearch::tenONgay()) {
-        mONgay << by.value(n);
-        by.value(n)->installEventFilter(this);
-    }
+    QList<QLineEdit*> dates;
+    for (const QString& n : assetsearch::tenONgay())
+        dates << by.value(n);
+    watchDates(dates);
 
     // The lists lie under their boxes, leaving their drop-down buttons.
     const auto list = [&](const char* name, QLineEdit* box, forms::DataView* source, const char* shown,
@@ -168,10 +154,7 @@ void frmtracuuTS::buildControls()
         c->setRowSource(source);
         c->setListField(QLatin1String(shown));
         c->setBoundColumn(QLatin1String(bound));
-        c->setFocusPolicy(Qt::NoFocus);
-        c->installEventFilter(this);
-        box->setParent(c);
-        mDanhSach.insert(c, box);
+        layOver(c, box);
         connect(c, &forms::DataCombo::listClicked, this, [this, c, box, noiThem] { chonTuDanhSach(c, box, noiThem); });
         return c;
     };
@@ -183,7 +166,7 @@ void frmtracuuTS::buildControls()
         list("DBComboloaibuttoanTS", TxtLoaibuttoanTS, &DataloaibuttoanTS, "LoaichitietNGHM", "LoaichitietNGHM", false);
     DBCombonam = list("DBCombonam", Txtnam, &Datanam, "nam", "nam", false);
     const auto in = [this](QLineEdit* box) -> QWidget* {
-        for (auto it = mDanhSach.cbegin(); it != mDanhSach.cend(); ++it)
+        for (auto it = listBoxes().cbegin(); it != listBoxes().cend(); ++it)
             if (it.value() == box)
                 return it.key();
         return box;
@@ -237,8 +220,8 @@ void frmtracuuTS::buildControls()
             auto* h = new QHBoxLayout;
             if (*row[i].caption) {
                 auto* l = new QLabel(QString::fromUtf8(row[i].caption), this);
-                l->setBuddy(mDanhSach.value(qobject_cast<forms::DataCombo*>(row[i].w), nullptr)
-                                ? static_cast<QWidget*>(mDanhSach.value(qobject_cast<forms::DataCombo*>(row[i].w)))
+                l->setBuddy(listBoxes().value(qobject_cast<forms::DataCombo*>(row[i].w), nullptr)
+                                ? static_cast<QWidget*>(listBoxes().value(qobject_cast<forms::DataCombo*>(row[i].w)))
                                 : row[i].w);
                 h->addWidget(l);
             }
@@ -253,19 +236,10 @@ void frmtracuuTS::buildControls()
     for (const QList<Cap>& row : rows)
         for (const Cap& c : row) {
             auto* combo = qobject_cast<forms::DataCombo*>(c.w);
-            chain << (combo ? static_cast<QWidget*>(mDanhSach.value(combo)) : c.w);
+            chain << (combo ? static_cast<QWidget*>(listBoxes().value(combo)) : c.w);
         }
     chain << cmdtracuu << cmdxoa << cmdclose;
-    for (int i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
-}
-
-QLineEdit* frmtracuuTS::oTheoTen(const QString& name) const
-{
-    for (QLineEdit* b : mOTieuChi)
-        if (b->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return b;
-    return nullptr;
+    chainTabs(chain);
 }
 
 bool frmtracuuTS::laONhapSo(const QWidget* w) const
@@ -274,21 +248,6 @@ bool frmtracuuTS::laONhapSo(const QWidget* w) const
         if (b == w)
             return true;
     return false;
-}
-
-void frmtracuuTS::placeListBoxes()
-{
-    for (auto it = mDanhSach.cbegin(); it != mDanhSach.cend(); ++it) {
-        forms::DataCombo* c = it.key();
-        const int button = qMax(18, c->height());
-        it.value()->setGeometry(0, 0, qMax(10, c->width() - button), c->height());
-    }
-}
-
-void frmtracuuTS::resizeEvent(QResizeEvent* e)
-{
-    forms::FormDialog::resizeEvent(e);
-    placeListBoxes();
 }
 
 void frmtracuuTS::Form_Load()
@@ -300,7 +259,7 @@ void frmtracuuTS::Form_Load()
 
 void frmtracuuTS::napDanhSach()
 {
-    for (forms::DataCombo* c : mDanhSach.keys()) {
+    for (forms::DataCombo* c : listBoxes().keys()) {
         c->refill();
         c->setCurrentIndex(-1);
     }
@@ -314,31 +273,6 @@ void frmtracuuTS::chonTuDanhSach(forms::DataCombo* list, QLineEdit* box, bool no
     // Units and kinds chosen one after another become alternatives.
     box->setText(noiThem && !box->text().isEmpty() ? box->text() + u';' + v : v);
     box->setFocus(Qt::OtherFocusReason);
-}
-
-bool frmtracuuTS::eventFilter(QObject* watched, QEvent* event)
-{
-    if (auto* c = qobject_cast<forms::DataCombo*>(watched); c && event->type() == QEvent::Resize) {
-        placeListBoxes();
-        return false;
-    }
-    if (auto* b = qobject_cast<QLineEdit*>(watched); b && mONgay.contains(b)) {
-        if (event->type() == QEvent::FocusIn) {
-            mNgayBanDau = b->text();
-        } else if (event->type() == QEvent::FocusOut) {
-            // Another window or a popup taking the keyboard is no leaving.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                const QString t = b->text();
-                if (t.compare(mNgayBanDau, Qt::CaseInsensitive) != 0 && !t.trimmed().isEmpty()) {
-                    b->setText(KiemTraNgay(t, false));
-                    if (b->text().trimmed().isEmpty())
-                        b->setFocus(Qt::OtherFocusReason);
-                }
-            }
-        }
-    }
-    return forms::FormDialog::eventFilter(watched, event);
 }
 
 bool frmtracuuTS::formKeyDown(QKeyEvent* e)
@@ -356,52 +290,13 @@ bool frmtracuuTS::formKeyDown(QKeyEvent* e)
     return false;
 }
 
-bool frmtracuuTS::formKeyUp(QKeyEvent* e)
-{
-    const int key = legacyKeyCode(e);
-    if (key == 0 || key == 16 || key == 17 || key == 18)
-        return false;
-    Form_KeyUp(key, legacyShiftState(e));
-    return true;
-}
-
 void frmtracuuTS::Form_KeyUp(int keyCode, int shift)
 {
+    bool served = false;
+    auto* box = qobject_cast<QLineEdit*>(firstKeyUpSteps(keyCode, shift, served));
+    if (served)
+        return;
     SharedState& g = G();
-    mPhimCuoi = keyCode;
-    mShiftPhimCuoi = shift;
-    QWidget* active = QApplication::focusWidget();
-    if (active && !isAncestorOf(active))
-        active = nullptr;
-    if (!active || active->objectName() != mTenOSoCuoi)
-        g.gDangGoThapPhan = false;
-    if (!active)
-        return;
-    if (keyCode != 13 && laONhapSo(active)) {
-        mTenOSoCuoi = active->objectName();
-        XuLyPhimSo(active, shift, keyCode, g.gDangGoThapPhan);
-        if (g.gPhimSoDaXuLy)
-            return;
-    }
-    auto* box = qobject_cast<QLineEdit*>(active);
-    switch (keyCode) {
-    case kF8:
-        SaoChepSoChon(active);
-        return;
-    case kF9:
-        g.gDangGoThapPhan = true;
-        DanVanBan(active);
-        update();
-        return;
-    case kF4:
-        if (box) {
-            box->clear();
-            g.gDangGoThapPhan = false;
-        }
-        return;
-    default:
-        break;
-    }
     if (!box || (keyCode != 13 && keyCode != 32 && keyCode != 188))
         return;
     if (laONhapSo(box)) {
@@ -456,8 +351,7 @@ void frmtracuuTS::cmdtracuu_Click()
 
 void frmtracuuTS::cmdxoa_Click()
 {
-    for (QLineEdit* b : mOTieuChi)
-        b->clear();
+    clearBoxes();
 }
 
 void frmtracuuTS::cmdclose_Click()

@@ -7,6 +7,7 @@
 // unloads it. The search itself is assets/assetsearch.h.
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
+#include "startup/searchframe_ui.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -14,7 +15,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace forms {
@@ -24,7 +24,7 @@ namespace assetsearch {
 struct TieuChi;
 }
 
-class frmtracuuTS : public forms::FormDialog {
+class frmtracuuTS : public forms::FormDialog, public SearchFrame {
     Q_OBJECT
 public:
     explicit frmtracuuTS(QWidget* parent = nullptr);
@@ -35,9 +35,8 @@ public:
     // The loaded dialog, loading it first when needed.
     static frmtracuuTS* load();
 
-    // The 48 boxes in the dialog's order, and one by its name (case ignored).
-    QList<QLineEdit*> oTieuChi() const { return mOTieuChi; }
-    QLineEdit* oTheoTen(const QString& name) const;
+    // The 48 boxes in the dialog's order (oTieuChi), and one by its name
+    // (oTheoTen), are the frame's.
 
     QLineEdit *Txtphongban = nullptr, *Txtbophan = nullptr, *Txttenloaits = nullptr, *TxtMaloaiTS = nullptr,
               *Txtdonvitinh = nullptr, *Txttents = nullptr, *Txtsohieuts = nullptr, *Txttylehaomon = nullptr,
@@ -55,18 +54,10 @@ public:
 
     QCheckBox* Checkhaomonsai = nullptr;
     QRadioButton* Optiondangsudung = nullptr; // hidden; set by the asset window
-    QPushButton *cmdtracuu = nullptr, *cmdxoa = nullptr, *cmdclose = nullptr;
-    QLabel* lbltieude = nullptr;
 
     forms::DataCombo *DBCombophongban = nullptr, *DBCombobophan = nullptr, *DBComboloaits = nullptr,
                      *DBCombomaloaiTS = nullptr, *DBComboloaibuttoanTS = nullptr, *DBCombonam = nullptr;
     forms::DataView Datatenphongbandanhap, Databophandanhap, Dataloaitsdanhap, DataloaibuttoanTS, Datanam;
-
-    // Window state kept between events.
-    QString mNgayBanDau;   // text of a date box when it got the focus
-    QString mTenOSoCuoi;   // number box whose keys were handled last
-    int mPhimCuoi = 0;     // key code of the last key release
-    int mShiftPhimCuoi = 0;
 
     void Form_Load();
     // Refills the six lists from their sources.
@@ -74,24 +65,18 @@ public:
     void cmdtracuu_Click();
     void cmdxoa_Click();
     void cmdclose_Click();
-    void Form_KeyUp(int keyCode, int shift);
-    bool laONhapSo(const QWidget* w) const;
+    void Form_KeyUp(int keyCode, int shift) override;
+    bool laONhapSo(const QWidget* w) const override;
     assetsearch::TieuChi tieuChi() const;
 
 protected:
     bool formKeyDown(QKeyEvent* e) override;
-    bool formKeyUp(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* e) override;
+    bool formKeyUp(QKeyEvent* e) override { return keyUp(e); }
     void formUnload() override;
 
 private:
     void buildControls();
-    void placeListBoxes();
     void anDi();
     void chonTuDanhSach(forms::DataCombo* list, QLineEdit* box, bool noiThem);
-    QList<QLineEdit*> mOTieuChi;
-    QList<QLineEdit*> mONgay;
     QList<QLineEdit*> mOSo;
-    QHash<forms::DataCombo*, QLineEdit*> mDanhSach;
 };

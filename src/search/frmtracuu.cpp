@@ -3,11 +3,11 @@
 #include "search/frmtracuu.h"
 #include "search/frmketquatracuu.h"
 #include "search/vouchersearch.h"
+#include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/namedwidgets.h"
-#include "startup/dates.h"
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/shell.h"
@@ -49,7 +49,11 @@ QString vanBanHuongDan()
 
 } // namespace
 
-frmtracuu::frmtracuu(QWidget* parent) : forms::FormWindow(parent)
+frmtracuu::frmtracuu(QWidget* parent)
+    : forms::FormWindow(parent), SearchFrame(this, {.forceYear = true,
+                                                    .numberKeysWhileDecimal = false,
+                                                    .copy = &SaoChepSoChon,
+                                                    .paste = &DanVanBan})
 {
     setObjectName(QStringLiteral("frmtracuu"));
     setWindowTitle(QStringLiteral("Tra cứu chứng từ kế toán"));
@@ -88,22 +92,7 @@ void frmtracuu::buildControls()
     top->setContentsMargins(6, 4, 6, 4);
     top->setSpacing(4);
 
-    auto* band = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Tra cứu chứng từ kế toán"), this);
-    title->setObjectName(QStringLiteral("lbltieude"));
-    {
-        QFont f = title->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.3);
-        title->setFont(f);
-    }
-    band->addWidget(title, 1);
-    cmdtracuu = forms::namedButton(this, "cmdtracuu", QStringLiteral("&Tra cứu"));
-    cmdxoa = forms::namedButton(this, "cmdxoa", QStringLiteral("&Xoá ĐKiện"));
-    cmdclose = forms::namedButton(this, "cmdclose", QStringLiteral("&Kết thúc"));
-    for (QPushButton* b : {cmdtracuu, cmdxoa, cmdclose})
-        band->addWidget(b);
-    top->addLayout(band);
+    top->addLayout(titleBand(QStringLiteral("Tra cứu chứng từ kế toán")));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -118,9 +107,8 @@ void frmtracuu::buildControls()
     DBComboloaiCT->setRowSource(&Dataloaict);
     DBComboloaiCT->setListField(QStringLiteral("loaict"));
     DBComboloaiCT->setBoundColumn(QStringLiteral("loaict"));
-    DBComboloaiCT->setFocusPolicy(Qt::NoFocus);
-    DBComboloaiCT->installEventFilter(this);
     TxtloaiCT = forms::namedLineEdit(DBComboloaiCT, "TxtloaiCT");
+    layOver(DBComboloaiCT, TxtloaiCT);
 
     box(Txtngaynhap1, "Txtngaynhap1");
     box(Txtngaynhap2, "Txtngaynhap2");
@@ -179,9 +167,7 @@ void frmtracuu::buildControls()
                  Txtkhoan,         Txtchitieuloaikhoan, TxtmucNSNN,       TxttieumucNSNN,      TxtchitieuNSNN,
                  TxtTennguonkinhphi, Txttenloaivattu,   Txttenloaitaisan, Txttentaisan,        TxtmasoVTTS,
                  Txtsoluong,       Txtdongia};
-    mONgay = {Txtngaynhap1, Txtngaynhap2, Txtngayct1, Txtngayct2};
-    for (QLineEdit* b : mONgay)
-        b->installEventFilter(this);
+    watchDates({Txtngaynhap1, Txtngaynhap2, Txtngayct1, Txtngayct2});
     for (QLineEdit* b : {TxtTsoVND, Txttygia, Txtsotienvnd, Txtsotienngoaite, Txtsoluong, Txtdongia, Txtsoct})
         b->setAlignment(Qt::AlignRight);
 
@@ -248,28 +234,7 @@ void frmtracuu::buildControls()
         chain << b;
     chain << Checkchuadinhkhoan << CheckghigiamNSCD << CheckghigiamNSNN << Checkbangtonghop << cmdtracuu << cmdxoa
           << cmdclose;
-    for (int i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
-}
-
-QLineEdit* frmtracuu::oTheoTen(const QString& name) const
-{
-    for (QLineEdit* b : mOTieuChi)
-        if (b->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return b;
-    return nullptr;
-}
-
-void frmtracuu::placeKindBox()
-{
-    const int button = qMax(18, DBComboloaiCT->height());
-    TxtloaiCT->setGeometry(0, 0, qMax(10, DBComboloaiCT->width() - button), DBComboloaiCT->height());
-}
-
-void frmtracuu::resizeEvent(QResizeEvent* e)
-{
-    forms::FormWindow::resizeEvent(e);
-    placeKindBox();
+    chainTabs(chain);
 }
 
 void frmtracuu::Form_Load()
@@ -342,40 +307,6 @@ void frmtracuu::DBComboloaiCT_Click()
     txtSohieuct->setFocus(Qt::OtherFocusReason);
 }
 
-void frmtracuu::oNgay_GotFocus(QLineEdit* box)
-{
-    mNgayBanDau = box->text();
-}
-
-void frmtracuu::oNgay_LostFocus(QLineEdit* box)
-{
-    const QString t = box->text();
-    if (t.compare(mNgayBanDau, Qt::CaseInsensitive) == 0 || t.trimmed().isEmpty())
-        return;
-    box->setText(KiemTraNgay(t, true));
-    if (box->text().trimmed().isEmpty())
-        box->setFocus(Qt::OtherFocusReason);
-}
-
-bool frmtracuu::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBComboloaiCT && event->type() == QEvent::Resize) {
-        placeKindBox();
-        return false;
-    }
-    if (auto* b = qobject_cast<QLineEdit*>(watched); b && mONgay.contains(b)) {
-        if (event->type() == QEvent::FocusIn) {
-            oNgay_GotFocus(b);
-        } else if (event->type() == QEvent::FocusOut) {
-            // Another window or a popup taking the keyboard is no leaving.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                oNgay_LostFocus(b);
-        }
-    }
-    return forms::FormWindow::eventFilter(watched, event);
-}
-
 bool frmtracuu::formKeyDown(QKeyEvent* e)
 {
     // Enter, Esc, Ctrl+Enter and Ctrl+D reach no box; they act on release.
@@ -391,8 +322,7 @@ bool frmtracuu::formKeyDown(QKeyEvent* e)
 
 void frmtracuu::cmdxoa_Click()
 {
-    for (QLineEdit* b : mOTieuChi)
-        b->clear();
+    clearBoxes();
     Checkchuadinhkhoan->setChecked(false);
     CheckghigiamNSCD->setChecked(false);
     CheckghigiamNSNN->setChecked(false);

@@ -9,6 +9,7 @@
 #include "lookup/lookuptarget.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
+#include "startup/searchframe_ui.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -16,7 +17,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace forms {
 class DataCombo;
@@ -25,7 +25,7 @@ namespace vouchersearch {
 struct TieuChi;
 }
 
-class frmtracuu : public forms::FormWindow, public lookup::LookupTarget {
+class frmtracuu : public forms::FormWindow, public SearchFrame, public lookup::LookupTarget {
     Q_OBJECT
 public:
     explicit frmtracuu(QWidget* parent = nullptr);
@@ -99,20 +99,8 @@ public:
     QCheckBox* CheckghigiamNSNN = nullptr;
     QCheckBox* Checkbangtonghop = nullptr;
     QLabel* Label1 = nullptr;
-    QPushButton* cmdtracuu = nullptr;
-    QPushButton* cmdxoa = nullptr;
-    QPushButton* cmdclose = nullptr;
 
-    // The 47 boxes in the form's order.
-    QList<QLineEdit*> oTieuChi() const { return mOTieuChi; }
-    // A criterion box by its name (letter case ignored), or nullptr.
-    QLineEdit* oTheoTen(const QString& name) const;
-
-    // --- form variables ---
-    QString mNgayBanDau;
-    int mPhimCuoi = 0;
-    int mShiftPhimCuoi = 0;
-    QString mTenOSoCuoi;
+    // --- form variables (the key and date state is the frame's) ---
     QPointer<QWidget> mDieuKhienTraCuu;
     QString mDieuKienTim1, mDieuKienTim2, mDieuKienTim3;
 
@@ -123,14 +111,12 @@ public:
     void cmdtracuu_Click();
     void cmdxoa_Click();
     void cmdclose_Click();
-    void oNgay_GotFocus(QLineEdit* box);
-    void oNgay_LostFocus(QLineEdit* box);
     // What the boxes and checks hold, for the search.
     vouchersearch::TieuChi tieuChi() const;
 
     // --- keyboard commands (frmtracuu_keys.cpp) ---
-    void Form_KeyUp(int keyCode, int shift);
-    bool laONhapSo(QWidget* w) const;
+    void Form_KeyUp(int keyCode, int shift) override;
+    bool laONhapSo(const QWidget* w) const override;
     void phimF5(QWidget* active);
     void phimGoTat(QWidget* active, int keyCode);
 
@@ -143,14 +129,9 @@ public:
 
 protected:
     bool formKeyDown(QKeyEvent* e) override;
-    bool formKeyUp(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* e) override;
+    bool formKeyUp(QKeyEvent* e) override { return keyUp(e); }
     void formUnload() override;
 
 private:
     void buildControls();
-    void placeKindBox();
-    QList<QLineEdit*> mOTieuChi;
-    QList<QLineEdit*> mONgay;
 };

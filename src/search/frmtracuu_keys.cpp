@@ -1,7 +1,8 @@
-// The keyboard commands of the voucher search form, on key release: digit
-// grouping in the number boxes, F4 empties a box, F5 today's date or a pick
-// from a list, F8 copies, F9 pastes, and Enter, space or comma work out
-// arithmetic or expand an abbreviation. Enter never moves the focus here.
+// The keyboard commands of the voucher search form, on key release: after
+// the search frame's own steps (digit grouping in the number boxes, F8 copy,
+// F9 paste, F4 clear), F5 gives today's date or a pick from a list, and
+// Enter, space or comma work out arithmetic or expand an abbreviation. Enter
+// never moves the focus here.
 #include "search/frmtracuu.h"
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuprequest_ui.h"
@@ -15,7 +16,7 @@
 #include <QtWidgets/QLineEdit>
 
 namespace {
-constexpr int kF4 = 115, kF5 = 116, kF8 = 119, kF9 = 120;
+constexpr int kF5 = 116;
 const QString kChuaChon = QStringLiteral("frmthamkhaodat");
 
 template <class List>
@@ -36,61 +37,21 @@ bool la(const QWidget* w, std::initializer_list<QLineEdit*> boxes)
 }
 } // namespace
 
-bool frmtracuu::laONhapSo(QWidget* w) const
+bool frmtracuu::laONhapSo(const QWidget* w) const
 {
     return la(w, {Txtsoluong, Txtsotienngoaite, Txtsotienvnd, TxtTsoVND, Txttygia, Txtdongia});
 }
 
-bool frmtracuu::formKeyUp(QKeyEvent* e)
-{
-    const int key = legacyKeyCode(e);
-    if (key == 0 || key == 16 || key == 17 || key == 18)
-        return false;
-    Form_KeyUp(key, legacyShiftState(e));
-    return true; // Enter stays where it is
-}
-
 void frmtracuu::Form_KeyUp(int keyCode, int shift)
 {
-    SharedState& g = G();
-    mPhimCuoi = keyCode;
-    mShiftPhimCuoi = shift;
-    QWidget* active = QApplication::focusWidget();
-    if (active && !isAncestorOf(active))
-        active = nullptr;
-    if (!active || active->objectName() != mTenOSoCuoi)
-        g.gDangGoThapPhan = false;
-
-    if (active && laONhapSo(active) && keyCode != 13 && !g.gDangGoThapPhan) {
-        mTenOSoCuoi = active->objectName();
-        XuLyPhimSo(active, shift, keyCode, g.gDangGoThapPhan);
-        if (g.gPhimSoDaXuLy)
-            return;
-    }
-    if (!active)
+    bool served = false;
+    QWidget* active = firstKeyUpSteps(keyCode, shift, served);
+    if (served || !active)
         return;
-    auto* box = qobject_cast<QLineEdit*>(active);
-    switch (keyCode) {
-    case kF8:
-        SaoChepSoChon(active);
-        return;
-    case kF9:
-        g.gDangGoThapPhan = true;
-        DanVanBan(active);
-        update();
-        return;
-    case kF4:
-        if (box) {
-            box->clear();
-            g.gDangGoThapPhan = false;
-        }
-        return;
-    case kF5:
+    if (keyCode == kF5) {
         phimF5(active);
         update();
         return;
-    default:
-        break;
     }
     if (keyCode == 13 || keyCode == 32 || keyCode == 188)
         phimGoTat(active, keyCode);
