@@ -112,7 +112,8 @@ void BM_TinhHaoMonNam(benchmark::State& st)
 }
 
 // The same year-end values read by one bare query: each asset of the year
-// with the cost and residual value of its last ledger row up to the year.
+// with the cost and residual value of its last ledger row up to the year,
+// that row reached through the ledger's (asset, date) index.
 void BM_BareYearEndQuery(benchmark::State& st)
 {
     if (!assets5k()) {
@@ -122,10 +123,9 @@ void BM_BareYearEndQuery(benchmark::State& st)
     db::Session& s = db::Session::instance();
     for (auto _ : st) {
         const db::Recordset r = s.query(QStringLiteral(
-            "SELECT t.ID, t.MaloaiTS, t.TenTS, t.Strtylehaomon, v.ng, v.gt FROM assets.TSCD t JOIN"
-            " (SELECT IDTSCD AS id, nguyengiacuoinam AS ng, giatriconlai AS gt, row_number() OVER"
-            " (PARTITION BY IDTSCD ORDER BY ngayctchuan DESC, ID DESC) AS n FROM assets.ChitietNGHM"
-            " WHERE nam <= '2015' AND soluongcuoinam > 0) v ON v.id = t.ID AND v.n = 1"
+            "SELECT t.ID, t.MaloaiTS, t.TenTS, t.Strtylehaomon, c.nguyengiacuoinam, c.giatriconlai FROM assets.TSCD t"
+            " JOIN assets.ChitietNGHM c ON c.ID = (SELECT l.ID FROM assets.ChitietNGHM l WHERE l.IDTSCD = t.ID AND"
+            " l.nam <= '2015' AND l.soluongcuoinam > 0 ORDER BY l.ngayctchuan DESC, l.ID DESC LIMIT 1)"
             " WHERE substr(t.MaloaiTS, 1, 1) < '7' AND t.soluong > 0"));
         benchmark::DoNotOptimize(r.recordCount());
     }

@@ -96,11 +96,11 @@ ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const Fr
     return h;
 }
 
-QList<BookColumn> bookColumns(db::Session& s)
+QList<BookColumn> bookColumns(db::Session& s, const QString& table)
 {
     QList<BookColumn> out;
     const db::Recordset rs = s.query(QStringLiteral("SELECT name, upper(type), dflt_value FROM pragma_table_info(?, ?) ORDER BY cid"),
-                                     {QStringLiteral("soquytienmat"), G().gDbHTLocal.schemaName()});
+                                     {table, G().gDbHTLocal.schemaName()});
     for (int i = 0; i < rs.recordCount(); ++i) {
         BookColumn c;
         c.name = rs.valueAt(i, 0).toString();

@@ -40,14 +40,15 @@ struct ExtractHalf {
 };
 ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame, bool debit);
 
-// A column of soquytienmat as the engine stores into it: its name, its
-// affinity ('t' text, 'r' real, 'o' any other) and its default as written.
+// A column of a work-file table (soquytienmat unless named) as the engine
+// stores into it: its name, its affinity ('t' text, 'r' real, 'o' any other)
+// and its default as written.
 struct BookColumn {
     QString name;
     char affinity = 'o';
     QString dflt;
 };
-QList<BookColumn> bookColumns(db::Session& s);
+QList<BookColumn> bookColumns(db::Session& s, const QString& table = QStringLiteral("soquytienmat"));
 // An expression whose value is what storing `expr` into the column keeps
 // (for values of the kinds the vouchers hold: numbers in numeric columns).
 QString storedAs(const BookColumn& c, const QString& expr);

@@ -7,7 +7,6 @@
 #include "platform/db/session.h"
 #include "startup/accountsummary.h"
 #include "startup/globals.h"
-#include "startup/worktransaction.h"
 #include "startup/stock.h"
 
 namespace books {
@@ -16,21 +15,8 @@ namespace {
 
 const QString kStockOpening = QStringLiteral("Tồn đầu kỳ");
 
-// The columns both tables have, so rows move whole whatever order a file's
-// check gave its columns.
-QString sharedColumns(db::Session& s, const db::Database& from, const QString& a, const db::Database& to,
-                      const QString& b)
-{
-    const QStringList theirs = s.columns(to.schemaName(), b);
-    QStringList out;
-    for (const QString& c : s.columns(from.schemaName(), a))
-        if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0 && theirs.contains(c, Qt::CaseInsensitive))
-            out << c;
-    return out.join(u',');
-}
-
 // The stock head of the chosen account: three characters, digits only (it
-// goes into the summary's stored queries).
+// goes into the summary's statements).
 QString stockHead(const QString& account)
 {
     const QString a = account.trimmed().left(3);
@@ -40,13 +26,21 @@ QString stockHead(const QString& account)
     return a;
 }
 
-// The finance file's summary holds the whole year again, as voucher stock
-// lookups expect.
-void restoreYearSummary()
+// A column's value as the book's own table would keep it, its default where
+// `expr` is empty.
+QString keptAs(const BookColumn& c, const QString& expr)
 {
-    LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString());
+    if (!expr.isEmpty())
+        return storedAs(c, expr);
+    return c.dflt.isEmpty() ? QStringLiteral("NULL") : storedAs(c, u'(' + c.dflt + u')');
 }
 
+// The materials detail (33) and summary (34) books of one stock account. The
+// period's summary is read as the finance file's summary would hold it, in
+// the same read as the book's rows, so the finance file is not written and
+// its summary keeps the whole year that voucher stock lookups expect. Only the
+// columns the layout names are read, each as the book's table would keep it;
+// the lines carry the running stock their posting stored.
 BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
 {
     SharedState& g = G();
@@ -56,68 +50,87 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
         return failed(QStringLiteral("tài khoản vật tư không hợp lệ: ") + r.account);
     const QString cond = QStringLiteral(" matk like '") + head + QStringLiteral("*' ");
     const QString start = r.startKey.mid(4), end = r.endKey.mid(4);
-    // The book's own copy could not be written: nothing of it stays, and the
-    // finance file's summary holds the year again.
-    const auto copyFailed = [&s](WorkTransaction& tx) {
-        const QString e = s.lastError();
-        tx.rollback();
-        restoreYearSummary();
-        return failed(e);
-    };
+    const QString layout =
+        templatePath(kind == 33 ? QStringLiteral("brsochitietvattuhh2") : QStringLiteral("brsothopvattuhh2"));
+    // The detail's openings: the stock at the start of each item at each
+    // price (an end before the start takes no movement).
+    stock::SummaryQueries q;
+    QString why;
+    if (!stock::summaryQueries(g.gDbTaiChinh.schemaName(), g.gNamLamViec, start, kind == 33 ? QStringLiteral("0000") : end,
+                               cond, kind == 33 ? QStringLiteral("tenkho,tenvtts,masovtts,dongia,donvitinh,matk")
+                                                : QStringLiteral("tenvtts"),
+                               &q, &why))
+        return failed(why);
+    // The rows the summary keeps: those with stock left at the end.
+    const QString summary =
+        QStringLiteral("WITH Qrtonghopvattutondauky AS (%1), Qrtonghopvattu AS (%2), bsummary AS (SELECT *,"
+                       " soluongtondauky + sumsoluongnhap - sumsoluongxuat AS soluongton,"
+                       " sotienvndtondauky + sumsotienvndnhap - sumsotienvndxuat AS sotienvndton FROM (%3))")
+            .arg(q.openingSql, q.movementSql, q.rowsSql);
+    const QString kept = QStringLiteral(" WHERE soluongton <> 0 OR sotienvndton <> 0");
+    QSet<QString> printed = layoutNames({layout});
+    // What a summary row gives; the rest keep the table's defaults.
+    QStringList summaryCols = q.groupColumns;
+    summaryCols << QStringLiteral("soluongtondauky") << QStringLiteral("sotienvndtondauky")
+                << QStringLiteral("sumsoluongnhap") << QStringLiteral("sumsotienvndnhap")
+                << QStringLiteral("sumsoluongxuat") << QStringLiteral("sumsotienvndxuat")
+                << QStringLiteral("soluongton") << QStringLiteral("sotienvndton");
+    QStringList outer;
     db::Recordset rows;
     if (kind == 33) {
-        if (!LapTongHopVatTu(start, QStringLiteral("0000"), cond,
-                             QStringLiteral("tenkho,tenvtts,masovtts,dongia, donvitinh,matk"))) {
-            restoreYearSummary();
-            return BuildResult::Failed; // the summary has told the user
+        // The opening rows first in each material, then its lines by date,
+        // voucher and line; each kind in the order it was written in. The
+        // description tells an opening row.
+        printed << QStringLiteral("tenkho") << QStringLiteral("tenvtts") << QStringLiteral("ngayctchuan")
+                << QStringLiteral("idct") << QStringLiteral("idchitietct") << QStringLiteral("diengiai");
+        QStringList opening, lines;
+        const QHash<QString, QString> given{
+            {QStringLiteral("idct"), QStringLiteral("0")},
+            {QStringLiteral("idchitietct"), QStringLiteral("0")},
+            {QStringLiteral("diengiai"), QStringLiteral("?4")},
+        };
+        QSet<QString> ledger;
+        for (const QString& c : s.columns(g.gDbTaiChinh.schemaName(), QStringLiteral("vattuHH")))
+            ledger << c.toLower();
+        for (const BookColumn& c : bookColumns(s, QStringLiteral("vattuHHtemp"))) {
+            const QString key = c.name.toLower();
+            if (key == QLatin1String("id") || !printed.contains(key))
+                continue;
+            const QString name = db::quoteIdent(c.name);
+            opening << keptAs(c, summaryCols.contains(key) ? name : given.value(key)) + QStringLiteral(" AS ") + name;
+            lines << keptAs(c, ledger.contains(key) ? name : QString()) + QStringLiteral(" AS ") + name;
+            outer << name;
         }
-        const QString tmp = workTable(QStringLiteral("vattuHHtemp"));
-        const QString cols = sharedColumns(s, g.gDbTaiChinh, QStringLiteral("vattuHH"), g.gDbHTLocal,
-                                           QStringLiteral("vattuHHtemp"));
-        WorkTransaction tx(s);
-        const bool ok =
-            tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + tmp) &&
-            s.exec(QStringLiteral("INSERT INTO %1 (matk, tenkho, tenvtts, masovtts, dongia, donvitinh, strdongia, idct,"
-                                  " idchitietct, diengiai, soluongton, sotienvndton, strsoluongton, strsotienvndton)"
-                                  " SELECT matk, tenkho, tenvtts, masovtts, dongia, donvitinh, strdongia, 0, 0, ?,"
-                                  " soluongton, sotienvndton, strsoluongton, strsotienvndton FROM %2")
-                       .arg(tmp, financeTable(QStringLiteral("tonghopvattuHH"))),
-                   {kStockOpening}) &&
-            s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE ngayctchuan>=? AND ngayctchuan<=?"
-                                  " AND matk LIKE ?")
-                       .arg(tmp, cols, financeTable(QStringLiteral("vattuHH"))),
-                   {r.startKey, r.endKey, head + u'%'}) &&
-            tx.commit();
-        if (!ok)
-            return copyFailed(tx);
-        rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + tmp +
-                                              QStringLiteral(" ORDER BY tenkho, tenvtts, ifnull(ngayctchuan,''), idct,"
-                                                             " idchitietct"));
+        const QString sql =
+            summary + QStringLiteral(" SELECT %1 FROM (SELECT %2, 0 AS bsrc, row_number() OVER (ORDER BY %3) AS bk FROM"
+                                     " bsummary%4 UNION ALL SELECT %5, 1, id FROM %6 WHERE ngayctchuan>=?1 AND"
+                                     " ngayctchuan<=?2 AND matk LIKE ?3) ORDER BY tenkho COLLATE NOCASE, tenvtts COLLATE"
+                                     " NOCASE, ifnull(ngayctchuan,''), idct, idchitietct, bsrc, bk")
+                          .arg(outer.join(u','), opening.join(u','), q.groupColumns.join(u','), kept, lines.join(u','),
+                               financeTable(QStringLiteral("vattuHH")));
+        rows = db::Recordset::snapshot(s, sql, {r.startKey, r.endKey, head + u'%', kStockOpening});
     } else {
-        if (!LapTongHopVatTu(start, end, cond, QStringLiteral("tenvtts"))) {
-            restoreYearSummary();
-            return BuildResult::Failed;
+        // One row per material in the summary's order.
+        for (const QString& c : q.groupColumns)
+            printed << c;
+        for (const BookColumn& c : bookColumns(s, QStringLiteral("tonghopvattuHHtemp"))) {
+            const QString key = c.name.toLower();
+            if (key == QLatin1String("id") || !printed.contains(key))
+                continue;
+            const QString name = db::quoteIdent(c.name);
+            outer << keptAs(c, summaryCols.contains(key) ? name : QString()) + QStringLiteral(" AS ") + name;
         }
-        // The book prints from its own copy of the period's summary.
-        const QString tmp = workTable(QStringLiteral("tonghopvattuHHtemp"));
-        const QString cols = sharedColumns(s, g.gDbTaiChinh, QStringLiteral("tonghopvattuHH"), g.gDbHTLocal,
-                                           QStringLiteral("tonghopvattuHHtemp"));
-        WorkTransaction tx(s);
-        const bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + tmp) &&
-                        s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY id")
-                                   .arg(tmp, cols, financeTable(QStringLiteral("tonghopvattuHH")))) &&
-                        tx.commit();
-        if (!ok)
-            return copyFailed(tx);
-        rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + tmp + QStringLiteral(" ORDER BY id"));
+        rows = db::Recordset::snapshot(s, summary + QStringLiteral(" SELECT %1 FROM bsummary%2 ORDER BY %3")
+                                              .arg(outer.join(u','), kept, q.groupColumns.join(u',')));
     }
-    restoreYearSummary();
+    if (!rows.ok())
+        return failed(rows.error());
     if (rows.recordCount() == 0)
         return emptyBook();
     const UnitHeader h = readUnitHeader(s);
     PrintJob j = baseJob(r, h);
     j.rows = rows;
-    j.reportFile = templatePath(kind == 33 ? QStringLiteral("brsochitietvattuhh2") : QStringLiteral("brsothopvattuhh2"));
+    j.reportFile = layout;
     j.windowTitle = kind == 33 ? QStringLiteral("So chi tiet vat lieu, hang hoa")
                                : QStringLiteral("Bang tong hop chi tiet vat lieu, hang hoa");
     if (!templateThere(j.reportFile))

@@ -12,6 +12,7 @@
 #include "platform/text/vntext.h"
 #include "startup/dates.h"
 #include "startup/log.h"
+#include "startup/worktransaction.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -481,7 +482,9 @@ TrichSoLieuRa TrichSoLieuKyTruoc(const WriteContext& ctx, const TrichSoLieuVao& 
     db::Session& s = ctx.db();
     const QString lines = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
     const QString tasks = in.tasks.toLower();
-    db::Transaction tx(s);
+    // Only the scratch lines are written: the shared files are read, so
+    // another machine's pending save neither stalls nor fails the run.
+    WorkTransaction tx(s);
     Run run{s, QString()};
     if (!tx.ok())
         run.error = s.lastError();

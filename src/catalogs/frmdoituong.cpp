@@ -205,7 +205,19 @@ void frmdoituong::Form_Load()
     moOnhap(false);
     cmdUpdate->setEnabled(false);
     LocDanhSachDoiTuong();
-    NapDanhSachLocDoiTuong();
+    // The lookups' hidden list (made at start-up) reads its filter lists when
+    // it first shows, so that start-up reads the stored list once.
+    if (!isVisible() && laDsDaDung())
+        filterListsPending_ = true;
+    else
+        NapDanhSachLocDoiTuong();
+}
+
+void frmdoituong::showEvent(QShowEvent* e)
+{
+    CatalogFrame::showEvent(e);
+    if (filterListsPending_)
+        napDanhSachLoc(true);
 }
 
 void frmdoituong::LocDanhSachDoiTuong()
@@ -238,10 +250,15 @@ void frmdoituong::LocDanhSachDoiTuong()
 
 void frmdoituong::NapDanhSachLocDoiTuong()
 {
+    napDanhSachLoc(laDsDaDung());
+}
+
+void frmdoituong::napDanhSachLoc(bool kt)
+{
+    filterListsPending_ = false;
     const SharedState& g = G();
     if (!g.gDbThamKhao.isOpen())
         return;
-    const bool kt = laDsDaDung();
     auto* pb = findChild<forms::DataView*>(QStringLiteral("Dataphongbandanhap"));
     auto* loai = findChild<forms::DataView*>(QStringLiteral("Dataloaidoituongdanhap"));
     const QString t = kt ? QStringLiteral("qrdoituong1") : g.gDbThamKhao.qualify(QStringLiteral("doituong"));

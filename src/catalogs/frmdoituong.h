@@ -52,6 +52,7 @@ public:
     QPushButton* CmdCapnhatdanhsach = nullptr;
 
 protected:
+    void showEvent(QShowEvent* e) override;
     bool formKeyUp(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void refilter() override { LocDanhSachDoiTuong(); }
@@ -71,6 +72,10 @@ protected:
     bool formKeyDown(QKeyEvent* e) override { return listKeyDown(e); }
 
 private:
+    // The filter lists of a hidden list window, still to be read (of the
+    // list of counterparties in use).
+    bool filterListsPending_ = false;
+    void napDanhSachLoc(bool kt);
     bool laDsDaDung() const;
     void timTheoTen();
     void chon();

@@ -204,7 +204,20 @@ void frmphongban::Form_Load()
     DBCombokhoidonvi->setListField(QStringLiteral("nguonmoi"));
     DBCombokhoidonvi->setBoundColumn(QStringLiteral("khoidonvi"));
     LocDanhSachDonVi();
-    NapDanhSachLocDonVi();
+    // The lookups' hidden lists (made at start-up) read their filter lists
+    // when they first show, so that start-up reads each stored list once.
+    if (!isVisible() && tu().startsWith(QLatin1String("qrphongban"), Qt::CaseInsensitive)) {
+        filterListsPending_ = true;
+        filterListsWord_ = tu();
+    } else
+        NapDanhSachLocDonVi();
+}
+
+void frmphongban::showEvent(QShowEvent* e)
+{
+    CatalogFrame::showEvent(e);
+    if (filterListsPending_)
+        napDanhSachLoc(filterListsWord_);
 }
 
 void frmphongban::LocDanhSachDonVi()
@@ -248,10 +261,15 @@ void frmphongban::LocDanhSachDonVi()
 
 void frmphongban::NapDanhSachLocDonVi()
 {
+    napDanhSachLoc(tu());
+}
+
+void frmphongban::napDanhSachLoc(const QString& word)
+{
+    filterListsPending_ = false;
     const SharedState& g = G();
     if (!g.gDbThamKhao.isOpen())
         return;
-    const QString word = tu();
     auto* loai = findChild<forms::DataView*>(QStringLiteral("Dataloaidonvidanhap"));
     auto* khoi = findChild<forms::DataView*>(QStringLiteral("Datakhoinganhdanhap"));
     loai->setDatabase(g.gDbThamKhao);

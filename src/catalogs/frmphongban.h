@@ -53,6 +53,7 @@ public:
     QPushButton* CmdTinhlaidata1 = nullptr;
 
 protected:
+    void showEvent(QShowEvent* e) override;
     bool formKeyUp(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void refilter() override { LocDanhSachDonVi(); }
@@ -74,6 +75,11 @@ protected:
     bool formKeyDown(QKeyEvent* e) override { return listKeyDown(e); }
 
 private:
+    // The filter lists of a hidden list window, still to be read for the
+    // list word it was loaded with.
+    bool filterListsPending_ = false;
+    QString filterListsWord_;
+    void napDanhSachLoc(const QString& word);
     QString tu() const; // the list word
     void datCheDoXem();
     void timTheoTen();

@@ -119,11 +119,20 @@ bool moDanhSach(db::Recordset& slot, const db::Database& database, const QString
     return true;
 }
 
+// The lists' stored queries live in the machine's work database: building
+// a list writes nothing to the shared files (a user who may only view,
+// another machine's pending save); their texts name the shared tables by the
+// session's fixed schema names.
+const db::Database& noiGiuTruyVan()
+{
+    return G().gDbHTLocal;
+}
+
 // Stored query whose text follows the finance file in use: created when
 // missing, rewritten when its text is not the one this run builds.
 void truyVanTheoFile(const QString& name)
 {
-    const db::Database& tk = G().gDbThamKhao;
+    const db::Database& tk = noiGiuTruyVan();
     if (!tk.isOpen())
         return;
     db::Session& s = *tk.session();
@@ -135,11 +144,10 @@ void truyVanTheoFile(const QString& name)
 }
 
 // Stored query brought to this run's text at every request; the file is
-// written only when the text changed, so that loading the lists never needs
-// the reference file's write lock.
+// written only when the text changed.
 void truyVanLuonViet(const QString& name)
 {
-    const db::Database& tk = G().gDbThamKhao;
+    const db::Database& tk = noiGiuTruyVan();
     if (tk.isOpen())
         tk.session()->setStoredQuery(tk.schemaName(), name, referencelists::sqlTruyVan(name));
 }
@@ -147,7 +155,7 @@ void truyVanLuonViet(const QString& name)
 // Stored query created only when missing.
 void truyVanNeuThieu(const QString& name)
 {
-    const db::Database& tk = G().gDbThamKhao;
+    const db::Database& tk = noiGiuTruyVan();
     if (tk.isOpen() && !tk.session()->hasStoredQuery(tk.schemaName(), name))
         tk.session()->setStoredQuery(tk.schemaName(), name, referencelists::sqlTruyVan(name));
 }

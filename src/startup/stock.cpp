@@ -54,18 +54,14 @@ bool ghiTruyVan(db::Session& s, const QString& sc, const QString& ten, const QSt
 
 namespace stock {
 
-bool lapTongHop(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
-                const QString& dieuKien, const QString& nhom, QString* loi)
+bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay, const QString& denNgay,
+                    const QString& dieuKien, const QString& nhom, SummaryQueries* out, QString* loi)
 {
     const auto that = [loi](const QString& t) {
         if (loi)
             *loi = t;
         return false;
     };
-    db::Session* s = finance.session();
-    if (!s || !finance.isOpen())
-        return that(QStringLiteral("Chưa mở file dữ liệu."));
-    const QString sc = finance.schemaName();
     QString dk;
     if (!dieuKienSql(dieuKien, &dk))
         return that(QStringLiteral("Điều kiện không hợp lệ: ") + dieuKien);
@@ -94,7 +90,7 @@ bool lapTongHop(const db::Database& finance, const QString& nam, const QString& 
 
     // Stock at the start: receipts less issues dated before the period, and
     // the opening stock of the year; every row of both halves counts.
-    const QString tonDauKy =
+    out->openingSql =
         QStringLiteral("SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
                        " total(soluongnhap) - total(soluongxuat) AS qrsoluongtondauky,"
                        " total(sotienvndnhap) - total(sotienvndxuat) AS qrsotienvndtondauky,"
@@ -109,7 +105,7 @@ bool lapTongHop(const db::Database& finance, const QString& nam, const QString& 
             .arg(vt, tu, dk, sc);
     // Movements of the period (the copied opening rows left out, also when
     // they carry a description that is missing) beside the stock at the start.
-    const QString tongHop =
+    out->movementSql =
         QStringLiteral("SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
                        " 0 AS qrsumsoluongtondauky, 0 AS qrsumsotienvndtondauky,"
                        " total(soluongnhap) AS qrsumsoluongnhap, total(sotienvndnhap) AS qrsumsotienvndnhap,"
@@ -125,18 +121,41 @@ bool lapTongHop(const db::Database& finance, const QString& nam, const QString& 
                        " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk")
             .arg(vt, tu, den, dk);
 
+    out->groupColumns = cotNhom;
+    out->rowsSql = QStringLiteral("SELECT %1, round(total(qrsumsoluongtondauky)) AS soluongtondauky,"
+                                  " round(total(qrsumsotienvndtondauky)) AS sotienvndtondauky,"
+                                  " round(total(qrsumsoluongnhap)) AS sumsoluongnhap,"
+                                  " round(total(qrsumsotienvndnhap)) AS sumsotienvndnhap,"
+                                  " round(total(qrsumsoluongxuat)) AS sumsoluongxuat,"
+                                  " round(total(qrsumsotienvndxuat)) AS sumsotienvndxuat FROM Qrtonghopvattu GROUP BY %1")
+                       .arg(cotNhom.join(u','));
+    return true;
+}
+
+bool lapTongHop(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
+                const QString& dieuKien, const QString& nhom, QString* loi)
+{
+    const auto that = [loi](const QString& t) {
+        if (loi)
+            *loi = t;
+        return false;
+    };
+    db::Session* s = finance.session();
+    if (!s || !finance.isOpen())
+        return that(QStringLiteral("Chưa mở file dữ liệu."));
+    const QString sc = finance.schemaName();
+    SummaryQueries q;
+    if (!summaryQueries(sc, nam, tuNgay, denNgay, dieuKien, nhom, &q, loi))
+        return false;
     const QString bang = sc + QStringLiteral(".tonghopvattuHH");
     db::Transaction tx(*s);
     bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + bang) &&
-              ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattutondauky"), tonDauKy) &&
-              ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattu"), tongHop);
+              ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) &&
+              ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattu"), q.movementSql);
     ok = ok && s->exec(QStringLiteral("INSERT INTO %1 (%2, soluongtondauky, sotienvndtondauky, sumsoluongnhap,"
-                                      " sumsotienvndnhap, sumsoluongxuat, sumsotienvndxuat)"
-                                      " SELECT %2, round(total(qrsumsoluongtondauky)), round(total(qrsumsotienvndtondauky)),"
-                                      " round(total(qrsumsoluongnhap)), round(total(qrsumsotienvndnhap)),"
-                                      " round(total(qrsumsoluongxuat)), round(total(qrsumsotienvndxuat))"
-                                      " FROM Qrtonghopvattu GROUP BY %2")
-                           .arg(bang, cotNhom.join(u',')));
+                                      " sumsotienvndnhap, sumsoluongxuat, sumsotienvndxuat) ")
+                               .arg(bang, q.groupColumns.join(u',')) +
+                           q.rowsSql);
     ok = ok && s->exec(QStringLiteral("UPDATE %1 SET soluongton = soluongtondauky + sumsoluongnhap - sumsoluongxuat,"
                                       " sotienvndton = sotienvndtondauky + sumsotienvndnhap - sumsotienvndxuat")
                            .arg(bang));

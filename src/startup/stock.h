@@ -3,6 +3,7 @@
 // running balance after each movement of the ledger `vattuHH`, and the stock
 // summary of a period in `tonghopvattuHH`.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace db {
 class Database;
@@ -31,6 +32,18 @@ bool TinhTonVatTu(db::Recordset& matHang);
 // the user itself. False, with the reason in `loi`, when they fail; the
 // tables are then as they were before the call.
 namespace stock {
+// The summary's statements, for a reader that wants the rows without writing
+// the summary: openingSql is the stored Qrtonghopvattutondauky, movementSql
+// the stored Qrtonghopvattu (it reads the first by that name), rowsSql the
+// summary's rows before the closing stock is added (it reads the second), one
+// per value of groupColumns. `sc` is the finance file's schema; the other
+// arguments and the refusals are LapTongHopVatTu's.
+struct SummaryQueries {
+    QString openingSql, movementSql, rowsSql;
+    QStringList groupColumns;
+};
+bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay, const QString& denNgay,
+                    const QString& dieuKien, const QString& nhom, SummaryQueries* out, QString* loi = nullptr);
 bool lapTongHop(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
                 const QString& dieuKien, const QString& nhom, QString* loi = nullptr);
 bool tinhTon(const db::Database& finance, db::Recordset& matHang, QString* loi = nullptr);

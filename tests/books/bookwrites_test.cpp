@@ -26,7 +26,8 @@ struct BookWrites : Fixture {
         // Layouts that name no column: the builder's checks pass.
         QDir(pf.path()).mkpath(QStringLiteral("report"));
         for (const char* n : {"brnhatkysocaim", "brsoquytienmatvnd", "brsothuchicdcs", "brsothuchicdcs2a", "brsothuchicdcs3",
-                              "brchitietchihdgrppbancd", "brchitietchihdgrppbancd2m"}) {
+                              "brchitietchihdgrppbancd", "brchitietchihdgrppbancd2m", "brsochitietvattuhh2",
+                              "brsothopvattuhh2"}) {
             QFile f(pf.file(QStringLiteral("report/%1.rpt").arg(QLatin1String(n))));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n;
         }
@@ -34,6 +35,16 @@ struct BookWrites : Fixture {
                                               {"MucNSCD", "23"}, {"TieumucNSCD", "01"}},
                                              {{"Matkno", "6612"}, {"Matkco", "1111"}, {"Sotienvnd", 2000000.0},
                                               {"MucNSCD", "31"}, {"TieumucNSCD", "01"}}});
+        // A material in stock at the year's start, issued in the year.
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO %1 (tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongton,"
+                                          " sotienvndton) VALUES ('Kho', 'Giấy', 'G', 50000000, 'Gram', '152', 30000,"
+                                          " 1500000000)")
+                               .arg(G().gDbTaiChinh.qualify(QStringLiteral("vattuHHdaunam")))));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO %1 (tenkho, tenvtts, masovtts, dongia, donvitinh, matk, ngayctchuan,"
+                                          " idct, idchitietct, diengiai, soluongxuat, sotienvndxuat, soluongton, sotienvndton)"
+                                          " VALUES ('Kho', 'Giấy', 'G', 50000000, 'Gram', '152', '20150420', 1, 1, 'Xuất',"
+                                          " 5000, 250000000, 25000, 1250000000)")
+                               .arg(G().gDbTaiChinh.qualify(QStringLiteral("vattuHH")))));
     }
     void TearDown() override
     {
@@ -60,9 +71,14 @@ TEST_F(BookWrites, BooksBuildWhileAnotherMachineSavesTheFinanceFile)
     struct Case {
         int kind;
         const char* name;
+        const char* account;
     };
-    const Case cases[] = {{1, "journal-ledger"}, {3, "cash book"}, {29, "grassroots receipts and payments"},
-                          {27, "union items"}};
+    const Case cases[] = {{1, "journal-ledger", ""},
+                          {3, "cash book", ""},
+                          {29, "grassroots receipts and payments", ""},
+                          {27, "union items", ""},
+                          {33, "materials detail", "152"},
+                          {34, "materials summary", "152"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         books::BookRequest r;
@@ -70,6 +86,7 @@ TEST_F(BookWrites, BooksBuildWhileAnotherMachineSavesTheFinanceFile)
         r.endKey = QStringLiteral("20151231");
         r.volumes = {1};
         r.accountHeads = books::accountHeadsInUse();
+        r.account = QLatin1String(c.account);
         CountRows p;
         EXPECT_EQ(books::LapVaInSo(c.kind, r, p), books::BuildResult::Printed) << rec.last().toStdString();
         EXPECT_GT(p.rows, 0);

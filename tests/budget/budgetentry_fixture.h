@@ -89,15 +89,19 @@ protected:
         g = w->mLuoiHienHanh;
     }
 
-    // Alt+`k` where the focus is (the window's own focus when none).
-    void alt(Qt::Key k)
+    // A closed message dialog leaves no window active, a closed header list
+    // leaves its popup the active one: keys need the main window's back.
+    void activateMain()
     {
-        // A closed message dialog leaves no window active: the shortcuts
-        // need the main window's back.
         if (QApplication::activeWindow() != main) {
             QApplication::setActiveWindow(main);
             (void)QTest::qWaitForWindowActive(main);
         }
+    }
+    // Alt+`k` where the focus is (the window's own focus when none).
+    void alt(Qt::Key k)
+    {
+        activateMain();
         QWidget* f = QApplication::focusWidget();
         QTest::keyClick(f ? f : w->focusWidget() ? w->focusWidget() : w, k, Qt::AltModifier);
     }
@@ -151,6 +155,7 @@ protected:
     // Types a cell of the current line and commits it with Enter.
     void o(int col, const QString& t)
     {
+        activateMain();
         g->setFocus();
         g->setCol(col);
         type(t);

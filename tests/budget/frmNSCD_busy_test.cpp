@@ -33,8 +33,7 @@ protected:
     int waits = 0;
 };
 
-// Not yet passing: left for the next change to make pass (see its issue).
-TEST_F(ReportBusy, DISABLED_SaveWaitsOnceSaysTheFilesAreBusyAndKeepsTheEntry)
+TEST_F(ReportBusy, SaveWaitsOnceSaysTheFilesAreBusyAndKeepsTheEntry)
 {
     hold();
     moi(kB07);
@@ -42,7 +41,11 @@ TEST_F(ReportBusy, DISABLED_SaveWaitsOnceSaysTheFilesAreBusyAndKeepsTheEntry)
     EXPECT_EQ(waits, 0);
     box(w->Mtxttendonvi, kHoaBinh);
     box(w->Txtloaidonvi, QStringLiteral("Cơ sở HCSN"));
+    // The period picked carries the earlier figures into the scratch lines:
+    // the shared files are only read, so it does not wait either.
     chon(w->Combotenkybaocao, QStringLiteral("Quý II"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(waits, 0);
     den(QStringLiteral("30"));
     o(4, QStringLiteral("1200"));
     rec.texts.clear();

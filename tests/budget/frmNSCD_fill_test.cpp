@@ -266,6 +266,28 @@ TEST_F(FillWindow, SettlementFilledFromThePeriodsPostings)
 // After the fill the settlement grid's hidden column 7 holds the cumulative
 // before the period: a filled line typed again counts its period's figure
 // once, as the fill did, and the group lines follow it.
+TEST_F(FillWindow, FilledLineTypedAgainCountsItsPeriodOnce)
+{
+    // Item 27 has no sub-item line in the layout: its line takes typing.
+    post(QStringLiteral("10/02/2015"), QStringLiteral("27"), QStringLiteral("01"), QStringLiteral("600.000"));
+    moiBaoCao(kB07, QStringLiteral("Quý I"));
+    EXPECT_TRUE(layDuLieu().isEmpty());
+    EXPECT_EQ(luoi(QStringLiteral("27"), QStringLiteral("00"), QStringLiteral("StrSoluyke")), QStringLiteral("600.000"));
+    EXPECT_EQ(luoi(QStringLiteral("27"), QStringLiteral("00"), QStringLiteral("strsoquyettoancqtn")), QString());
+    {
+        KeyAnswers k;
+        den(QStringLiteral("27"));
+        o(4, QStringLiteral("800000"));
+        EXPECT_EQ(cot(5), QStringLiteral("800.000"));
+        ghi();
+        EXPECT_TRUE(k.texts.isEmpty()) << k.texts.join(u'\n').toStdString();
+    }
+    for (const char* item : {"27-00", "II-A", "II-B"}) {
+        const QStringList c = QString::fromLatin1(item).split(u'-');
+        EXPECT_EQ(dong(c[0], c[1], QStringLiteral("Soluyke")), QStringLiteral("800.000")) << item;
+    }
+}
+
 TEST_F(FillWindow, AutonomyAndAssetReports)
 {
     post(QStringLiteral("10/02/2015"), QStringLiteral("29"), QStringLiteral("011"), QStringLiteral("300.000"));

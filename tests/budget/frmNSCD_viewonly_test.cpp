@@ -11,8 +11,7 @@ namespace {
 
 class ReportWindowViewOnly : public Fixture {};
 
-// Not yet passing: left for the next change to make pass (see its issue).
-TEST_F(ReportWindowViewOnly, DISABLED_OpeningWritesNothingToTheSharedFiles)
+TEST_F(ReportWindowViewOnly, OpeningWritesNothingToTheSharedFiles)
 {
     moChuongTrinh();
     G().gQuyenHan = QStringLiteral("Kx-Tx-Nx");

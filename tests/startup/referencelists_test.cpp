@@ -144,11 +144,15 @@ TEST_F(ReferenceLists, UsedNamesJoinTypedNamesAndLinkedCatalogueRows)
 
 TEST_F(ReferenceLists, StoredQueriesFollowTheFinanceFileInUse)
 {
-    const QString sc = db::schema::Reference;
+    // Kept in the machine's work database, never in the shared reference file.
+    const QString sc = db::schema::Work;
     TaoTruyVanDaDung(QStringLiteral("phongbanKT"));
     TaoTruyVanDaDung(QStringLiteral("doituongKT"));
+    TaoTruyVanDaDung(QStringLiteral("phongbanNSCD"));
     const QString built = s().storedQuery(sc, QStringLiteral("qrtenphongbandadungtrongchitietct"));
     ASSERT_FALSE(built.isEmpty());
+    EXPECT_FALSE(s().storedQuery(sc, QStringLiteral("qrphongbanNSCD")).isEmpty());
+    EXPECT_TRUE(s().storedQueries(db::schema::Reference).isEmpty()) << s().storedQueries(db::schema::Reference).join(u' ').toStdString();
 
     // A text that differs (an older year, another folder) is rewritten; the
     // one this run builds, in any letter case, stays.
