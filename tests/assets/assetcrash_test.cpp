@@ -13,11 +13,8 @@
 #include "startup/messages.h"
 #include "startup/writecontext.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
-#include <QtCore/QRandomGenerator>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -92,36 +89,19 @@ void newAssetInWork(db::Session& s, int n)
 void killLoop(const char* child, int trials, const QString& data, const std::function<void(int)>& check)
 {
     db::Session& s = db::Session::instance();
-    QRandomGenerator rnd(20151231);
-    qint64 fullRun = 0;
-    int kills = 0;
-    for (int trial = 0; trial < trials; ++trial) {
-        s.detachAll();
-        QProcess p;
-        ASSERT_TRUE(testsupport::startChild(p, QLatin1String(child), {{kChildDir, data}}));
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        testsupport::readUntil(p, out, {"ready"}, t, 120000);
-        ASSERT_TRUE(out.contains("ready")) << out.constData() << p.readAllStandardError().constData();
-        testsupport::letRun(p, out, trial, fullRun, rnd, t, 120000);
-        if (p.state() == QProcess::Running) {
-            p.kill();
-            ++kills;
-        }
-        ASSERT_TRUE(p.waitForFinished(30000));
-        out += p.readAllStandardOutput();
-        ASSERT_FALSE(out.contains("Failure")) << out.constData();
+    testsupport::KillTrials t;
+    t.child = QLatin1String(child);
+    t.env = {{kChildDir, data}};
+    t.trials = trials;
+    t.readyLimitMs = t.runLimitMs = 120000;
+    const int kills = testsupport::runKillTrials(t, [&](int) { s.detachAll(); }, [&](int trial) {
         ASSERT_TRUE(attachYear(s, data));
-        SCOPED_TRACE(QStringLiteral("trial %1").arg(trial).toStdString());
         for (const char* schema : {"assets", "finance", "work"}) {
             QString report;
             EXPECT_TRUE(s.integrityCheck(QLatin1String(schema), &report)) << schema << report.toStdString();
         }
         check(trial);
-        if (::testing::Test::HasFailure())
-            break;
-    }
+    });
     s.detachAll();
     EXPECT_GE(kills, trials / 2);
     std::printf("[ crash    ] %d trials, %d killed while saving\n", trials, kills);

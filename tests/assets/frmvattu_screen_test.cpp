@@ -3,13 +3,10 @@
 // client area with every button on show, its captions whole, and a notice
 // it shows keeps it in front of the main window. With DORVANEL_SHOTS set, a
 // picture of each.
-#include "assets/frmvattu.h"
-#include "assets/materials.h"
-#include "assets/materials_fixture.h"
+#include "assets/frmvattu_fixture.h"
 #include "startup/frmtbao.h"
 #include "support/captions_ui.h"
 #include "support/modal_ui.h"
-#include "vouchers/voucher_fixture.h"
 
 #include <QtGui/QWindow>
 #include <QtWidgets/QMdiArea>
@@ -19,23 +16,13 @@ using namespace materialstest;
 
 namespace {
 
-class MaterialsScreen : public vouchertest::Fixture {
+class MaterialsScreen : public WindowFixture {
 protected:
-    MaterialsScreen() : vouchertest::Fixture(true) {}
     void SetUp() override
     {
-        vouchertest::Fixture::SetUp();
+        WindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        fillReference(s);
-        if (HasFatalFailure())
-            return;
-        fillMaterials(s);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(materials::TinhLaiBangVatTu(fromSharedState()));
-        G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-        moChuongTrinh();
         // Maximised on a 1366×768 screen, less the task bar: the frame too
         // lies on the screen.
         main->setGeometry(0, 0, 1366, 768 - 40);
@@ -44,29 +31,12 @@ protected:
         main->setGeometry(inner.x() - frame.x(), inner.y() - frame.y(), 1366 - (frame.width() - inner.width()),
                           768 - 40 - (frame.height() - inner.height()));
         QApplication::processEvents();
-        frmvattu::dangKy();
     }
     void TearDown() override
     {
         DongThongBao();
         frmtbao::setOwnerWindow(nullptr);
-        if (frmvattu* w = frmvattu::dangMo()) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
-        vouchertest::Fixture::TearDown();
-    }
-    frmvattu* open(const char* key)
-    {
-        main->tbMenu_ButtonClick(QLatin1String(key));
-        frmvattu* w = frmvattu::dangMo();
-        EXPECT_NE(w, nullptr);
-        if (w) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-            QApplication::setActiveWindow(w);
-            QApplication::processEvents();
-        }
-        return w;
+        WindowFixture::TearDown();
     }
     // Buttons on show that lie, whole, off the 1366×768 screen.
     static QStringList offScreen(frmvattu* w)

@@ -1,15 +1,12 @@
 // The materials window driven by keys: the opening stock typed, cancelled,
 // edited and saved; the stock view with its filters, position box and
 // rebuild; the voucher window's picker; the three prints.
-#include "assets/frmvattu.h"
-#include "assets/materials.h"
-#include "assets/materials_fixture.h"
+#include "assets/frmvattu_fixture.h"
 #include "support/sharedfiles.h"
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
 #include "support/modal_ui.h"
 #include "support/pdftext.h"
-#include "vouchers/voucher_fixture.h"
 
 #include "platform/report/reportrunner.h"
 #include "startup/datafiles.h"
@@ -26,46 +23,14 @@ using namespace materialstest;
 
 namespace {
 
-class MaterialsWindow : public vouchertest::Fixture {
+class MaterialsWindow : public WindowFixture {
 protected:
-    MaterialsWindow() : vouchertest::Fixture(true) {}
-    void SetUp() override
-    {
-        vouchertest::Fixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        fillReference(s);
-        if (HasFatalFailure())
-            return;
-        fillMaterials(s);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(materials::TinhLaiBangVatTu(fromSharedState()));
-        G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-        moChuongTrinh();
-        frmvattu::dangKy();
-    }
     void TearDown() override
     {
-        if (frmvattu* w = frmvattu::dangMo()) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
         frmnap::setStockPickerForTesting({});
-        vouchertest::Fixture::TearDown();
+        WindowFixture::TearDown();
     }
 
-    frmvattu* open(const char* key)
-    {
-        main->tbMenu_ButtonClick(QLatin1String(key));
-        frmvattu* w = frmvattu::dangMo();
-        EXPECT_NE(w, nullptr);
-        if (w) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-            QApplication::setActiveWindow(w);
-        }
-        return w;
-    }
     // Opens the cell's editor and types `t` into it (old text replaced); the
     // caller leaves the cell with a key.
     static QLineEdit* typeCell(frmvattu* w, int col, const QString& t)

@@ -10,11 +10,8 @@
 #include "startup/messages.h"
 #include "startup/writecontext.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
-#include <QtCore/QRandomGenerator>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -89,27 +86,11 @@ TEST(MaterialsCrash, KilledSavesLeaveOneWholeVersion)
         " (1, 2, '6612', '1521', '', 'Kho B', 'Giấy A4', 'M', 'Cái', 1000, '1', 1000000, '1.000', 1000000, '1.000')")));
     s.detachAll();
 
-    QRandomGenerator rnd(20150105);
-    qint64 fullRun = 0;
-    int kills = 0;
-    for (int trial = 0; trial < 40; ++trial) {
-        s.detachAll();
-        QProcess child;
-        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("MaterialsCrashChild.SaveLoop"), {{kChildDir, pf.data()}}));
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        testsupport::readUntil(child, out, {"ready"}, t, 60000);
-        ASSERT_TRUE(out.contains("ready")) << out.constData() << child.readAllStandardError().constData();
-        testsupport::letRun(child, out, trial, fullRun, rnd, t, 60000);
-        if (child.state() == QProcess::Running) {
-            child.kill(); // SIGKILL
-            ++kills;
-        }
-        ASSERT_TRUE(child.waitForFinished(30000));
-        out += child.readAllStandardOutput();
-        ASSERT_FALSE(out.contains("Failure")) << out.constData();
-
+    testsupport::KillTrials t;
+    t.child = QStringLiteral("MaterialsCrashChild.SaveLoop");
+    t.env = {{kChildDir, pf.data()}};
+    t.seed = 20150105;
+    const int kills = testsupport::runKillTrials(t, [&](int) { s.detachAll(); }, [&](int trial) {
         ASSERT_TRUE(attachYear(s, pf.data()));
         const auto n = [&](const QString& sql) { return s.scalar(sql).toLongLong(); };
         const qint64 version = n(QStringLiteral("SELECT solanupdate FROM finance.khoa"));
@@ -134,9 +115,7 @@ TEST(MaterialsCrash, KilledSavesLeaveOneWholeVersion)
                       3);
             EXPECT_EQ(n(QStringLiteral("SELECT sum(soluongton) FROM finance.tonghopvattuHH")), (3 * version + 2) * 1000);
         }
-        if (::testing::Test::HasFailure())
-            break;
-    }
+    });
     s.detachAll();
     EXPECT_GT(kills, 0);
     std::printf("[ crash    ] 40 trials, %d killed while saving\n", kills);

@@ -9,13 +9,8 @@
 #include "platform/db/session.h"
 #include "startup/globals.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QList>
-#include <QtCore/QProcess>
-#include <QtCore/QRandomGenerator>
-#include <QtCore/QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -95,50 +90,22 @@ struct Trials {
 inline int runTrials(const Trials& t, const std::function<bool()>& reattach, const std::function<void(int)>& check)
 {
     db::Session& s = db::Session::instance();
-    QRandomGenerator rnd(t.seed);
-    qint64 window = t.windowMs;
-    int kills = 0;
-    for (int trial = 0; trial < t.count; ++trial) {
-        s.detachAll();
-        QProcess child;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (const auto& [name, value] : t.env)
-            e.insert(QLatin1String(name), value);
-        child.setProcessEnvironment(e);
-        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                    {QStringLiteral("--gtest_filter=") + t.child});
-        EXPECT_TRUE(child.waitForStarted(30000));
-        QByteArray out;
-        QElapsedTimer clock;
-        clock.start();
-        testsupport::readUntil(child, out, {"ready"}, clock, 60000);
-        EXPECT_TRUE(out.contains("ready")) << out.constData() << child.readAllStandardError().constData();
-        if (trial == 0) {
-            QElapsedTimer one;
-            one.start();
-            testsupport::readUntil(child, out, {t.first}, clock, 60000);
-            EXPECT_TRUE(out.contains(t.first)) << out.constData() << child.readAllStandardError().constData();
-            if (t.measure)
-                window = qMax<qint64>(one.elapsed(), 20);
-        } else {
-            QThread::msleep(rnd.bounded(int(window)));
-        }
-        if (child.state() == QProcess::Running) {
-            child.kill();
-            ++kills;
-        }
-        EXPECT_TRUE(child.waitForFinished(30000));
-        out += child.readAllStandardOutput();
-        EXPECT_FALSE(out.contains("Failure")) << out.constData();
+    testsupport::KillTrials k;
+    k.child = t.child;
+    k.env = t.env;
+    k.trials = t.count;
+    k.first = t.first;
+    k.firstMustFinish = true;
+    k.measure = t.measure;
+    k.windowMs = t.windowMs;
+    k.seed = t.seed;
+    const int kills = testsupport::runKillTrials(k, [&](int) { s.detachAll(); }, [&](int trial) {
         if (!reattach()) {
             ADD_FAILURE() << "the files do not open again";
-            break;
+            return;
         }
-        SCOPED_TRACE(QStringLiteral("trial %1").arg(trial).toStdString());
         check(trial);
-        if (::testing::Test::HasFailure())
-            break;
-    }
+    });
     s.detachAll();
     return kills;
 }

@@ -5,9 +5,6 @@
 #include "datafiles_fixture.h"
 #include "support/killchild.h"
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QProcess>
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QThread>
 #include <cstdio>
 
@@ -93,25 +90,16 @@ TEST_F(ExitCrash, KilledExitLeavesEachCopyOldOrNew)
         }
     };
 
-    QRandomGenerator rnd(20150301);
-    int kills = 0, fresh = 0;
-    qint64 fullRun = 300;
-    for (int trial = 0; kills < 40 && trial < 120; ++trial) {
+    int fresh = 0;
+    testsupport::KillTrials t;
+    t.child = QStringLiteral("ExitCrashChild.OneExit");
+    t.env = {{kChildDir, pf.path()}};
+    t.trials = 120;
+    t.untilKills = 40;
+    t.seed = 20150301;
+    const int kills = testsupport::runKillTrials(t, [&](int) {
         resetCopies();
-        QProcess child;
-        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("ExitCrashChild.OneExit"), {{kChildDir, pf.path()}}));
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        testsupport::readUntil(child, out, {"ready"}, t, 60000);
-        ASSERT_TRUE(out.contains("ready")) << out.constData();
-        // The first run goes to its end and times one exit.
-        testsupport::letRun(child, out, trial, fullRun, rnd, t, 60000);
-        child.kill(); // SIGKILL
-        ASSERT_TRUE(child.waitForFinished(30000));
-        out += child.readAllStandardOutput();
-        if (trial > 0 && !out.contains("done"))
-            ++kills;
+    }, [&](int trial) {
         for (int i = 0; i < targets.size(); ++i) {
             const QString& path = targets[i];
             SCOPED_TRACE(QStringLiteral("trial %1: %2").arg(trial).arg(path).toStdString());
@@ -124,9 +112,7 @@ TEST_F(ExitCrash, KilledExitLeavesEachCopyOldOrNew)
         // The files in use are untouched by a kill.
         for (const QString& n : names)
             EXPECT_EQ(scalar(folder + u'/' + n, QStringLiteral("PRAGMA x.integrity_check")).toString(), QStringLiteral("ok"));
-        if (::testing::Test::HasFailure())
-            break;
-    }
+    });
     EXPECT_GE(kills, 40);
     EXPECT_GT(fresh, 0);
     std::printf("[ crash    ] %d exits killed, %d copies found new\n", kills, fresh);

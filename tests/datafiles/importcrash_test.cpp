@@ -6,9 +6,6 @@
 #include "support/killchild.h"
 #include "legacy_fixture.h"
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QProcess>
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QThread>
 #include <cstdio>
 
@@ -49,32 +46,22 @@ TEST_F(ImportCrash, KilledImportLeavesEachPartWholeOrUntouched)
     const QString pristine = pf.path() + QStringLiteral("/pristine.MDB");
     ASSERT_TRUE(QFile::copy(c.financePath, pristine));
     db::Session& s = db::Session::instance();
-    QRandomGenerator rnd(20151231);
-    int kills = 0, whole = 0;
-    qint64 fullRun = 500;
-    for (int trial = 0; kills < 40 && trial < 120; ++trial) {
+    int whole = 0;
+    testsupport::KillTrials t;
+    t.child = QStringLiteral("ImportCrashChild.OneImport");
+    t.env = {{kChildSource, source}, {kChildTarget, c.financePath}};
+    t.trials = 120;
+    t.untilKills = 40;
+    t.runLimitMs = 120000;
+    t.firstMustFinish = true;
+    t.seed = 20151231;
+    const int kills = testsupport::runKillTrials(t, [&](int) {
         s.detachAll();
         QFile::remove(c.financePath);
         QFile::remove(c.financePath + QStringLiteral("-journal"));
         ASSERT_TRUE(QFile::copy(pristine, c.financePath));
         QFile::setPermissions(c.financePath, QFile::ReadOwner | QFile::WriteOwner);
-        QProcess child;
-        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("ImportCrashChild.OneImport"), {{kChildSource, source}, {kChildTarget, c.financePath}}));
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        testsupport::readUntil(child, out, {"ready"}, t, 60000);
-        ASSERT_TRUE(out.contains("ready")) << out.constData();
-        testsupport::letRun(child, out, trial, fullRun, rnd, t, 120000);
-        if (trial == 0) {
-            ASSERT_TRUE(out.contains("done")) << out.constData();
-        }
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(30000));
-        out += child.readAllStandardOutput();
-        if (trial > 0 && !out.contains("done"))
-            ++kills;
-
+    }, [&](int trial) {
         ASSERT_TRUE(s.attach(db::schema::Finance, c.financePath));
         const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
         const qint64 vouchers = n("SELECT count(*) FROM finance.chungtu");
@@ -91,9 +78,7 @@ TEST_F(ImportCrash, KilledImportLeavesEachPartWholeOrUntouched)
         whole += after;
         QString report;
         EXPECT_TRUE(s.integrityCheck(db::schema::Finance, &report)) << report.toStdString();
-        if (::testing::Test::HasFailure())
-            break;
-    }
+    });
     s.detachAll();
     EXPECT_GE(kills, 40);
     std::printf("[ crash    ] %d imports killed, %d found whole\n", kills, whole);

@@ -4,9 +4,6 @@
 #include "datafiles_fixture.h"
 #include "support/killchild.h"
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QProcess>
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QThread>
 #include <cstdio>
 
@@ -71,10 +68,15 @@ TEST_F(ReplaceCrash, KilledReplacementIsAllOrNothing)
     for (const QString& n : names)
         ASSERT_TRUE(QFile::copy(folder + u'/' + n, pristine + u'/' + n));
     db::Session& s = db::Session::instance();
-    QRandomGenerator rnd(20151231);
-    int kills = 0, whole = 0;
-    qint64 fullRun = 300;
-    for (int trial = 0; kills < 40 && trial < 120; ++trial) {
+    int whole = 0;
+    testsupport::KillTrials t;
+    t.child = QStringLiteral("ReplaceCrashChild.OneReplacement");
+    t.env = {{kChildDir, folder}};
+    t.trials = 120;
+    t.untilKills = 40;
+    t.firstMustFinish = true;
+    t.seed = 20151231;
+    const int kills = testsupport::runKillTrials(t, [&](int) {
         s.detachAll();
         for (const QString& n : names) {
             QFile::remove(folder + u'/' + n);
@@ -82,23 +84,7 @@ TEST_F(ReplaceCrash, KilledReplacementIsAllOrNothing)
             ASSERT_TRUE(QFile::copy(pristine + u'/' + n, folder + u'/' + n));
             QFile::setPermissions(folder + u'/' + n, QFile::ReadOwner | QFile::WriteOwner);
         }
-        QProcess child;
-        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("ReplaceCrashChild.OneReplacement"), {{kChildDir, folder}}));
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        testsupport::readUntil(child, out, {"ready"}, t, 60000);
-        ASSERT_TRUE(out.contains("ready")) << out.constData();
-        testsupport::letRun(child, out, trial, fullRun, rnd, t, 60000);
-        if (trial == 0) {
-            ASSERT_TRUE(out.contains("done")) << out.constData();
-        }
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(30000));
-        out += child.readAllStandardOutput();
-        if (trial > 0 && !out.contains("done"))
-            ++kills;
-
+    }, [&](int trial) {
         WriteContext w;
         ASSERT_TRUE(attachThree(s, folder, &w));
         const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
@@ -113,9 +99,7 @@ TEST_F(ReplaceCrash, KilledReplacementIsAllOrNothing)
         whole += after;
         for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets})
             EXPECT_TRUE(s.integrityCheck(sc));
-        if (::testing::Test::HasFailure())
-            break;
-    }
+    });
     s.detachAll();
     EXPECT_GE(kills, 40);
     std::printf("[ crash    ] %d replacements killed, %d found whole\n", kills, whole);

@@ -4,6 +4,7 @@
 // connection nor takes the first one's multi-file commits for leftovers:
 // both save side by side and no save fails. Files that ended copies left
 // are swept at the next start; those of running copies stay.
+#include "support/cashvouchers.h"
 #include "support/testsupport.h"
 #include "platform/db/session.h"
 #include "startup/datafiles.h"
@@ -25,23 +26,6 @@
 #include <iostream>
 
 namespace {
-
-vouchers::Voucher plainVoucher(const QString& code, int n)
-{
-    using vouchers::Row;
-    vouchers::Voucher v;
-    v.header = Row{{QStringLiteral("Loaict"), QStringLiteral("Phiếu chi")},
-                   {QStringLiteral("SOCT"), n},
-                   {QStringLiteral("sohieuct"), code},
-                   {QStringLiteral("Ngayct"), QStringLiteral("10/04/2015")},
-                   {QStringLiteral("Ngaynhap"), QStringLiteral("10/04/2015")}};
-    for (int i = 0; i < 3; ++i)
-        v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("6612")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
-                       {QStringLiteral("StrSotienVND"), QString::number(1000 + i)},
-                       {QStringLiteral("diengiai"), QStringLiteral("Chi %1").arg(i)},
-                       {QStringLiteral("chitietctid"), i + 1}};
-    return v;
-}
 
 // One running copy of the program: the start-up's paths and session file in
 // the program folder, the data files of data/, then saves for a while.
@@ -76,7 +60,7 @@ int programCopy(const QStringList& a)
     int saved = 0, failed = 0;
     while (!end.hasExpired()) {
         const int n = saved + failed;
-        const vouchers::SaveResult r = vouchers::saveVoucher(ctx, plainVoucher(QStringLiteral("PC %1-%2").arg(a[1]).arg(n), n));
+        const vouchers::SaveResult r = vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1-%2").arg(a[1]).arg(n), n, 3));
         if (r.ok) {
             ++saved;
         } else {

@@ -5,6 +5,7 @@
 //
 // The run lasts a few seconds; DORVANEL_SOAK_SECONDS asks for a longer one
 // (the figures are printed at the end).
+#include "support/cashvouchers.h"
 #include "support/testsupport.h"
 #include "catalogs/counterparties.h"
 #include "platform/db/session.h"
@@ -48,35 +49,6 @@ bool openMachine(const QString& shared, const QString& own)
     return true;
 }
 
-// Ten lines: a stock receipt, an asset increase and eight plain lines.
-vouchers::Voucher tenLineVoucher(const QString& code, int n)
-{
-    using vouchers::Row;
-    vouchers::Voucher v;
-    v.header = Row{{QStringLiteral("Loaict"), QStringLiteral("Phiếu chi")},
-                   {QStringLiteral("SOCT"), n},
-                   {QStringLiteral("sohieuct"), code},
-                   {QStringLiteral("Ngayct"), QStringLiteral("10/04/2015")},
-                   {QStringLiteral("Ngaynhap"), QStringLiteral("10/04/2015")}};
-    v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("1521")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
-                   {QStringLiteral("StrSotienVND"), QStringLiteral("100.000")}, {QStringLiteral("diengiai"), QStringLiteral("Nhập giấy")},
-                   {QStringLiteral("tenvtts"), QStringLiteral("Giấy A4")}, {QStringLiteral("masovtts"), QStringLiteral("VT01")},
-                   {QStringLiteral("StrSoluong"), QStringLiteral("5")}, {QStringLiteral("StrDongia"), QStringLiteral("20.000")},
-                   {QStringLiteral("tendoituongno"), QStringLiteral("Kho văn phòng")}};
-    v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("2113")}, {QStringLiteral("matkco"), QStringLiteral("4661")},
-                   {QStringLiteral("StrSotienVND"), QStringLiteral("30.000.000")}, {QStringLiteral("diengiai"), QStringLiteral("Mua máy")},
-                   {QStringLiteral("LoaibuttoanTS"), QStringLiteral("Ghi tăng TS")}, {QStringLiteral("masovtts"), QStringLiteral("1")},
-                   {QStringLiteral("tenvtts"), QStringLiteral("Máy tính")}, {QStringLiteral("IDloaitien"), 6666},
-                   {QStringLiteral("StrSoluong"), QStringLiteral("3")}};
-    for (int i = 0; i < 8; ++i)
-        v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("6612")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
-                       {QStringLiteral("StrSotienVND"), QString::number(1000 + i)},
-                       {QStringLiteral("diengiai"), QStringLiteral("Chi %1").arg(i)}};
-    for (int i = 0; i < v.lines.size(); ++i)
-        v.lines[i].set(QStringLiteral("chitietctid"), i + 1);
-    return v;
-}
-
 // args: shared folder, own folder, machine word, seconds.
 int saveLoop(const QStringList& a)
 {
@@ -98,7 +70,7 @@ int saveLoop(const QStringList& a)
     std::cout << "ready" << std::endl;
     while (!end.hasExpired()) {
         const vouchers::SaveResult r =
-            vouchers::saveVoucher(ctx, tenLineVoucher(QStringLiteral("PC %1-%2").arg(a[2]).arg(saved + failed), saved + failed));
+            vouchers::saveVoucher(ctx, testsupport::tenLineVoucher(QStringLiteral("PC %1-%2").arg(a[2]).arg(saved + failed), saved + failed));
         if (r.ok) {
             ++saved;
         } else {

@@ -2,14 +2,17 @@
 // The kill tests' child runs: this test binary started again on one child
 // test, its output read until it reports a word, and (on the first trial)
 // how long one whole run takes, so that later trials kill it at a random
-// moment inside that time.
+// moment inside that time. runKillTrials is the loop every kill test runs.
 #include <QtCore/QByteArray>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QList>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QThread>
+#include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -34,8 +37,7 @@ inline void readUntil(QProcess& child, QByteArray& out, std::initializer_list<co
 
 // Starts this binary on the child test `filter` with `env` added to the
 // environment. False when it does not start.
-inline bool startChild(QProcess& child, const QString& filter,
-                       std::initializer_list<std::pair<const char*, QString>> env)
+inline bool startChild(QProcess& child, const QString& filter, const QList<std::pair<const char*, QString>>& env)
 {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : env)
@@ -46,20 +48,77 @@ inline bool startChild(QProcess& child, const QString& filter,
     return child.waitForStarted(30000);
 }
 
-// After the child said "ready": on the first trial waits for "done" (or
-// "failed") and keeps in `fullRun` how long the run took; on later trials
-// sleeps a random part of that time. The caller then kills the child.
-inline void letRun(QProcess& child, QByteArray& out, int trial, qint64& fullRun, QRandomGenerator& rnd,
-                   const QElapsedTimer& clock, int limitMs)
+// The trials of one kill test.
+struct KillTrials {
+    QString child;                              // "Suite.Test" of the child's side
+    QList<std::pair<const char*, QString>> env; // the child's variables
+    int trials = 40;                            // runs at the most
+    // With untilKills, the runs go on until that many children were cut
+    // before they said "done" (the first run, which goes to its end, does not
+    // count); without it, a kill counts when the child still ran.
+    int untilKills = 0;
+    int readyLimitMs = 60000;
+    int runLimitMs = 60000;
+    // The first run is read to this word (or "failed"). With `measure` the
+    // time it took from "ready" is the window of the later kills, else they
+    // fall within `windowMs` of "ready".
+    const char* first = "done";
+    bool measure = true;
+    int windowMs = 150;
+    bool firstMustFinish = false; // the first run must say `first`
+    quint32 seed = 20151231;
+};
+
+// Runs the trials: `before(trial)` readies the files, the child starts, says
+// "ready", runs a while and is killed; `after(trial)` looks at the files.
+// Stops at the first failure. The number of kills.
+inline int runKillTrials(const KillTrials& t, const std::function<void(int)>& before,
+                         const std::function<void(int)>& after)
 {
-    if (trial == 0) {
-        QElapsedTimer one;
-        one.start();
-        readUntil(child, out, {"done", "failed"}, clock, limitMs);
-        fullRun = qMax<qint64>(one.elapsed(), 20);
-    } else {
-        QThread::msleep(rnd.bounded(int(fullRun)));
+    QRandomGenerator rnd(t.seed);
+    qint64 window = t.windowMs;
+    int kills = 0;
+    for (int trial = 0; trial < t.trials && (t.untilKills == 0 || kills < t.untilKills); ++trial) {
+        before(trial);
+        if (::testing::Test::HasFailure())
+            break;
+        QProcess child;
+        if (!startChild(child, t.child, t.env)) {
+            ADD_FAILURE() << "the child does not start";
+            break;
+        }
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        readUntil(child, out, {"ready"}, clock, t.readyLimitMs);
+        EXPECT_TRUE(out.contains("ready")) << out.constData() << child.readAllStandardError().constData();
+        if (trial == 0) {
+            QElapsedTimer one;
+            one.start();
+            readUntil(child, out, {t.first, "failed"}, clock, t.runLimitMs);
+            if (t.firstMustFinish) {
+                EXPECT_TRUE(out.contains(t.first)) << out.constData() << child.readAllStandardError().constData();
+            }
+            if (t.measure)
+                window = qMax<qint64>(one.elapsed(), 20);
+        } else {
+            QThread::msleep(rnd.bounded(int(window)));
+        }
+        const bool running = child.state() == QProcess::Running;
+        child.kill(); // SIGKILL
+        EXPECT_TRUE(child.waitForFinished(30000));
+        out += child.readAllStandardOutput();
+        EXPECT_FALSE(out.contains("Failure")) << out.constData();
+        if (t.untilKills > 0 ? trial > 0 && !out.contains("done") : running)
+            ++kills;
+        if (::testing::Test::HasFailure())
+            break;
+        SCOPED_TRACE(QStringLiteral("trial %1").arg(trial).toStdString());
+        after(trial);
+        if (::testing::Test::HasFailure())
+            break;
     }
+    return kills;
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 // child saves vouchers in a loop, the test kills it at random moments and
 // checks the files after each kill.
 #include "support/killchild.h"
+#include "support/cashvouchers.h"
 #include "support/testsupport.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -10,12 +11,8 @@
 #include "startup/writecontext.h"
 #include "vouchers/voucherwriter.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
-#include <QtCore/QRandomGenerator>
-#include <QtCore/QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -38,35 +35,6 @@ bool attachYear(db::Session& s, const QString& data)
     return true;
 }
 
-// Ten lines: a stock receipt, an asset increase and eight plain lines.
-vouchers::Voucher tenLineVoucher(int n)
-{
-    using vouchers::Row;
-    vouchers::Voucher v;
-    v.header = Row{{QStringLiteral("Loaict"), QStringLiteral("Phiếu chi")},
-                   {QStringLiteral("SOCT"), n},
-                   {QStringLiteral("sohieuct"), QStringLiteral("PC %1").arg(n)},
-                   {QStringLiteral("Ngayct"), QStringLiteral("10/04/2015")},
-                   {QStringLiteral("Ngaynhap"), QStringLiteral("10/04/2015")}};
-    v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("1521")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
-                   {QStringLiteral("StrSotienVND"), QStringLiteral("100.000")}, {QStringLiteral("diengiai"), QStringLiteral("Nhập giấy")},
-                   {QStringLiteral("tenvtts"), QStringLiteral("Giấy A4")}, {QStringLiteral("masovtts"), QStringLiteral("VT01")},
-                   {QStringLiteral("StrSoluong"), QStringLiteral("5")}, {QStringLiteral("StrDongia"), QStringLiteral("20.000")},
-                   {QStringLiteral("tendoituongno"), QStringLiteral("Kho văn phòng")}};
-    v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("2113")}, {QStringLiteral("matkco"), QStringLiteral("4661")},
-                   {QStringLiteral("StrSotienVND"), QStringLiteral("30.000.000")}, {QStringLiteral("diengiai"), QStringLiteral("Mua máy")},
-                   {QStringLiteral("LoaibuttoanTS"), QStringLiteral("Ghi tăng TS")}, {QStringLiteral("masovtts"), QStringLiteral("1")},
-                   {QStringLiteral("tenvtts"), QStringLiteral("Máy tính")}, {QStringLiteral("IDloaitien"), 6666},
-                   {QStringLiteral("StrSoluong"), QStringLiteral("3")}};
-    for (int i = 0; i < 8; ++i)
-        v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("6612")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
-                       {QStringLiteral("StrSotienVND"), QString::number(1000 + i)},
-                       {QStringLiteral("diengiai"), QStringLiteral("Chi %1").arg(i)}};
-    for (int i = 0; i < v.lines.size(); ++i)
-        v.lines[i].set(QStringLiteral("chitietctid"), i + 1);
-    return v;
-}
-
 } // namespace
 
 // The child's side: saves vouchers until it is killed. Runs only when the
@@ -85,7 +53,8 @@ TEST(VoucherCrashChild, SaveLoop)
     std::printf("ready\n");
     std::fflush(stdout);
     for (;;) {
-        const vouchers::SaveResult r = vouchers::saveVoucher(ctx, tenLineVoucher(++n));
+        ++n;
+        const vouchers::SaveResult r = vouchers::saveVoucher(ctx, testsupport::tenLineVoucher(QStringLiteral("PC %1").arg(n), n));
         ASSERT_TRUE(r.ok) << r.message.toStdString() << " " << s.lastError().toStdString();
         std::printf("saved %d\n", n);
         std::fflush(stdout);
@@ -104,29 +73,16 @@ TEST(VoucherCrash, KilledSavesLeaveWholeVouchersOnly)
                             std::pair{"VTTSgoc.mdb", "VTTS.MDB"}})
         ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(from), pf.data() + u'/' + QLatin1String(to)));
     db::Session& s = db::Session::instance();
-    QRandomGenerator rnd(20150410);
-    int kills = 0;
-    for (int trial = 0; trial < 40; ++trial) {
-        s.detachAll();
-        QProcess child;
-        ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("VoucherCrashChild.SaveLoop"), {{kChildDir, pf.data()}}));
-        // Wait until it saves (the first trial until one voucher is in), then
-        // let it run a random while before the kill.
-        QByteArray out;
-        const char* want = trial == 0 ? "saved" : "ready";
-        QElapsedTimer t;
-        t.start();
-        testsupport::readUntil(child, out, {want}, t, 60000);
-        ASSERT_TRUE(out.contains(want)) << out.constData() << child.readAllStandardError().constData();
-        QThread::msleep(rnd.bounded(150));
-        if (child.state() == QProcess::Running) {
-            child.kill(); // SIGKILL
-            ++kills;
-        }
-        ASSERT_TRUE(child.waitForFinished(30000));
-        out += child.readAllStandardOutput();
-        ASSERT_FALSE(out.contains("Failure")) << out.constData();
-
+    // The first run goes until one voucher is in; the later ones are killed
+    // a random while after the child is ready.
+    testsupport::KillTrials t;
+    t.child = QStringLiteral("VoucherCrashChild.SaveLoop");
+    t.env = {{kChildDir, pf.data()}};
+    t.first = "saved";
+    t.firstMustFinish = true;
+    t.measure = false;
+    t.seed = 20150410;
+    const int kills = testsupport::runKillTrials(t, [&](int) { s.detachAll(); }, [&](int trial) {
         ASSERT_TRUE(attachYear(s, pf.data()));
         const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
         const qint64 vouchersSaved = n("SELECT count(*) FROM finance.chungtu");
@@ -146,9 +102,7 @@ TEST(VoucherCrash, KilledSavesLeaveWholeVouchersOnly)
         EXPECT_EQ(n("SELECT count(*) FROM assets.ChitietNGHM"), vouchersSaved);
         EXPECT_EQ(n("SELECT count(*) FROM finance.tonghopchitietct t WHERE t.idct NOT IN (SELECT id FROM finance.chungtu)"), 0);
         EXPECT_EQ(n("SELECT solanupdate FROM finance.khoa"), vouchersSaved);
-        if (::testing::Test::HasFailure())
-            break;
-    }
+    });
     const qint64 total = s.scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toLongLong();
     s.detachAll();
     EXPECT_GT(total, 0);
