@@ -369,7 +369,9 @@ void BM_BookPairedWithBare(benchmark::State& st)
                 qWarning("book %d: result %d, %d rows", kind, int(res), p.rows);
             return res == books::BuildResult::Printed && p.rows > 0;
         },
-        [&] { return benchbase::bareStep(s, bare) > 0; });
+        [&] { return benchbase::bareStep(s, bare) > 0; },
+        // DORVANEL_BENCH_PAIRS lowers the pairs for a look at the largest year.
+        qEnvironmentVariableIntValue("DORVANEL_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("DORVANEL_BENCH_PAIRS") : 9);
     st.counters["rows"] = double(rows);
 }
 

@@ -119,6 +119,9 @@ void frminso::buildControls()
     Txttenso = make<QLineEdit>(this, "Txttenso", 1000, 520, 3400 + kLeftWider, 330);
     Txttenso->setReadOnly(true);
     List1 = make<QListWidget>(this, "List1", 120, 900, 4280 + kLeftWider, 3150);
+    // A row is no taller than its check box: a pixel around each keeps the
+    // boxes of neighbouring rows apart.
+    List1->setSpacing(1);
 
     Framethoigian = make<QGroupBox>(this, "Framethoigian", 120, 4100, 4280 + kLeftWider, 2050);
     Framethoigian->setTitle(QStringLiteral("Chọn thời gian "));

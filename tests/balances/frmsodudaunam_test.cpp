@@ -1,4 +1,5 @@
 #include "balances_fixture.h"
+#include "support/captions_ui.h"
 #include "support/modal_ui.h"
 #include "support/sharedfiles.h"
 #include "startup/datafiles.h"
@@ -379,6 +380,7 @@ TEST_F(Balances, AccountSaveChecks)
         // Without foreign amounts a blank currency becomes the dong, refused or not.
         if (!*c.ngoaite && !*c.loaitien) {
             EXPECT_EQ(w->DBGridchitietct->columnText(3), QStringLiteral("Đồng Việt Nam"));
+            EXPECT_TRUE(testsupport::cellShowsWhole(w->DBGridchitietct, 3, QStringLiteral("Đồng Việt Nam")));
         }
         rec.answers << QStringLiteral("yes");
         if (w->Txtchedorieng == QLatin1String("nap"))

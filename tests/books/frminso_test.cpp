@@ -12,6 +12,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QStyleOptionViewItem>
+#include <array>
 
 using bookstest::Fixture;
 using bookstest::holdsRun;
@@ -216,6 +218,39 @@ TEST_F(BookDialog, EveryCaptionShowsWhole)
     EXPECT_LE(l->sizeHintForColumn(0), l->viewport()->width());
     EXPECT_FALSE(l->horizontalScrollBar()->isVisible());
     testsupport::saveShot(w, QStringLiteral("book-dialog"));
+}
+
+// Each book's check box stands clear of its own name and of the boxes of
+// the rows above and below it (rows exactly as tall as the box made one
+// ladder of boxes down the list).
+TEST_F(BookDialog, TheBookListsCheckBoxesStandClearOfTheirRows)
+{
+    frminso* w = open();
+    QListWidget* l = w->List1;
+    ASSERT_GT(l->count(), 2);
+    QStyle* st = l->style();
+    const auto parts = [&](int row) {
+        QStyleOptionViewItem o;
+        o.initFrom(l->viewport());
+        o.rect = l->visualItemRect(l->item(row));
+        o.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        o.text = l->item(row)->text();
+        o.font = l->font();
+        o.fontMetrics = l->fontMetrics();
+        return std::array<QRect, 3>{o.rect, st->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, l),
+                                    st->subElementRect(QStyle::SE_ItemViewItemText, &o, l)};
+    };
+    for (int i = 0; i + 1 < l->count() && l->visualItemRect(l->item(i + 1)).bottom() < l->viewport()->height(); ++i) {
+        const auto [row, box, text] = parts(i);
+        const auto next = parts(i + 1);
+        SCOPED_TRACE(l->item(i)->text().toStdString());
+        EXPECT_TRUE(row.contains(box));
+        EXPECT_FALSE(box.intersects(text));
+        EXPECT_GE(text.height(), l->fontMetrics().height());
+        // At least one pixel of the list between this box and the next.
+        EXPECT_GT(next[1].top(), box.bottom() + 1);
+    }
+    testsupport::saveShot(w, QStringLiteral("book-list"));
 }
 
 TEST_F(BookDialog, AccountTitlesNameTheHeadAndTheAccount)

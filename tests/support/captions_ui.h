@@ -69,6 +69,10 @@ inline QStringList cutCaptions(QWidget* root)
         if (h->isHidden())
             continue;
         const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        // The current cell's column has its caption drawn bold.
+        QFont bold = h->font();
+        bold.setBold(true);
+        const QFontMetrics boldMetrics(bold);
         for (int c = 0; c < v->model()->columnCount(); ++c) {
             if (h->isSectionHidden(c) || h->sectionSize(c) <= 0)
                 continue;
@@ -77,11 +81,19 @@ inline QStringList cutCaptions(QWidget* root)
                 continue;
             int widest = 0;
             for (const QString& line : t.split(u'\n'))
-                widest = std::max(widest, h->fontMetrics().horizontalAdvance(line));
+                widest = std::max(widest, boldMetrics.horizontalAdvance(line));
             cut(v, QStringLiteral("[") + t + u']', widest + margin, h->sectionSize(c));
         }
     }
     return out;
+}
+
+// Does column `col` of `v` show `text` whole in a cell (the cell keeps a
+// margin each side, as the style draws it)?
+inline bool cellShowsWhole(QTableView* v, int col, const QString& text)
+{
+    const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+    return v->fontMetrics().horizontalAdvance(text) + margin <= v->columnWidth(col);
 }
 
 // Saves a picture of the window into $DORVANEL_SHOTS/<name>.png.

@@ -1,6 +1,6 @@
 // The voucher window at the size of a 1366×768 screen, as a user finds it:
 // every label, button and column header of the grid shows whole at the
-// system font.
+// system font, and the currency cell shows "Đồng Việt Nam" whole.
 #include "vouchers/voucher_fixture.h"
 #include "support/captions_ui.h"
 
@@ -22,6 +22,9 @@ TEST_F(VoucherCaptions, EveryCaptionAndGridHeaderShowsWhole)
     click(w->cmdAdd);
     QApplication::processEvents();
     EXPECT_EQ(testsupport::cutCaptions(w), QStringList());
+    // The dong, the currency of most lines, shows whole in its cell.
+    EXPECT_TRUE(testsupport::cellShowsWhole(w->DBGridchitietct, w->DBGridchitietct->columnOf(QStringLiteral("Loaitien")),
+                                            QStringLiteral("Đồng Việt Nam")));
     testsupport::saveShot(w, QStringLiteral("voucher-window"));
     click(w->cmdAdd);
 }

@@ -409,7 +409,11 @@ int DataGrid::addColumn(const QString& field, const QString& caption, int widthP
 int DataGrid::widthFor(const QString& text, bool caption) const
 {
     const QHeaderView* h = horizontalHeader();
-    const QFontMetrics fm = caption ? h->fontMetrics() : fontMetrics();
+    // The header draws the caption of the current cell's column bold: a
+    // caption is measured at that face, so it stays whole wherever the cell is.
+    QFont boldHeader = h->font();
+    boldHeader.setBold(true);
+    const QFontMetrics fm = caption ? QFontMetrics(boldHeader) : fontMetrics();
     int widest = 0;
     for (const QString& line : text.split(u'\n'))
         widest = std::max(widest, fm.horizontalAdvance(line));
@@ -457,6 +461,8 @@ void DataGrid::setColumnCaption(int col, const QString& caption)
         return;
     model_->cols[col].caption = caption;
     emit model_->headerDataChanged(Qt::Horizontal, col, col);
+    if (columnWidth(col) > 0)
+        setColumnWidth(col, std::max(columnWidth(col), widthFor(caption, true)));
 }
 
 void DataGrid::setColumnLocked(int col, bool locked)
