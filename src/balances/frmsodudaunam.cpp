@@ -16,6 +16,7 @@
 #include "startup/numbers.h"
 #include "startup/shell.h"
 #include "startup/sortcode.h"
+#include "startup/writefailure.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -306,7 +307,7 @@ void frmsodudaunam::buildControls()
     Data1.bind(TxtSodudaunamngoaiteco, QLatin1String(kAmounts[3]));
     connect(&Data1, &forms::DataView::Reposition, this, &frmsodudaunam::Data1_Reposition);
     connect(&Data1, &forms::DataView::Error, this, [](int, const QString& message, bool* handled) {
-        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + message, QStringLiteral("ok"));
+        HienThongBao(accessFailure(fromSharedState(), QStringLiteral("frmsodudaunam.Data1"), message), QStringLiteral("ok"));
         *handled = true;
     });
 
@@ -606,7 +607,7 @@ void frmsodudaunam::Undodata1()
         HienThongBao(QStringLiteral("Không còn bản lưu số dư đầu năm để khôi phục: số dư đầu năm được giữ nguyên như hiện có."),
                      QStringLiteral("ok"));
     else if (r == balances::RestoreResult::Failed)
-        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+        HienThongBao(error, QStringLiteral("ok"));
     mDangKhoiPhuc = true;
     Data1.requery();
     mDangKhoiPhuc = false;
@@ -654,7 +655,7 @@ void frmsodudaunam::cmdAdd_Click()
         mIdCu = idDongHienTai();
         QString error;
         if (!balances::makeBackup(fromSharedState(), &error)) {
-            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+            HienThongBao(error, QStringLiteral("ok"));
             return;
         }
     }
@@ -665,7 +666,7 @@ void frmsodudaunam::cmdAdd_Click()
         qint64 id = 0;
         QString error;
         if (!balances::addEmptyRow(fromSharedState(), &id, &error))
-            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+            HienThongBao(error, QStringLiteral("ok"));
         mDangKhoiPhuc = true;
         Data1.requery();
         findRow(id);
@@ -708,7 +709,7 @@ void frmsodudaunam::cmdsua_Click()
         return;
     QString error;
     if (!balances::makeBackup(fromSharedState(), &error)) {
-        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+        HienThongBao(error, QStringLiteral("ok"));
         return;
     }
     batDauNhapSua(QStringLiteral("sua"), QStringLiteral("Sửa số dư đầu năm"), cmdsua, QStringLiteral("&Huỷ sửa"), cmdAdd);
@@ -733,7 +734,7 @@ void frmsodudaunam::cmdDelete_Click()
         const qint64 id = idDongHienTai();
         QString error;
         if (!balances::deleteRow(fromSharedState(), id, &error)) {
-            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+            HienThongBao(error, QStringLiteral("ok"));
         } else {
             mDangKhoiPhuc = true;
             Data1.updateControls();
@@ -900,7 +901,7 @@ bool frmsodudaunam::saveGrassroots()
     QString error;
     Data1.updateControls();
     if (!balances::saveRow(fromSharedState(), &id, f, &error)) {
-        HienThongBao(kLoiGhi, QStringLiteral("ok"));
+        HienThongBao(error, QStringLiteral("ok"));
         return false;
     }
     mIdCu = id;
@@ -952,7 +953,7 @@ bool frmsodudaunam::saveAccounts()
     qint64 id = idDongHienTai();
     QString error;
     if (!balances::saveRow(fromSharedState(), &id, f, &error)) {
-        HienThongBao(kLoiGhi, QStringLiteral("ok"));
+        HienThongBao(error, QStringLiteral("ok"));
         g->setFocus();
         return false;
     }

@@ -1,7 +1,10 @@
 #include "balances/openingbalances.h"
 
 #include "platform/db/recordset.h"
+#include "startup/log.h"
 #include "startup/numbers.h"
+#include "startup/worktransaction.h"
+#include "startup/writefailure.h"
 
 #include <QtCore/QDate>
 #include <cmath>
@@ -10,6 +13,7 @@ namespace balances {
 namespace {
 
 const char* kTable = "sodudaunam";
+const QString kSaveFailed = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
 
 QString table(const db::Database& d)
 {
@@ -21,10 +25,22 @@ QString backup(const WriteContext& c)
     return c.work.qualify(kBackupTable);
 }
 
-bool fail(db::Session& s, QString* error)
+// The user is told what failed in the system's own words (the busy message
+// when another machine kept the file too long); the engine's go to the log.
+bool fail(const WriteContext& c, const char* where, QString* error, const QString& otherwise = accessFailedMessage())
 {
+    const QString shown = writeFailure(c, QStringLiteral("Số dư đầu năm (") + QLatin1String(where) + u')', otherwise);
     if (error)
-        *error = s.lastError();
+        *error = shown;
+    return false;
+}
+
+// A row that is gone: logged, said as a failed access.
+bool missing(const char* where, qint64 id, QString* error)
+{
+    GhiLog(QStringLiteral("Số dư đầu năm (%1) : row %2 not found").arg(QLatin1String(where)).arg(id));
+    if (error)
+        *error = accessFailedMessage();
     return false;
 }
 
@@ -116,15 +132,16 @@ bool hasBackup(const WriteContext& c)
 
 bool makeBackup(const WriteContext& c, QString* error)
 {
+    // The copy is the machine's own: no wait on another machine's save.
     db::Session& s = c.db();
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     if (!tx.ok())
-        return fail(s, error);
+        return fail(c, "makeBackup", error);
     if (hasBackup(c) && !s.exec(QStringLiteral("DROP TABLE ") + backup(c)))
-        return fail(s, error);
+        return fail(c, "makeBackup", error);
     if (!s.exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(backup(c), table(c.finance))))
-        return fail(s, error);
-    return tx.commit() || fail(s, error);
+        return fail(c, "makeBackup", error);
+    return tx.commit() || fail(c, "makeBackup", error);
 }
 
 RestoreResult restoreBackup(const WriteContext& c, QString* error)
@@ -144,8 +161,9 @@ RestoreResult restoreBackup(const WriteContext& c, QString* error)
             if (k.compare(col, Qt::CaseInsensitive) == 0)
                 cols << db::quoteIdent(col);
     if (cols.isEmpty()) {
+        GhiLog(QStringLiteral("Số dư đầu năm (restoreBackup) : no columns"));
         if (error)
-            *error = QStringLiteral("no columns");
+            *error = accessFailedMessage();
         return RestoreResult::Failed;
     }
     db::Transaction tx(s);
@@ -153,7 +171,7 @@ RestoreResult restoreBackup(const WriteContext& c, QString* error)
     if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + table(c.finance)) ||
         !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(table(c.finance), list, backup(c))) ||
         !s.exec(QStringLiteral("DROP TABLE ") + backup(c)) || !tx.commit()) {
-        fail(s, error);
+        fail(c, "restoreBackup", error);
         return RestoreResult::Failed;
     }
     return RestoreResult::Restored;
@@ -164,10 +182,10 @@ bool dropBackup(const WriteContext& c, QString* error)
     if (!hasBackup(c))
         return true;
     db::Session& s = c.db();
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     if (!tx.ok() || !s.exec(QStringLiteral("DROP TABLE ") + backup(c)))
-        return fail(s, error);
-    return tx.commit() || fail(s, error);
+        return fail(c, "dropBackup", error);
+    return tx.commit() || fail(c, "dropBackup", error);
 }
 
 namespace {
@@ -191,9 +209,9 @@ bool addEmptyRow(const WriteContext& c, qint64* id, QString* error)
     db::Session& s = c.db();
     db::Transaction tx(s);
     if (!tx.ok() || !s.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table(c.finance))))
-        return fail(s, error);
+        return fail(c, "addEmptyRow", error);
     *id = s.lastInsertId();
-    return tx.commit() || fail(s, error);
+    return tx.commit() || fail(c, "addEmptyRow", error);
 }
 
 bool deleteRow(const WriteContext& c, qint64 id, QString* error)
@@ -203,15 +221,12 @@ bool deleteRow(const WriteContext& c, qint64 id, QString* error)
     db::Session& s = c.db();
     db::Transaction tx(s);
     if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(c.finance)), {id}))
-        return fail(s, error);
-    if (s.changes() != 1) {
-        if (error)
-            *error = QStringLiteral("row %1 not found").arg(id);
-        return false;
-    }
+        return fail(c, "deleteRow", error);
+    if (s.changes() != 1)
+        return missing("deleteRow", id, error);
     if (!stamp(c))
-        return fail(s, error);
-    return tx.commit() || fail(s, error);
+        return fail(c, "deleteRow", error);
+    return tx.commit() || fail(c, "deleteRow", error);
 }
 
 bool saveRow(const WriteContext& c, qint64* id, const QVariantMap& fields, QString* error)
@@ -221,7 +236,7 @@ bool saveRow(const WriteContext& c, qint64* id, const QVariantMap& fields, QStri
     db::Session& s = c.db();
     db::Transaction tx(s);
     if (!tx.ok())
-        return fail(s, error);
+        return fail(c, "saveRow", error, kSaveFailed);
     QStringList cols;
     db::Params values;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -234,27 +249,24 @@ bool saveRow(const WriteContext& c, qint64* id, const QVariantMap& fields, QStri
             sets << col + QStringLiteral(" = ?");
         values << *id;
         if (!s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table(c.finance), sets.join(u',')), values))
-            return fail(s, error);
-        if (s.changes() != 1) {
-            if (error)
-                *error = QStringLiteral("row %1 not found").arg(*id);
-            return false;
-        }
+            return fail(c, "saveRow", error, kSaveFailed);
+        if (s.changes() != 1)
+            return missing("saveRow", *id, error);
     } else {
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
         if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table(c.finance), cols.join(u','), marks.join(u',')),
                     values))
-            return fail(s, error);
+            return fail(c, "saveRow", error, kSaveFailed);
     }
     const qint64 newId = *id > 0 ? *id : s.lastInsertId();
     if (!stamp(c))
-        return fail(s, error);
+        return fail(c, "saveRow", error, kSaveFailed);
     if (hasBackup(c) && !s.exec(QStringLiteral("DROP TABLE ") + backup(c)))
-        return fail(s, error);
+        return fail(c, "saveRow", error, kSaveFailed);
     if (!tx.commit())
-        return fail(s, error);
+        return fail(c, "saveRow", error, kSaveFailed);
     *id = newId;
     return true;
 }

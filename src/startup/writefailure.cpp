@@ -16,3 +16,9 @@ QString accessFailedMessage()
 {
     return QStringLiteral("Gặp lỗi khi truy cập dữ liệu!");
 }
+
+QString accessFailure(const WriteContext& ctx, const QString& where, const QString& engineText)
+{
+    GhiLog(where + QStringLiteral(" : ") + engineText);
+    return ctx.session && ctx.session->lastErrorBusy() ? datafiles::busySaveMessage() : accessFailedMessage();
+}

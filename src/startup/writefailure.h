@@ -11,6 +11,11 @@ struct WriteContext;
 // another machine kept the files too long, else `otherwise`.
 QString writeFailure(const WriteContext& ctx, const QString& where, const QString& otherwise);
 
+// The same for a failure reported by a bound data view or a read: logs
+// `engineText` under `where`; the busy message when the session's last
+// failure was a busy file, else accessFailedMessage().
+QString accessFailure(const WriteContext& ctx, const QString& where, const QString& engineText);
+
 // The wording of a failed read or scratch step, shown in place of the
 // engine's words.
 QString accessFailedMessage();

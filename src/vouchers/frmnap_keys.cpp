@@ -15,6 +15,7 @@
 #include "startup/numbers.h"
 #include "startup/sortcode.h"
 #include "startup/writecontext.h"
+#include "startup/writefailure.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
 
@@ -787,8 +788,9 @@ void frmnap::phimF6(int shift)
         Datachitietct.updateRecord();
         if (g.gCoDungTaiKhoan) {
             QString loi;
-            if (!chepDongChungTuTruoc(fromSharedState(), g.gIdBanGhiCu, mCuLaUNC, &loi))
-                HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + loi, QStringLiteral("ok"));
+            const WriteContext c = fromSharedState();
+            if (!chepDongChungTuTruoc(c, g.gIdBanGhiCu, mCuLaUNC, &loi))
+                HienThongBao(accessFailure(c, QStringLiteral("frmnap, chép dòng chứng từ trước"), loi), QStringLiteral("ok"));
             Datachitietct.refresh();
             capNhatTongTien();
             Txtnguoigiaodich->setText(mNguoiGiaoDichCu);
@@ -961,7 +963,8 @@ void frmnap::phimF7()
     MoBangTraCuu(QStringLiteral("UNC"), QString(), {}, {}, {}, this, mOHienHanh ? mOHienHanh.data() : grid);
     if (g.gKetQuaTraCuu.compare(QLatin1String("dachonUNC"), Qt::CaseInsensitive) == 0) {
         QString loi;
-        if (layDongUNC(fromSharedState(), &mDongUNCDaGiu, &loi)) {
+        const WriteContext c = fromSharedState();
+        if (layDongUNC(c, &mDongUNCDaGiu, &loi)) {
             Datachitietct.refresh();
             grid->setFocus(Qt::OtherFocusReason);
             if (Datachitietct.recordCount() > 0) {
@@ -972,7 +975,7 @@ void frmnap::phimF7()
             }
             mDaLayDongUNC = true;
         } else {
-            HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + loi, QStringLiteral("ok"));
+            HienThongBao(accessFailure(c, QStringLiteral("frmnap, lấy dòng UNC"), loi), QStringLiteral("ok"));
         }
     }
     update();

@@ -6,6 +6,8 @@
 #include "startup/globals.h"
 #include "startup/messages.h"
 #include "startup/shell.h"
+#include "startup/writecontext.h"
+#include "startup/writefailure.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
@@ -131,7 +133,7 @@ void frmnap::Data1_Error(int, const QString& message, bool* handled)
 {
     if (handled)
         *handled = true;
-    HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + message, QStringLiteral("ok"));
+    HienThongBao(accessFailure(fromSharedState(), QStringLiteral("frmnap, dữ liệu chứng từ"), message), QStringLiteral("ok"));
 }
 
 void frmnap::mrecnum_GotFocus()

@@ -19,6 +19,7 @@
 #include "startup/shell.h"
 #include "startup/sortcode.h"
 #include "startup/writecontext.h"
+#include "startup/writefailure.h"
 #include "vouchers/quickentry.h"
 
 #include <QtCore/QTimer>
@@ -877,9 +878,10 @@ bool frmnap::LuuKhungNghiepVu()
         vouchers::applyDefaultItem(g.gDbTaiChinh, kind.code, Datanghiepvu.text(QStringLiteral("mucNSCD")), g.gRsMLNSCD, line);
     DBGridchitietct->setAllowUpdate(false);
     QString error;
-    if (!vouchers::writeQuickEntryLine(fromSharedState(), line, &error)) {
+    const WriteContext c = fromSharedState();
+    if (!vouchers::writeQuickEntryLine(c, line, &error)) {
         shell::waitCursor(false);
-        HienThongBao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+        HienThongBao(accessFailure(c, QStringLiteral("frmnap, dòng nhập nhanh"), error), QStringLiteral("ok"));
         return false;
     }
     Datachitietct.refresh();

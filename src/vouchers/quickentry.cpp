@@ -5,6 +5,7 @@
 #include "startup/databases.h"
 #include "startup/expressions.h"
 #include "startup/numbers.h"
+#include "startup/worktransaction.h"
 #include "startup/writecontext.h"
 
 #include <cmath>
@@ -264,8 +265,9 @@ bool writeLastLineBudgetItem(const WriteContext& ctx, const Row& item)
 
 bool writeQuickEntryLine(const WriteContext& ctx, const Row& line, QString* error)
 {
+    // Scratch lines only: no wait on another machine's save.
     db::Session& s = ctx.db();
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     const QString table = ctx.work.qualify(QStringLiteral("chitietcttemp"));
     bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + table) &&
               insertRow(s, table, s.columns(ctx.work.schemaName(), QStringLiteral("chitietcttemp")), line);

@@ -529,7 +529,8 @@ TEST_F(MaterialsWindow, ViewOnlyUserOpensTheStockViewWithoutWritingTheSharedFile
 TEST_F(MaterialsWindow, BusyFinanceFileGivesTheBusyMessageAndKeepsTheTypedRow)
 {
     db::Session& s = db::Session::instance();
-    s.setWriteWait(400, 100, {});
+    int waits = 0;
+    s.setWriteWait(400, 100, [&waits](bool on) { waits += on ? 1 : 0; });
     testsupport::OtherMachineWrite other;
     ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
     const QStringList before = opening();
@@ -545,8 +546,11 @@ TEST_F(MaterialsWindow, BusyFinanceFileGivesTheBusyMessageAndKeepsTheTypedRow)
     leave(typeCell(w, 4, QStringLiteral("152")));
     leave(typeCell(w, 5, QStringLiteral("1.500")));
     leave(typeCell(w, 6, QStringLiteral("20")), Qt::Key_Return);
+    EXPECT_EQ(waits, 0);
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(rec.texts, QStringList{datafiles::busySaveMessage()});
+    // One wait, the voucher save's.
+    EXPECT_EQ(waits, 1);
     EXPECT_EQ(w->cheDo(), QStringLiteral("nap"));
     EXPECT_EQ(w->Data1.recordCount(), 3);
     EXPECT_EQ(rows("SELECT tenkho, tenvtts, strdongia, strsoluongton FROM work.vattuHHdaunamtemp WHERE id > 2"),

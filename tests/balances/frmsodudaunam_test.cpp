@@ -1,6 +1,8 @@
 #include "balances_fixture.h"
 #include "support/captions_ui.h"
 #include "support/modal_ui.h"
+#include "support/sharedfiles.h"
+#include "startup/datafiles.h"
 
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
@@ -411,6 +413,60 @@ TEST_F(Balances, SaveFailureRollsBackAndStaysInMode)
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 2000000);
     EXPECT_EQ(stamp(QStringLiteral("finance"), QStringLiteral("khoa")), stamp0 + 1);
+}
+
+// Another machine holds a write on the finance file. "&Sửa" still starts at
+// once (its copy for a cancel is this machine's own); what writes the shared
+// file waits once and says the files are busy, never the engine's words, and
+// nothing is written.
+TEST_F(Balances, BusyFinanceFileSaysTheFilesAreBusy)
+{
+    dong(QStringLiteral("1111"), 1500, 0);
+    dong(QStringLiteral("331"), 0, 1500);
+    open();
+    int waits = 0;
+    s.setWriteWait(400, 100, [&waits](bool on) { waits += on ? 1 : 0; });
+    struct Restore {
+        db::Session& s;
+        ~Restore() { datafiles::installWriteWait(s); }
+    } restore{s};
+    testsupport::OtherMachineWrite other;
+    ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
+    rec.texts.clear();
+    click(w->cmdsua);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(waits, 0);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+
+    // The row is deleted from the shared file at once, or not at all.
+    w->Data1.moveLast();
+    rec.answers << QStringLiteral("yes");
+    w->cmdDelete_Click();
+    EXPECT_EQ(rec.texts, (QStringList{QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), datafiles::busySaveMessage()}));
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    other.release();
+    EXPECT_EQ(rows(), 2);
+    click(w->cmdsua); // "&Huỷ sửa"
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+}
+
+// A table that refuses a write: the system's own words, the engine's only
+// in the log.
+TEST_F(Balances, RefusedWriteShowsTheSystemsOwnMessage)
+{
+    dong(QStringLiteral("1111"), 1500, 0);
+    open();
+    click(w->cmdsua);
+    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER finance.nodelete BEFORE DELETE ON sodudaunam BEGIN SELECT RAISE(ABORT, "
+                                      "'no delete'); END")));
+    rec.texts.clear();
+    rec.answers << QStringLiteral("yes");
+    w->cmdDelete_Click();
+    EXPECT_EQ(rec.last(), QStringLiteral("Gặp lỗi khi truy cập dữ liệu!"));
+    EXPECT_EQ(rows(), 1);
+    ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER finance.nodelete")));
+    click(w->cmdsua); // "&Huỷ sửa"
 }
 
 // --- cancel ------------------------------------------------------------------

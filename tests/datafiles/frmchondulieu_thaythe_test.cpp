@@ -7,12 +7,16 @@
 #include "startup/datafiles.h"
 #include "startup/shell.h"
 #include "support/keys_ui.h"
+#include "support/sharedfiles.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+
+#include <sqlite3.h>
 
 using namespace dftest;
 
@@ -151,6 +155,47 @@ TEST_F(ReplacePanel, PickingACatalogueValueFillsTheNewValue)
     w->Txtthaythe->setText(QStringLiteral("x"));
     chooseList("Danh mục tài khoản");
     EXPECT_TRUE(w->Txtthaythe->text().isEmpty());
+}
+
+// Another machine holds a write on the finance file: "&Thay" waits once, as
+// the voucher save does, and says the files are busy; the chosen values stay
+// in their boxes and nothing is replaced. Once the other machine is done the
+// same values are replaced.
+TEST_F(ReplacePanel, BusyFileGivesTheBusyMessageOnceAndKeepsTheValues)
+{
+    constexpr int kWaitMs = 400;
+    db::Session& s = db::Session::instance();
+    int waits = 0;
+    s.setWriteWait(kWaitMs, kWaitMs / 4, [&waits](bool on) { waits += on ? 1 : 0; });
+    struct Restore {
+        db::Session& s;
+        ~Restore() { datafiles::installWriteWait(s); }
+    } restore{s};
+    chooseList("Danh sách đơn vị, phòng ban");
+    testsupport::typeKeys(w->DBCombo1->lineEdit(), QStringLiteral("Phòng Hành chính"));
+    w->Txtthaythe->setFocus();
+    testsupport::typeKeys(w->Txtthaythe, QStringLiteral("Phòng Tổ chức"));
+    testsupport::OtherMachineWrite other;
+    ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
+    const int changes = sqlite3_total_changes(s.handle());
+    rec.texts.clear();
+    QElapsedTimer clock;
+    clock.start();
+    press(w->cmdthaythe);
+    EXPECT_EQ(rec.texts, QStringList{datafiles::busySaveMessage()});
+    EXPECT_EQ(waits, 1);
+    EXPECT_LT(clock.elapsed(), 2 * kWaitMs + 4000);
+    EXPECT_EQ(sqlite3_total_changes(s.handle()), changes);
+    EXPECT_FALSE(s.inTransaction());
+    EXPECT_EQ(w->DBCombo1->currentText(), QStringLiteral("Phòng Hành chính"));
+    EXPECT_EQ(w->Txtthaythe->text(), QStringLiteral("Phòng Tổ chức"));
+
+    other.release();
+    rec.texts.clear();
+    press(w->cmdthaythe);
+    EXPECT_EQ(rec.texts, QStringList{"Đã thay xong!"});
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT tenphongbanno FROM finance.chitietct WHERE idct = 1")).toString(),
+              QStringLiteral("Phòng Tổ chức"));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "assets/frmvattu.h"
 #include "lookup/frmthamkhao.h"
 #include "support/modal_ui.h"
+#include "support/sharedfiles.h"
+#include "startup/datafiles.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -528,6 +530,48 @@ TEST_F(Lines, PaymentOrderLinesAreTakenAndFreedByTheEntry)
     click(w->cmdAdd); // "&Huỷ nhập"
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2'")), 1);
     EXPECT_EQ(number(QStringLiteral("SELECT id FROM finance.chitietUNC WHERE donvitinh = '2'")), other);
+}
+
+// Another machine holds a write on the finance file when the marked payment
+// order lines are taken: after one wait the busy message, never the engine's
+// words; nothing is reserved and the lines typed stay as they were.
+TEST_F(Lines, PaymentOrderLinesTakenWhileTheFileIsBusySayItIsBusy)
+{
+    s.exec(QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = '', donvitinh = '', strsotienvnd = '1.000', "
+                          "sotienvnd = 1000000"));
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"), QStringLiteral("3.000"));
+    int waits = 0;
+    s.setWriteWait(400, 100, [&waits](bool on) { waits += on ? 1 : 0; });
+    struct Restore {
+        db::Session& s;
+        ~Restore() { datafiles::installWriteWait(s); }
+    } restore{s};
+    testsupport::OtherMachineWrite other;
+    testsupport::whenModal<frmthamkhao>([&](frmthamkhao* l) {
+        QTableView* t = l->luoi(QStringLiteral("DBGridUNC"));
+        ASSERT_NE(t, nullptr);
+        t->setFocus();
+        t->setCurrentIndex(t->model()->index(0, 0));
+        QTest::keyClick(t, Qt::Key_Return);
+        ASSERT_EQ(G().gKetQuaTraCuu, QStringLiteral("dachonUNC"));
+        // The other machine's save starts once the line is marked.
+        EXPECT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
+        l->cmdCancel_Click();
+    });
+    w->DBGridchitietct->setFocus();
+    rec.texts.clear();
+    key(w, Qt::Key_F7);
+    EXPECT_EQ(rec.texts, QStringList{datafiles::busySaveMessage()});
+    EXPECT_EQ(waits, 1);
+    EXPECT_FALSE(w->mDaLayDongUNC);
+    EXPECT_EQ(w->Datachitietct.recordCount(), 1);
+    EXPECT_EQ(w->TxtTsoVND->text(), QStringLiteral("3.000"));
+    other.release();
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2'")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 1);
+    click(w->cmdAdd); // "&Huỷ nhập"
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // step that turns a frame into one line; and, in the full style, the bank and
 // budget code boxes of the header and of the line strip.
 #include "vouchers/quickwindow_fixture.h"
+#include "startup/datafiles.h"
+#include "support/sharedfiles.h"
 
 using namespace vouchertest;
 using quicktest::QuickWindow;
@@ -381,6 +383,45 @@ TEST_F(CodeBoxes, BudgetAndBankBoxesCompleteTheirCodes)
     tab(w->Txttaikhoan);
     EXPECT_LE(w->Txttaikhoan->text().size(), 50);
     click(w->cmdAdd);
+}
+
+// Another machine holds a write on the finance file: the frame becomes the
+// voucher's line at once (a scratch step of this machine), the save waits
+// once and says the files are busy, with the frame still filled in and
+// nothing written; once the other machine is done the same voucher saves.
+TEST_F(QuickWindow, BusyFinanceFileWaitsOnceAndKeepsTheFrame)
+{
+    frmnap* w = nhapMoi(QStringLiteral("TUTM"));
+    ASSERT_NE(w, nullptr);
+    insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", "Nguyễn An"}});
+    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("nguyễn an"));
+    go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Tạm ứng công tác"));
+    go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("2.500.000"));
+    const qlonglong vouchers = number(QStringLiteral("SELECT count(*) FROM finance.chungtu"));
+    int waits = 0;
+    s.setWriteWait(400, 100, [&waits](bool on) { waits += on ? 1 : 0; });
+    struct Restore {
+        db::Session& s;
+        ~Restore() { datafiles::installWriteWait(s); }
+    } restore{s};
+    testsupport::OtherMachineWrite other;
+    ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
+    rec.texts.clear();
+    click(w->cmdUpdate);
+    // The save's own notes on the voucher come first; the busy message once, last.
+    EXPECT_EQ(rec.texts.count(datafiles::busySaveMessage()), 1);
+    EXPECT_EQ(rec.last(), datafiles::busySaveMessage());
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(k(w, 0).Mtxtnguoigiaodich->text(), QStringLiteral("nguyễn an"));
+    EXPECT_EQ(k(w, 0).MtxtStrsotienvnd->text(), QStringLiteral("2.500.000"));
+    other.release();
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), vouchers);
+
+    rec.texts.clear();
+    click(w->cmdUpdate);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.last().toStdString();
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu")), vouchers + 1);
 }
 
 } // namespace
