@@ -1,6 +1,6 @@
 // Entry point: the start-up sequence owns everything from here.
 #include "startup/appearance_ui.h"
-#include "startup/frmtbao.h"
+#include "ui/frmtbao.h"
 #include "app/program_ui.h"
 
 #include <QtWidgets/QApplication>

@@ -2,7 +2,7 @@
 // menu or toolbar key and how it opens. A new window adds its line here.
 #include "app/program_ui.h"
 #include "assets/frmTSCD.h"
-#include "assets/frmvattu.h"
+#include "materials/frmvattu.h"
 #include "balances/frmsodudaunam.h"
 #include "books/frminso.h"
 #include "budget/frmNSCD.h"
@@ -14,7 +14,7 @@
 #include "search/frmtracuu.h"
 #include "startup/frmLogin.h"
 #include "startup/platformhooks_ui.h"
-#include "startup/shell.h"
+#include "core/shell.h"
 #include "vouchers/frmnap.h"
 
 void caiDatCuaSo()

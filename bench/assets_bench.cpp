@@ -17,8 +17,8 @@
 #include "assets/assetwriter.h"
 #include "assets/depreciation.h"
 #include "schema/schema.h"
-#include "startup/globals.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "books/bookbuilder.h"
 #include "schema/schema.h"
 #include "startup/databases.h"
-#include "startup/globals.h"
+#include "core/globals.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -15,8 +15,8 @@
 #include "generator.h"
 #include "platform/db/recordset.h"
 #include "schema/schema.h"
-#include "startup/accountsummary.h"
-#include "startup/writecontext.h"
+#include "core/accountsummary.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QTemporaryDir>
 #include <algorithm>

@@ -15,8 +15,8 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "schema/schema.h"
-#include "startup/globals.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -12,8 +12,8 @@
 #include "budgetyear.h"
 #include "platform/db/session.h"
 #include "schema/schema.h"
-#include "startup/globals.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // the shared state pointed at them.
 #include "platform/db/session.h"
 #include "schema/schema.h"
-#include "startup/globals.h"
+#include "core/globals.h"
 
 #include <QtCore/QDir>
 

@@ -6,11 +6,11 @@
 #include "generator.h"
 
 #include "schema/schema.h"
-#include "startup/accountsummary.h"
+#include "core/accountsummary.h"
 #include "startup/databases.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/stock.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/stock.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

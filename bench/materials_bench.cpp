@@ -5,10 +5,10 @@
 // update. The rebuild should stay within three times the bare work.
 #include "generator.h"
 
-#include "assets/materials.h"
+#include "materials/materials.h"
 #include "schema/schema.h"
-#include "startup/globals.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>

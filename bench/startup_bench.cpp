@@ -7,7 +7,7 @@
 
 #include "schema/schema.h"
 #include "startup/datafiles.h"
-#include "startup/globals.h"
+#include "core/globals.h"
 #include "startup/referencelists.h"
 
 #include <QtCore/QDateTime>

@@ -4,8 +4,8 @@
 #include "generator.h"
 
 #include "schema/schema.h"
-#include "startup/globals.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/writecontext.h"
 #include "vouchers/voucherwriter.h"
 
 #include <QtCore/QTemporaryDir>

@@ -7,8 +7,8 @@
 #include "lookup/findcondition.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
+#include "core/globals.h"
+#include "core/messages.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -1,12 +1,12 @@
 // libFuzzer target over the routines that read what the user types: the
 // expression evaluator, number texts, dates and the sort code. Any crash,
 // sanitizer report or broken invariant below is a fault.
-#include "startup/dates.h"
-#include "startup/expressions.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/numbers.h"
-#include "startup/sortcode.h"
+#include "core/dates.h"
+#include "core/expressions.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "core/sortcode.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QString>

@@ -54,10 +54,6 @@ for d in src/*/; do
     d="$(basename "$d")"
     case "$d" in platform | schema) ;; *) program_dirs+=("$d") ;; esac
 done
-subsystem_dirs=()
-for d in "${program_dirs[@]}"; do
-    [ "$d" = startup ] || subsystem_dirs+=("$d")
-done
 alt() { local IFS='|'; echo "$*"; }
 # An include line (a commented-out one is not) naming a file of those folders.
 include_of() { echo "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($(alt "$@"))/"; }
@@ -81,20 +77,39 @@ while IFS= read -r f; do
     fi
 done < <(find src/platform -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 
-# Start-up sits below every subsystem: it includes none of them (the wiring of
-# their windows is the program's top, app/).
-startup_bad="$(include_of "${subsystem_dirs[@]}")"
-while IFS= read -r f; do
-    if hits="$(grep -nE "$startup_bad" "$f")"; then
-        while IFS= read -r h; do
-            echo "layering: $f:$h — start-up may not include another subsystem" >&2
-        done <<<"$hits"
-        status=1
-    fi
-done < <(find src/startup -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+# The layers above the platform kit: the shared core includes nothing of the
+# program but itself; the dialogs every window uses (ui/) only the core; the
+# start-up only the core and those dialogs. None of them includes a subsystem
+# (the wiring of the subsystems' windows is the program's top, app/).
+others() {
+    local d k keep out=()
+    for d in "${program_dirs[@]}"; do
+        keep=1
+        for k in "$@"; do [ "$d" = "$k" ] && keep=0; done
+        [ "$keep" = 1 ] && out+=("$d")
+    done
+    echo "${out[@]}"
+}
+check_layer() { # folder, then the program folders it may include
+    local dir="$1" bad f h hits
+    shift
+    # shellcheck disable=SC2046
+    bad="$(include_of $(others "$dir" "$@"))"
+    while IFS= read -r f; do
+        if hits="$(grep -nE "$bad" "$f")"; then
+            while IFS= read -r h; do
+                echo "layering: $f:$h — $dir may include only ${*:-itself} of the program" >&2
+            done <<<"$hits"
+            status=1
+        fi
+    done < <(find "src/$dir" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+}
+check_layer core
+check_layer ui core
+check_layer startup core ui
 
 if [ "$status" -eq 0 ]; then
     echo "layering: ${#files[@]} windowless files include no window layer;" \
-        "the platform kit includes no program, start-up no other subsystem"
+        "the platform kit includes no program; core, ui and start-up stay below the subsystems"
 fi
 exit "$status"

@@ -10,8 +10,8 @@
 #include "mainwindow/frmmain.h"
 #include "platform/db/session.h"
 #include "startup/frmLogin.h"
-#include "startup/globals.h"
-#include "startup/shell.h"
+#include "core/globals.h"
+#include "core/shell.h"
 #include "startup/sysmem.h"
 
 #include <QtCore/QDateTime>

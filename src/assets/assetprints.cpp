@@ -7,10 +7,10 @@
 #include "books/bookcatalog.h"
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
-#include "startup/log.h"
-#include "startup/numbers.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/log.h"
+#include "core/numbers.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QRegularExpression>
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "assets/assetscratch.h"
 
 #include "platform/db/recordset.h"
-#include "startup/assetcalc.h"
-#include "startup/dates.h"
-#include "startup/log.h"
-#include "startup/numbers.h"
-#include "startup/worktransaction.h"
-#include "startup/writecontext.h"
+#include "core/assetcalc.h"
+#include "core/dates.h"
+#include "core/log.h"
+#include "core/numbers.h"
+#include "core/worktransaction.h"
+#include "core/writecontext.h"
 
 namespace assets {
 

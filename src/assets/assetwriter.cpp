@@ -5,13 +5,13 @@
 
 #include "assets/assetnumbering.h"
 #include "platform/db/recordset.h"
-#include "startup/assetcalc.h"
-#include "startup/changestamp.h"
-#include "startup/dates.h"
-#include "startup/log.h"
-#include "startup/numbers.h"
-#include "startup/writecontext.h"
-#include "startup/writefailure.h"
+#include "core/assetcalc.h"
+#include "core/changestamp.h"
+#include "core/dates.h"
+#include "core/log.h"
+#include "core/numbers.h"
+#include "core/writecontext.h"
+#include "core/writefailure.h"
 #include "vouchers/voucherwriter.h"
 
 #include <algorithm>

@@ -5,11 +5,11 @@
 #include "assets/depreciation.h"
 
 #include "platform/db/recordset.h"
-#include "startup/expressions.h"
-#include "startup/log.h"
-#include "startup/numbers.h"
-#include "startup/worktransaction.h"
-#include "startup/writecontext.h"
+#include "core/expressions.h"
+#include "core/log.h"
+#include "core/numbers.h"
+#include "core/worktransaction.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QRegularExpression>
 #include <memory>

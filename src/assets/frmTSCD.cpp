@@ -11,11 +11,11 @@
 #include "platform/forms/growinglineedit.h"
 #include "platform/report/reportrunner.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/numberbox_ui.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "ui/numberbox_ui.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>

@@ -9,12 +9,12 @@
 #include "platform/db/recordset.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/numbers.h"
-#include "startup/sortcode.h"
-#include "startup/numberbox_ui.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "core/sortcode.h"
+#include "ui/numberbox_ui.h"
+#include "core/writecontext.h"
 #include "lookup/frmthamkhao.h"
 
 #include <QtGui/QFocusEvent>

@@ -7,14 +7,14 @@
 #include "assets/depreciation.h"
 #include "platform/db/recordset.h"
 #include "platform/forms/datagrid.h"
-#include "startup/dates.h"
-#include "startup/expressions.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/numberbox_ui.h"
-#include "startup/numbers.h"
-#include "startup/sortcode.h"
-#include "startup/writecontext.h"
+#include "core/dates.h"
+#include "core/expressions.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "ui/numberbox_ui.h"
+#include "core/numbers.h"
+#include "core/sortcode.h"
+#include "core/writecontext.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>

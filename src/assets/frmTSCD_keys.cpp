@@ -8,11 +8,11 @@
 #include "lookup/lookuprequest_ui.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/keys.h"
-#include "startup/dates.h"
-#include "startup/expressions.h"
-#include "startup/globals.h"
-#include "startup/numberbox_ui.h"
-#include "startup/sortcode.h"
+#include "core/dates.h"
+#include "core/expressions.h"
+#include "core/globals.h"
+#include "ui/numberbox_ui.h"
+#include "core/sortcode.h"
 
 #include <QtCore/QDate>
 #include <QtGui/QKeyEvent>

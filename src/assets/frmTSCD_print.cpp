@@ -9,9 +9,9 @@
 #include "books/printjob_ui.h"
 #include "mainwindow/frmmain.h"
 #include "platform/report/reportrunner.h"
-#include "startup/messages.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/messages.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>

@@ -7,10 +7,10 @@
 #include "assets/depreciation.h"
 #include "platform/db/recordset.h"
 #include "platform/forms/datagrid.h"
-#include "startup/frmtbao.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/writecontext.h"
+#include "ui/frmtbao.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>

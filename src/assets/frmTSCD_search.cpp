@@ -4,7 +4,7 @@
 #include "assets/frmtracuuTS.h"
 
 #include "platform/forms/datacombo.h"
-#include "startup/globals.h"
+#include "core/globals.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>

@@ -8,11 +8,11 @@
 #include "platform/forms/datacombo.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/namedwidgets.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/numberbox_ui.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "ui/numberbox_ui.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>

@@ -7,7 +7,7 @@
 // unloads it. The search itself is assets/assetsearch.h.
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
-#include "startup/searchframe_ui.h"
+#include "ui/searchframe_ui.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>

@@ -9,14 +9,14 @@
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/report/reportrunner.h"
-#include "startup/expressions.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/numberbox_ui.h"
-#include "startup/numbers.h"
-#include "startup/shell.h"
-#include "startup/sortcode.h"
-#include "startup/writefailure.h"
+#include "core/expressions.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "ui/numberbox_ui.h"
+#include "core/numbers.h"
+#include "core/shell.h"
+#include "core/sortcode.h"
+#include "core/writefailure.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>

@@ -9,12 +9,12 @@
 #include "lookup/lookuprequest_ui.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
-#include "startup/expressions.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/numberbox_ui.h"
-#include "startup/numbers.h"
-#include "startup/sortcode.h"
+#include "core/expressions.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "ui/numberbox_ui.h"
+#include "core/numbers.h"
+#include "core/sortcode.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>

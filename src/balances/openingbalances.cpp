@@ -1,10 +1,10 @@
 #include "balances/openingbalances.h"
 
 #include "platform/db/recordset.h"
-#include "startup/log.h"
-#include "startup/numbers.h"
-#include "startup/worktransaction.h"
-#include "startup/writefailure.h"
+#include "core/log.h"
+#include "core/numbers.h"
+#include "core/worktransaction.h"
+#include "core/writefailure.h"
 
 #include <QtCore/QDate>
 #include <cmath>

@@ -5,7 +5,7 @@
 // machine's work database while a new row or an edit is in progress, so that
 // cancel can put the table back as it was.
 #include "platform/db/session.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -5,12 +5,12 @@
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "startup/assetregister.h"
-#include "startup/dates.h"
-#include "startup/globals.h"
-#include "startup/worktransaction.h"
-#include "startup/messages.h"
-#include "startup/shell.h"
+#include "core/assetregister.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/worktransaction.h"
+#include "core/messages.h"
+#include "core/shell.h"
 
 namespace books {
 

@@ -8,13 +8,13 @@
 #include "books/bookcatalog.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
-#include "startup/accountsummary.h"
-#include "startup/fileutil.h"
-#include "startup/globals.h"
-#include "startup/log.h"
-#include "startup/messages.h"
-#include "startup/shell.h"
-#include "startup/worktransaction.h"
+#include "core/accountsummary.h"
+#include "core/fileutil.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/messages.h"
+#include "core/shell.h"
+#include "core/worktransaction.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>

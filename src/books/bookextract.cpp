@@ -1,7 +1,7 @@
 #include "books/bookextract.h"
 
 #include "platform/db/session.h"
-#include "startup/globals.h"
+#include "core/globals.h"
 
 #include <QtCore/QSet>
 

@@ -7,8 +7,8 @@
 #include "platform/text/vntext.h"
 
 #include <QtCore/QSet>
-#include "startup/accountsummary.h"
-#include "startup/globals.h"
+#include "core/accountsummary.h"
+#include "core/globals.h"
 
 namespace books {
 

@@ -8,12 +8,12 @@
 #include "platform/forms/keys.h"
 #include "platform/report/reportrunner.h"
 #include "platform/text/vntext.h"
-#include "startup/dates.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/numberbox_ui.h"
-#include "startup/shell.h"
-#include "startup/sortcode.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "ui/numberbox_ui.h"
+#include "core/shell.h"
+#include "core/sortcode.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>

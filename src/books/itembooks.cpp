@@ -4,11 +4,11 @@
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "startup/accountsummary.h"
-#include "startup/globals.h"
-#include "startup/worktransaction.h"
-#include "startup/messages.h"
-#include "startup/shell.h"
+#include "core/accountsummary.h"
+#include "core/globals.h"
+#include "core/worktransaction.h"
+#include "core/messages.h"
+#include "core/shell.h"
 
 namespace books {
 

@@ -5,9 +5,9 @@
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "startup/accountsummary.h"
-#include "startup/globals.h"
-#include "startup/stock.h"
+#include "core/accountsummary.h"
+#include "core/globals.h"
+#include "core/stock.h"
 
 namespace books {
 

@@ -3,9 +3,9 @@
 #include "books/bookextract.h"
 #include "books/bookframe.h"
 #include "platform/db/session.h"
-#include "startup/accountsummary.h"
-#include "startup/globals.h"
-#include "startup/worktransaction.h"
+#include "core/accountsummary.h"
+#include "core/globals.h"
+#include "core/worktransaction.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QSet>

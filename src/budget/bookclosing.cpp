@@ -9,7 +9,7 @@
 #include "budget/closingvoucher.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "startup/dates.h"
+#include "core/dates.h"
 
 #include <cmath>
 #include <functional>

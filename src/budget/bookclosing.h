@@ -14,7 +14,7 @@
 // as when a report save runs it). The vouchers are computed in memory first
 // (chungTuTuSoS84), so that the rules can be tested without files.
 #include "budget/closingvoucher.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -4,7 +4,7 @@
 
 #include "budget/budgetregister.h"
 #include "platform/text/vntext.h"
-#include "startup/numbers.h"
+#include "core/numbers.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "budget/budgetunit.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "startup/changestamp.h"
+#include "core/changestamp.h"
 #include "vouchers/voucherwriter.h"
 
 namespace budget {

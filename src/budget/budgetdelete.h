@@ -3,7 +3,7 @@
 // its header and, for the own unit's settlement of kind B07 or B08, the
 // closing vouchers made from it, in one transaction with the change stamp.
 // The window asks its question first and passes the report in.
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QString>
 

@@ -10,10 +10,10 @@
 #include "platform/jet/jet3reader.h"
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
-#include "startup/log.h"
-#include "startup/sortcode.h"
-#include "startup/writecontext.h"
-#include "startup/writefailure.h"
+#include "core/log.h"
+#include "core/sortcode.h"
+#include "core/writecontext.h"
+#include "core/writefailure.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

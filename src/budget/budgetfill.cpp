@@ -10,12 +10,12 @@
 #include "budget/budgetregister.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "startup/accountsummary.h"
-#include "startup/assetregister.h"
-#include "startup/dates.h"
-#include "startup/globals.h"
-#include "startup/log.h"
-#include "startup/worktransaction.h"
+#include "core/accountsummary.h"
+#include "core/assetregister.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/worktransaction.h"
 
 #include <cmath>
 

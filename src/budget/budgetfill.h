@@ -13,7 +13,7 @@
 // report's lines as they were. The window asks its questions before and shows
 // what these return; it binds its line view afterwards.
 #include "budget/budgetlines.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QString>
 #include <functional>

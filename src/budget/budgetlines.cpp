@@ -4,7 +4,7 @@
 #include "budget/budgetlines.h"
 
 #include "budget/budgetamounts.h"
-#include "startup/worktransaction.h"
+#include "core/worktransaction.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 

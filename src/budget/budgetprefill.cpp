@@ -10,9 +10,9 @@
 #include "budget/reportcover.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "startup/dates.h"
-#include "startup/log.h"
-#include "startup/worktransaction.h"
+#include "core/dates.h"
+#include "core/log.h"
+#include "core/worktransaction.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

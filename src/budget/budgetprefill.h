@@ -12,7 +12,7 @@
 // for the run: it is never made writable, repaired or compacted from here.
 // The window checks the header, asks the cumulative question and refreshes
 // its grid; what it reads of the header is passed in.
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QString>
 

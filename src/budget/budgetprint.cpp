@@ -8,12 +8,12 @@
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "startup/fileutil.h"
-#include "startup/log.h"
-#include "startup/messages.h"
-#include "startup/numbers.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/fileutil.h"
+#include "core/log.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QRegularExpression>
 

@@ -6,8 +6,8 @@
 
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "startup/dates.h"
-#include "startup/globals.h"
+#include "core/dates.h"
+#include "core/globals.h"
 
 namespace budget {
 

@@ -3,10 +3,10 @@
 
 #include "budget/budgetamounts.h"
 #include "platform/text/vntext.h"
-#include "startup/dates.h"
-#include "startup/expressions.h"
-#include "startup/globals.h"
-#include "startup/numbers.h"
+#include "core/dates.h"
+#include "core/expressions.h"
+#include "core/globals.h"
+#include "core/numbers.h"
 
 #include <QtCore/QHash>
 

@@ -8,9 +8,9 @@
 #include "budget/closingvoucher.h"
 #include "budget/reportcover.h"
 #include "platform/text/vntext.h"
-#include "startup/changestamp.h"
+#include "core/changestamp.h"
 #include "startup/datafiles.h"
-#include "startup/dates.h"
+#include "core/dates.h"
 
 #include <cmath>
 

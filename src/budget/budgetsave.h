@@ -6,7 +6,7 @@
 // files. The window asks its questions first and passes the answers in.
 #include "budget/bookclosing.h"
 #include "platform/db/recordset.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -5,7 +5,7 @@
 #include "budget/budgettemplates.h"
 
 #include "budget/budgetamounts.h"
-#include "startup/worktransaction.h"
+#include "core/worktransaction.h"
 #include "budget/budgetregister.h"
 #include "platform/db/tabledef.h"
 

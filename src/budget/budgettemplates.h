@@ -5,7 +5,7 @@
 // in new mode the kind's empty lines, in edit mode the report's saved lines
 // merged with the layout as it stands now. Landscape kinds get their scratch
 // row table (one row per unit), filled in edit mode with the saved rows.
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QString>
 

@@ -1,7 +1,7 @@
 #include "budget/budgetunit.h"
 
 #include "platform/text/vntext.h"
-#include "startup/numbers.h"
+#include "core/numbers.h"
 
 #include <QtCore/QStringList>
 

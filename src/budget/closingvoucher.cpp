@@ -5,8 +5,8 @@
 #include "budget/budgetunit.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "startup/changestamp.h"
-#include "startup/numbers.h"
+#include "core/changestamp.h"
+#include "core/numbers.h"
 #include "vouchers/vouchersummary.h"
 #include "vouchers/voucherwriter.h"
 

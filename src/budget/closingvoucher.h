@@ -6,7 +6,7 @@
 // voucher writer like any other (stamped, lines and summary rows marked 9999)
 // under a closing-voucher context; the caller's transaction, when one is
 // open, holds them together with what the caller writes.
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

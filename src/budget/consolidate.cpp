@@ -15,9 +15,9 @@
 #include "platform/db/recordset.h"
 #include "platform/db/tabledef.h"
 #include "platform/text/vntext.h"
-#include "startup/log.h"
-#include "startup/dates.h"
-#include "startup/numbers.h"
+#include "core/log.h"
+#include "core/dates.h"
+#include "core/numbers.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>

@@ -18,7 +18,7 @@
 // Reads the finance and reference files; writes only the work database, each
 // branch in one transaction: a failing statement leaves lines and rows as
 // they were. Every value from outside is bound.
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

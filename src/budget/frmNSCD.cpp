@@ -10,15 +10,15 @@
 #include "platform/forms/keys.h"
 #include "platform/forms/namedwidgets.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/log.h"
-#include "startup/writecontext.h"
-#include "startup/writefailure.h"
-#include "startup/messages.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/writecontext.h"
+#include "core/writefailure.h"
+#include "core/messages.h"
 #include "startup/referencelists.h"
-#include "startup/rights.h"
-#include "startup/shell.h"
-#include "startup/sortcode.h"
+#include "core/rights.h"
+#include "core/shell.h"
+#include "core/sortcode.h"
 
 #include <cmath>
 

@@ -5,11 +5,11 @@
 #include "budget/frmNSCD.h"
 
 #include "budget/bookclosing.h"
-#include "startup/globals.h"
-#include "startup/log.h"
-#include "startup/messages.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/messages.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>

@@ -9,12 +9,12 @@
 #include "lookup/frmthamkhao.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
-#include "startup/expressions.h"
-#include "startup/globals.h"
-#include "startup/log.h"
-#include "startup/writecontext.h"
-#include "startup/writefailure.h"
-#include "startup/messages.h"
+#include "core/expressions.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/writecontext.h"
+#include "core/writefailure.h"
+#include "core/messages.h"
 
 #include <QtWidgets/QLineEdit>
 

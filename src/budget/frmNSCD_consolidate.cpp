@@ -7,9 +7,9 @@
 #include "budget/consolidate.h"
 #include "budget/frmNSCD.h"
 #include "platform/forms/datagrid.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>

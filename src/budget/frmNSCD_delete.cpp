@@ -6,9 +6,9 @@
 #include "budget/budgetdelete.h"
 #include "budget/budgetsave.h"
 #include "platform/forms/datagrid.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>

@@ -8,11 +8,11 @@
 #include "budget/budgettemplates.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/log.h"
-#include "startup/messages.h"
-#include "startup/writecontext.h"
-#include "startup/writefailure.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
+#include "core/writefailure.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>

@@ -4,11 +4,11 @@
 #include "budget/frmNSCD.h"
 
 #include "budget/budgetexchange.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/rights.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/rights.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>

@@ -9,10 +9,10 @@
 #include "budget/frmNSCD.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
-#include "startup/dates.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/writecontext.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>

@@ -7,8 +7,8 @@
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/sortcode.h"
+#include "core/globals.h"
+#include "core/sortcode.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>

@@ -8,9 +8,9 @@
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/numberbox_ui.h"
-#include "startup/sortcode.h"
+#include "core/globals.h"
+#include "ui/numberbox_ui.h"
+#include "core/sortcode.h"
 
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>

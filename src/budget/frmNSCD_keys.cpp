@@ -17,9 +17,9 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/keys.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/numberbox_ui.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "ui/numberbox_ui.h"
 #include "startup/referencelists.h"
 
 #include <QtGui/QKeyEvent>

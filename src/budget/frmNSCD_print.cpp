@@ -10,10 +10,10 @@
 #include "mainwindow/frmmain.h"
 #include "platform/report/reportrunner.h"
 #include "platform/text/vntext.h"
-#include "startup/messages.h"
-#include "startup/shell.h"
-#include "startup/globals.h"
-#include "startup/writecontext.h"
+#include "core/messages.h"
+#include "core/shell.h"
+#include "core/globals.h"
+#include "core/writecontext.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>

@@ -7,11 +7,11 @@
 #include "budget/budgetsave.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
-#include "startup/dates.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>

@@ -10,11 +10,11 @@
 #include "budget/budgetsave.h"
 #include "budget/tempreports.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/log.h"
-#include "startup/messages.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/messages.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>

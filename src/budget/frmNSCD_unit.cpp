@@ -9,10 +9,10 @@
 #include "lookup/lookuprequest_ui.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/numberbox_ui.h"
-#include "startup/sortcode.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "ui/numberbox_ui.h"
+#include "core/sortcode.h"
 
 #include <QtWidgets/QLineEdit>
 

@@ -14,7 +14,7 @@
 // the rows of one unit of the summary books and keys them by the unit list
 // (reference file). The row building is done in memory (rowsOfReport,
 // regroupRows), so that the rules can be tested without files.
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

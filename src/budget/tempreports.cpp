@@ -4,7 +4,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "startup/changestamp.h"
+#include "core/changestamp.h"
 
 #include <QtCore/QSet>
 

@@ -6,7 +6,7 @@
 // The reports themselves are made by the window's entry steps and saved by
 // the budget writer like a typed report; a temporary report carries its
 // period's code in `IDphongban` (budgetsave.h, maKyTam).
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

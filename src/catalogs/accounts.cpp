@@ -2,8 +2,8 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 
 bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const QString& codeColumn)
 {

@@ -1,7 +1,7 @@
 #include "catalogs/banks.h"
 #include "catalogs/catalogwrite.h"
-#include "startup/sortcode.h"
-#include "startup/writecontext.h"
+#include "core/sortcode.h"
+#include "core/writecontext.h"
 
 namespace banks {
 

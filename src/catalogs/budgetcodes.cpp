@@ -1,5 +1,5 @@
 #include "catalogs/budgetcodes.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 namespace budgetcodes {
 

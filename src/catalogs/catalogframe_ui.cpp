@@ -6,13 +6,13 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
 #include "platform/report/reportrunner.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
+#include "core/globals.h"
+#include "core/messages.h"
 #include "startup/referencelists.h"
-#include "startup/rights.h"
-#include "startup/shell.h"
-#include "startup/sortcode.h"
-#include "startup/writecontext.h"
+#include "core/rights.h"
+#include "core/shell.h"
+#include "core/sortcode.h"
+#include "core/writecontext.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>

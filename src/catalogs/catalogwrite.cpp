@@ -1,11 +1,11 @@
 #include "catalogs/catalogwrite.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "startup/changestamp.h"
+#include "core/changestamp.h"
 #include "startup/datafiles.h"
-#include "startup/renumber.h"
+#include "core/renumber.h"
 #include "startup/userlogin.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 namespace catalogwrite {
 

@@ -2,8 +2,8 @@
 #include "catalogs/catalogwrite.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
-#include "startup/sortcode.h"
-#include "startup/writecontext.h"
+#include "core/sortcode.h"
+#include "core/writecontext.h"
 
 namespace counterparties {
 

@@ -9,12 +9,12 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
 #include "platform/report/reportrunner.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
+#include "core/globals.h"
+#include "core/messages.h"
 #include "startup/referencelists.h"
-#include "startup/shell.h"
-#include "startup/sortcode.h"
-#include "startup/writecontext.h"
+#include "core/shell.h"
+#include "core/sortcode.h"
+#include "core/writecontext.h"
 #include "platform/text/vntext.h"
 
 #include <QtGui/QKeyEvent>

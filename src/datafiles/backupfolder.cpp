@@ -4,7 +4,7 @@
 #include "datafiles/exitwork.h"
 #include "startup/backuplist.h"
 #include "startup/datafiles.h"
-#include "startup/messages.h"
+#include "core/messages.h"
 #include "startup/sysmem.h"
 
 #include <QtCore/QFileInfo>

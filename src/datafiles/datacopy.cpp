@@ -2,8 +2,8 @@
 // synced and renamed over the target: the file's bytes under a read
 // transaction, or the engine's online backup for a write-ahead-log file.
 #include "datafiles/datacopy.h"
-#include "startup/globals.h"
-#include "startup/log.h"
+#include "core/globals.h"
+#include "core/log.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
 

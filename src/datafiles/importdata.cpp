@@ -7,9 +7,9 @@
 #include "platform/db/session.h"
 #include "platform/jet/jet3reader.h"
 #include "platform/text/vntext.h"
-#include "startup/assetcalc.h"
-#include "startup/globals.h"
-#include "startup/log.h"
+#include "core/assetcalc.h"
+#include "core/globals.h"
+#include "core/log.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -9,9 +9,9 @@
 #include "platform/jet/jet3reader.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
-#include "startup/messages.h"
+#include "core/messages.h"
 #include "startup/referencelists.h"
-#include "startup/shell.h"
+#include "core/shell.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

@@ -3,10 +3,10 @@
 // one transaction.
 #include "datafiles/replace.h"
 #include "assets/assetnumbering.h"
-#include "startup/writefailure.h"
-#include "startup/changestamp.h"
+#include "core/writefailure.h"
+#include "core/changestamp.h"
 #include "startup/datafiles.h"
-#include "startup/log.h"
+#include "core/log.h"
 #include "platform/db/recordset.h"
 
 namespace datafiles {

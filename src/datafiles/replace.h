@@ -8,7 +8,7 @@
 // trimmed and without regard to case; the value written is the trimmed new
 // value. A catalogue row renamed onto a value the catalogue already holds is
 // deleted rather than twinned (counterparties: same name and same unit).
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

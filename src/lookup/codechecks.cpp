@@ -1,8 +1,8 @@
 #include "lookup/codechecks.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/log.h"
-#include "startup/messages.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/messages.h"
 
 #include <QtCore/QRegularExpression>
 

@@ -1,9 +1,9 @@
 #include "lookup/frmthamkhao.h"
 #include "lookup/conditions.h"
 #include "lookup/findcondition.h"
-#include "startup/expressions.h"
-#include "startup/globals.h"
-#include "startup/numberbox_ui.h"
+#include "core/expressions.h"
+#include "core/globals.h"
+#include "ui/numberbox_ui.h"
 
 #include <algorithm>
 #include <QtCore/QAbstractTableModel>

@@ -4,7 +4,7 @@
 // in the year's voucher lines), the payment-order lines, and which hidden
 // list window serves counterparties and units.
 #include "platform/db/recordset.h"
-#include "startup/windowslot.h"
+#include "core/windowslot.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

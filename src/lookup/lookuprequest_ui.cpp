@@ -3,8 +3,8 @@
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuplists.h"
 #include "lookup/lookuptarget.h"
-#include "startup/globals.h"
-#include "startup/numbers.h"
+#include "core/globals.h"
+#include "core/numbers.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>

@@ -9,7 +9,7 @@
 // a default the writers store); every other name is the usual Vietnamese name
 // of the trade-union chart and is for the reviewer to check (given = false).
 #include "schema/tables.h"
-#include "startup/sortcode.h"
+#include "core/sortcode.h"
 
 #include <iterator>
 

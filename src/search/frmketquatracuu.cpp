@@ -8,10 +8,10 @@
 #include "platform/forms/keys.h"
 #include "platform/forms/namedwidgets.h"
 #include "platform/report/reportrunner.h"
-#include "startup/globals.h"
-#include "startup/numbers.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/numbers.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 #include "vouchers/frmnap.h"
 
 #include <QtCore/QRegularExpression>

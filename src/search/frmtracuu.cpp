@@ -8,10 +8,10 @@
 #include "platform/forms/datacombo.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/namedwidgets.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 #include "vouchers/frmnap.h"
 
 #include <QtGui/QKeyEvent>

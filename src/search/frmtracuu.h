@@ -9,7 +9,7 @@
 #include "lookup/lookuptarget.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
-#include "startup/searchframe_ui.h"
+#include "ui/searchframe_ui.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>

@@ -6,9 +6,9 @@
 #include "search/frmtracuu.h"
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuprequest_ui.h"
-#include "startup/globals.h"
-#include "startup/numberbox_ui.h"
-#include "startup/sortcode.h"
+#include "core/globals.h"
+#include "ui/numberbox_ui.h"
+#include "core/sortcode.h"
 
 #include <QtCore/QDate>
 #include <QtGui/QKeyEvent>

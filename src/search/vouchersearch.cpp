@@ -2,9 +2,9 @@
 
 #include "lookup/conditions.h"
 #include "platform/db/recordset.h"
-#include "startup/dates.h"
-#include "startup/log.h"
-#include "startup/writecontext.h"
+#include "core/dates.h"
+#include "core/log.h"
+#include "core/writecontext.h"
 
 namespace vouchersearch {
 namespace {

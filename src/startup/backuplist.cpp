@@ -1,6 +1,6 @@
 #include "startup/backuplist.h"
-#include "startup/fileutil.h"
-#include "startup/globals.h"
+#include "core/fileutil.h"
+#include "core/globals.h"
 #include "startup/sysmem.h"
 #include "platform/files/files.h"
 #include "platform/text/vntext.h"

@@ -1,9 +1,9 @@
 #include "startup/datafiles.h"
-#include "startup/fileutil.h"
-#include "startup/globals.h"
-#include "startup/log.h"
-#include "startup/messages.h"
-#include "startup/paths.h"
+#include "core/fileutil.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/messages.h"
+#include "core/paths.h"
 #include "platform/db/filelock.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
@@ -553,12 +553,6 @@ void reportBusy(const QString& path, const QString& context)
     GhiLog(QStringLiteral("File dang duoc chuong trinh khac su dung ") + path + QStringLiteral(" -  ") + context);
     HienThongBao(busyMessage(path), QStringLiteral("ok"));
     G().gThongBao.clear();
-}
-
-QString busySaveMessage()
-{
-    return QStringLiteral("Chưa ghi được vì máy khác đang ghi dữ liệu vào các file này quá lâu.") + kCrLf +
-           QStringLiteral("Số liệu vừa nhập vẫn còn nguyên, cần đợi một lát rồi ghi lại!");
 }
 
 QString waitingMessage()

@@ -17,6 +17,7 @@
 // file's exclusive lock before it rewrites a file and leaves the file alone
 // when it cannot; the busy file is logged, the user told, and busyFile()
 // names it so that the caller stops.
+#include "core/writefailure.h"
 #include <QtCore/QString>
 
 #include <functional>
@@ -66,9 +67,6 @@ QString busyMessage(const QString& path);
 // the copy kept from before the repair, and the log records it.
 QString repairedMessage(const QString& path, const QString& kept);
 void reportRepaired(const QString& path, const QString& kept, const QString& context);
-// A save that waited its full time for another machine's save and still could
-// not write: what the user is told (the engine's words go to the log only).
-QString busySaveMessage();
 // Shown while a save waits for another machine's save longer than a moment.
 QString waitingMessage();
 // Installs on the session the wait of its write transactions (10 s, the

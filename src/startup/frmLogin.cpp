@@ -1,12 +1,12 @@
 #include "startup/frmLogin.h"
 
 #include "startup/userlogin.h"
-#include "startup/globals.h"
-#include "startup/log.h"
-#include "startup/messages.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/messages.h"
 #include "startup/password.h"
-#include "startup/rights.h"
-#include "startup/writecontext.h"
+#include "core/rights.h"
+#include "core/writecontext.h"
 #include "platform/text/vntext.h"
 
 #include <QtCore/QTimer>

@@ -1,8 +1,8 @@
 #include "startup/platformhooks_ui.h"
 #include "platform/forms/notifier.h"
 #include "platform/report/reportrunner.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
+#include "core/globals.h"
+#include "core/messages.h"
 
 void installPlatformHooks()
 {

@@ -1,5 +1,5 @@
 #include "startup/referencelists.h"
-#include "startup/globals.h"
+#include "core/globals.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 

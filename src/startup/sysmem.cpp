@@ -1,8 +1,8 @@
 #include "startup/sysmem.h"
 #include "startup/datafiles.h"
-#include "startup/fileutil.h"
-#include "startup/globals.h"
-#include "startup/paths.h"
+#include "core/fileutil.h"
+#include "core/globals.h"
+#include "core/paths.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFile>

@@ -1,6 +1,6 @@
 #include "startup/unitinfo.h"
 #include "platform/db/session.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 namespace unitinfo {
 

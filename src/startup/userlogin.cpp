@@ -1,8 +1,8 @@
 #include "startup/userlogin.h"
 
-#include "startup/log.h"
+#include "core/log.h"
 #include "startup/password.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFileInfo>

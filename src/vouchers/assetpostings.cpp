@@ -1,10 +1,10 @@
 #include "vouchers/assetpostings.h"
 
 #include "platform/db/recordset.h"
-#include "startup/assetcalc.h"
-#include "startup/dates.h"
-#include "startup/numbers.h"
-#include "startup/writecontext.h"
+#include "core/assetcalc.h"
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "core/writecontext.h"
 
 namespace vouchers {
 

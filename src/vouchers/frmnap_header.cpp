@@ -4,10 +4,10 @@
 #include "vouchers/frmnap.h"
 
 #include <QtCore/QTimer>
-#include "startup/dates.h"
-#include "startup/globals.h"
-#include "startup/numberbox_ui.h"
-#include "startup/sortcode.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "ui/numberbox_ui.h"
+#include "core/sortcode.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
 

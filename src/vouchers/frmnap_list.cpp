@@ -2,12 +2,12 @@
 // number box, the kind list and the lists of one kind, all kinds or the
 // payment orders.
 #include "vouchers/frmnap.h"
-#include "startup/dates.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
-#include "startup/writefailure.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
+#include "core/writefailure.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"

@@ -3,7 +3,7 @@
 #include "vouchers/frmnap.h"
 #include "mainwindow/frmmain.h"
 #include "platform/report/reportrunner.h"
-#include "startup/messages.h"
+#include "core/messages.h"
 #include "vouchers/voucherprint.h"
 #include "vouchers/voucherprint_ui.h"
 

@@ -2,11 +2,11 @@
 // "Sửa bảng tổng hợp". The window asks the questions and shows; every write
 // is one call of a voucher writer, each one transaction.
 #include "vouchers/frmnap.h"
-#include "startup/dates.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 #include "vouchers/voucherchecks.h"
 #include "vouchers/vouchersummary.h"
 #include "vouchers/voucherwriter.h"

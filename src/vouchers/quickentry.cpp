@@ -3,10 +3,10 @@
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 #include "startup/databases.h"
-#include "startup/expressions.h"
-#include "startup/numbers.h"
-#include "startup/worktransaction.h"
-#include "startup/writecontext.h"
+#include "core/expressions.h"
+#include "core/numbers.h"
+#include "core/worktransaction.h"
+#include "core/writecontext.h"
 
 #include <cmath>
 

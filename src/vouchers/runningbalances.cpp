@@ -2,8 +2,8 @@
 
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "startup/accountsummary.h"
-#include "startup/numbers.h"
+#include "core/accountsummary.h"
+#include "core/numbers.h"
 #include "vouchers/voucherrow.h"
 
 #include <cmath>

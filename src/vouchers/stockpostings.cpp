@@ -1,7 +1,7 @@
 #include "vouchers/stockpostings.h"
 
-#include "startup/stock.h"
-#include "startup/writecontext.h"
+#include "core/stock.h"
+#include "core/writecontext.h"
 
 namespace vouchers {
 

@@ -3,10 +3,10 @@
 #include "lookup/codechecks.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "startup/dates.h"
-#include "startup/globals.h"
-#include "startup/numbers.h"
-#include "startup/postingcheck.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/numbers.h"
+#include "core/postingcheck.h"
 
 #include <cmath>
 

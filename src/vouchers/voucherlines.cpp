@@ -1,10 +1,10 @@
 #include "vouchers/voucherlines.h"
 
-#include "startup/changestamp.h"
+#include "core/changestamp.h"
 #include "platform/db/recordset.h"
-#include "startup/numbers.h"
-#include "startup/worktransaction.h"
-#include "startup/writecontext.h"
+#include "core/numbers.h"
+#include "core/worktransaction.h"
+#include "core/writecontext.h"
 #include "platform/text/vntext.h"
 
 #include <QtCore/QStringList>

@@ -1,12 +1,12 @@
 #include "vouchers/voucherprint.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "startup/expressions.h"
-#include "startup/globals.h"
-#include "startup/numbers.h"
-#include "startup/sortcode.h"
+#include "core/expressions.h"
+#include "core/globals.h"
+#include "core/numbers.h"
+#include "core/sortcode.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

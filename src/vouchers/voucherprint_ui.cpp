@@ -1,7 +1,7 @@
 #include "vouchers/voucherprint_ui.h"
 
 #include "platform/report/reportrunner.h"
-#include "startup/messages.h"
+#include "core/messages.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QVariantMap>

@@ -1,8 +1,8 @@
 #include "vouchers/voucherscratch.h"
 
-#include "startup/changestamp.h"
-#include "startup/fileutil.h"
-#include "startup/writecontext.h"
+#include "core/changestamp.h"
+#include "core/fileutil.h"
+#include "core/writecontext.h"
 
 namespace vouchers {
 

@@ -2,8 +2,8 @@
 
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "startup/numbers.h"
-#include "startup/writecontext.h"
+#include "core/numbers.h"
+#include "core/writecontext.h"
 
 #include <cmath>
 #include <map>

@@ -5,12 +5,12 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/postingcheck.h"
-#include "startup/rights.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/postingcheck.h"
+#include "core/rights.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 
 namespace accountingcheck {
 

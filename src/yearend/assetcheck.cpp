@@ -3,13 +3,13 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
-#include "startup/assetcalc.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/rights.h"
-#include "startup/shell.h"
-#include "startup/sortcode.h"
-#include "startup/writecontext.h"
+#include "core/assetcalc.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/rights.h"
+#include "core/shell.h"
+#include "core/sortcode.h"
+#include "core/writecontext.h"
 
 namespace assetcheck {
 

@@ -2,9 +2,9 @@
 #include "yearend/yearend.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "startup/messages.h"
-#include "startup/rights.h"
-#include "startup/writecontext.h"
+#include "core/messages.h"
+#include "core/rights.h"
+#include "core/writecontext.h"
 
 namespace restorebalances {
 

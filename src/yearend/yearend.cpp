@@ -1,9 +1,9 @@
 #include "yearend/yearend.h"
 #include "mainwindow/menus.h"
-#include "startup/log.h"
-#include "startup/messages.h"
-#include "startup/shell.h"
-#include "startup/writecontext.h"
+#include "core/log.h"
+#include "core/messages.h"
+#include "core/shell.h"
+#include "core/writecontext.h"
 
 namespace yearend {
 

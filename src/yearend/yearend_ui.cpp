@@ -1,7 +1,7 @@
 #include "yearend/yearend_ui.h"
 #include "assets/frmTSCD.h"
 #include "search/frmketquatracuu.h"
-#include "startup/frmtbao.h"
+#include "ui/frmtbao.h"
 #include "yearend/accountingcheck.h"
 #include "yearend/assetcheck.h"
 #include "yearend/carryforward.h"

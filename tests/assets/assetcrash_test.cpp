@@ -8,10 +8,10 @@
 #include "assets/depreciation.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "startup/assetcalc.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/writecontext.h"
+#include "core/assetcalc.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

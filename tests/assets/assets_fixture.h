@@ -16,9 +16,9 @@
 #include "assets/depreciation.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "startup/assetcalc.h"
-#include "startup/messages.h"
-#include "startup/numbers.h"
+#include "core/assetcalc.h"
+#include "core/messages.h"
+#include "core/numbers.h"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuprequest_ui.h"
 #include "platform/forms/growinglineedit.h"
-#include "startup/dates.h"
+#include "core/dates.h"
 #include "support/modal_ui.h"
 #include "support/unitlists_ui.h"
 

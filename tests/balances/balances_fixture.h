@@ -7,7 +7,7 @@
 #include "catalogs/catalogs_fixture.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
-#include "startup/numbers.h"
+#include "core/numbers.h"
 #include "startup/referencelists.h"
 
 #include <QtCore/QPointer>

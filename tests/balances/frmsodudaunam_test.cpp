@@ -9,7 +9,7 @@
 #include "lookup/lookuprequest_ui.h"
 #include "mainwindow/frmmain.h"
 #include "platform/report/reportrunner.h"
-#include "startup/shell.h"
+#include "core/shell.h"
 #include "support/unitlists_ui.h"
 
 #include <QtCore/QTimer>

@@ -1,5 +1,5 @@
 #include "books/bookextract.h"
-#include "startup/computations_fixture.h"
+#include "core/computations_fixture.h"
 
 using computationstest::Fixture;
 

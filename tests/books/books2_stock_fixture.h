@@ -3,7 +3,7 @@
 // books read besides: the union items' names, one material in one warehouse,
 // four assets of 2014-2016, and a grassroots year of its own.
 #include "books/books2_fixture.h"
-#include "startup/stock.h"
+#include "core/stock.h"
 
 namespace bookstest {
 

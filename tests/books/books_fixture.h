@@ -10,10 +10,10 @@
 #include "platform/db/session.h"
 #include "platform/report/reportrunner.h"
 #include "startup/databases.h"
-#include "startup/dates.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/paths.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/paths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

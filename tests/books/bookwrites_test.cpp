@@ -2,7 +2,7 @@
 // save of the shared finance file, every book still builds from what it can
 // read.
 #include "books/bookbuilder.h"
-#include "startup/computations_fixture.h"
+#include "core/computations_fixture.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -2,7 +2,7 @@
 #include "books/bookbuilder.h"
 #include "platform/report/reportlayout.h"
 #include "support/captions_ui.h"
-#include "startup/shell.h"
+#include "core/shell.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>

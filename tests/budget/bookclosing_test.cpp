@@ -5,7 +5,7 @@
 // rerun replacing the period's vouchers.
 #include "budget/bookclosing.h"
 #include "budget/budgetlines_fixture.h"
-#include "startup/numbers.h"
+#include "core/numbers.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace budget;

@@ -7,8 +7,8 @@
 #include "budget/bookclosing.h"
 #include "budget/budgetcrash_fixture.h"
 #include "support/yearfiles.h"
-#include "startup/messages.h"
-#include "startup/writecontext.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
 
 #include <cstdio>
 

@@ -13,7 +13,7 @@
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "startup/referencelists.h"
-#include "startup/shell.h"
+#include "core/shell.h"
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>

@@ -7,7 +7,7 @@
 #include "support/killchild.h"
 #include "support/testsupport.h"
 #include "platform/db/session.h"
-#include "startup/globals.h"
+#include "core/globals.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QList>

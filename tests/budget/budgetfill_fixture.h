@@ -8,7 +8,7 @@
 // lines.
 #include "budget/budgetamounts.h"
 #include "platform/db/recordset.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 #include "vouchers/voucherwriter_fixture.h"
 
 namespace filltest {

@@ -8,7 +8,7 @@
 #include "budget/budgetregister.h"
 #include "budget/budgettemplates.h"
 #include "catalogs/catalogs_fixture.h"
-#include "startup/log.h"
+#include "core/log.h"
 #include "support/sharedfiles.h"
 
 using namespace filltest;

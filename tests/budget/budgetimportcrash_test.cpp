@@ -6,8 +6,8 @@
 #include "budget/budgetexchange.h"
 #include "budget/budgetregister.h"
 #include "platform/db/recordset.h"
-#include "startup/messages.h"
-#include "startup/writecontext.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
 
 #include <cstdio>
 

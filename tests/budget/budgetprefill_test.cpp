@@ -7,7 +7,7 @@
 #include "budget/budgetprefill.h"
 #include "budget/budgetsave.h"
 #include "catalogs/catalogs_fixture.h"
-#include "startup/log.h"
+#include "core/log.h"
 #include "vouchers/voucherwriter_fixture.h"
 
 using namespace budget;

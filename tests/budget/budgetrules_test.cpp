@@ -1,7 +1,7 @@
 // The cell rules of the report grids as decisions on a line, a column and
 // a typed text.
 #include "budget/budgetrules.h"
-#include "startup/globals.h"
+#include "core/globals.h"
 
 #include <gtest/gtest.h>
 

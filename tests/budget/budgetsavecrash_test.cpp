@@ -6,8 +6,8 @@
 #include "budget/budgetcrash_fixture.h"
 #include "budget/budgetregister.h"
 #include "budget/budgetsave.h"
-#include "startup/messages.h"
-#include "startup/writecontext.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
 
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 #include "budget/budgetentry_fixture.h"
 
 #include "budget/budgetdelete.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 using namespace budgettest;
 

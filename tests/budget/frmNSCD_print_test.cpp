@@ -7,8 +7,8 @@
 #include "budget_fixture.h"
 
 #include "platform/report/reportrunner.h"
-#include "startup/globals.h"
-#include "startup/numbers.h"
+#include "core/globals.h"
+#include "core/numbers.h"
 #include "support/msgkeys_ui.h"
 #include "support/testsupport.h"
 #include "support/pdftext.h"

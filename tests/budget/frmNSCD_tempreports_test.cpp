@@ -4,7 +4,7 @@
 // questions answered by keys.
 #include "budget/budgetentry_fixture.h"
 
-#include "startup/frmtbao.h"
+#include "ui/frmtbao.h"
 #include "support/msgkeys_ui.h"
 
 #include <QtCore/QTimer>

@@ -3,7 +3,7 @@
 // database), and moving through the reports writes nothing either.
 #include "budget/budget_fixture.h"
 #include "support/sharedfiles.h"
-#include "startup/rights.h"
+#include "core/rights.h"
 
 using namespace budgettest;
 

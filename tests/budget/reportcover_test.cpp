@@ -1,5 +1,5 @@
 #include "budget/reportcover.h"
-#include "startup/dates.h"
+#include "core/dates.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "platform/db/session.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
+#include "core/globals.h"
+#include "core/messages.h"
 
 #include <QtCore/QFile>
 #include <QtTest/QTest>

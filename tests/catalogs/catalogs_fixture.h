@@ -4,10 +4,10 @@
 // write rows by field name.
 #include "support/yearfiles.h"
 #include "startup/databases.h"
-#include "startup/dates.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/paths.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/paths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

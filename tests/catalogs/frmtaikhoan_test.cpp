@@ -1,7 +1,7 @@
 #include "catalogs/catalog_fixture.h"
 #include "catalogs/frmtaikhoan.h"
 #include "catalogs/accounts.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 #include "platform/report/reportrunner.h"
 #include "support/pdftext.h"
 

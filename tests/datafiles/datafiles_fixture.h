@@ -6,9 +6,9 @@
 #include "datafiles/datacopy.h"
 #include "datafiles/exitwork.h"
 #include "platform/db/session.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/paths.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/paths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

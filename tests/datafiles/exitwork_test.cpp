@@ -2,7 +2,7 @@
 // stamps, counts and the clock set by the test.
 #include "datafiles/exitwork.h"
 #include "datafiles_fixture.h"
-#include "startup/log.h"
+#include "core/log.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QHash>

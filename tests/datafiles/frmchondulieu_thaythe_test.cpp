@@ -5,7 +5,7 @@
 #include "mainwindow/frmmain.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
-#include "startup/shell.h"
+#include "core/shell.h"
 #include "support/keys_ui.h"
 #include "support/sharedfiles.h"
 

@@ -5,7 +5,7 @@
 #include "legacy_fixture.h"
 
 #include "datafiles/importdata.h"
-#include "startup/log.h"
+#include "core/log.h"
 
 using dftest::run;
 using dftest::scalar;

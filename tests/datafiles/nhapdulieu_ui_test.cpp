@@ -7,8 +7,8 @@
 #include "mainwindow/frmmain.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
-#include "startup/frmtbao.h"
-#include "startup/shell.h"
+#include "ui/frmtbao.h"
+#include "core/shell.h"
 #include "support/msgkeys_ui.h"
 
 #include <QtTest/QTest>

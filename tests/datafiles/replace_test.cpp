@@ -2,7 +2,7 @@
 // reference and assets files, bound values, catalogue rows merged.
 #include "datafiles/replace.h"
 #include "datafiles_fixture.h"
-#include "startup/log.h"
+#include "core/log.h"
 
 using namespace dftest;
 using namespace datafiles;

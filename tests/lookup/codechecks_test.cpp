@@ -1,7 +1,7 @@
 #include "lookup/codechecks.h"
 #include "platform/db/recordset.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
+#include "core/globals.h"
+#include "core/messages.h"
 
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>

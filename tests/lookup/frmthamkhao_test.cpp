@@ -5,7 +5,7 @@
 #include "lookup/lookuptarget.h"
 #include "platform/db/session.h"
 #include "support/captions_ui.h"
-#include "startup/globals.h"
+#include "core/globals.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>

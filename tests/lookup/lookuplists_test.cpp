@@ -1,5 +1,5 @@
 #include "lookup/lookuplists.h"
-#include "startup/globals.h"
+#include "core/globals.h"
 
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>

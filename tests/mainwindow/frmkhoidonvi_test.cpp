@@ -1,7 +1,7 @@
 #include "catalogs/catalog_fixture.h"
 #include "mainwindow/frmkhoidonvi.h"
 #include "mainwindow/frmloaidoituong.h"
-#include "startup/sortcode.h"
+#include "core/sortcode.h"
 
 using catalogtest::Fixture;
 

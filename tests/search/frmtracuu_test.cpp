@@ -14,8 +14,8 @@
 #include "platform/forms/datagrid.h"
 #include "platform/report/reportrunner.h"
 #include "startup/referencelists.h"
-#include "startup/shell.h"
-#include "startup/voucherdata.h"
+#include "core/shell.h"
+#include "core/voucherdata.h"
 #include "vouchers/frmnap.h"
 #include "support/unitlists_ui.h"
 

@@ -5,9 +5,9 @@
 // shared state; every message recorded.
 #include "support/yearfiles.h"
 #include "startup/databases.h"
-#include "startup/dates.h"
-#include "startup/paths.h"
-#include "startup/messages.h"
+#include "core/dates.h"
+#include "core/paths.h"
+#include "core/messages.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QMap>

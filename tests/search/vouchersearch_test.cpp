@@ -1,7 +1,7 @@
 #include "search/search_fixture.h"
 #include "search/vouchersearch.h"
-#include "startup/log.h"
-#include "startup/numbers.h"
+#include "core/log.h"
+#include "core/numbers.h"
 
 #include <QtCore/QFile>
 

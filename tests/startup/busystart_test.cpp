@@ -2,7 +2,7 @@
 // reported in use, nothing is rebuilt or kept aside, and start-up ends.
 #include "startup/datafiles.h"
 #include "startup/datafiles_fixture.h"
-#include "startup/dates.h"
+#include "core/dates.h"
 #include "startup/startup.h"
 
 #include <QtCore/QDir>

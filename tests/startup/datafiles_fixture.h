@@ -3,9 +3,9 @@
 // it for the year 2015, and every message recorded.
 #include "support/testsupport.h"
 #include "platform/db/session.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/paths.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/paths.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>

@@ -1,9 +1,9 @@
 #include "startup/frmLogin.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
+#include "core/globals.h"
+#include "core/messages.h"
 #include "startup/password.h"
-#include "startup/paths.h"
-#include "startup/rights.h"
+#include "core/paths.h"
+#include "core/rights.h"
 #include "platform/db/session.h"
 #include "support/testsupport.h"
 

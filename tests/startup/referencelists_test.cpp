@@ -1,9 +1,9 @@
 #include "startup/databases.h"
-#include "startup/globals.h"
-#include "startup/paths.h"
+#include "core/globals.h"
+#include "core/paths.h"
 #include "startup/referencelists.h"
-#include "startup/shell.h"
-#include "startup/voucherdata.h"
+#include "core/shell.h"
+#include "core/voucherdata.h"
 #include "platform/db/session.h"
 #include "support/testsupport.h"
 

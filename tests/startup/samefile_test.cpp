@@ -1,9 +1,9 @@
 // With the data files in the program's own folder, the active reference file
 // and the machine's own reference file are one file: saves must still work.
 #include "startup/databases.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/paths.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/paths.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "support/testsupport.h"

@@ -3,8 +3,8 @@
 #include "support/testsupport.h"
 #include "catalogs/counterparties.h"
 #include "platform/db/session.h"
-#include "startup/globals.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

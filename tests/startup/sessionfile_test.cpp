@@ -8,11 +8,11 @@
 #include "support/testsupport.h"
 #include "platform/db/session.h"
 #include "startup/datafiles.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
+#include "core/globals.h"
+#include "core/messages.h"
 #include "startup/sessionfile.h"
 #include "startup/startup.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 #include "vouchers/voucherwriter.h"
 
 #include <QtCore/QCoreApplication>

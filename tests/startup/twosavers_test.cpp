@@ -10,9 +10,9 @@
 #include "catalogs/counterparties.h"
 #include "platform/db/session.h"
 #include "startup/datafiles.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
 #include "vouchers/voucherwriter.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,7 +1,7 @@
 #include "startup/password.h"
 #include "startup/unitinfo.h"
 #include "startup/userlogin.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>

@@ -8,13 +8,13 @@
 #include "platform/db/session.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
-#include "startup/dates.h"
+#include "core/dates.h"
 #include "startup/drives.h"
 #include "startup/frmniendoketoan.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/paths.h"
-#include "startup/shell.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/shell.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>

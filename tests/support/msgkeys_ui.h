@@ -5,8 +5,8 @@
 // the next answer is typed ("no": Alt+K on "&Không"; anything else: Enter on
 // the default button). A dialog beyond the answers given is closed by its
 // "no" or OK button and reported in `unexpected`.
-#include "startup/frmtbao.h"
-#include "startup/globals.h"
+#include "ui/frmtbao.h"
+#include "core/globals.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>

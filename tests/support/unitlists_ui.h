@@ -1,7 +1,7 @@
 #pragma once
 // The hidden unit and department list windows the start-up registers; a
 // window test that registered them deletes them before the next test.
-#include "startup/globals.h"
+#include "core/globals.h"
 
 #include <utility>
 

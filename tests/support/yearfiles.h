@@ -8,10 +8,10 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "startup/databases.h"
-#include "startup/dates.h"
-#include "startup/globals.h"
-#include "startup/paths.h"
-#include "startup/writecontext.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/paths.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

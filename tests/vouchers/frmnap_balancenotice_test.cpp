@@ -5,7 +5,7 @@
 #include "vouchers/voucher_fixture.h"
 #include "lookup/frmthamkhao.h"
 #include "platform/forms/growinglineedit.h"
-#include "startup/frmtbao.h"
+#include "ui/frmtbao.h"
 #include "support/captions_ui.h"
 #include "support/modal_ui.h"
 #include "support/msgkeys_ui.h"

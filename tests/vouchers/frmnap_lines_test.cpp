@@ -3,7 +3,7 @@
 // delete and move, picks of stock rows and assets, copies and payment-order
 // lines.
 #include "vouchers/voucher_fixture.h"
-#include "assets/frmvattu.h"
+#include "materials/frmvattu.h"
 #include "lookup/frmthamkhao.h"
 #include "support/modal_ui.h"
 #include "support/sharedfiles.h"

@@ -6,7 +6,7 @@
 #include "vouchers/voucher_fixture.h"
 #include "platform/report/reportlayout.h"
 #include "platform/report/reportpreview.h"
-#include "startup/numbers.h"
+#include "core/numbers.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>

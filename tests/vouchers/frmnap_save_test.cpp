@@ -2,8 +2,8 @@
 // or edited voucher, "&Sửa" / "&Huỷ sửa", "&Xoá" with its question and where
 // the list stands after it, the posting summary's edit and its bulk rebuild.
 #include "vouchers/voucher_fixture.h"
-#include "startup/messages.h"
-#include "startup/writecontext.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
 #include "vouchers/voucherwriter.h"
 
 #include <QtWidgets/QLabel>

@@ -1,9 +1,9 @@
 // Saving a voucher typed into a transaction kind's frame: the frame's checks,
 // the header and total it gives, and the one generated line.
-#include "startup/computations_fixture.h"
-#include "startup/writecontext.h"
+#include "core/computations_fixture.h"
+#include "core/writecontext.h"
 #include "vouchers/quickentry.h"
-#include "startup/numbers.h"
+#include "core/numbers.h"
 
 using vouchers::QuickFrame;
 using vouchers::QuickKind;

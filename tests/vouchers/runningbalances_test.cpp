@@ -1,5 +1,5 @@
 // Cash, bank, department and counterparty balances while a voucher is typed.
-#include "startup/computations_fixture.h"
+#include "core/computations_fixture.h"
 #include "vouchers/runningbalances.h"
 
 using vouchers::BalanceInput;

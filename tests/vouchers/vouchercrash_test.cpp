@@ -6,9 +6,9 @@
 #include "support/testsupport.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/writecontext.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
 #include "vouchers/voucherwriter.h"
 
 #include <QtCore/QFile>

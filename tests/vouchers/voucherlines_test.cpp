@@ -2,7 +2,7 @@
 // committed cell, the derived amounts, the texts shown, and the writers that
 // move, copy and take in scratch lines.
 #include "catalogs/catalogs_fixture.h"
-#include "startup/writecontext.h"
+#include "core/writecontext.h"
 #include "vouchers/voucherlines.h"
 #include "vouchers/voucherwriter.h"
 

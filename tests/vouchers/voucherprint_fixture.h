@@ -5,9 +5,9 @@
 #include "support/testsupport.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
-#include "startup/numbers.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/numbers.h"
 #include "vouchers/voucherprint.h"
 
 #include <QtCore/QDir>

@@ -1,8 +1,8 @@
 #pragma once
 // The year 2015 on real files (finance, work, assets) with a write context
 // over them, and small builders of vouchers and lines.
-#include "startup/computations_fixture.h"
-#include "startup/writecontext.h"
+#include "core/computations_fixture.h"
+#include "core/writecontext.h"
 #include "vouchers/voucherwriter.h"
 
 namespace vouchertest {

@@ -1,5 +1,5 @@
 #include "yearend/yearend_fixture.h"
-#include "startup/postingcheck.h"
+#include "core/postingcheck.h"
 #include "yearend/accountingcheck.h"
 
 using namespace yearendtest;

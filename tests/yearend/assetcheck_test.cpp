@@ -1,6 +1,6 @@
 #include "yearend/yearend_fixture.h"
-#include "startup/shell.h"
-#include "startup/sortcode.h"
+#include "core/shell.h"
+#include "core/sortcode.h"
 #include "yearend/assetcheck.h"
 
 using namespace yearendtest;

@@ -1,5 +1,5 @@
 #include "yearend/yearend_fixture.h"
-#include "startup/numbers.h"
+#include "core/numbers.h"
 #include "yearend/carryforward.h"
 
 #include <QtCore/QDir>

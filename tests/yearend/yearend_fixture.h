@@ -6,8 +6,8 @@
 #include "support/yearfiles.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "startup/log.h"
-#include "startup/messages.h"
+#include "core/log.h"
+#include "core/messages.h"
 
 #include <QtCore/QFile>
 #include <memory>

@@ -5,8 +5,8 @@
 #include "search/frmketquatracuu.h"
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datagrid.h"
-#include "startup/frmtbao.h"
-#include "startup/numbers.h"
+#include "ui/frmtbao.h"
+#include "core/numbers.h"
 #include "support/msgkeys_ui.h"
 
 #include <QtCore/QTimer>

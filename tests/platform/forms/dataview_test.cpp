@@ -1,6 +1,6 @@
 #include "platform/forms/datacombo.h"
 #include "platform/forms/dataview.h"
-#include "startup/messages.h"
+#include "core/messages.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>

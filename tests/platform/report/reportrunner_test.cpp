@@ -2,8 +2,8 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportrunner.h"
-#include "startup/globals.h"
-#include "startup/messages.h"
+#include "core/globals.h"
+#include "core/messages.h"
 #include "support/captions_ui.h"
 #include "support/testsupport.h"
 

@@ -1,0 +1,94 @@
+#include "core/paths.h"
+#include "core/globals.h"
+#include "schema/schema.h"
+
+
+void LapDuongDanChuongTrinh(const QString& programFolder, const QString& year)
+{
+    SharedState& g = G();
+    QString p = programFolder;
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    g.gThuMucChuongTrinh = p;
+    g.gThuMucDataLocal = p + QStringLiteral("/data");
+    g.gDuongDanHTLocal = g.gThuMucDataLocal + QStringLiteral("/HT.MDB");
+    g.gDuongDanVTTSLocal = g.gThuMucDataLocal + u'/' + TenFileVTTS();
+    g.gDuongDanTCCDGoc = g.gThuMucDataLocal + u'/' + schemadef::templateName(schemadef::FileKind::Finance);
+    LapDuongDanNamLocal(year);
+}
+
+void LapDuongDanNamLocal(const QString& year)
+{
+    SharedState& g = G();
+    const QString data = g.gThuMucChuongTrinh + QStringLiteral("/data");
+    g.gDuongDanHTNamLocal = data + u'/' + TenFileThamKhao(year);
+    g.gDuongDanTCCDLocal = data + u'/' + TenFileTaiChinh(year);
+}
+
+void DungDuongDanLocal()
+{
+    SharedState& g = G();
+    g.gDuongDanTCCD = g.gDuongDanTCCDLocal;
+    g.gDuongDanHT = g.gDuongDanHTNamLocal;
+    g.gDuongDanVTTS = g.gDuongDanVTTSLocal;
+    g.gThuMucDuLieu = g.gThuMucDataLocal;
+}
+
+void SuyRaDuongDanDuLieu(const QString& financePath)
+{
+    SharedState& g = G();
+    const QString t = financePath.trimmed();
+    const QString folder = t.left(qMax(0, int(t.size()) - 13));
+    QString name = t.right(12);
+    name.replace(QStringLiteral("TCCD"), QStringLiteral("HT"), Qt::CaseInsensitive);
+    g.gThuMucDuLieu = folder;
+    g.gDuongDanHT = folder + u'/' + name;
+    g.gDuongDanVTTS = folder + u'/' + TenFileVTTS();
+}
+
+QString TenFileTaiChinh(const QString& year)
+{
+    return QStringLiteral("TCCD") + year + QStringLiteral(".MDB");
+}
+
+QString TenFileThamKhao(const QString& year)
+{
+    return QStringLiteral("HT") + year + QStringLiteral(".MDB");
+}
+
+QString TenFileVTTS()
+{
+    return QStringLiteral("VTTS.MDB");
+}
+
+QString ThuMucBaoCao()
+{
+    return G().gThuMucChuongTrinh + QStringLiteral("/report");
+}
+
+QString DuongDanSysmem()
+{
+    return G().gThuMucChuongTrinh + QStringLiteral("/data/sysmem");
+}
+
+QString DuongDanSysmem2()
+{
+    return G().gThuMucChuongTrinh + QStringLiteral("/data/sysmem2");
+}
+
+QString DuongDanFileGoc(const QString& kind)
+{
+    using schemadef::FileKind;
+    FileKind k;
+    if (kind.compare(QLatin1String("TC"), Qt::CaseInsensitive) == 0)
+        k = FileKind::Finance;
+    else if (kind.compare(QLatin1String("VTTS"), Qt::CaseInsensitive) == 0)
+        k = FileKind::Assets;
+    else if (kind.compare(QLatin1String("HT"), Qt::CaseInsensitive) == 0)
+        k = FileKind::Work;
+    else if (kind.compare(QLatin1String("HTTK"), Qt::CaseInsensitive) == 0)
+        k = FileKind::Reference;
+    else
+        return QString();
+    return G().gThuMucChuongTrinh + QStringLiteral("/data/") + schemadef::templateName(k);
+}

@@ -1,0 +1,110 @@
+#include "core/rights.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/shell.h"
+
+namespace rights {
+
+QString allRights()
+{
+    return QStringLiteral("QKs-Ts-Ns");
+}
+
+bool holds(const QString& rightsText, const QString& letters)
+{
+    return rightsText.contains(letters, Qt::CaseInsensitive);
+}
+
+QString viewOnlyMessage()
+{
+    return QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");
+}
+
+QString noRightMessage()
+{
+    return QStringLiteral("Bạn không có quyền thực hiện công việc này!");
+}
+
+QString adminOnlyMessage()
+{
+    return QStringLiteral("Phải có quyền quản trị mới được phép sử dụng chức năng này!");
+}
+
+QString writeRefusal(const QString& rightsText, const QString& area)
+{
+    const QString a = area.toLower();
+    if (a == QLatin1String("q"))
+        return holds(rightsText, a) ? QString() : adminOnlyMessage();
+    const bool one = a == QLatin1String("k") || a == QLatin1String("t") || a == QLatin1String("n");
+    if (one ? holds(rightsText, a + u's') : holds(rightsText, QStringLiteral("s")))
+        return QString();
+    if (one ? holds(rightsText, a + u'x') : holds(rightsText, QStringLiteral("x")))
+        return viewOnlyMessage();
+    return noRightMessage();
+}
+
+} // namespace rights
+
+namespace {
+QString editOrView(const QString& letter)
+{
+    const QString& q = G().gQuyenHan;
+    if (rights::holds(q, letter + u's'))
+        return QStringLiteral("s");
+    if (rights::holds(q, letter + u'x'))
+        return QStringLiteral("x");
+    return QString();
+}
+} // namespace
+
+QString KiemTraQuyen(const QString& area)
+{
+    SharedState& g = G();
+    const QString a = area.toLower();
+    QString result;
+    if (a == QLatin1String("t") || a == QLatin1String("k") || a == QLatin1String("n")) {
+        result = editOrView(a);
+    } else if (a == QLatin1String("q")) {
+        g.gQuyenQuanTri.clear();
+        g.gThongBao.clear();
+        if (shell::windows().adminLogin)
+            shell::windows().adminLogin();
+        if (g.gThongBao == QLatin1String("thoi"))
+            return QString();
+        if (rights::holds(g.gQuyenQuanTri, QStringLiteral("q")))
+            result = QStringLiteral("q");
+    }
+
+    g.gThongBao.clear();
+    QString message;
+    if (a == QLatin1String("q") && result.isEmpty())
+        message = rights::adminOnlyMessage();
+    else if (result.isEmpty() && a != QLatin1String("q"))
+        message = rights::noRightMessage();
+    else if (result == QLatin1String("x"))
+        message = rights::viewOnlyMessage();
+    if (!message.isEmpty()) {
+        HienThongBao(message, QStringLiteral("ok"));
+        shell::waitCursor(false);
+    }
+    return result;
+}
+
+bool KiemTraDangLam()
+{
+    SharedState& g = G();
+    if (!g.gDangNhapChungTu && !g.gDangNhapTaiSan && !g.gDangNhapBaoCao && !g.gDangNhapSoDu && !g.gDangNhapVatTu &&
+        !g.gDangMoTraCuu)
+        return false;
+    std::optional<QString> active;
+    if (shell::windows().activeWindowName)
+        active = shell::windows().activeWindowName();
+    if (!active)
+        return false;
+    if (active->compare(QLatin1String(kTenCuaSoChinh), Qt::CaseInsensitive) == 0 && !g.gDangNhapVatTu &&
+        g.gDangMoTraCuu)
+        return false;
+    HienThongBao(QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!"),
+                 QStringLiteral("ok"));
+    return true;
+}

@@ -1,0 +1,255 @@
+#include "core/stock.h"
+
+#include "platform/db/recordset.h"
+#include "platform/text/vntext.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+
+#include <QtCore/QRegularExpression>
+#include <cmath>
+
+namespace {
+
+const QString kTonDauNam = QStringLiteral("Tồn đầu năm");
+const QStringList kCotVatTu = {QStringLiteral("tenkho"),    QStringLiteral("tenvtts"),   QStringLiteral("masovtts"),
+                               QStringLiteral("dongia"),    QStringLiteral("strdongia"), QStringLiteral("donvitinh"),
+                               QStringLiteral("matk")};
+
+bool baoLoi(const QString& routine, const QString& viec, const QString& chiTiet)
+{
+    GhiLog(routine + QStringLiteral(" : ") + chiTiet);
+    HienThongBao(QStringLiteral("Gặp lỗi khi đang ") + viec + QStringLiteral("! ") + chiTiet, QStringLiteral("ok"));
+    return false;
+}
+
+// The condition becomes part of stored queries, which hold no parameters:
+// only "true" or an account prefix of letters, digits and points is taken.
+bool dieuKienSql(const QString& dieuKien, QString* sql)
+{
+    const QString t = dieuKien.trimmed();
+    if (t.isEmpty() || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1")) {
+        *sql = QStringLiteral("1");
+        return true;
+    }
+    static const QRegularExpression re(QStringLiteral("^matk\\s+like\\s+'([0-9A-Za-z.]*)\\*'$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch())
+        return false;
+    *sql = QStringLiteral("matk LIKE '") + m.captured(1) + QStringLiteral("%'");
+    return true;
+}
+
+bool ghiTruyVan(db::Session& s, const QString& sc, const QString& ten, const QString& sql)
+{
+    const QString cu = s.storedQuery(sc, ten);
+    if (!cu.isEmpty() && cu.compare(sql, Qt::CaseInsensitive) == 0 && s.hasStoredQuery(sc, ten))
+        return true;
+    return s.setStoredQuery(sc, ten, sql);
+}
+
+} // namespace
+
+namespace stock {
+
+bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay, const QString& denNgay,
+                    const QString& dieuKien, const QString& nhom, SummaryQueries* out, QString* loi)
+{
+    const auto that = [loi](const QString& t) {
+        if (loi)
+            *loi = t;
+        return false;
+    };
+    QString dk;
+    if (!dieuKienSql(dieuKien, &dk))
+        return that(QStringLiteral("Điều kiện không hợp lệ: ") + dieuKien);
+    QStringList cotNhom;
+    for (const QString& phan : (nhom.trimmed().isEmpty() ? QStringLiteral("tenkho,tenvtts,masovtts,dongia,donvitinh,matk")
+                                                          : nhom)
+                                   .split(u',')) {
+        const QString c = phan.trimmed();
+        if (c.isEmpty())
+            continue;
+        const int i = int(kCotVatTu.indexOf(c.toLower()));
+        if (i < 0)
+            return that(QStringLiteral("Không có cột ") + c);
+        if (!cotNhom.contains(kCotVatTu[i]))
+            cotNhom << kCotVatTu[i];
+    }
+    if (cotNhom.isEmpty())
+        return that(QStringLiteral("Không có cột để tổng hợp."));
+    // Only digits may stand in a date key that goes into a stored query.
+    static const QRegularExpression mmdd(QStringLiteral("^[0-9]{4}$"));
+    if (!mmdd.match(tuNgay).hasMatch() || !mmdd.match(denNgay).hasMatch() ||
+        !QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(nam).hasMatch())
+        return that(QStringLiteral("Ngày không hợp lệ: ") + tuNgay + u' ' + denNgay);
+    const QString tu = nam + tuNgay, den = nam + denNgay;
+    const QString vt = sc + QStringLiteral(".vattuhh");
+
+    // Stock at the start: receipts less issues dated before the period, and
+    // the opening stock of the year; every row of both halves counts.
+    out->openingSql =
+        QStringLiteral("SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
+                       " total(soluongnhap) - total(soluongxuat) AS qrsoluongtondauky,"
+                       " total(sotienvndnhap) - total(sotienvndxuat) AS qrsotienvndtondauky,"
+                       " 0 AS qrsumsoluongnhap, 0 AS qrsumsotienvndnhap, 0 AS qrsumsoluongxuat, 0 AS qrsumsotienvndxuat"
+                       " FROM %1 WHERE ngayctchuan < '%2' AND %3 AND (soluongnhap > 0 OR soluongxuat > 0)"
+                       " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk"
+                       " UNION ALL SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
+                       " total(soluongton) AS qrsoluongtondauky, total(sotienvndton) AS qrsotienvndtondauky,"
+                       " 0 AS qrsumsoluongnhap, 0 AS qrsumsotienvndnhap, 0 AS qrsumsoluongxuat, 0 AS qrsumsotienvndxuat"
+                       " FROM %4.vattuhhdaunam WHERE %3"
+                       " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk")
+            .arg(vt, tu, dk, sc);
+    // Movements of the period (the copied opening rows left out, also when
+    // they carry a description that is missing) beside the stock at the start.
+    out->movementSql =
+        QStringLiteral("SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
+                       " 0 AS qrsumsoluongtondauky, 0 AS qrsumsotienvndtondauky,"
+                       " total(soluongnhap) AS qrsumsoluongnhap, total(sotienvndnhap) AS qrsumsotienvndnhap,"
+                       " total(soluongxuat) AS qrsumsoluongxuat, total(sotienvndxuat) AS qrsumsotienvndxuat"
+                       " FROM %1 WHERE ngayctchuan >= '%2' AND ngayctchuan <= '%3' AND %4"
+                       " AND NOT (ifnull(diengiai,'') LIKE 'T_n __u n_m')"
+                       " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk"
+                       " UNION SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
+                       " total(qrsoluongtondauky) AS qrsumsoluongtondauky,"
+                       " total(qrsotienvndtondauky) AS qrsumsotienvndtondauky,"
+                       " 0 AS qrsumsoluongnhap, 0 AS qrsumsotienvndnhap, 0 AS qrsumsoluongxuat, 0 AS qrsumsotienvndxuat"
+                       " FROM Qrtonghopvattutondauky WHERE %4"
+                       " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk")
+            .arg(vt, tu, den, dk);
+
+    out->groupColumns = cotNhom;
+    out->rowsSql = QStringLiteral("SELECT %1, round(total(qrsumsoluongtondauky)) AS soluongtondauky,"
+                                  " round(total(qrsumsotienvndtondauky)) AS sotienvndtondauky,"
+                                  " round(total(qrsumsoluongnhap)) AS sumsoluongnhap,"
+                                  " round(total(qrsumsotienvndnhap)) AS sumsotienvndnhap,"
+                                  " round(total(qrsumsoluongxuat)) AS sumsoluongxuat,"
+                                  " round(total(qrsumsotienvndxuat)) AS sumsotienvndxuat FROM Qrtonghopvattu GROUP BY %1")
+                       .arg(cotNhom.join(u','));
+    return true;
+}
+
+bool lapTongHop(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
+                const QString& dieuKien, const QString& nhom, QString* loi)
+{
+    const auto that = [loi](const QString& t) {
+        if (loi)
+            *loi = t;
+        return false;
+    };
+    db::Session* s = finance.session();
+    if (!s || !finance.isOpen())
+        return that(QStringLiteral("Chưa mở file dữ liệu."));
+    const QString sc = finance.schemaName();
+    SummaryQueries q;
+    if (!summaryQueries(sc, nam, tuNgay, denNgay, dieuKien, nhom, &q, loi))
+        return false;
+    const QString bang = sc + QStringLiteral(".tonghopvattuHH");
+    db::Transaction tx(*s);
+    bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + bang) &&
+              ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) &&
+              ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattu"), q.movementSql);
+    ok = ok && s->exec(QStringLiteral("INSERT INTO %1 (%2, soluongtondauky, sotienvndtondauky, sumsoluongnhap,"
+                                      " sumsotienvndnhap, sumsoluongxuat, sumsotienvndxuat) ")
+                               .arg(bang, q.groupColumns.join(u',')) +
+                           q.rowsSql);
+    ok = ok && s->exec(QStringLiteral("UPDATE %1 SET soluongton = soluongtondauky + sumsoluongnhap - sumsoluongxuat,"
+                                      " sotienvndton = sotienvndtondauky + sumsotienvndnhap - sumsotienvndxuat")
+                           .arg(bang));
+    if (ok) {
+        const db::Recordset rs = s->query(QStringLiteral("SELECT rowid, soluongtondauky, sotienvndtondauky, soluongton,"
+                                                         " sotienvndton, ifnull(dongia,0) FROM ") +
+                                          bang);
+        ok = rs.ok();
+        for (int i = 0; ok && i < rs.recordCount(); ++i) {
+            const auto so = [&](int c) { return rs.valueAt(i, c).toDouble() / 1000.0; };
+            ok = s->exec(QStringLiteral("UPDATE %1 SET strsoluongtondauky = ?, strsotienvndtondauky = ?,"
+                                        " strsoluongton = ?, strsotienvndton = ?, strdongia = ? WHERE rowid = ?")
+                             .arg(bang),
+                         {DinhDangSo(so(1), 2), DinhDangSo(so(2), 0), DinhDangSo(so(3), 2), DinhDangSo(so(4), 0),
+                          DinhDangSo(so(5), 0), rs.valueAt(i, 0)});
+        }
+        ok = ok && s->exec(QStringLiteral("DELETE FROM %1 WHERE soluongton = 0 AND sotienvndton = 0").arg(bang));
+    }
+    ok = ok && tx.commit();
+    if (!ok) {
+        const QString e = s->lastError();
+        tx.rollback();
+        return that(e);
+    }
+    return true;
+}
+
+bool tinhTon(const db::Database& finance, db::Recordset& matHang, QString* loi)
+{
+    if (!matHang.isOpen() || matHang.recordCount() == 0)
+        return true;
+    db::Session* s = finance.session();
+    if (!s || !finance.isOpen()) {
+        if (loi)
+            *loi = QStringLiteral("Chưa mở file dữ liệu.");
+        return false;
+    }
+    const QString vt = finance.schemaName() + QStringLiteral(".vattuHH");
+    const QString chon = QStringLiteral("SELECT rowid, diengiai, soluongnhap, soluongxuat, sotienvndnhap, sotienvndxuat,"
+                                        " soluongton, sotienvndton FROM ") +
+                         vt +
+                         QStringLiteral(" WHERE tenkho IS ? AND tenvtts IS ? AND masovtts IS ? AND strdongia IS ?"
+                                        " AND donvitinh IS ?"
+                                        " ORDER BY tenkho, tenvtts, masovtts, dongia, strdongia, ngayctchuan, idct,"
+                                        " idchitietct");
+    const QString sua = QStringLiteral("UPDATE ") + vt +
+                        QStringLiteral(" SET soluongton = ?, strsoluongton = ?, sotienvndton = ?, strsotienvndton = ?"
+                                       " WHERE rowid = ?");
+    db::Transaction tx(*s);
+    bool ok = tx.ok();
+    for (int i = 0; ok && i < matHang.recordCount(); ++i) {
+        db::Params khoa;
+        for (const char* c : {"tenkho", "tenvtts", "masovtts", "strdongia", "donvitinh"})
+            khoa << matHang.valueAt(i, QLatin1String(c));
+        const db::Recordset rs = s->query(chon, khoa);
+        ok = rs.ok();
+        double soLuong = 0, soTien = 0;
+        for (int r = 0; ok && r < rs.recordCount(); ++r) {
+            const auto so = [&](int c) { return rs.valueAt(r, c).toDouble(); };
+            if (vntext::equalNoCase(rs.valueAt(r, 1).toString(), kTonDauNam)) {
+                soLuong += so(6);
+                soTien += so(7);
+                continue;
+            }
+            soLuong = std::round(soLuong + so(2) - so(3));
+            soTien = std::round(soTien + so(4) - so(5));
+            ok = s->exec(sua, {soLuong, DinhDangSo(soLuong / 1000.0, 2), soTien, DinhDangSo(soTien / 1000.0, 0),
+                               rs.valueAt(r, 0)});
+        }
+    }
+    ok = ok && tx.commit();
+    if (!ok) {
+        if (loi)
+            *loi = s->lastError();
+        tx.rollback();
+        return false;
+    }
+    return true;
+}
+
+} // namespace stock
+
+bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QString& dieuKien, const QString& nhom)
+{
+    QString loi;
+    if (stock::lapTongHop(G().gDbTaiChinh, G().gNamLamViec, tuNgay, denNgay, dieuKien, nhom, &loi))
+        return true;
+    return baoLoi(QStringLiteral("LapTongHopVatTu"), QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"), loi);
+}
+
+bool TinhTonVatTu(db::Recordset& matHang)
+{
+    QString loi;
+    if (stock::tinhTon(G().gDbTaiChinh, matHang, &loi))
+        return true;
+    return baoLoi(QStringLiteral("TinhTonVatTu"), QStringLiteral("tính tồn kho vật tư hàng hoá"), loi);
+}

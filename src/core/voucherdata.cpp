@@ -1,0 +1,67 @@
+#include "core/voucherdata.h"
+#include "core/globals.h"
+#include "platform/db/session.h"
+
+namespace voucherdata {
+namespace {
+std::function<void(const DuLieuNhapCT&)>& binder()
+{
+    static std::function<void(const DuLieuNhapCT&)> b;
+    return b;
+}
+} // namespace
+
+void setBinder(std::function<void(const DuLieuNhapCT&)> b)
+{
+    binder() = std::move(b);
+}
+} // namespace voucherdata
+
+DuLieuNhapCT NapDuLieuNhapCT(const QString& voucherQuery)
+{
+    SharedState& g = G();
+    DuLieuNhapCT d;
+    db::Session& s = db::Session::instance();
+    const QString chungTu = db::quoteIdent(db::schema::Finance) + QStringLiteral(".chungtu");
+
+    if (!g.gCoDungTaiKhoan) {
+        d.nghiepVu = true;
+        d.rsNghiepVu = db::Recordset::snapshot(
+            s, QStringLiteral("SELECT * FROM ") + db::quoteIdent(db::schema::Finance) +
+                   QStringLiteral(".nghiepvu ORDER BY stt"));
+        d.rsNghiepVu.moveFirst();
+    }
+
+    g.gRsChungTuNhap = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + chungTu +
+                                                      QStringLiteral(" ORDER BY ngayctchuan, id"));
+    if (!voucherQuery.isEmpty()) {
+        d.sqlChungTu = voucherQuery;
+    } else {
+        d.datLoaiCT = true;
+        if (g.gRsChungTuNhap.recordCount() > 0) {
+            g.gRsChungTuNhap.moveLast();
+            d.loaiCT = g.gRsChungTuNhap.text(QStringLiteral("loaict"));
+        }
+        if (!d.loaiCT.isEmpty()) {
+            d.sqlChungTu = QStringLiteral("SELECT * FROM ") + chungTu +
+                           QStringLiteral(" WHERE loaict = ? ORDER BY soct, ngayctchuan, id");
+            d.thamSoChungTu = {d.loaiCT};
+        } else {
+            d.sqlChungTu = QStringLiteral("SELECT * FROM ") + chungTu + QStringLiteral(" ORDER BY ngayctchuan, id");
+        }
+    }
+
+    const db::Recordset vouchers = db::Recordset::snapshot(s, d.sqlChungTu, d.thamSoChungTu);
+    if (vouchers.recordCount() == 0) {
+        // The table name comes from the shared state: only the known line tables.
+        QString lines = g.gBangChiTietCT.compare(QLatin1String("tonghopchitietct"), Qt::CaseInsensitive) == 0
+                            ? QStringLiteral("tonghopchitietct")
+                            : QStringLiteral("chitietct");
+        d.sqlChiTietRong = QStringLiteral("SELECT * FROM ") + db::quoteIdent(db::schema::Finance) + u'.' + lines +
+                           QStringLiteral(" WHERE idct = 0 AND chitietctid = 0 ORDER BY chitietctid");
+    }
+
+    if (voucherdata::binder())
+        voucherdata::binder()(d);
+    return d;
+}

@@ -1,0 +1,40 @@
+#include "core/writecontext.h"
+
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/rights.h"
+
+QString WriteContext::lockKey() const
+{
+    const QString t = lockDate.trimmed();
+    if (t.size() < 10)
+        return QString();
+    return NgayChuan(t);
+}
+
+bool WriteContext::has(const QString& right) const
+{
+    return rights::holds(rights, right);
+}
+
+QString WriteContext::refusal(const QString& area) const
+{
+    return rights::writeRefusal(rights, area);
+}
+
+WriteContext fromSharedState()
+{
+    const SharedState& g = G();
+    WriteContext c;
+    c.session = g.gDbTaiChinh.session() ? g.gDbTaiChinh.session() : &db::Session::instance();
+    c.finance = g.gDbTaiChinh;
+    c.reference = g.gDbThamKhao;
+    c.assets = g.gDbVTTS;
+    c.work = g.gDbHTLocal;
+    c.local = g.gDbHTNamLocal;
+    c.year = g.gNamLamViec;
+    c.lockDate = g.gNgayKhoaSo;
+    c.rights = g.gQuyenHan;
+    c.userName = g.gTenNguoiDung;
+    return c;
+}

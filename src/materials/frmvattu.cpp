@@ -1,0 +1,1067 @@
+#include "materials/frmvattu.h"
+
+#include "materials/materials.h"
+#include "lookup/frmthamkhao.h"
+#include "lookup/lookuprequest_ui.h"
+#include "mainwindow/frmmain.h"
+#include "platform/db/recordset.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/keys.h"
+#include "platform/report/reportrunner.h"
+#include "platform/text/vntext.h"
+#include "core/expressions.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/messages.h"
+#include "ui/numberbox_ui.h"
+#include "core/numbers.h"
+#include "core/rights.h"
+#include "core/shell.h"
+#include "core/sortcode.h"
+#include "core/stock.h"
+#include "core/writecontext.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QPointer<frmvattu>& shown()
+{
+    static QPointer<frmvattu> w;
+    return w;
+}
+
+const QString kTonDauNamMode = QStringLiteral("vattuHHdaunam");
+const QString kPickMode = QStringLiteral("vattudanhap");
+
+bool is(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// Grid columns of the summary grid.
+enum Col { Kho = 0, Ten = 1, MaSo = 2, DonVi = 3, MaTK = 4, DonGia = 5, SoLuong = 6, GiaTri = 7 };
+
+} // namespace
+
+frmvattu::frmvattu(QWidget* parent)
+    : forms::FormDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      CrystalReport1(std::make_unique<report::ReportRunner>())
+{
+    SharedState& g = G();
+    setObjectName(QStringLiteral("frmvattu"));
+    setWindowTitle(QStringLiteral("Vật tư, hàng hoá"));
+    g.gDangNhapVatTu = true;
+    setBusyFlag(&g.gDangNhapVatTu);
+    const QString mode = g.gThongBao;
+    buildControls();
+
+    // Placement: the two views of the main window fill it; the picker keeps
+    // its own size in the middle of the screen.
+    frmmain* m = frmmain::instance();
+    if (!is(mode, "xemvattu") && !is(mode, "vattuHHdaunam")) {
+        resize(forms::twips(9030), forms::twips(4725));
+        if (QScreen* sc = QGuiApplication::primaryScreen())
+            move(sc->availableGeometry().center() - rect().center());
+        Frame1->setEnabled(false);
+    } else {
+        // Over the main window's client area, below its menu and toolbar, so
+        // that its buttons stand above the main window's bottom edge and on
+        // the screen (the designed place, 1240 twips down with the main
+        // window's whole height, put them below a 768-line screen).
+        QRect area(QPoint(0, 0), QSize(forms::twips(12000), forms::twips(7000)));
+        if (m && m->mdiArea)
+            area = QRect(m->mdiArea->mapToGlobal(QPoint(0, 0)), m->mdiArea->size());
+        else if (m)
+            area = QRect(m->mapToGlobal(QPoint(0, 0)), m->contentsRect().size());
+        if (QScreen* sc = m && m->screen() ? m->screen() : QGuiApplication::primaryScreen()) {
+            // The frame the window manager puts round a window, as round the
+            // main window (none without one).
+            const int frameH = m ? m->frameGeometry().height() - m->height() : 0;
+            const int frameW = m ? m->frameGeometry().width() - m->width() : 0;
+            area = area.intersected(m ? sc->availableGeometry().united(m->frameGeometry()) : sc->availableGeometry());
+            area.setSize(area.size() - QSize(frameW, frameH));
+        }
+        move(area.topLeft());
+        resize(area.size());
+    }
+    mCheDo = QStringLiteral("xem");
+    if (is(mode, "vattuHHdaunam")) {
+        Txtkieuform = kTonDauNamMode;
+        g.gThongBao.clear();
+        Frame1->setEnabled(false);
+        Optiontonghop->setEnabled(false);
+        Optionchitiet->setEnabled(false);
+        DBGridtonghoptvthh->setAllowUpdate(false);
+        lbltrangthai->setText(QStringLiteral("Danh mục vật tư tồn đầu năm"));
+        for (QPushButton* b : {cmdAdd, cmdsua, cmdUpdate, cmdDelete})
+            b->setVisible(true);
+    } else {
+        cmdtinhlaibangvattu->setVisible(true);
+    }
+    if (laChonVatTu()) {
+        Optiontonghop->setEnabled(false);
+        Optionchitiet->setEnabled(false);
+    }
+    Optiontonghop->setChecked(true);
+    chonXem(false);
+    napDanhSachLoc();
+    if (laTonDauNam())
+        datTrangThai(QStringLiteral("xem"));
+}
+
+frmvattu::~frmvattu()
+{
+    if (shown() == this)
+        shown() = nullptr;
+}
+
+void frmvattu::buildControls()
+{
+    auto* top = new QVBoxLayout(this);
+
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* titles = new QVBoxLayout(Frame2);
+    titles->setContentsMargins(2, 2, 2, 2);
+    lbltrangthai = new QLabel(QStringLiteral("Xem danh mục vật tư, hàng hoá"), Frame2);
+    lbltrangthai->setObjectName(QStringLiteral("lbltrangthai"));
+    lbltrangthai->setAlignment(Qt::AlignCenter);
+    QFont f = lbltrangthai->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    lbltrangthai->setFont(f);
+    Lbltrangthai1 = new QLabel(Frame2);
+    Lbltrangthai1->setObjectName(QStringLiteral("Lbltrangthai1"));
+    for (QLabel* l : {lbltrangthai, Lbltrangthai1})
+        l->setAutoFillBackground(true);
+    titles->addWidget(lbltrangthai);
+    titles->addWidget(Lbltrangthai1);
+    top->addWidget(Frame2);
+
+    // Filters and view choice.
+    auto* filters = new QHBoxLayout;
+    Checktenkhodanhap = new QCheckBox(QStringLiteral("Chọn kho"), this);
+    Checktenkhodanhap->setObjectName(QStringLiteral("Checktenkhodanhap"));
+    DBCombotenkhodanhap = new forms::DataCombo(this);
+    DBCombotenkhodanhap->setObjectName(QStringLiteral("DBCombotenkhodanhap"));
+    DBCombotenkhodanhap->setRowSource(&Datatenkhodanhap);
+    DBCombotenkhodanhap->setListField(QStringLiteral("tenkho"));
+    DBCombotenkhodanhap->setBoundColumn(QStringLiteral("tenkho"));
+    DBCombotenkhodanhap->setMinimumWidth(forms::twips(2500));
+    Checktenvattudanhap = new QCheckBox(QStringLiteral("Chọn vật tư"), this);
+    Checktenvattudanhap->setObjectName(QStringLiteral("Checktenvattudanhap"));
+    DBCombotenvattudanhap = new forms::DataCombo(this);
+    DBCombotenvattudanhap->setObjectName(QStringLiteral("DBCombotenvattudanhap"));
+    DBCombotenvattudanhap->setRowSource(&Datatenvattudanhap);
+    DBCombotenvattudanhap->setListField(QStringLiteral("vattudanhap"));
+    DBCombotenvattudanhap->setBoundColumn(QStringLiteral("vattudanhap"));
+    DBCombotenvattudanhap->setMinimumWidth(forms::twips(3500));
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* opts = new QHBoxLayout(Frame1);
+    opts->setContentsMargins(4, 2, 4, 2);
+    Optiontonghop = new QRadioButton(QStringLiteral("Xem tổng hợp"), Frame1);
+    Optiontonghop->setObjectName(QStringLiteral("Optiontonghop"));
+    Optionchitiet = new QRadioButton(QStringLiteral("Xem chi tiết"), Frame1);
+    Optionchitiet->setObjectName(QStringLiteral("Optionchitiet"));
+    opts->addWidget(Optiontonghop);
+    opts->addWidget(Optionchitiet);
+    filters->addWidget(Checktenkhodanhap);
+    filters->addWidget(DBCombotenkhodanhap, 2);
+    filters->addWidget(Checktenvattudanhap);
+    filters->addWidget(DBCombotenvattudanhap, 3);
+    filters->addWidget(Frame1);
+    top->addLayout(filters);
+
+    // The summary grid (also the opening stock's) and the ledger grid.
+    DBGridtonghoptvthh = new forms::DataGrid(this);
+    DBGridtonghoptvthh->setObjectName(QStringLiteral("DBGridtonghoptvthh"));
+    DBGridtonghoptvthh->setDataSource(&Data1);
+    const struct {
+        const char* field;
+        const char* caption;
+        int width;
+    } tong[] = {{"tenkho", "Tên kho", 1800},           {"tenvtts", "Tên vật tư hàng hoá", 2800},
+                {"masovtts", "Mã số vật tư hàng hoá", 2000}, {"donvitinh", "Đơn vị tính", 1200},
+                {"matk", "Mã TK", 700},                {"strdongia", "Đơn giá", 1400},
+                {"strsoluongton", "Số lượng tồn kho", 1700}, {"strsotienvndton", "Tổng giá trị (VNĐ)", 1800}};
+    for (const auto& c : tong)
+        DBGridtonghoptvthh->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
+    for (int c : {DonGia, SoLuong, GiaTri})
+        DBGridtonghoptvthh->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    DBGridtonghoptvthh->setAllowUpdate(false);
+    DBGridtonghoptvthh->setAllowAddNew(false);
+    top->addWidget(DBGridtonghoptvthh, 1);
+
+    DBGridchitietvattuHH = new forms::DataGrid(this);
+    DBGridchitietvattuHH->setObjectName(QStringLiteral("DBGridchitietvattuHH"));
+    DBGridchitietvattuHH->setDataSource(&Data1);
+    const struct {
+        const char* field;
+        const char* caption;
+        int width;
+    } chiTiet[] = {{"loaict", "Loại phiếu", 1200},        {"sohieuct", "Số hiệu CT", 900},
+                   {"ngayct", "Ngày CT", 1000},           {"tenkho", "Tên kho", 1400},
+                   {"diengiai", "Nội dung CT", 2200},     {"tenvtts", "Tên VTHH", 1800},
+                   {"masovtts", "Mã số VTHH", 900},       {"donvitinh", "ĐV tính", 700},
+                   {"matk", "Mã TK", 600},                {"strdongia", "Đơn giá", 1100},
+                   {"strsoluongnhap", "SL nhập", 900},    {"strsotienvndnhap", "Giá trị nhập", 1300},
+                   {"strsoluongxuat", "SL xuất", 900},    {"strsotienvndxuat", "Giá trị xuất", 1300},
+                   {"strsoluongton", "SL tồn", 900},      {"strsotienvndton", "Giá trị tồn", 1300}};
+    for (const auto& c : chiTiet)
+        DBGridchitietvattuHH->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
+    for (int c = 9; c < 16; ++c)
+        DBGridchitietvattuHH->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    DBGridchitietvattuHH->setAllowUpdate(false);
+    DBGridchitietvattuHH->setAllowAddNew(false);
+    DBGridchitietvattuHH->setVisible(false);
+    top->addWidget(DBGridchitietvattuHH, 1);
+
+    // Position box and buttons.
+    auto* buttons = new QHBoxLayout;
+    mrecnum = new QLineEdit(this);
+    mrecnum->setObjectName(QStringLiteral("mrecnum"));
+    mrecnum->setMaximumWidth(forms::twips(1400));
+    mrecnum->installEventFilter(this);
+    buttons->addWidget(mrecnum);
+    buttons->addStretch(1);
+    auto button = [&](QPushButton*& b, const char* name, const char* caption) {
+        b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    };
+    button(cmdAdd, "cmdAdd", "&Nhập mới");
+    button(cmdsua, "cmdsua", "&Sửa");
+    button(cmdDelete, "cmdDelete", "&Xoá");
+    button(cmdUpdate, "cmdUpdate", "&Ghi đĩa");
+    button(cmdtinhlaibangvattu, "cmdtinhlaibangvattu", "&Tính lại");
+    button(Cmdin, "Cmdin", "&In");
+    button(cmdclose, "cmdclose", "&Kết thúc");
+    for (QPushButton* b : {cmdAdd, cmdsua, cmdDelete, cmdUpdate, cmdtinhlaibangvattu})
+        b->setVisible(false);
+    cmdtinhlaibangvattu->setEnabled(false);
+    top->addLayout(buttons);
+
+    Txt1 = new QLineEdit(this);
+    Txt1->setObjectName(QStringLiteral("Txt1"));
+    Txt1->setVisible(false);
+
+    setTabOrder(DBGridtonghoptvthh, DBGridchitietvattuHH);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmvattu::cmdAdd_Click);
+    connect(cmdsua, &QPushButton::clicked, this, &frmvattu::cmdsua_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmvattu::cmdDelete_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmvattu::cmdUpdate_Click);
+    connect(cmdtinhlaibangvattu, &QPushButton::clicked, this, &frmvattu::cmdtinhlaibangvattu_Click);
+    connect(Cmdin, &QPushButton::clicked, this, &frmvattu::Cmdin_Click);
+    connect(cmdclose, &QPushButton::clicked, this, &frmvattu::cmdclose_Click);
+    connect(Optiontonghop, &QRadioButton::clicked, this, [this] { chonXem(false); });
+    connect(Optionchitiet, &QRadioButton::clicked, this, [this] { chonXem(true); });
+    connect(Checktenkhodanhap, &QCheckBox::clicked, this, [this] {
+        if (!DBCombotenkhodanhap->text().isEmpty())
+            napDuLieu();
+    });
+    connect(Checktenvattudanhap, &QCheckBox::clicked, this, [this] {
+        if (!DBCombotenvattudanhap->text().isEmpty())
+            napDuLieu();
+    });
+    auto picked = [this](QCheckBox* check) {
+        if (!check->isChecked())
+            check->setChecked(true);
+        napDuLieu();
+    };
+    connect(DBCombotenkhodanhap, &forms::DataCombo::listClicked, this, [this, picked] { picked(Checktenkhodanhap); });
+    connect(DBCombotenvattudanhap, &forms::DataCombo::listClicked, this, [this, picked] { picked(Checktenvattudanhap); });
+    connect(&Data1, &forms::DataView::Reposition, this, &frmvattu::Data1_Reposition);
+    connect(&Data1, &forms::DataView::recordsetReset, this, &frmvattu::Data1_Reposition);
+    connect(DBGridtonghoptvthh, &forms::DataGrid::DblClick, this, &frmvattu::DBGridtonghoptvthh_DblClick);
+    connect(DBGridchitietvattuHH, &forms::DataGrid::DblClick, this, [this] {
+        MoMayTinh(DBGridchitietvattuHH->columnText(DBGridchitietvattuHH->col()));
+    });
+    connect(DBGridtonghoptvthh, &forms::DataGrid::BeforeColUpdate, this, &frmvattu::grid_BeforeColUpdate);
+    connect(DBGridtonghoptvthh, &forms::DataGrid::AfterColUpdate, this, &frmvattu::grid_AfterColUpdate);
+    connect(DBGridtonghoptvthh, &forms::DataGrid::RowColChange, this, &frmvattu::grid_RowColChange);
+    // The grid receives the focus from another control (not back from its
+    // own cell editor): the entry text is the current cell's.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inGrid = [this](QWidget* w) {
+            return w && (w == DBGridtonghoptvthh || DBGridtonghoptvthh->isAncestorOf(w));
+        };
+        if (inGrid(now) && !inGrid(old))
+            mGiaTriKhiVao =
+                DBGridtonghoptvthh->objectName() + DBGridtonghoptvthh->columnText(DBGridtonghoptvthh->col());
+    });
+}
+
+bool frmvattu::laTonDauNam() const
+{
+    return is(Txtkieuform, "vattuHHdaunam");
+}
+
+bool frmvattu::laChonVatTu() const
+{
+    return is(G().gThongBao, "vattudanhap");
+}
+
+// --- openers ---
+
+void frmvattu::dangKy()
+{
+    frmmain::setOpener(QStringLiteral("mnuvattuHHdaunam"), [] { moNhapTonDauNam(frmmain::instance()); });
+    frmmain::setOpener(QStringLiteral("vattu"), [] { moXemVatTu(frmmain::instance()); });
+}
+
+void frmvattu::datViTriMoDau(const QString& sql, bool updatable)
+{
+    // The opener's own rows, in its order, until the first change of view or
+    // filter.
+    db::Session& s = *G().gDbTaiChinh.session();
+    Data1.setSession(&s);
+    Data1.setRecordsetType(updatable ? forms::DataView::Type::Dynaset : forms::DataView::Type::Snapshot);
+    Data1.setRecordSource(sql);
+    Data1.refresh();
+    if (Data1.recordCount() > 0) {
+        Data1.moveLast();
+        Data1.moveFirst();
+    }
+}
+
+frmvattu* frmvattu::moNhapTonDauNam(QWidget* owner)
+{
+    if (frmvattu* w = shown()) {
+        w->raise();
+        w->activateWindow();
+        return w;
+    }
+    SharedState& g = G();
+    g.gThongBao = kTonDauNamMode;
+    auto* w = new frmvattu(owner);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    shown() = w;
+    w->datViTriMoDau(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts")
+                         .arg(g.gDbTaiChinh.qualify(QStringLiteral("vattuHHdaunam"))),
+                     false);
+    g.gDangNhapVatTu = true;
+    w->show();
+    return w;
+}
+
+frmvattu* frmvattu::moXemVatTu(QWidget* owner)
+{
+    if (frmvattu* w = shown()) {
+        w->raise();
+        w->activateWindow();
+        return w;
+    }
+    SharedState& g = G();
+    shell::waitCursor(true);
+    // The summary of the whole year, as the voucher lines stand now. Every
+    // save that moves stock keeps the stored summary current; the rebuild is
+    // made by a user who may write the books, and a view-only user reads the
+    // summary as stored, writing nothing to the shared files.
+    if (rights::holds(g.gQuyenHan, QStringLiteral("Ks")))
+        LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("True"), QString());
+    shell::waitCursor(false);
+    g.gThongBao = QStringLiteral("xemvattu");
+    auto* w = new frmvattu(owner);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    shown() = w;
+    w->datViTriMoDau(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts, id")
+                         .arg(g.gDbTaiChinh.qualify(QStringLiteral("TonghopVattuHH"))),
+                     false);
+    g.gDangNhapVatTu = true;
+    w->show();
+    return w;
+}
+
+frmvattu* frmvattu::dangMo()
+{
+    return shown();
+}
+
+void frmvattu::chonDongTon(const db::Recordset& rows, QWidget* owner)
+{
+    SharedState& g = G();
+    g.gThongBao = kPickMode;
+    frmvattu w(owner);
+    w.Data1.setRecordset(rows);
+    if (w.Data1.recordCount() > 0) {
+        w.Data1.moveLast();
+        w.Data1.moveFirst();
+    }
+    g.gDangNhapVatTu = true;
+    shown() = &w;
+    w.DBGridtonghoptvthh->setFocus();
+    w.exec();
+    shown() = nullptr;
+}
+
+// --- views and filters ---
+
+void frmvattu::chonXem(bool chiTiet)
+{
+    mXemChiTiet = chiTiet;
+    cmdtinhlaibangvattu->setEnabled(chiTiet);
+    DBGridchitietvattuHH->setVisible(chiTiet);
+    DBGridtonghoptvthh->setVisible(!chiTiet);
+    if (layout())
+        layout()->activate();
+    napDuLieu();
+}
+
+forms::DataGrid* frmvattu::luoiDangHien() const
+{
+    return mXemChiTiet ? DBGridchitietvattuHH : DBGridtonghoptvthh;
+}
+
+bool frmvattu::napDuLieu(bool force)
+{
+    const WriteContext ctx = fromSharedState();
+    materials::View v = materials::View::Summary;
+    if (laTonDauNam())
+        v = mCheDo == QLatin1String("xem") ? materials::View::Opening : materials::View::Scratch;
+    else if (mXemChiTiet)
+        v = materials::View::Ledger;
+    materials::Filter f;
+    f.warehouseOn = Checktenkhodanhap->isChecked();
+    f.warehouse = DBCombotenkhodanhap->boundText();
+    f.materialOn = Checktenvattudanhap->isChecked();
+    f.material = DBCombotenvattudanhap->boundText();
+    db::Params p;
+    const QString sql = materials::viewStatement(ctx, v, f, &p);
+    QStringList key{sql};
+    for (const QVariant& x : p)
+        key << x.toString();
+    const QString text = key.join(QChar(0x1f));
+    if (!force && text == mNguonCu)
+        return false;
+    mNguonCu = text;
+    ++mSoLanMo;
+    Data1.setSession(&ctx.db());
+    Data1.setRecordsetType(v == materials::View::Scratch ? forms::DataView::Type::Dynaset
+                                                         : forms::DataView::Type::Snapshot);
+    Data1.setRecordSource(sql, p);
+    Data1.refresh();
+    if (Data1.recordCount() > 0) {
+        Data1.moveLast();
+        Data1.moveFirst();
+    }
+    return true;
+}
+
+void frmvattu::napDanhSachLoc()
+{
+    const WriteContext ctx = fromSharedState();
+    const bool opening = laTonDauNam();
+    for (forms::DataView* v : {&Datatenkhodanhap, &Datatenvattudanhap}) {
+        v->setSession(&ctx.db());
+        v->setRecordsetType(forms::DataView::Type::Snapshot);
+    }
+    const QString kho = DBCombotenkhodanhap->text(), vt = DBCombotenvattudanhap->text();
+    Datatenkhodanhap.setRecordSource(materials::warehouseListStatement(ctx, opening));
+    Datatenkhodanhap.refresh();
+    Datatenvattudanhap.setRecordSource(materials::materialListStatement(ctx, opening));
+    Datatenvattudanhap.refresh();
+    DBCombotenkhodanhap->setText(kho);
+    DBCombotenvattudanhap->setText(vt);
+}
+
+void frmvattu::Data1_Reposition()
+{
+    mrecnum->setText(Data1.positionText());
+}
+
+void frmvattu::mrecnum_Enter()
+{
+    // The number at the start of the box ("5/12" reads 5).
+    const QString t = mrecnum->text().trimmed();
+    int n = 0, i = 0;
+    while (i < t.size() && t.at(i).isDigit())
+        n = n * 10 + t.at(i++).digitValue();
+    if (n > 0 && n <= Data1.recordCount() && n != Data1.absolutePosition() + 1)
+        Data1.setAbsolutePosition(n - 1);
+    mrecnum->setText(Data1.positionText());
+    luoiDangHien()->setFocus();
+}
+
+// --- edit states ---
+
+void frmvattu::datTrangThai(const QString& cheDo)
+{
+    mCheDo = cheDo;
+    const bool xem = cheDo == QLatin1String("xem");
+    const bool nap = cheDo == QLatin1String("nap");
+    if (laTonDauNam()) {
+        lbltrangthai->setText(xem ? QStringLiteral("Danh mục vật tư tồn đầu năm")
+                                  : nap ? QStringLiteral("Nhập vật tư tồn đầu năm")
+                                        : QStringLiteral("Sửa vật tư tồn đầu năm"));
+    }
+    const QColor back = xem ? QColor(0, 192, 192) : QColor(Qt::red);
+    const QColor fore = xem ? palette().color(QPalette::ButtonText) : QColor(Qt::yellow);
+    for (QLabel* l : {lbltrangthai, Lbltrangthai1}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, back);
+        p.setColor(QPalette::WindowText, fore);
+        l->setPalette(p);
+    }
+    // The grid still moves between rows while adding or editing (the row
+    // rule of the cells watches it); the position box does not.
+    DBGridtonghoptvthh->setAllowUpdate(!xem);
+    mrecnum->setEnabled(xem);
+    DBCombotenkhodanhap->setEnabled(xem);
+    Checktenkhodanhap->setEnabled(xem);
+    cmdAdd->setText(nap ? QStringLiteral("&Huỷ nhập") : QStringLiteral("&Nhập mới"));
+    cmdAdd->setEnabled(xem || nap);
+    cmdsua->setText(cheDo == QLatin1String("sua") ? QStringLiteral("&Huỷ sửa") : QStringLiteral("&Sửa"));
+    cmdsua->setEnabled(!nap);
+    cmdDelete->setEnabled(!xem);
+    cmdUpdate->setEnabled(!xem);
+    cmdclose->setEnabled(xem);
+    Cmdin->setEnabled(xem);
+}
+
+void frmvattu::DatCheDoVatTu()
+{
+    datTrangThai(QStringLiteral("xem"));
+    DBCombotenkhodanhap->setFocus();
+}
+
+void frmvattu::nhoDongHienTai()
+{
+    if (Data1.absolutePosition() < 0 && !Data1.isAdding()) {
+        mNhoKho.clear();
+        mNhoTen.clear();
+        mNhoGia.clear();
+        return;
+    }
+    mNhoKho = DBGridtonghoptvthh->columnText(Kho);
+    mNhoTen = DBGridtonghoptvthh->columnText(Ten);
+    mNhoGia = DBGridtonghoptvthh->columnText(DonGia);
+}
+
+void frmvattu::Trolaivitricu()
+{
+    // The remembered texts are compared as values, so a warehouse with an
+    // apostrophe in its name is found again too.
+    const QString kho = mNhoKho.trimmed(), ten = mNhoTen.trimmed(), gia = mNhoGia.trimmed();
+    const bool found = Data1.findFirst([&](const db::RowRef& r) {
+        return r.text(QStringLiteral("tenvtts")) == ten && r.text(QStringLiteral("tenkho")) == kho &&
+               r.text(QStringLiteral("strdongia")) == gia;
+    });
+    if (!found && Data1.recordCount() > 0)
+        Data1.moveFirst();
+}
+
+void frmvattu::Undodata1()
+{
+    // The scratch copy goes; the stored opening stock was never touched.
+    DBGridtonghoptvthh->commitEdit();
+    Data1.updateControls();
+    QString why;
+    if (!materials::dropScratch(fromSharedState(), &why))
+        GhiLog(QStringLiteral("frmvattu.Undodata1 : ") + why);
+    mDangTuDiChuyen = true;
+    datTrangThai(QStringLiteral("xem"));
+    napDuLieu(true);
+    mDangTuDiChuyen = false;
+    DBGridtonghoptvthh->setFocus();
+}
+
+void frmvattu::cmdAdd_Click()
+{
+    if (!laTonDauNam())
+        return;
+    if (mCheDo == QLatin1String("nap")) {
+        Undodata1();
+        mDangTuDiChuyen = true;
+        Trolaivitricu();
+        mDangTuDiChuyen = false;
+        DatCheDoVatTu();
+        return;
+    }
+    if (mCheDo != QLatin1String("xem"))
+        return;
+    nhoDongHienTai();
+    const WriteContext ctx = fromSharedState();
+    QString why;
+    if (!materials::makeScratch(ctx, &why)) {
+        HienThongBao(why, QStringLiteral("ok"));
+        return;
+    }
+    mDangTuDiChuyen = true;
+    datTrangThai(QStringLiteral("nap"));
+    napDuLieu(true);
+    // The new row: stored at once, at the end of the list as it stands.
+    Data1.addNew();
+    for (const char* f : {"tenkho", "tenvtts", "masovtts", "donvitinh", "matk", "strdongia", "strsoluongton",
+                          "strsotienvndton"})
+        Data1.setValue(QLatin1String(f), QString());
+    Data1.updateRecord();
+    Data1.moveLast();
+    mDongNap = Data1.absolutePosition();
+    mDaXoa = false;
+    DBGridtonghoptvthh->setCol(Kho);
+    mDangTuDiChuyen = false;
+    DBGridtonghoptvthh->setFocus();
+    mGiaTriKhiVao = DBGridtonghoptvthh->objectName() + DBGridtonghoptvthh->columnText(DBGridtonghoptvthh->col());
+}
+
+void frmvattu::cmdsua_Click()
+{
+    if (!laTonDauNam())
+        return;
+    if (mCheDo == QLatin1String("sua")) {
+        const int pos = Data1.absolutePosition();
+        const int col = DBGridtonghoptvthh->col();
+        Undodata1();
+        mDangTuDiChuyen = true;
+        if (pos >= 0 && pos < Data1.recordCount())
+            Data1.setAbsolutePosition(pos);
+        if (col >= 0)
+            DBGridtonghoptvthh->setCol(col);
+        mDangTuDiChuyen = false;
+        DBGridtonghoptvthh->setFocus();
+        DatCheDoVatTu();
+        return;
+    }
+    if (mCheDo != QLatin1String("xem") || Data1.recordCount() == 0)
+        return;
+    // The copy keeps the rows' ids: the edit starts on the row that was current.
+    const QVariant id = Data1.absolutePosition() >= 0 ? Data1.value(QStringLiteral("id")) : QVariant();
+    const int col = std::max(0, DBGridtonghoptvthh->col());
+    QString why;
+    if (!materials::makeScratch(fromSharedState(), &why)) {
+        HienThongBao(why, QStringLiteral("ok"));
+        return;
+    }
+    mDangTuDiChuyen = true;
+    datTrangThai(QStringLiteral("sua"));
+    napDuLieu(true);
+    if (!id.isNull())
+        Data1.findFirst(QStringLiteral("id"), id);
+    DBGridtonghoptvthh->setCol(col);
+    mDangTuDiChuyen = false;
+    DBGridtonghoptvthh->setFocus();
+    mGiaTriKhiVao = DBGridtonghoptvthh->objectName() + DBGridtonghoptvthh->columnText(DBGridtonghoptvthh->col());
+}
+
+void frmvattu::cmdDelete_Click()
+{
+    if (mCheDo == QLatin1String("xem") || Data1.recordCount() == 0)
+        return;
+    DBGridtonghoptvthh->commitEdit();
+    if (Data1.isAdding())
+        Data1.updateRecord();
+    if (Data1.absolutePosition() < 0)
+        return;
+    // Only the scratch copy loses the row: a cancel brings it back, and the
+    // stamp moves with a save alone.
+    mDaXoa = true;
+    mDangTuDiChuyen = true;
+    Data1.deleteCurrent();
+    if (Data1.eof() && Data1.recordCount() > 0)
+        Data1.moveLast();
+    else if (!Data1.eof())
+        Data1.resync();
+    mDangTuDiChuyen = false;
+    DBGridtonghoptvthh->setFocus();
+}
+
+void frmvattu::cmdUpdate_Click()
+{
+    if (mCheDo == QLatin1String("xem"))
+        return;
+    DBGridtonghoptvthh->commitEdit();
+    nhoDongHienTai();
+    Data1.updateRecord();
+    const WriteContext ctx = fromSharedState();
+    const QString missing = materials::missingItems(ctx);
+    if (!missing.isEmpty()) {
+        HienThongBao(QStringLiteral("(căn trái)") + missing, QStringLiteral("ok"));
+        DBGridtonghoptvthh->setFocus();
+        return;
+    }
+    shell::waitCursor(true);
+    QString why;
+    const bool ok = materials::saveOpeningStock(ctx, &why);
+    shell::waitCursor(false);
+    if (!ok) {
+        HienThongBao(why, QStringLiteral("ok"));
+        DBGridtonghoptvthh->setFocus();
+        return;
+    }
+    mDangTuDiChuyen = true;
+    datTrangThai(QStringLiteral("xem"));
+    napDuLieu(true);
+    Trolaivitricu();
+    napDanhSachLoc();
+    mDangTuDiChuyen = false;
+    DatCheDoVatTu();
+}
+
+void frmvattu::cmdtinhlaibangvattu_Click()
+{
+    shell::waitCursor(true);
+    QString why;
+    const bool ok = materials::TinhLaiBangVatTu(fromSharedState(), &why);
+    shell::waitCursor(false);
+    if (!ok) {
+        GhiLog(QStringLiteral("TinhLaiBangVatTu : ") + why);
+        HienThongBao(QStringLiteral("Gặp lỗi khi đang tính lại số liệu xuất nhập vật tư, hàng hoá!"), QStringLiteral("ok"));
+        return;
+    }
+    HienThongBao(QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá."), QStringLiteral("ok"));
+    mNguonCu.clear();
+    napDuLieu();
+}
+
+void frmvattu::cmdclose_Click()
+{
+    if (mCheDo != QLatin1String("xem"))
+        return;
+    G().gChoPhepMenu = true;
+    if (laChonVatTu())
+        reject();
+    else
+        close();
+}
+
+// Rows being added or edited live only in the scratch copy: nothing closes
+// the window over them (its own close button is disabled meanwhile; this
+// covers the main window's close).
+bool frmvattu::queryUnload()
+{
+    return mCheDo == QLatin1String("xem");
+}
+
+void frmvattu::formUnload()
+{
+    SharedState& g = G();
+    g.gChoPhepMenu = true;
+    g.gDangNhapVatTu = false;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
+    if (shown() == this)
+        shown() = nullptr;
+}
+
+void frmvattu::DBGridtonghoptvthh_DblClick()
+{
+    SharedState& g = G();
+    if (!laChonVatTu()) {
+        MoMayTinh(DBGridtonghoptvthh->columnText(DBGridtonghoptvthh->col()));
+        return;
+    }
+    const int record = DBGridtonghoptvthh->currentRecord();
+    if (record < 0)
+        return;
+    Data1.setAbsolutePosition(record);
+    // The row read again by its id: what stands in the file now.
+    g.gBanGhiDaChon = db::Recordset::snapshot(
+        *g.gDbTaiChinh.session(),
+        QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(g.gDbTaiChinh.qualify(QStringLiteral("tonghopvattuHH"))),
+        {Data1.value(QStringLiteral("id"))});
+    g.gKetQuaTraCuu = QStringLiteral("tonghopvattuHH");
+    g.gThongBao.clear();
+    G().gChoPhepMenu = true;
+    accept();
+}
+
+// --- cells ---
+
+void frmvattu::grid_BeforeColUpdate(int col, const QVariant&, bool*)
+{
+    forms::DataGrid* grid = DBGridtonghoptvthh;
+    QString t = grid->columnText(col);
+    if (col == MaTK) {
+        grid->setColumnText(col, t.trimmed().left(3));
+    } else if (col == DonGia || col == SoLuong || col == GiaTri) {
+        if (t.contains(u'+') || t.contains(u'-') || t.contains(u'*') || t.contains(u'/'))
+            TinhOBieuThuc(t);
+        grid->setColumnText(col, ChenDauCham(t));
+    }
+}
+
+void frmvattu::grid_AfterColUpdate(int col)
+{
+    if (mDangTinhCot)
+        return;
+    forms::DataGrid* grid = DBGridtonghoptvthh;
+    mDangTinhCot = true;
+    if (col == DonGia || col == SoLuong) {
+        const QString v = TinhBieuThuc(grid->columnText(DonGia) + QStringLiteral(" * ") + grid->columnText(SoLuong), 0);
+        // A price or quantity that is no number leaves the value as it was.
+        if (v != QLatin1String("S"))
+            grid->setColumnText(GiaTri, v);
+    }
+    if (grid->columnText(MaTK).trimmed().isEmpty())
+        grid->setColumnText(MaTK, QStringLiteral("152"));
+    Data1.updateRecord();
+    mDangTinhCot = false;
+}
+
+bool frmvattu::gridDangHoatDong() const
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == DBGridtonghoptvthh || DBGridtonghoptvthh->isAncestorOf(f));
+}
+
+void frmvattu::grid_RowColChange(int lastRow, int lastCol)
+{
+    if (mCheDo == QLatin1String("xem") || mDangTuDiChuyen)
+        return;
+    forms::DataGrid* grid = DBGridtonghoptvthh;
+    const int now = grid->currentRecord();
+    if (mCheDo == QLatin1String("nap") && now != mDongNap && !mDaXoa) {
+        mDangTuDiChuyen = true;
+        HienThongBao(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
+                     QStringLiteral("ok"));
+        if (mDongNap >= 0 && mDongNap < Data1.recordCount())
+            Data1.setAbsolutePosition(mDongNap);
+        if (lastCol >= 0)
+            grid->setCol(lastCol);
+        mDangTuDiChuyen = false;
+        grid->setFocus();
+        return;
+    }
+    G().gDangGoThapPhan = false;
+    const bool moved = lastRow >= 0 && lastCol >= 0 && (lastRow != now || lastCol != grid->col());
+    if (!moved || !gridDangHoatDong())
+        return;
+    const QString left = grid->textAt(lastRow, lastCol);
+    if (grid->objectName() + left == mGiaTriKhiVao)
+        return;
+    xuLyOVuaRoi(lastRow, lastCol);
+    mGiaTriKhiVao = grid->objectName() + grid->columnText(grid->col());
+}
+
+void frmvattu::xuLyOVuaRoi(int lastRow, int lastCol)
+{
+    SharedState& g = G();
+    forms::DataGrid* grid = DBGridtonghoptvthh;
+    const QString left = grid->textAt(lastRow, lastCol);
+    Txt1->setText(left);
+    Txt1->setCursorPosition(int(left.size()));
+    g.gDaThayDoi = false;
+    if (lastCol == Kho) {
+        ThayChuTat(Txt1, phim::Forced, g.gRsDoiTuong, QStringLiteral("tendoituong"));
+        if (g.gDaThayDoi)
+            ghiO(lastRow, Kho, Txt1->text());
+    } else if (lastCol == Ten) {
+        // The word the expansion took: the kind it names decides the rest.
+        int start = int(left.size());
+        while (start > 0 && left.at(start - 1).unicode() >= 45)
+            --start;
+        const QString word = left.mid(start);
+        ThayChuTat(Txt1, phim::Forced, g.gRsLoaiVatTu, QStringLiteral("tenvt"));
+        if (!g.gDaThayDoi)
+            return;
+        int row = -1;
+        for (int r = 0; r < g.gRsLoaiVatTu.recordCount() && row < 0; ++r)
+            if (vntext::equalNoCase(g.gRsLoaiVatTu.valueAt(r, QStringLiteral("chutat")).toString(), word))
+                row = r;
+        const auto field = [&](const char* f) {
+            return row < 0 ? QString() : g.gRsLoaiVatTu.valueAt(row, QLatin1String(f)).toString().trimmed();
+        };
+        if (!is(field("lachitiet"), "CT")) {
+            HienThongBao(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"), QStringLiteral("ok"));
+            return;
+        }
+        ghiO(lastRow, Ten, Txt1->text());
+        if (!field("mavt").isEmpty())
+            ghiO(lastRow, MaSo, field("mavt"));
+        if (!field("donvitinh").isEmpty())
+            ghiO(lastRow, DonVi, field("donvitinh"));
+    }
+}
+
+void frmvattu::ghiO(int record, int col, const QString& text)
+{
+    // A cell of the row left behind is written through the view on that row.
+    forms::DataGrid* grid = DBGridtonghoptvthh;
+    const QString field = grid->columnField(col);
+    const int now = Data1.absolutePosition();
+    const int curCol = grid->col();
+    mDangTuDiChuyen = true;
+    if (record != now && record >= 0 && record < Data1.recordCount())
+        Data1.setAbsolutePosition(record);
+    Data1.setValue(field, text);
+    Data1.updateRecord();
+    if (record != now && now >= 0 && now < Data1.recordCount()) {
+        Data1.setAbsolutePosition(now);
+        grid->setCol(curCol);
+    }
+    mDangTuDiChuyen = false;
+    grid->viewport()->update();
+}
+
+// --- keys ---
+
+bool frmvattu::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == mrecnum && e->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(mrecnum, [this] { mrecnum->selectAll(); }, Qt::QueuedConnection);
+    return forms::FormDialog::eventFilter(o, e);
+}
+
+void frmvattu::phimF5()
+{
+    SharedState& g = G();
+    mDaXoa = false;
+    forms::DataGrid* grid = DBGridtonghoptvthh;
+    if (!gridDangHoatDong())
+        return;
+    grid->commitEdit();
+    const bool ghi = mCheDo == QLatin1String("nap") || mCheDo == QLatin1String("sua");
+    const int col = grid->col();
+    // The typed text narrows the list; it is bound by the lookup as a pattern
+    // without its quotes.
+    const auto like = [](const QString& field, const QString& text, bool front) {
+        return field + QStringLiteral(" like '") + (front ? QStringLiteral("*") : QString()) + LamSachChuoi(text) +
+               QStringLiteral("*'");
+    };
+    if (col == Kho) {
+        const QString t = grid->columnText(Kho).trimmed();
+        MoBangTraCuu(QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"),
+                     t.isEmpty() ? QString() : like(QStringLiteral("tendoituong"), t, true), QString(), QString(), this,
+                     grid);
+        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && ghi)
+            ghiO(grid->currentRecord(), Kho, g.gKetQuaTraCuu);
+    } else if (col == Ten || col == MaSo) {
+        const QString ten = grid->columnText(Ten).trimmed(), ma = grid->columnText(MaSo).trimmed();
+        QString c1, c2;
+        if (!ten.isEmpty())
+            c1 = like(QStringLiteral("tenvt"), ten, true);
+        else if (!ma.isEmpty())
+            c2 = like(QStringLiteral("mavt"), ma, false);
+        MoBangTraCuu(QStringLiteral("BangloaiVT"), QStringLiteral("bangthamkhao"), c1, c2, QString(), this, grid);
+        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && ghi) {
+            const int r = grid->currentRecord();
+            ghiO(r, Ten, g.gKetQuaTraCuu);
+            ghiO(r, MaSo, g.gKetQuaTraCuu2);
+            ghiO(r, DonVi, g.gTuNgay);
+        }
+    }
+    mGiaTriKhiVao = grid->objectName() + grid->columnText(grid->col());
+    update();
+}
+
+bool frmvattu::formKeyUp(QKeyEvent* e)
+{
+    SharedState& g = G();
+    const int key = forms::keyCodeOf(e);
+    forms::DataGrid* grid = DBGridtonghoptvthh;
+    const bool ghi = mCheDo == QLatin1String("nap") || mCheDo == QLatin1String("sua");
+    QWidget* active = QApplication::focusWidget();
+    const bool gridActive = gridDangHoatDong();
+    if (ghi && gridActive && (grid->col() == DonGia || grid->col() == SoLuong || grid->col() == GiaTri)) {
+        XuLyPhimSo(grid->cellEditor() ? grid->cellEditor() : grid, e, g.gDangGoThapPhan);
+        if (g.gPhimSoDaXuLy)
+            return true;
+    }
+    if (key == 119) { // F8
+        if (active && (qobject_cast<QLineEdit*>(active) || active == grid || grid->isAncestorOf(active) ||
+                       active == DBGridchitietvattuHH || DBGridchitietvattuHH->isAncestorOf(active))) {
+            if (auto* box = qobject_cast<QLineEdit*>(active); box && !grid->isAncestorOf(box) &&
+                                                                   !DBGridchitietvattuHH->isAncestorOf(box))
+                MoMayTinh(box->text());
+            else {
+                forms::DataGrid* gr = (active == grid || grid->isAncestorOf(active)) ? grid : DBGridchitietvattuHH;
+                MoMayTinh(gr->columnText(gr->col()));
+            }
+        }
+        return true;
+    }
+    if (key == 27)
+        return true;
+    if (key == 115) { // F4
+        if (ghi && gridActive) {
+            grid->commitEdit();
+            const int col = grid->col();
+            grid->setColumnText(col, QString());
+            grid_AfterColUpdate(col);
+            mGiaTriKhiVao = grid->objectName() + grid->columnText(col);
+        }
+        return true;
+    }
+    if (key == 116) { // F5
+        phimF5();
+        return true;
+    }
+    if (key == 13) {
+        if (active == mrecnum) {
+            mrecnum_Enter();
+            return true;
+        }
+        if (gridActive) {
+            if (laChonVatTu()) {
+                DBGridtonghoptvthh_DblClick();
+            } else if (grid->col() < GiaTri && grid->col() >= 0) {
+                grid->commitEdit();
+                grid->setCol(grid->col() + 1);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- printing ---
+
+void frmvattu::Cmdin_Click()
+{
+    SharedState& g = G();
+    QString tendonvi, captren;
+    if (g.gDbThamKhao.isOpen()) {
+        const db::Recordset tt = g.gDbThamKhao.session()->query(
+            QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(g.gDbThamKhao.qualify(QStringLiteral("thongtinchung"))));
+        if (tt.ok() && tt.recordCount() > 0) {
+            tendonvi = tt.text(QStringLiteral("tendonvi"));
+            captren = tt.text(QStringLiteral("TencaptrenTT"));
+        }
+    }
+    QString mau, tieuDe;
+    if (laTonDauNam()) {
+        mau = QStringLiteral("brsochitietvattuhhtondaunam.rpt");
+        tieuDe = QStringLiteral("tieudebang = 'Bảng kê vật tư hàng hoá tồn đầu năm ") + g.gNamLamViec + u'\'';
+    } else if (mXemChiTiet) {
+        const QString tl = HienThongBao(QStringLiteral("Có muốn in riêng từng loại vật tư hàng hoá không ?"),
+                                        QStringLiteral("yesno"));
+        mau = is(tl, "no") ? QStringLiteral("brsochitietvattuhh.rpt") : QStringLiteral("brsochitietvattuhhtach.rpt");
+        tieuDe = QStringLiteral("lbltenso = 'Bảng kê chi tiết vật tư hàng hoá' ");
+    } else {
+        mau = QStringLiteral("brsochitietvattuhhtondaunam.rpt");
+        tieuDe = QStringLiteral("tieudebang = 'Bảng tổng hợp vật tư hàng hoá' ");
+    }
+    const QString path = g.gThuMucChuongTrinh + QStringLiteral("/report/") + mau;
+    if (!QFileInfo::exists(path)) {
+        HienThongBao(report::ReportRunner::missingTemplateMessage(path), QStringLiteral("ok"));
+        return;
+    }
+    CrystalReport1->reset();
+    CrystalReport1->setReportFileName(path);
+    CrystalReport1->setFormula(0, tieuDe);
+    CrystalReport1->setFormula(1, QStringLiteral("tendonvi = '") + tendonvi + QStringLiteral("' "));
+    CrystalReport1->setFormula(2, QStringLiteral("tencaptrenTT = '") + captren + u'\'');
+    CrystalReport1->setDataSource(Data1.recordset());
+    frmmain* m = frmmain::instance();
+    CrystalReport1->Run(m ? m->mdiArea : nullptr);
+}

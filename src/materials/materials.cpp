@@ -1,0 +1,276 @@
+// The stock ledger rebuilt from its sources, and the opening stock's scratch
+// copy and save. Reads the finance file's `vattuHHdaunam`, `chungtu` and
+// `chitietct`; writes `vattuHH`, `tonghopvattuHH`, `vattuHHdaunam` and the
+// stamp of `khoa`, and the scratch copy in the work database.
+#include "materials/materials.h"
+
+#include "platform/db/recordset.h"
+#include "core/writefailure.h"
+#include "core/changestamp.h"
+#include "core/numbers.h"
+#include "core/stock.h"
+#include "core/worktransaction.h"
+#include "vouchers/stockpostings.h"
+
+namespace materials {
+
+namespace {
+
+bool fail(db::Session& s, QString* error)
+{
+    if (error)
+        *error = s.lastError();
+    return false;
+}
+
+// A failure the user is told of: the engine's words go to the log, the
+// message is the save's own (the busy message when another machine kept the
+// files too long).
+bool failShown(const WriteContext& ctx, const char* where, QString* error)
+{
+    const QString shown =
+        writeFailure(ctx, QStringLiteral("Vật tư (") + QLatin1String(where) + u')',
+                    QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
+    if (error)
+        *error = shown;
+    return false;
+}
+
+QString scratch(const WriteContext& ctx)
+{
+    return ctx.work.qualify(kScratchTable);
+}
+
+// Every column of the opening stock, the same in the stored table and its
+// copy (made from its structure).
+QString openingColumns(const WriteContext& ctx)
+{
+    QStringList cols = ctx.db().columns(ctx.finance.schemaName(), QStringLiteral("vattuHHdaunam"));
+    for (QString& c : cols)
+        c = db::quoteIdent(c);
+    return cols.join(u',');
+}
+
+} // namespace
+
+bool rebuildLedger(const WriteContext& ctx, QString* error)
+{
+    db::Session& s = ctx.db();
+    const QString ledger = ctx.finance.qualify(QStringLiteral("vattuHH"));
+    if (!s.exec(QStringLiteral("DELETE FROM ") + ledger))
+        return fail(s, error);
+    // Opening rows: no voucher, no date, no numeric price; they sort first in
+    // their stock line and carry its stock at the start of the year.
+    if (!s.exec(QStringLiteral("INSERT INTO %1 (matk, tenkho, tenvtts, masovtts, donvitinh, strdongia, idct, idchitietct,"
+                               " diengiai, soluongton, strsoluongton, sotienvndton, strsotienvndton)"
+                               " SELECT matk, tenkho, tenvtts, masovtts, donvitinh, strdongia, 0, 0, ?,"
+                               " soluongton, strsoluongton, sotienvndton, strsotienvndton FROM %2 ORDER BY id")
+                    .arg(ledger, ctx.finance.qualify(QStringLiteral("vattuHHdaunam"))),
+                {kTonDauNam}))
+        return fail(s, error);
+    // The movements: the very rows a voucher save posts.
+    if (!vouchers::writeStockRows(ctx, nullptr))
+        return fail(s, error);
+    db::Recordset lines = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh FROM ") + ledger);
+    if (!lines.ok())
+        return fail(s, error);
+    QString why;
+    if (!stock::tinhTon(ctx.finance, lines, &why) ||
+        !stock::lapTongHop(ctx.finance, ctx.year, QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"),
+                           QString(), &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return true;
+}
+
+bool TinhLaiBangVatTu(const WriteContext& ctx, QString* error)
+{
+    db::Session& s = ctx.db();
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return fail(s, error);
+    if (!rebuildLedger(ctx, error))
+        return false;
+    if (!tx.commit())
+        return fail(s, error);
+    return true;
+}
+
+bool hasScratch(const WriteContext& ctx)
+{
+    return ctx.work.hasTable(kScratchTable);
+}
+
+bool makeScratch(const WriteContext& ctx, QString* error)
+{
+    db::Session& s = ctx.db();
+    // Only the work database is written: another machine's save of the
+    // shared files is not waited for.
+    WorkTransaction tx(s);
+    if (!tx.ok())
+        return failShown(ctx, "bắt đầu bảng tạm", error);
+    if (hasScratch(ctx) && !s.exec(QStringLiteral("DROP TABLE ") + scratch(ctx)))
+        return failShown(ctx, "xoá bảng tạm", error);
+    if (!TaoBangTheoMau(ctx.finance, ctx.work, QStringLiteral("vattuHHdaunam"), kScratchTable))
+        return failShown(ctx, "tạo bảng tạm", error);
+    const QString cols = openingColumns(ctx);
+    if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY id")
+                    .arg(scratch(ctx), cols, ctx.finance.qualify(QStringLiteral("vattuHHdaunam")))))
+        return failShown(ctx, "chép bảng tạm", error);
+    if (!tx.commit())
+        return failShown(ctx, "kết thúc bảng tạm", error);
+    return true;
+}
+
+bool dropScratch(const WriteContext& ctx, QString* error)
+{
+    if (!hasScratch(ctx))
+        return true;
+    db::Session& s = ctx.db();
+    return s.exec(QStringLiteral("DROP TABLE ") + scratch(ctx)) || fail(s, error);
+}
+
+bool addScratchRow(const WriteContext& ctx, qint64* id, QString* error)
+{
+    db::Session& s = ctx.db();
+    // An untouched field is the empty text, as the checks of the save read it.
+    if (!s.exec(QStringLiteral("INSERT INTO %1 (tenkho, tenvtts, masovtts, donvitinh, matk, strdongia, strsoluongton,"
+                               " strsotienvndton) VALUES ('', '', '', '', '', '', '', '')")
+                    .arg(scratch(ctx))))
+        return fail(s, error);
+    if (id)
+        *id = s.lastInsertId();
+    return true;
+}
+
+bool deleteScratchRow(const WriteContext& ctx, qint64 id, QString* error)
+{
+    db::Session& s = ctx.db();
+    return s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(scratch(ctx)), {id}) || fail(s, error);
+}
+
+QString missingItems(const WriteContext& ctx)
+{
+    const db::Recordset rs = db::Recordset::snapshot(
+        ctx.db(), QStringLiteral("SELECT tenkho, tenvtts, masovtts, donvitinh, matk, strdongia, strsoluongton,"
+                                 " strsotienvndton FROM %1 ORDER BY id")
+                      .arg(scratch(ctx)));
+    QString out;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const auto empty = [&](int c) { return rs.valueAt(r, c).toString().trimmed().isEmpty(); };
+        QString lacks;
+        if (empty(0))
+            lacks += QStringLiteral(" Tên kho; ");
+        if (empty(1) || empty(2) || empty(3))
+            lacks += QStringLiteral(" Tên, mã số, đơn vị tính;");
+        if (empty(4))
+            lacks += QStringLiteral(" mã tài khoản vật tư HH (152,155);");
+        if (empty(5) || empty(6) || empty(7))
+            lacks += QStringLiteral(" đơn giá, số lượng và tổng giá trị tồn");
+        if (!lacks.isEmpty())
+            out += QStringLiteral("\r\n- Dòng ") + QString::number(r + 1) + QStringLiteral(" cần nhập : ") + lacks;
+    }
+    return out;
+}
+
+bool saveOpeningStock(const WriteContext& ctx, QString* error)
+{
+    db::Session& s = ctx.db();
+    // The opener asks for the accounting entry right; the save does not rely on it.
+    if (const QString refused = ctx.refusal(QStringLiteral("k")); !refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return false;
+    }
+    if (!hasScratch(ctx)) {
+        s.setError(QStringLiteral("Không có bảng ") + kScratchTable);
+        return failShown(ctx, "ghi tồn đầu năm", error);
+    }
+    db::Transaction tx(s);
+    if (!tx.ok())
+        return failShown(ctx, "bắt đầu", error);
+    const QString opening = ctx.finance.qualify(QStringLiteral("vattuHHdaunam"));
+    const QString cols = openingColumns(ctx);
+    // The rows keep the copy's order (and ids), so the table's order stays
+    // the order in which they were typed.
+    if (!s.exec(QStringLiteral("DELETE FROM ") + opening) ||
+        !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY id").arg(opening, cols, scratch(ctx))))
+        return failShown(ctx, "ghi tồn đầu năm", error);
+    const db::Recordset rs = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT id, strdongia, strsoluongton, strsotienvndton FROM ") + opening);
+    if (!rs.ok())
+        return failShown(ctx, "đọc tồn đầu năm", error);
+    const QString set =
+        QStringLiteral("UPDATE %1 SET dongia = ?, soluongton = ?, sotienvndton = ? WHERE id = ?").arg(opening);
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const auto so = [&](int c) { return DocSo(rs.valueAt(r, c).toString(), 1000); };
+        if (!s.exec(set, {so(1), so(2), so(3), rs.valueAt(r, 0)}))
+            return failShown(ctx, "ghi số tồn", error);
+    }
+    QString why;
+    if (!rebuildLedger(ctx, &why)) {
+        if (!s.lastErrorBusy())
+            s.setError(why);
+        return failShown(ctx, "tính lại bảng vật tư", error);
+    }
+    bool due = false;
+    GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
+    if (!s.exec(QStringLiteral("DROP TABLE ") + scratch(ctx)))
+        return failShown(ctx, "xoá bảng tạm", error);
+    if (!tx.commit())
+        return failShown(ctx, "kết thúc", error);
+    return true;
+}
+
+QString viewStatement(const WriteContext& ctx, View v, const Filter& f, db::Params* params)
+{
+    QString base, order;
+    switch (v) {
+    case View::Opening:
+    case View::Scratch:
+        base = v == View::Opening ? ctx.finance.qualify(QStringLiteral("vattuHHdaunam")) : scratch(ctx);
+        order = QStringLiteral(" ORDER BY tenkho, tenvtts");
+        break;
+    case View::Ledger:
+        base = ctx.finance.qualify(QStringLiteral("vattuHH"));
+        order = QStringLiteral(" ORDER BY tenkho, tenvtts, strdongia, ngayctchuan, idct, idchitietct");
+        break;
+    case View::Summary:
+        base = ctx.finance.qualify(QStringLiteral("tonghopvattuHH"));
+        order = QStringLiteral(" ORDER BY tenkho, tenvtts, id");
+        break;
+    }
+    QStringList where;
+    params->clear();
+    if (f.warehouseOn && !f.warehouse.isEmpty()) {
+        where << QStringLiteral("tenkho = ?");
+        *params << f.warehouse;
+    }
+    if (f.materialOn && !f.material.isEmpty()) {
+        where << QStringLiteral("masovtts || ' - ' || tenvtts || ' (' || strdongia || ')' = ?");
+        *params << f.material;
+    }
+    QString sql = QStringLiteral("SELECT * FROM ") + base;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return sql + order;
+}
+
+QString warehouseListStatement(const WriteContext& ctx, bool opening)
+{
+    return QStringLiteral("SELECT DISTINCT tenkho FROM %1 WHERE trim(tenkho) <> '' ORDER BY tenkho")
+        .arg(ctx.finance.qualify(opening ? QStringLiteral("vattuHHdaunam") : QStringLiteral("tonghopvattuHH")));
+}
+
+QString materialListStatement(const WriteContext& ctx, bool opening)
+{
+    return QStringLiteral("SELECT DISTINCT tenvtts, masovtts, strdongia,"
+                          " masovtts || ' - ' || tenvtts || ' (' || strdongia || ')' AS vattudanhap"
+                          " FROM %1 ORDER BY masovtts")
+        .arg(ctx.finance.qualify(opening ? QStringLiteral("vattuHHdaunam") : QStringLiteral("tonghopvattuHH")));
+}
+
+} // namespace materials

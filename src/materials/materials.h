@@ -1,0 +1,83 @@
+#pragma once
+// The materials side of the finance file, without a window: the stock ledger
+// `vattuHH` rebuilt from the opening stock `vattuHHdaunam` and every voucher
+// line on a stock account (the same posting rows the voucher save writes),
+// the running stock and the year's summary `tonghopvattuHH` after it; the
+// opening stock typed in a scratch copy in the work database and saved with
+// the rebuild in one transaction; the statements of the materials window's
+// views and filter lists, with the typed values bound.
+#include "platform/db/session.h"
+#include "core/writecontext.h"
+
+#include <QtCore/QString>
+
+namespace materials {
+
+// Description of the ledger's opening rows.
+inline const QString kTonDauNam = QStringLiteral("Tồn đầu năm");
+// The scratch copy of the opening stock, in the work database.
+inline const QString kScratchTable = QStringLiteral("vattuHHdaunamtemp");
+
+// --- ledger rebuild ---
+
+// Empties the ledger and refills it: one opening row per opening stock row,
+// the receipt and issue rows of every voucher line on a stock account, the
+// running stock of every stock line, then the year's summary (0101 to 1231).
+// Runs inside the caller's transaction; false with the reason on failure.
+bool rebuildLedger(const WriteContext& ctx, QString* error = nullptr);
+// The rebuild as one transaction of its own: all of it or nothing.
+bool TinhLaiBangVatTu(const WriteContext& ctx, QString* error = nullptr);
+
+// --- opening stock ---
+
+// Scratch copy: made from the stored opening stock (replacing one left
+// over), dropped, asked for. Making it writes the work database alone and
+// never waits for another machine's save; on failure `error` holds the
+// message to show.
+bool makeScratch(const WriteContext& ctx, QString* error = nullptr);
+bool dropScratch(const WriteContext& ctx, QString* error = nullptr);
+bool hasScratch(const WriteContext& ctx);
+// Appends an empty row to the scratch copy; its id to `id`.
+bool addScratchRow(const WriteContext& ctx, qint64* id, QString* error = nullptr);
+// Deletes a row of the scratch copy.
+bool deleteScratchRow(const WriteContext& ctx, qint64 id, QString* error = nullptr);
+
+// What the rows of the scratch copy lack, in the table's order: "" when
+// nothing; otherwise, for each row that lacks something, CR LF, "- Dòng ",
+// its number, " cần nhập : " and the missing pieces in their fixed order.
+QString missingItems(const WriteContext& ctx);
+
+// The save: the stored opening stock replaced by the scratch rows (numbers
+// read from their texts), the ledger and summary rebuilt, the finance file
+// stamped, the scratch copy dropped, in one transaction. Refuses rights
+// without "Ks". On failure nothing is written, the scratch copy stays and
+// `error` holds the message to show (the rights message, the busy message
+// or the save's own; the reason goes to the log).
+bool saveOpeningStock(const WriteContext& ctx, QString* error = nullptr);
+
+// --- views of the window ---
+
+enum class View {
+    Opening, // the stored opening stock
+    Scratch, // the scratch copy while adding or editing
+    Ledger,  // vattuHH
+    Summary, // tonghopvattuHH
+};
+
+// The filters: only a ticked box with a text counts. The material text is a
+// list entry "code - name (price)".
+struct Filter {
+    bool warehouseOn = false;
+    QString warehouse;
+    bool materialOn = false;
+    QString material;
+};
+
+// The view's statement with its values bound (table qualified by schema).
+QString viewStatement(const WriteContext& ctx, View v, const Filter& f, db::Params* params);
+// The warehouse and material lists of the filters: from the opening stock
+// (also for the scratch copy) or from the summary.
+QString warehouseListStatement(const WriteContext& ctx, bool opening);
+QString materialListStatement(const WriteContext& ctx, bool opening);
+
+} // namespace materials

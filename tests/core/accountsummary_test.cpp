@@ -1,0 +1,382 @@
+#include "core/accountsummary.h"
+#include "computations_fixture.h"
+#include "../../bench/generator.h"
+
+#include <algorithm>
+
+using computationstest::Fixture;
+
+namespace {
+
+const QString kDong = QStringLiteral("Đồng Việt Nam");
+
+QVariantMap line(const QString& no, const QString& co, double shown, QVariantMap more = {})
+{
+    more[QStringLiteral("Matkno")] = no;
+    more[QStringLiteral("Matkco")] = co;
+    more[QStringLiteral("Sotienvnd")] = shown * 1000;
+    return more;
+}
+
+class AccountSummary : public Fixture {
+protected:
+    // Rows of the summary as "col=value|..." texts in a stable order; amounts
+    // shown (divided by 1000), zero amounts left out.
+    std::string rows(const QStringList& cols) { return rowList(cols).join(u'\n').toStdString(); }
+    static std::string lines(const QStringList& l) { return l.join(u'\n').toStdString(); }
+    QStringList rowList(const QStringList& cols)
+    {
+        const db::Recordset rs = s.query(QStringLiteral("SELECT * FROM work.tonghoptaikhoan"));
+        EXPECT_TRUE(rs.ok()) << rs.error().toStdString();
+        QStringList out;
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            QStringList parts;
+            for (const QString& c : cols) {
+                const QVariant v = rs.valueAt(r, c);
+                if (c.startsWith(QLatin1String("so"))) {
+                    if (v.toDouble() != 0)
+                        parts << c + u'=' + QString::number(v.toDouble() / 1000, 'f', 0);
+                } else {
+                    parts << c + u'=' + v.toString();
+                }
+            }
+            out << parts.join(u'|');
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    bool run(const QString& from, const QString& to, const QString& account, const QString& grouping,
+             const QStringList& filters = {QString(), QString(), QString(), QString(), QString()}, bool noClosing = false,
+             const QString& extra = {}, const QVariantList& extraParams = {})
+    {
+        return LapTongHopTaiKhoan(from, to, account, filters[0], filters[1], filters[2], filters[3], filters[4], extra,
+                                  grouping, noClosing, extraParams);
+    }
+};
+
+// Selling 100 units of a foreign currency for dong: the dong account's side
+// counts under "Đồng Việt Nam" (within the period without the foreign amount),
+// the foreign-currency side under the line's currency.
+TEST_F(AccountSummary, ForeignCurrencyTransferBetweenDongAndForeignCash)
+{
+    struct Case {
+        const char* name;
+        const char* voucherDay;
+        const char* from;
+        QStringList expected;
+    };
+    const QStringList cols = {QStringLiteral("matk"), QStringLiteral("loaitien"), QStringLiteral("sophatsinhdaukyvndno"),
+                              QStringLiteral("sophatsinhdaukyvndco"), QStringLiteral("sophatsinhdaukyngoaiteno"),
+                              QStringLiteral("sophatsinhdaukyngoaiteco"), QStringLiteral("sophatsinhvndno"),
+                              QStringLiteral("sophatsinhvndco"), QStringLiteral("sophatsinhngoaiteno"),
+                              QStringLiteral("sophatsinhngoaiteco"), QStringLiteral("soducuoikyvndno"),
+                              QStringLiteral("soducuoikyvndco"), QStringLiteral("soducuoikyngoaiteno"),
+                              QStringLiteral("soducuoikyngoaiteco")};
+    const Case cases[] = {
+        {"within the period", "20150310", "20150301",
+         {QStringLiteral("matk=111|loaitien=USD|sophatsinhvndco=2300000|sophatsinhngoaiteco=100|soducuoikyvndco=2300000|"
+                         "soducuoikyngoaiteco=100"),
+          QStringLiteral("matk=111|loaitien=Đồng Việt Nam|sophatsinhvndno=2300000|soducuoikyvndno=2300000")}},
+        {"before the period", "20150210", "20150301",
+         {QStringLiteral("matk=111|loaitien=USD|sophatsinhdaukyvndco=2300000|sophatsinhdaukyngoaiteco=100|"
+                         "soducuoikyvndco=2300000|soducuoikyngoaiteco=100"),
+          QStringLiteral("matk=111|loaitien=Đồng Việt Nam|sophatsinhdaukyvndno=2300000|sophatsinhdaukyngoaiteno=100|"
+                         "soducuoikyvndno=2300000|soducuoikyngoaiteno=100")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.exec(QStringLiteral("DELETE FROM finance.chitietct"));
+        voucher(QLatin1String(c.voucherDay),
+                {line(QStringLiteral("1111"), QStringLiteral("1112"), 2300000,
+                      {{QStringLiteral("Loaitien"), QStringLiteral("USD")}, {QStringLiteral("Sotienngoaite"), 100000}})});
+        ASSERT_TRUE(run(QLatin1String(c.from), QStringLiteral("20150331"), QStringLiteral("111"),
+                        QStringLiteral("matk,loaitien ")));
+        EXPECT_EQ(rows(cols), lines(c.expected));
+        EXPECT_TRUE(rec.texts.isEmpty());
+    }
+}
+
+// Without the currency in the grouping the same line is one plain posting.
+TEST_F(AccountSummary, TransferWithoutCurrencyGroupingIsAPlainPosting)
+{
+    voucher(QStringLiteral("20150310"),
+            {line(QStringLiteral("1111"), QStringLiteral("1112"), 2300000,
+                  {{QStringLiteral("Loaitien"), QStringLiteral("USD")}, {QStringLiteral("Sotienngoaite"), 100000}})});
+    ASSERT_TRUE(run(QStringLiteral("20150101"), QStringLiteral("20151231"), QStringLiteral("111*"), QString()));
+    EXPECT_EQ(rows({QStringLiteral("matk"), QStringLiteral("sophatsinhvndno"), QStringLiteral("sophatsinhvndco"),
+                    QStringLiteral("sophatsinhngoaiteno"), QStringLiteral("sophatsinhngoaiteco")}),
+              lines({QStringLiteral("matk=1111|sophatsinhvndno=2300000|sophatsinhngoaiteno=100"),
+                           QStringLiteral("matk=1112|sophatsinhvndco=2300000|sophatsinhngoaiteco=100")}));
+}
+
+// Balances are netted to one side chosen by the dong figures; a tie stands on
+// the debit side as zero; the foreign balance follows the dong side.
+TEST_F(AccountSummary, BalancesAreNettedToTheSideOfTheDongFigures)
+{
+    insert(QStringLiteral("finance"), QStringLiteral("sodudaunam"),
+           {{QStringLiteral("matk"), QStringLiteral("1122")}, {QStringLiteral("Sodudaunamvndno"), 1000000},
+            {QStringLiteral("Sodudaunamngoaiteno"), 10000}});
+    insert(QStringLiteral("finance"), QStringLiteral("sodudaunam"),
+           {{QStringLiteral("matk"), QStringLiteral("3311")}, {QStringLiteral("Sodudaunamvndco"), 500000}});
+    insert(QStringLiteral("finance"), QStringLiteral("sodudaunam"),
+           {{QStringLiteral("matk"), QStringLiteral("4611")}, {QStringLiteral("Sodudaunamvndco"), 700000}});
+    voucher(QStringLiteral("20150115"), {line(QStringLiteral("6612"), QStringLiteral("1122"), 400,
+                                              {{QStringLiteral("Loaitien"), QStringLiteral("USD")},
+                                               {QStringLiteral("Sotienngoaite"), 30000}}),
+                                         line(QStringLiteral("3311"), QStringLiteral("6612"), 500)});
+    voucher(QStringLiteral("20150620"), {line(QStringLiteral("4611"), QStringLiteral("6612"), 200)});
+    const QStringList cols = {QStringLiteral("matk"), QStringLiteral("sodudaukyvndno"), QStringLiteral("sodudaukyvndco"),
+                              QStringLiteral("sodudaukyngoaiteno"), QStringLiteral("soluykevndno"),
+                              QStringLiteral("soluykevndco"), QStringLiteral("soducuoikyvndno"),
+                              QStringLiteral("soducuoikyvndco"), QStringLiteral("soducuoikyngoaiteno"),
+                              QStringLiteral("soducuoikyngoaiteco")};
+    ASSERT_TRUE(run(QStringLiteral("20150601"), QStringLiteral("20150630"), QString(), QString()));
+    EXPECT_EQ(rows(cols),
+              lines({QStringLiteral("matk=112|sodudaukyvndno=600|sodudaukyngoaiteno=-20|soluykevndco=400|"
+                                          "soducuoikyvndno=600|soducuoikyngoaiteno=-20"),
+                           QStringLiteral("matk=331|soluykevndno=500"), // 500 credit less 500 debit: zero
+                           QStringLiteral("matk=461|sodudaukyvndco=700|soluykevndno=200|soducuoikyvndco=500"),
+                           QStringLiteral("matk=661|sodudaukyvndco=100|soluykevndno=400|soluykevndco=700|"
+                                          "soducuoikyvndco=300|soducuoikyngoaiteco=-30")}));
+    // From 1 January nothing lies before the period: its opening is the year's.
+    ASSERT_TRUE(run(QStringLiteral("20150101"), QStringLiteral("20150131"), QStringLiteral("461"), QString()));
+    EXPECT_EQ(rows(cols), lines({QStringLiteral("matk=461|sodudaukyvndco=700|soducuoikyvndco=700")}));
+}
+
+// Account filters, detail filters and the closing-voucher flag, over one set
+// of lines; each case lists "account:debit/credit" of the period.
+TEST_F(AccountSummary, FiltersSelectTheLinesAndTheGroupLength)
+{
+    voucher(QStringLiteral("20150105"), {line(QStringLiteral("1111"), QStringLiteral("5111"), 100,
+                                              {{QStringLiteral("Tendoituongco"), QStringLiteral("Cty 50%_x")}})});
+    voucher(QStringLiteral("20150106"), {line(QStringLiteral("1121"), QStringLiteral("1111"), 200,
+                                              {{QStringLiteral("SHtaikhoannganhangno"), QStringLiteral("TK-01")},
+                                               {QStringLiteral("Tenphongbanno"), QStringLiteral("Ban Tài chính")}})});
+    voucher(QStringLiteral("20150107"), {line(QStringLiteral("1131"), QStringLiteral("3311"), 400,
+                                              {{QStringLiteral("Tendoituongco"), QStringLiteral("O'Neil")},
+                                               {QStringLiteral("Loaitien"), QStringLiteral("USD")}})});
+    voucher(QStringLiteral("20150108"), {line(QStringLiteral("911"), QStringLiteral("1111"), 800,
+                                              {{QStringLiteral("IDnganhangno"), 9999}})});
+    struct Case {
+        const char* account;
+        QStringList filters; // bank account, currency, counterparty, department, funding source
+        bool noClosing;
+        const char* expected;
+    };
+    const QStringList none = {QString(), QString(), QString(), QString(), QString()};
+    const auto f = [](int i, const char* v) {
+        QStringList l = {QString(), QString(), QString(), QString(), QString()};
+        l[i] = QString::fromUtf8(v);
+        return l;
+    };
+    const Case cases[] = {
+        {"111", none, false, "111:100/1000"},
+        {"111*", none, false, "1111:100/1000"},
+        {" 111 ", none, false, "111:100/1000"},
+        {"111,112", none, false, "111:100/1000;112:200/0"},
+        {"111,112,113", none, false, "111:100/1000"},
+        {"", none, false, "111:100/1000;112:200/0;113:400/0;331:0/400;511:0/100;911:800/0"},
+        {"not empty", none, false, "111:100/1000;112:200/0;113:400/0;331:0/400;511:0/100;911:800/0"},
+        {"111", none, true, "111:100/200"},
+        {"", none, true, "111:100/200;112:200/0;113:400/0;331:0/400;511:0/100"},
+        {"", f(2, "50%_"), false, "511:0/100"},
+        {"", f(2, "5_%"), false, ""},
+        {"", f(2, "o'neil"), false, "331:0/400"},
+        {"", f(2, "*"), false, ""},
+        {"", f(0, "TK-01"), false, "112:200/0"},
+        {"", f(0, "TK-0_"), false, ""},
+        {"", f(1, "usd"), false, "113:400/0;331:0/400"},
+        {"", f(3, "tài"), false, "112:200/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account + std::string(" ") + c.filters.join(u',').toStdString());
+        ASSERT_TRUE(run(QStringLiteral("20150101"), QStringLiteral("20151231"), QString::fromUtf8(c.account), QString(),
+                        c.filters, c.noClosing));
+        const db::Recordset rs =
+            s.query(QStringLiteral("SELECT matk, sophatsinhvndno, sophatsinhvndco FROM work.tonghoptaikhoan ORDER BY matk"));
+        QStringList got;
+        for (int r = 0; r < rs.recordCount(); ++r)
+            got << QStringLiteral("%1:%2/%3")
+                       .arg(rs.valueAt(r, 0).toString())
+                       .arg(rs.valueAt(r, 1).toDouble() / 1000)
+                       .arg(rs.valueAt(r, 2).toDouble() / 1000);
+        EXPECT_EQ(got.join(u';').toStdString(), c.expected);
+    }
+}
+
+// Budget groupings: opening rows carry no reduction mark and fall into the
+// group of the column's default; the extra condition takes bound values.
+TEST_F(AccountSummary, BudgetGroupingWithAnExtraCondition)
+{
+    insert(QStringLiteral("finance"), QStringLiteral("sodudaunam"),
+           {{QStringLiteral("matk"), QStringLiteral("4611")}, {QStringLiteral("MucNSCD"), QStringLiteral("31")},
+            {QStringLiteral("TieumucNSCD"), QStringLiteral("00")}, {QStringLiteral("Sodudaunamvndco"), 900000}});
+    voucher(QStringLiteral("20150301"),
+            {line(QStringLiteral("6612"), QStringLiteral("1111"), 300,
+                  {{QStringLiteral("MucNSCD"), QStringLiteral("31")}, {QStringLiteral("TieumucNSCD"), QStringLiteral("00")},
+                   {QStringLiteral("idNSCD"), 0}}),
+             line(QStringLiteral("6612"), QStringLiteral("1111"), 50,
+                  {{QStringLiteral("MucNSCD"), QStringLiteral("31")}, {QStringLiteral("TieumucNSCD"), QStringLiteral("00")},
+                   {QStringLiteral("idNSCD"), 1}}),
+             line(QStringLiteral("6612"), QStringLiteral("1111"), 70,
+                  {{QStringLiteral("MucNSCD"), QStringLiteral("80")}, {QStringLiteral("TieumucNSCD"), QStringLiteral("00")}})});
+    ASSERT_TRUE(run(QStringLiteral("20150101"), QStringLiteral("20151231"), QString(),
+                    QStringLiteral("IDNSCD, mucNSCD, tieumucNSCD"), {QString(), QString(), QString(), QString(), QString()},
+                    false, QStringLiteral(" and mucNSCD >= ? and mucNSCD <= ?"),
+                    {QStringLiteral("22"), QStringLiteral("76")}));
+    EXPECT_EQ(rows({QStringLiteral("IDNSCD"), QStringLiteral("mucNSCD"), QStringLiteral("sodudaunamvndco"),
+                    QStringLiteral("sophatsinhvndno"), QStringLiteral("sophatsinhvndco")}),
+              lines({QStringLiteral("IDNSCD=0|mucNSCD=31|sophatsinhvndno=300|sophatsinhvndco=300"),
+                           QStringLiteral("IDNSCD=1|mucNSCD=31|sophatsinhvndno=50|sophatsinhvndco=50"),
+                           QStringLiteral("IDNSCD=|mucNSCD=31|sodudaunamvndco=900")}));
+}
+
+// A failing step ends the summary with a message and a log entry, and leaves
+// no stale or partial rows behind.
+TEST_F(AccountSummary, FailureIsReportedAndLeavesNoRows)
+{
+    voucher(QStringLiteral("20150105"), {line(QStringLiteral("1111"), QStringLiteral("5111"), 100)});
+    struct Case {
+        const char* grouping;
+        const char* extra;
+    };
+    const Case cases[] = {{"matk, tenphongban; drop table x", ""}, {"matk", " and khongcocot = 1"}, {"matk,", " and ("}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grouping);
+        ASSERT_TRUE(run(QStringLiteral("20150101"), QStringLiteral("20151231"), QString(), QString()));
+        ASSERT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM work.tonghoptaikhoan")).toInt(), 2);
+        rec.texts.clear();
+        EXPECT_FALSE(run(QStringLiteral("20150101"), QStringLiteral("20151231"), QString(), QLatin1String(c.grouping),
+                         {QString(), QString(), QString(), QString(), QString()}, false, QLatin1String(c.extra)));
+        ASSERT_EQ(rec.texts.size(), 1);
+        EXPECT_TRUE(rec.texts[0].startsWith(QStringLiteral("Gặp lỗi khi đang lập số liệu tổng hợp tài khoản!")));
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM work.tonghoptaikhoan")).toInt(), 0);
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM work.tonghoptaikhoantemp")).toInt(), 0);
+        EXPECT_TRUE(QFile::exists(pf.file(QStringLiteral("data/log.txt"))));
+    }
+    // The files stay usable: the next summary succeeds.
+    EXPECT_TRUE(run(QStringLiteral("20150101"), QStringLiteral("20151231"), QString(), QString()));
+}
+
+// Over a generated year, for every month: the period's debits equal its
+// credits, every row's opening plus movements equals its closing, and each
+// account's closing balance equals an independent sum over the lines.
+TEST_F(AccountSummary, GeneratedYearBalances)
+{
+    gendata::Options o;
+    o.lines = 3000;
+    ASSERT_TRUE(gendata::fillYear(s, QStringLiteral("finance"), o)) << s.lastError().toStdString();
+    for (const char* grouping : {"matk", "matk,loaitien", "matk,tenphongban,tendoituong"}) {
+        for (int m = 1; m <= 12; m += 1) {
+            SCOPED_TRACE(std::string(grouping) + " month " + std::to_string(m));
+            const QString from = QStringLiteral("2015%101").arg(m, 2, 10, QLatin1Char('0'));
+            const QString to = QStringLiteral("2015%131").arg(m, 2, 10, QLatin1Char('0'));
+            ASSERT_TRUE(run(from, to, QString(), QLatin1String(grouping)));
+            const db::Recordset t = s.query(QStringLiteral(
+                "SELECT total(sophatsinhvndno), total(sophatsinhvndco), total(sophatsinhdaukyvndno),"
+                " total(sophatsinhdaukyvndco), count(*) FROM work.tonghoptaikhoan"));
+            EXPECT_GT(t.valueAt(0, 4).toInt(), 5);
+            EXPECT_EQ(t.valueAt(0, 0).toDouble(), t.valueAt(0, 1).toDouble());
+            EXPECT_EQ(t.valueAt(0, 2).toDouble(), t.valueAt(0, 3).toDouble());
+            EXPECT_EQ(s.scalar(QStringLiteral(
+                              "SELECT count(*) FROM work.tonghoptaikhoan WHERE"
+                              " sodudaunamvndno - sodudaunamvndco + soluykevndno - soluykevndco"
+                              " <> soducuoikyvndno - soducuoikyvndco"
+                              " OR sodudaunamvndno - sodudaunamvndco + sophatsinhdaukyvndno - sophatsinhdaukyvndco"
+                              " <> sodudaukyvndno - sodudaukyvndco"
+                              " OR soluykevndno <> sophatsinhdaukyvndno + sophatsinhvndno"
+                              " OR soducuoikyvndno < 0 OR soducuoikyvndco < 0"
+                              " OR (soducuoikyvndno <> 0 AND soducuoikyvndco <> 0)"))
+                          .toInt(),
+                      0);
+            const db::Recordset diff = s.query(
+                QStringLiteral("WITH l AS (SELECT substr(c.Matkno,1,3) tk, c.Sotienvnd v FROM finance.chitietct c"
+                               " JOIN finance.chungtu h ON h.id = c.idct WHERE h.ngayctchuan <= ?"
+                               " UNION ALL SELECT substr(c.Matkco,1,3), -c.Sotienvnd FROM finance.chitietct c"
+                               " JOIN finance.chungtu h ON h.id = c.idct WHERE h.ngayctchuan <= ?"
+                               " UNION ALL SELECT substr(matk,1,3), ifnull(Sodudaunamvndno,0) - ifnull(Sodudaunamvndco,0)"
+                               " FROM finance.sodudaunam),"
+                               " e AS (SELECT tk, total(v) v FROM l GROUP BY tk),"
+                               " r AS (SELECT matk, total(soducuoikyvndno - soducuoikyvndco) v FROM work.tonghoptaikhoan"
+                               " GROUP BY matk)"
+                               " SELECT e.tk, e.v, r.v FROM e LEFT JOIN r ON r.matk = e.tk WHERE ifnull(r.v,0) <> e.v"),
+                {to, to});
+            EXPECT_EQ(diff.recordCount(), 0) << (diff.recordCount() ? diff.valueAt(0, 0).toString().toStdString() : "");
+        }
+    }
+}
+
+// The trial balance's one-pass summary gives the rows of the heads' summary
+// followed by those of the listed codes, summed apart.
+TEST_F(AccountSummary, HeadsAndListedCodesInOnePassMatchTheSeparateSummaries)
+{
+    gendata::Options o;
+    o.lines = 2000;
+    ASSERT_TRUE(gendata::fillYear(s, QStringLiteral("finance"), o)) << s.lastError().toStdString();
+    const QStringList codes{QStringLiteral("1111"), QStringLiteral("1121"), QStringLiteral("3311"), QStringLiteral("4611"),
+                            QStringLiteral("66121"), QStringLiteral("9999")};
+    const QStringList cols{QStringLiteral("matk"), QStringLiteral("sodudaunamvndno"), QStringLiteral("sodudaunamvndco"),
+                           QStringLiteral("sophatsinhdaukyvndno"), QStringLiteral("sophatsinhdaukyvndco"),
+                           QStringLiteral("sophatsinhvndno"), QStringLiteral("sophatsinhvndco"),
+                           QStringLiteral("sophatsinhngoaiteno"), QStringLiteral("sophatsinhngoaiteco"),
+                           QStringLiteral("sodudaukyvndno"), QStringLiteral("sodudaukyvndco"), QStringLiteral("soducuoikyvndno"),
+                           QStringLiteral("soducuoikyvndco")};
+    for (auto [from, to] : {std::pair{"20150101", "20151231"}, std::pair{"20150401", "20150630"}})
+        for (const bool noClosing : {false, true}) {
+            SCOPED_TRACE(std::string(from) + (noClosing ? " without closing" : ""));
+            ASSERT_TRUE(run(QLatin1String(from), QLatin1String(to), QStringLiteral("not empty"), QString(), {QString(), QString(),
+                            QString(), QString(), QString()}, noClosing));
+            QStringList apart = rowList(cols);
+            for (const QStringList& sameLength : {codes.mid(0, 4) + codes.mid(5), codes.mid(4, 1)}) {
+                ASSERT_TRUE(LapTongHopTaiKhoanTheoMa(QLatin1String(from), QLatin1String(to), sameLength, noClosing));
+                apart += rowList(cols);
+            }
+            std::sort(apart.begin(), apart.end());
+            ASSERT_TRUE(LapTongHopTaiKhoanVaMaChiTiet(QLatin1String(from), QLatin1String(to), codes, noClosing));
+            const QStringList together = rowList(cols);
+            EXPECT_GT(together.size(), 10);
+            EXPECT_EQ(lines(together), lines(apart));
+        }
+}
+
+} // namespace
+
+// The budget sections (loai, khoan) are not carried by the postings before
+// the period: those fall into the section-less row, the period's own lines
+// into their section's, whatever the other grouping columns.
+TEST_F(AccountSummary, LinesBeforeThePeriodCarryNoBudgetSection)
+{
+    const QVariantMap section{{QStringLiteral("Loai"), QStringLiteral("460")}, {QStringLiteral("Khoan"), QStringLiteral("461")},
+                              {QStringLiteral("Tenphongbanno"), QStringLiteral("Văn phòng")}};
+    voucher(QStringLiteral("20150110"), {line(QStringLiteral("6612"), QStringLiteral("1111"), 100, section)});
+    voucher(QStringLiteral("20150305"), {line(QStringLiteral("6612"), QStringLiteral("1111"), 40, section)});
+    voucher(QStringLiteral("20150410"), {line(QStringLiteral("6612"), QStringLiteral("1111"), 8, section)});
+    struct Case {
+        const char* grouping;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"matk,loai,khoan",
+         {QStringLiteral("matk=111|loai=|khoan=|sophatsinhdaukyvndco=100"),
+          QStringLiteral("matk=111|loai=460|khoan=461|sophatsinhvndco=40"),
+          QStringLiteral("matk=661|loai=|khoan=|sophatsinhdaukyvndno=100"),
+          QStringLiteral("matk=661|loai=460|khoan=461|sophatsinhvndno=40")}},
+        {"matk,tenphongban,loai",
+         {QStringLiteral("matk=111|tenphongban=|loai=|khoan=|sophatsinhdaukyvndco=100"),
+          QStringLiteral("matk=111|tenphongban=|loai=460|khoan=|sophatsinhvndco=40"),
+          QStringLiteral("matk=661|tenphongban=Văn phòng|loai=460|khoan=|sophatsinhvndno=40"),
+          QStringLiteral("matk=661|tenphongban=Văn phòng|loai=|khoan=|sophatsinhdaukyvndno=100")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grouping);
+        ASSERT_TRUE(run(QStringLiteral("20150301"), QStringLiteral("20150331"), QString(), QLatin1String(c.grouping)));
+        QStringList cols{QStringLiteral("matk")};
+        if (QLatin1String(c.grouping).contains(QLatin1String("tenphongban")))
+            cols << QStringLiteral("tenphongban");
+        cols << QStringLiteral("loai") << QStringLiteral("khoan") << QStringLiteral("sophatsinhdaukyvndno")
+             << QStringLiteral("sophatsinhdaukyvndco") << QStringLiteral("sophatsinhvndno") << QStringLiteral("sophatsinhvndco");
+        QStringList want = c.expected;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(rows(cols), lines(want));
+    }
+}

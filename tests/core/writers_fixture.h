@@ -1,0 +1,48 @@
+#pragma once
+// The four files of 2015 fresh from their templates, attached to a session of
+// the test's own, and the write context the writers take over them.
+#include "support/testsupport.h"
+#include "platform/db/session.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
+
+#include <QtCore/QFile>
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace writerstest {
+
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (auto [tpl, name, sc] : {std::tuple{"TCCDgoc.MDB", "TCCD2015.MDB", db::schema::Finance},
+                                     std::tuple{"HTTKgoc.MDB", "HT2015.MDB", db::schema::Reference},
+                                     std::tuple{"VTTSgoc.mdb", "VTTS.MDB", db::schema::Assets},
+                                     std::tuple{"HTgoc.MDB", "HT.MDB", db::schema::Work}}) {
+            const QString path = pf.file(QLatin1String(name));
+            ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            ASSERT_TRUE(s.attach(sc, path)) << s.lastError().toStdString();
+        }
+        ctx.session = &s;
+        ctx.finance = db::Database(&s, db::schema::Finance);
+        ctx.reference = db::Database(&s, db::schema::Reference);
+        ctx.assets = db::Database(&s, db::schema::Assets);
+        ctx.work = db::Database(&s, db::schema::Work);
+        ctx.local = ctx.reference;
+        ctx.year = QStringLiteral("2015");
+        ctx.lockDate = QStringLiteral(" ");
+        G().gNamLamViec = ctx.year;
+    }
+    void TearDown() override { s.detachAll(); }
+
+    testsupport::ProgramFolder pf;
+    db::Session s;
+    WriteContext ctx;
+    msg::Recorder rec;
+};
+
+} // namespace writerstest

@@ -1,0 +1,109 @@
+// The materials windows opened from the main window on a 1366×768 screen, as
+// a user finds them: each lies whole on the screen over the main window's
+// client area with every button on show, its captions whole, and a notice
+// it shows keeps it in front of the main window. With DORVANEL_SHOTS set, a
+// picture of each.
+#include "materials/frmvattu_fixture.h"
+#include "ui/frmtbao.h"
+#include "support/captions_ui.h"
+#include "support/modal_ui.h"
+
+#include <QtGui/QWindow>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QPushButton>
+
+using namespace materialstest;
+
+namespace {
+
+class MaterialsScreen : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Maximised on a 1366×768 screen, less the task bar: the frame too
+        // lies on the screen.
+        main->setGeometry(0, 0, 1366, 768 - 40);
+        QApplication::processEvents();
+        const QRect frame = main->frameGeometry(), inner = main->geometry();
+        main->setGeometry(inner.x() - frame.x(), inner.y() - frame.y(), 1366 - (frame.width() - inner.width()),
+                          768 - 40 - (frame.height() - inner.height()));
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        DongThongBao();
+        frmtbao::setOwnerWindow(nullptr);
+        WindowFixture::TearDown();
+    }
+    // Buttons on show that lie, whole, off the 1366×768 screen.
+    static QStringList offScreen(frmvattu* w)
+    {
+        const QRect screen(0, 0, 1366, 768);
+        QStringList out;
+        if (!screen.contains(w->frameGeometry()))
+            out << QStringLiteral("window %1,%2 %3x%4")
+                       .arg(w->frameGeometry().x())
+                       .arg(w->frameGeometry().y())
+                       .arg(w->frameGeometry().width())
+                       .arg(w->frameGeometry().height());
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(w))
+                continue;
+            const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+            if (!screen.contains(r) || !w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size())))
+                out << b->objectName();
+        }
+        return out;
+    }
+};
+
+TEST_F(MaterialsScreen, BothViewsOpenWholeOnTheScreenWithEveryButton)
+{
+    const QRect client(main->mdiArea->mapToGlobal(QPoint(0, 0)), main->mdiArea->size());
+    for (const char* key : {"mnuvattuHHdaunam", "mnuvattu"}) {
+        SCOPED_TRACE(key);
+        frmvattu* w = open(key);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(offScreen(w), QStringList());
+        EXPECT_TRUE(client.contains(w->frameGeometry().topLeft())) << "over the main window's client area";
+        EXPECT_GE(w->height(), 400) << "the grid has its room";
+        EXPECT_EQ(testsupport::cutCaptions(w), QStringList());
+        testsupport::saveShot(w, QStringLiteral("materials-") + QLatin1String(key));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete w;
+        QApplication::processEvents();
+    }
+}
+
+// "&Tính lại" ends with its notice: the notice stands over the materials
+// window, which has the keyboard again once it is answered.
+TEST_F(MaterialsScreen, ANoticeKeepsTheWindowInFrontOfTheMainWindow)
+{
+    frmtbao::setOwnerWindow(main);
+    CaiDatHopThoaiThongBao();
+    frmvattu* w = open("mnuvattu");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->cmdtinhlaibangvattu->isVisible());
+    QWidget* over = nullptr;
+    QWindow* transientFor = nullptr;
+    QString said;
+    testsupport::whenModal<frmtbao>([&](frmtbao* d) {
+        over = d->parentWidget();
+        transientFor = d->windowHandle() ? d->windowHandle()->transientParent() : nullptr;
+        said = G().gThongBao;
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d), Qt::Key_Return);
+    });
+    QTest::mouseClick(w->Optionchitiet, Qt::LeftButton);
+    ASSERT_TRUE(w->cmdtinhlaibangvattu->isEnabled());
+    QTest::mouseClick(w->cmdtinhlaibangvattu, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return over != nullptr && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(said, QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá."));
+    EXPECT_EQ(over, w) << "the notice stands over the materials window, not the main window";
+    EXPECT_EQ(transientFor, w->windowHandle()) << "the window system raises the materials window with it";
+    EXPECT_TRUE(w->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+// The stock ledger rebuilt from the opening stock and the vouchers, and the
+// opening stock's scratch copy, checks and save.
+#include "materials/materials_fixture.h"
+#include "materials/materials.h"
+#include "catalogs/catalogs_fixture.h"
+
+using namespace materialstest;
+
+namespace {
+
+class MaterialsLedger : public catalogstest::Fixture {
+protected:
+    void SetUp() override
+    {
+        catalogstest::Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        fillReference(s);
+        fillMaterials(s);
+    }
+    WriteContext c() const { return fromSharedState(); }
+    // One stock line's ledger: description, in, out, running quantity and value.
+    QStringList line(const char* store, const char* name)
+    {
+        return testsupport::joinedRows(
+            s.query(QStringLiteral("SELECT diengiai, strsoluongnhap, strsoluongxuat, strsoluongton, strsotienvndton"
+                                   " FROM finance.vattuHH WHERE tenkho = ? AND tenvtts = ?"
+                                   " ORDER BY ngayctchuan, idct, idchitietct"),
+                    {QString::fromUtf8(store), QString::fromUtf8(name)}));
+    }
+};
+
+} // namespace
+
+TEST_F(MaterialsLedger, RebuildGivesTheLedgerAndSummaryTheVoucherSavesWrote)
+{
+    // The voucher saves kept the ledger of their movements; the opening rows
+    // come with a rebuild only. Add them by hand as the rebuild writes them,
+    // then compare.
+    const QStringList saved = ledgerRows(s);
+    ASSERT_FALSE(saved.isEmpty());
+    QString why;
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(c(), &why)) << why.toStdString();
+    EXPECT_EQ(line("Kho A", "Giấy A4"),
+              (QStringList{"Tồn đầu năm|||20|1.000.000", "Mua giấy|10||30|1.500.000", "Xuất giấy||15|15|750.000"}));
+    EXPECT_EQ(line("Kho A", "Bút bi"), (QStringList{"Tồn đầu năm|||10|20.000", "Chuyển bút||5|5|10.000"}));
+    EXPECT_EQ(line("Kho B", "Bút bi"), (QStringList{"Chuyển bút|5||5|10.000"}));
+    // No price-0 row.
+    EXPECT_EQ(number("SELECT count(*) FROM finance.vattuHH WHERE diengiai = 'Giấy tặng'"), 0);
+    EXPECT_EQ(summaryRows(s),
+              (QStringList{"Kho A|Bút bi|2.000|10|20.000|0|0|5|10000|5|10.000",
+                           "Kho A|Giấy A4|50.000|20|1.000.000|10|500000|15|750000|15|750.000",
+                           "Kho B|Bút bi|2.000|||5|10000|0|0|5|10.000"}));
+
+    // The movement rows are those the voucher saves posted, row for row.
+    QStringList rebuilt = ledgerRows(s);
+    rebuilt.removeIf([](const QString& r) { return r.contains(QStringLiteral("|Tồn đầu năm|")); });
+    QStringList savedMoves = saved;
+    // The saves' running stock started from nothing; the rebuild's from the
+    // opening rows. Compare without the four running columns.
+    const auto cut = [](QStringList l) {
+        for (QString& r : l)
+            r = r.section(u'|', 0, 21);
+        return l;
+    };
+    EXPECT_EQ(cut(rebuilt), cut(savedMoves));
+
+    // Twice gives the same.
+    const QStringList once = ledgerRows(s), sum = summaryRows(s);
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(c(), &why)) << why.toStdString();
+    EXPECT_EQ(ledgerRows(s), once);
+    EXPECT_EQ(summaryRows(s), sum);
+}
+
+TEST_F(MaterialsLedger, VoucherSavesAfterARebuildKeepTheSameLedger)
+{
+    // A ledger rebuilt, then a voucher saved, equals a rebuild after it.
+    QString why;
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(c(), &why));
+    const vouchers::SaveResult r = vouchers::saveVoucher(
+        c(), stockVoucher(QStringLiteral("Phiếu xuất"), 9, QStringLiteral("20/03/2015"),
+                          stockLine("6612", "1521", QString(), QStringLiteral("Kho A"), QStringLiteral("Giấy A4"), "GA4",
+                                    "Ram", "5", "50.000", "250.000", "Xuất tiếp")));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const QStringList bySave = ledgerRows(s), sumBySave = summaryRows(s);
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(c(), &why));
+    EXPECT_EQ(ledgerRows(s), bySave);
+    EXPECT_EQ(summaryRows(s), sumBySave);
+    EXPECT_EQ(line("Kho A", "Giấy A4").last(), QStringLiteral("Xuất tiếp||5|10|500.000"));
+}
+
+TEST_F(MaterialsLedger, AFailureChangesNothingAndEmptySourcesLeaveEmptyTables)
+{
+    // A summary that cannot be written: the rebuild fails as a whole.
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(c()));
+    const QStringList before = ledgerRows(s), sum = summaryRows(s);
+    exec(QStringLiteral("CREATE TRIGGER finance.nope BEFORE INSERT ON tonghopvattuHH BEGIN"
+                        " SELECT RAISE(ABORT, 'disk full'); END"));
+    QString why;
+    EXPECT_FALSE(materials::TinhLaiBangVatTu(c(), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("disk full"))) << why.toStdString();
+    EXPECT_EQ(ledgerRows(s), before);
+    EXPECT_EQ(summaryRows(s), sum);
+
+    exec(QStringLiteral("DROP TRIGGER finance.nope"));
+    exec(QStringLiteral("DELETE FROM finance.vattuHHdaunam"));
+    exec(QStringLiteral("DELETE FROM finance.chitietct"));
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(c()));
+    EXPECT_EQ(number("SELECT count(*) FROM finance.vattuHH"), 0);
+    EXPECT_EQ(number("SELECT count(*) FROM finance.tonghopvattuHH"), 0);
+}
+
+TEST_F(MaterialsLedger, OpeningStockIsTypedInTheScratchCopyAndSavedWhole)
+{
+    const WriteContext ctx = c();
+    const qlonglong stamp0 = stamp(db::schema::Finance, QStringLiteral("khoa"));
+    ASSERT_TRUE(materials::makeScratch(ctx));
+    EXPECT_TRUE(materials::hasScratch(ctx));
+    EXPECT_EQ(number("SELECT count(*) FROM work.vattuHHdaunamtemp"), 2);
+    // A third row without warehouse and account is reported; nothing stored.
+    qint64 id = 0;
+    ASSERT_TRUE(materials::addScratchRow(ctx, &id));
+    exec(QStringLiteral("UPDATE work.vattuHHdaunamtemp SET tenvtts = 'Giấy A4', masovtts = 'GA4', donvitinh = 'Ram',"
+                        " strdongia = '1.500', strsoluongton = '20', strsotienvndton = '30.000' WHERE id = ?"),
+         {id});
+    EXPECT_EQ(materials::missingItems(ctx),
+              QStringLiteral("\r\n- Dòng 3 cần nhập :  Tên kho;  mã tài khoản vật tư HH (152,155);"));
+    // Every piece of a row with nothing, in its fixed order.
+    qint64 empty = 0;
+    ASSERT_TRUE(materials::addScratchRow(ctx, &empty));
+    EXPECT_TRUE(materials::missingItems(ctx).endsWith(
+        QStringLiteral("\r\n- Dòng 4 cần nhập :  Tên kho;  Tên, mã số, đơn vị tính; mã tài khoản vật tư HH (152,155);"
+                       " đơn giá, số lượng và tổng giá trị tồn")));
+    ASSERT_TRUE(materials::deleteScratchRow(ctx, empty));
+    EXPECT_EQ(number("SELECT count(*) FROM finance.vattuHHdaunam"), 2);
+
+    exec(QStringLiteral("UPDATE work.vattuHHdaunamtemp SET tenkho = 'Kho O''Brien', matk = '152' WHERE id = ?"), {id});
+    EXPECT_EQ(materials::missingItems(ctx), QString());
+    QString why;
+    ASSERT_TRUE(materials::saveOpeningStock(ctx, &why)) << why.toStdString();
+    EXPECT_FALSE(materials::hasScratch(ctx));
+    EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), stamp0 + 1);
+    // Numbers from the texts, rows in the order typed.
+    EXPECT_EQ(rows("SELECT tenkho, CAST(dongia AS INTEGER), CAST(soluongton AS INTEGER), CAST(sotienvndton AS INTEGER)"
+                   " FROM finance.vattuHHdaunam ORDER BY id"),
+              (QStringList{"Kho A|50000000|20000|1000000000", "Kho A|2000000|10000|20000000",
+                           "Kho O'Brien|1500000|20000|30000000"}));
+    // The ledger and the summary were rebuilt with the new row.
+    EXPECT_EQ(line("Kho O'Brien", "Giấy A4"), QStringList{"Tồn đầu năm|||20|30.000"});
+    EXPECT_EQ(number("SELECT count(*) FROM finance.tonghopvattuHH WHERE tenkho = 'Kho O''Brien'"), 1);
+}
+
+TEST_F(MaterialsLedger, AFailedSaveWritesNothingAndKeepsTheScratchCopy)
+{
+    const WriteContext ctx = c();
+    const qlonglong stamp0 = stamp(db::schema::Finance, QStringLiteral("khoa"));
+    ASSERT_TRUE(materials::makeScratch(ctx));
+    exec(QStringLiteral("UPDATE work.vattuHHdaunamtemp SET strsoluongton = '99'"));
+    const QStringList opening = rows("SELECT * FROM finance.vattuHHdaunam ORDER BY id");
+    const QStringList ledger = ledgerRows(s);
+    exec(QStringLiteral("CREATE TRIGGER finance.nope BEFORE INSERT ON tonghopvattuHH BEGIN"
+                        " SELECT RAISE(ABORT, 'disk full'); END"));
+    QString why;
+    EXPECT_FALSE(materials::saveOpeningStock(ctx, &why));
+    EXPECT_EQ(rows("SELECT * FROM finance.vattuHHdaunam ORDER BY id"), opening);
+    EXPECT_EQ(ledgerRows(s), ledger);
+    EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), stamp0);
+    EXPECT_TRUE(materials::hasScratch(ctx));
+    EXPECT_EQ(number("SELECT count(*) FROM work.vattuHHdaunamtemp WHERE strsoluongton = '99'"), 2);
+}
+
+TEST_F(MaterialsLedger, ViewStatementsBindTheFilterValues)
+{
+    const WriteContext ctx = c();
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(ctx));
+    materials::Filter f;
+    f.warehouseOn = true;
+    f.warehouse = QStringLiteral("Kho A");
+    db::Params p;
+    QString sql = materials::viewStatement(ctx, materials::View::Summary, f, &p);
+    EXPECT_EQ(testsupport::joinedRows(s.query(QStringLiteral("SELECT tenvtts FROM (%1)").arg(sql), p)),
+              (QStringList{"Bút bi", "Giấy A4"}));
+    // An unticked box or an empty text counts for nothing.
+    f.warehouseOn = false;
+    f.materialOn = true;
+    f.material = QStringLiteral("GA4 - Giấy A4 (50.000)");
+    sql = materials::viewStatement(ctx, materials::View::Ledger, f, &p);
+    EXPECT_EQ(s.query(sql, p).recordCount(), 3);
+    // A warehouse with an apostrophe is matched as it stands.
+    exec(QStringLiteral("UPDATE finance.vattuHHdaunam SET tenkho = 'Kho O''Brien' WHERE masovtts = 'BB'"));
+    f = {};
+    f.warehouseOn = true;
+    f.warehouse = QStringLiteral("Kho O'Brien");
+    sql = materials::viewStatement(ctx, materials::View::Opening, f, &p);
+    EXPECT_EQ(s.query(sql, p).recordCount(), 1);
+    EXPECT_EQ(testsupport::joinedRows(s.query(materials::materialListStatement(ctx, true))),
+              (QStringList{"Bút bi|BB|2.000|BB - Bút bi (2.000)", "Giấy A4|GA4|50.000|GA4 - Giấy A4 (50.000)"}));
+    EXPECT_EQ(testsupport::joinedRows(s.query(materials::warehouseListStatement(ctx, true))),
+              (QStringList{"Kho A", "Kho O'Brien"}));
+}
