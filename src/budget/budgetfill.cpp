@@ -15,6 +15,7 @@
 #include "startup/dates.h"
 #include "startup/globals.h"
 #include "startup/log.h"
+#include "startup/worktransaction.h"
 
 #include <cmath>
 
@@ -272,7 +273,7 @@ AssetReportResult assetRegister(const WriteContext& ctx)
     }
     const QString year = ctx.year;
     {
-        db::Transaction tx(s);
+        WorkTransaction tx(s);
         Run run(s);
         if (!tx.ok())
             run.fail(s.lastError());
@@ -478,7 +479,7 @@ QString lineOrder(const QString& title)
 bool TinhBaoCaoTongHop(const WriteContext& ctx, LineContext& lines, const FillInput& in, QString& task, QString* error)
 {
     db::Session& s = ctx.db();
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     Run run(s);
     if (!tx.ok())
         run.fail(s.lastError());
@@ -498,7 +499,7 @@ AssetReportResult LapBaoCaoTangGiamTSCD(const WriteContext& ctx)
     if (!out.ok)
         return out;
     db::Session& s = ctx.db();
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     Run run(s);
     if (!tx.ok())
         run.fail(s.lastError());
@@ -544,7 +545,9 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
         }
         if (!a.ok)
             return failed(QStringLiteral("LapBaoCaoTangGiamTSCD"), a.message);
-        db::Transaction tx(s);
+        // Only the work file's scratch lines are written (the shared files are
+    // read), so another machine's pending save neither stalls nor fails a fill.
+    WorkTransaction tx(s);
         Run run(s);
         if (!tx.ok())
             run.fail(s.lastError());
@@ -578,7 +581,7 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
     const QString staging = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp2"));
     const QString saved = ctx.work.qualify(QStringLiteral("chitieuNSCDluutemp"));
     const QString summary = ctx.work.qualify(QStringLiteral("tonghoptaikhoan"));
-    db::Transaction tx(s);
+    WorkTransaction tx(s);
     Run run(s);
     if (!tx.ok())
         run.fail(s.lastError());

@@ -9,6 +9,7 @@
 #include "budget/budgettemplates.h"
 #include "catalogs/catalogs_fixture.h"
 #include "startup/log.h"
+#include "support/sharedfiles.h"
 
 using namespace filltest;
 
@@ -88,6 +89,25 @@ TEST_F(BudgetFillTest, SettlementTakesThePeriodsPostingsWithReductionsNegated)
     EXPECT_EQ(text(QStringLiteral("SELECT chitieu FROM work.chitieuNSCDtemp WHERE masomuc = '31' AND masotieumuc = '02'")),
               QStringLiteral("Chi văn hoá"));
     EXPECT_EQ(r.task, QStringLiteral("datinhlaidong40"));
+}
+
+TEST_F(BudgetFillTest, AnotherMachinesPendingSaveNeitherStallsNorFailsTheFill)
+{
+    post(QStringLiteral("10/04/2015"), QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("300.000"));
+    load(kB07);
+    // No wait at all: a fill that asked for the shared files' write lock
+    // would fail at once.
+    int waits = 0;
+    s.setWriteWait(0, 0, [&](bool on) { waits += on ? 1 : 0; });
+    testsupport::OtherMachineWrite other;
+    ASSERT_TRUE(other.hold(s.scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")).toString()));
+    const budget::FillResult r = fill(kB07, QStringLiteral("Quý II"), kCoSo);
+    other.release();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(waits, 0);
+    EXPECT_TRUE(rec.texts.isEmpty());
+    EXPECT_EQ(cell("31", "02", QStringLiteral("soquyettoan")), QStringLiteral("300.000"));
+    EXPECT_EQ(cell("II", "A", QStringLiteral("soquyettoan")), QStringLiteral("300.000"));
 }
 
 TEST_F(BudgetFillTest, AutonomyReportLeavesOutClosingLinesAndTakesTheDecision)
