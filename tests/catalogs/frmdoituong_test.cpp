@@ -121,7 +121,7 @@ TEST_F(CounterpartyWindow, AFailedSaveShowsTheSystemsOwnMessage)
         EXPECT_EQ(rec.texts, QStringList{datafiles::busySaveMessage()});
         EXPECT_EQ(waits, 1);
         EXPECT_EQ(w->mode(), QStringLiteral("nap"));
-        EXPECT_EQ(w->Mtendoituong->text(), QStringLiteral("Công ty Mới"));
+        EXPECT_EQ(w->Mtendoituong->toPlainText(), QStringLiteral("Công ty Mới"));
     }
     ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER reference.noinsert BEFORE INSERT ON doituong BEGIN SELECT RAISE(ABORT, "
                                       "'no insert'); END")));
