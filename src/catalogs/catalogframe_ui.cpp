@@ -13,6 +13,7 @@
 #include "core/shell.h"
 #include "core/sortcode.h"
 #include "core/writecontext.h"
+#include "core/writefailure.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -229,7 +230,7 @@ void CatalogFrame::wireFrame()
     connect(Data1, &forms::DataView::Reposition, this, &CatalogFrame::onReposition);
     connect(Data1, &forms::DataView::Error, this, [this](int, const QString& message, bool* handled) {
         if (!quiet_)
-            HienThongBao(QStringLiteral("Lỗi dữ liệu:") + message, QStringLiteral("ok"));
+            HienThongBao(accessFailure(fromSharedState(), QStringLiteral("Danh mục, Data1"), message), QStringLiteral("ok"));
         if (handled)
             *handled = true;
     });
@@ -518,7 +519,8 @@ QString CatalogFrame::qualified(const QString& table) const
 
 void CatalogFrame::reportWriteError(const QString& error)
 {
-    HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
+    // The writers say what failed in the system's own words.
+    HienThongBao(error, QStringLiteral("ok"));
 }
 
 void CatalogFrame::selectBox(QLineEdit* box, int length)

@@ -3,9 +3,11 @@
 #include "platform/db/session.h"
 #include "core/changestamp.h"
 #include "startup/datafiles.h"
+#include "core/log.h"
 #include "core/renumber.h"
 #include "startup/userlogin.h"
 #include "core/writecontext.h"
+#include "core/writefailure.h"
 
 namespace catalogwrite {
 
@@ -60,9 +62,11 @@ QString qualified(const WriteContext& ctx, File file, const QString& table)
 bool fail(db::Session& s, QString* error)
 {
     // Another machine held the files for longer than the save waits: the
-    // user hears that, not the engine's words.
+    // user hears that; any other failure in the system's own words. The
+    // engine's words go to the log.
+    GhiLog(QStringLiteral("Danh mục : ") + s.lastError());
     if (error)
-        *error = s.lastErrorBusy() ? datafiles::busySaveMessage() : s.lastError();
+        *error = s.lastErrorBusy() ? datafiles::busySaveMessage() : accessFailedMessage();
     return false;
 }
 

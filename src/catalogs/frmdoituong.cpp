@@ -405,7 +405,7 @@ void frmdoituong::save()
     QString error;
     const qint64 saved = counterparties::save(fromSharedState(), id, v, carry ? &doiTen : nullptr, &error);
     if (saved <= 0) {
-        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
+        reportWriteError(error);
         return;
     }
 
@@ -444,7 +444,7 @@ void frmdoituong::CmdCapnhatdanhsach_Click()
         QString error;
         if (!counterparties::relinkVoucherLines(fromSharedState(), &error)) {
             shell::waitCursor(false);
-            HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
+            reportWriteError(error);
         }
         G().gSqlDsDoiTuongKT.clear();
     } else {

@@ -416,7 +416,7 @@ void frmphongban::save()
     QString error;
     const qint64 saved = units::save(fromSharedState(), id, v, carry ? tenCu : QString(), &error);
     if (saved <= 0) {
-        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
+        reportWriteError(error);
         return;
     }
     SharedState& g = G();
@@ -473,7 +473,7 @@ void frmphongban::CmdTinhlaidata1_Click()
     }
     if (!ok) {
         shell::waitCursor(false);
-        HienThongBao(QStringLiteral("Lỗi dữ liệu:") + error, QStringLiteral("ok"));
+        reportWriteError(error);
     }
     LocDanhSachDonVi();
     NapDanhSachLocDonVi();

@@ -1,6 +1,7 @@
 #include "core/assetcalc.h"
 
 #include "platform/db/recordset.h"
+#include "core/writefailure.h"
 #include "platform/text/vntext.h"
 #include "core/dates.h"
 #include "core/globals.h"
@@ -412,6 +413,8 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
 
     const auto hong = [&](db::Transaction& tx) {
         const QString loi = s->lastError().isEmpty() ? rs.error() : s->lastError();
+        // The engine's words only in the log; a busy file said as a save says it.
+        const bool busy = s->lastErrorBusy();
         tx.rollback();
         // The asset row shows again what its file holds.
         tscd.cancelUpdate();
@@ -419,8 +422,7 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
         if (tscd.requery())
             tscd.setAbsolutePosition(viTri);
         GhiLog(QStringLiteral("TinhChiTietTSCD : ") + loi);
-        HienThongBao(QStringLiteral("Gặp lỗi khi đang tính lại chi tiết nguyên giá, hao mòn tài sản! ") + loi,
-                     QStringLiteral("ok"));
+        HienThongBao(busy ? datafiles::busySaveMessage() : QStringLiteral("Gặp lỗi khi đang tính lại chi tiết nguyên giá, hao mòn tài sản!"), QStringLiteral("ok"));
         return false;
     };
     db::Transaction tx(*s);

@@ -1,6 +1,7 @@
 #include "core/assetregister.h"
 
 #include "platform/db/recordset.h"
+#include "core/writefailure.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/messages.h"
@@ -20,9 +21,11 @@ bool LapSoTSCDTheoNam(const QString& nam)
                 QStringLiteral(" ORDER BY id"));
     const auto hong = [&](db::Transaction& tx) {
         const QString loi = s->lastError().isEmpty() ? rs.error() : s->lastError();
+        // The engine's words only in the log; a busy file said as a save says it.
+        const bool busy = s->lastErrorBusy();
         tx.rollback();
         GhiLog(QStringLiteral("LapSoTSCDTheoNam : ") + loi);
-        HienThongBao(QStringLiteral("Gặp lỗi khi đang lập sổ tài sản cố định theo năm! ") + loi, QStringLiteral("ok"));
+        HienThongBao(busy ? datafiles::busySaveMessage() : QStringLiteral("Gặp lỗi khi đang lập sổ tài sản cố định theo năm!"), QStringLiteral("ok"));
         return false;
     };
     if (!rs.ok()) {

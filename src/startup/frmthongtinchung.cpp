@@ -2,7 +2,9 @@
 #include "platform/forms/namedwidgets.h"
 #include "startup/unitinfo.h"
 #include "core/writecontext.h"
+#include "core/writefailure.h"
 #include "startup/databases.h"
+#include "startup/datafiles.h"
 #include "ui/frmtbao.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -291,8 +293,10 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     Data1 = new forms::DataView(this);
     Data1->setObjectName(QStringLiteral("Data1"));
     connect(Data1, &forms::DataView::Error, this, [this](int, const QString& message, bool* handled) {
-        // Reported once, by the closing that asked for the write.
-        loiGhi_ = message;
+        // Reported once, by the closing that asked for the write; the
+        // engine's words only in the log.
+        Q_UNUSED(message);
+        loiGhi_ = writeFailure(fromSharedState(), QStringLiteral("frmthongtinchung.Data1"), accessFailedMessage());
         *handled = true;
     });
     Dataloaidonvi = khung(this, "Dataloaidonvi");
@@ -579,7 +583,8 @@ void frmthongtinchung::cmdCancel_Click()
     }
 
     if (!ghi()) {
-        const QString loi = loiGhi_;
+        // Only a busy file is worth naming: the question says the rest.
+        const QString loi = loiGhi_ == datafiles::busySaveMessage() ? loiGhi_ : QString();
         const QString traLoi = HienThongBao(
             QStringLiteral("Gặp lỗi khi ghi thông tin chung vào file dữ liệu") +
                 (loi.isEmpty() ? QString() : QStringLiteral(" (") + loi + u')') +

@@ -1,16 +1,19 @@
 #include "startup/unitinfo.h"
 #include "platform/db/session.h"
 #include "core/writecontext.h"
+#include "core/writefailure.h"
 
 namespace unitinfo {
 
 namespace {
 const QString kTable = QStringLiteral("thongtinchung");
 
-bool fail(db::Session& s, QString* error)
+// The engine's words go to the log; the user hears the system's own.
+bool fail(const WriteContext& ctx, QString* error)
 {
+    const QString shown = writeFailure(ctx, QStringLiteral("Thông tin chung"), accessFailedMessage());
     if (error)
-        *error = s.lastError();
+        *error = shown;
     return false;
 }
 } // namespace
@@ -25,19 +28,19 @@ bool save(const WriteContext& ctx, const Values& v, QString* error)
     db::Session& s = ctx.db();
     db::Transaction tx(s);
     if (!tx.ok())
-        return fail(s, error);
+        return fail(ctx, error);
     // The preparer's name belongs to this machine.
     const db::Database& local = ctx.local;
     if (v.hasPreparer && local.isOpen() && local.hasTable(kTable)) {
         const QString t = local.qualify(kTable);
         const QVariant first = s.scalar(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(t));
         if (!s.lastError().isEmpty())
-            return fail(s, error);
+            return fail(ctx, error);
         const bool ok = first.isNull()
                             ? s.exec(QStringLiteral("INSERT INTO %1 (nguoilapphieu) VALUES (?)").arg(t), {v.preparer})
                             : s.exec(QStringLiteral("UPDATE %1 SET nguoilapphieu = ? WHERE rowid = ?").arg(t), {v.preparer, first});
         if (!ok)
-            return fail(s, error);
+            return fail(ctx, error);
     }
     if (v.rowId > 0 && !v.fields.isEmpty()) {
         if (!ctx.reference.isOpen() || !ctx.reference.hasTable(kTable)) {
@@ -53,9 +56,9 @@ bool save(const WriteContext& ctx, const Values& v, QString* error)
         }
         params << v.rowId;
         if (!s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(ctx.reference.qualify(kTable), sets.join(u',')), params))
-            return fail(s, error);
+            return fail(ctx, error);
     }
-    return tx.commit() || fail(s, error);
+    return tx.commit() || fail(ctx, error);
 }
 
 bool ensureRow(const WriteContext& ctx)

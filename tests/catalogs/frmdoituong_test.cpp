@@ -6,7 +6,9 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
 #include "platform/report/reportrunner.h"
+#include "startup/datafiles.h"
 #include "startup/referencelists.h"
+#include "support/sharedfiles.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -93,6 +95,43 @@ TEST_F(CounterpartyWindow, SaveRefusals)
         QTest::mouseClick(w->cmdAdd, Qt::LeftButton); // "&Huỷ nạp"
     }
     EXPECT_EQ(number("SELECT count(*) FROM reference.doituong"), 2);
+}
+
+// A save the files refuse says so in the system's own words, never the
+// engine's: the busy message after one wait when another machine holds the
+// file, else the failed-access message; the typed row stays on screen.
+TEST_F(CounterpartyWindow, AFailedSaveShowsTheSystemsOwnMessage)
+{
+    int waits = 0;
+    s.setWriteWait(400, 100, [&waits](bool on) { waits += on ? 1 : 0; });
+    struct Restore {
+        db::Session& s;
+        ~Restore() { datafiles::installWriteWait(s); }
+    } restore{s};
+    moEditor();
+    chonDong(QStringLiteral("Công ty A"));
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    go(w->Mtendoituong, QStringLiteral("Công ty Mới"));
+    const qlonglong before = number("SELECT count(*) FROM reference.doituong");
+    {
+        testsupport::OtherMachineWrite other;
+        ASSERT_TRUE(other.hold(s.pathOf(db::schema::Reference)));
+        rec.texts.clear();
+        QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+        EXPECT_EQ(rec.texts, QStringList{datafiles::busySaveMessage()});
+        EXPECT_EQ(waits, 1);
+        EXPECT_EQ(w->mode(), QStringLiteral("nap"));
+        EXPECT_EQ(w->Mtendoituong->toPlainText(), QStringLiteral("Công ty Mới"));
+    }
+    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER reference.noinsert BEFORE INSERT ON doituong BEGIN SELECT RAISE(ABORT, "
+                                      "'no insert'); END")));
+    rec.texts.clear();
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi truy cập dữ liệu!")});
+    EXPECT_EQ(w->mode(), QStringLiteral("nap"));
+    EXPECT_EQ(number("SELECT count(*) FROM reference.doituong"), before);
+    ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER reference.noinsert")));
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton); // "&Huỷ nạp"
 }
 
 TEST_F(CounterpartyWindow, AbbreviationRulesEmptyTheBoxOnLeaving)

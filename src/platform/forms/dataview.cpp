@@ -452,7 +452,7 @@ void DataView::raiseError(int code, const QString& message)
     bool handled = false;
     emit Error(code, message, &handled);
     if (!handled)
-        notify(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + u'\n' + message, QStringLiteral("ok"));
+        notifyAccessError(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:\n"), message);
 }
 
 } // namespace forms

@@ -28,8 +28,9 @@
 // before and lastModified() is the new row's bookmark.
 //
 // Errors: a source that fails to open or a write the database refuses raises
-// Error(code, message, &handled); when no handler sets handled, the view shows
-// "Gặp lỗi khi truy cập dữ liệu:" and the error text itself.
+// Error(code, message, &handled); when no handler sets handled, the view
+// gives it to the program's access error notice (forms::notifyAccessError),
+// by default "Gặp lỗi khi truy cập dữ liệu:" and the error text itself.
 #include "platform/db/recordset.h"
 
 #include <QtCore/QList>

@@ -10,7 +10,25 @@ Notifier& installed()
     static Notifier n;
     return n;
 }
+AccessErrorNotice& installedNotice()
+{
+    static AccessErrorNotice n;
+    return n;
+}
 } // namespace
+
+void setAccessErrorNotice(AccessErrorNotice notice)
+{
+    installedNotice() = std::move(notice);
+}
+
+void notifyAccessError(const QString& heading, const QString& errorText)
+{
+    if (const AccessErrorNotice& n = installedNotice())
+        n(errorText);
+    else
+        notify(heading + errorText, QStringLiteral("ok"));
+}
 
 void setNotifier(Notifier notifier)
 {

@@ -15,4 +15,11 @@ void setNotifier(Notifier notifier);
 // ("ok", "yesno", ...).
 QString notify(const QString& text, const QString& kind = QStringLiteral("ok"));
 
+// An access error nobody handled (a data view's, a report's data): the
+// program may install its own notice, which gets the error's text and says
+// what it wants; until one is installed `heading` and the text are shown.
+using AccessErrorNotice = std::function<void(const QString& errorText)>;
+void setAccessErrorNotice(AccessErrorNotice notice);
+void notifyAccessError(const QString& heading, const QString& errorText);
+
 } // namespace forms

@@ -352,7 +352,7 @@ QWidget* ReportRunner::Run(QMdiArea* area)
                      QStringLiteral("ok"));
         return nullptr;
     case Failure::Data:
-        forms::notify(QStringLiteral("Lỗi dữ liệu: ") + error_, QStringLiteral("ok"));
+        forms::notifyAccessError(QStringLiteral("Lỗi dữ liệu: "), error_);
         return nullptr;
     case Failure::None:
         break;

@@ -149,7 +149,8 @@ TEST_F(DataViewTest, ErrorsGoToTheHandlerOrToTheMessage)
     ten.setText(QStringLiteral("đổi"));
     EXPECT_FALSE(v.updateRecord());
     ASSERT_EQ(rec.texts.size(), 1);
-    EXPECT_TRUE(rec.last().startsWith(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:")));
+    // The program's notice: its own words, the engine's only in the log.
+    EXPECT_EQ(rec.last(), QStringLiteral("Gặp lỗi khi truy cập dữ liệu!"));
     EXPECT_EQ(stored(1, "ten"), QStringLiteral("Khách hàng"));
     EXPECT_TRUE(v.dataChanged(&ten)) << "the typed text is not lost";
 }

@@ -341,7 +341,8 @@ TEST_F(ReportFixture, BrokenLayoutOrFailingDataIsToldAndOpensNoWindow)
     } cases[] = {
         {"{ \"title\": [", "SELECT * FROM reference.ds", "bị hỏng, không đọc được!"},
         {"{ \"page\": {\"size\": \"B9\"} }", "SELECT * FROM reference.ds", "bị hỏng, không đọc được!"},
-        {nullptr, "SELECT * FROM reference.khongco", "Lỗi dữ liệu: "},
+        // The program's notice of a failed read: its own words, never the engine's.
+        {nullptr, "SELECT * FROM reference.khongco", "Gặp lỗi khi truy cập dữ liệu!"},
     };
     for (const Case& c : cases) {
         if (c.layout)
@@ -354,6 +355,7 @@ TEST_F(ReportFixture, BrokenLayoutOrFailingDataIsToldAndOpensNoWindow)
         EXPECT_EQ(r.Run(&area), nullptr) << c.sql;
         ASSERT_EQ(rec.texts.size(), 1);
         EXPECT_TRUE(rec.texts.first().contains(QString::fromUtf8(c.message))) << qPrintable(rec.texts.first());
+        EXPECT_FALSE(rec.texts.first().contains(QStringLiteral("khongco"))) << qPrintable(rec.texts.first());
         EXPECT_TRUE(area.subWindowList().isEmpty());
     }
 }
