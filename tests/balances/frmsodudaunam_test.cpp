@@ -424,12 +424,8 @@ TEST_F(Balances, BusyFinanceFileSaysTheFilesAreBusy)
     dong(QStringLiteral("1111"), 1500, 0);
     dong(QStringLiteral("331"), 0, 1500);
     open();
-    int waits = 0;
-    s.setWriteWait(400, 100, [&waits](bool on) { waits += on ? 1 : 0; });
-    struct Restore {
-        db::Session& s;
-        ~Restore() { datafiles::installWriteWait(s); }
-    } restore{s};
+    testsupport::ShortWriteWait wait(s);
+    const int& waits = wait.waits;
     testsupport::OtherMachineWrite other;
     ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
     rec.texts.clear();

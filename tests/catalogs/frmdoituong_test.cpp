@@ -102,12 +102,8 @@ TEST_F(CounterpartyWindow, SaveRefusals)
 // file, else the failed-access message; the typed row stays on screen.
 TEST_F(CounterpartyWindow, AFailedSaveShowsTheSystemsOwnMessage)
 {
-    int waits = 0;
-    s.setWriteWait(400, 100, [&waits](bool on) { waits += on ? 1 : 0; });
-    struct Restore {
-        db::Session& s;
-        ~Restore() { datafiles::installWriteWait(s); }
-    } restore{s};
+    testsupport::ShortWriteWait wait(s);
+    const int& waits = wait.waits;
     moEditor();
     chonDong(QStringLiteral("Công ty A"));
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);

@@ -165,12 +165,8 @@ TEST_F(ReplacePanel, BusyFileGivesTheBusyMessageOnceAndKeepsTheValues)
 {
     constexpr int kWaitMs = 400;
     db::Session& s = db::Session::instance();
-    int waits = 0;
-    s.setWriteWait(kWaitMs, kWaitMs / 4, [&waits](bool on) { waits += on ? 1 : 0; });
-    struct Restore {
-        db::Session& s;
-        ~Restore() { datafiles::installWriteWait(s); }
-    } restore{s};
+    testsupport::ShortWriteWait wait(s, kWaitMs);
+    const int& waits = wait.waits;
     chooseList("Danh sách đơn vị, phòng ban");
     testsupport::typeKeys(w->DBCombo1->lineEdit(), QStringLiteral("Phòng Hành chính"));
     w->Txtthaythe->setFocus();

@@ -529,8 +529,8 @@ TEST_F(MaterialsWindow, ViewOnlyUserOpensTheStockViewWithoutWritingTheSharedFile
 TEST_F(MaterialsWindow, BusyFinanceFileGivesTheBusyMessageAndKeepsTheTypedRow)
 {
     db::Session& s = db::Session::instance();
-    int waits = 0;
-    s.setWriteWait(400, 100, [&waits](bool on) { waits += on ? 1 : 0; });
+    testsupport::ShortWriteWait wait(s);
+    const int& waits = wait.waits;
     testsupport::OtherMachineWrite other;
     ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
     const QStringList before = opening();

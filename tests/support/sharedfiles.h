@@ -7,6 +7,9 @@
 #include <QtCore/QString>
 
 struct sqlite3;
+namespace db {
+class Session;
+}
 
 namespace testsupport {
 QList<QByteArray> sharedFileBytes();
@@ -26,5 +29,20 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+};
+
+// The save's wait on another machine cut to `ms` (its notice after a quarter
+// of it) for one test, the waits counted; the program's own wait is put back
+// at the end.
+class ShortWriteWait {
+public:
+    explicit ShortWriteWait(db::Session& s, int ms = 400);
+    ~ShortWriteWait();
+    ShortWriteWait(const ShortWriteWait&) = delete;
+    ShortWriteWait& operator=(const ShortWriteWait&) = delete;
+    int waits = 0;
+
+private:
+    db::Session& s_;
 };
 } // namespace testsupport

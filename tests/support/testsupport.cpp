@@ -1,6 +1,7 @@
 #include "support/testsupport.h"
 #include "support/sharedfiles.h"
 #include "platform/db/session.h"
+#include "startup/datafiles.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -220,6 +221,16 @@ void OtherMachineWrite::release()
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db_);
     db_ = nullptr;
+}
+
+ShortWriteWait::ShortWriteWait(db::Session& s, int ms) : s_(s)
+{
+    s_.setWriteWait(ms, ms / 4, [this](bool on) { waits += on ? 1 : 0; });
+}
+
+ShortWriteWait::~ShortWriteWait()
+{
+    datafiles::installWriteWait(s_);
 }
 
 } // namespace testsupport

@@ -542,12 +542,8 @@ TEST_F(Lines, PaymentOrderLinesTakenWhileTheFileIsBusySayItIsBusy)
     frmnap* w = moi();
     ASSERT_NE(w, nullptr);
     dong(w, QStringLiteral("1111"), QStringLiteral("5112"), QStringLiteral("3.000"));
-    int waits = 0;
-    s.setWriteWait(400, 100, [&waits](bool on) { waits += on ? 1 : 0; });
-    struct Restore {
-        db::Session& s;
-        ~Restore() { datafiles::installWriteWait(s); }
-    } restore{s};
+    testsupport::ShortWriteWait wait(s);
+    const int& waits = wait.waits;
     testsupport::OtherMachineWrite other;
     testsupport::whenModal<frmthamkhao>([&](frmthamkhao* l) {
         QTableView* t = l->luoi(QStringLiteral("DBGridUNC"));

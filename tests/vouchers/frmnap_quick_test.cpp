@@ -398,12 +398,8 @@ TEST_F(QuickWindow, BusyFinanceFileWaitsOnceAndKeepsTheFrame)
     go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Tạm ứng công tác"));
     go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("2.500.000"));
     const qlonglong vouchers = number(QStringLiteral("SELECT count(*) FROM finance.chungtu"));
-    int waits = 0;
-    s.setWriteWait(400, 100, [&waits](bool on) { waits += on ? 1 : 0; });
-    struct Restore {
-        db::Session& s;
-        ~Restore() { datafiles::installWriteWait(s); }
-    } restore{s};
+    testsupport::ShortWriteWait wait(s);
+    const int& waits = wait.waits;
     testsupport::OtherMachineWrite other;
     ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
     rec.texts.clear();
