@@ -7,6 +7,7 @@
 #include "budget/budget_fixture.h"
 
 #include "budget/budgetamounts.h"
+#include "support/testsupport.h"
 
 #include <QtWidgets/QAbstractItemView>
 
@@ -71,6 +72,15 @@ protected:
         // The change stamp the saves and deletes bump.
         if (number(QStringLiteral("SELECT count(*) FROM finance.khoa")) == 0)
             exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (3)"));
+    }
+
+    // The budget chart a fresh install ships, in place of the fixture's own.
+    void useStarterChart()
+    {
+        exec(QStringLiteral("DELETE FROM reference.MLNSCD"));
+        ASSERT_TRUE(s.attach(QStringLiteral("starter"), testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB")));
+        exec(QStringLiteral("INSERT INTO reference.MLNSCD SELECT * FROM starter.MLNSCD"));
+        ASSERT_TRUE(s.detach(QStringLiteral("starter")));
     }
 
     // Opens the window; false when it did not open.

@@ -18,10 +18,9 @@ protected:
         EntryFixture::SetUp();
         if (HasFatalFailure())
             return;
-        exec(QStringLiteral("DELETE FROM reference.MLNSCD"));
-        ASSERT_TRUE(s.attach(QStringLiteral("starter"), testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB")));
-        exec(QStringLiteral("INSERT INTO reference.MLNSCD SELECT * FROM starter.MLNSCD"));
-        ASSERT_TRUE(s.detach(QStringLiteral("starter")));
+        useStarterChart();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(mo());
         main->setGeometry(0, 0, 1366, 768 - 40);
         QApplication::processEvents();

@@ -107,15 +107,9 @@ inline void fillMaterials(db::Session& s)
     }
 }
 
-// The ledger row for row (key order), without the row ids.
-inline QStringList ledgerRows(db::Session& s)
+// Each row of a query as its values joined by "|".
+inline QStringList joinedRows(const db::Recordset& r)
 {
-    const db::Recordset r = s.query(QStringLiteral(
-        "SELECT tenkho, tenvtts, masovtts, donvitinh, matk, strdongia, dongia, idct, idchitietct, loaict, sohieuct,"
-        " ngayct, ngayctchuan, diengiai, soluongnhap, strsoluongnhap, sotienvndnhap, strsotienvndnhap, soluongxuat,"
-        " strsoluongxuat, sotienvndxuat, strsotienvndxuat, soluongton, strsoluongton, sotienvndton, strsotienvndton"
-        " FROM finance.vattuHH ORDER BY tenkho, tenvtts, masovtts, strdongia, ngayctchuan, idct, idchitietct,"
-        " soluongnhap IS NULL"));
     QStringList out;
     for (int i = 0; i < r.recordCount(); ++i) {
         QStringList c;
@@ -126,6 +120,18 @@ inline QStringList ledgerRows(db::Session& s)
     return out;
 }
 
+// The ledger row for row (key order), without the row ids.
+inline QStringList ledgerRows(db::Session& s)
+{
+    const db::Recordset r = s.query(QStringLiteral(
+        "SELECT tenkho, tenvtts, masovtts, donvitinh, matk, strdongia, dongia, idct, idchitietct, loaict, sohieuct,"
+        " ngayct, ngayctchuan, diengiai, soluongnhap, strsoluongnhap, sotienvndnhap, strsotienvndnhap, soluongxuat,"
+        " strsoluongxuat, sotienvndxuat, strsotienvndxuat, soluongton, strsoluongton, sotienvndton, strsotienvndton"
+        " FROM finance.vattuHH ORDER BY tenkho, tenvtts, masovtts, strdongia, ngayctchuan, idct, idchitietct,"
+        " soluongnhap IS NULL"));
+    return joinedRows(r);
+}
+
 inline QStringList summaryRows(db::Session& s)
 {
     const db::Recordset r = s.query(QStringLiteral(
@@ -133,14 +139,7 @@ inline QStringList summaryRows(db::Session& s)
         " CAST(sumsotienvndnhap/1000 AS INTEGER), CAST(sumsoluongxuat/1000 AS INTEGER),"
         " CAST(sumsotienvndxuat/1000 AS INTEGER), strsoluongton, strsotienvndton"
         " FROM finance.tonghopvattuHH ORDER BY tenkho, tenvtts, strdongia"));
-    QStringList out;
-    for (int i = 0; i < r.recordCount(); ++i) {
-        QStringList c;
-        for (int f = 0; f < r.fieldCount(); ++f)
-            c << r.valueAt(i, f).toString();
-        out << c.join(u'|');
-    }
-    return out;
+    return joinedRows(r);
 }
 
 } // namespace materialstest
