@@ -1,4 +1,4 @@
-// The yearly depreciation table over 5,000 assets with 8 ledger rows each:
+// The yearly depreciation table over 5,000 and 10,000 assets with 8 ledger rows each:
 // TinhHaoMonNam beside one bare query of the same year-end values, and
 // saving the table (table rows, ledger rows, recomputation of every asset and
 // the voucher) in one transaction. Goals: TinhHaoMonNam within 3x of the bare
@@ -12,75 +12,54 @@
 // The asset search over the same assets, each with one repair: a condition on
 // a movement and one on a repair, beside one bare EXISTS query of the same
 // ids. Goal: the search's query within 2x of the bare one (measured: see the
-// note under BM_AssetSearchFind).
+// note above BM_AssetSearchFindPairedWithBareExists).
 #include "assets/assetsearch.h"
 #include "assets/assetwriter.h"
 #include "assets/depreciation.h"
-#include "schema/schema.h"
-#include "core/globals.h"
+#include "baseline.h"
+#include "benchyear.h"
 #include "core/writecontext.h"
 
-#include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-struct AssetYear {
-    QTemporaryDir dir;
-    bool ok = false;
-};
-
-// 5,000 assets: an opening row in 2008 and a depreciation row for each year
+// `n` assets: an opening row in 2008 and a depreciation row for each year
 // 2008..2014, the running values as a recomputation leaves them.
-AssetYear* assets5k()
+bool assetsYear(int n = 5000)
 {
-    static std::unique_ptr<AssetYear> y;
-    db::Session& s = db::Session::instance();
-    const auto path = [](const char* f) { return y->dir.filePath(QLatin1String(f)); };
-    if (!y) {
-        y = std::make_unique<AssetYear>();
-        y->ok = schemadef::createFile(schemadef::FileKind::Finance, path("TCCD2015.MDB")) &&
-                schemadef::createFile(schemadef::FileKind::Work, path("HT.MDB")) &&
-                schemadef::createFile(schemadef::FileKind::Assets, path("VTTS.MDB"));
-        s.detachAll();
-        y->ok = y->ok && s.attach(db::schema::Finance, path("TCCD2015.MDB")) && s.attach(db::schema::Work, path("HT.MDB")) &&
-                s.attach(db::schema::Assets, path("VTTS.MDB"));
+    benchyear::Spec spec;
+    spec.key = QStringLiteral("assets/%1").arg(n);
+    spec.files = benchyear::Finance | benchyear::Work | benchyear::Assets;
+    spec.analyze = QStringLiteral("assets");
+    spec.finish = [n](benchyear::Year&) {
+        db::Session& s = db::Session::instance();
         db::Transaction tx(s);
-        y->ok = y->ok &&
-                s.exec(QStringLiteral(
-                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
-                    " INSERT INTO assets.TSCD (ID, MaloaiTS, TenloaiTS, TenTS, SoTS, SohieuTS, Donvitinh, soluong, Strsoluong,"
-                    " Nguyengia, StrNguyengia, Tylehaomon, Strtylehaomon, Sotienhaomonluyke, Giatriconlai, StrGiatriconlai,"
-                    " ngaycttangchuan, IDchitietctgiam)"
-                    " SELECT i, '2010' || (i % 9 + 1), 'Máy', 'Máy ' || i, i, '2010-' || i, 'Cái', 1000, '1', 100000000000,"
-                    " '100.000.000', 5000, '5', 35000000000, 65000000000, '65.000.000', '20080101', 2008 FROM n")) &&
-                s.exec(QStringLiteral(
-                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000),"
-                    " k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < 7)"
-                    " INSERT INTO assets.ChitietNGHM (IDTSCD, Ngayct, ngayctchuan, nam, LoaichitietNGHM, soluongtang,"
-                    " soluongcuoinam, dongiatang, nguyengiacuoinam, Strnguyengiacuoinam, sohaomontang, sohaomonluyke,"
-                    " giatriconlai, strgiatriconlai, dongcuoi)"
-                    " SELECT i, CASE j WHEN 0 THEN '01/01/2008' ELSE '31/12/' || (2007 + j) END,"
-                    " CASE j WHEN 0 THEN '20080101' ELSE (2007 + j) || '1231' END,"
-                    " CASE j WHEN 0 THEN '2008' ELSE CAST(2007 + j AS TEXT) END,"
-                    " CASE j WHEN 0 THEN 'Ghi tăng TS' ELSE 'haomonnam' END,"
-                    " CASE j WHEN 0 THEN 1000 ELSE 0 END, 1000, CASE j WHEN 0 THEN 100000000000 ELSE 0 END,"
-                    " 100000000000, '100.000.000', CASE j WHEN 0 THEN 0 ELSE 5000000000 END, j * 5000000000,"
-                    " 100000000000 - j * 5000000000, '', CASE j WHEN 7 THEN 1 ELSE 0 END FROM n, k"));
-        y->ok = y->ok && tx.commit();
-        s.exec(QStringLiteral("ANALYZE assets"));
-    } else if (s.pathOf(db::schema::Assets) != path("VTTS.MDB")) {
-        s.detachAll();
-        y->ok = s.attach(db::schema::Finance, path("TCCD2015.MDB")) && s.attach(db::schema::Work, path("HT.MDB")) &&
-                s.attach(db::schema::Assets, path("VTTS.MDB"));
-    }
-    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
-    G().gDbHTLocal = db::Database(&s, db::schema::Work);
-    G().gDbVTTS = db::Database(&s, db::schema::Assets);
-    G().gNamLamViec = QStringLiteral("2015");
-    G().gThuMucChuongTrinh = y->dir.path();
-    return y->ok ? y.get() : nullptr;
+        return s.exec(QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                   " INSERT INTO assets.TSCD (ID, MaloaiTS, TenloaiTS, TenTS, SoTS, SohieuTS, Donvitinh, soluong, Strsoluong,"
+                   " Nguyengia, StrNguyengia, Tylehaomon, Strtylehaomon, Sotienhaomonluyke, Giatriconlai, StrGiatriconlai,"
+                   " ngaycttangchuan, IDchitietctgiam)"
+                   " SELECT i, '2010' || (i % 9 + 1), 'Máy', 'Máy ' || i, i, '2010-' || i, 'Cái', 1000, '1', 100000000000,"
+                   " '100.000.000', 5000, '5', 35000000000, 65000000000, '65.000.000', '20080101', 2008 FROM n")
+                          .arg(n)) &&
+               s.exec(QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1),"
+                   " k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < 7)"
+                   " INSERT INTO assets.ChitietNGHM (IDTSCD, Ngayct, ngayctchuan, nam, LoaichitietNGHM, soluongtang,"
+                   " soluongcuoinam, dongiatang, nguyengiacuoinam, Strnguyengiacuoinam, sohaomontang, sohaomonluyke,"
+                   " giatriconlai, strgiatriconlai, dongcuoi)"
+                   " SELECT i, CASE j WHEN 0 THEN '01/01/2008' ELSE '31/12/' || (2007 + j) END,"
+                   " CASE j WHEN 0 THEN '20080101' ELSE (2007 + j) || '1231' END,"
+                   " CASE j WHEN 0 THEN '2008' ELSE CAST(2007 + j AS TEXT) END,"
+                   " CASE j WHEN 0 THEN 'Ghi tăng TS' ELSE 'haomonnam' END,"
+                   " CASE j WHEN 0 THEN 1000 ELSE 0 END, 1000, CASE j WHEN 0 THEN 100000000000 ELSE 0 END,"
+                   " 100000000000, '100.000.000', CASE j WHEN 0 THEN 0 ELSE 5000000000 END, j * 5000000000,"
+                   " 100000000000 - j * 5000000000, '', CASE j WHEN 7 THEN 1 ELSE 0 END FROM n, k")
+                          .arg(n)) &&
+               tx.commit();
+    };
+    return benchyear::use(spec) != nullptr;
 }
 
 WriteContext context()
@@ -96,44 +75,34 @@ WriteContext context()
     return c;
 }
 
-void BM_TinhHaoMonNam(benchmark::State& st)
+// The depreciation table beside the same year-end values read by one bare
+// query: each asset of the year with the cost and residual value of its last
+// ledger row up to the year, that row reached through the ledger's (asset,
+// date) index.
+void BM_TinhHaoMonNamPairedWithBareQuery(benchmark::State& st)
 {
-    if (!assets5k()) {
+    if (!assetsYear(int(st.range(0)))) {
         st.SkipWithError("data");
         return;
     }
     const WriteContext ctx = context();
-    for (auto _ : st)
-        if (!assets::TinhHaoMonNam(ctx, QStringLiteral("2015"))) {
-            st.SkipWithError("TinhHaoMonNam");
-            return;
-        }
-    st.counters["assets"] = double(ctx.db().scalar(QStringLiteral("SELECT count(*) FROM work.haomontscdtemp")).toLongLong());
-}
-
-// The same year-end values read by one bare query: each asset of the year
-// with the cost and residual value of its last ledger row up to the year,
-// that row reached through the ledger's (asset, date) index.
-void BM_BareYearEndQuery(benchmark::State& st)
-{
-    if (!assets5k()) {
-        st.SkipWithError("data");
-        return;
-    }
     db::Session& s = db::Session::instance();
-    for (auto _ : st) {
-        const db::Recordset r = s.query(QStringLiteral(
-            "SELECT t.ID, t.MaloaiTS, t.TenTS, t.Strtylehaomon, c.nguyengiacuoinam, c.giatriconlai FROM assets.TSCD t"
-            " JOIN assets.ChitietNGHM c ON c.ID = (SELECT l.ID FROM assets.ChitietNGHM l WHERE l.IDTSCD = t.ID AND"
-            " l.nam <= '2015' AND l.soluongcuoinam > 0 ORDER BY l.ngayctchuan DESC, l.ID DESC LIMIT 1)"
-            " WHERE substr(t.MaloaiTS, 1, 1) < '7' AND t.soluong > 0"));
-        benchmark::DoNotOptimize(r.recordCount());
-    }
+    benchbase::runPairs(
+        st, [&] { return assets::TinhHaoMonNam(ctx, QStringLiteral("2015")); },
+        [&] {
+            return benchbase::bareRead(
+                s, QStringLiteral("SELECT t.ID, t.MaloaiTS, t.TenTS, t.Strtylehaomon, c.nguyengiacuoinam, c.giatriconlai"
+                                  " FROM assets.TSCD t JOIN assets.ChitietNGHM c ON c.ID = (SELECT l.ID FROM"
+                                  " assets.ChitietNGHM l WHERE l.IDTSCD = t.ID AND l.nam <= '2015' AND l.soluongcuoinam > 0"
+                                  " ORDER BY l.ngayctchuan DESC, l.ID DESC LIMIT 1) WHERE substr(t.MaloaiTS, 1, 1) < '7'"
+                                  " AND t.soluong > 0"));
+        });
+    st.counters["assets"] = double(ctx.db().scalar(QStringLiteral("SELECT count(*) FROM work.haomontscdtemp")).toLongLong());
 }
 
 void BM_SaveDepreciationTable(benchmark::State& st)
 {
-    if (!assets5k()) {
+    if (!assetsYear()) {
         st.SkipWithError("data");
         return;
     }
@@ -178,48 +147,38 @@ assetsearch::TieuChi searchConditions()
 // Note (shared 8-core machine under load, 3 repetitions, 500 found): 14.9 ms
 // against 14.6 ms for the bare query, 1.0x; the whole search with its marks
 // and stored query (BM_AssetSearchMark) 80 ms.
-void BM_AssetSearchFind(benchmark::State& st)
+void BM_AssetSearchFindPairedWithBareExists(benchmark::State& st)
 {
-    if (!assets5k() || !withRepairs()) {
+    if (!assetsYear() || !withRepairs()) {
         st.SkipWithError("data");
         return;
     }
     const assetsearch::TieuChi tc = searchConditions();
     db::Session& s = db::Session::instance();
     int n = 0;
-    for (auto _ : st) {
-        const assetsearch::CauLenh c = assetsearch::LapCauLenh(tc, G().gDbVTTS);
-        const db::Recordset r = s.query(c.sql, c.params);
-        n = r.recordCount();
-        benchmark::DoNotOptimize(n);
-    }
-    st.counters["found"] = n;
-}
-
-void BM_BareExistsQuery(benchmark::State& st)
-{
-    if (!assets5k() || !withRepairs()) {
-        st.SkipWithError("data");
-        return;
-    }
-    db::Session& s = db::Session::instance();
-    int n = 0;
-    for (auto _ : st) {
-        const db::Recordset r = s.query(QStringLiteral(
-            "SELECT t.ID FROM assets.TSCD t WHERE t.soluong > 0"
-            " AND EXISTS (SELECT 1 FROM assets.ChitietNGHM c WHERE c.IDTSCD = t.ID AND c.dongiatang / 1000 > 50000000)"
-            " AND EXISTS (SELECT 1 FROM assets.SuachuaTSCD r WHERE r.IDTSCD = t.ID AND r.Noisua LIKE '%chữa 7%')"
-            " ORDER BY t.SohieuTS"));
-        n = r.recordCount();
-        benchmark::DoNotOptimize(n);
-    }
+    benchbase::runPairs(
+        st,
+        [&] {
+            const assetsearch::CauLenh c = assetsearch::LapCauLenh(tc, G().gDbVTTS);
+            const db::Recordset r = s.query(c.sql, c.params);
+            n = r.recordCount();
+            return n > 0;
+        },
+        [&] {
+            return benchbase::bareRead(
+                s, QStringLiteral("SELECT t.ID FROM assets.TSCD t WHERE t.soluong > 0 AND EXISTS (SELECT 1 FROM"
+                                  " assets.ChitietNGHM c WHERE c.IDTSCD = t.ID AND c.dongiatang / 1000 > 50000000) AND"
+                                  " EXISTS (SELECT 1 FROM assets.SuachuaTSCD r WHERE r.IDTSCD = t.ID AND r.Noisua LIKE"
+                                  " '%chữa 7%') ORDER BY t.SohieuTS"));
+        },
+        {.pairs = 21});
     st.counters["found"] = n;
 }
 
 // The whole search: the ids found, the marks and the stored query written.
 void BM_AssetSearchMark(benchmark::State& st)
 {
-    if (!assets5k() || !withRepairs()) {
+    if (!assetsYear() || !withRepairs()) {
         st.SkipWithError("data");
         return;
     }
@@ -234,9 +193,7 @@ void BM_AssetSearchMark(benchmark::State& st)
 
 } // namespace
 
-BENCHMARK(BM_AssetSearchFind)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareExistsQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssetSearchFindPairedWithBareExists)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AssetSearchMark)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TinhHaoMonNam)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareYearEndQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinhHaoMonNamPairedWithBareQuery)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveDepreciationTable)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -11,6 +11,7 @@
 #include <QtCore/QFile>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace benchbase {
@@ -66,17 +67,11 @@ inline qint64 bareStep(db::Session& s, const QString& sql)
     return rows;
 }
 
-// Runs the floor of a summary of [from, to] for every iteration.
-inline void barePeriodAggregate(benchmark::State& st, const QString& from, const QString& to, bool before)
+// The rows of a query read into a result set, as the program reads any
+// result; whether there were any.
+inline bool bareRead(db::Session& s, const QString& sql)
 {
-    db::Session& s = db::Session::instance();
-    const QString sql = periodAggregateSql(from, to, before);
-    for (auto _ : st)
-        if (bareStep(s, sql) <= 0) {
-            st.SkipWithError("bare aggregate failed");
-            return;
-        }
-    st.counters["lines"] = double(st.range(0));
+    return s.query(sql).recordCount() > 0;
 }
 
 // The process's resident high-water mark is set back to what it holds now,
@@ -100,12 +95,23 @@ inline double peakResidentMB()
     return 0;
 }
 
+// What a pair run may need besides the two sides: how many pairs, and the
+// untimed step before each side (a fresh copy, the scratch lines), run
+// before the warm-ups as well.
+struct PairOptions {
+    int pairs = 9;
+    std::function<bool()> beforeProgram;
+    std::function<bool()> beforeBare;
+};
+
 // The program and its bare twin side by side, alternating, on a machine whose
 // load changes from second to second: `pairs` pairs after one warm-up of
 // each, the medians of the times and of the pairs' ratios (counters
 // program_ms, bare_ms, ratio) and the peak resident memory of the run.
+// DORVANEL_BENCH_PAIRS sets the pairs of every run, for a quick look or for
+// the largest years.
 template <class Program, class Bare>
-void runPairs(benchmark::State& st, Program program, Bare bare, int pairs = 9)
+void runPairs(benchmark::State& st, Program program, Bare bare, PairOptions o = {})
 {
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
@@ -113,29 +119,41 @@ void runPairs(benchmark::State& st, Program program, Bare bare, int pairs = 9)
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
-    if (!program()) {
+    const auto ready = [](const std::function<bool()>& step) { return !step || step(); };
+    if (qEnvironmentVariableIntValue("DORVANEL_BENCH_PAIRS") > 0)
+        o.pairs = qEnvironmentVariableIntValue("DORVANEL_BENCH_PAIRS");
+    if (!ready(o.beforeProgram) || !program()) {
         st.SkipWithError("the program's first run failed");
         return;
     }
-    if (!bare()) {
+    if (!ready(o.beforeBare) || !bare()) {
         st.SkipWithError("the bare twin's first run failed");
         return;
     }
     resetPeakResident();
     std::vector<double> ps, bs, ratios;
     for (auto _ : st) {
-        for (int i = 0; i < pairs; ++i) {
+        for (int i = 0; i < o.pairs; ++i) {
+            if (!ready(o.beforeProgram)) {
+                st.SkipWithError("the step before the program failed");
+                return;
+            }
             const auto t0 = Clock::now();
             const bool a = program();
             const auto t1 = Clock::now();
-            const bool b = bare();
+            if (!ready(o.beforeBare)) {
+                st.SkipWithError("the step before the bare twin failed");
+                return;
+            }
             const auto t2 = Clock::now();
+            const bool b = bare();
+            const auto t3 = Clock::now();
             if (!a || !b) {
                 st.SkipWithError("run failed");
                 return;
             }
             ps.push_back(ms(t1 - t0));
-            bs.push_back(ms(t2 - t1));
+            bs.push_back(ms(t3 - t2));
             ratios.push_back(ps.back() / bs.back());
         }
     }

@@ -1,75 +1,40 @@
 // The books over a generated year, each beside the bare SQLite work it rests
-// on in the same run: the journal-ledger beside the engine stepping the
-// ordered lines (and beside the same lines read into a result set), the trial
-// balance beside the bare aggregate of the same period's lines per account
-// pair. "peakMB" is the resident
-// high-water mark of the benchmark's own run.
+// on, alternating in the same run (benchbase::runPairs): the journal-ledger
+// beside the engine stepping the ordered lines (and beside the same lines
+// read into a result set), the trial balance beside the bare aggregate of the
+// same period's lines per account pair, the cash book beside its ordered
+// lines, and every book of the dialog beside a twin returning its rows.
 #include "baseline.h"
-#include "generator.h"
+#include "benchyear.h"
 
 #include "books/bookbuilder.h"
-#include "schema/schema.h"
-#include "startup/databases.h"
-#include "core/globals.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
-#include <memory>
+#include <functional>
 
 namespace {
 
-struct BookYear {
-    QTemporaryDir dir;
-};
-
-std::map<int, std::unique_ptr<BookYear>>& bookYears()
-{
-    static std::map<int, std::unique_ptr<BookYear>> y;
-    return y;
-}
-
+// The books' year: every four-character account in use charted at level 4
+// (a row of its own), each voucher's own id in idloaict as saving keeps it,
+// and the real layouts, since a book reads the columns its layout names.
 bool useBooks(int lines)
 {
-    db::Session& s = db::Session::instance();
-    auto& y = bookYears()[lines];
-    const auto attach = [&] {
-        s.detachAll();
-        return s.attach(db::schema::Finance, y->dir.filePath(QStringLiteral("TCCD2015.MDB"))) &&
-               s.attach(db::schema::Work, y->dir.filePath(QStringLiteral("HT.MDB"))) &&
-               s.attach(db::schema::Reference, y->dir.filePath(QStringLiteral("HT2015.MDB")));
-    };
-    if (!y) {
-        y = std::make_unique<BookYear>();
-        // DORVANEL_BENCH_KEEP keeps the generated files for a look with the
-        // engine's own shell.
-        if (qEnvironmentVariableIsSet("DORVANEL_BENCH_KEEP")) {
-            y->dir.setAutoRemove(false);
-            qInfo("books year of %d lines: %s", lines, qPrintable(y->dir.path()));
-        }
-        if (!schemadef::createFile(schemadef::FileKind::Finance, y->dir.filePath(QStringLiteral("TCCD2015.MDB"))) ||
-            !schemadef::createFile(schemadef::FileKind::Work, y->dir.filePath(QStringLiteral("HT.MDB"))) ||
-            !schemadef::createFile(schemadef::FileKind::Reference, y->dir.filePath(QStringLiteral("HT2015.MDB"))) ||
-            !attach())
-            return false;
-        gendata::Options o;
-        o.lines = lines;
-        if (!gendata::fillYear(s, db::schema::Finance, o))
-            return false;
-        // Saving a voucher keeps its own id in idloaict; every four-character
-        // account in use is charted at level 4 (a row of its own).
+    benchyear::Spec spec;
+    spec.key = QStringLiteral("books/%1").arg(lines);
+    spec.files = benchyear::Finance | benchyear::Work | benchyear::Reference;
+    spec.lines = lines;
+    spec.finish = [](benchyear::Year& y) {
+        db::Session& s = db::Session::instance();
         s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = id"));
         s.exec(QStringLiteral("DELETE FROM reference.taikhoan"));
         s.exec(QStringLiteral("INSERT INTO reference.taikhoan (mataikhoan, tentaikhoan, chutat) SELECT a, 'TK ' || a,"
                               " CASE WHEN length(a) > 3 THEN '4' ELSE '3' END FROM (SELECT matkno AS a FROM"
                               " finance.chitietct UNION SELECT matkco FROM finance.chitietct UNION SELECT substr(matkno,1,3)"
                               " FROM finance.chitietct UNION SELECT substr(matkco,1,3) FROM finance.chitietct)"));
-        s.exec(QStringLiteral("ANALYZE finance"));
-        // The real layouts: a book reads the columns its layout names.
-        QDir(y->dir.path()).mkpath(QStringLiteral("report"));
+        QDir(y.dir.path()).mkpath(QStringLiteral("report"));
         // This file's name as compiled, relative to the build folder when
         // the compiler cache shortened it.
         QString self = QStringLiteral(__FILE__);
@@ -77,18 +42,12 @@ bool useBooks(int lines)
             self = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() + u'/' + self;
         const QDir layouts(QFileInfo(self).absolutePath() + QStringLiteral("/../report"));
         for (const QFileInfo& f : layouts.entryInfoList({QStringLiteral("*.rpt")}))
-            QFile::copy(f.filePath(), y->dir.filePath(QStringLiteral("report/") + f.fileName()));
-    } else if (s.pathOf(db::schema::Finance) != y->dir.filePath(QStringLiteral("TCCD2015.MDB")) && !attach()) {
+            QFile::copy(f.filePath(), y.dir.filePath(QStringLiteral("report/") + f.fileName()));
+        return true;
+    };
+    if (!benchyear::use(spec))
         return false;
-    }
-    SharedState& g = G();
-    g.gDbTaiChinh = db::Database(&s, db::schema::Finance);
-    g.gDbHTLocal = db::Database(&s, db::schema::Work);
-    workFileUnsynced(g.gDbHTLocal); // as the program opens it
-    g.gDbThamKhao = db::Database(&s, db::schema::Reference);
-    g.gNamLamViec = QStringLiteral("2015");
-    g.gBangChungTu = QStringLiteral("chungtu");
-    g.gThuMucChuongTrinh = y->dir.path();
+    G().gBangChungTu = QStringLiteral("chungtu");
     return true;
 }
 
@@ -113,97 +72,72 @@ const QString kOrderedLines = QStringLiteral(
     " c.Matkco, c.Sotienvnd FROM finance.chitietct c JOIN finance.chungtu h ON h.id = c.idct"
     " ORDER BY h.ngayctchuan, h.idloaict, c.chitietctid");
 
-// The floor of the journal-ledger: the engine stepping the ordered lines.
-void BM_BooksBareStep(benchmark::State& st)
+// A book of the year beside its bare twin, alternating; the rows of the
+// book's last print.
+void pairBook(benchmark::State& st, int kind, const books::BookRequest& r, const std::function<bool()>& bare)
 {
-    if (!useBooks(int(st.range(0)))) {
-        st.SkipWithError("data");
-        return;
-    }
-    db::Session& s = db::Session::instance();
-    benchbase::resetPeakResident();
-    for (auto _ : st)
-        if (benchbase::bareStep(s, kOrderedLines) < st.range(0)) {
-            st.SkipWithError("step failed");
-            return;
-        }
-    st.counters["lines"] = double(st.range(0));
-    st.counters["peakMB"] = benchbase::peakResidentMB();
+    int rows = 0;
+    benchbase::runPairs(
+        st,
+        [&] {
+            RowsOnly p;
+            const books::BuildResult res = books::LapVaInSo(kind, r, p);
+            rows = p.rows;
+            if (res != books::BuildResult::Printed || p.rows == 0)
+                qWarning("book %d: result %d, %d rows", kind, int(res), p.rows);
+            return res == books::BuildResult::Printed && p.rows > 0;
+        },
+        bare);
+    st.counters["rows"] = double(rows);
 }
 
-// The same rows read into a result set, as the program reads any result.
-void BM_BooksBareScan(benchmark::State& st)
+books::BookRequest journalLedger()
 {
-    if (!useBooks(int(st.range(0)))) {
-        st.SkipWithError("data");
-        return;
-    }
-    db::Session& s = db::Session::instance();
-    benchbase::resetPeakResident();
-    for (auto _ : st) {
-        const db::Recordset rs = s.query(kOrderedLines);
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
-    st.counters["lines"] = double(st.range(0));
-    st.counters["peakMB"] = benchbase::peakResidentMB();
-}
-
-void BM_JournalLedgerYear(benchmark::State& st)
-{
-    if (!useBooks(int(st.range(0)))) {
-        st.SkipWithError("data");
-        return;
-    }
     books::BookRequest r = wholeYear();
     r.accountHeads = books::accountHeadsInUse();
     r.volumes = {1};
-    benchbase::resetPeakResident();
-    for (auto _ : st) {
-        RowsOnly p;
-        if (books::LapVaInSo(1, r, p) != books::BuildResult::Printed || p.rows == 0) {
-            st.SkipWithError("ledger failed");
-            return;
-        }
-    }
-    st.counters["lines"] = double(st.range(0));
-    st.counters["peakMB"] = benchbase::peakResidentMB();
+    return r;
 }
 
-void BM_BooksBareAggregate(benchmark::State& st)
+// The journal-ledger beside its floor: the engine stepping the ordered lines.
+void BM_JournalLedgerPairedWithStep(benchmark::State& st)
 {
     if (!useBooks(int(st.range(0)))) {
         st.SkipWithError("data");
         return;
     }
-    // The same lines and period test as the whole year's trial balance.
-    benchbase::barePeriodAggregate(st, QStringLiteral("20150101"), QStringLiteral("20151231"), false);
+    db::Session& s = db::Session::instance();
+    pairBook(st, 1, journalLedger(), [&] { return benchbase::bareStep(s, kOrderedLines) >= st.range(0); });
 }
 
-void BM_TrialBalanceYear(benchmark::State& st)
+// ... and beside the same rows read into a result set, as the program reads any result.
+void BM_JournalLedgerPairedWithScan(benchmark::State& st)
 {
     if (!useBooks(int(st.range(0)))) {
         st.SkipWithError("data");
         return;
     }
-    const books::BookRequest r = wholeYear();
-    for (auto _ : st) {
-        RowsOnly p;
-        if (books::LapVaInSo(15, r, p) != books::BuildResult::Printed || p.rows == 0) {
-            st.SkipWithError("trial balance failed");
-            return;
-        }
-    }
-    st.counters["lines"] = double(st.range(0));
+    db::Session& s = db::Session::instance();
+    pairBook(st, 1, journalLedger(), [&] { return benchbase::bareRead(s, kOrderedLines); });
 }
 
-// Each pair runs back to back on one year, the floor first; the 1M year takes
-// a while to generate.
-#define BOOK_SIZES ->Arg(10000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_BooksBareStep) BOOK_SIZES;
-BENCHMARK(BM_BooksBareScan) BOOK_SIZES;
-BENCHMARK(BM_JournalLedgerYear) BOOK_SIZES;
-BENCHMARK(BM_BooksBareAggregate) BOOK_SIZES;
-BENCHMARK(BM_TrialBalanceYear) BOOK_SIZES;
+// The trial balance beside the bare aggregate of the same lines and period test.
+void BM_TrialBalancePairedWithAggregate(benchmark::State& st)
+{
+    if (!useBooks(int(st.range(0)))) {
+        st.SkipWithError("data");
+        return;
+    }
+    db::Session& s = db::Session::instance();
+    const QString sql = benchbase::periodAggregateSql(QStringLiteral("20150101"), QStringLiteral("20151231"), false);
+    pairBook(st, 15, wholeYear(), [&] { return benchbase::bareStep(s, sql) > 0; });
+}
+
+// The 1M year takes a while to generate.
+#define BOOK_SIZES ->Arg(10000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
+BENCHMARK(BM_JournalLedgerPairedWithStep) BOOK_SIZES;
+BENCHMARK(BM_JournalLedgerPairedWithScan) BOOK_SIZES;
+BENCHMARK(BM_TrialBalancePairedWithAggregate) BOOK_SIZES;
 
 // --- the cash book: the book most used after the journal-ledger ---
 
@@ -221,49 +155,18 @@ bool cashBookLayout()
     return QFile::exists(G().gThuMucChuongTrinh + QStringLiteral("/report/brsoquytienmatvnd.rpt"));
 }
 
-// The floor of the cash book: the engine stepping its ordered lines.
-void BM_CashBookBareStep(benchmark::State& st)
-{
-    if (!useBooks(int(st.range(0)))) {
-        st.SkipWithError("data");
-        return;
-    }
-    db::Session& s = db::Session::instance();
-    qint64 rows = 0;
-    benchbase::resetPeakResident();
-    for (auto _ : st)
-        if ((rows = benchbase::bareStep(s, kOrderedCashLines)) <= 0) {
-            st.SkipWithError("step failed");
-            return;
-        }
-    st.counters["rows"] = double(rows);
-    st.counters["peakMB"] = benchbase::peakResidentMB();
-}
-
-void BM_CashBookYear(benchmark::State& st)
+// The cash book beside the engine stepping its ordered lines.
+void BM_CashBookPairedWithStep(benchmark::State& st)
 {
     if (!useBooks(int(st.range(0))) || !cashBookLayout()) {
         st.SkipWithError("data");
         return;
     }
-    const books::BookRequest r = wholeYear();
-    int rows = 0;
-    benchbase::resetPeakResident();
-    for (auto _ : st) {
-        RowsOnly p;
-        if (books::LapVaInSo(3, r, p) != books::BuildResult::Printed || p.rows == 0) {
-            st.SkipWithError("cash book failed");
-            return;
-        }
-        rows = p.rows;
-    }
-    st.counters["rows"] = double(rows);
-    st.counters["peakMB"] = benchbase::peakResidentMB();
+    db::Session& s = db::Session::instance();
+    pairBook(st, 3, wholeYear(), [&] { return benchbase::bareStep(s, kOrderedCashLines) > 0; });
 }
 
-#define CASH_BOOK_SIZES ->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_CashBookBareStep) CASH_BOOK_SIZES;
-BENCHMARK(BM_CashBookYear) CASH_BOOK_SIZES;
+BENCHMARK(BM_CashBookPairedWithStep)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- every book of the dialog beside its bare twin, alternating ---
 
@@ -358,21 +261,7 @@ void BM_BookPairedWithBare(benchmark::State& st)
         r.account = QStringLiteral("3311");
     db::Session& s = db::Session::instance();
     const QString bare = bareSql(kind);
-    int rows = 0;
-    benchbase::runPairs(
-        st,
-        [&] {
-            RowsOnly p;
-            const books::BuildResult res = books::LapVaInSo(kind, r, p);
-            rows = p.rows;
-            if (res != books::BuildResult::Printed || p.rows == 0)
-                qWarning("book %d: result %d, %d rows", kind, int(res), p.rows);
-            return res == books::BuildResult::Printed && p.rows > 0;
-        },
-        [&] { return benchbase::bareStep(s, bare) > 0; },
-        // DORVANEL_BENCH_PAIRS lowers the pairs for a look at the largest year.
-        qEnvironmentVariableIntValue("DORVANEL_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("DORVANEL_BENCH_PAIRS") : 9);
-    st.counters["rows"] = double(rows);
+    pairBook(st, kind, r, [&] { return benchbase::bareStep(s, bare) > 0; });
 }
 
 // Grassroots, union items, cash, materials detail, account detail (3311).

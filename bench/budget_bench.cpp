@@ -11,30 +11,20 @@
 #include "budget/budgetregister.h"
 #include "budget/budgettemplates.h"
 #include "budget/consolidate.h"
-#include "budgetyear.h"
-#include "generator.h"
+#include "baseline.h"
+#include "benchyear.h"
 #include "platform/db/recordset.h"
-#include "schema/schema.h"
 #include "core/accountsummary.h"
 #include "core/writecontext.h"
 
-#include <QtCore/QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <memory>
-#include <vector>
+#include <functional>
 
 namespace {
 
 const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
 const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
 const QString kOwn = QStringLiteral("Liên đoàn Lao động quận Ba Đình");
-
-struct Year {
-    QTemporaryDir dir;
-    bool ok = false;
-};
 
 WriteContext context()
 {
@@ -63,42 +53,36 @@ bool chart60(db::Session& s)
                 " FROM c"));
 }
 
+// The budget files of 2015, the chart of 60 lines and what `fill` adds.
+bool budgetYear(const QString& key, const std::function<bool(db::Session&)>& fill)
+{
+    benchyear::Spec spec;
+    spec.key = key;
+    spec.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
+    spec.finish = [fill](benchyear::Year&) {
+        db::Session& s = db::Session::instance();
+        db::Transaction tx(s);
+        return s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) && chart60(s) && fill(s) && tx.commit();
+    };
+    return benchyear::use(spec) != nullptr;
+}
+
 // The chart of 60 lines; 300 units
 // of two kinds, each with one B07- of the year on every line.
-Year* year300()
+bool year300()
 {
-    static std::unique_ptr<Year> y;
-    db::Session& s = db::Session::instance();
-    const auto path = [](const char* f) { return y->dir.filePath(QLatin1String(f)); };
-    if (!y) {
-        y = std::make_unique<Year>();
-        y->ok = schemadef::createFile(schemadef::FileKind::Finance, path("TCCD2015.MDB")) &&
-                schemadef::createFile(schemadef::FileKind::Reference, path("HT2015.MDB")) &&
-                schemadef::createFile(schemadef::FileKind::Work, path("HT.MDB"));
-    }
-    if (s.pathOf(db::schema::Finance) == path("TCCD2015.MDB"))
-        return y->ok ? y.get() : nullptr;
-    s.detachAll();
-    y->ok = y->ok && s.attach(db::schema::Finance, path("TCCD2015.MDB")) &&
-            s.attach(db::schema::Reference, path("HT2015.MDB")) && s.attach(db::schema::Work, path("HT.MDB"));
-    if (!y->ok || s.scalar(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")).toInt() > 0)
-        return y->ok ? y.get() : nullptr;
-    db::Transaction tx(s);
-    y->ok = s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) &&
-            chart60(s) &&
-            s.exec(QStringLiteral(
-                       "WITH RECURSIVE u(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM u WHERE i < 300)"
-                       " INSERT INTO finance.baocaoNSCD (id, loaibaocao, kybaocao, Tendonvi, Loaidonvi, IDphongban)"
-                       " SELECT i, ?, 'Cả năm', 'Công đoàn cơ sở ' || i,"
-                       " CASE i % 2 WHEN 0 THEN 'Cơ sở HCSN TW' ELSE 'Doanh nghiệp khác' END, 0 FROM u"),
-                   {kB07}) &&
-            s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, masomuc, masotieumuc, ploaibc,"
-                                  " soquyettoan, sodutoan, soluyke)"
-                                  " SELECT h.id, h.Tendonvi, m.muc, m.tieumuc, '1', (h.id * 7919 + m.THquyettoan * 104729)"
-                                  " % 900000 * 1000, 1000000, 2000000 FROM finance.baocaoNSCD h, reference.MLNSCD m"));
-    y->ok = y->ok && tx.commit();
-    s.exec(QStringLiteral("ANALYZE finance"));
-    return y->ok ? y.get() : nullptr;
+    return budgetYear(QStringLiteral("budget/300"), [](db::Session& s) {
+        return s.exec(QStringLiteral(
+                          "WITH RECURSIVE u(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM u WHERE i < 300)"
+                          " INSERT INTO finance.baocaoNSCD (id, loaibaocao, kybaocao, Tendonvi, Loaidonvi, IDphongban)"
+                          " SELECT i, ?, 'Cả năm', 'Công đoàn cơ sở ' || i,"
+                          " CASE i % 2 WHEN 0 THEN 'Cơ sở HCSN TW' ELSE 'Doanh nghiệp khác' END, 0 FROM u"),
+                      {kB07}) &&
+               s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, masomuc, masotieumuc, ploaibc,"
+                                     " soquyettoan, sodutoan, soluyke)"
+                                     " SELECT h.id, h.Tendonvi, m.muc, m.tieumuc, '1', (h.id * 7919 + m.THquyettoan * 104729)"
+                                     " % 900000 * 1000, 1000000, 2000000 FROM finance.baocaoNSCD h, reference.MLNSCD m"));
+    });
 }
 
 budget::ConsolidationInput input()
@@ -112,44 +96,36 @@ budget::ConsolidationInput input()
     return in;
 }
 
-void BM_ConsolidateB08Of300Units(benchmark::State& st)
+// The consolidation beside the input lines added up by item and sub-item,
+// nothing written; the report's empty lines loaded before each, untimed.
+void BM_ConsolidateB08Of300UnitsPairedWithGroupBy(benchmark::State& st)
 {
     if (!year300()) {
         st.SkipWithError("data");
         return;
     }
     const WriteContext ctx = context();
+    db::Session& s = db::Session::instance();
     budget::LineLoad load;
     load.title = kB08;
     load.mode = QStringLiteral("nap");
     load.book = QStringLiteral("TonghopbaocaoNSCD");
-    for (auto _ : st) {
-        st.PauseTiming();
-        const bool loaded = budget::NapDongBaoCao(ctx, load).ok;
-        st.ResumeTiming();
-        const budget::InputChoice c = budget::ChonBaoCaoDauVao(ctx, input());
-        if (!loaded || !c.message.isEmpty() || !budget::TongHopBaoCaoDoc(ctx, input(), c).ok) {
-            st.SkipWithError("consolidation");
-            return;
-        }
-    }
-    st.counters["lines"] = double(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp")).toInt());
-}
-
-// The input lines added up by item and sub-item, nothing written.
-void BM_BareGroupByOfTheInputLines(benchmark::State& st)
-{
-    if (!year300()) {
-        st.SkipWithError("data");
-        return;
-    }
-    db::Session& s = db::Session::instance();
-    for (auto _ : st) {
-        const db::Recordset rs = s.query(QStringLiteral(
-            "SELECT l.masomuc, l.masotieumuc, sum(l.soquyettoan), sum(l.sodutoan), sum(l.soluyke) FROM finance.chitieuNSCD l"
-            " JOIN finance.baocaoNSCD h ON l.IDdonvi = h.id WHERE h.loaibaocao LIKE 'B07-%' GROUP BY l.masomuc, l.masotieumuc"));
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
+    benchbase::PairOptions o;
+    o.beforeProgram = [&] { return budget::NapDongBaoCao(ctx, load).ok; };
+    benchbase::runPairs(
+        st,
+        [&] {
+            const budget::InputChoice c = budget::ChonBaoCaoDauVao(ctx, input());
+            return c.message.isEmpty() && budget::TongHopBaoCaoDoc(ctx, input(), c).ok;
+        },
+        [&] {
+            return benchbase::bareRead(s, QStringLiteral("SELECT l.masomuc, l.masotieumuc, sum(l.soquyettoan),"
+                                                         " sum(l.sodutoan), sum(l.soluyke) FROM finance.chitieuNSCD l JOIN"
+                                                         " finance.baocaoNSCD h ON l.IDdonvi = h.id WHERE h.loaibaocao LIKE"
+                                                         " 'B07-%' GROUP BY l.masomuc, l.masotieumuc"));
+        },
+        o);
+    st.counters["lines"] = double(s.scalar(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp")).toInt());
 }
 
 // ---- The S84 book of a city federation ----
@@ -167,133 +143,99 @@ void BM_BareGroupByOfTheInputLines(benchmark::State& st)
 
 const QString kS84 = QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn");
 
-Year* yearS84()
+bool yearS84()
 {
-    static std::unique_ptr<Year> y;
-    db::Session& s = db::Session::instance();
-    if (!y) {
-        y = std::make_unique<Year>();
-        y->ok = benchbudget::createYear(y->dir.path());
-    }
-    if (benchbudget::attachedYear(y->dir.path()))
-        return y->ok ? y.get() : nullptr;
-    y->ok = y->ok && benchbudget::attachYear(y->dir.path());
-    if (!y->ok || s.scalar(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")).toInt() > 0)
-        return y->ok ? y.get() : nullptr;
-    db::Transaction tx(s);
-    y->ok = s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) &&
-            chart60(s) &&
-            s.exec(QStringLiteral(
-                "WITH RECURSIVE u(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM u WHERE i < 300)"
-                " INSERT INTO reference.phongban (tenphongban, maphongban, loaidonvi, khoidonvi, matt)"
-                " SELECT CASE WHEN i % 10 = 0 THEN 'Liên đoàn Lao động quận ' ELSE 'Công đoàn cơ sở ' END || i,"
-                " 'DV' || i, CASE WHEN i % 10 = 0 THEN 'Cơ quan LĐLĐ quận, huyện' WHEN i % 2 = 0 THEN 'Cơ sở HCSN TW'"
-                " ELSE 'Doanh nghiệp khác' END, 'Khối ' || (i % 7), printf('%03d', 301 - i) FROM u")) &&
-            s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (id, loaibaocao, kybaocao, Tendonvi, madonvi, Loaidonvi,"
-                                  " Khoidonvi, IDphongban, Tendonvicap2)"
-                                  " SELECT rowid, CASE WHEN rowid % 10 = 0 THEN ? ELSE ? END, 'Cả năm', tenphongban,"
-                                  " maphongban, loaidonvi, khoidonvi, 0, 'Hà Nội' FROM reference.phongban"),
-                   {kB08, kB07}) &&
-            s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, masomuc, masotieumuc, ploaibc,"
-                                  " soquyettoan, soquyettoancoso, soquyettoancqqh, soduyetdutoan)"
-                                  " SELECT id, Tendonvi, muc, tieumuc, '1', v * 3, v * 2, v, v / 2 FROM"
-                                  " (SELECT h.id AS id, h.Tendonvi AS Tendonvi, m.muc AS muc, m.tieumuc AS tieumuc,"
-                                  " (h.id * 7919 + m.THquyettoan * 104729) % 900000 * 1000 AS v"
-                                  " FROM finance.baocaoNSCD h, reference.MLNSCD m)"));
-    y->ok = y->ok && tx.commit();
-    s.exec(QStringLiteral("ANALYZE finance"));
-    return y->ok ? y.get() : nullptr;
+    return budgetYear(QStringLiteral("budget/S84"), [](db::Session& s) {
+        return s.exec(QStringLiteral(
+                   "WITH RECURSIVE u(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM u WHERE i < 300)"
+                   " INSERT INTO reference.phongban (tenphongban, maphongban, loaidonvi, khoidonvi, matt)"
+                   " SELECT CASE WHEN i % 10 = 0 THEN 'Liên đoàn Lao động quận ' ELSE 'Công đoàn cơ sở ' END || i,"
+                   " 'DV' || i, CASE WHEN i % 10 = 0 THEN 'Cơ quan LĐLĐ quận, huyện' WHEN i % 2 = 0 THEN 'Cơ sở HCSN TW'"
+                   " ELSE 'Doanh nghiệp khác' END, 'Khối ' || (i % 7), printf('%03d', 301 - i) FROM u")) &&
+               s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (id, loaibaocao, kybaocao, Tendonvi, madonvi,"
+                                     " Loaidonvi, Khoidonvi, IDphongban, Tendonvicap2)"
+                                     " SELECT rowid, CASE WHEN rowid % 10 = 0 THEN ? ELSE ? END, 'Cả năm', tenphongban,"
+                                     " maphongban, loaidonvi, khoidonvi, 0, 'Hà Nội' FROM reference.phongban"),
+                      {kB08, kB07}) &&
+               s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, masomuc, masotieumuc, ploaibc,"
+                                     " soquyettoan, soquyettoancoso, soquyettoancqqh, soduyetdutoan)"
+                                     " SELECT id, Tendonvi, muc, tieumuc, '1', v * 3, v * 2, v, v / 2 FROM"
+                                     " (SELECT h.id AS id, h.Tendonvi AS Tendonvi, m.muc AS muc, m.tieumuc AS tieumuc,"
+                                     " (h.id * 7919 + m.THquyettoan * 104729) % 900000 * 1000 AS v"
+                                     " FROM finance.baocaoNSCD h, reference.MLNSCD m)"));
+    });
 }
 
-void BM_S84BookOf300UnitsWith30Agencies(benchmark::State& st)
+// The book beside the same input lines added up by unit, item and sub-item,
+// nothing written.
+void BM_S84BookOf300UnitsWith30AgenciesPairedWithGroupBy(benchmark::State& st)
 {
     if (!yearS84()) {
         st.SkipWithError("data");
         return;
     }
     const WriteContext ctx = context();
+    db::Session& s = db::Session::instance();
     budget::ConsolidationInput in = input();
     in.title = kS84;
     int rows = 0;
-    for (auto _ : st) {
-        const budget::InputChoice c = budget::ChonBaoCaoDauVao(ctx, in);
-        const budget::ConsolidationResult r = c.message.isEmpty() ? budget::TongHopBaoCaoNgang(ctx, in, c)
-                                                                  : budget::ConsolidationResult{};
-        if (!c.message.isEmpty() || !r.ok) {
-            st.SkipWithError(qPrintable(c.message.isEmpty() ? r.message : c.message));
-            return;
-        }
-        rows = r.rows;
-    }
+    benchbase::runPairs(
+        st,
+        [&] {
+            const budget::InputChoice c = budget::ChonBaoCaoDauVao(ctx, in);
+            const budget::ConsolidationResult r = c.message.isEmpty() ? budget::TongHopBaoCaoNgang(ctx, in, c)
+                                                                      : budget::ConsolidationResult{};
+            if (!c.message.isEmpty() || !r.ok)
+                qWarning("%s", qPrintable(c.message.isEmpty() ? r.message : c.message));
+            rows = r.rows;
+            return c.message.isEmpty() && r.ok;
+        },
+        [&] {
+            return benchbase::bareRead(s, QStringLiteral("SELECT l.IDdonvi, l.masomuc, l.masotieumuc, sum(l.soquyettoan),"
+                                                         " sum(l.soquyettoancoso), sum(l.soquyettoancqqh),"
+                                                         " sum(l.soduyetdutoan) FROM finance.chitieuNSCD l JOIN"
+                                                         " finance.baocaoNSCD h ON l.IDdonvi = h.id GROUP BY l.IDdonvi,"
+                                                         " l.masomuc, l.masotieumuc"));
+        });
     st.counters["rows"] = rows;
-}
-
-// The same input lines added up by unit, item and sub-item, nothing written.
-void BM_BareGroupByOfTheS84InputLines(benchmark::State& st)
-{
-    if (!yearS84()) {
-        st.SkipWithError("data");
-        return;
-    }
-    db::Session& s = db::Session::instance();
-    for (auto _ : st) {
-        const db::Recordset rs = s.query(QStringLiteral(
-            "SELECT l.IDdonvi, l.masomuc, l.masotieumuc, sum(l.soquyettoan), sum(l.soquyettoancoso),"
-            " sum(l.soquyettoancqqh), sum(l.soduyetdutoan) FROM finance.chitieuNSCD l JOIN finance.baocaoNSCD h"
-            " ON l.IDdonvi = h.id GROUP BY l.IDdonvi, l.masomuc, l.masotieumuc"));
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
 }
 
 } // namespace
 
-BENCHMARK(BM_ConsolidateB08Of300Units)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareGroupByOfTheInputLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsolidateB08Of300UnitsPairedWithGroupBy)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The own unit's B07- "Cả năm" filled from the accounts ("&Dữ liệu KT": the
 // account summary of the year, the report's lines from it, the earlier-data
 // fill as the window passes it, the computation and display texts) on a
 // bench/generator.h year of 200,000 voucher lines, beside the account summary
-// alone with the same arguments. Goal: the fill within 1.5 times the summary.
-// Run with --benchmark_filter=B07Fill: the two apart, then the pair taken in
-// turn with the median ratio (the figure to read on a loaded machine).
+// alone with the same arguments, taken in turn. Goal: the fill within 1.5
+// times the summary. Run with --benchmark_filter=B07Fill.
 namespace {
 
 const QString kB07Fill = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
 const QString kFillKind = QStringLiteral("Cơ sở HCSN");
 
-struct FillYear {
-    QTemporaryDir dir;
-    bool ok = false;
-};
-
 // The year's files with 200,000 lines and a settlement chart of 60 lines
 // (the group lines and items 22 to 49 with a total and one sub-item).
-FillYear* fillYear()
+bool fillYear()
 {
-    static std::unique_ptr<FillYear> y;
-    if (y) {
-        if (!benchbudget::attachedYear(y->dir.path()))
-            y->ok = y->ok && benchbudget::attachYear(y->dir.path());
-        return y->ok ? y.get() : nullptr;
-    }
-    y = std::make_unique<FillYear>();
-    db::Session& s = db::Session::instance();
-    y->ok = benchbudget::createYear(y->dir.path()) && benchbudget::attachYear(y->dir.path());
-    gendata::Options o;
-    o.lines = 200000;
-    y->ok = y->ok && gendata::fillYear(s, db::schema::Finance, o);
-    y->ok = y->ok && s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) &&
-            s.exec(QStringLiteral(
-                "WITH RECURSIVE m(i) AS (SELECT 22 UNION ALL SELECT i + 1 FROM m WHERE i < 49),"
-                " t(sub) AS (SELECT '00' UNION ALL SELECT '01'),"
-                " c(muc, tieumuc) AS (SELECT 'I', 'A' UNION ALL SELECT 'I', 'B' UNION ALL SELECT 'II', 'A'"
-                " UNION ALL SELECT 'II', 'B' UNION ALL SELECT printf('%02d', i), sub FROM m, t)"
-                " INSERT INTO reference.MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan)"
-                " SELECT muc, tieumuc, 'Chỉ tiêu ' || muc || '.' || tieumuc, '1', row_number() OVER (ORDER BY muc, tieumuc)"
-                " FROM c"));
-    s.exec(QStringLiteral("ANALYZE finance"));
-    return y->ok ? y.get() : nullptr;
+    benchyear::Spec spec;
+    spec.key = QStringLiteral("budget/fill");
+    spec.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
+    spec.lines = 200000;
+    spec.finish = [](benchyear::Year&) {
+        db::Session& s = db::Session::instance();
+        return s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) &&
+               s.exec(QStringLiteral(
+                   "WITH RECURSIVE m(i) AS (SELECT 22 UNION ALL SELECT i + 1 FROM m WHERE i < 49),"
+                   " t(sub) AS (SELECT '00' UNION ALL SELECT '01'),"
+                   " c(muc, tieumuc) AS (SELECT 'I', 'A' UNION ALL SELECT 'I', 'B' UNION ALL SELECT 'II', 'A'"
+                   " UNION ALL SELECT 'II', 'B' UNION ALL SELECT printf('%02d', i), sub FROM m, t)"
+                   " INSERT INTO reference.MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan)"
+                   " SELECT muc, tieumuc, 'Chỉ tiêu ' || muc || '.' || tieumuc, '1', row_number() OVER (ORDER BY muc,"
+                   " tieumuc) FROM c"));
+    };
+    return benchyear::use(spec) != nullptr;
 }
 
 budget::FillInput b07Input()
@@ -345,7 +287,8 @@ bool summaryB07()
                               QStringLiteral("IDNSCD, mucNSCD, tieumucNSCD, chitieuNSCD"), false);
 }
 
-void BM_B07FillOfTheYear(benchmark::State& st)
+// The fill beside the account summary alone with the same arguments.
+void BM_B07FillPairedWithTheSummary(benchmark::State& st)
 {
     if (!fillYear()) {
         st.SkipWithError("data");
@@ -356,77 +299,12 @@ void BM_B07FillOfTheYear(benchmark::State& st)
         st.SkipWithError("lines");
         return;
     }
-    for (auto _ : st) {
-        if (!fillB07(ctx)) {
-            st.SkipWithError("fill");
-            return;
-        }
-    }
+    benchbase::runPairs(st, [&] { return fillB07(ctx); }, summaryB07);
     st.counters["lines"] =
         double(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp")).toInt());
 }
 
-// What the fill asks of the account summary, and nothing else.
-void BM_B07FillSummaryAlone(benchmark::State& st)
-{
-    if (!fillYear()) {
-        st.SkipWithError("data");
-        return;
-    }
-    for (auto _ : st) {
-        if (!summaryB07()) {
-            st.SkipWithError("summary");
-            return;
-        }
-    }
-}
-
-// The two side by side, alternating, on a machine whose load changes from
-// second to second: each pair's ratio, and the medians of the times and of
-// the ratios over nine pairs (counters fill_ms, summary_ms, ratio).
-void BM_B07FillPairedWithTheSummary(benchmark::State& st)
-{
-    if (!fillYear()) {
-        st.SkipWithError("data");
-        return;
-    }
-    const WriteContext ctx = context();
-    if (!loadB07(ctx) || !fillB07(ctx) || !summaryB07()) { // warm both
-        st.SkipWithError("fill");
-        return;
-    }
-    using Clock = std::chrono::steady_clock;
-    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    std::vector<double> fills, sums, ratios;
-    for (auto _ : st) {
-        for (int i = 0; i < 9; ++i) {
-            const auto t0 = Clock::now();
-            const bool a = fillB07(ctx);
-            const auto t1 = Clock::now();
-            const bool b = summaryB07();
-            const auto t2 = Clock::now();
-            if (!a || !b) {
-                st.SkipWithError("fill");
-                return;
-            }
-            fills.push_back(ms(t1 - t0));
-            sums.push_back(ms(t2 - t1));
-            ratios.push_back(fills.back() / sums.back());
-        }
-    }
-    st.counters["fill_ms"] = median(fills);
-    st.counters["summary_ms"] = median(sums);
-    st.counters["ratio"] = median(ratios);
-}
-
 } // namespace
 
-BENCHMARK(BM_B07FillOfTheYear)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_B07FillSummaryAlone)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_B07FillPairedWithTheSummary)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_S84BookOf300UnitsWith30Agencies)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareGroupByOfTheS84InputLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_S84BookOf300UnitsWith30AgenciesPairedWithGroupBy)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -4,39 +4,31 @@
 // recompute that follows one edited line.
 #include "budget/budgetamounts.h"
 #include "budget/budgetlines.h"
-#include "schema/schema.h"
+#include "baseline.h"
+#include "benchyear.h"
 
-#include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
 const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
 
-struct Report {
-    QTemporaryDir dir;
-    bool ok = false;
-    qint64 edited = 0;
-};
-
 // Items 01 to 49, each a total line and six sub-items, the first of items 01 to 18 split
-// in three; the group lines and line 48 between them: 400 lines.
-Report* report400()
+// in three; the group lines and line 48 between them: 400 lines, written
+// anew whenever the work file is attached again. The id of line 22.01.
+qint64 report400()
 {
-    static std::unique_ptr<Report> r;
+    static qint64 edited = 0;
+    benchyear::Spec spec;
+    spec.key = QStringLiteral("budgetlines");
+    spec.files = benchyear::Work;
+    spec.analyze.clear();
+    bool fresh = false;
+    if (!benchyear::use(spec, &fresh))
+        return 0;
+    if (!fresh)
+        return edited;
     db::Session& s = db::Session::instance();
-    const QString path = r ? r->dir.filePath(QStringLiteral("HT.MDB")) : QString();
-    if (r && s.pathOf(db::schema::Work) == path)
-        return r->ok ? r.get() : nullptr;
-    if (!r) {
-        r = std::make_unique<Report>();
-        r->ok = schemadef::createFile(schemadef::FileKind::Work, r->dir.filePath(QStringLiteral("HT.MDB")));
-    }
-    s.detachAll();
-    r->ok = r->ok && s.attach(db::schema::Work, r->dir.filePath(QStringLiteral("HT.MDB")));
-    if (!r->ok)
-        return nullptr;
     s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
     QStringList cols{QStringLiteral("masomuc"), QStringLiteral("masotieumuc"), QStringLiteral("stt"), QStringLiteral("chitieu")};
     cols << budget::amountColumns() << budget::amountTextColumns();
@@ -78,32 +70,15 @@ Report* report400()
         }
     }
     tx.commit();
-    r->edited = s.scalar(QStringLiteral("SELECT id FROM work.chitieuNSCDtemp WHERE masomuc = '22' AND masotieumuc = '01'"))
-                    .toLongLong();
-    return r.get();
+    edited = s.scalar(QStringLiteral("SELECT id FROM work.chitieuNSCDtemp WHERE masomuc = '22' AND masotieumuc = '01'"))
+                 .toLongLong();
+    return edited;
 }
 
-void BM_RecomputeWholeReport(benchmark::State& st)
-{
-    if (!report400()) {
-        st.SkipWithError("data");
-        return;
-    }
-    budget::LineContext c = budget::lineContext(db::Session::instance(), kB08, QStringLiteral("sua"), QStringLiteral("2"),
-                                                QStringLiteral("30"));
-    for (auto _ : st) {
-        QString task = QStringLiteral("tinhlaidong40");
-        if (!budget::TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString())) {
-            st.SkipWithError("recompute");
-            return;
-        }
-    }
-    st.counters["lines"] = double(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp")).toInt());
-}
-
-// The same totals, line 17, group lines and line 48, numbers only, each one
-// UPDATE from an aggregate, in one transaction.
-void BM_BareTotalsPass(benchmark::State& st)
+// The whole-report recompute beside the same totals, line 17, group lines
+// and line 48, numbers only, each one UPDATE from an aggregate, in one
+// transaction.
+void BM_RecomputeWholeReportPairedWithBareTotals(benchmark::State& st)
 {
     if (!report400()) {
         st.SkipWithError("data");
@@ -143,21 +118,30 @@ void BM_BareTotalsPass(benchmark::State& st)
                                "(SELECT %1 FROM work.chitieuNSCDtemp WHERE masomuc = 'II' AND masotieumuc = 'B')")
                     .arg(c);
     steps << QStringLiteral("UPDATE work.chitieuNSCDtemp SET %1 WHERE masomuc = '48' AND masotieumuc = '00'").arg(diff.join(u','));
-    for (auto _ : st) {
-        db::Transaction tx(s);
-        for (const QString& sql : steps)
-            if (!s.exec(sql)) {
-                st.SkipWithError(s.lastError().toStdString().c_str());
-                return;
-            }
-        tx.commit();
-    }
+    budget::LineContext c = budget::lineContext(s, kB08, QStringLiteral("sua"), QStringLiteral("2"), QStringLiteral("30"));
+    benchbase::runPairs(
+        st,
+        [&] {
+            QString task = QStringLiteral("tinhlaidong40");
+            return budget::TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString());
+        },
+        [&] {
+            db::Transaction tx(s);
+            for (const QString& sql : steps)
+                if (!s.exec(sql)) {
+                    qWarning("%s", qPrintable(s.lastError()));
+                    return false;
+                }
+            return tx.commit();
+        },
+        {.pairs = 21});
+    st.counters["lines"] = double(s.scalar(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp")).toInt());
 }
 
 void BM_RecomputeEditedLine(benchmark::State& st)
 {
-    Report* r = report400();
-    if (!r) {
+    const qint64 edited = report400();
+    if (!edited) {
         st.SkipWithError("data");
         return;
     }
@@ -165,12 +149,11 @@ void BM_RecomputeEditedLine(benchmark::State& st)
                                                 QStringLiteral("30"));
     for (auto _ : st) {
         QString task = QStringLiteral("tinhlaidong40");
-        budget::TinhLaiCacDong(c, task, QStringLiteral("donghienhanh"), QStringLiteral("22"), QStringLiteral("01"), r->edited);
+        budget::TinhLaiCacDong(c, task, QStringLiteral("donghienhanh"), QStringLiteral("22"), QStringLiteral("01"), edited);
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_RecomputeWholeReport)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareTotalsPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecomputeWholeReportPairedWithBareTotals)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RecomputeEditedLine)->Unit(benchmark::kMillisecond);

@@ -5,19 +5,18 @@
 //    stamp; one transaction), beside a bare transaction of the same delete,
 //    header update, insert-select and stamp. Goal: at most 3 times the bare
 //    transaction.
-// The ratio is the pair's times divided; run with
-// --benchmark_filter=BudgetSave to see both.
+// The two taken in turn, the ratio the median of the pairs'; run with
+// --benchmark_filter=BudgetSave.
 #include "budget/budgetamounts.h"
 #include "budget/budgetsave.h"
-#include "budgetyear.h"
+#include "baseline.h"
+#include "benchyear.h"
 #include "platform/db/session.h"
 #include "schema/schema.h"
 #include "core/globals.h"
 #include "core/writecontext.h"
 
-#include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
@@ -26,12 +25,6 @@ constexpr int kLines = 150;
 constexpr int kEditedLines = 400;
 const QString kTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
 const QString kUnit = QStringLiteral("Đơn vị sửa");
-
-struct Book {
-    QTemporaryDir dir;
-    bool ok = false;
-    qint64 edited = 0;
-};
 
 // The columns a line is written with, the first two taken from the report.
 QStringList lineFields()
@@ -60,48 +53,48 @@ bool fillScratch(db::Session& s, qint64 id)
     return s.exec(QStringLiteral("UPDATE work.chitieuNSCDtemp SET ") + sets.join(u','));
 }
 
-Book* book()
+// The book; the id of the edited report.
+qint64 book()
 {
-    static std::unique_ptr<Book> b;
-    if (b) {
-        if (!benchbudget::attachedYear(b->dir.path()))
-            benchbudget::attachYear(b->dir.path());
-        return b->ok ? b.get() : nullptr;
-    }
-    b = std::make_unique<Book>();
-    db::Session& s = db::Session::instance();
-    b->ok = benchbudget::createYear(b->dir.path()) && benchbudget::attachYear(b->dir.path());
-    if (!b->ok)
-        return nullptr;
-    db::Transaction tx(s);
-    const auto report = [&](const QString& unit, int lines) {
-        s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (loaibaocao, kybaocao, Tendonvi, Loaidonvi, IDphongban) "
-                              "VALUES (?, 'Quý I', ?, 'Cơ sở HCSN', 0)"),
-               {kTitle, unit});
-        const qint64 id = s.lastInsertId();
-        for (int i = 1; i <= lines; ++i)
-            s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, Ploaibc, STT, masomuc, masotieumuc, "
-                                  "Sodutoan, StrSodutoan, Soquyettoan, StrSoquyettoan) VALUES (?, ?, '1', ?, ?, ?, ?, ?, ?, ?)"),
-                   {id, unit, i, QString::number(i / 8 + 1), QStringLiteral("%1").arg(i % 8, 2, 10, QLatin1Char('0')),
-                    i * 1000.0, QString::number(i), i * 2000.0, QString::number(2 * i)});
-        return id;
+    static qint64 edited = 0;
+    benchyear::Spec spec;
+    spec.key = QStringLiteral("budgetsave");
+    spec.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
+    spec.finish = [](benchyear::Year&) {
+        db::Session& s = db::Session::instance();
+        db::Transaction tx(s);
+        const auto report = [&](const QString& unit, int lines) {
+            s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (loaibaocao, kybaocao, Tendonvi, Loaidonvi, IDphongban) "
+                                  "VALUES (?, 'Quý I', ?, 'Cơ sở HCSN', 0)"),
+                   {kTitle, unit});
+            const qint64 id = s.lastInsertId();
+            for (int i = 1; i <= lines; ++i)
+                s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, Ploaibc, STT, masomuc, "
+                                      "masotieumuc, Sodutoan, StrSodutoan, Soquyettoan, StrSoquyettoan) VALUES (?, ?, '1', "
+                                      "?, ?, ?, ?, ?, ?, ?)"),
+                       {id, unit, i, QString::number(i / 8 + 1), QStringLiteral("%1").arg(i % 8, 2, 10, QLatin1Char('0')),
+                        i * 1000.0, QString::number(i), i * 2000.0, QString::number(2 * i)});
+            return id;
+        };
+        for (int r = 1; r <= kReports / 2; ++r)
+            report(QStringLiteral("Đơn vị %1").arg(r), kLines);
+        edited = report(kUnit, kEditedLines);
+        for (int r = kReports / 2 + 1; r < kReports; ++r)
+            report(QStringLiteral("Đơn vị %1").arg(r), kLines);
+        if (s.scalar(QStringLiteral("SELECT count(*) FROM finance.khoa")).toInt() == 0)
+            s.exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (1)"));
+        return tx.commit();
     };
-    for (int r = 1; r <= kReports / 2; ++r)
-        report(QStringLiteral("Đơn vị %1").arg(r), kLines);
-    b->edited = report(kUnit, kEditedLines);
-    for (int r = kReports / 2 + 1; r < kReports; ++r)
-        report(QStringLiteral("Đơn vị %1").arg(r), kLines);
-    if (s.scalar(QStringLiteral("SELECT count(*) FROM finance.khoa")).toInt() == 0)
-        s.exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (1)"));
-    b->ok = tx.commit();
-    s.exec(QStringLiteral("ANALYZE finance"));
-    return b->ok ? b.get() : nullptr;
+    return benchyear::use(spec) ? edited : 0;
 }
 
-void BM_BudgetSaveEditedReport(benchmark::State& st)
+// The writer saving the edit beside the floor: the same delete, header
+// update, insert-select and stamp in one bare transaction (the numbers as
+// they stand, no texts read); the scratch lines typed anew before each side.
+void BM_BudgetSaveEditedReportPairedWithBareTransaction(benchmark::State& st)
 {
-    Book* b = book();
-    if (!b) {
+    const qint64 edited = book();
+    if (!edited) {
         st.SkipWithError("book");
         return;
     }
@@ -111,68 +104,38 @@ void BM_BudgetSaveEditedReport(benchmark::State& st)
     budget::BaoCaoCanLuu r;
     r.book = QStringLiteral("baocaoNSCD");
     r.edit = true;
-    r.id = b->edited;
+    r.id = edited;
     r.title = kTitle;
     r.unitName = kUnit;
     r.header = {{QStringLiteral("loaibaocao"), kTitle}, {QStringLiteral("kybaocao"), QStringLiteral("Quý I")},
                 {QStringLiteral("Tendonvi"), kUnit},    {QStringLiteral("Loaidonvi"), QStringLiteral("Cơ sở HCSN")},
                 {QStringLiteral("Nhanxet"), QStringLiteral("Đã sửa")}};
-    for (auto _ : st) {
-        st.PauseTiming();
-        const bool ready = fillScratch(s, b->edited);
-        st.ResumeTiming();
-        if (!ready) {
-            st.SkipWithError("scratch");
-            return;
-        }
-        const budget::KetQuaLuu k = budget::LuuBaoCao(ctx, r);
-        if (!k.ok || k.lines != kEditedLines) {
-            st.SkipWithError("save");
-            return;
-        }
-    }
-    st.counters["lines"] = kEditedLines;
-}
-BENCHMARK(BM_BudgetSaveEditedReport)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// The floor: the same delete, header update, insert-select and stamp in one
-// bare transaction (the numbers as they stand, no texts read).
-void BM_BudgetSaveBareTransaction(benchmark::State& st)
-{
-    Book* b = book();
-    if (!b) {
-        st.SkipWithError("book");
-        return;
-    }
-    db::Session& s = db::Session::instance();
     const QString cols = lineFields().join(u',');
-    for (auto _ : st) {
-        st.PauseTiming();
-        const bool ready = fillScratch(s, b->edited);
-        st.ResumeTiming();
-        if (!ready) {
-            st.SkipWithError("scratch");
-            return;
-        }
-        db::Transaction tx(s);
-        const bool ok =
-            s.exec(QStringLiteral("UPDATE finance.baocaoNSCD SET loaibaocao = ?, kybaocao = ?, Tendonvi = ?, "
-                                  "Loaidonvi = ?, Nhanxet = ? WHERE id = ?"),
-                   {kTitle, QStringLiteral("Quý I"), kUnit, QStringLiteral("Cơ sở HCSN"), QStringLiteral("Đã sửa"),
-                    b->edited}) &&
-            s.exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {b->edited}) &&
-            s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, %1) SELECT ?, ?, %1 FROM "
-                                  "work.chitieuNSCDtemp ORDER BY id")
-                       .arg(cols),
-                   {b->edited, kUnit}) &&
-            s.exec(QStringLiteral("UPDATE finance.khoa SET solanupdate = solanupdate + 1")) && tx.commit();
-        if (!ok) {
-            st.SkipWithError("bare");
-            return;
-        }
-    }
+    benchbase::PairOptions o;
+    o.pairs = 21;
+    o.beforeProgram = o.beforeBare = [&] { return fillScratch(s, edited); };
+    benchbase::runPairs(
+        st,
+        [&] {
+            const budget::KetQuaLuu k = budget::LuuBaoCao(ctx, r);
+            return k.ok && k.lines == kEditedLines;
+        },
+        [&] {
+            db::Transaction tx(s);
+            return s.exec(QStringLiteral("UPDATE finance.baocaoNSCD SET loaibaocao = ?, kybaocao = ?, Tendonvi = ?, "
+                                         "Loaidonvi = ?, Nhanxet = ? WHERE id = ?"),
+                          {kTitle, QStringLiteral("Quý I"), kUnit, QStringLiteral("Cơ sở HCSN"), QStringLiteral("Đã sửa"),
+                           edited}) &&
+                   s.exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {edited}) &&
+                   s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, %1) SELECT ?, ?, %1 FROM "
+                                         "work.chitieuNSCDtemp ORDER BY id")
+                              .arg(cols),
+                          {edited, kUnit}) &&
+                   s.exec(QStringLiteral("UPDATE finance.khoa SET solanupdate = solanupdate + 1")) && tx.commit();
+        },
+        o);
     st.counters["lines"] = kEditedLines;
 }
-BENCHMARK(BM_BudgetSaveBareTransaction)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BudgetSaveEditedReportPairedWithBareTransaction)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

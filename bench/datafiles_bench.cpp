@@ -1,24 +1,17 @@
 // The exit copies of a 200,000-line year with every copy due (one rotating
 // slot per file and the backup folder's three copies), beside a plain file
-// copy of the three files: the exit must stay within three plain copies.
-#include "generator.h"
+// copy of the three files, alternating: the exit must stay within three
+// plain copies.
+#include "baseline.h"
+#include "benchyear.h"
 
 #include "datafiles/exitwork.h"
-#include "schema/schema.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
-
-struct ExitYear {
-    QTemporaryDir dir;
-    bool ok = false;
-    QString data() const { return dir.path() + QStringLiteral("/ketoan"); }
-};
 
 const QStringList& names()
 {
@@ -26,41 +19,36 @@ const QStringList& names()
     return n;
 }
 
-ExitYear* year200k()
+// The three files in the data folder, closed, with the copies' folders beside it.
+benchyear::Year* year200k()
 {
-    static std::unique_ptr<ExitYear> y;
-    if (y)
-        return y->ok ? y.get() : nullptr;
-    y = std::make_unique<ExitYear>();
-    db::Session& s = db::Session::instance();
-    s.detachAll();
-    QDir().mkpath(y->data());
-    QDir().mkpath(y->dir.path() + QStringLiteral("/data"));
-    QDir().mkpath(y->dir.path() + QStringLiteral("/backup"));
-    const QString d = y->data() + u'/';
-    y->ok = schemadef::createFile(schemadef::FileKind::Finance, d + names()[0]) &&
-            schemadef::createFile(schemadef::FileKind::Reference, d + names()[1]) &&
-            schemadef::createFile(schemadef::FileKind::Assets, d + names()[2]);
-    s.detachAll();
-    y->ok = y->ok && s.attach(db::schema::Finance, d + names()[0]) && s.attach(db::schema::Reference, d + names()[1]);
-    gendata::Options o;
-    o.lines = 200000;
-    y->ok = y->ok && gendata::fillYear(s, db::schema::Finance, o) &&
-            s.exec(QStringLiteral("UPDATE finance.khoa SET ngaycapnhatchuan = '20150301'")) &&
-            s.exec(QStringLiteral("INSERT INTO reference.thongtinchung (tendonvi, ngaycapnhatchuan) VALUES ('CĐ', '20150301')"));
-    s.detachAll();
-    return y->ok ? y.get() : nullptr;
+    benchyear::Spec spec;
+    spec.key = QStringLiteral("exit");
+    spec.files = benchyear::Finance | benchyear::Reference | benchyear::Assets;
+    spec.subfolder = QStringLiteral("ketoan");
+    spec.lines = 200000;
+    spec.analyze.clear();
+    spec.attached = false;
+    spec.finish = [](benchyear::Year& y) {
+        db::Session& s = db::Session::instance();
+        return QDir().mkpath(y.dir.path() + QStringLiteral("/data")) &&
+               QDir().mkpath(y.dir.path() + QStringLiteral("/backup")) &&
+               s.exec(QStringLiteral("UPDATE finance.khoa SET ngaycapnhatchuan = '20150301'")) &&
+               s.exec(QStringLiteral(
+                   "INSERT INTO reference.thongtinchung (tendonvi, ngaycapnhatchuan) VALUES ('CĐ', '20150301')"));
+    };
+    return benchyear::use(spec);
 }
 
-datafiles::DataContext context(const ExitYear& y)
+datafiles::DataContext context(const benchyear::Year& y)
 {
     datafiles::DataContext c;
     c.programFolder = y.dir.path();
-    c.dataFolder = y.data();
+    c.dataFolder = y.folder;
     c.year = QStringLiteral("2015");
-    c.financePath = y.data() + u'/' + names()[0];
-    c.referencePath = y.data() + u'/' + names()[1];
-    c.assetsPath = y.data() + u'/' + names()[2];
+    c.financePath = y.folder + u'/' + names()[0];
+    c.referencePath = y.folder + u'/' + names()[1];
+    c.assetsPath = y.folder + u'/' + names()[2];
     c.backupMap = c.financePath + QStringLiteral("--") + y.dir.path() + QStringLiteral("/backup/TCCD2015.MDB;");
     c.localFinance = y.dir.path() + QStringLiteral("/data/TCCD2015.MDB");
     c.localAssets = y.dir.path() + QStringLiteral("/data/VTTS.MDB");
@@ -71,47 +59,47 @@ datafiles::DataContext context(const ExitYear& y)
 
 // Removes every copy, so that the next exit finds slot 01 and the backup
 // copies due.
-void clearCopies(const ExitYear& y)
+void clearCopies(const benchyear::Year& y)
 {
     QDir(y.dir.path() + QStringLiteral("/Luudulieu")).removeRecursively();
     for (const QString& n : names())
         QFile::remove(y.dir.path() + QStringLiteral("/backup/") + n);
 }
 
-void BM_PlainCopyOfThreeFiles(benchmark::State& st)
+// The exit beside a plain copy of the three files; the copies removed before
+// each exit, untimed.
+void BM_ExitWithEveryCopyDuePairedWithPlainCopy(benchmark::State& st)
 {
-    ExitYear* y = year200k();
-    if (!y) {
-        st.SkipWithError("year not built");
-        return;
-    }
-    const QString out = y->dir.path() + QStringLiteral("/plain/");
-    QDir().mkpath(out);
-    for (auto _ : st) {
-        for (const QString& n : names()) {
-            QFile::remove(out + n);
-            QFile::copy(y->data() + u'/' + n, out + n);
-        }
-    }
-}
-
-void BM_ExitWithEveryCopyDue(benchmark::State& st)
-{
-    ExitYear* y = year200k();
+    benchyear::Year* y = year200k();
     if (!y) {
         st.SkipWithError("year not built");
         return;
     }
     const datafiles::DataContext c = context(*y);
-    for (auto _ : st) {
-        st.PauseTiming();
+    const QString out = y->dir.path() + QStringLiteral("/plain/");
+    QDir().mkpath(out);
+    benchbase::PairOptions o;
+    o.beforeProgram = [&] {
         clearCopies(*y);
-        st.ResumeTiming();
-        datafiles::CongViecKetThuc(c);
-    }
+        return true;
+    };
+    benchbase::runPairs(
+        st,
+        [&] {
+            datafiles::CongViecKetThuc(c);
+            return true;
+        },
+        [&] {
+            bool ok = true;
+            for (const QString& n : names()) {
+                QFile::remove(out + n);
+                ok = QFile::copy(y->folder + u'/' + n, out + n) && ok;
+            }
+            return ok;
+        },
+        o);
 }
 
 } // namespace
 
-BENCHMARK(BM_PlainCopyOfThreeFiles)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ExitWithEveryCopyDue)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExitWithEveryCopyDuePairedWithPlainCopy)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,36 +3,34 @@
 // conversion into a SQLite file within twice the time mdbtools' mdb-export
 // takes for the same tables; the merge within three times a bare attach and
 // insert-select of the converted vouchers and lines.
+#include "baseline.h"
+#include "benchyear.h"
 #include "datafiles/importdata.h"
 #include "platform/db/session.h"
 #include "platform/jet/jet3reader.h"
 #include "platform/jet/jet3writer.h"
-#include "schema/schema.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
+#include <optional>
 
 namespace {
 
+// The old-edition file, its conversion, an empty finance file and the merge's
+// target, in one folder made once.
 struct Legacy {
-    QTemporaryDir dir;
-    bool ok = false;
-    QString source() const { return dir.path() + QStringLiteral("/TCCD2015.MDB"); }
-    QString converted() const { return dir.path() + QStringLiteral("/converted.db"); }
-    QString empty() const { return dir.path() + QStringLiteral("/empty.MDB"); }
-    QString target() const { return dir.path() + QStringLiteral("/target.MDB"); }
+    const benchyear::Year* year = nullptr;
+    QString source() const { return year->file("TCCD2015.MDB"); }
+    QString converted() const { return year->file("converted.db"); }
+    QString empty() const { return year->file("empty.MDB"); }
+    QString target() const { return year->file("target.MDB"); }
 };
 
-Legacy* legacyYear()
+bool writeLegacy(const benchyear::Year& year)
 {
-    static std::unique_ptr<Legacy> y;
-    if (y)
-        return y->ok ? y.get() : nullptr;
-    y = std::make_unique<Legacy>();
+    const Legacy y{&year};
     using jet3::Type;
     jet3::TableData v, l;
     v.name = QStringLiteral("chungtu");
@@ -56,102 +54,97 @@ Legacy* legacyYear()
                               QStringLiteral("Chi hội nghị, thăm hỏi đoàn viên"), 1000000.0, QStringLiteral("1.000"),
                               QStringLiteral("22"), QStringLiteral("00")});
     }
-    y->ok = jet3::writeFile(y->source(), {v, l}, {QStringLiteral("vorblentiq")}, nullptr) &&
-            jet3::convertToSqlite(y->source(), y->converted()) &&
-            schemadef::createFile(schemadef::FileKind::Finance, y->empty());
-    return y->ok ? y.get() : nullptr;
+    return jet3::writeFile(y.source(), {v, l}, {QStringLiteral("vorblentiq")}, nullptr) &&
+           jet3::convertToSqlite(y.source(), y.converted()) &&
+           schemadef::createFile(schemadef::FileKind::Finance, y.empty());
 }
 
-void BM_ImportConvertLegacy(benchmark::State& st)
+std::optional<Legacy> legacyYear()
 {
-    Legacy* y = legacyYear();
-    if (!y) {
-        st.SkipWithError("no legacy file");
-        return;
-    }
-    for (auto _ : st)
-        benchmark::DoNotOptimize(jet3::convertToSqlite(y->source(), y->dir.path() + QStringLiteral("/c.db")));
+    benchyear::Spec spec;
+    spec.key = QStringLiteral("import");
+    spec.files = 0;
+    spec.analyze.clear();
+    spec.attached = false;
+    spec.finish = writeLegacy;
+    const benchyear::Year* y = benchyear::use(spec);
+    return y ? std::optional<Legacy>(Legacy{y}) : std::nullopt;
 }
 
-// mdb-export of the same two tables, the yardstick of the conversion.
-void BM_ImportMdbExportYardstick(benchmark::State& st)
+// The conversion beside mdb-export of the same two tables, its yardstick.
+void BM_ImportConvertLegacyPairedWithMdbExport(benchmark::State& st)
 {
-    Legacy* y = legacyYear();
+    const std::optional<Legacy> y = legacyYear();
     if (!y || QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty()) {
         st.SkipWithError("no legacy file or no mdb-export");
         return;
     }
-    for (auto _ : st) {
-        for (const char* t : {"chungtu", "chitietct"}) {
-            QProcess p;
-            p.setStandardOutputFile(QProcess::nullDevice());
-            p.start(QStringLiteral("mdb-export"), {y->source(), QString::fromLatin1(t)});
-            p.waitForFinished(-1);
-        }
-    }
+    const QString out = y->year->file("c.db");
+    benchbase::runPairs(
+        st, [&] { return jet3::convertToSqlite(y->source(), out); },
+        [&] {
+            for (const char* t : {"chungtu", "chitietct"}) {
+                QProcess p;
+                p.setStandardOutputFile(QProcess::nullDevice());
+                p.start(QStringLiteral("mdb-export"), {y->source(), QString::fromLatin1(t)});
+                if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                    return false;
+            }
+            return true;
+        });
 }
 
-void resetTarget(Legacy* y)
+bool resetTarget(const Legacy& y)
 {
-    QFile::remove(y->target());
-    QFile::copy(y->empty(), y->target());
-    QFile::setPermissions(y->target(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(y.target());
+    return QFile::copy(y.empty(), y.target()) &&
+           QFile::setPermissions(y.target(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-void BM_ImportMergeConverted(benchmark::State& st)
+// The merge of the converted file beside a bare attach and insert-select of
+// the same vouchers and lines, each into a fresh target.
+void BM_ImportMergeConvertedPairedWithBareInsertSelect(benchmark::State& st)
 {
-    Legacy* y = legacyYear();
+    const std::optional<Legacy> y = legacyYear();
     if (!y) {
         st.SkipWithError("no legacy file");
         return;
     }
     db::Session& s = db::Session::instance();
     s.detachAll();
-    for (auto _ : st) {
-        st.PauseTiming();
-        resetTarget(y);
-        st.ResumeTiming();
-        // The converted file is this program's kind of file: only the merge
-        // is measured.
-        const auto kq = datafiles::NhapDuLieuKeToan(s, y->converted(), y->target(), {}, {});
-        benchmark::DoNotOptimize(kq.daNhap);
-    }
-}
-
-// A bare attach and insert-select of the same vouchers and lines.
-void BM_ImportBareInsertSelect(benchmark::State& st)
-{
-    Legacy* y = legacyYear();
-    if (!y) {
-        st.SkipWithError("no legacy file");
-        return;
-    }
-    db::Session& s = db::Session::instance();
-    s.detachAll();
-    for (auto _ : st) {
-        st.PauseTiming();
-        resetTarget(y);
-        st.ResumeTiming();
-        s.attach(QStringLiteral("src"), y->converted());
-        s.attach(QStringLiteral("dst"), y->target());
-        {
-            db::Transaction tx(s);
-            s.exec(QStringLiteral("INSERT INTO dst.chungtu (Loaict, SOCT, sohieuct, Ngayct, Ngayctchuan, noidunggiaodich, "
-                                  "tsovnd, Strtsovnd) SELECT Loaict, SOCT, sohieuct, Ngayct, Ngayctchuan, noidunggiaodich, "
-                                  "tsovnd, Strtsovnd FROM src.chungtu"));
-            s.exec(QStringLiteral("INSERT INTO dst.chitietct (chitietctid, IDCT, Matkno, Matkco, Diengiai, Sotienvnd, "
-                                  "StrSotienvnd, MucNSCD, TieumucNSCD) SELECT chitietctid, IDCT, Matkno, Matkco, Diengiai, "
-                                  "Sotienvnd, StrSotienvnd, MucNSCD, TieumucNSCD FROM src.chitietct"));
-            tx.commit();
-        }
-        s.exec(QStringLiteral("VACUUM dst"));
-        s.detachAll();
-    }
+    benchbase::PairOptions o;
+    o.beforeProgram = o.beforeBare = [&] { return resetTarget(*y); };
+    benchbase::runPairs(
+        st,
+        [&] {
+            // The converted file is this program's kind of file: only the merge
+            // is measured.
+            const auto kq = datafiles::NhapDuLieuKeToan(s, y->converted(), y->target(), {}, {});
+            benchmark::DoNotOptimize(kq.daNhap);
+            return true;
+        },
+        [&] {
+            bool ok = s.attach(QStringLiteral("src"), y->converted()) && s.attach(QStringLiteral("dst"), y->target());
+            {
+                db::Transaction tx(s);
+                ok = ok &&
+                     s.exec(QStringLiteral("INSERT INTO dst.chungtu (Loaict, SOCT, sohieuct, Ngayct, Ngayctchuan,"
+                                           " noidunggiaodich, tsovnd, Strtsovnd) SELECT Loaict, SOCT, sohieuct, Ngayct,"
+                                           " Ngayctchuan, noidunggiaodich, tsovnd, Strtsovnd FROM src.chungtu")) &&
+                     s.exec(QStringLiteral("INSERT INTO dst.chitietct (chitietctid, IDCT, Matkno, Matkco, Diengiai,"
+                                           " Sotienvnd, StrSotienvnd, MucNSCD, TieumucNSCD) SELECT chitietctid, IDCT,"
+                                           " Matkno, Matkco, Diengiai, Sotienvnd, StrSotienvnd, MucNSCD, TieumucNSCD FROM"
+                                           " src.chitietct")) &&
+                     tx.commit();
+            }
+            ok = ok && s.exec(QStringLiteral("VACUUM dst"));
+            s.detachAll();
+            return ok;
+        },
+        o);
 }
 
 } // namespace
 
-BENCHMARK(BM_ImportConvertLegacy)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportMdbExportYardstick)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportMergeConverted)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportBareInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportConvertLegacyPairedWithMdbExport)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportMergeConvertedPairedWithBareInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,90 +1,39 @@
 // The stock ledger rebuild over a generated year (200,000 lines, a tenth of
 // them stock receipts and issues over 500 materials) beside the bare SQLite
-// work of the same rows in the same run: the two insert-selects of the
+// work of the same rows, alternating in the same run: the two insert-selects of the
 // movements and the opening rows, and the running stock as one window-function
 // update. The rebuild should stay within three times the bare work.
-#include "generator.h"
+#include "baseline.h"
+#include "benchyear.h"
 
 #include "materials/materials.h"
-#include "schema/schema.h"
-#include "core/globals.h"
 #include "core/writecontext.h"
 
-#include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-struct StockYear {
-    QTemporaryDir dir;
-};
-
+// A tenth of the lines stock receipts and issues over 500 materials.
 bool useStockYear(int lines)
 {
-    static std::unique_ptr<StockYear> y;
-    static int made = 0;
-    db::Session& s = db::Session::instance();
-    const auto attach = [&] {
-        s.detachAll();
-        return s.attach(db::schema::Finance, y->dir.filePath(QStringLiteral("TCCD2015.MDB"))) &&
-               s.attach(db::schema::Work, y->dir.filePath(QStringLiteral("HT.MDB")));
-    };
-    if (!y || made != lines) {
-        y = std::make_unique<StockYear>();
-        made = lines;
-        if (!schemadef::createFile(schemadef::FileKind::Finance, y->dir.filePath(QStringLiteral("TCCD2015.MDB"))) ||
-            !schemadef::createFile(schemadef::FileKind::Work, y->dir.filePath(QStringLiteral("HT.MDB"))) || !attach())
-            return false;
-        gendata::Options o;
-        o.lines = lines;
-        o.stockPercent = 10;
-        o.materials = 500;
-        if (!gendata::fillYear(s, db::schema::Finance, o))
-            return false;
-        s.exec(QStringLiteral("ANALYZE finance"));
-    } else if (s.pathOf(db::schema::Finance) != y->dir.filePath(QStringLiteral("TCCD2015.MDB")) && !attach()) {
-        return false;
-    }
-    SharedState& g = G();
-    g.gDbTaiChinh = db::Database(&s, db::schema::Finance);
-    g.gDbHTLocal = db::Database(&s, db::schema::Work);
-    g.gNamLamViec = QStringLiteral("2015");
-    g.gThuMucChuongTrinh = y->dir.path();
-    return true;
+    benchyear::Spec spec;
+    spec.key = QStringLiteral("materials/%1").arg(lines);
+    spec.lines = lines;
+    spec.stockPercent = 10;
+    return benchyear::use(spec) != nullptr;
 }
 
-void BM_TinhLaiBangVatTu(benchmark::State& st)
+// The rebuild beside the same rows by bare SQL in one transaction: the
+// opening rows, receipts and issues by insert-select, the running stock by a
+// window function.
+void BM_StockLedgerPairedWithBareSql(benchmark::State& st)
 {
     if (!useStockYear(int(st.range(0)))) {
         st.SkipWithError("year not made");
         return;
     }
+    db::Session& s = db::Session::instance();
     const WriteContext ctx = fromSharedState();
-    for (auto _ : st) {
-        QString why;
-        if (!materials::TinhLaiBangVatTu(ctx, &why)) {
-            st.SkipWithError(why.toStdString().c_str());
-            return;
-        }
-    }
-    db::Session& s = db::Session::instance();
-    st.counters["ledger rows"] = s.scalar(QStringLiteral("SELECT count(*) FROM finance.vattuHH")).toDouble();
-    st.counters["stock lines"] =
-        s.scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh"
-                                " FROM finance.vattuHH)"))
-            .toDouble();
-}
-
-// The same rows by bare SQL in one transaction: the opening rows, receipts
-// and issues by insert-select, the running stock by a window function.
-void BM_StockLedgerBareSql(benchmark::State& st)
-{
-    if (!useStockYear(int(st.range(0)))) {
-        st.SkipWithError("year not made");
-        return;
-    }
-    db::Session& s = db::Session::instance();
     const QString side =
         QStringLiteral("INSERT INTO finance.vattuHH (idct, idchitietct, loaict, sohieuct, ngayct, ngayctchuan, tenkho,"
                        " diengiai, tenvtts, masovtts, donvitinh, dongia, strdongia, matk, %1)"
@@ -94,37 +43,48 @@ void BM_StockLedgerBareSql(benchmark::State& st)
                        " FROM finance.chungtu c JOIN finance.chitietct l ON c.id = l.idct"
                        " WHERE substr(%3,1,2) = '15' AND l.soluong > 0 AND l.dongia > 0"
                        " ORDER BY c.ngayctchuan, l.idct, l.chitietctid");
-    for (auto _ : st) {
-        db::Transaction tx(s);
-        bool ok = s.exec(QStringLiteral("DELETE FROM finance.vattuHH")) &&
-                  s.exec(QStringLiteral("INSERT INTO finance.vattuHH (matk, tenkho, tenvtts, masovtts, donvitinh,"
-                                        " strdongia, idct, idchitietct, diengiai, soluongton, strsoluongton,"
-                                        " sotienvndton, strsotienvndton) SELECT matk, tenkho, tenvtts, masovtts,"
-                                        " donvitinh, strdongia, 0, 0, 'Tồn đầu năm', soluongton, strsoluongton,"
-                                        " sotienvndton, strsotienvndton FROM finance.vattuHHdaunam")) &&
-                  s.exec(side.arg(QStringLiteral("soluongnhap, strsoluongnhap, sotienvndnhap, strsotienvndnhap"),
-                                  QStringLiteral("l.tendoituongno"), QStringLiteral("l.matkno"))) &&
-                  s.exec(side.arg(QStringLiteral("soluongxuat, strsoluongxuat, sotienvndxuat, strsotienvndxuat"),
-                                  QStringLiteral("l.tendoituongco"), QStringLiteral("l.matkco"))) &&
-                  s.exec(QStringLiteral(
-                      "UPDATE finance.vattuHH AS v SET soluongton = r.q, sotienvndton = r.t FROM ("
-                      " SELECT rowid AS rid, sum(ifnull(soluongnhap,0) - ifnull(soluongxuat,0) +"
-                      "  CASE WHEN diengiai = 'Tồn đầu năm' THEN ifnull(soluongton,0) ELSE 0 END)"
-                      "  OVER w AS q,"
-                      " sum(ifnull(sotienvndnhap,0) - ifnull(sotienvndxuat,0) +"
-                      "  CASE WHEN diengiai = 'Tồn đầu năm' THEN ifnull(sotienvndton,0) ELSE 0 END) OVER w AS t"
-                      " FROM finance.vattuHH WINDOW w AS (PARTITION BY tenkho, tenvtts, masovtts, strdongia, donvitinh"
-                      "  ORDER BY dongia, ngayctchuan, idct, idchitietct ROWS UNBOUNDED PRECEDING)) AS r"
-                      " WHERE v.rowid = r.rid AND v.diengiai IS NOT 'Tồn đầu năm'")) &&
-                  tx.commit();
-        if (!ok) {
-            st.SkipWithError(s.lastError().toStdString().c_str());
-            return;
-        }
-    }
+    QString why;
+    benchbase::runPairs(
+        st, [&] { return materials::TinhLaiBangVatTu(ctx, &why); },
+        [&] {
+            db::Transaction tx(s);
+            const bool ok =
+                s.exec(QStringLiteral("DELETE FROM finance.vattuHH")) &&
+                s.exec(QStringLiteral("INSERT INTO finance.vattuHH (matk, tenkho, tenvtts, masovtts, donvitinh,"
+                                      " strdongia, idct, idchitietct, diengiai, soluongton, strsoluongton,"
+                                      " sotienvndton, strsotienvndton) SELECT matk, tenkho, tenvtts, masovtts,"
+                                      " donvitinh, strdongia, 0, 0, 'Tồn đầu năm', soluongton, strsoluongton,"
+                                      " sotienvndton, strsotienvndton FROM finance.vattuHHdaunam")) &&
+                s.exec(side.arg(QStringLiteral("soluongnhap, strsoluongnhap, sotienvndnhap, strsotienvndnhap"),
+                                QStringLiteral("l.tendoituongno"), QStringLiteral("l.matkno"))) &&
+                s.exec(side.arg(QStringLiteral("soluongxuat, strsoluongxuat, sotienvndxuat, strsotienvndxuat"),
+                                QStringLiteral("l.tendoituongco"), QStringLiteral("l.matkco"))) &&
+                s.exec(QStringLiteral(
+                    "UPDATE finance.vattuHH AS v SET soluongton = r.q, sotienvndton = r.t FROM ("
+                    " SELECT rowid AS rid, sum(ifnull(soluongnhap,0) - ifnull(soluongxuat,0) +"
+                    "  CASE WHEN diengiai = 'Tồn đầu năm' THEN ifnull(soluongton,0) ELSE 0 END)"
+                    "  OVER w AS q,"
+                    " sum(ifnull(sotienvndnhap,0) - ifnull(sotienvndxuat,0) +"
+                    "  CASE WHEN diengiai = 'Tồn đầu năm' THEN ifnull(sotienvndton,0) ELSE 0 END) OVER w AS t"
+                    " FROM finance.vattuHH WINDOW w AS (PARTITION BY tenkho, tenvtts, masovtts, strdongia, donvitinh"
+                    "  ORDER BY dongia, ngayctchuan, idct, idchitietct ROWS UNBOUNDED PRECEDING)) AS r"
+                    " WHERE v.rowid = r.rid AND v.diengiai IS NOT 'Tồn đầu năm'")) &&
+                tx.commit();
+            if (!ok)
+                why = s.lastError();
+            return ok;
+        });
+    if (!why.isEmpty())
+        qWarning("%s", qPrintable(why));
+    // What the program's rebuild leaves, read after its last run of the pairs.
+    materials::TinhLaiBangVatTu(ctx, &why);
+    st.counters["ledger rows"] = s.scalar(QStringLiteral("SELECT count(*) FROM finance.vattuHH")).toDouble();
+    st.counters["stock lines"] =
+        s.scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh"
+                                " FROM finance.vattuHH)"))
+            .toDouble();
 }
 
 } // namespace
 
-BENCHMARK(BM_StockLedgerBareSql)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TinhLaiBangVatTu)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockLedgerPairedWithBareSql)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);

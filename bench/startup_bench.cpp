@@ -3,101 +3,77 @@
 // check) and the shared lists' queries of the names used in the lines, each
 // beside the bare engine's scan of the same lines.
 #include "baseline.h"
-#include "generator.h"
+#include "benchyear.h"
 
-#include "schema/schema.h"
 #include "startup/datafiles.h"
-#include "core/globals.h"
 #include "startup/referencelists.h"
 
-#include <QtCore/QDateTime>
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
-#include <memory>
 
 namespace {
 
-struct StartYear {
-    QTemporaryDir dir;
-    QString finance() const { return dir.filePath(QStringLiteral("data/TCCD2015.MDB")); }
-    QString reference() const { return dir.filePath(QStringLiteral("data/HT2015.MDB")); }
-};
-
-std::map<int, std::unique_ptr<StartYear>>& startYears()
+// A year of `lines` lines in the data folder, closed and last written an hour
+// ago, as a file is found at a morning's start; `attached` for the benches
+// that read it through the session.
+benchyear::Year* startYear(int lines, bool attached = false)
 {
-    static std::map<int, std::unique_ptr<StartYear>> y;
+    benchyear::Spec spec;
+    spec.key = QStringLiteral("startup/%1").arg(lines);
+    spec.files = benchyear::Finance | benchyear::Reference;
+    spec.subfolder = QStringLiteral("data");
+    spec.lines = lines;
+    spec.analyze.clear();
+    spec.attached = false;
+    spec.writtenAnHourAgo = true;
+    benchyear::Year* y = benchyear::use(spec);
+    if (y && attached) {
+        spec.attached = true;
+        y = benchyear::use(spec);
+    }
     return y;
 }
 
-// A year of `lines` lines, last written an hour ago, as a file is found at a
-// morning's start.
-StartYear* startYear(int lines)
-{
-    auto& y = startYears()[lines];
-    if (y)
-        return y.get();
-    y = std::make_unique<StartYear>();
-    QDir(y->dir.path()).mkpath(QStringLiteral("data"));
-    db::Session s;
-    if (!schemadef::createFile(schemadef::FileKind::Finance, y->finance()) ||
-        !schemadef::createFile(schemadef::FileKind::Reference, y->reference()) || !s.attach(db::schema::Finance, y->finance()))
-        return nullptr;
-    gendata::Options o;
-    o.lines = lines;
-    if (!gendata::fillYear(s, db::schema::Finance, o))
-        return nullptr;
-    s.detachAll();
-    QFile f(y->finance());
-    if (!f.open(QIODevice::ReadWrite) ||
-        !f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
-        return nullptr;
-    return y.get();
-}
+// The floor: one bare pass over the lines.
+const QString kBareScan =
+    QStringLiteral("SELECT count(*), max(Tendoituongno), max(Tenphongbanno) FROM finance.chitietct");
 
+// The data file check beside the bare pass over the lines (through a session
+// of its own, as the check opens the file on its own).
 void checkFile(benchmark::State& st, bool forget)
 {
-    StartYear* y = startYear(int(st.range(0)));
+    benchyear::Year* y = startYear(int(st.range(0)));
     if (!y) {
         st.SkipWithError("data");
         return;
     }
-    G().gThuMucDataLocal = y->dir.filePath(QStringLiteral("data"));
+    G().gThuMucDataLocal = y->folder;
+    const QString finance = y->path(benchyear::Finance);
     datafiles::forgetGoodChecks();
-    if (!KiemtraMDB(y->finance(), QStringLiteral("TC"), QStringLiteral("bench"))) {
-        st.SkipWithError("check failed");
+    db::Session bare;
+    if (!bare.attach(db::schema::Finance, finance)) {
+        st.SkipWithError("data");
         return;
     }
-    for (auto _ : st) {
-        if (forget)
-            datafiles::forgetGoodChecks();
-        if (!KiemtraMDB(y->finance(), QStringLiteral("TC"), QStringLiteral("bench"))) {
-            st.SkipWithError("check failed");
-            return;
-        }
-    }
+    benchbase::runPairs(
+        st,
+        [&] {
+            if (forget)
+                datafiles::forgetGoodChecks();
+            return KiemtraMDB(finance, QStringLiteral("TC"), QStringLiteral("bench"));
+        },
+        [&] { return benchbase::bareStep(bare, kBareScan) > 0; },
+        {.pairs = 21});
     st.counters["lines"] = double(st.range(0));
 }
 
-void BM_FileCheckFull(benchmark::State& st) { checkFile(st, true); }
-void BM_FileCheckUntouched(benchmark::State& st) { checkFile(st, false); }
+void BM_FileCheckFullPairedWithBareScan(benchmark::State& st) { checkFile(st, true); }
+void BM_FileCheckUntouchedPairedWithBareScan(benchmark::State& st) { checkFile(st, false); }
 
-bool attachYear(StartYear* y)
+// The used-name queries the shared lists run at every start, beside the bare
+// pass over the lines.
+void BM_UsedNameQueriesPairedWithBareScan(benchmark::State& st)
 {
-    db::Session& s = db::Session::instance();
-    if (s.pathOf(db::schema::Finance) == y->finance())
-        return true;
-    s.detachAll();
-    return s.attach(db::schema::Finance, y->finance()) && s.attach(db::schema::Reference, y->reference());
-}
-
-// The used-name queries the shared lists run at every start.
-void BM_UsedNameQueries(benchmark::State& st)
-{
-    StartYear* y = startYear(int(st.range(0)));
-    if (!y || !attachYear(y)) {
+    if (!startYear(int(st.range(0)), true)) {
         st.SkipWithError("data");
         return;
     }
@@ -106,37 +82,24 @@ void BM_UsedNameQueries(benchmark::State& st)
     for (const char* n : {"qrdoituongchuacotrongchitietct", "qrtendoituongdadungtrongchitietct",
                           "qrphongbanchuadungtrongchitietct", "qrtenphongbandadungtrongchitietct"})
         sqls << referencelists::sqlTruyVan(QLatin1String(n));
-    for (auto _ : st)
-        for (const QString& sql : sqls) {
-            const db::Recordset rs = s.query(sql);
-            if (!rs.ok()) {
-                st.SkipWithError("query failed");
-                return;
+    benchbase::runPairs(
+        st,
+        [&] {
+            for (const QString& sql : sqls) {
+                const db::Recordset rs = s.query(sql);
+                if (!rs.ok())
+                    return false;
+                benchmark::DoNotOptimize(rs.recordCount());
             }
-            benchmark::DoNotOptimize(rs.recordCount());
-        }
+            return true;
+        },
+        [&] { return benchbase::bareStep(s, kBareScan) > 0; });
     st.counters["lines"] = double(st.range(0));
 }
 
-// The floor: one bare pass over the lines.
-void BM_StartupBareScan(benchmark::State& st)
-{
-    StartYear* y = startYear(int(st.range(0)));
-    if (!y || !attachYear(y)) {
-        st.SkipWithError("data");
-        return;
-    }
-    db::Session& s = db::Session::instance();
-    for (auto _ : st)
-        benchmark::DoNotOptimize(benchbase::bareStep(
-            s, QStringLiteral("SELECT count(*), max(Tendoituongno), max(Tenphongbanno) FROM finance.chitietct")));
-    st.counters["lines"] = double(st.range(0));
-}
-
-#define START_SIZES ->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_StartupBareScan) START_SIZES;
-BENCHMARK(BM_FileCheckFull) START_SIZES;
-BENCHMARK(BM_FileCheckUntouched) START_SIZES;
-BENCHMARK(BM_UsedNameQueries) START_SIZES;
+#define START_SIZES ->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1)
+BENCHMARK(BM_FileCheckFullPairedWithBareScan) START_SIZES;
+BENCHMARK(BM_FileCheckUntouchedPairedWithBareScan) START_SIZES;
+BENCHMARK(BM_UsedNameQueriesPairedWithBareScan) START_SIZES;
 
 } // namespace

@@ -1,52 +1,23 @@
 // Saving a 10-line voucher through the voucher writer on a generated year,
 // beside a bare SQLite transaction inserting the same header, lines, summary
-// rows and change stamp in the same run.
-#include "generator.h"
+// rows and change stamp, alternating in the same run.
+#include "baseline.h"
+#include "benchyear.h"
 
-#include "schema/schema.h"
-#include "core/globals.h"
 #include "core/writecontext.h"
 #include "vouchers/voucherwriter.h"
 
-#include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-struct SaveYear {
-    QTemporaryDir dir;
-    bool ok = false;
-};
-
-SaveYear* year20k()
+bool year20k()
 {
-    static std::unique_ptr<SaveYear> y;
-    db::Session& s = db::Session::instance();
-    const auto path = [](const char* f) { return y->dir.filePath(QLatin1String(f)); };
-    if (!y) {
-        y = std::make_unique<SaveYear>();
-        y->ok = schemadef::createFile(schemadef::FileKind::Finance, path("TCCD2015.MDB")) &&
-                schemadef::createFile(schemadef::FileKind::Work, path("HT.MDB")) &&
-                schemadef::createFile(schemadef::FileKind::Assets, path("VTTS.MDB"));
-        s.detachAll();
-        y->ok = y->ok && s.attach(db::schema::Finance, path("TCCD2015.MDB")) && s.attach(db::schema::Work, path("HT.MDB")) &&
-                s.attach(db::schema::Assets, path("VTTS.MDB"));
-        gendata::Options o;
-        o.lines = 20000;
-        y->ok = y->ok && gendata::fillYear(s, db::schema::Finance, o);
-        s.exec(QStringLiteral("ANALYZE finance"));
-    } else if (s.pathOf(db::schema::Finance) != path("TCCD2015.MDB")) {
-        s.detachAll();
-        y->ok = s.attach(db::schema::Finance, path("TCCD2015.MDB")) && s.attach(db::schema::Work, path("HT.MDB")) &&
-                s.attach(db::schema::Assets, path("VTTS.MDB"));
-    }
-    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
-    G().gDbHTLocal = db::Database(&s, db::schema::Work);
-    G().gDbVTTS = db::Database(&s, db::schema::Assets);
-    G().gNamLamViec = QStringLiteral("2015");
-    G().gThuMucChuongTrinh = y->dir.path();
-    return y->ok ? y.get() : nullptr;
+    benchyear::Spec spec;
+    spec.key = QStringLiteral("vouchersave");
+    spec.files = benchyear::Finance | benchyear::Work | benchyear::Assets;
+    spec.lines = 20000;
+    return benchyear::use(spec) != nullptr;
 }
 
 WriteContext context()
@@ -103,27 +74,9 @@ int& serial()
     return n;
 }
 
-void BM_VoucherSave(benchmark::State& st)
-{
-    if (!year20k()) {
-        st.SkipWithError("data");
-        return;
-    }
-    const WriteContext ctx = context();
-    for (auto _ : st) {
-        st.PauseTiming();
-        const vouchers::Voucher v = tenLines(++serial());
-        st.ResumeTiming();
-        const vouchers::SaveResult r = vouchers::saveVoucher(ctx, v);
-        if (!r.ok) {
-            st.SkipWithError(r.message.toStdString().c_str());
-            return;
-        }
-    }
-}
-
-// The same rows by hand: prepared inserts, no checks, no reading back.
-void BM_BareVoucherInsert(benchmark::State& st)
+// The writer saving a voucher beside the same rows by hand: prepared
+// inserts, no checks, no reading back.
+void BM_VoucherSavePairedWithBareInsert(benchmark::State& st)
 {
     if (!year20k()) {
         st.SkipWithError("data");
@@ -154,7 +107,8 @@ void BM_BareVoucherInsert(benchmark::State& st)
     const auto text = [](sqlite3_stmt* p, int i, const QByteArray& t) {
         sqlite3_bind_text(p, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
     };
-    for (auto _ : st) {
+    const WriteContext ctx = context();
+    const auto bare = [&] {
         const int n = ++serial();
         bool ok = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         text(head, 1, "Phiếu chi");
@@ -200,17 +154,30 @@ void BM_BareVoucherInsert(benchmark::State& st)
         }
         ok = ok && run(stamp);
         ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!ok) {
+        if (!ok)
             sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-            st.SkipWithError("bare insert failed");
-            break;
-        }
-    }
+        return ok;
+    };
+    vouchers::Voucher next;
+    benchbase::PairOptions o;
+    o.pairs = 25;
+    o.beforeProgram = [&] {
+        next = tenLines(++serial());
+        return true;
+    };
+    benchbase::runPairs(
+        st,
+        [&] {
+            const vouchers::SaveResult r = vouchers::saveVoucher(ctx, next);
+            if (!r.ok)
+                qWarning("%s", qPrintable(r.message));
+            return r.ok;
+        },
+        bare, o);
     for (sqlite3_stmt* p : {head, loai, line, sum, stamp})
         sqlite3_finalize(p);
 }
 
-BENCHMARK(BM_BareVoucherInsert)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_VoucherSave)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VoucherSavePairedWithBareInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

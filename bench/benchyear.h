@@ -1,0 +1,178 @@
+#pragma once
+// The files every bench works on, made once per key and kept for the run: a
+// year's finance, work, reference and assets files (those asked for) in a
+// folder of their own, the generated lines in the finance file, whatever the
+// bench adds to them, then attached as the program attaches them and the
+// shared state pointed at them. A bench that opens its files its own way asks
+// for them left closed.
+#include "generator.h"
+
+#include "core/globals.h"
+#include "schema/schema.h"
+#include "startup/databases.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace benchyear {
+
+enum File : unsigned { Finance = 1, Work = 2, Reference = 4, Assets = 8 };
+
+struct Year {
+    QTemporaryDir dir;
+    QString folder; // where the files are: the year's own folder or one below it
+    unsigned files = 0;
+    bool ok = false;
+    QString file(const char* name) const { return QDir(folder).filePath(QLatin1String(name)); }
+    QString path(File f) const
+    {
+        switch (f) {
+        case Finance:
+            return file("TCCD2015.MDB");
+        case Work:
+            return file("HT.MDB");
+        case Reference:
+            return file("HT2015.MDB");
+        case Assets:
+            return file("VTTS.MDB");
+        }
+        return {};
+    }
+};
+
+struct Spec {
+    QString key;    // one year per key
+    unsigned files = Finance | Work;
+    int lines = 0;  // generated voucher lines; 0 leaves the files empty
+    int stockPercent = 0;
+    QString subfolder;
+    // Once, after the lines, with the files attached and the shared state on them.
+    std::function<bool(Year&)> finish;
+    QString analyze = QStringLiteral("finance"); // the schema ANALYZEd last; empty for none
+    bool attached = true;
+    // The finance file last written an hour ago, as a file is found at a
+    // morning's start (only for files left closed).
+    bool writtenAnHourAgo = false;
+};
+
+namespace detail {
+
+struct Kind {
+    File file;
+    schemadef::FileKind kind;
+    const QString& schema;
+};
+inline const Kind kKinds[] = {{Finance, schemadef::FileKind::Finance, db::schema::Finance},
+                              {Reference, schemadef::FileKind::Reference, db::schema::Reference},
+                              {Work, schemadef::FileKind::Work, db::schema::Work},
+                              {Assets, schemadef::FileKind::Assets, db::schema::Assets}};
+
+inline std::map<QString, std::unique_ptr<Year>>& years()
+{
+    static std::map<QString, std::unique_ptr<Year>> y;
+    return y;
+}
+
+// Whether the year's first file is the one attached under its name.
+inline bool isAttached(const Year& y)
+{
+    for (const Kind& k : kKinds)
+        if (y.files & k.file)
+            return db::Session::instance().pathOf(k.schema) == y.path(k.file);
+    return true;
+}
+
+} // namespace detail
+
+// Points the shared state at the attached files, as the program opens them.
+inline void point(const Year& y)
+{
+    db::Session& s = db::Session::instance();
+    SharedState& g = G();
+    if (y.files & Finance)
+        g.gDbTaiChinh = db::Database(&s, db::schema::Finance);
+    if (y.files & Reference)
+        g.gDbThamKhao = db::Database(&s, db::schema::Reference);
+    if (y.files & Assets)
+        g.gDbVTTS = db::Database(&s, db::schema::Assets);
+    if (y.files & Work) {
+        g.gDbHTLocal = db::Database(&s, db::schema::Work);
+        workFileUnsynced(g.gDbHTLocal);
+    }
+    g.gNamLamViec = QStringLiteral("2015");
+    g.gThuMucChuongTrinh = y.dir.path();
+}
+
+// Attaches the year's files again (after another bench attached its own, or
+// another file under one of their names), the shared state on them.
+inline bool attach(const Year& y)
+{
+    db::Session& s = db::Session::instance();
+    s.detachAll();
+    bool ok = true;
+    for (const detail::Kind& k : detail::kKinds)
+        if (y.files & k.file)
+            ok = ok && s.attach(k.schema, y.path(k.file));
+    point(y);
+    return ok;
+}
+
+// The year of `spec.key`, made on first use; attached unless the spec leaves
+// it closed. `attachedNow` tells whether this call attached it.
+inline Year* use(const Spec& spec, bool* attachedNow = nullptr)
+{
+    auto& y = detail::years()[spec.key];
+    if (attachedNow)
+        *attachedNow = false;
+    if (!y) {
+        y = std::make_unique<Year>();
+        y->files = spec.files;
+        y->folder = spec.subfolder.isEmpty() ? y->dir.path() : y->dir.filePath(spec.subfolder);
+        // DORVANEL_BENCH_KEEP keeps the generated files for a look with the
+        // engine's own shell.
+        if (qEnvironmentVariableIsSet("DORVANEL_BENCH_KEEP")) {
+            y->dir.setAutoRemove(false);
+            qInfo("%s: %s", qPrintable(spec.key), qPrintable(y->dir.path()));
+        }
+        db::Session& s = db::Session::instance();
+        y->ok = QDir().mkpath(y->folder);
+        for (const detail::Kind& k : detail::kKinds)
+            if (spec.files & k.file)
+                y->ok = y->ok && schemadef::createFile(k.kind, y->path(k.file));
+        y->ok = y->ok && (spec.files == 0 || attach(*y));
+        if (y->ok && spec.lines > 0) {
+            gendata::Options o;
+            o.lines = spec.lines;
+            o.stockPercent = spec.stockPercent;
+            y->ok = gendata::fillYear(s, db::schema::Finance, o);
+        }
+        y->ok = y->ok && (!spec.finish || spec.finish(*y));
+        if (y->ok && !spec.analyze.isEmpty())
+            s.exec(QStringLiteral("ANALYZE ") + spec.analyze);
+        if (spec.files != 0 && !spec.attached)
+            s.detachAll();
+        if (y->ok && spec.writtenAnHourAgo) {
+            QFile f(y->path(Finance));
+            y->ok = f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        }
+        if (attachedNow)
+            *attachedNow = spec.attached;
+    } else if (spec.attached && y->ok) {
+        if (!detail::isAttached(*y)) {
+            y->ok = attach(*y);
+            if (attachedNow)
+                *attachedNow = true;
+        } else {
+            point(*y);
+        }
+    }
+    return y->ok ? y.get() : nullptr;
+}
+
+} // namespace benchyear
