@@ -1,8 +1,10 @@
 // Start-up of the whole program on a large year, as a user waits for it: from
 // the exec of a new process until its main window is up and ready for keys.
 // Each run is a fresh process (nothing warm in it but the disk cache), paired
-// and alternating with a bare twin: a process that starts Qt, reads every line
-// of the same year once with the bare engine and shows an empty main window.
+// and alternating with a bare twin, the floor of any start: a process that
+// starts Qt, opens the year's finance file and reads its schema with the bare
+// engine, and shows an empty main window. The goals are the program's own
+// times; the ratio shows what the program adds to the floor.
 //
 // The program folder is laid out as installed (the data templates in data/);
 // the first run builds the machine's files, then the current year's finance
@@ -94,7 +96,7 @@ int startChild(int argc, char** argv)
     return rc;
 }
 
-// The floor: Qt up, one bare pass over the year's lines, an empty main window.
+// The floor: Qt up, the year's file opened, an empty main window.
 int bareChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -105,7 +107,7 @@ int bareChild(int argc, char** argv)
     if (sqlite3_open_v2(finance.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return 2;
     sqlite3_stmt* st = nullptr;
-    const char* sql = "SELECT count(*), max(Tendoituongno), max(Tenphongbanno), total(Sotienvnd) FROM chitietct";
+    const char* sql = "SELECT count(*) FROM sqlite_master";
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW)
         return 2;
     sqlite3_finalize(st);
