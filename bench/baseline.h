@@ -163,4 +163,13 @@ void runPairs(benchmark::State& st, Program program, Bare bare, PairOptions o = 
     st.counters["peakMB"] = peakResidentMB();
 }
 
+// The same with only the pairs' number given.
+template <class Program, class Bare>
+void runPairs(benchmark::State& st, Program program, Bare bare, int pairs)
+{
+    PairOptions o;
+    o.pairs = pairs;
+    runPairs(st, program, bare, o);
+}
+
 } // namespace benchbase
