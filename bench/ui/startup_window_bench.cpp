@@ -1,40 +1,133 @@
-// Start-up of the whole program on a large year, offscreen: from the call
-// until the main window is ready for the user (login answered at once), and
-// until the first window shows. The program folder is laid out as installed
-// (the data templates in data/); the first run builds the machine's files,
-// then the current year's finance file is filled and left an hour old, as a
-// morning finds it.
+// Start-up of the whole program on a large year, as a user waits for it: from
+// the exec of a new process until its main window is up and ready for keys.
+// Each run is a fresh process (nothing warm in it but the disk cache), paired
+// and alternating with a bare twin, the floor of any start: a process that
+// starts Qt, opens the year's finance file and reads its schema with the bare
+// engine, and shows an empty main window. The goals are the program's own
+// times; the ratio shows what the program adds to the floor.
+//
+// The program folder is laid out as installed (the data templates in data/);
+// the first run builds the machine's files, then the current year's finance
+// file is filled and left an hour old, as a morning finds it, and the
+// morning's first start checks it once. The install has no user list yet, so
+// the login lets the first user in with "OK", as on a fresh machine; the child
+// answers it as soon as it shows.
+//
+// The child is this same binary with "--start-child <folder>" (the program's
+// own start-up, as app/main.cpp runs it) or "--bare-child <folder>"; it writes
+// the monotonic clock's readings (shared by every process of the machine) when
+// the login showed and when the main window was ready, then ends normally.
+#include "../baseline.h"
 #include "../generator.h"
 
 #include "app/program_ui.h"
-#include "mainwindow/frmmain.h"
-#include "platform/db/session.h"
-#include "startup/frmLogin.h"
 #include "core/globals.h"
 #include "core/shell.h"
+#include "mainwindow/frmmain.h"
+#include "platform/db/session.h"
+#include "startup/appearance_ui.h"
+#include "startup/frmLogin.h"
 #include "startup/sysmem.h"
+#include "ui/frmtbao.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 
 namespace {
 
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Waits for the main window's first paint to be done before saying ready.
+void reportReadyAfterPaint(qint64 loginNs)
+{
+    QTimer::singleShot(0, [loginNs] {
+        QCoreApplication::processEvents();
+        std::printf("ready %lld %lld\n", static_cast<long long>(loginNs), static_cast<long long>(monotonicNs()));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+}
+
+// The program's start-up exactly as app/main.cpp runs it, the program folder
+// given (the installed binary finds it beside itself).
+int startChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dorvanel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("dorvanel"));
+    G().gThuMucChuongTrinh = QString::fromLocal8Bit(argv[2]);
+    installAppearance();
+    CaiDatHopThoaiThongBao();
+    qint64 loginNs = -1;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* login = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
+            loginNs = monotonicNs();
+            poll.stop();
+            login->cmdOK_Click();
+        }
+    });
+    poll.start();
+    if (!Main())
+        return 2;
+    reportReadyAfterPaint(loginNs);
+    const int rc = app.exec();
+    // The user's exit, without the exit work the program asks about.
+    delete frmmain::instance();
+    return rc;
+}
+
+// The floor: Qt up, the year's file opened, an empty main window.
+int bareChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString data = QString::fromLocal8Bit(argv[2]) + QStringLiteral("/data/");
+    const QByteArray finance = QFile::encodeName(data + QStringLiteral("TCCD") + QString::fromLocal8Bit(argv[3]) +
+                                                 QStringLiteral(".MDB"));
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(finance.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return 2;
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "SELECT count(*) FROM sqlite_master";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW)
+        return 2;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QMainWindow w;
+    if (const QScreen* screen = w.screen())
+        w.setGeometry(screen->availableGeometry());
+    w.showMaximized();
+    reportReadyAfterPaint(-1);
+    return app.exec();
+}
+
 struct Install {
     QTemporaryDir dir;
+    QString year;
     QString data() const { return dir.filePath(QStringLiteral("data")); }
 };
 
-// As a new run of the program in the same folder.
+// As a new run of the program in the same folder (for the set-up runs made
+// in this process).
 void newRun(const QString& folder)
 {
     delete frmmain::instance();
@@ -45,33 +138,23 @@ void newRun(const QString& folder)
     G().gThuMucChuongTrinh = folder;
 }
 
-struct Timings {
-    qint64 firstWindowNs = -1;
-    qint64 loginNs = -1;
-};
-
-// Runs the start-up; the login is answered as soon as it shows. Null when
+// Runs the start-up in this process, the login answered at once. False when
 // start-up ended.
-frmmain* startUp(const QElapsedTimer& clock, Timings& t)
+bool startUpHere(const QString& folder)
 {
+    newRun(folder);
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (t.firstWindowNs < 0)
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible()) {
-                    t.firstWindowNs = clock.nsecsElapsed();
-                    break;
-                }
         if (auto* login = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
-            if (t.loginNs < 0)
-                t.loginNs = clock.nsecsElapsed();
             poll.stop();
             login->cmdOK_Click();
         }
     });
     poll.start();
-    return Main();
+    const bool ok = Main() != nullptr;
+    newRun(folder);
+    return ok;
 }
 
 std::map<int, std::unique_ptr<Install>>& installs()
@@ -86,6 +169,11 @@ Install* install(int lines)
     if (in)
         return in.get();
     in = std::make_unique<Install>();
+    // DORVANEL_BENCH_KEEP keeps the folder, for a profiler's look at one start.
+    if (qEnvironmentVariableIsSet("DORVANEL_BENCH_KEEP")) {
+        in->dir.setAutoRemove(false);
+        std::fprintf(stderr, "program folder kept: %s\n", qPrintable(in->dir.path()));
+    }
     QDir().mkpath(in->data());
     for (const char* n : {"TCCDgoc.MDB", "HTgoc.MDB", "HTTKgoc.MDB", "VTTSgoc.mdb"}) {
         const QString target = in->data() + u'/' + QLatin1String(n);
@@ -94,80 +182,102 @@ Install* install(int lines)
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }
     QDir().mkpath(in->dir.filePath(QStringLiteral("report")));
-    frmLogin::setSystemUserSource([] { return QString(); });
 
     // The first run builds the machine's files.
-    newRun(in->dir.path());
-    QElapsedTimer clock;
-    clock.start();
-    Timings t;
-    if (!startUp(clock, t))
+    if (!startUpHere(in->dir.path()))
         return nullptr;
-    const QString year = NamHienTai();
-    newRun(in->dir.path());
+    in->year = NamHienTai();
 
-    const QString finance = in->data() + QStringLiteral("/TCCD") + year + QStringLiteral(".MDB");
-    db::Session s;
-    if (!s.attach(QStringLiteral("fin"), finance))
-        return nullptr;
-    gendata::Options o;
-    o.lines = lines;
-    o.year = year;
-    if (!gendata::fillYear(s, QStringLiteral("fin"), o))
-        return nullptr;
-    s.detachAll();
+    const QString finance = in->data() + QStringLiteral("/TCCD") + in->year + QStringLiteral(".MDB");
+    {
+        db::Session s;
+        if (!s.attach(QStringLiteral("fin"), finance))
+            return nullptr;
+        gendata::Options o;
+        o.lines = lines;
+        o.year = in->year;
+        if (!gendata::fillYear(s, QStringLiteral("fin"), o))
+            return nullptr;
+        s.detachAll();
+    }
     QFile f(finance);
     if (!f.open(QIODevice::ReadWrite) ||
         !f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
         return nullptr;
+    f.close();
     // The morning's first start checks the grown file once.
-    newRun(in->dir.path());
-    if (!startUp(clock, t))
+    if (!startUpHere(in->dir.path()))
         return nullptr;
     return in.get();
 }
 
-void BM_StartUpToMainWindow(benchmark::State& st)
+struct ChildTimes {
+    double readyMs = -1;
+    double loginMs = -1;
+};
+
+// Execs one child and waits for its report; the times from the exec.
+bool runChild(const QStringList& args, ChildTimes& t)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 start = monotonicNs();
+    p.start(QCoreApplication::applicationFilePath(), args);
+    QByteArray out;
+    while (!out.contains('\n') && p.waitForReadyRead(60000))
+        out += p.readAllStandardOutput();
+    p.waitForFinished(60000);
+    const QList<QByteArray> words = out.trimmed().split(' ');
+    if (words.size() != 3 || words[0] != "ready" || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return false;
+    const qint64 login = words[1].toLongLong();
+    t.readyMs = double(words[2].toLongLong() - start) / 1e6;
+    t.loginMs = login < 0 ? -1 : double(login - start) / 1e6;
+    return true;
+}
+
+void BM_StartUpFromExec(benchmark::State& st)
 {
     Install* in = install(int(st.range(0)));
     if (!in) {
         st.SkipWithError("could not lay out the program folder");
         return;
     }
-    double firstWindow = 0, login = 0;
-    int runs = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        newRun(in->dir.path());
-        st.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        Timings t;
-        frmmain* w = startUp(clock, t);
-        if (!w) {
-            st.SkipWithError("start-up ended");
-            break;
-        }
-        ++runs;
-        firstWindow += double(t.firstWindowNs) / 1e6;
-        login += double(t.loginNs) / 1e6;
-    }
-    if (runs) {
-        st.counters["first_window_ms"] = firstWindow / runs;
-        st.counters["login_ms"] = login / runs;
-    }
+    std::vector<double> logins;
+    const QString folder = in->dir.path();
+    benchbase::runPairs(
+        st,
+        [&] {
+            ChildTimes t;
+            if (!runChild({QStringLiteral("--start-child"), folder}, t))
+                return false;
+            logins.push_back(t.loginMs);
+            return true;
+        },
+        [&] {
+            ChildTimes t;
+            return runChild({QStringLiteral("--bare-child"), folder, in->year}, t);
+        },
+        qEnvironmentVariableIntValue("DORVANEL_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("DORVANEL_BENCH_PAIRS")
+                                                                  : 9);
+    std::sort(logins.begin(), logins.end());
+    if (!logins.empty())
+        st.counters["login_shown_ms"] = logins[logins.size() / 2];
     st.counters["lines"] = double(st.range(0));
-    newRun(in->dir.path());
 }
 
 } // namespace
 
-BENCHMARK(BM_StartUpToMainWindow)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpFromExec)->Arg(1000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 3 && qstrcmp(argv[1], "--start-child") == 0)
+        return startChild(argc, argv);
+    if (argc >= 4 && qstrcmp(argv[1], "--bare-child") == 0)
+        return bareChild(argc, argv);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

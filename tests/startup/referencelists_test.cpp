@@ -142,6 +142,93 @@ TEST_F(ReferenceLists, UsedNamesJoinTypedNamesAndLinkedCatalogueRows)
     EXPECT_EQ(column(sql, "chutat"), (QStringList{"KT", ""}));
 }
 
+// The used-name lists seek from name to name through the lines' indexes; a
+// plain DISTINCT over every line must give the same rows over the awkward
+// cases: NULL and empty names and departments, one name in several letter
+// cases with different departments, a name on both sides, names under
+// several catalogue ids. Of a name typed in several letter cases either list
+// may show any one, but only a text some line carries.
+TEST_F(ReferenceLists, UsedNameListsGiveWhatAWalkOverEveryLineGives)
+{
+    const QList<QVariantList> lines = {
+        // tendoituongno, iddoituongno, tenphongbanno, idphongbanno, tendoituongco, iddoituongco, tenphongbanco, idphongbanco
+        {"Trần Thị Lan", 0, "Tổ gõ tay", 0, "Lê Văn Hùng", 0, QVariant(), 0},
+        {"trần thị lan", 0, "Tổ Gõ Tay", 0, "", 0, "", 0},
+        {"TRẦN THỊ LAN", 0, QVariant(), 0, "Trần Thị Lan", 0, "Ban nữ công", 0},
+        {"Trần thị Lan", 0, "", 0, QVariant(), 0, "Văn phòng", 3},
+        {"Lê Văn Hùng", 0, QVariant(), 0, "Lê Văn Hùng", 7, "VĂN PHÒNG", 3},
+        {"", 0, "Phòng A", 5, "Công ty Minh Anh", 2, "Văn phòng", 9},
+        {QVariant(), 0, "phòng a", 5, "công ty minh anh", 4, "Phòng A", 0},
+        {"Kho bạc", 2, "Ban nữ công", 0, "Kho Bạc", 0, "ban nữ công", 0},
+        {"Công ty Minh Anh", 2, QVariant(), 0, "Kho bạc", 0, "Ban nữ công", 0},
+        {"Ngân hàng", 11, "", 12, QVariant(), 0, QVariant(), 0},
+        {"Ngân hàng", 1, "Tổ gõ tay", 12, "Ngân Hàng", 11, QVariant(), 0},
+    };
+    for (const QVariantList& r : lines)
+        exec(QStringLiteral("INSERT INTO finance.chitietct (tendoituongno, iddoituongno, tenphongbanno, idphongbanno,"
+                            " tendoituongco, iddoituongco, tenphongbanco, idphongbanco) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+             r);
+    const QString ct = QStringLiteral("finance.chitietct");
+    struct Case {
+        const char* name;
+        QString walk;
+    };
+    const Case cases[] = {
+        {"qrdoituongchuacotrongchitietct",
+         QStringLiteral("SELECT DISTINCT tendoituongno AS Tendoituong, tenphongbanno AS Tenphongban FROM %1"
+                        " WHERE iddoituongno = 0 AND tendoituongno <> '' UNION SELECT DISTINCT tendoituongco,"
+                        " tenphongbanco FROM %1 WHERE iddoituongco = 0 AND tendoituongco <> ''")
+             .arg(ct)},
+        {"qrtendoituongdadungtrongchitietct",
+         QStringLiteral("SELECT DISTINCT tendoituongno AS Tendoituong FROM %1 WHERE iddoituongno > 0 AND tendoituongno <> ''"
+                        " UNION SELECT DISTINCT tendoituongco FROM %1 WHERE iddoituongco > 0 AND tendoituongco <> ''")
+             .arg(ct)},
+        {"qrphongbanchuadungtrongchitietct",
+         QStringLiteral("SELECT DISTINCT tenphongbanno AS Tenphongban, '' AS Loaidonvi, '' AS Khoidonvi, tenphongbanno AS matt,"
+                        " '' AS chutat FROM %1 WHERE idphongbanno = 0 AND tenphongbanno <> '' UNION SELECT DISTINCT"
+                        " tenphongbanco, '', '', tenphongbanco, '' FROM %1 WHERE idphongbanco = 0 AND tenphongbanco <> ''"
+                        " ORDER BY matt")
+             .arg(ct)},
+        {"qrtenphongbandadungtrongchitietct",
+         QStringLiteral("SELECT DISTINCT tenphongbanno AS Tenphongban FROM %1 WHERE idphongbanno > 0 AND tenphongbanno <> ''"
+                        " UNION SELECT DISTINCT tenphongbanco FROM %1 WHERE idphongbanco > 0 AND tenphongbanco <> ''")
+             .arg(ct)},
+    };
+    QSet<QString> typed;
+    for (const QVariantList& r : lines)
+        for (const QVariant& v : r)
+            typed << v.toString();
+    const auto rows = [&](const QString& sql) {
+        db::Recordset rs = s().query(sql);
+        EXPECT_TRUE(rs.ok()) << rs.error().toStdString();
+        QStringList out;
+        const QStringList fields = rs.fieldNames();
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < fields.size(); ++c) {
+                const QVariant v = rs.valueAt(i, c);
+                EXPECT_TRUE(v.isNull() || typed.contains(v.toString()))
+                    << v.toString().toStdString();
+                cells << fields[c] + u'=' + (v.isNull() ? QStringLiteral("NULL") : v.toString().toLower());
+            }
+            out << cells.join(u'|');
+        }
+        out.sort();
+        return out;
+    };
+    for (const Case& c : cases) {
+        const QStringList walked = rows(c.walk);
+        EXPECT_FALSE(walked.isEmpty()) << c.name;
+        EXPECT_EQ(rows(referencelists::sqlTruyVan(QLatin1String(c.name))), walked) << c.name;
+    }
+    // And through the lists the windows read.
+    TaoTruyVanDaDung(QStringLiteral("doituongKT"));
+    TaoTruyVanDaDung(QStringLiteral("phongbanKT"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Tendoituong, Tenphongban FROM qrdoituongChuacotrongchitietct")),
+              rows(cases[0].walk));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Tenphongban FROM qrtenphongbandadungtrongchitietct")), rows(cases[3].walk));
+}
+
 TEST_F(ReferenceLists, StoredQueriesFollowTheFinanceFileInUse)
 {
     // Kept in the machine's work database, never in the shared reference file.
