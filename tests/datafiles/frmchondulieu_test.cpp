@@ -83,6 +83,16 @@ protected:
         b->setFocus();
         QTest::keyClick(b, Qt::Key_Space);
     }
+    // Closes the window by its task's own way out.
+    static void leave(frmchondulieu* w)
+    {
+        QPushButton* out = w->cmdhuychon;
+        if (w->Frame2->isVisible())
+            out = w->Cmdhuykhoiphuc;
+        else if (w->Frame1->isVisible())
+            out = w->cmdketthuc;
+        press(out);
+    }
     // Picks a file through "Tìm file mới" and presses "Chấp nhận".
     void choose(frmchondulieu* w, const QString& path)
     {
@@ -452,13 +462,7 @@ TEST_F(DataFileWindow, EveryTaskShowsItsCaptionsWhole)
         ASSERT_TRUE(w) << key;
         EXPECT_EQ(testsupport::cutCaptions(w), QStringList()) << key;
         testsupport::saveShot(w, QStringLiteral("datafiles-") + QString::fromLatin1(key));
-        // Each task's own way out.
-        QPushButton* out = w->cmdhuychon;
-        if (w->Frame2->isVisible())
-            out = w->Cmdhuykhoiphuc;
-        else if (w->Frame1->isVisible())
-            out = w->cmdketthuc;
-        press(out);
+        leave(w);
         ASSERT_FALSE(frmchondulieu::instance()) << key;
     }
 
@@ -513,12 +517,7 @@ TEST_F(DataFileWindow, EveryTaskEndsWithItsLastRow)
         EXPECT_EQ(testsupport::emptyStripBelow(w), 0);
         EXPECT_TRUE(main->mdiArea->viewport()->rect().contains(w->parentWidget()->geometry()));
         testsupport::saveShot(w, QStringLiteral("datafiles-strip-") + QString::fromLatin1(key));
-        QPushButton* out = w->cmdhuychon;
-        if (w->Frame2->isVisible())
-            out = w->Cmdhuykhoiphuc;
-        else if (w->Frame1->isVisible())
-            out = w->cmdketthuc;
-        press(out);
+        leave(w);
         ASSERT_FALSE(frmchondulieu::instance());
     }
 }
