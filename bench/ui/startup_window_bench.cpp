@@ -60,7 +60,8 @@ void reportReadyAfterPaint(qint64 loginNs)
 {
     QTimer::singleShot(0, [loginNs] {
         QCoreApplication::processEvents();
-        std::printf("ready %lld %lld\n", static_cast<long long>(loginNs), static_cast<long long>(monotonicNs()));
+        const long long now = monotonicNs();
+        std::printf("ready %lld %lld %.1f\n", static_cast<long long>(loginNs), now, benchbase::peakResidentMB());
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });
@@ -214,6 +215,7 @@ Install* install(int lines)
 struct ChildTimes {
     double readyMs = -1;
     double loginMs = -1;
+    double peakMB = 0;
 };
 
 // Execs one child and waits for its report; the times from the exec.
@@ -228,11 +230,12 @@ bool runChild(const QStringList& args, ChildTimes& t)
         out += p.readAllStandardOutput();
     p.waitForFinished(60000);
     const QList<QByteArray> words = out.trimmed().split(' ');
-    if (words.size() != 3 || words[0] != "ready" || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (words.size() != 4 || words[0] != "ready" || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return false;
     const qint64 login = words[1].toLongLong();
     t.readyMs = double(words[2].toLongLong() - start) / 1e6;
     t.loginMs = login < 0 ? -1 : double(login - start) / 1e6;
+    t.peakMB = words[3].toDouble();
     return true;
 }
 
@@ -243,7 +246,7 @@ void BM_StartUpFromExec(benchmark::State& st)
         st.SkipWithError("could not lay out the program folder");
         return;
     }
-    std::vector<double> logins;
+    std::vector<double> logins, peaks;
     const QString folder = in->dir.path();
     benchbase::runPairs(
         st,
@@ -252,6 +255,7 @@ void BM_StartUpFromExec(benchmark::State& st)
             if (!runChild({QStringLiteral("--start-child"), folder}, t))
                 return false;
             logins.push_back(t.loginMs);
+            peaks.push_back(t.peakMB);
             return true;
         },
         [&] {
@@ -261,8 +265,12 @@ void BM_StartUpFromExec(benchmark::State& st)
         qEnvironmentVariableIntValue("DORVANEL_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("DORVANEL_BENCH_PAIRS")
                                                                   : 9);
     std::sort(logins.begin(), logins.end());
-    if (!logins.empty())
+    std::sort(peaks.begin(), peaks.end());
+    if (!logins.empty()) {
         st.counters["login_shown_ms"] = logins[logins.size() / 2];
+        // The started program's own peak, not this process's set-up.
+        st.counters["peakMB"] = peaks[peaks.size() / 2];
+    }
     st.counters["lines"] = double(st.range(0));
 }
 

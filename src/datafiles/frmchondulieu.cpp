@@ -174,6 +174,12 @@ frmchondulieu* frmchondulieu::hienThi()
         }
         w->show();
         sub->show();
+        if (w->Frame1->isVisibleTo(w)) {
+            // The replacement panel is a few rows: the window takes their
+            // height, leaving no empty strip under its buttons.
+            const int rows = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->sizeHint().height();
+            sub->resize(sub->width(), sub->height() - w->height() + rows);
+        }
         m->mdiArea->setActiveSubWindow(sub);
     } else {
         w->show();

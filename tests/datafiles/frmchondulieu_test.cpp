@@ -19,6 +19,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
@@ -81,6 +82,16 @@ protected:
     {
         b->setFocus();
         QTest::keyClick(b, Qt::Key_Space);
+    }
+    // Closes the window by its task's own way out.
+    static void leave(frmchondulieu* w)
+    {
+        QPushButton* out = w->cmdhuychon;
+        if (w->Frame2->isVisible())
+            out = w->Cmdhuykhoiphuc;
+        else if (w->Frame1->isVisible())
+            out = w->cmdketthuc;
+        press(out);
     }
     // Picks a file through "Tìm file mới" and presses "Chấp nhận".
     void choose(frmchondulieu* w, const QString& path)
@@ -451,13 +462,7 @@ TEST_F(DataFileWindow, EveryTaskShowsItsCaptionsWhole)
         ASSERT_TRUE(w) << key;
         EXPECT_EQ(testsupport::cutCaptions(w), QStringList()) << key;
         testsupport::saveShot(w, QStringLiteral("datafiles-") + QString::fromLatin1(key));
-        // Each task's own way out.
-        QPushButton* out = w->cmdhuychon;
-        if (w->Frame2->isVisible())
-            out = w->Cmdhuykhoiphuc;
-        else if (w->Frame1->isVisible())
-            out = w->cmdketthuc;
-        press(out);
+        leave(w);
         ASSERT_FALSE(frmchondulieu::instance()) << key;
     }
 
@@ -496,4 +501,23 @@ TEST_F(DataFileWindow, EveryTaskShowsItsCaptionsWhole)
     EXPECT_EQ(shown[0], QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : \r\n") + bk);
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Đã chuyển xong các file dữ liệu vào thư mục "))) << shown[1].toStdString();
     EXPECT_EQ(cut, QStringList());
+}
+
+// Every task of the data-file window, opened in the main window of a
+// 1366×768 screen, ends with its last row: no empty strip under it.
+TEST_F(DataFileWindow, EveryTaskEndsWithItsLastRow)
+{
+    main->setGeometry(0, 0, 1366, 768 - 40);
+    QApplication::processEvents();
+    for (const char* key : {"mnuchondulieu", "mnukhoiphuc3", "mnuthayndungtkhao"}) {
+        SCOPED_TRACE(key);
+        frmchondulieu* w = open(key);
+        ASSERT_TRUE(w);
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::emptyStripBelow(w), 0);
+        EXPECT_TRUE(main->mdiArea->viewport()->rect().contains(w->parentWidget()->geometry()));
+        testsupport::saveShot(w, QStringLiteral("datafiles-strip-") + QString::fromLatin1(key));
+        leave(w);
+        ASSERT_FALSE(frmchondulieu::instance());
+    }
 }

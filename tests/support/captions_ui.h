@@ -13,9 +13,11 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStyle>
@@ -94,6 +96,39 @@ inline bool cellShowsWhole(QTableView* v, int col, const QString& text)
 {
     const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
     return v->fontMetrics().horizontalAdvance(text) + margin <= v->columnWidth(col);
+}
+
+// Height of the empty strip under the lowest visible control of `window`,
+// beyond the bottom margins of the layouts and frames that hold it: 0 when
+// the window ends with its last row.
+inline int emptyStripBelow(QWidget* window)
+{
+    QWidget* lowest = nullptr;
+    int bottom = 0;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->isWindow() || !c->isVisibleTo(window))
+            continue;
+        bool leaf = true;
+        for (QWidget* k : c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            leaf = leaf && (k->isWindow() || !k->isVisibleTo(window));
+        const int b = c->mapTo(window, QPoint(0, c->height())).y();
+        if (leaf && (!lowest || b > bottom)) {
+            lowest = c;
+            bottom = b;
+        }
+    }
+    if (!lowest)
+        return 0;
+    int margins = 0;
+    for (QWidget* p = lowest->parentWidget(); p; p = p->parentWidget()) {
+        if (p->layout())
+            margins += p->layout()->contentsMargins().bottom();
+        if (auto* f = qobject_cast<QFrame*>(p))
+            margins += f->frameWidth();
+        if (p == window)
+            break;
+    }
+    return std::max(0, window->height() - bottom - margins);
 }
 
 // Saves a picture of the window into $DORVANEL_SHOTS/<name>.png.
