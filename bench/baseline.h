@@ -104,10 +104,18 @@ struct PairOptions {
     std::function<bool()> beforeBare;
 };
 
+// The machine's load over the last minute (/proc/loadavg), 0 when unknown.
+inline double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
+}
+
 // The program and its bare twin side by side, alternating, on a machine whose
 // load changes from second to second: `pairs` pairs after one warm-up of
 // each, the medians of the times and of the pairs' ratios (counters
-// program_ms, bare_ms, ratio) and the peak resident memory of the run.
+// program_ms, bare_ms, ratio), the peak resident memory of the run and the
+// machine's load when the pairs began and ended (load_start, load_end).
 // DORVANEL_BENCH_PAIRS sets the pairs of every run, for a quick look or for
 // the largest years.
 template <class Program, class Bare>
@@ -131,6 +139,7 @@ void runPairs(benchmark::State& st, Program program, Bare bare, PairOptions o = 
         return;
     }
     resetPeakResident();
+    const double loadStart = loadAverage();
     std::vector<double> ps, bs, ratios;
     for (auto _ : st) {
         for (int i = 0; i < o.pairs; ++i) {
@@ -161,6 +170,8 @@ void runPairs(benchmark::State& st, Program program, Bare bare, PairOptions o = 
     st.counters["bare_ms"] = median(bs);
     st.counters["ratio"] = median(ratios);
     st.counters["peakMB"] = peakResidentMB();
+    st.counters["load_start"] = loadStart;
+    st.counters["load_end"] = loadAverage();
 }
 
 // The same with only the pairs' number given.
