@@ -354,7 +354,9 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     napTuBanGhi();
     // The unit's own details come first.
     SSTab1->setCurrentIndex(0);
-    resize(760, 560);
+    // As tall as the longest page (the unit's details) needs: a fixed height
+    // left an empty band under its last row.
+    resize(760, sizeHint().height());
 }
 
 frmthongtinchung::~frmthongtinchung() = default;

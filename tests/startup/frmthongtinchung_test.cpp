@@ -2,6 +2,7 @@
 #include "startup/referencelists.h"
 #include "startup/yearunit_fixture.h"
 #include "platform/forms/datacombo.h"
+#include "support/captions_ui.h"
 
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
@@ -435,6 +436,25 @@ TEST_F(UnitInformation, NeedsTheEditRight)
             << c.rights;
     }
     EXPECT_TRUE(driver.unexpected.isEmpty());
+}
+
+// The window is as tall as its longest page, the unit's details: they end
+// with their last row, no empty band under them, and the window with its
+// button.
+TEST_F(UnitInformation, TheWindowIsAsTallAsItsLongestPage)
+{
+    open([&](frmthongtinchung* w) {
+        QApplication::processEvents();
+        ASSERT_EQ(w->SSTab1->currentIndex(), 0);
+        EXPECT_EQ(w->height(), w->sizeHint().height()) << "as tall as its rows need";
+        // The tab pane may give a page a pixel or two over its rows' height,
+        // never a margin's worth.
+        QWidget* details = w->SSTab1->currentWidget();
+        EXPECT_LT(testsupport::emptyStripBelow(details), details->layout()->contentsMargins().bottom());
+        EXPECT_EQ(testsupport::emptyStripBelow(w), 0);
+        testsupport::saveShot(w, QStringLiteral("unit-information"));
+        pressEsc(w);
+    });
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QMdiSubWindow>
 
 namespace report {
@@ -378,9 +380,22 @@ QWidget* ReportRunner::Run(QMdiArea* area)
             preview->setParent(owner, Qt::Window);
         if (modal)
             preview->setWindowModality(Qt::ApplicationModal);
-        preview->resize(960, 760);
-        if (winLeft_ >= 0 || winTop_ >= 0)
-            preview->move(std::max(0, winLeft_), std::max(0, winTop_));
+        // Whole on the screen, title bar included: many users have 768 lines.
+        QSize size(960, 760);
+        QRect room;
+        if (const QScreen* screen = preview->screen())
+            room = screen->availableGeometry();
+        const int title = preview->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        if (!room.isEmpty())
+            size = size.boundedTo(QSize(room.width(), room.height() - title));
+        preview->resize(size);
+        if (winLeft_ >= 0 || winTop_ >= 0) {
+            QPoint at(std::max(0, winLeft_), std::max(0, winTop_));
+            if (!room.isEmpty())
+                at = QPoint(std::min(at.x(), room.right() + 1 - size.width()),
+                            std::min(at.y(), room.bottom() + 1 - size.height() - title));
+            preview->move(at);
+        }
         preview->show();
         preview->raise();
         preview->activateWindow();

@@ -20,6 +20,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtGui/QScreen>
+#include <QtWidgets/QStyle>
 #include <gtest/gtest.h>
 
 using report::ReportRunner;
@@ -539,6 +541,10 @@ TEST_F(ReportFixture, PreviewWithoutAreaIsATopLevelWindowWithAGroupTree)
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->topLevelItem(1)->text(0), "Nhóm 2");
+    // Whole on the users' 1366x768 screen, with room for a title bar above.
+    const QRect room = w->screen()->availableGeometry();
+    EXPECT_LE(w->height() + w->style()->pixelMetric(QStyle::PM_TitleBarHeight), room.height());
+    EXPECT_LE(w->width(), room.width());
     w->close();
 }
 
