@@ -261,7 +261,10 @@ void BM_BookPairedWithBare(benchmark::State& st)
         r.account = QStringLiteral("3311");
     db::Session& s = db::Session::instance();
     const QString bare = bareSql(kind);
-    pairBook(st, kind, r, [&] { return benchbase::bareStep(s, bare) > 0; });
+    qint64 bareRows = 0;
+    pairBook(st, kind, r, [&] { return (bareRows = benchbase::bareStep(s, bare)) > 0; });
+    // Beside "rows" (every preview's rows of one print): the twin's rows.
+    st.counters["bare_rows"] = double(bareRows);
 }
 
 // Grassroots, union items, cash, materials detail, account detail (3311).
