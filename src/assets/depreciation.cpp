@@ -95,27 +95,34 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
 
     // Values at the end of the year: the last ledger row up to the year that
     // still holds a quantity; the year's own depreciation rows left out.
-    // Each asset's row is found once through the ledger's (asset, date key)
-    // index, then read by its id.
-    if (!s.exec(QStringLiteral("UPDATE %1 SET (nguyengia, strnguyengia, giatriconlai, strgiatriconlai) ="
-                               " (c.nguyengiacuoinam, c.Strnguyengiacuoinam, c.giatriconlai, c.strgiatriconlai) FROM"
-                               " (SELECT t.rowid AS r, (SELECT c.ID FROM %2 c WHERE c.IDTSCD = t.idtscd AND c.nam <= ?1 AND"
-                               " c.soluongcuoinam > 0 AND NOT (c.nam = ?1 AND c.LoaichitietNGHM LIKE 'haomonnam%')"
-                               " ORDER BY c.ngayctchuan DESC, c.ID DESC LIMIT 1) AS k FROM %1 t) AS x JOIN %2 c ON c.ID = x.k"
-                               " WHERE %1.rowid = x.r")
+    // Each asset's row is found once, through the ledger's (asset, date key)
+    // index, and kept for the two steps that need it.
+    if (!s.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS yearend_rows (r INTEGER PRIMARY KEY, asset, k, d)")) ||
+        !s.exec(QStringLiteral("DELETE FROM temp.yearend_rows")))
+        return hong(ctx, "giá trị cuối năm");
+    if (!s.exec(QStringLiteral("INSERT INTO temp.yearend_rows (r, asset, k, d) SELECT x.r, x.asset, c.ID, c.ngayctchuan FROM"
+                               " (SELECT t.rowid AS r, t.idtscd AS asset, (SELECT c.ID FROM %2 c WHERE c.IDTSCD = t.idtscd"
+                               " AND c.nam <= ?1 AND c.soluongcuoinam > 0 AND NOT (c.nam = ?1 AND c.LoaichitietNGHM LIKE"
+                               " 'haomonnam%') ORDER BY c.ngayctchuan DESC, c.ID DESC LIMIT 1) AS k FROM %1 t) AS x"
+                               " JOIN %2 c ON c.ID = x.k")
                     .arg(tmp, nghm),
                 {nam}))
+        return hong(ctx, "giá trị cuối năm");
+    if (!s.exec(QStringLiteral("UPDATE %1 SET (nguyengia, strnguyengia, giatriconlai, strgiatriconlai) ="
+                               " (c.nguyengiacuoinam, c.Strnguyengiacuoinam, c.giatriconlai, c.strgiatriconlai) FROM"
+                               " temp.yearend_rows x JOIN %2 c ON c.ID = x.k WHERE %1.rowid = x.r")
+                    .arg(tmp, nghm)))
         return hong(ctx, "giá trị cuối năm");
 
     // A movement of the year's last day entered after the year's table was
     // saved comes after that depreciation in the ledger, and its running
-    // residual value has it taken off already: it is given back.
+    // residual value has it taken off already: it is given back. Only the
+    // year's depreciation rows before each asset's year-end row count.
     const db::Recordset back = s.query(
-        QStringLiteral("SELECT t.rowid, t.giatriconlai + (SELECT sum(h.sohaomontang) FROM %1 h WHERE h.IDTSCD = t.idtscd"
-                       " AND h.nam = ?1 AND h.LoaichitietNGHM LIKE 'haomonnam%' AND (h.ngayctchuan, h.ID) <"
-                       " (SELECT c.ngayctchuan, c.ID FROM %1 c WHERE c.IDTSCD = t.idtscd AND c.nam <= ?1"
-                       " AND c.soluongcuoinam > 0 AND NOT (c.nam = ?1 AND c.LoaichitietNGHM LIKE 'haomonnam%')"
-                       " ORDER BY c.ngayctchuan DESC, c.ID DESC LIMIT 1)) AS gt FROM %2 t WHERE gt IS NOT NULL")
+        QStringLiteral("SELECT x.r, t.giatriconlai + sum(h.sohaomontang) AS gt FROM temp.yearend_rows x"
+                       " JOIN %2 t ON t.rowid = x.r JOIN %1 h ON h.IDTSCD = x.asset AND h.nam = ?1"
+                       " AND h.LoaichitietNGHM LIKE 'haomonnam%' AND (h.ngayctchuan, h.ID) < (x.d, x.k)"
+                       " WHERE t.giatriconlai IS NOT NULL GROUP BY x.r HAVING sum(h.sohaomontang) IS NOT NULL")
             .arg(nghm, tmp),
         {nam});
     if (!back.ok())
