@@ -219,6 +219,19 @@ QString bareSql(int kind)
                kLinesOf +
                QStringLiteral(" WHERE substr(L.matkco,1,4) = '1111' AND h.ngayctchuan BETWEEN '20150101' AND '20151231')"
                               " ORDER BY d, v, c, o, i");
+    case 5: // bank in VND, account TK-0: the running balance from that account's opening
+        return QStringLiteral("SELECT d, v, c, NGAYCT, sohieuct, other, diengiai, no/1000, co/1000, (SELECT"
+                              " total(sodudaunamvndno - sodudaunamvndco) FROM finance.sodudaunam WHERE matk LIKE '1121%' AND"
+                              " SHtaikhoannganhang = 'TK-0')/1000 + sum(no - co) OVER (ORDER BY d, v, c, o, i ROWS UNBOUNDED"
+                              " PRECEDING)/1000 FROM (SELECT h.ngayctchuan AS d, h.idloaict AS v, L.chitietctid AS c, 0 AS o,"
+                              " L.id AS i, h.NGAYCT, h.sohieuct, L.matkco AS other, L.diengiai, L.sotienvnd AS no, 0 AS co") +
+               kLinesOf +
+               QStringLiteral(" WHERE substr(L.matkno,1,4) = '1121' AND L.SHtaikhoannganhangno = 'TK-0' AND h.ngayctchuan"
+                              " BETWEEN '20150101' AND '20151231' UNION ALL SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 1,"
+                              " L.id, h.NGAYCT, h.sohieuct, L.matkno, L.diengiai, 0, L.sotienvnd") +
+               kLinesOf +
+               QStringLiteral(" WHERE substr(L.matkco,1,4) = '1121' AND L.SHtaikhoannganhangco = 'TK-0' AND h.ngayctchuan"
+                              " BETWEEN '20150101' AND '20151231') ORDER BY d, v, c, o, i");
     case 33: // materials detail: the period's stock rows under each material's opening
         return QStringLiteral(
             "SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, ngayctchuan, idct, idchitietct, diengiai, soluongnhap,"
@@ -259,6 +272,8 @@ void BM_BookPairedWithBare(benchmark::State& st)
         r.account = QStringLiteral("152");
     else if (kind == 8)
         r.account = QStringLiteral("3311");
+    else if (kind == 5)
+        r.bankAccount = QStringLiteral("TK-0");
     db::Session& s = db::Session::instance();
     const QString bare = bareSql(kind);
     qint64 bareRows = 0;
@@ -267,9 +282,10 @@ void BM_BookPairedWithBare(benchmark::State& st)
     st.counters["bare_rows"] = double(bareRows);
 }
 
-// Grassroots, union items, cash, materials detail, account detail (3311).
+// Grassroots, union items, cash, materials detail, account detail (3311);
+// the bank book (one bank account) at 200k.
 BENCHMARK(BM_BookPairedWithBare)
-    ->ArgsProduct({{29, 27, 3, 33, 8}, {200000}})
+    ->ArgsProduct({{29, 27, 3, 33, 8, 5}, {200000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_BookPairedWithBare)->ArgsProduct({{29, 27, 3, 33, 8}, {1000000}})->Unit(benchmark::kMillisecond)->Iterations(1);
