@@ -1,6 +1,4 @@
 // Entry point: the start-up sequence owns everything from here.
-#include "startup/appearance_ui.h"
-#include "ui/frmtbao.h"
 #include "app/program_ui.h"
 
 #include <QtWidgets/QApplication>
@@ -8,10 +6,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Dorvanel"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("dorvanel"));
-    installAppearance();
-    CaiDatHopThoaiThongBao();
+    prepareApplication();
     if (!Main())
         return 0;
     return app.exec();

@@ -4,6 +4,7 @@
 #include "app/program_ui.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
+#include "startup/appearance_ui.h"
 #include "startup/backuplist.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
@@ -32,6 +33,14 @@ void napVaDongCuaSoChinh(frmmain* w, bool hien)
 }
 
 } // namespace
+
+void prepareApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Dorvanel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("dorvanel"));
+    installAppearance();
+    CaiDatHopThoaiThongBao();
+}
 
 frmmain* Main()
 {

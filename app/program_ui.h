@@ -10,6 +10,10 @@ class frmmain;
 // line per subsystem window; start-up runs it before the main window is made.
 void caiDatCuaSo();
 
+// The application's name, look and message dialogs, set once the
+// QApplication exists and before Main runs.
+void prepareApplication();
+
 // Runs the start-up sequence. The program folder is gThuMucChuongTrinh when
 // it is already set (tests), else the folder of the running program. Returns
 // the main window, shown and ready, or nullptr when the program ends during

@@ -28,11 +28,11 @@ namespace {
 // 2008..2014, the running values as a recomputation leaves them.
 bool assetsYear(int n = 5000)
 {
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("assets/%1").arg(n);
-    spec.files = benchyear::Finance | benchyear::Work | benchyear::Assets;
-    spec.analyze = QStringLiteral("assets");
-    spec.finish = [n](benchyear::Year&) {
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("assets/%1").arg(n);
+    plan.files = benchyear::Finance | benchyear::Work | benchyear::Assets;
+    plan.analyze = QStringLiteral("assets");
+    plan.finish = [n](benchyear::Year&) {
         db::Session& s = db::Session::instance();
         db::Transaction tx(s);
         return s.exec(QStringLiteral(
@@ -59,7 +59,7 @@ bool assetsYear(int n = 5000)
                           .arg(n)) &&
                tx.commit();
     };
-    return benchyear::use(spec) != nullptr;
+    return benchyear::use(plan) != nullptr;
 }
 
 WriteContext context()

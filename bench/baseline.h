@@ -174,13 +174,4 @@ void runPairs(benchmark::State& st, Program program, Bare bare, PairOptions o = 
     st.counters["load_end"] = loadAverage();
 }
 
-// The same with only the pairs' number given.
-template <class Program, class Bare>
-void runPairs(benchmark::State& st, Program program, Bare bare, int pairs)
-{
-    PairOptions o;
-    o.pairs = pairs;
-    runPairs(st, program, bare, o);
-}
-
 } // namespace benchbase

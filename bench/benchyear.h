@@ -45,7 +45,7 @@ struct Year {
     }
 };
 
-struct Spec {
+struct Plan {
     QString key;    // one year per key
     unsigned files = Finance | Work;
     int lines = 0;  // generated voucher lines; 0 leaves the files empty
@@ -122,48 +122,48 @@ inline bool attach(const Year& y)
     return ok;
 }
 
-// The year of `spec.key`, made on first use; attached unless the spec leaves
+// The year of `plan.key`, made on first use; attached unless the plan leaves
 // it closed. `attachedNow` tells whether this call attached it.
-inline Year* use(const Spec& spec, bool* attachedNow = nullptr)
+inline Year* use(const Plan& plan, bool* attachedNow = nullptr)
 {
-    auto& y = detail::years()[spec.key];
+    auto& y = detail::years()[plan.key];
     if (attachedNow)
         *attachedNow = false;
     if (!y) {
         y = std::make_unique<Year>();
-        y->files = spec.files;
-        y->folder = spec.subfolder.isEmpty() ? y->dir.path() : y->dir.filePath(spec.subfolder);
+        y->files = plan.files;
+        y->folder = plan.subfolder.isEmpty() ? y->dir.path() : y->dir.filePath(plan.subfolder);
         // DORVANEL_BENCH_KEEP keeps the generated files for a look with the
         // engine's own shell.
         if (qEnvironmentVariableIsSet("DORVANEL_BENCH_KEEP")) {
             y->dir.setAutoRemove(false);
-            qInfo("%s: %s", qPrintable(spec.key), qPrintable(y->dir.path()));
+            qInfo("%s: %s", qPrintable(plan.key), qPrintable(y->dir.path()));
         }
         db::Session& s = db::Session::instance();
         y->ok = QDir().mkpath(y->folder);
         for (const detail::Kind& k : detail::kKinds)
-            if (spec.files & k.file)
+            if (plan.files & k.file)
                 y->ok = y->ok && schemadef::createFile(k.kind, y->path(k.file));
-        y->ok = y->ok && (spec.files == 0 || attach(*y));
-        if (y->ok && spec.lines > 0) {
+        y->ok = y->ok && (plan.files == 0 || attach(*y));
+        if (y->ok && plan.lines > 0) {
             gendata::Options o;
-            o.lines = spec.lines;
-            o.stockPercent = spec.stockPercent;
+            o.lines = plan.lines;
+            o.stockPercent = plan.stockPercent;
             y->ok = gendata::fillYear(s, db::schema::Finance, o);
         }
-        y->ok = y->ok && (!spec.finish || spec.finish(*y));
-        if (y->ok && !spec.analyze.isEmpty())
-            s.exec(QStringLiteral("ANALYZE ") + spec.analyze);
-        if (spec.files != 0 && !spec.attached)
+        y->ok = y->ok && (!plan.finish || plan.finish(*y));
+        if (y->ok && !plan.analyze.isEmpty())
+            s.exec(QStringLiteral("ANALYZE ") + plan.analyze);
+        if (plan.files != 0 && !plan.attached)
             s.detachAll();
-        if (y->ok && spec.writtenAnHourAgo) {
+        if (y->ok && plan.writtenAnHourAgo) {
             QFile f(y->path(Finance));
             y->ok = f.open(QIODevice::ReadWrite) &&
                     f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
         }
         if (attachedNow)
-            *attachedNow = spec.attached;
-    } else if (spec.attached && y->ok) {
+            *attachedNow = plan.attached;
+    } else if (plan.attached && y->ok) {
         if (!detail::isAttached(*y)) {
             y->ok = attach(*y);
             if (attachedNow)

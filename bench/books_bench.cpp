@@ -22,11 +22,11 @@ namespace {
 // and the real layouts, since a book reads the columns its layout names.
 bool useBooks(int lines)
 {
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("books/%1").arg(lines);
-    spec.files = benchyear::Finance | benchyear::Work | benchyear::Reference;
-    spec.lines = lines;
-    spec.finish = [](benchyear::Year& y) {
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("books/%1").arg(lines);
+    plan.files = benchyear::Finance | benchyear::Work | benchyear::Reference;
+    plan.lines = lines;
+    plan.finish = [](benchyear::Year& y) {
         db::Session& s = db::Session::instance();
         s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = id"));
         s.exec(QStringLiteral("DELETE FROM reference.taikhoan"));
@@ -45,7 +45,7 @@ bool useBooks(int lines)
             QFile::copy(f.filePath(), y.dir.filePath(QStringLiteral("report/") + f.fileName()));
         return true;
     };
-    if (!benchyear::use(spec))
+    if (!benchyear::use(plan))
         return false;
     G().gBangChungTu = QStringLiteral("chungtu");
     return true;

@@ -56,15 +56,15 @@ bool chart60(db::Session& s)
 // The budget files of 2015, the chart of 60 lines and what `fill` adds.
 bool budgetYear(const QString& key, const std::function<bool(db::Session&)>& fill)
 {
-    benchyear::Spec spec;
-    spec.key = key;
-    spec.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
-    spec.finish = [fill](benchyear::Year&) {
+    benchyear::Plan plan;
+    plan.key = key;
+    plan.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
+    plan.finish = [fill](benchyear::Year&) {
         db::Session& s = db::Session::instance();
         db::Transaction tx(s);
         return s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) && chart60(s) && fill(s) && tx.commit();
     };
-    return benchyear::use(spec) != nullptr;
+    return benchyear::use(plan) != nullptr;
 }
 
 // The chart of 60 lines; 300 units
@@ -219,11 +219,11 @@ const QString kFillKind = QStringLiteral("Cơ sở HCSN");
 // (the group lines and items 22 to 49 with a total and one sub-item).
 bool fillYear()
 {
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("budget/fill");
-    spec.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
-    spec.lines = 200000;
-    spec.finish = [](benchyear::Year&) {
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("budget/fill");
+    plan.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
+    plan.lines = 200000;
+    plan.finish = [](benchyear::Year&) {
         db::Session& s = db::Session::instance();
         return s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) &&
                s.exec(QStringLiteral(
@@ -235,7 +235,7 @@ bool fillYear()
                    " SELECT muc, tieumuc, 'Chỉ tiêu ' || muc || '.' || tieumuc, '1', row_number() OVER (ORDER BY muc,"
                    " tieumuc) FROM c"));
     };
-    return benchyear::use(spec) != nullptr;
+    return benchyear::use(plan) != nullptr;
 }
 
 budget::FillInput b07Input()

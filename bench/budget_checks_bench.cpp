@@ -22,18 +22,18 @@ constexpr int kUnits = 500;
 // transfer on item 43 or 44, one line in eleven a reduction.
 bool year()
 {
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("budgetchecks");
-    spec.files = benchyear::Finance;
-    spec.lines = 200000;
-    spec.finish = [](benchyear::Year&) {
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("budgetchecks");
+    plan.files = benchyear::Finance;
+    plan.lines = 200000;
+    plan.finish = [](benchyear::Year&) {
         return db::Session::instance().exec(
             QStringLiteral("UPDATE finance.chitietct SET Tenphongbanco = 'Đơn vị ' || (id / 7 % %1), "
                            "mucnscd = CASE WHEN id % 10 = 0 THEN '43' WHEN id % 10 = 5 THEN '44' ELSE mucnscd END, "
                            "IDNSCD = CASE WHEN id % 11 = 0 THEN 1 ELSE 0 END")
                 .arg(kUnits));
     };
-    return benchyear::use(spec) != nullptr;
+    return benchyear::use(plan) != nullptr;
 }
 
 void BM_BudgetChecksPairedWithBareAggregate(benchmark::State& st)

@@ -19,12 +19,12 @@ const QString kB08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán th
 qint64 report400()
 {
     static qint64 edited = 0;
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("budgetlines");
-    spec.files = benchyear::Work;
-    spec.analyze.clear();
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("budgetlines");
+    plan.files = benchyear::Work;
+    plan.analyze.clear();
     bool fresh = false;
-    if (!benchyear::use(spec, &fresh))
+    if (!benchyear::use(plan, &fresh))
         return 0;
     if (!fresh)
         return edited;

@@ -32,11 +32,11 @@ constexpr int kFiles = 300;
 benchyear::Year* book(QStringList* files = nullptr)
 {
     static QStringList written;
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("budgetregister");
-    spec.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
-    spec.analyze.clear(); // before the files are written, as below
-    spec.finish = [](benchyear::Year& y) {
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("budgetregister");
+    plan.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
+    plan.analyze.clear(); // before the files are written, as below
+    plan.finish = [](benchyear::Year& y) {
         db::Session& s = db::Session::instance();
         s.exec(QStringLiteral("DELETE FROM reference.MLNSCD"));
         {
@@ -72,7 +72,7 @@ benchyear::Year* book(QStringList* files = nullptr)
         }
         return true;
     };
-    benchyear::Year* y = benchyear::use(spec);
+    benchyear::Year* y = benchyear::use(plan);
     if (files)
         *files = written;
     return y;

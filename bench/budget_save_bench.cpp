@@ -57,10 +57,10 @@ bool fillScratch(db::Session& s, qint64 id)
 qint64 book()
 {
     static qint64 edited = 0;
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("budgetsave");
-    spec.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
-    spec.finish = [](benchyear::Year&) {
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("budgetsave");
+    plan.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
+    plan.finish = [](benchyear::Year&) {
         db::Session& s = db::Session::instance();
         db::Transaction tx(s);
         const auto report = [&](const QString& unit, int lines) {
@@ -85,7 +85,7 @@ qint64 book()
             s.exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (1)"));
         return tx.commit();
     };
-    return benchyear::use(spec) ? edited : 0;
+    return benchyear::use(plan) ? edited : 0;
 }
 
 // The writer saving the edit beside the floor: the same delete, header

@@ -17,10 +17,10 @@ namespace {
 // One generated year per size, attached as the run's finance and work files.
 bool use(int lines)
 {
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("computations/%1").arg(lines);
-    spec.lines = lines;
-    return benchyear::use(spec) != nullptr;
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("computations/%1").arg(lines);
+    plan.lines = lines;
+    return benchyear::use(plan) != nullptr;
 }
 
 // The quarter's summary beside the bare aggregate of the same lines.

@@ -22,14 +22,14 @@ const QStringList& names()
 // The three files in the data folder, closed, with the copies' folders beside it.
 benchyear::Year* year200k()
 {
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("exit");
-    spec.files = benchyear::Finance | benchyear::Reference | benchyear::Assets;
-    spec.subfolder = QStringLiteral("ketoan");
-    spec.lines = 200000;
-    spec.analyze.clear();
-    spec.attached = false;
-    spec.finish = [](benchyear::Year& y) {
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("exit");
+    plan.files = benchyear::Finance | benchyear::Reference | benchyear::Assets;
+    plan.subfolder = QStringLiteral("ketoan");
+    plan.lines = 200000;
+    plan.analyze.clear();
+    plan.attached = false;
+    plan.finish = [](benchyear::Year& y) {
         db::Session& s = db::Session::instance();
         return QDir().mkpath(y.dir.path() + QStringLiteral("/data")) &&
                QDir().mkpath(y.dir.path() + QStringLiteral("/backup")) &&
@@ -37,7 +37,7 @@ benchyear::Year* year200k()
                s.exec(QStringLiteral(
                    "INSERT INTO reference.thongtinchung (tendonvi, ngaycapnhatchuan) VALUES ('CĐ', '20150301')"));
     };
-    return benchyear::use(spec);
+    return benchyear::use(plan);
 }
 
 datafiles::DataContext context(const benchyear::Year& y)

@@ -61,13 +61,13 @@ bool writeLegacy(const benchyear::Year& year)
 
 std::optional<Legacy> legacyYear()
 {
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("import");
-    spec.files = 0;
-    spec.analyze.clear();
-    spec.attached = false;
-    spec.finish = writeLegacy;
-    const benchyear::Year* y = benchyear::use(spec);
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("import");
+    plan.files = 0;
+    plan.analyze.clear();
+    plan.attached = false;
+    plan.finish = writeLegacy;
+    const benchyear::Year* y = benchyear::use(plan);
     return y ? std::optional<Legacy>(Legacy{y}) : std::nullopt;
 }
 

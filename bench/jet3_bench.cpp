@@ -15,12 +15,12 @@ namespace {
 // The writer-made file, in a folder made once.
 const benchyear::Year* source()
 {
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("jet3");
-    spec.files = 0;
-    spec.analyze.clear();
-    spec.attached = false;
-    spec.finish = [](benchyear::Year& y) {
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("jet3");
+    plan.files = 0;
+    plan.analyze.clear();
+    plan.attached = false;
+    plan.finish = [](benchyear::Year& y) {
         using jet3::Type;
         jet3::TableData v;
         v.name = QStringLiteral("chungtu");
@@ -36,7 +36,7 @@ const benchyear::Year* source()
                               i % 10 ? QVariant() : QVariant(QStringLiteral("Ghi chú của chứng từ %1").arg(i))});
         return jet3::writeFile(y.file("TCCD2015.MDB"), {v}, {}, nullptr);
     };
-    return benchyear::use(spec);
+    return benchyear::use(plan);
 }
 
 // The helper process's conversion beside the same conversion in this process.

@@ -16,11 +16,11 @@ namespace {
 // A tenth of the lines stock receipts and issues over 500 materials.
 bool useStockYear(int lines)
 {
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("materials/%1").arg(lines);
-    spec.lines = lines;
-    spec.stockPercent = 10;
-    return benchyear::use(spec) != nullptr;
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("materials/%1").arg(lines);
+    plan.lines = lines;
+    plan.stockPercent = 10;
+    return benchyear::use(plan) != nullptr;
 }
 
 // The rebuild beside the same rows by bare SQL in one transaction: the

@@ -17,18 +17,18 @@ namespace {
 // that read it through the session.
 benchyear::Year* startYear(int lines, bool attached = false)
 {
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("startup/%1").arg(lines);
-    spec.files = benchyear::Finance | benchyear::Reference;
-    spec.subfolder = QStringLiteral("data");
-    spec.lines = lines;
-    spec.analyze.clear();
-    spec.attached = false;
-    spec.writtenAnHourAgo = true;
-    benchyear::Year* y = benchyear::use(spec);
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("startup/%1").arg(lines);
+    plan.files = benchyear::Finance | benchyear::Reference;
+    plan.subfolder = QStringLiteral("data");
+    plan.lines = lines;
+    plan.analyze.clear();
+    plan.attached = false;
+    plan.writtenAnHourAgo = true;
+    benchyear::Year* y = benchyear::use(plan);
     if (y && attached) {
-        spec.attached = true;
-        y = benchyear::use(spec);
+        plan.attached = true;
+        y = benchyear::use(plan);
     }
     return y;
 }

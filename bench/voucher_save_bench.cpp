@@ -13,11 +13,11 @@ namespace {
 
 bool year20k()
 {
-    benchyear::Spec spec;
-    spec.key = QStringLiteral("vouchersave");
-    spec.files = benchyear::Finance | benchyear::Work | benchyear::Assets;
-    spec.lines = 20000;
-    return benchyear::use(spec) != nullptr;
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("vouchersave");
+    plan.files = benchyear::Finance | benchyear::Work | benchyear::Assets;
+    plan.lines = 20000;
+    return benchyear::use(plan) != nullptr;
 }
 
 WriteContext context()
@@ -33,10 +33,10 @@ WriteContext context()
     return c;
 }
 
-struct LineSpec {
+struct LineShape {
     const char *no, *co, *amount, *desc;
 };
-const LineSpec kLines[10] = {
+const LineShape kLines[10] = {
     {"6612", "1111", "1.200.000", "Chi hội nghị"},   {"6612", "1111", "350.000", "Chi nước uống"},
     {"6612", "1111", "2.000.000", "Chi khen thưởng"}, {"6612", "1111", "150.000", "Chi văn phòng phẩm"},
     {"6612", "1111", "500.000", "Chi hội nghị"},     {"6612", "1121", "3.000.000", "Chi thăm hỏi"},

@@ -25,10 +25,8 @@
 #include "core/shell.h"
 #include "mainwindow/frmmain.h"
 #include "platform/db/session.h"
-#include "startup/appearance_ui.h"
 #include "startup/frmLogin.h"
 #include "startup/sysmem.h"
-#include "ui/frmtbao.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -67,27 +65,31 @@ void reportReadyAfterPaint(qint64 loginNs)
     });
 }
 
-// The program's start-up exactly as app/main.cpp runs it, the program folder
-// given (the installed binary finds it beside itself).
-int startChild(int argc, char** argv)
+// Answers the login with "OK" as soon as it shows, noting when it did.
+void answerLoginAtOnce(QTimer& poll, qint64* shownNs = nullptr)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Dorvanel"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("dorvanel"));
-    G().gThuMucChuongTrinh = QString::fromLocal8Bit(argv[2]);
-    installAppearance();
-    CaiDatHopThoaiThongBao();
-    qint64 loginNs = -1;
-    QTimer poll;
     poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    QObject::connect(&poll, &QTimer::timeout, [&poll, shownNs] {
         if (auto* login = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
-            loginNs = monotonicNs();
+            if (shownNs)
+                *shownNs = monotonicNs();
             poll.stop();
             login->cmdOK_Click();
         }
     });
     poll.start();
+}
+
+// The program's start-up exactly as app/main.cpp runs it, the program folder
+// given (the installed binary finds it beside itself).
+int startChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    G().gThuMucChuongTrinh = QString::fromLocal8Bit(argv[2]);
+    prepareApplication();
+    qint64 loginNs = -1;
+    QTimer poll;
+    answerLoginAtOnce(poll, &loginNs);
     if (!Main())
         return 2;
     reportReadyAfterPaint(loginNs);
@@ -145,14 +147,7 @@ bool startUpHere(const QString& folder)
 {
     newRun(folder);
     QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* login = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
-            poll.stop();
-            login->cmdOK_Click();
-        }
-    });
-    poll.start();
+    answerLoginAtOnce(poll);
     const bool ok = Main() != nullptr;
     newRun(folder);
     return ok;
@@ -261,9 +256,7 @@ void BM_StartUpFromExec(benchmark::State& st)
         [&] {
             ChildTimes t;
             return runChild({QStringLiteral("--bare-child"), folder, in->year}, t);
-        },
-        qEnvironmentVariableIntValue("DORVANEL_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("DORVANEL_BENCH_PAIRS")
-                                                                  : 9);
+        });
     std::sort(logins.begin(), logins.end());
     std::sort(peaks.begin(), peaks.end());
     if (!logins.empty()) {

@@ -19,56 +19,68 @@ QString bang(const QString& schemaName, const char* table)
 // walk over every line: start-up takes as long on a year of a million lines
 // as on a year of a hundred. Names compare in the columns' own collation; of
 // a name typed in several letter cases the list shows one of them, as a
-// plain DISTINCT does. `p` prefixes the recursive tables of one side.
+// plain DISTINCT does.
+//
+// `list` is "doituong" or "phongban", `side` "no" or "co": the columns are
+// id<list><side> and ten<list><side>, and the side prefixes the recursive
+// tables it makes.
 
-// "<p>ids": the ids above 0 in use; "<p>names": (id, name) for each of them.
-QString linkedNames(const QString& ct, const char* id, const char* name, const char* p)
+// "<side>ids": the ids above 0 in use; "<side>names": (id, name) for each.
+QString linkedNames(const QString& ct, const char* list, const char* side)
 {
-    return QStringLiteral("%1ids(v) AS (SELECT (SELECT min(%2) FROM %4 WHERE %2 > 0)"
-                          " UNION ALL SELECT (SELECT min(x.%2) FROM %4 AS x WHERE x.%2 > %1ids.v) FROM %1ids"
+    return QStringLiteral("%1ids(v) AS (SELECT (SELECT min(id%2%1) FROM %3 WHERE id%2%1 > 0)"
+                          " UNION ALL SELECT (SELECT min(x.id%2%1) FROM %3 AS x WHERE x.id%2%1 > %1ids.v) FROM %1ids"
                           " WHERE %1ids.v IS NOT NULL),"
-                          " %1names(v, t) AS (SELECT v, (SELECT min(x.%3) FROM %4 AS x WHERE x.%2 = %1ids.v AND x.%3 > '')"
-                          " FROM %1ids WHERE v IS NOT NULL"
-                          " UNION ALL SELECT v, (SELECT min(x.%3) FROM %4 AS x WHERE x.%2 = %1names.v AND x.%3 > %1names.t)"
-                          " FROM %1names WHERE t IS NOT NULL)")
-        .arg(QLatin1String(p), QLatin1String(id), QLatin1String(name), ct);
+                          " %1names(v, t) AS (SELECT v, (SELECT min(x.ten%2%1) FROM %3 AS x WHERE x.id%2%1 = %1ids.v"
+                          " AND x.ten%2%1 > '') FROM %1ids WHERE v IS NOT NULL"
+                          " UNION ALL SELECT v, (SELECT min(x.ten%2%1) FROM %3 AS x WHERE x.id%2%1 = %1names.v"
+                          " AND x.ten%2%1 > %1names.t) FROM %1names WHERE t IS NOT NULL)")
+        .arg(QLatin1String(side), QLatin1String(list), ct);
 }
 
-// "<p>typed": the names typed (id 0), one row each, the last one NULL.
-QString typedNames(const QString& ct, const char* id, const char* name, const char* p)
+// "<side>typed": the names typed (id 0), one row each, the last one NULL.
+QString typedNames(const QString& ct, const char* list, const char* side)
 {
-    return QStringLiteral("%1typed(t) AS (SELECT (SELECT min(%3) FROM %4 WHERE %2 = 0 AND %3 > '')"
-                          " UNION ALL SELECT (SELECT min(x.%3) FROM %4 AS x WHERE x.%2 = 0 AND x.%3 > %1typed.t)"
-                          " FROM %1typed WHERE %1typed.t IS NOT NULL)")
-        .arg(QLatin1String(p), QLatin1String(id), QLatin1String(name), ct);
+    return QStringLiteral("%1typed(t) AS (SELECT (SELECT min(ten%2%1) FROM %3 WHERE id%2%1 = 0 AND ten%2%1 > '')"
+                          " UNION ALL SELECT (SELECT min(x.ten%2%1) FROM %3 AS x WHERE x.id%2%1 = 0 AND x.ten%2%1 >"
+                          " %1typed.t) FROM %1typed WHERE %1typed.t IS NOT NULL)")
+        .arg(QLatin1String(side), QLatin1String(list), ct);
 }
 
-// The typed counterparties of one side ("no" or "co") with each department
-// they were typed with: "<side>typed" the names, "<side>pairs" (name,
-// department) for the departments that are not NULL.
+// The typed counterparties of one side with each department they were typed
+// with: "<side>typed" the names, "<side>pairs" (name, department) for the
+// departments that are not NULL.
 QString typedNamePairs(const QString& ct, const char* side)
 {
-    const QString s = QLatin1String(side);
-    const QString id = QStringLiteral("iddoituong") + s, name = QStringLiteral("tendoituong") + s,
-                  dept = QStringLiteral("tenphongban") + s;
-    return typedNames(ct, qPrintable(id), qPrintable(name), side) +
-           QStringLiteral(", %1pairs(t, d) AS (SELECT t, (SELECT min(x.%4) FROM %5 AS x WHERE x.%2 = 0 AND x.%3 = %1typed.t)"
-                          " FROM %1typed WHERE t IS NOT NULL"
-                          " UNION ALL SELECT t, (SELECT min(x.%4) FROM %5 AS x WHERE x.%2 = 0 AND x.%3 = %1pairs.t"
-                          " AND x.%4 > %1pairs.d) FROM %1pairs WHERE d IS NOT NULL)")
-               .arg(s, id, name, dept, ct);
+    return typedNames(ct, "doituong", side) +
+           QStringLiteral(", %1pairs(t, d) AS (SELECT t, (SELECT min(x.tenphongban%1) FROM %2 AS x WHERE"
+                          " x.iddoituong%1 = 0 AND x.tendoituong%1 = %1typed.t) FROM %1typed WHERE t IS NOT NULL"
+                          " UNION ALL SELECT t, (SELECT min(x.tenphongban%1) FROM %2 AS x WHERE x.iddoituong%1 = 0"
+                          " AND x.tendoituong%1 = %1pairs.t AND x.tenphongban%1 > %1pairs.d) FROM %1pairs"
+                          " WHERE d IS NOT NULL)")
+               .arg(QLatin1String(side), ct);
 }
 
 // The rows of one side's typed pairs, and the NULL department once where a
 // line has none. The recursive tables' columns carry no collation of their
 // own: the rows compare as the lines' columns do.
-QString typedNamePairRows(const QString& ct, const char* side, const char* nameAs, const char* deptAs)
+QString typedNamePairRows(const QString& ct, const char* side)
 {
-    const QString s = QLatin1String(side);
-    return QStringLiteral("SELECT t COLLATE NOCASE AS %2, d COLLATE NOCASE AS %3 FROM %1pairs WHERE d IS NOT NULL"
-                          " UNION SELECT t COLLATE NOCASE, NULL FROM %1typed WHERE t IS NOT NULL AND EXISTS (SELECT 1 FROM %4 AS x"
-                          " WHERE x.iddoituong%1 = 0 AND x.tendoituong%1 = %1typed.t AND x.tenphongban%1 IS NULL)")
-        .arg(s, QLatin1String(nameAs), QLatin1String(deptAs), ct);
+    return QStringLiteral("SELECT t COLLATE NOCASE AS Tendoituong, d COLLATE NOCASE AS Tenphongban FROM %1pairs"
+                          " WHERE d IS NOT NULL UNION SELECT t COLLATE NOCASE, NULL FROM %1typed WHERE t IS NOT NULL"
+                          " AND EXISTS (SELECT 1 FROM %2 AS x WHERE x.iddoituong%1 = 0 AND x.tendoituong%1 = %1typed.t"
+                          " AND x.tenphongban%1 IS NULL)")
+        .arg(QLatin1String(side), ct);
+}
+
+// The names of one list used on either side, picked from its catalogue.
+QString linkedNamesOfBothSides(const QString& ct, const char* list, const char* as)
+{
+    return QStringLiteral("WITH RECURSIVE ") + linkedNames(ct, list, "no") + QStringLiteral(", ") +
+           linkedNames(ct, list, "co") +
+           QStringLiteral(" SELECT t COLLATE NOCASE AS %1 FROM nonames WHERE t IS NOT NULL"
+                          " UNION SELECT t COLLATE NOCASE FROM conames WHERE t IS NOT NULL")
+               .arg(QLatin1String(as));
 }
 } // namespace
 
@@ -112,30 +124,24 @@ QString sqlTruyVan(const QString& name)
     const QString n = name.toLower();
     if (n == QLatin1String("qrdoituongchuacotrongchitietct"))
         return QStringLiteral("WITH RECURSIVE ") + typedNamePairs(ct, "no") + QStringLiteral(", ") +
-               typedNamePairs(ct, "co") + QStringLiteral(" ") + typedNamePairRows(ct, "no", "Tendoituong", "Tenphongban") +
-               QStringLiteral(" UNION ") + typedNamePairRows(ct, "co", "Tendoituong", "Tenphongban");
+               typedNamePairs(ct, "co") + u' ' + typedNamePairRows(ct, "no") + QStringLiteral(" UNION ") +
+               typedNamePairRows(ct, "co");
     if (n == QLatin1String("qrtendoituongdadungtrongchitietct"))
-        return QStringLiteral("WITH RECURSIVE ") + linkedNames(ct, "iddoituongno", "tendoituongno", "n") +
-               QStringLiteral(", ") + linkedNames(ct, "iddoituongco", "tendoituongco", "c") +
-               QStringLiteral(" SELECT t COLLATE NOCASE AS Tendoituong FROM nnames WHERE t IS NOT NULL"
-                              " UNION SELECT t COLLATE NOCASE FROM cnames WHERE t IS NOT NULL");
+        return linkedNamesOfBothSides(ct, "doituong", "Tendoituong");
     if (n == QLatin1String("qrdoituong1"))
         return QStringLiteral("SELECT Tendoituong, Tenphongban, '' AS Loaidoituong, Tendoituong AS matt, '' AS chutat"
                               " FROM qrdoituongChuacotrongchitietct"
                               " UNION SELECT Tendoituong, Tenphongban, Loaidoituong, matt, chutat FROM ") +
                dt + QStringLiteral(" WHERE Tendoituong IN (SELECT Tendoituong FROM qrtendoituongdadungtrongchitietct)");
     if (n == QLatin1String("qrphongbanchuadungtrongchitietct"))
-        return QStringLiteral("WITH RECURSIVE ") + typedNames(ct, "idphongbanno", "tenphongbanno", "n") +
-               QStringLiteral(", ") + typedNames(ct, "idphongbanco", "tenphongbanco", "c") +
+        return QStringLiteral("WITH RECURSIVE ") + typedNames(ct, "phongban", "no") + QStringLiteral(", ") +
+               typedNames(ct, "phongban", "co") +
                QStringLiteral(" SELECT t COLLATE NOCASE AS Tenphongban, '' AS Loaidonvi, '' AS Khoidonvi,"
-                              " t COLLATE NOCASE AS matt, '' AS chutat FROM ntyped WHERE t IS NOT NULL"
-                              " UNION SELECT t COLLATE NOCASE, '', '', t COLLATE NOCASE, '' FROM ctyped WHERE t IS NOT NULL"
+                              " t COLLATE NOCASE AS matt, '' AS chutat FROM notyped WHERE t IS NOT NULL"
+                              " UNION SELECT t COLLATE NOCASE, '', '', t COLLATE NOCASE, '' FROM cotyped WHERE t IS NOT NULL"
                               " ORDER BY matt");
     if (n == QLatin1String("qrtenphongbandadungtrongchitietct"))
-        return QStringLiteral("WITH RECURSIVE ") + linkedNames(ct, "idphongbanno", "tenphongbanno", "n") +
-               QStringLiteral(", ") + linkedNames(ct, "idphongbanco", "tenphongbanco", "c") +
-               QStringLiteral(" SELECT t COLLATE NOCASE AS Tenphongban FROM nnames WHERE t IS NOT NULL"
-                              " UNION SELECT t COLLATE NOCASE FROM cnames WHERE t IS NOT NULL");
+        return linkedNamesOfBothSides(ct, "phongban", "Tenphongban");
     if (n == QLatin1String("qrphongbankt"))
         return QStringLiteral("SELECT Tenphongban, Loaidonvi, Khoidonvi, matt, chutat"
                               " FROM qrphongbanChuadungtrongchitietct"
