@@ -32,14 +32,6 @@ protected:
         datafiles::installWriteWait(s);
         WindowFixture::TearDown();
     }
-    int rowOf(const QString& code)
-    {
-        for (int r = 0; r < w->Data1.recordCount(); ++r)
-            if (w->DBGridhaomon->textAt(r, 1) == code)
-                return r;
-        return -1;
-    }
-    QString at(const QString& code, int col) { return w->DBGridhaomon->textAt(rowOf(code), col); }
 
     testsupport::OtherMachineWrite other;
     int waits = 0;

@@ -9,15 +9,6 @@ namespace {
 
 class DepreciationWindow : public WindowFixture {
 public:
-    // The grid's row of an asset code.
-    int rowOf(const QString& code)
-    {
-        for (int r = 0; r < w->Data1.recordCount(); ++r)
-            if (w->DBGridhaomon->textAt(r, 1) == code)
-                return r;
-        return -1;
-    }
-    QString at(const QString& code, int col) { return w->DBGridhaomon->textAt(rowOf(code), col); }
     void typeAt(const QString& code, int col, const QString& t)
     {
         w->DBGridhaomon->setFocus();
