@@ -4,92 +4,13 @@
 // read into a result set), the trial balance beside the bare aggregate of the
 // same period's lines per account pair, the cash book beside its ordered
 // lines, and every book of the dialog beside a twin returning its rows.
-#include "baseline.h"
-#include "benchyear.h"
+#include "booksyear.h"
 
-#include "books/bookbuilder.h"
-
-#include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
-#include <benchmark/benchmark.h>
-#include <functional>
 
 namespace {
 
-// The books' year: every four-character account in use charted at level 4
-// (a row of its own), each voucher's own id in idloaict as saving keeps it,
-// and the real layouts, since a book reads the columns its layout names.
-bool useBooks(int lines)
-{
-    benchyear::Plan plan;
-    plan.key = QStringLiteral("books/%1").arg(lines);
-    plan.files = benchyear::Finance | benchyear::Work | benchyear::Reference;
-    plan.lines = lines;
-    plan.finish = [](benchyear::Year& y) {
-        db::Session& s = db::Session::instance();
-        s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = id"));
-        s.exec(QStringLiteral("DELETE FROM reference.taikhoan"));
-        s.exec(QStringLiteral("INSERT INTO reference.taikhoan (mataikhoan, tentaikhoan, chutat) SELECT a, 'TK ' || a,"
-                              " CASE WHEN length(a) > 3 THEN '4' ELSE '3' END FROM (SELECT matkno AS a FROM"
-                              " finance.chitietct UNION SELECT matkco FROM finance.chitietct UNION SELECT substr(matkno,1,3)"
-                              " FROM finance.chitietct UNION SELECT substr(matkco,1,3) FROM finance.chitietct)"));
-        QDir(y.dir.path()).mkpath(QStringLiteral("report"));
-        // This file's name as compiled, relative to the build folder when
-        // the compiler cache shortened it.
-        QString self = QStringLiteral(__FILE__);
-        if (QDir::isRelativePath(self))
-            self = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() + u'/' + self;
-        const QDir layouts(QFileInfo(self).absolutePath() + QStringLiteral("/../report"));
-        for (const QFileInfo& f : layouts.entryInfoList({QStringLiteral("*.rpt")}))
-            QFile::copy(f.filePath(), y.dir.filePath(QStringLiteral("report/") + f.fileName()));
-        return true;
-    };
-    if (!benchyear::use(plan))
-        return false;
-    G().gBangChungTu = QStringLiteral("chungtu");
-    return true;
-}
-
-// Keeps the ordered rows the builder hands over, as the preview would read them.
-struct RowsOnly : books::BookPrinter {
-    int rows = 0;
-    void print(const books::PrintJob& j) override { rows += j.rows.recordCount(); }
-};
-
-books::BookRequest wholeYear()
-{
-    books::BookRequest r;
-    r.startKey = QStringLiteral("20150101");
-    r.endKey = QStringLiteral("20151231");
-    r.periodTitle = QStringLiteral("Năm 2015");
-    return r;
-}
-
-// The lines of the year in book order with the columns the book prints.
-const QString kOrderedLines = QStringLiteral(
-    "SELECT h.ngaynhap, h.idloaict, h.NGAYCT, h.ngayctchuan, h.sohieuct, c.chitietctid, c.Diengiai, c.Matkno,"
-    " c.Matkco, c.Sotienvnd FROM finance.chitietct c JOIN finance.chungtu h ON h.id = c.idct"
-    " ORDER BY h.ngayctchuan, h.idloaict, c.chitietctid");
-
-// A book of the year beside its bare twin, alternating; the rows of the
-// book's last print.
-void pairBook(benchmark::State& st, int kind, const books::BookRequest& r, const std::function<bool()>& bare)
-{
-    int rows = 0;
-    benchbase::runPairs(
-        st,
-        [&] {
-            RowsOnly p;
-            const books::BuildResult res = books::LapVaInSo(kind, r, p);
-            rows = p.rows;
-            if (res != books::BuildResult::Printed || p.rows == 0)
-                qWarning("book %d: result %d, %d rows", kind, int(res), p.rows);
-            return res == books::BuildResult::Printed && p.rows > 0;
-        },
-        bare);
-    st.counters["rows"] = double(rows);
-}
+using namespace booksyear;
 
 books::BookRequest journalLedger()
 {
@@ -174,7 +95,6 @@ BENCHMARK(BM_CashBookPairedWithStep)->Arg(200000)->Arg(1000000)->Unit(benchmark:
 // the bare engine: the lines with the columns the layout prints, the signs,
 // columns and running figures computed in the statement, the opening rows
 // from the year's openings.
-const QString kLinesOf = QStringLiteral(" FROM finance.chitietct L JOIN finance.chungtu h ON h.id = L.idct");
 
 QString bareSql(int kind)
 {

@@ -1,0 +1,98 @@
+#pragma once
+// The books' benches' shared year and pairing: the generated year with the
+// chart and layouts the books read, the whole-year request, and a book's
+// build paired with its bare twin.
+#include "baseline.h"
+#include "benchyear.h"
+
+#include "books/bookbuilder.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <benchmark/benchmark.h>
+#include <functional>
+
+namespace booksyear {
+
+// The books' year: every four-character account in use charted at level 4
+// (a row of its own), each voucher's own id in idloaict as saving keeps it,
+// and the real layouts, since a book reads the columns its layout names.
+// A bench that needs lines the generator does not make (foreign currency,
+// state budget, assets...) names its variant and adds them in `more`, once,
+// after the shared finish; each variant is a year of its own.
+inline bool useBooks(int lines, const QString& variant = {}, const std::function<bool(benchyear::Year&)>& more = {})
+{
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("books/%1/%2").arg(lines).arg(variant);
+    plan.files = benchyear::Finance | benchyear::Work | benchyear::Reference | benchyear::Assets;
+    plan.lines = lines;
+    plan.finish = [&more](benchyear::Year& y) {
+        db::Session& s = db::Session::instance();
+        s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = id"));
+        s.exec(QStringLiteral("DELETE FROM reference.taikhoan"));
+        s.exec(QStringLiteral("INSERT INTO reference.taikhoan (mataikhoan, tentaikhoan, chutat) SELECT a, 'TK ' || a,"
+                              " CASE WHEN length(a) > 3 THEN '4' ELSE '3' END FROM (SELECT matkno AS a FROM"
+                              " finance.chitietct UNION SELECT matkco FROM finance.chitietct UNION SELECT substr(matkno,1,3)"
+                              " FROM finance.chitietct UNION SELECT substr(matkco,1,3) FROM finance.chitietct)"));
+        QDir(y.dir.path()).mkpath(QStringLiteral("report"));
+        // This file's name as compiled, relative to the build folder when
+        // the compiler cache shortened it.
+        QString self = QStringLiteral(__FILE__);
+        if (QDir::isRelativePath(self))
+            self = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() + u'/' + self;
+        const QDir layouts(QFileInfo(self).absolutePath() + QStringLiteral("/../report"));
+        for (const QFileInfo& f : layouts.entryInfoList({QStringLiteral("*.rpt")}))
+            QFile::copy(f.filePath(), y.dir.filePath(QStringLiteral("report/") + f.fileName()));
+        return !more || more(y);
+    };
+    if (!benchyear::use(plan))
+        return false;
+    G().gBangChungTu = QStringLiteral("chungtu");
+    return true;
+}
+
+// Keeps the ordered rows the builder hands over, as the preview would read them.
+struct RowsOnly : books::BookPrinter {
+    int rows = 0;
+    void print(const books::PrintJob& j) override { rows += j.rows.recordCount(); }
+};
+
+inline books::BookRequest wholeYear()
+{
+    books::BookRequest r;
+    r.startKey = QStringLiteral("20150101");
+    r.endKey = QStringLiteral("20151231");
+    r.periodTitle = QStringLiteral("Năm 2015");
+    return r;
+}
+
+// The lines of the year in book order with the columns the book prints.
+const QString kOrderedLines = QStringLiteral(
+    "SELECT h.ngaynhap, h.idloaict, h.NGAYCT, h.ngayctchuan, h.sohieuct, c.chitietctid, c.Diengiai, c.Matkno,"
+    " c.Matkco, c.Sotienvnd FROM finance.chitietct c JOIN finance.chungtu h ON h.id = c.idct"
+    " ORDER BY h.ngayctchuan, h.idloaict, c.chitietctid");
+
+// A book of the year beside its bare twin, alternating; the rows of the
+// book's last print.
+inline void pairBook(benchmark::State& st, int kind, const books::BookRequest& r, const std::function<bool()>& bare)
+{
+    int rows = 0;
+    benchbase::runPairs(
+        st,
+        [&] {
+            RowsOnly p;
+            const books::BuildResult res = books::LapVaInSo(kind, r, p);
+            rows = p.rows;
+            if (res != books::BuildResult::Printed || p.rows == 0)
+                qWarning("book %d: result %d, %d rows", kind, int(res), p.rows);
+            return res == books::BuildResult::Printed && p.rows > 0;
+        },
+        bare);
+    st.counters["rows"] = double(rows);
+}
+
+// The year's lines joined to their vouchers, as the twins read them.
+inline const QString kLinesOf = QStringLiteral(" FROM finance.chitietct L JOIN finance.chungtu h ON h.id = L.idct");
+
+} // namespace booksyear
