@@ -28,6 +28,10 @@ FrameFilters frameFilters(const BookRequest& r);
 struct ExtractSlots {
     QString cotSoHieuNo, cotSoHieuCo, cotThemNo, cotThemCo;
     Condition locTaiKhoanNo, locTaiKhoanCo, locNganHangNo, locNganHangCo, locNguonKinhPhi;
+    // The account test narrows the lines through the account index: the
+    // lines are walked first, each finding its voucher by id (else the
+    // engine may walk every voucher of the period by date).
+    bool linesFirst = false;
 };
 
 // One half of the extract (the debit or the credit side of the lines): the
