@@ -100,6 +100,39 @@ void BM_TinhHaoMonNamPairedWithBareQuery(benchmark::State& st)
     st.counters["assets"] = double(ctx.db().scalar(QStringLiteral("SELECT count(*) FROM work.haomontscdtemp")).toLongLong());
 }
 
+// The same table by plain SQL, read rather than written: the year's
+// selection, each asset's year-end row through the index, the year's
+// depreciation rows before it given back, and the amount as plain arithmetic
+// (rate x cost / 100 to whole units, capped at the residual value).
+void BM_TinhHaoMonNamPairedWithSameRows(benchmark::State& st)
+{
+    if (!assetsYear(int(st.range(0)))) {
+        st.SkipWithError("data");
+        return;
+    }
+    const WriteContext ctx = context();
+    db::Session& s = db::Session::instance();
+    const QString sameRows = QStringLiteral(
+        "SELECT ID, MaloaiTS, TenloaiTS, TenTS, SohieuTS, costText, cost, residual, rateText, rate, CASE WHEN rate > 0 AND"
+        " residual > 0 THEN min(CASE WHEN rate < 100000 THEN round(rate * cost / 100000000.0) * 1000 ELSE rate END, residual)"
+        " END FROM (SELECT t.ID, t.MaloaiTS, t.TenloaiTS, t.TenTS, t.SohieuTS, t.Strtylehaomon AS rateText, t.Tylehaomon AS"
+        " rate, ifnull(c.Strnguyengiacuoinam, t.StrNguyengia) AS costText, ifnull(c.nguyengiacuoinam, t.Nguyengia) AS cost,"
+        " ifnull(c.giatriconlai, t.Giatriconlai) + ifnull((SELECT sum(h.sohaomontang) FROM assets.ChitietNGHM h WHERE"
+        " h.IDTSCD = t.ID AND h.nam = '2015' AND h.LoaichitietNGHM LIKE 'haomonnam%' AND (h.ngayctchuan, h.ID) <"
+        " (c.ngayctchuan, c.ID)), 0) AS residual FROM assets.TSCD t LEFT JOIN assets.ChitietNGHM c ON c.ID = (SELECT l.ID"
+        " FROM assets.ChitietNGHM l WHERE l.IDTSCD = t.ID AND l.nam <= '2015' AND l.soluongcuoinam > 0 AND NOT (l.nam ="
+        " '2015' AND l.LoaichitietNGHM LIKE 'haomonnam%') ORDER BY l.ngayctchuan DESC, l.ID DESC LIMIT 1) WHERE"
+        " substr(t.MaloaiTS, 1, 1) < '7' AND (t.soluong > 0 OR (t.soluong = 0 AND t.ngayctgiamchuan > '20151231')) AND"
+        " coalesce(t.ngaycttangchuan, '') <= '20151231' AND coalesce(t.IDchitietctgiam, 0) <= 2015 ORDER BY t.ID LIMIT -1"
+        " OFFSET 0)");
+    qint64 bareRows = 0;
+    benchbase::runPairs(
+        st, [&] { return assets::TinhHaoMonNam(ctx, QStringLiteral("2015")); },
+        [&] { return (bareRows = benchbase::bareStep(s, sameRows)) > 0; });
+    st.counters["assets"] = double(ctx.db().scalar(QStringLiteral("SELECT count(*) FROM work.haomontscdtemp")).toLongLong());
+    st.counters["bare_rows"] = double(bareRows);
+}
+
 void BM_SaveDepreciationTable(benchmark::State& st)
 {
     if (!assetsYear()) {
@@ -196,4 +229,5 @@ void BM_AssetSearchMark(benchmark::State& st)
 BENCHMARK(BM_AssetSearchFindPairedWithBareExists)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AssetSearchMark)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TinhHaoMonNamPairedWithBareQuery)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TinhHaoMonNamPairedWithSameRows)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveDepreciationTable)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -20,13 +20,16 @@ namespace booksyear {
 // and the real layouts, since a book reads the columns its layout names.
 // A bench that needs lines the generator does not make (foreign currency,
 // state budget, assets...) names its variant and adds them in `more`, once,
-// after the shared finish; each variant is a year of its own.
-inline bool useBooks(int lines, const QString& variant = {}, const std::function<bool(benchyear::Year&)>& more = {})
+// after the shared finish; each variant is a year of its own. A variant may
+// make a materials year (`stockPercent` of the lines stock receipts and issues).
+inline bool useBooks(int lines, const QString& variant = {}, const std::function<bool(benchyear::Year&)>& more = {},
+                     int stockPercent = 0)
 {
     benchyear::Plan plan;
     plan.key = QStringLiteral("books/%1/%2").arg(lines).arg(variant);
     plan.files = benchyear::Finance | benchyear::Work | benchyear::Reference | benchyear::Assets;
     plan.lines = lines;
+    plan.stockPercent = stockPercent;
     plan.finish = [&more](benchyear::Year& y) {
         db::Session& s = db::Session::instance();
         s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = id"));

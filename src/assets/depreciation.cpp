@@ -1,18 +1,19 @@
-// The yearly depreciation table. The selection and the year-end values are
-// set-based statements over the assets file (each asset's year-end row reached
-// through the ledger's index); the amounts are worked out row by row from the shown
-// texts, as the user sees and types them.
+// The yearly depreciation table, worked out in one statement over the assets
+// file: each asset's year-end row reached through the ledger's index, the
+// amounts worked out from the shown texts, as the user sees and types them.
 #include "assets/depreciation.h"
 
 #include "platform/db/recordset.h"
 #include "core/expressions.h"
+#include "core/globals.h"
 #include "core/log.h"
 #include "core/numbers.h"
 #include "core/worktransaction.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QRegularExpression>
-#include <memory>
+#include <cmath>
+#include <string>
 #include <sqlite3.h>
 
 namespace assets {
@@ -23,6 +24,40 @@ bool hong(const WriteContext& ctx, const char* where)
 {
     GhiLog(QStringLiteral("Tính hao mòn (") + QLatin1String(where) + QStringLiteral(") : ") + ctx.db().lastError());
     return false;
+}
+
+// Rate x cost / 100 as the expression evaluator gives it for the text
+// "rate*cost/100": the product rounded to whole units as shown, that read back
+// and divided. Taken directly when both are plain numerals (digits, dots,
+// decimal comma), the evaluator otherwise; the two agree on every numeral.
+QString rateOfCost(const QString& rate, const QString& cost)
+{
+    auto plain = [](const QString& t) {
+        bool digit = false;
+        for (QChar c : t) {
+            if (c >= u'0' && c <= u'9')
+                digit = true;
+            else if (c != u'.' && c != u',')
+                return false;
+        }
+        return digit;
+    };
+    if (!plain(rate) || !plain(cost))
+        return TinhBieuThuc(rate + QStringLiteral("*") + cost + QStringLiteral("/100"), 0);
+    SharedState& g = G();
+    if (g.gDemBuocTinh > 1000000)
+        return QStringLiteral("S");
+    QString r = rate, c = cost;
+    r.remove(u'.');
+    c.remove(u'.');
+    const double product = DocSo(r, 1) * DocSo(c, 1);
+    if (!std::isfinite(product))
+        return QStringLiteral("S");
+    const double quotient = DocSo(DinhDangSo(product, 0), 1) / 100;
+    if (!std::isfinite(quotient))
+        return QStringLiteral("S");
+    g.gDemBuocTinh = 0;
+    return DinhDangSo(quotient, 0);
 }
 
 } // namespace
@@ -45,8 +80,135 @@ QString SoHaoMonTheoTyLe(const QString& tyLe, const QString& nguyenGia)
 {
     if (DocSo(tyLe, 1) >= 100)
         return tyLe;
-    return TinhBieuThuc(tyLe + QStringLiteral("*") + nguyenGia + QStringLiteral("/100"), 0);
+    return rateOfCost(tyLe, nguyenGia);
 }
+
+namespace {
+
+// One row's rate and amount, from the rate, its text, the residual value and
+// the cost's text. A row without a rate or a residual value keeps its rate
+// and gets no amount.
+struct YearAmount {
+    bool worked = false;
+    bool capped = false;   // the amount is the residual value: the rate with it
+    bool unknown = false;  // "S": cannot be worked out, left for the user
+    QString rateText;
+    QString amountText;
+    double amount = 0;
+};
+
+YearAmount yearAmount(double rate, const QString& rateText, double residual, const QString& costText)
+{
+    YearAmount a;
+    if (!(rate > 0 && residual > 0))
+        return a;
+    a.worked = true;
+    a.rateText = rateText;
+    a.amountText = rate / 1000 < 100 ? rateOfCost(rateText, costText) : rateText;
+    if (a.amountText == QLatin1String("S")) {
+        a.unknown = true;
+        a.amountText.clear();
+        return a;
+    }
+    if (DocSo(a.amountText, 1000) > residual) {
+        // The cap is the residual value itself, fraction of a đồng and all:
+        // rounded up it would exceed it and be refused.
+        a.capped = true;
+        a.rateText = DinhDangSo(residual / 1000, 103);
+        a.amountText = a.rateText;
+    }
+    a.amount = DocSo(a.amountText, 1000);
+    return a;
+}
+
+QString textOf(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context* c, const QString& t)
+{
+    const QByteArray b = t.toUtf8();
+    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+// yearamount(field, rate, rate text, residual value, cost text): field 0 the
+// rate, 1 its text, 2 the amount, 3 its text. The four fields of one row are
+// asked for one after the other, so the row last worked out is kept.
+struct AmountCache {
+    std::string key;
+    YearAmount amount;
+};
+
+void fnYearAmount(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    auto* cache = static_cast<AmountCache*>(sqlite3_user_data(c));
+    std::string key;
+    for (int i = 1; i < 5; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        key += char('0' + type);
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            // The stored form, not a text made of it.
+            const double d = sqlite3_value_double(argv[i]);
+            key.append(reinterpret_cast<const char*>(&d), sizeof d);
+        } else if (type != SQLITE_NULL) {
+            key.append(reinterpret_cast<const char*>(sqlite3_value_blob(argv[i])), size_t(sqlite3_value_bytes(argv[i])));
+        }
+        key += '\x1f';
+    }
+    if (key != cache->key) {
+        cache->amount = yearAmount(sqlite3_value_double(argv[1]), textOf(argv[2]), sqlite3_value_double(argv[3]),
+                                   textOf(argv[4]));
+        cache->key = std::move(key);
+    }
+    const YearAmount& a = cache->amount;
+    switch (sqlite3_value_int(argv[0])) {
+    case 0:
+        if (a.capped)
+            sqlite3_result_double(c, sqlite3_value_double(argv[3]));
+        else
+            sqlite3_result_value(c, argv[1]);
+        return;
+    case 1:
+        if (a.worked)
+            resultText(c, a.rateText);
+        else
+            sqlite3_result_value(c, argv[2]);
+        return;
+    case 2:
+        if (a.worked && !a.unknown)
+            sqlite3_result_double(c, a.amount);
+        else
+            sqlite3_result_null(c);
+        return;
+    default:
+        if (a.worked)
+            resultText(c, a.amountText);
+        else
+            sqlite3_result_null(c);
+        return;
+    }
+}
+
+// dinhdangso(value, code): the number as shown.
+void fnShown(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    resultText(c, DinhDangSo(sqlite3_value_double(argv[0]), sqlite3_value_int(argv[1])));
+}
+
+bool defineFunctions(db::Session& s)
+{
+    static AmountCache cache;
+    cache.key.clear();
+    return sqlite3_create_function_v2(s.handle(), "yearamount", 5, SQLITE_UTF8, &cache, fnYearAmount, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(s.handle(), "dinhdangso", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnShown,
+                                      nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace
 
 bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
 {
@@ -58,128 +220,72 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
     const QString nghm = ctx.assets.qualify(QStringLiteral("ChitietNGHM"));
     const QString cuoiNam = nam + QStringLiteral("1231");
 
+    if (!defineFunctions(s))
+        return hong(ctx, "hàm tính");
     WorkTransaction tx(s);
     if (!tx.ok())
         return hong(ctx, "bắt đầu");
     if (!s.exec(QStringLiteral("DELETE FROM %1").arg(tmp)))
         return hong(ctx, "xoá bảng tạm");
 
-    // The assets of the year, with their present values for a start.
-    if (!s.exec(QStringLiteral("INSERT INTO %1 (idtscd, maloaits, tenloaits, tents, sohieuts, strnguyengia, nguyengia,"
-                               " strgiatriconlai, giatriconlai, strtylehaomon, tylehaomon, namhaomon)"
-                               " SELECT ID, MaloaiTS, TenloaiTS, TenTS, SohieuTS, StrNguyengia, Nguyengia,"
-                               " StrGiatriconlai, Giatriconlai, Strtylehaomon, Tylehaomon, ?1 FROM %2"
-                               " WHERE substr(MaloaiTS, 1, 1) < '7'"
-                               " AND (soluong > 0 OR (soluong = 0 AND ngayctgiamchuan > ?2))"
-                               " AND coalesce(ngaycttangchuan, '') <= ?2 AND coalesce(IDchitietctgiam, 0) <= ?3"
-                               " ORDER BY ID")
-                    .arg(tmp, tscd),
-                {nam, cuoiNam, nam.toInt()}))
-        return hong(ctx, "chọn tài sản");
-
     // Before 2010 the rates of the old rules: the latest older table's rate
     // of the kind, taken from its lowest asset id.
+    QString oldRates;
     if (DungTyLeCu(nam)) {
         const QString q = QStringLiteral("SELECT MaloaiTS, StrTylehaomon, Tylehaomon, namhaomon, idtscd FROM %1"
                                          " WHERE tylehaomon > 0 AND namhaomon < '2010'")
                               .arg(ctx.assets.qualify(QStringLiteral("haomontscd")));
         if (!s.setStoredQuery(ctx.work.schemaName(), QStringLiteral("Qrhaomon"), q))
             return hong(ctx, "Qrhaomon");
-        if (!s.exec(QStringLiteral("UPDATE %1 SET StrTylehaomon = r.st, Tylehaomon = r.t FROM"
-                                   " (SELECT MaloaiTS AS m, StrTylehaomon AS st, Tylehaomon AS t, row_number() OVER"
-                                   " (PARTITION BY MaloaiTS ORDER BY namhaomon DESC, idtscd) AS n FROM (%2)) AS r"
-                                   " WHERE r.n = 1 AND %1.MaloaiTS = r.m")
-                        .arg(tmp, q)))
-            return hong(ctx, "tỷ lệ cũ");
+        oldRates = QStringLiteral(" LEFT JOIN (SELECT m, st, r FROM (SELECT MaloaiTS AS m, StrTylehaomon AS st, Tylehaomon AS r,"
+                                  " row_number() OVER (PARTITION BY MaloaiTS ORDER BY namhaomon DESC, idtscd) AS n FROM (%1))"
+                                  " WHERE n = 1) o ON o.m = t.MaloaiTS")
+                       .arg(q);
     }
 
-    // Values at the end of the year: the last ledger row up to the year that
-    // still holds a quantity; the year's own depreciation rows left out.
-    // Each asset's row is found once, through the ledger's (asset, date key)
-    // index, and kept for the two steps that need it.
-    if (!s.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS yearend_rows (r INTEGER PRIMARY KEY, asset, k, d)")) ||
-        !s.exec(QStringLiteral("DELETE FROM temp.yearend_rows")))
-        return hong(ctx, "giá trị cuối năm");
-    if (!s.exec(QStringLiteral("INSERT INTO temp.yearend_rows (r, asset, k, d) SELECT x.r, x.asset, c.ID, c.ngayctchuan FROM"
-                               " (SELECT t.rowid AS r, t.idtscd AS asset, (SELECT c.ID FROM %2 c WHERE c.IDTSCD = t.idtscd"
-                               " AND c.nam <= ?1 AND c.soluongcuoinam > 0 AND NOT (c.nam = ?1 AND c.LoaichitietNGHM LIKE"
-                               " 'haomonnam%') ORDER BY c.ngayctchuan DESC, c.ID DESC LIMIT 1) AS k FROM %1 t) AS x"
-                               " JOIN %2 c ON c.ID = x.k")
-                    .arg(tmp, nghm),
-                {nam}))
-        return hong(ctx, "giá trị cuối năm");
-    if (!s.exec(QStringLiteral("UPDATE %1 SET (nguyengia, strnguyengia, giatriconlai, strgiatriconlai) ="
-                               " (c.nguyengiacuoinam, c.Strnguyengiacuoinam, c.giatriconlai, c.strgiatriconlai) FROM"
-                               " temp.yearend_rows x JOIN %2 c ON c.ID = x.k WHERE %1.rowid = x.r")
-                    .arg(tmp, nghm)))
-        return hong(ctx, "giá trị cuối năm");
-
-    // A movement of the year's last day entered after the year's table was
-    // saved comes after that depreciation in the ledger, and its running
-    // residual value has it taken off already: it is given back. Only the
-    // year's depreciation rows before each asset's year-end row count.
-    const db::Recordset back = s.query(
-        QStringLiteral("SELECT x.r, t.giatriconlai + sum(h.sohaomontang) AS gt FROM temp.yearend_rows x"
-                       " JOIN %2 t ON t.rowid = x.r JOIN %1 h ON h.IDTSCD = x.asset AND h.nam = ?1"
-                       " AND h.LoaichitietNGHM LIKE 'haomonnam%' AND (h.ngayctchuan, h.ID) < (x.d, x.k)"
-                       " WHERE t.giatriconlai IS NOT NULL GROUP BY x.r HAVING sum(h.sohaomontang) IS NOT NULL")
-            .arg(nghm, tmp),
-        {nam});
-    if (!back.ok())
-        return hong(ctx, "giá trị trước hao mòn");
-    for (int i = 0; i < back.recordCount(); ++i) {
-        const double gt = back.valueAt(i, 1).toDouble();
-        if (!s.exec(QStringLiteral("UPDATE %1 SET giatriconlai = ?, strgiatriconlai = ? WHERE rowid = ?").arg(tmp),
-                    {gt, DinhDangSo(gt / 1000, 0), back.valueAt(i, 0)}))
-            return hong(ctx, "giá trị trước hao mòn");
-    }
-
-    // Amounts.
-    const db::Recordset rows = s.query(
-        QStringLiteral("SELECT rowid, tylehaomon, strtylehaomon, giatriconlai, strnguyengia FROM %1").arg(tmp));
-    if (!rows.ok())
-        return hong(ctx, "đọc bảng tạm");
-    // One statement prepared for every row.
-    const QString set =
-        QStringLiteral("UPDATE %1 SET tylehaomon = ?, strtylehaomon = ?, sohaomonnam = ?, strsohaomonnam = ? WHERE rowid = ?")
-            .arg(tmp);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(s.prepare(set, db::Params(5)), sqlite3_finalize);
-    if (!st)
-        return hong(ctx, "số hao mòn");
-    for (int i = 0; i < rows.recordCount(); ++i) {
-        QVariant tyLe = rows.valueAt(i, 1);
-        QString strTyLe = rows.valueAt(i, 2).toString();
-        const double gt = rows.valueAt(i, 3).toDouble();
-        if (!(tyLe.toDouble() > 0 && gt > 0))
-            continue;
-        QString soTien = tyLe.toDouble() / 1000 < 100 ? TinhBieuThuc(strTyLe + QStringLiteral("*") +
-                                                                          rows.valueAt(i, 4).toString() +
-                                                                          QStringLiteral("/100"),
-                                                                      0)
-                                                      : strTyLe;
-        QVariant so;
-        if (soTien == QLatin1String("S")) {
-            soTien.clear(); // cannot be worked out: left for the user
-        } else {
-            if (DocSo(soTien, 1000) > gt) {
-                // The cap is the residual value itself, fraction of a đồng
-                // and all: rounded up it would exceed it and be refused.
-                tyLe = gt;
-                strTyLe = DinhDangSo(gt / 1000, 103);
-                soTien = strTyLe;
-            }
-            so = DocSo(soTien, 1000);
-        }
-        int k = 0;
-        for (const QVariant& v : {tyLe, QVariant(strTyLe), so, QVariant(soTien), rows.valueAt(i, 0)})
-            db::bindValue(st.get(), ++k, v);
-        const int rc = sqlite3_step(st.get());
-        sqlite3_reset(st.get());
-        if (rc != SQLITE_DONE) {
-            s.setError(QString::fromUtf8(sqlite3_errmsg(s.handle())), sqlite3_extended_errcode(s.handle()));
-            return hong(ctx, "số hao mòn");
-        }
-    }
+    // One pass over the assets of the year:
+    // - the asset's rate (or its kind's older rate);
+    // - its values at the end of the year: those of the last ledger row up to
+    //   the year that still holds a quantity, the year's own depreciation rows
+    //   left out, reached through the ledger's (asset, date key) index;
+    // - a movement of the year's last day entered after the year's table was
+    //   saved comes after that depreciation in the ledger, and its running
+    //   residual value has it taken off already: it is given back (only the
+    //   year's depreciation rows before the year-end row count);
+    // - the amount from the shown texts, as the user sees and types them,
+    //   capped at the residual value.
+    const QString rate = oldRates.isEmpty() ? QStringLiteral("t.Tylehaomon AS rate, t.Strtylehaomon AS rateText")
+                                            : QStringLiteral("CASE WHEN o.m IS NULL THEN t.Tylehaomon ELSE o.r END AS rate,"
+                                                             " CASE WHEN o.m IS NULL THEN t.Strtylehaomon ELSE o.st END AS"
+                                                             " rateText");
+    // The inner query is read once, row by row, in the assets' order: its
+    // offset keeps it from being merged into the outer one, which would work
+    // the given-back sum again for every use of the residual value.
+    const QString sql = QStringLiteral(
+        "INSERT INTO %1 (idtscd, maloaits, tenloaits, tents, sohieuts, strnguyengia, nguyengia, strgiatriconlai, giatriconlai,"
+        " strtylehaomon, tylehaomon, namhaomon, sohaomonnam, strsohaomonnam)"
+        " SELECT ID, MaloaiTS, TenloaiTS, TenTS, SohieuTS, costText, cost, residualText, residual,"
+        " yearamount(1, rate, rateText, residual, costText), yearamount(0, rate, rateText, residual, costText), ?1,"
+        " yearamount(2, rate, rateText, residual, costText), yearamount(3, rate, rateText, residual, costText)"
+        " FROM (SELECT *, CASE WHEN back IS NULL THEN residual0 ELSE residual0 + back END AS residual,"
+        " CASE WHEN back IS NULL THEN residualText0 ELSE dinhdangso((residual0 + back) / 1000.0, 0) END AS residualText"
+        " FROM (SELECT a.ID, a.MaloaiTS, a.TenloaiTS, a.TenTS, a.SohieuTS, a.rate, a.rateText,"
+        " CASE WHEN c.ID IS NULL THEN a.Nguyengia ELSE c.nguyengiacuoinam END AS cost,"
+        " CASE WHEN c.ID IS NULL THEN a.StrNguyengia ELSE c.Strnguyengiacuoinam END AS costText,"
+        " CASE WHEN c.ID IS NULL THEN a.Giatriconlai ELSE c.giatriconlai END AS residual0,"
+        " CASE WHEN c.ID IS NULL THEN a.StrGiatriconlai ELSE c.strgiatriconlai END AS residualText0,"
+        " CASE WHEN c.ID IS NOT NULL AND c.giatriconlai IS NOT NULL THEN (SELECT sum(h.sohaomontang) FROM %3 h"
+        " WHERE h.IDTSCD = a.ID AND h.nam = ?1 AND h.LoaichitietNGHM LIKE 'haomonnam%' AND (h.ngayctchuan, h.ID) <"
+        " (c.ngayctchuan, c.ID)) END AS back"
+        " FROM (SELECT t.ID, t.MaloaiTS, t.TenloaiTS, t.TenTS, t.SohieuTS, t.StrNguyengia, t.Nguyengia, t.StrGiatriconlai,"
+        " t.Giatriconlai, %4, (SELECT l.ID FROM %3 l WHERE l.IDTSCD = t.ID AND l.nam <= ?1 AND l.soluongcuoinam > 0"
+        " AND NOT (l.nam = ?1 AND l.LoaichitietNGHM LIKE 'haomonnam%') ORDER BY l.ngayctchuan DESC, l.ID DESC LIMIT 1) AS k"
+        " FROM %2 t%5 WHERE substr(t.MaloaiTS, 1, 1) < '7' AND (t.soluong > 0 OR (t.soluong = 0 AND t.ngayctgiamchuan > ?2))"
+        " AND coalesce(t.ngaycttangchuan, '') <= ?2 AND coalesce(t.IDchitietctgiam, 0) <= ?3) a"
+        " LEFT JOIN %3 c ON c.ID = a.k ORDER BY a.ID LIMIT -1 OFFSET 0)) ORDER BY ID")
+                            .arg(tmp, tscd, nghm, rate, oldRates);
+    if (!s.exec(sql, {nam, cuoiNam, nam.toInt()}))
+        return hong(ctx, "bảng hao mòn");
     if (!tx.commit())
         return hong(ctx, "kết thúc");
     return true;

@@ -12,6 +12,8 @@
 #include "core/messages.h"
 #include "core/shell.h"
 
+#include <QtCore/QHash>
+
 namespace books {
 
 namespace {
@@ -52,26 +54,27 @@ bool copyRegister(db::Session& s, const QString& where, const db::Params& p)
                   p);
 }
 
-// Kinds 39, 40: the marks of the assets to list, kept in the assets file.
+// Kinds 39, 40: the marks of the assets to list, kept in the assets file: 2
+// with a row in the year, 1 held from before it, 0 the others. A mark that
+// stays as it was is not written again.
 bool costTracking(db::Session& s, int kind, const QString& y, const Condition& unit)
 {
     const QString tscd = assetsTable(QStringLiteral("TSCD"));
     const QString ledger = assetsTable(QStringLiteral("chitietNGHM"));
     const QString group = kind == 40 ? QStringLiteral("substr(maloaits,1,1)='7'") : QStringLiteral("substr(maloaits,1,1)<'7'");
-    const QString c = QStringLiteral("WHERE ") + group + unit.sql + QStringLiteral(" AND ID IN (SELECT DISTINCT IDTSCD FROM ") +
-                      ledger + QStringLiteral(" WHERE ");
+    const QString mark = QStringLiteral("(CASE WHEN %1%2 AND ID IN (SELECT IDTSCD FROM %3 WHERE nam=?) THEN 2 WHEN %1%2 AND ID"
+                                        " IN (SELECT IDTSCD FROM %3 WHERE soluongcuoinam>0 AND (nam<? OR nam='')) THEN 1"
+                                        " ELSE 0 END)")
+                             .arg(group, unit.sql, ledger);
+    db::Params markParams = unit.params;
+    markParams << y;
+    markParams += unit.params;
+    markParams << y;
     {
         db::Transaction tx(s);
-        db::Params p1 = unit.params;
-        p1 << y;
-        db::Params p2 = p1;
-        const bool ok = tx.ok() && s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET nam10=0")) &&
-                        s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET nam10=1 ") + c +
-                                   QStringLiteral("soluongcuoinam>0 AND (nam<? OR nam=''))"),
-                               p1) &&
-                        s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET nam10=2 ") + c +
-                                   QStringLiteral("nam=?)"),
-                               p2) &&
+        const bool ok = tx.ok() &&
+                        s.exec(QStringLiteral("UPDATE %1 SET nam10 = %2 WHERE nam10 IS NOT %2").arg(tscd, mark),
+                               markParams + markParams) &&
                         tx.commit();
         if (!ok) {
             tx.rollback();
@@ -86,51 +89,67 @@ bool costTracking(db::Session& s, int kind, const QString& y, const Condition& u
     return true;
 }
 
-// Kinds 35, 37, 38: the fixed assets of the year with their values after the
-// last ledger row of the year or before.
-bool heldAssets(db::Session& s, int kind, const QString& y, const Condition& unit)
+// Kinds 35, 37, 38: the fixed assets of the year, read in one go with the
+// values after their last ledger row of the year or before (an asset still
+// held at the year's end shows no decrease) and, for 35 and 38, each of the
+// four years' depreciation up to the year (a year without one keeps the
+// register's value). Each value as the register's work copy would keep it;
+// `shown` names the columns (output name, register column).
+db::Recordset heldAssets(db::Session& s, int kind, const QString& y, const Condition& unit,
+                         const QList<QPair<QString, QString>>& shown, const QString& order)
 {
-    const QString tmp = workTable(QStringLiteral("tscdtemp"));
     const QString ledger = assetsTable(QStringLiteral("chitietNGHM"));
+    QSet<QString> inRegister;
+    for (const QString& c : s.columns(G().gDbVTTS.schemaName(), QStringLiteral("TSCD")))
+        inRegister << c.toLower();
+    const QString held = QStringLiteral("CASE WHEN c.ID IS NULL THEN %1 ELSE %2 END");
+    const QString heldNoDecrease = QStringLiteral("CASE WHEN c.soluongcuoinam>0 THEN '' ELSE %1 END");
+    const QHash<QString, QString> lastRow{
+        {QStringLiteral("giatriconlai"), held.arg(QStringLiteral("%1"), QStringLiteral("c.giatriconlai"))},
+        {QStringLiteral("sotienhaomonluyke"), held.arg(QStringLiteral("%1"), QStringLiteral("c.sohaomonluyke"))},
+        {QStringLiteral("soluong"), held.arg(QStringLiteral("%1"), QStringLiteral("c.soluongcuoinam"))},
+        {QStringLiteral("strsoluong"), held.arg(QStringLiteral("%1"), QStringLiteral("c.strsoluongcuoinam"))},
+        {QStringLiteral("nguyengia"), held.arg(QStringLiteral("%1"), QStringLiteral("c.nguyengiacuoinam"))},
+        {QStringLiteral("sohieuctgiam"), heldNoDecrease},
+        {QStringLiteral("ngayctgiam"), heldNoDecrease},
+        {QStringLiteral("lydogiam"), heldNoDecrease},
+    };
+    const bool years = kind != 37;
+    QHash<QString, BookColumn> work;
+    for (const BookColumn& c : bookColumns(s, QStringLiteral("tscdtemp")))
+        work.insert(c.name.toLower(), c);
+    QStringList list;
+    for (const auto& [name, column] : shown) {
+        const QString key = column.toLower();
+        const BookColumn c = work.value(key);
+        QString v = inRegister.contains(key) ? QStringLiteral("t.") + db::quoteIdent(column)
+                    : c.dflt.isEmpty()       ? QStringLiteral("NULL")
+                                             : u'(' + c.dflt + u')';
+        if (const auto it = lastRow.constFind(key); it != lastRow.constEnd())
+            v = it->arg(v);
+        else if (years && key.size() == 4 && key.startsWith(QLatin1String("nam")) && key.at(3) >= u'1' && key.at(3) <= u'4')
+            v = QStringLiteral("CASE WHEN h%1.ID IS NULL THEN %2 ELSE h%1.Sohaomontang END").arg(QString(key.at(3)), v);
+        // A column read under its own name keeps the work table's spelling.
+        const QString as = c.name.compare(name, Qt::CaseInsensitive) == 0 ? c.name : name;
+        list << storedAs(c, v) + QStringLiteral(" AS ") + db::quoteIdent(as);
+    }
     // Kind 35 keeps the assets disposed during the year; 37 and 38 do not.
-    const QString disposed = kind == 35 ? QStringLiteral("(soluong=0 AND ngayctgiamchuan>=?)")
-                                        : QStringLiteral("(soluong=0 AND ngayctgiamchuan>?)");
+    const QString disposed = kind == 35 ? QStringLiteral("ngayctgiamchuan>=?") : QStringLiteral("ngayctgiamchuan>?");
     db::Params p{kind == 35 ? y + QStringLiteral("0101") : y + QStringLiteral("1231"), y + QStringLiteral("1231")};
     p += unit.params;
-    WorkTransaction tx(s);
-    bool ok = tx.ok() && copyRegister(s,
-                                      QStringLiteral("WHERE substr(maloaits,1,1)<'7' AND (soluong>0 OR ") + disposed +
-                                          QStringLiteral(") AND ngaycttangchuan<=?") + unit.sql,
-                                      p);
-    if (ok && kind != 37) {
-        // Each year's depreciation, Y-3 .. Y; a year without one keeps the register's value.
-        for (int k = 0; k < 4 && ok; ++k) {
-            const QString col = QStringLiteral("nam%1").arg(4 - k);
-            ok = s.exec(QStringLiteral("UPDATE %1 SET %2 = (SELECT q.Sohaomontang FROM %3 q WHERE q.IDTSCD=%1.ID AND"
-                                       " q.LoaichitietNGHM='haomonnam' AND q.nam=? ORDER BY q.ID DESC LIMIT 1)"
-                                       " WHERE EXISTS (SELECT 1 FROM %3 q WHERE q.IDTSCD=%1.ID AND"
-                                       " q.LoaichitietNGHM='haomonnam' AND q.nam=?)")
-                            .arg(tmp, col, ledger),
-                        {QString::number(y.toInt() - k), QString::number(y.toInt() - k)});
-        }
+    QString sql = QStringLiteral("SELECT %1 FROM (SELECT * FROM %2 WHERE substr(maloaits,1,1)<'7' AND (soluong>0 OR (soluong=0"
+                                 " AND %3)) AND ngaycttangchuan<=?%4) t LEFT JOIN %5 c ON c.ID = (SELECT l.ID FROM %5 l WHERE"
+                                 " l.IDTSCD = t.ID AND l.nam<=? ORDER BY l.ngayctchuan DESC, l.ID DESC LIMIT 1)")
+                      .arg(list.join(u','), assetsTable(QStringLiteral("TSCD")), disposed, unit.sql, ledger);
+    p << y;
+    for (int k = 1; years && k <= 4; ++k) {
+        sql += QStringLiteral(" LEFT JOIN %1 h%2 ON h%2.ID = (SELECT q.ID FROM %1 q WHERE q.IDTSCD = t.ID AND"
+                              " q.LoaichitietNGHM='haomonnam' AND q.nam=? ORDER BY q.ID DESC LIMIT 1)")
+                   .arg(ledger)
+                   .arg(k);
+        p << QString::number(y.toInt() - 4 + k);
     }
-    // The values after the last ledger row up to the year; an asset still
-    // held at its end shows no decrease.
-    ok = ok && s.exec(QStringLiteral("UPDATE %1 SET giatriconlai=l.giatriconlai, Sotienhaomonluyke=l.sohaomonluyke,"
-                                     " soluong=l.soluongcuoinam, strsoluong=l.strsoluongcuoinam,"
-                                     " nguyengia=l.nguyengiacuoinam,"
-                                     " sohieuctgiam=CASE WHEN l.soluongcuoinam>0 THEN '' ELSE %1.sohieuctgiam END,"
-                                     " ngayctgiam=CASE WHEN l.soluongcuoinam>0 THEN '' ELSE %1.ngayctgiam END,"
-                                     " lydogiam=CASE WHEN l.soluongcuoinam>0 THEN '' ELSE %1.lydogiam END"
-                                     " FROM (SELECT * FROM (SELECT q.*, row_number() OVER (PARTITION BY q.IDTSCD"
-                                     " ORDER BY q.ngayctchuan DESC, q.ID DESC) AS n FROM %2 q WHERE q.nam<=?)"
-                                     " WHERE n=1) l WHERE l.IDTSCD=%1.ID")
-                          .arg(tmp, ledger),
-                      {y});
-    ok = ok && tx.commit();
-    if (!ok)
-        tx.rollback();
-    return ok;
+    return db::Recordset::snapshot(s, sql + QStringLiteral(" ORDER BY ") + order, p);
 }
 
 // The inventory minutes: the assets in use at the end of the working year,
@@ -208,15 +227,25 @@ BuildResult assetBook(int kind, const BookRequest& r, BookPrinter& printer)
                                                           " BETWEEN ? AND ?))") +
                                            unit.sql + QStringLiteral(" ORDER BY ngaynhapchuan, tenphongban, tenloaits"),
                                        p);
+    } else if (kind == 37) {
+        QList<QPair<QString, QString>> shown;
+        for (const char* c : {"Tenphongban", "Lydogiam", "Sohieucttang", "Ngaycttang", "TenTS", "SohieuTS", "Quycach",
+                              "Phukien", "Xuatxu", "Namsudung", "Baohanh", "Donvitinh", "Soluong", "Strsoluong", "Strdongia",
+                              "Nguyengia", "MaloaiTS", "TenloaiTS", "Sohieuctgiam"})
+            shown << qMakePair(QString::fromLatin1(c), QString::fromLatin1(c));
+        // The department's section rides in the reason column.
+        shown[1].second = QStringLiteral("Bophan");
+        rows = heldAssets(s, kind, y, unit, shown, QStringLiteral("t.ngaynhapchuan, t.ID"));
     } else {
-        if (!heldAssets(s, kind, y, unit))
-            return failed(s.lastError());
-        rows = db::Recordset::snapshot(
-            s, kind == 37 ? QStringLiteral("SELECT Tenphongban, Bophan AS Lydogiam, Sohieucttang, Ngaycttang, TenTS, SohieuTS,"
-                                           " Quycach, Phukien, Xuatxu, Namsudung, Baohanh, Donvitinh, Soluong, Strsoluong,"
-                                           " Strdongia, Nguyengia, MaloaiTS, TenloaiTS, Sohieuctgiam FROM ") +
-                                tmp + QStringLiteral(" ORDER BY ngaynhapchuan, ID")
-                          : QStringLiteral("SELECT * FROM ") + tmp + QStringLiteral(" ORDER BY maloaits, sohieuts"));
+        // Only the columns the volumes print.
+        const QSet<QString> printed = layoutNames(
+            kind == 35 ? QStringList{templatePath(QStringLiteral("brsotscd2")), templatePath(QStringLiteral("brsotscd3"))}
+                       : QStringList{templatePath(QStringLiteral("brtheodoihaomon"))});
+        QList<QPair<QString, QString>> shown;
+        for (const BookColumn& c : bookColumns(s, QStringLiteral("tscdtemp")))
+            if (printed.contains(c.name.toLower()))
+                shown << qMakePair(c.name, c.name);
+        rows = heldAssets(s, kind, y, unit, shown, QStringLiteral("t.maloaits, t.sohieuts, t.ID"));
     }
     if (!rows.ok())
         return failed(rows.error());

@@ -5,10 +5,48 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "core/worktransaction.h"
+
+#include <QtCore/QHash>
+#include <sqlite3.h>
 
 namespace {
+
 constexpr int kDoDaiToiDa = 250;
-}
+
+// One statement prepared once and run for each of many rows.
+class RowWrite {
+public:
+    RowWrite(db::Session& s, const QString& sql, int values) : s_(s), sql_(sql)
+    {
+        st_ = s.prepare(sql, db::Params(values));
+    }
+    ~RowWrite() { sqlite3_finalize(st_); }
+    RowWrite(const RowWrite&) = delete;
+    RowWrite& operator=(const RowWrite&) = delete;
+    bool ok() const { return st_ != nullptr; }
+    bool run(const db::Params& values)
+    {
+        bool bound = true;
+        for (int i = 0; i < values.size(); ++i)
+            bound = db::bindValue(st_, i + 1, values[i]) && bound;
+        const int rc = bound ? sqlite3_step(st_) : SQLITE_MISUSE;
+        sqlite3_reset(st_);
+        if (rc != SQLITE_DONE) {
+            s_.setError(QString::fromUtf8(sqlite3_errmsg(s_.handle())) + QStringLiteral(" [") + sql_ + u']',
+                        sqlite3_extended_errcode(s_.handle()));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    db::Session& s_;
+    QString sql_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+} // namespace
 
 bool LapSoTSCDTheoNam(const QString& nam)
 {
@@ -16,11 +54,9 @@ bool LapSoTSCDTheoNam(const QString& nam)
     db::Session* s = g.gDbHTLocal.session();
     if (!s || !g.gDbHTLocal.isOpen() || !g.gDbVTTS.isOpen())
         return true;
-    db::Recordset rs = db::Recordset::dynaset(
-        *s, QStringLiteral("SELECT * FROM ") + g.gDbHTLocal.qualify(QStringLiteral("tscdtemp")) +
-                QStringLiteral(" ORDER BY id"));
-    const auto hong = [&](db::Transaction& tx) {
-        const QString loi = s->lastError().isEmpty() ? rs.error() : s->lastError();
+    const QString bang = g.gDbHTLocal.qualify(QStringLiteral("tscdtemp"));
+    const auto hong = [&](WorkTransaction& tx, const QString& loiDoc = {}) {
+        const QString loi = s->lastError().isEmpty() ? loiDoc : s->lastError();
         // The engine's words only in the log; a busy file said as a save says it.
         const bool busy = s->lastErrorBusy();
         tx.rollback();
@@ -28,75 +64,80 @@ bool LapSoTSCDTheoNam(const QString& nam)
         HienThongBao(busy ? datafiles::busySaveMessage() : QStringLiteral("Gặp lỗi khi đang lập sổ tài sản cố định theo năm!"), QStringLiteral("ok"));
         return false;
     };
-    if (!rs.ok()) {
-        db::Transaction tx(*s);
+    // Only the work file is written: the assets file is read without a write lock.
+    WorkTransaction tx(*s);
+    if (!tx.ok())
         return hong(tx);
-    }
+    const db::Recordset rs = s->query(QStringLiteral("SELECT rowid, ID, nam10 FROM ") + bang + QStringLiteral(" ORDER BY id"));
+    if (!rs.ok())
+        return hong(tx, rs.error());
     if (rs.recordCount() == 0)
         return true;
 
-    const QString soCai = QStringLiteral("SELECT soluongcuoinam, nguyengiacuoinam, nam, soluongtang, nguyengiatang,"
-                                         " soluonggiam, nguyengiagiam, sohieuct, ngayct, lydotanggiam FROM ") +
-                          g.gDbVTTS.qualify(QStringLiteral("chitietNGHM")) +
-                          QStringLiteral(" WHERE IDTSCD = ? AND nam <= ? ORDER BY ngayctchuan, ID");
-    db::Transaction tx(*s);
-    if (!tx.ok())
+    // The ledger rows up to the year of every listed asset, read at once in
+    // each asset's date order.
+    const db::Recordset dong = s->query(
+        QStringLiteral("SELECT IDTSCD, soluongcuoinam, nguyengiacuoinam, nam, soluongtang, nguyengiatang, soluonggiam,"
+                       " nguyengiagiam, sohieuct, ngayct, lydotanggiam FROM ") +
+            g.gDbVTTS.qualify(QStringLiteral("chitietNGHM")) +
+            QStringLiteral(" WHERE IDTSCD IN (SELECT ID FROM ") + bang +
+            QStringLiteral(") AND nam <= ? ORDER BY IDTSCD, ngayctchuan, ID"),
+        {nam});
+    if (!dong.ok())
+        return hong(tx, dong.error());
+    QHash<qint64, QPair<int, int>> khoang; // asset -> first row, number of rows
+    for (int r = 0; r < dong.recordCount(); ++r) {
+        auto& k = khoang[dong.valueAt(r, 0).toLongLong()];
+        if (k.second == 0)
+            k.first = r;
+        ++k.second;
+    }
+    RowWrite ghi(*s,
+                 QStringLiteral("UPDATE %1 SET nam3 = ?, nam4 = ?, nam5 = ?, nam6 = ?, nam7 = ?, nam8 = ?, nam1 = ?, nam2 = ?,"
+                                " quycach = ?, phukien = ? WHERE rowid = ?")
+                     .arg(bang),
+                 11);
+    RowWrite bo(*s, QStringLiteral("UPDATE %1 SET nam10 = 3 WHERE rowid = ?").arg(bang), 1);
+    if (!ghi.ok() || !bo.ok())
         return hong(tx);
     for (int i = 0; i < rs.recordCount(); ++i) {
-        rs.setAbsolutePosition(i);
-        const db::Recordset dong = s->query(soCai, {rs.value(QStringLiteral("ID")), nam});
-        if (!dong.ok())
-            return hong(tx);
-        const int n = dong.recordCount();
-        if (n == 0)
+        const auto k = khoang.constFind(rs.valueAt(i, 1).toLongLong());
+        if (k == khoang.cend())
             continue;
+        const int tu = k->first, n = k->second;
+        const auto so = [&](int r, int c) { return dong.valueAt(tu + r, c).toDouble(); };
         double slTang = 0, ngTang = 0, slGiam = 0, ngGiam = 0;
-        double slCuoi = dong.valueAt(n - 1, 0).toDouble(), ngCuoi = dong.valueAt(n - 1, 1).toDouble();
+        double slCuoi = so(n - 1, 1), ngCuoi = so(n - 1, 2);
         QString chungTu, lyDo;
-        if (rs.number(QStringLiteral("nam10")) != 1) {
+        if (rs.valueAt(i, 2).toDouble() != 1) {
             for (int r = 0; r < n; ++r) {
-                const auto so = [&](int c) { return dong.valueAt(r, c).toDouble(); };
-                slCuoi = so(0);
-                ngCuoi = so(1);
-                if (dong.valueAt(r, 2).toString() != nam || !(so(4) > 0 || so(6) > 0))
+                slCuoi = so(r, 1);
+                ngCuoi = so(r, 2);
+                if (dong.valueAt(tu + r, 3).toString() != nam || !(so(r, 5) > 0 || so(r, 7) > 0))
                     continue; // no cost movement of the year
-                slTang += so(3);
-                ngTang += so(4);
-                slGiam += so(5);
-                ngGiam += so(6);
-                const QString soHieu = dong.valueAt(r, 7).toString();
+                slTang += so(r, 4);
+                ngTang += so(r, 5);
+                slGiam += so(r, 6);
+                ngGiam += so(r, 7);
+                const QString soHieu = dong.valueAt(tu + r, 8).toString();
                 chungTu = chungTu.isEmpty() ? soHieu : chungTu + QStringLiteral("; ") + soHieu;
-                const QString ngay = dong.valueAt(r, 8).toString();
+                const QString ngay = dong.valueAt(tu + r, 9).toString();
                 if (!ngay.isEmpty())
                     chungTu += QStringLiteral(" (") + ngay + QStringLiteral(") ");
-                lyDo += dong.valueAt(r, 9).toString() + QStringLiteral("; ");
+                lyDo += dong.valueAt(tu + r, 10).toString() + QStringLiteral("; ");
                 chungTu.truncate(kDoDaiToiDa);
                 lyDo.truncate(kDoDaiToiDa);
             }
         }
-        if (!rs.edit())
-            return hong(tx);
-        if (slCuoi != 0 || ngTang != 0 || ngGiam != 0) {
-            rs.setValue(QStringLiteral("nam3"), slTang);
-            rs.setValue(QStringLiteral("nam4"), ngTang);
-            rs.setValue(QStringLiteral("nam5"), slGiam);
-            rs.setValue(QStringLiteral("nam6"), ngGiam);
-            rs.setValue(QStringLiteral("nam7"), slCuoi);
-            rs.setValue(QStringLiteral("nam8"), ngCuoi);
-            rs.setValue(QStringLiteral("nam1"), slCuoi - (slTang - slGiam));
-            rs.setValue(QStringLiteral("nam2"), ngCuoi - (ngTang - ngGiam));
-            rs.setValue(QStringLiteral("quycach"), chungTu);
-            rs.setValue(QStringLiteral("phukien"), lyDo);
-        } else {
-            rs.setValue(QStringLiteral("nam10"), 3);
-        }
-        if (!rs.update())
+        const QVariant rowid = rs.valueAt(i, 0);
+        const bool ok = slCuoi != 0 || ngTang != 0 || ngGiam != 0
+                            ? ghi.run({slTang, ngTang, slGiam, ngGiam, slCuoi, ngCuoi, slCuoi - (slTang - slGiam),
+                                       ngCuoi - (ngTang - ngGiam), chungTu, lyDo, rowid})
+                            : bo.run({rowid});
+        if (!ok)
             return hong(tx);
     }
-    if (!s->exec(QStringLiteral("DELETE FROM ") + g.gDbHTLocal.qualify(QStringLiteral("tscdtemp")) +
-                 QStringLiteral(" WHERE nam10 = 3")) ||
-        !tx.commit())
+    if (!s->exec(QStringLiteral("DELETE FROM ") + bang + QStringLiteral(" WHERE nam10 = 3")) || !tx.commit())
         return hong(tx);
-    // The table was rewritten under the recordset: nothing more is read from it.
     return true;
 }

@@ -3,6 +3,11 @@
 // ledger rows and the voucher, recomputing a saved year, deleting a table.
 #include "assets_fixture.h"
 
+#include "core/expressions.h"
+#include "core/globals.h"
+
+#include <random>
+
 using namespace assetstest;
 
 namespace {
@@ -122,6 +127,37 @@ TEST_F(Depreciation, AmountsFromRatesAndCosts)
         EXPECT_TRUE(assets::laNamHopLe(QLatin1String(y))) << y;
     for (const char* y : {"", "201", "20150", "20a5", "9' or '1'='1"})
         EXPECT_FALSE(assets::laNamHopLe(QLatin1String(y))) << y;
+}
+
+// A rate on a cost is worked without the evaluator when both are plain
+// numerals: it must give the evaluator's text for every such pair (rounding
+// of the product and of the quotient, decimals, dots anywhere, zero, figures
+// beyond a double's exact range), and the evaluator's own answer otherwise.
+TEST_F(Depreciation, RateOnCostGivesTheEvaluatorsText)
+{
+    QStringList rates{"12", "2,5", "0", "0,0005", "33,333", "99,99", "7,75", "1.2", "1,2,3", "12,", ",5", "1.000,5", "5e3", " 5", "-5", "(5)", ""};
+    QStringList costs{"10.000.000", "1.000.001", "1,5", "0", "250.000,5", "999.999.999.999.999.999.999", "1..0", "3", ",",
+                      "12,345678", "", "abc", "1+1", "100.000.000"};
+    std::mt19937 rng(2015);
+    for (int i = 0; i < 400; ++i) {
+        rates << QStringLiteral("%1,%2").arg(rng() % 100).arg(rng() % 1000);
+        costs << DinhDangSo(double(rng() % 100000000) * 10 + (rng() % 2 ? 0.5 : 0), 103);
+    }
+    int checked = 0;
+    for (const QString& r : rates) {
+        if (DocSo(r, 1) >= 100)
+            continue;
+        for (const QString& c : costs) {
+            G().gDemBuocTinh = 7;
+            const QString expected = TinhBieuThuc(r + QStringLiteral("*") + c + QStringLiteral("/100"), 0);
+            const int countAfterEvaluator = G().gDemBuocTinh;
+            G().gDemBuocTinh = 7;
+            ASSERT_EQ(assets::SoHaoMonTheoTyLe(r, c), expected) << r.toStdString() << " x " << c.toStdString();
+            ASSERT_EQ(G().gDemBuocTinh, countAfterEvaluator) << r.toStdString() << " x " << c.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 5000);
 }
 
 TEST_F(Depreciation, WrongAmountsAreEmptiedBeforeSaving)
