@@ -28,6 +28,9 @@ FrameFilters frameFilters(const BookRequest& r);
 struct ExtractSlots {
     QString cotSoHieuNo, cotSoHieuCo, cotThemNo, cotThemCo;
     Condition locTaiKhoanNo, locTaiKhoanCo, locNganHangNo, locNganHangCo, locNguonKinhPhi;
+    // The lines first, found through the account conditions' index, each
+    // voucher then by its id: for accounts that hold few of a year's lines.
+    bool linesFirst = false;
 };
 
 // One half of the extract (the debit or the credit side of the lines): the

@@ -244,15 +244,32 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
         ks.cotSoHieuNo = number_ + QStringLiteral("H.sohieuct AS sohieuctno, ");
         ks.cotSoHieuCo = number_ + QStringLiteral("H.sohieuct AS sohieuctco, ");
     }
+    // The foreign-currency, stock and social fund accounts hold few of a
+    // year's lines: those books find theirs through the account index (the
+    // range of codes the accounts' own test then checks) rather than walking
+    // every line of the period.
+    ks.linesFirst = kind != 3 && kind != 5;
     if (social) {
-        ks.locTaiKhoanNo = {QStringLiteral(" AND (L.matkno LIKE '4624%' OR L.matkno LIKE '6624%')"), {}};
-        ks.locTaiKhoanCo = {QStringLiteral(" AND (L.matkco LIKE '4624%' OR L.matkco LIKE '6624%')"), {}};
+        const QString range = QStringLiteral(" AND ((L.matk%1 >= '4624' AND L.matk%1 < '4625') OR (L.matk%1 >= '6624' AND"
+                                             " L.matk%1 < '6625'))");
+        ks.locTaiKhoanNo = {range.arg(QStringLiteral("no")) + QStringLiteral(" AND (L.matkno LIKE '4624%' OR L.matkno LIKE '6624%')"), {}};
+        ks.locTaiKhoanCo = {range.arg(QStringLiteral("co")) + QStringLiteral(" AND (L.matkco LIKE '4624%' OR L.matkco LIKE '6624%')"), {}};
         ks.cotThemNo = QStringLiteral("L.matkco AS strtygia, L.tendoituongno AS strsotienngoaiteno, ");
         ks.cotThemCo = QStringLiteral("L.matkno AS strtygia, L.tendoituongco AS strsotienngoaiteno, ");
     } else {
         const QString len = QString::number(k.prefix.size());
-        ks.locTaiKhoanNo = {QStringLiteral(" AND substr(L.matkno,1,%1) = ?").arg(len), {k.prefix}};
-        ks.locTaiKhoanCo = {QStringLiteral(" AND substr(L.matkco,1,%1) = ?").arg(len), {k.prefix}};
+        for (const bool debit : {true, false}) {
+            const QString column = debit ? QStringLiteral("L.matkno") : QStringLiteral("L.matkco");
+            Condition c{QStringLiteral(" AND substr(%1,1,%2) = ?").arg(column, len), {k.prefix}};
+            if (ks.linesFirst) {
+                // Digits fold to themselves: every code of the prefix lies in
+                // [prefix, prefix with its last digit raised).
+                QString next = k.prefix;
+                next.back() = QChar(next.back().unicode() + 1);
+                c = {QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(column) + c.sql, db::Params{k.prefix, next} + c.params};
+            }
+            (debit ? ks.locTaiKhoanNo : ks.locTaiKhoanCo) = c;
+        }
     }
     if (kind == 4 || kind == 6) {
         ks.cotThemNo = QStringLiteral("L.sotienngoaite AS sotienngoaiteno, L.strsotienngoaite AS strsotienngoaiteno,"
