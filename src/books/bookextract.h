@@ -28,8 +28,9 @@ FrameFilters frameFilters(const BookRequest& r);
 struct ExtractSlots {
     QString cotSoHieuNo, cotSoHieuCo, cotThemNo, cotThemCo;
     Condition locTaiKhoanNo, locTaiKhoanCo, locNganHangNo, locNganHangCo, locNguonKinhPhi;
-    // The lines first, found through the account conditions' index, each
-    // voucher then by its id: for accounts that hold few of a year's lines.
+    // The account test narrows the lines through the account index: the
+    // lines are walked first, each finding its voucher by id (else the
+    // engine may walk every voucher of the period by date).
     bool linesFirst = false;
 };
 
