@@ -186,18 +186,23 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
         const QString moved = QStringLiteral("(%1 <> 0 OR %2 <> 0)").arg(no, co);
         const QString sections =
             QStringLiteral("SELECT *, count(CASE WHEN %1 THEN 1 END) OVER (ORDER BY %2%3) AS bseg FROM (%4)").arg(bare, order, running, rows);
-        const QString runs = QStringLiteral("SELECT *, sum(CASE WHEN %1 THEN %2 - %3 WHEN %4 THEN %5 - %6 END) OVER (PARTITION BY"
-                                            " bseg ORDER BY %7%8) AS brunv FROM (%9)")
-                                 .arg(bare, ntCo, ntNo, moved, co, no, order, running, sections);
+        // The section's balance runs in the statement that orders the rows:
+        // sections follow the book order, so ordering by section and book
+        // order is the book order, and the engine sorts once for both. Rows
+        // without a date, left out, sort before their counterparty's opening
+        // row, which restarts the balance: they never reach a printed one.
+        const QString brunv = QStringLiteral("sum(CASE WHEN %1 THEN %2 - %3 WHEN %4 THEN %5 - %6 END) OVER (PARTITION BY bseg"
+                                             " ORDER BY %7%8)")
+                                  .arg(bare, ntCo, ntNo, moved, co, no, order, running);
         for (const BookColumn& c : cols)
             if (printed.contains(c.name.toLower()) || social0.contains(c.name.toLower()))
             out << (!live.contains(c.name.toLower()) ? fallback(c) + QStringLiteral(" AS ") + db::quoteIdent(c.name)
                     : c.name.compare(QLatin1String("soduvnd"), Qt::CaseInsensitive) == 0
                         ? QStringLiteral("CASE WHEN %1 THEN (CASE WHEN ifnull(chitietctid,0) = 0 THEN %2 - %3 ELSE soduvnd END)"
-                                         " WHEN %4 THEN brunv ELSE soduvnd END AS %5")
-                              .arg(bare, ntCo, ntNo, moved, db::quoteIdent(c.name))
+                                         " WHEN %4 THEN %5 ELSE soduvnd END AS %6")
+                              .arg(bare, ntCo, ntNo, moved, brunv, db::quoteIdent(c.name))
                         : db::quoteIdent(c.name));
-        sql = QStringLiteral("SELECT %1 FROM (%2) WHERE ngayctchuan<>'' ORDER BY %3").arg(out.join(u','), runs, order);
+        sql = QStringLiteral("SELECT %1 FROM (%2) WHERE ngayctchuan<>'' ORDER BY bseg, %3").arg(out.join(u','), sections, order);
         p = rowParams;
     } else {
         const QString moved = foreign ? QStringLiteral("1") : QStringLiteral("%1 + %2 <> 0").arg(no, co);
