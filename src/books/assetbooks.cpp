@@ -76,9 +76,11 @@ bool costTracking(db::Session& s, int kind, const QString& y, const Condition& u
     const QString tscd = assetsTable(QStringLiteral("TSCD"));
     const QString ledger = assetsTable(QStringLiteral("chitietNGHM"));
     const QString group = kind == 40 ? QStringLiteral("substr(maloaits,1,1)='7'") : QStringLiteral("substr(maloaits,1,1)<'7'");
-    const QString mark = QStringLiteral("(CASE WHEN %1%2 AND ID IN (SELECT IDTSCD FROM %3 WHERE nam=?) THEN 2 WHEN %1%2 AND ID"
-                                        " IN (SELECT IDTSCD FROM %3 WHERE soluongcuoinam>0 AND (nam<? OR nam='')) THEN 1"
-                                        " ELSE 0 END)")
+    // Each asset's rows reached through the ledger's asset index; the mark
+    // worked out once per asset.
+    const QString mark = QStringLiteral("CASE WHEN %1%2 AND EXISTS (SELECT 1 FROM %3 e WHERE e.IDTSCD = t.ID AND e.nam=?) THEN 2"
+                                        " WHEN %1%2 AND EXISTS (SELECT 1 FROM %3 e WHERE e.IDTSCD = t.ID AND"
+                                        " e.soluongcuoinam>0 AND (e.nam<? OR e.nam='')) THEN 1 ELSE 0 END")
                              .arg(group, unit.sql, ledger);
     db::Params markParams = unit.params;
     markParams << y;
@@ -87,8 +89,10 @@ bool costTracking(db::Session& s, int kind, const QString& y, const Condition& u
     {
         db::Transaction tx(s);
         const bool ok = tx.ok() &&
-                        s.exec(QStringLiteral("UPDATE %1 SET nam10 = %2 WHERE nam10 IS NOT %2").arg(tscd, mark),
-                               markParams + markParams) &&
+                        s.exec(QStringLiteral("UPDATE %1 SET nam10 = m.v FROM (SELECT t.ID AS k, %2 AS v FROM %1 t) m WHERE"
+                                              " m.k = %1.ID AND %1.nam10 IS NOT m.v")
+                                   .arg(tscd, mark),
+                               markParams) &&
                         tx.commit();
         if (!ok) {
             tx.rollback();
