@@ -253,16 +253,6 @@ QString twinOf(int kind)
     return kind == 22 || kind == 28 || kind == 44 ? summaryTwin(kind) : itemTwin(kind);
 }
 
-// Counts the previews of one print and the rows each is handed.
-struct Prints : books::BookPrinter {
-    int prints = 0, rows = 0;
-    void print(const books::PrintJob& j) override
-    {
-        ++prints;
-        rows = j.rows.recordCount();
-    }
-};
-
 // Args: the book's kind, the year's lines.
 void BM_ItemsBookPairedWithBare(benchmark::State& st)
 {
@@ -275,15 +265,10 @@ void BM_ItemsBookPairedWithBare(benchmark::State& st)
     const books::BookRequest r = wholeYear();
     db::Session& s = db::Session::instance();
     const QString bare = twinOf(kind);
-    // Every preview of one print is handed the same rows: "rows" counts them
-    // once per preview, "print_rows" once.
-    Prints once;
-    books::LapVaInSo(kind, r, once);
     qint64 bareRows = 0;
     pairBook(st, kind, r, [&] { return (bareRows = benchbase::bareStep(s, bare)) > 0; });
+    // Beside "print_rows" (the rows every preview of one print is handed): the twin's rows.
     st.counters["bare_rows"] = double(bareRows);
-    st.counters["print_rows"] = double(once.rows);
-    st.counters["prints"] = double(once.prints);
 }
 
 // State detail and summary, projects, services, union items' summary,
