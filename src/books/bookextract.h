@@ -28,6 +28,9 @@ FrameFilters frameFilters(const BookRequest& r);
 struct ExtractSlots {
     QString cotSoHieuNo, cotSoHieuCo, cotThemNo, cotThemCo;
     Condition locTaiKhoanNo, locTaiKhoanCo, locNganHangNo, locNganHangCo, locNguonKinhPhi;
+    // The account conditions narrow the lines through the account indexes:
+    // the lines are walked first, each finding its voucher by id.
+    bool linesFirst = false;
 };
 
 // One half of the extract (the debit or the credit side of the lines): the
