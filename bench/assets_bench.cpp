@@ -9,6 +9,10 @@
 // was recomputed through its own recordset; with each asset's year-end row
 // reached through the ledger index, prepared row updates and the assets
 // recomputed together: 102 ms against 86 ms (1.2x), the save 1.3 s.
+// In one statement (Release, 10,000 assets, load 3.6): 66-72 ms against
+// 20 ms for the year-end lookup alone (3.6x) and 47 ms for the same rows by
+// plain SQL (1.4x); the given-back sum walks each asset's earlier ledger rows,
+// which the lookup alone does not.
 // The asset search over the same assets, each with one repair: a condition on
 // a movement and one on a repair, beside one bare EXISTS query of the same
 // ids. Goal: the search's query within 2x of the bare one (measured: see the

@@ -58,7 +58,13 @@ inline bool useBooks(int lines, const QString& variant = {}, const std::function
 // Keeps the ordered rows the builder hands over, as the preview would read them.
 struct RowsOnly : books::BookPrinter {
     int rows = 0;
-    void print(const books::PrintJob& j) override { rows += j.rows.recordCount(); }
+    int prints = 0, lastRows = 0; // the previews, the rows of the last
+    void print(const books::PrintJob& j) override
+    {
+        rows += j.rows.recordCount();
+        ++prints;
+        lastRows = j.rows.recordCount();
+    }
 };
 
 inline books::BookRequest wholeYear()
@@ -80,19 +86,23 @@ const QString kOrderedLines = QStringLiteral(
 // book's last print.
 inline void pairBook(benchmark::State& st, int kind, const books::BookRequest& r, const std::function<bool()>& bare)
 {
-    int rows = 0;
+    RowsOnly last;
     benchbase::runPairs(
         st,
         [&] {
             RowsOnly p;
             const books::BuildResult res = books::LapVaInSo(kind, r, p);
-            rows = p.rows;
+            last = p;
             if (res != books::BuildResult::Printed || p.rows == 0)
                 qWarning("book %d: result %d, %d rows", kind, int(res), p.rows);
             return res == books::BuildResult::Printed && p.rows > 0;
         },
         bare);
-    st.counters["rows"] = double(rows);
+    // "rows" counts every preview's rows; a book handing the same rows to
+    // several previews reads them once: "print_rows" are the last preview's.
+    st.counters["rows"] = double(last.rows);
+    st.counters["prints"] = double(last.prints);
+    st.counters["print_rows"] = double(last.lastRows);
 }
 
 // The year's lines joined to their vouchers, as the twins read them.

@@ -54,6 +54,20 @@ bool copyRegister(db::Session& s, const QString& where, const db::Params& p)
                   p);
 }
 
+// The register's work columns the layouts print, each under its own name.
+QList<QPair<QString, QString>> printedColumns(db::Session& s, const QStringList& layouts)
+{
+    QStringList paths;
+    for (const QString& l : layouts)
+        paths << templatePath(l);
+    const QSet<QString> printed = layoutNames(paths);
+    QList<QPair<QString, QString>> out;
+    for (const BookColumn& c : bookColumns(s, QStringLiteral("tscdtemp")))
+        if (printed.contains(c.name.toLower()))
+            out << qMakePair(c.name, c.name);
+    return out;
+}
+
 // Kinds 39, 40: the marks of the assets to list, kept in the assets file: 2
 // with a row in the year, 1 held from before it, 0 the others. A mark that
 // stays as it was is not written again.
@@ -62,9 +76,11 @@ bool costTracking(db::Session& s, int kind, const QString& y, const Condition& u
     const QString tscd = assetsTable(QStringLiteral("TSCD"));
     const QString ledger = assetsTable(QStringLiteral("chitietNGHM"));
     const QString group = kind == 40 ? QStringLiteral("substr(maloaits,1,1)='7'") : QStringLiteral("substr(maloaits,1,1)<'7'");
-    const QString mark = QStringLiteral("(CASE WHEN %1%2 AND ID IN (SELECT IDTSCD FROM %3 WHERE nam=?) THEN 2 WHEN %1%2 AND ID"
-                                        " IN (SELECT IDTSCD FROM %3 WHERE soluongcuoinam>0 AND (nam<? OR nam='')) THEN 1"
-                                        " ELSE 0 END)")
+    // Each asset's rows reached through the ledger's asset index; the mark
+    // worked out once per asset.
+    const QString mark = QStringLiteral("CASE WHEN %1%2 AND EXISTS (SELECT 1 FROM %3 e WHERE e.IDTSCD = t.ID AND e.nam=?) THEN 2"
+                                        " WHEN %1%2 AND EXISTS (SELECT 1 FROM %3 e WHERE e.IDTSCD = t.ID AND"
+                                        " e.soluongcuoinam>0 AND (e.nam<? OR e.nam='')) THEN 1 ELSE 0 END")
                              .arg(group, unit.sql, ledger);
     db::Params markParams = unit.params;
     markParams << y;
@@ -73,8 +89,10 @@ bool costTracking(db::Session& s, int kind, const QString& y, const Condition& u
     {
         db::Transaction tx(s);
         const bool ok = tx.ok() &&
-                        s.exec(QStringLiteral("UPDATE %1 SET nam10 = %2 WHERE nam10 IS NOT %2").arg(tscd, mark),
-                               markParams + markParams) &&
+                        s.exec(QStringLiteral("UPDATE %1 SET nam10 = m.v FROM (SELECT t.ID AS k, %2 AS v FROM %1 t) m WHERE"
+                                              " m.k = %1.ID AND %1.nam10 IS NOT m.v")
+                                   .arg(tscd, mark),
+                               markParams) &&
                         tx.commit();
         if (!ok) {
             tx.rollback();
@@ -210,14 +228,18 @@ BuildResult assetBook(int kind, const BookRequest& r, BookPrinter& printer)
         return inventoryMinutes(kind, r, printer);
     const QString y = assetReportYear(kind, r);
     const Condition unit = unitCondition(r);
-    const QString tmp = workTable(QStringLiteral("tscdtemp"));
     db::Recordset rows;
     if (kind == 39 || kind == 40) {
         if (!costTracking(s, kind, y, unit))
             return failed(s.lastError());
         if (!LapSoTSCDTheoNam(y))
             return BuildResult::Failed; // the routine has told the user
-        rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + tmp + QStringLiteral(" ORDER BY maloaits, sohieuts"));
+        QStringList cols;
+        for (const auto& c : printedColumns(s, {kind == 39 ? QStringLiteral("brtheodoinguyengia")
+                                                           : QStringLiteral("brtheodoidungcu")}))
+            cols << db::quoteIdent(c.first);
+        rows = db::Recordset::snapshot(s, QStringLiteral("SELECT %1 FROM %2 ORDER BY maloaits, sohieuts, ID")
+                                              .arg(cols.join(u','), workTable(QStringLiteral("tscdtemp"))));
     } else if (kind == 36) {
         db::Params p{y + QStringLiteral("0101"), y + QStringLiteral("1231"), y + QStringLiteral("0101"), y + QStringLiteral("1231")};
         p += unit.params;
@@ -237,15 +259,10 @@ BuildResult assetBook(int kind, const BookRequest& r, BookPrinter& printer)
         shown[1].second = QStringLiteral("Bophan");
         rows = heldAssets(s, kind, y, unit, shown, QStringLiteral("t.ngaynhapchuan, t.ID"));
     } else {
-        // Only the columns the volumes print.
-        const QSet<QString> printed = layoutNames(
-            kind == 35 ? QStringList{templatePath(QStringLiteral("brsotscd2")), templatePath(QStringLiteral("brsotscd3"))}
-                       : QStringList{templatePath(QStringLiteral("brtheodoihaomon"))});
-        QList<QPair<QString, QString>> shown;
-        for (const BookColumn& c : bookColumns(s, QStringLiteral("tscdtemp")))
-            if (printed.contains(c.name.toLower()))
-                shown << qMakePair(c.name, c.name);
-        rows = heldAssets(s, kind, y, unit, shown, QStringLiteral("t.maloaits, t.sohieuts, t.ID"));
+        rows = heldAssets(s, kind, y, unit,
+                          printedColumns(s, kind == 35 ? QStringList{QStringLiteral("brsotscd2"), QStringLiteral("brsotscd3")}
+                                                       : QStringList{QStringLiteral("brtheodoihaomon")}),
+                          QStringLiteral("t.maloaits, t.sohieuts, t.ID"));
     }
     if (!rows.ok())
         return failed(rows.error());

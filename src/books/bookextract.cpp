@@ -84,8 +84,8 @@ ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const Fr
         h.columns << QStringLiteral("tendoituong");
         h.values << QStringLiteral("L.tendoituong") + side;
     }
-    h.from = QStringLiteral(" FROM %1 L %3JOIN %2 H ON H.id = L.idct WHERE H.ngayctchuan BETWEEN ? AND ?")
-                 .arg(lines, head, kind.linesFirst ? QStringLiteral("CROSS ") : QString());
+    h.from = QStringLiteral(" FROM %1 L %3 %2 H ON H.id = L.idct WHERE H.ngayctchuan BETWEEN ? AND ?")
+                 .arg(lines, head, kind.linesFirst ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN"));
     h.params = {r.startKey, r.endKey};
     for (const Condition* c : {debit ? &kind.locTaiKhoanNo : &kind.locTaiKhoanCo, debit ? &kind.locNganHangNo : &kind.locNganHangCo,
                                debit ? &frame.locDoiTuongNo : &frame.locDoiTuongCo,

@@ -28,8 +28,9 @@ FrameFilters frameFilters(const BookRequest& r);
 struct ExtractSlots {
     QString cotSoHieuNo, cotSoHieuCo, cotThemNo, cotThemCo;
     Condition locTaiKhoanNo, locTaiKhoanCo, locNganHangNo, locNganHangCo, locNguonKinhPhi;
-    // The account conditions narrow the lines through the account indexes:
-    // the lines are walked first, each finding its voucher by id.
+    // The account test narrows the lines through the account index: the
+    // lines are walked first, each finding its voucher by id (else the
+    // engine may walk every voucher of the period by date).
     bool linesFirst = false;
 };
 

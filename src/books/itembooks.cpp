@@ -47,32 +47,41 @@ struct Heading {
 
 // The heading table of the union items: every item of the year's lines with
 // its sub-items, "06" always in row 6, more than ten going on in the next
-// column under the same item.
-QList<Heading> headingTable(db::Session& s)
+// column under the same item. The same read tells whether any line has a
+// sub-item above "10" (a third volume).
+QList<Heading> headingTable(db::Session& s, bool* over10)
 {
     QList<Heading> out;
     const db::Recordset rs = db::Recordset::snapshot(
-        s, QStringLiteral("SELECT DISTINCT mucNSCD, tieumucNSCD, chitieuNSCD FROM %1 WHERE trim(mucnscd)<>'' AND"
-                          " trim(tieumucnscd)<>'' ORDER BY mucNSCD, tieumucNSCD")
+        s, QStringLiteral("SELECT DISTINCT mucNSCD, tieumucNSCD, chitieuNSCD, trim(mucnscd)<>'' AS heading, trim(tieumucnscd)>'10'"
+                          " AS over10 FROM %1 WHERE trim(tieumucnscd)<>'' ORDER BY mucNSCD, tieumucNSCD")
                .arg(financeTable(QStringLiteral("chitietct"))));
-    const int n = rs.recordCount();
+    *over10 = !rs.ok();
+    QList<int> rows; // the rows of items, in order
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        if (rs.valueAt(i, 3).toInt() == 1)
+            rows << i;
+        if (rs.valueAt(i, 4).toInt() == 1)
+            *over10 = true;
+    }
+    const int n = int(rows.size());
     int r = 0;
     for (int i = 0; i < 20 && r < n; ++i) {
         Heading h;
-        h.item = rs.valueAt(r, 0).toString();
+        h.item = rs.valueAt(rows.at(r), 0).toString();
         QString last = QStringLiteral("00");
         bool columnEnds = false;
         for (int j = 1; j <= 10 && r < n && !columnEnds;) {
-            const QString code = rs.valueAt(r, 1).toString();
+            const QString code = rs.valueAt(rows.at(r), 1).toString();
             if (code > last) {
                 last = code;
                 if (code == QLatin1String("06"))
                     j = 6;
-                h.cells[j] = QStringLiteral("Tiểu mục ") + code + QStringLiteral(": ") + rs.valueAt(r, 2).toString();
+                h.cells[j] = QStringLiteral("Tiểu mục ") + code + QStringLiteral(": ") + rs.valueAt(rows.at(r), 2).toString();
                 ++j;
             }
             ++r;
-            if (r < n && rs.valueAt(r, 0).toString() != h.item)
+            if (r < n && rs.valueAt(rows.at(r), 0).toString() != h.item)
                 columnEnds = true;
         }
         out << h;
@@ -183,7 +192,11 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
     // 1. The lines of each half and the openings, before or within the period.
     const auto source = [&](bool before) {
         Piece p;
+        // A period from the year's first day has no lines before it.
+        const bool noLines = before && start <= r.startKey;
         for (const bool debit : {true, false}) {
+            if (noLines)
+                break;
             ExtractHalf h = extractHalf(r, ks, frame, debit);
             h.from += before ? QStringLiteral(" AND H.ngayctchuan < ?") : QStringLiteral(" AND H.ngayctchuan >= ?");
             h.params << start;
@@ -231,7 +244,9 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
                 wp << containsPattern(typed.trimmed());
             }
         }
-        p << Piece{QStringLiteral(" UNION ALL SELECT %1, 2, NULL, NULL FROM %2 s%3 GROUP BY %4")
+        if (!p.sql.isEmpty())
+            p << QStringLiteral(" UNION ALL ");
+        p << Piece{QStringLiteral("SELECT %1, 2 AS bh, NULL AS bk1, NULL AS bk2 FROM %2 s%3 GROUP BY %4")
                        .arg(extractedRow(cols, o, {}, QStringLiteral("NULL")), financeTable(QStringLiteral("sodudaunam")), where,
                             groupSel),
                    o.params + wp};
@@ -428,7 +443,10 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
                                       " L.mucnscd AS mucnscd, L.tieumucnscd AS tieumucnscd, ")
                            .arg(side);
         (debit ? kindSlots.cotSoHieuNo : kindSlots.cotSoHieuCo) = cols;
-        Condition account{QStringLiteral(" AND substr(L.matk%1,1,3) = ?").arg(side), {head}};
+        // The head's range of the account index holds every account that
+        // begins with it (the heads are digits).
+        Condition account{QStringLiteral(" AND L.matk%1 >= ? AND L.matk%1 < ? AND substr(L.matk%1,1,3) = ?").arg(side),
+                          {head, QString::number(head.toInt() + 1), head}};
         (debit ? kindSlots.locTaiKhoanNo : kindSlots.locTaiKhoanCo) = account;
         Condition items;
         if (kind == 31)
@@ -437,6 +455,7 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
             items.sql = QStringLiteral(" AND trim(L.%1)<>''").arg(item);
         (debit ? kindSlots.locNganHangNo : kindSlots.locNganHangCo) = items;
     }
+    kindSlots.linesFirst = true;
     const FrameFilters frame = frameFilters(r);
     BookRequest fromYearStart = r;
     fromYearStart.startKey = year + QStringLiteral("0101");
@@ -444,13 +463,12 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
     // The layouts of the volumes: the rows carry only what they name.
     QStringList names;
     bool over10 = false;
+    QList<Heading> table;
     if (!isUnion) {
         names << QStringLiteral("brchitietchihdgrppban") << QStringLiteral("brchitietchihdgrppban2")
               << QStringLiteral("brchitietchihdgrppban3");
     } else {
-        const db::Recordset rs = s.query(QStringLiteral("SELECT 1 FROM %1 WHERE trim(tieumucnscd)>'10' LIMIT 1")
-                                             .arg(financeTable(QStringLiteral("chitietct"))));
-        over10 = !rs.ok() || rs.recordCount() > 0;
+        table = headingTable(s, &over10);
         names << QStringLiteral("brchitietchihdgrppbancd");
         if (over10)
             names << QStringLiteral("brchitietchihdgrppbancd2")
@@ -469,7 +487,6 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
         return emptyBook();
 
     // The volumes and their layouts.
-    QList<Heading> table;
     if (isUnion) {
         HienThongBao(QStringLiteral("Máy tính đang tổng hợp số liệu..."), QStringLiteral("thongbao"));
         shell::waitCursor(true);
@@ -481,8 +498,6 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
             return BuildResult::MissingTemplate;
         }
     }
-    if (isUnion)
-        table = headingTable(s);
 
     const UnitHeader h = readUnitHeader(s);
     PrintJob j = baseJob(r, h);

@@ -68,20 +68,28 @@ bool LapSoTSCDTheoNam(const QString& nam)
     WorkTransaction tx(*s);
     if (!tx.ok())
         return hong(tx);
-    const db::Recordset rs = s->query(QStringLiteral("SELECT rowid, ID, nam10 FROM ") + bang + QStringLiteral(" ORDER BY id"));
+    // Each listed asset with its last ledger row up to the year (through the
+    // ledger's asset and date index), and the year's rows that move its cost,
+    // in each asset's date order: what the year's register needs of the ledger.
+    const QString soCai = g.gDbVTTS.qualify(QStringLiteral("chitietNGHM"));
+    const db::Recordset rs = s->query(
+        QStringLiteral("SELECT t.rowid, t.ID, t.nam10, c.ID, c.soluongcuoinam, c.nguyengiacuoinam FROM %1 t LEFT JOIN %2 c"
+                       " ON c.ID = (SELECT l.ID FROM %2 l WHERE l.IDTSCD = t.ID AND l.nam <= ? ORDER BY l.ngayctchuan DESC,"
+                       " l.ID DESC LIMIT 1) ORDER BY t.ID")
+            .arg(bang, soCai),
+        {nam});
     if (!rs.ok())
         return hong(tx, rs.error());
     if (rs.recordCount() == 0)
         return true;
-
-    // The ledger rows up to the year of every listed asset, read at once in
-    // each asset's date order.
+    const auto tang = [](const char* cot) {
+        return QStringLiteral("(typeof(%1) IN ('integer','real') AND %1 > 0)").arg(QLatin1String(cot));
+    };
     const db::Recordset dong = s->query(
-        QStringLiteral("SELECT IDTSCD, soluongcuoinam, nguyengiacuoinam, nam, soluongtang, nguyengiatang, soluonggiam,"
-                       " nguyengiagiam, sohieuct, ngayct, lydotanggiam FROM ") +
-            g.gDbVTTS.qualify(QStringLiteral("chitietNGHM")) +
-            QStringLiteral(" WHERE IDTSCD IN (SELECT ID FROM ") + bang +
-            QStringLiteral(") AND nam <= ? ORDER BY IDTSCD, ngayctchuan, ID"),
+        QStringLiteral("SELECT IDTSCD, soluongtang, nguyengiatang, soluonggiam, nguyengiagiam, sohieuct, ngayct, lydotanggiam"
+                       " FROM %1 WHERE IDTSCD IN (SELECT ID FROM %2) AND nam = ? AND (%3 OR %4) ORDER BY IDTSCD,"
+                       " ngayctchuan, ID")
+            .arg(soCai, bang, tang("nguyengiatang"), tang("nguyengiagiam")),
         {nam});
     if (!dong.ok())
         return hong(tx, dong.error());
@@ -101,30 +109,25 @@ bool LapSoTSCDTheoNam(const QString& nam)
     if (!ghi.ok() || !bo.ok())
         return hong(tx);
     for (int i = 0; i < rs.recordCount(); ++i) {
-        const auto k = khoang.constFind(rs.valueAt(i, 1).toLongLong());
-        if (k == khoang.cend())
-            continue;
-        const int tu = k->first, n = k->second;
-        const auto so = [&](int r, int c) { return dong.valueAt(tu + r, c).toDouble(); };
+        if (rs.valueAt(i, 3).isNull())
+            continue; // no ledger row up to the year
+        const double slCuoi = rs.valueAt(i, 4).toDouble(), ngCuoi = rs.valueAt(i, 5).toDouble();
         double slTang = 0, ngTang = 0, slGiam = 0, ngGiam = 0;
-        double slCuoi = so(n - 1, 1), ngCuoi = so(n - 1, 2);
         QString chungTu, lyDo;
-        if (rs.valueAt(i, 2).toDouble() != 1) {
-            for (int r = 0; r < n; ++r) {
-                slCuoi = so(r, 1);
-                ngCuoi = so(r, 2);
-                if (dong.valueAt(tu + r, 3).toString() != nam || !(so(r, 5) > 0 || so(r, 7) > 0))
-                    continue; // no cost movement of the year
-                slTang += so(r, 4);
-                ngTang += so(r, 5);
-                slGiam += so(r, 6);
-                ngGiam += so(r, 7);
-                const QString soHieu = dong.valueAt(tu + r, 8).toString();
+        const auto k = khoang.constFind(rs.valueAt(i, 1).toLongLong());
+        if (rs.valueAt(i, 2).toDouble() != 1 && k != khoang.cend()) {
+            for (int r = k->first; r < k->first + k->second; ++r) {
+                const auto so = [&](int c) { return dong.valueAt(r, c).toDouble(); };
+                slTang += so(1);
+                ngTang += so(2);
+                slGiam += so(3);
+                ngGiam += so(4);
+                const QString soHieu = dong.valueAt(r, 5).toString();
                 chungTu = chungTu.isEmpty() ? soHieu : chungTu + QStringLiteral("; ") + soHieu;
-                const QString ngay = dong.valueAt(tu + r, 9).toString();
+                const QString ngay = dong.valueAt(r, 6).toString();
                 if (!ngay.isEmpty())
                     chungTu += QStringLiteral(" (") + ngay + QStringLiteral(") ");
-                lyDo += dong.valueAt(tu + r, 10).toString() + QStringLiteral("; ");
+                lyDo += dong.valueAt(r, 7).toString() + QStringLiteral("; ");
                 chungTu.truncate(kDoDaiToiDa);
                 lyDo.truncate(kDoDaiToiDa);
             }

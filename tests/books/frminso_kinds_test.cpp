@@ -566,6 +566,22 @@ TEST_F(KindBooks, ServiceBookWithASubItemAboveTenRunsThreeVolumes)
     EXPECT_TRUE(holdsRun(v[2], texts({"PC10", "Chi dịch vụ đợt 3", "120.000", "120.000"}))) << v[2].join(u'|').toStdString();
 }
 
+// Any line of the year with a sub-item above 10 makes the third volume, even
+// one of another account without an item (which heads no column).
+TEST_F(KindBooks, SubItemAboveTenWithoutAnItemStillRunsThreeVolumes)
+{
+    voucher(S("20/05/2015"), S("PT10"), {{"1111", "4611", 90000, S("Thu khác"), {{"MucNSCD", " "}, {"TieumucNSCD", "14"}}}});
+    open();
+    choose(S("Sổ chi hoạt động kinh doanh dịch vụ"));
+    enter(win->Txtthang, S("q2"));
+    const QList<QStringList> v = print();
+    ASSERT_EQ(v.size(), 3) << rec->last().toStdString();
+    EXPECT_EQ(layout(2), S("brchitietchihdgrppbancd3"));
+    EXPECT_EQ(formula("lblmuc3tieumuc1"), S("Tiểu mục 01: Dịch vụ"));
+    EXPECT_TRUE(formula("lblmuc4").isEmpty()) << formula("lblmuc4").toStdString();
+    EXPECT_TRUE(holdsRun(v[0], texts({"PC8", "Chi dịch vụ đợt 2", "250.000", "250.000"}))) << v[0].join(u'|').toStdString();
+}
+
 // Counterparties ticked: one row per counterparty within each item.
 TEST_F(KindBooks, SummaryByUnionItemPerCounterparty)
 {

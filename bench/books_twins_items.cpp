@@ -1,0 +1,282 @@
+// The budget-item books beside their bare twins, alternating in the same run:
+// the state budget's detail and summary, the projects', the services' and the
+// income books, the union items' summary and the state budget settlement. The
+// generated year keeps its lines under union items only, so the year of these
+// books moves some of them under state items, projects, services and income,
+// as saving such lines stores them.
+#include "booksyear.h"
+
+namespace {
+
+using namespace booksyear;
+
+// The state items of the year: item, sub-item, name; items carry a "0000" line of their own.
+const char* const kStateItems[][3] = {
+    {"6000", "6001", "Lương ngạch bậc"},       {"6000", "6003", "Lương hợp đồng"},     {"6050", "6051", "Tiền công hợp đồng"},
+    {"6100", "6101", "Phụ cấp chức vụ"},       {"6100", "6113", "Phụ cấp trách nhiệm"}, {"6500", "6501", "Tiền điện"},
+    {"6500", "6502", "Tiền nước"},              {"6550", "6551", "Văn phòng phẩm"},      {"6600", "6601", "Cước điện thoại"},
+    {"6650", "6651", "In, mua tài liệu"},       {"6650", "6657", "Thuê hội trường"},
+};
+const char* const kStateHeads[][2] = {{"6000", "Tiền lương"},     {"6050", "Tiền công"},  {"6100", "Phụ cấp lương"},
+                                      {"6500", "Dịch vụ công cộng"}, {"6550", "Vật tư văn phòng"}, {"6600", "Thông tin, liên lạc"},
+                                      {"6650", "Hội nghị"}};
+// Union items: the generator's, the services' and the income's.
+const char* const kUnionHeads[][2] = {{"22", "Lương"},        {"23", "Phụ cấp"},    {"31", "Hoạt động phong trào"},
+                                      {"37", "Thăm hỏi"},     {"42", "Văn phòng phẩm"}, {"76", "Chi khác"},
+                                      {"41", "Chi kinh doanh dịch vụ"}, {"51", "Thu sự nghiệp"}, {"53", "Thu khác"}};
+
+// A VALUES list of (k, a, b, c) rows, k from 0.
+QString valuesOf(const char* const (*rows)[3], int n)
+{
+    QStringList l;
+    for (int k = 0; k < n; ++k)
+        l << QStringLiteral("(%1, '%2', '%3', '%4')")
+                 .arg(k)
+                 .arg(QString::fromUtf8(rows[k][0]), QString::fromUtf8(rows[k][1]), QString::fromUtf8(rows[k][2]));
+    return l.join(u',');
+}
+
+// Of the union's spending lines (661 on the debit side), by the line's id:
+// three in ten under a state item (funded by the state budget, aid or fees,
+// one in twenty-three a reduction), one in ten a project's (6621, state
+// items), one in ten a service's (6311, item 41); a third of the receipts
+// of union funds (4611 on the credit side) become income (5111, item 51 or
+// 53). Openings for each, and the charts' names.
+bool addItems(benchyear::Year&)
+{
+    db::Session& s = db::Session::instance();
+    const int nState = int(std::size(kStateItems));
+    const QString state = QStringLiteral("WITH v(k, m, t, n) AS (VALUES %1) UPDATE finance.chitietct SET Matkno = %2,"
+                                         " MucNSCD = '', TieumucNSCD = '', ChitieuNSCD = '', MucNSNN = v.m, TieumucNSNN = v.t,"
+                                         " ChitieuNSNN = v.n, Loai = CASE WHEN chitietct.id % 3 = 0 THEN '340' ELSE '460' END,"
+                                         " Khoan = CASE WHEN chitietct.id % 3 = 0 THEN '341' ELSE '463' END, Chitieuloaikhoan ="
+                                         " CASE WHEN chitietct.id % 3 = 0 THEN 'Quản lý nhà nước' ELSE 'Hoạt động của tổ chức"
+                                         " chính trị - xã hội' END, tennguonkinhphino = CASE chitietct.id % 7 WHEN 0 THEN"
+                                         " 'Viện trợ' WHEN 1 THEN 'Phí, lệ phí' ELSE 'Kinh phí Nhà nước' END, idNSNN ="
+                                         " CASE WHEN chitietct.id % 23 = 0 THEN 1 ELSE 0 END FROM v WHERE v.k = (chitietct.id"
+                                         " / 10) % %3 AND substr(chitietct.Matkno,1,3) = '661' AND %4")
+                              .arg(valuesOf(kStateItems, nState));
+    const char* const services[][3] = {{"41", "01", "Dịch vụ in ấn"}, {"41", "02", "Dịch vụ hội trường"}, {"41", "03", "Dịch vụ khác"}};
+    const char* const income[][3] = {{"51", "01", "Thu học phí"}, {"51", "02", "Thu lệ phí"}, {"53", "01", "Thu cho thuê"}};
+    bool ok = s.exec(state.arg(QStringLiteral("Matkno"), QString::number(nState), QStringLiteral("chitietct.id % 10 < 3"))) &&
+              s.exec(state.arg(QStringLiteral("'6621'"), QString::number(nState), QStringLiteral("chitietct.id % 10 = 3"))) &&
+              s.exec(QStringLiteral("WITH v(k, m, t, n) AS (VALUES %1) UPDATE finance.chitietct SET Matkno = '6311', MucNSCD"
+                                    " = v.m, TieumucNSCD = v.t, ChitieuNSCD = v.n FROM v WHERE v.k = (chitietct.id / 10) % 3"
+                                    " AND substr(chitietct.Matkno,1,3) = '661' AND chitietct.id % 10 = 4")
+                         .arg(valuesOf(services, 3))) &&
+              s.exec(QStringLiteral("WITH v(k, m, t, n) AS (VALUES %1) UPDATE finance.chitietct SET Matkco = '5111', MucNSCD"
+                                    " = v.m, TieumucNSCD = v.t, ChitieuNSCD = v.n FROM v WHERE v.k = (chitietct.id / 3) % 3"
+                                    " AND chitietct.Matkco = '4611' AND chitietct.id % 3 = 0")
+                         .arg(valuesOf(income, 3)));
+    // Openings: the state items under 661 and 6621, the services, the income.
+    ok = ok && s.exec(QStringLiteral("WITH v(k, m, t, n) AS (VALUES %1) INSERT INTO finance.sodudaunam (matk, Loaitien,"
+                                     " Sodudaunamvndno, tennguonkinhphi, MucNSNN, TieumucNSNN, ChitieuNSNN) SELECT a.tk,"
+                                     " 'Đồng Việt Nam', 1000.0 * (1000000 + 250000 * v.k), 'Kinh phí Nhà nước', v.m, v.t, v.n"
+                                     " FROM v, (SELECT '6612' AS tk UNION ALL SELECT '6621') a WHERE v.k % 2 = 0")
+                                .arg(valuesOf(kStateItems, nState)));
+    ok = ok && s.exec(QStringLiteral("WITH v(k, m, t, n) AS (VALUES %1) INSERT INTO finance.sodudaunam (matk, Loaitien,"
+                                     " Sodudaunamvndno, tennguonkinhphi, MucNSCD, TieumucNSCD, ChitieuNSCD) SELECT '6311',"
+                                     " 'Đồng Việt Nam', 1000.0 * (400000 + 100000 * v.k), 'Kinh phí CĐ', v.m, v.t, v.n FROM v")
+                                .arg(valuesOf(services, 3)));
+    ok = ok && s.exec(QStringLiteral("WITH v(k, m, t, n) AS (VALUES %1) INSERT INTO finance.sodudaunam (matk, Loaitien,"
+                                     " Sodudaunamvndco, tennguonkinhphi, MucNSCD, TieumucNSCD, ChitieuNSCD) SELECT '5111',"
+                                     " 'Đồng Việt Nam', 1000.0 * (700000 + 100000 * v.k), 'Kinh phí CĐ', v.m, v.t, v.n FROM v")
+                                .arg(valuesOf(income, 3)));
+    // The charts: state items with their "0000" lines, chapters, union items, the new heads.
+    for (const auto& r : kStateItems)
+        ok = ok && s.exec(QStringLiteral("INSERT INTO reference.MLNSNN (nhom, muc, tieumuc, chitieu) VALUES (?, ?, ?, ?)"),
+                          {QStringLiteral("1"), QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2])});
+    for (const auto& r : kStateHeads)
+        ok = ok && s.exec(QStringLiteral("INSERT INTO reference.MLNSNN (nhom, muc, tieumuc, chitieu) VALUES ('1', ?, '0000', ?)"),
+                          {QString::fromUtf8(r[0]), QString::fromUtf8(r[1])});
+    ok = ok && s.exec(QStringLiteral("INSERT INTO reference.loaikhoan (loai, khoan, chitieu) VALUES ('460', '000', 'Loại 460'),"
+                                     " ('460', '463', 'Hoạt động của tổ chức chính trị - xã hội'), ('340', '000', 'Loại 340'),"
+                                     " ('340', '341', 'Quản lý nhà nước')"));
+    for (const auto& r : kUnionHeads)
+        ok = ok && s.exec(QStringLiteral("INSERT INTO reference.MLNSCD (muc, tieumuc, chitieu, ketoan, ketoansnct) VALUES (?, '00', ?,"
+                                         " 1, 0)"),
+                          {QString::fromUtf8(r[0]), QString::fromUtf8(r[1])});
+    ok = ok && s.exec(QStringLiteral("INSERT INTO reference.taikhoan (mataikhoan, tentaikhoan, chutat) SELECT a, 'TK ' || a,"
+                                     " CASE WHEN length(a) > 3 THEN '4' ELSE '3' END FROM (SELECT '662' AS a UNION SELECT '6621'"
+                                     " UNION SELECT '631' UNION SELECT '6311' UNION SELECT '511' UNION SELECT '5111') WHERE a NOT IN"
+                                     " (SELECT mataikhoan FROM reference.taikhoan)"));
+    return ok;
+}
+
+bool useItemsYear(int lines)
+{
+    return useBooks(lines, QStringLiteral("items"), addItems);
+}
+
+// Each twin returns the book's rows in its order by plain SQL, stepped by the
+// bare engine: the account's lines through its index, each finding its
+// voucher by id, the signs and the sub-item columns in the statement, the
+// openings summed per item.
+
+// The account's lines first, their vouchers looked up by id.
+const QString kAccountLines = QStringLiteral(" FROM finance.chitietct L CROSS JOIN finance.chungtu h ON h.id = L.idct");
+
+struct ItemKind {
+    const char* head;  // the account head
+    bool state;        // state items (else union items)
+    bool income;       // the income book: credits, reductions negated
+};
+
+ItemKind itemKind(int kind)
+{
+    switch (kind) {
+    case 21: return {"661", true, false};
+    case 23: return {"662", true, false};
+    case 24: return {"631", false, false};
+    default: return {"511", false, true}; // 31
+    }
+}
+
+// The next head: the upper end of the head's index range.
+QString nextHead(const QString& head)
+{
+    return QString::number(head.toInt() + 1);
+}
+
+QString itemTwin(int kind)
+{
+    const ItemKind k = itemKind(kind);
+    const QString head = QString::fromUtf8(k.head), next = nextHead(head);
+    const QString item = k.state ? QStringLiteral("MucNSNN") : QStringLiteral("MucNSCD");
+    const QString sub = k.state ? QStringLiteral("TieumucNSNN") : QStringLiteral("TieumucNSCD");
+    const QString items = k.income ? QStringLiteral("trim(%1.MucNSCD) IN ('51','53')") : QStringLiteral("trim(%1.") + item + QStringLiteral(")<>''");
+    // One half: the lines with the account on that side, in the period.
+    const auto half = [&](bool debit) {
+        const QString side = debit ? QStringLiteral("no") : QStringLiteral("co");
+        QString amt;
+        if (k.income)
+            amt = debit ? QStringLiteral("0.0") : QStringLiteral("CASE WHEN L.idNSCD = 1 THEN -L.sotienvnd ELSE L.sotienvnd END");
+        else
+            amt = debit ? QStringLiteral("L.sotienvnd") : QStringLiteral("-L.sotienvnd");
+        return QStringLiteral("SELECT h.ngayctchuan AS d, h.idloaict AS v, L.chitietctid AS c, %1 AS o, L.id AS i, h.NGAYCT,"
+                              " h.sohieuct, L.diengiai, L.%2 AS m, L.%3 AS t, %4 AS amt, %5 AS co")
+                   .arg(debit ? 0 : 1)
+                   .arg(item, sub, amt, debit || k.income ? QStringLiteral("0.0") : QStringLiteral("L.sotienvnd")) +
+               kAccountLines +
+               QStringLiteral(" WHERE L.matk%1 >= '%2' AND L.matk%1 < '%3' AND %4 AND"
+                              " h.ngayctchuan BETWEEN '20150101' AND '20151231'")
+                   .arg(side, head, next, items.arg(QStringLiteral("L")));
+    };
+    const QString openingAmt = k.income ? QStringLiteral("ifnull(s.sodudaunamvndco,0) - ifnull(s.sodudaunamvndno,0)")
+                                        : QStringLiteral("ifnull(s.sodudaunamvndno,0)");
+    const QString openings = QStringLiteral("SELECT s.%1 AS m, s.%2 AS t, %3 AS amt FROM finance.sodudaunam s WHERE s.matk >= '%4'"
+                                            " AND s.matk < '%5' AND %6")
+                                 .arg(item, sub, openingAmt, head, next, items.arg(QStringLiteral("s")));
+    // The sub-item's column: fifteen fixed for union items, else the first
+    // fifteen sub-items used, in order.
+    QString column, codes;
+    if (k.state) {
+        codes = QStringLiteral(", k AS (SELECT t AS code, row_number() OVER (ORDER BY t) AS n FROM (SELECT DISTINCT t COLLATE"
+                               " NOCASE AS t FROM (SELECT t FROM p UNION ALL SELECT t FROM o) WHERE t <> '' ORDER BY 1 LIMIT 15))");
+        column = QStringLiteral("(SELECT n FROM k WHERE k.code = %1.t COLLATE NOCASE)");
+    } else {
+        column = QStringLiteral("(CASE WHEN %1.t BETWEEN '01' AND '15' AND length(%1.t) = 2 THEN CAST(%1.t AS INTEGER) END)");
+    }
+    QString cols, sums;
+    for (int c = 1; c <= 15; ++c) {
+        cols += QStringLiteral(", CASE WHEN n = %1 THEN amt/1000 ELSE 0.0 END").arg(c);
+        sums += QStringLiteral(", total(CASE WHEN n = %1 THEN amt END)/1000").arg(c);
+    }
+    const QString names =
+        k.state ? QStringLiteral("(SELECT muc, trim(chitieu) AS nm, max(length(tieumuc)) FROM reference.MLNSNN WHERE tieumuc IN"
+                                 " ('0000','00') GROUP BY muc)")
+                : QStringLiteral("(SELECT muc, min(trim(chitieu)) AS nm FROM reference.MLNSCD WHERE tieumuc = '00' AND (ketoan > 0"
+                                 " OR ketoansnct > 0) GROUP BY muc)");
+    return QStringLiteral("WITH p AS MATERIALIZED (%1 UNION ALL %2), o AS MATERIALIZED (%3)%4, b AS (SELECT '20150000' AS d, 0 AS"
+                          " v, 0 AS c, 2 AS o, 0 AS i, '' AS NGAYCT, '' AS sohieuct, 'Số dư đầu kỳ' AS diengiai, m, total(CASE"
+                          " WHEN n IS NOT NULL THEN amt END)/1000 AS amt, 0.0 AS co%5 FROM (SELECT m, amt, %6 AS n FROM o) GROUP"
+                          " BY m COLLATE NOCASE UNION ALL SELECT d, v, c, o, i, NGAYCT, sohieuct, diengiai, m, amt/1000, co/1000%7"
+                          " FROM (SELECT *, %8 AS n FROM p)) SELECT row_number() OVER (ORDER BY d, v, c, o, i, b.m), q.nm, b.* FROM b"
+                          " LEFT JOIN %9 q ON q.muc = b.m ORDER BY d, v, c, o, i, b.m")
+        .arg(half(true), half(false), openings, codes, sums, column.arg(QStringLiteral("o")), cols,
+             column.arg(QStringLiteral("p")), names);
+}
+
+// The summaries by item: the account's lines and openings summed per item
+// (and, for the settlement, per source, chapter and sub-item), movements as
+// debit less credit, the state budget's or the union's share apart.
+QString summaryTwin(int kind)
+{
+    const auto range = [](const QString& side) {
+        return QStringLiteral("L.matk") + side + QStringLiteral(" >= '661' AND L.matk") + side + QStringLiteral(" < '662'") + QStringLiteral(" AND h.ngayctchuan BETWEEN '20150101' AND '20151231'");
+    };
+    if (kind == 44) {
+        // Per source, chapter, state item and account; the union's own funds
+        // left out; the sources' columns apart.
+        const auto half = [&](bool debit) {
+            const QString side = debit ? QStringLiteral("no") : QStringLiteral("co");
+            return QStringLiteral("SELECT L.tennguonkinhphi%1 AS f, L.Loai AS lo, L.Khoan AS kh, L.MucNSNN AS m, L.TieumucNSNN AS t,"
+                                  " substr(L.matk%1,1,4) AS a, %2L.sotienvnd AS amt")
+                       .arg(side, debit ? QString() : QStringLiteral("-")) +
+                   kAccountLines + QStringLiteral(" WHERE ") + range(side);
+        };
+        return QStringLiteral("SELECT g.lo, g.kh, q.nhom, g.m, g.t, q.chitieu, lk.chitieu, lc.chitieu, v, CASE WHEN f LIKE '% Nh_ n__c'"
+                              " THEN v END, CASE WHEN f LIKE 'Ph_,%' THEN v END, CASE WHEN f LIKE 'Vi_n tr_' THEN v END FROM"
+                              " (SELECT f, lo, kh, m, t, a, total(amt)/1000 AS v FROM (") +
+               half(true) + QStringLiteral(" UNION ALL ") + half(false) +
+               QStringLiteral(" UNION ALL SELECT s.tennguonkinhphi, NULL, NULL, s.MucNSNN, s.TieumucNSNN, substr(s.matk,1,4),"
+                              " s.sodudaunamvndno - s.sodudaunamvndco FROM finance.sodudaunam s WHERE s.matk LIKE '661%') WHERE"
+                              " trim(ifnull(m,'')) <> '' AND f NOT LIKE '% C_' GROUP BY f, lo, kh, m, t, a) g LEFT JOIN"
+                              " reference.MLNSNN q ON q.muc = g.m AND q.tieumuc = g.t LEFT JOIN reference.loaikhoan lk ON lk.loai"
+                              " = g.lo AND lk.khoan = g.kh LEFT JOIN (SELECT loai, min(chitieu) AS chitieu FROM reference.loaikhoan"
+                              " WHERE khoan LIKE '%000' GROUP BY loai) lc ON lc.loai = g.lo ORDER BY g.lo, g.kh, q.nhom, g.m, g.t,"
+                              " f, a");
+    }
+    const bool state = kind == 22;
+    const QString item = state ? QStringLiteral("MucNSNN") : QStringLiteral("MucNSCD");
+    const QString own = state ? QStringLiteral("Kinh phí Nhà nước") : QStringLiteral("Kinh phí CĐ");
+    const auto half = [&](bool debit) {
+        const QString side = debit ? QStringLiteral("no") : QStringLiteral("co");
+        return QStringLiteral("SELECT L.tennguonkinhphi%1 AS f, L.%2 AS m, %3L.sotienvnd AS amt")
+                   .arg(side, item, debit ? QString() : QStringLiteral("-")) +
+               kAccountLines + QStringLiteral(" WHERE ") + range(side);
+    };
+    const QString names =
+        state ? QStringLiteral("(SELECT muc, trim(chitieu) AS nm, max(length(tieumuc)) FROM reference.MLNSNN WHERE tieumuc IN"
+                               " ('0000','00') GROUP BY muc)")
+              : QStringLiteral("(SELECT muc, min(chitieu) AS nm FROM reference.MLNSCD WHERE tieumuc = '00' AND (ketoan > 0 OR"
+                               " ketoansnct > 0) GROUP BY muc)");
+    return QStringLiteral("SELECT v, v, own, own, g.m, q.nm, '', '' FROM (SELECT m, total(amt)/1000 AS v, total(CASE WHEN f = '%1'"
+                          " THEN amt END)/1000 AS own FROM (%2 UNION ALL %3 UNION ALL SELECT s.tennguonkinhphi, s.%4, 0.0 FROM"
+                          " finance.sodudaunam s WHERE s.matk LIKE '661%') WHERE trim(ifnull(m,'')) <> '' GROUP BY m) g LEFT"
+                          " JOIN %5 q ON q.muc = g.m ORDER BY g.m")
+        .arg(own, half(true), half(false), item, names);
+}
+
+QString twinOf(int kind)
+{
+    return kind == 22 || kind == 28 || kind == 44 ? summaryTwin(kind) : itemTwin(kind);
+}
+
+// Args: the book's kind, the year's lines.
+void BM_ItemsBookPairedWithBare(benchmark::State& st)
+{
+    const int kind = int(st.range(0));
+    if (!useItemsYear(int(st.range(1)))) {
+        st.SkipWithError("data");
+        return;
+    }
+    G().gCoDungTaiKhoan = true;
+    const books::BookRequest r = wholeYear();
+    db::Session& s = db::Session::instance();
+    const QString bare = twinOf(kind);
+    qint64 bareRows = 0;
+    pairBook(st, kind, r, [&] { return (bareRows = benchbase::bareStep(s, bare)) > 0; });
+    // Beside "print_rows" (the rows every preview of one print is handed): the twin's rows.
+    st.counters["bare_rows"] = double(bareRows);
+}
+
+// State detail and summary, projects, services, union items' summary,
+// income, state settlement.
+BENCHMARK(BM_ItemsBookPairedWithBare)
+    ->ArgsProduct({{21, 22, 23, 24, 28, 31, 44}, {200000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ItemsBookPairedWithBare)->ArgsProduct({{21, 22, 23, 24, 28, 31, 44}, {20000}})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
