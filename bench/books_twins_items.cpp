@@ -277,6 +277,9 @@ BENCHMARK(BM_ItemsBookPairedWithBare)
     ->ArgsProduct({{21, 22, 23, 24, 28, 31, 44}, {200000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_ItemsBookPairedWithBare)->ArgsProduct({{21, 22, 23, 24, 28, 31, 44}, {20000}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ItemsBookPairedWithBare)
+    ->ArgsProduct({{21, 22, 23, 24, 28, 31, 44}, {20000, 1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
