@@ -162,19 +162,19 @@ QString bareSql(int kind)
             " masovtts, dongia, donvitinh, ngayctchuan, idct, idchitietct, diengiai, soluongnhap, sotienvndnhap, soluongxuat,"
             " sotienvndxuat FROM finance.vattuHH WHERE ngayctchuan BETWEEN '20150101' AND '20151231' AND matk LIKE '152%')"
             " ORDER BY tenkho, tenvtts, ifnull(ngayctchuan,''), idct, idchitietct");
-    default: // 8, the detail book of 3311: both halves under the opening
+    default: // 8, the detail book of 3311: both halves, walked from the account indexes, under the opening
         return QStringLiteral("SELECT d, v, c, NGAYCT, sohieuct, other, diengiai, no/1000, co/1000 FROM (SELECT '20150101' AS d,"
                               " 0 AS v, 0 AS c, 0 AS o, 0 AS i, '' AS NGAYCT, '' AS sohieuct, '' AS other, 'Số dư đầu kỳ' AS"
                               " diengiai, total(sodudaunamvndno) AS no, total(sodudaunamvndco) AS co FROM finance.sodudaunam"
                               " WHERE matk LIKE '3311%' UNION ALL SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 1, L.id,"
                               " h.NGAYCT, h.sohieuct, L.matkco, L.diengiai, L.sotienvnd, 0") +
-               kLinesOf +
-               QStringLiteral(" WHERE L.matkno LIKE '3311%' AND h.ngayctchuan BETWEEN '20150101' AND '20151231' UNION ALL"
-                              " SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 2, L.id, h.NGAYCT, h.sohieuct, L.matkno,"
-                              " L.diengiai, 0, L.sotienvnd") +
-               kLinesOf +
-               QStringLiteral(" WHERE L.matkco LIKE '3311%' AND h.ngayctchuan BETWEEN '20150101' AND '20151231')"
-                              " ORDER BY d, v, c, o, i");
+               kAccountLinesOf +
+               QStringLiteral(" WHERE L.matkno >= '3311' AND L.matkno < '3312' AND h.ngayctchuan BETWEEN '20150101' AND"
+                              " '20151231' UNION ALL SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 2, L.id, h.NGAYCT,"
+                              " h.sohieuct, L.matkno, L.diengiai, 0, L.sotienvnd") +
+               kAccountLinesOf +
+               QStringLiteral(" WHERE L.matkco >= '3311' AND L.matkco < '3312' AND h.ngayctchuan BETWEEN '20150101' AND"
+                              " '20151231') ORDER BY d, v, c, o, i");
     }
 }
 

@@ -65,11 +65,6 @@ books::BookRequest requestOf(int kind)
     return r;
 }
 
-// The lines of an account range walked from the account's index, each
-// finding its voucher's date by the voucher's id (the planner's own order,
-// the vouchers of the period first, visits every line of the year).
-const QString kAccountLines = QStringLiteral(" FROM finance.chitietct L CROSS JOIN finance.chungtu h ON h.id = L.idct");
-
 // The period's lines of accounts from..to (excluded) on the debit half
 // (o = 0) and the credit half (o = 1): the ordering columns, the voucher's
 // columns, the other side's account and the amounts, then the half's own
@@ -90,7 +85,7 @@ QString halves(const QString& from, const QString& to, const QString& more, cons
                         debit ? QStringLiteral("L.sotienvnd") : QStringLiteral("0"),
                         debit ? QStringLiteral("0") : QStringLiteral("L.sotienvnd"),
                         QString(debit || moreCredit.isEmpty() ? more : moreCredit).replace(u'@', side)) +
-               kAccountLines +
+               kAccountLinesOf +
                QStringLiteral(" WHERE L.matk%1 >= '%2' AND L.matk%1 < '%3'%4 AND h.ngayctchuan BETWEEN '20150101' AND"
                               " '20151231'")
                    .arg(side, from, to, QString(where).replace(u'@', side));
@@ -187,10 +182,10 @@ QString bareSql(int kind)
                               " 0")
                    .arg(debitOf(QStringLiteral("o")), creditOf(QStringLiteral("o")), debitOf(QStringLiteral("(o + pn - pc)")),
                         creditOf(QStringLiteral("(o + pn - pc)"))) +
-               kAccountLines +
+               kAccountLinesOf +
                QStringLiteral(" WHERE L.matkno >= '331' AND L.matkno < '332' AND h.ngayctchuan BETWEEN '20150101' AND"
                               " '20151231' UNION ALL SELECT L.tendoituongco, substr(L.matkco, 1, 3), 0, 0, L.sotienvnd") +
-               kAccountLines +
+               kAccountLinesOf +
                QStringLiteral(" WHERE L.matkco >= '331' AND L.matkco < '332' AND h.ngayctchuan BETWEEN '20150101' AND"
                               " '20151231') GROUP BY w COLLATE NOCASE, a COLLATE NOCASE) ORDER BY tendoituong COLLATE NOCASE, matk"
                               " COLLATE NOCASE");
@@ -206,11 +201,11 @@ QString bareSql(int kind)
                               " L.tieumucnscd, L.idnscd, 0, L.sotienvnd, 0")
                    .arg(debitOf(QStringLiteral("o")), creditOf(QStringLiteral("o")), debitOf(QStringLiteral("(o + pn - pc)")),
                         creditOf(QStringLiteral("(o + pn - pc)")), unionChart, offered) +
-               kAccountLines +
+               kAccountLinesOf +
                QStringLiteral(" WHERE L.matkno >= '661' AND L.matkno < '662' AND trim(L.mucnscd) <> '' AND h.ngayctchuan"
                               " BETWEEN '20150101' AND '20151231' UNION ALL SELECT substr(L.matkco, 1, 3), L.mucnscd,"
                               " L.tieumucnscd, L.idnscd, 0, 0, L.sotienvnd") +
-               kAccountLines +
+               kAccountLinesOf +
                QStringLiteral(" WHERE L.matkco >= '661' AND L.matkco < '662' AND trim(L.mucnscd) <> '' AND h.ngayctchuan"
                               " BETWEEN '20150101' AND '20151231') GROUP BY a COLLATE NOCASE, m COLLATE NOCASE, t COLLATE"
                               " NOCASE, i) ORDER BY matk, mucNSCD, tieumucNSCD, IDNSCD");

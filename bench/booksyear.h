@@ -107,5 +107,10 @@ inline void pairBook(benchmark::State& st, int kind, const books::BookRequest& r
 
 // The year's lines joined to their vouchers, as the twins read them.
 inline const QString kLinesOf = QStringLiteral(" FROM finance.chitietct L JOIN finance.chungtu h ON h.id = L.idct");
+// ... and an account's lines walked from the account's index, each finding
+// its voucher's date by the voucher's id (the planner's own order, the
+// vouchers of the period first, visits every line of the period).
+inline const QString kAccountLinesOf =
+    QStringLiteral(" FROM finance.chitietct L CROSS JOIN finance.chungtu h ON h.id = L.idct");
 
 } // namespace booksyear

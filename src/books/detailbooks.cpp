@@ -67,6 +67,31 @@ bool run(db::Session& s, const QString& sql, const db::Params& p = {})
     return s.exec(sql, p);
 }
 
+// Whether the lines of the accounts starting with `prefix` (either side) are
+// fewer than the period's lines (its vouchers times the year's lines per
+// voucher): then walking the account indexes reads fewer lines than walking
+// the period's vouchers. Counted in the indexes alone.
+bool accountNarrowsMore(db::Session& s, const QString& linesTable, const QString& prefix, const BookRequest& r)
+{
+    if (prefix.isEmpty())
+        return false;
+    const SharedState& g = G();
+    const QString lines = financeTable(linesTable);
+    const QString head = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    const QString end = prefix + QChar(0xFFFF);
+    const db::Recordset rs = s.query(
+        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE matkno >= ? AND matkno < ?) + (SELECT count(*) FROM %1 WHERE"
+                       " matkco >= ? AND matkco < ?), (SELECT count(*) FROM %2 WHERE ngayctchuan BETWEEN ? AND ?),"
+                       " (SELECT count(*) FROM %1), (SELECT count(*) FROM %2)")
+            .arg(lines, head),
+        {prefix, end, prefix, end, r.startKey, r.endKey});
+    if (rs.recordCount() == 0)
+        return false;
+    const double account = rs.valueAt(0, 0).toDouble(), period = rs.valueAt(0, 1).toDouble();
+    const double allLines = rs.valueAt(0, 2).toDouble(), allVouchers = rs.valueAt(0, 3).toDouble();
+    return account * allVouchers < period * allLines;
+}
+
 
 // The rows of an account detail book in book order, read in one statement:
 // the period's lines (debit half, credit half) and the opening rows of the
@@ -198,10 +223,22 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
     ks.cotSoHieuNo = QStringLiteral("H.sohieuct AS sohieuct, L.matkco AS sohieuctco, ");
     ks.cotSoHieuCo = QStringLiteral("H.sohieuct AS sohieuct, L.matkno AS sohieuctco, ");
     QString pattern = prefixPattern(r.account);
-    if (kind == 30)
-        pattern = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo ? QStringLiteral("661%") : QStringLiteral("_61%");
+    QString prefix = r.account; // the pattern's literal start
+    if (kind == 30) {
+        const bool agency = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo;
+        pattern = agency ? QStringLiteral("661%") : QStringLiteral("_61%");
+        prefix = agency ? QStringLiteral("661") : QString();
+    }
     ks.locTaiKhoanNo = {QStringLiteral(" AND L.matkno LIKE ?"), {pattern}};
     ks.locTaiKhoanCo = {QStringLiteral(" AND L.matkco LIKE ?"), {pattern}};
+    // A small account read from its indexes: the prefix's range under the
+    // columns' case folding holds every line the pattern takes.
+    if (accountNarrowsMore(s, summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct"), prefix, r)) {
+        const QString end = prefix + QChar(0xFFFF);
+        ks.locTaiKhoanNo = {QStringLiteral(" AND L.matkno >= ? AND L.matkno < ? AND L.matkno LIKE ?"), {prefix, end, pattern}};
+        ks.locTaiKhoanCo = {QStringLiteral(" AND L.matkco >= ? AND L.matkco < ? AND L.matkco LIKE ?"), {prefix, end, pattern}};
+        ks.linesFirst = true;
+    }
     const QString muc = kind == 11 ? QStringLiteral("mucnsnn") : QStringLiteral("mucnscd");
     const QString tieumuc = kind == 11 ? QStringLiteral("tieumucnsnn") : QStringLiteral("tieumucnscd");
     if (items) {

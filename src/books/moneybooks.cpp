@@ -186,18 +186,23 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
         const QString moved = QStringLiteral("(%1 <> 0 OR %2 <> 0)").arg(no, co);
         const QString sections =
             QStringLiteral("SELECT *, count(CASE WHEN %1 THEN 1 END) OVER (ORDER BY %2%3) AS bseg FROM (%4)").arg(bare, order, running, rows);
-        const QString runs = QStringLiteral("SELECT *, sum(CASE WHEN %1 THEN %2 - %3 WHEN %4 THEN %5 - %6 END) OVER (PARTITION BY"
-                                            " bseg ORDER BY %7%8) AS brunv FROM (%9)")
-                                 .arg(bare, ntCo, ntNo, moved, co, no, order, running, sections);
+        // The section's balance runs in the statement that orders the rows:
+        // sections follow the book order, so ordering by section and book
+        // order is the book order, and the engine sorts once for both. Rows
+        // without a date, left out, sort before their counterparty's opening
+        // row, which restarts the balance: they never reach a printed one.
+        const QString brunv = QStringLiteral("sum(CASE WHEN %1 THEN %2 - %3 WHEN %4 THEN %5 - %6 END) OVER (PARTITION BY bseg"
+                                             " ORDER BY %7%8)")
+                                  .arg(bare, ntCo, ntNo, moved, co, no, order, running);
         for (const BookColumn& c : cols)
             if (printed.contains(c.name.toLower()) || social0.contains(c.name.toLower()))
             out << (!live.contains(c.name.toLower()) ? fallback(c) + QStringLiteral(" AS ") + db::quoteIdent(c.name)
                     : c.name.compare(QLatin1String("soduvnd"), Qt::CaseInsensitive) == 0
                         ? QStringLiteral("CASE WHEN %1 THEN (CASE WHEN ifnull(chitietctid,0) = 0 THEN %2 - %3 ELSE soduvnd END)"
-                                         " WHEN %4 THEN brunv ELSE soduvnd END AS %5")
-                              .arg(bare, ntCo, ntNo, moved, db::quoteIdent(c.name))
+                                         " WHEN %4 THEN %5 ELSE soduvnd END AS %6")
+                              .arg(bare, ntCo, ntNo, moved, brunv, db::quoteIdent(c.name))
                         : db::quoteIdent(c.name));
-        sql = QStringLiteral("SELECT %1 FROM (%2) WHERE ngayctchuan<>'' ORDER BY %3").arg(out.join(u','), runs, order);
+        sql = QStringLiteral("SELECT %1 FROM (%2) WHERE ngayctchuan<>'' ORDER BY bseg, %3").arg(out.join(u','), sections, order);
         p = rowParams;
     } else {
         const QString moved = foreign ? QStringLiteral("1") : QStringLiteral("%1 + %2 <> 0").arg(no, co);
@@ -244,15 +249,32 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
         ks.cotSoHieuNo = number_ + QStringLiteral("H.sohieuct AS sohieuctno, ");
         ks.cotSoHieuCo = number_ + QStringLiteral("H.sohieuct AS sohieuctco, ");
     }
+    // The foreign-currency, stock and social fund accounts hold few of a
+    // year's lines: those books find theirs through the account index (the
+    // range of codes the accounts' own test then checks) rather than walking
+    // every line of the period.
+    ks.linesFirst = kind != 3 && kind != 5;
     if (social) {
-        ks.locTaiKhoanNo = {QStringLiteral(" AND (L.matkno LIKE '4624%' OR L.matkno LIKE '6624%')"), {}};
-        ks.locTaiKhoanCo = {QStringLiteral(" AND (L.matkco LIKE '4624%' OR L.matkco LIKE '6624%')"), {}};
+        const QString range = QStringLiteral(" AND ((L.matk%1 >= '4624' AND L.matk%1 < '4625') OR (L.matk%1 >= '6624' AND"
+                                             " L.matk%1 < '6625'))");
+        ks.locTaiKhoanNo = {range.arg(QStringLiteral("no")) + QStringLiteral(" AND (L.matkno LIKE '4624%' OR L.matkno LIKE '6624%')"), {}};
+        ks.locTaiKhoanCo = {range.arg(QStringLiteral("co")) + QStringLiteral(" AND (L.matkco LIKE '4624%' OR L.matkco LIKE '6624%')"), {}};
         ks.cotThemNo = QStringLiteral("L.matkco AS strtygia, L.tendoituongno AS strsotienngoaiteno, ");
         ks.cotThemCo = QStringLiteral("L.matkno AS strtygia, L.tendoituongco AS strsotienngoaiteno, ");
     } else {
         const QString len = QString::number(k.prefix.size());
-        ks.locTaiKhoanNo = {QStringLiteral(" AND substr(L.matkno,1,%1) = ?").arg(len), {k.prefix}};
-        ks.locTaiKhoanCo = {QStringLiteral(" AND substr(L.matkco,1,%1) = ?").arg(len), {k.prefix}};
+        for (const bool debit : {true, false}) {
+            const QString column = debit ? QStringLiteral("L.matkno") : QStringLiteral("L.matkco");
+            Condition c{QStringLiteral(" AND substr(%1,1,%2) = ?").arg(column, len), {k.prefix}};
+            if (ks.linesFirst) {
+                // Digits fold to themselves: every code of the prefix lies in
+                // [prefix, prefix with its last digit raised).
+                QString next = k.prefix;
+                next.back() = QChar(next.back().unicode() + 1);
+                c = {QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(column) + c.sql, db::Params{k.prefix, next} + c.params};
+            }
+            (debit ? ks.locTaiKhoanNo : ks.locTaiKhoanCo) = c;
+        }
     }
     if (kind == 4 || kind == 6) {
         ks.cotThemNo = QStringLiteral("L.sotienngoaite AS sotienngoaiteno, L.strsotienngoaite AS strsotienngoaiteno,"
