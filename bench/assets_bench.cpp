@@ -9,10 +9,11 @@
 // was recomputed through its own recordset; with each asset's year-end row
 // reached through the ledger index, prepared row updates and the assets
 // recomputed together: 102 ms against 86 ms (1.2x), the save 1.3 s.
-// In one statement (Release, 10,000 assets, load 3-7): 45-48 ms against
-// 16 ms for the year-end lookup alone (2.8-3.0x) and 30 ms for the same rows
-// by plain SQL (1.6x); the given-back sum reads the year's depreciation rows,
-// which the lookup alone does not.
+// In one statement (Release, 10,000 assets with varied costs and rates, load
+// 3-5): 68-78 ms against 16-20 ms for the year-end lookup alone (4.0-4.2x)
+// and 31-34 ms for the same rows by plain SQL (2.2x). Beyond the lookup: the
+// given-back sum reads the year's depreciation rows, and each amount is
+// worked from its texts as the evaluator works it (about 2 us an asset).
 // The asset search over the same assets, each with one repair: a condition on
 // a movement and one on a repair, beside one bare EXISTS query of the same
 // ids. Goal: the search's query within 2x of the bare one (measured: see the
@@ -27,6 +28,16 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// Each asset's cost (a thousandth of a đồng) and its text, its rate and the
+// rate's text, varied as a register's are, so that no two neighbours share
+// an amount.
+const QString kCost = QStringLiteral("((100000 + i % 997) * 1000000)");
+const QString kCostText = QStringLiteral("replace(printf('%,d', (100000 + i % 997) * 1000), ',', '.')");
+const QString kRate = QStringLiteral("(CASE i % 5 WHEN 0 THEN 5000 WHEN 1 THEN 10000 WHEN 2 THEN 12500 WHEN 3 THEN 20000"
+                                     " ELSE 33330 END)");
+const QString kRateText = QStringLiteral("(CASE i % 5 WHEN 0 THEN '5' WHEN 1 THEN '10' WHEN 2 THEN '12,5' WHEN 3 THEN '20'"
+                                         " ELSE '33,33' END)");
 
 // `n` assets: an opening row in 2008 and a depreciation row for each year
 // 2008..2014, the running values as a recomputation leaves them.
@@ -44,9 +55,10 @@ bool assetsYear(int n = 5000)
                    " INSERT INTO assets.TSCD (ID, MaloaiTS, TenloaiTS, TenTS, SoTS, SohieuTS, Donvitinh, soluong, Strsoluong,"
                    " Nguyengia, StrNguyengia, Tylehaomon, Strtylehaomon, Sotienhaomonluyke, Giatriconlai, StrGiatriconlai,"
                    " ngaycttangchuan, IDchitietctgiam)"
-                   " SELECT i, '2010' || (i % 9 + 1), 'Máy', 'Máy ' || i, i, '2010-' || i, 'Cái', 1000, '1', 100000000000,"
-                   " '100.000.000', 5000, '5', 35000000000, 65000000000, '65.000.000', '20080101', 2008 FROM n")
-                          .arg(n)) &&
+                   " SELECT i, '2010' || (i % 9 + 1), 'Máy', 'Máy ' || i, i, '2010-' || i, 'Cái', 1000, '1', %2, %3, %4,"
+                   " %5, 35000000000, 65000000000, '65.000.000', '20080101', 2008 FROM n")
+                          .arg(n)
+                          .arg(kCost, kCostText, kRate, kRateText)) &&
                s.exec(QStringLiteral(
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1),"
                    " k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < 7)"
@@ -57,10 +69,11 @@ bool assetsYear(int n = 5000)
                    " CASE j WHEN 0 THEN '20080101' ELSE (2007 + j) || '1231' END,"
                    " CASE j WHEN 0 THEN '2008' ELSE CAST(2007 + j AS TEXT) END,"
                    " CASE j WHEN 0 THEN 'Ghi tăng TS' ELSE 'haomonnam' END,"
-                   " CASE j WHEN 0 THEN 1000 ELSE 0 END, 1000, CASE j WHEN 0 THEN 100000000000 ELSE 0 END,"
-                   " 100000000000, '100.000.000', CASE j WHEN 0 THEN 0 ELSE 5000000000 END, j * 5000000000,"
-                   " 100000000000 - j * 5000000000, '', CASE j WHEN 7 THEN 1 ELSE 0 END FROM n, k")
-                          .arg(n)) &&
+                   " CASE j WHEN 0 THEN 1000 ELSE 0 END, 1000, CASE j WHEN 0 THEN %2 ELSE 0 END,"
+                   " %2, %3, CASE j WHEN 0 THEN 0 ELSE 5000000000 END, j * 5000000000,"
+                   " %2 - j * 5000000000, '', CASE j WHEN 7 THEN 1 ELSE 0 END FROM n, k")
+                          .arg(n)
+                          .arg(kCost, kCostText)) &&
                tx.commit();
     };
     return benchyear::use(plan) != nullptr;

@@ -111,14 +111,15 @@ YearAmount yearAmount(double rate, const QString& rateText, double residual, con
         a.amountText.clear();
         return a;
     }
-    if (DocSo(a.amountText, 1000) > residual) {
+    a.amount = DocSo(a.amountText, 1000);
+    if (a.amount > residual) {
         // The cap is the residual value itself, fraction of a đồng and all:
         // rounded up it would exceed it and be refused.
         a.capped = true;
         a.rateText = DinhDangSo(residual / 1000, 103);
         a.amountText = a.rateText;
+        a.amount = DocSo(a.amountText, 1000);
     }
-    a.amount = DocSo(a.amountText, 1000);
     return a;
 }
 
