@@ -113,9 +113,6 @@ bool useItemsYear(int lines)
 // voucher by id, the signs and the sub-item columns in the statement, the
 // openings summed per item.
 
-// The account's lines first, their vouchers looked up by id.
-const QString kAccountLines = QStringLiteral(" FROM finance.chitietct L CROSS JOIN finance.chungtu h ON h.id = L.idct");
-
 struct ItemKind {
     const char* head;  // the account head
     bool state;        // state items (else union items)
@@ -157,7 +154,7 @@ QString itemTwin(int kind)
                               " h.sohieuct, L.diengiai, L.%2 AS m, L.%3 AS t, %4 AS amt, %5 AS co")
                    .arg(debit ? 0 : 1)
                    .arg(item, sub, amt, debit || k.income ? QStringLiteral("0.0") : QStringLiteral("L.sotienvnd")) +
-               kAccountLines +
+               kAccountLinesOf +
                QStringLiteral(" WHERE L.matk%1 >= '%2' AND L.matk%1 < '%3' AND %4 AND"
                               " h.ngayctchuan BETWEEN '20150101' AND '20151231'")
                    .arg(side, head, next, items.arg(QStringLiteral("L")));
@@ -213,7 +210,7 @@ QString summaryTwin(int kind)
             return QStringLiteral("SELECT L.tennguonkinhphi%1 AS f, L.Loai AS lo, L.Khoan AS kh, L.MucNSNN AS m, L.TieumucNSNN AS t,"
                                   " substr(L.matk%1,1,4) AS a, %2L.sotienvnd AS amt")
                        .arg(side, debit ? QString() : QStringLiteral("-")) +
-                   kAccountLines + QStringLiteral(" WHERE ") + range(side);
+                   kAccountLinesOf + QStringLiteral(" WHERE ") + range(side);
         };
         return QStringLiteral("SELECT g.lo, g.kh, q.nhom, g.m, g.t, q.chitieu, lk.chitieu, lc.chitieu, v, CASE WHEN f LIKE '% Nh_ n__c'"
                               " THEN v END, CASE WHEN f LIKE 'Ph_,%' THEN v END, CASE WHEN f LIKE 'Vi_n tr_' THEN v END FROM"
@@ -234,7 +231,7 @@ QString summaryTwin(int kind)
         const QString side = debit ? QStringLiteral("no") : QStringLiteral("co");
         return QStringLiteral("SELECT L.tennguonkinhphi%1 AS f, L.%2 AS m, %3L.sotienvnd AS amt")
                    .arg(side, item, debit ? QString() : QStringLiteral("-")) +
-               kAccountLines + QStringLiteral(" WHERE ") + range(side);
+               kAccountLinesOf + QStringLiteral(" WHERE ") + range(side);
     };
     const QString names =
         state ? QStringLiteral("(SELECT muc, trim(chitieu) AS nm, max(length(tieumuc)) FROM reference.MLNSNN WHERE tieumuc IN"
@@ -277,6 +274,9 @@ BENCHMARK(BM_ItemsBookPairedWithBare)
     ->ArgsProduct({{21, 22, 23, 24, 28, 31, 44}, {200000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_ItemsBookPairedWithBare)->ArgsProduct({{21, 22, 23, 24, 28, 31, 44}, {20000}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ItemsBookPairedWithBare)
+    ->ArgsProduct({{21, 22, 23, 24, 28, 31, 44}, {20000, 1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -180,6 +180,31 @@ TEST_F(AssetBooks, EachBookListsTheAssetsOfItsYear)
     EXPECT_EQ(formula(0, "fnam1"), QStringLiteral("2015"));
 }
 
+// An asset kept on the register without any ledger row (brought over from an
+// old register), with a year's wear typed on it: the books show the
+// register's own values.
+TEST_F(AssetBooks, AnAssetWithoutLedgerRowsShowsTheRegistersValues)
+{
+    fillYear();
+    assets();
+    const qint64 a5 = asset("A5", "Tủ tài liệu", "211", "Máy móc thiết bị", "01/06/2012", "", 1, 5000000, 3000000, "", {});
+    // The wear of 2013: the second year column of a 2015 book.
+    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE assets.TSCD SET nam2 = ? WHERE ID = ?"), {1000000 * 1000.0, a5}));
+    open();
+    rec->answers << QStringLiteral("no");
+    QList<QStringList> v = book("Sổ tài sản cố định", "");
+    ASSERT_EQ(v.size(), 2) << rec->last().toStdString();
+    EXPECT_TRUE(holdsRun(v[0], {S("A5"), S("Tủ tài liệu"), S("T-A5"), S("01/06/2012"), S("5.000.000"), S("1.000.000")}));
+    EXPECT_TRUE(holdsRun(v[1], {S("A5"), S("Tủ tài liệu"), S("3.000.000"), S("2.000.000")}));
+    v = book("Sổ theo dõi hao mòn, giá trị còn lại TSCĐ tại nơi sử dụng", "");
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_TRUE(holdsRun(v[0], {S("A5"), S("Tủ tài liệu"), S("Văn phòng"), S("5.000.000"), S("1.000.000"), S("3.000.000"),
+                                S("2.000.000")}));
+    // A1's own 2014 and 2015 wear still come from its ledger.
+    EXPECT_TRUE(holdsRun(v[0], {S("A1"), S("Máy tính"), S("Văn phòng"), S("12.000.000"), S("2.400.000"), S("2.400.000"),
+                                S("4.800.000"), S("7.200.000")}));
+}
+
 TEST_F(AssetBooks, CustomDatesChooseTheYearByBookAndSectionsAskForTheDepartmentLayout)
 {
     fillYear();
