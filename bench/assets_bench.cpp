@@ -9,9 +9,9 @@
 // was recomputed through its own recordset; with each asset's year-end row
 // reached through the ledger index, prepared row updates and the assets
 // recomputed together: 102 ms against 86 ms (1.2x), the save 1.3 s.
-// In one statement (Release, 10,000 assets, load 3.6): 66-72 ms against
-// 20 ms for the year-end lookup alone (3.6x) and 47 ms for the same rows by
-// plain SQL (1.4x); the given-back sum walks each asset's earlier ledger rows,
+// In one statement (Release, 10,000 assets, load 3-7): 45-48 ms against
+// 16 ms for the year-end lookup alone (2.8-3.0x) and 30 ms for the same rows
+// by plain SQL (1.6x); the given-back sum reads the year's depreciation rows,
 // which the lookup alone does not.
 // The asset search over the same assets, each with one repair: a condition on
 // a movement and one on a repair, beside one bare EXISTS query of the same
@@ -106,7 +106,7 @@ void BM_TinhHaoMonNamPairedWithBareQuery(benchmark::State& st)
 
 // The same table by plain SQL, read rather than written: the year's
 // selection, each asset's year-end row through the index, the year's
-// depreciation rows before it given back, and the amount as plain arithmetic
+// depreciation rows (read once) before it given back, and the amount as plain arithmetic
 // (rate x cost / 100 to whole units, capped at the residual value).
 void BM_TinhHaoMonNamPairedWithSameRows(benchmark::State& st)
 {
@@ -117,12 +117,13 @@ void BM_TinhHaoMonNamPairedWithSameRows(benchmark::State& st)
     const WriteContext ctx = context();
     db::Session& s = db::Session::instance();
     const QString sameRows = QStringLiteral(
-        "SELECT ID, MaloaiTS, TenloaiTS, TenTS, SohieuTS, costText, cost, residual, rateText, rate, CASE WHEN rate > 0 AND"
+        "WITH yd AS MATERIALIZED (SELECT IDTSCD AS a, ngayctchuan AS d, ID AS i, sohaomontang AS s FROM assets.ChitietNGHM"
+        " WHERE nam = '2015' AND LoaichitietNGHM LIKE 'haomonnam%')"
+        " SELECT ID, MaloaiTS, TenloaiTS, TenTS, SohieuTS, costText, cost, residual, rateText, rate, CASE WHEN rate > 0 AND"
         " residual > 0 THEN min(CASE WHEN rate < 100000 THEN round(rate * cost / 100000000.0) * 1000 ELSE rate END, residual)"
         " END FROM (SELECT t.ID, t.MaloaiTS, t.TenloaiTS, t.TenTS, t.SohieuTS, t.Strtylehaomon AS rateText, t.Tylehaomon AS"
         " rate, ifnull(c.Strnguyengiacuoinam, t.StrNguyengia) AS costText, ifnull(c.nguyengiacuoinam, t.Nguyengia) AS cost,"
-        " ifnull(c.giatriconlai, t.Giatriconlai) + ifnull((SELECT sum(h.sohaomontang) FROM assets.ChitietNGHM h WHERE"
-        " h.IDTSCD = t.ID AND h.nam = '2015' AND h.LoaichitietNGHM LIKE 'haomonnam%' AND (h.ngayctchuan, h.ID) <"
+        " ifnull(c.giatriconlai, t.Giatriconlai) + ifnull((SELECT sum(h.s) FROM yd h WHERE h.a = t.ID AND (h.d, h.i) <"
         " (c.ngayctchuan, c.ID)), 0) AS residual FROM assets.TSCD t LEFT JOIN assets.ChitietNGHM c ON c.ID = (SELECT l.ID"
         " FROM assets.ChitietNGHM l WHERE l.IDTSCD = t.ID AND l.nam <= '2015' AND l.soluongcuoinam > 0 AND NOT (l.nam ="
         " '2015' AND l.LoaichitietNGHM LIKE 'haomonnam%') ORDER BY l.ngayctchuan DESC, l.ID DESC LIMIT 1) WHERE"

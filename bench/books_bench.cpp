@@ -63,12 +63,14 @@ BENCHMARK(BM_TrialBalancePairedWithAggregate) BOOK_SIZES;
 // --- the cash book: the book most used after the journal-ledger ---
 
 // Its lines in book order: the debit half and the credit half of every line
-// touching cash in VND, with the columns the book prints.
+// touching cash in VND, found through the account indexes (for the whole year
+// the shorter way to them), with the columns the book prints.
 const QString kOrderedCashLines = QStringLiteral(
     "SELECT h.ngayctchuan, h.idloaict, c.chitietctid, h.NGAYCT, h.sohieuct, c.Diengiai, c.Sotienvnd, 0"
-    " FROM finance.chitietct c JOIN finance.chungtu h ON h.id = c.idct WHERE substr(c.matkno,1,4) = '1111'"
-    " UNION ALL SELECT h.ngayctchuan, h.idloaict, c.chitietctid, h.NGAYCT, h.sohieuct, c.Diengiai, 0, c.Sotienvnd"
-    " FROM finance.chitietct c JOIN finance.chungtu h ON h.id = c.idct WHERE substr(c.matkco,1,4) = '1111'"
+    " FROM finance.chitietct c CROSS JOIN finance.chungtu h ON h.id = c.idct WHERE c.matkno >= '1111' AND c.matkno <"
+    " '1112' AND substr(c.matkno,1,4) = '1111' UNION ALL SELECT h.ngayctchuan, h.idloaict, c.chitietctid, h.NGAYCT,"
+    " h.sohieuct, c.Diengiai, 0, c.Sotienvnd FROM finance.chitietct c CROSS JOIN finance.chungtu h ON h.id = c.idct"
+    " WHERE c.matkco >= '1111' AND c.matkco < '1112' AND substr(c.matkco,1,4) = '1111'"
     " ORDER BY 1, 2, 3");
 
 bool cashBookLayout()
@@ -126,31 +128,35 @@ QString bareSql(int kind)
             .arg(cols, half.arg(QStringLiteral("0"), QStringLiteral("L.sotienvnd"), QStringLiteral("no")),
                  half.arg(QStringLiteral("1"), QStringLiteral("-L.sotienvnd"), QStringLiteral("co")));
     }
-    case 3: // cash in VND: the running balance from the year's opening
+    case 3: // cash in VND: the running balance from the year's opening; the lines from the account index
         return QStringLiteral("SELECT d, v, c, NGAYCT, sohieuct, diengiai, no/1000, co/1000, (SELECT total(sodudaunamvndno -"
                               " sodudaunamvndco) FROM finance.sodudaunam WHERE matk LIKE '1111%')/1000 + sum(no - co) OVER"
                               " (ORDER BY d, v, c, o, i ROWS UNBOUNDED PRECEDING)/1000 FROM (SELECT h.ngayctchuan AS d, h.idloaict"
                               " AS v, L.chitietctid AS c, 0 AS o, L.id AS i, h.NGAYCT, h.sohieuct, L.diengiai, L.sotienvnd AS no,"
                               " 0 AS co") +
-               kLinesOf +
-               QStringLiteral(" WHERE substr(L.matkno,1,4) = '1111' AND h.ngayctchuan BETWEEN '20150101' AND '20151231' UNION"
+               kAccountLinesOf +
+               QStringLiteral(" WHERE L.matkno >= '1111' AND L.matkno < '1112' AND substr(L.matkno,1,4) = '1111' AND"
+                              " h.ngayctchuan BETWEEN '20150101' AND '20151231' UNION"
                               " ALL SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 1, L.id, h.NGAYCT, h.sohieuct, L.diengiai, 0,"
                               " L.sotienvnd") +
-               kLinesOf +
-               QStringLiteral(" WHERE substr(L.matkco,1,4) = '1111' AND h.ngayctchuan BETWEEN '20150101' AND '20151231')"
+               kAccountLinesOf +
+               QStringLiteral(" WHERE L.matkco >= '1111' AND L.matkco < '1112' AND substr(L.matkco,1,4) = '1111' AND"
+                              " h.ngayctchuan BETWEEN '20150101' AND '20151231')"
                               " ORDER BY d, v, c, o, i");
-    case 5: // bank in VND, account TK-0: the running balance from that account's opening
+    case 5: // bank in VND, account TK-0: the running balance from that account's opening; the lines from the account index
         return QStringLiteral("SELECT d, v, c, NGAYCT, sohieuct, other, diengiai, no/1000, co/1000, (SELECT"
                               " total(sodudaunamvndno - sodudaunamvndco) FROM finance.sodudaunam WHERE matk LIKE '1121%' AND"
                               " SHtaikhoannganhang = 'TK-0')/1000 + sum(no - co) OVER (ORDER BY d, v, c, o, i ROWS UNBOUNDED"
                               " PRECEDING)/1000 FROM (SELECT h.ngayctchuan AS d, h.idloaict AS v, L.chitietctid AS c, 0 AS o,"
                               " L.id AS i, h.NGAYCT, h.sohieuct, L.matkco AS other, L.diengiai, L.sotienvnd AS no, 0 AS co") +
-               kLinesOf +
-               QStringLiteral(" WHERE substr(L.matkno,1,4) = '1121' AND L.SHtaikhoannganhangno = 'TK-0' AND h.ngayctchuan"
+               kAccountLinesOf +
+               QStringLiteral(" WHERE L.matkno >= '1121' AND L.matkno < '1122' AND substr(L.matkno,1,4) = '1121' AND"
+                              " L.SHtaikhoannganhangno = 'TK-0' AND h.ngayctchuan"
                               " BETWEEN '20150101' AND '20151231' UNION ALL SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 1,"
                               " L.id, h.NGAYCT, h.sohieuct, L.matkno, L.diengiai, 0, L.sotienvnd") +
-               kLinesOf +
-               QStringLiteral(" WHERE substr(L.matkco,1,4) = '1121' AND L.SHtaikhoannganhangco = 'TK-0' AND h.ngayctchuan"
+               kAccountLinesOf +
+               QStringLiteral(" WHERE L.matkco >= '1121' AND L.matkco < '1122' AND substr(L.matkco,1,4) = '1121' AND"
+                              " L.SHtaikhoannganhangco = 'TK-0' AND h.ngayctchuan"
                               " BETWEEN '20150101' AND '20151231') ORDER BY d, v, c, o, i");
     case 33: // materials detail: the period's stock rows under each material's opening
         return QStringLiteral(

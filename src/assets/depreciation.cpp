@@ -13,6 +13,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <sqlite3.h>
 
@@ -128,40 +129,61 @@ QString textOf(sqlite3_value* v)
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 }
 
-void resultText(sqlite3_context* c, const QString& t)
+void resultText(sqlite3_context* c, const QByteArray& utf8)
 {
-    const QByteArray b = t.toUtf8();
-    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    sqlite3_result_text(c, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 // yearamount(field, rate, rate text, residual value, cost text): field 0 the
 // rate, 1 its text, 2 the amount, 3 its text. The four fields of one row are
 // asked for one after the other, so the row last worked out is kept.
 struct AmountCache {
-    std::string key;
+    // The arguments of the row last worked out, as stored.
+    struct Arg {
+        int type = -1;
+        double number = 0;
+        std::string text;
+    } args[4];
     YearAmount amount;
+    QByteArray rateText, amountText; // as handed back
+
+    // Whether the row asked for is the one kept; keeps it when not.
+    bool keep(sqlite3_value** argv)
+    {
+        bool same = true;
+        for (int i = 0; i < 4; ++i) {
+            sqlite3_value* v = argv[i + 1];
+            Arg& a = args[i];
+            const int type = sqlite3_value_type(v);
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                const double d = sqlite3_value_double(v);
+                if (same && type == a.type && std::memcmp(&d, &a.number, sizeof d) == 0)
+                    continue;
+                a.number = d;
+            } else if (type != SQLITE_NULL) {
+                const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+                const size_t n = size_t(sqlite3_value_bytes(v));
+                if (same && type == a.type && a.text.size() == n && (n == 0 || std::memcmp(p, a.text.data(), n) == 0))
+                    continue;
+                a.text.assign(p, n);
+            } else if (same && type == a.type) {
+                continue;
+            }
+            a.type = type;
+            same = false;
+        }
+        return same;
+    }
 };
 
 void fnYearAmount(sqlite3_context* c, int, sqlite3_value** argv)
 {
     auto* cache = static_cast<AmountCache*>(sqlite3_user_data(c));
-    std::string key;
-    for (int i = 1; i < 5; ++i) {
-        const int type = sqlite3_value_type(argv[i]);
-        key += char('0' + type);
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-            // The stored form, not a text made of it.
-            const double d = sqlite3_value_double(argv[i]);
-            key.append(reinterpret_cast<const char*>(&d), sizeof d);
-        } else if (type != SQLITE_NULL) {
-            key.append(reinterpret_cast<const char*>(sqlite3_value_blob(argv[i])), size_t(sqlite3_value_bytes(argv[i])));
-        }
-        key += '\x1f';
-    }
-    if (key != cache->key) {
+    if (!cache->keep(argv)) {
         cache->amount = yearAmount(sqlite3_value_double(argv[1]), textOf(argv[2]), sqlite3_value_double(argv[3]),
                                    textOf(argv[4]));
-        cache->key = std::move(key);
+        cache->rateText = cache->amount.rateText.toUtf8();
+        cache->amountText = cache->amount.amountText.toUtf8();
     }
     const YearAmount& a = cache->amount;
     switch (sqlite3_value_int(argv[0])) {
@@ -173,7 +195,7 @@ void fnYearAmount(sqlite3_context* c, int, sqlite3_value** argv)
         return;
     case 1:
         if (a.worked)
-            resultText(c, a.rateText);
+            resultText(c, cache->rateText);
         else
             sqlite3_result_value(c, argv[2]);
         return;
@@ -185,7 +207,7 @@ void fnYearAmount(sqlite3_context* c, int, sqlite3_value** argv)
         return;
     default:
         if (a.worked)
-            resultText(c, a.amountText);
+            resultText(c, cache->amountText);
         else
             sqlite3_result_null(c);
         return;
@@ -195,13 +217,13 @@ void fnYearAmount(sqlite3_context* c, int, sqlite3_value** argv)
 // dinhdangso(value, code): the number as shown.
 void fnShown(sqlite3_context* c, int, sqlite3_value** argv)
 {
-    resultText(c, DinhDangSo(sqlite3_value_double(argv[0]), sqlite3_value_int(argv[1])));
+    resultText(c, DinhDangSo(sqlite3_value_double(argv[0]), sqlite3_value_int(argv[1])).toUtf8());
 }
 
 bool defineFunctions(db::Session& s)
 {
     static AmountCache cache;
-    cache.key.clear();
+    cache = AmountCache();
     return sqlite3_create_function_v2(s.handle(), "yearamount", 5, SQLITE_UTF8, &cache, fnYearAmount, nullptr, nullptr,
                                       nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(s.handle(), "dinhdangso", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnShown,
@@ -251,7 +273,9 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
     // - a movement of the year's last day entered after the year's table was
     //   saved comes after that depreciation in the ledger, and its running
     //   residual value has it taken off already: it is given back (only the
-    //   year's depreciation rows before the year-end row count);
+    //   year's depreciation rows before the year-end row count; those rows
+    //   are read once, in one pass over the ledger, rather than each asset's
+    //   earlier rows walked);
     // - the amount from the shown texts, as the user sees and types them,
     //   capped at the residual value.
     const QString rate = oldRates.isEmpty() ? QStringLiteral("t.Tylehaomon AS rate, t.Strtylehaomon AS rateText")
@@ -262,7 +286,8 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
     // offset keeps it from being merged into the outer one, which would work
     // the given-back sum again for every use of the residual value.
     const QString sql = QStringLiteral(
-        "INSERT INTO %1 (idtscd, maloaits, tenloaits, tents, sohieuts, strnguyengia, nguyengia, strgiatriconlai, giatriconlai,"
+        "WITH yd AS MATERIALIZED (SELECT IDTSCD AS a, ngayctchuan AS d, ID AS i, sohaomontang AS s FROM %3 WHERE nam = ?1"
+        " AND LoaichitietNGHM LIKE 'haomonnam%') INSERT INTO %1 (idtscd, maloaits, tenloaits, tents, sohieuts, strnguyengia, nguyengia, strgiatriconlai, giatriconlai,"
         " strtylehaomon, tylehaomon, namhaomon, sohaomonnam, strsohaomonnam)"
         " SELECT ID, MaloaiTS, TenloaiTS, TenTS, SohieuTS, costText, cost, residualText, residual,"
         " yearamount(1, rate, rateText, residual, costText), yearamount(0, rate, rateText, residual, costText), ?1,"
@@ -274,9 +299,8 @@ bool TinhHaoMonNam(const WriteContext& ctx, const QString& nam)
         " CASE WHEN c.ID IS NULL THEN a.StrNguyengia ELSE c.Strnguyengiacuoinam END AS costText,"
         " CASE WHEN c.ID IS NULL THEN a.Giatriconlai ELSE c.giatriconlai END AS residual0,"
         " CASE WHEN c.ID IS NULL THEN a.StrGiatriconlai ELSE c.strgiatriconlai END AS residualText0,"
-        " CASE WHEN c.ID IS NOT NULL AND c.giatriconlai IS NOT NULL THEN (SELECT sum(h.sohaomontang) FROM %3 h"
-        " WHERE h.IDTSCD = a.ID AND h.nam = ?1 AND h.LoaichitietNGHM LIKE 'haomonnam%' AND (h.ngayctchuan, h.ID) <"
-        " (c.ngayctchuan, c.ID)) END AS back"
+        " CASE WHEN c.ID IS NOT NULL AND c.giatriconlai IS NOT NULL THEN (SELECT sum(h.s) FROM yd h"
+        " WHERE h.a = a.ID AND (h.d, h.i) < (c.ngayctchuan, c.ID)) END AS back"
         " FROM (SELECT t.ID, t.MaloaiTS, t.TenloaiTS, t.TenTS, t.SohieuTS, t.StrNguyengia, t.Nguyengia, t.StrGiatriconlai,"
         " t.Giatriconlai, %4, (SELECT l.ID FROM %3 l WHERE l.IDTSCD = t.ID AND l.nam <= ?1 AND l.soluongcuoinam > 0"
         " AND NOT (l.nam = ?1 AND l.LoaichitietNGHM LIKE 'haomonnam%') ORDER BY l.ngayctchuan DESC, l.ID DESC LIMIT 1) AS k"

@@ -1,5 +1,7 @@
 #include "books/bookextract.h"
 
+#include "books/bookframe.h"
+
 #include "platform/db/session.h"
 #include "core/globals.h"
 
@@ -173,6 +175,27 @@ bool commonExtract(const BookRequest& r, const ExtractSlots& kind, const FrameFi
             return false;
     }
     return true;
+}
+
+bool accountNarrowsMore(db::Session& s, const QString& linesTable, const QString& prefix, const BookRequest& r)
+{
+    if (prefix.isEmpty())
+        return false;
+    const SharedState& g = G();
+    const QString lines = financeTable(linesTable);
+    const QString head = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    const QString end = prefix + QChar(0xFFFF);
+    const db::Recordset rs = s.query(
+        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE matkno >= ? AND matkno < ?) + (SELECT count(*) FROM %1 WHERE"
+                       " matkco >= ? AND matkco < ?), (SELECT count(*) FROM %2 WHERE ngayctchuan BETWEEN ? AND ?),"
+                       " (SELECT count(*) FROM %1), (SELECT count(*) FROM %2)")
+            .arg(lines, head),
+        {prefix, end, prefix, end, r.startKey, r.endKey});
+    if (rs.recordCount() == 0)
+        return false;
+    const double account = rs.valueAt(0, 0).toDouble(), period = rs.valueAt(0, 1).toDouble();
+    const double allLines = rs.valueAt(0, 2).toDouble(), allVouchers = rs.valueAt(0, 3).toDouble();
+    return account * allVouchers < period * allLines;
 }
 
 } // namespace books

@@ -34,6 +34,12 @@ struct ExtractSlots {
     bool linesFirst = false;
 };
 
+// Whether the lines of the accounts starting with `prefix` (either side) are
+// fewer than the period's lines (its vouchers times the year's lines per
+// voucher): then walking the account indexes reads fewer lines than walking
+// the period's vouchers. Counted in the indexes alone.
+bool accountNarrowsMore(db::Session& s, const QString& linesTable, const QString& prefix, const BookRequest& r);
+
 // One half of the extract (the debit or the credit side of the lines): the
 // columns of soquytienmat it fills, the expression filling each (over the
 // lines L and the vouchers H), and its FROM and WHERE with their values.

@@ -67,32 +67,6 @@ bool run(db::Session& s, const QString& sql, const db::Params& p = {})
     return s.exec(sql, p);
 }
 
-// Whether the lines of the accounts starting with `prefix` (either side) are
-// fewer than the period's lines (its vouchers times the year's lines per
-// voucher): then walking the account indexes reads fewer lines than walking
-// the period's vouchers. Counted in the indexes alone.
-bool accountNarrowsMore(db::Session& s, const QString& linesTable, const QString& prefix, const BookRequest& r)
-{
-    if (prefix.isEmpty())
-        return false;
-    const SharedState& g = G();
-    const QString lines = financeTable(linesTable);
-    const QString head = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
-    const QString end = prefix + QChar(0xFFFF);
-    const db::Recordset rs = s.query(
-        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE matkno >= ? AND matkno < ?) + (SELECT count(*) FROM %1 WHERE"
-                       " matkco >= ? AND matkco < ?), (SELECT count(*) FROM %2 WHERE ngayctchuan BETWEEN ? AND ?),"
-                       " (SELECT count(*) FROM %1), (SELECT count(*) FROM %2)")
-            .arg(lines, head),
-        {prefix, end, prefix, end, r.startKey, r.endKey});
-    if (rs.recordCount() == 0)
-        return false;
-    const double account = rs.valueAt(0, 0).toDouble(), period = rs.valueAt(0, 1).toDouble();
-    const double allLines = rs.valueAt(0, 2).toDouble(), allVouchers = rs.valueAt(0, 3).toDouble();
-    return account * allVouchers < period * allLines;
-}
-
-
 // The rows of an account detail book in book order, read in one statement:
 // the period's lines (debit half, credit half) and the opening rows of the
 // summary, each value what the book table would have kept; the section

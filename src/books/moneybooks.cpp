@@ -252,8 +252,12 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     // The foreign-currency, stock and social fund accounts hold few of a
     // year's lines: those books find theirs through the account index (the
     // range of codes the accounts' own test then checks) rather than walking
-    // every line of the period.
-    ks.linesFirst = kind != 3 && kind != 5;
+    // every line of the period. Cash and bank in đồng hold many: they do so
+    // only when the account's lines are fewer than the period's (a long
+    // period), and walk the period's vouchers otherwise.
+    ks.linesFirst = (kind != 3 && kind != 5) ||
+                    accountNarrowsMore(s, g.gBangChiTietCT.isEmpty() ? QStringLiteral("chitietct") : g.gBangChiTietCT,
+                                       k.prefix, r);
     if (social) {
         const QString range = QStringLiteral(" AND ((L.matk%1 >= '4624' AND L.matk%1 < '4625') OR (L.matk%1 >= '6624' AND"
                                              " L.matk%1 < '6625'))");
