@@ -114,7 +114,7 @@ QString underItemLabels(const QString& lines, const QString& chart, const QStrin
                           " q.tieumuc = t%4 LIMIT 1), '') AS tl FROM (SELECT DISTINCT m, t FROM a))"
                           " SELECT a.ngayctchuan, a.sodudauky, a.chitietctid, NGAYCT, sohieuct, diengiai AS DIENGIAI,"
                           " sohieuctco, no/1000 AS sotienvndno, co/1000 AS sotienvndco, duno/1000 AS sotienvndduno,"
-                          " duco/1000 AS sotienvndduco, ml AS strsotienngoaiteno, tl AS strsotienngoaiteco FROM a JOIN n"
+                          " duco/1000 AS sotienvndduco, ml AS strsotienngoaiteno, tl AS strsotienngoaiteco FROM a CROSS JOIN n"
                           " ON n.m = a.m AND n.t = a.t%5 ORDER BY ml, tl, a.ngayctchuan, a.sodudauky, a.chitietctid, o, k, i")
         .arg(lines, chart, own, offered, where);
 }
@@ -235,6 +235,8 @@ BENCHMARK(BM_DetailBookPairedWithBare)
     ->ArgsProduct({{9, 10, 11, 30, 13, 14}, {200000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+// The books handing over the most rows on the largest year (peak memory).
+BENCHMARK(BM_DetailBookPairedWithBare)->ArgsProduct({{10, 30}, {1000000}})->Unit(benchmark::kMillisecond)->Iterations(1);
 // The same on a small year, for a quick look.
 BENCHMARK(BM_DetailBookPairedWithBare)
     ->ArgsProduct({{9, 10, 11, 30, 13, 14}, {20000}})
