@@ -200,12 +200,7 @@ void BM_BookPairedWithBare(benchmark::State& st)
         r.account = QStringLiteral("3311");
     else if (kind == 5)
         r.bankAccount = QStringLiteral("TK-0");
-    db::Session& s = db::Session::instance();
-    const QString bare = bareSql(kind);
-    qint64 bareRows = 0;
-    pairBook(st, kind, r, [&] { return (bareRows = benchbase::bareStep(s, bare)) > 0; });
-    // Beside "rows" (every preview's rows of one print): the twin's rows.
-    st.counters["bare_rows"] = double(bareRows);
+    pairBookWithTwin(st, kind, r, bareSql(kind));
 }
 
 // Grassroots, union items, cash, materials detail, account detail (3311);

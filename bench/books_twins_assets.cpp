@@ -277,13 +277,9 @@ void BM_AssetsBookPairedWithBare(benchmark::State& st)
         r.account = QStringLiteral("152");
     // The agency book asks whether to print each department apart: yes.
     msg::Recorder answers;
-    db::Session& s = db::Session::instance();
-    const QString bare = bareSql(kind);
-    qint64 bareRows = 0;
-    pairBook(st, kind, r, [&] { return (bareRows = benchbase::bareStep(s, bare)) > 0; });
-    // Beside "rows" (every preview's rows of one print; the fixed asset book
-    // prints its rows in two volumes): the twin's rows.
-    st.counters["bare_rows"] = double(bareRows);
+    // The fixed asset book prints its rows in two volumes: "rows" are twice
+    // the twin's.
+    pairBookWithTwin(st, kind, r, bareSql(kind));
 }
 
 BENCHMARK(BM_AssetsBookPairedWithBare)

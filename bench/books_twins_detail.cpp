@@ -222,11 +222,7 @@ void BM_DetailBookPairedWithBare(benchmark::State& st)
     }
     G().gCoDungTaiKhoan = true;
     G().gLaCongDoanCoSo = false;
-    db::Session& s = db::Session::instance();
-    const QString bare = bareSql(kind);
-    qint64 bareRows = 0;
-    pairBook(st, kind, requestOf(kind), [&] { return (bareRows = benchbase::bareStep(s, bare)) > 0; });
-    st.counters["bare_rows"] = double(bareRows);
+    pairBookWithTwin(st, kind, requestOf(kind), bareSql(kind));
 }
 
 // By currency, by union item, by state item, the agency's expenses, the

@@ -260,12 +260,7 @@ void BM_ItemsBookPairedWithBare(benchmark::State& st)
     }
     G().gCoDungTaiKhoan = true;
     const books::BookRequest r = wholeYear();
-    db::Session& s = db::Session::instance();
-    const QString bare = twinOf(kind);
-    qint64 bareRows = 0;
-    pairBook(st, kind, r, [&] { return (bareRows = benchbase::bareStep(s, bare)) > 0; });
-    // Beside "print_rows" (the rows every preview of one print is handed): the twin's rows.
-    st.counters["bare_rows"] = double(bareRows);
+    pairBookWithTwin(st, kind, r, twinOf(kind));
 }
 
 // State detail and summary, projects, services, union items' summary,

@@ -177,11 +177,7 @@ void BM_RunningBookPairedWithBare(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    db::Session& s = db::Session::instance();
-    const QString bare = bareSql(kind);
-    qint64 bareRows = 0;
-    pairBook(st, kind, requestFor(kind), [&] { return (bareRows = benchbase::bareStep(s, bare)) > 0; });
-    st.counters["bare_rows"] = double(bareRows);
+    pairBookWithTwin(st, kind, requestFor(kind), bareSql(kind));
 }
 
 // Cash and bank in foreign currency, bank deposits, stock, social fund.

@@ -105,6 +105,16 @@ inline void pairBook(benchmark::State& st, int kind, const books::BookRequest& r
     st.counters["print_rows"] = double(last.lastRows);
 }
 
+// A book beside its twin's SQL, stepped by the bare engine; beside "rows"
+// and "print_rows", the twin's rows ("bare_rows").
+inline void pairBookWithTwin(benchmark::State& st, int kind, const books::BookRequest& r, const QString& twin)
+{
+    db::Session& s = db::Session::instance();
+    qint64 bareRows = 0;
+    pairBook(st, kind, r, [&] { return (bareRows = benchbase::bareStep(s, twin)) > 0; });
+    st.counters["bare_rows"] = double(bareRows);
+}
+
 // The year's lines joined to their vouchers, as the twins read them.
 inline const QString kLinesOf = QStringLiteral(" FROM finance.chitietct L JOIN finance.chungtu h ON h.id = L.idct");
 // ... and an account's lines walked from the account's index, each finding
