@@ -286,6 +286,11 @@ BENCHMARK(BM_AssetsBookPairedWithBare)
     ->ArgsProduct({{34, 35, 36, 37, 38, 39, 40, 41, 42}, {200000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+// A year of a million lines, for the peak memory.
+BENCHMARK(BM_AssetsBookPairedWithBare)
+    ->ArgsProduct({{34, 35, 36, 37, 38, 39, 40, 41, 42}, {1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 // A smaller year for a quick look.
 BENCHMARK(BM_AssetsBookPairedWithBare)
     ->ArgsProduct({{34, 35, 36, 37, 38, 39, 40, 41, 42}, {20000}})
