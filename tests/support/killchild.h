@@ -9,6 +9,7 @@
 #include <QtCore/QList>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <gtest/gtest.h>
 
@@ -78,12 +79,18 @@ inline int runKillTrials(const KillTrials& t, const std::function<void(int)>& be
     QRandomGenerator rnd(t.seed);
     qint64 window = t.windowMs;
     int kills = 0;
+    // A killed child cannot remove its temporary folders: they are made in
+    // one of the trials' own, which goes when the trials end.
+    QTemporaryDir childTemp;
+    QList<std::pair<const char*, QString>> env = t.env;
+    if (childTemp.isValid())
+        env.append({"TMPDIR", childTemp.path()});
     for (int trial = 0; trial < t.trials && (t.untilKills == 0 || kills < t.untilKills); ++trial) {
         before(trial);
         if (::testing::Test::HasFailure())
             break;
         QProcess child;
-        if (!startChild(child, t.child, t.env)) {
+        if (!startChild(child, t.child, env)) {
             ADD_FAILURE() << "the child does not start";
             break;
         }
