@@ -1,5 +1,6 @@
 #include "core/assetcalc.h"
 
+#include "platform/db/preparedwrite.h"
 #include "platform/db/recordset.h"
 #include "core/writefailure.h"
 #include "platform/text/vntext.h"
@@ -12,8 +13,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <cmath>
+#include <map>
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
 
@@ -306,56 +307,36 @@ bool ghiVao(db::Recordset& rs, const Dong& d)
 class CapNhatDong {
 public:
     CapNhatDong(db::Session& s, QString bang, QStringList ten) : s_(s), bang_(std::move(bang)), ten_(std::move(ten)) {}
-    ~CapNhatDong()
-    {
-        for (sqlite3_stmt* st : std::as_const(lenh_))
-            sqlite3_finalize(st);
-    }
-    CapNhatDong(const CapNhatDong&) = delete;
-    CapNhatDong& operator=(const CapNhatDong&) = delete;
 
     bool ghi(const Dong& d)
     {
         QByteArray mau(d.ghi.size(), '0');
+        db::Params values;
         for (int c = 0; c < d.ghi.size(); ++c)
-            if (d.ghi[c])
+            if (d.ghi[c]) {
                 mau[c] = '1';
-        if (!mau.contains('1'))
+                values << d.v[c];
+            }
+        if (values.isEmpty())
             return true;
-        sqlite3_stmt* st = lenh_.value(mau);
+        values << d.rowid;
+        std::unique_ptr<db::PreparedWrite>& st = lenh_[mau];
         if (!st) {
             QStringList sets;
             for (int c = 0; c < d.ghi.size(); ++c)
                 if (d.ghi[c])
                     sets << db::quoteIdent(ten_[c]) + QStringLiteral("=?");
-            // Prepared with empty values; each row binds its own.
-            st = s_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(bang_, sets.join(u',')),
-                            db::Params(sets.size() + 1));
-            if (!st)
-                return false;
-            lenh_.insert(mau, st);
+            st = std::make_unique<db::PreparedWrite>(
+                s_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(bang_, sets.join(u',')), int(values.size()), bang_);
         }
-        int i = 1;
-        bool ok = true;
-        for (int c = 0; c < d.ghi.size(); ++c)
-            if (d.ghi[c])
-                ok = db::bindValue(st, i++, d.v[c]) && ok;
-        ok = db::bindValue(st, i, d.rowid) && ok;
-        const int rc = ok ? sqlite3_step(st) : SQLITE_MISUSE;
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE) {
-            s_.setError(QString::fromUtf8(sqlite3_errmsg(s_.handle())) + QStringLiteral(" [") + bang_ + u']',
-                        sqlite3_extended_errcode(s_.handle()));
-            return false;
-        }
-        return true;
+        return st->ok() && st->run(values);
     }
 
 private:
     db::Session& s_;
     QString bang_;
     QStringList ten_;
-    QHash<QByteArray, sqlite3_stmt*> lenh_;
+    std::map<QByteArray, std::unique_ptr<db::PreparedWrite>> lenh_;
 };
 
 // Rows of a read, the first column being the row identity and the rest the

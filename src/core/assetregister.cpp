@@ -1,5 +1,6 @@
 #include "core/assetregister.h"
 
+#include "platform/db/preparedwrite.h"
 #include "platform/db/recordset.h"
 #include "core/writefailure.h"
 #include "core/globals.h"
@@ -8,43 +9,10 @@
 #include "core/worktransaction.h"
 
 #include <QtCore/QHash>
-#include <sqlite3.h>
 
 namespace {
 
 constexpr int kDoDaiToiDa = 250;
-
-// One statement prepared once and run for each of many rows.
-class RowWrite {
-public:
-    RowWrite(db::Session& s, const QString& sql, int values) : s_(s), sql_(sql)
-    {
-        st_ = s.prepare(sql, db::Params(values));
-    }
-    ~RowWrite() { sqlite3_finalize(st_); }
-    RowWrite(const RowWrite&) = delete;
-    RowWrite& operator=(const RowWrite&) = delete;
-    bool ok() const { return st_ != nullptr; }
-    bool run(const db::Params& values)
-    {
-        bool bound = true;
-        for (int i = 0; i < values.size(); ++i)
-            bound = db::bindValue(st_, i + 1, values[i]) && bound;
-        const int rc = bound ? sqlite3_step(st_) : SQLITE_MISUSE;
-        sqlite3_reset(st_);
-        if (rc != SQLITE_DONE) {
-            s_.setError(QString::fromUtf8(sqlite3_errmsg(s_.handle())) + QStringLiteral(" [") + sql_ + u']',
-                        sqlite3_extended_errcode(s_.handle()));
-            return false;
-        }
-        return true;
-    }
-
-private:
-    db::Session& s_;
-    QString sql_;
-    sqlite3_stmt* st_ = nullptr;
-};
 
 } // namespace
 
@@ -100,12 +68,12 @@ bool LapSoTSCDTheoNam(const QString& nam)
             k.first = r;
         ++k.second;
     }
-    RowWrite ghi(*s,
+    db::PreparedWrite ghi(*s,
                  QStringLiteral("UPDATE %1 SET nam3 = ?, nam4 = ?, nam5 = ?, nam6 = ?, nam7 = ?, nam8 = ?, nam1 = ?, nam2 = ?,"
                                 " quycach = ?, phukien = ? WHERE rowid = ?")
                      .arg(bang),
                  11);
-    RowWrite bo(*s, QStringLiteral("UPDATE %1 SET nam10 = 3 WHERE rowid = ?").arg(bang), 1);
+    db::PreparedWrite bo(*s, QStringLiteral("UPDATE %1 SET nam10 = 3 WHERE rowid = ?").arg(bang), 1);
     if (!ghi.ok() || !bo.ok())
         return hong(tx);
     for (int i = 0; i < rs.recordCount(); ++i) {
