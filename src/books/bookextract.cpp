@@ -51,7 +51,7 @@ FrameFilters frameFilters(const BookRequest& r)
 ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame, bool debit)
 {
     SharedState& g = G();
-    const QString lines = g.gDbTaiChinh.qualify(g.gBangChiTietCT.isEmpty() ? QStringLiteral("chitietct") : g.gBangChiTietCT);
+    const QString lines = g.gDbTaiChinh.qualify(extractLinesTable());
     const QString head = g.gDbTaiChinh.qualify(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
     // Closing vouchers are left out only where the dialog offers the choice.
     const QString closing = r.closingFrameShown && r.dropClosing ? QStringLiteral(" AND L.IDnganhangno IS NOT 9999")
@@ -177,6 +177,18 @@ bool commonExtract(const BookRequest& r, const ExtractSlots& kind, const FrameFi
     return true;
 }
 
+QString extractLinesTable()
+{
+    const SharedState& g = G();
+    return g.gBangChiTietCT.isEmpty() ? QStringLiteral("chitietct") : g.gBangChiTietCT;
+}
+
+Condition accountRange(const QString& column, const QString& prefix, const Condition& test)
+{
+    return {QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(column) + test.sql,
+            db::Params{prefix, prefix + QChar(0xFFFF)} + test.params};
+}
+
 bool accountNarrowsMore(db::Session& s, const QString& linesTable, const QString& prefix, const BookRequest& r)
 {
     if (prefix.isEmpty())
@@ -184,13 +196,12 @@ bool accountNarrowsMore(db::Session& s, const QString& linesTable, const QString
     const SharedState& g = G();
     const QString lines = financeTable(linesTable);
     const QString head = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
-    const QString end = prefix + QChar(0xFFFF);
+    const Condition no = accountRange(QStringLiteral("matkno"), prefix), co = accountRange(QStringLiteral("matkco"), prefix);
     const db::Recordset rs = s.query(
-        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE matkno >= ? AND matkno < ?) + (SELECT count(*) FROM %1 WHERE"
-                       " matkco >= ? AND matkco < ?), (SELECT count(*) FROM %2 WHERE ngayctchuan BETWEEN ? AND ?),"
-                       " (SELECT count(*) FROM %1), (SELECT count(*) FROM %2)")
-            .arg(lines, head),
-        {prefix, end, prefix, end, r.startKey, r.endKey});
+        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE 1%3) + (SELECT count(*) FROM %1 WHERE 1%4), (SELECT count(*)"
+                       " FROM %2 WHERE ngayctchuan BETWEEN ? AND ?), (SELECT count(*) FROM %1), (SELECT count(*) FROM %2)")
+            .arg(lines, head, no.sql, co.sql),
+        no.params + co.params + db::Params{r.startKey, r.endKey});
     if (rs.recordCount() == 0)
         return false;
     const double account = rs.valueAt(0, 0).toDouble(), period = rs.valueAt(0, 1).toDouble();

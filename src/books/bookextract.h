@@ -34,6 +34,15 @@ struct ExtractSlots {
     bool linesFirst = false;
 };
 
+// The lines' table of the extract ("chitietct" unless the run names another).
+QString extractLinesTable();
+
+// The account's own `test` behind " AND column >= ? AND column < ?": the
+// range of the account index that holds every code beginning with `prefix`
+// under the columns' case folding, so that the engine can read the lines
+// from the index.
+Condition accountRange(const QString& column, const QString& prefix, const Condition& test = {});
+
 // Whether the lines of the accounts starting with `prefix` (either side) are
 // fewer than the period's lines (its vouchers times the year's lines per
 // voucher): then walking the account indexes reads fewer lines than walking

@@ -208,9 +208,8 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
     // A small account read from its indexes: the prefix's range under the
     // columns' case folding holds every line the pattern takes.
     if (accountNarrowsMore(s, summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct"), prefix, r)) {
-        const QString end = prefix + QChar(0xFFFF);
-        ks.locTaiKhoanNo = {QStringLiteral(" AND L.matkno >= ? AND L.matkno < ? AND L.matkno LIKE ?"), {prefix, end, pattern}};
-        ks.locTaiKhoanCo = {QStringLiteral(" AND L.matkco >= ? AND L.matkco < ? AND L.matkco LIKE ?"), {prefix, end, pattern}};
+        ks.locTaiKhoanNo = accountRange(QStringLiteral("L.matkno"), prefix, ks.locTaiKhoanNo);
+        ks.locTaiKhoanCo = accountRange(QStringLiteral("L.matkco"), prefix, ks.locTaiKhoanCo);
         ks.linesFirst = true;
     }
     const QString muc = kind == 11 ? QStringLiteral("mucnsnn") : QStringLiteral("mucnscd");

@@ -443,10 +443,8 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
                                       " L.mucnscd AS mucnscd, L.tieumucnscd AS tieumucnscd, ")
                            .arg(side);
         (debit ? kindSlots.cotSoHieuNo : kindSlots.cotSoHieuCo) = cols;
-        // The head's range of the account index holds every account that
-        // begins with it (the heads are digits).
-        Condition account{QStringLiteral(" AND L.matk%1 >= ? AND L.matk%1 < ? AND substr(L.matk%1,1,3) = ?").arg(side),
-                          {head, QString::number(head.toInt() + 1), head}};
+        const Condition account = accountRange(QStringLiteral("L.matk") + side, head,
+                                               {QStringLiteral(" AND substr(L.matk%1,1,3) = ?").arg(side), {head}});
         (debit ? kindSlots.locTaiKhoanNo : kindSlots.locTaiKhoanCo) = account;
         Condition items;
         if (kind == 31)

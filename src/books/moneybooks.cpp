@@ -255,9 +255,7 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     // every line of the period. Cash and bank in đồng hold many: they do so
     // only when the account's lines are fewer than the period's (a long
     // period), and walk the period's vouchers otherwise.
-    ks.linesFirst = (kind != 3 && kind != 5) ||
-                    accountNarrowsMore(s, g.gBangChiTietCT.isEmpty() ? QStringLiteral("chitietct") : g.gBangChiTietCT,
-                                       k.prefix, r);
+    ks.linesFirst = (kind != 3 && kind != 5) || accountNarrowsMore(s, extractLinesTable(), k.prefix, r);
     if (social) {
         const QString range = QStringLiteral(" AND ((L.matk%1 >= '4624' AND L.matk%1 < '4625') OR (L.matk%1 >= '6624' AND"
                                              " L.matk%1 < '6625'))");
@@ -270,13 +268,8 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
         for (const bool debit : {true, false}) {
             const QString column = debit ? QStringLiteral("L.matkno") : QStringLiteral("L.matkco");
             Condition c{QStringLiteral(" AND substr(%1,1,%2) = ?").arg(column, len), {k.prefix}};
-            if (ks.linesFirst) {
-                // Digits fold to themselves: every code of the prefix lies in
-                // [prefix, prefix with its last digit raised).
-                QString next = k.prefix;
-                next.back() = QChar(next.back().unicode() + 1);
-                c = {QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(column) + c.sql, db::Params{k.prefix, next} + c.params};
-            }
+            if (ks.linesFirst)
+                c = accountRange(column, k.prefix, c);
             (debit ? ks.locTaiKhoanNo : ks.locTaiKhoanCo) = c;
         }
     }
