@@ -1,5 +1,6 @@
 #include "platform/forms/formbase.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcutEvent>
 #include <QtWidgets/QAbstractButton>
@@ -7,6 +8,64 @@
 #include <QtWidgets/QMenuBar>
 
 namespace forms {
+
+namespace {
+
+// Where the last press of each key went, across every window of the program.
+// A key pressed in one window and released in another (the Enter that closes
+// a notice, whose release reaches the window under it) belongs to the first.
+class PressWatch : public QObject {
+public:
+    static PressWatch& instance()
+    {
+        static PressWatch* w = [] {
+            auto* p = new PressWatch;
+            qApp->installEventFilter(p);
+            return p;
+        }();
+        return *w;
+    }
+    // Whether the release of `key` belongs to `window`: its last press went
+    // to a widget of that window or of a drop-down list (or no press of it
+    // was seen at all).
+    bool pressedIn(int key, const QWidget* window) const
+    {
+        const auto it = last_.constFind(key);
+        if (it == last_.constEnd() || !it.value())
+            return true;
+        const QWidget* w = it.value();
+        if (w == window || window->isAncestorOf(w))
+            return true;
+        // A drop-down list of the window's own controls is part of it.
+        return w->window()->windowType() == Qt::Popup;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // A key the widget ignores travels on up to its parents (in the same
+        // window): the widget it went to first is kept.
+        if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            QPointer<QWidget>& at = last_[static_cast<QKeyEvent*>(e)->key()];
+            if (!at || !w->isAncestorOf(at))
+                at = w;
+        }
+        return false;
+    }
+
+private:
+    PressWatch() : QObject(qApp) {}
+    QHash<int, QPointer<QWidget>> last_;
+};
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr;
+}
+
+} // namespace
 
 // Watches every control of one window and hands their key events to the
 // window first. A key event that a control ignores travels up to its parents,
@@ -16,6 +75,7 @@ class FormSupport : public QObject {
 public:
     FormSupport(QWidget* window, FormHooks* hooks) : QObject(window), window_(window), hooks_(hooks)
     {
+        PressWatch::instance();
         watch(window);
     }
 
@@ -194,6 +254,10 @@ private:
         }
         if (e->isAutoRepeat())
             return false;
+        // The release of a key pressed in another window (a notice closed by
+        // Enter) is not this window's key.
+        if (!isModifierKey(e->key()) && !PressWatch::instance().pressedIn(e->key(), window_))
+            return true;
         QWidget* focusBefore = QApplication::focusWidget();
         const bool handled = hooks_->formKeyUp(e);
         if (!guard || !target)
