@@ -793,6 +793,10 @@ QString DataGrid::textAt(int record, int col) const
 
 bool DataGrid::commitCell(int record, int col, const QString& typed)
 {
+    // An empty cell of the empty line after the rows, left by Tab or a save:
+    // nothing was typed there, and no record is begun.
+    if (record < 0 && typed.isEmpty() && (model_->unbound || !view_ || !view_->isAdding()))
+        return true;
     const QVariant old = model_->valueOf(record, col);
     bool cancel = false;
     committing_ = true;
