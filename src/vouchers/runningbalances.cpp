@@ -187,8 +187,10 @@ void RunningBalances::checkPass(const BalanceInput& in, const QString& a, const 
                 row = &f;
                 break;
             }
-        if (!row && partLoaded) {
-            // A fund with nothing before the voucher holds 0.
+        // A fund with nothing before the voucher holds 0, in a currency it
+        // can hold: a foreign-currency fund holds no đồng (the currency a
+        // line has before its own is chosen).
+        if (!row && partLoaded && (dong || !isDong(currency))) {
             FundBalance f;
             f.key = a4;
             f.currency = currency;
@@ -206,7 +208,7 @@ void RunningBalances::checkPass(const BalanceInput& in, const QString& a, const 
                 row = &f;
                 break;
             }
-        if (!row && partLoaded) {
+        if (!row && partLoaded && (dong || !isDong(currency))) {
             FundBalance f;
             f.key = b;
             f.currency = currency;
