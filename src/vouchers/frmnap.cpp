@@ -575,7 +575,9 @@ void frmnap::Form_Load()
             QStringLiteral(" F4: Xoá cả ô;  F5: Bảng tham khảo; F3: Tìm tiếp; F6,Ctrl+F6: Copy dữ liệu.") +
             QStringLiteral("\r\n") + QStringLiteral("  F7: Chọn phiếu UNC; F8: Copy; F9: Dán; ") +
             QStringLiteral("Ctrl+L,Ctrl+X : chuyển dòng lên (L), xuống (X)"));
-        Lblthongbao->setMinimumWidth(Lblthongbao->sizeHint().width());
+        // Both lines whole, accents and descenders too, however little
+        // height the window has to give.
+        Lblthongbao->setMinimumSize(Lblthongbao->sizeHint().expandedTo(Lblthongbao->minimumSize()));
         ListloaibuttoanTS->raise();
         ListloaibuttoanTS->clear();
         ListloaibuttoanTS->addItems({QStringLiteral("Ghi tăng TS"), QStringLiteral("Ghi giảm GT còn lại"),
