@@ -33,6 +33,25 @@ bool laMot(const QString& title, std::initializer_list<const char*> codes)
     return false;
 }
 
+// A group line: its item code is "I" (receipts) or "II" (payments).
+const QString kDongNhom = QStringLiteral("upper(substr(trim(masomuc), 1, 1)) = 'I'");
+
+// A group line that carries a figure in some amount column: a bare heading
+// (no figure) gives way to its band's label.
+QString dongNhomCoSo()
+{
+    static const QString where = [] {
+        QStringList any;
+        for (const char* c : {"sodutoan", "sodutoancoso", "sodutoancqqh", "sodutoancqtn", "soquyettoan", "soquyettoancoso",
+                              "soquyettoancqqh", "soquyettoancqtn", "soluyke", "soduyetdutoan", "soduyetquyettoan",
+                              "SouocTHnamtruoc"})
+            any << QStringLiteral("coalesce(%1, 0) <> 0").arg(QLatin1String(c));
+        return QStringLiteral("(") + kDongNhom + QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) +
+               QStringLiteral("))");
+    }();
+    return where;
+}
+
 bool coChu(const QString& text, const QString& part)
 {
     return vntext::fold(text).contains(vntext::fold(part));
@@ -361,10 +380,14 @@ bool chuanBiDong(const WriteContext& ctx, const YeuCauIn& r, QString* error)
     steps << QStringLiteral("INSERT INTO %1 (%2, chitieu) SELECT %3, %4 FROM %5 l WHERE l.IDdonvi = ? ORDER BY l.stt")
                  .arg(tmp, cols.join(u','), picked.join(u','), ten, src);
     const QString t = r.title;
+    // The group lines ("I" receipts, "II" payments) carry the totals the
+    // entry's arithmetic stores: those with a figure print in their part, the
+    // part's total (sub-item "B") at its head, the unit's own (sub-item "A")
+    // at the head of its first section; bare headings go.
     if (laTongHop(t)) {
         steps << QStringLiteral("UPDATE %1 SET n3 = 1 WHERE val(masomuc) >= 1 AND val(masomuc) <= 21").arg(tmp);
-        steps << QStringLiteral("UPDATE %1 SET n3 = 2 WHERE val(masomuc) >= 22").arg(tmp);
-        steps << QStringLiteral("DELETE FROM %1 WHERE upper(substr(masomuc, 1, 1)) = 'I'").arg(tmp);
+        steps << QStringLiteral("UPDATE %1 SET n3 = 2 WHERE val(masomuc) >= 22 OR ").arg(tmp) + kDongNhom;
+        steps << QStringLiteral("DELETE FROM %1 WHERE %2 AND NOT %3").arg(tmp, kDongNhom, dongNhomCoSo());
     }
     if (laMot(t, {"B14-", "B26-", "B07-", "B07b", "B15c", "B08c", "B25-", "B15-", "B08-", "B08b", "B15b", "B27-", "B28-"})) {
         const char* groups[] = {
@@ -376,6 +399,9 @@ bool chuanBiDong(const WriteContext& ctx, const YeuCauIn& r, QString* error)
             "n2 = 1 WHERE (val(masomuc) >= 27 AND val(masomuc) <= 35) OR val(masomuc) = 40",
             "n2 = 2 WHERE (val(masomuc) >= 25 AND val(masomuc) <= 26) OR val(masomuc) IN (44, 46)",
             "n2 = 2 WHERE (val(masomuc) >= 36 AND val(masomuc) <= 37) OR val(masomuc) IN (43, 47, 41)",
+            "n1 = 1 WHERE upper(trim(masomuc)) = 'I'",
+            "n1 = 2 WHERE upper(trim(masomuc)) = 'II'",
+            "n2 = 1 WHERE upper(substr(trim(masomuc), 1, 1)) = 'I' AND upper(trim(masotieumuc)) = 'A'",
         };
         for (const char* g : groups)
             steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + QLatin1String(g);
@@ -415,7 +441,8 @@ QString nguonIn(const QString& title, const QString& tmp)
         return QStringLiteral("SELECT * FROM %1 WHERE masomuc <> '05' AND masomuc <> '77' ORDER BY stt").arg(tmp);
     if (laMot(title, {"B05-", "B06-"}))
         return QStringLiteral("SELECT * FROM %1 WHERE val(masomuc) >= 27 ORDER BY STT, Masomuc, Masotieumuc, N1, N2").arg(tmp);
-    return QStringLiteral("SELECT * FROM %1 WHERE val(masomuc) >= 22 ORDER BY STT, Masomuc, Masotieumuc, N1, N2").arg(tmp);
+    return QStringLiteral("SELECT * FROM %1 WHERE val(masomuc) >= 22 OR %2 ORDER BY STT, Masomuc, Masotieumuc, N1, N2")
+        .arg(tmp, dongNhomCoSo());
 }
 
 void congThucLoai(QMap<int, QString>& f, const YeuCauIn& r, const QString& year, const QHash<QString, QString>& so)

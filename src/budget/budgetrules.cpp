@@ -185,8 +185,10 @@ CellOutcome settlementGrid(const CellContext& c, const CellChange& e, const QStr
         row << QString();
     row[col] = o.text;
     if (!codeIs(e.item, "26")) {
+        // An emptied period's figure leaves the figure before it as it
+        // stands: nothing when the line had none.
         if (col == 4)
-            o.derived.insert(5, sumCells({row[4], row[7]}, QStringLiteral("+")));
+            o.derived.insert(5, row[4].trimmed().isEmpty() ? row[7] : sumCells({row[4], row[7]}, QStringLiteral("+")));
     } else if (col == 5) {
         o.derived.insert(7, row[5]);
     } else if (col == 4 && periodStartsInJanuary(c.period)) {

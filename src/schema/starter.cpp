@@ -88,7 +88,7 @@ const StarterItem kItems[] = {
     {"I", "A", "Thu tài chính công đoàn tại đơn vị", false, false},
     {"22", "00", "Thu kinh phí công đoàn", false},
     {"22", "01", "Kinh phí công đoàn khu vực hành chính sự nghiệp", false},
-    {"22", "021", "Kinh phí công đoàn khu vực sản xuất kinh doanh", false},
+    {"22", "02", "Kinh phí công đoàn khu vực sản xuất kinh doanh", false},
     {"23", "00", "Thu đoàn phí công đoàn", false},
     {"23", "01", "Đoàn phí công đoàn khu vực hành chính sự nghiệp", false},
     {"23", "02", "Đoàn phí công đoàn khu vực sản xuất kinh doanh", false},

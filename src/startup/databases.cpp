@@ -1,6 +1,7 @@
 #include "startup/databases.h"
 #include "core/dates.h"
 #include "core/globals.h"
+#include "core/log.h"
 #include "core/messages.h"
 #include "core/shell.h"
 #include "platform/db/recordset.h"
@@ -9,6 +10,7 @@
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
 #include "startup/datafiles.h"
+#include "startup/startermend.h"
 
 namespace {
 
@@ -54,6 +56,11 @@ bool MoCacFileDuLieu()
     loi = !moFile(g.gDbVTTS, db::schema::Assets, g.gDuongDanVTTS) || loi;
     loi = !moFile(g.gDbHTLocal, db::schema::Work, g.gDuongDanHTLocal) || loi;
     workFileUnsynced(g.gDbHTLocal);
+    // Files made from an earlier starter chart get its item-22 row mended;
+    // a file that cannot take the write opens as it is.
+    QString mendError;
+    if (!startermend::mendItem22(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
+        GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua tieu muc 22-021 - ") + mendError);
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
     return !loi;
 }

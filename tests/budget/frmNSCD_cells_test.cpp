@@ -216,6 +216,41 @@ TEST_F(ReportCells, SettlementGridCarriesTheCumulativeFigure)
     EXPECT_EQ(w->mCongViec, QStringLiteral("datinhlaidong40"));
 }
 
+// F4 empties a settlement cell; the cumulative figure is then the one before
+// the period, and a line that had none keeps its cumulative cell empty, on
+// show and stored.
+TEST_F(ReportCells, F4OnASettlementCellLeavesOnlyTheCumulativeBefore)
+{
+    moi(kB07);
+    ASSERT_EQ(g, w->DBGridquyettoan);
+    box(w->Txtkybaocao, QStringLiteral("Quý II"));
+    const struct {
+        const char* item;
+        const char* before; // the cumulative figure before the period
+        const char* typed;  // cumulative after typing 1000
+        const char* left;   // cumulative after F4
+    } cases[] = {
+        {"30", "", "1.000", ""},
+        {"30", "2.500", "3.500", "2.500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        if (*c.before)
+            soLieu(QLatin1String(c.item), QStringLiteral("00"), QStringLiteral("soquyettoancqtn"), QLatin1String(c.before));
+        go(QLatin1String(c.item), QStringLiteral("00"), 4, QStringLiteral("1000"));
+        EXPECT_EQ(cot(5), QLatin1String(c.typed));
+        activateMain();
+        g->setFocus();
+        g->setCol(4);
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        EXPECT_EQ(cot(4), QString());
+        EXPECT_EQ(cot(5), QLatin1String(c.left));
+        ghi();
+        EXPECT_EQ(dong(QLatin1String(c.item), QStringLiteral("00"), QStringLiteral("Soluyke")), QLatin1String(c.left));
+    }
+}
+
 TEST_F(ReportCells, AutonomyGridDerivesTheDifferenceAndTotalsItem29)
 {
     moi(kB05);

@@ -10,8 +10,11 @@
 #include "support/pdftext.h"
 #include "support/testsupport.h"
 
+#include "core/numbers.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QScrollBar>
 
 using namespace budgettest;
@@ -266,6 +269,149 @@ TEST_F(StarterChart, EditModeKeepsNamesAndAmountsOnTheSameLines)
     QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(g->currentIndex().row(), on.row());
     qInstallMessageHandler(old);
+}
+
+// Every portrait kind printed from a fresh install's chart: each stored line
+// with a figure reaches the page with that figure, in every amount column
+// the window shows for the kind, the group lines with their totals included.
+class StarterPrint : public EntryFixture {
+protected:
+    void SetUp() override
+    {
+        EntryFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        useStarterChart();
+        if (HasFatalFailure())
+            return;
+        QDir(pf.path()).mkpath(QStringLiteral("report"));
+        for (const QString& f : QDir(testsupport::sourceDir() + QStringLiteral("/report")).entryList({"*.rpt"}))
+            QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/") + f, pf.file(QStringLiteral("report/") + f));
+    }
+    // Alt+I on the list, as the user presses it.
+    void in()
+    {
+        activateMain();
+        w->mrecnum->setFocus();
+        QTest::keyClick(w->mrecnum, Qt::Key_I, Qt::AltModifier);
+        flush();
+    }
+    static const QStringList& amounts()
+    {
+        static const QStringList c{
+            QStringLiteral("Sodutoan"),        QStringLiteral("Sodutoancoso"),     QStringLiteral("Sodutoancqqh"),
+            QStringLiteral("Sodutoancqtn"),    QStringLiteral("Soquyettoan"),      QStringLiteral("Soquyettoancoso"),
+            QStringLiteral("Soquyettoancqqh"), QStringLiteral("Soquyettoancqtn"),  QStringLiteral("Soluyke"),
+            QStringLiteral("Soduyetdutoan"),   QStringLiteral("Soduyetquyettoan"), QStringLiteral("SouocTHnamtruoc")};
+        return c;
+    }
+    // The figure of line k in amount column c: unique on the page.
+    static double figure(int k, int c) { return (k + 1) * 1000000.0 + (c + 1) * 1000.0 + 7; }
+    struct Line {
+        QString item, sub;
+    };
+    // A report of the kind with the starter chart's lines of its layout, each
+    // amount column given a figure.
+    qint64 report(const QString& title, const char* layout, QList<Line>& lines)
+    {
+        const qint64 id = insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
+                                 {{"loaibaocao", title}, {"kybaocao", "Cả năm"}, {"Tendonvi", kHoaBinh},
+                                  {"madonvi", "01"}, {"Loaidonvi", "Cơ sở HCSN"}, {"IDphongban", 0}, {"matt", kHoaBinh}});
+        const db::Recordset chart = s.query(
+            QStringLiteral("SELECT muc, tieumuc, ploaibc FROM reference.MLNSCD WHERE [%1] > 0 ORDER BY [%1]")
+                .arg(QLatin1String(layout)));
+        EXPECT_GT(chart.recordCount(), 20) << layout;
+        for (int k = 0; k < chart.recordCount(); ++k) {
+            QList<std::pair<QString, QVariant>> values{
+                {QStringLiteral("IDdonvi"), id},           {QStringLiteral("tendonvi"), kHoaBinh},
+                {QStringLiteral("Ploaibc"), chart.valueAt(k, 2)}, {QStringLiteral("STT"), k + 1},
+                {QStringLiteral("masomuc"), chart.valueAt(k, 0)}, {QStringLiteral("masotieumuc"), chart.valueAt(k, 1)}};
+            for (int c = 0; c < amounts().size(); ++c) {
+                values.append({amounts()[c], figure(k, c) * 1000});
+                values.append({QStringLiteral("Str") + amounts()[c], DinhDangSo(figure(k, c), 0)});
+            }
+            QStringList cols, marks;
+            db::Params params;
+            for (const auto& [name, value] : values) {
+                cols << name;
+                marks << QStringLiteral("?");
+                params << value;
+            }
+            exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u',')),
+                 params);
+            lines << Line{chart.valueAt(k, 0).toString(), chart.valueAt(k, 1).toString()};
+        }
+        return id;
+    }
+};
+
+TEST_F(StarterPrint, EveryStoredLineWithAFigurePrintsWithIt)
+{
+    const struct {
+        const char* title;
+        const char* layout;
+    } kinds[] = {
+        {"B07-Báo cáo quyết toán thu, chi tài chính công đoàn", "quyettoan"},
+        {"B07b-Báo cáo quyết toán của CĐ cơ sở có cơ sở thành viên", "B07b"},
+        {"B25-Báo cáo t.hợp q.toán thu, chi CĐCS có thành viên (mẫu B07)", "quyettoan"},
+        {"B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN", "B08b"},
+        {"B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn", "THquyettoan"},
+        {"B08c-Báo cáo tổng hợp quyết toán thu, chi tài chính của Kevarra", "THquyettoan"},
+        {"B14-Báo cáo dự toán thu, chi tài chính công đoàn", "dutoan"},
+        {"B26-Báo cáo t.hợp dự toán thu, chi CĐCS có thành viên (mẫu B14)", "dutoan"},
+        {"B15b-Báo cáo dự toán thu, chi tài chính của đơn vị SN", "B15b"},
+        {"B15-Báo cáo tổng hợp dự toán thu, chi tài chính công đoàn", "THdutoan"},
+        {"B15c-Báo cáo tổng hợp dự toán thu, chi tài chính của Kevarra", "THdutoan"},
+        {"B27-Báo cáo t.hợp q.toán thu, chi tài chính CĐCS có thành viên", "THquyettoancstv"},
+        {"B28-Báo cáo t.hợp dự toán thu, chi tài chính CĐCS có thành viên", "THDutoancstv"},
+    };
+    QList<std::pair<qint64, QList<Line>>> made;
+    for (const auto& k : kinds) {
+        QList<Line> lines;
+        made.append({report(QString::fromUtf8(k.title), k.layout, lines), lines});
+    }
+    ASSERT_TRUE(mo());
+    for (int n = 0; n < int(std::size(kinds)); ++n) {
+        const QString title = QString::fromUtf8(kinds[n].title);
+        SCOPED_TRACE(title.toStdString());
+        const auto& [id, lines] = made[n];
+        const db::Recordset list = w->Data1.recordset();
+        int at = -1;
+        for (int i = 0; i < list.recordCount(); ++i)
+            if (list.valueAt(i, QStringLiteral("id")).toLongLong() == id)
+                at = i;
+        ASSERT_GE(at, 0);
+        trang(w, QString::number(at + 1));
+        ASSERT_EQ(w->idHienHanh(), id);
+        // The amount columns the window shows for the kind.
+        forms::DataGrid* shown = w->mLuoiHienHanh;
+        QList<int> columns;
+        for (int c = 0; c < shown->columnCount(); ++c) {
+            const QString f = shown->columnField(c);
+            int a = -1;
+            for (int i = 0; i < amounts().size(); ++i)
+                if (amounts()[i].compare(f.mid(3), Qt::CaseInsensitive) == 0)
+                    a = i;
+            if (f.startsWith(QLatin1String("Str"), Qt::CaseInsensitive) && a >= 0 && shown->isColumnVisible(c))
+                columns << a;
+        }
+        ASSERT_GE(columns.size(), 2);
+        w->CrystalReport1.clear();
+        in();
+        ASSERT_GE(w->CrystalReport1.size(), 1u);
+        const QString pdf = testsupport::pdfText(*w->CrystalReport1.at(0),
+                                                 pf.file(QStringLiteral("kind%1.pdf").arg(n)));
+        QStringList missing;
+        for (int k = 0; k < lines.size(); ++k)
+            for (int c : columns) {
+                const QString text = DinhDangSo(figure(k, c), 0);
+                const QRegularExpression alone(QStringLiteral("(?<![\\d.])") + QRegularExpression::escape(text) +
+                                               QStringLiteral("(?![\\d.])"));
+                if (!pdf.contains(alone))
+                    missing << lines[k].item + u'-' + lines[k].sub + u' ' + amounts()[c];
+            }
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 } // namespace

@@ -221,4 +221,103 @@ TEST(LeadingNumber, ReadsAsTheOldEngineDid)
         EXPECT_DOUBLE_EQ(GiaTriDauChuoi(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
+// Item 22's sub-items are "01" and "02"; a file made when the starter chart
+// named the second "021" is mended when it is opened, its report lines
+// following the chart row, and opening it again changes nothing.
+class OldStarterChart : public OpenFiles {
+protected:
+    void SetUp() override
+    {
+        OpenFiles::SetUp();
+        // The reference file as a fresh install makes it.
+        const QString ht = G().gDuongDanHT;
+        QFile::remove(ht);
+        ASSERT_TRUE(QFile::copy(testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB"), ht));
+        QFile::setPermissions(ht, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // The rows of a table naming item 22, as "item-sub-item:name" in the
+    // chart, "item-sub-item:report:order:figure" in a book of reports.
+    QString item22(const QString& table)
+    {
+        const bool chart = table == QLatin1String("MLNSCD");
+        const db::Database& d = chart ? G().gDbThamKhao : G().gDbTaiChinh;
+        const db::Recordset rs = s().query(
+            chart ? QStringLiteral("SELECT muc || '-' || tieumuc || ':' || chitieu FROM %1 WHERE muc = '22' ORDER BY id")
+                        .arg(d.qualify(table))
+                  : QStringLiteral("SELECT masomuc || '-' || masotieumuc || ':' || IDdonvi || ':' || stt || ':' ||"
+                                   " StrSoquyettoan FROM %1 WHERE masomuc = '22' ORDER BY id")
+                        .arg(d.qualify(table)));
+        EXPECT_TRUE(rs.ok()) << rs.error().toStdString();
+        QStringList out;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << rs.valueAt(i, 0).toString();
+        return out.join(u' ');
+    }
+    void line(const QString& table, int report, int stt, const char* sub, const char* figure)
+    {
+        exec(QStringLiteral("INSERT INTO %1 (IDdonvi, stt, masomuc, masotieumuc, Ploaibc, StrSoquyettoan) VALUES"
+                            " (?, ?, '22', ?, '1', ?)")
+                 .arg(G().gDbTaiChinh.qualify(table)),
+             {report, stt, QLatin1String(sub), QLatin1String(figure)});
+    }
+};
+
+TEST_F(OldStarterChart, ItsItem22RowAndTheLinesNamingItMoveOnce)
+{
+    ASSERT_TRUE(MoCacFileDuLieu());
+    // A fresh install's chart.
+    const QString sxkd = QStringLiteral("Kinh phí công đoàn khu vực sản xuất kinh doanh");
+    const QString fresh = QStringLiteral("22-00:Thu kinh phí công đoàn 22-01:Kinh phí công đoàn khu vực hành chính sự"
+                                         " nghiệp 22-02:") + sxkd;
+    EXPECT_EQ(item22(QStringLiteral("MLNSCD")), fresh);
+
+    struct Case {
+        const char* name;
+        bool ownRow;     // the unit added its own 22-021 beside 22-02
+        QString chart;   // after the opening
+        QString lines;   // chitieuNSCD after the opening
+        QString merged;  // chitieutonghopNSCD after the opening
+    };
+    const Case cases[] = {
+        {"old starter chart", false, fresh,
+         // Report 7 moves; report 8 has its own 22-02 line and keeps both.
+         QStringLiteral("22-00:7:1:500 22-02:7:3:300 22-01:8:1:10 22-021:8:2:20 22-02:8:3:30"),
+         QStringLiteral("22-02:9:4:400")},
+        {"chart with both rows", true,
+         fresh + QStringLiteral(" 22-021:") + sxkd,
+         QStringLiteral("22-00:7:1:500 22-021:7:3:300 22-01:8:1:10 22-021:8:2:20 22-02:8:3:30"),
+         QStringLiteral("22-021:9:4:400")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString chart = G().gDbThamKhao.qualify(QStringLiteral("MLNSCD"));
+        const QString lines = G().gDbTaiChinh.qualify(QStringLiteral("chitieuNSCD"));
+        const QString merged = G().gDbTaiChinh.qualify(QStringLiteral("chitieutonghopNSCD"));
+        exec(QStringLiteral("DELETE FROM ") + lines);
+        exec(QStringLiteral("DELETE FROM ") + merged);
+        exec(QStringLiteral("DELETE FROM %1 WHERE muc = '22' AND tieumuc = '021'").arg(chart));
+        if (c.ownRow)
+            exec(QStringLiteral("INSERT INTO %1 (muc, tieumuc, chitieu, ploaibc) VALUES ('22', '021', ?, '1')").arg(chart),
+                 {sxkd});
+        else
+            exec(QStringLiteral("UPDATE %1 SET tieumuc = '021' WHERE muc = '22' AND tieumuc = '02'").arg(chart));
+        line(QStringLiteral("chitieuNSCD"), 7, 1, "00", "500");
+        line(QStringLiteral("chitieuNSCD"), 7, 3, "021", "300");
+        line(QStringLiteral("chitieuNSCD"), 8, 1, "01", "10");
+        line(QStringLiteral("chitieuNSCD"), 8, 2, "021", "20");
+        line(QStringLiteral("chitieuNSCD"), 8, 3, "02", "30");
+        line(QStringLiteral("chitieutonghopNSCD"), 9, 4, "021", "400");
+
+        for (int open = 1; open <= 2; ++open) {
+            msg::Recorder rec;
+            ASSERT_TRUE(MoCacFileDuLieu());
+            EXPECT_EQ(item22(QStringLiteral("MLNSCD")), c.chart) << "opening " << open;
+            EXPECT_EQ(item22(QStringLiteral("chitieuNSCD")), c.lines) << "opening " << open;
+            EXPECT_EQ(item22(QStringLiteral("chitieutonghopNSCD")), c.merged) << "opening " << open;
+            EXPECT_TRUE(rec.texts.isEmpty());
+        }
+    }
+}
+
 } // namespace
+

@@ -1,0 +1,63 @@
+// The move of the old starter row 22-021 to 22-02, run when the data files
+// are opened: a statement per table, every value a literal code of the chart.
+#include "startup/startermend.h"
+
+#include "platform/db/session.h"
+
+namespace startermend {
+
+namespace {
+
+const QString kItem = QStringLiteral("l.masomuc = '22' AND l.masotieumuc = '021'");
+
+QStringList lineTables(const db::Database& finance)
+{
+    QStringList out;
+    for (const QString& t : {QStringLiteral("chitieuNSCD"), QStringLiteral("chitieutonghopNSCD")})
+        if (finance.hasTable(t))
+            out << finance.qualify(t);
+    return out;
+}
+
+bool names021(db::Session& s, const QString& table, const QString& where)
+{
+    return s.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(table, where)).toBool();
+}
+
+} // namespace
+
+bool mendItem22(const db::Database& finance, const db::Database& reference, QString* error)
+{
+    if (!finance.isOpen() || !reference.isOpen() || !reference.hasTable(QStringLiteral("MLNSCD")))
+        return true;
+    db::Session& s = *reference.session();
+    const QString chart = reference.qualify(QStringLiteral("MLNSCD"));
+    const QString chartRow = QStringLiteral("muc = '22' AND tieumuc = '021'");
+    const QStringList lines = lineTables(finance);
+    bool due = names021(s, chart, chartRow);
+    for (const QString& t : lines)
+        due = due || names021(s, t + QStringLiteral(" l"), kItem);
+    if (!due)
+        return true;
+
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    // A chart that has its own 22-02 keeps both rows: which of them the
+    // lines mean is the unit's to say.
+    ok = ok && s.exec(QStringLiteral("UPDATE %1 SET tieumuc = '02' WHERE %2 AND NOT EXISTS (SELECT 1 FROM %1 o WHERE"
+                                     " o.muc = '22' AND o.tieumuc = '02')")
+                          .arg(chart, chartRow));
+    if (ok && !names021(s, chart, chartRow))
+        for (const QString& t : lines)
+            ok = ok && s.exec(QStringLiteral("UPDATE %1 AS l SET masotieumuc = '02' WHERE %2 AND NOT EXISTS (SELECT 1 FROM"
+                                             " %1 o WHERE o.IDdonvi = l.IDdonvi AND o.masomuc = '22' AND"
+                                             " o.masotieumuc = '02')")
+                                  .arg(t, kItem));
+    if (ok && tx.commit())
+        return true;
+    if (error)
+        *error = s.lastError();
+    return false;
+}
+
+} // namespace startermend
