@@ -1,6 +1,12 @@
 #include "core/paths.h"
 #include "core/globals.h"
 #include "schema/schema.h"
+#include "platform/files/files.h"
+
+namespace {
+const QString kWorkPrefix = QStringLiteral("HT-");
+const QString kWorkSuffix = QStringLiteral(".MDB");
+} // namespace
 
 
 void LapDuongDanChuongTrinh(const QString& programFolder, const QString& year)
@@ -11,7 +17,7 @@ void LapDuongDanChuongTrinh(const QString& programFolder, const QString& year)
         p.chop(1);
     g.gThuMucChuongTrinh = p;
     g.gThuMucDataLocal = p + QStringLiteral("/data");
-    g.gDuongDanHTLocal = g.gThuMucDataLocal + QStringLiteral("/HT.MDB");
+    g.gDuongDanHTLocal = g.gThuMucDataLocal + u'/' + workFileName();
     g.gDuongDanVTTSLocal = g.gThuMucDataLocal + u'/' + TenFileVTTS();
     g.gDuongDanTCCDGoc = g.gThuMucDataLocal + u'/' + schemadef::templateName(schemadef::FileKind::Finance);
     LapDuongDanNamLocal(year);
@@ -44,6 +50,21 @@ void SuyRaDuongDanDuLieu(const QString& financePath)
     g.gThuMucDuLieu = folder;
     g.gDuongDanHT = folder + u'/' + name;
     g.gDuongDanVTTS = folder + u'/' + TenFileVTTS();
+}
+
+QString workFileName()
+{
+    return files::processFileName(kWorkPrefix, kWorkSuffix);
+}
+
+QString workFilePattern()
+{
+    return kWorkPrefix + u'*' + kWorkSuffix;
+}
+
+bool workFileOfEndedCopy(const QString& name)
+{
+    return files::processFileEnded(name, kWorkPrefix, kWorkSuffix);
 }
 
 QString TenFileTaiChinh(const QString& year)

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/numbers.h"
+#include "core/worktransaction.h"
 
 #include <QtCore/QRegularExpression>
 #include <cmath>
@@ -132,6 +133,40 @@ bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay
     return true;
 }
 
+namespace {
+
+// Fills `bang` (emptied first) with the rows of `q`, their closing stock and
+// display texts, and drops the rows with nothing left. `with` stands before
+// the statement that reads the two queries: empty when they are stored, their
+// texts as common table expressions when nothing may be stored.
+bool fillSummary(db::Session& s, const QString& bang, const SummaryQueries& q, const QString& with)
+{
+    bool ok = s.exec(with + QStringLiteral("INSERT INTO %1 (%2, soluongtondauky, sotienvndtondauky, sumsoluongnhap,"
+                                           " sumsotienvndnhap, sumsoluongxuat, sumsotienvndxuat) ")
+                                .arg(bang, q.groupColumns.join(u',')) +
+                     q.rowsSql);
+    ok = ok && s.exec(QStringLiteral("UPDATE %1 SET soluongton = soluongtondauky + sumsoluongnhap - sumsoluongxuat,"
+                                     " sotienvndton = sotienvndtondauky + sumsotienvndnhap - sumsotienvndxuat")
+                          .arg(bang));
+    if (!ok)
+        return false;
+    const db::Recordset rs = s.query(QStringLiteral("SELECT rowid, soluongtondauky, sotienvndtondauky, soluongton,"
+                                                    " sotienvndton, ifnull(dongia,0) FROM ") +
+                                     bang);
+    ok = rs.ok();
+    for (int i = 0; ok && i < rs.recordCount(); ++i) {
+        const auto so = [&](int c) { return rs.valueAt(i, c).toDouble() / 1000.0; };
+        ok = s.exec(QStringLiteral("UPDATE %1 SET strsoluongtondauky = ?, strsotienvndtondauky = ?,"
+                                   " strsoluongton = ?, strsotienvndton = ?, strdongia = ? WHERE rowid = ?")
+                        .arg(bang),
+                    {DinhDangSo(so(1), 2), DinhDangSo(so(2), 0), DinhDangSo(so(3), 2), DinhDangSo(so(4), 0),
+                     DinhDangSo(so(5), 0), rs.valueAt(i, 0)});
+    }
+    return ok && s.exec(QStringLiteral("DELETE FROM %1 WHERE soluongton = 0 AND sotienvndton = 0").arg(bang));
+}
+
+} // namespace
+
 bool lapTongHop(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
                 const QString& dieuKien, const QString& nhom, QString* loi)
 {
@@ -149,32 +184,40 @@ bool lapTongHop(const db::Database& finance, const QString& nam, const QString& 
         return false;
     const QString bang = sc + QStringLiteral(".tonghopvattuHH");
     db::Transaction tx(*s);
-    bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + bang) &&
-              ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) &&
-              ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattu"), q.movementSql);
-    ok = ok && s->exec(QStringLiteral("INSERT INTO %1 (%2, soluongtondauky, sotienvndtondauky, sumsoluongnhap,"
-                                      " sumsotienvndnhap, sumsoluongxuat, sumsotienvndxuat) ")
-                               .arg(bang, q.groupColumns.join(u',')) +
-                           q.rowsSql);
-    ok = ok && s->exec(QStringLiteral("UPDATE %1 SET soluongton = soluongtondauky + sumsoluongnhap - sumsoluongxuat,"
-                                      " sotienvndton = sotienvndtondauky + sumsotienvndnhap - sumsotienvndxuat")
-                           .arg(bang));
-    if (ok) {
-        const db::Recordset rs = s->query(QStringLiteral("SELECT rowid, soluongtondauky, sotienvndtondauky, soluongton,"
-                                                         " sotienvndton, ifnull(dongia,0) FROM ") +
-                                          bang);
-        ok = rs.ok();
-        for (int i = 0; ok && i < rs.recordCount(); ++i) {
-            const auto so = [&](int c) { return rs.valueAt(i, c).toDouble() / 1000.0; };
-            ok = s->exec(QStringLiteral("UPDATE %1 SET strsoluongtondauky = ?, strsotienvndtondauky = ?,"
-                                        " strsoluongton = ?, strsotienvndton = ?, strdongia = ? WHERE rowid = ?")
-                             .arg(bang),
-                         {DinhDangSo(so(1), 2), DinhDangSo(so(2), 0), DinhDangSo(so(3), 2), DinhDangSo(so(4), 0),
-                          DinhDangSo(so(5), 0), rs.valueAt(i, 0)});
-        }
-        ok = ok && s->exec(QStringLiteral("DELETE FROM %1 WHERE soluongton = 0 AND sotienvndton = 0").arg(bang));
+    const bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + bang) &&
+                    ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) &&
+                    ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattu"), q.movementSql) &&
+                    fillSummary(*s, bang, q, QString()) && tx.commit();
+    if (!ok) {
+        const QString e = s->lastError();
+        tx.rollback();
+        return that(e);
     }
-    ok = ok && tx.commit();
+    return true;
+}
+
+bool buildOwnSummary(const db::Database& finance, const db::Database& work, const QString& nam, const QString& tuNgay,
+                     const QString& denNgay, const QString& dieuKien, const QString& nhom, QString* loi)
+{
+    const auto that = [loi](const QString& t) {
+        if (loi)
+            *loi = t;
+        return false;
+    };
+    db::Session* s = finance.session();
+    if (!s || !finance.isOpen() || !work.isOpen())
+        return that(QStringLiteral("Chưa mở file dữ liệu."));
+    SummaryQueries q;
+    if (!summaryQueries(finance.schemaName(), nam, tuNgay, denNgay, dieuKien, nhom, &q, loi))
+        return false;
+    const QString bang = work.qualify(QStringLiteral("tonghopvattuHH"));
+    // Writes the work database alone: the finance file is only read.
+    WorkTransaction tx(*s);
+    const bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + bang) &&
+                    fillSummary(*s, bang, q,
+                                QStringLiteral("WITH Qrtonghopvattutondauky AS (%1), Qrtonghopvattu AS (%2) ")
+                                    .arg(q.openingSql, q.movementSql)) &&
+                    tx.commit();
     if (!ok) {
         const QString e = s->lastError();
         tx.rollback();

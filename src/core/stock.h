@@ -46,5 +46,12 @@ bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay
                     const QString& dieuKien, const QString& nhom, SummaryQueries* out, QString* loi = nullptr);
 bool lapTongHop(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
                 const QString& dieuKien, const QString& nhom, QString* loi = nullptr);
+// The same summary built into `tonghopvattuHH` of the work database `work`
+// (this running copy's own), reading the finance file without writing it: no
+// stored query is rewritten and no write lock is taken on the shared files.
+// False, with the reason in `loi` (the session's last error tells a busy
+// file), when it fails; the work copy is then as it was.
+bool buildOwnSummary(const db::Database& finance, const db::Database& work, const QString& nam, const QString& tuNgay,
+                     const QString& denNgay, const QString& dieuKien, const QString& nhom, QString* loi = nullptr);
 bool tinhTon(const db::Database& finance, db::Recordset& matHang, QString* loi = nullptr);
 } // namespace stock

@@ -16,10 +16,8 @@
 #include "core/messages.h"
 #include "ui/numberbox_ui.h"
 #include "core/numbers.h"
-#include "core/rights.h"
 #include "core/shell.h"
 #include "core/sortcode.h"
-#include "core/stock.h"
 #include "core/writecontext.h"
 
 #include <QtCore/QFileInfo>
@@ -371,20 +369,24 @@ frmvattu* frmvattu::moXemVatTu(QWidget* owner)
         return w;
     }
     SharedState& g = G();
+    // The summary of the whole year, as the voucher lines stand now, built
+    // where only this copy reads it: looking takes no write lock and leaves
+    // the finance file as it was (its own summary, which the saves keep, is
+    // the voucher window's picker's).
     shell::waitCursor(true);
-    // The summary of the whole year, as the voucher lines stand now. Every
-    // save that moves stock keeps the stored summary current; the rebuild is
-    // made by a user who may write the books, and a view-only user reads the
-    // summary as stored, writing nothing to the shared files.
-    if (rights::holds(g.gQuyenHan, QStringLiteral("Ks")))
-        LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("True"), QString());
+    QString why;
+    const bool built = materials::buildOwnSummary(fromSharedState(), &why);
     shell::waitCursor(false);
+    if (!built) {
+        HienThongBao(why, QStringLiteral("ok"));
+        return nullptr;
+    }
     g.gThongBao = QStringLiteral("xemvattu");
     auto* w = new frmvattu(owner);
     w->setAttribute(Qt::WA_DeleteOnClose);
     shown() = w;
     w->datViTriMoDau(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts, id")
-                         .arg(g.gDbTaiChinh.qualify(QStringLiteral("TonghopVattuHH"))),
+                         .arg(g.gDbHTLocal.qualify(QStringLiteral("TonghopVattuHH"))),
                      false);
     g.gDangNhapVatTu = true;
     w->show();
@@ -434,7 +436,7 @@ forms::DataGrid* frmvattu::luoiDangHien() const
 bool frmvattu::napDuLieu(bool force)
 {
     const WriteContext ctx = fromSharedState();
-    materials::View v = materials::View::Summary;
+    materials::View v = laChonVatTu() ? materials::View::Summary : materials::View::OwnSummary;
     if (laTonDauNam())
         v = mCheDo == QLatin1String("xem") ? materials::View::Opening : materials::View::Scratch;
     else if (mXemChiTiet)
@@ -469,15 +471,17 @@ bool frmvattu::napDuLieu(bool force)
 void frmvattu::napDanhSachLoc()
 {
     const WriteContext ctx = fromSharedState();
-    const bool opening = laTonDauNam();
+    const materials::View source = laTonDauNam() ? materials::View::Opening
+                                   : laChonVatTu() ? materials::View::Summary
+                                                   : materials::View::OwnSummary;
     for (forms::DataView* v : {&Datatenkhodanhap, &Datatenvattudanhap}) {
         v->setSession(&ctx.db());
         v->setRecordsetType(forms::DataView::Type::Snapshot);
     }
     const QString kho = DBCombotenkhodanhap->text(), vt = DBCombotenvattudanhap->text();
-    Datatenkhodanhap.setRecordSource(materials::warehouseListStatement(ctx, opening));
+    Datatenkhodanhap.setRecordSource(materials::warehouseListStatement(ctx, source));
     Datatenkhodanhap.refresh();
-    Datatenvattudanhap.setRecordSource(materials::materialListStatement(ctx, opening));
+    Datatenvattudanhap.setRecordSource(materials::materialListStatement(ctx, source));
     Datatenvattudanhap.refresh();
     DBCombotenkhodanhap->setText(kho);
     DBCombotenvattudanhap->setText(vt);
@@ -721,13 +725,17 @@ void frmvattu::cmdtinhlaibangvattu_Click()
     shell::waitCursor(true);
     QString why;
     const bool ok = materials::TinhLaiBangVatTu(fromSharedState(), &why);
+    // The view's own summary follows the rebuilt ledger.
+    QString viewWhy;
+    const bool viewBuilt = !ok || materials::buildOwnSummary(fromSharedState(), &viewWhy);
     shell::waitCursor(false);
     if (!ok) {
         GhiLog(QStringLiteral("TinhLaiBangVatTu : ") + why);
         HienThongBao(QStringLiteral("Gặp lỗi khi đang tính lại số liệu xuất nhập vật tư, hàng hoá!"), QStringLiteral("ok"));
         return;
     }
-    HienThongBao(QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá."), QStringLiteral("ok"));
+    HienThongBao(viewBuilt ? QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá.") : viewWhy,
+                 QStringLiteral("ok"));
     mNguonCu.clear();
     napDuLieu();
 }

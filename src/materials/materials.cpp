@@ -225,6 +225,20 @@ bool saveOpeningStock(const WriteContext& ctx, QString* error)
     return true;
 }
 
+namespace {
+// The summary a view reads: the finance file's or the stock view's own copy.
+QString summaryTable(const WriteContext& ctx, View v)
+{
+    return (v == View::OwnSummary ? ctx.work : ctx.finance).qualify(QStringLiteral("tonghopvattuHH"));
+}
+QString listTable(const WriteContext& ctx, View v)
+{
+    if (v == View::Opening || v == View::Scratch)
+        return ctx.finance.qualify(QStringLiteral("vattuHHdaunam"));
+    return summaryTable(ctx, v);
+}
+} // namespace
+
 QString viewStatement(const WriteContext& ctx, View v, const Filter& f, db::Params* params)
 {
     QString base, order;
@@ -239,7 +253,8 @@ QString viewStatement(const WriteContext& ctx, View v, const Filter& f, db::Para
         order = QStringLiteral(" ORDER BY tenkho, tenvtts, strdongia, ngayctchuan, idct, idchitietct");
         break;
     case View::Summary:
-        base = ctx.finance.qualify(QStringLiteral("tonghopvattuHH"));
+    case View::OwnSummary:
+        base = summaryTable(ctx, v);
         order = QStringLiteral(" ORDER BY tenkho, tenvtts, id");
         break;
     }
@@ -259,18 +274,30 @@ QString viewStatement(const WriteContext& ctx, View v, const Filter& f, db::Para
     return sql + order;
 }
 
-QString warehouseListStatement(const WriteContext& ctx, bool opening)
+QString warehouseListStatement(const WriteContext& ctx, View v)
 {
     return QStringLiteral("SELECT DISTINCT tenkho FROM %1 WHERE trim(tenkho) <> '' ORDER BY tenkho")
-        .arg(ctx.finance.qualify(opening ? QStringLiteral("vattuHHdaunam") : QStringLiteral("tonghopvattuHH")));
+        .arg(listTable(ctx, v));
 }
 
-QString materialListStatement(const WriteContext& ctx, bool opening)
+QString materialListStatement(const WriteContext& ctx, View v)
 {
     return QStringLiteral("SELECT DISTINCT tenvtts, masovtts, strdongia,"
                           " masovtts || ' - ' || tenvtts || ' (' || strdongia || ')' AS vattudanhap"
                           " FROM %1 ORDER BY masovtts")
-        .arg(ctx.finance.qualify(opening ? QStringLiteral("vattuHHdaunam") : QStringLiteral("tonghopvattuHH")));
+        .arg(listTable(ctx, v));
+}
+
+bool buildOwnSummary(const WriteContext& ctx, QString* error)
+{
+    QString why;
+    if (stock::buildOwnSummary(ctx.finance, ctx.work, ctx.year, QStringLiteral("0101"), QStringLiteral("1231"),
+                               QStringLiteral("true"), QString(), &why))
+        return true;
+    const QString shown = accessFailure(ctx, QStringLiteral("LapTongHopVatTu"), why);
+    if (error)
+        *error = shown;
+    return false;
 }
 
 } // namespace materials

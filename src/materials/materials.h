@@ -2,7 +2,8 @@
 // The materials side of the finance file, without a window: the stock ledger
 // `vattuHH` rebuilt from the opening stock `vattuHHdaunam` and every voucher
 // line on a stock account (the same posting rows the voucher save writes),
-// the running stock and the year's summary `tonghopvattuHH` after it; the
+// the running stock and the year's summary `tonghopvattuHH` after it (and the
+// stock view's own copy of the summary in the work database); the
 // opening stock typed in a scratch copy in the work database and saved with
 // the rebuild in one transaction; the statements of the materials window's
 // views and filter lists, with the typed values bound.
@@ -58,11 +59,19 @@ bool saveOpeningStock(const WriteContext& ctx, QString* error = nullptr);
 // --- views of the window ---
 
 enum class View {
-    Opening, // the stored opening stock
-    Scratch, // the scratch copy while adding or editing
-    Ledger,  // vattuHH
-    Summary, // tonghopvattuHH
+    Opening,    // the stored opening stock
+    Scratch,    // the scratch copy while adding or editing
+    Ledger,     // vattuHH
+    Summary,    // tonghopvattuHH of the finance file, as the saves keep it (the picker's)
+    OwnSummary, // the stock view's copy in the work database (buildOwnSummary)
 };
+
+// The stock view's summary of the year (0101 to 1231, every item) built into
+// the work database from the finance file, which it only reads: opening the
+// view takes no write lock and leaves the shared files as they were. On
+// failure `error` holds the message to show (the busy message when another
+// machine kept the finance file too long; the engine's words go to the log).
+bool buildOwnSummary(const WriteContext& ctx, QString* error = nullptr);
 
 // The filters: only a ticked box with a text counts. The material text is a
 // list entry "code - name (price)".
@@ -75,9 +84,9 @@ struct Filter {
 
 // The view's statement with its values bound (table qualified by schema).
 QString viewStatement(const WriteContext& ctx, View v, const Filter& f, db::Params* params);
-// The warehouse and material lists of the filters: from the opening stock
-// (also for the scratch copy) or from the summary.
-QString warehouseListStatement(const WriteContext& ctx, bool opening);
-QString materialListStatement(const WriteContext& ctx, bool opening);
+// The warehouse and material lists of the filters over the table of `v`: the
+// opening stock (also for the scratch copy) or the summary shown.
+QString warehouseListStatement(const WriteContext& ctx, View v);
+QString materialListStatement(const WriteContext& ctx, View v);
 
 } // namespace materials

@@ -10,7 +10,7 @@ enum class FileKind {
     Reference,      // HT<year>.MDB: the active one beside the finance file and
                     // the machine's own one in data/ (same kind, same template)
     Assets,         // VTTS.MDB
-    Work,           // data/HT.MDB of the machine
+    Work,           // data/HT-<machine>-<process id>.MDB of each running copy
     Exchange,       // a budget report exchange file (no template: the writer
                     // makes each file with the header and one line table)
 };

@@ -1,4 +1,4 @@
-// Work database data/HT.MDB of the machine: scratch copies of the tables being
+// Work database of each running copy (data/HT-<machine>-<process id>.MDB): scratch copies of the tables being
 // edited and the work tables of the shared computations. Nothing of record.
 #include "schema/tables.h"
 
@@ -138,6 +138,9 @@ QList<db::TableDef> workTables()
         // so the finance file's summary stays the whole year's.
         materialsLedger(QStringLiteral("vattuHHtemp")),
         stockSummary(QStringLiteral("tonghopvattuHHtemp")),
+        // The summary the materials window's stock view shows: built here at
+        // each opening, so that looking writes nothing to the finance file.
+        stockSummary(QStringLiteral("tonghopvattuHH")),
     };
 }
 

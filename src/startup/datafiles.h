@@ -4,7 +4,7 @@
 // File kinds (letter case ignored) and what they demand:
 //   "TC"   finance file TCCD<year>.MDB   `TonghopchitietTHNSCD` and `chungtu`
 //   "VTTS" assets file VTTS.MDB          `TSCD` and `ChitietNGHM`
-//   "HT"   work database data/HT.MDB     `chitietcttemp` or `TonghopchitietTHNSCDtemp`
+//   "HT"   work database data/HT-*.MDB   `chitietcttemp` or `TonghopchitietTHNSCDtemp`
 //   "HTTK" reference file HT<year>.MDB   `thongtinchung` or `size`
 // Any other word has no key tables and never passes.
 //

@@ -2,25 +2,14 @@
 
 #include "platform/db/session.h"
 #include "platform/files/files.h"
+#include "core/paths.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
-#include <QtCore/QSysInfo>
 
 namespace {
-
-// The machine's name as it may stand in a file name.
-QString machineTag()
-{
-    QString host = QSysInfo::machineHostName();
-    static const QRegularExpression odd(QStringLiteral("[^A-Za-z0-9.]"));
-    host.replace(odd, QStringLiteral("_"));
-    return host.isEmpty() ? QStringLiteral("may") : host;
-}
 
 const QString kSessionPrefix = QStringLiteral("session-");
 const QString kSessionSuffix = QStringLiteral(".sqlite");
@@ -33,25 +22,29 @@ bool endedHere(const QString& name)
 {
     if (name.compare(kOldSessionFile, Qt::CaseInsensitive) == 0)
         return true;
-    if (!name.startsWith(kSessionPrefix) || !name.endsWith(kSessionSuffix))
-        return false;
-    const QString core = name.mid(kSessionPrefix.size(), name.size() - kSessionPrefix.size() - kSessionSuffix.size());
-    const qsizetype dash = core.lastIndexOf(u'-');
-    if (dash <= 0 || core.left(dash) != machineTag())
-        return false;
-    bool ok = false;
-    const qint64 pid = core.mid(dash + 1).toLongLong(&ok);
-    if (!ok || pid <= 0)
-        return false;
-    return pid != QCoreApplication::applicationPid() && !files::processRunning(pid);
+    return files::processFileEnded(name, kSessionPrefix, kSessionSuffix);
 }
 
 } // namespace
 
 QString sessionFilePath(const QString& folder)
 {
-    return folder + u'/' + kSessionPrefix + machineTag() + u'-' +
-           QString::number(QCoreApplication::applicationPid()) + kSessionSuffix;
+    return folder + u'/' + files::processFileName(kSessionPrefix, kSessionSuffix);
+}
+
+int sweepStaleWorkFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : dir.entryList({workFilePattern()}, QDir::Files | QDir::Hidden)) {
+        if (!workFileOfEndedCopy(name))
+            continue;
+        if (QFile::remove(dir.filePath(name)))
+            ++removed;
+        // Scratch only: a write the copy left unfinished has nothing to keep.
+        QFile::remove(dir.filePath(name + QStringLiteral("-journal")));
+    }
+    return removed;
 }
 
 int sweepStaleSessionFiles(const QString& folder)

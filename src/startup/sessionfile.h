@@ -21,3 +21,8 @@ int sweepStaleSessionFiles(const QString& folder);
 // names any more, of this copy's session file and of the copies on this
 // machine that have ended. Returns how many went.
 int removeLeftoverSessionJournals(const QString& ownSessionFile);
+// Removes from `folder` the work databases (and their journals) of copies of
+// the program on this machine that have ended without removing theirs, by
+// the session files' test. Those of running copies and of other machines
+// stay. Returns how many went.
+int sweepStaleWorkFiles(const QString& folder);

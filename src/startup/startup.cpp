@@ -7,9 +7,12 @@
 #include "core/paths.h"
 #include "startup/sessionfile.h"
 #include "startup/sysmem.h"
+#include "platform/db/filelock.h"
 #include "platform/db/session.h"
+#include "platform/text/vntext.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -45,20 +48,22 @@ QString thongBaoKhongMoDuocFileMayNay()
 }
 
 namespace {
-// The session file goes when the program ends (a copy that could not remove
-// it leaves it to the next start's sweep).
-void removeAtExit(const QString& path)
+// The session file and the work database go when the program ends (a copy
+// that could not remove them leaves them to the next start's sweep).
+void removeAtExit(const QStringList& paths)
 {
-    static QString file;
+    static QStringList leftAtExit;
     static const bool registered = [] {
         std::atexit([] {
-            if (!file.isEmpty())
-                QFile::remove(file);
+            for (const QString& f : leftAtExit)
+                QFile::remove(f);
         });
         return true;
     }();
     (void)registered;
-    file = path;
+    for (const QString& p : paths)
+        if (!leftAtExit.contains(p))
+            leftAtExit << p;
 }
 } // namespace
 
@@ -77,7 +82,11 @@ void LapDuongDan()
     sweepStaleSessionFiles(g.gThuMucDataLocal);
     const QString own = sessionFilePath(g.gThuMucDataLocal);
     if (db::Session::instance().useMainFile(own))
-        removeAtExit(own);
+        removeAtExit({own});
+    // So is the work database (its scratch tables are this copy's alone):
+    // those of copies that ended without removing theirs go now.
+    sweepStaleWorkFiles(g.gThuMucDataLocal);
+    removeAtExit({g.gDuongDanHTLocal, g.gDuongDanHTLocal + QStringLiteral("-journal")});
     // A save waits for another machine's save, telling the user after a
     // moment that it does.
     datafiles::installWriteWait(db::Session::instance());
@@ -118,36 +127,42 @@ KetQua KiemTraCacFile(bool& daKiemTraLocal)
 {
     SharedState& g = G();
 
-    // First run: neither the work database nor the machine's assets file.
-    g.gLanDau = (TonTaiFile(g.gDuongDanHTLocal).isEmpty() && TonTaiFile(g.gDuongDanVTTSLocal).isEmpty())
-                    ? QStringLiteral("landau")
-                    : QString();
+    // First run: the machine holds neither its assets file nor a reference
+    // file of its own of any year (each copy's work database is new at every
+    // start, so it tells nothing of earlier runs).
+    bool ranBefore = !TonTaiFile(g.gDuongDanVTTSLocal).isEmpty();
+    for (const QString& f : QDir(g.gThuMucDataLocal).entryList({QStringLiteral("HT????.MDB")}, QDir::Files))
+        ranBefore = ranBefore || vntext::jetLikeMatch(u"HT####.MDB", f);
+    g.gLanDau = ranBefore ? QString() : QStringLiteral("landau");
 
     // A file that another program or machine holds is neither rebuilt nor
     // replaced: the check has told the user which one, and start-up ends.
     datafiles::resetBusy();
     auto ban = [] { return !datafiles::busyFile().isEmpty(); };
 
-    // The work database: replaced by its template when damaged or grown to
-    // 1,000,000 bytes.
-    const bool htTot = KiemtraMDB(g.gDuongDanHTLocal, QStringLiteral("HT"), QStringLiteral("SubMain, kiem tra HT local"));
-    if (ban())
-        return KetQua::KetThuc;
-    bool thayHT = !htTot;
-    if (htTot) {
-        const QFileInfo fi(g.gDuongDanHTLocal);
-        thayHT = !fi.exists() || fi.size() >= 1000000;
-    }
-    if (thayHT) {
+    // This copy's work database: a fresh copy of its template, made once per
+    // start (a second pass through the check finds it open and keeps it).
+    if (db::Session::instance().schemaOfPath(g.gDuongDanHTLocal).isEmpty()) {
         const QString goc = DuongDanFileGoc(QStringLiteral("HT"));
-        if (!TonTaiFile(goc).isEmpty()) {
-            CopyXoaFile(goc, g.gDuongDanHTLocal, QStringLiteral("copy"),
-                        QStringLiteral("Sub Main, copy file goc thanh file hien hanh"));
-            BoChiDoc(g.gDuongDanHTLocal);
-        } else if (!htTot) {
+        if (TonTaiFile(goc).isEmpty()) {
             HienThongBao(thongBaoThieuFileGocHT(), QStringLiteral("ok"));
             return KetQua::KetThuc;
         }
+        // A file already under this copy's name is an ended copy's (the same
+        // process id again); one that another connection holds is not
+        // replaced under its feet.
+        if (!TonTaiFile(g.gDuongDanHTLocal).isEmpty()) {
+            db::FileLock lock;
+            if (lock.acquire(g.gDuongDanHTLocal, datafiles::kBusyWaitMs) == db::FileLock::Result::Busy) {
+                datafiles::reportBusy(g.gDuongDanHTLocal, QStringLiteral("SubMain, kiem tra HT local"));
+                return KetQua::KetThuc;
+            }
+        }
+        // Its journal, rolled into the fresh file, would damage it.
+        QFile::remove(g.gDuongDanHTLocal + QStringLiteral("-journal"));
+        CopyXoaFile(goc, g.gDuongDanHTLocal, QStringLiteral("copy"),
+                    QStringLiteral("Sub Main, copy file goc thanh file hien hanh"));
+        BoChiDoc(g.gDuongDanHTLocal);
     }
 
     bool ketThuc = false;

@@ -3,6 +3,8 @@
 // rebuild; the voucher window's picker; the three prints.
 #include "materials/frmvattu_fixture.h"
 #include "support/sharedfiles.h"
+#include "support/testsupport.h"
+#include "core/rights.h"
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
 #include "support/modal_ui.h"
@@ -564,4 +566,68 @@ TEST_F(MaterialsWindow, BusyFinanceFileGivesTheBusyMessageAndKeepsTheTypedRow)
     EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
     EXPECT_EQ(number("SELECT count(*) FROM finance.vattuHHdaunam"), 3);
     datafiles::installWriteWait(s);
+}
+
+// The stock view builds the summary it shows in this copy's work database,
+// whatever the finance file's own summary holds: opened by a user who may
+// write the books, with nothing held, it leaves the shared files byte for
+// byte as they were, and its filters list what it shows.
+TEST_F(MaterialsWindow, StockViewOpensWithoutWritingTheSharedFiles)
+{
+    ASSERT_TRUE(rights::holds(G().gQuyenHan, QStringLiteral("Ks")));
+    exec(QStringLiteral("DELETE FROM finance.tonghopvattuHH"));
+    const QList<QByteArray> before = testsupport::sharedFileBytes();
+    frmvattu* w = open("mnuvattu");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    ASSERT_EQ(w->Data1.recordCount(), 3);
+    EXPECT_GE(w->DBCombotenkhodanhap->findListText(QStringLiteral("Kho A")), 0);
+    const int m = w->DBCombotenvattudanhap->findListText(QStringLiteral("GA4 - Giấy A4 (50.000)"));
+    ASSERT_GE(m, 0);
+    w->DBCombotenvattudanhap->setCurrentIndex(m);
+    emit w->DBCombotenvattudanhap->activated(m);
+    EXPECT_EQ(w->Data1.recordCount(), 1);
+    EXPECT_EQ(testsupport::sharedFileBytes(), before);
+    EXPECT_EQ(number("SELECT count(*) FROM finance.tonghopvattuHH"), 0);
+}
+
+// Another machine on the finance file: its pending write (BEGIN IMMEDIATE)
+// lets readers in, so the view opens at once without waiting for it; its
+// exclusive hold (BEGIN EXCLUSIVE) keeps readers out, and after one wait the
+// user is told the files are busy, in the program's words, and no window
+// opens. No write wait either way: looking needs no write lock.
+TEST_F(MaterialsWindow, StockViewBesideAnotherMachinesHoldOnTheFinanceFile)
+{
+    db::Session& s = db::Session::instance();
+    testsupport::ShortWriteWait wait(s);
+    s.setBusyTimeout(300);
+    struct RestoreBusy {
+        db::Session& s;
+        ~RestoreBusy() { s.setBusyTimeout(5000); } // the session's own
+    } restore{s};
+    struct Case {
+        bool immediate;
+        bool opens;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.immediate ? "immediate" : "exclusive");
+        testsupport::LockHolder other;
+        ASSERT_TRUE(other.start(s.pathOf(db::schema::Finance), QStringLiteral("khoa"), QStringLiteral("khoa"),
+                                QStringLiteral("x"), c.immediate));
+        rec.texts.clear();
+        main->tbMenu_ButtonClick(QStringLiteral("mnuvattu"));
+        frmvattu* w = frmvattu::dangMo();
+        EXPECT_EQ(wait.waits, 0);
+        if (c.opens) {
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+            EXPECT_EQ(w->Data1.recordCount(), 3);
+            QTest::mouseClick(w->cmdclose, Qt::LeftButton);
+            flush();
+        } else {
+            EXPECT_EQ(w, nullptr);
+            EXPECT_EQ(rec.texts, QStringList{datafiles::busySaveMessage()});
+            EXPECT_FALSE(G().gDangNhapVatTu);
+        }
+    }
 }

@@ -193,8 +193,8 @@ TEST_F(MaterialsLedger, ViewStatementsBindTheFilterValues)
     f.warehouse = QStringLiteral("Kho O'Brien");
     sql = materials::viewStatement(ctx, materials::View::Opening, f, &p);
     EXPECT_EQ(s.query(sql, p).recordCount(), 1);
-    EXPECT_EQ(testsupport::joinedRows(s.query(materials::materialListStatement(ctx, true))),
+    EXPECT_EQ(testsupport::joinedRows(s.query(materials::materialListStatement(ctx, materials::View::Opening))),
               (QStringList{"Bút bi|BB|2.000|BB - Bút bi (2.000)", "Giấy A4|GA4|50.000|GA4 - Giấy A4 (50.000)"}));
-    EXPECT_EQ(testsupport::joinedRows(s.query(materials::warehouseListStatement(ctx, true))),
+    EXPECT_EQ(testsupport::joinedRows(s.query(materials::warehouseListStatement(ctx, materials::View::Opening))),
               (QStringList{"Kho A", "Kho O'Brien"}));
 }

@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "startup/sessionfile.h"
+#include "core/paths.h"
 #include "startup/startup.h"
 #include "core/writecontext.h"
 #include "vouchers/voucherwriter.h"
@@ -176,6 +177,52 @@ TEST(SessionFile, FilesOfEndedCopiesAreSweptThoseOfRunningOnesStay)
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
     left.sort();
     QStringList expected{name, running, elsewhere, running + QStringLiteral("-mj0A1B2C3D")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    alive.kill();
+    alive.waitForFinished(30000);
+}
+
+// The work databases follow the session files' rule: each copy's is named
+// after its machine and process; those of copies on this machine that ended
+// go (with a journal left beside them), those of running copies, of this
+// one, of other machines and the data files stay. The path the start-up
+// gives this copy is its own.
+TEST(SessionFile, WorkFilesOfEndedCopiesAreSweptThoseOfRunningOnesStay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString own = workFileName();
+    EXPECT_TRUE(own.startsWith(QStringLiteral("HT-")) &&
+                own.endsWith(QStringLiteral("-%1.MDB").arg(QCoreApplication::applicationPid())))
+        << own.toStdString();
+    testsupport::ProgramFolder pf(false);
+    LapDuongDanChuongTrinh(pf.path(), QStringLiteral("2015"));
+    EXPECT_EQ(G().gDuongDanHTLocal, pf.data() + u'/' + own);
+    const QString machine = own.mid(3, own.lastIndexOf(u'-') - 3);
+
+    QProcess gone;
+    gone.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(gone.waitForStarted(30000));
+    const qint64 deadPid = gone.processId();
+    gone.kill();
+    ASSERT_TRUE(gone.waitForFinished(30000));
+    QProcess alive;
+    alive.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(alive.waitForStarted(30000));
+
+    const QString ended = QStringLiteral("HT-%1-%2.MDB").arg(machine).arg(deadPid);
+    const QString running = QStringLiteral("HT-%1-%2.MDB").arg(machine).arg(alive.processId());
+    const QString elsewhere = QStringLiteral("HT-anothermachine-%1.MDB").arg(deadPid);
+    const QStringList kept{own, running, elsewhere, QStringLiteral("HT.MDB"), QStringLiteral("HT2015.MDB"),
+                           QStringLiteral("HTgoc.MDB"), QStringLiteral("session-%1-%2.sqlite").arg(machine).arg(deadPid)};
+    for (const QString& f : kept + QStringList{ended, ended + QStringLiteral("-journal")})
+        testsupport::writeFile(dir.filePath(f), QByteArray("x"));
+
+    EXPECT_EQ(sweepStaleWorkFiles(dir.path()), 1);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    QStringList expected = kept;
     expected.sort();
     EXPECT_EQ(left, expected);
     alive.kill();

@@ -7,6 +7,7 @@
 #include "core/rights.h"
 #include "core/shell.h"
 #include "startup/sysmem.h"
+#include "core/paths.h"
 #include "platform/db/session.h"
 #include "support/testsupport.h"
 
@@ -98,7 +99,9 @@ TEST_F(StartUp, FirstRunBuildsEveryFileSilentlyAndTheSecondReusesThem)
     EXPECT_TRUE(loginShown);
     EXPECT_EQ(G().gLanDau, QStringLiteral("landau"));
     const QString tccd = local(QStringLiteral("TCCD") + year() + QStringLiteral(".MDB"));
-    for (const QString& f : {local(QStringLiteral("HT.MDB")), local(QStringLiteral("HT") + year() + QStringLiteral(".MDB")),
+    // The work database is this running copy's own.
+    EXPECT_EQ(G().gDuongDanHTLocal, local(workFileName()));
+    for (const QString& f : {local(workFileName()), local(QStringLiteral("HT") + year() + QStringLiteral(".MDB")),
                              tccd, local(QStringLiteral("VTTS.MDB"))})
         EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
     EXPECT_EQ(testsupport::readFile(local(QStringLiteral("sysmem"))),
@@ -129,25 +132,32 @@ TEST_F(StartUp, FirstRunBuildsEveryFileSilentlyAndTheSecondReusesThem)
     EXPECT_TRUE(marked(tccd));
 }
 
-TEST_F(StartUp, WorkDatabaseOfAMillionBytesIsReplaced)
+// Each start makes the copy's work database afresh from its template: a file
+// left under the same name (a copy that ended under the same process id), of
+// any size or damaged, with a journal beside it, is replaced, and nothing is
+// said.
+TEST_F(StartUp, WorkDatabaseIsMadeFromItsTemplateAtEveryStart)
 {
     ASSERT_NE(run(), nullptr);
-    struct Case {
-        qint64 size;
-        bool kept;
-    };
-    for (const Case& c : {Case{999999, true}, Case{1000000, false}}) {
+    for (qint64 size : {qint64(4096), qint64(999999), qint64(1000000), qint64(-1)}) {
         restart();
-        const QString ht = local(QStringLiteral("HT.MDB"));
-        mark(ht);
-        QFile f(ht);
-        ASSERT_TRUE(f.resize(c.size));
+        const QString ht = local(workFileName());
+        if (size < 0) {
+            testsupport::writeFile(ht, QByteArray(4096, 'x'));
+        } else {
+            mark(ht);
+            QFile f(ht);
+            ASSERT_TRUE(f.resize(size));
+        }
+        testsupport::writeFile(ht + QStringLiteral("-journal"), QByteArray(512, 'j'));
         msg::Recorder rec;
-        ASSERT_NE(run(), nullptr) << c.size;
+        ASSERT_NE(run(), nullptr) << size;
+        EXPECT_TRUE(G().gDbHTLocal.isOpen());
+        EXPECT_TRUE(G().gDbHTLocal.hasTable(QStringLiteral("chitietcttemp")));
         restart();
-        EXPECT_EQ(marked(ht), c.kept) << c.size << " " << testsupport::readFile(local(QStringLiteral("log.txt"))).toStdString();
+        EXPECT_FALSE(marked(ht)) << size;
         EXPECT_LT(QFileInfo(ht).size(), 1000000);
-        EXPECT_TRUE(rec.texts.isEmpty());
+        EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
     }
 }
 
@@ -200,7 +210,7 @@ TEST_F(StartUp, GivingUpTheLoginEnds)
 
 TEST_F(StartUp, DamagedWorkDatabaseWithoutItsTemplateEnds)
 {
-    testsupport::writeFile(local(QStringLiteral("HT.MDB")), QByteArray(4096, 'x'));
+    testsupport::writeFile(local(workFileName()), QByteArray(4096, 'x'));
     ASSERT_TRUE(QFile::remove(local(QStringLiteral("HTgoc.MDB"))));
     msg::Recorder rec;
     EXPECT_EQ(run(), nullptr);

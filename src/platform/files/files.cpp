@@ -6,6 +6,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
+#include <QtCore/QSysInfo>
+#include <QtCore/QCoreApplication>
 
 #include <cerrno>
 #include <signal.h>
@@ -214,6 +216,38 @@ bool processRunning(qint64 pid)
     // Signal 0 only asks whether the process exists; a process of another
     // user answers "not permitted", which means it exists all the same.
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+namespace {
+// The machine's name as it may stand in a file name.
+QString machineTag()
+{
+    QString host = QSysInfo::machineHostName();
+    static const QRegularExpression odd(QStringLiteral("[^A-Za-z0-9.]"));
+    host.replace(odd, QStringLiteral("_"));
+    return host.isEmpty() ? QStringLiteral("may") : host;
+}
+} // namespace
+
+QString processFileName(const QString& prefix, const QString& suffix)
+{
+    return prefix + machineTag() + u'-' + QString::number(QCoreApplication::applicationPid()) + suffix;
+}
+
+bool processFileEnded(const QString& name, const QString& prefix, const QString& suffix)
+{
+    if (name.size() <= prefix.size() + suffix.size() || !name.startsWith(prefix, Qt::CaseInsensitive) ||
+        !name.endsWith(suffix, Qt::CaseInsensitive))
+        return false;
+    const QString core = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const qsizetype dash = core.lastIndexOf(u'-');
+    if (dash <= 0 || core.left(dash) != machineTag())
+        return false;
+    bool ok = false;
+    const qint64 pid = core.mid(dash + 1).toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return false;
+    return pid != QCoreApplication::applicationPid() && !processRunning(pid);
 }
 
 } // namespace files

@@ -46,4 +46,13 @@ bool remove(const QString& path, QString* error = nullptr);
 // Whether a process with this id runs on this machine.
 bool processRunning(qint64 pid);
 
+// A file of this running process, for files that several processes started
+// from one folder each keep apart: prefix, this machine's name, "-", this
+// process's id, suffix.
+QString processFileName(const QString& prefix, const QString& suffix);
+// Whether `name` is such a file (same prefix and suffix, letter case
+// ignored) of a process on this machine that has ended. Files of running
+// processes, of this one and of other machines are not.
+bool processFileEnded(const QString& name, const QString& prefix, const QString& suffix);
+
 } // namespace files
