@@ -181,14 +181,19 @@ public:
             sums << QStringLiteral("sum(l.%1)").arg(a);
         }
         run_(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(kGathered, cols.join(QStringLiteral(", "))));
-        const QString in = QStringLiteral("h.id IN (SELECT value FROM json_each(?%1))");
-        run_(QStringLiteral("INSERT INTO %1 SELECT %2, %3, %4, h.own, h.header, h.loaibaocao, h.loaidonvi,"
-                            " CASE WHEN h.own THEN ?5 END, l.masomuc, l.masotieumuc, l.ploaibc, %5"
-                            " FROM %6 l JOIN (SELECT id, loaibaocao, loaidonvi, tendonvi = ?5 COLLATE NOCASE AS own,"
-                            " tendonvi = ?6 COLLATE NOCASE AS header FROM %7) h ON l.IDdonvi = h.id"
-                            " WHERE %8"
-                            " GROUP BY 1, 2, 3, 4, 5, h.loaibaocao COLLATE BINARY, h.loaidonvi COLLATE BINARY,"
-                            " l.masomuc COLLATE BINARY, l.masotieumuc COLLATE BINARY, l.ploaibc COLLATE BINARY")
+        // What tells the reports apart is worked out once per report, and
+        // reports alike in all of it share one number.
+        const QString in = QStringLiteral("id IN (SELECT value FROM json_each(?%1))");
+        run_(QStringLiteral("WITH h AS MATERIALIZED (SELECT id, %2 AS chosen, %3 AS begin_pick, %4 AS end_pick,"
+                            " tendonvi = ?5 COLLATE NOCASE AS own, tendonvi = ?6 COLLATE NOCASE AS header, loaibaocao,"
+                            " loaidonvi FROM %7 WHERE %8),"
+                            " k AS MATERIALIZED (SELECT *, dense_rank() OVER (ORDER BY chosen, begin_pick, end_pick, own,"
+                            " header, loaibaocao COLLATE BINARY, loaidonvi COLLATE BINARY) AS kind FROM h)"
+                            " INSERT INTO %1 SELECT k.chosen, k.begin_pick, k.end_pick, k.own, k.header, k.loaibaocao,"
+                            " k.loaidonvi, CASE WHEN k.own THEN ?5 END, l.masomuc, l.masotieumuc, l.ploaibc, %5"
+                            " FROM k JOIN %6 l ON l.IDdonvi = k.id"
+                            " GROUP BY k.kind, l.masomuc COLLATE BINARY, l.masotieumuc COLLATE BINARY,"
+                            " l.ploaibc COLLATE BINARY")
                  .arg(kGathered, in.arg(1), in.arg(2), in.arg(3), sums.join(QStringLiteral(", ")), inputLines_, headers_,
                       in.arg(4)),
              {chosen_, first_, last_, wanted_, own_, headerUnit_});

@@ -271,9 +271,9 @@ QList<int> voucherLeaves(const QString& path, int* pageSize)
 } // namespace
 
 // The data files as the program leaves them (the exit work, a change of year)
-// are not read through at the next start; a file changed since by another
-// connection or another program, or written by a run that never reached its
-// exit, is, and the zeroed page in it is found.
+// are not read through at the next start, nor at a start soon after it; a
+// file changed since by another connection or another program, or written by
+// a run that never reached its exit, is, and the zeroed page in it is found.
 TEST_F(ExitWork, FileLeftByTheProgramIsNotCheckedAgainUntilChangedElsewhere)
 {
     SharedState& g = G();
@@ -356,5 +356,9 @@ TEST_F(ExitWork, FileLeftByTheProgramIsNotCheckedAgainUntilChangedElsewhere)
         left = QFileInfo(tc).lastModified();
         k.after();
         EXPECT_EQ(KiemtraMDB(tc, QStringLiteral("TC"), QStringLiteral("next start")), !k.fullCheck);
+        // A start soon after that one finds the record as the exit left it.
+        if (!k.fullCheck) {
+            EXPECT_TRUE(KiemtraMDB(tc, QStringLiteral("TC"), QStringLiteral("start after")));
+        }
     }
 }
