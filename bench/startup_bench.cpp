@@ -39,41 +39,13 @@ const QString kBareScan =
     QStringLiteral("SELECT count(*), max(Tendoituongno), max(Tenphongbanno) FROM finance.chitietct");
 
 // The data file check beside the bare pass over the lines (through a session
-// of its own, as the check opens the file on its own).
-void checkFile(benchmark::State& st, bool forget)
-{
-    benchyear::Year* y = startYear(int(st.range(0)));
-    if (!y) {
-        st.SkipWithError("data");
-        return;
-    }
-    G().gThuMucDataLocal = y->folder;
-    const QString finance = y->path(benchyear::Finance);
-    datafiles::forgetGoodChecks();
-    db::Session bare;
-    if (!bare.attach(db::schema::Finance, finance)) {
-        st.SkipWithError("data");
-        return;
-    }
-    benchbase::runPairs(
-        st,
-        [&] {
-            if (forget)
-                datafiles::forgetGoodChecks();
-            return KiemtraMDB(finance, QStringLiteral("TC"), QStringLiteral("bench"));
-        },
-        [&] { return benchbase::bareStep(bare, kBareScan) > 0; },
-        {.pairs = 21});
-    st.counters["lines"] = double(st.range(0));
-}
-
-void BM_FileCheckFullPairedWithBareScan(benchmark::State& st) { checkFile(st, true); }
-void BM_FileCheckUntouchedPairedWithBareScan(benchmark::State& st) { checkFile(st, false); }
-
-// The check of a file the program wrote since its last check and left as
-// the exit work leaves it (untimed before each check: a voucher line written
-// on a connection of the program's, then the file closed and recorded).
-void BM_FileCheckAfterADaysVouchersPairedWithBareScan(benchmark::State& st)
+// of its own, as the check opens the file on its own): in full; of a file
+// untouched since its last good check; of a file the program wrote since and
+// left as the exit work leaves it (untimed before each check: a voucher line
+// written on a connection of the program's, then the file closed and
+// recorded), as the first start after a day's vouchers finds it.
+enum class Since { Forgotten, Untouched, DaysVouchers };
+void checkFile(benchmark::State& st, Since since)
 {
     benchyear::Year* y = startYear(int(st.range(0)));
     if (!y) {
@@ -91,21 +63,31 @@ void BM_FileCheckAfterADaysVouchersPairedWithBareScan(benchmark::State& st)
     int voucher = 0;
     benchbase::PairOptions o;
     o.pairs = 21;
-    o.beforeProgram = [&] {
-        db::Session day;
-        if (!day.attach(db::schema::Finance, finance))
-            return false;
-        const bool written = day.exec(QStringLiteral("INSERT INTO finance.chitietct (idct, diengiai) VALUES (?, ?)"),
-                                      {-(++voucher), QStringLiteral("Thu quỹ trong ngày")});
-        day.detachAll();
-        datafiles::rememberLeftGood(finance);
-        return written;
-    };
+    if (since == Since::Forgotten)
+        o.beforeProgram = [] {
+            datafiles::forgetGoodChecks();
+            return true;
+        };
+    if (since == Since::DaysVouchers)
+        o.beforeProgram = [&] {
+            db::Session day;
+            if (!day.attach(db::schema::Finance, finance))
+                return false;
+            const bool written = day.exec(QStringLiteral("INSERT INTO finance.chitietct (idct, diengiai) VALUES (?, ?)"),
+                                          {-(++voucher), QStringLiteral("Thu quỹ trong ngày")});
+            day.detachAll();
+            datafiles::rememberLeftGood(finance);
+            return written;
+        };
     benchbase::runPairs(
         st, [&] { return KiemtraMDB(finance, QStringLiteral("TC"), QStringLiteral("bench")); },
         [&] { return benchbase::bareStep(bare, kBareScan) > 0; }, o);
     st.counters["lines"] = double(st.range(0));
 }
+
+void BM_FileCheckFullPairedWithBareScan(benchmark::State& st) { checkFile(st, Since::Forgotten); }
+void BM_FileCheckUntouchedPairedWithBareScan(benchmark::State& st) { checkFile(st, Since::Untouched); }
+void BM_FileCheckAfterADaysVouchersPairedWithBareScan(benchmark::State& st) { checkFile(st, Since::DaysVouchers); }
 
 // The used-name queries the shared lists run at every start, beside the bare
 // pass over the lines.
