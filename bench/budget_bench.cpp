@@ -119,10 +119,18 @@ void BM_ConsolidateB08Of300UnitsPairedWithGroupBy(benchmark::State& st)
             return c.message.isEmpty() && budget::TongHopBaoCaoDoc(ctx, input(), c).ok;
         },
         [&] {
-            return benchbase::bareRead(s, QStringLiteral("SELECT l.masomuc, l.masotieumuc, sum(l.soquyettoan),"
-                                                         " sum(l.sodutoan), sum(l.soluyke) FROM finance.chitieuNSCD l JOIN"
-                                                         " finance.baocaoNSCD h ON l.IDdonvi = h.id WHERE h.loaibaocao LIKE"
-                                                         " 'B07-%' GROUP BY l.masomuc, l.masotieumuc"));
+            // The consolidated lines in one pass: the settlement figures of
+            // the input lines added up by item and sub-item, the sub-items
+            // of the counted items re-coded by the sending unit's kind (told
+            // once per report).
+            return benchbase::bareRead(
+                s, QStringLiteral("WITH h AS (SELECT id, CASE WHEN loaidonvi LIKE 'C_ s_ HCSN%' THEN '01'"
+                                  " WHEN loaidonvi LIKE 'Doanh nghi_p%' THEN '02' WHEN loaidonvi LIKE 'Nghi_p _o_n%'"
+                                  " THEN '03' END AS k FROM finance.baocaoNSCD WHERE loaibaocao LIKE 'B07-%')"
+                                  " SELECT l.masomuc, CASE WHEN l.masomuc IN ('01', '05', '11', '22', '23') AND h.k"
+                                  " IS NOT NULL THEN h.k ELSE l.masotieumuc END, sum(l.soquyettoan), sum(l.sodutoan),"
+                                  " sum(l.soluyke), sum(l.souocTHnamtruoc) FROM finance.chitieuNSCD l JOIN h ON"
+                                  " l.IDdonvi = h.id GROUP BY 1, 2"));
         },
         o);
     st.counters["lines"] = double(s.scalar(QStringLiteral("SELECT count(*) FROM work.chitieuNSCDtemp")).toInt());

@@ -1,7 +1,8 @@
 // What start-up reads of a large year before the main window is ready: the
-// data file check (in full, and for a file untouched since its last good
-// check) and the shared lists' queries of the names used in the lines, each
-// beside the bare engine's scan of the same lines.
+// data file check (in full, for a file untouched since its last good check,
+// and for a file the program wrote and left since: the first start after a
+// day's vouchers) and the shared lists' queries of the names used in the
+// lines, each beside the bare engine's scan of the same lines.
 #include "baseline.h"
 #include "benchyear.h"
 
@@ -38,8 +39,13 @@ const QString kBareScan =
     QStringLiteral("SELECT count(*), max(Tendoituongno), max(Tenphongbanno) FROM finance.chitietct");
 
 // The data file check beside the bare pass over the lines (through a session
-// of its own, as the check opens the file on its own).
-void checkFile(benchmark::State& st, bool forget)
+// of its own, as the check opens the file on its own): in full; of a file
+// untouched since its last good check; of a file the program wrote since and
+// left as the exit work leaves it (untimed before each check: a voucher line
+// written on a connection of the program's, then the file closed and
+// recorded), as the first start after a day's vouchers finds it.
+enum class Since { Forgotten, Untouched, DaysVouchers };
+void checkFile(benchmark::State& st, Since since)
 {
     benchyear::Year* y = startYear(int(st.range(0)));
     if (!y) {
@@ -54,20 +60,34 @@ void checkFile(benchmark::State& st, bool forget)
         st.SkipWithError("data");
         return;
     }
+    int voucher = 0;
+    benchbase::PairOptions o;
+    o.pairs = 21;
+    if (since == Since::Forgotten)
+        o.beforeProgram = [] {
+            datafiles::forgetGoodChecks();
+            return true;
+        };
+    if (since == Since::DaysVouchers)
+        o.beforeProgram = [&] {
+            db::Session day;
+            if (!day.attach(db::schema::Finance, finance))
+                return false;
+            const bool written = day.exec(QStringLiteral("INSERT INTO finance.chitietct (idct, diengiai) VALUES (?, ?)"),
+                                          {-(++voucher), QStringLiteral("Thu quỹ trong ngày")});
+            day.detachAll();
+            datafiles::rememberLeftGood(finance);
+            return written;
+        };
     benchbase::runPairs(
-        st,
-        [&] {
-            if (forget)
-                datafiles::forgetGoodChecks();
-            return KiemtraMDB(finance, QStringLiteral("TC"), QStringLiteral("bench"));
-        },
-        [&] { return benchbase::bareStep(bare, kBareScan) > 0; },
-        {.pairs = 21});
+        st, [&] { return KiemtraMDB(finance, QStringLiteral("TC"), QStringLiteral("bench")); },
+        [&] { return benchbase::bareStep(bare, kBareScan) > 0; }, o);
     st.counters["lines"] = double(st.range(0));
 }
 
-void BM_FileCheckFullPairedWithBareScan(benchmark::State& st) { checkFile(st, true); }
-void BM_FileCheckUntouchedPairedWithBareScan(benchmark::State& st) { checkFile(st, false); }
+void BM_FileCheckFullPairedWithBareScan(benchmark::State& st) { checkFile(st, Since::Forgotten); }
+void BM_FileCheckUntouchedPairedWithBareScan(benchmark::State& st) { checkFile(st, Since::Untouched); }
+void BM_FileCheckAfterADaysVouchersPairedWithBareScan(benchmark::State& st) { checkFile(st, Since::DaysVouchers); }
 
 // The used-name queries the shared lists run at every start, beside the bare
 // pass over the lines.
@@ -100,6 +120,7 @@ void BM_UsedNameQueriesPairedWithBareScan(benchmark::State& st)
 #define START_SIZES ->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_FileCheckFullPairedWithBareScan) START_SIZES;
 BENCHMARK(BM_FileCheckUntouchedPairedWithBareScan) START_SIZES;
+BENCHMARK(BM_FileCheckAfterADaysVouchersPairedWithBareScan) START_SIZES;
 BENCHMARK(BM_UsedNameQueriesPairedWithBareScan) START_SIZES;
 
 } // namespace

@@ -9,12 +9,15 @@
 // The program folder is laid out as installed (the data templates in data/);
 // the first run builds the machine's files, then the current year's finance
 // file is filled and left an hour old, as a morning finds it, and the
-// morning's first start checks it once. The install has no user list yet, so
+// morning's first start checks it once. The start after a day's work runs,
+// before each start, a child that starts the program, writes a voucher line
+// and closes the main window, which runs the exit work. The install has no user list yet, so
 // the login lets the first user in with "OK", as on a fresh machine; the child
 // answers it as soon as it shows.
 //
 // The child is this same binary with "--start-child <folder>" (the program's
-// own start-up, as app/main.cpp runs it) or "--bare-child <folder>"; it writes
+// own start-up, as app/main.cpp runs it), "--day-child <folder>" (a day's
+// work) or "--bare-child <folder>"; the timed ones write
 // the monotonic clock's readings (shared by every process of the machine) when
 // the login showed and when the main window was ready, then ends normally.
 #include "../baseline.h"
@@ -97,6 +100,34 @@ int startChild(int argc, char** argv)
     // The user's exit, without the exit work the program asks about.
     delete frmmain::instance();
     return rc;
+}
+
+// A day's work before a start: the program started as a user starts it, a
+// voucher line written on its session, then the main window closed, which
+// runs the exit work.
+int dayChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    G().gThuMucChuongTrinh = QString::fromLocal8Bit(argv[2]);
+    prepareApplication();
+    QTimer poll;
+    answerLoginAtOnce(poll);
+    frmmain* w = Main();
+    if (!w)
+        return 2;
+    db::Session& s = db::Session::instance();
+    {
+        db::Transaction tx(s);
+        if (!tx.ok() ||
+            !s.exec(QStringLiteral("INSERT INTO finance.chitietct (idct, diengiai) VALUES (?, ?)"),
+                    {-QDateTime::currentMSecsSinceEpoch(), QStringLiteral("Thu quỹ trong ngày")}) ||
+            !tx.commit())
+            return 2;
+    }
+    if (!w->Unload())
+        return 2;
+    delete w;
+    return 0;
 }
 
 // The floor: Qt up, the year's file opened, an empty main window.
@@ -234,7 +265,11 @@ bool runChild(const QStringList& args, ChildTimes& t)
     return true;
 }
 
-void BM_StartUpFromExec(benchmark::State& st)
+// A start on the folder; `afterADay` runs a day's work in a child of its own
+// before each start (untimed), so that every start finds the finance file
+// written by the program since the last check, as the first start of a
+// morning does.
+void startUp(benchmark::State& st, bool afterADay)
 {
     Install* in = install(int(st.range(0)));
     if (!in) {
@@ -243,6 +278,14 @@ void BM_StartUpFromExec(benchmark::State& st)
     }
     std::vector<double> logins, peaks;
     const QString folder = in->dir.path();
+    benchbase::PairOptions o;
+    if (afterADay)
+        o.beforeProgram = [&] {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--day-child"), folder});
+            return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        };
     benchbase::runPairs(
         st,
         [&] {
@@ -256,7 +299,8 @@ void BM_StartUpFromExec(benchmark::State& st)
         [&] {
             ChildTimes t;
             return runChild({QStringLiteral("--bare-child"), folder, in->year}, t);
-        });
+        },
+        o);
     std::sort(logins.begin(), logins.end());
     std::sort(peaks.begin(), peaks.end());
     if (!logins.empty()) {
@@ -267,9 +311,16 @@ void BM_StartUpFromExec(benchmark::State& st)
     st.counters["lines"] = double(st.range(0));
 }
 
+// The start on a file known good: untouched since the last start.
+void BM_StartUpFromExec(benchmark::State& st) { startUp(st, false); }
+// The first start after a day's vouchers: the file written and left by the
+// program since the last start.
+void BM_StartUpAfterADayFromExec(benchmark::State& st) { startUp(st, true); }
+
 } // namespace
 
 BENCHMARK(BM_StartUpFromExec)->Arg(1000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StartUpAfterADayFromExec)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
@@ -279,6 +330,8 @@ int main(int argc, char** argv)
         return startChild(argc, argv);
     if (argc >= 4 && qstrcmp(argv[1], "--bare-child") == 0)
         return bareChild(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], "--day-child") == 0)
+        return dayChild(argc, argv);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -65,8 +65,8 @@ bool isOwnUnit(const QString& header, const QString& own)
 
 // ---- The portrait branch ----
 
-// A column form: the target columns of the scratch lines and what each
-// takes of the input line (l) or its header (h).
+// A column form: the target columns of the scratch lines and the column of
+// the gathered input lines (below) each takes.
 struct Form {
     QStringList target, source;
     Form renamed(const QString& from, const QString& to) const
@@ -91,73 +91,127 @@ Form make(std::initializer_list<std::pair<const char*, const char*>> cols)
 
 const Form& estimateForm()
 {
-    static const Form f = make({{"masomuc", "l.masomuc"}, {"masotieumuc", "l.masotieumuc"}, {"ploaibc", "l.ploaibc"},
-                                {"sodutoancoso", "l.sodutoan"}, {"loaidonvi", "h.loaidonvi"}, {"tendonvi", "h.tendonvi"}});
+    static const Form f = make({{"masomuc", "masomuc"}, {"masotieumuc", "masotieumuc"}, {"ploaibc", "ploaibc"},
+                                {"sodutoancoso", "sodutoan"}, {"loaidonvi", "loaidonvi"}, {"tendonvi", "tendonvi"}});
     return f;
 }
 const Form& settlementForm()
 {
-    static const Form f = make({{"masomuc", "l.masomuc"}, {"masotieumuc", "l.masotieumuc"}, {"ploaibc", "l.ploaibc"},
-                                {"souocTHnamtruoc", "l.souocTHnamtruoc"}, {"soquyettoancoso", "l.soquyettoan"},
-                                {"sodutoan", "l.sodutoan"}, {"soluyke", "l.soluyke"}, {"loaidonvi", "h.loaidonvi"},
-                                {"tendonvi", "h.tendonvi"}});
+    static const Form f = make({{"masomuc", "masomuc"}, {"masotieumuc", "masotieumuc"}, {"ploaibc", "ploaibc"},
+                                {"souocTHnamtruoc", "souocTHnamtruoc"}, {"soquyettoancoso", "soquyettoan"},
+                                {"sodutoan", "sodutoan"}, {"soluyke", "soluyke"}, {"loaidonvi", "loaidonvi"},
+                                {"tendonvi", "tendonvi"}});
     return f;
 }
 const Form& levelEstimateForm()
 {
-    static const Form f = make({{"masomuc", "l.masomuc"}, {"masotieumuc", "l.masotieumuc"}, {"ploaibc", "l.ploaibc"},
-                                {"sodutoancoso", "l.sodutoancoso"}, {"sodutoancqqh", "l.sodutoancqqh"},
-                                {"sodutoancqtn", "l.sodutoancqtn"}, {"sodutoan", "l.sodutoan"},
-                                {"soduyetdutoan", "l.soduyetdutoan"}, {"loaidonvi", "h.loaidonvi"},
-                                {"tendonvi", "h.tendonvi"}});
+    static const Form f = make({{"masomuc", "masomuc"}, {"masotieumuc", "masotieumuc"}, {"ploaibc", "ploaibc"},
+                                {"sodutoancoso", "sodutoancoso"}, {"sodutoancqqh", "sodutoancqqh"},
+                                {"sodutoancqtn", "sodutoancqtn"}, {"sodutoan", "sodutoan"},
+                                {"soduyetdutoan", "soduyetdutoan"}, {"loaidonvi", "loaidonvi"}, {"tendonvi", "tendonvi"}});
     return f;
 }
 const Form& levelSettlementForm()
 {
-    static const Form f = make({{"masomuc", "l.masomuc"}, {"masotieumuc", "l.masotieumuc"}, {"ploaibc", "l.ploaibc"},
-                                {"soquyettoancoso", "l.soquyettoancoso"}, {"soquyettoancqqh", "l.soquyettoancqqh"},
-                                {"soquyettoancqtn", "l.soquyettoancqtn"}, {"soquyettoan", "l.soquyettoan"},
-                                {"soduyetquyettoan", "l.soduyetquyettoan"}, {"soduyetdutoan", "l.soduyetdutoan"},
-                                {"loaidonvi", "h.loaidonvi"}, {"tendonvi", "h.tendonvi"}});
+    static const Form f = make({{"masomuc", "masomuc"}, {"masotieumuc", "masotieumuc"}, {"ploaibc", "ploaibc"},
+                                {"soquyettoancoso", "soquyettoancoso"}, {"soquyettoancqqh", "soquyettoancqqh"},
+                                {"soquyettoancqtn", "soquyettoancqtn"}, {"soquyettoan", "soquyettoan"},
+                                {"soduyetquyettoan", "soduyetquyettoan"}, {"soduyetdutoan", "soduyetdutoan"},
+                                {"loaidonvi", "loaidonvi"}, {"tendonvi", "tendonvi"}});
     return f;
 }
 const Form& assetForm()
 {
-    static const Form f = make({{"masomuc", "l.masomuc"}, {"masotieumuc", "l.masotieumuc"}, {"ploaibc", "l.ploaibc"},
-                                {"sodutoan", "l.sodutoan"}, {"soquyettoan", "l.soquyettoan"},
-                                {"sodutoancoso", "l.sodutoancoso"}, {"soquyettoancoso", "l.soquyettoancoso"},
-                                {"sodutoancqqh", "l.sodutoancqqh"}, {"soquyettoancqqh", "l.soquyettoancqqh"},
-                                {"sodutoancqtn", "l.sodutoancqtn"}, {"soquyettoancqtn", "l.soquyettoancqtn"}});
+    static const Form f = make({{"masomuc", "masomuc"}, {"masotieumuc", "masotieumuc"}, {"ploaibc", "ploaibc"},
+                                {"sodutoan", "sodutoan"}, {"soquyettoan", "soquyettoan"},
+                                {"sodutoancoso", "sodutoancoso"}, {"soquyettoancoso", "soquyettoancoso"},
+                                {"sodutoancqqh", "sodutoancqqh"}, {"soquyettoancqqh", "soquyettoancqqh"},
+                                {"sodutoancqtn", "sodutoancqtn"}, {"soquyettoancqtn", "soquyettoancqtn"}});
     return f;
 }
 
 // The statements of one portrait consolidation.
+//
+// The input book is read once: the lines of the chosen reports are added up
+// into a temporary table per line (item, sub-item, print group) and per what
+// the copies tell reports apart by (begin or end pick, kind title, the
+// sending unit's kind, whether it is the own unit or the header's unit). The
+// copies, re-codings and per-unit sums then work on those few rows instead
+// of every input line. The figures come out the same: every statement after
+// a copy acts on a row by its item, sub-item and unit kind alone, and the
+// computation adds the scratch lines up per item and sub-item; amounts are
+// whole thousandths, so their sums do not depend on the order of adding.
 class Portrait {
 public:
     Portrait(const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& c, Run& run)
-        : run_(run), own_(in.ownName.trimmed()), headerUnit_(c.ownUnit ? QString() : c.headerUnit),
+        : s_(ctx.db()), run_(run), own_(in.ownName.trimmed()), headerUnit_(c.ownUnit ? QString() : c.headerUnit),
           chosen_(idList(c.chosen)), first_(idList(c.first)), last_(idList(c.last)), admitted_(idList(c.admitted))
     {
         lines_ = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
         headers_ = ctx.finance.qualify(QStringLiteral("baocaoNSCD"));
         inputLines_ = ctx.finance.qualify(QStringLiteral("chitieuNSCD"));
+        QList<qint64> wanted = c.chosen;
+        for (const QList<qint64>* more : {&c.first, &c.last})
+            for (qint64 id : *more)
+                if (!wanted.contains(id))
+                    wanted << id;
+        wanted_ = idList(wanted);
     }
+    ~Portrait() { s_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kGathered); }
+    Portrait(const Portrait&) = delete;
+    Portrait& operator=(const Portrait&) = delete;
 
     enum class Ids { Chosen, First, Last };
     enum class Unit { Header, Any };
 
-    // Copies the input lines of reports of the kinds `codes` among `ids`
+    // The one pass over the input book. Keys are grouped as stored (byte
+    // for byte), so that no two spellings of a code meet before the
+    // statements that compared them one by one; the columns keep the input
+    // book's letter-case rule for the comparisons that follow. `tendonvi`
+    // keeps only what a statement asks of it: the own unit's name or none.
+    void gather()
+    {
+        run_(QStringLiteral("DROP TABLE IF EXISTS ") + kGathered);
+        QStringList cols{QStringLiteral("chosen INTEGER, begin_pick INTEGER, end_pick INTEGER, own INTEGER, header INTEGER")};
+        for (const char* c : {"loaibaocao", "loaidonvi", "tendonvi", "masomuc", "masotieumuc", "ploaibc"})
+            cols << QLatin1String(c) + QStringLiteral(" TEXT COLLATE NOCASE");
+        QStringList sums;
+        for (const QString& a : amountColumns()) {
+            cols << a + QStringLiteral(" REAL");
+            sums << QStringLiteral("sum(l.%1)").arg(a);
+        }
+        run_(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(kGathered, cols.join(QStringLiteral(", "))));
+        // What tells the reports apart is worked out once per report, and
+        // reports alike in all of it share one number.
+        const QString in = QStringLiteral("id IN (SELECT value FROM json_each(?%1))");
+        run_(QStringLiteral("WITH h AS MATERIALIZED (SELECT id, %2 AS chosen, %3 AS begin_pick, %4 AS end_pick,"
+                            " tendonvi = ?5 COLLATE NOCASE AS own, tendonvi = ?6 COLLATE NOCASE AS header, loaibaocao,"
+                            " loaidonvi FROM %7 WHERE %8),"
+                            " k AS MATERIALIZED (SELECT *, dense_rank() OVER (ORDER BY chosen, begin_pick, end_pick, own,"
+                            " header, loaibaocao COLLATE BINARY, loaidonvi COLLATE BINARY) AS kind FROM h)"
+                            " INSERT INTO %1 SELECT k.chosen, k.begin_pick, k.end_pick, k.own, k.header, k.loaibaocao,"
+                            " k.loaidonvi, CASE WHEN k.own THEN ?5 END, l.masomuc, l.masotieumuc, l.ploaibc, %5"
+                            " FROM k JOIN %6 l ON l.IDdonvi = k.id"
+                            " GROUP BY k.kind, l.masomuc COLLATE BINARY, l.masotieumuc COLLATE BINARY,"
+                            " l.ploaibc COLLATE BINARY")
+                 .arg(kGathered, in.arg(1), in.arg(2), in.arg(3), sums.join(QStringLiteral(", ")), inputLines_, headers_,
+                      in.arg(4)),
+             {chosen_, first_, last_, wanted_, own_, headerUnit_});
+    }
+
+    // Copies the gathered lines of reports of the kinds `codes` among `ids`
     // (of the header unit when the report is another unit's) that meet
     // `where` into the scratch lines, in `form`.
     void copy(const Form& form, const QStringList& codes, Ids ids, Unit unit, const QString& where,
               const db::Params& params = {})
     {
         db::Params p;
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 l JOIN %5 h ON l.IDdonvi = h.id WHERE %6"
-                                           " AND (%7)")
-                                .arg(lines_, form.target.join(QStringLiteral(", ")),
-                                     form.source.join(QStringLiteral(", ")), inputLines_, headers_,
-                                     reportCondition(codes, ids, unit, p), where);
+        QStringList source;
+        for (const QString& c : form.source)
+            source << QStringLiteral("g.") + c;
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 g WHERE %5 AND (%6)")
+                                .arg(lines_, form.target.join(QStringLiteral(", ")), source.join(QStringLiteral(", ")),
+                                     kGathered, reportCondition(codes, ids, unit, p), where);
         run_(sql, p + params);
     }
     // The statement of the shape "update the scratch lines".
@@ -179,10 +233,10 @@ public:
     {
         db::Params p;
         run_(QStringLiteral("INSERT INTO %1 (tendonvi, loaidonvi, masomuc, masotieumuc, ploaibc, soquyettoancoso)"
-                            " SELECT h.tendonvi, h.loaidonvi, l.masomuc, l.masotieumuc, l.ploaibc, sum(l.%2)"
-                            " FROM %3 l JOIN %4 h ON l.IDdonvi = h.id WHERE %5 AND l.masomuc >= '01' AND l.masomuc <= '21'"
-                            " GROUP BY h.tendonvi, h.loaidonvi, l.masomuc, l.masotieumuc, l.ploaibc")
-                 .arg(lines_, sumOf, inputLines_, headers_, reportCondition(codes, Ids::Last, Unit::Header, p)),
+                            " SELECT g.tendonvi, g.loaidonvi, g.masomuc, g.masotieumuc, g.ploaibc, sum(g.%2)"
+                            " FROM %3 g WHERE %4 AND g.masomuc >= '01' AND g.masomuc <= '21'"
+                            " GROUP BY g.tendonvi, g.loaidonvi, g.masomuc, g.masotieumuc, g.ploaibc")
+                 .arg(lines_, sumOf, kGathered, reportCondition(codes, Ids::Last, Unit::Header, p)),
              p);
     }
 
@@ -200,30 +254,37 @@ public:
     const QString& own() const { return own_; }
     const QString& lines() const { return lines_; }
 
+    // Conditions on the gathered lines: of the own unit, of another one.
+    static QString ownUnit() { return QStringLiteral("g.own"); }
+    static QString otherUnit() { return QStringLiteral("NOT g.own"); }
+
 private:
+    static inline const QString kGathered = QStringLiteral("temp.tonghop_dauvao");
+
     QString reportCondition(const QStringList& codes, Ids ids, Unit unit, db::Params& p) const
     {
         QStringList kinds;
         for (const QString& c : codes) {
-            kinds << QStringLiteral("h.loaibaocao LIKE ? ESCAPE '\\'");
+            kinds << QStringLiteral("g.loaibaocao LIKE ? ESCAPE '\\'");
             p << likeOf(c + u'*');
         }
-        QString sql = QStringLiteral("h.id IN (SELECT value FROM json_each(?)) AND (%1)").arg(kinds.join(QStringLiteral(" OR ")));
-        p.prepend(ids == Ids::Chosen ? chosen_ : ids == Ids::First ? first_ : last_);
-        if (unit == Unit::Header && !headerUnit_.isEmpty()) {
-            sql += QStringLiteral(" AND h.tendonvi = ? COLLATE NOCASE");
-            p << headerUnit_;
-        }
+        QString sql = (ids == Ids::Chosen  ? QStringLiteral("g.chosen")
+                       : ids == Ids::First ? QStringLiteral("g.begin_pick")
+                                           : QStringLiteral("g.end_pick")) +
+                      QStringLiteral(" AND (%1)").arg(kinds.join(QStringLiteral(" OR ")));
+        if (unit == Unit::Header && !headerUnit_.isEmpty())
+            sql += QStringLiteral(" AND g.header");
         return sql;
     }
 
+    db::Session& s_;
     Run& run_;
     QString own_, headerUnit_;
-    QString chosen_, first_, last_, admitted_;
+    QString chosen_, first_, last_, admitted_, wanted_;
     QString lines_, headers_, inputLines_;
 };
 
-const QString kMainItems = QStringLiteral("val(l.masomuc) > 0 AND l.masomuc > '21' AND l.masomuc NOT IN ('26', '25', '37', '49')");
+const QString kMainItems = QStringLiteral("val(g.masomuc) > 0 AND g.masomuc > '21' AND g.masomuc NOT IN ('26', '25', '37', '49')");
 
 void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationInput& in, const InputChoice& choice)
 {
@@ -242,6 +303,7 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
     run(QStringLiteral("INSERT INTO %1 (masomuc, masotieumuc, chitieu, ploaibc) SELECT masomuc, masotieumuc, chitieu,"
                        " ploaibc FROM %2")
             .arg(p.lines(), staging));
+    p.gather();
 
     // 14. The asset report: every line of the chosen asset reports.
     if (isKind(t, QStringLiteral("B20-"))) {
@@ -276,18 +338,17 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
                   {"01", "23", u"C? s? HCSN *"}, {"02", "23", u"Doanh nghi?p*"}, {"02", "23", u"Nghi?p ?o?n*"},
                   {"03", "27", u"C? s? HCSN *"}, {"03", "27", u"Doanh nghi?p*"}, {"03", "27", u"Nghi?p ?o?n*"}});
     // 6. The opening item from the begin picks.
-    p.copy(form, k1, Ids::First, Unit::Header, QStringLiteral("l.masomuc = '26'"));
+    p.copy(form, k1, Ids::First, Unit::Header, QStringLiteral("g.masomuc = '26'"));
 
     // 7. By target.
-    const QString items253749 = QStringLiteral("l.masomuc IN ('25', '37', '49')");
+    const QString items253749 = QStringLiteral("g.masomuc IN ('25', '37', '49')");
     bool perUnit = true;
     if (isKindIn(t, {"B25-", "B26-"})) {
-        p.copy(form, k1, Ids::Chosen, Unit::Header, items253749 + QStringLiteral(" AND h.tendonvi = ? COLLATE NOCASE"),
-               ownName);
+        p.copy(form, k1, Ids::Chosen, Unit::Header, items253749 + QStringLiteral(" AND ") + Portrait::ownUnit());
         p.update(QStringLiteral("soquyettoan = soquyettoancoso"));
     } else if (isKindIn(t, {"B27-", "B28-"})) {
         p.copy(form, k1, Ids::Chosen, Unit::Header,
-               QStringLiteral("(l.masomuc >= '01' AND l.masomuc <= '21') OR ") + items253749);
+               QStringLiteral("(g.masomuc >= '01' AND g.masomuc <= '21') OR ") + items253749);
         if (isKind(t, QStringLiteral("B27-"))) {
             p.update(QStringLiteral("soquyettoancqqh = soquyettoancoso, soquyettoancoso = 0"),
                      QStringLiteral("tendonvi = ? COLLATE NOCASE"), ownName);
@@ -303,11 +364,11 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
     } else {
         // 8. Public-service and same-kind copies.
         const QString totalsTo02 = QStringLiteral("(masomuc = '25' OR masomuc = '37') AND masotieumuc = '00'");
-        p.copy(form, k1, Ids::Chosen, Unit::Header, QStringLiteral("l.masomuc IN ('25', '37')"));
+        p.copy(form, k1, Ids::Chosen, Unit::Header, QStringLiteral("g.masomuc IN ('25', '37')"));
         p.update(QStringLiteral("masotieumuc = '02'"), totalsTo02);
         p.copy(form.renamed(estimate ? QStringLiteral("sodutoancoso") : QStringLiteral("soquyettoancoso"),
                             QStringLiteral("soduyetdutoan")),
-               {k2}, Ids::Chosen, Unit::Any, QStringLiteral("val(l.masomuc) > 0 AND l.masomuc > '21'"));
+               {k2}, Ids::Chosen, Unit::Any, QStringLiteral("val(g.masomuc) > 0 AND g.masomuc > '21'"));
         p.update(QStringLiteral("masotieumuc = '02'"), totalsTo02);
         p.update(QStringLiteral("masotieumuc = '01'"), QStringLiteral("masomuc = '27' AND loaidonvi LIKE ? ESCAPE '\\'"),
                  {likeOf(QStringLiteral("??n v? tr?c*"))});
@@ -319,18 +380,17 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
             passes << QStringLiteral("B08-");
         for (const QString& k : passes) {
             p.copy(level, {k}, Ids::Chosen, Unit::Any,
-                   QStringLiteral("l.masomuc > '21' AND l.masomuc NOT IN ('26', '25', '37', '49')"));
-            p.copy(level, {k}, Ids::First, Unit::Any, QStringLiteral("l.masomuc = '26'"));
+                   QStringLiteral("g.masomuc > '21' AND g.masomuc NOT IN ('26', '25', '37', '49')"));
+            p.copy(level, {k}, Ids::First, Unit::Any, QStringLiteral("g.masomuc = '26'"));
             p.copy(level, {k}, Ids::Chosen, Unit::Any,
-                   QStringLiteral("l.masomuc IN ('25', '37') AND h.tendonvi <> ? COLLATE NOCASE"), ownName);
+                   QStringLiteral("g.masomuc IN ('25', '37') AND ") + Portrait::otherUnit());
             p.update(QStringLiteral("masotieumuc = '02'"),
                      QStringLiteral("(masomuc = '25' OR masomuc = '37') AND masotieumuc = '01'"));
         }
         // The own unit's rows come last, after every pass's re-coding: they
         // keep their sub-items.
         for (const QString& k : passes)
-            p.copy(level, {k}, Ids::Chosen, Unit::Any, items253749 + QStringLiteral(" AND h.tendonvi = ? COLLATE NOCASE"),
-                   ownName);
+            p.copy(level, {k}, Ids::Chosen, Unit::Any, items253749 + QStringLiteral(" AND ") + Portrait::ownUnit());
     }
 
     if (perUnit) {

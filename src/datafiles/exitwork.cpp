@@ -1,7 +1,8 @@
 // Exit work: rotating copies, backup folder refresh, log rotation and the
 // compaction of grown local files. Reads the data files through their own
-// read-only connections; writes only copies, the change counters and the
-// `size` row of the machine's own reference file.
+// read-only connections; writes only copies, the change counters, the
+// `size` row of the machine's own reference file and the record of the files
+// left good.
 #include "datafiles/exitwork.h"
 #include "startup/backuplist.h"
 #include "core/changestamp.h"
@@ -120,6 +121,30 @@ void recordSizes(const DataContext& c, const Sizes& z)
                 values))
         return;
     tx.commit();
+}
+
+// Compaction of the machine's own files only, once grown by 500000 bytes
+// since the sizes recorded; the new sizes are recorded.
+void compactGrown(const DataContext& c, const Sizes& stored)
+{
+    if (QFileInfo(c.financePath).absoluteFilePath().compare(QFileInfo(c.localFinance).absoluteFilePath(),
+                                                               Qt::CaseInsensitive) != 0)
+        return;
+    Sizes now = stored;
+    bool compacted = false;
+    const auto grown = [&](const QString& path, double storedSize, double& newSize) {
+        const QFileInfo fi(path);
+        if (!fi.isFile() || laFileJet(path) || double(fi.size()) < storedSize + 500000)
+            return;
+        compactMDB(path, QString());
+        newSize = double(QFileInfo(path).size());
+        compacted = true;
+    };
+    grown(c.localFinance, stored.finance, now.finance);
+    grown(c.localAssets, stored.assets, now.assets);
+    grown(c.localOwnRef, stored.ownRef, now.ownRef);
+    if (compacted)
+        recordSizes(c, now);
 }
 
 } // namespace
@@ -256,25 +281,12 @@ void CongViecKetThuc(const DataContext& c)
     }
     shell::waitCursor(false);
 
-    // Compaction of the machine's own files only.
-    if (QFileInfo(c.financePath).absoluteFilePath().compare(QFileInfo(c.localFinance).absoluteFilePath(),
-                                                               Qt::CaseInsensitive) != 0)
-        return;
-    Sizes now = stored;
-    bool compacted = false;
-    const auto grown = [&](const QString& path, double storedSize, double& newSize) {
-        const QFileInfo fi(path);
-        if (!fi.isFile() || laFileJet(path) || double(fi.size()) < storedSize + 500000)
-            return;
-        compactMDB(path, QString());
-        newSize = double(QFileInfo(path).size());
-        compacted = true;
-    };
-    grown(c.localFinance, stored.finance, now.finance);
-    grown(c.localAssets, stored.assets, now.assets);
-    grown(c.localOwnRef, stored.ownRef, now.ownRef);
-    if (compacted)
-        recordSizes(c, now);
+    compactGrown(c, stored);
+
+    // The files as the program leaves them need no reading through at the
+    // next start (not the work database: its commits are not synced).
+    for (const QString& path : {c.financePath, c.referencePath, c.assetsPath, c.localOwnRef})
+        rememberLeftGood(path);
 }
 
 } // namespace datafiles

@@ -37,9 +37,10 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
 QString thuMucSaoLuu(const DataContext& c);
 
 // The exit work, after the windows are closed: resets the change counters,
-// releases the databases, makes the copies, moves the log aside and compacts
-// the grown local files (recording their sizes). Every failing step is
-// skipped; nothing is asked or shown.
+// releases the databases, makes the copies, moves the log aside, compacts
+// the grown local files (recording their sizes) and records the data files
+// as it leaves them as good, so that the next start need not read them
+// through. Every failing step is skipped; nothing is asked or shown.
 void CongViecKetThuc(const DataContext& c);
 
 } // namespace datafiles

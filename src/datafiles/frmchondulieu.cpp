@@ -465,6 +465,9 @@ void frmchondulieu::cmdchapnhan_Click()
                   oldVTTS = g.gDuongDanVTTS, oldFolder = g.gThuMucDuLieu, oldTCLocal = g.gDuongDanTCCDLocal;
     const QString oldRights = g.gQuyenHan, oldUser = g.gTenNguoiDung;
     db::Session::instance().detachAll();
+    // The files of before are closed as the program leaves them.
+    for (const QString& path : {oldTCCD, oldHT, oldVTTS, oldHTNam})
+        datafiles::rememberLeftGood(path);
     g.gDuongDanTCCD = finance;
     g.gThuMucDuLieu = folder;
     ghiThanhTrangThai(QStringLiteral("Đang dùng file dữ liệu : ") + finance);

@@ -12,6 +12,8 @@
 #include "startup/datafiles.h"
 #include "startup/startermend.h"
 
+#include <QtCore/QFileInfo>
+
 namespace {
 
 // Attaches one file under its schema name; on failure the earlier file is
@@ -31,6 +33,12 @@ bool moFile(db::Database& handle, const QString& schemaName, const QString& path
     }
     if (!path.trimmed().isEmpty() && s.attach(schemaName, path)) {
         handle = db::Database(&s, schemaName);
+        // The file of before (the year changed) is closed as the program
+        // leaves it; the work database's commits are not synced.
+        if (!before.isEmpty() && schemaName.compare(db::schema::Work, Qt::CaseInsensitive) != 0 &&
+            QFileInfo(before).canonicalFilePath() != QFileInfo(path).canonicalFilePath() &&
+            s.schemaOfPath(before).isEmpty())
+            datafiles::rememberLeftGood(before);
         return true;
     }
     // A file held by another program or machine is named to the user; the

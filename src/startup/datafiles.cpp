@@ -23,8 +23,11 @@
 #include <QtCore/QTemporaryDir>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -261,6 +264,9 @@ void rememberGood(const QString& path, const QString& stamp)
     const QString signature = fileSignature(path);
     if (file.isEmpty() || signature.isEmpty() || !QFileInfo(QFileInfo(file).path()).isDir())
         return;
+    // Already recorded as it stands (left so by the program at its exit).
+    if (knownGood(path, signature, stamp))
+        return;
     // A file written within the last moments could change again within the
     // clock's resolution and keep its time: such a file is checked in full
     // next time too.
@@ -270,6 +276,34 @@ void rememberGood(const QString& path, const QString& stamp)
     }
     QSettings set(file, QSettings::IniFormat);
     set.setValue(goodCheckKey(path), signature + u'|' + stamp);
+}
+
+// Whether the file's time would show a write made from now on: a write
+// within the clock's resolution of the last one may keep its time. A file
+// system that keeps fractions of a second moves the time within a few
+// milliseconds, which `wait` sits out; one that keeps whole seconds (or two)
+// needs the file untouched for two seconds, and the time of a file that
+// another machine's clock put ahead of ours is not trusted at all.
+bool timeSettled(const QString& path, bool wait)
+{
+    using namespace std::chrono;
+    using Clock = std::filesystem::file_time_type::clock;
+    std::error_code ec;
+    const std::filesystem::path p(QFile::encodeName(path).toStdString());
+    const auto written = std::filesystem::last_write_time(p, ec);
+    if (ec)
+        return false;
+    const bool fine = written.time_since_epoch() % seconds(1) != Clock::duration::zero();
+    const milliseconds need = fine ? milliseconds(50) : milliseconds(2000);
+    const auto age = duration_cast<milliseconds>(Clock::now() - written);
+    if (age < milliseconds(0))
+        return false;
+    if (age >= need)
+        return true;
+    if (!fine || !wait)
+        return false;
+    std::this_thread::sleep_for(need - age);
+    return true;
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes)
@@ -528,6 +562,34 @@ void forgetGoodChecks()
     const QString file = goodChecksFile();
     if (!file.isEmpty())
         QFile::remove(file);
+}
+
+void rememberLeftGood(const QString& path)
+{
+    const QString file = goodChecksFile();
+    if (file.isEmpty() || !QFileInfo(QFileInfo(file).path()).isDir() || !QFileInfo(path).isFile())
+        return;
+    db::Session s;
+    // Another connection's save in progress: its commit will move the file
+    // on anyway.
+    s.setBusyTimeout(200);
+    if (openForCheck(s, path)) {
+        // The read lock: no connection commits to the file while it is held,
+        // so the time, size and change counter read below are of one state.
+        if (s.exec(QStringLiteral("BEGIN")) &&
+            s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdent(kSc) + QStringLiteral(".sqlite_master"))
+                .isValid()) {
+            const QString stamp = changeStamp(s);
+            const QString signature = fileSignature(path);
+            if (!signature.isEmpty() && timeSettled(path, true) && signature == fileSignature(path)) {
+                QSettings set(file, QSettings::IniFormat);
+                set.setValue(goodCheckKey(path), signature + u'|' + stamp);
+            }
+        }
+        if (s.inTransaction())
+            s.exec(QStringLiteral("COMMIT"));
+    }
+    s.detachAll();
 }
 
 QString busyFile()

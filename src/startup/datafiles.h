@@ -81,6 +81,17 @@ void installWriteWait(db::Session& s);
 // Forgets every record, so that the next check of each file is full.
 void forgetGoodChecks();
 
+// A data file this program wrote and now closes (exit, change of year or of
+// data file): its state on disk now is recorded as good, so that the next
+// start does not read it through again. The state is read under a read lock,
+// so that no other connection's commit falls between what is read and what is
+// recorded; any commit after it moves the engine's change counter, and any
+// other write the file's time, and the next check is full again. Nothing is
+// recorded for a file with a journal beside it, one another connection is
+// writing, or one whose time may not yet show a later write (see below).
+// Not for the work database: its commits are not synced to the disk.
+void rememberLeftGood(const QString& path);
+
 // How long a check waits for another connection's lock.
 inline constexpr int kBusyWaitMs = 2000;
 

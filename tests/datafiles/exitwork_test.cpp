@@ -1,11 +1,17 @@
 // The exit work: rotating copies, backup folder, log and compaction, with
-// stamps, counts and the clock set by the test.
+// stamps, counts and the clock set by the test; the files it leaves need no
+// reading through at the next start.
 #include "datafiles/exitwork.h"
 #include "datafiles_fixture.h"
 #include "core/log.h"
+#include "platform/db/recordset.h"
+#include "startup/databases.h"
+#include "startup/datafiles.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
+#include <functional>
 
 using namespace dftest;
 using datafiles::CongViecKetThuc;
@@ -242,3 +248,117 @@ TEST_F(ExitWork, CountersAreResetForTheNextRound)
 }
 
 } // namespace
+
+namespace {
+
+// The leaf pages of the finance file's vouchers, from the engine's own page
+// list; empty when the engine has none.
+QList<int> voucherLeaves(const QString& path, int* pageSize)
+{
+    db::Session s;
+    QList<int> leaves;
+    if (!s.attach(QStringLiteral("f"), path))
+        return leaves;
+    *pageSize = s.scalar(QStringLiteral("PRAGMA f.page_size")).toInt();
+    const db::Recordset rs = s.query(QStringLiteral("SELECT pageno FROM dbstat('f') WHERE name = 'chungtu' AND pagetype ="
+                                                    " 'leaf' ORDER BY pageno"));
+    for (int i = 0; i < rs.recordCount(); ++i)
+        leaves << rs.valueAt(i, 0).toInt();
+    s.detachAll();
+    return leaves;
+}
+
+} // namespace
+
+// The data files as the program leaves them (the exit work, a change of year)
+// are not read through at the next start, nor at a start soon after it; a
+// file changed since by another connection or another program, or written by
+// a run that never reached its exit, is, and the zeroed page in it is found.
+TEST_F(ExitWork, FileLeftByTheProgramIsNotCheckedAgainUntilChangedElsewhere)
+{
+    SharedState& g = G();
+    const QString tc = c.financePath;
+    setVouchers(tc, 600);
+    run(tc, {QStringLiteral("UPDATE x.chungtu SET Loaict = printf('%040d', SOCT)")});
+    int pageSize = 0;
+    const QList<int> leaves = voucherLeaves(tc, &pageSize);
+    if (leaves.size() < 3)
+        GTEST_SKIP() << "the engine lists no leaf pages (dbstat missing)";
+    const QByteArray pristine = testsupport::readFile(tc);
+    const QString nextYear = folder + QStringLiteral("/TCCD2016.MDB");
+    ASSERT_TRUE(QFile::copy(tc, nextYear));
+
+    // Zeroes a voucher page; `keepTime` puts the file's time back to what
+    // the program left, so that only the engine's change counter can tell.
+    QDateTime left;
+    const auto zeroPage = [&](bool keepTime) {
+        {
+            QFile f(tc);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(qint64(leaves[leaves.size() / 2] - 1) * pageSize));
+            f.write(QByteArray(pageSize, '\0'));
+        }
+        if (keepTime) {
+            QFile f(tc);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(left, QFileDevice::FileModificationTime));
+        }
+    };
+    // A day's voucher written through the run's session.
+    const auto dayOfVouchers = [&] {
+        db::Session& s = db::Session::instance();
+        ASSERT_TRUE(s.attach(db::schema::Finance, tc));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chungtu (SOCT, Loaict) VALUES (9001, 'Phiếu thu')")));
+    };
+    const auto openYear = [&](const QString& finance) {
+        g.gDuongDanTCCD = finance;
+        g.gDuongDanHT = c.referencePath;
+        g.gDuongDanVTTS = c.assetsPath;
+        MoCacFileDuLieu();
+        ASSERT_TRUE(g.gDbTaiChinh.isOpen());
+    };
+
+    enum class Close { Exit, YearChange, Killed };
+    struct Case {
+        const char* what;
+        Close close;
+        std::function<void()> after;
+        bool fullCheck;
+    };
+    const Case cases[] = {
+        {"left at exit", Close::Exit, [&] { zeroPage(true); }, false},
+        {"left by a change of year", Close::YearChange, [&] { zeroPage(true); }, false},
+        {"another connection's commit after the exit", Close::Exit,
+         [&] {
+             run(tc, {QStringLiteral("UPDATE x.chungtu SET Loaict = 'Phiếu chi' WHERE SOCT = 1")});
+             zeroPage(true);
+         },
+         true},
+        {"a page written by another program after the exit", Close::Exit, [&] { zeroPage(false); }, true},
+        {"a run killed before its exit", Close::Killed, [&] { zeroPage(true); }, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        db::Session::instance().detachAll();
+        testsupport::writeFile(tc, pristine);
+        ASSERT_TRUE(KiemtraMDB(tc, QStringLiteral("TC"), QStringLiteral("start")));
+        if (k.close == Close::YearChange) {
+            openYear(tc);
+            ASSERT_TRUE(db::Session::instance().exec(
+                QStringLiteral("INSERT INTO finance.chungtu (SOCT, Loaict) VALUES (9001, 'Phiếu thu')")));
+            openYear(nextYear);
+        } else {
+            dayOfVouchers();
+        }
+        if (k.close == Close::Exit)
+            CongViecKetThuc(c);
+        db::Session::instance().detachAll();
+        left = QFileInfo(tc).lastModified();
+        k.after();
+        EXPECT_EQ(KiemtraMDB(tc, QStringLiteral("TC"), QStringLiteral("next start")), !k.fullCheck);
+        // A start soon after that one finds the record as the exit left it.
+        if (!k.fullCheck) {
+            EXPECT_TRUE(KiemtraMDB(tc, QStringLiteral("TC"), QStringLiteral("start after")));
+        }
+    }
+}
