@@ -85,10 +85,11 @@ QString runningTwin(const QString& head, const QString& lineTest, const QString&
 {
     return QStringLiteral("WITH op AS (SELECT max(total(sodudaunamvndno),0) - max(total(sodudaunamvndco),0) AS ov,"
                           " max(total(sodudaunamngoaiteno),0) - max(total(sodudaunamngoaiteco),0) AS onr FROM"
-                          " finance.sodudaunam WHERE %7 %2) SELECT NGAYCT, %3, diengiai AS DIENGIAI, %4 FROM (%5"
+                          " finance.sodudaunam WHERE %1 %2) SELECT NGAYCT, %3, diengiai AS DIENGIAI, %4 FROM (%5"
                           " UNION ALL %6), op WINDOW w AS (ORDER BY d, v, c, o, i ROWS UNBOUNDED PRECEDING) ORDER BY d, v, c, o, i")
-        .arg(head, openTest, numbers, shown, half(true, head, lineTest, second, QStringLiteral("L.strtygia")),
-             half(false, head, lineTest, second, QStringLiteral("L.strtygia")), accountRange(QStringLiteral("matk"), head));
+        .arg(accountRange(QStringLiteral("matk"), head), openTest, numbers, shown,
+             half(true, head, lineTest, second, QStringLiteral("L.strtygia")),
+             half(false, head, lineTest, second, QStringLiteral("L.strtygia")));
 }
 
 const QString kTwoNumbers = QStringLiteral("CASE WHEN o = 0 THEN sohieuct END AS sohieuctno, CASE WHEN o = 1 THEN sohieuct END"
