@@ -108,7 +108,9 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
         }
         // The openings and the lines merged in book order (an opening has no
         // date and sorts first), each sorted on its own: the lines of one
-        // material at a time, as the ledger's item index brings them.
+        // material at a time, as the ledger's item index brings them. The
+        // outer select, a plain scan of that one ordered result, only drops
+        // the two tie-breaking columns and keeps the order.
         const QString sql =
             summary + QStringLiteral(" SELECT %1 FROM (SELECT %2, 0 AS bsrc, row_number() OVER (ORDER BY %3) AS bk FROM"
                                      " bsummary%4 UNION ALL SELECT %5, 1, id FROM %6 WHERE ngayctchuan>=?1 AND"
