@@ -68,9 +68,9 @@ BENCHMARK(BM_TrialBalancePairedWithAggregate) BOOK_SIZES;
 const QString kOrderedCashLines = QStringLiteral(
     "SELECT h.ngayctchuan, h.idloaict, c.chitietctid, h.NGAYCT, h.sohieuct, c.Diengiai, c.Sotienvnd, 0"
     " FROM finance.chitietct c CROSS JOIN finance.chungtu h ON h.id = c.idct WHERE c.matkno >= '1111' AND c.matkno <"
-    " '1112' AND substr(c.matkno,1,4) = '1111' UNION ALL SELECT h.ngayctchuan, h.idloaict, c.chitietctid, h.NGAYCT,"
+    " '1112' UNION ALL SELECT h.ngayctchuan, h.idloaict, c.chitietctid, h.NGAYCT,"
     " h.sohieuct, c.Diengiai, 0, c.Sotienvnd FROM finance.chitietct c CROSS JOIN finance.chungtu h ON h.id = c.idct"
-    " WHERE c.matkco >= '1111' AND c.matkco < '1112' AND substr(c.matkco,1,4) = '1111'"
+    " WHERE c.matkco >= '1111' AND c.matkco < '1112'"
     " ORDER BY 1, 2, 3");
 
 bool cashBookLayout()
@@ -130,49 +130,50 @@ QString bareSql(int kind)
     }
     case 3: // cash in VND: the running balance from the year's opening; the lines from the account index
         return QStringLiteral("SELECT d, v, c, NGAYCT, sohieuct, diengiai, no/1000, co/1000, (SELECT total(sodudaunamvndno -"
-                              " sodudaunamvndco) FROM finance.sodudaunam WHERE matk LIKE '1111%')/1000 + sum(no - co) OVER"
+                              " sodudaunamvndco) FROM finance.sodudaunam WHERE matk >= '1111' AND matk < '1112')/1000 + sum(no - co) OVER"
                               " (ORDER BY d, v, c, o, i ROWS UNBOUNDED PRECEDING)/1000 FROM (SELECT h.ngayctchuan AS d, h.idloaict"
                               " AS v, L.chitietctid AS c, 0 AS o, L.id AS i, h.NGAYCT, h.sohieuct, L.diengiai, L.sotienvnd AS no,"
                               " 0 AS co") +
                kAccountLinesOf +
-               QStringLiteral(" WHERE L.matkno >= '1111' AND L.matkno < '1112' AND substr(L.matkno,1,4) = '1111' AND"
+               QStringLiteral(" WHERE L.matkno >= '1111' AND L.matkno < '1112' AND"
                               " h.ngayctchuan BETWEEN '20150101' AND '20151231' UNION"
                               " ALL SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 1, L.id, h.NGAYCT, h.sohieuct, L.diengiai, 0,"
                               " L.sotienvnd") +
                kAccountLinesOf +
-               QStringLiteral(" WHERE L.matkco >= '1111' AND L.matkco < '1112' AND substr(L.matkco,1,4) = '1111' AND"
+               QStringLiteral(" WHERE L.matkco >= '1111' AND L.matkco < '1112' AND"
                               " h.ngayctchuan BETWEEN '20150101' AND '20151231')"
                               " ORDER BY d, v, c, o, i");
     case 5: // bank in VND, account TK-0: the running balance from that account's opening; the lines from the account index
         return QStringLiteral("SELECT d, v, c, NGAYCT, sohieuct, other, diengiai, no/1000, co/1000, (SELECT"
-                              " total(sodudaunamvndno - sodudaunamvndco) FROM finance.sodudaunam WHERE matk LIKE '1121%' AND"
+                              " total(sodudaunamvndno - sodudaunamvndco) FROM finance.sodudaunam WHERE matk >= '1121' AND matk < '1122' AND"
                               " SHtaikhoannganhang = 'TK-0')/1000 + sum(no - co) OVER (ORDER BY d, v, c, o, i ROWS UNBOUNDED"
                               " PRECEDING)/1000 FROM (SELECT h.ngayctchuan AS d, h.idloaict AS v, L.chitietctid AS c, 0 AS o,"
                               " L.id AS i, h.NGAYCT, h.sohieuct, L.matkco AS other, L.diengiai, L.sotienvnd AS no, 0 AS co") +
                kAccountLinesOf +
-               QStringLiteral(" WHERE L.matkno >= '1121' AND L.matkno < '1122' AND substr(L.matkno,1,4) = '1121' AND"
+               QStringLiteral(" WHERE L.matkno >= '1121' AND L.matkno < '1122' AND"
                               " L.SHtaikhoannganhangno = 'TK-0' AND h.ngayctchuan"
                               " BETWEEN '20150101' AND '20151231' UNION ALL SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 1,"
                               " L.id, h.NGAYCT, h.sohieuct, L.matkno, L.diengiai, 0, L.sotienvnd") +
                kAccountLinesOf +
-               QStringLiteral(" WHERE L.matkco >= '1121' AND L.matkco < '1122' AND substr(L.matkco,1,4) = '1121' AND"
+               QStringLiteral(" WHERE L.matkco >= '1121' AND L.matkco < '1122' AND"
                               " L.SHtaikhoannganhangco = 'TK-0' AND h.ngayctchuan"
                               " BETWEEN '20150101' AND '20151231') ORDER BY d, v, c, o, i");
-    case 33: // materials detail: the period's stock rows under each material's opening
+    case 33: // materials detail: each material's opening (those with stock) and the period's stock rows, the two
+             // merged in book order, the rows walked from the ledger's item index (sorted within each material)
         return QStringLiteral(
-            "SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, ngayctchuan, idct, idchitietct, diengiai, soluongnhap,"
-            " sotienvndnhap, soluongxuat, sotienvndxuat FROM (SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, NULL AS"
-            " ngayctchuan, 0 AS idct, 0 AS idchitietct, 'Tồn đầu kỳ' AS diengiai, total(soluongton) AS soluongnhap,"
-            " total(sotienvndton) AS sotienvndnhap, 0 AS soluongxuat, 0 AS sotienvndxuat FROM finance.vattuHHdaunam WHERE"
-            " matk LIKE '152%' GROUP BY tenkho, tenvtts, masovtts, dongia, donvitinh UNION ALL SELECT tenkho, tenvtts,"
-            " masovtts, dongia, donvitinh, ngayctchuan, idct, idchitietct, diengiai, soluongnhap, sotienvndnhap, soluongxuat,"
-            " sotienvndxuat FROM finance.vattuHH WHERE ngayctchuan BETWEEN '20150101' AND '20151231' AND matk LIKE '152%')"
-            " ORDER BY tenkho, tenvtts, ifnull(ngayctchuan,''), idct, idchitietct");
+            "SELECT tenkho, tenvtts, dongia, donvitinh, NULL AS sohieuct, NULL AS ngayct, NULL AS ngayctchuan, 0 AS idct,"
+            " 0 AS idchitietct, 'Tồn đầu kỳ' AS diengiai, NULL AS soluongnhap, NULL AS sotienvndnhap, NULL AS soluongxuat,"
+            " NULL AS sotienvndxuat, total(soluongton) AS soluongton, total(sotienvndton) AS sotienvndton FROM"
+            " finance.vattuHHdaunam WHERE matk >= '152' AND matk < '153' GROUP BY tenkho, tenvtts, masovtts, dongia,"
+            " donvitinh HAVING total(soluongton) <> 0 OR total(sotienvndton) <> 0 UNION ALL SELECT tenkho, tenvtts, dongia,"
+            " donvitinh, sohieuct, ngayct, ngayctchuan, idct, idchitietct, diengiai, soluongnhap, sotienvndnhap,"
+            " soluongxuat, sotienvndxuat, soluongton, sotienvndton FROM finance.vattuHH WHERE ngayctchuan BETWEEN"
+            " '20150101' AND '20151231' AND matk >= '152' AND matk < '153' ORDER BY 1, 2, 7, 8, 9");
     default: // 8, the detail book of 3311: both halves, walked from the account indexes, under the opening
         return QStringLiteral("SELECT d, v, c, NGAYCT, sohieuct, other, diengiai, no/1000, co/1000 FROM (SELECT '20150101' AS d,"
                               " 0 AS v, 0 AS c, 0 AS o, 0 AS i, '' AS NGAYCT, '' AS sohieuct, '' AS other, 'Số dư đầu kỳ' AS"
                               " diengiai, total(sodudaunamvndno) AS no, total(sodudaunamvndco) AS co FROM finance.sodudaunam"
-                              " WHERE matk LIKE '3311%' UNION ALL SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 1, L.id,"
+                              " WHERE matk >= '3311' AND matk < '3312' UNION ALL SELECT h.ngayctchuan, h.idloaict, L.chitietctid, 1, L.id,"
                               " h.NGAYCT, h.sohieuct, L.matkco, L.diengiai, L.sotienvnd, 0") +
                kAccountLinesOf +
                QStringLiteral(" WHERE L.matkno >= '3311' AND L.matkno < '3312' AND h.ngayctchuan BETWEEN '20150101' AND"

@@ -173,7 +173,7 @@ QString yearsDepreciation(int column)
 // values of their last row.
 QString heldAssets(const QString& columns, const QString& givenUp)
 {
-    return QStringLiteral("SELECT %1 FROM assets.TSCD t%2 WHERE substr(t.MaloaiTS,1,1) < '7' AND (t.soluong > 0 OR"
+    return QStringLiteral("SELECT %1 FROM assets.TSCD t%2 WHERE t.MaloaiTS < '7' AND (t.soluong > 0 OR"
                           " (t.soluong = 0 AND t.ngayctgiamchuan %3)) AND t.ngaycttangchuan <= '20151231'")
         .arg(columns, kLastRow, givenUp);
 }
@@ -206,8 +206,8 @@ QString costTracking(const QString& group)
                .arg(group);
 }
 
-const QString kFixed = QStringLiteral("substr(t.MaloaiTS,1,1) < '7'");
-const QString kTools = QStringLiteral("substr(t.MaloaiTS,1,1) = '7'");
+const QString kFixed = QStringLiteral("t.MaloaiTS < '7'");
+const QString kTools = QStringLiteral("t.MaloaiTS >= '7' AND t.MaloaiTS < '8'");
 
 QString bareSql(int kind)
 {
@@ -217,9 +217,9 @@ QString bareSql(int kind)
             "SELECT tenvtts, q0, v0, qi, vi, qo, vo, q0 + qi - qo, v0 + vi - vo FROM (SELECT tenvtts, round(total(q0)) AS q0,"
             " round(total(v0)) AS v0, round(total(qi)) AS qi, round(total(vi)) AS vi, round(total(qo)) AS qo,"
             " round(total(vo)) AS vo FROM (SELECT tenvtts, soluongton AS q0, sotienvndton AS v0, 0 AS qi, 0 AS vi, 0 AS qo,"
-            " 0 AS vo FROM finance.vattuHHdaunam WHERE matk LIKE '152%' UNION ALL SELECT tenvtts, 0, 0, soluongnhap,"
+            " 0 AS vo FROM finance.vattuHHdaunam WHERE matk >= '152' AND matk < '153' UNION ALL SELECT tenvtts, 0, 0, soluongnhap,"
             " sotienvndnhap, soluongxuat, sotienvndxuat FROM finance.vattuHH WHERE ngayctchuan BETWEEN '20150101' AND"
-            " '20151231' AND matk LIKE '152%' AND ifnull(diengiai,'') NOT LIKE 'T_n __u n_m') GROUP BY tenvtts)"
+            " '20151231' AND matk >= '152' AND matk < '153' AND ifnull(diengiai,'') NOT LIKE 'T_n __u n_m') GROUP BY tenvtts)"
             " WHERE q0 + qi - qo <> 0 OR v0 + vi - vo <> 0 ORDER BY tenvtts");
     case 35: // fixed assets: the four years' depreciation and the last row's values, by kind and number
         return heldAssets(QStringLiteral("t.MaloaiTS, t.TenloaiTS, t.SohieuTS, t.TenTS, t.Sohieucttang, t.Ngaycttang,"

@@ -85,9 +85,10 @@ QString runningTwin(const QString& head, const QString& lineTest, const QString&
 {
     return QStringLiteral("WITH op AS (SELECT max(total(sodudaunamvndno),0) - max(total(sodudaunamvndco),0) AS ov,"
                           " max(total(sodudaunamngoaiteno),0) - max(total(sodudaunamngoaiteco),0) AS onr FROM"
-                          " finance.sodudaunam WHERE matk LIKE '%1%' %2) SELECT NGAYCT, %3, diengiai AS DIENGIAI, %4 FROM (%5"
+                          " finance.sodudaunam WHERE %1 %2) SELECT NGAYCT, %3, diengiai AS DIENGIAI, %4 FROM (%5"
                           " UNION ALL %6), op WINDOW w AS (ORDER BY d, v, c, o, i ROWS UNBOUNDED PRECEDING) ORDER BY d, v, c, o, i")
-        .arg(head, openTest, numbers, shown, half(true, head, lineTest, second, QStringLiteral("L.strtygia")),
+        .arg(accountRange(QStringLiteral("matk"), head), openTest, numbers, shown,
+             half(true, head, lineTest, second, QStringLiteral("L.strtygia")),
              half(false, head, lineTest, second, QStringLiteral("L.strtygia")));
 }
 
@@ -119,8 +120,8 @@ QString bareSql(int kind)
                 halves << half(debit, head, QString(), QStringLiteral("0"), QStringLiteral("L.matk$other AS other, L.tendoituong$own AS who"));
         return QStringLiteral(
                    "WITH x AS MATERIALIZED (%1), op AS (SELECT who, total(oco) - total(ono) AS m FROM (SELECT tendoituong AS"
-                   " who, sodudaunamvndno AS ono, sodudaunamvndco AS oco FROM finance.sodudaunam WHERE matk LIKE '4624%' OR"
-                   " matk LIKE '6624%' UNION ALL SELECT DISTINCT who, 0, 0 FROM x) GROUP BY who) SELECT who AS"
+                   " who, sodudaunamvndno AS ono, sodudaunamvndco AS oco FROM finance.sodudaunam WHERE (matk >= '4624' AND"
+                   " matk < '4625') OR (matk >= '6624' AND matk < '6625') UNION ALL SELECT DISTINCT who, 0, 0 FROM x) GROUP BY who) SELECT who AS"
                    " strsotienngoaiteno, NGAYCT, CASE WHEN o = 1 THEN sohieuct END AS sohieuctco, CASE WHEN o = 0 THEN"
                    " sohieuct END AS sohieuctno, diengiai AS DIENGIAI, other AS strtygia, co/1000 AS sotienvndco, no/1000 AS"
                    " sotienvndno, CASE WHEN c = -1 THEN 0.0 ELSE sum(m) OVER (PARTITION BY who COLLATE NOCASE ORDER BY d, v, c, o, i ROWS"
@@ -149,7 +150,7 @@ QString bareSql(int kind)
                               " soducuoikyvndco FROM (SELECT lt, tn, sh, total(ono) - total(oco) AS o, total(pno) AS pno,"
                               " total(pco) AS pco FROM (SELECT loaitien AS lt, tennganhang AS tn, SHtaikhoannganhang AS sh,"
                               " sodudaunamvndno AS ono, sodudaunamvndco AS oco, 0 AS pno, 0 AS pco FROM finance.sodudaunam"
-                              " WHERE matk LIKE '112%' UNION ALL %1 UNION ALL %2) GROUP BY lt, tn, sh) ORDER BY lt, tn, sh")
+                              " WHERE matk >= '112' AND matk < '113' UNION ALL %1 UNION ALL %2) GROUP BY lt, tn, sh) ORDER BY lt, tn, sh")
             .arg(side(true), side(false));
     }
     }

@@ -105,14 +105,76 @@ inline void pairBook(benchmark::State& st, int kind, const books::BookRequest& r
     st.counters["print_rows"] = double(last.lastRows);
 }
 
+// The engine's plan of a statement, one line per step, indented by depth.
+inline QString queryPlan(db::Session& s, const QString& sql)
+{
+    const QByteArray utf = QByteArrayLiteral("EXPLAIN QUERY PLAN ") + sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(s.handle(), utf.constData(), int(utf.size()), &st, nullptr) != SQLITE_OK)
+        return QStringLiteral("(no plan: %1)\n").arg(QString::fromUtf8(sqlite3_errmsg(s.handle())));
+    QHash<int, int> depth;
+    QString plan;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int d = depth.value(sqlite3_column_int(st, 1), -1) + 1;
+        depth.insert(sqlite3_column_int(st, 0), d);
+        plan += QString(2 * d, u' ') + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + u'\n';
+    }
+    sqlite3_finalize(st);
+    return plan;
+}
+
+// The statement that took longest in a run of `work`, with its values bound.
+inline QString slowestStatement(db::Session& s, const std::function<void()>& work)
+{
+    struct Slowest {
+        sqlite3_int64 ns = -1;
+        QString sql;
+    } slowest;
+    sqlite3_trace_v2(
+        s.handle(), SQLITE_TRACE_PROFILE,
+        [](unsigned, void* ctx, void* p, void* x) {
+            auto* w = static_cast<Slowest*>(ctx);
+            const sqlite3_int64 ns = *static_cast<sqlite3_int64*>(x);
+            if (ns > w->ns) {
+                char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+                w->ns = ns;
+                w->sql = QString::fromUtf8(sql);
+                sqlite3_free(sql);
+            }
+            return 0;
+        },
+        &slowest);
+    work();
+    sqlite3_trace_v2(s.handle(), 0, nullptr, nullptr);
+    return slowest.sql;
+}
+
 // A book beside its twin's SQL, stepped by the bare engine; beside "rows"
-// and "print_rows", the twin's rows ("bare_rows").
+// and "print_rows", the twin's rows ("bare_rows"). DORVANEL_BENCH_PLANS names
+// a file that gets, for each pair, the plan of the book's slowest statement
+// beside the twin's.
 inline void pairBookWithTwin(benchmark::State& st, int kind, const books::BookRequest& r, const QString& twin)
 {
     db::Session& s = db::Session::instance();
     qint64 bareRows = 0;
     pairBook(st, kind, r, [&] { return (bareRows = benchbase::bareStep(s, twin)) > 0; });
     st.counters["bare_rows"] = double(bareRows);
+    const QString plans = qEnvironmentVariable("DORVANEL_BENCH_PLANS");
+    if (plans.isEmpty())
+        return;
+    const QString book = slowestStatement(s, [&] {
+        RowsOnly p;
+        books::LapVaInSo(kind, r, p);
+    });
+    QFile f(plans);
+    if (f.open(QIODevice::Append)) {
+        f.write(QStringLiteral("## %1\n### book's slowest statement\n%2\n\n%3\n### twin\n%4\n\n%5\n")
+                    .arg(QStringLiteral("book %1, %2 lines")
+                             .arg(kind)
+                             .arg(s.scalar(QStringLiteral("SELECT count(*) FROM finance.chitietct")).toLongLong()),
+                         book, queryPlan(s, book), twin, queryPlan(s, twin))
+                    .toUtf8());
+    }
 }
 
 // The year's lines joined to their vouchers, as the twins read them.

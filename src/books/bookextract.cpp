@@ -99,11 +99,11 @@ ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const Fr
     return h;
 }
 
-QList<BookColumn> bookColumns(db::Session& s, const QString& table)
+QList<BookColumn> bookColumns(db::Session& s, const QString& table, const QString& schema)
 {
     QList<BookColumn> out;
     const db::Recordset rs = s.query(QStringLiteral("SELECT name, upper(type), dflt_value FROM pragma_table_info(?, ?) ORDER BY cid"),
-                                     {table, G().gDbHTLocal.schemaName()});
+                                     {table, schema.isEmpty() ? G().gDbHTLocal.schemaName() : schema});
     for (int i = 0; i < rs.recordCount(); ++i) {
         BookColumn c;
         c.name = rs.valueAt(i, 0).toString();

@@ -67,7 +67,9 @@ struct BookColumn {
     char affinity = 'o';
     QString dflt;
 };
-QList<BookColumn> bookColumns(db::Session& s, const QString& table = QStringLiteral("soquytienmat"));
+// `schema` names another file's table (the work database's by default).
+QList<BookColumn> bookColumns(db::Session& s, const QString& table = QStringLiteral("soquytienmat"),
+                              const QString& schema = {});
 // An expression whose value is what storing `expr` into the column keeps
 // (for values of the kinds the vouchers hold: numbers in numeric columns).
 QString storedAs(const BookColumn& c, const QString& expr);

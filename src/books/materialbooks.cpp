@@ -89,26 +89,36 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
             {QStringLiteral("idchitietct"), QStringLiteral("0")},
             {QStringLiteral("diengiai"), QStringLiteral("?4")},
         };
-        QSet<QString> ledger;
-        for (const QString& c : s.columns(g.gDbTaiChinh.schemaName(), QStringLiteral("vattuHH")))
-            ledger << c.toLower();
+        // A ledger column of the work table's own affinity is read as it
+        // stands: the ledger's warehouse and name then come in the order of
+        // its item index, which the merge below walks.
+        QHash<QString, char> ledger;
+        for (const BookColumn& c : bookColumns(s, QStringLiteral("vattuHH"), g.gDbTaiChinh.schemaName()))
+            ledger.insert(c.name.toLower(), c.affinity);
         for (const BookColumn& c : bookColumns(s, QStringLiteral("vattuHHtemp"))) {
             const QString key = c.name.toLower();
             if (key == QLatin1String("id") || !printed.contains(key))
                 continue;
             const QString name = db::quoteIdent(c.name);
             opening << keptAs(c, summaryCols.contains(key) ? name : given.value(key)) + QStringLiteral(" AS ") + name;
-            lines << keptAs(c, ledger.contains(key) ? name : QString()) + QStringLiteral(" AS ") + name;
+            const auto own = ledger.constFind(key);
+            lines << (own == ledger.constEnd() ? keptAs(c, QString()) : *own == c.affinity ? name : keptAs(c, name)) +
+                         QStringLiteral(" AS ") + name;
             outer << name;
         }
+        // The openings and the lines merged in book order (an opening has no
+        // date and sorts first), each sorted on its own: the lines of one
+        // material at a time, as the ledger's item index brings them. The
+        // outer select, a plain scan of that one ordered result, only drops
+        // the two tie-breaking columns and keeps the order.
         const QString sql =
             summary + QStringLiteral(" SELECT %1 FROM (SELECT %2, 0 AS bsrc, row_number() OVER (ORDER BY %3) AS bk FROM"
                                      " bsummary%4 UNION ALL SELECT %5, 1, id FROM %6 WHERE ngayctchuan>=?1 AND"
-                                     " ngayctchuan<=?2 AND matk LIKE ?3) ORDER BY tenkho COLLATE NOCASE, tenvtts COLLATE"
-                                     " NOCASE, ifnull(ngayctchuan,''), idct, idchitietct, bsrc, bk")
+                                     " ngayctchuan<=?2 AND matk>=?3 AND matk<?5 ORDER BY tenkho COLLATE NOCASE, tenvtts"
+                                     " COLLATE NOCASE, ngayctchuan, idct, idchitietct, bsrc, bk)")
                           .arg(outer.join(u','), opening.join(u','), q.groupColumns.join(u','), kept, lines.join(u','),
                                financeTable(QStringLiteral("vattuHH")));
-        rows = db::Recordset::snapshot(s, sql, {r.startKey, r.endKey, head + u'%', kStockOpening});
+        rows = db::Recordset::snapshot(s, sql, {r.startKey, r.endKey, head, kStockOpening, head + QChar(0xFFFF)});
     } else {
         // One row per material in the summary's order.
         for (const QString& c : q.groupColumns)

@@ -2,6 +2,7 @@
 // account indexes when they are fewer than the period's, and the period's
 // vouchers otherwise: the book is the same either way.
 #include "books/bookbuilder.h"
+#include "books/keeprows.h"
 #include "core/computations_fixture.h"
 
 #include <QtCore/QDir>
@@ -11,20 +12,7 @@ using computationstest::Fixture;
 
 namespace {
 
-struct KeepRows : books::BookPrinter {
-    QList<QVariantList> rows;
-    QStringList fields;
-    void print(const books::PrintJob& j) override
-    {
-        fields = j.rows.fieldNames();
-        for (int i = 0; i < j.rows.recordCount(); ++i) {
-            QVariantList row;
-            for (int c = 0; c < j.rows.fieldCount(); ++c)
-                row << j.rows.valueAt(i, c);
-            rows << row;
-        }
-    }
-};
+using bookstest::KeepRows;
 
 struct DetailRead : Fixture {
     void SetUp() override
