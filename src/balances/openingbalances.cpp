@@ -144,8 +144,20 @@ bool makeBackup(const WriteContext& c, QString* error)
     return tx.commit() || fail(c, "makeBackup", error);
 }
 
+namespace {
+// Opening balances are accounting data: only the "Ks" right changes them,
+// whatever the window already checked.
+bool refused(const WriteContext& c, QString* error)
+{
+    return c.refuses(QStringLiteral("k"), error);
+}
+} // namespace
+
 RestoreResult restoreBackup(const WriteContext& c, QString* error)
 {
+    // Putting the copy back rewrites the table like any save.
+    if (refused(c, error))
+        return RestoreResult::Failed;
     db::Session& s = c.db();
     if (!hasBackup(c)) {
         if (error)
@@ -187,20 +199,6 @@ bool dropBackup(const WriteContext& c, QString* error)
         return fail(c, "dropBackup", error);
     return tx.commit() || fail(c, "dropBackup", error);
 }
-
-namespace {
-// Opening balances are accounting data: only the "Ks" right changes them,
-// whatever the window already checked.
-bool refused(const WriteContext& c, QString* error)
-{
-    const QString why = c.refusal(QStringLiteral("k"));
-    if (why.isEmpty())
-        return false;
-    if (error)
-        *error = why;
-    return true;
-}
-} // namespace
 
 bool addEmptyRow(const WriteContext& c, qint64* id, QString* error)
 {

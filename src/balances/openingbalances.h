@@ -39,7 +39,9 @@ bool totals(const db::Database& finance, const Filter& f, QVariant* debit, QVari
 
 // The copy of the whole table in the work database: made (replacing an older
 // one), put back (the table emptied and refilled from it, the copy dropped)
-// and dropped. Each is one transaction; on failure nothing changed.
+// and dropped. Each is one transaction; on failure nothing changed. Putting
+// it back rewrites the table: without the "Ks" right it fails with the
+// rights message.
 bool makeBackup(const WriteContext& c, QString* error = nullptr);
 enum class RestoreResult { Restored, NoBackup, Failed };
 RestoreResult restoreBackup(const WriteContext& c, QString* error = nullptr);

@@ -190,6 +190,10 @@ KetQuaCacKetChuyen ThayCacChungTuKetChuyen(const WriteContext& ctx, const QStrin
                                            const QList<ChungTuKetChuyen>& vs, bool anywhere, bool stamp)
 {
     KetQuaCacKetChuyen out;
+    // The closing context below lends the accounting right to the budget
+    // right's holder only: without "Ns" nothing is written.
+    if (ctx.refuses(QStringLiteral("n"), &out.message))
+        return out;
     db::Session& s = ctx.db();
     const WriteContext kc = boiCanhChungTuKetChuyen(ctx);
     db::Transaction tx(s);

@@ -65,6 +65,7 @@ struct KetQuaKetChuyen {
 
 // Removes the vouchers tagged `v.tag` and writes `v` numbered after the
 // highest closing voucher. One transaction (a savepoint in the caller's).
+// Refused (the rights message, nothing written) without the budget right "Ns".
 // The change stamp counts the whole replacement once (`stamp`), or not at
 // all when the caller's save stamps it itself.
 KetQuaKetChuyen ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v, bool stamp = true);

@@ -22,6 +22,16 @@ QString WriteContext::refusal(const QString& area) const
     return rights::writeRefusal(rights, area);
 }
 
+bool WriteContext::refuses(const QString& area, QString* error) const
+{
+    const QString why = refusal(area);
+    if (why.isEmpty())
+        return false;
+    if (error)
+        *error = why;
+    return true;
+}
+
 WriteContext fromSharedState()
 {
     const SharedState& g = G();

@@ -29,6 +29,8 @@ struct WriteContext {
     // Why a write of `area` ("k", "t", "n"; "" any area) is refused for
     // these rights: "" when it is allowed, else the rights message.
     QString refusal(const QString& area) const;
+    // True, with that message in `error` (when given), when the write is refused.
+    bool refuses(const QString& area, QString* error) const;
 };
 
 // The context of the run, from the shared state.

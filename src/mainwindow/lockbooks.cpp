@@ -19,6 +19,10 @@ bool GhiNgayKhoaSo(const WriteContext& ctx, const QString& value, QString* error
             *error = s ? s->lastError() : QStringLiteral("File dữ liệu chưa mở");
         return false;
     };
+    // Only an administrator locks or reopens the books, whatever the window
+    // already checked.
+    if (ctx.refuses(QStringLiteral("q"), error))
+        return false;
     if (!tc.isOpen())
         return fail(nullptr);
     db::Session& s = *tc.session();
@@ -76,8 +80,11 @@ void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo)
         thongBao = QStringLiteral("Đã khoá sổ kế toán đến ngày ") + moi;
     }
 
+    // Written with the rights of the administrator who gave the login.
+    WriteContext ctx = fromSharedState();
+    ctx.rights = g.gQuyenQuanTri;
     QString loi;
-    if (!lockbooks::GhiNgayKhoaSo(fromSharedState(), moi, &loi)) {
+    if (!lockbooks::GhiNgayKhoaSo(ctx, moi, &loi)) {
         GhiLog(QStringLiteral("Sub KhoaMoSoKeToan, ghi ngay khoa so vao file ") + g.gDuongDanTCCD + QStringLiteral(" : ") + loi);
         HienThongBao(QStringLiteral("Gặp lỗi khi ghi ngày khoá sổ vào file dữ liệu ") + g.gDuongDanTCCD +
                          QStringLiteral(". Sổ kế toán vẫn giữ nguyên như trước!"),

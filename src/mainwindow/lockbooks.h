@@ -22,6 +22,7 @@ namespace lockbooks {
 // Writes the lock value (a date "dd/mm/yyyy" or " ") into the first row of
 // `khoa` of the context's finance file, adding the row when the table has
 // none, in one transaction. False (with the database's message) when the file
-// is not open or refuses the write.
+// is not open or refuses the write, and (with the rights message) when the
+// context's rights lack the administrator's "Q".
 bool GhiNgayKhoaSo(const WriteContext& ctx, const QString& value, QString* error = nullptr);
 } // namespace lockbooks

@@ -16,10 +16,19 @@ bool fail(const WriteContext& ctx, QString* error)
         *error = shown;
     return false;
 }
+
+// The window opens for a user with an edit right of any area; so does the
+// write, whatever the window already checked.
+bool refused(const WriteContext& ctx, QString* error)
+{
+    return ctx.refuses(QString(), error);
+}
 } // namespace
 
 bool save(const WriteContext& ctx, const Values& v, QString* error)
 {
+    if (refused(ctx, error))
+        return false;
     if (!ctx.session) {
         if (error)
             *error = QStringLiteral("File dữ liệu chưa mở");
@@ -64,7 +73,7 @@ bool save(const WriteContext& ctx, const Values& v, QString* error)
 bool ensureRow(const WriteContext& ctx)
 {
     const db::Database& tk = ctx.reference;
-    if (!ctx.session || !tk.isOpen() || !tk.hasTable(kTable))
+    if (refused(ctx, nullptr) || !ctx.session || !tk.isOpen() || !tk.hasTable(kTable))
         return false;
     db::Session& s = ctx.db();
     const QString t = tk.qualify(kTable);

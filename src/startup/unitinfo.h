@@ -20,11 +20,13 @@ struct Values {
     QString preparer;
 };
 
-// Both writes in one transaction; false with the database's message.
+// Both writes in one transaction; false with the database's message, or with
+// the rights message when the context holds no edit right ("s" of any area).
 bool save(const WriteContext& ctx, const Values& v, QString* error);
 
 // An empty table of the reference file gets its row, with a blank in the
-// names, so that the window has a row to edit. False when it cannot be written.
+// names, so that the window has a row to edit. False when it cannot be written
+// or the context holds no edit right.
 bool ensureRow(const WriteContext& ctx);
 
 // The A5 voucher slips print across (or down) on this machine: kept in the

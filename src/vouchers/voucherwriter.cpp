@@ -69,6 +69,30 @@ bool dropRemovedAssetRows(const WriteContext& ctx, const QList<Row>& oldLines, c
     return true;
 }
 
+// The files a save writes: the finance file (the voucher, its lines, its
+// summary and its stock postings), and the assets file when a line posts an
+// asset or the stored lines of an edited voucher carry an asset movement
+// that the edit may take away.
+QStringList savedFiles(const WriteContext& ctx, bool paymentOrder, const QList<Row>& lines, qint64 editId,
+                       const QString& lineTable)
+{
+    QStringList files{ctx.finance.schemaName()};
+    if (paymentOrder)
+        return files;
+    bool assets = false;
+    for (const Row& l : lines)
+        assets = assets || !l.text(QStringLiteral("LoaibuttoanTS")).isEmpty();
+    if (!assets && editId > 0)
+        assets = ctx.db()
+                     .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE idct = ? AND trim(ifnull(LinkCTTS, '')) <> ''")
+                                 .arg(lineTable),
+                             {editId})
+                     .toLongLong() != 0;
+    if (assets)
+        files << ctx.assets.schemaName();
+    return files;
+}
+
 QString lockMessage(const WriteContext& ctx)
 {
     return QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán ") + ctx.lockDate;
@@ -126,7 +150,7 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     const AssetAnswers answers =
         isPaymentOrder(kind) ? AssetAnswers{} : askAssetQuestions(ctx, v.lines, opt.ask, opt.pickAsset);
 
-    db::Transaction tx(s);
+    db::Transaction tx(s, savedFiles(ctx, unc, v.lines, editId, lTable));
     if (!tx.ok()) {
         res.message = failed(ctx, QStringLiteral("bắt đầu"));
         return res;
@@ -335,7 +359,7 @@ QString saveSummaryEdit(const WriteContext& ctx, qint64 id, const QString& kind,
         return refused;
     if (isPaymentOrder(kind))
         return QString();
-    db::Transaction tx(ctx.db());
+    db::Transaction tx(ctx.db(), {ctx.finance.schemaName()});
     if (!tx.ok())
         return failed(ctx, QStringLiteral("bắt đầu"));
     const QString refused = checkMayChange(ctx, id, kind);
@@ -350,7 +374,7 @@ QString saveSummaryEdit(const WriteContext& ctx, qint64 id, const QString& kind,
 QString rebuildSummary(const WriteContext& ctx, qint64 id)
 {
     db::Session& s = ctx.db();
-    db::Transaction tx(s);
+    db::Transaction tx(s, {ctx.finance.schemaName()});
     if (!tx.ok())
         return failed(ctx, QStringLiteral("bắt đầu"));
     const QList<Row> h = readRows(s, QStringLiteral("SELECT Loaict FROM %1 WHERE id = ?").arg(ctx.finance.qualify(QStringLiteral("chungtu"))), {id});
@@ -368,7 +392,7 @@ bool releasePaymentLines(const WriteContext& ctx, const QList<qint64>& ids)
 {
     if (ids.isEmpty())
         return true;
-    db::Transaction tx(ctx.db());
+    db::Transaction tx(ctx.db(), {ctx.finance.schemaName()});
     if (!tx.ok())
         return false;
     if (!ctx.db().exec(QStringLiteral("UPDATE %1 SET tenvtts = '', donvitinh = '' WHERE donvitinh = '2' AND id IN (%2)")

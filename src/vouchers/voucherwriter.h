@@ -1,7 +1,9 @@
 #pragma once
 // Writing, deleting and summarising vouchers. Each call is one transaction
-// over the finance, assets and work files: all of it is written or nothing.
-// The window asks its questions first and passes the answers in.
+// over the files it writes: all of it is written or nothing. A save locks the
+// finance file, and the assets file only when a line posts an asset (or the
+// edited voucher had one), so another machine's asset or catalogue work does
+// not hold it up. The window asks its questions first and passes the answers in.
 #include "vouchers/assetpostings.h"
 #include "vouchers/voucherchecks.h"
 

@@ -30,6 +30,10 @@ bool swap(const WriteContext& ctx, QString* error)
         s.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kScratch);
         return false;
     };
+    // Opening balances are accounting data: only the "Ks" right swaps them,
+    // whatever the command already checked.
+    if (ctx.refuses(QStringLiteral("k"), error))
+        return false;
     if (!ctx.finance.isOpen() || !ctx.finance.hasTable(kSaved) || !ctx.finance.hasTable(kCurrent)) {
         if (error)
             *error = QStringLiteral("Không có bảng ") + kSaved;

@@ -13,7 +13,7 @@ qlonglong savedRows(const WriteContext& ctx);
 // in one transaction, through a scratch copy of the session's own (the
 // finance file's `temp` is left alone). Columns are matched by name; false
 // (with the database's message) when the tables do not fit, and then both
-// are as they were.
+// are as they were; false (with the rights message) without the "Ks" right.
 bool swap(const WriteContext& ctx, QString* error = nullptr);
 
 } // namespace restorebalances

@@ -11,6 +11,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QThread>
 #include <sqlite3.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -140,10 +141,11 @@ void Session::writeEnded()
     lastWriteEnd_ = steadyMs();
 }
 
-bool Session::beginWrite()
+bool Session::beginWrite(const QStringList* writes)
 {
+    const auto begin = [&] { return writes ? beginDeclared(*writes) : exec(QStringLiteral("BEGIN IMMEDIATE")); };
     if (!db_)
-        return exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return begin();
     // A connection that writes again right after its last write first lets
     // the others that wait meanwhile take their turn.
     if (lastWriteEnd_ >= 0 && steadyMs() - lastWriteEnd_ < 20)
@@ -157,7 +159,7 @@ bool Session::beginWrite()
     bool told = false;
     bool ok = false;
     for (;;) {
-        ok = exec(QStringLiteral("BEGIN IMMEDIATE"));
+        ok = begin();
         if (ok || !lastErrorBusy() || clock.elapsed() >= writeWaitMs_)
             break;
         if (!told && writeWaiting_ && clock.elapsed() >= writeNoticeMs_) {
@@ -174,6 +176,55 @@ bool Session::beginWrite()
         setError(err, code);
     }
     return ok;
+}
+
+// The locks are taken with no wait inside (the busy timeout is 0 here): a
+// busy file ends the try and gives back the locks already taken, so that a
+// transaction never keeps one file while it waits for another, and the
+// caller tries the whole start again.
+bool Session::beginDeclared(const QStringList& writes)
+{
+    if (!exec(QStringLiteral("BEGIN DEFERRED")))
+        return false;
+    for (const QString& sc : writes) {
+        if (lockForWrite(sc))
+            continue;
+        const QString err = lastError_;
+        const int code = lastErrorCode_;
+        exec(QStringLiteral("ROLLBACK"));
+        setError(err, code);
+        return false;
+    }
+    return true;
+}
+
+bool Session::lockForWrite(const QString& schemaName)
+{
+    // The step opens a write transaction on the file and, with auto-vacuum
+    // off as in every file of ours, moves no page: the file stays as it was.
+    if (!exec(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) + QStringLiteral(".incremental_vacuum(1)")))
+        return false;
+    if (!holdsWriteLock(schemaName)) {
+        setError(QStringLiteral("no write lock on ") + schemaName);
+        return false;
+    }
+    return true;
+}
+
+bool Session::holdsWriteLock(const QString& schemaName) const
+{
+    return db_ && sqlite3_txn_state(db_, schemaName.toUtf8().constData()) == SQLITE_TXN_WRITE;
+}
+
+QString Session::writtenOutside(const QStringList& writes) const
+{
+    for (const QVariant& v : readColumn(QStringLiteral("SELECT name FROM pragma_database_list"))) {
+        const QString name = v.toString();
+        if (name.compare(QLatin1String("temp"), Qt::CaseInsensitive) != 0 && !writes.contains(name.toLower()) &&
+            holdsWriteLock(name))
+            return name;
+    }
+    return QString();
 }
 
 bool Session::lastErrorBusy() const
@@ -711,14 +762,79 @@ int removeStaleSuperJournals(const QString& mainPath)
 
 // --- Transaction ---
 
+QStringList schema::lockOrder(const QStringList& schemas)
+{
+    static const QStringList fixed{Main, Work, Local, Finance, Reference, Assets};
+    QStringList known, others;
+    for (const QString& name : schemas) {
+        const QString n = name.toLower();
+        QStringList& to = fixed.contains(n) ? known : others;
+        if (!known.contains(n) && !others.contains(n))
+            to << n;
+    }
+    std::sort(known.begin(), known.end(),
+              [](const QString& a, const QString& b) { return fixed.indexOf(a) < fixed.indexOf(b); });
+    std::sort(others.begin(), others.end());
+    return known + others;
+}
+
 Transaction::Transaction(Session& s) : s_(s)
+{
+    begin(nullptr);
+}
+
+Transaction::Transaction(Session& s, const QStringList& writes) : s_(s)
+{
+    // A file that is not attached is not written either (its statements fail).
+    QStringList attached;
+    for (const QString& sc : schema::lockOrder(writes))
+        if (sc == schema::Main || s_.isAttached(sc))
+            attached << sc;
+    writes_ = attached;
+    begin(&attached);
+}
+
+void Transaction::begin(const QStringList* writes)
 {
     if (s_.inTransaction()) {
         static std::atomic<int> counter{0};
         savepoint_ = QStringLiteral("sp%1").arg(++counter);
         ok_ = s_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
-    } else {
-        ok_ = s_.beginWrite();
+        if (!ok_ || !writes)
+            return;
+        // The enclosing transaction holds the files, or, when it named its
+        // own, must have named these; one begun without a list (a deferred
+        // one) takes them now.
+        for (const QString& sc : *writes) {
+            if (s_.holdsWriteLock(sc))
+                continue;
+            if (s_.declaredWrites_) {
+                s_.setError(QStringLiteral("write lock not taken by the enclosing transaction: ") + sc);
+                ok_ = false;
+            } else {
+                ok_ = s_.lockForWrite(sc);
+            }
+            if (!ok_) {
+                const QString err = s_.lastError();
+                const int code = s_.lastErrorCode();
+                s_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
+                s_.exec(QStringLiteral("RELEASE ") + savepoint_);
+                s_.setError(err, code);
+                return;
+            }
+        }
+        return;
+    }
+    ok_ = s_.beginWrite(writes);
+    if (ok_ && writes)
+        s_.declaredWrites_ = *writes;
+}
+
+void Transaction::ended()
+{
+    if (savepoint_.isEmpty()) {
+        s_.declaredWrites_.reset();
+        s_.writeEnded();
     }
 }
 
@@ -732,12 +848,19 @@ bool Transaction::commit()
 {
     if (!ok_ || done_)
         return false;
+    if (savepoint_.isEmpty() && writes_) {
+        const QString outside = s_.writtenOutside(*writes_);
+        if (!outside.isEmpty()) {
+            s_.setError(QStringLiteral("write to a file the transaction did not name: ") + outside);
+            rollback();
+            return false;
+        }
+    }
     const bool ok = savepoint_.isEmpty() ? s_.exec(QStringLiteral("COMMIT"))
                                          : s_.exec(QStringLiteral("RELEASE ") + savepoint_);
     if (ok) {
         done_ = true;
-        if (savepoint_.isEmpty())
-            s_.writeEnded();
+        ended();
     }
     return ok;
 }
@@ -752,11 +875,11 @@ void Transaction::rollback()
     const int code = s_.lastErrorCode();
     if (savepoint_.isEmpty()) {
         s_.exec(QStringLiteral("ROLLBACK"));
-        s_.writeEnded();
     } else {
         s_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
         s_.exec(QStringLiteral("RELEASE ") + savepoint_);
     }
+    ended();
     s_.setError(err, code); // keep the failure that caused the rollback
     done_ = true;
 }

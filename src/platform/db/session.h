@@ -9,6 +9,7 @@
 #include <QtCore/QHash>
 
 #include <functional>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,6 +26,14 @@ inline const QString Reference = QStringLiteral("reference"); // the year's refe
 inline const QString Assets = QStringLiteral("assets");       // assets and materials
 inline const QString Work = QStringLiteral("work");           // the work database
 inline const QString Local = QStringLiteral("local");         // the machine's own reference
+inline const QString Main = QStringLiteral("main");           // the session's own file
+
+// The schemas in the one order in which every transaction takes the write
+// locks of the files it writes: the session's own file, the machine's work
+// database and own reference file, then the shared files (finance,
+// reference, assets), then any other in name order. Names lower-cased, each
+// once.
+QStringList lockOrder(const QStringList& schemas);
 } // namespace schema
 
 // Name of the table in which each data file keeps its stored query texts.
@@ -145,9 +154,21 @@ private:
     // When this connection's last write transaction ended (steady clock, ms).
     qint64 lastWriteEnd_ = -1;
     friend class Transaction;
-    // BEGIN IMMEDIATE, waiting for other connections' writes as set above.
-    bool beginWrite();
+    // Opens a write transaction, waiting for other connections' writes as
+    // set above: BEGIN IMMEDIATE on every file, or, with `writes`, BEGIN
+    // DEFERRED and the write lock of each of those schemas in lock order.
+    bool beginWrite(const QStringList* writes = nullptr);
+    bool beginDeclared(const QStringList& writes);
+    // Takes the write lock of one file inside the open transaction, changing
+    // nothing in it.
+    bool lockForWrite(const QString& schemaName);
+    bool holdsWriteLock(const QString& schemaName) const;
+    // The first file, other than the session's temporary schema, that the
+    // open transaction has written and `writes` does not name ("" none).
+    QString writtenOutside(const QStringList& writes) const;
     void writeEnded();
+    // The files the open outermost transaction declared, when it did.
+    std::optional<QStringList> declaredWrites_;
     QHash<QString, QString> attached_; // schema name (lower) -> path
     // The last failure is a report, not state of the connection: const reads set it too.
     mutable QString lastError_;
@@ -166,21 +187,37 @@ int removeStaleSuperJournals(const QString& mainPath);
 bool bindValue(sqlite3_stmt* st, int index, const QVariant& v);
 QVariant columnValue(sqlite3_stmt* st, int col);
 
-// RAII transaction: BEGIN IMMEDIATE ... COMMIT, or a savepoint when nested.
-// Rolls back in the destructor unless committed.
+// RAII transaction: BEGIN ... COMMIT, or a savepoint when nested. Rolls back
+// in the destructor unless committed.
+//
+// Without a list it takes the write lock of every attached file at once
+// (BEGIN IMMEDIATE). With the list of the schemas it writes it locks only
+// those, each before anything of the transaction is read and always in
+// `schema::lockOrder`, so a save never waits for a file it does not touch.
+// Either way the locks are taken all together or not at all: a busy file
+// releases the ones taken and the whole start is tried again (the session's
+// write wait), so no transaction holds one file while it waits for another.
+// A write to a file the list does not name fails the commit (everything
+// rolled back): the caller left a file out of its list. A nested transaction
+// with a list names files of the enclosing one.
 class Transaction {
 public:
     explicit Transaction(Session& s = Session::instance());
+    Transaction(Session& s, const QStringList& writes);
     ~Transaction();
     bool ok() const { return ok_; }
     bool commit();
     void rollback();
 
 private:
+    void begin(const QStringList* writes);
+    // Ends the outermost transaction's declaration.
+    void ended();
     Session& s_;
     bool ok_ = false;
     bool done_ = false;
     QString savepoint_;
+    std::optional<QStringList> writes_;
 };
 
 // Attaches another file for the life of the object under a unique alias,
