@@ -101,32 +101,48 @@ BENCHMARK(BM_CashBookPairedWithStep)->Arg(200000)->Arg(1000000)->Unit(benchmark:
 QString bareSql(int kind)
 {
     switch (kind) {
-    case 29: // grassroots receipts and payments: two numbered sections
+    case 29: // grassroots receipts and payments: two numbered sections; every line read once, in the table's
+             // order (no index holds the item), each finding its voucher by id
         return QStringLiteral(
                    "SELECT NGAYCT, ngayctchuan, v, sohieuct, diengiai, row_number() OVER (PARTITION BY sec ORDER BY"
                    " ngayctchuan, v, c, o, i), mucnscd, tieumucnscd, amt, sec FROM (SELECT h.NGAYCT, h.ngayctchuan, h.idloaict"
                    " AS v, h.sohieuct, L.diengiai, L.chitietctid AS c, 0 AS o, L.id AS i, L.mucnscd, L.tieumucnscd, CASE WHEN"
                    " L.idnscd = 1 THEN -L.sotienvnd ELSE L.sotienvnd END AS amt, CASE WHEN L.mucnscd >= '27' AND L.mucnscd"
                    " NOT IN ('44','46') THEN '2' ELSE '1' END AS sec") +
-               kLinesOf +
+               kAccountLinesOf +
                QStringLiteral(" WHERE L.mucnscd >= '22' AND L.mucnscd <= '47' AND h.ngayctchuan BETWEEN '20150101' AND"
                               " '20151231' UNION ALL SELECT '', '20150101', 0, '', 'Số dư đầu kỳ', 0, 1, 0, '26', '00',"
                               " (SELECT total(sodudaunamvndno + sodudaunamvndco) FROM finance.sodudaunam WHERE mucnscd = '26'),"
                               " '1') ORDER BY sec, ngayctchuan, v, c, o, i");
-    case 27: { // union items: the amount in its sub-item's column
-        QString cols;
-        for (int c = 1; c <= 15; ++c)
-            cols += QStringLiteral(", CASE WHEN t = '%1' THEN amt/1000 ELSE 0.0 END").arg(c, 2, 10, QLatin1Char('0'));
+    case 27: { // union items: one brought-forward row per item from the openings, then both halves of the
+               // account's lines, each amount in its sub-item's column; the account holds half the year's lines,
+               // which a read of every line in the table's order finds sooner than the account indexes
+        const QString column =
+            QStringLiteral("CASE WHEN t BETWEEN '01' AND '15' AND length(t) = 2 THEN CAST(t AS INTEGER) END");
+        QString cols, sums;
+        for (int c = 1; c <= 15; ++c) {
+            cols += QStringLiteral(", CASE WHEN n = %1 THEN amt/1000 ELSE 0.0 END").arg(c);
+            sums += QStringLiteral(", total(CASE WHEN n = %1 THEN amt END)/1000").arg(c);
+        }
         const QString half = QStringLiteral("SELECT h.ngayctchuan AS d, h.idloaict AS v, L.chitietctid AS c, %1 AS o, L.id AS i,"
-                                            " h.NGAYCT, h.sohieuct, L.diengiai, L.mucnscd AS m, L.tieumucnscd AS t, %2 AS amt") +
-                             kLinesOf +
-                             QStringLiteral(" WHERE substr(L.matk%3,1,3) = '661' AND trim(L.mucnscd) <> '' AND h.ngayctchuan"
-                                            " BETWEEN '20150101' AND '20151231'");
-        return QStringLiteral("SELECT d, v, row_number() OVER (ORDER BY d, v, c, o, i), NGAYCT, sohieuct, diengiai, m, t,"
-                              " amt/1000%1, n.nm FROM (%2 UNION ALL %3) LEFT JOIN (SELECT muc, min(chitieu) AS nm FROM"
-                              " reference.MLNSCD WHERE tieumuc = '00' GROUP BY muc) n ON n.muc = m ORDER BY d, v, c, o, i")
-            .arg(cols, half.arg(QStringLiteral("0"), QStringLiteral("L.sotienvnd"), QStringLiteral("no")),
-                 half.arg(QStringLiteral("1"), QStringLiteral("-L.sotienvnd"), QStringLiteral("co")));
+                                            " h.NGAYCT, h.sohieuct, L.diengiai, L.mucnscd AS m, L.tieumucnscd AS t, %2 AS amt,"
+                                            " %3 AS co FROM finance.chitietct L NOT INDEXED CROSS JOIN finance.chungtu h ON"
+                                            " h.id = L.idct") +
+                             QStringLiteral(" WHERE L.matk%4 >= '661' AND L.matk%4 < '662' AND trim(L.mucnscd) <> '' AND"
+                                            " h.ngayctchuan BETWEEN '20150101' AND '20151231'");
+        return QStringLiteral("WITH b AS (SELECT '20150000' AS d, 0 AS v, 0 AS c, 2 AS o, 0 AS i, '' AS NGAYCT, '' AS sohieuct,"
+                              " 'Số dư đầu kỳ' AS diengiai, m, total(CASE WHEN n IS NOT NULL THEN amt END)/1000 AS amt, 0.0 AS"
+                              " co%1 FROM (SELECT mucnscd AS m, sodudaunamvndno AS amt, %2 AS n FROM (SELECT mucnscd,"
+                              " tieumucnscd AS t, sodudaunamvndno FROM finance.sodudaunam WHERE matk >= '661' AND matk < '662'"
+                              " AND trim(mucnscd) <> '')) GROUP BY m UNION ALL SELECT d, v, c, o, i, NGAYCT, sohieuct,"
+                              " diengiai, m, amt/1000, co/1000%3 FROM (SELECT *, %2 AS n FROM (%4 UNION ALL %5)))"
+                              " SELECT row_number() OVER (ORDER BY d, v, c, o, i, b.m), q.nm, b.* FROM b LEFT JOIN (SELECT"
+                              " muc, min(trim(chitieu)) AS nm FROM reference.MLNSCD WHERE tieumuc = '00' AND (ketoan > 0 OR"
+                              " ketoansnct > 0) GROUP BY muc) q ON q.muc = b.m ORDER BY d, v, c, o, i, b.m")
+            .arg(sums, column, cols,
+                 half.arg(QStringLiteral("0"), QStringLiteral("L.sotienvnd"), QStringLiteral("0.0"), QStringLiteral("no")),
+                 half.arg(QStringLiteral("1"), QStringLiteral("-L.sotienvnd"), QStringLiteral("L.sotienvnd"),
+                          QStringLiteral("co")));
     }
     case 3: // cash in VND: the running balance from the year's opening; the lines from the account index
         return QStringLiteral("SELECT d, v, c, NGAYCT, sohieuct, diengiai, no/1000, co/1000, (SELECT total(sodudaunamvndno -"

@@ -6,6 +6,11 @@
 // as saving such lines stores them.
 #include "booksyear.h"
 
+namespace itemsyear {
+// The items year of `lines` lines (made once per run).
+bool useItemsYear(int lines);
+} // namespace itemsyear
+
 namespace {
 
 using namespace booksyear;
@@ -103,10 +108,6 @@ bool addItems(benchyear::Year&)
     return ok;
 }
 
-bool useItemsYear(int lines)
-{
-    return useBooks(lines, QStringLiteral("items"), addItems);
-}
 
 // Each twin returns the book's rows in its order by plain SQL, stepped by the
 // bare engine: the account's lines through its index, each finding its
@@ -254,7 +255,7 @@ QString twinOf(int kind)
 void BM_ItemsBookPairedWithBare(benchmark::State& st)
 {
     const int kind = int(st.range(0));
-    if (!useItemsYear(int(st.range(1)))) {
+    if (!itemsyear::useItemsYear(int(st.range(1)))) {
         st.SkipWithError("data");
         return;
     }
@@ -275,3 +276,12 @@ BENCHMARK(BM_ItemsBookPairedWithBare)
     ->Iterations(1);
 
 } // namespace
+
+namespace itemsyear {
+
+bool useItemsYear(int lines)
+{
+    return booksyear::useBooks(lines, QStringLiteral("items"), addItems);
+}
+
+} // namespace itemsyear

@@ -86,8 +86,9 @@ ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const Fr
         h.columns << QStringLiteral("tendoituong");
         h.values << QStringLiteral("L.tendoituong") + side;
     }
-    h.from = QStringLiteral(" FROM %1 L %3 %2 H ON H.id = L.idct WHERE H.ngayctchuan BETWEEN ? AND ?")
-                 .arg(lines, head, kind.linesFirst ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN"));
+    h.from = QStringLiteral(" FROM %1 L%4 %3 %2 H ON H.id = L.idct WHERE H.ngayctchuan BETWEEN ? AND ?")
+                 .arg(lines, head, kind.linesFirst || kind.scanLines ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN"),
+                      kind.scanLines ? QStringLiteral(" NOT INDEXED") : QString());
     h.params = {r.startKey, r.endKey};
     for (const Condition* c : {debit ? &kind.locTaiKhoanNo : &kind.locTaiKhoanCo, debit ? &kind.locNganHangNo : &kind.locNganHangCo,
                                debit ? &frame.locDoiTuongNo : &frame.locDoiTuongCo,
@@ -207,6 +208,37 @@ bool accountNarrowsMore(db::Session& s, const QString& linesTable, const QString
     const double account = rs.valueAt(0, 0).toDouble(), period = rs.valueAt(0, 1).toDouble();
     const double allLines = rs.valueAt(0, 2).toDouble(), allVouchers = rs.valueAt(0, 3).toDouble();
     return account * allVouchers < period * allLines;
+}
+
+namespace {
+// A line found through an index costs about as much as reading this many
+// lines in the table's order.
+constexpr double kLookupCost = 4;
+} // namespace
+
+bool accountIndexPays(db::Session& s, const QString& linesTable, const QString& prefix)
+{
+    const QString lines = financeTable(linesTable);
+    const Condition no = accountRange(QStringLiteral("matkno"), prefix), co = accountRange(QStringLiteral("matkco"), prefix);
+    const db::Recordset rs = s.query(QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE 1%2) + (SELECT count(*) FROM %1 WHERE"
+                                                    " 1%3), (SELECT count(*) FROM %1)")
+                                         .arg(lines, no.sql, co.sql),
+                                     no.params + co.params);
+    if (rs.recordCount() == 0)
+        return true;
+    return rs.valueAt(0, 0).toDouble() * kLookupCost < rs.valueAt(0, 1).toDouble();
+}
+
+bool periodSpansMostLines(db::Session& s, const BookRequest& r)
+{
+    const SharedState& g = G();
+    const QString head = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    const db::Recordset rs = s.query(
+        QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE ngayctchuan BETWEEN ? AND ?), (SELECT count(*) FROM %1)").arg(head),
+        {r.startKey, r.endKey});
+    if (rs.recordCount() == 0)
+        return false;
+    return rs.valueAt(0, 0).toDouble() * kLookupCost >= rs.valueAt(0, 1).toDouble();
 }
 
 } // namespace books

@@ -32,6 +32,10 @@ struct ExtractSlots {
     // lines are walked first, each finding its voucher by id (else the
     // engine may walk every voucher of the period by date).
     bool linesFirst = false;
+    // ... and, where the account's lines are a large share of all, every
+    // line is read in the table's order instead (no index), each finding
+    // its voucher by id.
+    bool scanLines = false;
 };
 
 // The lines' table of the extract ("chitietct" unless the run names another).
@@ -48,6 +52,19 @@ Condition accountRange(const QString& column, const QString& prefix, const Condi
 // voucher): then walking the account indexes reads fewer lines than walking
 // the period's vouchers. Counted in the indexes alone.
 bool accountNarrowsMore(db::Session& s, const QString& linesTable, const QString& prefix, const BookRequest& r);
+
+// Whether reaching the lines of the accounts starting with `prefix` (either
+// side) through the account indexes costs less than reading every line in
+// the table's order: a line found through an index is a lookup of its own.
+// Counted in the indexes alone.
+bool accountIndexPays(db::Session& s, const QString& linesTable, const QString& prefix);
+
+// Whether the period holds so large a share of the year's vouchers that
+// reading every line in the table's order, each finding its voucher by id,
+// costs less than reaching the period's lines through the vouchers' date
+// index (a lookup of its own for each line, scattered over the table).
+// Counted in the date index alone.
+bool periodSpansMostLines(db::Session& s, const BookRequest& r);
 
 // One half of the extract (the debit or the credit side of the lines): the
 // columns of soquytienmat it fills, the expression filling each (over the

@@ -284,13 +284,16 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
         for (int i = 0; i < rs.recordCount(); ++i)
             *codes << rs.valueAt(i, 0).toString();
     }
-    const QString inColumnTest = QStringLiteral("%1 = ? COLLATE NOCASE").arg(q(sub));
+    // The union's column codes are digits, which no letter case changes:
+    // they compare byte for byte, without the folding collation's call.
+    const QString collation = isUnion ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE NOCASE");
+    const QString inColumnTest = QStringLiteral("%1 = ?").arg(q(sub)) + collation;
     const auto inColumn = [&](int) { return inColumnTest; };
     db::Params codeParams;
     for (const QString& c : *codes)
         codeParams << c;
     const QString inColumns = codes->isEmpty() ? QStringLiteral("0")
-                                               : q(sub) + QStringLiteral(" COLLATE NOCASE IN (") +
+                                               : q(sub) + collation + QStringLiteral(" IN (") +
                                                      QStringList(codes->size(), QStringLiteral("?")).join(u',') + u')';
 
     // 4. Brought forward: one row per item (and counterparty, unit), the
@@ -454,6 +457,7 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
         (debit ? kindSlots.locNganHangNo : kindSlots.locNganHangCo) = items;
     }
     kindSlots.linesFirst = true;
+    kindSlots.scanLines = !accountIndexPays(s, extractLinesTable(), head);
     const FrameFilters frame = frameFilters(r);
     BookRequest fromYearStart = r;
     fromYearStart.startKey = year + QStringLiteral("0101");

@@ -235,13 +235,17 @@ BuildResult grassrootsBook(const BookRequest& r, BookPrinter& printer)
             outer << q;
     }
     const QString section = QStringLiteral("CASE WHEN mucnscd>='27' AND mucnscd<>'44' AND mucnscd<>'46' THEN '2' ELSE '1' END");
+    // No index holds the item: over most of the year every line is read in
+    // the table's order, each finding its voucher by id; a short period's
+    // lines are reached through its vouchers' dates.
+    const QString join = periodSpansMostLines(s, r) ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN");
     const QString rowsSql =
         QStringLiteral("SELECT %1 FROM (SELECT *, %2 AS bsec FROM (SELECT %3, 0 AS bk0, h.id AS bk1, L.id AS bk2 FROM %4 L"
-                       " JOIN %5 h ON h.id = L.idct WHERE L.mucNSCD>='22' AND L.mucNSCD<='47' AND h.ngayctchuan BETWEEN ?2"
+                       " %7 %5 h ON h.id = L.idct WHERE L.mucNSCD>='22' AND L.mucNSCD<='47' AND h.ngayctchuan BETWEEN ?2"
                        " AND ?1 UNION ALL SELECT %6, 1, 0, 0)) WHERE ngayctchuan<>'' ORDER BY bsec, ngayctchuan, sodudauky,"
                        " bline, bk0, bk1, bk2")
             .arg(outer.join(u','), section, inner.join(u','), financeTable(QStringLiteral("chitietct")), chungtu,
-                 openingList.join(u','));
+                 openingList.join(u','), join);
     const db::Recordset rows =
         db::Recordset::snapshot(s, rowsSql, {r.endKey, r.startKey, QStringLiteral("Số dư đầu kỳ"), y0 + income - spent});
     if (!rows.ok())

@@ -304,9 +304,16 @@ public:
         } else {
             q << QStringLiteral(", 0 AS vndt, 0 AS ntt, total(c.Sotienvnd) AS vnd, total(c.Sotienngoaite) AS nt");
         }
-        q << QStringLiteral(" FROM ") << tc_ << QStringLiteral(".chitietct c CROSS JOIN (SELECT id AS ct_id, ngayctchuan AS"
-                                                               " ct_ngay FROM ")
-          << tc_ << QStringLiteral(".chungtu) h ON h.ct_id = c.idct WHERE ");
+        // Where no account prefix narrows the lines and the walk reads a
+        // column that index lacks (a grouping column, a detail filter, the
+        // caller's condition), every line is read in the table's order: the
+        // index's order would fetch each line's row by a lookup of its own,
+        // scattered over the table.
+        const bool readsOutsideIndex = !nguon.isEmpty() || !theoCap || !dieuKien.trimmed().isEmpty();
+        q << QStringLiteral(" FROM ") << tc_
+          << (!theoChiMuc && readsOutsideIndex ? QStringLiteral(".chitietct c NOT INDEXED") : QStringLiteral(".chitietct c"))
+          << QStringLiteral(" CROSS JOIN (SELECT id AS ct_id, ngayctchuan AS ct_ngay FROM ") << tc_
+          << QStringLiteral(".chungtu) h ON h.ct_id = c.idct WHERE ");
         if (coTruocKy)
             q.bind(QStringLiteral("h.ct_ngay <= ?"), denNgay);
         else
