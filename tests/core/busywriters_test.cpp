@@ -5,6 +5,7 @@
 // only the machine's work database do not wait at all and go through.
 #include "writers_fixture.h"
 #include "support/sharedfiles.h"
+#include "support/cashvouchers.h"
 #include "assets/assetscratch.h"
 #include "assets/assetwriter.h"
 #include "assets/depreciation.h"
@@ -118,6 +119,71 @@ TEST_F(BusyWriters, EachSaveWaitsOnceAndSaysTheFilesAreBusy)
     EXPECT_EQ(rows("work.haomontscdtemp"), 1);
     EXPECT_EQ(rows("finance.vattuHHdaunam"), 0);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+}
+
+TEST_F(BusyWriters, AVoucherSaveWaitsOnlyForTheFilesItWrites)
+{
+    // The stock postings read the shared state's files.
+    G().gDbTaiChinh = ctx.finance;
+    G().gDbVTTS = ctx.assets;
+    G().gDbHTLocal = ctx.work;
+    // A stored voucher with a stock line and an asset increase.
+    const vouchers::SaveResult stored = vouchers::saveVoucher(ctx, testsupport::tenLineVoucher(QStringLiteral("PC 1"), 1));
+    ASSERT_TRUE(stored.ok) << stored.message.toStdString() << " " << s.lastError().toStdString();
+    // No wait at all: a save that asked for a held file would fail at once.
+    s.setWriteWait(0, 0, [this](bool on) { waits += on ? 1 : 0; });
+
+    // Its edit to plain lines takes the asset's movement away.
+    vouchers::Voucher plainEdit = testsupport::cashPayment(QStringLiteral("PC 1"), 1, 2);
+    plainEdit.header.set(QStringLiteral("id"), stored.id);
+    vouchers::SaveOptions editing;
+    editing.edit = true;
+    // The materials are the finance file's.
+    vouchers::Voucher stock = testsupport::cashPayment(QStringLiteral("PC 3"), 3, 0);
+    stock.lines << testsupport::tenLineVoucher(QStringLiteral("PC 3"), 3).lines.first();
+    const struct {
+        const char* what;
+        const char* held;
+        vouchers::Voucher voucher;
+        vouchers::SaveOptions options;
+        bool saved;
+    } cases[] = {
+        {"plain voucher, assets file held", "VTTS.MDB", testsupport::cashPayment(QStringLiteral("PC 2"), 2, 3), {}, true},
+        {"plain voucher, reference file held", "HT2015.MDB", testsupport::cashPayment(QStringLiteral("PC 4"), 4, 3), {},
+         true},
+        {"stock voucher, assets file held", "VTTS.MDB", stock, {}, true},
+        {"voucher with an asset line, assets file held", "VTTS.MDB",
+         testsupport::tenLineVoucher(QStringLiteral("PC 5"), 5), {}, false},
+        {"edit of a voucher that moved an asset, assets file held", "VTTS.MDB", plainEdit, editing, false},
+        {"plain voucher, finance file held", "TCCD2015.MDB", testsupport::cashPayment(QStringLiteral("PC 6"), 6, 3), {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hold(c.held);
+        const qint64 vouchersBefore = rows("finance.chungtu");
+        const int changes = sqlite3_total_changes(s.handle());
+        waits = 0;
+        const vouchers::SaveResult r = vouchers::saveVoucher(ctx, c.voucher, c.options);
+        EXPECT_EQ(r.ok, c.saved) << r.message.toStdString() << " " << s.lastError().toStdString();
+        if (c.saved) {
+            EXPECT_EQ(rows("finance.chungtu"), vouchersBefore + 1);
+        } else {
+            EXPECT_EQ(r.message, datafiles::busySaveMessage());
+            EXPECT_EQ(sqlite3_total_changes(s.handle()), changes);
+        }
+        EXPECT_EQ(waits, 0);
+        EXPECT_FALSE(s.inTransaction());
+        release();
+    }
+    // The edit refused above goes through once the assets file is free, and
+    // takes the movement away.
+    const qint64 movements = rows("assets.ChitietNGHM");
+    ASSERT_GT(movements, 0);
+    const vouchers::SaveResult edited = vouchers::saveVoucher(ctx, plainEdit, editing);
+    EXPECT_TRUE(edited.ok) << edited.message.toStdString();
+    EXPECT_LT(rows("assets.ChitietNGHM"), movements);
+    G().gDbTaiChinh = G().gDbVTTS = G().gDbHTLocal = db::Database();
 }
 
 TEST_F(BusyWriters, WorkFileStepsDoNotWaitForAnotherMachine)

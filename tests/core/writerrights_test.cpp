@@ -1,12 +1,18 @@
 // Every writer checks the rights of the context it is given, whatever its
 // window already checked: a voucher, a catalogue row, an opening balance, an
-// asset, a depreciation table, the opening stock, a replacement and a budget
-// report import are refused, with the rights message, for rights that do not
-// allow the write, and nothing is written.
+// asset, a depreciation table, the opening stock, a replacement, a budget
+// report import, the lock date, the unit's information, the swap of the
+// previous opening balances, putting back the opening balances' copy and the
+// closing vouchers are refused, with the rights message, for rights that do
+// not allow the write, and nothing is written.
 #include "writers_fixture.h"
 #include "assets/assetwriter.h"
 #include "materials/materials.h"
 #include "budget/budgetexchange.h"
+#include "budget/closingvoucher.h"
+#include "mainwindow/lockbooks.h"
+#include "startup/unitinfo.h"
+#include "yearend/restorebalances.h"
 #include "datafiles/replace.h"
 #include "balances/openingbalances.h"
 #include "catalogs/catalogwrite.h"
@@ -153,6 +159,26 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
                                           " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
     };
 
+    // Opening balances in both slots and the window's copy of them, the
+    // unit's row of the reference file.
+    ASSERT_TRUE(s.execScript(QStringLiteral(
+        "INSERT INTO finance.sodudaunam (matk, Sodudaunamvndno) VALUES ('1111', 5000000);"
+        "INSERT INTO finance.sodudaunamluu (matk, Sodudaunamvndno) VALUES ('1121', 7000000);")))
+        << s.lastError().toStdString();
+    ctx.rights = rights::allRights();
+    ASSERT_TRUE(balances::makeBackup(ctx));
+    ASSERT_TRUE(unitinfo::ensureRow(ctx));
+    unitinfo::Values unit;
+    unit.rowId = s.scalar(QStringLiteral("SELECT min(id) FROM reference.thongtinchung")).toLongLong();
+    unit.fields.insert(QStringLiteral("Tendonvi"), QStringLiteral("Công đoàn Trường A"));
+    budget::ChungTuKetChuyen closing;
+    closing.tag = QStringLiteral("(k/cS84-CN)");
+    closing.date = QStringLiteral("31/12/2015");
+    closing.description = closing.tag + QStringLiteral("Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới");
+    closing.lines << budget::DongKetChuyen{QStringLiteral("Thu của CĐ A"), QStringLiteral("341"), QStringLiteral("461"),
+                                           2500000.0, QStringLiteral("CĐ A"), QString(), 0};
+    const auto asMessage = [](bool ok, const QString& error) { return ok ? QString() : error; };
+
     typeOpeningStock();
     if (HasFatalFailure())
         return;
@@ -184,19 +210,40 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
         {"budget report import",
          [&] { return budget::nhapBaoCao(ctx, pf.file(QStringLiteral("baocao.mdb")), [](const QString&) { return true; }).message; },
          false},
+        {"lock date", [&] {
+             QString error;
+             return asMessage(lockbooks::GhiNgayKhoaSo(ctx, QStringLiteral("31/03/2015"), &error), error);
+         }},
+        {"unit information", [&] {
+             QString error;
+             return asMessage(unitinfo::save(ctx, unit, &error), error);
+         }},
+        {"previous opening balances", [&] {
+             QString error;
+             return asMessage(restorebalances::swap(ctx, &error), error);
+         }},
+        {"opening balances' copy put back", [&] {
+             QString error;
+             return asMessage(balances::restoreBackup(ctx, &error) == balances::RestoreResult::Restored, error);
+         }},
+        {"closing vouchers", [&] { return budget::ThayChungTuKetChuyen(ctx, closing).message; }},
     };
     // What each writer answers each insufficient right; "" where the right suffices.
     struct Case {
         const char* rights;
         QList<QString> refusals; // in the writers' order
     };
+    // The unit's information takes an edit right of any area; the closing
+    // vouchers take the budget right, never lent by the accounting one.
     const Case cases[] = {
-        {"Kx-Tx-Nx", {view, view, view, view, view, view, view, admin, view}},
-        {"Ks", {none, none, none, none, none, none, QString(), admin, none}},
-        {"", {none, none, none, none, none, none, none, admin, none}},
+        {"Kx-Tx-Nx", {view, view, view, view, view, view, view, admin, view, admin, view, view, view, view}},
+        {"Ks", {none, none, none, none, none, none, QString(), admin, none, admin, QString(), QString(), QString(), none}},
+        {"", {none, none, none, none, none, none, none, admin, none, admin, none, none, none, none}},
         // The asset right alone writes and deletes the year's depreciation voucher.
-        {"Ts", {QString(), QString(), QString(), QString(), QString(), QString(), none, admin, none}},
-        {"Ks-Ns", {none, none, none, none, none, none, QString(), admin, QString()}},
+        {"Ts", {QString(), QString(), QString(), QString(), QString(), QString(), none, admin, none, admin, QString(), none,
+                none, none}},
+        {"Ks-Ns", {none, none, none, none, none, none, QString(), admin, QString(), admin, QString(), QString(), QString(),
+                   QString()}},
     };
     int refused = 0;
     for (const Case& c : cases) {
@@ -213,7 +260,7 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
             ++refused;
         }
     }
-    EXPECT_EQ(refused, 36);
+    EXPECT_EQ(refused, 53);
 
     // Rights that allow each write let it through: the refusals above are
     // the rights check's, not a fixture that writes nothing.
