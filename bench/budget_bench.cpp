@@ -1,11 +1,13 @@
 // The consolidation of a year's settlements: a B08- "Cả năm" of 300 units'
 // B07- reports of 60 lines each (the inputs chosen, the lines copied and
 // re-coded, the counting rows, the computation and its display texts), beside
-// one bare GROUP BY of the same input lines by item and sub-item.
-// Goal: the whole consolidation within 2 s.
-// Measured (RelWithDebInfo, shared 8-core machine under load): 0.23 s
-// against 0.013 s for the bare GROUP BY, some 17x: the copies, re-codings,
-// sums and display texts over the copied lines are the rest.
+// the consolidated lines in one plain pass (the settlement figures added up
+// by item and sub-item, the counted items re-coded by unit kind).
+// Goals: the whole consolidation within 2 s, and within 3x its twin.
+// Measured (Release, shared 8-core machine, load 22-25): 88-97 ms against
+// 27-30 ms for the twin, 3.1x-3.7x: the input lines are read once, added up
+// per line and per what the copies tell reports apart by; the choice, the
+// transaction and the computation of the lines are the rest.
 #include "budget/budgetfill.h"
 #include "budget/budgetprefill.h"
 #include "budget/budgetregister.h"
