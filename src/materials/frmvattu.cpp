@@ -67,6 +67,7 @@ frmvattu::frmvattu(QWidget* parent)
     g.gDangNhapVatTu = true;
     setBusyFlag(&g.gDangNhapVatTu);
     const QString mode = g.gThongBao;
+    mChonVatTu = is(mode, "vattudanhap");
     buildControls();
 
     // Placement: the two views of the main window fill it; the picker keeps
@@ -315,7 +316,7 @@ bool frmvattu::laTonDauNam() const
 
 bool frmvattu::laChonVatTu() const
 {
-    return is(G().gThongBao, "vattudanhap");
+    return mChonVatTu;
 }
 
 // --- openers ---

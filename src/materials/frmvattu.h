@@ -139,4 +139,8 @@ private:
     QString mGiaTriKhiVao;     // grid name + text of the cell when entered
     bool mDangTuDiChuyen = false;
     bool mDangTinhCot = false;
+    // Picking for a voucher line, decided when opened: the voucher window's
+    // cell checks that run while the picker takes the focus reuse the shared
+    // message text this mode is handed over in.
+    bool mChonVatTu = false;
 };

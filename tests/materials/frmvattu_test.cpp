@@ -345,6 +345,69 @@ TEST_F(MaterialsWindow, VoucherLinePicksAStockRowWithF5)
     EXPECT_EQ(cell(v, 23), QStringLiteral("7"));
 }
 
+// As a user reaches the column: Tab from the cell before it, its editor open,
+// then F5 on whatever holds the keys. The editor that the picker takes the
+// focus from must not turn the picker into the plain stock view.
+TEST_F(MaterialsWindow, F5AfterTabPicksByEnterAndByDoubleClick)
+{
+    lineReferences({"1111", "152", "1521", "331", "6612"});
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    frmnap* v = moi();
+    ASSERT_NE(v, nullptr);
+    dongMoi(v);
+    o(v, 5, QStringLiteral("6612"));
+    o(v, 6, QStringLiteral("1521"));
+    const auto tabThenF5 = [&] {
+        QApplication::setActiveWindow(main);
+        forms::DataGrid* g = v->DBGridchitietct;
+        g->setFocus(Qt::OtherFocusReason);
+        g->setCol(19);
+        QTest::keyClick(g, Qt::Key_F2);
+        QWidget* e = g->cellEditor();
+        ASSERT_NE(e, nullptr);
+        QTest::keyClick(e, Qt::Key_Tab);
+        ASSERT_EQ(g->col(), 20);
+        QTest::keyClick(here(), Qt::Key_F5);
+    };
+    bool stillOpen = true;
+    testsupport::whenModal<frmvattu>([&](frmvattu* p) {
+        p->DBGridtonghoptvthh->setFocus();
+        QTest::keyClick(p->DBGridtonghoptvthh, Qt::Key_Down);
+        ASSERT_EQ(p->DBGridtonghoptvthh->columnText(1), QStringLiteral("Giấy A4"));
+        QTest::keyClick(p->DBGridtonghoptvthh, Qt::Key_Return);
+        stillOpen = p->isVisible();
+        if (stillOpen)
+            QTest::mouseClick(p->cmdclose, Qt::LeftButton);
+    });
+    tabThenF5();
+    EXPECT_FALSE(stillOpen) << "Enter left the picker open";
+    EXPECT_EQ(cell(v, 20), QStringLiteral("Giấy A4"));
+    EXPECT_EQ(cell(v, 21), QStringLiteral("GA4"));
+    EXPECT_EQ(cell(v, 23), QStringLiteral("15"));
+
+    // A double-click on the price picks the row too; no calculator opens.
+    o(v, 20, QString());
+    stillOpen = true;
+    bool calculator = false;
+    testsupport::whenModal<frmvattu>([&](frmvattu* p) {
+        forms::DataGrid* g = p->DBGridtonghoptvthh;
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Down);
+        const int price = 5; // "Đơn giá"
+        const QRect r = g->visualRect(g->model()->index(g->currentIndex().row(), price));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            calculator = calculator || (w->objectName() == QLatin1String("frmthamkhao") && w->isVisible());
+        stillOpen = p->isVisible();
+        if (stillOpen)
+            QTest::mouseClick(p->cmdclose, Qt::LeftButton);
+    });
+    tabThenF5();
+    EXPECT_FALSE(stillOpen) << "the double-click left the picker open";
+    EXPECT_FALSE(calculator);
+    EXPECT_EQ(cell(v, 20), QStringLiteral("Giấy A4"));
+}
+
 TEST_F(MaterialsWindow, PrintsWhatTheWindowShows)
 {
     const auto pdfText = [&](report::ReportRunner& r, const QString& name) {
