@@ -379,6 +379,8 @@ frmvattu* frmvattu::moXemVatTu(QWidget* owner)
     const bool built = materials::buildOwnSummary(fromSharedState(), &why);
     shell::waitCursor(false);
     if (!built) {
+        // Not opened: the main window's busy mark, raised for it, comes down.
+        g.gDangNhapVatTu = false;
         HienThongBao(why, QStringLiteral("ok"));
         return nullptr;
     }

@@ -31,9 +31,16 @@ public:
     bool pressedIn(int key, const QWidget* window) const
     {
         const auto it = last_.constFind(key);
-        if (it == last_.constEnd() || !it.value())
+        if (it == last_.constEnd())
             return true;
-        const QWidget* w = it.value();
+        // Compared, never followed: the window the press went to may be gone
+        // (a notice closed by that very key), and then the release is not
+        // this window's either.
+        if (it.value().window == window)
+            return true;
+        const QWidget* w = it.value().widget;
+        if (!w)
+            return false;
         if (w == window || window->isAncestorOf(w))
             return true;
         // A drop-down list of the window's own controls is part of it.
@@ -47,16 +54,22 @@ protected:
         // window): the widget it went to first is kept.
         if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
-            QPointer<QWidget>& at = last_[static_cast<QKeyEvent*>(e)->key()];
-            if (!at || !w->isAncestorOf(at))
-                at = w;
+            Press& at = last_[static_cast<QKeyEvent*>(e)->key()];
+            if (!at.widget || !w->isAncestorOf(at.widget)) {
+                at.widget = w;
+                at.window = w->window();
+            }
         }
         return false;
     }
 
 private:
     PressWatch() : QObject(qApp) {}
-    QHash<int, QPointer<QWidget>> last_;
+    struct Press {
+        QPointer<QWidget> widget;
+        const QWidget* window = nullptr;
+    };
+    QHash<int, Press> last_;
 };
 
 bool isModifierKey(int key)
