@@ -40,6 +40,13 @@ inline const QString kS84 = QStringLiteral("S84-Sổ tổng hợp quyết toán 
 
 class Fixture : public catalogstest::Fixture {
 protected:
+    // The built report layouts, where the program folder keeps them.
+    void copyReportTemplates()
+    {
+        QDir(pf.path()).mkpath(QStringLiteral("report"));
+        for (const QString& f : QDir(testsupport::sourceDir() + QStringLiteral("/report")).entryList({"*.rpt"}))
+            QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/") + f, pf.file(QStringLiteral("report/") + f));
+    }
     void SetUp() override
     {
         catalogstest::Fixture::SetUp();

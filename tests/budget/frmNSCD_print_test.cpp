@@ -39,9 +39,7 @@ protected:
         Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        QDir(pf.path()).mkpath(QStringLiteral("report"));
-        for (const QString& f : QDir(testsupport::sourceDir() + QStringLiteral("/report")).entryList({"*.rpt"}))
-            QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/") + f, pf.file(QStringLiteral("report/") + f));
+        copyReportTemplates();
         exec(QStringLiteral("UPDATE reference.thongtinchung SET Tendonvi = ?, TencaptrenTT = ?, diadanh = ?, dekybc1 = ?,"
                             " dekybc2 = ?, dekybc3 = ?, Nguoilapbaocao = ?, Phutrachketoan = ?, tennguoikybc = ?,"
                             " TenThutruong = ?"),

@@ -150,9 +150,7 @@ TEST_F(StarterChart, EstimatesTakeTheChartAndOtherFormsStartEmpty)
 
 TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
 {
-    QDir(pf.path()).mkpath(QStringLiteral("report"));
-    for (const QString& f : QDir(testsupport::sourceDir() + QStringLiteral("/report")).entryList({"*.rpt"}))
-        QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/") + f, pf.file(QStringLiteral("report/") + f));
+    copyReportTemplates();
     moiHoaBinh(kB07);
     bam("22", "00", 4);
     go(QStringLiteral("1000000"));
@@ -284,9 +282,7 @@ protected:
         useStarterChart();
         if (HasFatalFailure())
             return;
-        QDir(pf.path()).mkpath(QStringLiteral("report"));
-        for (const QString& f : QDir(testsupport::sourceDir() + QStringLiteral("/report")).entryList({"*.rpt"}))
-            QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/") + f, pf.file(QStringLiteral("report/") + f));
+        copyReportTemplates();
     }
     // Alt+I on the list, as the user presses it.
     void in()
