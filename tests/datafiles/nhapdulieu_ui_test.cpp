@@ -236,17 +236,17 @@ TEST_F(ImportCommand, AFileThatIsNoDatabaseIsRefusedAtTheOpenTest)
                  {"a page of other bytes", other4k},
                  {"a text file", QByteArray("TCCD2015;Phiếu thu;1000\r\n").repeated(40)}};
     const QString path = other + QStringLiteral("/TCCD2015.MDB");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
         QFile::remove(path);
-        testsupport::writeFile(path, c.bytes);
+        testsupport::writeFile(path, k.bytes);
         choices = {path};
         const QStringList texts = command({QStringLiteral("ok")});
         ASSERT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
         EXPECT_EQ(texts[0], S("File vừa chọn không phải file dữ liệu của phần mềm hoặc đã bị hỏng không dùng được."
                               "Cần chọn lại file khác hoặc bấm nút Cancel để kết thúc"));
         EXPECT_EQ(count(c.financePath, QStringLiteral("chungtu")), 10);
-        EXPECT_EQ(QFileInfo(path).size(), c.bytes.size()); // a source is never written
+        EXPECT_EQ(QFileInfo(path).size(), k.bytes.size()); // a source is never written
     }
 }
 
