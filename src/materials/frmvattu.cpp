@@ -1066,5 +1066,6 @@ void frmvattu::Cmdin_Click()
     CrystalReport1->setFormula(13, QStringLiteral("Thutruong = '") + thuTruong + u'\'');
     CrystalReport1->setDataSource(Data1.recordset());
     frmmain* m = frmmain::instance();
-    CrystalReport1->Run(m ? m->mdiArea : nullptr);
+    // The window stands beside the main window: the preview opens over it.
+    CrystalReport1->Run(m ? m->mdiArea : nullptr, this);
 }

@@ -142,6 +142,7 @@ TEST_F(MaterialsScreen, TheLedgerShowsWholeDatesAndPrintsInFrontOfTheWindow)
     QTest::mouseClick(w->Cmdin, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(k.texts, QStringList{QStringLiteral("Có muốn in riêng từng loại vật tư hàng hoá không ?")});
+    (void)QTest::qWaitFor([] { return qobject_cast<report::ReportPreview*>(QApplication::activeWindow()) != nullptr; }, 2000);
     QWidget* active = QApplication::activeWindow();
     auto* preview = qobject_cast<report::ReportPreview*>(active);
     ASSERT_NE(preview, nullptr) << "active: " << (active ? active->metaObject()->className() : "none");

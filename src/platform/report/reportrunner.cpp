@@ -338,7 +338,7 @@ bool ReportRunner::printTo(QPrinter& printer)
     return doc && printDocument(*doc, printer);
 }
 
-QWidget* ReportRunner::Run(QMdiArea* area)
+QWidget* ReportRunner::Run(QMdiArea* area, QWidget* askedFrom)
 {
     Failure why;
     const auto doc = build(&why);
@@ -367,7 +367,7 @@ QWidget* ReportRunner::Run(QMdiArea* area)
     // window (the materials window), an MDI child would open behind the
     // asker: it is a window of its own too, owned by the asker.
     QWidget* modal = QApplication::activeModalWidget();
-    QWidget* asker = modal ? modal : QApplication::activeWindow();
+    QWidget* asker = modal ? modal : askedFrom ? askedFrom->window() : QApplication::activeWindow();
     if (area && !modal && (!asker || asker == area->window())) {
         QMdiSubWindow* sub = area->addSubWindow(preview);
         sub->setAttribute(Qt::WA_DeleteOnClose);
