@@ -18,6 +18,9 @@
 namespace assetprints {
 namespace {
 
+// The head of the unit's formula, at the index the books give it.
+constexpr int kCongThucThuTruong = 13;
+
 QString tscd(const WriteContext& ctx)
 {
     return ctx.assets.qualify(QStringLiteral("TSCD"));
@@ -99,6 +102,8 @@ books::BuildResult InDanhMuc(const WriteContext& ctx, const QString& listQuery, 
     j.windowLeft = 150;
     j.windowTop = 80;
     j.formulas.insert(0, books::textFormula(QStringLiteral("tendonvi"), h.tendonvi));
+    // The head of the unit signs the register, named as in the books.
+    j.formulas.insert(kCongThucThuTruong, books::textFormula(QStringLiteral("Thutruong"), h.thutruong));
     j.marginTwips = lechTwips(margin);
     j.groupTree = true;
     printer.print(j);
@@ -164,6 +169,7 @@ books::BuildResult InBangHaoMon(const WriteContext& ctx, const QString& nam, boo
     j.formulas.insert(2, books::textFormula(QStringLiteral("nguoighiso"), h.nguoilapbaocao));
     j.formulas.insert(3, books::textFormula(QStringLiteral("phutrachketoan"), h.phutrachketoan));
     j.formulas.insert(4, books::textFormula(QStringLiteral("fnamhaomon"), nam.trimmed()));
+    j.formulas.insert(kCongThucThuTruong, books::textFormula(QStringLiteral("Thutruong"), h.thutruong));
     j.groupTree = true;
     printer.print(j);
     return books::BuildResult::Printed;
@@ -264,20 +270,20 @@ books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString
         j.windowTop = records[k].top;
         j.formulas.insert(0, books::textFormula(QStringLiteral("ftencaptrenTT"), QString()));
         j.formulas.insert(1, books::textFormula(QStringLiteral("ftendonvi"), QString()));
-        if (k == 1) {
-            // The transfer record names the asset it follows, the unit that
-            // holds it now, and those who sign it.
-            const QList<std::pair<const char*, QString>> named = {
-                {"ftents", (f("tenTS").trimmed() + QStringLiteral(" - ") + f("quycach").trimmed())},
-                {"fsohieuts", f("SohieuTS")},
-                {"floaits", f("TenloaiTS")},
-                {"ftenphongban", f("Tenphongban")},
-                {"nguoighiso", h.nguoilapbaocao},
-                {"phutrachketoan", h.phutrachketoan},
-            };
-            for (int i = 0; i < named.size(); ++i)
-                j.formulas.insert(2 + i, books::textFormula(QLatin1String(named[i].first), named[i].second));
-        }
+        // Each record names the asset it follows and the unit that holds it
+        // now (a record printed alone says whose it is); the transfer record
+        // adds those who sign it.
+        QList<std::pair<const char*, QString>> named = {
+            {"ftents", (f("tenTS").trimmed() + QStringLiteral(" - ") + f("quycach").trimmed())},
+            {"fsohieuts", f("SohieuTS")},
+            {"floaits", f("TenloaiTS")},
+            {"ftenphongban", f("Tenphongban")},
+        };
+        if (k == 1)
+            named << std::pair<const char*, QString>{"nguoighiso", h.nguoilapbaocao}
+                  << std::pair<const char*, QString>{"phutrachketoan", h.phutrachketoan};
+        for (int i = 0; i < named.size(); ++i)
+            j.formulas.insert(2 + i, books::textFormula(QLatin1String(named[i].first), named[i].second));
         printer.print(j);
     }
     return books::BuildResult::Printed;

@@ -21,6 +21,7 @@ namespace datafiles {
 // ---------------------------------------------------------------- sources
 
 struct NguonNhap::Impl {
+    QString source;
     QString path;
     bool converted = false;
     std::unique_ptr<QTemporaryDir> tmp;
@@ -29,10 +30,25 @@ struct NguonNhap::Impl {
 NguonNhap::NguonNhap() : d(std::make_unique<Impl>()) {}
 NguonNhap::~NguonNhap() = default;
 
+namespace {
+
+// This program's files are SQLite databases: the header's text and at least
+// one page of the smallest size. An empty file would attach as an empty
+// database and import nothing without a word.
+bool laCSDLCuaTa(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.size() >= 512 && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+} // namespace
+
 bool NguonNhap::mo(const QString& path)
 {
     d->path.clear();
+    d->source = path;
     d->converted = false;
+    d->tmp.reset();
     switch (jet3::fileKind(path)) {
     case jet3::FileKind::OtherJet: return false;
     case jet3::FileKind::Jet3: {
@@ -49,14 +65,20 @@ bool NguonNhap::mo(const QString& path)
     }
     case jet3::FileKind::NotJet: break;
     }
-    db::Session probe;
-    if (!QFileInfo(path).isFile() || !probe.attach(QStringLiteral("x"), path))
+    if (!QFileInfo(path).isFile() || !laCSDLCuaTa(path))
         return false;
+    // Its catalogue must read: a damaged header page refuses it here.
+    db::Session probe;
+    const bool readable = probe.attach(QStringLiteral("x"), path) &&
+                          probe.scalar(QStringLiteral("SELECT count(*) FROM x.sqlite_master")).isValid();
     probe.detachAll();
+    if (!readable)
+        return false;
     d->path = path;
     return true;
 }
 
+QString NguonNhap::duongDan() const { return d->source; }
 QString NguonNhap::duongDanDoc() const { return d->path; }
 bool NguonNhap::laFileCu() const { return d->converted; }
 
@@ -446,19 +468,27 @@ struct Files {
     bool ownTarget = false;
     bool ok = false;
     QTemporaryDir copyDir;
-    Files(db::Session& session, const QString& source, const QString& target) : s(session)
+    Files(db::Session& session, const QString& source, const QString& target, const NguonNhap* daMo) : s(session)
     {
-        // A file imported into itself is read from a copy: two attachments
-        // of one file would lock each other out.
-        QString from = source;
-        if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
-            from = copyDir.path() + QStringLiteral("/") + QFileInfo(source).fileName();
-            if (!copyDir.isValid() || !QFile::copy(source, from))
+        // A conversion the caller already made of this very file is read as
+        // it is: the file was checked once, and what was checked is imported.
+        const NguonNhap* from = nullptr;
+        if (daMo && daMo->laFileCu() && daMo->duongDan() == source)
+            from = daMo;
+        if (!from) {
+            // A file imported into itself is read from a copy: two
+            // attachments of one file would lock each other out.
+            QString path = source;
+            if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
+                path = copyDir.path() + QStringLiteral("/") + QFileInfo(source).fileName();
+                if (!copyDir.isValid() || !QFile::copy(source, path))
+                    return;
+            }
+            if (!nguon.mo(path))
                 return;
+            from = &nguon;
         }
-        if (!nguon.mo(from))
-            return;
-        const QString uri = QUrl::fromLocalFile(QFileInfo(nguon.duongDanDoc()).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        const QString uri = QUrl::fromLocalFile(QFileInfo(from->duongDanDoc()).absoluteFilePath()).toString(QUrl::FullyEncoded) +
                             QStringLiteral("?mode=ro");
         if (!s.attach(kSrc, uri, true))
             return;
@@ -581,10 +611,10 @@ bool GhepBangChaCon(db::Session& s, const QString& srcSchema, const QString& tgt
 // -------------------------------------------------------------- accounting
 
 KetQuaNhap NhapDuLieuKeToan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
-                            const BaoNhap& bao)
+                            const BaoNhap& bao, const NguonNhap* daMo)
 {
     KetQuaNhap kq;
-    Files f(s, source, target);
+    Files f(s, source, target, daMo);
     if (!f.ok) {
         if (bao)
             bao(QStringLiteral("Gặp lỗi, không nhập được dữ liệu kế toán, vật tư và báo cáo tài chính!\r\n"
@@ -710,10 +740,10 @@ KetQuaNhap NhapDuLieuKeToan(db::Session& s, const QString& source, const QString
 // ------------------------------------------------------------------ assets
 
 KetQuaNhap NhapDuLieuTaiSan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
-                            const BaoNhap& bao)
+                            const BaoNhap& bao, const NguonNhap* daMo)
 {
     KetQuaNhap kq;
-    Files f(s, source, target);
+    Files f(s, source, target, daMo);
     if (!f.ok) {
         if (bao)
             bao(QStringLiteral("Gặp lỗi, không nhập được dữ liệu tài sản! Có thể chọn file VTTS.MDB để nhập lại! "));
@@ -853,10 +883,10 @@ void mergeList(Part& p, const List& l, const QString& year, bool& any)
 } // namespace
 
 KetQuaNhap NhapBangThamKhao(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
-                            const BaoNhap& bao)
+                            const BaoNhap& bao, const NguonNhap* daMo)
 {
     KetQuaNhap kq;
-    Files f(s, source, target);
+    Files f(s, source, target, daMo);
     if (!f.ok) {
         if (bao)
             bao(QStringLiteral("Gặp lỗi, không nhập được các bảng tham khảo!\r\n Có thể chọn file HTxxxx.MDB để nhập lại! "));

@@ -28,13 +28,17 @@ namespace datafiles {
 
 // A source file ready to be attached: the path itself for this program's
 // files, a temporary conversion for a Jet 3 file (removed with the object).
+// The command's check opens the chosen file once and hands it to the
+// import, which then reads what was checked without converting it again.
 class NguonNhap {
 public:
     NguonNhap();
     ~NguonNhap();
-    // False when the file is another Jet version, cannot be converted, or is
-    // no database of ours.
+    // False when the file is neither an Access 97 file that converts whole
+    // nor a database of ours (an empty or short file, another Jet version,
+    // any other content); a conversion's reason is logged whole.
     bool mo(const QString& path);
+    QString duongDan() const;    // the file as chosen
     QString duongDanDoc() const; // the SQLite file to attach
     bool laFileCu() const;       // converted from Jet 3
 
@@ -53,6 +57,9 @@ using HoiNhap = std::function<bool(const QString& question)>;
 // A closing message of an import ("ok"); null in a silent run.
 using BaoNhap = std::function<void(const QString& message)>;
 
+// Each import may be given `daMo`, the source as the caller already opened
+// it (used when it is that same file); null: the import opens the source.
+
 struct KetQuaNhap {
     bool daNhap = false;     // something was merged (sets the run's done flag)
     QStringList phanLoi;     // parts that failed and were rolled back
@@ -61,15 +68,15 @@ struct KetQuaNhap {
 // Reference lists and unit information of `source` into the reference file
 // `target` (the year of the target from its name "HT<year>.MDB").
 KetQuaNhap NhapBangThamKhao(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
-                            const BaoNhap& bao);
+                            const BaoNhap& bao, const NguonNhap* daMo = nullptr);
 
 // Fixed assets of an assets file.
 KetQuaNhap NhapDuLieuTaiSan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
-                            const BaoNhap& bao);
+                            const BaoNhap& bao, const NguonNhap* daMo = nullptr);
 
 // Accounting data and budget reports of a finance file of one year.
 KetQuaNhap NhapDuLieuKeToan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
-                            const BaoNhap& bao);
+                            const BaoNhap& bao, const NguonNhap* daMo = nullptr);
 
 // Family merge of one table family (key as the callers give it: "chungtu",
 // "UNC", "tscd", "baocaoNSCD", "tonghopbaocaoNSCD") between two attached

@@ -6,7 +6,6 @@
 #include "datafiles/datafiles_ui.h"
 #include "datafiles/importdata.h"
 #include "platform/db/session.h"
-#include "platform/jet/jet3reader.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
 #include "core/messages.h"
@@ -16,7 +15,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTemporaryDir>
 
 namespace datafiles {
 
@@ -30,24 +28,6 @@ bool yes(const QString& question)
 }
 
 void ok(const QString& text) { HienThongBao(text, QStringLiteral("ok")); }
-
-// A file of ours or an Access 97 file that opens.
-bool moDuoc(const QString& path)
-{
-    switch (jet3::fileKind(path)) {
-    case jet3::FileKind::Jet3: {
-        // Opens when it converts whole, in the helper process.
-        QTemporaryDir tmp;
-        return tmp.isValid() && jet3::convertToSqlite(path, tmp.filePath(QStringLiteral("thu.db")));
-    }
-    case jet3::FileKind::OtherJet: return false;
-    case jet3::FileKind::NotJet: break;
-    }
-    db::Session probe;
-    const bool opened = QFileInfo(path).isFile() && probe.attach(QStringLiteral("x"), path);
-    probe.detachAll();
-    return opened;
-}
 
 bool laTenNam(const QString& fileName)
 {
@@ -105,6 +85,8 @@ void NhapDuLieuMayKhac()
     QString path, folder;
     QStringList years; // finance files of the folder offered in an all-years run
     bool allYears = false;
+    // The chosen file as the open test read it; the import reads the same.
+    NguonNhap chosen;
     for (;;) {
         path = chonFile(QStringLiteral("Chon file du lieu tai chinh tai san CD"),
                         QStringLiteral("File TCCDxxxx.MDB, VTTS.MDB, HTxxxx.MDB (*.[mM][dD][bB]);;All (*)"));
@@ -120,7 +102,7 @@ void NhapDuLieuMayKhac()
                QStringLiteral("TCCD2008.mdb, HT2010.MDB01,VTTS.MDB v.v.."));
             continue;
         }
-        if (!moDuoc(path)) {
+        if (!chosen.mo(path)) {
             ok(QStringLiteral("File vừa chọn không phải file dữ liệu của phần mềm hoặc đã bị hỏng không dùng được.") +
                QStringLiteral("Cần chọn lại file khác hoặc bấm nút Cancel để kết thúc"));
             continue;
@@ -202,7 +184,7 @@ void NhapDuLieuMayKhac()
                 saoChepCSDL(tcGoc, tgtTc, QStringLiteral("NhapDuLieuMayKhac"));
             if (!QFileInfo(tgtHt).isFile())
                 saoChepCSDL(htGoc, tgtHt, QStringLiteral("NhapDuLieuMayKhac"));
-            keep(NhapDuLieuKeToan(s, srcTc, tgtTc, {}, {}));
+            keep(NhapDuLieuKeToan(s, srcTc, tgtTc, {}, {}, &chosen));
             if (QFileInfo(srcHt).isFile())
                 keep(NhapBangThamKhao(s, srcHt, tgtHt, {}, {}));
         }
@@ -212,7 +194,7 @@ void NhapDuLieuMayKhac()
     } else {
         const LoaiNguon kind = loaiNguon(path);
         if (kind == LoaiNguon::ThamKhao) {
-            const bool done = keep(NhapBangThamKhao(s, path, c.referencePath, {}, {}));
+            const bool done = keep(NhapBangThamKhao(s, path, c.referencePath, {}, {}, &chosen));
             ok(done ? QStringLiteral("Đã nhập xong các bảng tham khảo!")
                     : QStringLiteral("Không có các bảng tham khảo trong file được chọn!"));
         } else {
@@ -222,11 +204,11 @@ void NhapDuLieuMayKhac()
             if (!QFileInfo(ht).isFile())
                 ht.clear();
             if (kind == LoaiNguon::TaiSan) {
-                if (keep(NhapDuLieuTaiSan(s, path, c.assetsPath, {}, {})))
+                if (keep(NhapDuLieuTaiSan(s, path, c.assetsPath, {}, {}, &chosen)))
                     ok(QStringLiteral("Đã nhập xong dữ liệu về tài sản!"));
             } else {
                 if (QFileInfo(path).fileName().contains(QStringLiteral("tccd") + c.year, Qt::CaseInsensitive))
-                    keep(NhapDuLieuKeToan(s, path, c.financePath, hoi, bao));
+                    keep(NhapDuLieuKeToan(s, path, c.financePath, hoi, bao, &chosen));
                 const QString vtts = timFileTrongThuMuc(folder, QStringLiteral("VTTS.MDB"));
                 if (QFileInfo(vtts).isFile())
                     keep(NhapDuLieuTaiSan(s, vtts, c.assetsPath, hoi, bao));

@@ -216,7 +216,7 @@ void frmvattu::buildControls()
         const char* caption;
         int width;
     } chiTiet[] = {{"loaict", "Loại phiếu", 1200},        {"sohieuct", "Số hiệu CT", 900},
-                   {"ngayct", "Ngày CT", 1000},           {"tenkho", "Tên kho", 1400},
+                   {"ngayct", "Ngày CT", 1300},           {"tenkho", "Tên kho", 1400},
                    {"diengiai", "Nội dung CT", 2200},     {"tenvtts", "Tên VTHH", 1800},
                    {"masovtts", "Mã số VTHH", 900},       {"donvitinh", "ĐV tính", 700},
                    {"matk", "Mã TK", 600},                {"strdongia", "Đơn giá", 1100},
@@ -1040,13 +1040,14 @@ bool frmvattu::formKeyUp(QKeyEvent* e)
 void frmvattu::Cmdin_Click()
 {
     SharedState& g = G();
-    QString tendonvi, captren;
+    QString tendonvi, captren, thuTruong;
     if (g.gDbThamKhao.isOpen()) {
         const db::Recordset tt = g.gDbThamKhao.session()->query(
             QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(g.gDbThamKhao.qualify(QStringLiteral("thongtinchung"))));
         if (tt.ok() && tt.recordCount() > 0) {
             tendonvi = tt.text(QStringLiteral("tendonvi"));
             captren = tt.text(QStringLiteral("TencaptrenTT"));
+            thuTruong = tt.text(QStringLiteral("TenThutruong"));
         }
     }
     QString mau, tieuDe;
@@ -1072,7 +1073,10 @@ void frmvattu::Cmdin_Click()
     CrystalReport1->setFormula(0, tieuDe);
     CrystalReport1->setFormula(1, QStringLiteral("tendonvi = '") + tendonvi + QStringLiteral("' "));
     CrystalReport1->setFormula(2, QStringLiteral("tencaptrenTT = '") + captren + u'\'');
+    // The head of the unit signs under the list, named as in the books.
+    CrystalReport1->setFormula(13, QStringLiteral("Thutruong = '") + thuTruong + u'\'');
     CrystalReport1->setDataSource(Data1.recordset());
     frmmain* m = frmmain::instance();
-    CrystalReport1->Run(m ? m->mdiArea : nullptr);
+    // The window stands beside the main window: the preview opens over it.
+    CrystalReport1->Run(m ? m->mdiArea : nullptr, this);
 }

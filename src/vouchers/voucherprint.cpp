@@ -394,14 +394,16 @@ void Builder::cashSlip()
     set("soctgoc", h_.soctgoc);
     set("tenphieu", slipName_);
     set("tendonvi", unit_.tendonvi);
-    set("diachi", unit_.diachidienthoai);
+    // The unit's address and telephone: the budget-user code kept after its
+    // last ";" prints on a line of its own (MasodonviSDNS), not run on.
+    const int semi = int(unit_.diachidienthoai.lastIndexOf(u';'));
+    set("diachi", semi >= 0 ? unit_.diachidienthoai.left(semi).trimmed() : unit_.diachidienthoai);
     set("thutruong", blank(unit_.nguoikythay) ? unit_.tenthutruong : unit_.nguoikythay);
     set("chucdanhphutrachketoan", blank(unit_.chucdanh) ? QStringLiteral("Phụ trách kế toán") : unit_.chucdanh);
     set("phutrachketoan", unit_.phutrachketoan);
     set("nguoilapphieu", preparer(unit_));
     set("nguoinop", h_.nguoigiaodich);
     set("thuquy", unit_.thuquy);
-    const int semi = int(unit_.diachidienthoai.lastIndexOf(u';'));
     if (semi >= 0)
         set("MasodonviSDNS", unit_.diachidienthoai.mid(semi + 1));
     else

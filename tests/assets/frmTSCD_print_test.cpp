@@ -29,8 +29,9 @@ protected:
             QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/") + QLatin1String(n) + QStringLiteral(".rpt"),
                         pf.file(QStringLiteral("report/") + QLatin1String(n) + QStringLiteral(".rpt")));
         exec(QStringLiteral("DELETE FROM reference.thongtinchung"));
-        exec(QStringLiteral("INSERT INTO reference.thongtinchung (tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan)"
-                            " VALUES ('Công đoàn Trường A', 'LĐLĐ Quận', 'Lê Văn Lập', 'Trần Thị Kế')"));
+        exec(QStringLiteral("INSERT INTO reference.thongtinchung (tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan,"
+                            " TenThutruong) VALUES ('Công đoàn Trường A', 'LĐLĐ Quận', 'Lê Văn Lập', 'Trần Thị Kế',"
+                            " 'Phạm Văn Trưởng')"));
     }
     report::ReportRunner& preview(size_t i = 0)
     {
@@ -158,7 +159,8 @@ TEST_F(AssetPrints, DepreciationTableByKindGroup)
     const qsizetype g1 = p.indexOf(QStringLiteral("1. Nhà cửa, vật kiến trúc")),
                     g2 = p.indexOf(QStringLiteral("2. Máy móc, thiết bị")), g6 = p.indexOf(QStringLiteral("6. Tài sản vô hình"));
     EXPECT_TRUE(g1 >= 0 && g1 < g2 && g2 < g6) << p.toStdString();
-    for (const char* t : {"1.200.000", "400.000", "300.000", "1.900.000", "Lê Văn Lập", "Trần Thị Kế"})
+    // The head of the unit signs it too, named as in the books.
+    for (const char* t : {"1.200.000", "400.000", "300.000", "1.900.000", "Lê Văn Lập", "Trần Thị Kế", "Phạm Văn Trưởng"})
         EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t << "\n" << p.toStdString();
     EXPECT_TRUE(pdfText(0, QStringLiteral("haomon")).contains(QStringLiteral("1.900.000")));
 
@@ -283,6 +285,34 @@ TEST_F(AssetPrints, CardSignaturesAndTheTransferRecordOfTheAsset)
     const QString transfer = pdfText(2, QStringLiteral("chuyengiao"));
     for (const char* t : {"Nhà làm việc", "1010101-0001", "Phòng Hành chính", "Phòng Kế toán", "Lê Văn Lập"})
         EXPECT_TRUE(transfer.contains(QString::fromUtf8(t))) << t << "\n" << transfer.toStdString();
+}
+
+// The register is signed by the head of the unit, named as in the books,
+// whichever of its two layouts prints; the repair record names the asset it
+// follows and the unit that holds it, like the transfer record.
+TEST_F(AssetPrints, TheRegisterNamesTheHeadAndTheRepairRecordTheAsset)
+{
+    searchFixture(*this, s);
+    open();
+    exec(QStringLiteral("UPDATE assets.TSCD SET Bophan = 'Phòng họp' WHERE ID = ?"), {A});
+    for (const char* answer : {"no", "yes"}) {
+        SCOPED_TRACE(answer);
+        rec->answers = {QLatin1String(answer)};
+        click(w->Cmdindanhmuc);
+        ASSERT_EQ(w->banIn.size(), 1u);
+        EXPECT_TRUE(page().contains(QStringLiteral("Phạm Văn Trưởng"))) << file().toStdString() << "\n" << page().toStdString();
+    }
+
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
+    click(w->Cmdin);
+    ASSERT_EQ(w->banIn.size(), 3u);
+    EXPECT_EQ(file(1), QStringLiteral("brphieutscd2.rpt"));
+    const QString repairs = page(1);
+    for (const char* t : {"Tên, quy cách tài sản: Nhà làm việc - ", "Số hiệu tài sản: 1010101-0001", "Đơn vị đang sử dụng: "})
+        EXPECT_TRUE(repairs.contains(QString::fromUtf8(t))) << t << "\n" << repairs.toStdString();
+    EXPECT_EQ(preview(1).formulaValue(QStringLiteral("fsohieuts")), QStringLiteral("1010101-0001"));
+    EXPECT_EQ(preview(1).formulaValue(QStringLiteral("ftenphongban")), preview(2).formulaValue(QStringLiteral("ftenphongban")));
+    EXPECT_FALSE(preview(1).formulaValue(QStringLiteral("ftenphongban")).isEmpty());
 }
 
 TEST_F(AssetPrints, CardTextsAreCutIntoLinesAndPrintedAsStored)

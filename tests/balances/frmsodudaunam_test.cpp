@@ -8,12 +8,16 @@
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuprequest_ui.h"
 #include "mainwindow/frmmain.h"
+#include "platform/report/reportlayout.h"
+#include "platform/report/reportpreview.h"
 #include "platform/report/reportrunner.h"
 #include "core/shell.h"
 #include "support/unitlists_ui.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QScreen>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -846,6 +850,62 @@ TEST_F(Balances, PrintedPagesHoldTitleNamesAndFilteredRows)
     EXPECT_TRUE(page.contains(QStringLiteral("Trần Thị Bình")));
     EXPECT_TRUE(page.contains(QStringLiteral("1.500"))); // the credit total of the two rows
     EXPECT_FALSE(page.contains(QStringLiteral("1111")));
+}
+
+// "&In" over the opening balances, which fill the main window on a 1366x768
+// screen: the preview opens on top of them in the main window, its frame
+// wholly on the screen, and the bank account number shows whole on the page.
+TEST_F(Balances, ThePrintOpensOnTopWholeOnTheScreenWithWholeAccountNumbers)
+{
+    frmmain::clearRegistrations();
+    frmsodudaunam::dangKy();
+    auto* m = new frmmain;
+    const QRect room = m->screen()->availableGeometry();
+    m->setGeometry(room);
+    m->show();
+    QApplication::processEvents();
+    const QRect frame = m->frameGeometry(), inner = m->geometry();
+    m->setGeometry(inner.x() - frame.x() + room.x(), inner.y() - frame.y() + room.y(),
+                   room.width() - (frame.width() - inner.width()), room.height() - (frame.height() - inner.height()));
+    QApplication::setActiveWindow(m);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    ASSERT_TRUE(room.contains(m->frameGeometry()));
+    dong(QStringLiteral("1111"), 1500, 0);
+    const qint64 bank = dong(QStringLiteral("1121"), 25000000, 0);
+    const QString account = QStringLiteral("102010000123456"); // fifteen figures, as banks give them
+    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.sodudaunam SET tennganhang = ?, SHtaikhoannganhang = ? WHERE id = ?"),
+                       {QStringLiteral("Ngân hàng Công thương"), account, bank}));
+    m->NapSuaSoDuDauNam();
+    ASSERT_EQ(m->mdiArea->subWindowList().size(), 1);
+    auto* win = qobject_cast<frmsodudaunam*>(m->mdiArea->subWindowList().first()->widget());
+    ASSERT_TRUE(win);
+    QApplication::processEvents();
+    QTest::mouseClick(win->Cmdin, Qt::LeftButton);
+    QApplication::processEvents();
+
+    QMdiSubWindow* sub = m->mdiArea->activeSubWindow();
+    ASSERT_TRUE(sub);
+    auto* preview = qobject_cast<report::ReportPreview*>(sub->widget());
+    ASSERT_TRUE(preview) << "the preview is the active window of the main window";
+    EXPECT_EQ(m->mdiArea->subWindowList(QMdiArea::StackingOrder).last(), sub);
+    EXPECT_EQ(QApplication::activeWindow(), m);
+    const QRect shown(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), m->mdiArea->viewport()->size()).contains(sub->geometry()))
+        << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height();
+    EXPECT_TRUE(room.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+
+    // The account number on the page, whole in its cell.
+    bool found = false;
+    for (const report::RenderedPage& page : preview->document().pages)
+        for (const report::DrawItem& it : page.items)
+            if (it.kind == report::DrawItem::Text && it.text == account) {
+                found = true;
+                EXPECT_LE(QFontMetricsF(it.font).horizontalAdvance(it.text), it.rect.width() + 0.5)
+                    << "the account number is cut";
+            }
+    EXPECT_TRUE(found) << preview->document().pageTexts().join(u'\n').toStdString();
+    delete m;
+    frmmain::clearRegistrations();
 }
 
 // The opening balances fill the main window: the year box stays on the menu

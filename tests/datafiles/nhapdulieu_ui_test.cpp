@@ -219,3 +219,64 @@ TEST_F(ImportCommand, ADamagedOlderFileIsRefusedAtTheOpenTestAndNothingChanges)
 }
 
 } // namespace
+
+// A chosen file that is no database at all is refused at the open test
+// with the command's message, like a damaged one: an empty file, a single
+// byte, a page of other content, a text file. Nothing is imported.
+TEST_F(ImportCommand, AFileThatIsNoDatabaseIsRefusedAtTheOpenTest)
+{
+    QByteArray other4k(4096, 0);
+    for (int i = 0; i < other4k.size(); ++i)
+        other4k[i] = char((i * 131 + 7) & 0xff);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {{"empty", QByteArray()},
+                 {"one byte", QByteArray(1, 'x')},
+                 {"a page of other bytes", other4k},
+                 {"a text file", QByteArray("TCCD2015;Phiếu thu;1000\r\n").repeated(40)}};
+    const QString path = other + QStringLiteral("/TCCD2015.MDB");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        QFile::remove(path);
+        testsupport::writeFile(path, k.bytes);
+        choices = {path};
+        const QStringList texts = command({QStringLiteral("ok")});
+        ASSERT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
+        EXPECT_EQ(texts[0], S("File vừa chọn không phải file dữ liệu của phần mềm hoặc đã bị hỏng không dùng được."
+                              "Cần chọn lại file khác hoặc bấm nút Cancel để kết thúc"));
+        EXPECT_EQ(count(c.financePath, QStringLiteral("chungtu")), 10);
+        EXPECT_EQ(QFileInfo(path).size(), k.bytes.size()); // a source is never written
+    }
+}
+
+// The chosen file is converted once: what the open test read is what the
+// import merges. The file is replaced by other bytes while the all-years
+// question is on the screen, after the check and before the import; the
+// year is still imported whole from the copy that was checked.
+TEST_F(ImportCommand, TheChosenFileIsReadOnceAndImportedAsChecked)
+{
+    for (const char* y : {"2013", "2014"})
+        legacy::writeFinance(other + QStringLiteral("/TCCD%1.MDB").arg(QLatin1String(y)));
+    const QString chosenPath = other + QStringLiteral("/TCCD2014.MDB");
+    choices = {chosenPath};
+    KeyAnswers k({QStringLiteral("swap, then yes"), QStringLiteral("ok")},
+                 [&](const QString& answer, const std::function<QWidget*()>&) {
+                     if (answer.startsWith(QLatin1String("swap"))) {
+                         QFile::remove(chosenPath);
+                         testsupport::writeFile(chosenPath, QByteArray(8192, 'z'));
+                     }
+                     return false; // then Enter: "yes"
+                 });
+    main->tbMenu_ButtonClick(QStringLiteral("mnunhapdata"));
+    QApplication::processEvents();
+    EXPECT_EQ(k.left(), 0);
+    EXPECT_TRUE(k.unexpected.isEmpty()) << k.unexpected.join(u'\n').toStdString();
+    EXPECT_EQ(k.texts.value(0), S("Có muốn chương trình tự động nhập dữ liệu của cả 2 năm đã có trong thư mục vừa chọn không ?"));
+    for (const char* y : {"2013", "2014"}) {
+        const QString tc = folder + QStringLiteral("/TCCD%1.MDB").arg(QLatin1String(y));
+        ASSERT_TRUE(QFileInfo::exists(tc)) << y;
+        EXPECT_EQ(count(tc, QStringLiteral("chungtu")), 1) << y;
+        EXPECT_EQ(count(tc, QStringLiteral("baocaoNSCD")), 2) << y;
+    }
+}

@@ -7,10 +7,14 @@
 #include "ui/frmtbao.h"
 #include "support/captions_ui.h"
 #include "support/modal_ui.h"
+#include "support/msgkeys_ui.h"
+#include "platform/forms/datagrid.h"
+#include "platform/report/reportpreview.h"
 
 #include <QtGui/QWindow>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 using namespace materialstest;
 
@@ -104,6 +108,53 @@ TEST_F(MaterialsScreen, ANoticeKeepsTheWindowInFrontOfTheMainWindow)
     EXPECT_EQ(over, w) << "the notice stands over the materials window, not the main window";
     EXPECT_EQ(transientFor, w->windowHandle()) << "the window system raises the materials window with it";
     EXPECT_TRUE(w->isVisible());
+}
+
+// "Xem chi tiết" shows every voucher date whole, and its "&In" opens the
+// preview in front of the materials window (a window of its own beside the
+// main window): the active window, owned by the materials window, its frame
+// wholly on the screen. The question is answered by keys.
+TEST_F(MaterialsScreen, TheLedgerShowsWholeDatesAndPrintsInFrontOfTheWindow)
+{
+    frmtbao::setOwnerWindow(main);
+    CaiDatHopThoaiThongBao();
+    frmvattu* w = open("mnuvattu");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Optionchitiet, Qt::LeftButton);
+    QApplication::processEvents();
+    forms::DataGrid* grid = w->DBGridchitietvattuHH;
+    ASSERT_TRUE(grid->isVisible());
+    int dates = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() != QStringLiteral("Ngày CT"))
+            continue;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QString date = grid->model()->index(r, c).data().toString();
+            if (date.size() != 10)
+                continue;
+            ++dates;
+            EXPECT_TRUE(testsupport::cellShowsWhole(grid, c, date)) << date.toStdString() << " in " << grid->columnWidth(c);
+        }
+    }
+    EXPECT_GT(dates, 0);
+
+    testsupport::KeyAnswers k({QStringLiteral("no")});
+    QTest::mouseClick(w->Cmdin, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(k.texts, QStringList{QStringLiteral("Có muốn in riêng từng loại vật tư hàng hoá không ?")});
+    (void)QTest::qWaitFor([] { return qobject_cast<report::ReportPreview*>(QApplication::activeWindow()) != nullptr; }, 2000);
+    QWidget* active = QApplication::activeWindow();
+    auto* preview = qobject_cast<report::ReportPreview*>(active);
+    ASSERT_NE(preview, nullptr) << "active: " << (active ? active->metaObject()->className() : "none");
+    EXPECT_EQ(preview->parentWidget(), w) << "owned by the materials window, so above it";
+    EXPECT_EQ(preview->windowHandle()->transientParent(), w->windowHandle());
+    const QRect room = w->screen()->availableGeometry();
+    const QRect at = preview->frameGeometry();
+    EXPECT_TRUE(room.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    preview->close();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete w;
+    QApplication::processEvents();
 }
 
 } // namespace

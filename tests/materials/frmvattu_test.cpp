@@ -413,7 +413,8 @@ TEST_F(MaterialsWindow, PrintsWhatTheWindowShows)
     const auto pdfText = [&](report::ReportRunner& r, const QString& name) {
         return testsupport::pdfText(r, pf.file(name + QStringLiteral(".pdf")));
     };
-    exec(QStringLiteral("UPDATE reference.thongtinchung SET tendonvi = 'Công đoàn Trường A', tencaptrenTT = 'LĐLĐ Quận'"));
+    exec(QStringLiteral("UPDATE reference.thongtinchung SET tendonvi = 'Công đoàn Trường A', tencaptrenTT = 'LĐLĐ Quận',"
+                        " TenThutruong = 'Phạm Văn Trưởng'"));
     const auto file = [](frmvattu* w) { return QFileInfo(w->CrystalReport1->reportFileName()).fileName(); };
 
     // Opening stock.
@@ -428,6 +429,8 @@ TEST_F(MaterialsWindow, PrintsWhatTheWindowShows)
     EXPECT_EQ(w->CrystalReport1->formula(2), QStringLiteral("tencaptrenTT = 'LĐLĐ Quận'"));
     QString page = w->CrystalReport1->renderText().join(u'\n');
     EXPECT_TRUE(page.contains(QStringLiteral("BẢNG KÊ VẬT TƯ HÀNG HOÁ TỒN ĐẦU NĂM 2015"))) << page.toStdString();
+    // Signed by the head of the unit, named as in the books; so is every print below.
+    EXPECT_TRUE(page.contains(QStringLiteral("Phạm Văn Trưởng"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("1.000.000")));
     EXPECT_TRUE(pdfText(*w->CrystalReport1, QStringLiteral("dau")).contains(QStringLiteral("Giấy A4")));
     QTest::mouseClick(w->cmdclose, Qt::LeftButton);
@@ -440,7 +443,7 @@ TEST_F(MaterialsWindow, PrintsWhatTheWindowShows)
     EXPECT_EQ(file(w), QStringLiteral("brsochitietvattuhhtondaunam.rpt"));
     EXPECT_EQ(w->CrystalReport1->formula(0), QStringLiteral("tieudebang = 'Bảng tổng hợp vật tư hàng hoá' "));
     page = w->CrystalReport1->renderText().join(u'\n');
-    for (const char* t : {"Kho A", "Giấy A4", "15", "750.000", "Kho B"})
+    for (const char* t : {"Kho A", "Giấy A4", "15", "750.000", "Kho B", "Phạm Văn Trưởng"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(t))) << t << "\n" << page.toStdString();
     EXPECT_TRUE(pdfText(*w->CrystalReport1, QStringLiteral("tong")).contains(QStringLiteral("750.000")));
 
@@ -456,7 +459,7 @@ TEST_F(MaterialsWindow, PrintsWhatTheWindowShows)
     EXPECT_EQ(file(w), QStringLiteral("brsochitietvattuhh.rpt"));
     EXPECT_EQ(w->CrystalReport1->formula(0), QStringLiteral("lbltenso = 'Bảng kê chi tiết vật tư hàng hoá' "));
     page = w->CrystalReport1->renderText().join(u'\n');
-    for (const char* t : {"Kho A", "Giấy A4", "15", "750.000", "Tồn đầu năm"})
+    for (const char* t : {"Kho A", "Giấy A4", "15", "750.000", "Tồn đầu năm", "Phạm Văn Trưởng"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(t))) << t << "\n" << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("Kho B"))) << page.toStdString();
     EXPECT_TRUE(pdfText(*w->CrystalReport1, QStringLiteral("chitiet")).contains(QStringLiteral("750.000")));
@@ -469,6 +472,7 @@ TEST_F(MaterialsWindow, PrintsWhatTheWindowShows)
     EXPECT_TRUE(pages.front().contains(QStringLiteral("Bút bi")));
     EXPECT_FALSE(pages.front().contains(QStringLiteral("Giấy A4")));
     EXPECT_TRUE(pages.join(u'\n').contains(QStringLiteral("Giấy A4")));
+    EXPECT_TRUE(pages.join(u'\n').contains(QStringLiteral("Phạm Văn Trưởng")));
     EXPECT_TRUE(pdfText(*w->CrystalReport1, QStringLiteral("tach")).contains(QStringLiteral("Giấy A4")));
 
     // A removed template: the message, no preview.

@@ -360,9 +360,9 @@ TEST_F(PrintWindow, PreparerOfThisMachineAndTheUnitsBudgetCode)
     kiemTra(ps.at(0),
             {{"nguoilapphieu", QStringLiteral("Người máy này")},
              {"MasodonviSDNS", QStringLiteral(" 1065432")},
-             {"diachi", QStringLiteral("Số 1 Đường B; 1065432")}},
-            {QStringLiteral("Người máy này"), QStringLiteral("Mã ĐVQHNS:  1065432"), QStringLiteral("Số 1 Đường B; 1065432")},
-            {QStringLiteral("Lê Văn Lập")}, "receipt");
+             {"diachi", QStringLiteral("Số 1 Đường B")}},
+            {QStringLiteral("Người máy này"), QStringLiteral("Mã ĐVQHNS:  1065432"), QStringLiteral("Số 1 Đường B")},
+            {QStringLiteral("Lê Văn Lập"), QStringLiteral("Đường B;")}, "receipt");
     // The stock slip keeps the active file's preparer.
     kiemTra(ps.at(1), {{"nguoilapphieu", QStringLiteral("Lê Văn Lập")}}, {QStringLiteral("Lê Văn Lập")},
             {QStringLiteral("Người máy này")}, "stock");

@@ -435,12 +435,13 @@ TEST_F(VoucherPrint, PreparerFromTheMachinesOwnFile)
     st = voucherprint::Settings::fromSharedState();
     ASSERT_TRUE(s.exec(QStringLiteral("UPDATE local.thongtinchung SET nguoilapphieu = '  '")));
     EXPECT_EQ(plan(h).slips.at(0).value("nguoilapphieu"), QStringLiteral("Lê Văn Lập"));
-    // The head's deputy signs in his place; the unit's code follows its last ";".
+    // The head's deputy signs in his place; the unit's code follows its last
+    // ";" and prints apart from the address.
     unit({{"Nguoikythay", QStringLiteral("Phó Văn Thay")}, {"Diachidienthoai", QStringLiteral("Số 1; 1065432")},
           {"Chucdanhphutrachketoan", QStringLiteral("Kế toán trưởng")}});
     p = plan(h);
     EXPECT_EQ(p.slips.at(0).value("thutruong"), QStringLiteral("Phó Văn Thay"));
     EXPECT_EQ(p.slips.at(0).value("MasodonviSDNS"), QStringLiteral(" 1065432"));
-    EXPECT_EQ(p.slips.at(0).value("diachi"), QStringLiteral("Số 1; 1065432"));
+    EXPECT_EQ(p.slips.at(0).value("diachi"), QStringLiteral("Số 1"));
     EXPECT_EQ(p.slips.at(0).value("chucdanhphutrachketoan"), QStringLiteral("Kế toán trưởng"));
 }

@@ -36,8 +36,9 @@ constexpr qint64 kOutputBytes = 4096LL << 20;
 // What the helper may write on stdout and stderr together: a reason or a
 // few warnings. A library looping over its own warnings is stopped here.
 constexpr qint64 kMessageBytes = 1LL << 20;
-// What of that is kept for the reason given back.
-constexpr qsizetype kKeptMessage = 2048;
+// The reason comes on stdout, whole; libmdb's warnings come on stderr, and
+// only their last lines are kept, for a crash that gave no reason.
+constexpr qsizetype kKeptWarnings = 2048;
 
 const char kHelperName[] = "jet3convert";
 
@@ -77,7 +78,8 @@ QString helperPath() {
     return dir + u'/' + QLatin1String(kHelperName);
 }
 
-bool convertToSqlite(const QString& jetPath, const QString& sqlitePath, QString* error, const ChildLimits* given) {
+bool convertToSqlite(const QString& jetPath, const QString& sqlitePath, QString* error, const ChildLimits* given,
+                     const QString& helper) {
     auto fail = [&](const QString& why) {
         QFile::remove(sqlitePath);
         if (error)
@@ -94,20 +96,29 @@ bool convertToSqlite(const QString& jetPath, const QString& sqlitePath, QString*
 
     // Everything the child needs is made before fork: after it, the child
     // only calls what is safe between fork and exec.
-    const QByteArray program = QFile::encodeName(helperPath());
+    const QByteArray program = QFile::encodeName(helper.isEmpty() ? helperPath() : helper);
     const QByteArray in = QFile::encodeName(jetPath);
     const QByteArray out = QFile::encodeName(sqlitePath);
     char* const argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(in.constData()),
                           const_cast<char*>(out.constData()), nullptr};
     const qint64 cpuSeconds = lim.timeMs / 1000 + 1;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+    // Two channels: the reason on stdout, libmdb's warnings on stderr, so
+    // that no amount of warnings can push the reason out.
+    int reasonFds[2], warnFds[2];
+    if (pipe2(reasonFds, O_CLOEXEC) != 0)
         return fail(QStringLiteral("cannot start the conversion: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    if (pipe2(warnFds, O_CLOEXEC) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        close(reasonFds[0]);
+        close(reasonFds[1]);
+        return fail(QStringLiteral("cannot start the conversion: ") + why);
+    }
     const pid_t pid = fork();
     if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return fail(QStringLiteral("cannot start the conversion: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        for (int fd : {reasonFds[0], reasonFds[1], warnFds[0], warnFds[1]})
+            close(fd);
+        return fail(QStringLiteral("cannot start the conversion: ") + why);
     }
     if (pid == 0) {
         limit(RLIMIT_AS, lim.memoryBytes);
@@ -117,51 +128,62 @@ bool convertToSqlite(const QString& jetPath, const QString& sqlitePath, QString*
         const int null = open("/dev/null", O_RDONLY);
         if (null >= 0)
             dup2(null, 0);
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
+        dup2(reasonFds[1], 1);
+        dup2(warnFds[1], 2);
         close_range(3, ~0U, 0);
         execv(argv[0], argv);
         _exit(127);
     }
-    close(fds[1]);
-    fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    close(reasonFds[1]);
+    close(warnFds[1]);
+    for (int fd : {reasonFds[0], warnFds[0]})
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 
     QDeadlineTimer deadline(lim.timeMs);
-    QByteArray said;
+    QByteArray reason, warnings;
     qint64 total = 0;
     QString stopped;
-    bool open = true;
-    while (open) {
+    bool reasonOpen = true, warnOpen = true;
+    while (reasonOpen || warnOpen) {
         const qint64 left = deadline.remainingTime();
         if (left <= 0) {
             stopped = QStringLiteral("the time limit (%1 s)").arg(lim.timeMs / 1000.0);
             break;
         }
-        struct pollfd p = {fds[0], POLLIN, 0};
-        const int n = poll(&p, 1, int(qMin<qint64>(left, 1000)));
+        struct pollfd p[2] = {{reasonOpen ? reasonFds[0] : -1, POLLIN, 0}, {warnOpen ? warnFds[0] : -1, POLLIN, 0}};
+        const int n = poll(p, 2, int(qMin<qint64>(left, 1000)));
         if (n < 0 && errno != EINTR)
             break;
         if (n <= 0)
             continue;
-        char buf[8192];
-        for (;;) {
-            const ssize_t got = read(fds[0], buf, sizeof buf);
-            if (got > 0) {
-                total += got;
-                if (said.size() < kKeptMessage)
-                    said.append(buf, qMin<qsizetype>(got, kKeptMessage - said.size()));
-                continue;
+        const auto drain = [&](int fd, bool& isOpen, QByteArray& kept, bool tail) {
+            char buf[8192];
+            for (;;) {
+                const ssize_t got = read(fd, buf, sizeof buf);
+                if (got > 0) {
+                    total += got;
+                    if (total <= lim.messageBytes)
+                        kept.append(buf, got);
+                    if (tail && kept.size() > kKeptWarnings)
+                        kept.remove(0, kept.size() - kKeptWarnings);
+                    continue;
+                }
+                if (got == 0 || (errno != EAGAIN && errno != EINTR))
+                    isOpen = false;
+                break;
             }
-            if (got == 0 || (errno != EAGAIN && errno != EINTR))
-                open = false;
-            break;
-        }
+        };
+        if (reasonOpen && p[0].revents)
+            drain(reasonFds[0], reasonOpen, reason, false);
+        if (warnOpen && p[1].revents)
+            drain(warnFds[0], warnOpen, warnings, true);
         if (total > lim.messageBytes) {
             stopped = QStringLiteral("the message limit (%1 bytes)").arg(lim.messageBytes);
             break;
         }
     }
-    close(fds[0]);
+    close(reasonFds[0]);
+    close(warnFds[0]);
     int status = 0;
     if (stopped.isEmpty()) {
         // Output closed: the child is ending. Wait for it within the time
@@ -187,7 +209,17 @@ bool convertToSqlite(const QString& jetPath, const QString& sqlitePath, QString*
         }
         return fail(QStringLiteral("conversion stopped by %1").arg(stopped));
     }
-    const QString message = QString::fromUtf8(said).trimmed();
+    // The reason when the helper gave one, else the last of the warnings
+    // (a crash gives no reason).
+    QString message = QString::fromUtf8(reason).trimmed();
+    if (message.isEmpty()) {
+        message = QString::fromUtf8(warnings).trimmed();
+        if (warnings.size() >= kKeptWarnings) {
+            const qsizetype line = message.indexOf(u'\n');
+            if (line >= 0)
+                message = message.mid(line + 1); // a line cut at its start says nothing
+        }
+    }
     if (WIFSIGNALED(status))
         return fail(QStringLiteral("conversion stopped by %1%2")
                         .arg(signalName(WTERMSIG(status)), message.isEmpty() ? QString() : QStringLiteral(": ") + message));

@@ -85,7 +85,10 @@ QString helperPath();
 // Converts as convertInProcess does, in a helper process under `limits`
 // (defaultLimits of the source when none are given). A crash, a timeout or
 // an exceeded limit refuses the file like any damage; the reason names it.
+// The helper gives its reason on stdout, whole, apart from the warnings
+// libmdb writes on stderr. `helper` is another program with the helper's
+// arguments and channels (helperPath() when empty).
 bool convertToSqlite(const QString& jetPath, const QString& sqlitePath, QString* error = nullptr,
-                     const ChildLimits* limits = nullptr);
+                     const ChildLimits* limits = nullptr, const QString& helper = QString());
 
 } // namespace jet3

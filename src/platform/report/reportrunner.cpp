@@ -338,7 +338,7 @@ bool ReportRunner::printTo(QPrinter& printer)
     return doc && printDocument(*doc, printer);
 }
 
-QWidget* ReportRunner::Run(QMdiArea* area)
+QWidget* ReportRunner::Run(QMdiArea* area, QWidget* askedFrom)
 {
     Failure why;
     const auto doc = build(&why);
@@ -360,43 +360,62 @@ QWidget* ReportRunner::Run(QMdiArea* area)
         break;
     }
     auto* preview = new ReportPreview(doc, effectiveTitle(doc.get()), groupTree_);
-    // Asked for from a modal window (an editor), the preview must come up over
-    // it and take the keyboard: a window of its own, owned by the asking
-    // window and modal in turn; closing it hands the keyboard back there.
+    // The preview comes up over the window that asked for it, whole on the
+    // screen. Asked for from a modal window (an editor), it is a window of
+    // its own, owned by that window and modal in turn; closing it hands the
+    // keyboard back there. Asked for from a top-level window beside the main
+    // window (the materials window), an MDI child would open behind the
+    // asker: it is a window of its own too, owned by the asker.
     QWidget* modal = QApplication::activeModalWidget();
-    if (area && !modal) {
+    QWidget* asker = modal ? modal : askedFrom ? askedFrom->window() : QApplication::activeWindow();
+    if (area && !modal && (!asker || asker == area->window())) {
         QMdiSubWindow* sub = area->addSubWindow(preview);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(preview->windowTitle());
+        // Placed where asked, or at the area's corner, and moved back so that
+        // its frame lies wholly in the area's visible part: left to the area,
+        // it would go where no other window lies, below the visible part
+        // when a window fills the area.
         const QSize room = area->viewport()->size();
-        const QPoint at(std::max(0, winLeft_), std::max(0, winTop_));
-        sub->resize(std::clamp(room.width() - at.x(), 320, 1000), std::clamp(room.height() - at.y(), 240, 800));
-        if (winLeft_ >= 0 || winTop_ >= 0)
-            sub->move(at);
+        QPoint at(std::max(0, winLeft_), std::max(0, winTop_));
+        const QSize size = QSize(std::clamp(room.width() - at.x(), 320, 1000), std::clamp(room.height() - at.y(), 240, 800))
+                               .boundedTo(room);
+        at = QPoint(std::max(0, std::min(at.x(), room.width() - size.width())),
+                    std::max(0, std::min(at.y(), room.height() - size.height())));
+        sub->resize(size);
+        sub->move(at);
         sub->show();
+        sub->raise();
         area->setActiveSubWindow(sub);
     } else {
-        if (QWidget* owner = modal ? modal : QApplication::activeWindow())
-            preview->setParent(owner, Qt::Window);
+        if (asker)
+            preview->setParent(asker, Qt::Window);
         if (modal)
             preview->setWindowModality(Qt::ApplicationModal);
-        // Whole on the screen, title bar included: many users have 768 lines.
-        QSize size(960, 760);
         QRect room;
-        if (const QScreen* screen = preview->screen())
+        if (const QScreen* screen = asker ? asker->screen() : preview->screen())
             room = screen->availableGeometry();
+        // Many users have 768 lines: the frame, title bar included, stays on
+        // the screen. The frame is known once the window is shown.
         const int title = preview->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        QSize size(960, 760);
         if (!room.isEmpty())
             size = size.boundedTo(QSize(room.width(), room.height() - title));
         preview->resize(size);
-        if (winLeft_ >= 0 || winTop_ >= 0) {
-            QPoint at(std::max(0, winLeft_), std::max(0, winTop_));
-            if (!room.isEmpty())
-                at = QPoint(std::min(at.x(), room.right() + 1 - size.width()),
-                            std::min(at.y(), room.bottom() + 1 - size.height() - title));
-            preview->move(at);
-        }
+        const bool placed = winLeft_ >= 0 || winTop_ >= 0;
+        if (placed)
+            preview->move(room.topLeft() + QPoint(std::max(0, winLeft_), std::max(0, winTop_)));
         preview->show();
+        if (!room.isEmpty()) {
+            const QRect frame = preview->frameGeometry();
+            const QSize edges = frame.size() - preview->size();
+            preview->resize(preview->size().boundedTo(room.size() - edges));
+            const QSize whole = preview->size() + edges;
+            const QPoint at(std::max(room.left(), std::min(frame.x(), room.right() + 1 - whole.width())),
+                            std::max(room.top(), std::min(frame.y(), room.bottom() + 1 - whole.height())));
+            if (at != frame.topLeft())
+                preview->move(at);
+        }
         preview->raise();
         preview->activateWindow();
     }

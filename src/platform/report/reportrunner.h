@@ -78,10 +78,13 @@ public:
     void setDataTable(db::Session& s, const QString& schemaName, const QString& table);
     void clearDataSource();
 
-    // Runs the report into a preview window: a child of the MDI area, or a
-    // top-level window when there is none. A missing or unreadable layout
-    // or failing data is told to the user and gives nullptr.
-    QWidget* Run(QMdiArea* area = nullptr);
+    // Runs the report into a preview window, raised over the window that
+    // asked for it (`askedFrom`, else the active window) and whole on the
+    // screen: a child of the MDI area when that window is the area's own, a
+    // window of its own owned by the asker otherwise (no area, a modal
+    // window, a top-level window beside the main window). A missing or
+    // unreadable layout or failing data is told to the user and gives nullptr.
+    QWidget* Run(QMdiArea* area = nullptr, QWidget* askedFrom = nullptr);
 
     // Lays the report out without showing anything; nullptr on failure
     // (lastError() says why).

@@ -254,6 +254,49 @@ TEST_F(Jet3Damage, ACrashATimeoutOrALimitMeansCannotBeRead) {
     EXPECT_TRUE(jet3::convertToSqlite(p("sound.mdb"), p("out.db"), &why, &normal)) << why.toStdString();
 }
 
+// The helper's reason comes on its own channel: however much libmdb warns
+// on stderr before or after it, the reason given back is the helper's whole
+// line. A helper that dies without one is named with its last warnings.
+TEST_F(Jet3Damage, TheReasonIsKeptWholeWhateverTheWarnings) {
+    struct Case {
+        const char* what;
+        const char* script; // the helper's body: warnings on stderr, a reason on stdout
+        QString whole;      // the reason given back, exactly ("" when not known whole)
+        QStringList parts;  // or parts of it
+    };
+    // 3,000 warning lines (about 100 KB), more than any share of a pipe.
+    const char* flood = "i=0; while [ $i -lt 3000 ]; do echo \"mdb warning: row $i of page 7 is odd\" >&2; i=$((i+1)); done\n";
+    const QString reason = QStringLiteral("table \"chungtu\": moved row 12 of page 9 points outside the file");
+    const Case cases[] = {
+        {"warnings, then the reason", "FLOOD echo 'REASON'; exit 1\n", reason, {}},
+        {"the reason, then warnings", "echo 'REASON'; FLOOD exit 1\n", reason, {}},
+        {"a long reason after warnings", "FLOOD printf 'REASON %.0s' $(seq 1 200); echo; exit 1\n", QString(),
+         {reason, QStringLiteral("outside the file")}},
+        {"a crash after warnings", "FLOOD echo 'mdb warning: the last one' >&2; kill -SEGV $$\n", QString(),
+         {QStringLiteral("a crash (SIGSEGV)"), QStringLiteral("mdb warning: the last one")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray body = QByteArray("#!/bin/sh\n") + c.script;
+        body.replace("FLOOD", flood);
+        body.replace("REASON", reason.toUtf8());
+        const QString helper = p("helper.sh");
+        write(helper, body);
+        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QString why;
+        EXPECT_FALSE(jet3::convertToSqlite(p("sound.mdb"), p("out.db"), &why, nullptr, helper));
+        if (!c.whole.isEmpty()) {
+            EXPECT_EQ(why, c.whole);
+        }
+        for (const QString& part : c.parts)
+            EXPECT_TRUE(why.contains(part)) << why.toStdString();
+        if (QByteArray(c.what).startsWith("a long reason")) {
+            EXPECT_EQ(why.count(reason), 200) << why.size();
+        }
+        EXPECT_FALSE(QFile::exists(p("out.db")));
+    }
+}
+
 // Damaged files the fuzzer made from the writer's files, each refused for
 // its own reason (a moved row, a long value, a value outside its row, a
 // date out of range, the catalogue's count, a name with a NUL in it). Any

@@ -20,6 +20,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMainWindow>
 #include <QtGui/QScreen>
 #include <QtWidgets/QStyle>
 #include <gtest/gtest.h>
@@ -687,3 +689,95 @@ TEST_F(ReportFixture, CatalogueLayoutsPrintTitleUnitAndEveryRow)
 }
 
 } // namespace
+
+namespace {
+
+// A main window whose frame fills the users' 1366x768 screen less its task
+// bar, with an MDI area, as the program's main window stands.
+struct Screen {
+    QMainWindow main;
+    QMdiArea* area = new QMdiArea;
+    QRect room;
+    Screen()
+    {
+        main.setCentralWidget(area);
+        room = main.screen()->availableGeometry();
+        main.setGeometry(room);
+        main.show();
+        QApplication::processEvents();
+        const QRect frame = main.frameGeometry(), inner = main.geometry();
+        main.setGeometry(inner.x() - frame.x() + room.x(), inner.y() - frame.y() + room.y(),
+                         room.width() - (frame.width() - inner.width()), room.height() - (frame.height() - inner.height()));
+        QApplication::setActiveWindow(&main);
+        (void)QTest::qWaitForWindowActive(&main);
+    }
+    // Where a window's frame lies on the screen.
+    static QRect onScreen(QWidget* w)
+    {
+        if (w->isWindow())
+            return w->frameGeometry();
+        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    }
+};
+
+} // namespace
+
+// Every preview opens in front of the window that asked for it, whole on a
+// 1366x768 screen: in the main window's area over a window that fills it
+// (as the opening balances do), or as a window of its own over a top-level
+// window beside the main window (as the materials window is); wherever its
+// position asks it to go.
+TEST_F(ReportFixture, APreviewOpensInFrontOfItsAskerWholeOnTheScreen)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1366, 768));
+    addRow("1", "111", "Tiền mặt", 1);
+    const struct {
+        const char* what;
+        bool topLevelAsker;
+        int left, top;
+    } cases[] = {{"area, no position", false, -1, -1},  {"area, near its corner", false, 150, 80},
+                 {"area, past its end", false, 1200, 700}, {"own window, no position", true, -1, -1},
+                 {"own window, near the corner", true, 150, 80}, {"own window, past the screen", true, 1300, 760}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen sc;
+        // A window that fills the area, as the task windows do.
+        auto* filling = sc.area->addSubWindow(new QWidget);
+        filling->showMaximized();
+        QPointer<QDialog> asker;
+        if (c.topLevelAsker) {
+            asker = new QDialog(&sc.main, Qt::Window);
+            asker->setGeometry(sc.room.adjusted(0, 30, 0, 0));
+            asker->show();
+            QApplication::setActiveWindow(asker);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(asker));
+        }
+        ReportRunner r;
+        useList(r);
+        r.setWindowLeft(c.left);
+        r.setWindowTop(c.top);
+        QPointer<QWidget> preview = r.Run(sc.area);
+        ASSERT_FALSE(preview.isNull());
+        QApplication::processEvents();
+        QWidget* frame = preview;
+        if (c.topLevelAsker) {
+            ASSERT_TRUE(preview->isWindow());
+            EXPECT_EQ(preview->parentWidget(), asker.data()) << "owned by the window that asked, so above it";
+            EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+            EXPECT_EQ(QApplication::activeWindow(), preview.data());
+        } else {
+            auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget());
+            ASSERT_NE(sub, nullptr);
+            EXPECT_EQ(sc.area->activeSubWindow(), sub);
+            EXPECT_EQ(sc.area->subWindowList(QMdiArea::StackingOrder).last(), sub) << "on top of the area's windows";
+            EXPECT_EQ(QApplication::activeWindow(), &sc.main);
+            EXPECT_TRUE(QRect(QPoint(0, 0), sc.area->viewport()->size()).contains(sub->geometry()))
+                << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x" << sub->height();
+            frame = sub;
+        }
+        const QRect at = Screen::onScreen(frame);
+        EXPECT_TRUE(sc.room.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+        delete preview.data();
+        delete asker.data();
+    }
+}
