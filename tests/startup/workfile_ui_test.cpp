@@ -93,6 +93,10 @@ int voucherCopy(const QStringList& a)
     Keys::click(w->cmdAdd);
     Keys::go(w->TxtloaiCT, QStringLiteral("pt"));
     QTest::keyClick(w->TxtloaiCT, Qt::Key_Return);
+    // A fresh file has no earlier voucher to take the dates from.
+    const QString date = QStringLiteral("15/06/") + g.gNamLamViec;
+    Keys::go(w->Txtngayct, date);
+    Keys::go(w->Txtngaynhap, date);
     for (int n = 1; n <= a[2].toInt(); ++n) {
         Keys::dongMoi(w);
         Keys::o(w, 5, QStringLiteral("1111"));
@@ -173,11 +177,14 @@ QStringList workFiles(const QString& data)
 
 } // namespace
 
-// Disabled: the first copy's save does not complete while the second copy
-// holds a voucher in entry (its mode stays "nap"); to be found and mended.
-TEST(WorkFile, DISABLED_TwoCopiesFromOneProgramFolderKeepTheirTypedLinesApart)
+TEST(WorkFile, TwoCopiesFromOneProgramFolderKeepTheirTypedLinesApart)
 {
     testsupport::ProgramFolder pf(true, true);
+    // A fresh install's reference template, starter chart and all: the lines
+    // post to its accounts.
+    const QString reference = pf.data() + QStringLiteral("/HTTKgoc.MDB");
+    QFile::remove(reference);
+    ASSERT_TRUE(QFile::copy(testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB"), reference));
     Copy first, second;
     ASSERT_TRUE(first.start(pf.path(), QStringLiteral("Thu của bản thứ nhất"), 2));
     const QString firstWork = first.waitFor("work");
