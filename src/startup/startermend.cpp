@@ -19,6 +19,18 @@ QStringList lineTables(const db::Database& finance)
     return out;
 }
 
+// The posted lines and the opening balances name the item as they were
+// typed or carried: they follow the chart row when it moves.
+QStringList postedTables(const db::Database& finance)
+{
+    QStringList out;
+    for (const QString& t : {QStringLiteral("chitietct"), QStringLiteral("chitietUNC"), QStringLiteral("tonghopchitietct"),
+                             QStringLiteral("sodudaunam"), QStringLiteral("sodudaunamluu"), QStringLiteral("nghiepvu")})
+        if (finance.hasTable(t))
+            out << finance.qualify(t);
+    return out;
+}
+
 bool names021(db::Session& s, const QString& table, const QString& where)
 {
     return s.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(table, where)).toBool();
@@ -40,6 +52,13 @@ bool mendItem22(const db::Database& finance, const db::Database& reference, QStr
     if (!due)
         return true;
 
+    // Only a chart row that moves now takes the posted lines with it: they
+    // have no index by item, and a scan of them at every opening would cost
+    // the start of a large year.
+    const bool chartMoves =
+        names021(s, chart, chartRow) &&
+        !names021(s, chart, QStringLiteral("muc = '22' AND tieumuc = '02'"));
+
     db::Transaction tx(s);
     bool ok = tx.ok();
     // A chart that has its own 22-02 keeps both rows: which of them the
@@ -47,6 +66,10 @@ bool mendItem22(const db::Database& finance, const db::Database& reference, QStr
     ok = ok && s.exec(QStringLiteral("UPDATE %1 SET tieumuc = '02' WHERE %2 AND NOT EXISTS (SELECT 1 FROM %1 o WHERE"
                                      " o.muc = '22' AND o.tieumuc = '02')")
                           .arg(chart, chartRow));
+    if (chartMoves)
+        for (const QString& t : postedTables(finance))
+            ok = ok && s.exec(QStringLiteral("UPDATE %1 SET TieumucNSCD = '02' WHERE MucNSCD = '22' AND TieumucNSCD = '021'")
+                                  .arg(t));
     if (ok && !names021(s, chart, chartRow))
         for (const QString& t : lines)
             ok = ok && s.exec(QStringLiteral("UPDATE %1 AS l SET masotieumuc = '02' WHERE %2 AND NOT EXISTS (SELECT 1 FROM"

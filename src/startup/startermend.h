@@ -2,7 +2,7 @@
 // The budget chart of earlier installs put the sub-item "021" (the union
 // dues of businesses) under item 22, where the chart has "01" and "02" and
 // the consolidation reads "02"; "021" is a sub-item of item 24. Opening the
-// files moves that chart row and the report lines that name it to 22-02.
+// files moves that chart row and what names it to 22-02.
 #include <QtCore/QString>
 
 namespace db {
@@ -14,7 +14,8 @@ namespace startermend {
 // Moves the chart row 22-021 of `reference` to 22-02 unless the chart
 // already has a 22-02 row, and then, when the chart no longer names 22-021,
 // the report lines of `finance` (both books) that name it, each report that
-// has no 22-02 line of its own. One transaction over both files; a file with
+// has no 22-02 line of its own. When the chart row moves, the posted lines,
+// opening balances and transaction kinds naming 22-021 move with it. One transaction over both files; a file with
 // nothing to move is not written. False with `error` set when a statement
 // failed (nothing is then changed).
 bool mendItem22(const db::Database& finance, const db::Database& reference, QString* error);

@@ -277,16 +277,19 @@ TEST_F(OldStarterChart, ItsItem22RowAndTheLinesNamingItMoveOnce)
         QString chart;   // after the opening
         QString lines;   // chitieuNSCD after the opening
         QString merged;  // chitieutonghopNSCD after the opening
+        QString posted;  // voucher lines and opening balances after the opening
     };
     const Case cases[] = {
         {"old starter chart", false, fresh,
          // Report 7 moves; report 8 has its own 22-02 line and keeps both.
          QStringLiteral("22-00:7:1:500 22-02:7:3:300 22-01:8:1:10 22-021:8:2:20 22-02:8:3:30"),
-         QStringLiteral("22-02:9:4:400")},
+         QStringLiteral("22-02:9:4:400"),
+         QStringLiteral("chitietct:22-02 chitietct:24-021 sodudaunam:22-02 nghiepvu:22-02")},
         {"chart with both rows", true,
          fresh + QStringLiteral(" 22-021:") + sxkd,
          QStringLiteral("22-00:7:1:500 22-021:7:3:300 22-01:8:1:10 22-021:8:2:20 22-02:8:3:30"),
-         QStringLiteral("22-021:9:4:400")},
+         QStringLiteral("22-021:9:4:400"),
+         QStringLiteral("chitietct:22-021 chitietct:24-021 sodudaunam:22-021 nghiepvu:22-021")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,6 +310,29 @@ TEST_F(OldStarterChart, ItsItem22RowAndTheLinesNamingItMoveOnce)
         line(QStringLiteral("chitieuNSCD"), 8, 2, "021", "20");
         line(QStringLiteral("chitieuNSCD"), 8, 3, "02", "30");
         line(QStringLiteral("chitieutonghopNSCD"), 9, 4, "021", "400");
+        // A receipt posted to the old row, one to item 24's own 021, an
+        // opening balance and a transaction kind naming the old row.
+        const db::Database& fin = G().gDbTaiChinh;
+        for (const char* t : {"chitietct", "sodudaunam", "nghiepvu"})
+            exec(QStringLiteral("DELETE FROM ") + fin.qualify(QLatin1String(t)));
+        exec(QStringLiteral("INSERT INTO %1 (idct, chitietctid, MucNSCD, TieumucNSCD) VALUES (1, 1, '22', '021'),"
+                            " (1, 2, '24', '021')")
+                 .arg(fin.qualify(QStringLiteral("chitietct"))));
+        exec(QStringLiteral("INSERT INTO %1 (matk, MucNSCD, TieumucNSCD) VALUES ('4611', '22', '021')")
+                 .arg(fin.qualify(QStringLiteral("sodudaunam"))));
+        exec(QStringLiteral("INSERT INTO %1 (loaict, stt, mucNSCD, tieumucNSCD) VALUES ('Phiếu thu', 99, '22', '021')")
+                 .arg(fin.qualify(QStringLiteral("nghiepvu"))));
+        const auto posted = [&fin] {
+            db::Session& s = db::Session::instance();
+            QStringList out;
+            for (const char* t : {"chitietct", "sodudaunam", "nghiepvu"}) {
+                const db::Recordset rs = s.query(QStringLiteral("SELECT MucNSCD || '-' || TieumucNSCD FROM %1 ORDER BY id")
+                                                       .arg(fin.qualify(QLatin1String(t))));
+                for (int i = 0; i < rs.recordCount(); ++i)
+                    out << QLatin1String(t) + u':' + rs.valueAt(i, 0).toString();
+            }
+            return out.join(u' ');
+        };
 
         for (int open = 1; open <= 2; ++open) {
             msg::Recorder rec;
@@ -314,6 +340,7 @@ TEST_F(OldStarterChart, ItsItem22RowAndTheLinesNamingItMoveOnce)
             EXPECT_EQ(item22(QStringLiteral("MLNSCD")), c.chart) << "opening " << open;
             EXPECT_EQ(item22(QStringLiteral("chitieuNSCD")), c.lines) << "opening " << open;
             EXPECT_EQ(item22(QStringLiteral("chitieutonghopNSCD")), c.merged) << "opening " << open;
+            EXPECT_EQ(posted(), c.posted) << "opening " << open;
             EXPECT_TRUE(rec.texts.isEmpty());
         }
     }
