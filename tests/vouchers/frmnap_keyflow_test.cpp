@@ -193,6 +193,40 @@ TEST_F(KeyFlow, TabPastTheLastColumnMakesNoLine)
     EXPECT_EQ(saved, 3);
 }
 
+// Tabbing along a plain cash line through its empty quantity and unit price
+// leaves the amount typed: nothing was typed there to work it out from.
+TEST_F(KeyFlow, TabThroughAnEmptyQuantityAndPriceKeepsTheAmount)
+{
+    frmnap* w = onScreen();
+    ASSERT_NE(w, nullptr);
+    forms::DataGrid* g = w->DBGridchitietct;
+    for (const bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "editors open along the line" : "no editor");
+        const int line = w->Datachitietct.recordCount();
+        dongMoi(w);
+        o(w, 5, QStringLiteral("1111"));
+        o(w, 6, QStringLiteral("4611"));
+        o(w, 14, QStringLiteral("1.000"));
+        o(w, 12, QStringLiteral("Thu quỹ"));
+        ASSERT_EQ(g->textAt(line, 14), QStringLiteral("1.000"));
+        if (editing) {
+            openCell(w, 20);
+        } else {
+            g->setFocus(Qt::OtherFocusReason);
+            g->setCol(20);
+        }
+        for (int col = 21; col <= 24; ++col) {
+            QTest::keyClick(keys(), Qt::Key_Tab);
+            ASSERT_EQ(g->col(), col);
+        }
+        QTest::keyClick(keys(), Qt::Key_Tab); // out of the unit price
+        EXPECT_EQ(g->textAt(line, 14), QStringLiteral("1.000"));
+        EXPECT_EQ(g->textAt(line, 23), QString());
+        EXPECT_EQ(g->textAt(line, 24), QString());
+    }
+    click(w->cmdAdd);
+}
+
 // The Enter that closes "Quỹ âm" belongs to the notice: the cell stays where
 // it was, and what is typed next goes into that cell.
 TEST_F(KeyFlow, TheEnterThatClosesTheOverdrawNoticeLeavesTheCellWhereItWas)

@@ -41,6 +41,29 @@ protected:
         }
         return QStyledItemDelegate::eventFilter(o, e);
     }
+
+public:
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            QObject::connect(line, &QLineEdit::textEdited, line, [line] { line->setProperty(kTyped, true); });
+        return editor;
+    }
+    // A cell passed through (Tab, Enter, a click elsewhere) untyped, its
+    // text as it was, is no edit: the grid raises its cell events only for
+    // what the user typed, so the window's checks and derivations do not run
+    // on cells nobody typed in. Typing a cell's own text again is an edit.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            if (!line->property(kTyped).toBool() && line->text() == index.data(Qt::EditRole).toString())
+                return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    static constexpr const char* kTyped = "dorvanelTyped";
 };
 
 // The rows of a DataView (or of an in-memory table) as the grid shows them;
