@@ -2,7 +2,7 @@
 // a 1366×768 screen: the overdraw notice answered by a key leaves the line
 // grid taking keys, a bank account picked after the amount counts the line,
 // and the key-help bar stays whole beside the balance box.
-#include "vouchers/voucher_fixture.h"
+#include "vouchers/onscreen_fixture.h"
 #include "lookup/frmthamkhao.h"
 #include "platform/forms/growinglineedit.h"
 #include "ui/frmtbao.h"
@@ -18,47 +18,15 @@ using namespace vouchertest;
 
 namespace {
 
-class BalanceNotice : public Fixture {
+class BalanceNotice : public OnScreenFixture {
 protected:
-    void SetUp() override
-    {
-        Fixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        lineReferences({"1111", "1121", "4611", "6612"});
-        // The fixture's vouchers move neither the cash fund nor the bank.
-        exec(QStringLiteral("UPDATE finance.chitietct SET matkno = '211'"));
-    }
-    void TearDown() override
-    {
-        DongThongBao();
-        frmtbao::setOwnerWindow(nullptr);
-        Fixture::TearDown();
-    }
-    // The main window on a 1366×768 screen, the voucher window in it and a
-    // new voucher started.
-    frmnap* onScreen()
-    {
-        moChuongTrinh();
-        main->setGeometry(0, 0, 1366, 768 - 40);
-        QApplication::processEvents();
-        frmnap* w = moi();
-        QApplication::processEvents();
-        return w;
-    }
+    BalanceNotice() : OnScreenFixture({"1111", "1121", "4611", "6612"}) {}
     void opening(const char* account, double amount, QVariantMap more = {})
     {
         more[QStringLiteral("matk")] = QLatin1String(account);
         more[QStringLiteral("loaitien")] = QStringLiteral("Đồng Việt Nam");
         more[QStringLiteral("sodudaunamvndno")] = amount * 1000;
         insert(db::schema::Finance, QStringLiteral("sodudaunam"), more);
-    }
-    // The widget the keyboard reaches now; a failure when none.
-    static QWidget* focused()
-    {
-        QWidget* f = QApplication::focusWidget();
-        EXPECT_NE(f, nullptr) << "no widget takes the keys";
-        return f;
     }
     static bool inGrid(frmnap* w, QWidget* f)
     {
@@ -88,14 +56,14 @@ TEST_F(BalanceNotice, TheGridTakesKeysAgainAfterTheOverdrawNotice)
         EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join(u'|').toStdString();
     }
     QApplication::processEvents();
-    ASSERT_TRUE(inGrid(w, focused())) << (focused() ? focused()->objectName().toStdString() : "");
+    ASSERT_TRUE(inGrid(w, keys())) << (keys() ? keys()->objectName().toStdString() : "");
     EXPECT_EQ(cell(w, 14), QStringLiteral("5.000.000"));
 
     // Arrows move the current cell.
     g->setCol(14);
-    QTest::keyClick(focused(), Qt::Key_Left);
+    QTest::keyClick(keys(), Qt::Key_Left);
     EXPECT_EQ(g->col(), 13);
-    QTest::keyClick(focused(), Qt::Key_Right);
+    QTest::keyClick(keys(), Qt::Key_Right);
     EXPECT_EQ(g->col(), 14);
     // Digits open the cell and replace the amount; the smaller payment
     // still overdraws the fund, and the next notice too hands the keys back.
@@ -103,19 +71,19 @@ TEST_F(BalanceNotice, TheGridTakesKeysAgainAfterTheOverdrawNotice)
         testsupport::KeyAnswers answers({QStringLiteral("ok")});
         // Each key where the keyboard is: the first opens the cell's editor.
         for (const QChar ch : QStringLiteral("3000000"))
-            QTest::keyClick(focused(), char(ch.unicode()));
-        ASSERT_TRUE(inGrid(w, focused()));
-        QTest::keyClick(focused(), Qt::Key_Return);
+            QTest::keyClick(keys(), char(ch.unicode()));
+        ASSERT_TRUE(inGrid(w, keys()));
+        QTest::keyClick(keys(), Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return answers.left() == 0 && !QApplication::activeModalWidget(); }));
         ASSERT_EQ(answers.texts.size(), 1);
         EXPECT_EQ(answers.texts.first(), QStringLiteral("Quỹ âm :  -3.000.000 VNĐ;  "));
     }
     QApplication::processEvents();
     EXPECT_EQ(w->Datachitietct.text(QStringLiteral("Strsotienvnd")), QStringLiteral("3.000.000"));
-    ASSERT_TRUE(inGrid(w, focused()));
+    ASSERT_TRUE(inGrid(w, keys()));
     // Tab goes on along the line.
     const int before = g->col();
-    QTest::keyClick(focused(), Qt::Key_Tab);
+    QTest::keyClick(keys(), Qt::Key_Tab);
     EXPECT_GT(g->col(), before);
     // F5 on the debit account opens the account list over the window.
     testsupport::KeyAnswers rest; // any further message is closed, and told
@@ -127,7 +95,7 @@ TEST_F(BalanceNotice, TheGridTakesKeysAgainAfterTheOverdrawNotice)
         d->Txtthongbao->hide();
         d->cmdCancel_Click();
     });
-    QTest::keyClick(focused(), Qt::Key_F5);
+    QTest::keyClick(keys(), Qt::Key_F5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed; }));
     click(w->cmdAdd); // "&Huỷ nhập"
     EXPECT_EQ(rest.unexpected, QStringList());

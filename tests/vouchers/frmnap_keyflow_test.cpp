@@ -3,7 +3,7 @@
 // line, the Enter that closes the overdraw notice stays with the notice, a
 // foreign-currency fund's balance names only the currency it holds, and the
 // key-help bar keeps its full height beside the balance box.
-#include "vouchers/voucher_fixture.h"
+#include "vouchers/onscreen_fixture.h"
 #include "lookup/frmthamkhao.h"
 #include "ui/frmtbao.h"
 #include "support/captions_ui.h"
@@ -18,41 +18,16 @@ using namespace vouchertest;
 
 namespace {
 
-class KeyFlow : public Fixture {
+class KeyFlow : public OnScreenFixture {
 protected:
+    KeyFlow() : OnScreenFixture({"1111", "1112", "152", "4611", "6612"}) {}
     void SetUp() override
     {
-        Fixture::SetUp();
+        OnScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        lineReferences({"1111", "1112", "152", "4611", "6612"});
         insert(db::schema::Reference, QStringLiteral("loaitien"),
                {{"loaitien", "Đô la Mỹ"}, {"chutat", "usd"}, {"Tygia", 23500000}, {"Stygia", "23.500"}, {"matt", "2"}});
-        // The fixture's vouchers move no cash fund.
-        exec(QStringLiteral("UPDATE finance.chitietct SET matkno = '211'"));
-    }
-    void TearDown() override
-    {
-        DongThongBao();
-        frmtbao::setOwnerWindow(nullptr);
-        Fixture::TearDown();
-    }
-    // The main window on a 1366×768 screen with a new voucher started.
-    frmnap* onScreen()
-    {
-        moChuongTrinh();
-        main->setGeometry(0, 0, 1366, 768 - 40);
-        QApplication::processEvents();
-        frmnap* w = moi();
-        QApplication::processEvents();
-        return w;
-    }
-    // The widget the keyboard reaches now.
-    static QWidget* keys()
-    {
-        QWidget* f = QApplication::focusWidget();
-        EXPECT_NE(f, nullptr) << "no widget takes the keys";
-        return f;
     }
     // Opens the editor of a cell of the current line with F2 and leaves it
     // open: the next Tab goes on with an editor in the next cell, as a user

@@ -14,6 +14,8 @@
 #include "platform/forms/datagrid.h"
 
 #include <QtCore/QDate>
+
+#include <vector>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -139,7 +141,7 @@ protected:
     // What typing lines needs of the reference lists: detail accounts, a bank
     // with its abbreviation, a union budget item and a material, the default
     // fund source.
-    void lineReferences(std::initializer_list<const char*> accounts)
+    void lineReferences(const std::vector<const char*>& accounts)
     {
         G().gNguonKPMacDinh = QStringLiteral("Kinh phí CĐ");
         auto ref = [this](const char* table, QVariantMap row) { insert(db::schema::Reference, QLatin1String(table), row); };
