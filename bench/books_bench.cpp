@@ -220,12 +220,12 @@ void BM_BookPairedWithBare(benchmark::State& st)
     pairBookWithTwin(st, kind, r, bareSql(kind));
 }
 
-// Grassroots, union items, cash, materials detail, account detail (3311);
-// the bank book (one bank account) at 200k.
+// Grassroots, union items, cash, materials detail, account detail (3311),
+// the bank book (one bank account).
 BENCHMARK(BM_BookPairedWithBare)
     ->ArgsProduct({{29, 27, 3, 33, 8, 5}, {200000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_BookPairedWithBare)->ArgsProduct({{29, 27, 3, 33, 8}, {1000000}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BookPairedWithBare)->ArgsProduct({{29, 27, 3, 33, 8, 5}, {1000000}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -231,8 +231,11 @@ BENCHMARK(BM_DetailBookPairedWithBare)
     ->ArgsProduct({{9, 10, 11, 30, 13, 14}, {200000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-// The books handing over the most rows on the largest year (peak memory).
-BENCHMARK(BM_DetailBookPairedWithBare)->ArgsProduct({{10, 30}, {1000000}})->Unit(benchmark::kMillisecond)->Iterations(1);
+// The largest year (10 and 30 hand over the most rows: peak memory).
+BENCHMARK(BM_DetailBookPairedWithBare)
+    ->ArgsProduct({{9, 10, 11, 30, 13, 14}, {1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 // The same on a small year, for a quick look.
 BENCHMARK(BM_DetailBookPairedWithBare)
     ->ArgsProduct({{9, 10, 11, 30, 13, 14}, {20000}})

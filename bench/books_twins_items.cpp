@@ -110,9 +110,67 @@ bool addItems(benchyear::Year&)
 
 
 // Each twin returns the book's rows in its order by plain SQL, stepped by the
-// bare engine: the account's lines through its index, each finding its
-// voucher by id, the signs and the sub-item columns in the statement, the
-// openings summed per item.
+// bare engine: the account's lines, each finding its voucher by id, the signs
+// and the sub-item columns in the statement, the openings summed per item.
+// An account whose lines are a large share of the year (661 here, about half
+// of them) is read in one pass in the table's order, each line taken once
+// per side it stands on: through the account indexes the two sides cost two
+// walks and a lookup of every line's row (measured, 200k lines: 22's sums
+// 0.106 s through the indexes, 0.102 s in two passes in order, 0.080 s in one).
+
+// A column of the account's lines, as the debit and the credit side take it.
+struct SideColumn {
+    QString debit, credit, name;
+};
+
+// Whether the account's lines are so large a share of the year that one pass
+// in the table's order beats the account indexes (a line found through an
+// index costs about four read in order, as the books reckon it).
+bool readInOrder(const QString& head, const QString& next)
+{
+    db::Session& s = db::Session::instance();
+    const db::Recordset rs = s.query(QStringLiteral("SELECT (SELECT count(*) FROM finance.chitietct WHERE matkno >= ?1 AND matkno"
+                                                    " < ?2) + (SELECT count(*) FROM finance.chitietct WHERE matkco >= ?1 AND"
+                                                    " matkco < ?2), (SELECT count(*) FROM finance.chitietct)"),
+                                     {head, next});
+    return rs.recordCount() == 1 && rs.valueAt(0, 0).toDouble() * 4 >= rs.valueAt(0, 1).toDouble();
+}
+
+// The lines of the year with the account [head, next) on a side that meets
+// `where` (the lines' alias L), a row per side: each column as its side
+// takes it.
+QString accountSides(const QString& head, const QString& next, const QList<SideColumn>& cols,
+                     const std::function<QString(bool debit)>& where)
+{
+    const QString year = QStringLiteral(" AND h.ngayctchuan BETWEEN '20150101' AND '20151231'");
+    const auto range = [&](bool debit) {
+        return QStringLiteral("L.matk%1 >= '%2' AND L.matk%1 < '%3'").arg(debit ? QStringLiteral("no") : QStringLiteral("co"), head, next);
+    };
+    const auto test = [&](bool debit) {
+        const QString w = where ? where(debit) : QString();
+        return range(debit) + (w.isEmpty() ? QString() : QStringLiteral(" AND ") + w);
+    };
+    if (readInOrder(head, next)) {
+        QStringList list;
+        for (const SideColumn& c : cols)
+            list << (c.debit == c.credit ? c.debit
+                                         : QStringLiteral("CASE WHEN x.credit THEN %1 ELSE %2 END").arg(c.credit, c.debit)) +
+                        QStringLiteral(" AS ") + c.name;
+        return QStringLiteral("SELECT %1 FROM finance.chitietct L NOT INDEXED CROSS JOIN finance.chungtu h ON h.id = L.idct"
+                              " CROSS JOIN (SELECT 0 AS credit UNION ALL SELECT 1) x WHERE (%2 OR %3) AND CASE WHEN x.credit"
+                              " THEN %4 ELSE %5 END")
+                   .arg(list.join(QStringLiteral(", ")), range(true), range(false), test(false), test(true)) +
+               year;
+    }
+    const auto half = [&](bool debit) {
+        QStringList list;
+        for (const SideColumn& c : cols)
+            list << (debit ? c.debit : c.credit) + QStringLiteral(" AS ") + c.name;
+        return QStringLiteral("SELECT ") + list.join(QStringLiteral(", ")) + kAccountLinesOf + QStringLiteral(" WHERE ") +
+               test(debit) + year;
+    };
+    return half(true) + QStringLiteral(" UNION ALL ") + half(false);
+}
 
 struct ItemKind {
     const char* head;  // the account head
@@ -143,23 +201,23 @@ QString itemTwin(int kind)
     const QString item = k.state ? QStringLiteral("MucNSNN") : QStringLiteral("MucNSCD");
     const QString sub = k.state ? QStringLiteral("TieumucNSNN") : QStringLiteral("TieumucNSCD");
     const QString items = k.income ? QStringLiteral("trim(%1.MucNSCD) IN ('51','53')") : QStringLiteral("trim(%1.") + item + QStringLiteral(")<>''");
-    // One half: the lines with the account on that side, in the period.
-    const auto half = [&](bool debit) {
-        const QString side = debit ? QStringLiteral("no") : QStringLiteral("co");
-        QString amt;
-        if (k.income)
-            amt = debit ? QStringLiteral("0.0") : QStringLiteral("CASE WHEN L.idNSCD = 1 THEN -L.sotienvnd ELSE L.sotienvnd END");
-        else
-            amt = debit ? QStringLiteral("L.sotienvnd") : QStringLiteral("-L.sotienvnd");
-        return QStringLiteral("SELECT h.ngayctchuan AS d, h.idloaict AS v, L.chitietctid AS c, %1 AS o, L.id AS i, h.NGAYCT,"
-                              " h.sohieuct, L.diengiai, L.%2 AS m, L.%3 AS t, %4 AS amt, %5 AS co")
-                   .arg(debit ? 0 : 1)
-                   .arg(item, sub, amt, debit || k.income ? QStringLiteral("0.0") : QStringLiteral("L.sotienvnd")) +
-               kAccountLinesOf +
-               QStringLiteral(" WHERE L.matk%1 >= '%2' AND L.matk%1 < '%3' AND %4 AND"
-                              " h.ngayctchuan BETWEEN '20150101' AND '20151231'")
-                   .arg(side, head, next, items.arg(QStringLiteral("L")));
-    };
+    // The lines with the account on a side, in the period.
+    const QList<SideColumn> sideCols{
+        {QStringLiteral("h.ngayctchuan"), QStringLiteral("h.ngayctchuan"), QStringLiteral("d")},
+        {QStringLiteral("h.idloaict"), QStringLiteral("h.idloaict"), QStringLiteral("v")},
+        {QStringLiteral("L.chitietctid"), QStringLiteral("L.chitietctid"), QStringLiteral("c")},
+        {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("o")},
+        {QStringLiteral("L.id"), QStringLiteral("L.id"), QStringLiteral("i")},
+        {QStringLiteral("h.NGAYCT"), QStringLiteral("h.NGAYCT"), QStringLiteral("NGAYCT")},
+        {QStringLiteral("h.sohieuct"), QStringLiteral("h.sohieuct"), QStringLiteral("sohieuct")},
+        {QStringLiteral("L.diengiai"), QStringLiteral("L.diengiai"), QStringLiteral("diengiai")},
+        {QStringLiteral("L.") + item, QStringLiteral("L.") + item, QStringLiteral("m")},
+        {QStringLiteral("L.") + sub, QStringLiteral("L.") + sub, QStringLiteral("t")},
+        {k.income ? QStringLiteral("0.0") : QStringLiteral("L.sotienvnd"),
+         k.income ? QStringLiteral("CASE WHEN L.idNSCD = 1 THEN -L.sotienvnd ELSE L.sotienvnd END") : QStringLiteral("-L.sotienvnd"),
+         QStringLiteral("amt")},
+        {QStringLiteral("0.0"), k.income ? QStringLiteral("0.0") : QStringLiteral("L.sotienvnd"), QStringLiteral("co")}};
+    const QString lines = accountSides(head, next, sideCols, [&](bool) { return items.arg(QStringLiteral("L")); });
     const QString openingAmt = k.income ? QStringLiteral("ifnull(s.sodudaunamvndco,0) - ifnull(s.sodudaunamvndno,0)")
                                         : QStringLiteral("ifnull(s.sodudaunamvndno,0)");
     const QString openings = QStringLiteral("SELECT s.%1 AS m, s.%2 AS t, %3 AS amt FROM finance.sodudaunam s WHERE s.matk >= '%4'"
@@ -185,14 +243,13 @@ QString itemTwin(int kind)
                                  " ('0000','00') GROUP BY muc)")
                 : QStringLiteral("(SELECT muc, min(trim(chitieu)) AS nm FROM reference.MLNSCD WHERE tieumuc = '00' AND (ketoan > 0"
                                  " OR ketoansnct > 0) GROUP BY muc)");
-    return QStringLiteral("WITH p AS MATERIALIZED (%1 UNION ALL %2), o AS MATERIALIZED (%3)%4, b AS (SELECT '20150000' AS d, 0 AS"
+    return QStringLiteral("WITH p AS MATERIALIZED (%1), o AS MATERIALIZED (%2)%3, b AS (SELECT '20150000' AS d, 0 AS"
                           " v, 0 AS c, 2 AS o, 0 AS i, '' AS NGAYCT, '' AS sohieuct, 'Số dư đầu kỳ' AS diengiai, m, total(CASE"
-                          " WHEN n IS NOT NULL THEN amt END)/1000 AS amt, 0.0 AS co%5 FROM (SELECT m, amt, %6 AS n FROM o) GROUP"
-                          " BY m COLLATE NOCASE UNION ALL SELECT d, v, c, o, i, NGAYCT, sohieuct, diengiai, m, amt/1000, co/1000%7"
-                          " FROM (SELECT *, %8 AS n FROM p)) SELECT row_number() OVER (ORDER BY d, v, c, o, i, b.m), q.nm, b.* FROM b"
-                          " LEFT JOIN %9 q ON q.muc = b.m ORDER BY d, v, c, o, i, b.m")
-        .arg(half(true), half(false), openings, codes, sums, column.arg(QStringLiteral("o")), cols,
-             column.arg(QStringLiteral("p")), names);
+                          " WHEN n IS NOT NULL THEN amt END)/1000 AS amt, 0.0 AS co%4 FROM (SELECT m, amt, %5 AS n FROM o) GROUP"
+                          " BY m COLLATE NOCASE UNION ALL SELECT d, v, c, o, i, NGAYCT, sohieuct, diengiai, m, amt/1000, co/1000%6"
+                          " FROM (SELECT *, %7 AS n FROM p)) SELECT row_number() OVER (ORDER BY d, v, c, o, i, b.m), q.nm, b.* FROM b"
+                          " LEFT JOIN %8 q ON q.muc = b.m ORDER BY d, v, c, o, i, b.m")
+        .arg(lines, openings, codes, sums, column.arg(QStringLiteral("o")), cols, column.arg(QStringLiteral("p")), names);
 }
 
 // The summaries by item: the account's lines and openings summed per item
@@ -200,24 +257,24 @@ QString itemTwin(int kind)
 // debit less credit, the state budget's or the union's share apart.
 QString summaryTwin(int kind)
 {
-    const auto range = [](const QString& side) {
-        return QStringLiteral("L.matk") + side + QStringLiteral(" >= '661' AND L.matk") + side + QStringLiteral(" < '662'") + QStringLiteral(" AND h.ngayctchuan BETWEEN '20150101' AND '20151231'");
-    };
+    const QString head = QStringLiteral("661"), next = QStringLiteral("662");
     if (kind == 44) {
         // Per source, chapter, state item and account; the union's own funds
         // left out; the sources' columns apart.
-        const auto half = [&](bool debit) {
-            const QString side = debit ? QStringLiteral("no") : QStringLiteral("co");
-            return QStringLiteral("SELECT L.tennguonkinhphi%1 AS f, L.Loai AS lo, L.Khoan AS kh, L.MucNSNN AS m, L.TieumucNSNN AS t,"
-                                  " substr(L.matk%1,1,4) AS a, %2L.sotienvnd AS amt")
-                       .arg(side, debit ? QString() : QStringLiteral("-")) +
-                   kAccountLinesOf + QStringLiteral(" WHERE ") + range(side);
-        };
+        const QString lines = accountSides(
+            head, next,
+            {{QStringLiteral("L.tennguonkinhphino"), QStringLiteral("L.tennguonkinhphico"), QStringLiteral("f")},
+             {QStringLiteral("L.Loai"), QStringLiteral("L.Loai"), QStringLiteral("lo")},
+             {QStringLiteral("L.Khoan"), QStringLiteral("L.Khoan"), QStringLiteral("kh")},
+             {QStringLiteral("L.MucNSNN"), QStringLiteral("L.MucNSNN"), QStringLiteral("m")},
+             {QStringLiteral("L.TieumucNSNN"), QStringLiteral("L.TieumucNSNN"), QStringLiteral("t")},
+             {QStringLiteral("substr(L.matkno,1,4)"), QStringLiteral("substr(L.matkco,1,4)"), QStringLiteral("a")},
+             {QStringLiteral("L.sotienvnd"), QStringLiteral("-L.sotienvnd"), QStringLiteral("amt")}},
+            {});
         return QStringLiteral("SELECT g.lo, g.kh, q.nhom, g.m, g.t, q.chitieu, lk.chitieu, lc.chitieu, v, CASE WHEN f LIKE '% Nh_ n__c'"
                               " THEN v END, CASE WHEN f LIKE 'Ph_,%' THEN v END, CASE WHEN f LIKE 'Vi_n tr_' THEN v END FROM"
                               " (SELECT f, lo, kh, m, t, a, total(amt)/1000 AS v FROM (") +
-               half(true) + QStringLiteral(" UNION ALL ") + half(false) +
-               QStringLiteral(" UNION ALL SELECT s.tennguonkinhphi, NULL, NULL, s.MucNSNN, s.TieumucNSNN, substr(s.matk,1,4),"
+               lines + QStringLiteral(" UNION ALL SELECT s.tennguonkinhphi, NULL, NULL, s.MucNSNN, s.TieumucNSNN, substr(s.matk,1,4),"
                               " s.sodudaunamvndno - s.sodudaunamvndco FROM finance.sodudaunam s WHERE s.matk LIKE '661%') WHERE"
                               " trim(ifnull(m,'')) <> '' AND f NOT LIKE '% C_' GROUP BY f, lo, kh, m, t, a) g LEFT JOIN"
                               " reference.MLNSNN q ON q.muc = g.m AND q.tieumuc = g.t LEFT JOIN reference.loaikhoan lk ON lk.loai"
@@ -228,22 +285,22 @@ QString summaryTwin(int kind)
     const bool state = kind == 22;
     const QString item = state ? QStringLiteral("MucNSNN") : QStringLiteral("MucNSCD");
     const QString own = state ? QStringLiteral("Kinh phí Nhà nước") : QStringLiteral("Kinh phí CĐ");
-    const auto half = [&](bool debit) {
-        const QString side = debit ? QStringLiteral("no") : QStringLiteral("co");
-        return QStringLiteral("SELECT L.tennguonkinhphi%1 AS f, L.%2 AS m, %3L.sotienvnd AS amt")
-                   .arg(side, item, debit ? QString() : QStringLiteral("-")) +
-               kAccountLinesOf + QStringLiteral(" WHERE ") + range(side);
-    };
+    const QString lines =
+        accountSides(head, next,
+                     {{QStringLiteral("L.tennguonkinhphino"), QStringLiteral("L.tennguonkinhphico"), QStringLiteral("f")},
+                      {QStringLiteral("L.") + item, QStringLiteral("L.") + item, QStringLiteral("m")},
+                      {QStringLiteral("L.sotienvnd"), QStringLiteral("-L.sotienvnd"), QStringLiteral("amt")}},
+                     {});
     const QString names =
         state ? QStringLiteral("(SELECT muc, trim(chitieu) AS nm, max(length(tieumuc)) FROM reference.MLNSNN WHERE tieumuc IN"
                                " ('0000','00') GROUP BY muc)")
               : QStringLiteral("(SELECT muc, min(chitieu) AS nm FROM reference.MLNSCD WHERE tieumuc = '00' AND (ketoan > 0 OR"
                                " ketoansnct > 0) GROUP BY muc)");
     return QStringLiteral("SELECT v, v, own, own, g.m, q.nm, '', '' FROM (SELECT m, total(amt)/1000 AS v, total(CASE WHEN f = '%1'"
-                          " THEN amt END)/1000 AS own FROM (%2 UNION ALL %3 UNION ALL SELECT s.tennguonkinhphi, s.%4, 0.0 FROM"
+                          " THEN amt END)/1000 AS own FROM (%2 UNION ALL SELECT s.tennguonkinhphi, s.%3, 0.0 FROM"
                           " finance.sodudaunam s WHERE s.matk LIKE '661%') WHERE trim(ifnull(m,'')) <> '' GROUP BY m) g LEFT"
-                          " JOIN %5 q ON q.muc = g.m ORDER BY g.m")
-        .arg(own, half(true), half(false), item, names);
+                          " JOIN %4 q ON q.muc = g.m ORDER BY g.m")
+        .arg(own, lines, item, names);
 }
 
 QString twinOf(int kind)

@@ -4,10 +4,12 @@
 // the consolidated lines in one plain pass (the settlement figures added up
 // by item and sub-item, the counted items re-coded by unit kind).
 // Goals: the whole consolidation within 2 s, and within 3x its twin.
-// Measured (Release, shared 8-core machine, load 22-25): 88-97 ms against
-// 27-30 ms for the twin, 3.1x-3.7x: the input lines are read once, added up
-// per line and per what the copies tell reports apart by; the choice, the
-// transaction and the computation of the lines are the rest.
+// Measured (Release, 8-core machine, 21 pairs): load 1, 46-47 ms against
+// 21-22 ms for the twin, 2.17x-2.20x (2.60x when the input lines were summed
+// with every report's marks in the sort's records); load 5-7, 2.16x-2.23x.
+// The input lines are read once, added up per line and per what the copies
+// tell reports apart by; the choice, the transaction and the computation of
+// the lines are the rest.
 #include "budget/budgetfill.h"
 #include "budget/budgetprefill.h"
 #include "budget/budgetregister.h"

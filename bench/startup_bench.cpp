@@ -118,7 +118,8 @@ void BM_UsedNameQueriesPairedWithBareScan(benchmark::State& st)
 }
 
 #define START_SIZES ->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1)
-BENCHMARK(BM_FileCheckFullPairedWithBareScan) START_SIZES;
+// The full check (a file changed elsewhere) also on the largest year.
+BENCHMARK(BM_FileCheckFullPairedWithBareScan) START_SIZES->Arg(1000000);
 BENCHMARK(BM_FileCheckUntouchedPairedWithBareScan) START_SIZES;
 BENCHMARK(BM_FileCheckAfterADaysVouchersPairedWithBareScan) START_SIZES;
 BENCHMARK(BM_UsedNameQueriesPairedWithBareScan) START_SIZES;

@@ -175,27 +175,33 @@ public:
         QStringList cols{QStringLiteral("chosen INTEGER, begin_pick INTEGER, end_pick INTEGER, own INTEGER, header INTEGER")};
         for (const char* c : {"loaibaocao", "loaidonvi", "tendonvi", "masomuc", "masotieumuc", "ploaibc"})
             cols << QLatin1String(c) + QStringLiteral(" TEXT COLLATE NOCASE");
-        QStringList sums;
+        QStringList sums, picked;
         for (const QString& a : amountColumns()) {
             cols << a + QStringLiteral(" REAL");
-            sums << QStringLiteral("sum(l.%1)").arg(a);
+            sums << QStringLiteral("sum(l.%1) AS %1").arg(a);
+            picked << QStringLiteral("s.") + a;
         }
         run_(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(kGathered, cols.join(QStringLiteral(", "))));
         // What tells the reports apart is worked out once per report, and
-        // reports alike in all of it share one number.
+        // reports alike in all of it share one number. The lines are summed
+        // under that number alone and the report's marks joined to the few
+        // sums after: the sort behind the sums then carries short records.
         const QString in = QStringLiteral("id IN (SELECT value FROM json_each(?%1))");
         run_(QStringLiteral("WITH h AS MATERIALIZED (SELECT id, %2 AS chosen, %3 AS begin_pick, %4 AS end_pick,"
                             " tendonvi = ?5 COLLATE NOCASE AS own, tendonvi = ?6 COLLATE NOCASE AS header, loaibaocao,"
                             " loaidonvi FROM %7 WHERE %8),"
                             " k AS MATERIALIZED (SELECT *, dense_rank() OVER (ORDER BY chosen, begin_pick, end_pick, own,"
-                            " header, loaibaocao COLLATE BINARY, loaidonvi COLLATE BINARY) AS kind FROM h)"
-                            " INSERT INTO %1 SELECT k.chosen, k.begin_pick, k.end_pick, k.own, k.header, k.loaibaocao,"
-                            " k.loaidonvi, CASE WHEN k.own THEN ?5 END, l.masomuc, l.masotieumuc, l.ploaibc, %5"
-                            " FROM k JOIN %6 l ON l.IDdonvi = k.id"
+                            " header, loaibaocao COLLATE BINARY, loaidonvi COLLATE BINARY) AS kind FROM h),"
+                            " s AS MATERIALIZED (SELECT k.kind AS kind, l.masomuc AS masomuc, l.masotieumuc AS masotieumuc,"
+                            " l.ploaibc AS ploaibc, %5 FROM k JOIN %6 l ON l.IDdonvi = k.id"
                             " GROUP BY k.kind, l.masomuc COLLATE BINARY, l.masotieumuc COLLATE BINARY,"
-                            " l.ploaibc COLLATE BINARY")
+                            " l.ploaibc COLLATE BINARY)"
+                            " INSERT INTO %1 SELECT r.chosen, r.begin_pick, r.end_pick, r.own, r.header, r.loaibaocao,"
+                            " r.loaidonvi, CASE WHEN r.own THEN ?5 END, s.masomuc, s.masotieumuc, s.ploaibc, %9 FROM s JOIN"
+                            " (SELECT * FROM k GROUP BY kind) r ON r.kind = s.kind ORDER BY s.kind, s.masomuc COLLATE BINARY,"
+                            " s.masotieumuc COLLATE BINARY, s.ploaibc COLLATE BINARY")
                  .arg(kGathered, in.arg(1), in.arg(2), in.arg(3), sums.join(QStringLiteral(", ")), inputLines_, headers_,
-                      in.arg(4)),
+                      in.arg(4), picked.join(QStringLiteral(", "))),
              {chosen_, first_, last_, wanted_, own_, headerUnit_});
     }
 

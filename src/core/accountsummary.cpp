@@ -309,9 +309,12 @@ public:
         // caller's condition), every line is read in the table's order: the
         // index's order would fetch each line's row by a lookup of its own,
         // scattered over the table.
+        // So is it where the prefixes' lines are so large a share of the
+        // year that the lookups cost more than reading every line.
         const bool readsOutsideIndex = !nguon.isEmpty() || !theoCap || !dieuKien.trimmed().isEmpty();
+        const bool theoThuTuBang = readsOutsideIndex && (!theoChiMuc || tienToChiemNhieu());
         q << QStringLiteral(" FROM ") << tc_
-          << (!theoChiMuc && readsOutsideIndex ? QStringLiteral(".chitietct c NOT INDEXED") : QStringLiteral(".chitietct c"))
+          << (theoThuTuBang ? QStringLiteral(".chitietct c NOT INDEXED") : QStringLiteral(".chitietct c"))
           << QStringLiteral(" CROSS JOIN (SELECT id AS ct_id, ngayctchuan AS ct_ngay FROM ") << tc_
           << QStringLiteral(".chungtu) h ON h.ct_id = c.idct WHERE ");
         if (coTruocKy)
@@ -505,6 +508,31 @@ private:
     }
 
     bool chay(const Sql& q) { return s_.exec(q.text, q.params); }
+
+    // Whether the lines of the account prefixes (both sides) are a large
+    // share of all lines: a line found through an index costs about as much
+    // as four read in the table's order.
+    bool tienToChiemNhieu() const
+    {
+        QStringList tienTo{tk.tienToA};
+        if (tk.kieu == TaiKhoan::HaiMau)
+            tienTo << tk.tienToB;
+        QStringList dem;
+        db::Params thamSo;
+        for (const QString& p : tienTo) {
+            if (p.isEmpty())
+                return false;
+            for (const char* cot : {"Matkno", "Matkco"}) {
+                dem << QStringLiteral("(SELECT count(*) FROM %1.chitietct WHERE %2 >= ? AND %2 < ?)").arg(tc_, QLatin1String(cot));
+                thamSo << p << p + QChar(0xFFFF);
+            }
+        }
+        const db::Recordset rs = s_.query(QStringLiteral("SELECT %1, (SELECT count(*) FROM %2.chitietct)")
+                                              .arg(dem.join(QStringLiteral(" + ")), tc_),
+                                          thamSo);
+        return rs.recordCount() == 1 && rs.valueAt(0, 0).toDouble() * 4 >= rs.valueAt(0, 1).toDouble() &&
+               rs.valueAt(0, 1).toDouble() > 0;
+    }
 
     db::Session& s_;
     QString tc_, ht_;

@@ -380,3 +380,37 @@ TEST_F(AccountSummary, LinesBeforeThePeriodCarryNoBudgetSection)
         EXPECT_EQ(rows(cols), lines(want));
     }
 }
+
+// A prefix with detail columns: whether its lines are most of the year (read
+// in the table's order) or few of them (through the account indexes), its
+// rows are the same, on both sides and under both funding sources.
+TEST_F(AccountSummary, PrefixRowsAreTheSameWhetherItsLinesAreMostOrFewOfTheYear)
+{
+    const QString nn = QStringLiteral("Kinh phí Nhà nước"), cd = QStringLiteral("Kinh phí CĐ");
+    voucher(QStringLiteral("20150210"),
+            {line(QStringLiteral("6612"), QStringLiteral("1111"), 300,
+                  {{QStringLiteral("MucNSNN"), QStringLiteral("6000")}, {QStringLiteral("tennguonkinhphino"), nn}}),
+             line(QStringLiteral("6612"), QStringLiteral("1121"), 40,
+                  {{QStringLiteral("MucNSNN"), QStringLiteral("6500")}, {QStringLiteral("tennguonkinhphino"), cd}}),
+             line(QStringLiteral("1111"), QStringLiteral("6611"), 25,
+                  {{QStringLiteral("MucNSNN"), QStringLiteral("6000")}, {QStringLiteral("tennguonkinhphico"), nn}})});
+    voucher(QStringLiteral("20150620"),
+            {line(QStringLiteral("6611"), QStringLiteral("1111"), 7,
+                  {{QStringLiteral("MucNSNN"), QStringLiteral("6000")}, {QStringLiteral("tennguonkinhphino"), nn}})});
+    const QStringList cols{QStringLiteral("tennguonkinhphi"), QStringLiteral("mucNSNN"), QStringLiteral("matk"),
+                           QStringLiteral("sophatsinhvndno"), QStringLiteral("sophatsinhvndco")};
+    const QString grouping = QStringLiteral("tennguonkinhphi,mucNSNN,matk");
+    const QStringList expected{QStringLiteral("tennguonkinhphi=Kinh phí CĐ|mucNSNN=6500|matk=6612|sophatsinhvndno=40"),
+                               QStringLiteral("tennguonkinhphi=Kinh phí Nhà nước|mucNSNN=6000|matk=6611|sophatsinhvndno=7|"
+                                              "sophatsinhvndco=25"),
+                               QStringLiteral("tennguonkinhphi=Kinh phí Nhà nước|mucNSNN=6000|matk=6612|sophatsinhvndno=300")};
+    ASSERT_TRUE(run(QStringLiteral("20150101"), QStringLiteral("20151231"), QStringLiteral("661*"), grouping));
+    EXPECT_EQ(rowList(cols), expected);
+    // Forty lines of other accounts: the prefix's four are now a tenth.
+    QList<QVariantMap> others;
+    for (int i = 0; i < 40; ++i)
+        others << line(QStringLiteral("1111"), QStringLiteral("5111"), 1);
+    voucher(QStringLiteral("20150301"), others);
+    ASSERT_TRUE(run(QStringLiteral("20150101"), QStringLiteral("20151231"), QStringLiteral("661*"), grouping));
+    EXPECT_EQ(rowList(cols), expected);
+}

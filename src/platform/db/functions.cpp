@@ -41,7 +41,19 @@ int collateNoCase(void*, int la, const void* a, int lb, const void* b)
 {
     const auto* pa = static_cast<const unsigned char*>(a);
     const auto* pb = static_cast<const unsigned char*>(b);
-    int i = 0, j = 0;
+    // Sorts and groups mostly compare texts that are equal or share a long
+    // start: the shared bytes are passed over as bytes, from the start of
+    // the letter they part in (a byte that continues a letter never starts
+    // one, so the letters before it read the same in both).
+    const int n = la < lb ? la : lb;
+    int k = 0;
+    while (k < n && pa[k] == pb[k])
+        ++k;
+    if (k == la && k == lb)
+        return 0;
+    while (k > 0 && ((k < la && (pa[k] & 0xC0) == 0x80) || (k < lb && (pb[k] & 0xC0) == 0x80)))
+        --k;
+    int i = k, j = k;
     while (i < la && j < lb) {
         uint x = nextPoint(pa, la, i), y = nextPoint(pb, lb, j);
         if (x != y) {

@@ -4,6 +4,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <algorithm>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,58 @@ TEST(Session, VietnameseCaseInsensitiveEqualsLikeAndOrder)
     EXPECT_EQ(s.scalar("SELECT count(*) FROM t WHERE x LIKE ?", {vntext::jetPatternToLike(u"50%_*")}).toInt(), 1);
     EXPECT_EQ(s.scalar("SELECT count(*) FROM t WHERE x LIKE ?", {vntext::jetPatternToLike(u"5#%*")}).toInt(), 1);
     EXPECT_EQ(s.scalar("SELECT count(*) FROM t WHERE x LIKE ?", {vntext::jetPatternToLike(u"#x*")}).toInt(), 0);
+}
+
+// The order of texts under NOCASE: letter by letter, each folded; texts that
+// share their first bytes, and letters that part only in a later byte of
+// their UTF-8 ("Ạ" and "ạ" differ in the third), compare as whole letters.
+TEST(Session, CaseInsensitiveOrderComparesWholeLettersAfterACommonStart)
+{
+    Session s;
+    const auto cmp = [&](const QString& a, const QString& b) {
+        return s.scalar("SELECT CASE WHEN ?1 = ?2 COLLATE NOCASE THEN 0 WHEN ?1 < ?2 COLLATE NOCASE THEN -1 ELSE 1 END",
+                        {a, b})
+            .toInt();
+    };
+    struct Case {
+        const char *a, *b;
+        int order;
+    } cases[] = {
+        {"Nguyễn Văn Ạ", "nguyễn văn ạ", 0}, {"Ạ", "ạ", 0},        {"Đà Nẵng", "đà nẵng", 0}, {"Tiền ả", "Tiền ạ", 1},
+        {"Kinh phí CĐ", "Kinh phí Cđ", 0},   {"ab", "abc", -1},    {"Ạb", "ạ", 1},            {"", "", 0},
+        {"Kinh phí Nhà nước", "Kinh phí Nhà nước", 0},              {"Ở", "ở", 0},             {"Ửa", "ựa", -1},
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(cmp(a, b), c.order) << c.a << " / " << c.b;
+        EXPECT_EQ(cmp(b, a), -c.order) << c.b << " / " << c.a;
+    }
+    // Against letter-by-letter folding, over texts made of letters whose
+    // UTF-8 forms share their first bytes.
+    const QString letters = QString::fromUtf8("aAạẠảẢấẤậẬđĐởỞợỢưƯ z");
+    const auto fold = [](const QString& t) {
+        QList<uint> out;
+        for (char32_t c : t.toUcs4())
+            out << uint(QChar::toCaseFolded(c));
+        return out;
+    };
+    quint32 seed = 7;
+    const auto pick = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % quint32(n));
+    };
+    for (int round = 0; round < 400; ++round) {
+        QString a, b;
+        const int len = 1 + pick(5);
+        for (int i = 0; i < len; ++i)
+            a += letters.at(pick(letters.size()));
+        b = a.left(pick(len + 1));
+        for (int i = pick(3); i > 0; --i)
+            b += letters.at(pick(letters.size()));
+        const QList<uint> fa = fold(a), fb = fold(b);
+        const int expected = fa == fb ? 0 : std::lexicographical_compare(fa.begin(), fa.end(), fb.begin(), fb.end()) ? -1 : 1;
+        ASSERT_EQ(cmp(a, b), expected) << a.toStdString() << " / " << b.toStdString();
+    }
 }
 
 TEST(Session, JetFunctions)
