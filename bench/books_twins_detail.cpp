@@ -189,7 +189,17 @@ QString bareSql(int kind)
                QStringLiteral(" WHERE L.matkco >= '331' AND L.matkco < '332' AND h.ngayctchuan BETWEEN '20150101' AND"
                               " '20151231') GROUP BY w COLLATE NOCASE, a COLLATE NOCASE) ORDER BY tendoituong COLLATE NOCASE, matk"
                               " COLLATE NOCASE");
-    default: // 14, summary of 661 by union item: openings and movements per account, item, sub-item and its mark, named from the chart
+    default: { // 14, summary of 661 by union item: openings and movements per account, item, sub-item and its mark, named from the chart
+        const QString lines = accountSides(
+            QStringLiteral("661"), QStringLiteral("662"),
+            {{QStringLiteral("substr(L.matkno, 1, 3)"), QStringLiteral("substr(L.matkco, 1, 3)"), QStringLiteral("a")},
+             {QStringLiteral("L.mucnscd"), QStringLiteral("L.mucnscd"), QStringLiteral("m")},
+             {QStringLiteral("L.tieumucnscd"), QStringLiteral("L.tieumucnscd"), QStringLiteral("t")},
+             {QStringLiteral("L.idnscd"), QStringLiteral("L.idnscd"), QStringLiteral("i")},
+             {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("o")},
+             {QStringLiteral("L.sotienvnd"), QStringLiteral("0"), QStringLiteral("pn")},
+             {QStringLiteral("0"), QStringLiteral("L.sotienvnd"), QStringLiteral("pc")}},
+            [](bool) { return QStringLiteral("trim(L.mucnscd) <> ''"); });
         return QStringLiteral("SELECT matk, mucNSCD, tieumucNSCD, (SELECT q.chitieu FROM %5 q WHERE q.muc = mucNSCD AND"
                               " q.tieumuc = tieumucNSCD%6 LIMIT 1) AS chitieunscd, NULL AS tendoituong, NULL AS tenphongban,"
                               " %1/1000 AS sodudaukyvndno, %2/1000 AS sodudaukyvndco, pn/1000 AS sophatsinhvndno, pc/1000 AS"
@@ -197,18 +207,11 @@ QString bareSql(int kind)
                               " m AS mucNSCD, t AS tieumucNSCD, i AS IDNSCD, total(o) AS o, total(pn) AS pn, total(pc) AS pc FROM"
                               " (SELECT substr(matk, 1, 3) AS a, mucnscd AS m, tieumucnscd AS t, NULL AS i, sodudaunamvndno -"
                               " sodudaunamvndco AS o, 0 AS pn, 0 AS pc FROM finance.sodudaunam WHERE matk >= '661' AND matk <"
-                              " '662' AND trim(mucnscd) <> '' UNION ALL SELECT substr(L.matkno, 1, 3), L.mucnscd,"
-                              " L.tieumucnscd, L.idnscd, 0, L.sotienvnd, 0")
-                   .arg(debitOf(QStringLiteral("o")), creditOf(QStringLiteral("o")), debitOf(QStringLiteral("(o + pn - pc)")),
-                        creditOf(QStringLiteral("(o + pn - pc)")), unionChart, offered) +
-               kAccountLinesOf +
-               QStringLiteral(" WHERE L.matkno >= '661' AND L.matkno < '662' AND trim(L.mucnscd) <> '' AND h.ngayctchuan"
-                              " BETWEEN '20150101' AND '20151231' UNION ALL SELECT substr(L.matkco, 1, 3), L.mucnscd,"
-                              " L.tieumucnscd, L.idnscd, 0, 0, L.sotienvnd") +
-               kAccountLinesOf +
-               QStringLiteral(" WHERE L.matkco >= '661' AND L.matkco < '662' AND trim(L.mucnscd) <> '' AND h.ngayctchuan"
-                              " BETWEEN '20150101' AND '20151231') GROUP BY a COLLATE NOCASE, m COLLATE NOCASE, t COLLATE"
-                              " NOCASE, i) ORDER BY matk, mucNSCD, tieumucNSCD, IDNSCD");
+                              " '662' AND trim(mucnscd) <> '' UNION ALL %7) GROUP BY a COLLATE NOCASE, m COLLATE NOCASE, t"
+                              " COLLATE NOCASE, i) ORDER BY matk, mucNSCD, tieumucNSCD, IDNSCD")
+            .arg(debitOf(QStringLiteral("o")), creditOf(QStringLiteral("o")), debitOf(QStringLiteral("(o + pn - pc)")),
+                 creditOf(QStringLiteral("(o + pn - pc)")), unionChart, offered, lines);
+    }
     }
 }
 

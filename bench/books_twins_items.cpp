@@ -118,60 +118,6 @@ bool addItems(benchyear::Year&)
 // walks and a lookup of every line's row (measured, 200k lines: 22's sums
 // 0.106 s through the indexes, 0.102 s in two passes in order, 0.080 s in one).
 
-// A column of the account's lines, as the debit and the credit side take it.
-struct SideColumn {
-    QString debit, credit, name;
-};
-
-// Whether the account's lines are so large a share of the year that one pass
-// in the table's order beats the account indexes (a line found through an
-// index costs about four read in order, as the books reckon it).
-bool readInOrder(const QString& head, const QString& next)
-{
-    db::Session& s = db::Session::instance();
-    const db::Recordset rs = s.query(QStringLiteral("SELECT (SELECT count(*) FROM finance.chitietct WHERE matkno >= ?1 AND matkno"
-                                                    " < ?2) + (SELECT count(*) FROM finance.chitietct WHERE matkco >= ?1 AND"
-                                                    " matkco < ?2), (SELECT count(*) FROM finance.chitietct)"),
-                                     {head, next});
-    return rs.recordCount() == 1 && rs.valueAt(0, 0).toDouble() * 4 >= rs.valueAt(0, 1).toDouble();
-}
-
-// The lines of the year with the account [head, next) on a side that meets
-// `where` (the lines' alias L), a row per side: each column as its side
-// takes it.
-QString accountSides(const QString& head, const QString& next, const QList<SideColumn>& cols,
-                     const std::function<QString(bool debit)>& where)
-{
-    const QString year = QStringLiteral(" AND h.ngayctchuan BETWEEN '20150101' AND '20151231'");
-    const auto range = [&](bool debit) {
-        return QStringLiteral("L.matk%1 >= '%2' AND L.matk%1 < '%3'").arg(debit ? QStringLiteral("no") : QStringLiteral("co"), head, next);
-    };
-    const auto test = [&](bool debit) {
-        const QString w = where ? where(debit) : QString();
-        return range(debit) + (w.isEmpty() ? QString() : QStringLiteral(" AND ") + w);
-    };
-    if (readInOrder(head, next)) {
-        QStringList list;
-        for (const SideColumn& c : cols)
-            list << (c.debit == c.credit ? c.debit
-                                         : QStringLiteral("CASE WHEN x.credit THEN %1 ELSE %2 END").arg(c.credit, c.debit)) +
-                        QStringLiteral(" AS ") + c.name;
-        return QStringLiteral("SELECT %1 FROM finance.chitietct L NOT INDEXED CROSS JOIN finance.chungtu h ON h.id = L.idct"
-                              " CROSS JOIN (SELECT 0 AS credit UNION ALL SELECT 1) x WHERE (%2 OR %3) AND CASE WHEN x.credit"
-                              " THEN %4 ELSE %5 END")
-                   .arg(list.join(QStringLiteral(", ")), range(true), range(false), test(false), test(true)) +
-               year;
-    }
-    const auto half = [&](bool debit) {
-        QStringList list;
-        for (const SideColumn& c : cols)
-            list << (debit ? c.debit : c.credit) + QStringLiteral(" AS ") + c.name;
-        return QStringLiteral("SELECT ") + list.join(QStringLiteral(", ")) + kAccountLinesOf + QStringLiteral(" WHERE ") +
-               test(debit) + year;
-    };
-    return half(true) + QStringLiteral(" UNION ALL ") + half(false);
-}
-
 struct ItemKind {
     const char* head;  // the account head
     bool state;        // state items (else union items)

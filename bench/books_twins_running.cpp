@@ -133,25 +133,30 @@ QString bareSql(int kind)
             .arg(halves.join(QStringLiteral(" UNION ALL ")));
     }
     default: { // 7, bank deposits: a row per bank account and currency (a dong / foreign transfer under dong), openings, movements, closings
-        const auto side = [](bool debit) {
-            const QString own = debit ? QStringLiteral("no") : QStringLiteral("co");
-            const QString dong = debit ? QStringLiteral("L.matkno") : QStringLiteral("L.matkco");
-            const QString foreign = debit ? QStringLiteral("L.matkco") : QStringLiteral("L.matkno");
-            return QStringLiteral("SELECT CASE WHEN substr(%1,1,2) = '11' AND substr(%1,4,1) = '1' AND substr(%2,1,2) = '11' AND"
-                                  " substr(%2,4,1) = '2' AND ifnull(L.loaitien,'') NOT LIKE '%t nam%' THEN 'Đồng Việt Nam' ELSE"
-                                  " L.loaitien END, L.tennganhang%3, L.SHtaikhoannganhang%3, 0, 0, %4, %5")
-                       .arg(dong, foreign, own, debit ? QStringLiteral("L.sotienvnd") : QStringLiteral("0"),
-                            debit ? QStringLiteral("0") : QStringLiteral("L.sotienvnd")) +
-                   kAccountLinesOf + QStringLiteral(" WHERE ") + accountRange(QStringLiteral("L.matk") + own, QStringLiteral("112")) + kPeriod;
-        };
+        // A dong transfer between a dong and a foreign account of the same
+        // bank counts under dong; the account's own side names the bank.
+        const QString dongTransfer = QStringLiteral(
+            "CASE WHEN substr(%1,1,2) = '11' AND substr(%1,4,1) = '1' AND substr(%2,1,2) = '11' AND substr(%2,4,1) = '2' AND"
+            " ifnull(L.loaitien,'') NOT LIKE '%t nam%' THEN 'Đồng Việt Nam' ELSE L.loaitien END");
+        const QString lines = accountSides(
+            QStringLiteral("112"), QStringLiteral("113"),
+            {{dongTransfer.arg(QStringLiteral("L.matkno"), QStringLiteral("L.matkco")),
+              dongTransfer.arg(QStringLiteral("L.matkco"), QStringLiteral("L.matkno")), QStringLiteral("lt")},
+             {QStringLiteral("L.tennganhangno"), QStringLiteral("L.tennganhangco"), QStringLiteral("tn")},
+             {QStringLiteral("L.SHtaikhoannganhangno"), QStringLiteral("L.SHtaikhoannganhangco"), QStringLiteral("sh")},
+             {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("ono")},
+             {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("oco")},
+             {QStringLiteral("L.sotienvnd"), QStringLiteral("0"), QStringLiteral("pno")},
+             {QStringLiteral("0"), QStringLiteral("L.sotienvnd"), QStringLiteral("pco")}},
+            {});
         return QStringLiteral("SELECT tn AS tennganhang, sh AS SHtaikhoannganhang, lt AS loaitien, max(o,0)/1000 AS"
                               " sodudaukyvndno, max(-o,0)/1000 AS sodudaukyvndco, pno/1000 AS sophatsinhvndno, pco/1000 AS"
                               " sophatsinhvndco, max(o + pno - pco,0)/1000 AS soducuoikyvndno, max(pco - pno - o,0)/1000 AS"
                               " soducuoikyvndco FROM (SELECT lt, tn, sh, total(ono) - total(oco) AS o, total(pno) AS pno,"
                               " total(pco) AS pco FROM (SELECT loaitien AS lt, tennganhang AS tn, SHtaikhoannganhang AS sh,"
                               " sodudaunamvndno AS ono, sodudaunamvndco AS oco, 0 AS pno, 0 AS pco FROM finance.sodudaunam"
-                              " WHERE matk >= '112' AND matk < '113' UNION ALL %1 UNION ALL %2) GROUP BY lt, tn, sh) ORDER BY lt, tn, sh")
-            .arg(side(true), side(false));
+                              " WHERE matk >= '112' AND matk < '113' UNION ALL %1) GROUP BY lt, tn, sh) ORDER BY lt, tn, sh")
+            .arg(lines);
     }
     }
 }
