@@ -12,6 +12,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 
 using namespace vouchertest;
@@ -316,3 +317,38 @@ TEST_F(KeyFlow, TheKeyHelpBarKeepsItsHeightBesideTheBalanceBox)
 }
 
 } // namespace
+
+// A click on a cell of a column zone other than the one shown scrolls the
+// grid to that zone; the cell clicked stays the one highlighted, and what is
+// typed next goes where the highlight is.
+TEST_F(KeyFlow, AClickThatScrollsTheGridLeavesTheHighlightOnTheCellClicked)
+{
+    frmnap* w = onScreen();
+    ASSERT_NE(w, nullptr);
+    forms::DataGrid* g = w->DBGridchitietct;
+    dongMoi(w);
+    o(w, 5, QStringLiteral("1111"));
+    o(w, 6, QStringLiteral("4611"));
+    o(w, 14, QStringLiteral("25"));
+    // The description typed and left by Tab: the grid shows the amounts' zone.
+    openCell(w, 12);
+    for (const QChar ch : QStringLiteral("Thu"))
+        QTest::keyClick(keys(), char(ch.unicode()));
+    QTest::keyClick(keys(), Qt::Key_Tab);
+    QTest::keyClick(keys(), Qt::Key_Escape);
+    const int scrolled = g->horizontalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    // "TK có" of the new line, where it shows now.
+    const QModelIndex clicked = g->model()->index(1, 6);
+    ASSERT_TRUE(g->viewport()->rect().contains(g->visualRect(clicked).center()));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(clicked).center());
+    QApplication::processEvents();
+    EXPECT_LT(g->horizontalScrollBar()->value(), scrolled) << "the grid shows the accounts' zone";
+    EXPECT_EQ(g->currentIndex(), clicked);
+    EXPECT_EQ(g->selectionModel()->selectedIndexes(), QModelIndexList{clicked}) << "the highlight is elsewhere";
+    for (const QChar ch : QStringLiteral("4611"))
+        QTest::keyClick(keys(), char(ch.unicode()));
+    QTest::keyClick(keys(), Qt::Key_Tab);
+    EXPECT_EQ(g->textAt(1, 6), QStringLiteral("4611"));
+    click(w->cmdAdd);
+}
