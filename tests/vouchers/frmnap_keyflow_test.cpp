@@ -41,6 +41,15 @@ protected:
         QTest::keyClick(g, Qt::Key_F2);
         ASSERT_NE(g->cellEditor(), nullptr) << "no editor on column " << col;
     }
+    // A cash receipt line on the blank line after the rows: 1111 / 4611 and
+    // its amount.
+    static void cashLine(frmnap* w, const QString& amount)
+    {
+        dongMoi(w);
+        o(w, 5, QStringLiteral("1111"));
+        o(w, 6, QStringLiteral("4611"));
+        o(w, 14, amount);
+    }
     static bool listOpen()
     {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -179,10 +188,7 @@ TEST_F(KeyFlow, TabThroughAnEmptyQuantityAndPriceKeepsTheAmount)
     for (const bool editing : {true, false}) {
         SCOPED_TRACE(editing ? "editors open along the line" : "no editor");
         const int line = w->Datachitietct.recordCount();
-        dongMoi(w);
-        o(w, 5, QStringLiteral("1111"));
-        o(w, 6, QStringLiteral("4611"));
-        o(w, 14, QStringLiteral("1.000"));
+        cashLine(w, QStringLiteral("1.000"));
         o(w, 12, QStringLiteral("Thu quỹ"));
         ASSERT_EQ(g->textAt(line, 14), QStringLiteral("1.000"));
         if (editing) {
@@ -301,10 +307,7 @@ TEST_F(KeyFlow, TheKeyHelpBarKeepsItsHeightBesideTheBalanceBox)
     };
     ASSERT_TRUE(help->isVisible());
     EXPECT_FALSE(clipped()) << help->height();
-    dongMoi(w);
-    o(w, 5, QStringLiteral("1111"));
-    o(w, 6, QStringLiteral("4611"));
-    o(w, 14, QStringLiteral("10.350.000"));
+    cashLine(w, QStringLiteral("10.350.000"));
     QApplication::processEvents();
     ASSERT_TRUE(w->Txtsotientonquy->isVisible());
     const int lines = int(help->text().split(QRegularExpression(QStringLiteral("\\r?\\n"))).size());
@@ -316,7 +319,6 @@ TEST_F(KeyFlow, TheKeyHelpBarKeepsItsHeightBesideTheBalanceBox)
     click(w->cmdAdd);
 }
 
-} // namespace
 
 // A click on a cell of a column zone other than the one shown scrolls the
 // grid to that zone; the cell clicked stays the one highlighted, and what is
@@ -326,10 +328,7 @@ TEST_F(KeyFlow, AClickThatScrollsTheGridLeavesTheHighlightOnTheCellClicked)
     frmnap* w = onScreen();
     ASSERT_NE(w, nullptr);
     forms::DataGrid* g = w->DBGridchitietct;
-    dongMoi(w);
-    o(w, 5, QStringLiteral("1111"));
-    o(w, 6, QStringLiteral("4611"));
-    o(w, 14, QStringLiteral("25"));
+    cashLine(w, QStringLiteral("25"));
     // The description typed and left by Tab: the grid shows the amounts' zone.
     openCell(w, 12);
     for (const QChar ch : QStringLiteral("Thu"))
@@ -352,3 +351,5 @@ TEST_F(KeyFlow, AClickThatScrollsTheGridLeavesTheHighlightOnTheCellClicked)
     EXPECT_EQ(g->textAt(1, 6), QStringLiteral("4611"));
     click(w->cmdAdd);
 }
+
+} // namespace
