@@ -46,31 +46,28 @@ bool mendItem22(const db::Database& finance, const db::Database& reference, QStr
     const QString chart = reference.qualify(QStringLiteral("MLNSCD"));
     const QString chartRow = QStringLiteral("muc = '22' AND tieumuc = '021'");
     const QStringList lines = lineTables(finance);
-    bool due = names021(s, chart, chartRow);
+    const bool chartNames021 = names021(s, chart, chartRow);
+    bool due = chartNames021;
     for (const QString& t : lines)
         due = due || names021(s, t + QStringLiteral(" l"), kItem);
     if (!due)
         return true;
-
-    // Only a chart row that moves now takes the posted lines with it: they
-    // have no index by item, and a scan of them at every opening would cost
-    // the start of a large year.
-    const bool chartMoves =
-        names021(s, chart, chartRow) &&
-        !names021(s, chart, QStringLiteral("muc = '22' AND tieumuc = '02'"));
+    // A chart that has its own 22-02 keeps both rows: which of them the
+    // lines mean is the unit's to say.
+    const bool chartMoves = chartNames021 && !names021(s, chart, QStringLiteral("muc = '22' AND tieumuc = '02'"));
 
     db::Transaction tx(s);
     bool ok = tx.ok();
-    // A chart that has its own 22-02 keeps both rows: which of them the
-    // lines mean is the unit's to say.
-    ok = ok && s.exec(QStringLiteral("UPDATE %1 SET tieumuc = '02' WHERE %2 AND NOT EXISTS (SELECT 1 FROM %1 o WHERE"
-                                     " o.muc = '22' AND o.tieumuc = '02')")
-                          .arg(chart, chartRow));
-    if (chartMoves)
+    if (chartMoves) {
+        ok = ok && s.exec(QStringLiteral("UPDATE %1 SET tieumuc = '02' WHERE %2").arg(chart, chartRow));
+        // Only a chart row that moves now takes the posted lines with it:
+        // they have no index by item, and a scan of them at every opening
+        // would cost the start of a large year.
         for (const QString& t : postedTables(finance))
             ok = ok && s.exec(QStringLiteral("UPDATE %1 SET TieumucNSCD = '02' WHERE MucNSCD = '22' AND TieumucNSCD = '021'")
                                   .arg(t));
-    if (ok && !names021(s, chart, chartRow))
+    }
+    if (!chartNames021 || chartMoves)
         for (const QString& t : lines)
             ok = ok && s.exec(QStringLiteral("UPDATE %1 AS l SET masotieumuc = '02' WHERE %2 AND NOT EXISTS (SELECT 1 FROM"
                                              " %1 o WHERE o.IDdonvi = l.IDdonvi AND o.masomuc = '22' AND"

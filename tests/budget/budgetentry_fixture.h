@@ -200,4 +200,16 @@ protected:
     forms::DataGrid* g = nullptr;
 };
 
+// The entry fixture over the budget chart a fresh install ships.
+class StarterEntryFixture : public EntryFixture {
+protected:
+    void SetUp() override
+    {
+        EntryFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        useStarterChart();
+    }
+};
+
 } // namespace budgettest

@@ -11,14 +11,11 @@ using namespace budgettest;
 
 namespace {
 
-class NameColumn : public EntryFixture {
+class NameColumn : public StarterEntryFixture {
 protected:
     void SetUp() override
     {
-        EntryFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        useStarterChart();
+        StarterEntryFixture::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(mo());

@@ -21,14 +21,11 @@ using namespace budgettest;
 
 namespace {
 
-class StarterChart : public EntryFixture {
+class StarterChart : public StarterEntryFixture {
 protected:
     void SetUp() override
     {
-        EntryFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        useStarterChart();
+        StarterEntryFixture::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(mo());
@@ -272,14 +269,11 @@ TEST_F(StarterChart, EditModeKeepsNamesAndAmountsOnTheSameLines)
 // Every portrait kind printed from a fresh install's chart: each stored line
 // with a figure reaches the page with that figure, in every amount column
 // the window shows for the kind, the group lines with their totals included.
-class StarterPrint : public EntryFixture {
+class StarterPrint : public StarterEntryFixture {
 protected:
     void SetUp() override
     {
-        EntryFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        useStarterChart();
+        StarterEntryFixture::SetUp();
         if (HasFatalFailure())
             return;
         copyReportTemplates();

@@ -32,6 +32,21 @@ protected:
         frmnap::setStockPickerForTesting({});
         WindowFixture::TearDown();
     }
+    // A new voucher in the voucher window with a line issuing material:
+    // 6612 / 1521, the material's name and figures still to come.
+    frmnap* issueLine()
+    {
+        lineReferences({"1111", "152", "1521", "331", "6612"});
+        if (!NapDanhMucThamKhao())
+            return nullptr;
+        frmnap* v = moi();
+        if (!v)
+            return nullptr;
+        dongMoi(v);
+        o(v, 5, QStringLiteral("6612"));
+        o(v, 6, QStringLiteral("1521"));
+        return v;
+    }
 
     // Opens the cell's editor and types `t` into it (old text replaced); the
     // caller leaves the cell with a key.
@@ -300,13 +315,8 @@ TEST_F(MaterialsWindow, OpeningStockNeedsTheEntryRight)
 
 TEST_F(MaterialsWindow, VoucherLinePicksAStockRowWithF5)
 {
-    lineReferences({"1111", "152", "1521", "331", "6612"});
-    ASSERT_TRUE(NapDanhMucThamKhao());
-    frmnap* v = moi();
+    frmnap* v = issueLine();
     ASSERT_NE(v, nullptr);
-    dongMoi(v);
-    o(v, 5, QStringLiteral("6612"));
-    o(v, 6, QStringLiteral("1521"));
     const auto f5 = [&] {
         QApplication::setActiveWindow(main);
         v->DBGridchitietct->setFocus();
@@ -350,13 +360,8 @@ TEST_F(MaterialsWindow, VoucherLinePicksAStockRowWithF5)
 // focus from must not turn the picker into the plain stock view.
 TEST_F(MaterialsWindow, F5AfterTabPicksByEnterAndByDoubleClick)
 {
-    lineReferences({"1111", "152", "1521", "331", "6612"});
-    ASSERT_TRUE(NapDanhMucThamKhao());
-    frmnap* v = moi();
+    frmnap* v = issueLine();
     ASSERT_NE(v, nullptr);
-    dongMoi(v);
-    o(v, 5, QStringLiteral("6612"));
-    o(v, 6, QStringLiteral("1521"));
     const auto tabThenF5 = [&] {
         QApplication::setActiveWindow(main);
         forms::DataGrid* g = v->DBGridchitietct;

@@ -778,6 +778,13 @@ QStringList schema::lockOrder(const QStringList& schemas)
     return known + others;
 }
 
+// Undoes what a nested transaction did and ends it.
+static void undoSavepoint(Session& s, const QString& savepoint)
+{
+    s.exec(QStringLiteral("ROLLBACK TO ") + savepoint);
+    s.exec(QStringLiteral("RELEASE ") + savepoint);
+}
+
 Transaction::Transaction(Session& s) : s_(s)
 {
     begin(nullptr);
@@ -817,8 +824,7 @@ void Transaction::begin(const QStringList* writes)
             if (!ok_) {
                 const QString err = s_.lastError();
                 const int code = s_.lastErrorCode();
-                s_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
-                s_.exec(QStringLiteral("RELEASE ") + savepoint_);
+                undoSavepoint(s_, savepoint_);
                 s_.setError(err, code);
                 return;
             }
@@ -876,8 +882,7 @@ void Transaction::rollback()
     if (savepoint_.isEmpty()) {
         s_.exec(QStringLiteral("ROLLBACK"));
     } else {
-        s_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
-        s_.exec(QStringLiteral("RELEASE ") + savepoint_);
+        undoSavepoint(s_, savepoint_);
     }
     ended();
     s_.setError(err, code); // keep the failure that caused the rollback
