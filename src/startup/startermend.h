@@ -1,4 +1,7 @@
 #pragma once
+// Mends of the files earlier installs made from their starter chart, run
+// when the files are opened.
+//
 // The budget chart of earlier installs put the sub-item "021" (the union
 // dues of businesses) under item 22, where the chart has "01" and "02" and
 // the consolidation reads "02"; "021" is a sub-item of item 24. Opening the
@@ -19,5 +22,17 @@ namespace startermend {
 // nothing to move is not written. False with `error` set when a statement
 // failed (nothing is then changed).
 bool mendItem22(const db::Database& finance, const db::Database& reference, QString* error);
+
+// Earlier installs kept the union fund on the starter's sub-accounts 4611 and
+// 4612 of 461, while the opening balances and the settlement's closing
+// vouchers post 461 itself: the year then carried two balances of one fund.
+// When the chart of `reference` still holds 461 with no sub-account but those
+// two starter rows (under their starter names), the rows go, 461 becomes the
+// account that is posted, and the voucher lines, payment orders, summaries,
+// opening balances and transaction kinds of `finance` on 4611 or 4612 move to
+// 461. A chart the unit has shaped otherwise is left as it is. One
+// transaction over both files; nothing is written when there is nothing to
+// move. False with `error` set when a statement failed (nothing is changed).
+bool mendFundAccount(const db::Database& finance, const db::Database& reference, QString* error);
 
 } // namespace startermend

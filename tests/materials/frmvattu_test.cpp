@@ -9,6 +9,7 @@
 #include "lookup/frmthamkhao.h"
 #include "support/modal_ui.h"
 #include "support/pdftext.h"
+#include "support/qtwarnings.h"
 
 #include "platform/report/reportrunner.h"
 #include "startup/datafiles.h"
@@ -149,6 +150,31 @@ TEST_F(MaterialsWindow, NewOpeningRowIsTypedWithItsCellRulesAndCancelled)
     EXPECT_EQ(w->Data1.recordCount(), 2);
     EXPECT_EQ(w->Data1.text(QStringLiteral("tenvtts")), QStringLiteral("Giấy A4"));
     EXPECT_TRUE(w->cmdclose->isEnabled());
+}
+
+// Tab from a figure of the row being added moves to the next cell, though
+// the row is written as its value is worked out; what is typed next lands
+// there, and the view is handed no editor it has let go.
+TEST_F(MaterialsWindow, TabFromAFigureMovesOnAndTheNextFigureLandsThere)
+{
+    frmvattu* w = open("mnuvattuHHdaunam");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    ASSERT_EQ(w->cheDo(), QStringLiteral("nap"));
+    leave(typeCell(w, 0, QStringLiteral("ka")));
+    leave(typeCell(w, 1, QStringLiteral("ga4")));
+    testsupport::QtWarnings warnings;
+    forms::DataGrid* g = w->DBGridtonghoptvthh;
+    leave(typeCell(w, 5, QStringLiteral("1.500")));
+    EXPECT_EQ(g->col(), 6);
+    testsupport::typeKeys(QApplication::focusWidget(), QStringLiteral("20"));
+    leave(QApplication::focusWidget());
+    EXPECT_EQ(g->col(), 7);
+    EXPECT_EQ(cell(w, 6), QStringLiteral("20"));
+    EXPECT_EQ(cell(w, 7), QStringLiteral("30.000"));
+    EXPECT_TRUE(warnings.texts().isEmpty()) << qPrintable(warnings.texts().join(u'\n'));
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
 }
 
 TEST_F(MaterialsWindow, EditDeleteCancelThenSaveWithTheRowReport)
