@@ -3,14 +3,14 @@
 columns as the entry grids head them), the approval notices and the volumes
 of the landscape books, each fitted by tools/layoutfit.py so that every figure
 column shows its widest value whole. Run from the checkout after changing
-them: python3 scripts/budget_layouts.py; the files it writes are committed.
+them: python3 tools/budgetlayouts.py; the files it writes are committed.
 """
 import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tools"))
+sys.path.insert(0, HERE)
 from layoutfit import fit  # noqa: E402
 
 OUT = os.path.join(HERE, "..", "report")
