@@ -10,7 +10,7 @@
 #include "core/numbers.h"
 #include "core/stock.h"
 #include "core/worktransaction.h"
-#include "vouchers/stockpostings.h"
+#include "materials/stockpostings.h"
 
 namespace materials {
 
@@ -69,7 +69,7 @@ bool rebuildLedger(const WriteContext& ctx, QString* error)
                 {kTonDauNam}))
         return fail(s, error);
     // The movements: the very rows a voucher save posts.
-    if (!vouchers::writeStockRows(ctx, nullptr))
+    if (!writeStockRows(ctx, nullptr))
         return fail(s, error);
     db::Recordset lines = db::Recordset::snapshot(
         s, QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh FROM ") + ledger);

@@ -8,7 +8,7 @@
 #include "core/numbers.h"
 #include "core/worktransaction.h"
 #include "core/writecontext.h"
-#include "vouchers/stockpostings.h"
+#include "materials/stockpostings.h"
 #include "vouchers/vouchersummary.h"
 
 namespace vouchers {
@@ -193,7 +193,7 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
         oldLines = readRows(s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(lTable), {id});
         if (!unc) {
             oldStock = KtrabuttoanVTTS(kind, oldLines).stock;
-            oldMaterials = voucherMaterials(ctx, id);
+            oldMaterials = materials::voucherMaterials(ctx, id);
         }
     } else {
         h.remove(QStringLiteral("id"));
@@ -214,7 +214,7 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     if (!unc)
         for (const Row& l : lines)
             newStock |= isStockLine(l);
-    if ((oldStock || newStock) && !deleteStockRows(ctx, id)) {
+    if ((oldStock || newStock) && !materials::deleteStockRows(ctx, id)) {
         res.message = failed(ctx, QStringLiteral("xoá vật tư"));
         return res;
     }
@@ -266,7 +266,7 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
         }
 
     if (!unc) {
-        if ((oldStock || newStock) && !CapNhatVatTuChungTu(ctx, id, oldStock ? &oldMaterials : nullptr)) {
+        if ((oldStock || newStock) && !materials::CapNhatVatTuChungTu(ctx, id, oldStock ? &oldMaterials : nullptr)) {
             res.message = failed(ctx, QStringLiteral("vật tư"));
             return res;
         }
@@ -306,8 +306,8 @@ QString deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind)
         readRows(s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(lTable), {id});
     const PostingFlags f = KtrabuttoanVTTS(kind, lines);
     if (!lines.isEmpty() && f.stock) {
-        db::Recordset materials = voucherMaterials(ctx, id);
-        if (!materials.ok() || !deleteStockRows(ctx, id) || !recomputeStock(ctx, materials))
+        db::Recordset moved = materials::voucherMaterials(ctx, id);
+        if (!moved.ok() || !materials::deleteStockRows(ctx, id) || !materials::recomputeStock(ctx, moved))
             return failed(ctx, QStringLiteral("xoá vật tư"));
     }
     if (!lines.isEmpty() && (f.assetIncrease || f.assetDecrease)) {

@@ -16,18 +16,9 @@ fresh() {
     cp -r "$root/tools" "$root/report" "$work/tree/"
 }
 
-failures=0
-check() { # case, expected status, expected text of the output
-    local out rc=0
-    out="$("$work/tree/scripts/check_layouts.sh" 2>&1)" || rc=$?
-    if [ "$rc" != "$2" ] || ! grep -qF -- "$3" <<<"$out"; then
-        echo "FAIL: $1: status $rc (expected $2), output:" >&2
-        echo "$out" >&2
-        failures=$((failures + 1))
-    else
-        echo "ok: $1"
-    fi
-}
+# shellcheck source=tests/scripts/cases.sh
+. "$root/tests/scripts/cases.sh"
+check() { expect "$work/tree/scripts/check_layouts.sh" "$@"; }
 
 fresh
 check "the layouts as they stand" 0 "layouts written by their scripts as they stand in report/"
