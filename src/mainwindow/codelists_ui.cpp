@@ -50,25 +50,24 @@ CatalogFrame* makeEditor(const CodeList& c, QWidget* parent, db::Database* datab
                        .arg(table, c.numbered ? QStringLiteral("khoidonvi") : QStringLiteral("loaidoituong")) +
                    ref + QStringLiteral(" order by matt");
     }
+    // Both editors name their list alike; the numbered one calls it a
+    // "danh mục", the alphabetical one a "danh sách".
+    const auto named = [&](auto* w, const QString& status) -> CatalogFrame* {
+        w->Lblloaidoituong->setText(QString::fromUtf8(c.label));
+        w->TxtTenbang = QString::fromUtf8(c.words);
+        w->Txttenbangtrongmdb = table;
+        w->lbltrangthai->setText(status + w->TxtTenbang);
+        // The name column is headed by what the list holds.
+        w->DBGrid1->setColumnCaption(0, w->Lblloaidoituong->text());
+        return w;
+    };
     if (c.numbered) {
         auto* w = new frmkhoidonvi(parent);
         if (table == QLatin1String("loaict"))
             w->Mkhoidonvi->setMaxLength(50);
-        w->Lblloaidoituong->setText(QString::fromUtf8(c.label));
-        w->TxtTenbang = QString::fromUtf8(c.words);
-        w->Txttenbangtrongmdb = table;
-        w->lbltrangthai->setText(QStringLiteral("Xem danh mục ") + w->TxtTenbang);
-        w->DBGrid1->setColumnCaption(0, w->Lblloaidoituong->text());
-        return w;
+        return named(w, QStringLiteral("Xem danh mục "));
     }
-    auto* w = new frmloaidoituong(parent);
-    w->Lblloaidoituong->setText(QString::fromUtf8(c.label));
-    w->TxtTenbang = QString::fromUtf8(c.words);
-    w->Txttenbangtrongmdb = table;
-    w->lbltrangthai->setText(QStringLiteral("Xem danh sách ") + w->TxtTenbang);
-    // The name column is headed by what the list holds.
-    w->DBGrid1->setColumnCaption(0, w->Lblloaidoituong->text());
-    return w;
+    return named(new frmloaidoituong(parent), QStringLiteral("Xem danh sách "));
 }
 
 } // namespace
