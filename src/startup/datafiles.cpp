@@ -85,16 +85,26 @@ bool allowWrites(db::Session& s)
 
 // Whether another connection holds a write on the file: its pending write
 // lets readers in, but every write of this run (and of start-up) would wait
-// for it. Asked within the check's busy wait; writes nothing.
-bool writeHeldElsewhere(db::Session& s)
+// for it. Asked within the check's busy wait; writes nothing to the file.
+//
+// With the write lock taken, a journal still beside the file is one that
+// holds nothing to roll back (a write cut off before its journal said
+// anything; a journal that did was rolled back as the lock was taken), and
+// that no connection is using: it goes, so that nothing of a cut-off write
+// stays beside the file.
+bool writeHeldElsewhere(db::Session& s, const QString& path)
 {
     if (!allowWrites(s))
         return false;
     bool held = false;
-    if (s.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (s.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        const QString journal = path + QStringLiteral("-journal");
+        if (QFileInfo::exists(journal))
+            QFile::remove(journal);
         s.exec(QStringLiteral("ROLLBACK"));
-    else
+    } else {
         held = s.lastErrorBusy();
+    }
     s.exec(QStringLiteral("PRAGMA query_only = 1"));
     return held;
 }
@@ -314,15 +324,6 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
     const bool ok = f.write(bytes) == bytes.size();
     f.close();
     return ok && f.error() == QFileDevice::NoError;
-}
-
-bool readWhole(const QString& path, QByteArray* out)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    *out = f.readAll();
-    return f.error() == QFileDevice::NoError;
 }
 
 void logCopyFailure(const QString& from, const QString& to, const QString& context)
@@ -732,7 +733,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             busy = !opened && s.lastErrorBusy();
             if (!opened && !repaired)
                 failed = true;
-            if (opened && !isTemplate && writeHeldElsewhere(s)) {
+            if (opened && !isTemplate && writeHeldElsewhere(s, path)) {
                 busy = true;
                 failed = true;
                 opened = false;
