@@ -71,7 +71,10 @@ void removeOwnFiles()
 // that could not remove them leaves them to the next start's sweep).
 void removeAtExit(const QStringList& paths)
 {
+    // The list is made before the handler is registered, so that it is
+    // destroyed only after the handler has run.
     static const bool registered = [] {
+        ownFiles();
         std::atexit(removeOwnFiles);
         return true;
     }();

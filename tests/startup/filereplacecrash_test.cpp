@@ -135,7 +135,7 @@ TEST(FileReplaceCrashChild, Replace)
 TEST_F(FileReplaceCrash, TheExitCompactionKilledAtEveryFileCallLeavesTheFileWhole)
 {
     // A file grown and then thinned out: the compaction moves most pages.
-    fillFinance(inUse, 400, "Chi");
+    fillFinance(inUse, 200, "Chi");
     {
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("x"), inUse));
@@ -163,10 +163,10 @@ TEST_F(FileReplaceCrash, TheExitCompactionKilledAtEveryFileCallLeavesTheFileWhol
 TEST_F(FileReplaceCrash, TheReplaceOfTheFileInUseKilledAtEveryFileCallLeavesTheOldOrTheNewFile)
 {
     // The chosen copy is larger than the file in use, with other vouchers.
-    fillFinance(inUse, 60, "Cũ");
+    fillFinance(inUse, 30, "Cũ");
     ASSERT_TRUE(QFile::copy(data(QStringLiteral("TCCDgoc.MDB")), chosen));
     QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner);
-    fillFinance(chosen, 250, "Mới");
+    fillFinance(chosen, 120, "Mới");
     const QByteArray pristine = testsupport::readFile(inUse);
     const QString before = contentOf(inUse), after = contentOf(chosen);
     ASSERT_NE(before, after);

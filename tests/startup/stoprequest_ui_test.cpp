@@ -4,31 +4,18 @@
 // and session file gone; the exit's copies wait for the next normal exit.
 // The copies here are this test binary started again on the real start-up.
 #include "app/program_ui.h"
-#include "mainwindow/frmmain.h"
-#include "startup/frmLogin.h"
-#include "support/killchild.h"
+#include "support/programcopy_ui.h"
 #include "support/testsupport.h"
 #include "core/globals.h"
-#include "core/messages.h"
 #include "platform/db/session.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
-#include <QtCore/QTimer>
-#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
-
-#include <iostream>
 
 namespace {
 
-void say(const char* word, const QString& text)
-{
-    std::cout << word << ' ' << text.toStdString() << std::endl;
-}
+using testsupport::say;
 
 // One copy: the program's own preparation and start-up in the program folder
 // (the login answered with Enter), then, by `mode`, it waits in the event
@@ -39,25 +26,8 @@ int stopCopy(const QStringList& a)
 {
     if (a.size() < 2)
         return 2;
-    G().gThuMucChuongTrinh = a[0];
     prepareApplication();
-    msg::setHandler(
-        [](const QString& text, const QString& kind) {
-            say("msg", QString(text).replace(u'\n', u' '));
-            return kind == QLatin1String("yesno") ? QStringLiteral("no") : QStringLiteral("ok");
-        },
-        [] {});
-    frmLogin::setSystemUserSource([] { return QString(); });
-    QTimer login;
-    login.setInterval(5);
-    QObject::connect(&login, &QTimer::timeout, [&login] {
-        if (auto* l = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
-            login.stop();
-            QTest::keyClick(l->txtPassword, Qt::Key_Return);
-        }
-    });
-    login.start();
-    if (!Main())
+    if (!testsupport::startProgramCopy(a[0]))
         return 3;
     db::Session& s = db::Session::instance();
     say("work", G().gDuongDanHTLocal);
@@ -77,29 +47,11 @@ int stopCopy(const QStringList& a)
 }
 const bool copyRegistered = testsupport::registerChild("stop-copy", stopCopy);
 
-struct Copy {
-    QProcess p;
-    QByteArray out;
+struct Copy : testsupport::ProgramCopy {
     bool start(const QString& folder, const char* mode)
     {
         (void)copyRegistered;
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child=stop-copy"), folder, QString::fromLatin1(mode)});
-        return p.waitForStarted(30000);
-    }
-    QString waitFor(const char* word)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        const QByteArray key = QByteArray(word) + ' ';
-        testsupport::readUntil(p, out, {key.constData()}, clock, 120000);
-        const qsizetype at = out.indexOf(key);
-        if (at < 0)
-            return QStringLiteral("(none) ") + QString::fromUtf8(out + p.readAllStandardError());
-        const qsizetype end = out.indexOf('\n', at);
-        const QByteArray text = out.mid(at + key.size(), end < 0 ? -1 : end - at - key.size());
-        out.remove(0, end < 0 ? out.size() : end + 1);
-        return QString::fromUtf8(text);
+        return ProgramCopy::start("stop-copy", {folder, QString::fromLatin1(mode)});
     }
 };
 

@@ -294,22 +294,27 @@ int countedCalls()
     return gCount.load();
 }
 
-void fillDisk(const QString& prefix)
+namespace {
+void add(QStringList Faults::*list, const QString& path)
 {
     QMutexLocker l(&faults().mutex);
-    faults().full << normal(prefix);
+    (faults().*list) << normal(path);
+}
+} // namespace
+
+void fillDisk(const QString& prefix)
+{
+    add(&Faults::full, prefix);
 }
 
 void denyFileWrites(const QString& prefix)
 {
-    QMutexLocker l(&faults().mutex);
-    faults().readOnlyFiles << normal(prefix);
+    add(&Faults::readOnlyFiles, prefix);
 }
 
 void denyFolderWrites(const QString& folder)
 {
-    QMutexLocker l(&faults().mutex);
-    faults().readOnlyFolders << normal(folder);
+    add(&Faults::readOnlyFolders, folder);
 }
 
 void clear()
