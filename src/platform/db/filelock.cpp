@@ -109,7 +109,10 @@ FileLock::Result FileLock::acquire(const QString& path, int timeoutMs)
     // Only a file the engine cannot read as a database is held raw.
     if ((rc & 0xff) != SQLITE_NOTADB && (rc & 0xff) != SQLITE_CORRUPT)
         return Result::Failed;
-    return acquireRaw(path, timeoutMs);
+    const Result raw = acquireRaw(path, timeoutMs);
+    if (raw == Result::Locked)
+        fail(0, QString());
+    return raw;
 }
 
 FileLock::Result FileLock::acquireRaw(const QString& path, int timeoutMs)
