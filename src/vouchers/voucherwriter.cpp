@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/numbers.h"
 #include "core/worktransaction.h"
+#include "core/writefailure.h"
 #include "core/writecontext.h"
 #include "materials/stockpostings.h"
 #include "vouchers/vouchersummary.h"
@@ -26,15 +27,12 @@ QString idList(const QList<qint64>& ids)
     return s.join(u',');
 }
 
-// A failed statement: logged with the engine's words, the user sees the
-// save's own message.
+// A failed statement: logged with the engine's words; the user is told the
+// cause when it is one to act on (another machine's long write, a full disk,
+// a file or folder without write permission), else the save's own message.
 QString failed(const WriteContext& ctx, const QString& where)
 {
-    GhiLog(QStringLiteral("Ghi chứng từ (") + where + QStringLiteral(") : ") + ctx.db().lastError());
-    // Another machine kept the files longer than the save waits.
-    if (ctx.db().lastErrorBusy())
-        return datafiles::busySaveMessage();
-    return saveFailedMessage();
+    return writeFailure(ctx, QStringLiteral("Ghi chứng từ (") + where + u')', saveFailedMessage());
 }
 
 void stamp(const WriteContext& ctx)
