@@ -200,7 +200,19 @@ bool frmNSCD::napDongVaChonLuoi()
         mLuoiHienHanh->setAllowUpdate(true);
         mLuoiHienHanh->setAllowDelete(budget::laNgang(Txtloaibaocao->text()));
     }
+    if (same(Txtchedorieng, "nap"))
+        showFirstLine();
     return true;
+}
+
+void frmNSCD::showFirstLine()
+{
+    // A grid shown again keeps the place it was scrolled to for the report
+    // before: the view's move alone would leave the first line out of sight.
+    if (mDuLieuHienHanh && mDuLieuHienHanh->recordCount() > 0)
+        mDuLieuHienHanh->moveFirst();
+    if (mLuoiHienHanh)
+        mLuoiHienHanh->setFirstRow(0);
 }
 
 bool frmNSCD::NapDongBaoCao()
