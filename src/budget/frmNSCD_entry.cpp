@@ -179,7 +179,13 @@ void frmNSCD::cmdAdd_Click()
         cmdAdd_Click();
         return;
     }
-    Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+    // The box took the focus while the list still stood on the report of
+    // before: its entry is taken again on the new report, or leaving it
+    // would read as a move of the list and drop what was typed.
+    if (QApplication::focusWidget() == Mtxttendonvi)
+        Mtxttendonvi_GotFocus();
+    else
+        Mtxttendonvi->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmNSCD::napDongVaChonLuoi()

@@ -72,7 +72,7 @@ protected:
         chon(w->Combotenkybaocao, period);
         w->Mtxttendonvi->setFocus();
         type(unit);
-        key(Qt::Key_Tab);
+        key(Qt::Key_Return);
         // The own unit's header from its information.
         EXPECT_EQ(w->Txtloaidonvi->text(), a ? kKindA : kKindB);
         EXPECT_EQ(w->TxttencaptrenTT->text(), kDistrict);
@@ -178,7 +178,8 @@ protected:
         activateMain();
         w->Mtxttendonvi->setFocus();
         alt(Qt::Key_T);
-        EXPECT_EQ(rec.texts, QStringList());
+        // The working notice alone.
+        EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Máy tính đang tổng hợp...")});
         g = w->mLuoiHienHanh;
     }
     void save()

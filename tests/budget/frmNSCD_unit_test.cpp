@@ -192,9 +192,13 @@ TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
             frmNSCD::sDonViMinh = {};
         }
         ASSERT_TRUE(mo());
-        moiKy(kB08, QStringLiteral("Quý I"));
-        box(w->Mtxttendonvi, renamed);
-        key(Qt::Key_Tab);
+        // "&Nhập mới" with the kind of the report before, the name typed at
+        // once into the box that has the focus, then the period.
+        moi(kB08);
+        ASSERT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
+        type(renamed);
+        key(Qt::Key_Return);
+        chon(w->Combotenkybaocao, QStringLiteral("Quý I"));
         EXPECT_EQ(w->Txttendonvi->text(), renamed);
         EXPECT_EQ(w->Txtloaidonvi->text(), kCoQuanBaDinh);
         EXPECT_EQ(w->TxttencaptrenTT->text(), QStringLiteral("LĐLĐ thành phố Hà Nội"));
