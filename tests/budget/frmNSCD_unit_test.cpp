@@ -192,16 +192,19 @@ TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
             frmNSCD::sDonViMinh = {};
         }
         ASSERT_TRUE(mo());
-        // "&Nhập mới" with the kind of the report before, the name typed at
-        // once into the box that has the focus, then the period.
+        // On the register's last report, "&Nhập mới" with the kind of the
+        // report before, the name typed at once into the box that has the
+        // focus, then the period.
+        trang(w, QString::number(w->Data1.recordCount()));
+        ASSERT_GT(w->Data1.absolutePosition(), 0);
         moi(kB08);
         ASSERT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
         type(renamed);
         key(Qt::Key_Return);
-        chon(w->Combotenkybaocao, QStringLiteral("Quý I"));
         EXPECT_EQ(w->Txttendonvi->text(), renamed);
         EXPECT_EQ(w->Txtloaidonvi->text(), kCoQuanBaDinh);
         EXPECT_EQ(w->TxttencaptrenTT->text(), QStringLiteral("LĐLĐ thành phố Hà Nội"));
+        chon(w->Combotenkybaocao, QStringLiteral("Quý I"));
         rec.texts.clear();
         rec.answers = {QStringLiteral("no")};
         click(w->cmdUpdate);
