@@ -12,6 +12,8 @@
 
 #include <QtCore/QVariantMap>
 
+#include <functional>
+
 namespace constest {
 
 inline const QString kOwn = QStringLiteral("Liên đoàn Lao động quận Ba Đình");
@@ -239,6 +241,35 @@ inline QStringList bookRows()
                                     "f23=1.500.000 f2402=400.000 f45=300.000 fIA=1.034.854.321 f2502=1.000.000 "
                                     "f26=700.000 fIB=1.036.554.321 f28=6.000.000 f27=6.000.000 f31=1.800.000 "
                                     "f33=100.000 fIIA=7.900.000 f3702=2.000.000 fIIB=9.900.000 f48=1.026.654.321")};
+}
+
+// The consolidated lines in the form of consolidatedLines(), read by
+// `shown` (item, sub-item, and whether the level column is asked).
+inline QStringList consolidatedLinesShown(const std::function<QString(const QString&, const QString&, bool)>& shown)
+{
+    QStringList out;
+    for (const QString& e : consolidatedLines()) {
+        const QString line = e.section(u' ', 0, 0), what = e.section(u' ', 1).section(u'=', 0, 0);
+        out << line + u' ' + what + u'=' +
+                   shown(line.section(u'.', 0, 0), line.section(u'.', 1), what == QLatin1String("level"));
+    }
+    return out;
+}
+
+// The book's rows in the form of bookRows(): `rows` of them, each named by
+// `name` (row) with the figure `figure` (row, column) of each checked column.
+inline QStringList bookRowsShown(int rows, const std::function<QString(int)>& name,
+                                 const std::function<QString(int, const QString&)>& figure)
+{
+    QStringList out;
+    for (int r = 0; r < rows; ++r) {
+        QStringList filled;
+        for (const QString& c : bookColumns())
+            if (const QString v = figure(r, c); !v.isEmpty())
+                filled << c + u'=' + v;
+        out << name(r) + u'|' + filled.join(u' ');
+    }
+    return out;
 }
 
 } // namespace district

@@ -385,26 +385,17 @@ TEST_F(StarterConsolidation, TwoUnitKindsCountEachFigureOnceByTheirKind)
                            {{"IDdonvi", id}, {"masomuc", item}, {"masotieumuc", sub}, {"ploaibc", "1"}, {bk.column, v * 1000}});
             }
             consolidate(bk.target, bk.period);
-            QStringList got;
-            for (const QString& e : consolidatedLines()) {
-                const QString line = e.section(u' ', 0, 0), what = e.section(u' ', 1).section(u'=', 0, 0);
-                got << line + u' ' + what + u'=' +
-                           cell(line.section(u'.', 0, 0), line.section(u'.', 1),
-                                bk.column + (what == QLatin1String("level") ? QStringLiteral("coso") : QString()));
-            }
-            EXPECT_EQ(got, consolidatedLines());
+            EXPECT_EQ(consolidatedLinesShown([&](const QString& item, const QString& sub, bool level) {
+                          return cell(item, sub, bk.column + (level ? QStringLiteral("coso") : QString()));
+                      }),
+                      consolidatedLines());
             ASSERT_TRUE(landscape(bk.summary, bk.period).ok);
-            QStringList shown;
-            for (const QString& row : rows(QStringLiteral("SELECT tendonvibc, Str%1 FROM work.TonghopchitietTHNSCDtemp"
-                                                          " ORDER BY stt")
-                                               .arg(bookColumns().join(QStringLiteral(", Str"))))) {
-                const QStringList v = row.split(u'|');
-                QStringList filled;
-                for (int c = 0; c < bookColumns().size(); ++c)
-                    if (!v.value(c + 1).isEmpty())
-                        filled << bookColumns()[c] + u'=' + v.value(c + 1);
-                shown << v.value(0) + u'|' + filled.join(u' ');
-            }
+            const db::Recordset book = s.query(QStringLiteral("SELECT tendonvibc, Str%1 FROM work.TonghopchitietTHNSCDtemp"
+                                                              " ORDER BY stt")
+                                                   .arg(bookColumns().join(QStringLiteral(", Str"))));
+            const QStringList shown = bookRowsShown(
+                book.recordCount(), [&](int r) { return book.valueAt(r, 0).toString(); },
+                [&](int r, const QString& c) { return book.valueAt(r, QStringLiteral("Str") + c).toString(); });
             EXPECT_EQ(shown, bookRows());
         }
 }

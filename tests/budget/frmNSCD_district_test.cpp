@@ -134,13 +134,9 @@ protected:
         for (const Target& t : portraits) {
             SCOPED_TRACE(t.title.left(4).toStdString());
             consolidate(t.title, t.period);
-            QStringList shown;
-            for (const QString& e : consolidatedLines()) {
-                const QString line = e.section(u' ', 0, 0), what = e.section(u' ', 1).section(u'=', 0, 0);
-                shown << line + u' ' + what + u'=' +
-                             gridCell(line.section(u'.', 0, 0), line.section(u'.', 1),
-                                      what == QLatin1String("level") ? t.level : t.total);
-            }
+            const QStringList shown = consolidatedLinesShown([&](const QString& item, const QString& sub, bool level) {
+                return gridCell(item, sub, level ? t.level : t.total);
+            });
             EXPECT_EQ(shown, consolidatedLines());
             save();
         }
@@ -148,17 +144,13 @@ protected:
             SCOPED_TRACE(title.left(4).toStdString());
             consolidate(title, period);
             forms::DataGrid* grid = w->mLuoiHienHanh;
-            QStringList shown;
-            for (int r = 0; r < grid->rowCount(); ++r) {
-                QStringList filled;
-                for (const QString& c : bookColumns()) {
+            const QStringList shown = bookRowsShown(
+                grid->rowCount(), [&](int r) { return grid->textAt(r, grid->columnOf(QStringLiteral("tendonvibc"))); },
+                [&](int r, const QString& c) {
                     const int at = grid->columnOf(QStringLiteral("Str") + c);
                     EXPECT_GE(at, 0) << c.toStdString();
-                    if (!grid->textAt(r, at).isEmpty())
-                        filled << c + u'=' + grid->textAt(r, at);
-                }
-                shown << grid->textAt(r, grid->columnOf(QStringLiteral("tendonvibc"))) + u'|' + filled.join(u' ');
-            }
+                    return grid->textAt(r, at);
+                });
             EXPECT_EQ(shown, bookRows());
             save();
         }
