@@ -767,9 +767,12 @@ books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const YeuCauIn&
     }
 
     // The books' "Mã ĐV" column shows each row's unit code, which the
-    // arrangement above moved out of `tendonvi`: read back from the report.
+    // arrangement above moved out of `tendonvi`, and their "Cộng thu TCCĐ"
+    // the row's own receipts, whose column the arrangement gave the revenue
+    // of economic activities: both read back from the report.
     db::Recordset rows = db::Recordset::snapshot(
-        s, soTongHop ? QStringLiteral("SELECT t.*, (SELECT b.tendonvi FROM %1 b WHERE b.id = t.id) AS madonvi FROM %2 t"
+        s, soTongHop ? QStringLiteral("SELECT t.*, (SELECT b.tendonvi FROM %1 b WHERE b.id = t.id) AS madonvi,"
+                                      " (SELECT b.fIA FROM %1 b WHERE b.id = t.id) / 1000.0 AS receiptsTotal FROM %2 t"
                                       " ORDER BY t.ploaibc, t.quanhuyen, t.tinhnganh, t.id")
                            .arg(ctx.finance.qualify(srcName), tmp)
                      : QStringLiteral("SELECT * FROM ") + tmp);
