@@ -32,7 +32,9 @@ protected:
         G().gTenNguoiDung = QStringLiteral("Trần Văn Xem");
         G().gQuyenHan = QStringLiteral("-Kx");
         shell::windows().adminLogin = [this] { frmLogin::KiemTraQuanTri(main); };
-        catalog::registerCatalogOpeners();
+        // The user list's menu command, as the program registers it.
+        frmmain::setOpener(QStringLiteral("mnunguoidung"),
+                           [this] { catalog::openCatalog(QStringLiteral("mnunguoidung"), main); });
     }
     void TearDown() override
     {

@@ -13,6 +13,7 @@
 #include "materials/frmvattu.h"
 #include "support/modal_ui.h"
 #include "yearend/carryforward.h"
+#include "yearend/yearend_ui.h"
 
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -65,6 +66,7 @@ protected:
         QFile::setPermissions(next, QFile::ReadOwner | QFile::WriteOwner);
         frmvattu::dangKy();
         frmNSCD::dangKy();
+        yearend::registerMenuCommands();
         frmNSCD::mIdBaoCaoSoNhap = 0;
         frmNSCD::mIdBaoCaoSoTongHop = 0;
         frmNSCD::sDonViMinh = {};
