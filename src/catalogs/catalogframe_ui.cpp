@@ -540,8 +540,13 @@ bool CatalogFrame::deleteCatalogRow()
     const QString table = tableName();
     const catalogwrite::File file = listFile();
     return deleteCurrentRow(
-        [&](qint64 id, QString* error) { return catalogwrite::deleteRow(fromSharedState(), file, table, id, error); },
+        [&](qint64 id, QString* error) { return catalogwrite::deleteRow(writeContext(), file, table, id, error); },
         firstBox());
+}
+
+WriteContext CatalogFrame::writeContext() const
+{
+    return fromSharedState();
 }
 
 catalogwrite::File CatalogFrame::listFile() const
@@ -570,7 +575,7 @@ qint64 CatalogFrame::saveRow(catalogwrite::RowSave row)
     if (row.table.isEmpty())
         row.table = tableName();
     QString error;
-    const qint64 id = catalogwrite::saveRow(fromSharedState(), row, &error);
+    const qint64 id = catalogwrite::saveRow(writeContext(), row, &error);
     if (id <= 0)
         reportWriteError(error);
     return id;

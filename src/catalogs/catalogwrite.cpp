@@ -25,10 +25,11 @@ bool isUserList(File file, const QString& table)
 }
 
 // The catalogues may be changed by a user with an edit right of any area, as
-// the catalogue windows tell it; the writer checks for itself.
-bool refused(const WriteContext& ctx, QString* error)
+// the catalogue windows tell it, the user list by an administrator; the
+// writer checks for itself.
+bool refused(const WriteContext& ctx, QString* error, bool userList = false)
 {
-    const QString why = ctx.refusal(QString());
+    const QString why = ctx.refusal(userList ? QStringLiteral("q") : QString());
     if (why.isEmpty())
         return false;
     if (error)
@@ -211,7 +212,7 @@ bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* 
 
 qint64 saveRow(const WriteContext& ctx, const RowSave& row, QString* error)
 {
-    if (refused(ctx, error))
+    if (refused(ctx, error, isUserList(row.file, row.table)))
         return 0;
     if (!ctx.session || !ctx.reference.isOpen())
         return notOpen(error);
@@ -240,7 +241,7 @@ qint64 saveRow(const WriteContext& ctx, const RowSave& row, QString* error)
 
 bool deleteRow(const WriteContext& ctx, File file, const QString& table, qint64 id, QString* error)
 {
-    if (refused(ctx, error))
+    if (refused(ctx, error, isUserList(file, table)))
         return false;
     const QString t = ctx.session ? qualified(ctx, file, table) : QString();
     if (t.isEmpty())

@@ -99,11 +99,13 @@ QString duplicateOf(const WriteContext& ctx, const RowSave& row);
 bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* error);
 // The whole save in one transaction: the row, what it carries, the reference
 // file's change stamp; then the renumbering of a position list. The row's
-// id, or 0 when nothing was written (`error` says why).
+// id, or 0 when nothing was written (`error` says why). Refused without an
+// edit right of some area; a row of the user list, without the
+// administrator's right.
 qint64 saveRow(const WriteContext& ctx, const RowSave& row, QString* error);
 
 // Deletes row `id` of `table` and stamps the reference file, in one
-// transaction.
+// transaction; refused as saveRow refuses.
 bool deleteRow(const WriteContext& ctx, File file, const QString& table, qint64 id, QString* error);
 
 // Renumbers a position list of the reference file 1..n after row `id` was
