@@ -140,7 +140,7 @@ bool addAssets()
 }
 
 // The year: the stock ledger rebuilt from the stock lines, and the register.
-bool useAssetsYear(int lines)
+bool assetsYear(int lines)
 {
     return useBooks(
         lines, QStringLiteral("assets"),
@@ -266,7 +266,7 @@ QString bareSql(int kind)
 void BM_AssetsBookPairedWithBare(benchmark::State& st)
 {
     const int kind = int(st.range(0));
-    if (!useAssetsYear(int(st.range(1)))) {
+    if (!assetsYear(int(st.range(1)))) {
         st.SkipWithError("data");
         return;
     }
@@ -298,3 +298,12 @@ BENCHMARK(BM_AssetsBookPairedWithBare)
     ->Iterations(1);
 
 } // namespace
+
+namespace assetsyear {
+
+bool useAssetsYear(int lines)
+{
+    return assetsYear(lines);
+}
+
+} // namespace assetsyear

@@ -1,5 +1,6 @@
 #include "books/bookbuilder.h"
 #include "books/assetbooks.h"
+#include "books/bookextract.h"
 #include "books/bookframe.h"
 #include "books/moneybooks.h"
 #include "books/itembooks.h"
@@ -224,16 +225,23 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
     }
     const QString lines = financeTable(r.summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct"));
     const QString vouchers = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    // Over most of the year every line is read once in the table's order,
+    // each finding its voucher by id, and sorted once: walking the vouchers'
+    // date index fetches each voucher's lines by a lookup of their own,
+    // scattered over the table. A short period's lines are reached through
+    // its vouchers' dates. The vouchers are read so for the check below.
+    const bool most = periodSpansMostLines(s, r);
+    const QString join = most ? QStringLiteral(" NOT INDEXED CROSS JOIN ") : QStringLiteral(" JOIN ");
     // Whether the book order is the order of the lines' own numbering with
     // the opening row first: no voucher of the first day sorts before it
     // (a missing or negative kind id), and no kind id is text (numbered and
     // shown orders would part).
     const bool openingFirst =
         !r.startKey.isEmpty() &&
-        s.scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1 h WHERE h.ngayctchuan BETWEEN ? AND ? AND"
+        s.scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1 h%3 WHERE h.ngayctchuan BETWEEN ? AND ? AND"
                                 " (typeof(h.idloaict) NOT IN ('integer', 'real', 'null') OR (h.ngayctchuan = ? AND"
                                 " (h.idloaict IS NULL OR h.idloaict < 0))) AND EXISTS (SELECT 1 FROM %2 L WHERE L.idct = h.id))")
-                     .arg(vouchers, lines),
+                     .arg(vouchers, lines, most ? QStringLiteral(" NOT INDEXED") : QString()),
                  {r.startKey, r.endKey, r.startKey})
                 .toInt() == 1;
     const UnitHeader h = readUnitHeader(s);
@@ -304,11 +312,12 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
         p << r.startKey << r.endKey;
         const QString opening = QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + so;
         const QString postings = QStringLiteral("SELECT ") + posting.join(u',') + QStringLiteral(" FROM ") + lines +
-                                 QStringLiteral(" L JOIN ") + vouchers +
+                                 QStringLiteral(" L") + join + vouchers +
                                  QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?");
         if (openingFirst) {
-            // The lines come in book order straight from the date index, the
-            // numbering riding on the same order: no sort of the whole year.
+            // The posting rows follow the opening row in their own order, the
+            // numbering riding on it: one sort of the lines, never of the
+            // opening with them.
             j.rows = db::Recordset::snapshot(s, opening + QStringLiteral(" WHERE ngayctchuan<>''; ") + postings +
                                                     QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id"),
                                              p);
