@@ -1,7 +1,7 @@
 // The books over a generated year, each beside the bare SQLite work it rests
 // on, alternating in the same run (benchbase::runPairs): the journal-ledger
-// beside the engine stepping the ordered lines (and beside the same lines
-// read into a result set), the trial balance beside the bare aggregate of the
+// beside the engine stepping its ordered rows (and beside the same rows read
+// into a result set), the trial balance beside the bare aggregate of the
 // same period's lines per account pair, the cash book beside its ordered
 // lines, and every book of the dialog beside a twin returning its rows.
 #include "booksyear.h"
@@ -20,7 +20,7 @@ books::BookRequest journalLedger()
     return r;
 }
 
-// The journal-ledger beside its floor: the engine stepping the ordered lines.
+// The journal-ledger beside its floor: the engine stepping its ordered rows.
 void BM_JournalLedgerPairedWithStep(benchmark::State& st)
 {
     if (!useBooks(int(st.range(0)))) {
@@ -28,7 +28,7 @@ void BM_JournalLedgerPairedWithStep(benchmark::State& st)
         return;
     }
     db::Session& s = db::Session::instance();
-    pairBook(st, 1, journalLedger(), [&] { return benchbase::bareStep(s, kOrderedLines) >= st.range(0); });
+    pairBook(st, 1, journalLedger(), [&] { return benchbase::bareStep(s, kOrderedLines) > st.range(0); });
 }
 
 // ... and beside the same rows read into a result set, as the program reads any result.
@@ -55,7 +55,7 @@ void BM_TrialBalancePairedWithAggregate(benchmark::State& st)
 }
 
 // The 1M year takes a while to generate.
-#define BOOK_SIZES ->Arg(10000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
+#define BOOK_SIZES ->Arg(20000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_JournalLedgerPairedWithStep) BOOK_SIZES;
 BENCHMARK(BM_JournalLedgerPairedWithScan) BOOK_SIZES;
 BENCHMARK(BM_TrialBalancePairedWithAggregate) BOOK_SIZES;

@@ -76,11 +76,23 @@ inline books::BookRequest wholeYear()
     return r;
 }
 
-// The lines of the year in book order with the columns the book prints.
+// The journal-ledger's first volume (the first head in use, 111): the
+// opening row and the year's lines in book order with the columns it prints,
+// each line's amount in the head's debit or credit column. Every line is
+// read once in the table's order, each finding its voucher by id, and the
+// rows are sorted once (walking the vouchers' date index fetches each
+// voucher's lines by a lookup of their own, scattered over the table); the
+// rows' numbers are their places, counted by whoever reads them.
 const QString kOrderedLines = QStringLiteral(
-    "SELECT h.ngaynhap, h.idloaict, h.NGAYCT, h.ngayctchuan, h.sohieuct, c.chitietctid, c.Diengiai, c.Matkno,"
-    " c.Matkco, c.Sotienvnd FROM finance.chitietct c JOIN finance.chungtu h ON h.id = c.idct"
-    " ORDER BY h.ngayctchuan, h.idloaict, c.chitietctid");
+    "SELECT NGAYCT, d AS ngayctchuan, sohieuct, DIENGIAI, a/1000 AS tongsovnd, matkno, matkco, tm/1000 AS TM01, sodu/1000 AS"
+    " SODUTM01, 0.0 AS SPSDKnoTM01, 0.0 AS SPSDKcoTM01 FROM (SELECT 0 AS o, '20150101' AS d, 0 AS v, 0 AS c, 0 AS i, NULL AS"
+    " NGAYCT, NULL AS sohieuct, 'Số dư đầu kỳ' AS DIENGIAI, NULL AS a, NULL AS matkno, NULL AS matkco, max(n, 0) AS tm,"
+    " max(-n, 0) AS sodu FROM (SELECT total(sodudaunamvndno - sodudaunamvndco) AS n FROM finance.sodudaunam WHERE matk >="
+    " '111' AND matk < '112') UNION ALL SELECT 1, h.ngayctchuan, h.idloaict, L.chitietctid, L.id, h.NGAYCT, h.sohieuct,"
+    " L.diengiai, L.sotienvnd, L.matkno, L.matkco, CASE WHEN L.matkno >= '111' AND L.matkno < '112' THEN L.sotienvnd ELSE 0"
+    " END, CASE WHEN L.matkco >= '111' AND L.matkco < '112' THEN L.sotienvnd ELSE 0 END FROM finance.chitietct L NOT INDEXED"
+    " CROSS JOIN finance.chungtu h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN '20150101' AND '20151231') ORDER BY o, d, v,"
+    " c, i");
 
 // A book of the year beside its bare twin, alternating; the rows of the
 // book's last print.
