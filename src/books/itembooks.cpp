@@ -367,20 +367,21 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
                          sumParams}
                 << before << QStringLiteral(") GROUP BY ") + groupBy.join(u',') + QStringLiteral(")");
     }
-    // 5. The period's rows: each amount in its sub-item's column.
+    // 5. The period's rows. Their columns that hold the table's default on
+    // every line (the fifteen columns and their balances, the brought-forward
+    // totals) ride through the sort empty and are made after it, each amount
+    // in its sub-item's column: a row carries its amount once, not fifteen
+    // times.
+    QSet<QString> madeAfter{duno, duco};
+    for (int k = 1; k <= kItemColumns; ++k)
+        madeAfter << tm(k) << sodutm(k);
     Piece period;
     {
         QHash<QString, QString> e;
-        db::Params p;
-        for (const BookColumn& c : cols) {
-            const QString key = c.name.toLower();
-            for (int k = 1; k <= kItemColumns && k <= codes->size(); ++k)
-                if (key == tm(k)) {
-                    e.insert(key, QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(inColumn(k), q(no), q(c.name)));
-                    p << codes->at(k - 1);
-                }
-        }
-        period << Piece{QStringLiteral("SELECT ") + stage(e, QStringLiteral(", 0, bh, bk1, bk2, NULL")) + QStringLiteral(" FROM ("), p}
+        for (const BookColumn& c : cols)
+            if (madeAfter.contains(c.name.toLower()))
+                e.insert(c.name.toLower(), QStringLiteral("NULL"));
+        period << Piece{QStringLiteral("SELECT ") + stage(e, QStringLiteral(", 0, bh, bk1, bk2, NULL")) + QStringLiteral(" FROM ("), {}}
                << within << QStringLiteral(")");
     }
     // 6. Shown units, the item's name, the numbering; only the printed columns.
@@ -392,6 +393,7 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
                                         .arg(g.gDbThamKhao.qualify(QStringLiteral("MLNSNN")));
     const bool named = g.gDbThamKhao.isOpen();
     QStringList out;
+    db::Params outParams;
     const QString order = QStringLiteral("b.ngayctchuan, b.sodudauky, b.chitietctid, b.bg, b.bh, b.bk1 COLLATE NOCASE,"
                                          " b.bk2 COLLATE NOCASE, b.bk3 COLLATE NOCASE");
     for (const BookColumn& c : cols) {
@@ -399,6 +401,15 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
         if (!printed.contains(key))
             continue;
         QString v = QStringLiteral("b.") + q(c.name);
+        if (madeAfter.contains(key)) {
+            QString line = dflt(c);
+            for (int k = 1; k <= kItemColumns && k <= codes->size(); ++k)
+                if (key == tm(k)) {
+                    line = QStringLiteral("CASE WHEN b.%1 THEN b.%2 ELSE %3 END").arg(inColumn(k), q(no), line);
+                    outParams << codes->at(k - 1);
+                }
+            v = QStringLiteral("(CASE WHEN b.bg = 0 THEN %1 ELSE %2 END)").arg(line, v);
+        }
         bool scaled = key == no || key == co || key == duno || key == duco;
         for (int k = 1; k <= kItemColumns; ++k)
             scaled = scaled || key == tm(k) || key == sodutm(k);
@@ -417,7 +428,7 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
         rows << QStringLiteral(", n AS MATERIALIZED (SELECT m, %1 AS nm FROM (SELECT DISTINCT %2 COLLATE NOCASE AS m FROM"
                                   " b))")
                     .arg(names, q(item));
-    rows << QStringLiteral(" SELECT %1 FROM b").arg(out.join(u','));
+    rows << Piece{QStringLiteral(" SELECT %1 FROM b").arg(out.join(u',')), outParams};
     if (named)
         rows << QStringLiteral(" LEFT JOIN n ON n.m = b.%1 COLLATE NOCASE").arg(q(item));
     rows << QStringLiteral(" WHERE b.ngayctchuan<>'' ORDER BY ") + order;
