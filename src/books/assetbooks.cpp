@@ -86,7 +86,13 @@ bool costTracking(db::Session& s, int kind, const QString& y, const Condition& u
     markParams << y;
     markParams += unit.params;
     markParams << y;
-    {
+    // A print that changes no mark (the same book again) writes nothing and
+    // takes no write lock on the assets file.
+    const QVariant changes =
+        s.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 t WHERE t.nam10 IS NOT %2)").arg(tscd, mark), markParams);
+    if (!changes.isValid())
+        return false;
+    if (changes.toInt() != 0) {
         db::Transaction tx(s);
         const bool ok = tx.ok() &&
                         s.exec(QStringLiteral("UPDATE %1 SET nam10 = m.v FROM (SELECT t.ID AS k, %2 AS v FROM %1 t) m WHERE"
