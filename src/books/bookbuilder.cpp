@@ -460,24 +460,25 @@ BuildResult LapVaInSo(int kind, const BookRequest& request, BookPrinter& printer
         return failed(QStringLiteral("chưa mở file dữ liệu"));
     shell::waitCursor(true);
     G().gBangChiTietCT = QStringLiteral("chitietct");
+    const BookKind* k = bookKind(kind);
+    if (!k) {
+        // A kind the catalogue has no builder for is no book: said, not skipped.
+        GhiLog(QStringLiteral("LapVaInSo : không có cách lập sổ loại %1").arg(kind));
+        shell::waitCursor(false);
+        HienThongBao(QStringLiteral("Chương trình không lập được loại sổ này!"), QStringLiteral("ok"));
+        return BuildResult::NotBuilt;
+    }
     BuildResult r = BuildResult::NotBuilt;
-    switch (kind) {
-    case 1:
-        r = journalLedger(request, printer);
-        break;
-    case 7:
-    case 15:
-        r = summaryBook(kind, request, printer);
-        break;
-    case 3: case 4: case 5: case 6: case 32: case 43: r = runningBook(kind, request, printer); break;
-    case 8: case 9: case 10: case 11: case 30: r = detailBook(kind, request, printer); break;
-    case 13: case 14: r = accountSummaryBook(kind, request, printer); break;
-    case 21: case 23: case 24: case 27: case 31: r = itemBook(kind, request, printer); break;
-    case 22: case 28: case 44: r = itemSummaryBook(kind, request, printer); break;
-    case 29: case 33: case 34: r = materialBook(kind, request, printer); break;
-    case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42: r = assetBook(kind, request, printer); break;
-    default:
-        break;
+    switch (k->builder) {
+    case BookBuilder::JournalLedger: r = journalLedger(request, printer); break;
+    case BookBuilder::BankSummaryOrTrialBalance: r = summaryBook(kind, request, printer); break;
+    case BookBuilder::Running: r = runningBook(kind, request, printer); break;
+    case BookBuilder::AccountDetail: r = detailBook(kind, request, printer); break;
+    case BookBuilder::AccountSummary: r = accountSummaryBook(kind, request, printer); break;
+    case BookBuilder::ItemDetail: r = itemBook(kind, request, printer); break;
+    case BookBuilder::ItemSummary: r = itemSummaryBook(kind, request, printer); break;
+    case BookBuilder::Materials: r = materialBook(kind, request, printer); break;
+    case BookBuilder::Assets: r = assetBook(kind, request, printer); break;
     }
     shell::waitCursor(false);
     return r;

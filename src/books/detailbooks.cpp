@@ -1,10 +1,10 @@
 // Account detail books (kinds 8, 9, 10, 11, 30) and account summary books
 // (kinds 13, 14).
+#include "books/bookcatalog.h"
 #include "books/bookextract.h"
 #include "books/bookframe.h"
 #include "books/moneybooks.h"
 #include "platform/db/session.h"
-#include "platform/text/vntext.h"
 
 #include <QtCore/QSet>
 #include "core/accountsummary.h"
@@ -13,31 +13,6 @@
 namespace books {
 
 namespace {
-
-bool like(const char* pattern, const QString& text)
-{
-    return vntext::jetLikeMatch(QString::fromUtf8(pattern), text);
-}
-
-// The tracking-book family a simple-mode book name belongs to (0 = none).
-int trackingFamily(const QString& name, bool summary)
-{
-    if (like("*t?m ?ng*", name))
-        return 1;
-    if (like("*cho vay*", name))
-        return 2;
-    if (like(summary ? "*ph?i tr*" : "*ph?i tr?*", name))
-        return 3;
-    if (summary)
-        return like("*x? h?i*", name) ? 4 : 0;
-    if (like("*ngu?n*", name))
-        return 4;
-    if (like("*thu n?p*", name))
-        return 5;
-    if (like("*c?p ph?t*", name))
-        return 6;
-    return 0;
-}
 
 // "L.matkno LIKE 'account%'" with the account matched literally.
 QString prefixPattern(const QString& account)
@@ -291,11 +266,8 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
             layout = QStringLiteral("brchitiettk2b");
         else if (g.gCoDungTaiKhoan)
             layout = QStringLiteral("brchitiettk1");
-        else {
-            static const char* names[] = {"", "brtheodoitamung", "brtheodoichovay", "brtheodoiphaitra", "brtheodoinguonkinhphi",
-                                          "brtheodoicapphatthunop", "brtheodoicapphat"};
-            layout = QLatin1String(names[trackingFamily(r.bookName, false)]);
-        }
+        else
+            layout = familyBooks(familyOf(r.bookName, false)).detailLayout;
     } else if (kind == 9) {
         layout = QStringLiteral("brchitiettknt2");
         title = QStringLiteral("So chi tiet tai khoan theo ngoai te");
@@ -308,10 +280,7 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
         if (g.gCoDungTaiKhoan) {
             title = QStringLiteral("So chi tiet tai khoan");
         } else {
-            static const char* titles[] = {"", "So theo doi tam ung", "So theo doi cho vay, dau tu tai chinh",
-                                           "So theo doi cac khoan phai tra", "So theo doi nguon kinh phi",
-                                           "So theo doi thu nop cua CD co so", "So theo doi cap phat cho CD co so"};
-            title = QLatin1String(titles[trackingFamily(r.bookName, false)]);
+            title = familyBooks(familyOf(r.bookName, false)).detailTitle;
         }
         if (kind == 30)
             title = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo ? QStringLiteral("So chi tiet chi ngan sach co quan cong doan ")
@@ -454,25 +423,10 @@ BuildResult accountSummaryBook(int kind, const BookRequest& r, BookPrinter& prin
         }
         title = QStringLiteral("So tong hop tai khoan");
         if (!g.gCoDungTaiKhoan) {
-            switch (trackingFamily(r.bookName, true)) {
-            case 1:
-                title = QStringLiteral("So tong hop tam ung");
-                layout = QStringLiteral("brtonghoptktamung");
-                break;
-            case 2:
-                title = QStringLiteral("So tong hop cho vay, dau tu tai chinh");
-                layout = QStringLiteral("brtonghoptkchovay");
-                break;
-            case 3:
-                title = QStringLiteral("So tong hop cac khoan phai tra");
-                layout = QStringLiteral("brtonghoptkphaitra");
-                break;
-            case 4:
-                title = QStringLiteral("So tong hop cac quy xa hoi");
-                layout = QStringLiteral("brtonghoptkquyxahoi");
-                break;
-            default:
-                break;
+            const FamilyBooks& f = familyBooks(familyOf(r.bookName, true));
+            if (!f.summaryLayout.isEmpty()) {
+                title = f.summaryTitle;
+                layout = f.summaryLayout;
             }
         }
     }

@@ -405,11 +405,13 @@ void frminso::Form_Load()
     List1->clear();
     MaLoaiSo.fill(0);
     const QList<books::CatalogEntry> list = books::booksOf(books::listFor(g.gCoDungTaiKhoan, g.gLaCongDoanCoSo));
+    // Positions beyond the kinds' array (no list is that long) keep no kind.
     for (int i = 0; i < list.size(); ++i) {
         auto* it = new QListWidgetItem(list.at(i).name, List1);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
-        MaLoaiSo[i + 1] = qint16(list.at(i).kind);
+        if (i + 1 < int(MaLoaiSo.size()))
+            MaLoaiSo[size_t(i + 1)] = qint16(list.at(i).kind);
     }
 
     RsTaiKhoanDaDung = books::accountHeadsInUse();
@@ -455,7 +457,7 @@ void frminso::GanTaiKhoanChoTap(const QStringList& heads, QCheckBox* box, int vo
 
 int frminso::loaiSoChon() const
 {
-    return ViTriSoChon >= 1 && ViTriSoChon <= 40 ? MaLoaiSo[ViTriSoChon] : 0;
+    return ViTriSoChon >= 1 && ViTriSoChon < int(MaLoaiSo.size()) ? MaLoaiSo[size_t(ViTriSoChon)] : 0;
 }
 
 void frminso::List1_Click(QListWidgetItem* item)
@@ -500,151 +502,108 @@ void frminso::ChonLoaiSo()
     Checkphongban->setChecked(false);
     Checkdoituong->setChecked(false);
 
+    const books::BookKind* kind = books::bookKind(loaiSoChon());
+    if (!kind) { // a kind no list offers: the print button stays disabled
+        KiemTraDuDieuKienIn();
+        return;
+    }
     const auto showAccount = [this] {
         lbltaikhoan->show();
         DBCombotaikhoan->show();
     };
-    const auto setAccount = [this](const QString& a) {
-        const QSignalBlocker b(DBCombotaikhoan);
-        DBCombotaikhoan->setText(a);
-        TaiKhoanDaGo = a;
+    const auto showClosing = [this] {
+        Frameketchuyen->show();
+        OptionLayCTketchuyen->setChecked(true);
     };
-    const QString name = Txttenso->text();
-    bool tail = true;
-    const int k = loaiSoChon();
-    switch (k) {
-    case 1:
-        if (Datataikhoan.recordCount() > 0) {
-            Framenhatkysocai->show();
-            Framebuttoantonghop->show();
-            Optioninsotonghop->setChecked(true);
-            Framedkdoituongphongban->hide();
-        }
+    switch (kind->lists) {
+    case books::KindLists::None:
         break;
-    case 3:
-        setAccountFragments(QStringLiteral("1111"));
+    case books::KindLists::Account:
+        setAccountFragments(kind->listAccount);
         break;
-    case 4:
-        setAccountFragments(QStringLiteral("1112"));
-        Lblloaitien->show();
-        DBComboloaitien->show();
-        break;
-    case 5:
-    case 6: {
-        setAccountFragments(QStringLiteral("112"));
-        DieuKienLoaiTien = {k == 5 ? QStringLiteral(" AND loaitien LIKE '%t nam%' ")
-                                   : QStringLiteral(" AND loaitien NOT LIKE '%t nam%' "),
+    case books::KindLists::DongBank:
+    case books::KindLists::ForeignBank: {
+        setAccountFragments(kind->listAccount);
+        DieuKienLoaiTien = {kind->lists == books::KindLists::DongBank ? QStringLiteral(" AND loaitien LIKE '%t nam%' ")
+                                                                      : QStringLiteral(" AND loaitien NOT LIKE '%t nam%' "),
                             {}};
-        Lblnganhang->show();
-        DBCombonganhang->show();
         const QString v = u'%' + literal(DBCombonganhang->boundText().trimmed()) + u'%';
         DieuKienNHNo = {QStringLiteral(" AND SHtaikhoannganhangno LIKE ? "), {v}};
         DieuKienNHCo = {QStringLiteral(" AND SHtaikhoannganhangco LIKE ? "), {v}};
         DieuKienNHSoDu = {QStringLiteral(" AND SHtaikhoannganhang LIKE ? "), {v}};
         break;
     }
-    case 7:
-        setAccountFragments(QStringLiteral("112"));
-        break;
-    case 8:
-    case 10:
-    case 11:
-    case 13:
-    case 14: {
-        if (g.gCoDungTaiKhoan) {
-            if (like("*t?i kho?n*", name))
-                showAccount();
-            if (k == 8) {
-                Frameketchuyen->show();
-                OptionLayCTketchuyen->setChecked(true);
-                Framebuttoantonghop->show();
-                Optioninsochitiet->setChecked(true);
-            } else if (k == 13) {
-                Frameketchuyen->show();
-                OptionLayCTketchuyen->setChecked(true);
-            }
-        }
-        if (g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo)
-            break;
-        const bool summary = k == 13;
-        const auto counterparty = [&](const QString& a) {
-            setAccount(a);
-            Checkdoituong->setChecked(true);
-            Frameketchuyen->hide();
-        };
-        if (like("*t?m ?ng*", name))
-            counterparty(QStringLiteral("312"));
-        else if (like("*cho vay*", name))
-            counterparty(QStringLiteral("311"));
-        else if (!summary && like("*ph?i tr?*", name))
-            counterparty(QStringLiteral("331"));
-        else if (summary && like("*ph?i tr*", name))
-            counterparty(QStringLiteral("331"));
-        else if (summary && like("*x? h?i*", name))
-            counterparty(QStringLiteral("4624"));
-        else if (!summary && like("*kinh ph*", name)) {
-            setAccount(QStringLiteral("461"));
-            Framedkdoituongphongban->hide();
-        } else if (!summary && (like("*thu n?p*", name) || like("*c?p ph?t*", name))) {
-            setAccount(like("*thu n?p*", name) ? QStringLiteral("354") : QStringLiteral("341"));
-            Checkphongban->setChecked(true);
-        }
-        break;
-    }
-    case 9:
+    case books::KindLists::ForeignLines:
         DieuKienTKCo = {QStringLiteral(" AND tygia>0 AND sotienngoaite>0 "), {}};
         DieuKienTKNo = DieuKienTKCo;
         DieuKienTKSoDu = {QStringLiteral(" AND (Sodudaunamngoaiteno>0 OR Sodudaunamngoaiteco>0) "), {}};
         DieuKienLoaiTien = {QStringLiteral(" AND loaitien NOT LIKE '%t nam%' "), {}};
-        showAccount();
-        Lblloaitien->show();
-        DBComboloaitien->show();
         break;
-    case 15:
-        Frameketchuyen->show();
-        OptionLayCTketchuyen->setChecked(true);
-        Framedkdoituongphongban->hide();
-        tail = false;
-        break;
-    case 21:
-    case 22:
-    case 27:
-    case 28:
-        setAccountFragments(QStringLiteral("661"));
-        break;
-    case 23:
-        setAccountFragments(QStringLiteral("662"));
-        break;
-    case 24:
-        setAccountFragments(QStringLiteral("631"));
-        break;
-    case 29:
-        Framedkdoituongphongban->hide();
-        break;
-    case 31:
-        setAccountFragments(QStringLiteral("511"));
-        break;
-    case 32:
-        setAccountFragments(QStringLiteral("15"));
-        break;
-    case 33:
-    case 34:
-        showAccount();
-        Framedkdoituongphongban->hide();
-        tail = false;
-        break;
-    case 43:
+    case books::KindLists::SocialFund:
         DieuKienTKCo = {QStringLiteral(" AND (matkco LIKE '4624%' OR matkco LIKE '6624%') "), {}};
         DieuKienTKNo = {QStringLiteral(" AND (matkno LIKE '4624%' OR matkno LIKE '6624%') "), {}};
         DieuKienTKSoDu = {QStringLiteral(" AND matk LIKE '4624%' "), {}};
-        Checkdoituong->setChecked(true);
-        break;
-    default:
-        if (k < 35 || k > 42)
-            tail = false;
         break;
     }
-    if (tail) {
+    if (kind->has(books::ShowsLedgerFrames) && Datataikhoan.recordCount() > 0) {
+        Framenhatkysocai->show();
+        Framebuttoantonghop->show();
+        Optioninsotonghop->setChecked(true);
+        Framedkdoituongphongban->hide();
+    }
+    if (kind->has(books::ShowsAccount))
+        showAccount();
+    if (kind->has(books::ShowsCurrency)) {
+        Lblloaitien->show();
+        DBComboloaitien->show();
+    }
+    if (kind->has(books::ShowsBank)) {
+        Lblnganhang->show();
+        DBCombonganhang->show();
+    }
+    if (kind->has(books::ShowsClosingFrame))
+        showClosing();
+    if (kind->has(books::HidesFilters))
+        Framedkdoituongphongban->hide();
+    if (kind->has(books::TicksCounterparty))
+        Checkdoituong->setChecked(true);
+    if (kind->has(books::NamePresets)) {
+        const QString name = Txttenso->text();
+        if (g.gCoDungTaiKhoan) {
+            if (like("*t?i kho?n*", name))
+                showAccount();
+            if (kind->has(books::ClosingFrameWithAccounts))
+                showClosing();
+            if (kind->has(books::LinesFrameWithAccounts)) {
+                Framebuttoantonghop->show();
+                Optioninsochitiet->setChecked(true);
+            }
+        }
+        // A union office that keeps accounts picks the account itself; the
+        // others' tracking books come with their family's account.
+        const books::BookFamily family = books::familyOf(name, kind->has(books::SummaryNames));
+        if ((!g.gCoDungTaiKhoan || g.gLaCongDoanCoSo) && family != books::BookFamily::None) {
+            const books::FamilyBooks& f = books::familyBooks(family);
+            {
+                const QSignalBlocker b(DBCombotaikhoan);
+                DBCombotaikhoan->setText(f.account);
+                TaiKhoanDaGo = f.account;
+            }
+            switch (f.filters) {
+            case books::FamilyBooks::TickCounterparty:
+                Checkdoituong->setChecked(true);
+                Frameketchuyen->hide();
+                break;
+            case books::FamilyBooks::HideFilters:
+                Framedkdoituongphongban->hide();
+                break;
+            case books::FamilyBooks::TickUnit:
+                Checkphongban->setChecked(true);
+                break;
+            }
+        }
+    }
+    if (!kind->has(books::KeepsLists)) {
         if (!Txttenso->text().trimmed().isEmpty())
             NapDanhSachDoiTuongDonVi();
         if (DBCombonganhang->isVisibleTo(this))
@@ -673,8 +632,12 @@ void frminso::napNganHang()
 
 void frminso::KiemTraDuDieuKienIn()
 {
-    const int k = loaiSoChon();
-    if (k >= 35 && k <= 42) {
+    const books::BookKind* kind = books::bookKind(loaiSoChon());
+    if (!kind) { // no book chosen, or a kind no list offers
+        cmdin->setEnabled(false);
+        return;
+    }
+    if (kind->needs == books::PrintNeeds::NoPeriod) {
         cmdin->setEnabled(true);
         return;
     }
@@ -683,32 +646,28 @@ void frminso::KiemTraDuDieuKienIn()
               !(Optionthang->isChecked() && blank(Txtthang->text())) &&
               !(Optiontuychon->isChecked() && (blank(Txtngay1->text()) || blank(Txtngay2->text())));
     if (ok) {
-        switch (k) {
-        case 1: {
+        switch (kind->needs) {
+        case books::PrintNeeds::Volume: {
             bool any = false;
             for (int i = 1; i <= 8; ++i)
                 any = any || Check[i]->isChecked();
             ok = any;
             break;
         }
-        case 3: case 7: case 15: case 21: case 22: case 23: case 24: case 27: case 28: case 29: case 30: case 31:
-        case 32: case 43: case 44:
-            break;
-        case 4:
+        case books::PrintNeeds::Currency:
             ok = !blank(DBComboloaitien->text());
             break;
-        case 5:
-        case 6:
+        case books::PrintNeeds::BankAccount:
             ok = !blank(DBCombonganhang->text());
             break;
-        case 8: case 10: case 11: case 13: case 14: case 33: case 34:
+        case books::PrintNeeds::Account:
             ok = !blank(DBCombotaikhoan->text());
             break;
-        case 9:
+        case books::PrintNeeds::AccountAndCurrency:
             ok = !blank(DBCombotaikhoan->text()) && !blank(DBComboloaitien->text());
             break;
-        default:
-            ok = false;
+        case books::PrintNeeds::Nothing:
+        case books::PrintNeeds::NoPeriod:
             break;
         }
     }
@@ -722,8 +681,8 @@ void frminso::NapDanhSachDoiTuongDonVi()
         return;
     if (!g.gDbTaiChinh.isOpen())
         return;
-    const int k = loaiSoChon();
-    if (k >= 35 && k <= 40) {
+    const books::BookKind* kind = books::bookKind(loaiSoChon());
+    if (kind && kind->has(books::AssetUnits)) {
         if (g.gDbVTTS.isOpen()) {
             SqlPhongBanCu = QStringLiteral("SELECT DISTINCT tenphongban FROM ") + g.gDbVTTS.qualify(QStringLiteral("TSCD"));
             Dataphongban.setDatabase(g.gDbVTTS);
@@ -816,8 +775,7 @@ void frminso::taiKhoanClick()
     const QString v = DBCombotaikhoan->text().trimmed();
     setAccountFragments(v);
     NapDanhSachDoiTuongDonVi();
-    const int k = loaiSoChon();
-    if ((k == 33 || k == 34) && v.left(2) != QLatin1String("15")) {
+    if (taiKhoanVatTuSai(v)) {
         HienThongBao(QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !"),
                      QStringLiteral("ok"));
         shell::waitCursor(false);
@@ -839,8 +797,8 @@ bool frminso::taiKhoanDaDung(const QString& account) const
 
 bool frminso::taiKhoanVatTuSai(const QString& account) const
 {
-    const int k = loaiSoChon();
-    return (k == 33 || k == 34) && account.left(2) != QLatin1String("15");
+    const books::BookKind* kind = books::bookKind(loaiSoChon());
+    return kind && kind->has(books::StockAccount) && account.left(2) != QLatin1String("15");
 }
 
 bool frminso::taiKhoanLeave()
@@ -1032,7 +990,8 @@ void frminso::cmdin_Click()
     const int k = loaiSoChon();
     runners_.clear();
     FrmInsoPrinter printer(this);
-    if (k >= 35 && k <= 42) {
+    const books::BookKind* kind = books::bookKind(k);
+    if (kind && kind->needs == books::PrintNeeds::NoPeriod) {
         books::LapVaInSo(k, request(), printer);
         KiemTraDuDieuKienIn();
         return;
