@@ -213,26 +213,31 @@ BuildResult grassrootsBook(const BookRequest& r, BookPrinter& printer)
             continue;
         const QString dflt = c.dflt.isEmpty() ? QStringLiteral("NULL") : storedAs(c, u'(' + c.dflt + u')');
         const QString q = db::quoteIdent(c.name);
+        // A number rides through the sort as the line holds it and turns
+        // into the table's real after it: the order is the same, the rows
+        // sorted are narrower.
+        const bool real = c.affinity == 'r';
         if (key == QLatin1String("chitietctid")) {
-            inner << storedAs(c, QStringLiteral("L.chitietctid")) + QStringLiteral(" AS bline");
+            inner << QStringLiteral("L.chitietctid AS bline");
             openingList << dflt + QStringLiteral(" AS bline");
         } else if (const auto it = given.constFind(key); it != given.constEnd()) {
-            inner << storedAs(c, it->first) + QStringLiteral(" AS ") + q;
+            inner << (real ? it->first : storedAs(c, it->first)) + QStringLiteral(" AS ") + q;
             openingList << (it->second.isEmpty() ? dflt : storedAs(c, it->second)) + QStringLiteral(" AS ") + q;
         } else {
             inner << dflt + QStringLiteral(" AS ") + q;
             openingList << dflt + QStringLiteral(" AS ") + q;
         }
         if (key == QLatin1String("tongsovnd"))
-            outer << QStringLiteral("CASE WHEN sodungoaite = 1 THEN (CASE WHEN tongsovnd = 0 THEN tongsovnd ELSE -tongsovnd END)"
-                                    " ELSE tongsovnd END AS ") + q;
+            outer << storedAs(c, QStringLiteral("CASE WHEN sodungoaite = 1 THEN (CASE WHEN tongsovnd = 0 THEN tongsovnd ELSE"
+                                                " -tongsovnd END) ELSE tongsovnd END")) +
+                         QStringLiteral(" AS ") + q;
         else if (key == QLatin1String("chitietctid"))
             outer << QStringLiteral("CAST(row_number() OVER (PARTITION BY bsec ORDER BY ngayctchuan, sodudauky, bline, bk0,"
                                     " bk1, bk2) AS REAL) AS ") + q;
         else if (key == QLatin1String("mucnsnn"))
             outer << QStringLiteral("bsec AS ") + q;
         else if (printed.contains(key))
-            outer << q;
+            outer << (real ? storedAs(c, q) + QStringLiteral(" AS ") + q : q);
     }
     const QString section = QStringLiteral("CASE WHEN mucnscd>='27' AND mucnscd<>'44' AND mucnscd<>'46' THEN '2' ELSE '1' END");
     // No index holds the item: over most of the year every line is read in
