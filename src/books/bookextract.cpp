@@ -90,14 +90,55 @@ ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const Fr
                  .arg(lines, head, kind.linesFirst || kind.scanLines ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN"),
                       kind.scanLines ? QStringLiteral(" NOT INDEXED") : QString());
     h.params = {r.startKey, r.endKey};
+    h.scanLines = kind.scanLines;
     for (const Condition* c : {debit ? &kind.locTaiKhoanNo : &kind.locTaiKhoanCo, debit ? &kind.locNganHangNo : &kind.locNganHangCo,
                                debit ? &frame.locDoiTuongNo : &frame.locDoiTuongCo,
-                               debit ? &frame.locPhongBanNo : &frame.locPhongBanCo, &kind.locNguonKinhPhi}) {
-        h.from += c->sql;
-        h.params += c->params;
-    }
-    h.from += closing;
+                               debit ? &frame.locPhongBanNo : &frame.locPhongBanCo, &kind.locNguonKinhPhi})
+        h.add(c->sql, c->params);
+    h.add(closing);
     return h;
+}
+
+void ExtractHalf::add(const QString& condition, const db::Params& values)
+{
+    from += condition;
+    params += values;
+    conditions += condition;
+    conditionParams += values;
+}
+
+Statement bothHalves(const ExtractHalf& debit, const ExtractHalf& credit, const QStringList& debitRow,
+                     const QStringList& creditRow)
+{
+    Statement st;
+    if (!debit.scanLines || !credit.scanLines || debitRow.size() != creditRow.size()) {
+        st.sql = QStringLiteral("SELECT ") + debitRow.join(u',') + debit.from + QStringLiteral(" UNION ALL SELECT ") +
+                 creditRow.join(u',') + credit.from;
+        st.params = debit.params + credit.params;
+        return st;
+    }
+    QStringList values;
+    for (int i = 0; i < debitRow.size(); ++i) {
+        const QString& d = debitRow.at(i);
+        const QString& c = creditRow.at(i);
+        const qsizetype da = d.lastIndexOf(QLatin1String(" AS ")), ca = c.lastIndexOf(QLatin1String(" AS "));
+        if (d == c || da < 0 || ca < 0) {
+            values << d;
+            continue;
+        }
+        values << QStringLiteral("CASE WHEN bx.credit THEN %1 ELSE %2 END").arg(c.left(ca), d.left(da)) + d.mid(da);
+    }
+    // The lines' table and the period's test are the halves' own, before
+    // their conditions.
+    const QString base = debit.from.left(debit.from.size() - debit.conditions.size());
+    const qsizetype where = base.lastIndexOf(QLatin1String(" WHERE "));
+    st.sql = QStringLiteral("SELECT ") + values.join(u',') + base.left(where) +
+             QStringLiteral(" CROSS JOIN (SELECT 0 AS credit UNION ALL SELECT 1) bx") + base.mid(where) +
+             QStringLiteral(" AND ((1%1) OR (1%2)) AND CASE WHEN bx.credit THEN (1%2) ELSE (1%1) END")
+                 .arg(debit.conditions, credit.conditions);
+    const db::Params period = debit.params.mid(0, debit.params.size() - debit.conditionParams.size());
+    st.params = period + debit.conditionParams + credit.conditionParams + credit.conditionParams + debit.conditionParams;
+    return st;
 }
 
 QList<BookColumn> bookColumns(db::Session& s, const QString& table, const QString& schema)
@@ -137,6 +178,11 @@ QString storedAs(const BookColumn& c, const QString& expr)
 
 QString extractedRow(const QList<BookColumn>& cols, const ExtractHalf& h, const QStringList& shown, const QString& id)
 {
+    return extractedValues(cols, h, shown, id).join(u',');
+}
+
+QStringList extractedValues(const QList<BookColumn>& cols, const ExtractHalf& h, const QStringList& shown, const QString& id)
+{
     QHash<QString, QString> given;
     for (int i = 0; i < h.columns.size() && i < h.values.size(); ++i)
         given.insert(h.columns.at(i).toLower(), u'(' + h.values.at(i) + u')');
@@ -157,7 +203,7 @@ QString extractedRow(const QList<BookColumn>& cols, const ExtractHalf& h, const 
             v = storedAs(c, v + QStringLiteral("/1000"));
         list << v + QStringLiteral(" AS ") + db::quoteIdent(c.name);
     }
-    return list.join(u',');
+    return list;
 }
 
 bool commonExtract(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame)

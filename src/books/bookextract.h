@@ -73,8 +73,29 @@ struct ExtractHalf {
     QStringList columns, values;
     QString from;
     db::Params params;
+    // The tests of the half's lines after the period's (each " AND ..."),
+    // with their values: what tells the half's lines from the other's.
+    QString conditions;
+    db::Params conditionParams;
+    bool scanLines = false;
+    // Adds a test of the half's lines.
+    void add(const QString& condition, const db::Params& values = {});
 };
 ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame, bool debit);
+
+// A statement piece with its bound values.
+struct Statement {
+    QString sql;
+    db::Params params;
+};
+// Both halves of the extract as the rows of one statement, each half's row
+// its values in one column order ("expression AS name"): where the kind reads
+// every line in the table's order, one pass over the lines with a row per
+// side a line stands on, each value its side's (reading the table twice, or
+// both account indexes, costs more when the account is a large share of the
+// lines); otherwise each half by itself, one after the other.
+Statement bothHalves(const ExtractHalf& debit, const ExtractHalf& credit, const QStringList& debitRow,
+                     const QStringList& creditRow);
 
 // A column of a work-file table (soquytienmat unless named) as the engine
 // stores into it: its name, its affinity ('t' text, 'r' real, 'o' any other)
@@ -95,6 +116,8 @@ QString storedAs(const BookColumn& c, const QString& expr);
 // the table would keep it (its default where the half names nothing), the
 // `shown` amounts divided into shown units; `id` gives the id column.
 QString extractedRow(const QList<BookColumn>& cols, const ExtractHalf& h, const QStringList& shown, const QString& id);
+// The same, value by value ("expression AS name").
+QStringList extractedValues(const QList<BookColumn>& cols, const ExtractHalf& h, const QStringList& shown, const QString& id);
 
 // Empties soquytienmat and appends the period's lines, debit half then credit
 // half; amounts stay in the stored scale. False when a statement failed.

@@ -67,18 +67,14 @@ db::Recordset detailRows(db::Session& s, int kind, const BookRequest& r, const E
     }
     const auto q = [](const QString& n) { return db::quoteIdent(n); };
     // 1. The lines, then the openings.
-    QString src;
-    db::Params params;
-    for (const bool debit : {true, false}) {
-        const ExtractHalf h = extractHalf(r, ks, frame, debit);
-        if (!src.isEmpty())
-            src += QStringLiteral(" UNION ALL ");
-        src += QStringLiteral("SELECT %1, %2 AS bh, H.id AS bk1, L.id AS bk2")
-                   .arg(extractedRow(cols, h, {}, QStringLiteral("NULL")))
-                   .arg(debit ? 0 : 1) +
-               h.from;
-        params += h.params;
-    }
+    const ExtractHalf halves[] = {extractHalf(r, ks, frame, true), extractHalf(r, ks, frame, false)};
+    QStringList sides[2];
+    for (int half = 0; half < 2; ++half)
+        sides[half] = extractedValues(cols, halves[half], {}, QStringLiteral("NULL"))
+                      << QStringLiteral("%1 AS bh").arg(half) << QStringLiteral("H.id AS bk1") << QStringLiteral("L.id AS bk2");
+    const Statement lines = bothHalves(halves[0], halves[1], sides[0], sides[1]);
+    QString src = lines.sql;
+    db::Params params = lines.params;
     if (!opening.columns.isEmpty()) {
         src += QStringLiteral(" UNION ALL SELECT %1, 2, rowid, 0 FROM %2%3")
                    .arg(extractedRow(cols, opening, {}, QStringLiteral("NULL")), workTable(QStringLiteral("tonghoptaikhoan")),
@@ -182,10 +178,14 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
     ks.locTaiKhoanCo = {QStringLiteral(" AND L.matkco LIKE ?"), {pattern}};
     // A small account read from its indexes: the prefix's range under the
     // columns' case folding holds every line the pattern takes.
-    if (accountNarrowsMore(s, summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct"), prefix, r)) {
+    const QString linesTable = summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct");
+    if (accountNarrowsMore(s, linesTable, prefix, r)) {
         ks.locTaiKhoanNo = accountRange(QStringLiteral("L.matkno"), prefix, ks.locTaiKhoanNo);
         ks.locTaiKhoanCo = accountRange(QStringLiteral("L.matkco"), prefix, ks.locTaiKhoanCo);
         ks.linesFirst = true;
+        // ... unless its lines are so large a share of all that one pass
+        // over every line in the table's order reads them sooner.
+        ks.scanLines = !accountIndexPays(s, linesTable, prefix);
     }
     const QString muc = kind == 11 ? QStringLiteral("mucnsnn") : QStringLiteral("mucnscd");
     const QString tieumuc = kind == 11 ? QStringLiteral("tieumucnsnn") : QStringLiteral("tieumucnscd");

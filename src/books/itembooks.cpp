@@ -194,19 +194,18 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
         Piece p;
         // A period from the year's first day has no lines before it.
         const bool noLines = before && start <= r.startKey;
-        for (const bool debit : {true, false}) {
-            if (noLines)
-                break;
-            ExtractHalf h = extractHalf(r, ks, frame, debit);
-            h.from += before ? QStringLiteral(" AND H.ngayctchuan < ?") : QStringLiteral(" AND H.ngayctchuan >= ?");
-            h.params << start;
-            if (!p.sql.isEmpty())
-                p << QStringLiteral(" UNION ALL ");
-            p << Piece{QStringLiteral("SELECT %1, %2 AS bh, H.id AS bk1, L.id AS bk2")
-                           .arg(extractedRow(cols, h, {}, QStringLiteral("NULL")))
-                           .arg(debit ? 0 : 1) +
-                           h.from,
-                       h.params};
+        if (!noLines) {
+            ExtractHalf halves[] = {extractHalf(r, ks, frame, true), extractHalf(r, ks, frame, false)};
+            QStringList sides[2];
+            for (int half = 0; half < 2; ++half) {
+                halves[half].add(before ? QStringLiteral(" AND H.ngayctchuan < ?") : QStringLiteral(" AND H.ngayctchuan >= ?"),
+                                 {start});
+                sides[half] = extractedValues(cols, halves[half], {}, QStringLiteral("NULL"))
+                              << QStringLiteral("%1 AS bh").arg(half) << QStringLiteral("H.id AS bk1")
+                              << QStringLiteral("L.id AS bk2");
+            }
+            const Statement lines = bothHalves(halves[0], halves[1], sides[0], sides[1]);
+            p << Piece{lines.sql, lines.params};
         }
         if (!before)
             return p;

@@ -118,10 +118,17 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
     // sorts: those the lines fill, those the book's own rows changed, and
     // those the order and the balances read. The rest are put back as their
     // defaults once the rows are in order.
-    const QSet<QString> ordering{QStringLiteral("id"),          QStringLiteral("ngayctchuan"),     QStringLiteral("sodudauky"),
-                                 QStringLiteral("chitietctid"), QStringLiteral("strsotienngoaiteno"), QStringLiteral("sotienvndno"),
-                                 QStringLiteral("sotienvndco"), QStringLiteral("sotienngoaiteno"), QStringLiteral("sotienngoaiteco"),
-                                 QStringLiteral("soduvnd"),     QStringLiteral("sodungoaite")};
+    QSet<QString> ordering{QStringLiteral("id"),          QStringLiteral("ngayctchuan"), QStringLiteral("sodudauky"),
+                           QStringLiteral("chitietctid"), QStringLiteral("sotienvndno"), QStringLiteral("sotienvndco"),
+                           QStringLiteral("soduvnd")};
+    // The foreign amounts run a balance of their own; the social fund's
+    // sections follow the counterparty and open with its balance.
+    if (foreign || social)
+        ordering << QStringLiteral("sotienngoaiteno") << QStringLiteral("sotienngoaiteco");
+    if (foreign)
+        ordering << QStringLiteral("sodungoaite");
+    if (social)
+        ordering << QStringLiteral("strsotienngoaiteno");
     QSet<QString> live = ordering;
     for (const ExtractHalf& h : halves)
         for (const QString& c : h.columns)
@@ -156,12 +163,15 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
     // (they were written first), bk2..bk4 keep the order they were written in.
     QString rows = QStringLiteral("SELECT %1, 1 AS bk0, 1 AS bk1, id AS bk2, 0 AS bk3, 0 AS bk4 FROM %2").arg(names.join(u','), so);
     db::Params rowParams;
-    for (int half = 0; half < 2; ++half) {
-        rows += QStringLiteral(" UNION ALL SELECT %1, 1, 0, %2, H.id, L.id")
-                    .arg(extractedRow(carried, halves[half], shown, QStringLiteral("NULL")))
-                    .arg(half) +
-                halves[half].from;
-        rowParams += halves[half].params;
+    {
+        QStringList sides[2];
+        for (int half = 0; half < 2; ++half)
+            sides[half] = extractedValues(carried, halves[half], shown, QStringLiteral("NULL"))
+                          << QStringLiteral("1 AS bk0") << QStringLiteral("0 AS bk1") << QStringLiteral("%1 AS bk2").arg(half)
+                          << QStringLiteral("H.id AS bk3") << QStringLiteral("L.id AS bk4");
+        const Statement lines = bothHalves(halves[0], halves[1], sides[0], sides[1]);
+        rows += QStringLiteral(" UNION ALL ") + lines.sql;
+        rowParams += lines.params;
     }
     QStringList nulls;
     for (int i = 0; i < carried.size(); ++i)
@@ -206,10 +216,13 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
         p = rowParams;
     } else {
         const QString moved = foreign ? QStringLiteral("1") : QStringLiteral("%1 + %2 <> 0").arg(no, co);
-        const QString runs = QStringLiteral("SELECT *, sum(CASE WHEN bk0 = 0 THEN ? WHEN %1 THEN %2 - %3 END) OVER w AS brunv,"
-                                            " sum(CASE WHEN bk0 = 0 THEN ? ELSE %4 - %5 END) OVER w AS brunn FROM (%6)"
-                                            " WINDOW w AS (ORDER BY %7%8)")
-                                 .arg(moved, no, co, ntNo, ntCo, rows, order, running);
+        const QString runs = QStringLiteral("SELECT *, sum(CASE WHEN bk0 = 0 THEN ? WHEN %1 THEN %2 - %3 END) OVER w AS brunv%4"
+                                            " FROM (%5) WINDOW w AS (ORDER BY %6%7)")
+                                 .arg(moved, no, co,
+                                      foreign ? QStringLiteral(", sum(CASE WHEN bk0 = 0 THEN ? ELSE %1 - %2 END) OVER w AS brunn")
+                                                    .arg(ntNo, ntCo)
+                                              : QString(),
+                                      rows, order, running);
         for (const BookColumn& c : cols) {
             if (!printed.contains(c.name.toLower()))
                 continue;
@@ -224,7 +237,9 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
                 out << q;
         }
         sql = QStringLiteral("SELECT %1 FROM (%2) WHERE bk0 = 1 AND ngayctchuan<>'' ORDER BY %3").arg(out.join(u','), runs, order);
-        p << openVnd << openNt;
+        p << openVnd;
+        if (foreign)
+            p << openNt;
         p += rowParams;
     }
     return db::Recordset::snapshot(s, sql, p);
@@ -256,6 +271,9 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     // only when the account's lines are fewer than the period's (a long
     // period), and walk the period's vouchers otherwise.
     ks.linesFirst = (kind != 3 && kind != 5) || accountNarrowsMore(s, extractLinesTable(), k.prefix, r);
+    // ... and where the account's lines are a large share of all, every line
+    // is read once in the table's order, a row per side it stands on.
+    ks.scanLines = ks.linesFirst && !social && !accountIndexPays(s, extractLinesTable(), k.prefix);
     if (social) {
         const QString range = QStringLiteral(" AND ((L.matk%1 >= '4624' AND L.matk%1 < '4625') OR (L.matk%1 >= '6624' AND"
                                              " L.matk%1 < '6625'))");
