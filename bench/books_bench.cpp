@@ -13,7 +13,7 @@ using namespace booksyear;
 books::BookRequest journalLedger()
 {
     books::BookRequest r = wholeYear();
-    r.accountHeads = books::accountHeadsInUse();
+    r.accountHeads = books::accountHeadsInUse(books::bookContext());
     r.volumes = {1};
     return r;
 }

@@ -103,7 +103,7 @@ inline void pairBook(benchmark::State& st, int kind, const books::BookRequest& r
         st,
         [&] {
             RowsOnly p;
-            const books::BuildResult res = books::LapVaInSo(kind, r, p);
+            const books::BuildResult res = books::LapVaInSo(books::bookContext(), kind, r, p);
             last = p;
             if (res != books::BuildResult::Printed || p.rows == 0)
                 qWarning("book %d: result %d, %d rows", kind, int(res), p.rows);
@@ -176,7 +176,7 @@ inline void pairBookWithTwin(benchmark::State& st, int kind, const books::BookRe
         return;
     const QString book = slowestStatement(s, [&] {
         RowsOnly p;
-        books::LapVaInSo(kind, r, p);
+        books::LapVaInSo(books::bookContext(), kind, r, p);
     });
     QFile f(plans);
     if (f.open(QIODevice::Append)) {

@@ -3,7 +3,6 @@
 #include "books/bookframe.h"
 
 #include "platform/db/session.h"
-#include "core/globals.h"
 
 #include <QtCore/QSet>
 
@@ -48,11 +47,11 @@ FrameFilters frameFilters(const BookRequest& r)
     return f;
 }
 
-ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame, bool debit)
+ExtractHalf extractHalf(const BookContext& ctx, const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame,
+                        bool debit)
 {
-    SharedState& g = G();
-    const QString lines = g.gDbTaiChinh.qualify(extractLinesTable());
-    const QString head = g.gDbTaiChinh.qualify(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    const QString lines = financeTable(ctx, kind.lines);
+    const QString head = voucherTable(ctx);
     // Closing vouchers are left out only where the dialog offers the choice.
     const QString closing = r.closingFrameShown && r.dropClosing ? QStringLiteral(" AND L.IDnganhangno IS NOT 9999")
                                                                  : QString();
@@ -141,11 +140,14 @@ Statement bothHalves(const ExtractHalf& debit, const ExtractHalf& credit, const 
     return st;
 }
 
-QList<BookColumn> bookColumns(db::Session& s, const QString& table, const QString& schema)
+QList<BookColumn> bookColumns(const BookContext& ctx, const QString& table, const QString& schema)
 {
     QList<BookColumn> out;
-    const db::Recordset rs = s.query(QStringLiteral("SELECT name, upper(type), dflt_value FROM pragma_table_info(?, ?) ORDER BY cid"),
-                                     {table, schema.isEmpty() ? G().gDbHTLocal.schemaName() : schema});
+    db::Session* s = session(ctx);
+    if (!s)
+        return out;
+    const db::Recordset rs = s->query(QStringLiteral("SELECT name, upper(type), dflt_value FROM pragma_table_info(?, ?) ORDER BY cid"),
+                                      {table, schema.isEmpty() ? ctx.files.work.schemaName() : schema});
     for (int i = 0; i < rs.recordCount(); ++i) {
         BookColumn c;
         c.name = rs.valueAt(i, 0).toString();
@@ -206,28 +208,21 @@ QStringList extractedValues(const QList<BookColumn>& cols, const ExtractHalf& h,
     return list;
 }
 
-bool commonExtract(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame)
+bool commonExtract(const BookContext& ctx, const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame)
 {
-    SharedState& g = G();
-    db::Session* s = g.gDbTaiChinh.session();
-    if (!s || !g.gDbHTLocal.isOpen())
+    db::Session* s = session(ctx);
+    if (!s)
         return false;
-    const QString so = g.gDbHTLocal.qualify(QStringLiteral("soquytienmat"));
+    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
     if (!s->exec(QStringLiteral("DELETE FROM ") + so))
         return false;
     for (const bool debit : {true, false}) {
-        const ExtractHalf h = extractHalf(r, kind, frame, debit);
+        const ExtractHalf h = extractHalf(ctx, r, kind, frame, debit);
         if (!s->exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3").arg(so, h.columns.join(u','), h.values.join(u',')) + h.from,
                      h.params))
             return false;
     }
     return true;
-}
-
-QString extractLinesTable()
-{
-    const SharedState& g = G();
-    return g.gBangChiTietCT.isEmpty() ? QStringLiteral("chitietct") : g.gBangChiTietCT;
 }
 
 Condition accountRange(const QString& column, const QString& prefix, const Condition& test)
@@ -236,15 +231,15 @@ Condition accountRange(const QString& column, const QString& prefix, const Condi
             db::Params{prefix, prefix + QChar(0xFFFF)} + test.params};
 }
 
-bool accountNarrowsMore(db::Session& s, const QString& linesTable, const QString& prefix, const BookRequest& r)
+bool accountNarrowsMore(const BookContext& ctx, const QString& linesTable, const QString& prefix, const BookRequest& r)
 {
-    if (prefix.isEmpty())
+    db::Session* s = session(ctx);
+    if (prefix.isEmpty() || !s)
         return false;
-    const SharedState& g = G();
-    const QString lines = financeTable(linesTable);
-    const QString head = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    const QString lines = financeTable(ctx, linesTable);
+    const QString head = voucherTable(ctx);
     const Condition no = accountRange(QStringLiteral("matkno"), prefix), co = accountRange(QStringLiteral("matkco"), prefix);
-    const db::Recordset rs = s.query(
+    const db::Recordset rs = s->query(
         QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE 1%3) + (SELECT count(*) FROM %1 WHERE 1%4), (SELECT count(*)"
                        " FROM %2 WHERE ngayctchuan BETWEEN ? AND ?), (SELECT count(*) FROM %1), (SELECT count(*) FROM %2)")
             .arg(lines, head, no.sql, co.sql),
@@ -262,11 +257,14 @@ namespace {
 constexpr double kLookupCost = 4;
 } // namespace
 
-bool accountIndexPays(db::Session& s, const QString& linesTable, const QString& prefix)
+bool accountIndexPays(const BookContext& ctx, const QString& linesTable, const QString& prefix)
 {
-    const QString lines = financeTable(linesTable);
+    db::Session* s = session(ctx);
+    if (!s)
+        return true;
+    const QString lines = financeTable(ctx, linesTable);
     const Condition no = accountRange(QStringLiteral("matkno"), prefix), co = accountRange(QStringLiteral("matkco"), prefix);
-    const db::Recordset rs = s.query(QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE 1%2) + (SELECT count(*) FROM %1 WHERE"
+    const db::Recordset rs = s->query(QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE 1%2) + (SELECT count(*) FROM %1 WHERE"
                                                     " 1%3), (SELECT count(*) FROM %1)")
                                          .arg(lines, no.sql, co.sql),
                                      no.params + co.params);
@@ -275,11 +273,13 @@ bool accountIndexPays(db::Session& s, const QString& linesTable, const QString& 
     return rs.valueAt(0, 0).toDouble() * kLookupCost < rs.valueAt(0, 1).toDouble();
 }
 
-bool periodSpansMostLines(db::Session& s, const BookRequest& r)
+bool periodSpansMostLines(const BookContext& ctx, const BookRequest& r)
 {
-    const SharedState& g = G();
-    const QString head = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
-    const db::Recordset rs = s.query(
+    db::Session* s = session(ctx);
+    if (!s)
+        return false;
+    const QString head = voucherTable(ctx);
+    const db::Recordset rs = s->query(
         QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE ngayctchuan BETWEEN ? AND ?), (SELECT count(*) FROM %1)").arg(head),
         {r.startKey, r.endKey});
     if (rs.recordCount() == 0)

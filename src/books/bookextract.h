@@ -36,10 +36,9 @@ struct ExtractSlots {
     // line is read in the table's order instead (no index), each finding
     // its voucher by id.
     bool scanLines = false;
+    // The lines' table: the posting lines, or a voucher's summary lines.
+    QString lines = QStringLiteral("chitietct");
 };
-
-// The lines' table of the extract ("chitietct" unless the run names another).
-QString extractLinesTable();
 
 // The account's own `test` behind " AND column >= ? AND column < ?": the
 // range of the account index that holds every code beginning with `prefix`
@@ -51,20 +50,20 @@ Condition accountRange(const QString& column, const QString& prefix, const Condi
 // fewer than the period's lines (its vouchers times the year's lines per
 // voucher): then walking the account indexes reads fewer lines than walking
 // the period's vouchers. Counted in the indexes alone.
-bool accountNarrowsMore(db::Session& s, const QString& linesTable, const QString& prefix, const BookRequest& r);
+bool accountNarrowsMore(const BookContext& ctx, const QString& linesTable, const QString& prefix, const BookRequest& r);
 
 // Whether reaching the lines of the accounts starting with `prefix` (either
 // side) through the account indexes costs less than reading every line in
 // the table's order: a line found through an index is a lookup of its own.
 // Counted in the indexes alone.
-bool accountIndexPays(db::Session& s, const QString& linesTable, const QString& prefix);
+bool accountIndexPays(const BookContext& ctx, const QString& linesTable, const QString& prefix);
 
 // Whether the period holds so large a share of the year's vouchers that
 // reading every line in the table's order, each finding its voucher by id,
 // costs less than reaching the period's lines through the vouchers' date
 // index (a lookup of its own for each line, scattered over the table).
 // Counted in the date index alone.
-bool periodSpansMostLines(db::Session& s, const BookRequest& r);
+bool periodSpansMostLines(const BookContext& ctx, const BookRequest& r);
 
 // One half of the extract (the debit or the credit side of the lines): the
 // columns of soquytienmat it fills, the expression filling each (over the
@@ -81,7 +80,8 @@ struct ExtractHalf {
     // Adds a test of the half's lines.
     void add(const QString& condition, const db::Params& values = {});
 };
-ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame, bool debit);
+ExtractHalf extractHalf(const BookContext& ctx, const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame,
+                        bool debit);
 
 // A statement piece with its bound values.
 struct Statement {
@@ -106,7 +106,7 @@ struct BookColumn {
     QString dflt;
 };
 // `schema` names another file's table (the work database's by default).
-QList<BookColumn> bookColumns(db::Session& s, const QString& table = QStringLiteral("soquytienmat"),
+QList<BookColumn> bookColumns(const BookContext& ctx, const QString& table = QStringLiteral("soquytienmat"),
                               const QString& schema = {});
 // An expression whose value is what storing `expr` into the column keeps
 // (for values of the kinds the vouchers hold: numbers in numeric columns).
@@ -121,7 +121,7 @@ QStringList extractedValues(const QList<BookColumn>& cols, const ExtractHalf& h,
 
 // Empties soquytienmat and appends the period's lines, debit half then credit
 // half; amounts stay in the stored scale. False when a statement failed.
-bool commonExtract(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame);
+bool commonExtract(const BookContext& ctx, const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame);
 
 // A pattern of our like() matching the text literally, inside "%...%".
 QString containsPattern(const QString& text);

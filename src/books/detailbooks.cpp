@@ -8,7 +8,6 @@
 
 #include <QtCore/QSet>
 #include "core/accountsummary.h"
-#include "core/globals.h"
 
 namespace books {
 
@@ -47,7 +46,7 @@ bool run(db::Session& s, const QString& sql, const db::Params& p = {})
 // summary, each value what the book table would have kept; the section
 // labels (the unit's code before its name, or the item and sub-item with
 // their names), amounts in shown units. Only the columns the layout names.
-db::Recordset detailRows(db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
+db::Recordset detailRows(const BookContext& ctx, db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
                          const ExtractHalf& opening, const QString& openingWhere, const QString& lead,
                          const QSet<QString>& printed)
 {
@@ -60,14 +59,14 @@ db::Recordset detailRows(db::Session& s, int kind, const BookRequest& r, const E
                                QStringLiteral("tenphongban"), QStringLiteral("tendoituong"), QStringLiteral("strsotienngoaiteno"),
                                QStringLiteral("strsotienngoaiteco")};
     QList<BookColumn> cols;
-    for (const BookColumn& c : bookColumns(s)) {
+    for (const BookColumn& c : bookColumns(ctx)) {
         const QString key = c.name.toLower();
         if (key != QLatin1String("id") && (printed.contains(key) || needed.contains(key)))
             cols << c;
     }
     const auto q = [](const QString& n) { return db::quoteIdent(n); };
     // 1. The lines, then the openings.
-    const ExtractHalf halves[] = {extractHalf(r, ks, frame, true), extractHalf(r, ks, frame, false)};
+    const ExtractHalf halves[] = {extractHalf(ctx, r, ks, frame, true), extractHalf(ctx, r, ks, frame, false)};
     QStringList sides[2];
     for (int half = 0; half < 2; ++half)
         sides[half] = extractedValues(cols, halves[half], {}, QStringLiteral("NULL"))
@@ -77,7 +76,7 @@ db::Recordset detailRows(db::Session& s, int kind, const BookRequest& r, const E
     db::Params params = lines.params;
     if (!opening.columns.isEmpty()) {
         src += QStringLiteral(" UNION ALL SELECT %1, 2, rowid, 0 FROM %2%3")
-                   .arg(extractedRow(cols, opening, {}, QStringLiteral("NULL")), workTable(QStringLiteral("tonghoptaikhoan")),
+                   .arg(extractedRow(cols, opening, {}, QStringLiteral("NULL")), workTable(ctx, QStringLiteral("tonghoptaikhoan")),
                         openingWhere);
         // The bound values in the order the row names their columns.
         for (const BookColumn& c : cols) {
@@ -149,10 +148,9 @@ db::Recordset detailRows(db::Session& s, int kind, const BookRequest& r, const E
 }
 } // namespace
 
-BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printer)
+BuildResult detailBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer)
 {
-    db::Session& s = *session();
-    SharedState& g = G();
+    db::Session& s = *session(ctx);
     BookRequest r = request;
     const bool summaryLines = kind == 8 && r.summaryLines;
     if (summaryLines) {
@@ -170,7 +168,7 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
     QString pattern = prefixPattern(r.account);
     QString prefix = r.account; // the pattern's literal start
     if (kind == 30) {
-        const bool agency = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo;
+        const bool agency = ctx.keepsAccounts && !ctx.grassroots;
         pattern = agency ? QStringLiteral("661%") : QStringLiteral("_61%");
         prefix = agency ? QStringLiteral("661") : QString();
     }
@@ -178,14 +176,16 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
     ks.locTaiKhoanCo = {QStringLiteral(" AND L.matkco LIKE ?"), {pattern}};
     // A small account read from its indexes: the prefix's range under the
     // columns' case folding holds every line the pattern takes.
-    const QString linesTable = summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct");
-    if (accountNarrowsMore(s, linesTable, prefix, r)) {
+    // A book made from summary postings reads the vouchers' summary lines.
+    ks.lines = summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct");
+    const QString linesTable = ks.lines;
+    if (accountNarrowsMore(ctx, linesTable, prefix, r)) {
         ks.locTaiKhoanNo = accountRange(QStringLiteral("L.matkno"), prefix, ks.locTaiKhoanNo);
         ks.locTaiKhoanCo = accountRange(QStringLiteral("L.matkco"), prefix, ks.locTaiKhoanCo);
         ks.linesFirst = true;
         // ... unless its lines are so large a share of all that one pass
         // over every line in the table's order reads them sooner.
-        ks.scanLines = !accountIndexPays(s, linesTable, prefix);
+        ks.scanLines = !accountIndexPays(ctx, linesTable, prefix);
     }
     const QString muc = kind == 11 ? QStringLiteral("mucnsnn") : QStringLiteral("mucnscd");
     const QString tieumuc = kind == 11 ? QStringLiteral("tieumucnsnn") : QStringLiteral("tieumucnscd");
@@ -199,7 +199,7 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
         if (!r.currency.isEmpty())
             ks.locNguonKinhPhi = {QStringLiteral(" AND L.loaitien = ?"), {r.currency}};
     }
-    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     // The opening rows: one per group of the summary.
     ExtractHalf opening;
     QString openingWhere;
@@ -264,7 +264,7 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
                                        : QStringLiteral("brchitiettk1a");
         else if (unitBox && whoBox)
             layout = QStringLiteral("brchitiettk2b");
-        else if (g.gCoDungTaiKhoan)
+        else if (ctx.keepsAccounts)
             layout = QStringLiteral("brchitiettk1");
         else
             layout = familyBooks(familyOf(r.bookName, false)).detailLayout;
@@ -272,18 +272,18 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
         layout = QStringLiteral("brchitiettknt2");
         title = QStringLiteral("So chi tiet tai khoan theo ngoai te");
     } else if (kind == 30) {
-        layout = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo ? QStringLiteral("brchinscqcd") : QStringLiteral("brchinscdcoso");
+        layout = ctx.keepsAccounts && !ctx.grassroots ? QStringLiteral("brchinscqcd") : QStringLiteral("brchinscdcoso");
     } else {
         layout = QStringLiteral("brchitiettkmuc");
     }
     if (kind != 9) {
-        if (g.gCoDungTaiKhoan) {
+        if (ctx.keepsAccounts) {
             title = QStringLiteral("So chi tiet tai khoan");
         } else {
             title = familyBooks(familyOf(r.bookName, false)).detailTitle;
         }
         if (kind == 30)
-            title = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo ? QStringLiteral("So chi tiet chi ngan sach co quan cong doan ")
+            title = ctx.keepsAccounts && !ctx.grassroots ? QStringLiteral("So chi tiet chi ngan sach co quan cong doan ")
                                                             : QStringLiteral("So chi tiet thu chi theo muc luc TCCD");
     }
     // Sections print together: the group labels lead the book order.
@@ -295,23 +295,20 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
         lead = QStringLiteral("strsotienngoaiteno COLLATE NOCASE, ");
     else if (!frame.tenDoiTuongLoc.isEmpty())
         lead = QStringLiteral("strsotienngoaiteco COLLATE NOCASE, ");
-    QSet<QString> printed = layoutNames({templatePath(layout)});
+    QSet<QString> printed = layoutNames({templatePath(ctx, layout)});
     printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
-    if (summaryLines)
-        g.gBangChiTietCT = QStringLiteral("tonghopchitietct");
     PrintJob j;
-    j.rows = detailRows(s, kind, r, ks, frame, opening, openingWhere, lead, printed);
-    g.gBangChiTietCT = QStringLiteral("chitietct");
+    j.rows = detailRows(ctx, s, kind, r, ks, frame, opening, openingWhere, lead, printed);
     if (!j.rows.ok())
         return failed(j.rows.error());
     if (j.rows.recordCount() == 0)
         return emptyBook();
 
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     const db::Recordset rows = j.rows;
     j = baseJob(r, h);
     j.rows = rows;
-    j.reportFile = templatePath(layout);
+    j.reportFile = templatePath(ctx, layout);
     j.windowTitle = title;
     j.groupTree = !frame.cotNhom.isEmpty() || items;
     if (layout.isEmpty() || !templateThere(j.reportFile))
@@ -319,7 +316,7 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
     j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
     j.formulas.insert(1, kind == 9 ? textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản : ") + r.account +
                                                                                    QStringLiteral(" - Loại tiền : ") + r.currency)
-                                   : textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(r.account)));
+                                   : textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(ctx, r.account)));
     if (!r.unitTicked)
         j.sectionFormats.insert(0, QStringLiteral("GF1;F;X;X;X;X;X;X"));
     const bool c = items || !frame.tenDoiTuongLoc.isEmpty(), u = items || !frame.tenPhongBanLoc.isEmpty();
@@ -338,10 +335,9 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
     return BuildResult::Printed;
 }
 
-BuildResult accountSummaryBook(int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult accountSummaryBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
 {
-    db::Session& s = *session();
-    SharedState& g = G();
+    db::Session& s = *session(ctx);
     const FrameFilters frame = frameFilters(r);
     const bool drop = r.closingFrameShown && r.dropClosing;
     const QString acc = r.account.trimmed();
@@ -360,7 +356,7 @@ BuildResult accountSummaryBook(int kind, const BookRequest& r, BookPrinter& prin
                                 groupColumns(frame.cotNhom, QStringLiteral("matk,mucNSCD,tieumucNSCD,IDNSCD")), drop);
     if (!ok)
         return BuildResult::Failed;
-    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     if (kind == 14 &&
         !run(s, QStringLiteral("UPDATE %1 SET chitieunscd = (SELECT q.chitieu FROM qrMLNSCD q WHERE q.muc = %1.mucnscd AND"
                                " q.tieumuc = %1.tieumucnscd AND (q.ketoan>0 OR q.ketoansnct>0) LIMIT 1)")
@@ -399,7 +395,7 @@ BuildResult accountSummaryBook(int kind, const BookRequest& r, BookPrinter& prin
     if (j.rows.recordCount() == 0)
         return emptyBook();
 
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     const db::Recordset rows = j.rows;
     j = baseJob(r, h);
     j.rows = rows;
@@ -422,7 +418,7 @@ BuildResult accountSummaryBook(int kind, const BookRequest& r, BookPrinter& prin
             layout = r.byUnitCode ? QStringLiteral("brtonghoptk2madv") : QStringLiteral("brtonghoptk2");
         }
         title = QStringLiteral("So tong hop tai khoan");
-        if (!g.gCoDungTaiKhoan) {
+        if (!ctx.keepsAccounts) {
             const FamilyBooks& f = familyBooks(familyOf(r.bookName, true));
             if (!f.summaryLayout.isEmpty()) {
                 title = f.summaryTitle;
@@ -430,12 +426,12 @@ BuildResult accountSummaryBook(int kind, const BookRequest& r, BookPrinter& prin
             }
         }
     }
-    j.reportFile = templatePath(layout);
+    j.reportFile = templatePath(ctx, layout);
     j.windowTitle = title;
     if (!templateThere(j.reportFile))
         return BuildResult::MissingTemplate;
     j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
-    j.formulas.insert(1, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(r.account)));
+    j.formulas.insert(1, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(ctx, r.account)));
     if (kind == 13)
         j.formulas.insert(4, textFormula(QStringLiteral("mataikhoanduocchon"), cashOrBank ? QStringLiteral("11") : QStringLiteral("312")));
     if (!r.unitTicked)

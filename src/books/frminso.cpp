@@ -414,12 +414,12 @@ void frminso::Form_Load()
             MaLoaiSo[size_t(i + 1)] = qint16(list.at(i).kind);
     }
 
-    RsTaiKhoanDaDung = books::accountHeadsInUse();
+    RsTaiKhoanDaDung = books::accountHeadsInUse(books::bookContext());
     for (int v = 1; v <= 8; ++v)
         GanTaiKhoanChoTap(RsTaiKhoanDaDung, Check[v], v);
 
     if (s && g.gDbTaiChinh.isOpen()) {
-        setDataView(Datataikhoan, books::accountsInUseSql(), {});
+        setDataView(Datataikhoan, books::accountsInUseSql(books::bookContext()), {});
         const QString ct = g.gDbTaiChinh.qualify(QStringLiteral("chitietct"));
         const QString sd = g.gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
         // The dong is never offered: the foreign-amount test is bracketed.
@@ -992,7 +992,7 @@ void frminso::cmdin_Click()
     FrmInsoPrinter printer(this);
     const books::BookKind* kind = books::bookKind(k);
     if (kind && kind->needs == books::PrintNeeds::NoPeriod) {
-        books::LapVaInSo(k, request(), printer);
+        books::LapVaInSo(books::bookContext(), k, request(), printer);
         KiemTraDuDieuKienIn();
         return;
     }
@@ -1038,7 +1038,7 @@ void frminso::cmdin_Click()
     }
     DieuKienThoiGian = QStringLiteral(" and ngayctchuan between '") + NgayDauChuan + QStringLiteral("' and '") +
                        NgayCuoiChuan + u'\'';
-    books::LapVaInSo(k, request(), printer);
+    books::LapVaInSo(books::bookContext(), k, request(), printer);
     KiemTraDuDieuKienIn();
 }
 
@@ -1046,7 +1046,7 @@ void frminso::cmdclose_Click()
 {
     SharedState& g = G();
     shell::waitCursor(true);
-    books::emptyBookTables();
+    books::emptyBookTables(books::bookContext());
     g.gChoPhepMenu = true;
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
     g.gCheDoKetQuaTraCuu.clear();

@@ -4,7 +4,6 @@
 #include "books/bookframe.h"
 #include "platform/db/session.h"
 #include "core/accountsummary.h"
-#include "core/globals.h"
 #include "core/worktransaction.h"
 
 #include <QtCore/QDate>
@@ -88,9 +87,9 @@ RunningKind runningKind(int kind, const BookRequest& r)
 }
 
 // The bank line of the bank books' heading.
-QString bankLine(const QString& account)
+QString bankLine(const BookContext& ctx, const QString& account)
 {
-    const db::Recordset& rs = G().gRsNganHang;
+    const db::Recordset& rs = ctx.banks;
     for (int i = 0; i < rs.recordCount(); ++i)
         if (rs.valueAt(i, QStringLiteral("Sohieutaikhoannganhang")).toString() == account)
             return QStringLiteral("Tài khoản : 112 - ") + rs.valueAt(i, QStringLiteral("Tennganhang")).toString() +
@@ -104,13 +103,13 @@ QString bankLine(const QString& account)
 // straight from the vouchers (never written anywhere), each cast as the work
 // table would have kept it. The balances run in the ordered read as they ran
 // row by row: from the opening, adding each row's movement in book order.
-db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
+db::Recordset bookRows(const BookContext& ctx, db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
                        double openVnd, double openNt, const QSet<QString>& printed)
 {
     const bool social = kind == 43, foreign = kind == 4 || kind == 6;
-    const QList<BookColumn> cols = bookColumns(s);
-    const QString so = workTable(QStringLiteral("soquytienmat"));
-    const ExtractHalf halves[] = {extractHalf(r, ks, frame, true), extractHalf(r, ks, frame, false)};
+    const QList<BookColumn> cols = bookColumns(ctx);
+    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
+    const ExtractHalf halves[] = {extractHalf(ctx, r, ks, frame, true), extractHalf(ctx, r, ks, frame, false)};
     const auto fallback = [](const BookColumn& c) {
         return c.dflt.isEmpty() ? QStringLiteral("NULL") : storedAs(c, u'(' + c.dflt + u')');
     };
@@ -247,10 +246,9 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
 
 } // namespace
 
-BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult runningBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
 {
-    db::Session& s = *session();
-    SharedState& g = G();
+    db::Session& s = *session(ctx);
     const RunningKind k = runningKind(kind, r);
     const FrameFilters frame = frameFilters(r);
     const bool social = kind == 43;
@@ -270,10 +268,10 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     // every line of the period. Cash and bank in đồng hold many: they do so
     // only when the account's lines are fewer than the period's (a long
     // period), and walk the period's vouchers otherwise.
-    ks.linesFirst = (kind != 3 && kind != 5) || accountNarrowsMore(s, extractLinesTable(), k.prefix, r);
+    ks.linesFirst = (kind != 3 && kind != 5) || accountNarrowsMore(ctx, QStringLiteral("chitietct"), k.prefix, r);
     // ... and where the account's lines are a large share of all, every line
     // is read once in the table's order, a row per side it stands on.
-    ks.scanLines = ks.linesFirst && !social && !accountIndexPays(s, extractLinesTable(), k.prefix);
+    ks.scanLines = ks.linesFirst && !social && !accountIndexPays(ctx, QStringLiteral("chitietct"), k.prefix);
     if (social) {
         const QString range = QStringLiteral(" AND ((L.matk%1 >= '4624' AND L.matk%1 < '4625') OR (L.matk%1 >= '6624' AND"
                                              " L.matk%1 < '6625'))");
@@ -313,8 +311,8 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     plain.closingFrameShown = false; // closing vouchers always count here
     // The work table keeps only the book's own rows (openings, cumulative
     // pieces); the lines are read straight from the vouchers at the end.
-    const QString so = workTable(QStringLiteral("soquytienmat"));
-    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
+    const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     if (!s.exec(QStringLiteral("DELETE FROM ") + so))
         return failed(s.lastError());
 
@@ -399,8 +397,8 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
             where = QStringLiteral(" WHERE matk LIKE '1122%' AND SHtaikhoannganhang = ?");
             p << r.bankAccount;
         }
-        if (r.startKey == g.gNamLamViec + QStringLiteral("0101")) {
-            open = readOpenings(s, financeTable(QStringLiteral("sodudaunam")), where, p, true);
+        if (r.startKey == ctx.files.year + QStringLiteral("0101")) {
+            open = readOpenings(s, financeTable(ctx, QStringLiteral("sodudaunam")), where, p, true);
         } else {
             const bool ok = kind == 32 ? LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("15*"), QString(), QString(), QString(),
                                                            QString(), QString(), QString(), QStringLiteral("matk"), false)
@@ -420,9 +418,9 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     const double openNt = open.ntNo - open.ntCo;
     double openingsSum = 0;
     PrintJob j;
-    QSet<QString> printed = layoutNames({templatePath(k.layout)});
+    QSet<QString> printed = layoutNames({templatePath(ctx, k.layout)});
     printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
-    j.rows = bookRows(s, kind, plain, ks, frame, openVnd, openNt, printed);
+    j.rows = bookRows(ctx, s, kind, plain, ks, frame, openVnd, openNt, printed);
     if (!j.rows.ok())
         return failed(j.rows.error());
     if (social) {
@@ -447,11 +445,11 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     }
 
     // 7-8. Template, title and formulas.
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     const db::Recordset rows = j.rows;
     j = baseJob(r, h);
     j.rows = rows;
-    j.reportFile = templatePath(k.layout);
+    j.reportFile = templatePath(ctx, k.layout);
     j.windowTitle = k.title;
     j.groupTree = social;
     if (!templateThere(j.reportFile))
@@ -473,14 +471,14 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     case 5:
         j.formulas.insert(0, QStringLiteral("sodudaukyvnd = ") + number(openVnd));
         j.formulas.insert(1, period);
-        j.formulas.insert(3, textFormula(QStringLiteral("tieudedong3"), bankLine(r.bankAccount)));
+        j.formulas.insert(3, textFormula(QStringLiteral("tieudedong3"), bankLine(ctx, r.bankAccount)));
         break;
     default: // 4, 6
         j.formulas.insert(0, QStringLiteral("sodudaukyvnd = ") + number(openVnd));
         j.formulas.insert(1, QStringLiteral("sodudaukynt = ") + number(openNt));
         j.formulas.insert(2, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
         j.formulas.insert(3, kind == 4 ? textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Loại tiền : ") + r.currency)
-                                       : textFormula(QStringLiteral("tieudedong3"), bankLine(r.bankAccount)));
+                                       : textFormula(QStringLiteral("tieudedong3"), bankLine(ctx, r.bankAccount)));
         break;
     }
     signatories(j, h);

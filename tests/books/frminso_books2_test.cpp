@@ -243,10 +243,10 @@ TEST_F(AssetBooks, CustomDatesChooseTheYearByBookAndSectionsAskForTheDepartmentL
     // Both dates blank with "Tùy chọn": the working year.
     books::BookRequest r;
     r.customDates = true;
-    EXPECT_EQ(books::assetReportYear(35, r), QStringLiteral("2015"));
+    EXPECT_EQ(books::assetReportYear(books::bookContext(), 35, r), QStringLiteral("2015"));
     r.date1 = QStringLiteral("01/10/2014");
-    EXPECT_EQ(books::assetReportYear(35, r), QStringLiteral("2014"));
-    EXPECT_EQ(books::assetReportYear(41, r), QStringLiteral("2015"));
+    EXPECT_EQ(books::assetReportYear(books::bookContext(), 35, r), QStringLiteral("2014"));
+    EXPECT_EQ(books::assetReportYear(books::bookContext(), 41, r), QStringLiteral("2015"));
 }
 
 TEST_F(AssetBooks, AMissingSecondVolumePrintsNothing)

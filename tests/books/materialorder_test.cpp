@@ -69,7 +69,7 @@ TEST_F(MaterialOrder, OpeningsByCodeThenTheRowsByDateAcrossPrices)
     r.periodTitle = QStringLiteral("Tháng 3");
     r.account = QStringLiteral("1521");
     KeepRows p;
-    ASSERT_EQ(books::LapVaInSo(33, r, p), books::BuildResult::Printed) << rec.last().toStdString();
+    ASSERT_EQ(books::LapVaInSo(books::bookContext(), 33, r, p), books::BuildResult::Printed) << rec.last().toStdString();
     const struct {
         const char* text;
         double dongia, stock; // stock: the opening's quantity (openings only)
