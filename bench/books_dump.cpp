@@ -8,6 +8,7 @@
 //   DORVANEL_BOOK_DUMP=/tmp/new.txt dorvanel_bench --benchmark_filter=BM_BookDump
 #include "booksyear.h"
 
+#include "books/bookcatalog.h"
 #include "core/messages.h"
 
 #include <QtCore/QFile>
@@ -89,8 +90,9 @@ void BM_BookDump(benchmark::State& st)
                               {"month", "20150501", "20150531", "Tháng 5 năm 2015"}};
     // The year as generated, the items year (state items, projects,
     // services, income) of the item books and the materials and assets year.
-    const int kinds[] = {1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 21, 22, 23, 24, 27, 28,
-                         29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44};
+    QList<int> kinds; // every kind of the dialog
+    for (const books::BookKind& k : books::bookKinds())
+        kinds << k.kind;
     const char* const years[] = {"plain", "items", "assets"};
     qint64 builds = 0, rows = 0, values = 0;
     for (auto _ : st) {

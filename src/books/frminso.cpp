@@ -314,7 +314,7 @@ void frminso::buildControls()
         // An account in use, typed whole, is as good as picked: "In" follows
         // at once (the box's own check still comes when it is left).
         const QString v = t.trimmed();
-        if (taiKhoanDaDung(v) && !taiKhoanVatTuSai(v)) {
+        if (accountInUse(v) && !notStockAccount(v)) {
             setAccountFragments(v);
             KiemTraDuDieuKienIn();
         }
@@ -327,9 +327,9 @@ void frminso::buildControls()
                 (this->*handler)();
         });
     };
-    onPick(DBCombotaikhoan, &frminso::taiKhoanClick);
-    onPick(DBComboloaitien, &frminso::loaiTienClick);
-    onPick(DBCombonganhang, &frminso::nganHangClick);
+    onPick(DBCombotaikhoan, &frminso::accountChosen);
+    onPick(DBComboloaitien, &frminso::currencyChosen);
+    onPick(DBCombonganhang, &frminso::bankAccountChosen);
     connect(cmdin, &QPushButton::clicked, this, &frminso::cmdin_Click);
     connect(cmdclose, &QPushButton::clicked, this, &frminso::cmdclose_Click);
 }
@@ -455,7 +455,7 @@ void frminso::GanTaiKhoanChoTap(const QStringList& heads, QCheckBox* box, int vo
     box->show();
 }
 
-int frminso::loaiSoChon() const
+int frminso::chosenKind() const
 {
     return ViTriSoChon >= 1 && ViTriSoChon < int(MaLoaiSo.size()) ? MaLoaiSo[size_t(ViTriSoChon)] : 0;
 }
@@ -502,7 +502,7 @@ void frminso::ChonLoaiSo()
     Checkphongban->setChecked(false);
     Checkdoituong->setChecked(false);
 
-    const books::BookKind* kind = books::bookKind(loaiSoChon());
+    const books::BookKind* kind = books::bookKind(chosenKind());
     if (!kind) { // a kind no list offers: the print button stays disabled
         KiemTraDuDieuKienIn();
         return;
@@ -607,12 +607,12 @@ void frminso::ChonLoaiSo()
         if (!Txttenso->text().trimmed().isEmpty())
             NapDanhSachDoiTuongDonVi();
         if (DBCombonganhang->isVisibleTo(this))
-            napNganHang();
+            loadBankAccounts();
     }
     KiemTraDuDieuKienIn();
 }
 
-void frminso::napNganHang()
+void frminso::loadBankAccounts()
 {
     const QString ct = G().gDbTaiChinh.qualify(QStringLiteral("chitietct"));
     const QString sd = G().gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
@@ -632,7 +632,7 @@ void frminso::napNganHang()
 
 void frminso::KiemTraDuDieuKienIn()
 {
-    const books::BookKind* kind = books::bookKind(loaiSoChon());
+    const books::BookKind* kind = books::bookKind(chosenKind());
     if (!kind) { // no book chosen, or a kind no list offers
         cmdin->setEnabled(false);
         return;
@@ -681,7 +681,7 @@ void frminso::NapDanhSachDoiTuongDonVi()
         return;
     if (!g.gDbTaiChinh.isOpen())
         return;
-    const books::BookKind* kind = books::bookKind(loaiSoChon());
+    const books::BookKind* kind = books::bookKind(chosenKind());
     if (kind && kind->has(books::AssetUnits)) {
         if (g.gDbVTTS.isOpen()) {
             SqlPhongBanCu = QStringLiteral("SELECT DISTINCT tenphongban FROM ") + g.gDbVTTS.qualify(QStringLiteral("TSCD"));
@@ -734,7 +734,7 @@ void frminso::NapDanhSachDoiTuongDonVi()
     }
 }
 
-void frminso::thangLeave()
+void frminso::periodLeave()
 {
     const QString t = books::expandPeriodCode(Txtthang->text());
     if (t != Txtthang->text())
@@ -746,7 +746,7 @@ void frminso::thangLeave()
     KiemTraDuDieuKienIn();
 }
 
-void frminso::ngayLeave(QLineEdit* box)
+void frminso::dateLeave(QLineEdit* box)
 {
     QString t = box->text();
     if (t == NgayCu || t.trimmed().isEmpty())
@@ -763,19 +763,19 @@ void frminso::ngayLeave(QLineEdit* box)
     KiemTraDuDieuKienIn();
 }
 
-void frminso::leTrenLeave()
+void frminso::marginLeave()
 {
     const QString t = books::boundMargin(TxtLetren->text());
     if (t != TxtLetren->text())
         TxtLetren->setText(t);
 }
 
-void frminso::taiKhoanClick()
+void frminso::accountChosen()
 {
     const QString v = DBCombotaikhoan->text().trimmed();
     setAccountFragments(v);
     NapDanhSachDoiTuongDonVi();
-    if (taiKhoanVatTuSai(v)) {
+    if (notStockAccount(v)) {
         HienThongBao(QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !"),
                      QStringLiteral("ok"));
         shell::waitCursor(false);
@@ -784,7 +784,7 @@ void frminso::taiKhoanClick()
     KiemTraDuDieuKienIn();
 }
 
-bool frminso::taiKhoanDaDung(const QString& account) const
+bool frminso::accountInUse(const QString& account) const
 {
     if (account.isEmpty())
         return false;
@@ -795,17 +795,17 @@ bool frminso::taiKhoanDaDung(const QString& account) const
     return false;
 }
 
-bool frminso::taiKhoanVatTuSai(const QString& account) const
+bool frminso::notStockAccount(const QString& account) const
 {
-    const books::BookKind* kind = books::bookKind(loaiSoChon());
+    const books::BookKind* kind = books::bookKind(chosenKind());
     return kind && kind->has(books::StockAccount) && account.left(2) != QLatin1String("15");
 }
 
-bool frminso::taiKhoanLeave()
+bool frminso::accountLeft()
 {
     if (Datataikhoan.recordCount() > 0) {
         const QString typed = TaiKhoanDaGo;
-        const bool found = taiKhoanDaDung(typed);
+        const bool found = accountInUse(typed);
         if (!found) {
             HienThongBao(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"), QStringLiteral("ok"));
             repaint();
@@ -815,18 +815,18 @@ bool frminso::taiKhoanLeave()
             return false;
         }
     }
-    taiKhoanClick();
+    accountChosen();
     return true;
 }
 
-void frminso::loaiTienClick()
+void frminso::currencyChosen()
 {
     DieuKienLoaiTien = {QStringLiteral(" AND loaitien LIKE ? "), {u'%' + literal(DBComboloaitien->text().trimmed()) + u'%'}};
     NapDanhSachDoiTuongDonVi();
     KiemTraDuDieuKienIn();
 }
 
-void frminso::nganHangClick()
+void frminso::bankAccountChosen()
 {
     const QString v = u'%' + literal(DBCombonganhang->boundText().trimmed()) + u'%';
     DieuKienNHNo = {QStringLiteral(" AND SHtaikhoannganhangno LIKE ? "), {v}};
@@ -874,16 +874,16 @@ bool frminso::eventFilter(QObject* o, QEvent* e)
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || intoOwnList(o))
             return false;
         if (o == Txtthang)
-            thangLeave();
+            periodLeave();
         else if (o == Txtngay1 || o == Txtngay2)
-            ngayLeave(static_cast<QLineEdit*>(o));
+            dateLeave(static_cast<QLineEdit*>(o));
         else if (o == TxtLetren)
-            leTrenLeave();
+            marginLeave();
         else if (o == DBCombotaikhoan && accountEntered_ && DBCombotaikhoan->isVisible() && !closing_) {
             // One leaving per visit, however many focus events the combo and
             // its edit part send.
             accountEntered_ = false;
-            taiKhoanLeave();
+            accountLeft();
         }
         else if (o == DBComboloaitien || o == DBCombonganhang)
             KiemTraDuDieuKienIn();
@@ -934,9 +934,9 @@ bool frminso::formKeyUp(QKeyEvent* e)
     }
     if (code == 13 || code == 32 || code == 188) {
         if (f == Txtthang)
-            thangLeave();
+            periodLeave();
         else if (f == Txtngay1 || f == Txtngay2)
-            ngayLeave(static_cast<QLineEdit*>(f));
+            dateLeave(static_cast<QLineEdit*>(f));
         else if (f == Txtdoituong)
             ThayChuTat(Txtdoituong, code, G().gRsDoiTuong, QStringLiteral("tendoituong"));
         else if (f == Txtphongban)
@@ -987,7 +987,7 @@ books::BookRequest frminso::request() const
 void frminso::cmdin_Click()
 {
     SharedState& g = G();
-    const int k = loaiSoChon();
+    const int k = chosenKind();
     runners_.clear();
     FrmInsoPrinter printer(this);
     const books::BookKind* kind = books::bookKind(k);
@@ -1033,7 +1033,7 @@ void frminso::cmdin_Click()
     // without leaving it (a key on the button, the print key).
     if (DBCombotaikhoan->isVisible() && accountEntered_) {
         accountEntered_ = false;
-        if (!taiKhoanLeave())
+        if (!accountLeft())
             return;
     }
     DieuKienThoiGian = QStringLiteral(" and ngayctchuan between '") + NgayDauChuan + QStringLiteral("' and '") +

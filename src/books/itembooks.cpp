@@ -1,5 +1,6 @@
 #include "books/itembooks.h"
 
+#include "books/bookcatalog.h"
 #include "books/bookextract.h"
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
@@ -31,12 +32,8 @@ bool unionKind(int kind)
 // The account head of each kind.
 QString headOf(int kind)
 {
-    switch (kind) {
-    case 23: return QStringLiteral("662");
-    case 24: return QStringLiteral("631");
-    case 31: return QStringLiteral("511");
-    default: return QStringLiteral("661");
-    }
+    const BookKind* k = bookKind(kind);
+    return k ? k->bookAccount : QString();
 }
 
 struct Heading {

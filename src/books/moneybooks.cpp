@@ -1,5 +1,6 @@
 #include "books/moneybooks.h"
 
+#include "books/bookcatalog.h"
 #include "books/bookextract.h"
 #include "books/bookframe.h"
 #include "platform/db/session.h"
@@ -68,19 +69,21 @@ struct RunningKind {
 
 RunningKind runningKind(int kind, const BookRequest& r)
 {
+    const BookKind* k = bookKind(kind);
+    const QString account = k ? k->bookAccount : QString();
     switch (kind) {
     case 3:
-        return {QStringLiteral("1111"), QStringLiteral("111"), QStringLiteral("brsoquytienmatvnd"), QStringLiteral("So quy tien mat VND")};
+        return {account, QStringLiteral("111"), QStringLiteral("brsoquytienmatvnd"), QStringLiteral("So quy tien mat VND")};
     case 4:
-        return {QStringLiteral("1112"), QStringLiteral("111"), QStringLiteral("brsoquytienmatnt"), QStringLiteral("So quy tien mat ngoai te")};
+        return {account, QStringLiteral("111"), QStringLiteral("brsoquytienmatnt"), QStringLiteral("So quy tien mat ngoai te")};
     case 5:
-        return {QStringLiteral("1121"), QStringLiteral("112"), QStringLiteral("brsotienguivnd"), QStringLiteral("So tien gui VND")};
+        return {account, QStringLiteral("112"), QStringLiteral("brsotienguivnd"), QStringLiteral("So tien gui VND")};
     case 6:
-        return {QStringLiteral("1122"), QStringLiteral("112"), QStringLiteral("brsotienguint"), QStringLiteral("So tien gui ngoai te")};
+        return {account, QStringLiteral("112"), QStringLiteral("brsotienguint"), QStringLiteral("So tien gui ngoai te")};
     case 32:
-        return {QStringLiteral("15"), QStringLiteral("15"), QStringLiteral("brsokho"), QStringLiteral("So kho vat tu hang hoa")};
+        return {account, QStringLiteral("15"), QStringLiteral("brsokho"), QStringLiteral("So kho vat tu hang hoa")};
     default:
-        return {QString(), QStringLiteral("462"),
+        return {account, QStringLiteral("462"),
                 r.onePage ? QStringLiteral("brsoquyxahoituthien2") : QStringLiteral("brsoquyxahoituthien"),
                 QStringLiteral("So thu chi quy xa hoi")};
     }
