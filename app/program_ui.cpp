@@ -16,6 +16,7 @@
 #include "core/shell.h"
 #include "startup/startup.h"
 #include "platform/db/session.h"
+#include "platform/files/stoprequest.h"
 
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -40,6 +41,7 @@ void prepareApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("dorvanel"));
     installAppearance();
     CaiDatHopThoaiThongBao();
+    files::onStopRequest(startup::endOnStopRequest);
 }
 
 frmmain* Main()
@@ -93,6 +95,13 @@ frmmain* Main()
         // A file in use elsewhere: its message is shown; start-up ends.
         if (!datafiles::busyFile().isEmpty())
             return ketThuc();
+        // A full disk or a folder without write permission where this copy
+        // keeps its work files: no other data file would open either.
+        if (const QString why = localFolderNotice(); !why.isEmpty()) {
+            QApplication::restoreOverrideCursor();
+            HienThongBao(why, QStringLiteral("ok"));
+            return ketThuc();
+        }
         if (daDungFileMayNay) {
             QApplication::restoreOverrideCursor();
             HienThongBao(thongBaoKhongMoDuocFileMayNay(), QStringLiteral("ok"));
@@ -105,6 +114,12 @@ frmmain* Main()
 
     removeLeftoverJournals();
     LapDanhSachFileLuu();
+    // Files that open but cannot be written: said now, not at the first save.
+    if (const QString notice = readOnlyNotice(); !notice.isEmpty()) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        HienThongBao(notice, QStringLiteral("ok"));
+    }
 
     // Login.
     while (QApplication::overrideCursor())

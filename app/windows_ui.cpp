@@ -8,14 +8,17 @@
 #include "budget/frmNSCD.h"
 #include "catalogs/catalogopeners_ui.h"
 #include "catalogs/frmdoituong.h"
+#include "catalogs/frmphongban.h"
 #include "datafiles/datafiles_ui.h"
 #include "lookup/frmthamkhao.h"
+#include "mainwindow/codelists_ui.h"
 #include "mainwindow/frmmain.h"
 #include "search/frmtracuu.h"
 #include "startup/frmLogin.h"
 #include "startup/platformhooks_ui.h"
 #include "core/shell.h"
 #include "vouchers/frmnap.h"
+#include "yearend/yearend_ui.h"
 
 void caiDatCuaSo()
 {
@@ -24,10 +27,15 @@ void caiDatCuaSo()
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 
-    // Counterparty and unit windows: menu commands, hidden lists, lookup.
+    // Counterparty and unit windows: hidden lists, lookup, menu commands.
     frmdoituong::dangKy();
-    // The catalogue editors' menu commands.
-    catalog::registerCatalogOpeners();
+    frmmain::setOpener(QStringLiteral("mnudoituong"), [] { frmdoituong::NapSuaDoiTuong(frmmain::instance()); });
+    frmmain::setOpener(QStringLiteral("mnuphongban"), [] { frmphongban::NapSuaPhongBan(frmmain::instance()); });
+    // The catalogue editors' menu commands, the main window's code lists among
+    // them.
+    mainwindow::registerCodeListEditors();
+    for (const QString& key : catalog::catalogKeys())
+        frmmain::setOpener(key, [key] { catalog::openCatalog(key, frmmain::instance()); });
     // The opening balances.
     frmsodudaunam::dangKy();
     // The book dialog behind the toolbar's "inso".
@@ -40,6 +48,8 @@ void caiDatCuaSo()
     frmNSCD::dangKy();
     // The data-file commands and the exit work.
     datafiles::dangKy();
+    // The year-end tools and the data checks.
+    yearend::registerMenuCommands();
     // The asset window behind the toolbar's "tscd" and the depreciation menu item.
     frmTSCD::dangKy();
     // The materials window: opening stock and the stock view.

@@ -7,13 +7,16 @@
 # (src/platform/forms, src/platform/report); and every test that goes into
 # core_tests. Such a file may not include a Qt Widgets or Print Support
 # header, a window header (frm*.h, *_ui.h) or anything of platform/forms or
-# platform/report. Sources of src/platform include nothing of the program.
+# platform/report. Sources of src/platform include nothing of the program;
+# the core, the dialogs (ui/) and the start-up include nothing above them; the
+# subsystems include each other only along the arrows listed below, which
+# close no circle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 is_window_src() {
     local f="$1" n
-    n="$(basename "$f")"
+    n="${f##*/}"
     case "$n" in frm* | *_ui.cpp | *_ui.h) return 0 ;; esac
     case "$f" in src/platform/forms/* | src/platform/report/*) return 0 ;; esac
     return 1
@@ -21,7 +24,7 @@ is_window_src() {
 
 is_window_test() {
     local f="$1" n rel
-    n="$(basename "$f")"
+    n="${f##*/}"
     rel="${f#tests/}"
     case "$n" in frm* | *_ui_test.cpp) return 0 ;; esac
     case "$rel" in platform/forms/* | platform/report/* | ui/*) return 0 ;; esac
@@ -39,14 +42,10 @@ while IFS= read -r f; do
 done < <(find tests -type f -name '*_test.cpp' | sort)
 
 status=0
-for f in "${files[@]}"; do
-    if hits="$(grep -nE "$bad_include" "$f")"; then
-        while IFS= read -r h; do
-            echo "layering: $f:$h — a windowless file may not include the window layer" >&2
-        done <<<"$hits"
-        status=1
-    fi
-done
+while IFS= read -r hit; do
+    echo "layering: $hit — a windowless file may not include the window layer" >&2
+    status=1
+done < <(grep -nHE "$bad_include" "${files[@]}" || true)
 # The program's folders: every folder under src/ but the platform kit and the
 # table declarations, and the program's top (app/).
 program_dirs=(app)
@@ -62,20 +61,18 @@ include_of() { echo "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($(alt "$
 # Qt, SQLite, the standard library), and names no shared state of the program,
 # not even in a comment.
 platform_bad="$(include_of "${program_dirs[@]}" schema)"
-while IFS= read -r f; do
-    if hits="$( { grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$f" | grep -vE '"platform/'; grep -nE "$platform_bad" "$f"; } | sort -un)"; then
-        while IFS= read -r h; do
-            echo "layering: $f:$h — the platform kit may not include the program" >&2
-        done <<<"$hits"
-        status=1
-    fi
-    if hits="$(grep -nE '(^|[^[:alnum:]_])G\(\)' "$f")"; then
-        while IFS= read -r h; do
-            echo "layering: $f:$h — the platform kit may not name the program's shared state" >&2
-        done <<<"$hits"
-        status=1
-    fi
-done < <(find src/platform -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+in_platform() { grep -rnE --include='*.cpp' --include='*.h' -e "$1" src/platform; }
+while IFS= read -r hit; do
+    echo "layering: $hit — the platform kit may not include the program" >&2
+    status=1
+done < <( {
+    in_platform '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' | grep -vE '"platform/'
+    in_platform "$platform_bad"
+} | sort -t: -k1,1 -k2,2n -u)
+while IFS= read -r hit; do
+    echo "layering: $hit — the platform kit may not name the program's shared state" >&2
+    status=1
+done < <(in_platform '(^|[^[:alnum:]_])G\(\)' | sort -t: -k1,1 -k2,2n)
 
 # The layers above the platform kit: the shared core includes nothing of the
 # program but itself; the dialogs every window uses (ui/) only the core; the
@@ -91,25 +88,113 @@ others() {
     echo "${out[@]}"
 }
 check_layer() { # folder, then the program folders it may include
-    local dir="$1" bad f h hits
+    local dir="$1" bad hit
     shift
     # shellcheck disable=SC2046
     bad="$(include_of $(others "$dir" "$@"))"
-    while IFS= read -r f; do
-        if hits="$(grep -nE "$bad" "$f")"; then
-            while IFS= read -r h; do
-                echo "layering: $f:$h — $dir may include only ${*:-itself} of the program" >&2
-            done <<<"$hits"
-            status=1
-        fi
-    done < <(find "src/$dir" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+    while IFS= read -r hit; do
+        echo "layering: $hit — $dir may include only ${*:-itself} of the program" >&2
+        status=1
+    done < <(grep -rnE --include='*.cpp' --include='*.h' "$bad" "src/$dir" | sort -t: -k1,1 -k2,2n)
 }
 check_layer core
 check_layer ui core
 check_layer startup core ui
 
+# The subsystems among themselves. A subsystem includes another only along an
+# arrow of this list, and the arrows point down: no two subsystems include each
+# other, not even through a third. A new arrow goes here, and the check refuses
+# it when it closes a circle. A lower subsystem reaches the windows of a higher
+# one through the main window's opener and command keys (frmmain::setOpener,
+# setCommand), which the higher one or the program's top (app/) registers, or
+# through a link the higher one installs (search::voucherWindow()).
+arrows=(
+    "catalogs   -> lookup"
+    "mainwindow -> catalogs"
+    "balances   -> lookup mainwindow"
+    "books      -> balances lookup mainwindow"
+    "search     -> lookup mainwindow"
+    "materials  -> lookup mainwindow"
+    "vouchers   -> lookup mainwindow materials search"
+    "assets     -> books lookup mainwindow vouchers"
+    "budget     -> balances books lookup mainwindow vouchers"
+    "datafiles  -> assets lookup mainwindow"
+    "yearend    -> assets catalogs mainwindow search"
+)
+subsystems=()
+for d in "${program_dirs[@]}"; do
+    case "$d" in app | core | ui | startup) ;; *) subsystems+=("$d") ;; esac
+done
+is_subsystem() {
+    local d
+    for d in "${subsystems[@]}"; do [ "$d" = "$1" ] && return 0; done
+    return 1
+}
+declare -A allowed=() below=()
+for a in "${arrows[@]}"; do
+    read -r from arrow tos <<<"$a"
+    for d in "$from" $tos; do
+        if [ "$arrow" != "->" ] || ! is_subsystem "$d"; then
+            echo "layering: the arrow \"$a\" names no subsystem folder \"$d\" under src/" >&2
+            status=1
+        fi
+    done
+    for to in $tos; do
+        allowed["$from $to"]=1
+        below["$from"]+=" $to"
+    done
+done
+
+# A circle in the list: a walk down the arrows that comes back where it was.
+declare -A state=() # 1 on the walk, 2 done
+circle=""
+walk() { # subsystem, then the walk so far
+    local d="$1" path="$2 $1" t
+    state["$d"]=1
+    for t in ${below["$d"]:-}; do
+        [ -n "$circle" ] && return
+        if [ "${state["$t"]:-0}" = 1 ]; then
+            local p="$path " # the walk from t on, back to t
+            circle="${p#"${p%% "$t" *}"}$t"
+            return
+        fi
+        [ "${state["$t"]:-0}" = 0 ] && walk "$t" "$path"
+    done
+    state["$d"]=2
+}
+for d in "${subsystems[@]}"; do
+    [ "${state["$d"]:-0}" = 0 ] && walk "$d" ""
+    [ -n "$circle" ] && break
+done
+if [ -n "$circle" ]; then
+    # shellcheck disable=SC2001
+    echo "layering: the subsystem arrows close a circle:$(echo "$circle" | sed 's/ / -> /g;s/^ -> / /')" >&2
+    status=1
+fi
+
+# Every include of another subsystem runs along a listed arrow; none reaches
+# the program's top.
+others_of() { local d; for d in "${subsystems[@]}"; do [ "$d" = "$1" ] || echo "$d"; done; }
+for d in "${subsystems[@]}"; do
+    # shellcheck disable=SC2046
+    pattern="$(include_of $(others_of "$d") app)"
+    while IFS= read -r hit; do
+        f="${hit%%:*}"
+        h="${hit#*:}"
+        [[ "$h" =~ include[[:space:]]*[\<\"]([^/]+)/ ]] && to="${BASH_REMATCH[1]}"
+        [ "${allowed["$d $to"]:-}" = 1 ] && continue
+        if [ "$to" = app ]; then
+            echo "layering: $f:$h — only app/ includes the program's top" >&2
+        else
+            echo "layering: $f:$h — $d may not include $to: no arrow \"$d -> $to\" in scripts/check_layers.sh" >&2
+        fi
+        status=1
+    done < <(grep -rnE --include='*.cpp' --include='*.h' "$pattern" "src/$d" | sort -t: -k1,1 -k2,2n)
+done
+
 if [ "$status" -eq 0 ]; then
     echo "layering: ${#files[@]} windowless files include no window layer;" \
-        "the platform kit includes no program; core, ui and start-up stay below the subsystems"
+        "the platform kit includes no program; core, ui and start-up stay below the subsystems;" \
+        "${#subsystems[@]} subsystems include each other along ${#allowed[@]} arrows, in no circle"
 fi
 exit "$status"

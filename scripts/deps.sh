@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need,
-# asking apt only for what is missing.
+# Installs the Debian packages the build, the tests, the layout check (python3
+# and the DejaVu fonts) and the program need, asking apt only for what is
+# missing.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
       libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
       qt6-l10n-tools libqt6svg6 fonts-dejavu-core poppler-utils
-      mdbtools mdbtools-dev)
+      mdbtools mdbtools-dev python3)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -48,7 +48,7 @@ frmTSCD::frmTSCD(QWidget* parent) : forms::FormWindow(parent)
     setWindowTitle(QStringLiteral("Tài sản cố định"));
     setAttribute(Qt::WA_DeleteOnClose);
     g_window = this;
-    taoDieuKhien();
+    buildControls();
     setBusyFlag(&G().gDangNhapTaiSan);
     resize(1200, 720);
 }
@@ -63,7 +63,7 @@ bool frmTSCD::dangSua() const { return !laXem(Txtchedorieng); }
 
 WriteContext frmTSCD::ctx() const { return fromSharedState(); }
 
-void frmTSCD::taoDieuKhien()
+void frmTSCD::buildControls()
 {
     lbltrangthai = named(new QLabel(this), "lbltrangthai");
     QFont f = lbltrangthai->font();

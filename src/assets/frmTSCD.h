@@ -165,7 +165,7 @@ private:
     bool laHaoMon() const;
     bool dangSua() const; // "nap" or "sua"
     WriteContext ctx() const;
-    void taoDieuKhien();
+    void buildControls();
     void datBo();
     void moDanhSach(const QString& sql, const db::Params& p);
     void trinhBay();

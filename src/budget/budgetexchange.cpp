@@ -49,6 +49,31 @@ QString phanKy(const QString& period, const QString& year)
     return QString();
 }
 
+// The own unit's name, as the unit information holds it ("" when unread).
+QString tenDonViMinh(const WriteContext& ctx)
+{
+    if (!ctx.session || !ctx.reference.isOpen() || !ctx.reference.hasTable(QStringLiteral("thongtinchung")))
+        return QString();
+    return ctx.session->scalar(QStringLiteral("SELECT Tendonvi FROM %1 LIMIT 1")
+                                   .arg(ctx.reference.qualify(QStringLiteral("thongtinchung"))))
+        .toString()
+        .trimmed();
+}
+
+// The direct superior a received header names when it is not this office
+// (blanks and letter case aside); "" when it names none or this office, or
+// when this office's name is not known.
+QString captrenKhac(const WriteContext& ctx, const db::Recordset& header)
+{
+    const QString named = header.hasField(QStringLiteral("TencaptrenTT"))
+                              ? header.valueAt(0, QStringLiteral("TencaptrenTT")).toString().trimmed()
+                              : QString();
+    const QString own = tenDonViMinh(ctx);
+    if (named.isEmpty() || own.isEmpty() || vntext::equalNoCase(named.simplified(), own.simplified()))
+        return QString();
+    return named;
+}
+
 // A file name's part from typed text: no character a file name cannot hold,
 // no leading dot, so the name stays inside its folder.
 QString tenAnToan(QString t)
@@ -308,6 +333,15 @@ KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const st
     // A B25 report is kept as a B07 report.
     if (tieuDe.contains(QStringLiteral("B25"), Qt::CaseInsensitive))
         tieuDe = QStringLiteral("B07-Báo cáo quyết toán thu - chi tài chính công đoàn");
+    // A report made out to another superior joins this office's
+    // consolidations only when the user says so.
+    if (const QString caption = captrenKhac(ctx, h); !caption.isEmpty() &&
+        !(hoi && hoi(QStringLiteral("Báo cáo ") + tieuDe + QStringLiteral(" của đơn vị ") + donVi +
+                     QStringLiteral(" ghi cấp trên trực tiếp là ") + caption + QStringLiteral(", không phải ") +
+                     tenDonViMinh(ctx) + QStringLiteral(". Có tiếp tục nhập báo cáo này không ?")))) {
+        r.trang = KetQuaNhap::Trang::DaHuy;
+        return r;
+    }
     const QString fin = ctx.finance.schemaName();
     const QString bc = ctx.finance.qualify(kSoNhap);
     QString where = QStringLiteral("tendonvi = ? AND loaibaocao = ?");

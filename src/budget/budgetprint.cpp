@@ -18,6 +18,9 @@
 #include <QtCore/QRegularExpression>
 
 namespace budgetprint {
+
+using books::textFormula;
+
 namespace {
 
 bool batDau(const QString& title, const QString& code)
@@ -128,12 +131,12 @@ QString soHien(const QVariant& stored)
 
 void chuKy(QMap<int, QString>& f, const budget::ThongTinDonViMinh& m, const int at[6])
 {
-    f[at[0]] = congThuc(QStringLiteral("Deky1"), m.deKyBC1);
-    f[at[1]] = congThuc(QStringLiteral("Deky2"), m.deKyBC2);
-    f[at[2]] = congThuc(QStringLiteral("Deky3"), m.deKyBC3);
-    f[at[3]] = congThuc(QStringLiteral("nguoilapso"), m.nguoiLapBaoCao);
-    f[at[4]] = congThuc(QStringLiteral("phutrachketoan"), m.phuTrachKeToan);
-    f[at[5]] = congThuc(QStringLiteral("Tennguoiky"), m.tenNguoiKyBC);
+    f[at[0]] = textFormula(QStringLiteral("Deky1"), m.deKyBC1);
+    f[at[1]] = textFormula(QStringLiteral("Deky2"), m.deKyBC2);
+    f[at[2]] = textFormula(QStringLiteral("Deky3"), m.deKyBC3);
+    f[at[3]] = textFormula(QStringLiteral("nguoilapso"), m.nguoiLapBaoCao);
+    f[at[4]] = textFormula(QStringLiteral("phutrachketoan"), m.phuTrachKeToan);
+    f[at[5]] = textFormula(QStringLiteral("Tennguoiky"), m.tenNguoiKyBC);
 }
 
 QMap<int, QString> emptyEntries()
@@ -248,21 +251,6 @@ QStringList cauThongBao(const QString& ownName, const QString& action, const QSt
     return lines;
 }
 
-QString congThuc(const QString& name, const QString& value)
-{
-    return books::textFormula(name, value);
-}
-
-QString quyTacLe(const QString& text)
-{
-    return books::boundMargin(text);
-}
-
-int lechTwips(const QString& text)
-{
-    return books::marginTwips(text);
-}
-
 void ChiaDoanVanBanIn(const QString& text, const QString& name, int length, QMap<int, QString>& entries)
 {
     int base = 34, offset = 0;
@@ -283,21 +271,21 @@ void ChiaDoanVanBanIn(const QString& text, const QString& name, int length, QMap
         const QString entryName = name + QString::number(offset + i);
         const qsizetype p = s.indexOf(u'\n'); // -1 when none
         if (L >= s.size() && p < 0) {
-            entries[base + i] = congThuc(entryName, s);
+            entries[base + i] = textFormula(entryName, s);
             return;
         }
         if (p >= 0 && p <= L) {
-            entries[base + i] = congThuc(entryName, s.left(p));
+            entries[base + i] = textFormula(entryName, s.left(p));
             s = s.mid(p + 1);
             continue;
         }
         const qsizetype blank = s.left(L).lastIndexOf(u' ');
         if (blank >= 0) {
-            entries[base + i] = congThuc(entryName, s.left(blank));
+            entries[base + i] = textFormula(entryName, s.left(blank));
             s = s.mid(blank + 1);
         } else {
             // No place to cut within the line: cut at its length, go on.
-            entries[base + i] = congThuc(entryName, s.left(L));
+            entries[base + i] = textFormula(entryName, s.left(L));
             s = s.mid(L);
         }
     }
@@ -455,24 +443,24 @@ void congThucLoai(QMap<int, QString>& f, const YeuCauIn& r, const QString& year,
                                "f17",   "f18",    "f19",    "f20",    "f21"};
         for (int i = 0; i < 29; ++i) {
             const QString n = QLatin1String(names[i]);
-            f[i + 1] = congThuc(n + u' ', so.value(n));
+            f[i + 1] = textFormula(n + u' ', so.value(n));
         }
     } else if (laSuNghiep(t)) {
-        f[1] = congThuc(QStringLiteral("solaodong"), so.value(QStringLiteral("solaodong")));
-        f[2] = congThuc(QStringLiteral("hesoluongtoithieu"), so.value(QStringLiteral("hesoluongtoithieu")));
+        f[1] = textFormula(QStringLiteral("solaodong"), so.value(QStringLiteral("solaodong")));
+        f[2] = textFormula(QStringLiteral("hesoluongtoithieu"), so.value(QStringLiteral("hesoluongtoithieu")));
         f[5] = coChu(t, QStringLiteral("dự toán")) ? QStringLiteral("tieudebaocao = 'Dự toán thu, chi đơn vị sự nghiệp'")
                                                   : QStringLiteral("tieudebaocao = 'Quyết toán thu, chi đơn vị sự nghiệp'");
     } else {
-        f[1] = congThuc(QStringLiteral("solaodong"), so.value(QStringLiteral("solaodong")));
-        f[2] = congThuc(QStringLiteral("sodoanvien"), so.value(QStringLiteral("sodoanvien")));
-        f[3] = congThuc(QStringLiteral("tongquytienluong"), so.value(QStringLiteral("tongquytienluong")));
+        f[1] = textFormula(QStringLiteral("solaodong"), so.value(QStringLiteral("solaodong")));
+        f[2] = textFormula(QStringLiteral("sodoanvien"), so.value(QStringLiteral("sodoanvien")));
+        f[3] = textFormula(QStringLiteral("tongquytienluong"), so.value(QStringLiteral("tongquytienluong")));
         if (year >= QLatin1String("2014"))
-            f[59] = congThuc(QStringLiteral("tongquytienluong2"), so.value(QStringLiteral("tongquytienluong2")));
-        f[4] = congThuc(QStringLiteral("socanbocdct"), so.value(QStringLiteral("socanbocdct")));
-        f[5] = congThuc(QStringLiteral("tencaptrenTT"), r.tenCapTren);
+            f[59] = textFormula(QStringLiteral("tongquytienluong2"), so.value(QStringLiteral("tongquytienluong2")));
+        f[4] = textFormula(QStringLiteral("socanbocdct"), so.value(QStringLiteral("socanbocdct")));
+        f[5] = textFormula(QStringLiteral("tencaptrenTT"), r.tenCapTren);
         if (laMot(t, {"B05-", "B06-"})) {
-            f[6] = congThuc(QStringLiteral("Nguoilapso"), r.minh.nguoiLapBaoCao);
-            f[7] = congThuc(QStringLiteral("Thutruong"), r.minh.tenThuTruong);
+            f[6] = textFormula(QStringLiteral("Nguoilapso"), r.minh.nguoiLapBaoCao);
+            f[7] = textFormula(QStringLiteral("Thutruong"), r.minh.tenThuTruong);
         }
     }
     ChiaDoanVanBanIn(r.thuyetMinh, QStringLiteral("thuyetminh"), laTongHop(t) ? 160 : 105, f);
@@ -513,7 +501,7 @@ bool soThongBaoSuNghiep(const WriteContext& ctx, const YeuCauIn& r, QMap<int, QS
     for (const auto& m : mine) {
         const int i = first(own, QLatin1String(m.muc), m.tieuMuc ? QString::fromLatin1(m.tieuMuc) : QString());
         if (i >= 0)
-            f[m.at] = congThuc(QLatin1String(m.name), soHien(own.valueAt(i, QStringLiteral("soquyettoan"))));
+            f[m.at] = textFormula(QLatin1String(m.name), soHien(own.valueAt(i, QStringLiteral("soquyettoan"))));
     }
 
     const bool b17 = batDau(r.title, QStringLiteral("B17"));
@@ -551,14 +539,14 @@ bool soThongBaoSuNghiep(const WriteContext& ctx, const YeuCauIn& r, QMap<int, QS
         if (i < 0)
             continue;
         const QVariant v = lines.valueAt(i, QStringLiteral("giatri"));
-        f[it.at] = congThuc(QLatin1String(it.name), soHien(v));
+        f[it.at] = textFormula(QLatin1String(it.name), soHien(v));
         if (it.total == Thu)
             thu += v.toDouble();
         else if (it.total == Chi)
             chi += v.toDouble();
     }
-    f[47] = congThuc(QStringLiteral("Congthu"), soHien(thu));
-    f[48] = congThuc(QStringLiteral("congchi"), soHien(chi));
+    f[47] = textFormula(QStringLiteral("Congthu"), soHien(thu));
+    f[48] = textFormula(QStringLiteral("congchi"), soHien(chi));
     return true;
 }
 
@@ -598,16 +586,16 @@ books::BuildResult InBaoCao(const WriteContext& ctx, const YeuCauIn& r, books::B
         return loi(j.rows.error());
     j.reportFile = books::templatePath(names.first());
     j.windowTitle = m->tieuDe;
-    j.marginTwips = lechTwips(r.margin);
+    j.marginTwips = books::marginTwips(r.margin);
     j.windowLeft = 150;
     j.windowTop = 100;
     QMap<int, QString> f = emptyEntries();
-    f[0] = congThuc(QStringLiteral("tieudethoigian"), tieuDeThoiGian(r, year));
-    f[30] = congThuc(QStringLiteral("tendonvi"), r.tenDonVi);
-    f[31] = congThuc(QStringLiteral("tencaptrentt"), r.tenCapTren);
-    f[32] = congThuc(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.maDonVi);
+    f[0] = textFormula(QStringLiteral("tieudethoigian"), tieuDeThoiGian(r, year));
+    f[30] = textFormula(QStringLiteral("tendonvi"), r.tenDonVi);
+    f[31] = textFormula(QStringLiteral("tencaptrentt"), r.tenCapTren);
+    f[32] = textFormula(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.maDonVi);
     if (laMot(r.title, {"B07-", "B07b", "B09-", "B14-", "B17-"}))
-        f[33] = congThuc(QStringLiteral("loaidonvi"), r.loaiDonVi);
+        f[33] = textFormula(QStringLiteral("loaidonvi"), r.loaiDonVi);
     if (laMot(r.title, {"B07-", "B07b", "B08-", "B08b", "B08c", "B09-", "B14-", "B15-", "B15b", "B15c", "B17-", "B20-",
                         "B25-", "B27-", "B28-"})) {
         const int at[6] = {56, 57, 58, 53, 54, 55};
@@ -635,16 +623,16 @@ books::BuildResult InBaoCao(const WriteContext& ctx, const YeuCauIn& r, books::B
     const QString phrase = cumThoiGian(*tb, r.period, year);
     if (laMot(r.title, {"B09", "B17"}) && !soThongBaoSuNghiep(ctx, r, g, &err))
         return loi(err);
-    g[0] = congThuc(QStringLiteral("tieudethoigian"), phrase);
-    g[2] = congThuc(QStringLiteral("Tencaptrendonviduyetqt"), r.minh.tenCapTren);
-    g[3] = congThuc(QStringLiteral("TencaptrenTT"), r.minh.tenDonVi);
+    g[0] = textFormula(QStringLiteral("tieudethoigian"), phrase);
+    g[2] = textFormula(QStringLiteral("Tencaptrendonviduyetqt"), r.minh.tenCapTren);
+    g[3] = textFormula(QStringLiteral("TencaptrenTT"), r.minh.tenDonVi);
     if (!r.minh.diaDanh.isEmpty())
-        g[4] = congThuc(QStringLiteral("diadanh"), r.minh.diaDanh);
-    g[5] = congThuc(QStringLiteral("Tendonvi"), QStringLiteral("Kính gửi :  ") + r.tenDonVi.trimmed());
-    g[32] = congThuc(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.maDonVi);
+        g[4] = textFormula(QStringLiteral("diadanh"), r.minh.diaDanh);
+    g[5] = textFormula(QStringLiteral("Tendonvi"), QStringLiteral("Kính gửi :  ") + r.tenDonVi.trimmed());
+    g[32] = textFormula(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.maDonVi);
     const QStringList lines = cauThongBao(r.minh.tenDonVi, tb->hanhDong, phrase);
     for (int i = 0; i < 3; ++i)
-        g[6 + i] = congThuc(QStringLiteral("Dongtbao") + QString::number(i + 1), lines.value(i));
+        g[6 + i] = textFormula(QStringLiteral("Dongtbao") + QString::number(i + 1), lines.value(i));
     if (!r.nhanXet.isEmpty())
         ChiaDoanVanBanIn(r.nhanXet, QStringLiteral("Dongtbao"), 105, g);
     n.formulas = g;
@@ -779,9 +767,12 @@ books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const YeuCauIn&
     }
 
     // The books' "Mã ĐV" column shows each row's unit code, which the
-    // arrangement above moved out of `tendonvi`: read back from the report.
+    // arrangement above moved out of `tendonvi`, and their "Cộng thu TCCĐ"
+    // the row's own receipts, whose column the arrangement gave the revenue
+    // of economic activities: both read back from the report.
     db::Recordset rows = db::Recordset::snapshot(
-        s, soTongHop ? QStringLiteral("SELECT t.*, (SELECT b.tendonvi FROM %1 b WHERE b.id = t.id) AS madonvi FROM %2 t"
+        s, soTongHop ? QStringLiteral("SELECT t.*, (SELECT b.tendonvi FROM %1 b WHERE b.id = t.id) AS madonvi,"
+                                      " (SELECT b.fIA FROM %1 b WHERE b.id = t.id) / 1000.0 AS receiptsTotal FROM %2 t"
                                       " ORDER BY t.ploaibc, t.quanhuyen, t.tinhnganh, t.id")
                            .arg(ctx.finance.qualify(srcName), tmp)
                      : QStringLiteral("SELECT * FROM ") + tmp);
@@ -789,12 +780,12 @@ books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const YeuCauIn&
         return loi(rows.error());
 
     QMap<int, QString> f = emptyEntries();
-    f[0] = congThuc(QStringLiteral("tenbaocao"), r.title.mid(4).trimmed());
-    f[1] = congThuc(QStringLiteral("tieudethoigian"), vntext::equalNoCase(r.period, QStringLiteral("Cả năm"))
+    f[0] = textFormula(QStringLiteral("tenbaocao"), r.title.mid(4).trimmed());
+    f[1] = textFormula(QStringLiteral("tieudethoigian"), vntext::equalNoCase(r.period, QStringLiteral("Cả năm"))
                                                           ? QStringLiteral("Năm ") + ctx.year
                                                           : r.period + QStringLiteral(" - ") + ctx.year);
-    f[2] = congThuc(QStringLiteral("tencapdutoan"), r.tenDonVi);
-    f[3] = congThuc(QStringLiteral("tenCDcaptren"), r.tenCapTren);
+    f[2] = textFormula(QStringLiteral("tencapdutoan"), r.tenDonVi);
+    f[3] = textFormula(QStringLiteral("tenCDcaptren"), r.tenCapTren);
     f[5] = QStringLiteral("mauso = 'Mẫu ") + r.title.left(4).trimmed() + QStringLiteral("KVR'");
     f[4] = r.theoMaDonVi ? QStringLiteral("optionmadonvi = 1") : QStringLiteral("optionmadonvi = 0");
     if (!soTongHop) {
@@ -810,7 +801,7 @@ books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const YeuCauIn&
         j.rows = rows;
         j.reportFile = books::templatePath(taps[k].tep);
         j.windowTitle = taps[k].tieuDe;
-        j.marginTwips = lechTwips(r.margin);
+        j.marginTwips = books::marginTwips(r.margin);
         j.windowLeft = 150 + 30 * k;
         j.windowTop = 80 + 40 * k;
         j.formulas = f;

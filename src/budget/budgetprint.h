@@ -49,14 +49,6 @@ QString cumThoiGian(const MauThongBao& m, const QString& period, const QString& 
 // The notice sentence cut into its three lines (100, 115, 115 characters).
 QStringList cauThongBao(const QString& ownName, const QString& action, const QString& phrase);
 
-// A formula entry "name = 'value'" (a quote in the value doubled, so that it
-// prints as typed).
-QString congThuc(const QString& name, const QString& value);
-
-// The margin box: its rule when the focus leaves it, and the margins in twips.
-QString quyTacLe(const QString& text);
-int lechTwips(const QString& text);
-
 // Cuts a long text into at most ten entries of at most `length` characters:
 // "thuyetminh" 35..44, "nhanxet" 61..70, "dongtbao" 21..30 (named Dongtbao4..13).
 // A run of line breaks (or the letters "zxdz") ends a line; a piece with no

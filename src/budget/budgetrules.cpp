@@ -322,8 +322,10 @@ QString sumCells(const QStringList& operands, const QString& signs)
             joined += signs.size() >= i ? signs[i - 1] : u'+';
         joined += operands[i];
     }
+    // A sum whose operands but one are empty is that operand, which the
+    // evaluator hands back as it reads it, without its thousands dots.
     const QString result = TinhBieuThuc(joined, 0);
-    return result == QLatin1String("S") ? QString() : result;
+    return result == QLatin1String("S") ? QString() : ChenDauCham(result);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The save of a budget report: duplicate checks on the finance file's input
 // book, the header checks, and the one-transaction writer of header and lines.
 #include "budget/budgetsave.h"
+#include "core/writefailure.h"
 
 #include "budget/budgetamounts.h"
 #include "budget/budgetprefill.h"
@@ -194,8 +195,10 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
     auto fail = [&](const QString& why) {
         out.ok = false;
         out.error = why.isEmpty() ? s.lastError() : why;
-        // Another machine kept the files longer than the save waits.
-        out.message = s.lastErrorBusy() ? datafiles::busySaveMessage() : saveFailedMessage();
+        // A cause to act on (another machine's long write, a full disk, a
+        // file or folder without write permission) is told as it is.
+        const QString told = writeObstacleMessage(ctx);
+        out.message = told.isEmpty() ? saveFailedMessage() : told;
         return out;
     };
     db::Transaction tx(s);

@@ -169,17 +169,41 @@ public:
     // statements that compared them one by one; the columns keep the input
     // book's letter-case rule for the comparisons that follow. `tendonvi`
     // keeps only what a statement asks of it: the own unit's name or none.
-    void gather()
+    //
+    // `folded` names the input kinds (LIKE patterns) whose items the
+    // consolidation moves to the sub-item of the sending unit's kind or to
+    // the sub-item of other units, each with those items: in a report of
+    // such a kind that holds both an item's total line and its sub-items,
+    // every figure counts once, the total's where it holds one, the
+    // sub-items' where it does not.
+    void gather(const QList<std::pair<QString, QStringList>>& folded = {})
     {
         run_(QStringLiteral("DROP TABLE IF EXISTS ") + kGathered);
         QStringList cols{QStringLiteral("chosen INTEGER, begin_pick INTEGER, end_pick INTEGER, own INTEGER, header INTEGER")};
         for (const char* c : {"loaibaocao", "loaidonvi", "tendonvi", "masomuc", "masotieumuc", "ploaibc"})
             cols << QLatin1String(c) + QStringLiteral(" TEXT COLLATE NOCASE");
-        QStringList sums, picked;
+        QStringList sums, picked, totals;
+        db::Params p{chosen_, first_, last_, wanted_, own_, headerUnit_};
+        // Which items of a report count once: by its kind, a test on the
+        // line `l` of a report of `k` whose item has a total line in `t`.
+        QStringList foldKind, foldItem;
+        for (int i = 0; i < folded.size(); ++i) {
+            foldKind << QStringLiteral("WHEN loaibaocao LIKE ? ESCAPE '\\' THEN %1").arg(i + 1);
+            p << likeOf(folded[i].first + u'*');
+            QStringList items;
+            for (const QString& item : folded[i].second)
+                items << QStringLiteral("'%1'").arg(item);
+            foldItem << QStringLiteral("(k.fold = %1 AND l.masomuc IN (%2))").arg(i + 1).arg(items.join(u','));
+        }
+        const QString fold = folded.isEmpty() ? QStringLiteral("0")
+                                              : QStringLiteral("CASE %1 ELSE 0 END").arg(foldKind.join(u' '));
         for (const QString& a : amountColumns()) {
             cols << a + QStringLiteral(" REAL");
-            sums << QStringLiteral("sum(l.%1) AS %1").arg(a);
+            sums << (folded.isEmpty()
+                         ? QStringLiteral("sum(l.%1) AS %1").arg(a)
+                         : QStringLiteral("sum(CASE WHEN ifnull(t.%1, 0) <> 0 THEN NULL ELSE l.%1 END) AS %1").arg(a));
             picked << QStringLiteral("s.") + a;
+            totals << QStringLiteral("sum(l.%1) AS %1").arg(a);
         }
         run_(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(kGathered, cols.join(QStringLiteral(", "))));
         // What tells the reports apart is worked out once per report, and
@@ -187,13 +211,25 @@ public:
         // under that number alone and the report's marks joined to the few
         // sums after: the sort behind the sums then carries short records.
         const QString in = QStringLiteral("id IN (SELECT value FROM json_each(?%1))");
+        const QString foldable = folded.isEmpty() ? QStringLiteral("0") : foldItem.join(QStringLiteral(" OR "));
+        const QString totalLines =
+            folded.isEmpty()
+                ? QString()
+                : QStringLiteral(" t AS MATERIALIZED (SELECT l.IDdonvi AS rid, l.masomuc AS item, %1 FROM k JOIN %2 l ON"
+                                 " l.IDdonvi = k.id WHERE l.masotieumuc = '00' AND (%3) GROUP BY l.IDdonvi, l.masomuc),")
+                      .arg(totals.join(QStringLiteral(", ")), inputLines_, foldable);
+        const QString joinTotals =
+            folded.isEmpty() ? QString()
+                             : QStringLiteral(" LEFT JOIN t ON t.rid = l.IDdonvi AND t.item = l.masomuc AND"
+                                              " l.masotieumuc <> '00' AND (%1)")
+                                   .arg(foldable);
         run_(QStringLiteral("WITH h AS MATERIALIZED (SELECT id, %2 AS chosen, %3 AS begin_pick, %4 AS end_pick,"
                             " tendonvi = ?5 COLLATE NOCASE AS own, tendonvi = ?6 COLLATE NOCASE AS header, loaibaocao,"
-                            " loaidonvi FROM %7 WHERE %8),"
+                            " loaidonvi, %10 AS fold FROM %7 WHERE %8),"
                             " k AS MATERIALIZED (SELECT *, dense_rank() OVER (ORDER BY chosen, begin_pick, end_pick, own,"
-                            " header, loaibaocao COLLATE BINARY, loaidonvi COLLATE BINARY) AS kind FROM h),"
+                            " header, loaibaocao COLLATE BINARY, loaidonvi COLLATE BINARY) AS kind FROM h),%11"
                             " s AS MATERIALIZED (SELECT k.kind AS kind, l.masomuc AS masomuc, l.masotieumuc AS masotieumuc,"
-                            " l.ploaibc AS ploaibc, %5 FROM k JOIN %6 l ON l.IDdonvi = k.id"
+                            " l.ploaibc AS ploaibc, %5 FROM k JOIN %6 l ON l.IDdonvi = k.id%12"
                             " GROUP BY k.kind, l.masomuc COLLATE BINARY, l.masotieumuc COLLATE BINARY,"
                             " l.ploaibc COLLATE BINARY)"
                             " INSERT INTO %1 SELECT r.chosen, r.begin_pick, r.end_pick, r.own, r.header, r.loaibaocao,"
@@ -201,8 +237,9 @@ public:
                             " (SELECT * FROM k GROUP BY kind) r ON r.kind = s.kind ORDER BY s.kind, s.masomuc COLLATE BINARY,"
                             " s.masotieumuc COLLATE BINARY, s.ploaibc COLLATE BINARY")
                  .arg(kGathered, in.arg(1), in.arg(2), in.arg(3), sums.join(QStringLiteral(", ")), inputLines_, headers_,
-                      in.arg(4), picked.join(QStringLiteral(", "))),
-             {chosen_, first_, last_, wanted_, own_, headerUnit_});
+                      in.arg(4), picked.join(QStringLiteral(", ")))
+                 .arg(fold, totalLines, joinTotals),
+             p);
     }
 
     // Copies the gathered lines of reports of the kinds `codes` among `ids`
@@ -309,10 +346,10 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
     run(QStringLiteral("INSERT INTO %1 (masomuc, masotieumuc, chitieu, ploaibc) SELECT masomuc, masotieumuc, chitieu,"
                        " ploaibc FROM %2")
             .arg(p.lines(), staging));
-    p.gather();
 
     // 14. The asset report: every line of the chosen asset reports.
     if (isKind(t, QStringLiteral("B20-"))) {
+        p.gather();
         p.copy(assetForm(), {QStringLiteral("B20-")}, Ids::Chosen, Unit::Any, QStringLiteral("1"));
         return;
     }
@@ -332,6 +369,16 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
         k1 = {QStringLiteral("B07-")};
         k2 = QStringLiteral("B08b");
     }
+    // The consolidated kinds move a grassroots unit's items 22, 23 and 27 to
+    // the sub-item of its kind, a public-service unit's item 27 likewise,
+    // and both units' items 25 and 37 to the sub-item of other units: from
+    // those reports each of these items counts once.
+    if (levels)
+        p.gather({{k1.first(), {QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("25"), QStringLiteral("27"),
+                                QStringLiteral("37")}},
+                  {k2, {QStringLiteral("25"), QStringLiteral("27"), QStringLiteral("37")}}});
+    else
+        p.gather();
     const db::Params ownName{p.own()};
 
     // 3. Items 25 and 37 of the layout are kept out of the re-coding.

@@ -10,7 +10,9 @@
 // - portrait kinds: the chosen reports' lines copied into the scratch lines
 //   (`chitieuNSCDtemp` of the work database), re-coded by the sending unit's
 //   kind, one counting row per unit, and the computation every portrait
-//   report ends in (budgetfill.h, TinhBaoCaoTongHop);
+//   report ends in (budgetfill.h, TinhBaoCaoTongHop). An item a grassroots
+//   or public-service unit's report holds both as its total line and as
+//   sub-items counts once;
 // - landscape books: a work table of rows (`chitietTHSNCTtemp` or
 //   `TonghopchitietTHNSCDtemp`), the stored rows of the target kind, display
 //   order and row numbers, the summary books' formula columns and the display

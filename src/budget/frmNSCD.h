@@ -513,6 +513,9 @@ private:
     // False, after the message naming the report, when the lines could not
     // be loaded: the caller ends its command.
     bool napDongVaChonLuoi();
+    // A new report's lines from the top: the line view on its first line,
+    // the grid showing it first.
+    void showFirstLine();
     void datMauTrangThai(const QColor& text, const QColor& back);
     void buildGrids(QWidget* area);
     void datSoHienThi(bool soTongHop);

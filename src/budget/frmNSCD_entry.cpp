@@ -179,7 +179,13 @@ void frmNSCD::cmdAdd_Click()
         cmdAdd_Click();
         return;
     }
-    Mtxttendonvi->setFocus(Qt::OtherFocusReason);
+    // The box took the focus while the list still stood on the report of
+    // before: its entry is taken again on the new report, or leaving it
+    // would read as a move of the list and drop what was typed.
+    if (QApplication::focusWidget() == Mtxttendonvi)
+        Mtxttendonvi_GotFocus();
+    else
+        Mtxttendonvi->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmNSCD::napDongVaChonLuoi()
@@ -200,7 +206,19 @@ bool frmNSCD::napDongVaChonLuoi()
         mLuoiHienHanh->setAllowUpdate(true);
         mLuoiHienHanh->setAllowDelete(budget::laNgang(Txtloaibaocao->text()));
     }
+    if (same(Txtchedorieng, "nap"))
+        showFirstLine();
     return true;
+}
+
+void frmNSCD::showFirstLine()
+{
+    // A grid shown again keeps the place it was scrolled to for the report
+    // before: the view's move alone would leave the first line out of sight.
+    if (mDuLieuHienHanh && mDuLieuHienHanh->recordCount() > 0)
+        mDuLieuHienHanh->moveFirst();
+    if (mLuoiHienHanh)
+        mLuoiHienHanh->setFirstRow(0);
 }
 
 bool frmNSCD::NapDongBaoCao()

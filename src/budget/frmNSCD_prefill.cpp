@@ -102,6 +102,9 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
             mDuLieuHienHanh->moveLast();
         }
     }
+    // A new report stays on its first line, where its typing begins.
+    if (Txtchedorieng.compare(QLatin1String("nap"), Qt::CaseInsensitive) == 0)
+        showFirstLine();
     if (grid) {
         grid->viewport()->update();
         grid->setFocus(Qt::OtherFocusReason);

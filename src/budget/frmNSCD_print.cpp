@@ -5,6 +5,7 @@
 // shows the rows of the last one.
 #include "budget/frmNSCD.h"
 
+#include "books/bookcatalog.h"
 #include "books/printjob_ui.h"
 #include "budget/budgetprint.h"
 #include "mainwindow/frmmain.h"
@@ -66,7 +67,7 @@ void frmNSCD::taoOIn(QHBoxLayout* top)
 
 void frmNSCD::Txtmargin_LostFocus()
 {
-    const QString t = budgetprint::quyTacLe(Txtmargin->text());
+    const QString t = books::boundMargin(Txtmargin->text());
     if (t != Txtmargin->text())
         Txtmargin->setText(t);
 }

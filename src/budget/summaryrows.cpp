@@ -8,6 +8,8 @@
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 
+#include <QtCore/QSet>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -264,10 +266,13 @@ struct Builder {
                 add(l, own);
             return;
         case 27:
-            if (subIs("00")) {
-                if (coso)
-                    add(l, QStringLiteral("f28"));
-                else if (dvtt)
+            // A grassroots unit's salaries are its union officials'
+            // allowances in whatever line it typed them, as the
+            // consolidated report moves all of them to 27-03.
+            if (coso)
+                add(l, QStringLiteral("f28"));
+            else if (subIs("00")) {
+                if (dvtt)
                     add(l, QStringLiteral("f22022"));
             } else if (subIs("01"))
                 add(l, QStringLiteral("f22022"));
@@ -427,7 +432,20 @@ QList<LandscapeRow> rowsOfReport(const QString& title, const InputReport& r, con
             {QStringLiteral("dvtt"), 50},     {QStringLiteral("cqqh"), 29},     {QStringLiteral("cqtn"), 46}};
         row.ploaibc = codes.value(k, 0);
     }
+    // A grassroots unit's items 22, 23, 25, 27 and 37, and a public-service
+    // unit's items 25, 27 and 37, go in whole, whatever sub-items the unit
+    // typed them in: a report that holds an item's total line and its
+    // sub-items counts the total where it holds a figure.
+    QSet<int> wholeItems;
+    if (summary && (b.grassroots() || same(b.kind, QLatin1String("dvtt")))) {
+        const QSet<int> items = b.grassroots() ? QSet<int>{22, 23, 25, 27, 37} : QSet<int>{25, 27, 37};
+        for (const ReportLine& l : r.lines)
+            if (l.masotieumuc == QLatin1String("00") && items.contains(itemValue(l.masomuc)) && l.holds(b.amount))
+                wholeItems.insert(itemValue(l.masomuc));
+    }
     for (const ReportLine& l : r.lines) {
+        if (summary && l.masotieumuc != QLatin1String("00") && wholeItems.contains(itemValue(l.masomuc)))
+            continue;
         if (summary)
             b.summaryLine(l);
         else

@@ -3,52 +3,20 @@
 #include "catalogs/frmloaitien.h"
 #include "catalogs/frmnganhang.h"
 #include "catalogs/frmtaikhoan.h"
-#include "mainwindow/frmkhoidonvi.h"
-#include "mainwindow/frmmain.h"
-#include "mainwindow/frmloaidoituong.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "startup/referencelists.h"
 #include "core/shell.h"
 #include "platform/db/recordset.h"
-#include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
 
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
+#include <QtCore/QHash>
 
 #include <memory>
 
 namespace catalog {
 
 namespace {
-
-struct CodeList {
-    const char* key;
-    bool numbered;       // frmkhoidonvi, else frmloaidoituong
-    const char* table;   // table in the file
-    const char* label;   // name label
-    const char* words;   // TxtTenbang
-    bool local;          // the machine's own reference file
-    const char* listKey; // for CapNhatBangLoaiCT
-};
-
-const CodeList kCodeLists[] = {
-    {"mnuchutat", false, "chutat", "Chữ đủ", "chữ tắt", true, ""},
-    {"mnukinhphi", false, "nguonkp", "Nguồn kinh phí", "nguồn kinh phí", false, "Bangnguonkp"},
-    {"mnuloaidoituong", false, "loaidoituong", "Loại đối tượng", "loại đối tượng", false, ""},
-    {"mnukhoidonvi", true, "khoidonvi", "Khối đơn vị", "khối đơn vị", false, "Bangkhoidonvi"},
-    {"mnuloaict", true, "loaict", "Loại chứng từ", "loại chứng từ", false, "Bangloaict"},
-    {"mnuloaidonvi", true, "loaidonvi", "Loại đơn vị", "loại đơn vị", false, "Bangloaidonvi"},
-};
-
-const CodeList* codeList(const QString& k)
-{
-    for (const CodeList& c : kCodeLists)
-        if (k == QLatin1String(c.key))
-            return &c;
-    return nullptr;
-}
 
 // Key -> the table of the shared list and the list key.
 struct Shared {
@@ -74,44 +42,19 @@ const Shared kShared[] = {
     {"mnunganhang", &SharedState::gRsNganHang, "Bangnganhang"},
 };
 
-CatalogFrame* taoDanhMuc(const QString& k, QWidget* parent, db::Database* database, QString* sql)
+QHash<QString, EditorMaker>& makers()
+{
+    static QHash<QString, EditorMaker> m; // key lower-cased
+    return m;
+}
+
+CatalogFrame* makeEditor(const QString& k, QWidget* parent, db::Database* database, QString* sql)
 {
     SharedState& g = G();
     *database = g.gDbThamKhao;
     auto ref = [](const char* table) { return db::quoteIdent(db::schema::Reference) + u'.' + QLatin1String(table); };
-    if (const CodeList* c = codeList(k)) {
-        const QString table = QLatin1String(c->table);
-        if (c->local) {
-            *database = g.gDbHTNamLocal;
-            *sql = QStringLiteral("select id, chutat, matt, chudu as loaidoituong, cothesua from ") +
-                   g.gDbHTNamLocal.qualify(QStringLiteral("chutat")) + QStringLiteral(" order by matt");
-        } else if (table == QLatin1String("khoidonvi") || table == QLatin1String("loaidoituong")) {
-            *sql = QStringLiteral("select * from ") + ref(c->table) + QStringLiteral(" order by matt");
-        } else {
-            *sql = QStringLiteral("select id, chutat, matt, %1 as %2, cothesua from ")
-                       .arg(table, c->numbered ? QStringLiteral("khoidonvi") : QStringLiteral("loaidoituong")) +
-                   ref(c->table) + QStringLiteral(" order by matt");
-        }
-        if (c->numbered) {
-            auto* w = new frmkhoidonvi(parent);
-            if (table == QLatin1String("loaict"))
-                w->Mkhoidonvi->setMaxLength(50);
-            w->Lblloaidoituong->setText(QString::fromUtf8(c->label));
-            w->TxtTenbang = QString::fromUtf8(c->words);
-            w->Txttenbangtrongmdb = table;
-            w->lbltrangthai->setText(QStringLiteral("Xem danh mục ") + w->TxtTenbang);
-            w->DBGrid1->setColumnCaption(0, w->Lblloaidoituong->text());
-            return w;
-        }
-        auto* w = new frmloaidoituong(parent);
-        w->Lblloaidoituong->setText(QString::fromUtf8(c->label));
-        w->TxtTenbang = QString::fromUtf8(c->words);
-        w->Txttenbangtrongmdb = table;
-        w->lbltrangthai->setText(QStringLiteral("Xem danh sách ") + w->TxtTenbang);
-        // The name column is headed by what the list holds.
-        w->DBGrid1->setColumnCaption(0, w->Lblloaidoituong->text());
-        return w;
-    }
+    if (const EditorMaker& make = makers().value(k))
+        return make(parent, database, sql);
     if (k == QLatin1String("mnutaikhoan") || k == QLatin1String("mnutscd") || k == QLatin1String("mnuvatu")) {
         const QString table = k == QLatin1String("mnutaikhoan") ? QStringLiteral("taikhoan")
                               : k == QLatin1String("mnutscd")   ? QStringLiteral("loaits")
@@ -164,7 +107,7 @@ CatalogFrame* prepareCatalog(const QString& key, QWidget* parent)
     shell::waitCursor(true);
     db::Database database;
     QString sql;
-    std::unique_ptr<CatalogFrame> w(taoDanhMuc(k, parent, &database, &sql));
+    std::unique_ptr<CatalogFrame> w(makeEditor(k, parent, &database, &sql));
     if (!w)
         return nullptr;
     if (!w->openList(database, sql)) {
@@ -205,13 +148,17 @@ void openCatalog(const QString& key, QWidget* parent)
     afterCatalogClosed(key);
 }
 
-void registerCatalogOpeners()
+QStringList catalogKeys()
 {
     QStringList keys{QStringLiteral("mnunguoidung")};
     for (const Shared& s : kShared)
         keys << QLatin1String(s.key);
-    for (const QString& key : keys)
-        frmmain::setOpener(key, [key] { openCatalog(key, frmmain::instance()); });
+    return keys;
+}
+
+void setEditorMaker(const QString& key, EditorMaker make)
+{
+    makers().insert(key.toLower(), std::move(make));
 }
 
 } // namespace catalog

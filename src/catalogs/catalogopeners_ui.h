@@ -1,12 +1,20 @@
 #pragma once
 // The menu commands that open a catalogue editor: each prepares a new editor
 // on its list, shows it modally and, when it closes, re-reads the shared
-// reference list of that table. They are registered with the main window at
-// start-up (registerCatalogOpeners), so the main window includes none of them.
+// reference list of that table. The program's top registers them with the
+// main window by their keys (catalogKeys). The catalogues stand below the main
+// window: the main window's own code-list editors, built on the catalogue
+// frame, are made by the makers it registers here (setEditorMaker).
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
 
 class CatalogFrame;
 class QWidget;
+namespace db {
+class Database;
+}
 
 namespace catalog {
 
@@ -27,7 +35,13 @@ void afterCatalogClosed(const QString& key);
 // The whole command: prepare, show modally, re-read.
 void openCatalog(const QString& key, QWidget* parent);
 
-// Registers the command of every catalogue key with the main window.
-void registerCatalogOpeners();
+// The keys whose menu command is openCatalog: every catalogue key and
+// "mnunguoidung".
+QStringList catalogKeys();
+
+// Makes the editor of a key that the catalogues do not make themselves: a new
+// editor under `parent`, with the file and the query of its list.
+using EditorMaker = std::function<CatalogFrame*(QWidget* parent, db::Database* database, QString* sql)>;
+void setEditorMaker(const QString& key, EditorMaker make);
 
 } // namespace catalog

@@ -3,7 +3,6 @@
 #include "catalogs/frmphongban.h"
 #include "lookup/codechecks.h"
 #include "lookup/findcondition.h"
-#include "mainwindow/frmmain.h"
 #include "platform/db/session.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
@@ -15,6 +14,7 @@
 #include "core/shell.h"
 #include "core/sortcode.h"
 #include "core/writecontext.h"
+#include "ui/mainwindow_ui.h"
 #include "platform/text/vntext.h"
 
 #include <QtGui/QKeyEvent>
@@ -628,7 +628,7 @@ void frmdoituong::dangKy()
 {
     auto& w = referencelists::windows();
     w.create = [](referencelists::ListWindow kind) -> QObject* {
-        QWidget* owner = frmmain::instance();
+        QWidget* owner = ui::mainWindow();
         if (kind == referencelists::ListWindow::PhongBan)
             return new frmphongban(owner);
         return new frmdoituong(owner);
@@ -648,6 +648,4 @@ void frmdoituong::dangKy()
             window->deleteLater();
     };
     lookup::setHiddenListBuilder([](const QString& kind) { TaoTruyVanDaDung(kind); });
-    frmmain::setOpener(QStringLiteral("mnudoituong"), [] { NapSuaDoiTuong(frmmain::instance()); });
-    frmmain::setOpener(QStringLiteral("mnuphongban"), [] { frmphongban::NapSuaPhongBan(frmmain::instance()); });
 }

@@ -28,8 +28,9 @@ public:
 
     // The menu command: the editor, modal.
     static void NapSuaDoiTuong(QWidget* owner);
-    // Installs the menu commands of both catalogue windows, the hidden list
-    // windows behind the used-name lists and the lookup's list builder.
+    // Installs the hidden list windows behind the used-name lists (owned by
+    // the main window) and the lookup's list builder. The menu commands of
+    // both catalogue windows are registered by the program's top.
     static void dangKy();
 
     QCheckBox* Checkphongban = nullptr;

@@ -6,6 +6,8 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/worktransaction.h"
+#include "core/writecontext.h"
+#include "core/writefailure.h"
 
 namespace {
 
@@ -554,10 +556,15 @@ bool lapTongHop(const QString& tuNgay, const QString& denNgay, const TaiKhoan& t
                 const QStringList& maChiTiet = {})
 {
     SharedState& g = G();
+    // The engine's words go to the log; the user is told, once for one
+    // action, in the system's: the cause when it is one to act on (a full
+    // disk, a file or folder without write permission, another machine's long
+    // write), else that the summary failed.
     const auto baoLoi = [](const QString& chiTiet) {
         GhiLog(QStringLiteral("LapTongHopTaiKhoan : ") + chiTiet);
-        HienThongBao(QStringLiteral("Gặp lỗi khi đang lập số liệu tổng hợp tài khoản! ") + chiTiet,
-                     QStringLiteral("ok"));
+        const QString nguyenNhan = writeObstacleMessage(fromSharedState());
+        msg::tellOnce(nguyenNhan.isEmpty() ? QStringLiteral("Gặp lỗi khi đang lập số liệu tổng hợp tài khoản!")
+                                           : nguyenNhan);
         return false;
     };
     db::Session* s = g.gDbTaiChinh.session();

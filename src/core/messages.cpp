@@ -47,6 +47,35 @@ void DongThongBao()
 
 namespace msg {
 
+namespace {
+struct Told {
+    // Without a window layer that marks the user's actions every failure is
+    // told (windowless callers, their tests).
+    bool actionsMarked = false;
+    QStringList texts;
+};
+Told& told()
+{
+    static Told t;
+    return t;
+}
+} // namespace
+
+void tellOnce(const QString& text)
+{
+    Told& t = told();
+    if (t.actionsMarked && t.texts.contains(text))
+        return;
+    t.texts << text;
+    HienThongBao(text, QStringLiteral("ok"));
+}
+
+void newUserAction()
+{
+    told().actionsMarked = true;
+    told().texts.clear();
+}
+
 void setHandler(Handler show, CloseHandler close)
 {
     showHandler() = std::move(show);

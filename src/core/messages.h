@@ -15,6 +15,14 @@ QString HienThongBao(const QString& text, const QString& kind = QStringLiteral("
 void DongThongBao();
 
 namespace msg {
+// Tells a failure once for one action of the user: shown (kind "ok") unless
+// the same text was told since the user's last key press or click. One
+// failure reached by several steps of one action (a cell written as it is
+// left and again as its row is left, the running balances read after it) is
+// one message. The window layer marks each action with newUserAction().
+void tellOnce(const QString& text);
+void newUserAction();
+
 using Handler = std::function<QString(const QString& text, const QString& kind)>;
 using CloseHandler = std::function<void()>;
 // Installs the dialog (the window layer does this at start-up).

@@ -2,13 +2,70 @@
 
 #include "core/log.h"
 #include "core/writecontext.h"
+#include "platform/db/writeobstacle.h"
 
-QString writeFailure(const WriteContext& ctx, const QString& where, const QString& otherwise)
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The files of the context, the shared ones first: a permission that one of
+// them lacks is the likelier cause. "main" is the session's own file, where a
+// save over several files keeps the note of its commit.
+QStringList contextSchemas(const WriteContext& ctx)
+{
+    QStringList out;
+    for (const db::Database* d : {&ctx.finance, &ctx.assets, &ctx.reference, &ctx.work, &ctx.local})
+        if (d->isOpen() && !out.contains(d->schemaName()))
+            out << d->schemaName();
+    out << QStringLiteral("main");
+    return out;
+}
+
+} // namespace
+
+QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
+{
+    QString cause, todo;
+    switch (o.kind) {
+    case db::WriteObstacle::None:
+        return QString();
+    case db::WriteObstacle::Busy:
+        cause = QStringLiteral("máy khác đang ghi dữ liệu vào các file này quá lâu");
+        todo = QStringLiteral("cần đợi một lát rồi ");
+        break;
+    case db::WriteObstacle::DiskFull:
+        cause = o.path.isEmpty() ? QStringLiteral("ổ đĩa chứa các file dữ liệu đã đầy")
+                                 : QStringLiteral("ổ đĩa chứa thư mục ") + o.path + QStringLiteral(" đã đầy");
+        todo = QStringLiteral("cần giải phóng bớt chỗ trống trên ổ đĩa rồi ");
+        break;
+    case db::WriteObstacle::ReadOnlyFile:
+        cause = QStringLiteral("không có quyền ghi vào file ") + o.path;
+        todo = QStringLiteral("cần được cấp quyền ghi vào file này rồi ");
+        break;
+    case db::WriteObstacle::ReadOnlyFolder:
+        cause = QStringLiteral("không có quyền ghi vào thư mục ") + o.path;
+        todo = QStringLiteral("cần được cấp quyền ghi vào thư mục này rồi ");
+        break;
+    }
+    return w.notDone + QStringLiteral(" vì ") + cause + u'.' + kCrLf + w.kept + QStringLiteral(", ") + todo + w.again +
+           u'!';
+}
+
+QString writeObstacleMessage(const WriteContext& ctx, const QStringList& schemas, const FailureWords& words)
+{
+    if (!ctx.session)
+        return QString();
+    return obstacleMessage(db::lastWriteObstacle(*ctx.session, schemas.isEmpty() ? contextSchemas(ctx) : schemas),
+                           words);
+}
+
+QString writeFailure(const WriteContext& ctx, const QString& where, const QString& otherwise, const QStringList& schemas)
 {
     if (!ctx.session)
         return otherwise;
     GhiLog(where + QStringLiteral(" : ") + ctx.session->lastError());
-    return ctx.session->lastErrorBusy() ? datafiles::busySaveMessage() : otherwise;
+    const QString told = writeObstacleMessage(ctx, schemas);
+    return told.isEmpty() ? otherwise : told;
 }
 
 QString accessFailedMessage()
@@ -19,11 +76,47 @@ QString accessFailedMessage()
 QString accessFailure(const WriteContext& ctx, const QString& where, const QString& engineText)
 {
     GhiLog(where + QStringLiteral(" : ") + engineText);
-    return ctx.session && ctx.session->lastErrorBusy() ? datafiles::busySaveMessage() : accessFailedMessage();
+    const QString told = writeObstacleMessage(ctx);
+    return told.isEmpty() ? accessFailedMessage() : told;
+}
+
+QString readOnlyAtStartMessage(const db::WriteObstacle& o)
+{
+    switch (o.kind) {
+    case db::WriteObstacle::ReadOnlyFile:
+        return QStringLiteral("File dữ liệu ") + o.path + QStringLiteral(" chỉ được phép đọc (read-only).") + kCrLf +
+               QStringLiteral("Vẫn xem được số liệu, nhưng không ghi được số liệu nào vào file này ") +
+               QStringLiteral("cho tới khi file được cấp quyền ghi!");
+    case db::WriteObstacle::ReadOnlyFolder:
+        return QStringLiteral("Không có quyền ghi vào thư mục dữ liệu ") + o.path + u'.' + kCrLf +
+               QStringLiteral("Vẫn xem được số liệu, nhưng không ghi được số liệu nào vào các file dữ liệu ") +
+               QStringLiteral("cho tới khi thư mục được cấp quyền ghi!");
+    case db::WriteObstacle::DiskFull:
+        return QStringLiteral("Ổ đĩa chứa thư mục dữ liệu ") + o.path + QStringLiteral(" đã đầy.") + kCrLf +
+               QStringLiteral("Vẫn xem được số liệu, nhưng không ghi được số liệu nào vào các file dữ liệu ") +
+               QStringLiteral("cho tới khi giải phóng bớt chỗ trống trên ổ đĩa!");
+    default:
+        return QString();
+    }
+}
+
+QString cannotStartMessage(const db::WriteObstacle& o)
+{
+    switch (o.kind) {
+    case db::WriteObstacle::ReadOnlyFolder:
+        return QStringLiteral("Không có quyền ghi vào thư mục ") + o.path +
+               QStringLiteral(" nên chương trình không mở được các file dữ liệu.") + kCrLf +
+               QStringLiteral("Cần được cấp quyền ghi vào thư mục này rồi chạy lại chương trình!");
+    case db::WriteObstacle::DiskFull:
+        return QStringLiteral("Ổ đĩa chứa thư mục ") + o.path +
+               QStringLiteral(" đã đầy nên chương trình không mở được các file dữ liệu.") + kCrLf +
+               QStringLiteral("Cần giải phóng bớt chỗ trống trên ổ đĩa rồi chạy lại chương trình!");
+    default:
+        return QString();
+    }
 }
 
 QString datafiles::busySaveMessage()
 {
-    return QStringLiteral("Chưa ghi được vì máy khác đang ghi dữ liệu vào các file này quá lâu.\r\n"
-                          "Số liệu vừa nhập vẫn còn nguyên, cần đợi một lát rồi ghi lại!");
+    return obstacleMessage({db::WriteObstacle::Busy, QString()});
 }

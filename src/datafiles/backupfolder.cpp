@@ -20,10 +20,17 @@ QString thuMucBackupDaGhi(const DataContext& c)
     return slash <= 0 ? QStringLiteral("/") : backup.left(slash);
 }
 
-QString saoLuuVaoThuMuc(const DataContext& c, const QString& folder, bool record, QString* refusal, bool* failed)
+FailureWords backupFailureWords()
+{
+    return {QStringLiteral("Chưa lưu được các file dữ liệu đang dùng vào thư mục backup"),
+            QStringLiteral("Các file dữ liệu đang dùng vẫn giữ nguyên"), QStringLiteral("lưu lại")};
+}
+
+QString saoLuuVaoThuMuc(const DataContext& c, const QString& folder, bool record, QString* refusal, bool* failed,
+                        db::WriteObstacle* why)
 {
     bool copyFailed = false;
-    *refusal = SaoLuuVaoBackup(c, folder, false, &copyFailed);
+    *refusal = SaoLuuVaoBackup(c, folder, false, &copyFailed, why);
     if (failed)
         *failed = copyFailed;
     // A folder the copies did not reach is no backup.
@@ -73,7 +80,7 @@ bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::fu
             continue;
         // The file in use is replaced only once it is kept.
         if (!saoChepCSDL(f.inUse, f.inUse + QStringLiteral("cu"), f.keepContext) ||
-            !saoChepCSDL(f.backup, f.inUse, f.copyContext))
+            !replaceFileInUse(f.backup, f.inUse, f.copyContext))
             allOk = false;
     }
     return allOk;

@@ -5,6 +5,7 @@
 // restore command copies them back file by file on the user's word, keeping
 // each replaced file beside it as "<name>cu".
 #include "datafiles/datacopy.h"
+#include "core/writefailure.h"
 
 #include <QtCore/QString>
 #include <functional>
@@ -19,9 +20,14 @@ QString thuMucBackupDaGhi(const DataContext& c);
 // folder for the finance file in use in the backup map, which it returns with
 // *refusal empty. A refused folder (the data folder itself, a missing folder)
 // leaves its message in *refusal, shown to the user, and copies and records
-// nothing. A copy that failed sets *failed and records nothing.
+// nothing. A copy that failed sets *failed (and *why when the cause is a full
+// disk or a refused folder or file) and records nothing.
 QString saoLuuVaoThuMuc(const DataContext& c, const QString& folder, bool record, QString* refusal,
-                        bool* failed = nullptr);
+                        bool* failed = nullptr, db::WriteObstacle* why = nullptr);
+
+// How a failed backup into a folder is told (obstacleMessage): the copies did
+// not go, the files in use are as they were.
+FailureWords backupFailureWords();
 
 // Restore from the recorded backup folder. The caller has released the data
 // files (their databases closed). `ask` puts a question and tells "yes".

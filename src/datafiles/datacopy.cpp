@@ -1,20 +1,17 @@
-// Consistent copies of data files into a temporary file beside the target,
-// synced and renamed over the target: the file's bytes under a read
-// transaction, or the engine's online backup for a write-ahead-log file.
+// Copies of whole data files (through db::copyDatabase) with their log
+// entries, and what the copy rules read of a data file.
 #include "datafiles/datacopy.h"
 #include "core/globals.h"
 #include "core/log.h"
+#include "platform/db/filecopy.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
+#include "startup/datafiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <sqlite3.h>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace datafiles {
 
@@ -26,75 +23,10 @@ void logFailure(const QString& source, const QString& target, const QString& con
            QStringLiteral(" -  ") + context);
 }
 
-QString tempFor(const QString& target)
-{
-    return target + QStringLiteral(".tmpcopy");
-}
-
-// Flushes the file's contents to the disk before it is renamed into place.
-bool syncFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-bool syncFolderOf(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    ::fsync(fd);
-    ::close(fd);
-    return true;
-}
-
-bool renameOver(const QString& from, const QString& to)
-{
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return false;
-    syncFolderOf(to);
-    return true;
-}
-
 bool heldBySession(const QString& path)
 {
     db::Session& s = db::Session::instance();
     return s.isOpen() && QFileInfo::exists(path) && !s.schemaOfPath(path).isEmpty();
-}
-
-sqlite3* openReadOnly(const QString& path)
-{
-    sqlite3* h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(h);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(h, 5000);
-    return h;
-}
-
-// True when the file keeps a rollback journal (not a write-ahead log).
-bool inRollbackMode(sqlite3* h)
-{
-    sqlite3_stmt* st = nullptr;
-    bool rollback = false;
-    if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        rollback = QLatin1String(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) != QLatin1String("wal");
-    sqlite3_finalize(st);
-    return rollback;
-}
-
-bool readsSchema(sqlite3* h)
-{
-    sqlite3_stmt* st = nullptr;
-    const bool ok = sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK &&
-                    sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return ok;
 }
 
 bool pathLike(const QString& path, const char16_t* pattern)
@@ -145,55 +77,18 @@ QString timFileTrongThuMuc(const QString& folder, const QString& name)
     return exact;
 }
 
-bool saoChepCSDL(const QString& source, const QString& target, const QString& context)
+bool saoChepCSDL(const QString& source, const QString& target, const QString& context, db::WriteObstacle* why)
 {
-    const QString tmp = tempFor(target);
-    QFile::remove(tmp);
+    if (why)
+        *why = {};
     if (heldBySession(target) || !QFileInfo(source).isFile()) {
         logFailure(source, target, context);
         return false;
     }
-    bool ok = false;
-    if (sqlite3* src = openReadOnly(source)) {
-        if (inRollbackMode(src)) {
-            // A read transaction holds the file still: no writer commits
-            // while it lasts, so the file's bytes are copied as they stand,
-            // by the kernel, far faster than page by page.
-            if (sqlite3_exec(src, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
-                ok = readsSchema(src) && QFile::copy(source, tmp);
-                sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
-            }
-        } else {
-            sqlite3* dst = nullptr;
-            if (sqlite3_open_v2(QFile::encodeName(tmp).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                nullptr) == SQLITE_OK) {
-                // Written under a temporary name and synced as a whole before
-                // the rename: the copy's own journal and syncs would only
-                // write everything twice.
-                sqlite3_exec(dst, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-                if (sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main")) {
-                    const int rc = sqlite3_backup_step(b, -1);
-                    ok = rc == SQLITE_DONE && sqlite3_backup_finish(b) == SQLITE_OK;
-                    if (rc != SQLITE_DONE)
-                        sqlite3_backup_finish(b);
-                }
-            }
-            sqlite3_close(dst);
-        }
-        sqlite3_close(src);
-    }
-    // A file that is no database fails on its first page.
-    if (ok) {
-        sqlite3* copy = openReadOnly(tmp);
-        ok = copy && readsSchema(copy);
-        sqlite3_close(copy);
-    }
-    ok = ok && syncFile(tmp) && renameOver(tmp, target);
-    if (!ok) {
-        QFile::remove(tmp);
-        logFailure(source, target, context);
-    }
-    return ok;
+    if (db::copyDatabase(source, target, why))
+        return true;
+    logFailure(source, target, context);
+    return false;
 }
 
 bool doiChoCSDL(const QString& a, const QString& b, const QString& context)
@@ -201,7 +96,8 @@ bool doiChoCSDL(const QString& a, const QString& b, const QString& context)
     const QString held = b + QStringLiteral("doi");
     if (!saoChepCSDL(a, held, context))
         return false;
-    if (!saoChepCSDL(b, a, context)) {
+    // `a` is the file in use: rewritten in place, never renamed over.
+    if (!replaceFileInUse(b, a, context)) {
         QFile::remove(held);
         return false;
     }
@@ -214,13 +110,9 @@ bool doiChoCSDL(const QString& a, const QString& b, const QString& context)
 
 bool saoChepFileThuong(const QString& source, const QString& target, const QString& context)
 {
-    const QString tmp = tempFor(target);
-    QFile::remove(tmp);
-    bool ok = QFileInfo(source).isFile() && QFile::copy(source, tmp) && syncFile(tmp) && renameOver(tmp, target);
-    if (!ok) {
-        QFile::remove(tmp);
+    const bool ok = QFileInfo(source).isFile() && db::copyPlainFile(source, target);
+    if (!ok)
         logFailure(source, target, context);
-    }
     return ok;
 }
 
@@ -228,7 +120,7 @@ bool docFile(const QString& path, const QString& stampTable, const QString& keyT
 {
     if (!QFileInfo(path).isFile() || laFileJet(path))
         return false;
-    sqlite3* h = openReadOnly(path);
+    sqlite3* h = db::openReadOnly(path);
     if (!h)
         return false;
     bool ok = false;

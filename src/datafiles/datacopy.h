@@ -8,6 +8,8 @@
 // target as it was or as the new copy, never half of one.
 //
 // Paths use "/"; file names are found in a folder whatever their letter case.
+#include "platform/db/writeobstacle.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
@@ -42,11 +44,14 @@ QString timFileTrongThuMuc(const QString& folder, const QString& name);
 // Consistent copy of a database file over `target` (temporary file, then one
 // rename). A target that the run's session holds open is refused: the caller
 // releases it first. False, the target untouched and the failure logged with
-// `context`, when the source cannot be read as a database or the copy fails.
-bool saoChepCSDL(const QString& source, const QString& target, const QString& context);
+// `context`, when the source cannot be read as a database or the copy fails;
+// `why` then tells a full disk or a refused folder or file (None otherwise).
+bool saoChepCSDL(const QString& source, const QString& target, const QString& context,
+                 db::WriteObstacle* why = nullptr);
 
-// Swaps two database files: each ends holding the other's content, through
-// a third copy "<b>doi". False, logged with `context`, when a copy failed:
+// Swaps a data file in use `a` with a copy `b`: each ends holding the
+// other's content, through a third copy "<b>doi"; `a` is rewritten in place
+// (replaceFileInUse). False, logged with `context`, when a copy failed:
 // `b` is then as it was, and `a` as it was or holding `b`'s content, its old
 // content then kept in the third copy.
 bool doiChoCSDL(const QString& a, const QString& b, const QString& context);

@@ -106,12 +106,17 @@ void LuuDuLieuVaoThuMucBackup()
     shell::waitCursor(true);
     QString refusal;
     bool failed = false;
-    const QString map = saoLuuVaoThuMuc(c, folder, newFolder, &refusal, &failed);
+    db::WriteObstacle why;
+    const QString map = saoLuuVaoThuMuc(c, folder, newFolder, &refusal, &failed, &why);
     if (!refusal.isEmpty())
         return;
     if (failed) {
         shell::waitCursor(false);
-        HienThongBao(QStringLiteral("Gặp lỗi khi đang lưu các file dữ liệu đang dùng vào thư mục : ") + kCrLf + folder,
+        // A full disk or a refused folder is told as it is.
+        const QString told = obstacleMessage(why, backupFailureWords());
+        HienThongBao(told.isEmpty()
+                         ? QStringLiteral("Gặp lỗi khi đang lưu các file dữ liệu đang dùng vào thư mục : ") + kCrLf + folder
+                         : told,
                      QStringLiteral("ok"));
         return;
     }

@@ -49,8 +49,8 @@ bool isLog(const QString& path)
     return path.toLower().contains(QLatin1String("log.txt"));
 }
 
-// False when the copy failed (logged).
-bool copyNow(const QString& source, const QString& target, bool& done)
+// False when the copy failed (logged; `why` tells the cause when it can).
+bool copyNow(const QString& source, const QString& target, bool& done, db::WriteObstacle* why)
 {
     const QString context = QStringLiteral("Tu dong sao luu du lieu, copy file ") + source + QStringLiteral(" thanh file ") + target;
     done = true;
@@ -61,7 +61,7 @@ bool copyNow(const QString& source, const QString& target, bool& done)
         CopyXoaFile(source, QString(), QStringLiteral("xoa"), QStringLiteral("Xoa file log.txt"));
         return true;
     }
-    return saoChepCSDL(source, target, context);
+    return saoChepCSDL(source, target, context, why);
 }
 
 // Resets the change counter of one file (check mode), on a connection of its own.
@@ -149,13 +149,19 @@ void compactGrown(const DataContext& c, const Sizes& stored)
 
 } // namespace
 
-void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done, bool* failed)
+void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done, bool* failed,
+                      db::WriteObstacle* why)
 {
     if (done)
         return;
     const auto copy = [&] {
-        if (!copyNow(source, target, done) && failed)
-            *failed = true;
+        db::WriteObstacle cause;
+        if (!copyNow(source, target, done, &cause)) {
+            if (failed)
+                *failed = true;
+            if (why && cause.kind != db::WriteObstacle::None)
+                *why = cause;
+        }
     };
     if (!QFileInfo::exists(target)) {
         copy();
@@ -215,7 +221,7 @@ void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copy
         SaoChepNeuMoiHon(source, base + QStringLiteral("0%1").arg(slot + 1), ages[slot], done);
 }
 
-QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed)
+QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed, db::WriteObstacle* why)
 {
     QString message;
     if (!atExit) {
@@ -241,7 +247,7 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
         if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == QFileInfo(sources[i]).canonicalFilePath())
             continue;
         bool done = false;
-        SaoChepNeuMoiHon(sources[i], target, age, done, failed);
+        SaoChepNeuMoiHon(sources[i], target, age, done, failed, why);
     }
     return QString();
 }

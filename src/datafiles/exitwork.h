@@ -18,8 +18,10 @@ namespace datafiles {
 // `done` is not yet set; `done` is set after every copy attempt. Age is the
 // source's stamp less the target's, as yyyymmdd numbers. A log file (a path
 // holding "log.txt") is deleted once it has been copied. A copy attempt that
-// failed (logged) sets *failed.
-void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done, bool* failed = nullptr);
+// failed (logged) sets *failed, and *why when it names the cause (a full
+// disk, a refused folder or file).
+void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done, bool* failed = nullptr,
+                      db::WriteObstacle* why = nullptr);
 
 // Refreshes at most one of the five copies of a data file (kind "TCCD", "HT"
 // or another word for <kind>.MDB) in `copyFolder`: slot 01 when the file is at
@@ -29,8 +31,10 @@ void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copy
 // Copies the three files in use into `folder` under their usual names, with
 // age 3 at exit and 0 otherwise. Outside the exit the data folder itself and a
 // missing folder are refused: the message is shown and returned (empty when
-// the copies went ahead). A copy that failed sets *failed.
-QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed = nullptr);
+// the copies went ahead). A copy that failed sets *failed (and *why, as the
+// guarded copy does).
+QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed = nullptr,
+                        db::WriteObstacle* why = nullptr);
 
 // <program>/Luudulieu/<folder key of the data folder>, "" when the key names
 // no folder.

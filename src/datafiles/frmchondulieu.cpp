@@ -647,7 +647,7 @@ void frmchondulieu::Cmdkhoiphuc_Click()
             copyFailed = !datafiles::doiChoCSDL(current, keep, QStringLiteral("Sub thay du lieu, doi cho file dang dung voi file luu"));
         } else if (keep.isEmpty() ||
                    !datafiles::saoChepCSDL(current, keep, QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")) ||
-                   !datafiles::saoChepCSDL(copy, current, QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh"))) {
+                   !datafiles::replaceFileInUse(copy, current, QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh"))) {
             // The file in use is replaced only once it is kept.
             copyFailed = true;
         }

@@ -3,6 +3,7 @@
 #include "lookup/findcondition.h"
 #include "core/expressions.h"
 #include "core/globals.h"
+#include "ui/mainwindow_ui.h"
 #include "ui/numberbox_ui.h"
 
 #include <algorithm>
@@ -772,11 +773,8 @@ frmthamkhao* mayTinh(QWidget* mainWindow)
 {
     auto* w = qobject_cast<frmthamkhao*>(G().gMayTinh);
     if (!w) {
-        if (!mainWindow) {
-            for (QWidget* t : QApplication::topLevelWidgets())
-                if (t->objectName() == QStringLiteral("frmmain"))
-                    mainWindow = t;
-        }
+        if (!mainWindow)
+            mainWindow = ui::mainWindow();
         w = new frmthamkhao(mainWindow);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->Txtchedothamkhao = QStringLiteral("tinhtoan");

@@ -5,10 +5,10 @@
 #include "lookup/lookuptarget.h"
 #include "core/globals.h"
 #include "core/numbers.h"
+#include "ui/mainwindow_ui.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTableView>
@@ -235,10 +235,7 @@ void MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, co
     auto* target = dynamic_cast<LookupTarget*>(caller);
     if (is(key, "BangloaiTS") && is(mode, "dadung"))
         g.gThongBao = QStringLiteral("Taolaidata1");
-    QWidget* owner = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("frmmain"))
-            owner = w;
+    QWidget* owner = ui::mainWindow();
     auto w = std::make_unique<frmthamkhao>(owner ? owner : (caller ? caller->window() : nullptr));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     g.gCuaSoTraCuu = w.get();

@@ -12,7 +12,6 @@
 #include "core/writecontext.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "yearend/yearend_ui.h"
 
 #include <QtGui/QAction>
 
@@ -181,9 +180,9 @@ void frmmain::QuanLyVatTu(bool fromToolbar)
 
 void frmmain::LenhNamSauVaKiemTra(const QString& key)
 {
-    // The year-end tools and the data checks make their own checks.
-    if (yearend::runMenuCommand(key))
-        return;
+    // The year-end tools and the data checks register their own commands
+    // (setCommand), which make their own checks; without them the key is
+    // checked here and told missing.
     const QString k = key.toLower();
     if (KiemTraDangLam())
         return;

@@ -726,15 +726,14 @@ void frmvattu::cmdUpdate_Click()
 void frmvattu::cmdtinhlaibangvattu_Click()
 {
     shell::waitCursor(true);
-    QString why;
-    const bool ok = materials::TinhLaiBangVatTu(fromSharedState(), &why);
+    QString why, shown;
+    const bool ok = materials::TinhLaiBangVatTu(fromSharedState(), &why, &shown);
     // The view's own summary follows the rebuilt ledger.
     QString viewWhy;
     const bool viewBuilt = !ok || materials::buildOwnSummary(fromSharedState(), &viewWhy);
     shell::waitCursor(false);
     if (!ok) {
-        GhiLog(QStringLiteral("TinhLaiBangVatTu : ") + why);
-        HienThongBao(QStringLiteral("Gặp lỗi khi đang tính lại số liệu xuất nhập vật tư, hàng hoá!"), QStringLiteral("ok"));
+        HienThongBao(shown, QStringLiteral("ok"));
         return;
     }
     HienThongBao(viewBuilt ? QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá.") : viewWhy,

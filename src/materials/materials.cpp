@@ -10,7 +10,7 @@
 #include "core/numbers.h"
 #include "core/stock.h"
 #include "core/worktransaction.h"
-#include "vouchers/stockpostings.h"
+#include "materials/stockpostings.h"
 
 namespace materials {
 
@@ -69,7 +69,7 @@ bool rebuildLedger(const WriteContext& ctx, QString* error)
                 {kTonDauNam}))
         return fail(s, error);
     // The movements: the very rows a voucher save posts.
-    if (!vouchers::writeStockRows(ctx, nullptr))
+    if (!writeStockRows(ctx, nullptr))
         return fail(s, error);
     db::Recordset lines = db::Recordset::snapshot(
         s, QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh FROM ") + ledger);
@@ -86,16 +86,33 @@ bool rebuildLedger(const WriteContext& ctx, QString* error)
     return true;
 }
 
-bool TinhLaiBangVatTu(const WriteContext& ctx, QString* error)
+bool TinhLaiBangVatTu(const WriteContext& ctx, QString* error, QString* shown)
 {
+    // The stock view offers the rebuild to every user who may look at it; it
+    // writes the shared ledger, so the materials right is asked here.
+    if (const QString refused = ctx.refusal(QStringLiteral("k")); !refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        if (shown)
+            *shown = refused;
+        return false;
+    }
     db::Session& s = ctx.db();
+    const auto failed = [&](bool reasonGiven) {
+        if (!reasonGiven)
+            fail(s, error);
+        if (shown)
+            *shown = writeFailure(ctx, QStringLiteral("TinhLaiBangVatTu"),
+                                  QStringLiteral("Gặp lỗi khi đang tính lại số liệu xuất nhập vật tư, hàng hoá!"));
+        return false;
+    };
     db::Transaction tx(s);
     if (!tx.ok())
-        return fail(s, error);
+        return failed(false);
     if (!rebuildLedger(ctx, error))
-        return false;
+        return failed(true);
     if (!tx.commit())
-        return fail(s, error);
+        return failed(false);
     return true;
 }
 
@@ -212,8 +229,10 @@ bool saveOpeningStock(const WriteContext& ctx, QString* error)
     }
     QString why;
     if (!rebuildLedger(ctx, &why)) {
+        // The reason goes to the log; the engine's code stays, so that a full
+        // disk or a missing permission is told as it is.
         if (!s.lastErrorBusy())
-            s.setError(why);
+            s.setError(why, s.lastErrorCode());
         return failShown(ctx, "tính lại bảng vật tư", error);
     }
     bool due = false;

@@ -26,8 +26,12 @@ inline const QString kScratchTable = QStringLiteral("vattuHHdaunamtemp");
 // running stock of every stock line, then the year's summary (0101 to 1231).
 // Runs inside the caller's transaction; false with the reason on failure.
 bool rebuildLedger(const WriteContext& ctx, QString* error = nullptr);
-// The rebuild as one transaction of its own: all of it or nothing.
-bool TinhLaiBangVatTu(const WriteContext& ctx, QString* error = nullptr);
+// The rebuild as one transaction of its own: all of it or nothing. Refuses
+// rights without "Ks" (the stock view offers it to view-only users too). On
+// failure `error` holds the reason (the rights message when refused) and
+// `shown` the message to show: the rights message, the cause of a failed
+// write when it is one to act on, else the rebuild's own.
+bool TinhLaiBangVatTu(const WriteContext& ctx, QString* error = nullptr, QString* shown = nullptr);
 
 // --- opening stock ---
 

@@ -11,6 +11,7 @@
 #include "schema/tables.h"
 #include "core/sortcode.h"
 
+#include <QtCore/QHash>
 #include <iterator>
 
 namespace schemadef {
@@ -70,63 +71,118 @@ const StarterAccount kAccounts[] = {
 };
 
 // The union budget chart (mục, tiểu mục; "00" is the item's total line). One
-// row per line; `ketoan` and `ketoansnct` put every line in the lists of
-// postable items. Names taken from the consolidated budget book's column
-// captions are written out in full and still marked not given.
+// row per line; `ketoan` and `ketoansnct` put every postable line in the
+// lists of postable items. The report forms each list the lines that their
+// totals count and that the consolidation of the form's reports places:
+//  - a grassroots unit's forms (settlement, estimate, and those of a
+//    grassroots union with member bases) carry items 22, 23, 25, 27 and 37 as
+//    one line each, as its accounts hold them; the office above moves each to
+//    the sub-item of the sending unit's kind (27 to 03, the union officials'
+//    allowances). Its settlement adds up item 24 only, so no item of it is
+//    offered with both a total and sub-items to type;
+//  - the consolidated forms carry those sub-items and their totals, which
+//    their recompute adds up (22, 23, 24, 25, 27, 34, 37);
+//  - a public-service unit's forms: its receipts 25 and 26 and its payments
+//    (27 to 37, each item's total), what their totals count;
+//  - the spending-autonomy forms: salaries and the administration spending
+//    with its sub-item, which the form adds up;
+//  - the public-service unit's income and spending by activity: its own
+//    lines, totalled by their form.
+// No "of which" line is offered beside a total that already holds it: such
+// a line is in no total of its own.
+enum Forms : unsigned {
+    Grassroots = 1,    // quyettoan, B07b, dutoan, THquyettoancstv, THDutoancstv
+    Consolidated = 2,  // THquyettoan, THdutoan
+    ServiceUnion = 4,  // B08b, B15b
+    Autonomy = 8,      // khoanchi
+    ServiceIncome = 16 // BCketquaSNCT, dutoanSNCT
+};
+
 struct StarterItem {
     const char* item;
     const char* subItem;
     const char* name;
-    bool given;
+    unsigned forms;
     bool postable = true; // offered for postings (`ketoan`, `ketoansnct`)
 };
 
+constexpr unsigned Gr = Grassroots, Co = Consolidated, Su = ServiceUnion, Au = Autonomy, Si = ServiceIncome;
+
 const StarterItem kItems[] = {
     // Group lines the recompute writes: I - B all receipts, I - A the unit's
-    // own, II- B all payments, II- A the unit's own.
-    {"I", "B", "Tổng cộng thu", false, false},
-    {"I", "A", "Thu tài chính công đoàn tại đơn vị", false, false},
-    {"22", "00", "Thu kinh phí công đoàn", false},
-    {"22", "01", "Kinh phí công đoàn khu vực hành chính sự nghiệp", false},
-    {"22", "02", "Kinh phí công đoàn khu vực sản xuất kinh doanh", false},
-    {"23", "00", "Thu đoàn phí công đoàn", false},
-    {"23", "01", "Đoàn phí công đoàn khu vực hành chính sự nghiệp", false},
-    {"23", "02", "Đoàn phí công đoàn khu vực sản xuất kinh doanh", false},
-    {"24", "00", "Thu khác", false},
-    {"24", "01", "Chuyên môn cấp hỗ trợ", false},
-    {"24", "02", "Thu khác tại đơn vị", false},
-    {"45", "00", "Ngân sách Nhà nước cấp hỗ trợ", false},
-    {"25", "00", "Kinh phí cấp trên cấp", false},
-    {"25", "01", "Kinh phí cấp trên cấp cho đơn vị tự tổng hợp báo cáo", false},
-    {"25", "02", "Kinh phí cấp trên cấp cho đơn vị không tự tổng hợp báo cáo", false},
-    {"26", "00", "Tài chính công đoàn tích luỹ đầu kỳ", false},
-    {"44", "00", "Kinh phí cấp dưới nộp lên", false},
-    {"46", "00", "Nhận bàn giao tài chính", false},
-    {"II", "B", "Tổng cộng chi", false, false},
-    {"II", "A", "Chi tài chính công đoàn tại đơn vị", false, false},
-    {"27", "00", "Lương, phụ cấp", false},
-    {"27", "01", "Lương, phụ cấp cán bộ trong biên chế", false},
-    {"27", "02", "Lương, phụ cấp của lao động khác", false},
-    {"28", "00", "Phụ cấp cán bộ công đoàn", false},
-    {"29", "00", "Chi quản lý hành chính", false},
-    {"29", "01", "Khoán chi quản lý hành chính", false},
-    {"30", "00", "Chi xây dựng cơ bản", false},
-    {"31", "00", "Chi hoạt động phong trào", false},
-    {"32", "00", "Mua sắm, sửa chữa lớn TSCĐ", false},
-    {"33", "00", "Chi cho đơn vị chưa thành lập công đoàn cơ sở", false},
-    {"34", "00", "Đầu tư XDCB, mua sắm, sửa chữa TSCĐ", false},
-    {"35", "00", "Chi đào tạo cán bộ", false},
-    {"36", "00", "Chi khen thưởng", false},
-    {"37", "00", "Kinh phí đã nộp cấp trên", false},
-    {"37", "01", "Kinh phí đã nộp cấp trên của đơn vị tự tổng hợp báo cáo", false},
-    {"37", "02", "Kinh phí đã nộp cấp trên của đơn vị không tự tổng hợp báo cáo", false},
-    {"40", "00", "Chi khác", false},
-    {"43", "00", "Kinh phí cấp cho cấp dưới", false},
-    {"47", "00", "Bàn giao tài chính", false},
-    {"48", "00", "Tài chính công đoàn tích luỹ cuối kỳ", false},
+    // own, II- B all payments, II- A the unit's own (a public-service unit's
+    // form has the first of each: its "I" and "II").
+    {"I", "B", "Tổng cộng thu", Gr | Co | Su, false},
+    {"I", "A", "Thu tài chính công đoàn tại đơn vị", Gr | Co, false},
+    {"22", "00", "Thu kinh phí công đoàn", Gr | Co},
+    {"22", "01", "Kinh phí công đoàn khu vực hành chính sự nghiệp", Co},
+    {"22", "02", "Kinh phí công đoàn khu vực sản xuất kinh doanh", Co},
+    {"23", "00", "Thu đoàn phí công đoàn", Gr | Co},
+    {"23", "01", "Đoàn phí công đoàn khu vực hành chính sự nghiệp", Co},
+    {"23", "02", "Đoàn phí công đoàn khu vực sản xuất kinh doanh", Co},
+    {"24", "00", "Thu khác", Gr | Co},
+    {"24", "01", "Chuyên môn cấp hỗ trợ", Gr | Co},
+    {"24", "02", "Thu khác tại đơn vị", Gr | Co},
+    {"45", "00", "Ngân sách Nhà nước cấp hỗ trợ", Gr | Co},
+    {"25", "00", "Kinh phí cấp trên cấp", Gr | Co | Su},
+    {"25", "01", "Kinh phí cấp trên cấp cho đơn vị tự tổng hợp báo cáo", Co},
+    {"25", "02", "Kinh phí cấp trên cấp cho đơn vị không tự tổng hợp báo cáo", Co},
+    {"26", "00", "Tài chính công đoàn tích luỹ đầu kỳ", Gr | Co | Su},
+    {"44", "00", "Kinh phí cấp dưới nộp lên", Gr | Co},
+    {"46", "00", "Nhận bàn giao tài chính", Gr | Co},
+    {"II", "B", "Tổng cộng chi", Gr | Co | Su, false},
+    {"II", "A", "Chi tài chính công đoàn tại đơn vị", Gr | Co, false},
+    {"27", "00", "Lương, phụ cấp", Gr | Co | Su | Au},
+    {"27", "01", "Lương, phụ cấp cán bộ trong biên chế", Co},
+    {"27", "02", "Lương, phụ cấp của lao động khác", Co},
+    {"27", "03", "Phụ cấp cán bộ công đoàn", Co},
+    {"29", "00", "Chi quản lý hành chính", Gr | Co | Su | Au},
+    {"29", "01", "Khoán chi quản lý hành chính", Au},
+    {"31", "00", "Chi hoạt động phong trào", Gr | Co | Su},
+    {"34", "00", "Đầu tư XDCB, mua sắm, sửa chữa TSCĐ", Co | Su},
+    {"34", "01", "Chi xây dựng cơ bản", Co | Su},
+    {"34", "02", "Mua sắm, sửa chữa lớn TSCĐ", Co | Su},
+    {"37", "00", "Kinh phí đã nộp cấp trên", Gr | Co | Su},
+    {"37", "01", "Kinh phí đã nộp cấp trên của đơn vị tự tổng hợp báo cáo", Co},
+    {"37", "02", "Kinh phí đã nộp cấp trên của đơn vị không tự tổng hợp báo cáo", Co},
+    {"40", "00", "Chi khác", Gr | Co},
+    {"43", "00", "Kinh phí cấp cho cấp dưới", Gr | Co},
+    {"47", "00", "Bàn giao tài chính", Gr | Co},
+    {"48", "00", "Tài chính công đoàn tích luỹ cuối kỳ", Gr | Co | Su},
     // Computed from lines 22 and 23 by the settlement's recompute.
-    {"49", "00", "Kinh phí công đoàn phải nộp cấp trên", false, false},
+    {"49", "00", "Kinh phí công đoàn phải nộp cấp trên", Gr | Co, false},
+    // A public-service unit's income and spending: the receipts (the
+    // difference brought forward and the period's income), the spending,
+    // their difference, what is paid and set aside from it, the difference
+    // carried; its workers and their average income, typed in the total
+    // column only. Report lines, not items of the accounts.
+    {"01", "00", "Cộng phần thu", Si, false},
+    {"01", "01", "Chênh lệch thu chi đầu kỳ", Si, false},
+    {"01", "02", "Thu trong kỳ", Si, false},
+    {"02", "00", "Chi trong kỳ", Si, false},
+    {"03", "00", "Chênh lệch thu chi trong kỳ", Si, false},
+    {"72", "00", "Thuế phải nộp", Si, false},
+    {"73", "00", "Phải nộp cấp trên", Si, false},
+    {"75", "00", "Bổ sung kinh phí hoạt động", Si, false},
+    {"76", "00", "Trích lập các quỹ", Si, false},
+    {"04", "00", "Chênh lệch thu chi cuối kỳ", Si, false},
+    {"05", "00", "Số lao động", Si, false},
+    {"77", "00", "Thu nhập bình quân người/tháng", Si, false},
 };
+
+// The forms of each layout column of the chart (budgetlines.cpp names them).
+unsigned formsOfColumn(const QString& column)
+{
+    static const QHash<QString, unsigned> of = {
+        {QStringLiteral("khoanchi"), Au},         {QStringLiteral("quyettoan"), Gr},
+        {QStringLiteral("B07b"), Gr},             {QStringLiteral("THquyettoan"), Co},
+        {QStringLiteral("B08b"), Su},             {QStringLiteral("BCketquaSNCT"), Si},
+        {QStringLiteral("dutoan"), Gr},           {QStringLiteral("THdutoan"), Co},
+        {QStringLiteral("B15b"), Su},             {QStringLiteral("dutoanSNCT"), Si},
+        {QStringLiteral("THquyettoancstv"), Gr},  {QStringLiteral("THDutoancstv"), Gr},
+    };
+    return of.value(column, 0);
+}
 
 struct StarterName {
     const char* name;
@@ -249,6 +305,25 @@ void alphabetical(db::TableDef* t, const char* column, const StarterName* rows, 
 
 } // namespace
 
+const QList<StarterChartRow>& starterChart()
+{
+    // Each layout lists its lines in the chart's order, ten apart, so that a
+    // row the unit keeps from an earlier chart finds a place between them.
+    static const QList<StarterChartRow> rows = [] {
+        QList<StarterChartRow> out;
+        const QStringList& columns = reportLayoutColumns();
+        QList<int> next(columns.size(), 0);
+        for (const StarterItem& i : kItems) {
+            StarterChartRow r{u8(i.item), u8(i.subItem), u8(i.name), i.postable, {}};
+            for (int c = 0; c < columns.size(); ++c)
+                r.orders << ((i.forms & formsOfColumn(columns[c])) ? (next[c] += 10) : 0);
+            out << r;
+        }
+        return out;
+    }();
+    return rows;
+}
+
 void addStarterRows(QList<db::TableDef>& reference)
 {
     if (db::TableDef* t = find(reference, "taikhoan")) {
@@ -272,22 +347,11 @@ void addStarterRows(QList<db::TableDef>& reference)
         t->rowColumns = {QStringLiteral("muc"),      QStringLiteral("tieumuc"), QStringLiteral("chitieu"),
                          QStringLiteral("cothesua"), QStringLiteral("ketoan"),  QStringLiteral("ketoansnct"),
                          QStringLiteral("ploaibc")};
-        // Every settlement and estimate form lists the chart in its order:
-        // the receipts under their group lines, the payments under theirs,
-        // the closing balance and the amount due upward. Not decided by the
-        // forms' own rules beyond which lines they name: for the reviewer.
-        // Expense contracts, public-service reports and assets keep no
-        // starter lines (their items are not in this chart).
-        const char* forms[] = {"quyettoan", "B07b", "THquyettoan", "B08b", "dutoan",
-                               "THdutoan", "B15b", "THquyettoancstv", "THDutoancstv"};
-        for (const char* f : forms)
-            t->rowColumns << QLatin1String(f);
-        int order = 0;
-        for (const StarterItem& i : kItems) {
-            ++order;
-            const int postable = i.postable ? 1 : 0;
-            QVariantList row{u8(i.item), u8(i.subItem), u8(i.name), QString(), postable, postable, QStringLiteral("1")};
-            for (std::size_t k = 0; k < std::size(forms); ++k)
+        t->rowColumns << reportLayoutColumns();
+        for (const StarterChartRow& r : starterChart()) {
+            const int postable = r.postable ? 1 : 0;
+            QVariantList row{r.item, r.subItem, r.name, QString(), postable, postable, QStringLiteral("1")};
+            for (int order : r.orders)
                 row << order;
             t->rows << row;
         }

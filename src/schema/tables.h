@@ -12,6 +12,14 @@ QList<db::TableDef> referenceTables();
 // Adds the starter rows (accounts, budget items, counterparty kinds, funding
 // sources) to the reference tables of a fresh file (starter.cpp).
 void addStarterRows(QList<db::TableDef>& reference);
+// The union budget chart a fresh file starts with: per row its order in each
+// layout column of reportLayoutColumns() (0: not in that report kind).
+struct StarterChartRow {
+    QString item, subItem, name;
+    bool postable = true;
+    QList<int> orders;
+};
+const QList<StarterChartRow>& starterChart();
 QList<db::TableDef> assetsTables();
 QList<db::TableDef> workTables();
 QList<QPair<QString, QString>> workQueries();

@@ -2,6 +2,7 @@
 #include "search/frmketquatracuu.h"
 #include "search/frmtracuu.h"
 #include "search/vouchersearch.h"
+#include "search/voucherwindow_ui.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datagrid.h"
@@ -12,7 +13,6 @@
 #include "core/numbers.h"
 #include "core/shell.h"
 #include "core/writecontext.h"
-#include "vouchers/frmnap.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QKeyEvent>
@@ -356,13 +356,11 @@ void frmketquatracuu::Cmdsua_Click()
         g.gCheDoKetQuaTraCuu.clear();
         const QString loai = Data1.text(QStringLiteral("loaict"));
         const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
-        frmnap* nap = frmnap::instance();
         g.gDangMoTraCuu = false;
         dong();
-        if (nap) {
-            nap->denChungTu(loai, id);
-            nap->hienLai();
-        }
+        const search::VoucherWindow& nap = search::voucherWindow();
+        if (nap.goTo && nap.goTo(loai, id))
+            nap.showAgain();
         return;
     }
     const bool kiemTra = laCheDo("kiemtra");
@@ -371,12 +369,14 @@ void frmketquatracuu::Cmdsua_Click()
                            ? QString()
                            : Data1.text(QStringLiteral("id")).trimmed();
     g.gTuNgay = id;
-    frmnap* nap = frmnap::MoXemLai(kiemTra ? QStringLiteral("kiemtra") : QStringLiteral("tracuu"), id);
+    const search::VoucherWindow& nap = search::voucherWindow();
+    if (nap.openForReview)
+        nap.openForReview(kiemTra ? QStringLiteral("kiemtra") : QStringLiteral("tracuu"), id);
     g.gDangMoTraCuu = false;
     dong();
     g.gCheDoKetQuaTraCuu.clear();
-    if (nap)
-        nap->hienLai();
+    if (nap.showAgain)
+        nap.showAgain();
 }
 
 void frmketquatracuu::cmdclose_Click()

@@ -3,6 +3,7 @@
 #include "search/frmtracuu.h"
 #include "search/frmketquatracuu.h"
 #include "search/vouchersearch.h"
+#include "search/voucherwindow_ui.h"
 #include "lookup/frmthamkhao.h"
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datacombo.h"
@@ -12,7 +13,6 @@
 #include "core/messages.h"
 #include "core/shell.h"
 #include "core/writecontext.h"
-#include "vouchers/frmnap.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -258,6 +258,12 @@ void frmtracuu::napLoaiCT()
     DBComboloaiCT->setCurrentIndex(-1);
 }
 
+search::VoucherWindow& search::voucherWindow()
+{
+    static VoucherWindow w;
+    return w;
+}
+
 void frmtracuu::dangKy()
 {
     frmmain::setOpener(QStringLiteral("tracuu"), [] { MoTraCuu(); });
@@ -341,9 +347,8 @@ void frmtracuu::cmdclose_Click()
         hide();
     if (tuCuaSoNhap) {
         g.gCheDoKetQuaTraCuu.clear();
-        if (frmnap* nap = frmnap::instance())
-            nap->hienLai();
-        else
+        const search::VoucherWindow& nap = search::voucherWindow();
+        if (!nap.showAgain || !nap.showAgain())
             g.gDangNhapChungTu = true;
     } else {
         g.gChoPhepMenu = true;

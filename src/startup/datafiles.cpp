@@ -85,16 +85,26 @@ bool allowWrites(db::Session& s)
 
 // Whether another connection holds a write on the file: its pending write
 // lets readers in, but every write of this run (and of start-up) would wait
-// for it. Asked within the check's busy wait; writes nothing.
-bool writeHeldElsewhere(db::Session& s)
+// for it. Asked within the check's busy wait; writes nothing to the file.
+//
+// With the write lock taken, a journal still beside the file is one that
+// holds nothing to roll back (a write cut off before its journal said
+// anything; a journal that did was rolled back as the lock was taken), and
+// that no connection is using: it goes, so that nothing of a cut-off write
+// stays beside the file.
+bool writeHeldElsewhere(db::Session& s, const QString& path)
 {
     if (!allowWrites(s))
         return false;
     bool held = false;
-    if (s.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (s.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        const QString journal = path + QStringLiteral("-journal");
+        if (QFileInfo::exists(journal))
+            QFile::remove(journal);
         s.exec(QStringLiteral("ROLLBACK"));
-    else
+    } else {
         held = s.lastErrorBusy();
+    }
     s.exec(QStringLiteral("PRAGMA query_only = 1"));
     return held;
 }
@@ -316,15 +326,6 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
     return ok && f.error() == QFileDevice::NoError;
 }
 
-bool readWhole(const QString& path, QByteArray* out)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    *out = f.readAll();
-    return f.error() == QFileDevice::NoError;
-}
-
 void logCopyFailure(const QString& from, const QString& to, const QString& context)
 {
     GhiLog(QStringLiteral("Co loi khi dang copy file tu ") + from + QStringLiteral(" den ") + to +
@@ -345,13 +346,13 @@ bool keepCopy(db::FileLock& lock, const QString& path, const QString& target, co
     return CopyXoaFileOk(path, target, QStringLiteral("copy"), context);
 }
 
-// Rewrites the locked file with the contents of `source`.
+// Rewrites the locked file with the contents of `source` (a file that was
+// missing is copied in place): whole or nothing, and the lock is let go.
 bool replaceFrom(db::FileLock& lock, const QString& source, const QString& path, const QString& context)
 {
     if (!lock.held())
         return CopyXoaFileOk(source, path, QStringLiteral("copy"), context);
-    QByteArray bytes;
-    if (readWhole(source, &bytes) && lock.replaceWith(bytes))
+    if (lock.replaceWith(source))
         return true;
     logCopyFailure(source, path, context);
     return false;
@@ -464,9 +465,11 @@ QString keptName(const QString& path)
     return kept;
 }
 
-// Repairs (on request) and compacts a file under its exclusive lock: the file
-// is read once through the lock, the work is done on that snapshot, and the
-// result written back through the lock. A file another connection holds is
+// Repairs (on request) and compacts a file under its exclusive lock. The
+// compaction rewrites the file in place through its journal, so that a kill
+// at any moment leaves it as it was or compacted, whole. The repair works on
+// a copy of the file read through the lock, and writes the result back
+// through the lock only when it is sound. A file another connection holds is
 // left as it is (`busy`). A repair that changes a damaged file first keeps the
 // file as it was (its name in `kept`): what the repair could not read is still
 // in that copy.
@@ -475,6 +478,8 @@ void compactFile(const QString& path, const QString& mode, bool* busy, QString* 
     SharedState& g = G();
     g.gThongBao.clear();
     const QString loi = QStringLiteral("loicompact");
+    // An earlier edition compacted into this file beside the data file;
+    // whatever is left of it is of no use.
     const QString tmp = path + QStringLiteral("TMP");
     if (QFileInfo::exists(tmp) && !files::remove(tmp)) {
         g.gThongBao = loi;
@@ -488,8 +493,20 @@ void compactFile(const QString& path, const QString& mode, bool* busy, QString* 
         g.gThongBao = loi;
         return;
     }
+    // A file the engine cannot read as a database has nothing to compact:
+    // the rebuild takes it from here.
+    if (!lock.isDatabase()) {
+        g.gThongBao = loi;
+        return;
+    }
+    if (mode.compare(QLatin1String("cosua"), Qt::CaseInsensitive) != 0) {
+        if (!lock.compact())
+            g.gThongBao = loi;
+        return;
+    }
     QTemporaryDir work;
     const QString snapshot = work.filePath(QStringLiteral("snapshot.db"));
+    const QString repaired = work.filePath(QStringLiteral("repaired.db"));
     QByteArray bytes;
     if (!work.isValid() || !lock.readAll(&bytes) || !writeWhole(snapshot, bytes)) {
         g.gThongBao = loi;
@@ -502,47 +519,45 @@ void compactFile(const QString& path, const QString& mode, bool* busy, QString* 
             g.gThongBao = loi;
             return;
         }
-        if (mode.compare(QLatin1String("cosua"), Qt::CaseInsensitive) == 0 && !s.integrityCheck(kSc)) {
+        if (!s.integrityCheck(kSc)) {
             // Damaged indexes are rebuilt from their tables, and the
             // compaction below writes a fresh free-page list; damage to the
             // tables themselves fails the compaction.
             damaged = true;
             s.exec(QStringLiteral("REINDEX"));
         }
-        if (!s.vacuumInto(kSc, tmp)) {
+        if (damaged && !s.vacuumInto(kSc, repaired)) {
             s.detachAll();
-            files::remove(tmp);
             g.gThongBao = loi;
             return;
         }
         s.detachAll();
     }
-    if (damaged) {
-        db::Session t;
-        const bool sound = t.attach(kSc, tmp) && t.integrityCheck(kSc);
-        t.detachAll();
-        if (!sound) {
-            files::remove(tmp);
+    if (!damaged) {
+        if (!lock.compact())
             g.gThongBao = loi;
-            return;
-        }
-        // The damaged file is kept before it is rewritten; without the copy
-        // nothing is rewritten.
-        const QString copy = keptName(path);
-        if (!writeWhole(copy, bytes)) {
-            logCopyFailure(path, copy, QStringLiteral("Sub compactMDB, copy luu file hong truoc khi sua"));
-            files::remove(tmp);
-            g.gThongBao = loi;
-            return;
-        }
-        if (kept)
-            *kept = copy;
+        return;
     }
-    if (QFileInfo::exists(tmp))
-        replaceFrom(lock, tmp, path, QStringLiteral("Sub compactMDB, copy file da compact ve file hien hanh"));
-    lock.release();
-    if (QFileInfo::exists(tmp) && !files::remove(tmp))
+    db::Session t;
+    const bool sound = t.attach(kSc, repaired) && t.integrityCheck(kSc);
+    t.detachAll();
+    if (!sound) {
         g.gThongBao = loi;
+        return;
+    }
+    // The damaged file is kept before it is rewritten; without the copy
+    // nothing is rewritten.
+    const QString copy = keptName(path);
+    if (!writeWhole(copy, bytes)) {
+        logCopyFailure(path, copy, QStringLiteral("Sub compactMDB, copy luu file hong truoc khi sua"));
+        g.gThongBao = loi;
+        return;
+    }
+    if (kept)
+        *kept = copy;
+    // A failed rewrite leaves the file as it was and is logged; the check
+    // that asked for the repair then finds it as damaged as before.
+    replaceFrom(lock, repaired, path, QStringLiteral("Sub compactMDB, copy file da compact ve file hien hanh"));
 }
 
 std::function<void()>& exitHandler()
@@ -648,6 +663,23 @@ void reportRepaired(const QString& path, const QString& kept, const QString& con
     G().gThongBao.clear();
 }
 
+bool replaceFileInUse(const QString& source, const QString& target, const QString& context)
+{
+    db::FileLock lock;
+    if (QFileInfo::exists(target)) {
+        const db::FileLock::Result r = lock.acquire(target, kBusyWaitMs);
+        if (r == db::FileLock::Result::Busy) {
+            reportBusy(target, context);
+            return false;
+        }
+        if (r != db::FileLock::Result::Locked) {
+            logCopyFailure(source, target, context);
+            return false;
+        }
+    }
+    return replaceFrom(lock, source, target, context);
+}
+
 void setExitHandler(std::function<void()> handler)
 {
     exitHandler() = std::move(handler);
@@ -701,7 +733,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             busy = !opened && s.lastErrorBusy();
             if (!opened && !repaired)
                 failed = true;
-            if (opened && !isTemplate && writeHeldElsewhere(s)) {
+            if (opened && !isTemplate && writeHeldElsewhere(s, path)) {
                 busy = true;
                 failed = true;
                 opened = false;

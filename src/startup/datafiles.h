@@ -92,6 +92,15 @@ void forgetGoodChecks();
 // Not for the work database: its commits are not synced to the disk.
 void rememberLeftGood(const QString& path);
 
+// Replaces what a data file in use holds (other copies of the program, on
+// this machine or another, may have it open) with the database at `source`:
+// through the file's own journal, so that a kill at any moment leaves the old
+// content or the new, whole, and the other copies read the new content as
+// another machine's save. A missing target is copied in place. A file another
+// connection keeps busy is reported (reportBusy) and left as it is. False,
+// logged with `context`, when it was not replaced.
+bool replaceFileInUse(const QString& source, const QString& target, const QString& context);
+
 // How long a check waits for another connection's lock.
 inline constexpr int kBusyWaitMs = 2000;
 

@@ -6,12 +6,34 @@
 #include "core/writecontext.h"
 #include "core/writefailure.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+
+namespace {
+// Marks each key press and click as a new action of the user, for the
+// failures told once per action.
+class UserActions : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress)
+            msg::newUserAction();
+        return false;
+    }
+};
+} // namespace
+
 void installPlatformHooks()
 {
     forms::setNotifier([](const QString& text, const QString& kind) { return HienThongBao(text, kind); });
-    // The engine's words go to the log, the user hears the system's own.
+    // The engine's words go to the log, the user hears the system's own, once
+    // for one action (a cell that cannot be written fails again as its row
+    // is left).
     forms::setAccessErrorNotice([](const QString& errorText) {
-        HienThongBao(accessFailure(fromSharedState(), QStringLiteral("Truy cập dữ liệu"), errorText), QStringLiteral("ok"));
+        msg::tellOnce(accessFailure(fromSharedState(), QStringLiteral("Truy cập dữ liệu"), errorText));
     });
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(new UserActions(app));
     report::ReportRunner::setProgramFolder([] { return G().gThuMucChuongTrinh; });
 }

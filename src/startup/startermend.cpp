@@ -1,8 +1,15 @@
-// The move of the old starter row 22-021 to 22-02, run when the data files
-// are opened: a statement per table, every value a literal code of the chart.
+// The mends of earlier starter charts, run when the data files are opened:
+// the move of the row 22-021 to 22-02, a statement per table, every value a
+// literal code of the chart; the report layouts, row by row.
 #include "startup/startermend.h"
 
+#include "platform/db/recordset.h"
 #include "platform/db/session.h"
+#include "schema/tables.h"
+
+#include <QtCore/QHash>
+#include <algorithm>
+#include <iterator>
 
 namespace startermend {
 
@@ -34,6 +41,36 @@ QStringList postedTables(const db::Database& finance)
 bool names021(db::Session& s, const QString& table, const QString& where)
 {
     return s.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(table, where)).toBool();
+}
+
+// The chart rows of the earlier starter, in its order: each stood in the nine
+// settlement and estimate forms at its place in this list, in no other.
+const char* const kEarlierRows[][2] = {
+    {"I", "B"},   {"I", "A"},   {"22", "00"}, {"22", "01"}, {"22", "02"}, {"23", "00"}, {"23", "01"},
+    {"23", "02"}, {"24", "00"}, {"24", "01"}, {"24", "02"}, {"45", "00"}, {"25", "00"}, {"25", "01"},
+    {"25", "02"}, {"26", "00"}, {"44", "00"}, {"46", "00"}, {"II", "B"},  {"II", "A"},  {"27", "00"},
+    {"27", "01"}, {"27", "02"}, {"28", "00"}, {"29", "00"}, {"29", "01"}, {"30", "00"}, {"31", "00"},
+    {"32", "00"}, {"33", "00"}, {"34", "00"}, {"35", "00"}, {"36", "00"}, {"37", "00"}, {"37", "01"},
+    {"37", "02"}, {"40", "00"}, {"43", "00"}, {"47", "00"}, {"48", "00"}, {"49", "00"},
+};
+const char* const kEarlierForms[] = {"quyettoan", "B07b",     "THquyettoan",     "B08b",        "dutoan",
+                                     "THdutoan",  "B15b",     "THquyettoancstv", "THDutoancstv"};
+
+QString key(const QString& item, const QString& sub)
+{
+    return item + u'|' + sub;
+}
+
+// The tables whose rows name an item and sub-item, with the two columns.
+QList<std::pair<QString, QString>> namingTables(const db::Database& finance)
+{
+    QList<std::pair<QString, QString>> out;
+    for (const char* t : {"chitieuNSCD", "chitieutonghopNSCD"})
+        if (finance.hasTable(QLatin1String(t)))
+            out.append({finance.qualify(QLatin1String(t)), QStringLiteral("masomuc = ? AND masotieumuc = ?")});
+    for (const QString& t : postedTables(finance))
+        out.append({t, QStringLiteral("MucNSCD = ? AND TieumucNSCD = ?")});
+    return out;
 }
 
 } // namespace
@@ -73,6 +110,162 @@ bool mendItem22(const db::Database& finance, const db::Database& reference, QStr
                                              " %1 o WHERE o.IDdonvi = l.IDdonvi AND o.masomuc = '22' AND"
                                              " o.masotieumuc = '02')")
                                   .arg(t, kItem));
+    if (ok && tx.commit())
+        return true;
+    if (error)
+        *error = s.lastError();
+    return false;
+}
+
+bool mendChartLayouts(const db::Database& finance, const db::Database& reference, QString* error)
+{
+    if (!reference.isOpen() || !reference.hasTable(QStringLiteral("MLNSCD")))
+        return true;
+    db::Session& s = *reference.session();
+    const QString chart = reference.qualify(QStringLiteral("MLNSCD"));
+    const QStringList& columns = schemadef::reportLayoutColumns();
+    {
+        const QStringList have = s.columns(reference.schemaName(), QStringLiteral("MLNSCD"));
+        for (const QString& c : columns)
+            if (!have.contains(c, Qt::CaseInsensitive))
+                return true;
+    }
+    QStringList picked;
+    for (const QString& c : columns)
+        picked << QStringLiteral("ifnull([%1], 0)").arg(c);
+    const db::Recordset rows =
+        s.query(QStringLiteral("SELECT id, muc, tieumuc, %1 FROM %2 ORDER BY id").arg(picked.join(u','), chart));
+    if (!rows.ok()) {
+        if (error)
+            *error = rows.error();
+        return false;
+    }
+    QHash<QString, int> earlier;
+    for (int i = 0; i < int(std::size(kEarlierRows)); ++i)
+        earlier.insert(key(QLatin1String(kEarlierRows[i][0]), QLatin1String(kEarlierRows[i][1])), i + 1);
+    QHash<QString, int> fresh; // code -> index in the fresh chart
+    const QList<schemadef::StarterChartRow>& starter = schemadef::starterChart();
+    for (int i = 0; i < starter.size(); ++i)
+        fresh.insert(key(starter[i].item, starter[i].subItem), i);
+    auto earlierForm = [&](const QString& column) {
+        for (const char* f : kEarlierForms)
+            if (column.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+
+    // The rows as the earlier starter laid them out, and the codes the chart has.
+    struct Row {
+        qint64 id;
+        QString code;
+    };
+    QList<Row> untouched;
+    QHash<QString, QList<int>> present; // code -> its orders (the first row of a code)
+    bool due = false;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QString code = key(rows.valueAt(r, 1).toString(), rows.valueAt(r, 2).toString());
+        QList<int> orders;
+        for (int c = 0; c < columns.size(); ++c)
+            orders << rows.valueAt(r, 3 + c).toInt();
+        if (!present.contains(code))
+            present.insert(code, orders);
+        const int place = earlier.value(code, 0);
+        if (place == 0)
+            continue;
+        bool asEarlier = true;
+        for (int c = 0; c < columns.size() && asEarlier; ++c)
+            asEarlier = orders[c] == (earlierForm(columns[c]) ? place : 0);
+        if (!asEarlier)
+            continue;
+        untouched.append({rows.valueAt(r, 0).toLongLong(), code});
+        due = due || fresh.contains(code);
+    }
+    if (!due)
+        return true;
+    // In the earlier chart's order, so that two kept rows in a row take their
+    // places in turn.
+    std::stable_sort(untouched.begin(), untouched.end(),
+                     [&](const Row& a, const Row& b) { return earlier.value(a.code) < earlier.value(b.code); });
+
+    db::Transaction tx(s);
+    bool ok = tx.ok();
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << QStringLiteral("[%1] = ?").arg(c);
+    const QString setOrders = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(chart, sets.join(u','));
+    auto write = [&](qint64 id, const QList<int>& orders) {
+        db::Params p;
+        for (int o : orders)
+            p << o;
+        p << id;
+        return s.exec(setOrders, p);
+    };
+    // The earlier rows the fresh chart has take its layout.
+    QHash<QString, QList<int>> mended = present;
+    for (const Row& r : untouched)
+        if (fresh.contains(r.code)) {
+            const QList<int>& orders = starter[fresh.value(r.code)].orders;
+            ok = ok && write(r.id, orders);
+            mended.insert(r.code, orders);
+        }
+    // The fresh chart's rows the file lacks, and rows of those codes the unit
+    // added itself outside every report.
+    QStringList insertCols{QStringLiteral("muc"),    QStringLiteral("tieumuc"), QStringLiteral("chitieu"),
+                           QStringLiteral("cothesua"), QStringLiteral("ketoan"), QStringLiteral("ketoansnct"),
+                           QStringLiteral("ploaibc")};
+    QStringList marks(insertCols.size() + columns.size(), QStringLiteral("?"));
+    for (const QString& c : columns)
+        insertCols << QStringLiteral("[%1]").arg(c);
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(chart, insertCols.join(u','), marks.join(u','));
+    for (const schemadef::StarterChartRow& f : starter) {
+        const QString code = key(f.item, f.subItem);
+        if (!present.contains(code)) {
+            const int postable = f.postable ? 1 : 0;
+            db::Params p{f.item, f.subItem, f.name, QString(), postable, postable, QStringLiteral("1")};
+            for (int o : f.orders)
+                p << o;
+            ok = ok && s.exec(insert, p);
+            mended.insert(code, f.orders);
+        } else if (std::all_of(present[code].cbegin(), present[code].cend(), [](int o) { return o == 0; })) {
+            db::Params p;
+            for (int o : f.orders)
+                p << o;
+            p << f.item << f.subItem;
+            ok = ok && s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE muc = ? AND tieumuc = ?").arg(chart, sets.join(u',')),
+                              p);
+            mended.insert(code, f.orders);
+        }
+    }
+    // The earlier rows the fresh chart dropped: gone when nothing names
+    // them, else right after the earlier row they followed.
+    const QList<std::pair<QString, QString>> naming = namingTables(finance);
+    for (const Row& r : untouched) {
+        if (!ok || fresh.contains(r.code))
+            continue;
+        const QString item = r.code.section(u'|', 0, 0), sub = r.code.section(u'|', 1, 1);
+        bool named = false;
+        for (const auto& [table, where] : naming)
+            named = named ||
+                    s.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(table, where), {item, sub})
+                        .toBool();
+        if (!named) {
+            ok = s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(chart), {r.id});
+            mended.remove(r.code);
+            continue;
+        }
+        QList<int> orders;
+        for (int c = 0; c < columns.size(); ++c) {
+            int after = 0;
+            if (earlierForm(columns[c]))
+                for (int i = earlier.value(r.code) - 2; i >= 0 && after == 0; --i)
+                    after = mended.value(key(QLatin1String(kEarlierRows[i][0]), QLatin1String(kEarlierRows[i][1])))
+                                .value(c);
+            orders << (earlierForm(columns[c]) ? after + 1 : 0);
+        }
+        ok = ok && write(r.id, orders);
+        mended.insert(r.code, orders);
+    }
     if (ok && tx.commit())
         return true;
     if (error)

@@ -1,8 +1,9 @@
 #pragma once
-// The budget chart of earlier installs put the sub-item "021" (the union
-// dues of businesses) under item 22, where the chart has "01" and "02" and
-// the consolidation reads "02"; "021" is a sub-item of item 24. Opening the
-// files moves that chart row and what names it to 22-02.
+// Mends of the budget chart a fresh install ships, for files made by earlier
+// versions. The chart put the sub-item "021" (the union dues of businesses)
+// under item 22, where the chart has "01" and "02" and the consolidation
+// reads "02"; "021" is a sub-item of item 24. Opening the files moves that
+// chart row and what names it to 22-02. Its report layouts: below.
 #include <QtCore/QString>
 
 namespace db {
@@ -19,5 +20,22 @@ namespace startermend {
 // nothing to move is not written. False with `error` set when a statement
 // failed (nothing is then changed).
 bool mendItem22(const db::Database& finance, const db::Database& reference, QString* error);
+
+// The report layouts of the budget chart of earlier installs: every starter
+// row in every settlement and estimate form, with the sub-items of items 22,
+// 23, 25, 27 and 37 beside their totals on a grassroots unit's forms (which
+// the office above then counted twice), item 27 without the sub-item 03 the
+// consolidation moves a grassroots unit's salaries to, lines no total counts
+// (item 36) or no consolidated book places (items 28, 30, 32, 33, 35 and 36,
+// which no voucher may post to either), and no lines for the autonomy and the
+// public-service income reports. Opening the files gives every starter row
+// that still has the earlier layout the layout a fresh install ships, adds
+// the chart rows the fresh chart has and the file lacks, and removes the
+// earlier rows the fresh chart dropped when nothing names them; a row that a
+// report line or a posting names stays, placed where it stood. A row whose
+// layout the unit changed is the unit's. One transaction; a chart that needs
+// nothing is not written. False with `error` set when a statement failed
+// (nothing is then changed).
+bool mendChartLayouts(const db::Database& finance, const db::Database& reference, QString* error);
 
 } // namespace startermend

@@ -3,12 +3,16 @@
 #include "core/dates.h"
 #include "core/fileutil.h"
 #include "core/globals.h"
+#include "core/log.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "startup/sessionfile.h"
 #include "startup/sysmem.h"
+#include "platform/db/filecopy.h"
 #include "platform/db/filelock.h"
 #include "platform/db/session.h"
+#include "platform/db/writeobstacle.h"
+#include "core/writefailure.h"
 #include "platform/text/vntext.h"
 
 #include <QtCore/QCoreApplication>
@@ -16,7 +20,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace startup {
 
@@ -48,24 +54,49 @@ QString thongBaoKhongMoDuocFileMayNay()
 }
 
 namespace {
+// This copy's own files: its session file and its work database.
+QStringList& ownFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+void removeOwnFiles()
+{
+    for (const QString& f : ownFiles())
+        QFile::remove(f);
+}
+
 // The session file and the work database go when the program ends (a copy
 // that could not remove them leaves them to the next start's sweep).
 void removeAtExit(const QStringList& paths)
 {
-    static QStringList leftAtExit;
+    // The list is made before the handler is registered, so that it is
+    // destroyed only after the handler has run.
     static const bool registered = [] {
-        std::atexit([] {
-            for (const QString& f : leftAtExit)
-                QFile::remove(f);
-        });
+        ownFiles();
+        std::atexit(removeOwnFiles);
         return true;
     }();
     (void)registered;
     for (const QString& p : paths)
-        if (!leftAtExit.contains(p))
-            leftAtExit << p;
+        if (!ownFiles().contains(p))
+            ownFiles() << p;
 }
 } // namespace
+
+void endOnStopRequest()
+{
+    db::Session& s = db::Session::instance();
+    // A write still open (a question shown in the middle of it) goes back
+    // whole; one that was running has finished before the event loop got here.
+    if (s.inTransaction())
+        s.exec(QStringLiteral("ROLLBACK"));
+    s.detachAll();
+    removeOwnFiles();
+    std::fflush(nullptr);
+    ::_exit(0);
+}
 
 void LapDuongDan()
 {
@@ -95,6 +126,20 @@ void LapDuongDan()
 int removeLeftoverJournals()
 {
     return removeLeftoverSessionJournals(db::Session::instance().mainFile());
+}
+
+QString readOnlyNotice()
+{
+    const SharedState& g = G();
+    for (const db::Database* d : {&g.gDbTaiChinh, &g.gDbThamKhao, &g.gDbVTTS, &g.gDbHTNamLocal})
+        if (d->isOpen() && db::heldReadOnly(*d->session(), d->schemaName()))
+            return readOnlyAtStartMessage({db::WriteObstacle::ReadOnlyFile, d->path()});
+    return readOnlyAtStartMessage(db::folderWriteProbe(g.gThuMucDuLieu));
+}
+
+QString localFolderNotice()
+{
+    return cannotStartMessage(db::folderWriteProbe(G().gThuMucDataLocal));
 }
 
 void KiemTraThuMucBaoCao()
@@ -160,8 +205,12 @@ KetQua KiemTraCacFile(bool& daKiemTraLocal)
         }
         // Its journal, rolled into the fresh file, would damage it.
         QFile::remove(g.gDuongDanHTLocal + QStringLiteral("-journal"));
-        CopyXoaFile(goc, g.gDuongDanHTLocal, QStringLiteral("copy"),
-                    QStringLiteral("Sub Main, copy file goc thanh file hien hanh"));
+        // Copied through the engine's file layer: a full disk or a folder
+        // without write permission leaves no file, and the opening that then
+        // fails names the cause.
+        if (!db::copyDatabase(goc, g.gDuongDanHTLocal))
+            GhiLog(QStringLiteral("Co loi khi dang copy file tu ") + goc + QStringLiteral(" den ") + g.gDuongDanHTLocal +
+                   QStringLiteral(" -  Sub Main, copy file goc thanh file hien hanh"));
         BoChiDoc(g.gDuongDanHTLocal);
     }
 

@@ -28,6 +28,22 @@ KetQua KiemTraCacFile(bool& daKiemTraLocal);
 // journal names any more. Returns how many went.
 int removeLeftoverJournals();
 
+// Once the files are open: what keeps the run from writing its data files
+// (a file the engine holds read-only, a data folder without write permission
+// or on a full disk), told at start; "" when nothing does.
+QString readOnlyNotice();
+// When the files fail to open: a full disk or a missing write permission in
+// the machine's own data folder, where each copy keeps its work files, as the
+// message that ends the start; "" when the folder takes writes.
+QString localFolderNotice();
+
+// The system asked the program to stop (a logout, a shutdown): it ends at
+// once, without a question and without the exit work (the copies and the
+// compaction wait for the next normal exit): an open write rolls back, the
+// data files are closed, this copy's session file and work database are
+// removed.
+void endOnStopRequest();
+
 // Texts the sequence shows.
 QString thongBaoThieuBaoCao();
 QString thongBaoThieuFileGocHT();

@@ -954,4 +954,5 @@ void frmnap::dangKy()
             w->ganBangLoaiCT();
     };
     frmmain::setOpener(QStringLiteral("nap"), [] { MoCuaSoNhapCT(); });
+    linkSearch();
 }

@@ -57,8 +57,8 @@ public:
     // The loaded window, loading it (Form_Load) first when needed.
     static frmnap* load();
     // Installs the window's part in the run: the binder of NapDuLieuNhapCT,
-    // the rebinding of the kind list after a catalogue editor, and the
-    // toolbar's voucher command.
+    // the rebinding of the kind list after a catalogue editor, the toolbar's
+    // voucher command and what the search windows ask of the window.
     static void dangKy();
     // The toolbar's voucher command after the main window's checks: binds,
     // shows the window in the main window and puts the focus on the lines.
@@ -271,6 +271,9 @@ public:
     // when the voucher shown is of another kind; the last voucher when it is
     // not in the list.
     void denChungTu(const QString& loaiCT, qint64 id);
+    // Gives the search windows the three calls above (they name no class of
+    // the voucher window).
+    static void linkSearch();
 
     // --- line grid (frmnap_lines.cpp) ---
     // The stock or asset quantity of the last pick, the line it filled (its

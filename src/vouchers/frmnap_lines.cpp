@@ -475,8 +475,10 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
         Datachitietct.setValue(QStringLiteral("chitietctid"), soDongMoi(fromSharedState()));
     const int col = grid->col();
     const bool adding = Datachitietct.isAdding();
-    Datachitietct.updateRecord();
-    if (adding && Datachitietct.absolutePosition() < 0 && Datachitietct.lastModified() >= 0) {
+    // A line that could not be written (a full disk) stays as typed, to be
+    // written when it is left or saved; the failure has been told.
+    const bool written = Datachitietct.updateRecord();
+    if (written && adding && Datachitietct.absolutePosition() < 0 && Datachitietct.lastModified() >= 0) {
         Datachitietct.setBookmark(Datachitietct.lastModified());
         Datachitietct.updateControls();
         grid->setCol(col);

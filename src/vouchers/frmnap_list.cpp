@@ -133,7 +133,9 @@ void frmnap::Data1_Error(int, const QString& message, bool* handled)
 {
     if (handled)
         *handled = true;
-    HienThongBao(accessFailure(fromSharedState(), QStringLiteral("frmnap, dữ liệu chứng từ"), message), QStringLiteral("ok"));
+    // Once for one key or click: a line that cannot be written fails again
+    // as its row is left, and the running balances meet the same cause.
+    msg::tellOnce(accessFailure(fromSharedState(), QStringLiteral("frmnap, dữ liệu chứng từ"), message));
 }
 
 void frmnap::mrecnum_GotFocus()

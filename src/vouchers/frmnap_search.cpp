@@ -4,6 +4,7 @@
 #include "vouchers/frmnap.h"
 #include "mainwindow/frmmain.h"
 #include "search/frmtracuu.h"
+#include "search/voucherwindow_ui.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/shell.h"
@@ -96,4 +97,23 @@ void frmnap::denChungTu(const QString& loaiCT, qint64 id)
         if (Data1.noMatch())
             Data1.moveLast();
     }
+}
+
+void frmnap::linkSearch()
+{
+    search::voucherWindow() = {
+        [] {
+            frmnap* w = instance();
+            if (w)
+                w->hienLai();
+            return w != nullptr;
+        },
+        [](const QString& kind, qint64 id) {
+            frmnap* w = instance();
+            if (w)
+                w->denChungTu(kind, id);
+            return w != nullptr;
+        },
+        [](const QString& mode, const QString& id) { MoXemLai(mode, id); },
+    };
 }

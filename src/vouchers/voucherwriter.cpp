@@ -7,8 +7,9 @@
 #include "core/log.h"
 #include "core/numbers.h"
 #include "core/worktransaction.h"
+#include "core/writefailure.h"
 #include "core/writecontext.h"
-#include "vouchers/stockpostings.h"
+#include "materials/stockpostings.h"
 #include "vouchers/vouchersummary.h"
 
 namespace vouchers {
@@ -26,15 +27,12 @@ QString idList(const QList<qint64>& ids)
     return s.join(u',');
 }
 
-// A failed statement: logged with the engine's words, the user sees the
-// save's own message.
+// A failed statement: logged with the engine's words; the user is told the
+// cause when it is one to act on (another machine's long write, a full disk,
+// a file or folder without write permission), else the save's own message.
 QString failed(const WriteContext& ctx, const QString& where)
 {
-    GhiLog(QStringLiteral("Ghi chứng từ (") + where + QStringLiteral(") : ") + ctx.db().lastError());
-    // Another machine kept the files longer than the save waits.
-    if (ctx.db().lastErrorBusy())
-        return datafiles::busySaveMessage();
-    return saveFailedMessage();
+    return writeFailure(ctx, QStringLiteral("Ghi chứng từ (") + where + u')', saveFailedMessage());
 }
 
 void stamp(const WriteContext& ctx)
@@ -193,7 +191,7 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
         oldLines = readRows(s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(lTable), {id});
         if (!unc) {
             oldStock = KtrabuttoanVTTS(kind, oldLines).stock;
-            oldMaterials = voucherMaterials(ctx, id);
+            oldMaterials = materials::voucherMaterials(ctx, id);
         }
     } else {
         h.remove(QStringLiteral("id"));
@@ -214,7 +212,7 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     if (!unc)
         for (const Row& l : lines)
             newStock |= isStockLine(l);
-    if ((oldStock || newStock) && !deleteStockRows(ctx, id)) {
+    if ((oldStock || newStock) && !materials::deleteStockRows(ctx, id)) {
         res.message = failed(ctx, QStringLiteral("xoá vật tư"));
         return res;
     }
@@ -266,7 +264,7 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
         }
 
     if (!unc) {
-        if ((oldStock || newStock) && !CapNhatVatTuChungTu(ctx, id, oldStock ? &oldMaterials : nullptr)) {
+        if ((oldStock || newStock) && !materials::CapNhatVatTuChungTu(ctx, id, oldStock ? &oldMaterials : nullptr)) {
             res.message = failed(ctx, QStringLiteral("vật tư"));
             return res;
         }
@@ -306,8 +304,8 @@ QString deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind)
         readRows(s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(lTable), {id});
     const PostingFlags f = KtrabuttoanVTTS(kind, lines);
     if (!lines.isEmpty() && f.stock) {
-        db::Recordset materials = voucherMaterials(ctx, id);
-        if (!materials.ok() || !deleteStockRows(ctx, id) || !recomputeStock(ctx, materials))
+        db::Recordset moved = materials::voucherMaterials(ctx, id);
+        if (!moved.ok() || !materials::deleteStockRows(ctx, id) || !materials::recomputeStock(ctx, moved))
             return failed(ctx, QStringLiteral("xoá vật tư"));
     }
     if (!lines.isEmpty() && (f.assetIncrease || f.assetDecrease)) {

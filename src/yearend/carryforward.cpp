@@ -320,6 +320,12 @@ bool carryStock(const WriteContext& ctx, const QString& nextSchema, QString* err
     return true;
 }
 
+FailureWords failureWords()
+{
+    return {QStringLiteral("Chưa chuyển được số dư sang năm sau"),
+            QStringLiteral("Số liệu của năm nay và năm sau vẫn giữ nguyên như trước"), QStringLiteral("chuyển lại")};
+}
+
 } // namespace carryforward
 
 namespace {
@@ -396,6 +402,9 @@ void ChuyenSoDuSangNamSau(const QString& mode)
 
     QString error;
     QString done;
+    // What the carry writes: next year's file, and the summaries of the work
+    // database and the finance file in use.
+    const QStringList written{schema, ctx.work.schemaName(), ctx.finance.schemaName(), QStringLiteral("main")};
     if (balances) {
         const qlonglong existing =
             s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::Database(&s, schema).qualify(QStringLiteral("sodudaunam")))
@@ -427,14 +436,16 @@ void ChuyenSoDuSangNamSau(const QString& mode)
             return;
         shell::waitCursor(true);
         if (!carryBalances(ctx, schema, plan(accounts(ctx, codes)), &error)) {
-            yearend::reportFailure(QStringLiteral("ChuyenSoDuSangNamSau"), menuKey, error);
+            yearend::reportWriteFailure(ctx, QStringLiteral("ChuyenSoDuSangNamSau"), menuKey, error, written,
+                                        failureWords());
             return;
         }
         done = QStringLiteral("Đã chuyển xong số dư năm ");
     } else {
         shell::waitCursor(true);
         if (!carryStock(ctx, schema, &error)) {
-            yearend::reportFailure(QStringLiteral("ChuyenSoDuSangNamSau"), menuKey, error);
+            yearend::reportWriteFailure(ctx, QStringLiteral("ChuyenSoDuSangNamSau"), menuKey, error, written,
+                                        failureWords());
             return;
         }
         done = QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm ");

@@ -4,6 +4,8 @@
 // or opening stock (`vattuHHdaunam`). Every question is asked before the first
 // write, and the whole carry is one transaction over both years' files and
 // the work database: it completes or changes nothing.
+#include "core/writefailure.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -71,6 +73,10 @@ bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QLi
 // Stock: the stock summary of the whole working year is rebuilt and its items
 // still in stock replace the next year's opening stock.
 bool carryStock(const WriteContext& ctx, const QString& nextSchema, QString* error = nullptr);
+
+// How a carry that failed on a full disk or a missing write permission is
+// told (obstacleMessage): nothing was carried, both years are as they were.
+FailureWords failureWords();
 
 } // namespace carryforward
 

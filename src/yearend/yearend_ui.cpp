@@ -1,5 +1,6 @@
 #include "yearend/yearend_ui.h"
 #include "assets/frmTSCD.h"
+#include "mainwindow/frmmain.h"
 #include "search/frmketquatracuu.h"
 #include "ui/frmtbao.h"
 #include "yearend/accountingcheck.h"
@@ -37,6 +38,14 @@ bool runMenuCommand(const QString& key)
     installWindowHooks();
     command();
     return true;
+}
+
+void registerMenuCommands()
+{
+    for (const char* key : {"mnuchuyensodu", "mnuchuyenvattu", "mnukhoiphucsodu", "mnukiemtra", "mnuktraTS"}) {
+        const QString k = QLatin1String(key);
+        frmmain::setCommand(k, [k] { runMenuCommand(k); });
+    }
 }
 
 } // namespace yearend

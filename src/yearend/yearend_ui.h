@@ -9,6 +9,9 @@ namespace yearend {
 // "mnukhoiphucsodu", "mnukiemtra", "mnuktraTS"; letter case ignored); false
 // when the key is none of them.
 bool runMenuCommand(const QString& key);
+// Registers runMenuCommand as the main window's command of each of those
+// keys.
+void registerMenuCommands();
 // Lets the commands reach their windows: the notice's running count, the
 // asset window and the results window of the accounting check.
 void installWindowHooks();

@@ -115,7 +115,7 @@ protected:
                                  {{"loaibaocao", title}, {"kybaocao", period}, {"Tendonvi", unit}, {"madonvi", code},
                                   {"Loaidonvi", "Cơ sở HCSN"}, {"Khoidonvi", "Khối huyện"}, {"Tendonvicap2", "Hà Nội"},
                                   {"Madonvicap2", "01"}, {"Tendonvicap3", "Đông Anh"}, {"IDphongban", temp},
-                                  {"TencaptrenTT", "LĐLĐ Đông Anh"}, {"matt", unit}});
+                                  {"TencaptrenTT", kMinh}, {"matt", unit}});
         int stt = 0;
         for (const char* muc : items) {
             ++stt;

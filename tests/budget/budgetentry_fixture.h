@@ -7,6 +7,7 @@
 #include "budget/budget_fixture.h"
 
 #include "budget/budgetamounts.h"
+#include "budget/starterchart_fixture.h"
 #include "support/testsupport.h"
 
 #include <QtWidgets/QAbstractItemView>
@@ -75,13 +76,7 @@ protected:
     }
 
     // The budget chart a fresh install ships, in place of the fixture's own.
-    void useStarterChart()
-    {
-        exec(QStringLiteral("DELETE FROM reference.MLNSCD"));
-        ASSERT_TRUE(s.attach(QStringLiteral("starter"), testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB")));
-        exec(QStringLiteral("INSERT INTO reference.MLNSCD SELECT * FROM starter.MLNSCD"));
-        ASSERT_TRUE(s.detach(QStringLiteral("starter")));
-    }
+    void useStarterChart() { copyStarterChart(s); }
 
     // Opens the window; false when it did not open.
     bool mo()
@@ -168,6 +163,27 @@ protected:
         activateMain();
         g->setFocus();
         g->setCol(col);
+        type(t);
+        key(Qt::Key_Return);
+    }
+    // A click on the amount cell `col` of a line, as the user moves there.
+    void bam(const char* item, const char* sub, int col)
+    {
+        const db::Recordset rs = w->mDuLieuHienHanh->recordset();
+        int at = -1;
+        for (int i = 0; i < rs.recordCount() && at < 0; ++i)
+            if (rs.valueAt(i, QStringLiteral("masomuc")).toString() == QLatin1String(item)
+                && rs.valueAt(i, QStringLiteral("masotieumuc")).toString() == QLatin1String(sub))
+                at = i;
+        ASSERT_GE(at, 0) << item << "-" << sub;
+        const QModelIndex i = g->model()->index(at, col);
+        g->scrollTo(i);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+        ASSERT_EQ(g->currentRecord(), at);
+    }
+    // Types a cell and presses Enter, staying on the line.
+    void go(const QString& t)
+    {
         type(t);
         key(Qt::Key_Return);
     }

@@ -2,6 +2,7 @@
 // the years before 2013), the approval notice's time phrase and sentence, the
 // margin box, and the splitter of long texts into formula entries.
 #include "budget/budgetprint.h"
+#include "books/bookcatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -153,12 +154,12 @@ TEST(BudgetPrintMargins, BoxRuleAndTwips)
 {
     const std::pair<const char*, int> twips[] = {{"10", 576}, {"5", 288}, {"30", 1728}, {"1", 58}, {"12", 691}};
     for (const auto& [box, t] : twips)
-        EXPECT_EQ(lechTwips(QLatin1String(box)), t) << box;
+        EXPECT_EQ(books::marginTwips(QLatin1String(box)), t) << box;
     const std::pair<const char*, const char*> rule[] = {
         {"", "10"}, {"0", "10"}, {"-5", "10"}, {"ab", "10"}, {"45", "30"}, {"31", "30"}, {"30", "30"}, {"5", "5"},
         {"07", "07"}};
     for (const auto& [typed, kept] : rule)
-        EXPECT_EQ(quyTacLe(QLatin1String(typed)), QLatin1String(kept)) << typed;
+        EXPECT_EQ(books::boundMargin(QLatin1String(typed)), QLatin1String(kept)) << typed;
 }
 
 TEST(BudgetPrintSplitter, LongTextsIntoNumberedEntries)

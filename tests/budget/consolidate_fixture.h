@@ -12,6 +12,8 @@
 
 #include <QtCore/QVariantMap>
 
+#include <functional>
+
 namespace constest {
 
 inline const QString kOwn = QStringLiteral("Liên đoàn Lao động quận Ba Đình");
@@ -126,5 +128,150 @@ protected:
                           QStringLiteral(" FROM work.chitieuNSCDtemp ORDER BY stt, masomuc, masotieumuc, id"));
     }
 };
+
+// A district's quarter worked by hand: a grassroots unit of a local
+// administrative body (A) and one of an enterprise (B) send their settlement
+// of "Quý I" and their estimate of the year, with the same figures in both.
+namespace district {
+
+inline const QString kUnitA = QStringLiteral("Công đoàn cơ sở Trường Tiểu học Kim Đồng");
+inline const QString kKindA = QStringLiteral("Cơ sở HCSN địa phương");
+inline const QString kUnitB = QStringLiteral("Công đoàn Công ty TNHH Minh Phát");
+inline const QString kKindB = QStringLiteral("Doanh nghiệp khác");
+
+// An input line: item, sub-item, A's and B's shown figure (0: not typed).
+struct InputLine {
+    const char *item, *sub;
+    double a, b;
+};
+// The lines every shape types alike; item 24's total is the one the
+// settlement and the estimate add up from its sub-items.
+inline const InputLine kFixed[] = {
+    {"24", "01", 1000000, 0},       {"24", "02", 250000, 400000},  {"24", "00", 1250000, 400000},
+    {"45", "00", 0, 300000},        {"26", "00", 3000000, 700000}, {"29", "00", 1200000, 0},
+    {"31", "00", 2500000, 1800000}, {"40", "00", 0, 100000},
+};
+// Items 22, 23, 25, 27 and 37, each unit's figure, typed by the shape.
+struct Figure {
+    const char* item;
+    double a, b;
+};
+inline const Figure kWhole[] = {{"22", 12345678901, 1032654321}, {"23", 5000000, 1500000},
+                                {"25", 2000000, 1000000},        {"27", 4500000, 6000000},
+                                {"37", 800000, 2000000}};
+// A shape: per unit and item of kWhole, the lines the figure is typed in,
+// joined by "+": "00" the total line, a sub-item the whole figure there, "="
+// the figure split over 01 (a third) and 02 (the rest).
+struct Shape {
+    const char* name;
+    const char* a[5];
+    const char* b[5];
+};
+inline const Shape kTotals{"total lines, as the chart offers them",
+                           {"00", "00", "00", "00", "00"}, {"00", "00", "00", "00", "00"}};
+inline const Shape kTotalsAndSubItems{"total lines and sub-items both, as the earlier chart offered them",
+                                      {"00+01", "00+02", "00+01", "00+01", "00+02"},
+                                      {"00+02", "00+=", "00+02", "00+=", "00+01"}};
+inline const Shape kSubItems{"sub-items alone", {"01", "=", "01", "01", "02"}, {"02", "01", "=", "02", "01"}};
+
+// The lines one unit types in a shape: (item, sub-item, shown figure).
+inline QList<std::tuple<QString, QString, double>> linesOf(const Shape& shape, bool a)
+{
+    QList<std::tuple<QString, QString, double>> out;
+    for (const InputLine& l : kFixed)
+        if ((a ? l.a : l.b) != 0)
+            out.append({QLatin1String(l.item), QLatin1String(l.sub), a ? l.a : l.b});
+    for (int i = 0; i < 5; ++i) {
+        const double v = a ? kWhole[i].a : kWhole[i].b;
+        const QString item = QLatin1String(kWhole[i].item);
+        for (const QString& typed : QString::fromLatin1(a ? shape.a[i] : shape.b[i]).split(u'+')) {
+            if (typed == QLatin1String("=")) {
+                const double third = double(qint64(v / 3));
+                out.append({item, QStringLiteral("01"), third});
+                out.append({item, QStringLiteral("02"), v - third});
+            } else {
+                out.append({item, typed, v});
+            }
+        }
+    }
+    return out;
+}
+
+// The consolidated report's lines: "item.sub level=shown" for the level
+// column of the grassroots unions, "item.sub total=shown" for the report's
+// total column. A's 22 and 23 by its kind on 01, B's on 02; both units' 25
+// and 37 on 02 (units that do not report directly); both units' 27, their
+// union officials' allowances, on 27-03.
+//   I - A = 13.378.333.222 + 6.500.000 + 1.650.000 + 300.000
+//   I - B = I - A + 3.000.000 + 3.700.000
+//   II- A = 10.500.000 + 1.200.000 + 4.300.000 + 100.000
+//   II- B = II- A + 2.800.000;  48 = I - B - II- B
+inline const QStringList& consolidatedLines()
+{
+    static const QStringList l{
+        "22.01 level=12.345.678.901", "22.02 level=1.032.654.321", "22.00 total=13.378.333.222",
+        "23.01 level=5.000.000",      "23.02 level=1.500.000",     "23.00 total=6.500.000",
+        "24.01 level=1.000.000",      "24.02 level=650.000",       "24.00 total=1.650.000",
+        "45.00 total=300.000",        "I.A total=13.386.783.222",  "25.01 level=",
+        "25.02 level=3.000.000",      "25.00 total=3.000.000",     "26.00 total=3.700.000",
+        "I.B total=13.393.483.222",   "27.01 level=",              "27.02 level=",
+        "27.03 level=10.500.000",     "27.00 total=10.500.000",    "29.00 total=1.200.000",
+        "31.00 total=4.300.000",      "40.00 total=100.000",       "II.A total=16.100.000",
+        "37.01 level=",               "37.02 level=2.800.000",     "37.00 total=2.800.000",
+        "II.B total=18.900.000",      "48.00 total=13.374.583.222"};
+    return l;
+}
+
+// The summary book's figure columns checked, and each unit's row (the
+// columns that show a figure); summed, the rows give the group lines above.
+inline const QStringList& bookColumns()
+{
+    static const QStringList c{"f01011", "f01021", "f01",  "f2201", "f22021", "f22",  "f11012", "f11022", "f23",
+                               "f2401",  "f2402",  "f45",  "fIA",   "f2502",  "f26",  "fIB",    "f28",    "f27",
+                               "f29",    "f31",    "f33",  "fIIA",  "f3702",  "fIIB", "f48"};
+    return c;
+}
+inline QStringList bookRows()
+{
+    return {kUnitA + QStringLiteral("|f01011=1 f01=1 f2201=12.345.678.901 f22=12.345.678.901 f11012=5.000.000 "
+                                    "f23=5.000.000 f2401=1.000.000 f2402=250.000 fIA=12.351.928.901 f2502=2.000.000 "
+                                    "f26=3.000.000 fIB=12.356.928.901 f28=4.500.000 f27=4.500.000 f29=1.200.000 "
+                                    "f31=2.500.000 fIIA=8.200.000 f3702=800.000 fIIB=9.000.000 f48=12.347.928.901"),
+            kUnitB + QStringLiteral("|f01021=1 f01=1 f22021=1.032.654.321 f22=1.032.654.321 f11022=1.500.000 "
+                                    "f23=1.500.000 f2402=400.000 f45=300.000 fIA=1.034.854.321 f2502=1.000.000 "
+                                    "f26=700.000 fIB=1.036.554.321 f28=6.000.000 f27=6.000.000 f31=1.800.000 "
+                                    "f33=100.000 fIIA=7.900.000 f3702=2.000.000 fIIB=9.900.000 f48=1.026.654.321")};
+}
+
+// The consolidated lines in the form of consolidatedLines(), read by
+// `shown` (item, sub-item, and whether the level column is asked).
+inline QStringList consolidatedLinesShown(const std::function<QString(const QString&, const QString&, bool)>& shown)
+{
+    QStringList out;
+    for (const QString& e : consolidatedLines()) {
+        const QString line = e.section(u' ', 0, 0), what = e.section(u' ', 1).section(u'=', 0, 0);
+        out << line + u' ' + what + u'=' +
+                   shown(line.section(u'.', 0, 0), line.section(u'.', 1), what == QLatin1String("level"));
+    }
+    return out;
+}
+
+// The book's rows in the form of bookRows(): `rows` of them, each named by
+// `name` (row) with the figure `figure` (row, column) of each checked column.
+inline QStringList bookRowsShown(int rows, const std::function<QString(int)>& name,
+                                 const std::function<QString(int, const QString&)>& figure)
+{
+    QStringList out;
+    for (int r = 0; r < rows; ++r) {
+        QStringList filled;
+        for (const QString& c : bookColumns())
+            if (const QString v = figure(r, c); !v.isEmpty())
+                filled << c + u'=' + v;
+        out << name(r) + u'|' + filled.join(u' ');
+    }
+    return out;
+}
+
+} // namespace district
 
 } // namespace constest

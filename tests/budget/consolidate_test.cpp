@@ -3,6 +3,7 @@
 // choice) and the portrait lines of worked cases, the figures worked out by
 // hand beside each; the landscape rows, their formula columns and texts.
 #include "budget/consolidate_fixture.h"
+#include "budget/starterchart_fixture.h"
 
 #include "budget/budgetfill.h"
 #include "budget/budgetregister.h"
@@ -340,6 +341,63 @@ TEST_F(ConsolidateTest, AFailingStatementLeavesTheLinesLoggedAndSaysSo)
     EXPECT_EQ(allLines(), before);
     EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(pf.file(QStringLiteral("data/log.txt"))))
                     .contains(QStringLiteral("TongHopBaoCaoCapDuoi")));
+}
+
+// A district's quarter on the chart a fresh install ships: a grassroots unit
+// of an administrative body and one of an enterprise send their settlement
+// (B07) and estimate (B14). Each figure counts once, in the sub-item of the
+// sending unit's kind, in the consolidated report and in the summary book,
+// whether the report holds an item's total line alone (as the chart offers
+// it), its total line and sub-items both (as the earlier chart offered them),
+// or sub-items alone; the group lines and the closing balance agree with
+// the lines. The figures, worked out by hand: consolidate_fixture.h.
+class StarterConsolidation : public ConsolidateTest {
+protected:
+    void SetUp() override
+    {
+        ConsolidateTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        budgettest::copyStarterChart(s);
+    }
+};
+
+TEST_F(StarterConsolidation, TwoUnitKindsCountEachFigureOnceByTheirKind)
+{
+    using namespace district;
+    struct Book {
+        QString input, period, target, summary, column;
+    };
+    const Book books[] = {
+        {kB07, QStringLiteral("Quý I"), kB08, kS84, QStringLiteral("soquyettoan")},
+        {kB14, QStringLiteral("Cả năm"), kB15, QStringLiteral("S83-Sổ tổng hợp dự toán thu, chi tài chính công đoàn"),
+         QStringLiteral("sodutoan")},
+    };
+    for (const Shape* shape : {&kTotals, &kTotalsAndSubItems, &kSubItems})
+        for (const Book& bk : books) {
+            SCOPED_TRACE(std::string(shape->name) + " " + bk.target.left(4).toStdString());
+            exec("DELETE FROM finance.chitieuNSCD");
+            exec("DELETE FROM finance.baocaoNSCD");
+            for (const bool a : {true, false}) {
+                const qint64 id = report(bk.input, bk.period, a ? kUnitA : kUnitB, a ? kKindA : kKindB, {});
+                for (const auto& [item, sub, v] : linesOf(*shape, a))
+                    insert(db::schema::Finance, QStringLiteral("chitieuNSCD"),
+                           {{"IDdonvi", id}, {"masomuc", item}, {"masotieumuc", sub}, {"ploaibc", "1"}, {bk.column, v * 1000}});
+            }
+            consolidate(bk.target, bk.period);
+            EXPECT_EQ(consolidatedLinesShown([&](const QString& item, const QString& sub, bool level) {
+                          return cell(item, sub, bk.column + (level ? QStringLiteral("coso") : QString()));
+                      }),
+                      consolidatedLines());
+            ASSERT_TRUE(landscape(bk.summary, bk.period).ok);
+            const db::Recordset book = s.query(QStringLiteral("SELECT tendonvibc, Str%1 FROM work.TonghopchitietTHNSCDtemp"
+                                                              " ORDER BY stt")
+                                                   .arg(bookColumns().join(QStringLiteral(", Str"))));
+            const QStringList shown = bookRowsShown(
+                book.recordCount(), [&](int r) { return book.valueAt(r, 0).toString(); },
+                [&](int r, const QString& c) { return book.valueAt(r, QStringLiteral("Str") + c).toString(); });
+            EXPECT_EQ(shown, bookRows());
+        }
 }
 
 // ---- Landscape books ----

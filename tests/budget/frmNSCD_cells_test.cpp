@@ -342,6 +342,23 @@ TEST_F(ReportCells, PublicServiceRowsDeriveTheirBalances)
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
+// A figure summed from an empty first cell shows, and is stored, with its
+// thousands dots like every other cell of the row.
+TEST_F(ReportCells, ASumOfOneFigureKeepsItsThousandsDots)
+{
+    moi(kB12);
+    ASSERT_EQ(g, w->DBGridchitietSNCT);
+    g->setFocus();
+    o(4, QStringLiteral("50000000"));
+    o(6, QStringLiteral("20000000"));
+    EXPECT_EQ(cot(4), QStringLiteral("50.000.000"));
+    EXPECT_EQ(cot(5), QStringLiteral("50.000.000"));
+    EXPECT_EQ(cot(7), QStringLiteral("30.000.000"));
+    EXPECT_EQ(cot(12), QStringLiteral("30.000.000"));
+    EXPECT_EQ(text(QStringLiteral("SELECT strf52 || '|' || strf55 FROM work.chitietTHSNCTtemp")),
+              QStringLiteral("50.000.000|20.000.000"));
+}
+
 TEST_F(ReportCells, EnterpriseAndAssetRowsNormaliseOnlyTheirFigures)
 {
     moi(kB13);

@@ -134,6 +134,35 @@ TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
     EXPECT_TRUE(rec.texts.isEmpty());
 }
 
+// A report whose header names another direct superior joins this office's
+// consolidations only when the user, told the superior's name, says so.
+TEST_F(ReportFiles, AReportOfAnotherSuperiorIsTakenInOnlyAfterTheUsersYes)
+{
+    const QString other = QStringLiteral("Liên đoàn Lao động huyện Sóc Sơn");
+    exec(QStringLiteral("UPDATE finance.baocaoNSCD SET TencaptrenTT = ? WHERE id = ?"), {other, idHoaBinh});
+    w->Data1.refresh();
+    trang(w, QStringLiteral("1"));
+    ASSERT_EQ(w->idHienHanh(), idHoaBinh);
+    const QString sent = gui() + QStringLiteral("CongdoancosoHoaBinh-B07--QI.mdb572015");
+    exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {idHoaBinh});
+    exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {idHoaBinh});
+    frmNSCD::sChonFile = [&sent](QWidget*) { return sent; };
+    const qint64 before = number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD"));
+    const QString question = QStringLiteral("Báo cáo ") + kB07 + QStringLiteral(" của đơn vị ") + kHoaBinh +
+                             QStringLiteral(" ghi cấp trên trực tiếp là ") + other + QStringLiteral(", không phải ") + kMinh +
+                             QStringLiteral(". Có tiếp tục nhập báo cáo này không ?");
+    rec.texts.clear();
+    rec.answers << QStringLiteral("no");
+    click(w->Cmdnhapfile);
+    EXPECT_EQ(rec.texts, QStringList{question});
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), before);
+    rec.texts.clear();
+    rec.answers << QStringLiteral("yes");
+    click(w->Cmdnhapfile);
+    EXPECT_EQ(rec.texts, (QStringList{question, QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!")}));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), before + 1);
+}
+
 TEST_F(ReportFiles, ReceivingNeedsTheRightToEnterReports)
 {
     G().gQuyenHan = QStringLiteral("Ks-Nx");

@@ -812,6 +812,33 @@ TEST_F(PrintFixture, SummaryBooksArrangedAndPrintedInEightVolumes)
     EXPECT_TRUE(w->CrystalReport1.empty());
 }
 
+// The summary book's "Cộng thu TCCĐ" prints as the window shows it, beside
+// the revenue of economic activities that takes the column of the same name
+// in the print.
+TEST_F(PrintFixture, SummaryBookPrintsEachUnitsReceiptsTotal)
+{
+    exec(QStringLiteral("DELETE FROM finance.TonghopchitietTHNSCD"));
+    for (auto [ma, ten, fia, trich] : {std::tuple{"MA01", "Công đoàn A", 24702607802.0, 1000000.0},
+                                       std::tuple{"MA02", "Công đoàn B", 2070308642.0, 0.0}})
+        insert(db::schema::Finance, QStringLiteral("TonghopchitietTHNSCD"),
+               {{"IDdonvi", idS84}, {"tendonvi", ma}, {"tendonvibc", QString::fromUtf8(ten)}, {"quanhuyen", "Huyện X"},
+                {"ploaibc", 12}, {"fIA", fia * 1000}, {"StrfIA", DinhDangSo(fia, 0)}, {"trichlapquy", trich * 1000}});
+    frmNSCD* w = open(true);
+    ASSERT_NE(w, nullptr);
+    hopThoaiThat();
+    chon(w, idS84);
+    inTraLoi(w, {QStringLiteral("no")});
+    ASSERT_EQ(w->CrystalReport1.size(), 8u);
+    QString shown;
+    for (size_t k = 0; k < 8; ++k)
+        if (page(preview(w, k)).contains(QStringLiteral("Cộng thu TCCĐ")))
+            shown = page(preview(w, k));
+    ASSERT_FALSE(shown.isEmpty());
+    inOrder(shown, {QStringLiteral("Thu từ h.động kinh tế"), QStringLiteral("Cộng thu TCCĐ"), QStringLiteral("Công đoàn A"),
+                    QStringLiteral("1.000.000"), QStringLiteral("24.702.607.802"), QStringLiteral("Công đoàn B"),
+                    QStringLiteral("2.070.308.642"), QStringLiteral("Tổng cộng"), QStringLiteral("26.772.916.444")});
+}
+
 TEST_F(PrintFixture, AssetAndEnterpriseBooks)
 {
     const qint64 b21 = baoCaoTongHop(QStringLiteral("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ"),

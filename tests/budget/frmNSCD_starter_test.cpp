@@ -5,6 +5,7 @@
 // figure typed last before "&Ghi đĩa" counts; the two parts of the grid stay
 // on the same lines.
 #include "budget/budgetentry_fixture.h"
+#include "budget/budgetregister.h"
 
 #include "platform/report/reportrunner.h"
 #include "support/pdftext.h"
@@ -64,27 +65,6 @@ protected:
         QTest::keyClick(w->mrecnum, Qt::Key_I, Qt::AltModifier);
         flush();
     }
-    // A click on the amount cell `col` of a line, as the user moves there.
-    void bam(const char* item, const char* sub, int col)
-    {
-        const db::Recordset rs = w->mDuLieuHienHanh->recordset();
-        int at = -1;
-        for (int i = 0; i < rs.recordCount() && at < 0; ++i)
-            if (rs.valueAt(i, QStringLiteral("masomuc")).toString() == QLatin1String(item)
-                && rs.valueAt(i, QStringLiteral("masotieumuc")).toString() == QLatin1String(sub))
-                at = i;
-        ASSERT_GE(at, 0) << item << "-" << sub;
-        const QModelIndex i = g->model()->index(at, col);
-        g->scrollTo(i);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
-        ASSERT_EQ(g->currentRecord(), at);
-    }
-    // Types a cell and presses Enter, staying on the line.
-    void go(const QString& t)
-    {
-        type(t);
-        key(Qt::Key_Return);
-    }
     // A stored amount of the saved report's line, as shown (÷1000).
     double luu(qint64 id, const char* item, const char* sub, const char* column)
     {
@@ -111,7 +91,7 @@ TEST_F(StarterChart, NewSettlementOpensOnTheChartAndAddsUpItsGroups)
     g = w->mLuoiHienHanh;
     ASSERT_EQ(g, w->DBGridquyettoan);
     const QStringList l = lines();
-    ASSERT_GT(l.size(), 30);
+    ASSERT_GT(l.size(), 20);
     EXPECT_EQ(l.first(), QStringLiteral("I-B"));
     EXPECT_LT(l.indexOf(QStringLiteral("I-A")), l.indexOf(QStringLiteral("22-00")));
     EXPECT_LT(l.indexOf(QStringLiteral("26-00")), l.indexOf(QStringLiteral("II-B")));
@@ -135,14 +115,138 @@ TEST_F(StarterChart, NewSettlementOpensOnTheChartAndAddsUpItsGroups)
     EXPECT_EQ(quyetToan("48", "00"), QStringLiteral("1.000"));
 }
 
-TEST_F(StarterChart, EstimatesTakeTheChartAndOtherFormsStartEmpty)
+TEST_F(StarterChart, EstimatesTakeTheChart)
 {
     moi(kB14);
     EXPECT_EQ(lines().value(0), QStringLiteral("I-B"));
     EXPECT_TRUE(lines().contains(QStringLiteral("48-00")));
-    click(w->cmdAdd); // "Huỷ nhập"
-    moi(kB05);
-    EXPECT_TRUE(lines().isEmpty());
+}
+
+// Every portrait kind the window offers for a new report, in either book and
+// for either class of unit: the new report opens on the chart's lines of its
+// kind, takes a figure typed into a line, carries it into the kind's totals,
+// is saved and prints the figure with its totals.
+TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
+{
+    copyReportTemplates();
+    exec(QStringLiteral("UPDATE reference.thongtinchung SET Loaidonvi = 'Cơ quan LĐLĐ quận, huyện'"));
+    struct Total {
+        const char *item, *sub, *field;
+        const char* shown;
+    };
+    struct Kind {
+        const char* code;
+        const char *item, *sub, *field; // the line and column typed into
+        const char* unitKind;           // "" for the own unit's report
+        std::initializer_list<Total> totals;
+    };
+    const char* const grassroots = "Cơ sở HCSN";
+    const char* const agency = "Cơ quan LĐLĐ quận, huyện";
+    const char* const service = "Đơn vị trực thuộc LĐLĐ huyện";
+    const char* const x = "1.234.567";
+    const Kind kinds[] = {
+        {"B07-", "23", "00", "StrSoquyettoan", grassroots,
+         {{"I", "A", "StrSoquyettoan", x}, {"I", "B", "StrSoquyettoan", x}, {"48", "00", "StrSoquyettoan", x}}},
+        {"B07b", "23", "00", "StrSoquyettoan", grassroots,
+         {{"I", "A", "StrSoquyettoan", x}, {"48", "00", "StrSoquyettoan", x}}},
+        {"B25-", "23", "00", "StrSoquyettoan", grassroots,
+         {{"I", "A", "StrSoquyettoan", x}, {"48", "00", "StrSoquyettoan", x}}},
+        {"B14-", "29", "00", "StrSodutoan", grassroots,
+         {{"II", "A", "StrSodutoan", x}, {"II", "B", "StrSodutoan", x}}},
+        {"B26-", "29", "00", "StrSodutoan", grassroots,
+         {{"II", "A", "StrSodutoan", x}, {"II", "B", "StrSodutoan", x}}},
+        {"B27-", "31", "00", "StrSoquyettoancoso", grassroots,
+         {{"31", "00", "StrSoquyettoan", x}, {"II", "A", "StrSoquyettoan", x}}},
+        {"B28-", "31", "00", "StrSodutoancoso", grassroots,
+         {{"31", "00", "StrSodutoan", x}, {"II", "A", "StrSodutoan", x}}},
+        {"B08-", "22", "01", "StrSoquyettoancqqh", agency,
+         {{"22", "00", "StrSoquyettoan", x}, {"I", "A", "StrSoquyettoan", x}, {"48", "00", "StrSoquyettoan", x}}},
+        {"B08c", "22", "01", "StrSoquyettoancqqh", agency,
+         {{"22", "00", "StrSoquyettoan", x}, {"I", "B", "StrSoquyettoan", x}}},
+        {"B15-", "27", "03", "StrSodutoancqqh", agency,
+         {{"27", "00", "StrSodutoan", x}, {"II", "A", "StrSodutoan", x}, {"II", "B", "StrSodutoan", x}}},
+        {"B15c", "27", "03", "StrSodutoancqqh", agency,
+         {{"27", "00", "StrSodutoan", x}, {"II", "B", "StrSodutoan", x}}},
+        {"B08b", "34", "01", "StrSoquyettoan", service,
+         {{"34", "00", "StrSoquyettoan", x}, {"II", "B", "StrSoquyettoan", x}}},
+        {"B15b", "25", "00", "StrSodutoan", service, {{"I", "B", "StrSodutoan", x}, {"48", "00", "StrSodutoan", x}}},
+        {"B05-", "29", "01", "StrSodutoan", "", {{"29", "00", "StrSodutoan", x}}},
+        {"B06-", "29", "01", "StrSoquyettoancqtn", "", {{"29", "00", "StrSoquyettoancqtn", x}}},
+        {"B09-", "01", "02", "StrSoquyettoancoso", service,
+         {{"01", "02", "StrSoquyettoan", x}, {"01", "00", "StrSoquyettoan", x}, {"03", "00", "StrSoquyettoan", x},
+          {"04", "00", "StrSoquyettoan", x}}},
+        {"B17-", "01", "02", "StrSoquyettoancoso", service,
+         {{"01", "00", "StrSoquyettoan", x}, {"04", "00", "StrSoquyettoan", x}}},
+        {"B20-", "102", nullptr, "strsoquyettoancoso", agency,
+         {{"102", nullptr, "StrSoquyettoancqtn", x}, {"1", nullptr, "strsoquyettoancoso", x}, {"1", nullptr, "StrSoquyettoancqtn", x}}},
+    };
+    auto kindOf = [&](const QString& title) -> const Kind* {
+        for (const Kind& k : kinds)
+            if (title.startsWith(QLatin1String(k.code)))
+                return &k;
+        return nullptr;
+    };
+    // The figure of a line in the scratch lines (the asset report's lines by
+    // their kind code alone).
+    auto figure = [&](const char* item, const char* sub, const char* field) {
+        return text(QStringLiteral("SELECT %1 FROM work.chitieuNSCDtemp WHERE masomuc = ? AND (? IS NULL OR masotieumuc = ?)"
+                                   " ORDER BY stt, id LIMIT 1")
+                        .arg(QLatin1String(field)),
+                    {QLatin1String(item), sub ? QVariant(QLatin1String(sub)) : QVariant(), sub ? QLatin1String(sub) : QString()});
+    };
+    QStringList seen;
+    for (const bool consolidated : {false, true}) {
+        if (consolidated)
+            click(w->Cmdchuyenchedo);
+        for (const bool unitClass : {false, true})
+            for (const QString& title : budget::loaiChoBaoCaoMoi(consolidated, unitClass)) {
+                const QString key = QString::number(consolidated) + title.left(4);
+                if (budget::laNgang(title) || seen.contains(key))
+                    continue;
+                seen << key;
+                SCOPED_TRACE((consolidated ? "consolidated " : "input ") + title.toStdString());
+                const Kind* k = kindOf(title);
+                ASSERT_NE(k, nullptr);
+                G().gLaCongDoanCoSo = unitClass;
+                // The print's preview took the keys: back to the main window.
+                activateMain();
+                moi(title);
+                ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+                EXPECT_GE(w->Combotenloaibaocao->findText(title), 0);
+                ASSERT_GT(lines().size(), 1);
+                if (*k->unitKind) {
+                    box(w->Mtxttendonvi, kHoaBinh);
+                    box(w->Txtloaidonvi, QString::fromUtf8(k->unitKind));
+                }
+                chon(w->Combotenkybaocao, QStringLiteral("Quý II"));
+                g = w->mLuoiHienHanh;
+                ASSERT_TRUE(w->mDuLieuHienHanh->findFirst([&](const db::RowRef& r) {
+                    return r.text(QStringLiteral("masomuc")) == QLatin1String(k->item) &&
+                           (!k->sub || r.text(QStringLiteral("masotieumuc")) == QLatin1String(k->sub));
+                }));
+                const int col = g->columnOf(QLatin1String(k->field));
+                ASSERT_GE(col, 0);
+                o(col, QStringLiteral("1234567"));
+                ghi();
+                EXPECT_EQ(figure(k->item, k->sub, k->field), QLatin1String(x));
+                for (const Total& t : k->totals)
+                    EXPECT_EQ(figure(t.item, t.sub, t.field), QString::fromUtf8(t.shown)) << t.item << "-" << (t.sub ? t.sub : "");
+                click(w->cmdUpdate);
+                ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+                const qint64 id = number(QStringLiteral("SELECT max(id) FROM finance.") +
+                                         (consolidated ? QStringLiteral("TonghopbaocaoNSCD") : QStringLiteral("baocaoNSCD")));
+                ASSERT_EQ(w->idHienHanh(), id);
+                w->CrystalReport1.clear();
+                in();
+                ASSERT_GE(w->CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+                const QString pdf =
+                    testsupport::pdfText(*w->CrystalReport1.at(0), pf.file(QStringLiteral("kind%1.pdf").arg(seen.size())));
+                EXPECT_GE(pdf.count(QLatin1String(x)), 2) << pdf.toStdString();
+                rec.texts.clear();
+            }
+    }
+    G().gLaCongDoanCoSo = false;
+    EXPECT_EQ(seen.size(), 24);
 }
 
 TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
@@ -157,7 +261,7 @@ TEST_F(StarterChart, SavedReportShowsItsLinesAndPrintsTheirNames)
     ASSERT_EQ(w->idHienHanh(), id);
     // The saved lines are on show, with the chart's names.
     QStringList shown = muc(w);
-    EXPECT_GT(shown.size(), 30);
+    EXPECT_GT(shown.size(), 20);
     EXPECT_TRUE(shown.contains(QStringLiteral("22")));
     EXPECT_TRUE(shown.contains(QStringLiteral("48")));
     const int name = g->columnOf(QStringLiteral("chitieu"));
@@ -222,6 +326,42 @@ TEST_F(StarterChart, LastFigureTypedBeforeTheSaveCounts)
     const int ii = shown.indexOf(QStringLiteral("48"));
     ASSERT_GE(ii, 0);
     EXPECT_EQ(g->textAt(ii, col), QStringLiteral("1.600.000"));
+}
+
+// A new report opens on its first line, the first line at the top of its
+// grid, after a report shown on its last line, and stays there once its
+// unit (typed as an abbreviation) has brought the earlier figures; the
+// figures typed then go into the lines clicked.
+TEST_F(StarterChart, NewReportOpensOnItsFirstLine)
+{
+    moiHoaBinh(kB07);
+    bam("31", "00", 4);
+    go(QStringLiteral("400000"));
+    luuMoi();
+    // The saved report is on show, scrolled to its last line.
+    g = w->mLuoiHienHanh;
+    ASSERT_GT(g->firstRow(), 0);
+    alt(Qt::Key_N);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    g = w->mLuoiHienHanh;
+    EXPECT_EQ(g->currentRecord(), 0);
+    EXPECT_EQ(g->firstRow(), 0);
+    // The unit by its abbreviation typed at once, the period kept from the
+    // report before.
+    ASSERT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
+    type(QStringLiteral("AP"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->Txttendonvi->text(), kAnPhu);
+    EXPECT_EQ(g->currentRecord(), 0);
+    EXPECT_EQ(g->firstRow(), 0);
+    bam("22", "00", 4);
+    go(QStringLiteral("1000"));
+    bam("23", "00", 4);
+    go(QStringLiteral("2000"));
+    ghi();
+    EXPECT_EQ(quyetToan("22", "00"), QStringLiteral("1.000"));
+    EXPECT_EQ(quyetToan("23", "00"), QStringLiteral("2.000"));
+    EXPECT_EQ(quyetToan("I", "A"), QStringLiteral("3.000"));
 }
 
 // "&Sửa" on a long report: the names beside the amounts are those of the
@@ -310,7 +450,7 @@ protected:
         const db::Recordset chart = s.query(
             QStringLiteral("SELECT muc, tieumuc, ploaibc FROM reference.MLNSCD WHERE [%1] > 0 ORDER BY [%1]")
                 .arg(QLatin1String(layout)));
-        EXPECT_GT(chart.recordCount(), 20) << layout;
+        EXPECT_GT(chart.recordCount(), 10) << layout;
         for (int k = 0; k < chart.recordCount(); ++k) {
             QList<std::pair<QString, QVariant>> values{
                 {QStringLiteral("IDdonvi"), id},           {QStringLiteral("tendonvi"), kHoaBinh},

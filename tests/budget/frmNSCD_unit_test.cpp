@@ -6,6 +6,7 @@
 
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
+#include "startup/frmthongtinchung.h"
 #include "support/modal_ui.h"
 
 using namespace budgettest;
@@ -158,6 +159,58 @@ TEST_F(ReportUnit, OwnNameFillsTheHeaderAndTheOfficialsItem)
         EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
         click(w->cmdAdd); // "&Huỷ nhập"
         ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    }
+}
+
+// The own unit renamed in the unit information: the new name typed in a new
+// report fills the header from the unit information, also once the program
+// starts again, and the report is saved.
+TEST_F(ReportUnit, RenamedOwnUnitStillFillsItsOwnReports)
+{
+    const QString renamed = QStringLiteral("Liên đoàn Lao động quận Ba Đình thành phố Hà Nội");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        // The report window is closed while the unit information is edited;
+        // the second time the program is started again.
+        w->Txtchedorieng = QStringLiteral("xem");
+        delete w;
+        w = nullptr;
+        flush();
+        if (start == 1) {
+            testsupport::whenModal<frmthongtinchung>([&](frmthongtinchung* u) {
+                u->Txttendonvi->setFocus();
+                u->Txttendonvi->selectAll();
+                QTest::keyClick(u->Txttendonvi, Qt::Key_Delete);
+                type(renamed);
+                QTest::keyClick(u->Txttendonvi, Qt::Key_Escape);
+            });
+            frmthongtinchung::NapSuaThongTinChung(main);
+            ASSERT_EQ(text(QStringLiteral("SELECT Tendonvi FROM reference.thongtinchung")), renamed);
+        } else {
+            delete main;
+            main = nullptr;
+            frmNSCD::sDonViMinh = {};
+        }
+        ASSERT_TRUE(mo());
+        // On the register's last report, "&Nhập mới" with the kind of the
+        // report before, the name typed at once into the box that has the
+        // focus, then the period.
+        trang(w, QString::number(w->Data1.recordCount()));
+        ASSERT_GT(w->Data1.absolutePosition(), 0);
+        moi(kB08);
+        ASSERT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
+        type(renamed);
+        key(Qt::Key_Return);
+        EXPECT_EQ(w->Txttendonvi->text(), renamed);
+        EXPECT_EQ(w->Txtloaidonvi->text(), kCoQuanBaDinh);
+        EXPECT_EQ(w->TxttencaptrenTT->text(), QStringLiteral("LĐLĐ thành phố Hà Nội"));
+        chon(w->Combotenkybaocao, QStringLiteral("Quý I"));
+        rec.texts.clear();
+        rec.answers = {QStringLiteral("no")};
+        click(w->cmdUpdate);
+        rec.answers.clear();
+        EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
+        exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE Tendonvi = ?"), {renamed});
     }
 }
 

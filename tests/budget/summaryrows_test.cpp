@@ -142,6 +142,27 @@ TEST(SummaryRowsOfAReport, ColumnsLevelRowsAndCodes)
           L("41", "00", {{"soquyettoan", 2}}), L("43", "00", {{"soquyettoan", 5}}), L("43", "01", {{"soquyettoan", 6}})},
          {u"Đơn vị X|X|11|Khối|Hà Nội|chikddv=3 f2402=8 f2502=100 f28=9 f33=1 f3702=60 f43=5 f4301=6 "
           "sopptrongky=2 tongthuhdtx=4 trichlapquy=7"_s}},
+        // A report that carries an item's total line and its sub-items (the
+        // earlier starter chart offered both): every figure counts once, in
+        // the column of the sending unit's kind.
+        {"a grassroots unit's total lines count, their sub-items beside them not", kS84,
+         QStringLiteral("Cơ sở HCSN địa phương"), kB07, 0, false, false,
+         {L("22", "00", {{"soquyettoan", 900}}), L("22", "01", {{"soquyettoan", 900}}), L("23", "00", {{"soquyettoan", 50}}),
+          L("23", "02", {{"soquyettoan", 50}}), L("25", "00", {{"soquyettoan", 100}}), L("25", "01", {{"soquyettoan", 100}}),
+          L("27", "00", {{"soquyettoan", 9}}), L("27", "01", {{"soquyettoan", 9}}), L("37", "00", {{"soquyettoan", 60}}),
+          L("37", "01", {{"soquyettoan", 40}}), L("37", "02", {{"soquyettoan", 20}})},
+         {u"Đơn vị X|X|12|Khối|Hà Nội|f11012=50 f2201=900 f2502=100 f28=9 f3702=60"_s}},
+        {"a grassroots unit's sub-items count when the total line holds nothing; its salaries are allowances", kS84,
+         QStringLiteral("Doanh nghiệp khác"), kB07, 0, false, false,
+         {L("23", "00", {}), L("23", "01", {{"soquyettoan", 20}}), L("23", "02", {{"soquyettoan", 30}}),
+          L("27", "01", {{"soquyettoan", 5}}), L("27", "02", {{"soquyettoan", 4}}), L("22", "00", {{"soquyettoan", 0}}),
+          L("22", "02", {{"soquyettoan", 70}})},
+         {u"Đơn vị X|X|15|Khối|Hà Nội|f11022=50 f22021=70 f28=9"_s}},
+        {"an attached unit's items 25, 27 and 37 counted once", kS84, QStringLiteral("Đơn vị trực thuộc"), kB08b, 0,
+         false, false,
+         {L("25", "00", {{"soquyettoan", 300}}), L("25", "01", {{"soquyettoan", 300}}), L("27", "00", {{"soquyettoan", 40}}),
+          L("27", "01", {{"soquyettoan", 40}}), L("37", "00", {{"soquyettoan", 8}}), L("37", "02", {{"soquyettoan", 8}})},
+         {u"Đơn vị X|X|50||Hà Nội|f22022=40 f2502=300 f3702=8"_s}},
         {"a directly attached unit: code 50 also for a zero figure, items 25/37 of a B08b", kS84,
          QStringLiteral("Đơn vị trực thuộc"), kB08b, 0, false, true,
          {L("17", "00", {{"soquyettoan", 4}}), L("22", "01", {{"soquyettoan", 2000}}), L("25", "02", {{"soquyettoan", 300}}),

@@ -7,6 +7,7 @@
 #include "support/yearfiles.h"
 #include "catalogs/catalogframe_ui.h"
 #include "catalogs/catalogopeners_ui.h"
+#include "mainwindow/codelists_ui.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/forms/datagrid.h"
@@ -56,6 +57,9 @@ protected:
         if (s.scalar(QStringLiteral("SELECT count(*) FROM finance.khoa")).toInt() == 0) {
             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.khoa (solanupdate) VALUES (0)")));
         }
+        // The main window's code lists open through the catalogues' command,
+        // as the program registers them.
+        mainwindow::registerCodeListEditors();
         rec = std::make_unique<msg::Recorder>();
     }
 

@@ -2,9 +2,10 @@
 // window already checked: a voucher, a catalogue row, an opening balance, an
 // asset, a depreciation table, the opening stock, a replacement, a budget
 // report import, the lock date, the unit's information, the swap of the
-// previous opening balances, putting back the opening balances' copy and the
-// closing vouchers are refused, with the rights message, for rights that do
-// not allow the write, and nothing is written.
+// previous opening balances, putting back the opening balances' copy, the
+// closing vouchers and the rebuild of the materials ledger are refused, with
+// the rights message, for rights that do not allow the write, and nothing is
+// written.
 #include "writers_fixture.h"
 #include "assets/assetwriter.h"
 #include "materials/materials.h"
@@ -227,6 +228,10 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
              return asMessage(balances::restoreBackup(ctx, &error) == balances::RestoreResult::Restored, error);
          }},
         {"closing vouchers", [&] { return budget::ThayChungTuKetChuyen(ctx, closing).message; }},
+        {"materials ledger rebuilt", [&] {
+             QString error, shown;
+             return materials::TinhLaiBangVatTu(ctx, &error, &shown) ? QString() : shown;
+         }},
     };
     // What each writer answers each insufficient right; "" where the right suffices.
     struct Case {
@@ -236,14 +241,15 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
     // The unit's information takes an edit right of any area; the closing
     // vouchers take the budget right, never lent by the accounting one.
     const Case cases[] = {
-        {"Kx-Tx-Nx", {view, view, view, view, view, view, view, admin, view, admin, view, view, view, view}},
-        {"Ks", {none, none, none, none, none, none, QString(), admin, none, admin, QString(), QString(), QString(), none}},
-        {"", {none, none, none, none, none, none, none, admin, none, admin, none, none, none, none}},
+        {"Kx-Tx-Nx", {view, view, view, view, view, view, view, admin, view, admin, view, view, view, view, view}},
+        {"Ks", {none, none, none, none, none, none, QString(), admin, none, admin, QString(), QString(), QString(), none,
+                QString()}},
+        {"", {none, none, none, none, none, none, none, admin, none, admin, none, none, none, none, none}},
         // The asset right alone writes and deletes the year's depreciation voucher.
         {"Ts", {QString(), QString(), QString(), QString(), QString(), QString(), none, admin, none, admin, QString(), none,
-                none, none}},
+                none, none, none}},
         {"Ks-Ns", {none, none, none, none, none, none, QString(), admin, QString(), admin, QString(), QString(), QString(),
-                   QString()}},
+                   QString(), QString()}},
     };
     int refused = 0;
     for (const Case& c : cases) {
@@ -260,7 +266,7 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
             ++refused;
         }
     }
-    EXPECT_EQ(refused, 53);
+    EXPECT_EQ(refused, 56);
 
     // Rights that allow each write let it through: the refusals above are
     // the rights check's, not a fixture that writes nothing.

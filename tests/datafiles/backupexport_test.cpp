@@ -3,6 +3,7 @@
 #include "datafiles/backupfolder.h"
 #include "datafiles/export.h"
 #include "datafiles_fixture.h"
+#include "support/faultvfs.h"
 
 using namespace dftest;
 using namespace datafiles;
@@ -178,6 +179,75 @@ TEST_F(BackupFolder, ABackupThatMadeNoCopySaysSoAndRecordsNothing)
     failed = true;
     EXPECT_NE(saoLuuVaoThuMuc(c, bk, true, &refusal, &failed), c.backupMap);
     EXPECT_FALSE(failed);
+}
+
+// A disk that is full or a folder that takes no file stops the backup with
+// the cause named: the files in use stay as they were, nothing is recorded,
+// nothing is left in the folder, and the backup goes through once the cause
+// is gone.
+TEST_F(BackupFolder, ABackupOnAFullDiskOrIntoAFolderWithoutWritePermissionSaysWhy)
+{
+    const QString bk = pf.path() + QStringLiteral("/backup");
+    QDir().mkpath(bk);
+    namespace fault = testsupport::faultvfs;
+    const struct {
+        const char* cause;
+        void (*arm)(const QString&);
+        QString message;
+    } cases[] = {
+        {"full disk", fault::fillDisk,
+         QStringLiteral("Chưa lưu được các file dữ liệu đang dùng vào thư mục backup vì ổ đĩa chứa thư mục ") + bk +
+             QStringLiteral(" đã đầy.\r\nCác file dữ liệu đang dùng vẫn giữ nguyên, cần giải phóng bớt chỗ trống trên ổ"
+                            " đĩa rồi lưu lại!")},
+        {"no write permission", fault::denyFolderWrites,
+         QStringLiteral("Chưa lưu được các file dữ liệu đang dùng vào thư mục backup vì không có quyền ghi vào thư mục ") +
+             bk +
+             QStringLiteral(".\r\nCác file dữ liệu đang dùng vẫn giữ nguyên, cần được cấp quyền ghi vào thư mục này rồi"
+                            " lưu lại!")},
+    };
+    const QByteArray inUse = testsupport::readFile(c.financePath);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        k.arm(bk);
+        QString refusal;
+        bool failed = false;
+        db::WriteObstacle why;
+        EXPECT_EQ(saoLuuVaoThuMuc(c, bk, true, &refusal, &failed, &why), c.backupMap);
+        fault::clear();
+        EXPECT_TRUE(refusal.isEmpty());
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(obstacleMessage(why, backupFailureWords()), k.message);
+        EXPECT_EQ(QDir(bk).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(testsupport::readFile(c.financePath), inUse);
+    }
+    QString refusal;
+    bool failed = true;
+    EXPECT_NE(saoLuuVaoThuMuc(c, bk, true, &refusal, &failed), c.backupMap);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(scalar(bk + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+}
+
+// Another copy of the program that has the files open (on this machine or
+// another) goes on with them after a restore: the files in use are
+// rewritten in place, so that copy reads what was restored and its next save
+// lands in the restored file, not in one the restore took away.
+TEST_F(BackupFolder, ARestoreRewritesTheFilesInUseUnderAnotherCopy)
+{
+    const QString bk = pf.path() + QStringLiteral("/backup");
+    QDir().mkpath(bk);
+    makeYear(bk);
+    setVouchers(bk + QStringLiteral("/TCCD2015.MDB"), 3);
+    const qint64 inode = inodeOf(c.financePath);
+    db::Session other;
+    ASSERT_TRUE(other.attach(QStringLiteral("f"), c.financePath));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM f.chungtu")).toInt(), 10);
+    EXPECT_TRUE(khoiPhucTuThuMuc(c, bk, [](const QString& q) { return q.contains(QStringLiteral("kế toán")); }));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM f.chungtu")).toInt(), 3);
+    ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO f.chungtu (SOCT, Loaict) VALUES (99, 'Phiếu thu')")));
+    other.detachAll();
+    EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 4);
+    EXPECT_EQ(inodeOf(c.financePath), inode);
+    EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDBcu"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
 }
 
 class Export : public Fixture {};

@@ -288,6 +288,27 @@ TEST_F(MaterialsWindow, StockViewFiltersPositionAndRebuild)
     EXPECT_FALSE(G().gDangNhapVatTu);
 }
 
+// The stock view, "&Tính lại" included, is open to a user who may only look
+// at the accounts; the rebuild rewrites the shared ledger, so the writer
+// refuses it for that user, and the window shows the refusal as it shows its
+// other writes': nothing is written.
+TEST_F(MaterialsWindow, TheRebuildIsRefusedToAUserWhoMayOnlyLook)
+{
+    G().gQuyenHan = QStringLiteral("Kx-Ts-Ns");
+    frmvattu* w = open("mnuvattu");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Optionchitiet, Qt::LeftButton);
+    ASSERT_TRUE(w->cmdtinhlaibangvattu->isEnabled());
+    // A ledger a rebuild would change.
+    exec(QStringLiteral("DELETE FROM finance.vattuHH WHERE diengiai = 'Tồn đầu năm'"));
+    const QStringList ledger = ledgerRows(s), summary = summaryRows(s);
+    rec.texts.clear();
+    QTest::keyClick(w, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")});
+    EXPECT_EQ(ledgerRows(s), ledger);
+    EXPECT_EQ(summaryRows(s), summary);
+}
+
 TEST_F(MaterialsWindow, EmptyViewShowsNoPosition)
 {
     exec(QStringLiteral("DELETE FROM finance.vattuHHdaunam"));

@@ -5,9 +5,12 @@
 #include "core/shell.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
+#include "support/earlierchart.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -346,5 +349,97 @@ TEST_F(OldStarterChart, ItsItem22RowAndTheLinesNamingItMoveOnce)
     }
 }
 
-} // namespace
+// The earlier starter chart's report layouts: opening a file made with it
+// gives every row it still has as the starter laid it out the layout of a
+// fresh install, adds the rows the fresh chart has, drops the rows the fresh
+// chart dropped when nothing names them and keeps, after the row it
+// followed, one that a report line names; a row the unit changed stays as
+// the unit left it. A second opening changes nothing.
+TEST_F(OldStarterChart, ItsReportLayoutsBecomeTheFreshChartsOnce)
+{
+    ASSERT_TRUE(MoCacFileDuLieu());
+    const QString chart = G().gDbThamKhao.qualify(QStringLiteral("MLNSCD"));
+    const QStringList forms{"khoanchi", "quyettoan", "B07b", "THquyettoan", "B08b", "BCketquaSNCT",
+                            "dutoan", "THdutoan", "B15b", "dutoanSNCT", "THquyettoancstv", "THDutoancstv"};
+    // "item-sub-item:name:postable:order,order..." by code.
+    const auto rowsOf = [&](const QString& table) {
+        QStringList orders;
+        for (const QString& f : forms)
+            orders << QStringLiteral("ifnull([%1], 0)").arg(f);
+        const db::Recordset rs = s().query(
+            QStringLiteral("SELECT muc || '-' || tieumuc || ':' || chitieu || ':' || ifnull(ketoan, 0) || ':' || %1 FROM"
+                           " %2 ORDER BY muc, tieumuc, id")
+                .arg(orders.join(QStringLiteral(" || ',' || ")), table));
+        EXPECT_TRUE(rs.ok()) << rs.error().toStdString();
+        QStringList out;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << rs.valueAt(i, 0).toString();
+        return out;
+    };
+    ASSERT_TRUE(s().attach(QStringLiteral("starter"), testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB")));
+    const QStringList fresh = rowsOf(QStringLiteral("starter.MLNSCD"));
+    ASSERT_TRUE(s().detach(QStringLiteral("starter")));
+    ASSERT_EQ(rowsOf(chart), fresh);
+    // The fresh order of a line in a form, by code.
+    const auto order = [&](const char* code, const QString& form) {
+        for (const QString& r : fresh)
+            if (r.startsWith(QLatin1String(code) + u':'))
+                return r.section(u':', -1).split(u',').value(forms.indexOf(form)).toInt();
+        return -1;
+    };
 
+    struct Case {
+        const char* name;
+        bool lineOn36; // a report line names item 36
+        bool own27;    // the unit added its own 27-03, in no report
+        bool moved40;  // the unit moved 40 in the settlement form
+    };
+    const Case cases[] = {{"an earlier chart as it was shipped", false, false, false},
+                          {"a line on item 36, an own 27-03 row, item 40 moved", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::layEarlierChart(s(), chart)) << s().lastError().toStdString();
+        exec(QStringLiteral("DELETE FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("chitieuNSCD")));
+        if (c.lineOn36)
+            exec(QStringLiteral("INSERT INTO %1 (IDdonvi, stt, masomuc, masotieumuc, Ploaibc, StrSoquyettoan) VALUES"
+                                " (7, 1, '36', '00', '1', '500')")
+                     .arg(G().gDbTaiChinh.qualify(QStringLiteral("chitieuNSCD"))));
+        if (c.own27)
+            exec(QStringLiteral("INSERT INTO %1 (muc, tieumuc, chitieu, ploaibc, ketoan) VALUES ('27', '03', 'Phụ cấp CB', '1', 1)")
+                     .arg(chart));
+        if (c.moved40)
+            exec(QStringLiteral("UPDATE %1 SET quyettoan = 99 WHERE muc = '40'").arg(chart));
+        const QStringList before40 = rowsOf(chart).filter(QRegularExpression(QStringLiteral("^40-")));
+
+        QStringList expected = fresh;
+        if (c.lineOn36) {
+            // Kept after the line it followed in each earlier form: 34-00
+            // where the form has it, else 31-00 (32, 33 and 35 are gone).
+            QStringList o;
+            for (const QString& f : forms) {
+                const int after = order("34-00", f) > 0 ? order("34-00", f) : order("31-00", f);
+                o << QString::number(testsupport::earlierChartForms().contains(f) ? after + 1 : 0);
+            }
+            expected << QStringLiteral("36-00:Chi khen thưởng:1:") + o.join(u',');
+        }
+        if (c.own27)
+            for (QString& r : expected)
+                if (r.startsWith(QLatin1String("27-03:")))
+                    r = QStringLiteral("27-03:Phụ cấp CB:1:") + r.section(u':', -1);
+        if (c.moved40)
+            for (QString& r : expected)
+                if (r.startsWith(QLatin1String("40-00:")))
+                    r = before40.value(0);
+        std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+            return a.section(u':', 0, 0) < b.section(u':', 0, 0);
+        });
+        for (int open = 1; open <= 2; ++open) {
+            msg::Recorder rec;
+            ASSERT_TRUE(MoCacFileDuLieu());
+            EXPECT_EQ(rowsOf(chart), expected) << "opening " << open;
+            EXPECT_TRUE(rec.texts.isEmpty());
+        }
+    }
+}
+
+} // namespace

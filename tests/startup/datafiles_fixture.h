@@ -56,6 +56,22 @@ inline void makeFile(const QString& path, const QStringList& statements)
     s.detachAll();
 }
 
+// A database file's bytes less the counters of its header that a file
+// rewritten in place moves on, so that the connections that have it open read
+// it anew: the change counter (offsets 24 to 27, and 92 to 99, the counter
+// the header is valid for and the engine's version) and the schema cookie
+// (40 to 43).
+inline QByteArray pagesOf(const QByteArray& bytes)
+{
+    QByteArray b = bytes;
+    if (b.size() >= 100 && b.startsWith("SQLite format 3")) {
+        b.replace(24, 4, QByteArray(4, '\0'));
+        b.replace(40, 4, QByteArray(4, '\0'));
+        b.replace(92, 8, QByteArray(8, '\0'));
+    }
+    return b;
+}
+
 inline void setModified(const QString& path, const QDateTime& when)
 {
     QFile f(path);

@@ -141,7 +141,7 @@ TEST_F(DataFileCheck, UnusableFilesAreRebuiltFromTheirTemplate)
         if (c.damage) {
             EXPECT_EQ(readFile(keptName(c.path)), damaged);
         }
-        EXPECT_EQ(readFile(c.path), readFile(data(c.tpl)));
+        EXPECT_EQ(pagesOf(readFile(c.path)), pagesOf(readFile(data(c.tpl))));
         EXPECT_FALSE(files::isReadOnly(c.path));
         EXPECT_TRUE(KiemtraMDB(c.path, c.kind, QStringLiteral("again")));
     }
@@ -345,7 +345,7 @@ TEST_F(DataFileCheck, ReplacementOnlyByACheckedFileAndOnlyOnceTheOldOneIsKept)
         Thaydulieu(inUse, chosen, QStringLiteral("TC"), c.keepPath);
         SCOPED_TRACE(qPrintable(c.keepPath));
         EXPECT_EQ(G().gDaThayDoi, c.replaced);
-        EXPECT_EQ(readFile(inUse), c.replaced ? readFile(chosen) : oldBytes);
+        EXPECT_EQ(pagesOf(readFile(inUse)), pagesOf(c.replaced ? readFile(chosen) : oldBytes));
         if (!c.chosenGood) {
             EXPECT_EQ(readFile(chosen), chosenBytes);
         }

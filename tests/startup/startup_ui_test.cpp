@@ -9,11 +9,13 @@
 #include "startup/sysmem.h"
 #include "core/paths.h"
 #include "platform/db/session.h"
+#include "support/faultvfs.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
+#include <functional>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -229,6 +231,99 @@ TEST_F(StartUp, MachinesOwnFilesThatNeverOpenEndStartUpAfterOneFallBack)
     ASSERT_FALSE(rec.texts.isEmpty());
     EXPECT_EQ(rec.texts.last(), startup::thongBaoKhongMoDuocFileMayNay());
     EXPECT_EQ(rec.texts.count(startup::thongBaoKhongMoDuocFileMayNay()), 1);
+}
+
+// A start on a full disk, or in a data folder without write permission (where
+// each copy makes its work database), names that cause and ends, without
+// falling back to other files or rewriting the start-up memory; the next
+// start, the cause gone, opens the files as they were.
+TEST_F(StartUp, AFullDiskOrAFolderWithoutWritePermissionIsNamedAndEndsTheStart)
+{
+    namespace fault = testsupport::faultvfs;
+    ASSERT_NE(run(), nullptr);
+    const QByteArray sysmem = testsupport::readFile(local(QStringLiteral("sysmem")));
+    const struct {
+        const char* cause;
+        void (*arm)(const QString&);
+        QString message;
+    } cases[] = {
+        {"full disk", fault::fillDisk,
+         QStringLiteral("Ổ đĩa chứa thư mục ") + pf.data() +
+             QStringLiteral(" đã đầy nên chương trình không mở được các file dữ liệu.\r\nCần giải phóng bớt chỗ trống"
+                            " trên ổ đĩa rồi chạy lại chương trình!")},
+        {"no write permission", fault::denyFolderWrites,
+         QStringLiteral("Không có quyền ghi vào thư mục ") + pf.data() +
+             QStringLiteral(" nên chương trình không mở được các file dữ liệu.\r\nCần được cấp quyền ghi vào thư mục"
+                            " này rồi chạy lại chương trình!")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        restart();
+        // As after the program ended: its work database went with it.
+        QFile::remove(local(workFileName()));
+        k.arm(pf.data());
+        msg::Recorder rec;
+        EXPECT_EQ(run(), nullptr);
+        fault::clear();
+        EXPECT_FALSE(loginShown);
+        EXPECT_EQ(rec.texts, QStringList{k.message});
+        EXPECT_EQ(testsupport::readFile(local(QStringLiteral("sysmem"))), sysmem);
+    }
+    restart();
+    msg::Recorder rec;
+    EXPECT_NE(run(), nullptr);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+}
+
+// Data files that open but cannot be written (a file of another owner with
+// mode 0444 on a share, a full or read-only data folder) are told at start,
+// once, and the run goes on: what is stored can be looked at.
+TEST_F(StartUp, DataFilesThatCannotBeWrittenAreToldAtStart)
+{
+    namespace fault = testsupport::faultvfs;
+    ASSERT_NE(run(), nullptr);
+    // The unit's files on a share of their own.
+    const QString share = pf.file(QStringLiteral("dulieu"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    const QString tccd = share + QStringLiteral("/TCCD") + year() + QStringLiteral(".MDB");
+    for (const QString& n : {QStringLiteral("TCCD") + year() + QStringLiteral(".MDB"),
+                             QStringLiteral("HT") + year() + QStringLiteral(".MDB"), QStringLiteral("VTTS.MDB")})
+        ASSERT_TRUE(QFile::copy(local(n), share + u'/' + n));
+    const struct {
+        const char* cause;
+        std::function<void()> arm;
+        QString message;
+    } cases[] = {
+        {"read-only finance file", [&] { fault::denyFileWrites(tccd); },
+         QStringLiteral("File dữ liệu ") + tccd +
+             QStringLiteral(" chỉ được phép đọc (read-only).\r\nVẫn xem được số liệu, nhưng không ghi được số liệu nào"
+                            " vào file này cho tới khi file được cấp quyền ghi!")},
+        {"data folder without write permission", [&] { fault::denyFolderWrites(share); },
+         QStringLiteral("Không có quyền ghi vào thư mục dữ liệu ") + share +
+             QStringLiteral(".\r\nVẫn xem được số liệu, nhưng không ghi được số liệu nào vào các file dữ liệu cho tới"
+                            " khi thư mục được cấp quyền ghi!")},
+        {"full data disk", [&] { fault::fillDisk(share); },
+         QStringLiteral("Ổ đĩa chứa thư mục dữ liệu ") + share +
+             QStringLiteral(" đã đầy.\r\nVẫn xem được số liệu, nhưng không ghi được số liệu nào vào các file dữ liệu"
+                            " cho tới khi giải phóng bớt chỗ trống trên ổ đĩa!")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        restart();
+        GhiCacBanGhi(local(QStringLiteral("sysmem")), {{tccd, QStringLiteral(" "), year()}});
+        k.arm();
+        msg::Recorder rec;
+        frmmain* w = run();
+        fault::clear();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(loginShown);
+        EXPECT_EQ(G().gDuongDanTCCD, tccd);
+        EXPECT_EQ(rec.texts, QStringList{k.message});
+    }
+    restart();
+    msg::Recorder rec;
+    EXPECT_NE(run(), nullptr);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "vouchers/voucher_fixture.h"
 #include "app/program_ui.h"
 #include "startup/frmLogin.h"
-#include "support/killchild.h"
+#include "support/programcopy_ui.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QDir>
@@ -42,11 +42,6 @@ QString scratchLines()
                                                          " WHERE ifnull(diengiai, '') <> '' ORDER BY id")));
 }
 
-void say(const char* word, const QString& text)
-{
-    std::cout << word << ' ' << text.toStdString() << std::endl;
-}
-
 // One copy of the program: the real start-up in the program folder (the
 // login answered with Enter), then a new receipt in the voucher window with
 // `lines` lines "<text> <n>" typed with keys. Then it follows its orders on
@@ -58,28 +53,10 @@ int voucherCopy(const QStringList& a)
     if (a.size() < 3)
         return 2;
     SharedState& g = G();
-    g.gThuMucChuongTrinh = a[0];
-    msg::setHandler(
-        [](const QString& text, const QString& kind) {
-            say("msg", QString(text).replace(u'\n', u' '));
-            return kind == QLatin1String("yesno") ? QStringLiteral("no") : QStringLiteral("ok");
-        },
-        [] {});
-    frmLogin::setSystemUserSource([] { return QString(); });
-    QTimer login;
-    login.setInterval(5);
-    QObject::connect(&login, &QTimer::timeout, [&login] {
-        if (auto* l = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
-            login.stop();
-            QTest::keyClick(l->txtPassword, Qt::Key_Return);
-        }
-    });
-    login.start();
-    frmmain* m = Main();
-    login.stop();
+    frmmain* m = testsupport::startProgramCopy(a[0]);
     if (!m)
         return 3;
-    say("work", g.gDuongDanHTLocal);
+    testsupport::say("work", g.gDuongDanHTLocal);
     // Lines typed in the grid, with their accounts.
     g.gCoDungTaiKhoan = true;
     QAction* nap = m->toolItem(QStringLiteral("nap"));
@@ -106,17 +83,17 @@ int voucherCopy(const QStringList& a)
         Keys::o(w, 15, QStringLiteral("23"));
         Keys::o(w, 16, QStringLiteral("00"));
     }
-    say("typed", scratchLines());
+    testsupport::say("typed", scratchLines());
     for (std::string line; std::getline(std::cin, line) && line != "end";) {
         if (line == "save") {
             Keys::click(w->cmdUpdate);
-            say("mode", w->Txtchedorieng);
-            say("saved", joined(db::Recordset::snapshot(
+            testsupport::say("mode", w->Txtchedorieng);
+            testsupport::say("saved", joined(db::Recordset::snapshot(
                              db::Session::instance(),
                              QStringLiteral("SELECT l.diengiai, l.StrSotienVND FROM finance.chitietct l JOIN"
                                             " finance.chungtu c ON c.id = l.idct ORDER BY l.chitietctid, l.id"))));
         } else if (line == "scratch") {
-            say("scratch", scratchLines());
+            testsupport::say("scratch", scratchLines());
         }
     }
     w->Txtchedorieng = QStringLiteral("xem");
@@ -127,32 +104,12 @@ int voucherCopy(const QStringList& a)
 }
 const bool copyRegistered = testsupport::registerChild("workfile-copy", voucherCopy);
 
-struct Copy {
-    QProcess p;
-    QByteArray out;
+struct Copy : testsupport::ProgramCopy {
     bool start(const QString& folder, const QString& text, int lines)
     {
         (void)copyRegistered;
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child=workfile-copy"), folder, text, QString::number(lines)});
-        return p.waitForStarted(30000);
+        return ProgramCopy::start("workfile-copy", {folder, text, QString::number(lines)});
     }
-    // The text after `word` once the copy has said it.
-    QString waitFor(const char* word)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        const QByteArray key = QByteArray(word) + ' ';
-        testsupport::readUntil(p, out, {key.constData()}, clock, 120000);
-        const qsizetype at = out.indexOf(key);
-        if (at < 0)
-            return QStringLiteral("(none) ") + QString::fromUtf8(out + p.readAllStandardError());
-        const qsizetype end = out.indexOf('\n', at);
-        const QByteArray text = out.mid(at + key.size(), end < 0 ? -1 : end - at - key.size());
-        out.remove(0, end < 0 ? out.size() : end + 1);
-        return QString::fromUtf8(text);
-    }
-    void order(const char* line) { p.write(QByteArray(line) + '\n'); }
     bool end()
     {
         order("end");

@@ -2,7 +2,8 @@
 // The kill tests' child runs: this test binary started again on one child
 // test, its output read until it reports a word, and (on the first trial)
 // how long one whole run takes, so that later trials kill it at a random
-// moment inside that time. runKillTrials is the loop every kill test runs.
+// moment inside that time. runKillTrials is the loop every kill test runs;
+// runKillSweep kills a child at each file call of its step in turn.
 #include <QtCore/QByteArray>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -126,6 +127,63 @@ inline int runKillTrials(const KillTrials& t, const std::function<void(int)>& be
             break;
     }
     return kills;
+}
+
+// A kill at every file call of one step: the child runs the step with its
+// file layer set to kill it just before its n-th counted file call (see
+// faultvfs.h), for n = 1, 2, ... until a run ends without a kill. The child
+// reads the number from DORVANEL_KILL_AT_CALL, arms the kill right before the
+// step (killArmedFromEnvironment) and says "done" after it.
+struct KillSweep {
+    QString child;                              // "Suite.Test" of the child's side
+    QList<std::pair<const char*, QString>> env; // the child's variables
+    int limit = 3000;                           // runs at the most
+    int runLimitMs = 60000;
+};
+
+inline const char* kKillAtCall = "DORVANEL_KILL_AT_CALL";
+
+// `before(n)` readies the files, `after(n)` looks at them after the kill
+// before call n. Stops at the first failure. The number of kills (the counted
+// calls of the step); -1 when the step never ended without a kill.
+inline int runKillSweep(const KillSweep& t, const std::function<void(int)>& before,
+                        const std::function<void(int)>& after)
+{
+    QTemporaryDir childTemp;
+    int kills = 0;
+    for (int n = 1; n <= t.limit; ++n) {
+        before(n);
+        if (::testing::Test::HasFailure())
+            return kills;
+        QList<std::pair<const char*, QString>> env = t.env;
+        env.append({kKillAtCall, QString::number(n)});
+        if (childTemp.isValid())
+            env.append({"TMPDIR", childTemp.path()});
+        QProcess child;
+        if (!startChild(child, t.child, env)) {
+            ADD_FAILURE() << "the child does not start";
+            return kills;
+        }
+        const bool ended = child.waitForFinished(t.runLimitMs);
+        const QByteArray out = child.readAllStandardOutput();
+        EXPECT_TRUE(ended) << "call " << n << ": " << out.constData();
+        EXPECT_FALSE(out.contains("Failure")) << out.constData() << child.readAllStandardError().constData();
+        if (::testing::Test::HasFailure())
+            return kills;
+        if (child.exitStatus() == QProcess::NormalExit) {
+            // The step ran through: every call before its end has had its kill.
+            EXPECT_TRUE(out.contains("done")) << "call " << n << ": " << out.constData()
+                                              << child.readAllStandardError().constData();
+            return kills;
+        }
+        ++kills;
+        SCOPED_TRACE(QStringLiteral("killed before file call %1").arg(n).toStdString());
+        after(n);
+        if (::testing::Test::HasFailure())
+            return kills;
+    }
+    ADD_FAILURE() << "the step did not end within " << t.limit << " calls";
+    return -1;
 }
 
 } // namespace testsupport

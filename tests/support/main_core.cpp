@@ -1,11 +1,15 @@
 // Test main of the windowless library: no QApplication is needed.
 #include <QtCore/QCoreApplication>
 #include "startup/password.h"
+#include "support/faultvfs.h"
 #include "support/testsupport.h"
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    // Every connection of the tests goes through the file layer that fails
+    // or kills on demand.
+    testsupport::faultvfs::install();
     QCoreApplication app(argc, argv);
     // A test's second process runs its entry point instead of the tests.
     const int child = testsupport::runChild(argc, argv);

@@ -1,6 +1,7 @@
 // Test main of the window tests: a QApplication on the offscreen platform.
 #include "startup/password.h"
 #include "startup/platformhooks_ui.h"
+#include "support/faultvfs.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QDir>
@@ -10,6 +11,9 @@
 
 int main(int argc, char** argv)
 {
+    // Every connection of the tests goes through the file layer that fails
+    // or kills on demand.
+    testsupport::faultvfs::install();
     // The screen of the program's users, 1366x768, not the platform's
     // default 800x600: windows sized to their contents are tested where they
     // are used.

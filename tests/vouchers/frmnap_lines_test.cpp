@@ -6,9 +6,11 @@
 #include "materials/frmvattu.h"
 #include "lookup/frmthamkhao.h"
 #include "support/modal_ui.h"
+#include "support/faultvfs.h"
 #include "support/sharedfiles.h"
 #include "startup/datafiles.h"
 
+#include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
@@ -567,6 +569,36 @@ TEST_F(Lines, PaymentOrderLinesTakenWhileTheFileIsBusySayItIsBusy)
     other.release();
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2'")), 0);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp")), 1);
+    click(w->cmdAdd); // "&Huỷ nhập"
+}
+
+// Typing a line on a full disk: the line cannot be written and the running
+// cash balance cannot be built. The user is told once, in the system's words
+// (never the engine's), the typed cell stays in the line, and once space is
+// freed the line is written as typed.
+TEST_F(Lines, TypingOnAFullDiskIsToldOnceAndTheCellIsKept)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    dong(w, QStringLiteral("1111"), QStringLiteral("5112"), QStringLiteral("3.000"));
+    namespace fault = testsupport::faultvfs;
+    fault::fillDisk(QFileInfo(s.pathOf(db::schema::Work)).absolutePath());
+    fault::fillDisk(QFileInfo(s.pathOf(db::schema::Finance)).absolutePath());
+    rec.texts.clear();
+    dongMoi(w);
+    o(w, 5, QStringLiteral("1111"));
+    fault::clear();
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu đã đầy.\r\nSố liệu"
+                                                    " vừa nhập vẫn còn nguyên, cần giải phóng bớt chỗ trống trên ổ đĩa"
+                                                    " rồi ghi lại!")});
+    EXPECT_EQ(cell(w, 5), QStringLiteral("1111"));
+
+    rec.texts.clear();
+    o(w, 6, QStringLiteral("5112"));
+    o(w, 14, QStringLiteral("2.000"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, StrSotienVND FROM work.chitietcttemp ORDER BY chitietctid")),
+              (QStringList{QStringLiteral("1111|5112|3.000"), QStringLiteral("1111|5112|2.000")}));
     click(w->cmdAdd); // "&Huỷ nhập"
 }
 

@@ -2,10 +2,12 @@
 // or edited voucher, "&Sửa" / "&Huỷ sửa", "&Xoá" with its question and where
 // the list stands after it, the posting summary's edit and its bulk rebuild.
 #include "vouchers/voucher_fixture.h"
+#include "support/faultvfs.h"
 #include "core/messages.h"
 #include "core/writecontext.h"
 #include "vouchers/voucherwriter.h"
 
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QLabel>
 
 using namespace vouchertest;
@@ -601,6 +603,38 @@ TEST_F(SaveWindow, AFailedWriteKeepsTheWindowInItsModeWithWhatWasTyped)
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
+}
+
+// A save on a full disk says that the disk is full and that what was typed
+// stays, once: the window keeps its mode and the entry, nothing is written,
+// and the same "&Ghi đĩa" saves it once space is freed.
+TEST_F(SaveWindow, ASaveOnAFullDiskSaysSoAndTheSaveAfterSpaceIsFreedGoesThrough)
+{
+    frmnap* w = moiPhieuThu();
+    ASSERT_NE(w, nullptr);
+    go(w->Txtnguoigiaodich, QStringLiteral("Ai do"));
+    dongTam(w, {dong("111", "461", "1.000", "Thu A"), dong("111", "461", "2.000", "Thu B")});
+    const int vouchers = count(QStringLiteral("finance.chungtu"));
+    const int before = stamp();
+    testsupport::faultvfs::fillDisk(QFileInfo(s.pathOf(db::schema::Finance)).absolutePath());
+    testsupport::faultvfs::fillDisk(QFileInfo(s.pathOf(db::schema::Work)).absolutePath());
+    alt(Qt::Key_G);
+    testsupport::faultvfs::clear();
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu đã đầy.\r\nSố liệu vừa"
+                                                    " nhập vẫn còn nguyên, cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi"
+                                                    " lại!")});
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Ai do"));
+    EXPECT_EQ(w->Datachitietct.recordCount(), 2);
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers);
+    EXPECT_EQ(stamp(), before);
+
+    rec.texts.clear();
+    alt(Qt::Key_G);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu")), vouchers + 1);
+    EXPECT_EQ(count(QStringLiteral("finance.chitietct"), QStringLiteral("diengiai LIKE 'Thu %'")), 2);
 }
 
 } // namespace

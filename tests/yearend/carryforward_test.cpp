@@ -1,8 +1,11 @@
 #include "yearend/yearend_fixture.h"
 #include "core/numbers.h"
 #include "yearend/carryforward.h"
+#include "support/faultvfs.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <functional>
 
 using namespace yearendtest;
 
@@ -285,6 +288,42 @@ TEST_F(CarryForward, AFailureAtTheLastAccountLeavesBothFilesAsBefore)
     EXPECT_EQ(dump(QStringLiteral("finance")), thisYear);
     EXPECT_TRUE(log().contains(QStringLiteral("ChuyenSoDuSangNamSau"))) << log().toStdString();
     EXPECT_TRUE(s.attachedSchemas().size() == 4) << "the next year's file is let go";
+}
+
+// A next year's file on a full disk, or one that may not be written: the
+// cause is told, neither year changes, and the carry goes through once the
+// cause is gone.
+TEST_F(CarryForward, AFullDiskOrANextYearThatMayNotBeWrittenIsToldAsItIs)
+{
+    namespace fault = testsupport::faultvfs;
+    account("1111");
+    balance("1111", 1000, 0);
+    const QStringList before = nextDump(), thisYear = dump(QStringLiteral("finance"));
+    const struct {
+        const char* cause;
+        std::function<void()> arm;
+        QString message;
+    } cases[] = {
+        {"full disk", [&] { fault::fillDisk(QFileInfo(next).absolutePath()); },
+         QStringLiteral("Chưa chuyển được số dư sang năm sau vì ổ đĩa chứa các file dữ liệu đã đầy.\r\nSố liệu của năm"
+                        " nay và năm sau vẫn giữ nguyên như trước, cần giải phóng bớt chỗ trống trên ổ đĩa rồi chuyển lại!")},
+        {"read-only file", [&] { fault::denyFileWrites(next); },
+         QStringLiteral("Chưa chuyển được số dư sang năm sau vì không có quyền ghi vào file ") + next +
+             QStringLiteral(".\r\nSố liệu của năm nay và năm sau vẫn giữ nguyên như trước, cần được cấp quyền ghi vào"
+                            " file này rồi chuyển lại!")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        k.arm();
+        run();
+        fault::clear();
+        EXPECT_EQ(rec->last(), k.message);
+        EXPECT_EQ(nextDump(), before);
+        EXPECT_EQ(dump(QStringLiteral("finance")), thisYear);
+    }
+    run();
+    EXPECT_EQ(rec->last(), kDone);
+    EXPECT_EQ(nextBalances(), QStringList{row(QStringLiteral("111"), kDong, 1000, 0)});
 }
 
 TEST_F(CarryForward, StockCarriesTheYearsClosingStockWithoutAQuestion)

@@ -8,6 +8,7 @@
 #include "ui/frmtbao.h"
 #include "core/numbers.h"
 #include "support/msgkeys_ui.h"
+#include "yearend/yearend_ui.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QMdiArea>
@@ -29,6 +30,7 @@ protected:
         QFile::remove(next);
         ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), next));
         QFile::setPermissions(next, QFile::ReadOwner | QFile::WriteOwner);
+        yearend::registerMenuCommands();
         main = new frmmain;
         main->show();
         frmtbao::setOwnerWindow(main);
@@ -38,6 +40,7 @@ protected:
     {
         DongThongBao();
         delete main;
+        frmmain::clearRegistrations();
         frmtbao::setOwnerWindow(nullptr);
         bookstest::Fixture::TearDown();
     }

@@ -12,7 +12,34 @@ namespace db {
 
 namespace {
 constexpr int kChunk = 65536;
+
+int run(sqlite3* h, const char* sql)
+{
+    return sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
 }
+
+bool isBusy(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// Reads a whole file through the engine's file layer.
+bool readFile(sqlite3_file* f, QByteArray* out)
+{
+    sqlite3_int64 size = 0;
+    if (!f || !f->pMethods || f->pMethods->xFileSize(f, &size) != SQLITE_OK || size < 0 ||
+        size > (sqlite3_int64(1) << 31) - 1)
+        return false;
+    out->resize(qsizetype(size));
+    // The engine's file layer moves at most 128 KiB per call.
+    for (sqlite3_int64 at = 0; at < size; at += kChunk) {
+        const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
+        if (f->pMethods->xRead(f, out->data() + at, n, at) != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 FileLock::~FileLock()
 {
@@ -21,6 +48,11 @@ FileLock::~FileLock()
 
 void FileLock::release()
 {
+    if (db_) {
+        // Closing the connection lets go of its lock.
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
     if (!file_)
         return;
     if (file_->pMethods) {
@@ -33,18 +65,64 @@ void FileLock::release()
     locked_ = false;
 }
 
+bool FileLock::fail(int code, const QString& message)
+{
+    lastCode_ = code;
+    lastError_ = message;
+    return false;
+}
+
 FileLock::Result FileLock::acquire(const QString& path, int timeoutMs)
 {
     release();
+    lastCode_ = 0;
+    lastError_.clear();
     if (!QFileInfo(path).isFile())
         return Result::Failed;
+    path_ = path;
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &h,
+                             SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(h, 1);
+        sqlite3_busy_timeout(h, timeoutMs);
+        // A read first, in the normal mode: a journal another connection left
+        // unfinished is played back and removed before the hold begins. Then
+        // the exclusive lock, kept after its transaction ends.
+        rc = sqlite3_db_readonly(h, "main") == 1 ? SQLITE_READONLY : run(h, "SELECT count(*) FROM sqlite_master");
+        if (rc == SQLITE_OK)
+            rc = run(h, "PRAGMA locking_mode=EXCLUSIVE");
+        if (rc == SQLITE_OK)
+            rc = run(h, "BEGIN EXCLUSIVE");
+        if (rc == SQLITE_OK)
+            rc = run(h, "COMMIT");
+        if (rc == SQLITE_OK) {
+            db_ = h;
+            return Result::Locked;
+        }
+        rc = sqlite3_extended_errcode(h);
+        fail(rc, QString::fromUtf8(sqlite3_errmsg(h)));
+    }
+    sqlite3_close(h);
+    if (isBusy(rc))
+        return Result::Busy;
+    // Only a file the engine cannot read as a database is held raw.
+    if ((rc & 0xff) != SQLITE_NOTADB && (rc & 0xff) != SQLITE_CORRUPT)
+        return Result::Failed;
+    const Result raw = acquireRaw(path, timeoutMs);
+    if (raw == Result::Locked)
+        fail(0, QString());
+    return raw;
+}
+
+FileLock::Result FileLock::acquireRaw(const QString& path, int timeoutMs)
+{
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     if (!vfs)
         return Result::Failed;
     file_ = static_cast<sqlite3_file*>(std::calloc(1, size_t(vfs->szOsFile)));
     if (!file_)
         return Result::Failed;
-    path_ = path;
     // The VFS keeps the name pointer for the life of the handle; the name is
     // followed by the empty parameter list it expects (two more zeros).
     name_ = QFile::encodeName(QFileInfo(path).absoluteFilePath());
@@ -84,25 +162,65 @@ FileLock::Result FileLock::acquire(const QString& path, int timeoutMs)
 
 bool FileLock::readAll(QByteArray* out)
 {
-    if (!held())
-        return false;
-    sqlite3_int64 size = 0;
-    if (file_->pMethods->xFileSize(file_, &size) != SQLITE_OK || size < 0 || size > (sqlite3_int64(1) << 31) - 1)
-        return false;
-    out->resize(qsizetype(size));
-    // The engine's file layer moves at most 128 KiB per call.
-    for (sqlite3_int64 at = 0; at < size; at += kChunk) {
-        const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
-        if (file_->pMethods->xRead(file_, out->data() + at, n, at) != SQLITE_OK)
-            return false;
+    if (db_) {
+        sqlite3_file* f = nullptr;
+        return sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && readFile(f, out);
     }
-    return true;
+    return held() && readFile(file_, out);
 }
 
-bool FileLock::replaceWith(const QByteArray& bytes)
+bool FileLock::replaceWith(const QString& source)
 {
     if (!held())
+        return fail(SQLITE_MISUSE, QStringLiteral("file not held"));
+    if (!db_) {
+        QFile f(source);
+        QByteArray bytes;
+        const bool read = f.open(QIODevice::ReadOnly) && !(bytes = f.readAll()).isEmpty();
+        const bool ok = read && replaceRaw(bytes);
+        release();
+        return ok || fail(read ? SQLITE_IOERR_WRITE : SQLITE_CANTOPEN, source);
+    }
+    sqlite3* src = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        fail(sqlite3_extended_errcode(src), QString::fromUtf8(sqlite3_errmsg(src)));
+        sqlite3_close(src);
+        release();
         return false;
+    }
+    // Back to the normal mode: the lock already held stays until the rewrite
+    // ends, and the journal goes with it.
+    run(db_, "PRAGMA locking_mode=NORMAL");
+    bool ok = false;
+    if (sqlite3_backup* b = sqlite3_backup_init(db_, "main", src, "main")) {
+        const int rc = sqlite3_backup_step(b, -1);
+        // Finishing an unfinished copy rolls its transaction back.
+        const int fin = sqlite3_backup_finish(b);
+        ok = rc == SQLITE_DONE && fin == SQLITE_OK;
+        if (!ok)
+            fail(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)));
+    } else {
+        fail(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+    sqlite3_close(src);
+    release();
+    return ok;
+}
+
+bool FileLock::compact()
+{
+    if (!db_)
+        return fail(SQLITE_MISUSE, QStringLiteral("no database held"));
+    run(db_, "PRAGMA locking_mode=NORMAL");
+    const bool ok = run(db_, "VACUUM") == SQLITE_OK;
+    if (!ok)
+        fail(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)));
+    release();
+    return ok;
+}
+
+bool FileLock::replaceRaw(const QByteArray& bytes)
+{
     // A journal beside the file would be played back onto the new contents by
     // the next reader.
     const QString journal = path_ + QStringLiteral("-journal");

@@ -1,12 +1,21 @@
 #pragma once
-// The engine's own exclusive lock on a database file, taken through the same
-// locks every connection uses, so that a file another connection is reading
-// or writing is never replaced under it. While the lock is held the file is
-// read and rewritten through the lock's own handle: opening the file a
-// second time in this process and closing it would drop the lock.
+// The exclusive hold on a database file that whole-file work needs (a copy
+// kept before a repair, a compaction, a rewrite with another file's content),
+// taken through the same locks every connection uses, so that no other
+// connection reads or writes the file while it is held.
+//
+// A database file is held by an engine connection of its own that keeps its
+// exclusive lock between transactions; the file is then rewritten through
+// that connection, under the file's rollback journal: a process killed at any
+// moment leaves the old file or the new one, whole (the next connection that
+// opens it rolls back what the journal holds), and every other connection
+// sees the change as another machine's commit. A file the engine cannot read
+// as a database (damaged past its header) is held by the engine's raw lock
+// and can only be overwritten in place.
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+struct sqlite3;
 struct sqlite3_file;
 
 namespace db {
@@ -21,24 +30,45 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     // Takes the exclusive lock, waiting up to `timeoutMs` for other
-    // connections to let go. Busy when they do not; Failed when the file
-    // cannot be opened.
+    // connections to let go (a write another connection left unfinished is
+    // rolled back first). Busy when they do not; Failed when the file cannot
+    // be opened or written.
     Result acquire(const QString& path, int timeoutMs);
-    bool held() const { return file_ != nullptr && locked_; }
+    bool held() const { return db_ != nullptr || (file_ != nullptr && locked_); }
+    // Whether the file is held as a database (rewrites are then whole or
+    // nothing).
+    bool isDatabase() const { return db_ != nullptr; }
 
     // The whole file as it stands.
     bool readAll(QByteArray* out);
-    // Rewrites the file with `bytes` (and drops a journal left beside it,
-    // which belongs to the old contents), then syncs it.
-    bool replaceWith(const QByteArray& bytes);
+    // Rewrites the file with the content of the database at `source` and lets
+    // go of it. A database is rewritten under its journal; a file that is no
+    // database is overwritten in place (a journal beside it, which belongs to
+    // the old contents, is dropped first).
+    bool replaceWith(const QString& source);
+    // Compacts the database in place, under its journal, and lets go of it.
+    bool compact();
+
+    // The engine's result code and message of the last failure of the
+    // rewrite or compaction.
+    int lastErrorCode() const { return lastCode_; }
+    QString lastError() const { return lastError_; }
 
     void release();
 
 private:
+    Result acquireRaw(const QString& path, int timeoutMs);
+    bool replaceRaw(const QByteArray& bytes);
+    bool fail(int code, const QString& message);
+    // Engine connection holding a database file.
+    sqlite3* db_ = nullptr;
+    // Raw handle of a file that is no database.
     sqlite3_file* file_ = nullptr;
     QString path_;
     QByteArray name_;
     bool locked_ = false;
+    int lastCode_ = 0;
+    QString lastError_;
 };
 
 } // namespace db

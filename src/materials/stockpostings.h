@@ -5,7 +5,7 @@
 
 struct WriteContext;
 
-namespace vouchers {
+namespace materials {
 
 // The materials (warehouse, name, code, price text, unit) the stored ledger
 // rows of voucher `id` move.
@@ -30,4 +30,4 @@ bool CapNhatVatTuChungTu(const WriteContext& ctx, qint64 id, db::Recordset* also
 // (after a delete).
 bool recomputeStock(const WriteContext& ctx, db::Recordset& materials);
 
-} // namespace vouchers
+} // namespace materials

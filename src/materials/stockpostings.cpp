@@ -1,9 +1,9 @@
-#include "vouchers/stockpostings.h"
+#include "materials/stockpostings.h"
 
 #include "core/stock.h"
 #include "core/writecontext.h"
 
-namespace vouchers {
+namespace materials {
 
 namespace {
 
@@ -105,4 +105,4 @@ bool CapNhatVatTuChungTu(const WriteContext& ctx, qint64 id, db::Recordset* also
     return LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString());
 }
 
-} // namespace vouchers
+} // namespace materials

@@ -3,14 +3,14 @@
 columns as the entry grids head them), the approval notices and the volumes
 of the landscape books, each fitted by tools/layoutfit.py so that every figure
 column shows its widest value whole. Run from the checkout after changing
-them: python3 scripts/budget_layouts.py; the files it writes are committed.
+them: python3 tools/budgetlayouts.py; the files it writes are committed.
 """
 import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tools"))
+sys.path.insert(0, HERE)
 from layoutfit import fit  # noqa: E402
 
 OUT = os.path.join(HERE, "..", "report")
@@ -327,7 +327,8 @@ S84 = [("f01011", "Số CĐCS HCSN"), ("f01021", "Số CĐCS SXKD"), ("f01012", 
        ("f11012", "Đoàn phí HCSN"), ("f11022", "Đoàn phí SXKD"), ("f23", "Cộng thu đoàn phí"),
        ("f2201", "Kinh phí CĐ HCSN"), ("f22021", "Kinh phí CĐ SXKD"), ("f11023", "KP ĐV chưa TL CĐCS"),
        ("f22", "Cộng thu KP CĐ"), ("f45", "NSNN cấp hỗ trợ"), ("f2401", "C.môn cấp hỗ trợ"),
-       ("f2402", "Thu khác tại đơn vị"), ("fIA", "Thu từ h.động kinh tế"), ("f2501", "KP cấp trên cấp - ĐV TT BC"),
+       ("f2402", "Thu khác tại đơn vị"), ("fIA", "Thu từ h.động kinh tế"),
+       ("receiptsTotal", "Cộng thu TCCĐ"), ("f2501", "KP cấp trên cấp - ĐV TT BC"),
        ("f2502", "KP cấp trên cấp - ĐV không TT BC"), ("f44", "KP cấp dưới nộp lên"),
        ("f26", "TCCĐ tích luỹ đầu kỳ"), ("f46", "Nhận bàn giao tài chính"), ("fIB", "Tổng cộng phần thu"),
        ("f22022", "Lương, phụ cấp CB biên chế"), ("f22023", "Lương, phụ cấp LĐ khác"), ("f28", "Phụ cấp CB CĐ"),
@@ -391,8 +392,14 @@ UNIT_TSCD = [text("tendonvibc", "Tên đơn vị", 40), text("tendonvi", "Loại
 
 
 def chunks(seq, n):
-    size = -(-len(seq) // n)
-    return [seq[i * size:(i + 1) * size] for i in range(n)]
+    """n runs of seq, the first ones a column longer when it does not divide evenly."""
+    size, extra = divmod(len(seq), n)
+    out, at = [], 0
+    for i in range(n):
+        step = size + (1 if i < extra else 0)
+        out.append(seq[at:at + step])
+        at += step
+    return out
 
 
 def main():

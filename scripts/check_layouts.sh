@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Refuses a report/ that its layout scripts would not write: every script
+# tools/*layouts*.py is rerun into a scratch folder (each writes into ../report
+# beside its own folder), and each layout it writes must be in report/ byte for
+# byte. The layouts no script writes are the hand-made ones; they must be the
+# ones the README names. A generated layout changes in its script, never by
+# hand. Needs python3 and the DejaVu fonts (scripts/deps.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+status=0
+declare -A writer=()
+for script in tools/*layouts*.py; do
+    rm -rf "$work/tools" "$work/report"
+    mkdir -p "$work/tools" "$work/report"
+    cp tools/*.py "$work/tools/"
+    (cd "$work" && python3 "$script" >/dev/null)
+    for f in "$work"/report/*.rpt; do
+        [ -e "$f" ] || continue
+        name="${f##*/}"
+        if [ -n "${writer[$name]:-}" ]; then
+            echo "layouts: report/$name is written by both ${writer[$name]} and $script" >&2
+            status=1
+        fi
+        writer[$name]="$script"
+        if [ ! -e "report/$name" ]; then
+            echo "layouts: $script writes report/$name, which is not in report/" >&2
+            status=1
+        elif ! cmp -s "$f" "report/$name"; then
+            echo "layouts: report/$name differs from what $script writes (run python3 $script)" >&2
+            status=1
+        fi
+    done
+done
+
+# The hand-made layouts: the README's paragraph that begins "Hand-made layouts".
+hand=()
+for f in report/*.rpt; do
+    name="${f##*/}"
+    [ -n "${writer[$name]:-}" ] || hand+=("${name%.rpt}")
+done
+named() { awk '/^Hand-made layouts/ { p = 1 } p && /^$/ { exit } p' README.md | grep -oE '`br[A-Za-z0-9_]+`' | tr -d '`' | sort -u; }
+made() { printf '%s\n' "${hand[@]}" | sed '/^$/d' | sort -u; }
+if [ "$(named)" != "$(made)" ]; then
+    echo "layouts: the README's paragraph \"Hand-made layouts ...\" does not name the layouts no script writes:" >&2
+    comm -23 <(named) <(made) | sed 's/^/  named, yet written by a script or missing: /' >&2
+    comm -13 <(named) <(made) | sed 's/^/  hand-made, not named: /' >&2
+    status=1
+fi
+
+if [ "$status" -eq 0 ]; then
+    echo "layouts: ${#writer[@]} layouts written by their scripts as they stand in report/; ${#hand[@]} hand-made"
+fi
+exit "$status"

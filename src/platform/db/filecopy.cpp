@@ -1,0 +1,218 @@
+#include "platform/db/filecopy.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+QString tempFor(const QString& target)
+{
+    return target + QStringLiteral(".tmpcopy");
+}
+
+// Flushes the file's contents to the disk before it is renamed into place.
+bool syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool syncFolderOf(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    ::fsync(fd);
+    ::close(fd);
+    return true;
+}
+
+// What made a copy fail: the engine's result code and the system's error
+// number, for the user's message.
+struct CopyFailure {
+    int code = 0;
+    int sysErrno = 0;
+};
+
+bool renameOver(const QString& from, const QString& to, CopyFailure* f)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        f->code = SQLITE_IOERR;
+        f->sysErrno = errno;
+        return false;
+    }
+    syncFolderOf(to);
+    return true;
+}
+
+// Writes the file that `src` holds under its read transaction into the new
+// file `target`, through the engine's file layer (which tells a full disk
+// and a refused folder apart), and syncs it.
+bool copyHeldFile(sqlite3* src, const QString& target, CopyFailure* f)
+{
+    sqlite3_file* in = nullptr;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(src, "main", SQLITE_FCNTL_FILE_POINTER, &in) != SQLITE_OK || !in || !in->pMethods ||
+        !vfs || in->pMethods->xFileSize(in, &size) != SQLITE_OK) {
+        f->code = SQLITE_IOERR_READ;
+        return false;
+    }
+    // The layer keeps the name for the life of the handle; it is followed by
+    // the empty parameter list it expects.
+    QByteArray name = QFile::encodeName(target);
+    name.append('\0');
+    name.append('\0');
+    auto* out = static_cast<sqlite3_file*>(std::calloc(1, size_t(vfs->szOsFile)));
+    if (!out) {
+        f->code = SQLITE_NOMEM;
+        return false;
+    }
+    int flags = 0;
+    int rc = vfs->xOpen(vfs, name.constData(), out,
+                        SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, &flags);
+    if (rc != SQLITE_OK) {
+        f->code = rc;
+        f->sysErrno = vfs->xGetLastError(vfs, 0, nullptr);
+        if (out->pMethods)
+            out->pMethods->xClose(out);
+        std::free(out);
+        return false;
+    }
+    constexpr int kChunk = 65536;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; rc == SQLITE_OK && at < size; at += kChunk) {
+        const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
+        rc = in->pMethods->xRead(in, buffer.data(), n, at);
+        if (rc == SQLITE_OK)
+            rc = out->pMethods->xWrite(out, buffer.constData(), n, at);
+    }
+    if (rc == SQLITE_OK)
+        rc = out->pMethods->xSync(out, SQLITE_SYNC_FULL);
+    if (rc != SQLITE_OK) {
+        f->code = rc;
+        f->sysErrno = vfs->xGetLastError(vfs, 0, nullptr);
+    }
+    out->pMethods->xClose(out);
+    std::free(out);
+    return rc == SQLITE_OK;
+}
+
+// True when the file keeps a rollback journal (not a write-ahead log).
+bool inRollbackMode(sqlite3* h)
+{
+    sqlite3_stmt* st = nullptr;
+    bool rollback = false;
+    if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        rollback = QLatin1String(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) != QLatin1String("wal");
+    sqlite3_finalize(st);
+    return rollback;
+}
+
+bool readsSchema(sqlite3* h)
+{
+    sqlite3_stmt* st = nullptr;
+    const bool ok = sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK &&
+                    sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+} // namespace
+
+sqlite3* openReadOnly(const QString& path)
+{
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(h, 5000);
+    return h;
+}
+
+bool copyDatabase(const QString& source, const QString& target, WriteObstacle* why)
+{
+    const QString tmp = tempFor(target);
+    QFile::remove(tmp);
+    if (why)
+        *why = {};
+    bool ok = false;
+    CopyFailure failure;
+    if (sqlite3* src = openReadOnly(source)) {
+        if (inRollbackMode(src)) {
+            // A read transaction holds the file still: no writer commits
+            // while it lasts, so the file's bytes are copied as they stand.
+            if (sqlite3_exec(src, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                ok = readsSchema(src) && copyHeldFile(src, tmp, &failure);
+                sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
+            }
+        } else {
+            sqlite3* dst = nullptr;
+            if (sqlite3_open_v2(QFile::encodeName(tmp).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                nullptr) == SQLITE_OK) {
+                sqlite3_extended_result_codes(dst, 1);
+                // Written under a temporary name and synced as a whole before
+                // the rename: the copy's own journal and syncs would only
+                // write everything twice.
+                sqlite3_exec(dst, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+                if (sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main")) {
+                    const int rc = sqlite3_backup_step(b, -1);
+                    ok = rc == SQLITE_DONE && sqlite3_backup_finish(b) == SQLITE_OK;
+                    if (rc != SQLITE_DONE)
+                        sqlite3_backup_finish(b);
+                }
+            }
+            if (!ok) {
+                failure.code = sqlite3_extended_errcode(dst);
+                failure.sysErrno = sqlite3_system_errno(dst);
+            }
+            sqlite3_close(dst);
+        }
+        sqlite3_close(src);
+    }
+    // A file that is no database fails on its first page.
+    if (ok) {
+        sqlite3* copy = openReadOnly(tmp);
+        ok = copy && readsSchema(copy);
+        sqlite3_close(copy);
+    }
+    if (ok && !syncFile(tmp)) {
+        ok = false;
+        failure = {SQLITE_IOERR_FSYNC, errno};
+    }
+    ok = ok && renameOver(tmp, target, &failure);
+    if (!ok) {
+        QFile::remove(tmp);
+        if (why && failure.code != 0)
+            *why = fileWriteObstacle(failure.code, failure.sysErrno, target);
+    }
+    return ok;
+}
+
+bool copyPlainFile(const QString& source, const QString& target)
+{
+    const QString tmp = tempFor(target);
+    QFile::remove(tmp);
+    CopyFailure failure;
+    const bool ok = QFile::copy(source, tmp) && syncFile(tmp) && renameOver(tmp, target, &failure);
+    if (!ok)
+        QFile::remove(tmp);
+    return ok;
+}
+
+} // namespace db

@@ -1,0 +1,161 @@
+#include "platform/db/writeobstacle.h"
+#include "platform/db/session.h"
+
+#include <QtCore/QAtomicInteger>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace db {
+
+WriteObstacle::Kind obstacleKind(int code, int sysErrno)
+{
+    const int primary = code & 0xff;
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return WriteObstacle::Busy;
+    case SQLITE_FULL:
+        return WriteObstacle::DiskFull;
+    case SQLITE_READONLY:
+        // A file moved away under the connection, or a write-ahead log's
+        // troubles, are no permission of the user's.
+        if (code == SQLITE_READONLY_DBMOVED || code == SQLITE_READONLY_RECOVERY || code == SQLITE_READONLY_CANTLOCK ||
+            code == SQLITE_READONLY_CANTINIT)
+            return WriteObstacle::None;
+        return WriteObstacle::ReadOnlyFile;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return WriteObstacle::ReadOnlyFile;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        if (sysErrno == ENOSPC || sysErrno == EDQUOT)
+            return WriteObstacle::DiskFull;
+        if (sysErrno == EACCES || sysErrno == EPERM || sysErrno == EROFS)
+            return WriteObstacle::ReadOnlyFile;
+        return WriteObstacle::None;
+    default:
+        return WriteObstacle::None;
+    }
+}
+
+namespace {
+
+// Makes a file in `folder` that goes when it is closed, through the engine's
+// file layer, and writes `bytes` into it (none: only made). The layer's
+// result code and the system's error number of a failure.
+int probe(const QString& folder, int bytes, int* sysErrno)
+{
+    *sysErrno = 0;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || folder.isEmpty())
+        return SQLITE_CANTOPEN;
+    static QAtomicInteger<int> counter;
+    // The name is followed by the empty parameter list the layer expects.
+    QByteArray name = QFile::encodeName(folder + QStringLiteral("/.dorvanel-probe-%1-%2")
+                                                     .arg(QCoreApplication::applicationPid())
+                                                     .arg(counter.fetchAndAddRelaxed(1)));
+    name.append('\0');
+    name.append('\0');
+    auto* f = static_cast<sqlite3_file*>(std::calloc(1, size_t(vfs->szOsFile)));
+    if (!f)
+        return SQLITE_NOMEM;
+    int out = 0;
+    int rc = vfs->xOpen(vfs, name.constData(), f,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE |
+                            SQLITE_OPEN_TEMP_JOURNAL,
+                        &out);
+    if (rc == SQLITE_OK && bytes > 0) {
+        const QByteArray page(bytes, '\0');
+        rc = f->pMethods->xWrite(f, page.constData(), bytes, 0);
+        if (rc == SQLITE_OK)
+            rc = f->pMethods->xSync(f, SQLITE_SYNC_NORMAL);
+    }
+    if (rc != SQLITE_OK)
+        *sysErrno = vfs->xGetLastError(vfs, 0, nullptr);
+    if (f->pMethods)
+        f->pMethods->xClose(f);
+    std::free(f);
+    return rc;
+}
+
+} // namespace
+
+bool folderTakesFiles(const QString& folder)
+{
+    int err = 0;
+    return probe(folder, 0, &err) == SQLITE_OK;
+}
+
+WriteObstacle folderWriteProbe(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return {};
+    int err = 0;
+    const int rc = probe(folder, 4096, &err);
+    if (rc == SQLITE_OK)
+        return {};
+    switch (obstacleKind(rc, err)) {
+    case WriteObstacle::DiskFull:
+        return {WriteObstacle::DiskFull, folder};
+    case WriteObstacle::ReadOnlyFile:
+        return {WriteObstacle::ReadOnlyFolder, folder};
+    default:
+        return {};
+    }
+}
+
+bool heldReadOnly(const Session& s, const QString& schema)
+{
+    return s.handle() && sqlite3_db_readonly(s.handle(), schema.toUtf8().constData()) == 1;
+}
+
+WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
+{
+    WriteObstacle o;
+    // The connection keeps the system's error number of its last failed open
+    // or input/output, the only failures that have one.
+    o.kind = obstacleKind(s.lastErrorCode(), s.handle() ? sqlite3_system_errno(s.handle()) : 0);
+    if (o.kind != WriteObstacle::ReadOnlyFile)
+        return o;
+    const auto pathOf = [&](const QString& schema) {
+        return schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 ? s.mainFile() : s.pathOf(schema);
+    };
+    for (const QString& sc : schemas) {
+        const QString path = pathOf(sc);
+        if (!path.isEmpty() && heldReadOnly(s, sc))
+            return {WriteObstacle::ReadOnlyFile, path};
+    }
+    for (const QString& sc : schemas) {
+        const QString path = pathOf(sc);
+        if (path.isEmpty())
+            continue;
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folderTakesFiles(folder))
+            return {WriteObstacle::ReadOnlyFolder, folder};
+    }
+    return {};
+}
+
+WriteObstacle fileWriteObstacle(int code, int sysErrno, const QString& path)
+{
+    WriteObstacle o;
+    o.kind = obstacleKind(code, sysErrno);
+    const QFileInfo fi(path);
+    const QString folder = fi.absolutePath();
+    if (o.kind == WriteObstacle::DiskFull)
+        o.path = folder;
+    if (o.kind != WriteObstacle::ReadOnlyFile)
+        return o;
+    if (!folderTakesFiles(folder))
+        return {WriteObstacle::ReadOnlyFolder, folder};
+    if (fi.exists())
+        return {WriteObstacle::ReadOnlyFile, fi.absoluteFilePath()};
+    return {};
+}
+
+} // namespace db

@@ -1,0 +1,49 @@
+#pragma once
+// Why the engine could not write, told apart so that the user can be told it
+// in plain words: another connection holding the file, a full disk, a file or
+// a folder without write permission. The engine's result code and the
+// system's error number give the kind; for a missing permission the files of
+// the write are looked at to name the one (or its folder) that refuses.
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace db {
+
+class Session;
+
+struct WriteObstacle {
+    enum Kind { None, Busy, DiskFull, ReadOnlyFile, ReadOnlyFolder };
+    Kind kind = None;
+    // The file or the folder without write permission; for a full disk the
+    // folder written to, when it is known.
+    QString path;
+};
+
+// The kind told by an engine result code (extended) and the system's error
+// number; a missing permission comes back as ReadOnlyFile with no path.
+WriteObstacle::Kind obstacleKind(int code, int sysErrno);
+
+// Whether a new file can be made in `folder`, asked of the engine's file
+// layer (a file made and gone again at once).
+bool folderTakesFiles(const QString& folder);
+// Whether a file can be made and written in `folder` (a page written,
+// synced and gone again): None, ReadOnlyFolder or DiskFull, with the folder.
+WriteObstacle folderWriteProbe(const QString& folder);
+
+// Whether the engine holds the file of `schema` read-only (it could not open
+// it for writing).
+bool heldReadOnly(const Session& s, const QString& schema);
+
+// The obstacle behind the session's last failure. A missing permission names
+// the first of `schemas` (in their order) whose file the engine holds
+// read-only, else the first whose folder takes no new file (where the
+// journal of a write is made); None when neither is found. "main" is the
+// session's own file.
+WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas);
+
+// The obstacle behind a failed write of the file at `path` (a copy, a
+// rewrite): a missing permission names the folder when it takes no new file,
+// else the file; a full disk names the folder.
+WriteObstacle fileWriteObstacle(int code, int sysErrno, const QString& path);
+
+} // namespace db

@@ -1,0 +1,25 @@
+#pragma once
+// What the search windows ask of the voucher window. The voucher window opens
+// the search from "&Tìm đến..." and so stands above it: the search names none
+// of its classes, and the voucher window installs these when it registers
+// (frmnap::dangKy). While they are unset the search leaves vouchers alone.
+#include <QtCore/QString>
+#include <functional>
+
+namespace search {
+
+struct VoucherWindow {
+    // Brings the hidden voucher window back; false when none is open.
+    std::function<bool()> showAgain;
+    // Moves the open voucher window to voucher `id` of kind `kind`; false
+    // when none is open.
+    std::function<bool(const QString& kind, qint64 id)> goTo;
+    // Opens the voucher window over the vouchers marked for review in the
+    // review mode ("tracuu" or "kiemtra"), standing on voucher `id` when it is
+    // among them; it is shown by showAgain.
+    std::function<void(const QString& mode, const QString& id)> openForReview;
+};
+
+VoucherWindow& voucherWindow();
+
+} // namespace search

@@ -1,0 +1,18 @@
+#include "ui/mainwindow_ui.h"
+#include "core/rights.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+namespace ui {
+
+QWidget* mainWindow()
+{
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(kTenCuaSoChinh))
+            found = w;
+    return found;
+}
+
+} // namespace ui

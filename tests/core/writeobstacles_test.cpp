@@ -1,0 +1,235 @@
+// A save that meets a full disk, a data file it may not write or a data
+// folder without write permission says so in the system's words, naming the
+// file or the folder, never the engine's words nor "check what you typed":
+// nothing is written, what was typed stays, and the same save goes through
+// once the cause is gone. The disk and the permissions are the test file
+// layer's (the suite may run as a user whom no permission stops).
+#include "writers_fixture.h"
+#include "support/cashvouchers.h"
+#include "support/faultvfs.h"
+#include "assets/assetwriter.h"
+#include "balances/openingbalances.h"
+#include "budget/budgetsave.h"
+#include "materials/materials.h"
+#include "platform/db/recordset.h"
+#include "platform/db/writeobstacle.h"
+#include "core/writefailure.h"
+#include "vouchers/voucherwriter.h"
+
+#include <QtCore/QFile>
+#include <cerrno>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+namespace fault = testsupport::faultvfs;
+
+enum class Cause { DiskFull, ReadOnlyFile, ReadOnlyFolder };
+
+class WriteObstacles : public writerstest::Fixture {
+protected:
+    void SetUp() override
+    {
+        writerstest::Fixture::SetUp();
+        ctx.rights = QStringLiteral("Q-Ks-Ts-Ns");
+        G().gThuMucChuongTrinh = pf.path();
+        G().gDbTaiChinh = ctx.finance;
+        G().gDbVTTS = ctx.assets;
+        G().gDbHTLocal = ctx.work;
+        G().gDbThamKhao = ctx.reference;
+    }
+    void TearDown() override
+    {
+        fault::clear();
+        G().gDbTaiChinh = G().gDbVTTS = G().gDbHTLocal = G().gDbThamKhao = db::Database();
+        writerstest::Fixture::TearDown();
+    }
+    // Opens the file of `schema` again, so that the file layer's permissions
+    // of now apply to it.
+    void reopen(const QString& schema)
+    {
+        const QString path = s.pathOf(schema);
+        ASSERT_TRUE(s.detach(schema));
+        ASSERT_TRUE(s.attach(schema, path)) << s.lastError().toStdString();
+    }
+    void arm(Cause c, const QString& schema)
+    {
+        switch (c) {
+        case Cause::DiskFull:
+            fault::fillDisk(pf.path());
+            break;
+        case Cause::ReadOnlyFile:
+            fault::denyFileWrites(s.pathOf(schema));
+            reopen(schema);
+            break;
+        case Cause::ReadOnlyFolder:
+            fault::denyFolderWrites(pf.path());
+            break;
+        }
+    }
+    void lift(Cause c, const QString& schema)
+    {
+        fault::clear();
+        if (c == Cause::ReadOnlyFile)
+            reopen(schema);
+    }
+    QString expected(Cause c, const QString& schema) const
+    {
+        switch (c) {
+        case Cause::DiskFull:
+            return QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu đã đầy.\r\nSố liệu vừa nhập vẫn còn "
+                                  "nguyên, cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi lại!");
+        case Cause::ReadOnlyFile:
+            return QStringLiteral("Chưa ghi được vì không có quyền ghi vào file ") + s.pathOf(schema) +
+                   QStringLiteral(".\r\nSố liệu vừa nhập vẫn còn nguyên, cần được cấp quyền ghi vào file này rồi ghi lại!");
+        case Cause::ReadOnlyFolder:
+            return QStringLiteral("Chưa ghi được vì không có quyền ghi vào thư mục ") + pf.path() +
+                   QStringLiteral(".\r\nSố liệu vừa nhập vẫn còn nguyên, cần được cấp quyền ghi vào thư mục này rồi ghi"
+                                  " lại!");
+        }
+        return QString();
+    }
+    // The shared files as they stand on the disk.
+    QByteArray sharedFiles() const
+    {
+        QByteArray out;
+        for (const char* f : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
+            out += testsupport::readFile(pf.file(QLatin1String(f)));
+        return out;
+    }
+    qint64 rows(const QString& table)
+    {
+        return table.isEmpty() ? 0 : s.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong();
+    }
+};
+
+TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceItIsGone)
+{
+    int voucherNo = 0;
+    struct Writer {
+        const char* name;
+        QString schema;           // the file it writes
+        QString typed;            // the scratch table holding what was typed ("" none)
+        std::function<void()> type;
+        std::function<QString()> save; // "" when saved, else the message
+    };
+    const Writer writers[] = {
+        {"voucher", db::schema::Finance, QString(), [] {},
+         [&] {
+             ++voucherNo;
+             const vouchers::SaveResult r =
+                 vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1").arg(voucherNo), voucherNo, 2));
+             return r.ok ? QString() : r.message;
+         }},
+        {"opening balance", db::schema::Finance, QStringLiteral("work.sodudaunamtemp"),
+         [&] { ASSERT_TRUE(balances::makeBackup(ctx)); },
+         [&] {
+             qint64 id = 0;
+             QString message;
+             return balances::saveRow(ctx, &id, {{"matk", QStringLiteral("461")}, {"Sodudaunamvndco", 12000000.0}},
+                                      &message)
+                        ? QString()
+                        : message;
+         }},
+        {"budget report", db::schema::Finance, QStringLiteral("work.chitieuNSCDtemp"),
+         [&] {
+             ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
+             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt,"
+                                               " Strsoquyettoan) VALUES ('22', '00', 'Thu', 1, '5')")));
+         },
+         [&] {
+             budget::BaoCaoCanLuu r;
+             r.book = QStringLiteral("baocaoNSCD");
+             r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+             r.period = QStringLiteral("Quý I");
+             r.unitName = QStringLiteral("Công đoàn A");
+             r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
+             const budget::KetQuaLuu k = budget::LuuBaoCao(ctx, r);
+             return k.ok ? QString() : k.message;
+         }},
+        {"asset", db::schema::Assets, QStringLiteral("work.TSCDtemp"),
+         [&] {
+             ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.TSCDtemp")));
+             ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.ChitietNGHMtemp")));
+             ASSERT_TRUE(s.exec(QStringLiteral(
+                 "INSERT INTO work.TSCDtemp (MaloaiTS, TenloaiTS, TenTS, Donvitinh, SohieuTS, SoTS, Strsoluong,"
+                 " StrNguyengia, Ngaycttang) VALUES ('1010101', 'Nhà làm việc', 'Nhà A', 'Cái', '1010101-0001', 1, '1',"
+                 " '3.000.000', '02/03/2015')")))
+                 << s.lastError().toStdString();
+         },
+         [&] {
+             const assets::KetQuaGhi r = assets::GhiTaiSan(ctx, true, QStringLiteral("ChitietNGHM"), 0);
+             return r.ok ? QString() : r.message;
+         }},
+        {"opening stock", db::schema::Finance, QStringLiteral("work.vattuHHdaunamtemp"),
+         [&] {
+             ASSERT_TRUE(materials::makeScratch(ctx));
+             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh,"
+                                               " matk, strdongia, strsoluongton, strsotienvndton) VALUES"
+                                               " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
+         },
+         [&] {
+             QString message;
+             return materials::saveOpeningStock(ctx, &message) ? QString() : message;
+         }},
+        {"materials ledger rebuilt", db::schema::Finance, QString(), [] {},
+         [&] {
+             QString why, shown;
+             return materials::TinhLaiBangVatTu(ctx, &why, &shown) ? QString() : shown;
+         }},
+    };
+    for (const Writer& w : writers) {
+        for (Cause c : {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder}) {
+            SCOPED_TRACE(std::string(w.name) + ", cause " + std::to_string(int(c)));
+            w.type();
+            const qint64 typed = rows(w.typed);
+            arm(c, w.schema);
+            const QByteArray before = sharedFiles();
+            EXPECT_EQ(w.save(), expected(c, w.schema));
+            EXPECT_EQ(sharedFiles(), before);
+            EXPECT_FALSE(s.inTransaction());
+            lift(c, w.schema);
+            EXPECT_EQ(rows(w.typed), typed);
+            EXPECT_EQ(w.save(), QString()) << s.lastError().toStdString();
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("finance.chungtu")), 3);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+}
+
+// What the engine answers (its code, the system's error number) tells the
+// cause; a busy file keeps the words the saves always had.
+TEST_F(WriteObstacles, TheCausesAreToldApartFromTheEnginesCode)
+{
+    const struct {
+        int code;
+        int sysErrno;
+        db::WriteObstacle::Kind kind;
+    } cases[] = {
+        {SQLITE_BUSY, 0, db::WriteObstacle::Busy},
+        {SQLITE_LOCKED, 0, db::WriteObstacle::Busy},
+        {SQLITE_FULL, 0, db::WriteObstacle::DiskFull},
+        {SQLITE_IOERR_WRITE, ENOSPC, db::WriteObstacle::DiskFull},
+        {SQLITE_IOERR_FSYNC, EDQUOT, db::WriteObstacle::DiskFull},
+        {SQLITE_READONLY, 0, db::WriteObstacle::ReadOnlyFile},
+        {SQLITE_READONLY_DIRECTORY, 0, db::WriteObstacle::ReadOnlyFile},
+        {SQLITE_CANTOPEN, EACCES, db::WriteObstacle::ReadOnlyFile},
+        {SQLITE_IOERR_WRITE, EROFS, db::WriteObstacle::ReadOnlyFile},
+        // A file moved away, a damaged page, a constraint: the save's own words.
+        {SQLITE_READONLY_DBMOVED, 0, db::WriteObstacle::None},
+        {SQLITE_CANTOPEN, ENOENT, db::WriteObstacle::None},
+        {SQLITE_CORRUPT, 0, db::WriteObstacle::None},
+        {SQLITE_CONSTRAINT_UNIQUE, 0, db::WriteObstacle::None},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(db::obstacleKind(k.code, k.sysErrno), k.kind) << k.code << " " << k.sysErrno;
+    EXPECT_EQ(obstacleMessage({db::WriteObstacle::Busy, QString()}), datafiles::busySaveMessage());
+    EXPECT_EQ(datafiles::busySaveMessage(),
+              QStringLiteral("Chưa ghi được vì máy khác đang ghi dữ liệu vào các file này quá lâu.\r\n"
+                             "Số liệu vừa nhập vẫn còn nguyên, cần đợi một lát rồi ghi lại!"));
+    EXPECT_EQ(obstacleMessage({}), QString());
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The layer check over a copy of the sources: the tree as it stands passes;
+# each case adds one include (or edits the list of subsystem arrows) and the
+# check must refuse it with its message.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/pristine/scripts"
+cp "$root/scripts/check_layers.sh" "$work/pristine/scripts/"
+cp -r "$root/src" "$work/pristine/src"
+(cd "$root" && find tests -name '*_test.cpp' -exec cp --parents -t "$work/pristine" {} +)
+fresh() {
+    rm -rf "$work/tree"
+    cp -r "$work/pristine" "$work/tree"
+}
+add() { printf '%s\n' "$2" >>"$work/tree/$1"; }
+arrow() { # the subsystem whose arrows change, its new list
+    sed -i -E "s|^    \"$1 +->.*\"$|    \"$1 -> $2\"|" "$work/tree/scripts/check_layers.sh"
+    grep -q "\"$1 -> $2\"" "$work/tree/scripts/check_layers.sh" || { echo "no arrows of $1 to change" >&2; exit 1; }
+}
+
+# shellcheck source=tests/scripts/cases.sh
+. "$root/tests/scripts/cases.sh"
+check() { expect "$work/tree/scripts/check_layers.sh" "$@"; }
+
+fresh
+check "the tree as it stands" 0 "in no circle"
+
+fresh; add src/core/dates.cpp '#include "vouchers/frmnap.h"'
+check "a windowless file includes a window" 1 \
+    'src/core/dates.cpp:'
+check "... and the core a subsystem" 1 "core may include only itself of the program"
+
+fresh; add src/platform/db/session.cpp '#include "core/globals.h"'
+check "the platform kit includes the program" 1 "the platform kit may not include the program"
+
+fresh; add src/platform/db/session.cpp '// reads G() first'
+check "the platform kit names the shared state" 1 "the platform kit may not name the program's shared state"
+
+fresh; add src/startup/drives.cpp '#include "books/bookcatalog.h"'
+check "the start-up includes a subsystem" 1 "startup may include only core ui of the program"
+
+fresh; add src/search/vouchersearch.cpp '#include "books/bookcatalog.h"'
+check "a subsystem includes one it has no arrow to" 1 \
+    'search may not include books: no arrow "search -> books"'
+
+fresh; add src/search/vouchersearch.cpp '#include "vouchers/voucherwriter.h"'
+check "a circle through the includes" 1 'search may not include vouchers: no arrow "search -> vouchers"'
+
+fresh; add src/search/vouchersearch.cpp '#include "vouchers/voucherwriter.h"'
+arrow search "lookup mainwindow vouchers"
+check "an arrow listed to close a circle" 1 "search -> vouchers"
+check "... told as a circle" 1 "the subsystem arrows close a circle:"
+
+fresh; arrow catalogs "lookup budget"
+check "a longer circle" 1 "mainwindow -> catalogs -> budget"
+
+fresh; add src/books/bookcatalog.cpp '#include "app/program_ui.h"'
+check "a subsystem includes the program's top" 1 "only app/ includes the program's top"
+
+fresh; arrow search "lookup mainwindow ledger"
+check "an arrow to no folder" 1 'names no subsystem folder "ledger"'
+
+fresh; add src/search/vouchersearch.cpp '// #include "vouchers/voucherwriter.h"'
+check "a commented-out include is no include" 0 "in no circle"
+
+[ "$failures" = 0 ]

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The layout check over a copy of the layouts, their scripts and the README:
+# the copy as it stands passes; a generated layout edited by hand, a layout no
+# script writes that the README does not name, and a named one that a script
+# writes are each refused with their message.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+fresh() {
+    rm -rf "$work/tree"
+    mkdir -p "$work/tree/scripts"
+    cp "$root/scripts/check_layouts.sh" "$work/tree/scripts/"
+    cp "$root/README.md" "$work/tree/"
+    cp -r "$root/tools" "$root/report" "$work/tree/"
+}
+
+# shellcheck source=tests/scripts/cases.sh
+. "$root/tests/scripts/cases.sh"
+check() { expect "$work/tree/scripts/check_layouts.sh" "$@"; }
+
+fresh
+check "the layouts as they stand" 0 "layouts written by their scripts as they stand in report/"
+
+fresh
+sed -i 's/"Bảng cân đối tài khoản"/"Bảng cân đối tài khoản "/' "$work/tree/report/brcandoitk.rpt"
+check "a generated layout edited by hand" 1 \
+    "report/brcandoitk.rpt differs from what tools/booklayouts.py writes"
+
+fresh
+cp "$work/tree/report/brdoituong.rpt" "$work/tree/report/brmoi.rpt"
+check "a new layout the README does not name" 1 "hand-made, not named: brmoi"
+
+fresh
+sed -i 's/^`brctgs3d`, /`brcandoitk`, `brctgs3d`, /' "$work/tree/README.md"
+check "the README names a generated layout" 1 "named, yet written by a script or missing: brcandoitk"
+
+[ "$failures" = 0 ]

@@ -1,0 +1,40 @@
+#pragma once
+// The engine's file layer with faults on demand, for tests: a layer over the
+// system's own, made the default for every connection the test process opens
+// after install() (the test mains install it first thing). Unarmed it passes
+// every call through unchanged.
+//
+// Counted file calls are the calls that change a file or what other
+// connections see of it: open, write, truncate, sync, delete, lock, unlock,
+// close. Reads are not counted: a kill just before a read leaves the files as
+// a kill just before the call that came before it.
+#include <QtCore/QString>
+
+namespace testsupport::faultvfs {
+
+void install();
+
+// From now on the process kills itself (SIGKILL) just before its n-th
+// counted file call (n >= 1), as a power cut or a logout's kill would stop
+// it there; 0 disarms. Sets the count back to 0.
+void killBeforeCall(int n);
+// In a child of testsupport::runKillSweep: arms the kill at the call the
+// sweep names in DORVANEL_KILL_AT_CALL. False when it names none.
+bool armKillFromEnvironment();
+// Counted file calls since the last killBeforeCall() or resetCount().
+void resetCount();
+int countedCalls();
+
+// The disk under `prefix` (a folder or a file) is full: writes to its files
+// fail as the system's layer fails them when no space is left.
+void fillDisk(const QString& prefix);
+// The files under `prefix` (a file, or every file of a folder) give no write
+// permission: the engine opens them read-only, as the system does with a
+// file of mode 0444 that belongs to another user.
+void denyFileWrites(const QString& prefix);
+// The folder gives no write permission: no file can be made or removed in it.
+void denyFolderWrites(const QString& folder);
+// Lifts every fault and the kill.
+void clear();
+
+} // namespace testsupport::faultvfs
