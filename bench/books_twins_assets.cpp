@@ -146,7 +146,9 @@ bool assetsYear(int lines)
         lines, QStringLiteral("assets"),
         [](benchyear::Year&) {
             QString why;
-            const bool ok = materials::TinhLaiBangVatTu(fromSharedState(), &why) && addAssets();
+            WriteContext ctx = fromSharedState();
+            ctx.rights = QStringLiteral("Ks"); // the rebuild asks the materials right
+            const bool ok = materials::TinhLaiBangVatTu(ctx, &why) && addAssets();
             if (!ok)
                 qWarning("assets year: %s %s", qPrintable(why), qPrintable(db::Session::instance().lastError()));
             return ok;
