@@ -73,16 +73,9 @@ BENCHMARK(BM_TrialBalancePairedWithAggregate) BOOK_SIZES;
 QString cashLines(const QString& head, const QString& next, const QList<SideColumn>& more,
                   const std::function<QString(bool debit)>& where)
 {
-    QList<SideColumn> cols{{QStringLiteral("h.ngayctchuan"), QStringLiteral("h.ngayctchuan"), QStringLiteral("d")},
-                           {QStringLiteral("h.idloaict"), QStringLiteral("h.idloaict"), QStringLiteral("v")},
-                           {QStringLiteral("L.chitietctid"), QStringLiteral("L.chitietctid"), QStringLiteral("c")},
-                           {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("o")},
-                           {QStringLiteral("L.id"), QStringLiteral("L.id"), QStringLiteral("i")},
-                           {QStringLiteral("h.NGAYCT"), QStringLiteral("h.NGAYCT"), QStringLiteral("NGAYCT")},
-                           {QStringLiteral("h.sohieuct"), QStringLiteral("h.sohieuct"), QStringLiteral("sohieuct")},
-                           {QStringLiteral("L.diengiai"), QStringLiteral("L.diengiai"), QStringLiteral("diengiai")},
-                           {QStringLiteral("L.sotienvnd"), QStringLiteral("0"), QStringLiteral("no")},
-                           {QStringLiteral("0"), QStringLiteral("L.sotienvnd"), QStringLiteral("co")}};
+    QList<SideColumn> cols = lineColumns(QStringLiteral("1"), QStringLiteral("2"));
+    cols += {{QStringLiteral("L.sotienvnd"), QStringLiteral("0"), QStringLiteral("no")},
+             {QStringLiteral("0"), QStringLiteral("L.sotienvnd"), QStringLiteral("co")}};
     cols += more;
     return accountSides(head, next, cols, where);
 }
@@ -117,18 +110,11 @@ QString bareSql(int kind)
         }
         const QString lines = accountSides(
             QStringLiteral("661"), QStringLiteral("662"),
-            {{QStringLiteral("h.ngayctchuan"), QStringLiteral("h.ngayctchuan"), QStringLiteral("d")},
-             {QStringLiteral("h.idloaict"), QStringLiteral("h.idloaict"), QStringLiteral("v")},
-             {QStringLiteral("L.chitietctid"), QStringLiteral("L.chitietctid"), QStringLiteral("c")},
-             {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("o")},
-             {QStringLiteral("L.id"), QStringLiteral("L.id"), QStringLiteral("i")},
-             {QStringLiteral("h.NGAYCT"), QStringLiteral("h.NGAYCT"), QStringLiteral("NGAYCT")},
-             {QStringLiteral("h.sohieuct"), QStringLiteral("h.sohieuct"), QStringLiteral("sohieuct")},
-             {QStringLiteral("L.diengiai"), QStringLiteral("L.diengiai"), QStringLiteral("diengiai")},
-             {QStringLiteral("L.mucnscd"), QStringLiteral("L.mucnscd"), QStringLiteral("m")},
-             {QStringLiteral("L.tieumucnscd"), QStringLiteral("L.tieumucnscd"), QStringLiteral("t")},
-             {QStringLiteral("L.sotienvnd"), QStringLiteral("-L.sotienvnd"), QStringLiteral("amt")},
-             {QStringLiteral("0.0"), QStringLiteral("L.sotienvnd"), QStringLiteral("co")}},
+            lineColumns(QStringLiteral("0"), QStringLiteral("1")) +
+                QList<SideColumn>{{QStringLiteral("L.mucnscd"), QStringLiteral("L.mucnscd"), QStringLiteral("m")},
+                                  {QStringLiteral("L.tieumucnscd"), QStringLiteral("L.tieumucnscd"), QStringLiteral("t")},
+                                  {QStringLiteral("L.sotienvnd"), QStringLiteral("-L.sotienvnd"), QStringLiteral("amt")},
+                                  {QStringLiteral("0.0"), QStringLiteral("L.sotienvnd"), QStringLiteral("co")}},
             [](bool) { return QStringLiteral("trim(L.mucnscd) <> ''"); });
         return QStringLiteral("WITH b AS (SELECT '20150000' AS d, 0 AS v, 0 AS c, 2 AS o, 0 AS i, '' AS NGAYCT, '' AS sohieuct,"
                               " 'Số dư đầu kỳ' AS diengiai, m, total(CASE WHEN n IS NOT NULL THEN amt END) AS amt, 0.0 AS co,"

@@ -148,15 +148,7 @@ QString itemTwin(int kind)
     const QString sub = k.state ? QStringLiteral("TieumucNSNN") : QStringLiteral("TieumucNSCD");
     const QString items = k.income ? QStringLiteral("trim(%1.MucNSCD) IN ('51','53')") : QStringLiteral("trim(%1.") + item + QStringLiteral(")<>''");
     // The lines with the account on a side, in the period.
-    const QList<SideColumn> sideCols{
-        {QStringLiteral("h.ngayctchuan"), QStringLiteral("h.ngayctchuan"), QStringLiteral("d")},
-        {QStringLiteral("h.idloaict"), QStringLiteral("h.idloaict"), QStringLiteral("v")},
-        {QStringLiteral("L.chitietctid"), QStringLiteral("L.chitietctid"), QStringLiteral("c")},
-        {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("o")},
-        {QStringLiteral("L.id"), QStringLiteral("L.id"), QStringLiteral("i")},
-        {QStringLiteral("h.NGAYCT"), QStringLiteral("h.NGAYCT"), QStringLiteral("NGAYCT")},
-        {QStringLiteral("h.sohieuct"), QStringLiteral("h.sohieuct"), QStringLiteral("sohieuct")},
-        {QStringLiteral("L.diengiai"), QStringLiteral("L.diengiai"), QStringLiteral("diengiai")},
+    const QList<SideColumn> sideCols = lineColumns(QStringLiteral("0"), QStringLiteral("1")) + QList<SideColumn>{
         {QStringLiteral("L.") + item, QStringLiteral("L.") + item, QStringLiteral("m")},
         {QStringLiteral("L.") + sub, QStringLiteral("L.") + sub, QStringLiteral("t")},
         {k.income ? QStringLiteral("0.0") : QStringLiteral("L.sotienvnd"),

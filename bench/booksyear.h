@@ -207,6 +207,21 @@ struct SideColumn {
     QString debit, credit, name;
 };
 
+// The columns a book's line rows start with: its order (d, v, c, then o,
+// the side's place among a line's rows, and i), the voucher's date and
+// number and the description.
+inline QList<SideColumn> lineColumns(const QString& debitPlace, const QString& creditPlace)
+{
+    return {{QStringLiteral("h.ngayctchuan"), QStringLiteral("h.ngayctchuan"), QStringLiteral("d")},
+            {QStringLiteral("h.idloaict"), QStringLiteral("h.idloaict"), QStringLiteral("v")},
+            {QStringLiteral("L.chitietctid"), QStringLiteral("L.chitietctid"), QStringLiteral("c")},
+            {debitPlace, creditPlace, QStringLiteral("o")},
+            {QStringLiteral("L.id"), QStringLiteral("L.id"), QStringLiteral("i")},
+            {QStringLiteral("h.NGAYCT"), QStringLiteral("h.NGAYCT"), QStringLiteral("NGAYCT")},
+            {QStringLiteral("h.sohieuct"), QStringLiteral("h.sohieuct"), QStringLiteral("sohieuct")},
+            {QStringLiteral("L.diengiai"), QStringLiteral("L.diengiai"), QStringLiteral("diengiai")}};
+}
+
 // Whether the account's lines are so large a share of the year that one pass
 // in the table's order beats the account indexes (a line found through an
 // index costs about four read in order, as the books reckon it).
