@@ -1,17 +1,24 @@
 // Not a timing: every row, type and value each book hands to its previews,
-// with its layouts, titles and formulas and the summary table it leaves
-// behind, written to the file DORVANEL_BOOK_DUMP names, over a year of
-// 20k lines and three periods (the year, a quarter, a month). Two builds'
-// dumps of the same year compare line by line: a rewrite of a book that
-// changes no figure leaves its dump as it was.
+// with its layouts, titles and formulas, the messages it shows and the
+// summary table it leaves behind, written to the file DORVANEL_BOOK_DUMP
+// names, over three years of 20k lines (as generated, with budget items,
+// with materials and assets) and three periods (the year, a quarter, a
+// month). Two builds' dumps of the same years compare line by line: a
+// rewrite of a book that changes no figure leaves its dump as it was.
 //   DORVANEL_BOOK_DUMP=/tmp/new.txt dorvanel_bench --benchmark_filter=BM_BookDump
 #include "booksyear.h"
+
+#include "books/bookcatalog.h"
+#include "core/messages.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTextStream>
 
 namespace itemsyear {
 bool useItemsYear(int lines);
+}
+namespace assetsyear {
+bool useAssetsYear(int lines);
 }
 
 namespace {
@@ -81,13 +88,19 @@ void BM_BookDump(benchmark::State& st)
     const Period periods[] = {{"year", "20150101", "20151231", "Năm 2015"},
                               {"quarter", "20150401", "20150630", "Quý II năm 2015"},
                               {"month", "20150501", "20150531", "Tháng 5 năm 2015"}};
-    // The year as generated, and the items year (state items, projects,
-    // services, income) of the item books.
-    const int kinds[] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 21, 22, 23, 24, 27, 28, 29, 30, 31, 32, 33, 34, 43, 44};
+    // The year as generated, the items year (state items, projects,
+    // services, income) of the item books and the materials and assets year.
+    QList<int> kinds; // every kind of the dialog
+    for (const books::BookKind& k : books::bookKinds())
+        kinds << k.kind;
+    const char* const years[] = {"plain", "items", "assets"};
     qint64 builds = 0, rows = 0, values = 0;
     for (auto _ : st) {
-        for (const bool items : {false, true}) {
-            const bool ok = items ? itemsyear::useItemsYear(20000) : useBooks(20000);
+        for (const char* year : years) {
+            const QLatin1String y(year);
+            const bool ok = y == QLatin1String("items")    ? itemsyear::useItemsYear(20000)
+                            : y == QLatin1String("assets") ? assetsyear::useAssetsYear(20000)
+                                                           : useBooks(20000);
             if (!ok) {
                 st.SkipWithError("data");
                 return;
@@ -96,29 +109,39 @@ void BM_BookDump(benchmark::State& st)
             db::Session& s = db::Session::instance();
             for (const Period& p : periods) {
                 for (const int kind : kinds) {
-                    // Plain, then with the counterparty and unit boxes ticked.
+                    // Plain, then with the counterparty and unit boxes ticked
+                    // (the journal-ledger: every volume, then every volume of
+                    // the summary postings printed in full).
                     for (const int boxes : {0, 1}) {
                         books::BookRequest r = wholeYear();
                         r.startKey = QLatin1String(p.from);
                         r.endKey = QLatin1String(p.to);
                         r.periodTitle = QString::fromUtf8(p.title);
-                        r.accountHeads = books::accountHeadsInUse();
-                        r.volumes = {1};
+                        r.accountHeads = books::accountHeadsInUse(books::bookContext());
+                        r.volumes = kind == 1 ? QList<int>{1, 2, 3, 4, 5, 6, 7, 8} : QList<int>{1};
                         if (kind == 33 || kind == 34)
                             r.account = QStringLiteral("152");
                         else if (kind == 5)
                             r.bankAccount = QStringLiteral("TK-0");
                         else if (kind == 8 || kind == 9 || kind == 10 || kind == 11 || kind == 30 || kind == 13 || kind == 14)
                             r.account = QStringLiteral("3311");
-                        if (boxes) {
+                        if (boxes && kind == 1) {
+                            r.summaryLines = true;
+                            r.compact = false;
+                        } else if (boxes) {
                             r.counterpartyTicked = true;
                             r.unitTicked = true;
                         }
                         Dumper d;
                         d.out = &out;
-                        d.prefix = QStringLiteral("%1|%2|k%3|b%4").arg(items ? "items" : "plain", p.name).arg(kind).arg(boxes);
-                        const books::BuildResult res = books::LapVaInSo(kind, r, d);
+                        d.prefix = QStringLiteral("%1|%2|k%3|b%4").arg(y, QLatin1String(p.name)).arg(kind).arg(boxes);
+                        // What the book tells or asks (a question takes its
+                        // default answer).
+                        msg::Recorder told;
+                        const books::BuildResult res = books::LapVaInSo(books::bookContext(), kind, r, d);
                         out << d.prefix << "|result|" << int(res) << "\n";
+                        for (int m = 0; m < told.texts.size(); ++m)
+                            out << d.prefix << "|message|" << told.kinds.value(m) << "|" << told.texts.at(m) << "\n";
                         // The summary the book leaves behind, in a fixed order.
                         const db::Recordset th =
                             s.query(QStringLiteral("SELECT * FROM work.tonghoptaikhoan ORDER BY 2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20"));

@@ -140,13 +140,15 @@ bool addAssets()
 }
 
 // The year: the stock ledger rebuilt from the stock lines, and the register.
-bool useAssetsYear(int lines)
+bool assetsYear(int lines)
 {
     return useBooks(
         lines, QStringLiteral("assets"),
         [](benchyear::Year&) {
             QString why;
-            const bool ok = materials::TinhLaiBangVatTu(fromSharedState(), &why) && addAssets();
+            WriteContext ctx = fromSharedState();
+            ctx.rights = QStringLiteral("Ks"); // the rebuild asks the materials right
+            const bool ok = materials::TinhLaiBangVatTu(ctx, &why) && addAssets();
             if (!ok)
                 qWarning("assets year: %s %s", qPrintable(why), qPrintable(db::Session::instance().lastError()));
             return ok;
@@ -266,7 +268,7 @@ QString bareSql(int kind)
 void BM_AssetsBookPairedWithBare(benchmark::State& st)
 {
     const int kind = int(st.range(0));
-    if (!useAssetsYear(int(st.range(1)))) {
+    if (!assetsYear(int(st.range(1)))) {
         st.SkipWithError("data");
         return;
     }
@@ -298,3 +300,12 @@ BENCHMARK(BM_AssetsBookPairedWithBare)
     ->Iterations(1);
 
 } // namespace
+
+namespace assetsyear {
+
+bool useAssetsYear(int lines)
+{
+    return assetsYear(lines);
+}
+
+} // namespace assetsyear

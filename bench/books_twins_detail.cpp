@@ -69,28 +69,37 @@ books::BookRequest requestOf(int kind)
 // (o = 0) and the credit half (o = 1): the ordering columns, the voucher's
 // columns, the other side's account and the amounts, then the half's own
 // columns (`more`, `moreCredit` for the credit half when they differ) and
-// condition, each with "no" or "co" put for '@'.
-QString halves(const QString& from, const QString& to, const QString& more, const QString& where = {},
-               const QString& moreCredit = {})
+// condition, each with "no" or "co" put for '@'. An account whose lines are
+// a large share of the year is read in one pass in the table's order, a row
+// per side it stands on (booksyear::accountSides).
+QString halves(const QString& from, const QString& to, const QList<SideColumn>& more, const QString& where = {})
 {
-    QString sql;
-    for (const QString& side : {QStringLiteral("no"), QStringLiteral("co")}) {
-        const bool debit = side == QLatin1String("no");
-        if (!sql.isEmpty())
-            sql += QStringLiteral(" UNION ALL ");
-        sql += QStringLiteral("SELECT h.ngayctchuan, h.idloaict AS sodudauky, L.chitietctid, %1 AS o, h.id AS k, L.id AS i,"
-                              " h.NGAYCT, h.sohieuct, L.diengiai, L.matk%2 AS sohieuctco, %3 AS no, %4 AS co%5")
-                   .arg(debit ? 0 : 1)
-                   .arg(debit ? QStringLiteral("co") : QStringLiteral("no"),
-                        debit ? QStringLiteral("L.sotienvnd") : QStringLiteral("0"),
-                        debit ? QStringLiteral("0") : QStringLiteral("L.sotienvnd"),
-                        QString(debit || moreCredit.isEmpty() ? more : moreCredit).replace(u'@', side)) +
-               kAccountLinesOf +
-               QStringLiteral(" WHERE L.matk%1 >= '%2' AND L.matk%1 < '%3'%4 AND h.ngayctchuan BETWEEN '20150101' AND"
-                              " '20151231'")
-                   .arg(side, from, to, QString(where).replace(u'@', side));
+    QList<SideColumn> cols{{QStringLiteral("h.ngayctchuan"), QStringLiteral("h.ngayctchuan"), QStringLiteral("ngayctchuan")},
+                           {QStringLiteral("h.idloaict"), QStringLiteral("h.idloaict"), QStringLiteral("sodudauky")},
+                           {QStringLiteral("L.chitietctid"), QStringLiteral("L.chitietctid"), QStringLiteral("chitietctid")},
+                           {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("o")},
+                           {QStringLiteral("h.id"), QStringLiteral("h.id"), QStringLiteral("k")},
+                           {QStringLiteral("L.id"), QStringLiteral("L.id"), QStringLiteral("i")},
+                           {QStringLiteral("h.NGAYCT"), QStringLiteral("h.NGAYCT"), QStringLiteral("NGAYCT")},
+                           {QStringLiteral("h.sohieuct"), QStringLiteral("h.sohieuct"), QStringLiteral("sohieuct")},
+                           {QStringLiteral("L.diengiai"), QStringLiteral("L.diengiai"), QStringLiteral("diengiai")},
+                           {QStringLiteral("L.matkco"), QStringLiteral("L.matkno"), QStringLiteral("sohieuctco")},
+                           {QStringLiteral("L.sotienvnd"), QStringLiteral("0"), QStringLiteral("no")},
+                           {QStringLiteral("0"), QStringLiteral("L.sotienvnd"), QStringLiteral("co")}};
+    for (SideColumn c : more) {
+        c.debit.replace(u'@', QStringLiteral("no"));
+        c.credit.replace(u'@', QStringLiteral("co"));
+        cols << c;
     }
-    return sql;
+    return accountSides(from, to, cols, [&](bool debit) {
+        return QString(where).replace(u'@', debit ? QStringLiteral("no") : QStringLiteral("co"));
+    });
+}
+
+// A column both halves take alike.
+SideColumn same(const QString& expr, const QString& name)
+{
+    return {expr, expr, name};
 }
 
 // A signed balance n on its side: the debit figure and the credit figure.
@@ -131,9 +140,11 @@ QString bareSql(int kind)
                               " sotienngoaiteduno, ntduco/1000 AS sotienngoaiteduco, NULL AS strsotienngoaiteno, NULL AS"
                               " strsotienngoaiteco FROM (") +
                halves(QStringLiteral("1122"), QStringLiteral("1123"),
-                      QStringLiteral(", L.sotienngoaite AS ntno, 0 AS ntco, 0 AS duno, 0 AS duco, 0 AS ntduno, 0 AS ntduco"),
-                      QStringLiteral(" AND L.loaitien = 'USD'"),
-                      QStringLiteral(", 0, L.sotienngoaite, 0, 0, 0, 0")) +
+                      {{QStringLiteral("L.sotienngoaite"), QStringLiteral("0"), QStringLiteral("ntno")},
+                       {QStringLiteral("0"), QStringLiteral("L.sotienngoaite"), QStringLiteral("ntco")},
+                       same(QStringLiteral("0"), QStringLiteral("duno")), same(QStringLiteral("0"), QStringLiteral("duco")),
+                       same(QStringLiteral("0"), QStringLiteral("ntduno")), same(QStringLiteral("0"), QStringLiteral("ntduco"))},
+                      QStringLiteral("L.loaitien = 'USD'")) +
                QStringLiteral(" UNION ALL SELECT '20150101', 0, 0, 2, 0, 0, NULL, '', '', NULL, 0, 0, 0, 0, %1, %2, CASE WHEN"
                               " n >= 0 THEN f ELSE 0 END, CASE WHEN n < 0 THEN -f ELSE 0 END FROM (SELECT"
                               " total(sodudaunamvndno - sodudaunamvndco) AS n, total(sodudaunamngoaiteno -"
@@ -151,10 +162,11 @@ QString bareSql(int kind)
         const QString lines =
             QStringLiteral("WITH x AS MATERIALIZED (") +
             halves(from, to,
-                   QStringLiteral(", 0 AS duno, 0 AS duco, L.%1 AS m, L.%2 AS t, substr(L.matk@, 1, %3) AS acc")
-                       .arg(muc, tieumuc)
-                       .arg(from.size()),
-                   QStringLiteral(" AND trim(L.%1) <> ''").arg(muc)) +
+                   {same(QStringLiteral("0"), QStringLiteral("duno")), same(QStringLiteral("0"), QStringLiteral("duco")),
+                    same(QStringLiteral("L.") + muc, QStringLiteral("m")), same(QStringLiteral("L.") + tieumuc, QStringLiteral("t")),
+                    {QStringLiteral("substr(L.matk@, 1, %1)").arg(from.size()), QStringLiteral("substr(L.matk@, 1, %1)").arg(from.size()),
+                     QStringLiteral("acc")}},
+                   QStringLiteral("trim(L.%1) <> ''").arg(muc)) +
             QStringLiteral(") SELECT * FROM x UNION ALL SELECT '20150101', 0, 0, 2, 0, 0, NULL, '', 'Số dư đầu kỳ', NULL, 0,"
                            " 0, %1, %2, m, t, acc FROM (SELECT m, t, acc, total(n) AS n FROM (SELECT %3 AS m, %4 AS t,"
                            " substr(matk, 1, %5) AS acc, sodudaunamvndno - sodudaunamvndco AS n FROM finance.sodudaunam"
@@ -169,8 +181,10 @@ QString bareSql(int kind)
     }
     case 30: // the union agency's expenses, 661: the lines with a union item under their labels, no opening
         return underItemLabels(halves(QStringLiteral("661"), QStringLiteral("662"),
-                                      QStringLiteral(", 0 AS duno, 0 AS duco, L.mucnscd AS m, L.tieumucnscd AS t"),
-                                      QStringLiteral(" AND trim(L.mucnscd) <> ''")),
+                                      {same(QStringLiteral("0"), QStringLiteral("duno")), same(QStringLiteral("0"), QStringLiteral("duco")),
+                                       same(QStringLiteral("L.mucnscd"), QStringLiteral("m")),
+                                       same(QStringLiteral("L.tieumucnscd"), QStringLiteral("t"))},
+                                      QStringLiteral("trim(L.mucnscd) <> ''")),
                                unionChart, QStringLiteral("q.tieumuc = '00'"), offered, QStringLiteral(" WHERE a.sodudauky <> 0"));
     case 13: // summary of 331 per counterparty: the year's openings and both halves' movements summed per counterparty
         return QStringLiteral("SELECT matk, NULL AS loaitien, tendoituong, NULL AS tenphongban, %1/1000 AS sodudaukyvndno,"

@@ -148,15 +148,7 @@ QString itemTwin(int kind)
     const QString sub = k.state ? QStringLiteral("TieumucNSNN") : QStringLiteral("TieumucNSCD");
     const QString items = k.income ? QStringLiteral("trim(%1.MucNSCD) IN ('51','53')") : QStringLiteral("trim(%1.") + item + QStringLiteral(")<>''");
     // The lines with the account on a side, in the period.
-    const QList<SideColumn> sideCols{
-        {QStringLiteral("h.ngayctchuan"), QStringLiteral("h.ngayctchuan"), QStringLiteral("d")},
-        {QStringLiteral("h.idloaict"), QStringLiteral("h.idloaict"), QStringLiteral("v")},
-        {QStringLiteral("L.chitietctid"), QStringLiteral("L.chitietctid"), QStringLiteral("c")},
-        {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("o")},
-        {QStringLiteral("L.id"), QStringLiteral("L.id"), QStringLiteral("i")},
-        {QStringLiteral("h.NGAYCT"), QStringLiteral("h.NGAYCT"), QStringLiteral("NGAYCT")},
-        {QStringLiteral("h.sohieuct"), QStringLiteral("h.sohieuct"), QStringLiteral("sohieuct")},
-        {QStringLiteral("L.diengiai"), QStringLiteral("L.diengiai"), QStringLiteral("diengiai")},
+    const QList<SideColumn> sideCols = lineColumns(QStringLiteral("0"), QStringLiteral("1")) + QList<SideColumn>{
         {QStringLiteral("L.") + item, QStringLiteral("L.") + item, QStringLiteral("m")},
         {QStringLiteral("L.") + sub, QStringLiteral("L.") + sub, QStringLiteral("t")},
         {k.income ? QStringLiteral("0.0") : QStringLiteral("L.sotienvnd"),
@@ -179,23 +171,29 @@ QString itemTwin(int kind)
     } else {
         column = QStringLiteral("(CASE WHEN %1.t BETWEEN '01' AND '15' AND length(%1.t) = 2 THEN CAST(%1.t AS INTEGER) END)");
     }
-    QString cols, sums;
+    // The rows carry the amount and its column through the sort; the fifteen
+    // columns are made after it (the brought-forward rows carry their sums).
+    QString cols, sums, none;
     for (int c = 1; c <= 15; ++c) {
-        cols += QStringLiteral(", CASE WHEN n = %1 THEN amt/1000 ELSE 0.0 END").arg(c);
-        sums += QStringLiteral(", total(CASE WHEN n = %1 THEN amt END)/1000").arg(c);
+        cols += QStringLiteral(", ifnull(s%1, CASE WHEN n = %1 THEN amt ELSE 0.0 END)/1000").arg(c);
+        sums += QStringLiteral(", total(CASE WHEN n = %1 THEN amt END) AS s%1").arg(c);
+        none += QStringLiteral(", NULL");
     }
     const QString names =
         k.state ? QStringLiteral("(SELECT muc, trim(chitieu) AS nm, max(length(tieumuc)) FROM reference.MLNSNN WHERE tieumuc IN"
                                  " ('0000','00') GROUP BY muc)")
                 : QStringLiteral("(SELECT muc, min(trim(chitieu)) AS nm FROM reference.MLNSCD WHERE tieumuc = '00' AND (ketoan > 0"
                                  " OR ketoansnct > 0) GROUP BY muc)");
-    return QStringLiteral("WITH p AS MATERIALIZED (%1), o AS MATERIALIZED (%2)%3, b AS (SELECT '20150000' AS d, 0 AS"
-                          " v, 0 AS c, 2 AS o, 0 AS i, '' AS NGAYCT, '' AS sohieuct, 'Số dư đầu kỳ' AS diengiai, m, total(CASE"
-                          " WHEN n IS NOT NULL THEN amt END)/1000 AS amt, 0.0 AS co%4 FROM (SELECT m, amt, %5 AS n FROM o) GROUP"
-                          " BY m COLLATE NOCASE UNION ALL SELECT d, v, c, o, i, NGAYCT, sohieuct, diengiai, m, amt/1000, co/1000%6"
-                          " FROM (SELECT *, %7 AS n FROM p)) SELECT row_number() OVER (ORDER BY d, v, c, o, i, b.m), q.nm, b.* FROM b"
-                          " LEFT JOIN %8 q ON q.muc = b.m ORDER BY d, v, c, o, i, b.m")
-        .arg(lines, openings, codes, sums, column.arg(QStringLiteral("o")), cols, column.arg(QStringLiteral("p")), names);
+    // The state items' columns read the lines twice (their codes, their rows).
+    return QStringLiteral("WITH p AS %9(%1), o AS MATERIALIZED (%2)%3, b AS (SELECT '20150000' AS d, 0 AS v, 0 AS c, 2 AS"
+                          " o, 0 AS i, '' AS NGAYCT, '' AS sohieuct, 'Số dư đầu kỳ' AS diengiai, m, total(CASE WHEN n IS NOT"
+                          " NULL THEN amt END) AS amt, 0.0 AS co, NULL AS n%4 FROM (SELECT m, amt, %5 AS n FROM o) GROUP BY m"
+                          " COLLATE NOCASE UNION ALL SELECT d, v, c, o, i, NGAYCT, sohieuct, diengiai, m, amt, co, n%6 FROM"
+                          " (SELECT *, %7 AS n FROM p)) SELECT row_number() OVER (ORDER BY d, v, c, o, i, b.m), q.nm, d, v, c,"
+                          " o, i, NGAYCT, sohieuct, diengiai, b.m, amt/1000, co/1000%10 FROM b LEFT JOIN %8 q ON q.muc = b.m"
+                          " ORDER BY d, v, c, o, i, b.m")
+        .arg(lines, openings, codes, sums, column.arg(QStringLiteral("o")), none, column.arg(QStringLiteral("p")), names,
+             k.state ? QStringLiteral("MATERIALIZED ") : QString(), cols);
 }
 
 // The summaries by item: the account's lines and openings summed per item

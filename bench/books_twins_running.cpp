@@ -188,7 +188,7 @@ void BM_RunningBookPairedWithBare(benchmark::State& st)
 
 // Cash and bank in foreign currency, bank deposits, stock, social fund.
 BENCHMARK(BM_RunningBookPairedWithBare)
-    ->ArgsProduct({{4, 6, 7, 32, 43}, {200000, 1000000}})
+    ->ArgsProduct({{4, 6, 7, 32, 43}, {20000, 200000, 1000000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

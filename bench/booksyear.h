@@ -76,11 +76,23 @@ inline books::BookRequest wholeYear()
     return r;
 }
 
-// The lines of the year in book order with the columns the book prints.
+// The journal-ledger's first volume (the first head in use, 111): the
+// opening row and the year's lines in book order with the columns it prints,
+// each line's amount in the head's debit or credit column. Every line is
+// read once in the table's order, each finding its voucher by id, and the
+// rows are sorted once (walking the vouchers' date index fetches each
+// voucher's lines by a lookup of their own, scattered over the table); the
+// rows' numbers are their places, counted by whoever reads them.
 const QString kOrderedLines = QStringLiteral(
-    "SELECT h.ngaynhap, h.idloaict, h.NGAYCT, h.ngayctchuan, h.sohieuct, c.chitietctid, c.Diengiai, c.Matkno,"
-    " c.Matkco, c.Sotienvnd FROM finance.chitietct c JOIN finance.chungtu h ON h.id = c.idct"
-    " ORDER BY h.ngayctchuan, h.idloaict, c.chitietctid");
+    "SELECT NGAYCT, d AS ngayctchuan, sohieuct, DIENGIAI, a/1000 AS tongsovnd, matkno, matkco, tm/1000 AS TM01, sodu/1000 AS"
+    " SODUTM01, 0.0 AS SPSDKnoTM01, 0.0 AS SPSDKcoTM01 FROM (SELECT 0 AS o, '20150101' AS d, 0 AS v, 0 AS c, 0 AS i, NULL AS"
+    " NGAYCT, NULL AS sohieuct, 'Số dư đầu kỳ' AS DIENGIAI, NULL AS a, NULL AS matkno, NULL AS matkco, max(n, 0) AS tm,"
+    " max(-n, 0) AS sodu FROM (SELECT total(sodudaunamvndno - sodudaunamvndco) AS n FROM finance.sodudaunam WHERE matk >="
+    " '111' AND matk < '112') UNION ALL SELECT 1, h.ngayctchuan, h.idloaict, L.chitietctid, L.id, h.NGAYCT, h.sohieuct,"
+    " L.diengiai, L.sotienvnd, L.matkno, L.matkco, CASE WHEN L.matkno >= '111' AND L.matkno < '112' THEN L.sotienvnd ELSE 0"
+    " END, CASE WHEN L.matkco >= '111' AND L.matkco < '112' THEN L.sotienvnd ELSE 0 END FROM finance.chitietct L NOT INDEXED"
+    " CROSS JOIN finance.chungtu h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN '20150101' AND '20151231') ORDER BY o, d, v,"
+    " c, i");
 
 // A book of the year beside its bare twin, alternating; the rows of the
 // book's last print.
@@ -91,7 +103,7 @@ inline void pairBook(benchmark::State& st, int kind, const books::BookRequest& r
         st,
         [&] {
             RowsOnly p;
-            const books::BuildResult res = books::LapVaInSo(kind, r, p);
+            const books::BuildResult res = books::LapVaInSo(books::bookContext(), kind, r, p);
             last = p;
             if (res != books::BuildResult::Printed || p.rows == 0)
                 qWarning("book %d: result %d, %d rows", kind, int(res), p.rows);
@@ -164,7 +176,7 @@ inline void pairBookWithTwin(benchmark::State& st, int kind, const books::BookRe
         return;
     const QString book = slowestStatement(s, [&] {
         RowsOnly p;
-        books::LapVaInSo(kind, r, p);
+        books::LapVaInSo(books::bookContext(), kind, r, p);
     });
     QFile f(plans);
     if (f.open(QIODevice::Append)) {
@@ -194,6 +206,21 @@ inline const QString kAccountLinesOf =
 struct SideColumn {
     QString debit, credit, name;
 };
+
+// The columns a book's line rows start with: its order (d, v, c, then o,
+// the side's place among a line's rows, and i), the voucher's date and
+// number and the description.
+inline QList<SideColumn> lineColumns(const QString& debitPlace, const QString& creditPlace)
+{
+    return {{QStringLiteral("h.ngayctchuan"), QStringLiteral("h.ngayctchuan"), QStringLiteral("d")},
+            {QStringLiteral("h.idloaict"), QStringLiteral("h.idloaict"), QStringLiteral("v")},
+            {QStringLiteral("L.chitietctid"), QStringLiteral("L.chitietctid"), QStringLiteral("c")},
+            {debitPlace, creditPlace, QStringLiteral("o")},
+            {QStringLiteral("L.id"), QStringLiteral("L.id"), QStringLiteral("i")},
+            {QStringLiteral("h.NGAYCT"), QStringLiteral("h.NGAYCT"), QStringLiteral("NGAYCT")},
+            {QStringLiteral("h.sohieuct"), QStringLiteral("h.sohieuct"), QStringLiteral("sohieuct")},
+            {QStringLiteral("L.diengiai"), QStringLiteral("L.diengiai"), QStringLiteral("diengiai")}};
+}
 
 // Whether the account's lines are so large a share of the year that one pass
 // in the table's order beats the account indexes (a line found through an

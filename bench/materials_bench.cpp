@@ -33,7 +33,8 @@ void BM_StockLedgerPairedWithBareSql(benchmark::State& st)
         return;
     }
     db::Session& s = db::Session::instance();
-    const WriteContext ctx = fromSharedState();
+    WriteContext ctx = fromSharedState();
+    ctx.rights = QStringLiteral("Ks"); // the rebuild asks the materials right
     const QString side =
         QStringLiteral("INSERT INTO finance.vattuHH (idct, idchitietct, loaict, sohieuct, ngayct, ngayctchuan, tenkho,"
                        " diengiai, tenvtts, masovtts, donvitinh, dongia, strdongia, matk, %1)"

@@ -7,7 +7,6 @@
 #include "platform/db/session.h"
 #include "core/assetregister.h"
 #include "core/dates.h"
-#include "core/globals.h"
 #include "core/worktransaction.h"
 #include "core/messages.h"
 #include "core/shell.h"
@@ -18,9 +17,9 @@ namespace books {
 
 namespace {
 
-QString assetsTable(const QString& t)
+QString assetsTable(const BookContext& ctx, const QString& t)
 {
-    return G().gDbVTTS.qualify(t);
+    return ctx.files.assets.qualify(t);
 }
 
 // The department the unit box asks for, an exact match ("" = every one).
@@ -34,35 +33,35 @@ Condition unitCondition(const BookRequest& r)
 
 // tscdtemp takes the register's rows whole, whatever order a file's check
 // gave the columns.
-QString registerColumns(db::Session& s)
+QString registerColumns(const BookContext& ctx, db::Session& s)
 {
-    const QStringList theirs = s.columns(G().gDbHTLocal.schemaName(), QStringLiteral("tscdtemp"));
+    const QStringList theirs = s.columns(ctx.files.work.schemaName(), QStringLiteral("tscdtemp"));
     QStringList out;
-    for (const QString& c : s.columns(G().gDbVTTS.schemaName(), QStringLiteral("TSCD")))
+    for (const QString& c : s.columns(ctx.files.assets.schemaName(), QStringLiteral("TSCD")))
         if (theirs.contains(c, Qt::CaseInsensitive))
             out << c;
     return out.join(u',');
 }
 
-bool copyRegister(db::Session& s, const QString& where, const db::Params& p)
+bool copyRegister(const BookContext& ctx, db::Session& s, const QString& where, const db::Params& p)
 {
-    const QString tmp = workTable(QStringLiteral("tscdtemp"));
-    const QString cols = registerColumns(s);
+    const QString tmp = workTable(ctx, QStringLiteral("tscdtemp"));
+    const QString cols = registerColumns(ctx, s);
     return s.exec(QStringLiteral("DELETE FROM ") + tmp) &&
            s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 %4 ORDER BY ID")
-                      .arg(tmp, cols, assetsTable(QStringLiteral("TSCD")), where),
+                      .arg(tmp, cols, assetsTable(ctx, QStringLiteral("TSCD")), where),
                   p);
 }
 
 // The register's work columns the layouts print, each under its own name.
-QList<QPair<QString, QString>> printedColumns(db::Session& s, const QStringList& layouts)
+QList<QPair<QString, QString>> printedColumns(const BookContext& ctx, const QStringList& layouts)
 {
     QStringList paths;
     for (const QString& l : layouts)
-        paths << templatePath(l);
+        paths << templatePath(ctx, l);
     const QSet<QString> printed = layoutNames(paths);
     QList<QPair<QString, QString>> out;
-    for (const BookColumn& c : bookColumns(s, QStringLiteral("tscdtemp")))
+    for (const BookColumn& c : bookColumns(ctx, QStringLiteral("tscdtemp")))
         if (printed.contains(c.name.toLower()))
             out << qMakePair(c.name, c.name);
     return out;
@@ -71,10 +70,10 @@ QList<QPair<QString, QString>> printedColumns(db::Session& s, const QStringList&
 // Kinds 39, 40: the marks of the assets to list, kept in the assets file: 2
 // with a row in the year, 1 held from before it, 0 the others. A mark that
 // stays as it was is not written again.
-bool costTracking(db::Session& s, int kind, const QString& y, const Condition& unit)
+bool costTracking(const BookContext& ctx, db::Session& s, int kind, const QString& y, const Condition& unit)
 {
-    const QString tscd = assetsTable(QStringLiteral("TSCD"));
-    const QString ledger = assetsTable(QStringLiteral("chitietNGHM"));
+    const QString tscd = assetsTable(ctx, QStringLiteral("TSCD"));
+    const QString ledger = assetsTable(ctx, QStringLiteral("chitietNGHM"));
     const QString group = kind == 40 ? QStringLiteral("substr(maloaits,1,1)='7'") : QStringLiteral("substr(maloaits,1,1)<'7'");
     // Each asset's rows reached through the ledger's asset index; the mark
     // worked out once per asset.
@@ -86,7 +85,13 @@ bool costTracking(db::Session& s, int kind, const QString& y, const Condition& u
     markParams << y;
     markParams += unit.params;
     markParams << y;
-    {
+    // A print that changes no mark (the same book again) writes nothing and
+    // takes no write lock on the assets file.
+    const QVariant changes =
+        s.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 t WHERE t.nam10 IS NOT %2)").arg(tscd, mark), markParams);
+    if (!changes.isValid())
+        return false;
+    if (changes.toInt() != 0) {
         db::Transaction tx(s);
         const bool ok = tx.ok() &&
                         s.exec(QStringLiteral("UPDATE %1 SET nam10 = m.v FROM (SELECT t.ID AS k, %2 AS v FROM %1 t) m WHERE"
@@ -100,7 +105,7 @@ bool costTracking(db::Session& s, int kind, const QString& y, const Condition& u
         }
     }
     WorkTransaction tx(s);
-    if (!tx.ok() || !copyRegister(s, QStringLiteral("WHERE nam10>0"), {}) || !tx.commit()) {
+    if (!tx.ok() || !copyRegister(ctx, s, QStringLiteral("WHERE nam10>0"), {}) || !tx.commit()) {
         tx.rollback();
         return false;
     }
@@ -113,12 +118,12 @@ bool costTracking(db::Session& s, int kind, const QString& y, const Condition& u
 // four years' depreciation up to the year (a year without one keeps the
 // register's value). Each value as the register's work copy would keep it;
 // `shown` names the columns (output name, register column).
-db::Recordset heldAssets(db::Session& s, int kind, const QString& y, const Condition& unit,
+db::Recordset heldAssets(const BookContext& ctx, db::Session& s, int kind, const QString& y, const Condition& unit,
                          const QList<QPair<QString, QString>>& shown, const QString& order)
 {
-    const QString ledger = assetsTable(QStringLiteral("chitietNGHM"));
+    const QString ledger = assetsTable(ctx, QStringLiteral("chitietNGHM"));
     QSet<QString> inRegister;
-    for (const QString& c : s.columns(G().gDbVTTS.schemaName(), QStringLiteral("TSCD")))
+    for (const QString& c : s.columns(ctx.files.assets.schemaName(), QStringLiteral("TSCD")))
         inRegister << c.toLower();
     const QString held = QStringLiteral("CASE WHEN c.ID IS NULL THEN %1 ELSE %2 END");
     const QString heldNoDecrease = QStringLiteral("CASE WHEN c.soluongcuoinam>0 THEN '' ELSE %1 END");
@@ -134,7 +139,7 @@ db::Recordset heldAssets(db::Session& s, int kind, const QString& y, const Condi
     };
     const bool years = kind != 37;
     QHash<QString, BookColumn> work;
-    for (const BookColumn& c : bookColumns(s, QStringLiteral("tscdtemp")))
+    for (const BookColumn& c : bookColumns(ctx, QStringLiteral("tscdtemp")))
         work.insert(c.name.toLower(), c);
     QStringList list;
     for (const auto& [name, column] : shown) {
@@ -158,7 +163,7 @@ db::Recordset heldAssets(db::Session& s, int kind, const QString& y, const Condi
     QString sql = QStringLiteral("SELECT %1 FROM (SELECT * FROM %2 WHERE substr(maloaits,1,1)<'7' AND (soluong>0 OR (soluong=0"
                                  " AND %3)) AND ngaycttangchuan<=?%4) t LEFT JOIN %5 c ON c.ID = (SELECT l.ID FROM %5 l WHERE"
                                  " l.IDTSCD = t.ID AND l.nam<=? ORDER BY l.ngayctchuan DESC, l.ID DESC LIMIT 1)")
-                      .arg(list.join(u','), assetsTable(QStringLiteral("TSCD")), disposed, unit.sql, ledger);
+                      .arg(list.join(u','), assetsTable(ctx, QStringLiteral("TSCD")), disposed, unit.sql, ledger);
     p << y;
     for (int k = 1; years && k <= 4; ++k) {
         sql += QStringLiteral(" LEFT JOIN %1 h%2 ON h%2.ID = (SELECT q.ID FROM %1 q WHERE q.IDTSCD = t.ID AND"
@@ -172,25 +177,24 @@ db::Recordset heldAssets(db::Session& s, int kind, const QString& y, const Condi
 
 // The inventory minutes: the assets in use at the end of the working year,
 // prepared and previewed by themselves.
-BuildResult inventoryMinutes(int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult inventoryMinutes(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
 {
-    SharedState& g = G();
-    db::Session& s = *session();
-    const QString y = g.gNamLamViec;
+    db::Session& s = *session(ctx);
+    const QString y = ctx.files.year;
     PrintJob j;
     j.rows = db::Recordset::snapshot(
         s,
         QStringLiteral("SELECT Tenphongban, Bophan AS Lydogiam, MaloaiTS, TenloaiTS, TenTS, SohieuTS, Soluong, Nguyengia,"
                        " Giatriconlai FROM %1 WHERE soluong>0 AND %2 AND ngaycttangchuan<=?")
-            .arg(assetsTable(QStringLiteral("TSCD")),
+            .arg(assetsTable(ctx, QStringLiteral("TSCD")),
                  kind == 42 ? QStringLiteral("substr(maloaits,1,1)='7'") : QStringLiteral("substr(maloaits,1,1)<'7'")),
         {y + QStringLiteral("1231")});
     if (!j.rows.ok())
         return failed(j.rows.error());
-    j.reportFile = templatePath(kind == 41 ? QStringLiteral("brbienbankiemketscd") : QStringLiteral("brbienbankiemkedclb"));
+    j.reportFile = templatePath(ctx, kind == 41 ? QStringLiteral("brbienbankiemketscd") : QStringLiteral("brbienbankiemkedclb"));
     j.windowTitle = kind == 41 ? QStringLiteral("Bien ban kiem ke tai san co dinh")
                                : QStringLiteral("Bien ban kiem ke dung cu lau ben");
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     j.formulas.insert(0, textFormula(QStringLiteral("tendonvi"), h.tendonvi));
     j.formulas.insert(1, textFormula(QStringLiteral("tencaptrenTT"), h.tencaptrenTT));
     if (!templateThere(j.reportFile))
@@ -203,9 +207,9 @@ BuildResult inventoryMinutes(int kind, const BookRequest& r, BookPrinter& printe
 
 } // namespace
 
-QString assetReportYear(int kind, const BookRequest& r)
+QString assetReportYear(const BookContext& ctx, int kind, const BookRequest& r)
 {
-    const QString working = G().gNamLamViec;
+    const QString working = ctx.files.year;
     if (kind >= 41 || !r.customDates)
         return working;
     const bool firstBox = kind == 39 || kind == 40;
@@ -218,33 +222,32 @@ QString assetReportYear(int kind, const BookRequest& r)
     return key.size() >= 4 ? key.left(4) : working;
 }
 
-BuildResult assetBook(int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult assetBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
 {
-    SharedState& g = G();
-    db::Session& s = *session();
-    if (!g.gDbVTTS.isOpen())
+    db::Session& s = *session(ctx);
+    if (!ctx.files.assets.isOpen())
         return failed(QStringLiteral("chưa mở file tài sản"));
     if (kind == 41 || kind == 42)
-        return inventoryMinutes(kind, r, printer);
-    const QString y = assetReportYear(kind, r);
+        return inventoryMinutes(ctx, kind, r, printer);
+    const QString y = assetReportYear(ctx, kind, r);
     const Condition unit = unitCondition(r);
     db::Recordset rows;
     if (kind == 39 || kind == 40) {
-        if (!costTracking(s, kind, y, unit))
+        if (!costTracking(ctx, s, kind, y, unit))
             return failed(s.lastError());
         if (!LapSoTSCDTheoNam(y))
             return BuildResult::Failed; // the routine has told the user
         QStringList cols;
-        for (const auto& c : printedColumns(s, {kind == 39 ? QStringLiteral("brtheodoinguyengia")
+        for (const auto& c : printedColumns(ctx, {kind == 39 ? QStringLiteral("brtheodoinguyengia")
                                                            : QStringLiteral("brtheodoidungcu")}))
             cols << db::quoteIdent(c.first);
         rows = db::Recordset::snapshot(s, QStringLiteral("SELECT %1 FROM %2 ORDER BY maloaits, sohieuts, ID")
-                                              .arg(cols.join(u','), workTable(QStringLiteral("tscdtemp"))));
+                                              .arg(cols.join(u','), workTable(ctx, QStringLiteral("tscdtemp"))));
     } else if (kind == 36) {
         db::Params p{y + QStringLiteral("0101"), y + QStringLiteral("1231"), y + QStringLiteral("0101"), y + QStringLiteral("1231")};
         p += unit.params;
         rows = db::Recordset::snapshot(s,
-                                       QStringLiteral("SELECT * FROM ") + assetsTable(QStringLiteral("TSCD")) +
+                                       QStringLiteral("SELECT * FROM ") + assetsTable(ctx, QStringLiteral("TSCD")) +
                                            QStringLiteral(" WHERE ((ngaycttangchuan BETWEEN ? AND ?) OR (ngayctgiamchuan"
                                                           " BETWEEN ? AND ?))") +
                                            unit.sql + QStringLiteral(" ORDER BY ngaynhapchuan, tenphongban, tenloaits"),
@@ -257,10 +260,10 @@ BuildResult assetBook(int kind, const BookRequest& r, BookPrinter& printer)
             shown << qMakePair(QString::fromLatin1(c), QString::fromLatin1(c));
         // The department's section rides in the reason column.
         shown[1].second = QStringLiteral("Bophan");
-        rows = heldAssets(s, kind, y, unit, shown, QStringLiteral("t.ngaynhapchuan, t.ID"));
+        rows = heldAssets(ctx, s, kind, y, unit, shown, QStringLiteral("t.ngaynhapchuan, t.ID"));
     } else {
-        rows = heldAssets(s, kind, y, unit,
-                          printedColumns(s, kind == 35 ? QStringList{QStringLiteral("brsotscd2"), QStringLiteral("brsotscd3")}
+        rows = heldAssets(ctx, s, kind, y, unit,
+                          printedColumns(ctx, kind == 35 ? QStringList{QStringLiteral("brsotscd2"), QStringLiteral("brsotscd3")}
                                                        : QStringList{QStringLiteral("brtheodoihaomon")}),
                           QStringLiteral("t.maloaits, t.sohieuts, t.ID"));
     }
@@ -269,7 +272,7 @@ BuildResult assetBook(int kind, const BookRequest& r, BookPrinter& printer)
     if (rows.recordCount() == 0)
         return emptyBook();
 
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     PrintJob j = baseJob(r, h);
     j.rows = rows;
     QStringList names;
@@ -309,9 +312,9 @@ BuildResult assetBook(int kind, const BookRequest& r, BookPrinter& printer)
     }
     // Every volume's layout is there before the first one prints.
     for (const QString& n : names)
-        if (!templateThere(templatePath(n)))
+        if (!templateThere(templatePath(ctx, n)))
             return BuildResult::MissingTemplate;
-    j.reportFile = templatePath(names.first());
+    j.reportFile = templatePath(ctx, names.first());
     j.groupTree = kind != 36 && kind != 40;
     const int year = y.toInt();
     if (kind == 35 || kind == 38) {
@@ -325,7 +328,7 @@ BuildResult assetBook(int kind, const BookRequest& r, BookPrinter& printer)
     signatories(j, h);
     printer.print(j);
     if (kind == 35) {
-        j.reportFile = templatePath(names.at(1));
+        j.reportFile = templatePath(ctx, names.at(1));
         j.windowTitle = QStringLiteral("So tai san co dinh (Tap 2)");
         j.windowLeft += 40;
         j.windowTop += 50;

@@ -5,11 +5,11 @@
 
 namespace books {
 
-BuildResult assetBook(int kind, const BookRequest& request, BookPrinter& printer);
+BuildResult assetBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer);
 
 // The report year of an asset book: the working year, or with "Tùy chọn" the
 // year of a date box (kinds 39, 40 the first box before the second, the
 // others the second before the first; both blank: the working year).
-QString assetReportYear(int kind, const BookRequest& request);
+QString assetReportYear(const BookContext& ctx, int kind, const BookRequest& request);
 
 } // namespace books

@@ -1,5 +1,6 @@
 #include "books/bookbuilder.h"
 #include "books/assetbooks.h"
+#include "books/bookextract.h"
 #include "books/bookframe.h"
 #include "books/moneybooks.h"
 #include "books/itembooks.h"
@@ -9,15 +10,11 @@
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
 #include "core/accountsummary.h"
-#include "core/fileutil.h"
-#include "core/globals.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/shell.h"
 #include "core/worktransaction.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QRegularExpression>
 
 namespace books {
 
@@ -33,134 +30,13 @@ QString code(int i) // 0-based column -> "01".."29"
 
 } // namespace
 
-QString workTable(const QString& t)
-{
-    return G().gDbHTLocal.qualify(t);
-}
-
-QString financeTable(const QString& t)
-{
-    return G().gDbTaiChinh.qualify(t);
-}
-
-db::Session* session()
-{
-    SharedState& g = G();
-    db::Session* s = g.gDbTaiChinh.session();
-    if (!s || !g.gDbTaiChinh.isOpen() || !g.gDbHTLocal.isOpen() || g.gDbHTLocal.session() != s)
-        return nullptr;
-    return s;
-}
-
-BuildResult failed(const QString& what)
-{
-    GhiLog(QStringLiteral("LapVaInSo : ") + what);
-    shell::waitCursor(false);
-    HienThongBao(QStringLiteral("Gặp lỗi khi đang lập sổ kế toán!"), QStringLiteral("ok"));
-    return BuildResult::Failed;
-}
-
-BuildResult failedIn(db::Session& s, db::Transaction& tx)
-{
-    const QString e = s.lastError();
-    tx.rollback();
-    return failed(e);
-}
-
-BuildResult failedIn(db::Session& s, WorkTransaction& tx)
-{
-    const QString e = s.lastError();
-    tx.rollback();
-    return failed(e);
-}
-
-BuildResult emptyBook()
-{
-    shell::waitCursor(false);
-    HienThongBao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"), QStringLiteral("ok"));
-    return BuildResult::Empty;
-}
-
-UnitHeader readUnitHeader(db::Session& s)
-{
-    UnitHeader h;
-    const db::Database& ref = G().gDbThamKhao;
-    if (!ref.isOpen() || !ref.hasTable(QStringLiteral("thongtinchung")))
-        return h;
-    const db::Recordset rs = s.query(QStringLiteral("SELECT * FROM ") + ref.qualify(QStringLiteral("thongtinchung")) +
-                                     QStringLiteral(" LIMIT 1"));
-    if (rs.recordCount() == 0)
-        return h;
-    const auto text = [&](const char* f) {
-        const QVariant v = rs.hasField(QLatin1String(f)) ? rs.value(QLatin1String(f)) : QVariant();
-        return v.isNull() ? QString() : v.toString();
-    };
-    h.tendonvi = text("tendonvi");
-    h.tencaptrenTT = text("TencaptrenTT");
-    h.nguoilapbaocao = text("Nguoilapbaocao");
-    h.phutrachketoan = text("Phutrachketoan");
-    h.chucdanh = text("Chucdanhphutrachketoan");
-    h.thutruong = text("TenThutruong");
-    return h;
-}
-
-QString templatePath(const QString& name)
-{
-    return G().gThuMucChuongTrinh + QStringLiteral("/report/") + name + QStringLiteral(".rpt");
-}
-
-bool templateThere(const QString& path)
-{
-    if (!TonTaiFile(path).isEmpty())
-        return true;
-    shell::waitCursor(false);
-    HienThongBao(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!") + QStringLiteral("\r\n") +
-                     QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in sổ này được."),
-                 QStringLiteral("ok"));
-    return false;
-}
-
-QSet<QString> layoutNames(const QStringList& paths)
-{
-    QSet<QString> names;
-    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
-    for (const QString& path : paths) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(f.readAll());
-        for (auto it = word.globalMatch(text); it.hasNext();)
-            names.insert(it.next().captured().toLower());
-    }
-    return names;
-}
-
-PrintJob baseJob(const BookRequest& r, const UnitHeader& h)
-{
-    PrintJob j;
-    j.marginTwips = marginTwips(r.margin);
-    j.formulas.insert(79, textFormula(QStringLiteral("tencaptrenTT"), h.tencaptrenTT));
-    j.formulas.insert(80, textFormula(QStringLiteral("tendonvi"), h.tendonvi));
-    return j;
-}
-
-void signatories(PrintJob& j, const UnitHeader& h)
-{
-    j.formulas.insert(11, textFormula(QStringLiteral("nguoighiso"), h.nguoilapbaocao));
-    j.formulas.insert(12, textFormula(QStringLiteral("phutrachketoan"), h.phutrachketoan));
-    if (!h.chucdanh.trimmed().isEmpty())
-        j.formulas.insert(14, textFormula(QStringLiteral("chucdanhphutrachketoan"), h.chucdanh));
-    j.formulas.insert(13, textFormula(QStringLiteral("Thutruong"), h.thutruong));
-}
-
 namespace {
 
 // --- journal-ledger ---
 
-BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
+BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrinter& printer)
 {
-    SharedState& g = G();
-    db::Session& s = *session();
+    db::Session& s = *session(ctx);
     QStringList heads;
     for (const QString& h : r.accountHeads) {
         if (heads.size() == kColumns)
@@ -170,9 +46,9 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
     if (!LapTongHopTaiKhoan(r.startKey, r.endKey, QString(), QString(), QString(), QString(), QString(), QString(),
                             QString(), QStringLiteral("matk"), false))
         return BuildResult::Failed; // the summary has told the user
-    const QString so = workTable(QStringLiteral("soquytienmat"));
-    const QString sd = workTable(QStringLiteral("sodusoquytienmat"));
-    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
+    const QString sd = workTable(ctx, QStringLiteral("sodusoquytienmat"));
+    const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     {
         WorkTransaction tx(s);
         bool ok = tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + sd) && s.exec(QStringLiteral("DELETE FROM ") + so) &&
@@ -208,7 +84,7 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
                     picks << QStringLiteral("m") + stem + c;
                 }
             }
-            ok = s.setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("Qrnhatkysocai"),
+            ok = s.setStoredQuery(ctx.files.work.schemaName(), QStringLiteral("Qrnhatkysocai"),
                                   QStringLiteral("SELECT ") + sums.join(u',') + QStringLiteral(" FROM ") + sd) &&
                  s.exec(QStringLiteral("INSERT INTO %1 (%2, DIENGIAI, NGAYCTchuan, chitietctid) SELECT %3, ?, ?, 1 FROM Qrnhatkysocai")
                             .arg(so, cols.join(u','), picks.join(u',')),
@@ -222,21 +98,28 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
         if (!ok)
             return failedIn(s, tx);
     }
-    const QString lines = financeTable(r.summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct"));
-    const QString vouchers = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    const QString lines = financeTable(ctx, r.summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct"));
+    const QString vouchers = voucherTable(ctx);
+    // Over most of the year every line is read once in the table's order,
+    // each finding its voucher by id, and sorted once: walking the vouchers'
+    // date index fetches each voucher's lines by a lookup of their own,
+    // scattered over the table. A short period's lines are reached through
+    // its vouchers' dates. The vouchers are read so for the check below.
+    const bool most = periodSpansMostLines(ctx, r);
+    const QString join = most ? QStringLiteral(" NOT INDEXED CROSS JOIN ") : QStringLiteral(" JOIN ");
     // Whether the book order is the order of the lines' own numbering with
     // the opening row first: no voucher of the first day sorts before it
     // (a missing or negative kind id), and no kind id is text (numbered and
     // shown orders would part).
     const bool openingFirst =
         !r.startKey.isEmpty() &&
-        s.scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1 h WHERE h.ngayctchuan BETWEEN ? AND ? AND"
+        s.scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1 h%3 WHERE h.ngayctchuan BETWEEN ? AND ? AND"
                                 " (typeof(h.idloaict) NOT IN ('integer', 'real', 'null') OR (h.ngayctchuan = ? AND"
                                 " (h.idloaict IS NULL OR h.idloaict < 0))) AND EXISTS (SELECT 1 FROM %2 L WHERE L.idct = h.id))")
-                     .arg(vouchers, lines),
+                     .arg(vouchers, lines, most ? QStringLiteral(" NOT INDEXED") : QString()),
                  {r.startKey, r.endKey, r.startKey})
                 .toInt() == 1;
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     int left = 150, top = 80;
     for (int v = 1; v <= 8; ++v) {
         if (!r.volumes.contains(v))
@@ -257,7 +140,7 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
                 return failed(s.lastError());
         }
         printer.volumeDone(v);
-        const QString path = templatePath(name);
+        const QString path = templatePath(ctx, name);
         if (!templateThere(path))
             return BuildResult::MissingTemplate;
         PrintJob j = baseJob(r, h);
@@ -304,11 +187,12 @@ BuildResult journalLedger(const BookRequest& r, BookPrinter& printer)
         p << r.startKey << r.endKey;
         const QString opening = QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + so;
         const QString postings = QStringLiteral("SELECT ") + posting.join(u',') + QStringLiteral(" FROM ") + lines +
-                                 QStringLiteral(" L JOIN ") + vouchers +
+                                 QStringLiteral(" L") + join + vouchers +
                                  QStringLiteral(" h ON h.id = L.idct WHERE h.ngayctchuan BETWEEN ? AND ?");
         if (openingFirst) {
-            // The lines come in book order straight from the date index, the
-            // numbering riding on the same order: no sort of the whole year.
+            // The posting rows follow the opening row in their own order, the
+            // numbering riding on it: one sort of the lines, never of the
+            // opening with them.
             j.rows = db::Recordset::snapshot(s, opening + QStringLiteral(" WHERE ngayctchuan<>''; ") + postings +
                                                     QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id"),
                                              p);
@@ -339,34 +223,34 @@ QStringList amountColumns()
 
 // Every amount of the rows in shown units, printed or not: the summary keeps
 // the stored scale, and a reader of the rows must not meet two scales.
-bool toShownUnits(db::Session& s, const QString& extra = {})
+bool toShownUnits(const BookContext& ctx, db::Session& s, const QString& extra = {})
 {
     QStringList sets;
     for (const QString& c : amountColumns())
         sets << QStringLiteral("%1 = %1/1000").arg(c);
-    return s.exec(QStringLiteral("UPDATE ") + workTable(QStringLiteral("tonghoptaikhoan")) + QStringLiteral(" SET ") +
+    return s.exec(QStringLiteral("UPDATE ") + workTable(ctx, QStringLiteral("tonghoptaikhoan")) + QStringLiteral(" SET ") +
                   sets.join(u',') + extra);
 }
 
-BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult summaryBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
 {
-    SharedState& g = G();
-    db::Session& s = *session();
-    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    db::Session& s = *session(ctx);
+    const db::Database& ref = ctx.files.reference;
+    const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     QString order = QStringLiteral(" ORDER BY loaitien, matk");
     if (kind == 7) {
         if (!LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("112"), QString(), QString(), QString(), QString(),
                                 QString(), QString(), QStringLiteral("matk, tennganhang,shtaikhoannganhang,loaitien"), false))
             return BuildResult::Failed;
-        if (!toShownUnits(s))
+        if (!toShownUnits(ctx, s))
             return failed(s.lastError());
         order += QStringLiteral(", tennganhang, SHtaikhoannganhang");
     } else {
         const bool drop = r.dropClosing;
         // Detail accounts marked for a row of their own, used in the year.
         QStringList details;
-        if (g.gDbThamKhao.isOpen() && g.gDbThamKhao.hasTable(QStringLiteral("taikhoan"))) {
-            const QString ct = financeTable(QStringLiteral("chitietct"));
+        if (ref.isOpen() && ref.hasTable(QStringLiteral("taikhoan"))) {
+            const QString ct = financeTable(ctx, QStringLiteral("chitietct"));
             const db::Recordset rs = s.query(
                 // The accounts of the lines are walked through their indexes,
                 // one seek per distinct code rather than a pass over the lines.
@@ -378,16 +262,16 @@ BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
                                " UNION SELECT v FROM dc WHERE length(v)>3 UNION SELECT matk FROM %2"
                                " WHERE length(matk)>3) u JOIN (SELECT DISTINCT mataikhoan FROM %3 WHERE"
                                " length(trim(mataikhoan))>3 AND chutat>'3') t ON t.mataikhoan = u.matk ORDER BY u.matk")
-                    .arg(ct, financeTable(QStringLiteral("sodudaunam")), g.gDbThamKhao.qualify(QStringLiteral("taikhoan"))));
+                    .arg(ct, financeTable(ctx, QStringLiteral("sodudaunam")), ref.qualify(QStringLiteral("taikhoan"))));
             for (int i = 0; i < rs.recordCount(); ++i)
                 details << rs.valueAt(i, 0).toString();
         }
-        const QString q = g.gDbThamKhao.isOpen() ? QStringLiteral("SELECT * FROM ") +
-                                                        g.gDbThamKhao.qualify(QStringLiteral("taikhoan")) +
-                                                        QStringLiteral(" ORDER BY mataikhoan")
-                                                  : QString();
-        if (!q.isEmpty() && s.storedQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan")) != q &&
-            !s.setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrtaikhoan"), q))
+        const QString q = ref.isOpen() ? QStringLiteral("SELECT * FROM ") + ref.qualify(QStringLiteral("taikhoan")) +
+                                              QStringLiteral(" ORDER BY mataikhoan")
+                                        : QString();
+        const QString work = ctx.files.work.schemaName();
+        if (!q.isEmpty() && s.storedQuery(work, QStringLiteral("qrtaikhoan")) != q &&
+            !s.setStoredQuery(work, QStringLiteral("qrtaikhoan"), q))
             return failed(s.lastError());
         // The heads of every account and a row per detail account, from one
         // pass over the lines; the summary, the shown units, the off-balance
@@ -398,7 +282,7 @@ BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
             tx.commit(); // the emptied tables stay emptied
             return BuildResult::Failed;
         }
-        bool ok = tx.ok() && toShownUnits(s, QStringLiteral(", loaitien=''")) &&
+        bool ok = tx.ok() && toShownUnits(ctx, s, QStringLiteral(", loaitien=''")) &&
                   s.exec(QStringLiteral("UPDATE %1 SET loaitien='1' WHERE matk LIKE '00%'").arg(th));
         if (ok && !q.isEmpty())
             ok = s.exec(QStringLiteral("UPDATE %1 SET tennganhang = (SELECT q.tentaikhoan FROM qrtaikhoan q WHERE"
@@ -419,11 +303,11 @@ BuildResult summaryBook(int kind, const BookRequest& r, BookPrinter& printer)
         HienThongBao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"), QStringLiteral("ok"));
         return BuildResult::Empty;
     }
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     const db::Recordset rows = j.rows;
     j = baseJob(r, h);
     j.rows = rows;
-    const QString path = templatePath(kind == 7 ? QStringLiteral("brtonghoptiengui") : QStringLiteral("brcandoitk"));
+    const QString path = templatePath(ctx, kind == 7 ? QStringLiteral("brtonghoptiengui") : QStringLiteral("brcandoitk"));
     j.reportFile = path;
     j.windowTitle = kind == 7 ? QStringLiteral("So tong hop tien gui ngan hang") : QStringLiteral("Bang can doi tai khoan");
     if (!templateThere(path))
@@ -445,54 +329,53 @@ QString textFormula(const QString& name, const QString& value)
     return name + QStringLiteral(" = '") + v + u'\'';
 }
 
-BuildResult LapVaInSo(int kind, const BookRequest& request, BookPrinter& printer)
+BuildResult LapVaInSo(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer)
 {
-    if (!session())
+    if (!session(ctx))
         return failed(QStringLiteral("chưa mở file dữ liệu"));
+    const BookKind* k = bookKind(kind);
+    if (!k) {
+        // A kind the catalogue has no builder for is no book: said, not skipped.
+        GhiLog(QStringLiteral("LapVaInSo : không có cách lập sổ loại %1").arg(kind));
+        HienThongBao(QStringLiteral("Chương trình không lập được loại sổ này!"), QStringLiteral("ok"));
+        return BuildResult::NotBuilt;
+    }
     shell::waitCursor(true);
-    G().gBangChiTietCT = QStringLiteral("chitietct");
     BuildResult r = BuildResult::NotBuilt;
-    switch (kind) {
-    case 1:
-        r = journalLedger(request, printer);
-        break;
-    case 7:
-    case 15:
-        r = summaryBook(kind, request, printer);
-        break;
-    case 3: case 4: case 5: case 6: case 32: case 43: r = runningBook(kind, request, printer); break;
-    case 8: case 9: case 10: case 11: case 30: r = detailBook(kind, request, printer); break;
-    case 13: case 14: r = accountSummaryBook(kind, request, printer); break;
-    case 21: case 23: case 24: case 27: case 31: r = itemBook(kind, request, printer); break;
-    case 22: case 28: case 44: r = itemSummaryBook(kind, request, printer); break;
-    case 29: case 33: case 34: r = materialBook(kind, request, printer); break;
-    case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42: r = assetBook(kind, request, printer); break;
-    default:
-        break;
+    switch (k->builder) {
+    case BookBuilder::JournalLedger: r = journalLedger(ctx, request, printer); break;
+    case BookBuilder::BankSummaryOrTrialBalance: r = summaryBook(ctx, kind, request, printer); break;
+    case BookBuilder::Running: r = runningBook(ctx, kind, request, printer); break;
+    case BookBuilder::AccountDetail: r = detailBook(ctx, kind, request, printer); break;
+    case BookBuilder::AccountSummary: r = accountSummaryBook(ctx, kind, request, printer); break;
+    case BookBuilder::ItemDetail: r = itemBook(ctx, kind, request, printer); break;
+    case BookBuilder::ItemSummary: r = itemSummaryBook(ctx, kind, request, printer); break;
+    case BookBuilder::Materials: r = materialBook(ctx, kind, request, printer); break;
+    case BookBuilder::Assets: r = assetBook(ctx, kind, request, printer); break;
     }
     shell::waitCursor(false);
     return r;
 }
 
-bool DanhLaiSoThuTu()
+bool DanhLaiSoThuTu(const BookContext& ctx)
 {
-    db::Session* s = session();
+    db::Session* s = session(ctx);
     if (!s)
         return false;
-    const QString so = workTable(QStringLiteral("soquytienmat"));
+    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
     return s->exec(QStringLiteral("UPDATE %1 SET chitietctid = n.k FROM (SELECT id, row_number() OVER (ORDER BY"
                                   " ngayctchuan, sodudauky, chitietctid, id) AS k FROM %1) n WHERE %1.id = n.id")
                        .arg(so));
 }
 
-QStringList accountHeadsInUse()
+QStringList accountHeadsInUse(const BookContext& ctx)
 {
-    db::Session* s = session();
+    db::Session* s = session(ctx);
     QStringList out;
     if (!s)
         return out;
-    const QString ct = financeTable(QStringLiteral("chitietct"));
-    const QString sd = financeTable(QStringLiteral("sodudaunam"));
+    const QString ct = financeTable(ctx, QStringLiteral("chitietct"));
+    const QString sd = financeTable(ctx, QStringLiteral("sodudaunam"));
     const db::Recordset rs = s->query(
         QStringLiteral("SELECT DISTINCT CASE WHEN a LIKE '0%' THEN 'NB' ELSE '' END || substr(a,1,3) AS matk4so FROM"
                        " (SELECT trim(matkno) AS a FROM %1 UNION SELECT trim(matkco) FROM %1 UNION SELECT trim(matk)"
@@ -503,10 +386,10 @@ QStringList accountHeadsInUse()
     return out;
 }
 
-QString accountsInUseSql()
+QString accountsInUseSql(const BookContext& ctx)
 {
-    const QString ct = financeTable(QStringLiteral("chitietct"));
-    const QString sd = financeTable(QStringLiteral("sodudaunam"));
+    const QString ct = financeTable(ctx, QStringLiteral("chitietct"));
+    const QString sd = financeTable(ctx, QStringLiteral("sodudaunam"));
     return QStringLiteral("WITH u(a) AS (SELECT trim(matkno) FROM %1 WHERE trim(matkno)<>'' UNION SELECT trim(matkco)"
                           " FROM %1 WHERE trim(matkco)<>'' UNION SELECT trim(matk) FROM %2 WHERE trim(matk)<>'')"
                           " SELECT DISTINCT m AS matk4so FROM (SELECT substr(a,1,3) AS m FROM u UNION SELECT a FROM u)"
@@ -514,13 +397,13 @@ QString accountsInUseSql()
         .arg(ct, sd);
 }
 
-QStringList accountsInUse()
+QStringList accountsInUse(const BookContext& ctx)
 {
-    db::Session* s = session();
+    db::Session* s = session(ctx);
     QStringList out;
     if (!s)
         return out;
-    const db::Recordset rs = s->query(accountsInUseSql());
+    const db::Recordset rs = s->query(accountsInUseSql(ctx));
     for (int i = 0; i < rs.recordCount(); ++i)
         out << rs.valueAt(i, 0).toString();
     return out;
@@ -538,10 +421,10 @@ QString volumeCaption(const QStringList& heads, int volume)
     return QStringLiteral("Tập %1 (%2)").arg(volume).arg(part.join(u'-'));
 }
 
-QString TieuDeTaiKhoan(const QString& account)
+QString TieuDeTaiKhoan(const BookContext& ctx, const QString& account)
 {
     QString title;
-    const db::Recordset& rs = G().gRsTaiKhoan;
+    const db::Recordset& rs = ctx.chart;
     const auto nameOf = [&](const QString& code, bool* found) {
         for (int i = 0; i < rs.recordCount(); ++i)
             if (rs.valueAt(i, QStringLiteral("mataikhoan")).toString() == code) {
@@ -563,13 +446,13 @@ QString TieuDeTaiKhoan(const QString& account)
     return account + QStringLiteral(" : ") + title;
 }
 
-void emptyBookTables()
+void emptyBookTables(const BookContext& ctx)
 {
-    db::Session* s = session();
+    db::Session* s = session(ctx);
     if (!s)
         return;
     for (const char* t : {"soquytienmat", "sodusoquytienmat", "tonghoptaikhoan", "tonghoptaikhoantemp"})
-        s->exec(QStringLiteral("DELETE FROM ") + workTable(QLatin1String(t)));
+        s->exec(QStringLiteral("DELETE FROM ") + workTable(ctx, QLatin1String(t)));
 }
 
 } // namespace books

@@ -4,6 +4,7 @@
 // rows) to a printer the caller provides, so that the windowless part knows
 // nothing of windows or the report kit.
 #include "platform/db/recordset.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QString>
@@ -11,6 +12,22 @@
 #include <functional>
 
 namespace books {
+
+// What a book reads besides the dialog's choices, handed in by its caller:
+// the run's files and working year, the program folder the layouts are in,
+// the voucher table, how the unit keeps its books and the shared lists the
+// titles name. The dialog makes it from the shared state (bookContext).
+struct BookContext {
+    WriteContext files;
+    QString programFolder;
+    QString voucherTable = QStringLiteral("chungtu");
+    bool keepsAccounts = false; // accounts in use (else the simple mode)
+    bool grassroots = false;    // a grassroots union
+    db::Recordset chart;        // the chart of accounts: mataikhoan, tentaikhoan
+    db::Recordset banks;        // the bank accounts: Sohieutaikhoannganhang, Tennganhang, tentaikhoannganhang
+};
+// The run's context, from the shared state.
+BookContext bookContext();
 
 // What the book dialog hands the builder: its choices as plain values.
 struct BookRequest {
@@ -67,29 +84,30 @@ public:
 enum class BuildResult { Printed, Empty, MissingTemplate, Failed, NotBuilt };
 
 // Builds the book of the kind and prints it through the printer; messages go
-// to the user through the message dialog.
-BuildResult LapVaInSo(int kind, const BookRequest& request, BookPrinter& printer);
+// to the user through the message dialog. A kind the catalogue holds no
+// builder for is refused with its message (NotBuilt).
+BuildResult LapVaInSo(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer);
 
 // Renumbers the rows of soquytienmat 1, 2, 3 ... in book order.
-bool DanhLaiSoThuTu();
+bool DanhLaiSoThuTu(const BookContext& ctx);
 
 // The heads of the accounts used in postings and opening balances ("NB" +
 // head for off-balance accounts), in text order: RsTaiKhoanDaDung.
-QStringList accountHeadsInUse();
+QStringList accountHeadsInUse(const BookContext& ctx);
 // Every head and full account number in use (the account combo's list).
-QStringList accountsInUse();
-QString accountsInUseSql();
+QStringList accountsInUse(const BookContext& ctx);
+QString accountsInUseSql(const BookContext& ctx);
 // Volume k's heads (1: the first, 2..8: four each) as "Tập k (a-b-c)", or ""
 // when it has none (GanTaiKhoanChoTap).
 QString volumeCaption(const QStringList& heads, int volume);
 
 // The account title: "1111 : Tiền mặt - Tiền Việt Nam" (TieuDeTaiKhoan).
-QString TieuDeTaiKhoan(const QString& account);
+QString TieuDeTaiKhoan(const BookContext& ctx, const QString& account);
 
 // A formula entry "name = 'value'" with quotes in the value doubled.
 QString textFormula(const QString& name, const QString& value);
 
 // Empties the four work tables of the books (the dialog's close).
-void emptyBookTables();
+void emptyBookTables(const BookContext& ctx);
 
 } // namespace books

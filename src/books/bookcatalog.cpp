@@ -66,6 +66,89 @@ const Row kRows[] = {
 
 const int kListA[] = {2, 4, 6, 15, 46, 14, 44, 45, 41, 42, 36, 37, 38, 39, 43, 17, 40, 12, 27, 28, 29};
 const int kListB[] = {2, 4, 6, 15, 46, 13, 14, 44, 45, 41, 42, 36, 37, 38, 39, 43, 17, 40, 12, 7, 10, 11, 27, 28, 29};
+const int kListC[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 17, 18,
+                      19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+
+struct KindRow {
+    int kind;
+    BookBuilder builder;
+    unsigned boxes;
+    KindLists lists;
+    const char* listAccount;
+    const char* bookAccount;
+    PrintNeeds needs;
+};
+
+using B = BookBuilder;
+using L = KindLists;
+using N = PrintNeeds;
+const KindRow kKinds[] = {
+    {1, B::JournalLedger, ShowsLedgerFrames, L::None, "", "", N::Volume},
+    {3, B::Running, 0, L::Account, "1111", "1111", N::Nothing},
+    {4, B::Running, ShowsCurrency, L::Account, "1112", "1112", N::Currency},
+    {5, B::Running, ShowsBank, L::DongBank, "112", "1121", N::BankAccount},
+    {6, B::Running, ShowsBank, L::ForeignBank, "112", "1122", N::BankAccount},
+    {7, B::BankSummaryOrTrialBalance, 0, L::Account, "112", "112", N::Nothing},
+    {8, B::AccountDetail, NamePresets | ClosingFrameWithAccounts | LinesFrameWithAccounts, L::None, "", "", N::Account},
+    {9, B::AccountDetail, ShowsAccount | ShowsCurrency, L::ForeignLines, "", "", N::AccountAndCurrency},
+    {10, B::AccountDetail, NamePresets, L::None, "", "", N::Account},
+    {11, B::AccountDetail, NamePresets, L::None, "", "", N::Account},
+    {13, B::AccountSummary, NamePresets | SummaryNames | ClosingFrameWithAccounts, L::None, "", "", N::Account},
+    {14, B::AccountSummary, NamePresets, L::None, "", "", N::Account},
+    {15, B::BankSummaryOrTrialBalance, ShowsClosingFrame | HidesFilters | KeepsLists, L::None, "", "", N::Nothing},
+    {21, B::ItemDetail, 0, L::Account, "661", "661", N::Nothing},
+    {22, B::ItemSummary, 0, L::Account, "661", "661", N::Nothing},
+    {23, B::ItemDetail, 0, L::Account, "662", "662", N::Nothing},
+    {24, B::ItemDetail, 0, L::Account, "631", "631", N::Nothing},
+    {27, B::ItemDetail, 0, L::Account, "661", "661", N::Nothing},
+    {28, B::ItemSummary, 0, L::Account, "661", "661", N::Nothing},
+    {29, B::Materials, HidesFilters, L::None, "", "", N::Nothing},
+    {30, B::AccountDetail, KeepsLists, L::None, "", "", N::Nothing},
+    {31, B::ItemDetail, 0, L::Account, "511", "511", N::Nothing},
+    {32, B::Running, 0, L::Account, "15", "15", N::Nothing},
+    {33, B::Materials, ShowsAccount | HidesFilters | KeepsLists | StockAccount, L::None, "", "", N::Account},
+    {34, B::Materials, ShowsAccount | HidesFilters | KeepsLists | StockAccount, L::None, "", "", N::Account},
+    {35, B::Assets, AssetUnits, L::None, "", "", N::NoPeriod},
+    {36, B::Assets, AssetUnits, L::None, "", "", N::NoPeriod},
+    {37, B::Assets, AssetUnits, L::None, "", "", N::NoPeriod},
+    {38, B::Assets, AssetUnits, L::None, "", "", N::NoPeriod},
+    {39, B::Assets, AssetUnits, L::None, "", "", N::NoPeriod},
+    {40, B::Assets, AssetUnits, L::None, "", "", N::NoPeriod},
+    {41, B::Assets, 0, L::None, "", "", N::NoPeriod},
+    {42, B::Assets, 0, L::None, "", "", N::NoPeriod},
+    {43, B::Running, TicksCounterparty, L::SocialFund, "", "", N::Nothing},
+    {44, B::ItemSummary, KeepsLists, L::None, "", "", N::Nothing},
+};
+
+// The families in the order their patterns are tried: the tracking books'
+// patterns, then the summary books' ("" where a family has none).
+struct FamilyRow {
+    BookFamily family;
+    const char* detailPattern;
+    const char* summaryPattern;
+    const char* account;
+    FamilyBooks::Filters filters;
+    const char* detailLayout;
+    const char* detailTitle;
+    const char* summaryLayout;
+    const char* summaryTitle;
+};
+const FamilyRow kFamilies[] = {
+    {BookFamily::Advances, "*t?m ?ng*", "*t?m ?ng*", "312", FamilyBooks::TickCounterparty, "brtheodoitamung",
+     "So theo doi tam ung", "brtonghoptktamung", "So tong hop tam ung"},
+    {BookFamily::Loans, "*cho vay*", "*cho vay*", "311", FamilyBooks::TickCounterparty, "brtheodoichovay",
+     "So theo doi cho vay, dau tu tai chinh", "brtonghoptkchovay", "So tong hop cho vay, dau tu tai chinh"},
+    {BookFamily::Payables, "*ph?i tr?*", "*ph?i tr*", "331", FamilyBooks::TickCounterparty, "brtheodoiphaitra",
+     "So theo doi cac khoan phai tra", "brtonghoptkphaitra", "So tong hop cac khoan phai tra"},
+    {BookFamily::SocialFunds, "", "*x? h?i*", "4624", FamilyBooks::TickCounterparty, "", "", "brtonghoptkquyxahoi",
+     "So tong hop cac quy xa hoi"},
+    {BookFamily::Funding, "*kinh ph*", "", "461", FamilyBooks::HideFilters, "brtheodoinguonkinhphi",
+     "So theo doi nguon kinh phi", "", ""},
+    {BookFamily::MemberDues, "*thu n?p*", "", "354", FamilyBooks::TickUnit, "brtheodoicapphatthunop",
+     "So theo doi thu nop cua CD co so", "", ""},
+    {BookFamily::Grants, "*c?p ph?t*", "", "341", FamilyBooks::TickUnit, "brtheodoicapphat",
+     "So theo doi cap phat cho CD co so", "", ""},
+};
 
 // Short codes in the order they are tried: the two-digit months before "t1",
 // which each of them contains.
@@ -108,15 +191,65 @@ QList<CatalogEntry> booksOf(BookList list)
         numbers = QList<int>(std::begin(kListB), std::end(kListB));
         break;
     case BookList::C:
-        for (int n = 1; n <= 35; ++n)
-            if (n != 15)
-                numbers << n;
+        numbers = QList<int>(std::begin(kListC), std::end(kListC));
         break;
     }
     QList<CatalogEntry> out;
     for (int n : numbers)
         out << DanhMucTenSo().at(n - 1);
     return out;
+}
+
+const QList<BookKind>& bookKinds()
+{
+    static const QList<BookKind> all = [] {
+        QList<BookKind> l;
+        for (const KindRow& r : kKinds)
+            l << BookKind{r.kind,
+                          r.builder,
+                          r.boxes,
+                          r.lists,
+                          QString::fromUtf8(r.listAccount),
+                          QString::fromUtf8(r.bookAccount),
+                          r.needs};
+        return l;
+    }();
+    return all;
+}
+
+const BookKind* bookKind(int kind)
+{
+    for (const BookKind& k : bookKinds())
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+BookFamily familyOf(const QString& name, bool summary)
+{
+    for (const FamilyRow& f : kFamilies) {
+        const char* pattern = summary ? f.summaryPattern : f.detailPattern;
+        if (*pattern && vntext::jetLikeMatch(QString::fromUtf8(pattern), name))
+            return f.family;
+    }
+    return BookFamily::None;
+}
+
+const FamilyBooks& familyBooks(BookFamily family)
+{
+    static const QList<QPair<BookFamily, FamilyBooks>> all = [] {
+        QList<QPair<BookFamily, FamilyBooks>> l;
+        for (const FamilyRow& f : kFamilies)
+            l.append({f.family, FamilyBooks{QString::fromUtf8(f.account), f.filters, QString::fromUtf8(f.detailLayout),
+                                            QString::fromUtf8(f.detailTitle), QString::fromUtf8(f.summaryLayout),
+                                            QString::fromUtf8(f.summaryTitle)}});
+        return l;
+    }();
+    static const FamilyBooks none{};
+    for (const auto& [f, books] : all)
+        if (f == family)
+            return books;
+    return none;
 }
 
 QStringList periodNames()

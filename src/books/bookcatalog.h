@@ -1,7 +1,10 @@
 #pragma once
 // The book catalogue: every book name the book dialog can offer with its kind
-// code (how the builder makes and prints it) and its place in each of the
-// three book lists; the period short codes and the margin rule of the dialog.
+// code and its place in each of the three book lists; the one table of book
+// kinds (the builder that makes each, what choosing it does to the dialog,
+// the account it is about, what the print button waits for); the families
+// that a book's name sorts the tracking books into; the period short codes
+// and the margin rule of the dialog.
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -15,6 +18,92 @@ struct CatalogEntry {
 
 // The 46 names in catalogue order.
 const QList<CatalogEntry>& DanhMucTenSo();
+
+// --- book kinds ---
+
+// The builder that makes a kind's book.
+enum class BookBuilder {
+    JournalLedger,
+    BankSummaryOrTrialBalance,
+    Running,        // cash, bank, stock and social-fund books
+    AccountDetail,
+    AccountSummary,
+    ItemDetail,     // budget-item expenditure books
+    ItemSummary,    // budget-item summaries and the state budget settlement
+    Materials,      // materials books and the grassroots income and expense book
+    Assets,         // asset books and inventory minutes
+};
+
+// What choosing a kind does to the dialog.
+enum KindBox : unsigned {
+    ShowsAccount = 1u << 0,      // the account label and combo
+    ShowsCurrency = 1u << 1,     // the currency label and combo
+    ShowsBank = 1u << 2,         // the bank account label and combo, its list read
+    ShowsLedgerFrames = 1u << 3, // the volumes and "In bút toán tổng hợp", when an account is in use; no filters
+    ShowsClosingFrame = 1u << 4, // "Lấy CT kết chuyển" offered
+    HidesFilters = 1u << 5,      // the counterparty and unit frame hidden
+    TicksCounterparty = 1u << 6,
+    NamePresets = 1u << 7,       // the account and boxes the book's name presets (its family)
+    SummaryNames = 1u << 8,      // ... by the summary books' names
+    KeepsLists = 1u << 9,        // the counterparty, unit and bank lists are not read again
+    AssetUnits = 1u << 10,       // the unit list offers the asset register's units
+    StockAccount = 1u << 11,     // the account chosen must be a stock account ("15...")
+    // Where the unit keeps accounts: "Lấy CT kết chuyển" offered; "In chi
+    // tiết chứng từ" offered beside "In bút toán tổng hợp".
+    ClosingFrameWithAccounts = 1u << 12,
+    LinesFrameWithAccounts = 1u << 13,
+};
+
+// The conditions the choice puts on the counterparty, unit and bank lists.
+enum class KindLists {
+    None,
+    Account,      // the lines and openings of `listAccount`
+    DongBank,     // ... in đồng, of the bank account chosen
+    ForeignBank,  // ... in a foreign currency, of the bank account chosen
+    ForeignLines, // the lines and openings in a foreign currency
+    SocialFund,   // the social fund's lines (4624, 6624) and openings (4624)
+};
+
+// What the print button waits for besides a book and a period.
+enum class PrintNeeds { Nothing, Volume, Currency, BankAccount, Account, AccountAndCurrency, NoPeriod };
+
+struct BookKind {
+    int kind;
+    BookBuilder builder;
+    unsigned boxes;
+    KindLists lists;
+    QString listAccount; // the account prefix of the lists' condition
+    QString bookAccount; // the account the book reads, where it reads one
+    PrintNeeds needs;
+    bool has(KindBox b) const { return (boxes & b) != 0; }
+};
+
+// Every kind a list offers, in kind order.
+const QList<BookKind>& bookKinds();
+// The kind's row, or nullptr when no row holds the kind (no builder makes it).
+const BookKind* bookKind(int kind);
+
+// --- families of the tracking books ---
+
+// The tracking books that share a kind (the detail kind 8, the summary kind
+// 13) are told apart by their names.
+enum class BookFamily { None, Advances, Loans, Payables, SocialFunds, Funding, MemberDues, Grants };
+
+// The one rule that sorts a book's name into its family: LIKE patterns on
+// the name ("?" an accented letter, letter case ignored), the first match
+// winning; a summary book's name is read by the summary books' patterns.
+BookFamily familyOf(const QString& name, bool summary);
+
+// What a family's books are: the account the dialog presets and how it sets
+// the filters, the tracking book's layout and title, the summary book's.
+struct FamilyBooks {
+    QString account;
+    enum Filters { TickCounterparty, HideFilters, TickUnit } filters;
+    QString detailLayout, detailTitle;   // "" when the family has no tracking book
+    QString summaryLayout, summaryTitle; // "" when it has no summary book
+};
+// The family's books; the empty row for BookFamily::None.
+const FamilyBooks& familyBooks(BookFamily family);
 
 // Which list a unit sees: A simple mode, B grassroots union keeping
 // accounts, C every other unit keeping accounts.

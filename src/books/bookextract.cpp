@@ -3,7 +3,6 @@
 #include "books/bookframe.h"
 
 #include "platform/db/session.h"
-#include "core/globals.h"
 
 #include <QtCore/QSet>
 
@@ -48,11 +47,11 @@ FrameFilters frameFilters(const BookRequest& r)
     return f;
 }
 
-ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame, bool debit)
+ExtractHalf extractHalf(const BookContext& ctx, const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame,
+                        bool debit)
 {
-    SharedState& g = G();
-    const QString lines = g.gDbTaiChinh.qualify(extractLinesTable());
-    const QString head = g.gDbTaiChinh.qualify(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    const QString lines = financeTable(ctx, kind.lines);
+    const QString head = voucherTable(ctx);
     // Closing vouchers are left out only where the dialog offers the choice.
     const QString closing = r.closingFrameShown && r.dropClosing ? QStringLiteral(" AND L.IDnganhangno IS NOT 9999")
                                                                  : QString();
@@ -90,21 +89,65 @@ ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const Fr
                  .arg(lines, head, kind.linesFirst || kind.scanLines ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN"),
                       kind.scanLines ? QStringLiteral(" NOT INDEXED") : QString());
     h.params = {r.startKey, r.endKey};
+    h.scanLines = kind.scanLines;
     for (const Condition* c : {debit ? &kind.locTaiKhoanNo : &kind.locTaiKhoanCo, debit ? &kind.locNganHangNo : &kind.locNganHangCo,
                                debit ? &frame.locDoiTuongNo : &frame.locDoiTuongCo,
-                               debit ? &frame.locPhongBanNo : &frame.locPhongBanCo, &kind.locNguonKinhPhi}) {
-        h.from += c->sql;
-        h.params += c->params;
-    }
-    h.from += closing;
+                               debit ? &frame.locPhongBanNo : &frame.locPhongBanCo, &kind.locNguonKinhPhi})
+        h.add(c->sql, c->params);
+    h.add(closing);
     return h;
 }
 
-QList<BookColumn> bookColumns(db::Session& s, const QString& table, const QString& schema)
+void ExtractHalf::add(const QString& condition, const db::Params& values)
+{
+    from += condition;
+    params += values;
+    conditions += condition;
+    conditionParams += values;
+}
+
+Statement bothHalves(const ExtractHalf& debit, const ExtractHalf& credit, const QStringList& debitRow,
+                     const QStringList& creditRow)
+{
+    Statement st;
+    if (!debit.scanLines || !credit.scanLines || debitRow.size() != creditRow.size()) {
+        st.sql = QStringLiteral("SELECT ") + debitRow.join(u',') + debit.from + QStringLiteral(" UNION ALL SELECT ") +
+                 creditRow.join(u',') + credit.from;
+        st.params = debit.params + credit.params;
+        return st;
+    }
+    QStringList values;
+    for (int i = 0; i < debitRow.size(); ++i) {
+        const QString& d = debitRow.at(i);
+        const QString& c = creditRow.at(i);
+        const qsizetype da = d.lastIndexOf(QLatin1String(" AS ")), ca = c.lastIndexOf(QLatin1String(" AS "));
+        if (d == c || da < 0 || ca < 0) {
+            values << d;
+            continue;
+        }
+        values << QStringLiteral("CASE WHEN bx.credit THEN %1 ELSE %2 END").arg(c.left(ca), d.left(da)) + d.mid(da);
+    }
+    // The lines' table and the period's test are the halves' own, before
+    // their conditions.
+    const QString base = debit.from.left(debit.from.size() - debit.conditions.size());
+    const qsizetype where = base.lastIndexOf(QLatin1String(" WHERE "));
+    st.sql = QStringLiteral("SELECT ") + values.join(u',') + base.left(where) +
+             QStringLiteral(" CROSS JOIN (SELECT 0 AS credit UNION ALL SELECT 1) bx") + base.mid(where) +
+             QStringLiteral(" AND ((1%1) OR (1%2)) AND CASE WHEN bx.credit THEN (1%2) ELSE (1%1) END")
+                 .arg(debit.conditions, credit.conditions);
+    const db::Params period = debit.params.mid(0, debit.params.size() - debit.conditionParams.size());
+    st.params = period + debit.conditionParams + credit.conditionParams + credit.conditionParams + debit.conditionParams;
+    return st;
+}
+
+QList<BookColumn> bookColumns(const BookContext& ctx, const QString& table, const QString& schema)
 {
     QList<BookColumn> out;
-    const db::Recordset rs = s.query(QStringLiteral("SELECT name, upper(type), dflt_value FROM pragma_table_info(?, ?) ORDER BY cid"),
-                                     {table, schema.isEmpty() ? G().gDbHTLocal.schemaName() : schema});
+    db::Session* s = session(ctx);
+    if (!s)
+        return out;
+    const db::Recordset rs = s->query(QStringLiteral("SELECT name, upper(type), dflt_value FROM pragma_table_info(?, ?) ORDER BY cid"),
+                                      {table, schema.isEmpty() ? ctx.files.work.schemaName() : schema});
     for (int i = 0; i < rs.recordCount(); ++i) {
         BookColumn c;
         c.name = rs.valueAt(i, 0).toString();
@@ -137,6 +180,11 @@ QString storedAs(const BookColumn& c, const QString& expr)
 
 QString extractedRow(const QList<BookColumn>& cols, const ExtractHalf& h, const QStringList& shown, const QString& id)
 {
+    return extractedValues(cols, h, shown, id).join(u',');
+}
+
+QStringList extractedValues(const QList<BookColumn>& cols, const ExtractHalf& h, const QStringList& shown, const QString& id)
+{
     QHash<QString, QString> given;
     for (int i = 0; i < h.columns.size() && i < h.values.size(); ++i)
         given.insert(h.columns.at(i).toLower(), u'(' + h.values.at(i) + u')');
@@ -157,31 +205,24 @@ QString extractedRow(const QList<BookColumn>& cols, const ExtractHalf& h, const 
             v = storedAs(c, v + QStringLiteral("/1000"));
         list << v + QStringLiteral(" AS ") + db::quoteIdent(c.name);
     }
-    return list.join(u',');
+    return list;
 }
 
-bool commonExtract(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame)
+bool commonExtract(const BookContext& ctx, const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame)
 {
-    SharedState& g = G();
-    db::Session* s = g.gDbTaiChinh.session();
-    if (!s || !g.gDbHTLocal.isOpen())
+    db::Session* s = session(ctx);
+    if (!s)
         return false;
-    const QString so = g.gDbHTLocal.qualify(QStringLiteral("soquytienmat"));
+    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
     if (!s->exec(QStringLiteral("DELETE FROM ") + so))
         return false;
     for (const bool debit : {true, false}) {
-        const ExtractHalf h = extractHalf(r, kind, frame, debit);
+        const ExtractHalf h = extractHalf(ctx, r, kind, frame, debit);
         if (!s->exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3").arg(so, h.columns.join(u','), h.values.join(u',')) + h.from,
                      h.params))
             return false;
     }
     return true;
-}
-
-QString extractLinesTable()
-{
-    const SharedState& g = G();
-    return g.gBangChiTietCT.isEmpty() ? QStringLiteral("chitietct") : g.gBangChiTietCT;
 }
 
 Condition accountRange(const QString& column, const QString& prefix, const Condition& test)
@@ -190,15 +231,15 @@ Condition accountRange(const QString& column, const QString& prefix, const Condi
             db::Params{prefix, prefix + QChar(0xFFFF)} + test.params};
 }
 
-bool accountNarrowsMore(db::Session& s, const QString& linesTable, const QString& prefix, const BookRequest& r)
+bool accountNarrowsMore(const BookContext& ctx, const QString& linesTable, const QString& prefix, const BookRequest& r)
 {
-    if (prefix.isEmpty())
+    db::Session* s = session(ctx);
+    if (prefix.isEmpty() || !s)
         return false;
-    const SharedState& g = G();
-    const QString lines = financeTable(linesTable);
-    const QString head = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    const QString lines = financeTable(ctx, linesTable);
+    const QString head = voucherTable(ctx);
     const Condition no = accountRange(QStringLiteral("matkno"), prefix), co = accountRange(QStringLiteral("matkco"), prefix);
-    const db::Recordset rs = s.query(
+    const db::Recordset rs = s->query(
         QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE 1%3) + (SELECT count(*) FROM %1 WHERE 1%4), (SELECT count(*)"
                        " FROM %2 WHERE ngayctchuan BETWEEN ? AND ?), (SELECT count(*) FROM %1), (SELECT count(*) FROM %2)")
             .arg(lines, head, no.sql, co.sql),
@@ -216,11 +257,14 @@ namespace {
 constexpr double kLookupCost = 4;
 } // namespace
 
-bool accountIndexPays(db::Session& s, const QString& linesTable, const QString& prefix)
+bool accountIndexPays(const BookContext& ctx, const QString& linesTable, const QString& prefix)
 {
-    const QString lines = financeTable(linesTable);
+    db::Session* s = session(ctx);
+    if (!s)
+        return true;
+    const QString lines = financeTable(ctx, linesTable);
     const Condition no = accountRange(QStringLiteral("matkno"), prefix), co = accountRange(QStringLiteral("matkco"), prefix);
-    const db::Recordset rs = s.query(QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE 1%2) + (SELECT count(*) FROM %1 WHERE"
+    const db::Recordset rs = s->query(QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE 1%2) + (SELECT count(*) FROM %1 WHERE"
                                                     " 1%3), (SELECT count(*) FROM %1)")
                                          .arg(lines, no.sql, co.sql),
                                      no.params + co.params);
@@ -229,11 +273,13 @@ bool accountIndexPays(db::Session& s, const QString& linesTable, const QString& 
     return rs.valueAt(0, 0).toDouble() * kLookupCost < rs.valueAt(0, 1).toDouble();
 }
 
-bool periodSpansMostLines(db::Session& s, const BookRequest& r)
+bool periodSpansMostLines(const BookContext& ctx, const BookRequest& r)
 {
-    const SharedState& g = G();
-    const QString head = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
-    const db::Recordset rs = s.query(
+    db::Session* s = session(ctx);
+    if (!s)
+        return false;
+    const QString head = voucherTable(ctx);
+    const db::Recordset rs = s->query(
         QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE ngayctchuan BETWEEN ? AND ?), (SELECT count(*) FROM %1)").arg(head),
         {r.startKey, r.endKey});
     if (rs.recordCount() == 0)

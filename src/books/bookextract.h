@@ -36,10 +36,9 @@ struct ExtractSlots {
     // line is read in the table's order instead (no index), each finding
     // its voucher by id.
     bool scanLines = false;
+    // The lines' table: the posting lines, or a voucher's summary lines.
+    QString lines = QStringLiteral("chitietct");
 };
-
-// The lines' table of the extract ("chitietct" unless the run names another).
-QString extractLinesTable();
 
 // The account's own `test` behind " AND column >= ? AND column < ?": the
 // range of the account index that holds every code beginning with `prefix`
@@ -51,20 +50,20 @@ Condition accountRange(const QString& column, const QString& prefix, const Condi
 // fewer than the period's lines (its vouchers times the year's lines per
 // voucher): then walking the account indexes reads fewer lines than walking
 // the period's vouchers. Counted in the indexes alone.
-bool accountNarrowsMore(db::Session& s, const QString& linesTable, const QString& prefix, const BookRequest& r);
+bool accountNarrowsMore(const BookContext& ctx, const QString& linesTable, const QString& prefix, const BookRequest& r);
 
 // Whether reaching the lines of the accounts starting with `prefix` (either
 // side) through the account indexes costs less than reading every line in
 // the table's order: a line found through an index is a lookup of its own.
 // Counted in the indexes alone.
-bool accountIndexPays(db::Session& s, const QString& linesTable, const QString& prefix);
+bool accountIndexPays(const BookContext& ctx, const QString& linesTable, const QString& prefix);
 
 // Whether the period holds so large a share of the year's vouchers that
 // reading every line in the table's order, each finding its voucher by id,
 // costs less than reaching the period's lines through the vouchers' date
 // index (a lookup of its own for each line, scattered over the table).
 // Counted in the date index alone.
-bool periodSpansMostLines(db::Session& s, const BookRequest& r);
+bool periodSpansMostLines(const BookContext& ctx, const BookRequest& r);
 
 // One half of the extract (the debit or the credit side of the lines): the
 // columns of soquytienmat it fills, the expression filling each (over the
@@ -73,8 +72,30 @@ struct ExtractHalf {
     QStringList columns, values;
     QString from;
     db::Params params;
+    // The tests of the half's lines after the period's (each " AND ..."),
+    // with their values: what tells the half's lines from the other's.
+    QString conditions;
+    db::Params conditionParams;
+    bool scanLines = false;
+    // Adds a test of the half's lines.
+    void add(const QString& condition, const db::Params& values = {});
 };
-ExtractHalf extractHalf(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame, bool debit);
+ExtractHalf extractHalf(const BookContext& ctx, const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame,
+                        bool debit);
+
+// A statement piece with its bound values.
+struct Statement {
+    QString sql;
+    db::Params params;
+};
+// Both halves of the extract as the rows of one statement, each half's row
+// its values in one column order ("expression AS name"): where the kind reads
+// every line in the table's order, one pass over the lines with a row per
+// side a line stands on, each value its side's (reading the table twice, or
+// both account indexes, costs more when the account is a large share of the
+// lines); otherwise each half by itself, one after the other.
+Statement bothHalves(const ExtractHalf& debit, const ExtractHalf& credit, const QStringList& debitRow,
+                     const QStringList& creditRow);
 
 // A column of a work-file table (soquytienmat unless named) as the engine
 // stores into it: its name, its affinity ('t' text, 'r' real, 'o' any other)
@@ -85,7 +106,7 @@ struct BookColumn {
     QString dflt;
 };
 // `schema` names another file's table (the work database's by default).
-QList<BookColumn> bookColumns(db::Session& s, const QString& table = QStringLiteral("soquytienmat"),
+QList<BookColumn> bookColumns(const BookContext& ctx, const QString& table = QStringLiteral("soquytienmat"),
                               const QString& schema = {});
 // An expression whose value is what storing `expr` into the column keeps
 // (for values of the kinds the vouchers hold: numbers in numeric columns).
@@ -95,10 +116,12 @@ QString storedAs(const BookColumn& c, const QString& expr);
 // the table would keep it (its default where the half names nothing), the
 // `shown` amounts divided into shown units; `id` gives the id column.
 QString extractedRow(const QList<BookColumn>& cols, const ExtractHalf& h, const QStringList& shown, const QString& id);
+// The same, value by value ("expression AS name").
+QStringList extractedValues(const QList<BookColumn>& cols, const ExtractHalf& h, const QStringList& shown, const QString& id);
 
 // Empties soquytienmat and appends the period's lines, debit half then credit
 // half; amounts stay in the stored scale. False when a statement failed.
-bool commonExtract(const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame);
+bool commonExtract(const BookContext& ctx, const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame);
 
 // A pattern of our like() matching the text literally, inside "%...%".
 QString containsPattern(const QString& text);

@@ -16,10 +16,12 @@ class Transaction;
 namespace books {
 
 // The session holding the finance and work files, or nullptr when either is closed.
-db::Session* session();
+db::Session* session(const BookContext& ctx);
 // A table of the work database / the finance file, qualified for SQL.
-QString workTable(const QString& t);
-QString financeTable(const QString& t);
+QString workTable(const BookContext& ctx, const QString& t);
+QString financeTable(const BookContext& ctx, const QString& t);
+// The voucher table of the finance file, qualified.
+QString voucherTable(const BookContext& ctx);
 
 // A failing statement ends the build: the log keeps what failed, the user is
 // told the book could not be made.
@@ -34,9 +36,13 @@ BuildResult emptyBook();
 struct UnitHeader {
     QString tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan, chucdanh, thutruong;
 };
+UnitHeader readUnitHeader(const BookContext& ctx);
+// ... of the run's reference file (the prints of other windows).
 UnitHeader readUnitHeader(db::Session& s);
 
 // The layout file of a template name (no extension).
+QString templatePath(const BookContext& ctx, const QString& name);
+// ... in the run's program folder (the prints of other windows).
 QString templatePath(const QString& name);
 // The template check: a missing layout is told with its full path.
 bool templateThere(const QString& path);

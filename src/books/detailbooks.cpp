@@ -1,43 +1,17 @@
 // Account detail books (kinds 8, 9, 10, 11, 30) and account summary books
 // (kinds 13, 14).
+#include "books/bookcatalog.h"
 #include "books/bookextract.h"
 #include "books/bookframe.h"
 #include "books/moneybooks.h"
 #include "platform/db/session.h"
-#include "platform/text/vntext.h"
 
 #include <QtCore/QSet>
 #include "core/accountsummary.h"
-#include "core/globals.h"
 
 namespace books {
 
 namespace {
-
-bool like(const char* pattern, const QString& text)
-{
-    return vntext::jetLikeMatch(QString::fromUtf8(pattern), text);
-}
-
-// The tracking-book family a simple-mode book name belongs to (0 = none).
-int trackingFamily(const QString& name, bool summary)
-{
-    if (like("*t?m ?ng*", name))
-        return 1;
-    if (like("*cho vay*", name))
-        return 2;
-    if (like(summary ? "*ph?i tr*" : "*ph?i tr?*", name))
-        return 3;
-    if (summary)
-        return like("*x? h?i*", name) ? 4 : 0;
-    if (like("*ngu?n*", name))
-        return 4;
-    if (like("*thu n?p*", name))
-        return 5;
-    if (like("*c?p ph?t*", name))
-        return 6;
-    return 0;
-}
 
 // "L.matkno LIKE 'account%'" with the account matched literally.
 QString prefixPattern(const QString& account)
@@ -72,7 +46,7 @@ bool run(db::Session& s, const QString& sql, const db::Params& p = {})
 // summary, each value what the book table would have kept; the section
 // labels (the unit's code before its name, or the item and sub-item with
 // their names), amounts in shown units. Only the columns the layout names.
-db::Recordset detailRows(db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
+db::Recordset detailRows(const BookContext& ctx, db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
                          const ExtractHalf& opening, const QString& openingWhere, const QString& lead,
                          const QSet<QString>& printed)
 {
@@ -85,28 +59,24 @@ db::Recordset detailRows(db::Session& s, int kind, const BookRequest& r, const E
                                QStringLiteral("tenphongban"), QStringLiteral("tendoituong"), QStringLiteral("strsotienngoaiteno"),
                                QStringLiteral("strsotienngoaiteco")};
     QList<BookColumn> cols;
-    for (const BookColumn& c : bookColumns(s)) {
+    for (const BookColumn& c : bookColumns(ctx)) {
         const QString key = c.name.toLower();
         if (key != QLatin1String("id") && (printed.contains(key) || needed.contains(key)))
             cols << c;
     }
     const auto q = [](const QString& n) { return db::quoteIdent(n); };
     // 1. The lines, then the openings.
-    QString src;
-    db::Params params;
-    for (const bool debit : {true, false}) {
-        const ExtractHalf h = extractHalf(r, ks, frame, debit);
-        if (!src.isEmpty())
-            src += QStringLiteral(" UNION ALL ");
-        src += QStringLiteral("SELECT %1, %2 AS bh, H.id AS bk1, L.id AS bk2")
-                   .arg(extractedRow(cols, h, {}, QStringLiteral("NULL")))
-                   .arg(debit ? 0 : 1) +
-               h.from;
-        params += h.params;
-    }
+    const ExtractHalf halves[] = {extractHalf(ctx, r, ks, frame, true), extractHalf(ctx, r, ks, frame, false)};
+    QStringList sides[2];
+    for (int half = 0; half < 2; ++half)
+        sides[half] = extractedValues(cols, halves[half], {}, QStringLiteral("NULL"))
+                      << QStringLiteral("%1 AS bh").arg(half) << QStringLiteral("H.id AS bk1") << QStringLiteral("L.id AS bk2");
+    const Statement lines = bothHalves(halves[0], halves[1], sides[0], sides[1]);
+    QString src = lines.sql;
+    db::Params params = lines.params;
     if (!opening.columns.isEmpty()) {
         src += QStringLiteral(" UNION ALL SELECT %1, 2, rowid, 0 FROM %2%3")
-                   .arg(extractedRow(cols, opening, {}, QStringLiteral("NULL")), workTable(QStringLiteral("tonghoptaikhoan")),
+                   .arg(extractedRow(cols, opening, {}, QStringLiteral("NULL")), workTable(ctx, QStringLiteral("tonghoptaikhoan")),
                         openingWhere);
         // The bound values in the order the row names their columns.
         for (const BookColumn& c : cols) {
@@ -178,10 +148,9 @@ db::Recordset detailRows(db::Session& s, int kind, const BookRequest& r, const E
 }
 } // namespace
 
-BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printer)
+BuildResult detailBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer)
 {
-    db::Session& s = *session();
-    SharedState& g = G();
+    db::Session& s = *session(ctx);
     BookRequest r = request;
     const bool summaryLines = kind == 8 && r.summaryLines;
     if (summaryLines) {
@@ -199,7 +168,7 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
     QString pattern = prefixPattern(r.account);
     QString prefix = r.account; // the pattern's literal start
     if (kind == 30) {
-        const bool agency = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo;
+        const bool agency = ctx.keepsAccounts && !ctx.grassroots;
         pattern = agency ? QStringLiteral("661%") : QStringLiteral("_61%");
         prefix = agency ? QStringLiteral("661") : QString();
     }
@@ -207,10 +176,16 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
     ks.locTaiKhoanCo = {QStringLiteral(" AND L.matkco LIKE ?"), {pattern}};
     // A small account read from its indexes: the prefix's range under the
     // columns' case folding holds every line the pattern takes.
-    if (accountNarrowsMore(s, summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct"), prefix, r)) {
+    // A book made from summary postings reads the vouchers' summary lines.
+    ks.lines = summaryLines ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct");
+    const QString linesTable = ks.lines;
+    if (accountNarrowsMore(ctx, linesTable, prefix, r)) {
         ks.locTaiKhoanNo = accountRange(QStringLiteral("L.matkno"), prefix, ks.locTaiKhoanNo);
         ks.locTaiKhoanCo = accountRange(QStringLiteral("L.matkco"), prefix, ks.locTaiKhoanCo);
         ks.linesFirst = true;
+        // ... unless its lines are so large a share of all that one pass
+        // over every line in the table's order reads them sooner.
+        ks.scanLines = !accountIndexPays(ctx, linesTable, prefix);
     }
     const QString muc = kind == 11 ? QStringLiteral("mucnsnn") : QStringLiteral("mucnscd");
     const QString tieumuc = kind == 11 ? QStringLiteral("tieumucnsnn") : QStringLiteral("tieumucnscd");
@@ -224,7 +199,7 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
         if (!r.currency.isEmpty())
             ks.locNguonKinhPhi = {QStringLiteral(" AND L.loaitien = ?"), {r.currency}};
     }
-    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     // The opening rows: one per group of the summary.
     ExtractHalf opening;
     QString openingWhere;
@@ -289,32 +264,26 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
                                        : QStringLiteral("brchitiettk1a");
         else if (unitBox && whoBox)
             layout = QStringLiteral("brchitiettk2b");
-        else if (g.gCoDungTaiKhoan)
+        else if (ctx.keepsAccounts)
             layout = QStringLiteral("brchitiettk1");
-        else {
-            static const char* names[] = {"", "brtheodoitamung", "brtheodoichovay", "brtheodoiphaitra", "brtheodoinguonkinhphi",
-                                          "brtheodoicapphatthunop", "brtheodoicapphat"};
-            layout = QLatin1String(names[trackingFamily(r.bookName, false)]);
-        }
+        else
+            layout = familyBooks(familyOf(r.bookName, false)).detailLayout;
     } else if (kind == 9) {
         layout = QStringLiteral("brchitiettknt2");
         title = QStringLiteral("So chi tiet tai khoan theo ngoai te");
     } else if (kind == 30) {
-        layout = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo ? QStringLiteral("brchinscqcd") : QStringLiteral("brchinscdcoso");
+        layout = ctx.keepsAccounts && !ctx.grassroots ? QStringLiteral("brchinscqcd") : QStringLiteral("brchinscdcoso");
     } else {
         layout = QStringLiteral("brchitiettkmuc");
     }
     if (kind != 9) {
-        if (g.gCoDungTaiKhoan) {
+        if (ctx.keepsAccounts) {
             title = QStringLiteral("So chi tiet tai khoan");
         } else {
-            static const char* titles[] = {"", "So theo doi tam ung", "So theo doi cho vay, dau tu tai chinh",
-                                           "So theo doi cac khoan phai tra", "So theo doi nguon kinh phi",
-                                           "So theo doi thu nop cua CD co so", "So theo doi cap phat cho CD co so"};
-            title = QLatin1String(titles[trackingFamily(r.bookName, false)]);
+            title = familyBooks(familyOf(r.bookName, false)).detailTitle;
         }
         if (kind == 30)
-            title = g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo ? QStringLiteral("So chi tiet chi ngan sach co quan cong doan ")
+            title = ctx.keepsAccounts && !ctx.grassroots ? QStringLiteral("So chi tiet chi ngan sach co quan cong doan ")
                                                             : QStringLiteral("So chi tiet thu chi theo muc luc TCCD");
     }
     // Sections print together: the group labels lead the book order.
@@ -326,23 +295,20 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
         lead = QStringLiteral("strsotienngoaiteno COLLATE NOCASE, ");
     else if (!frame.tenDoiTuongLoc.isEmpty())
         lead = QStringLiteral("strsotienngoaiteco COLLATE NOCASE, ");
-    QSet<QString> printed = layoutNames({templatePath(layout)});
+    QSet<QString> printed = layoutNames({templatePath(ctx, layout)});
     printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
-    if (summaryLines)
-        g.gBangChiTietCT = QStringLiteral("tonghopchitietct");
     PrintJob j;
-    j.rows = detailRows(s, kind, r, ks, frame, opening, openingWhere, lead, printed);
-    g.gBangChiTietCT = QStringLiteral("chitietct");
+    j.rows = detailRows(ctx, s, kind, r, ks, frame, opening, openingWhere, lead, printed);
     if (!j.rows.ok())
         return failed(j.rows.error());
     if (j.rows.recordCount() == 0)
         return emptyBook();
 
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     const db::Recordset rows = j.rows;
     j = baseJob(r, h);
     j.rows = rows;
-    j.reportFile = templatePath(layout);
+    j.reportFile = templatePath(ctx, layout);
     j.windowTitle = title;
     j.groupTree = !frame.cotNhom.isEmpty() || items;
     if (layout.isEmpty() || !templateThere(j.reportFile))
@@ -350,7 +316,7 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
     j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
     j.formulas.insert(1, kind == 9 ? textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản : ") + r.account +
                                                                                    QStringLiteral(" - Loại tiền : ") + r.currency)
-                                   : textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(r.account)));
+                                   : textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(ctx, r.account)));
     if (!r.unitTicked)
         j.sectionFormats.insert(0, QStringLiteral("GF1;F;X;X;X;X;X;X"));
     const bool c = items || !frame.tenDoiTuongLoc.isEmpty(), u = items || !frame.tenPhongBanLoc.isEmpty();
@@ -369,10 +335,9 @@ BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printe
     return BuildResult::Printed;
 }
 
-BuildResult accountSummaryBook(int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult accountSummaryBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
 {
-    db::Session& s = *session();
-    SharedState& g = G();
+    db::Session& s = *session(ctx);
     const FrameFilters frame = frameFilters(r);
     const bool drop = r.closingFrameShown && r.dropClosing;
     const QString acc = r.account.trimmed();
@@ -391,7 +356,7 @@ BuildResult accountSummaryBook(int kind, const BookRequest& r, BookPrinter& prin
                                 groupColumns(frame.cotNhom, QStringLiteral("matk,mucNSCD,tieumucNSCD,IDNSCD")), drop);
     if (!ok)
         return BuildResult::Failed;
-    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     if (kind == 14 &&
         !run(s, QStringLiteral("UPDATE %1 SET chitieunscd = (SELECT q.chitieu FROM qrMLNSCD q WHERE q.muc = %1.mucnscd AND"
                                " q.tieumuc = %1.tieumucnscd AND (q.ketoan>0 OR q.ketoansnct>0) LIMIT 1)")
@@ -430,7 +395,7 @@ BuildResult accountSummaryBook(int kind, const BookRequest& r, BookPrinter& prin
     if (j.rows.recordCount() == 0)
         return emptyBook();
 
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     const db::Recordset rows = j.rows;
     j = baseJob(r, h);
     j.rows = rows;
@@ -453,35 +418,20 @@ BuildResult accountSummaryBook(int kind, const BookRequest& r, BookPrinter& prin
             layout = r.byUnitCode ? QStringLiteral("brtonghoptk2madv") : QStringLiteral("brtonghoptk2");
         }
         title = QStringLiteral("So tong hop tai khoan");
-        if (!g.gCoDungTaiKhoan) {
-            switch (trackingFamily(r.bookName, true)) {
-            case 1:
-                title = QStringLiteral("So tong hop tam ung");
-                layout = QStringLiteral("brtonghoptktamung");
-                break;
-            case 2:
-                title = QStringLiteral("So tong hop cho vay, dau tu tai chinh");
-                layout = QStringLiteral("brtonghoptkchovay");
-                break;
-            case 3:
-                title = QStringLiteral("So tong hop cac khoan phai tra");
-                layout = QStringLiteral("brtonghoptkphaitra");
-                break;
-            case 4:
-                title = QStringLiteral("So tong hop cac quy xa hoi");
-                layout = QStringLiteral("brtonghoptkquyxahoi");
-                break;
-            default:
-                break;
+        if (!ctx.keepsAccounts) {
+            const FamilyBooks& f = familyBooks(familyOf(r.bookName, true));
+            if (!f.summaryLayout.isEmpty()) {
+                title = f.summaryTitle;
+                layout = f.summaryLayout;
             }
         }
     }
-    j.reportFile = templatePath(layout);
+    j.reportFile = templatePath(ctx, layout);
     j.windowTitle = title;
     if (!templateThere(j.reportFile))
         return BuildResult::MissingTemplate;
     j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
-    j.formulas.insert(1, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(r.account)));
+    j.formulas.insert(1, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(ctx, r.account)));
     if (kind == 13)
         j.formulas.insert(4, textFormula(QStringLiteral("mataikhoanduocchon"), cashOrBank ? QStringLiteral("11") : QStringLiteral("312")));
     if (!r.unitTicked)

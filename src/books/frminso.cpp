@@ -316,7 +316,7 @@ void frminso::buildControls()
         // An account in use, typed whole, is as good as picked: "In" follows
         // at once (the box's own check still comes when it is left).
         const QString v = t.trimmed();
-        if (taiKhoanDaDung(v) && !taiKhoanVatTuSai(v)) {
+        if (accountInUse(v) && !notStockAccount(v)) {
             setAccountFragments(v);
             KiemTraDuDieuKienIn();
         }
@@ -329,9 +329,9 @@ void frminso::buildControls()
                 (this->*handler)();
         });
     };
-    onPick(DBCombotaikhoan, &frminso::taiKhoanClick);
-    onPick(DBComboloaitien, &frminso::loaiTienClick);
-    onPick(DBCombonganhang, &frminso::nganHangClick);
+    onPick(DBCombotaikhoan, &frminso::accountChosen);
+    onPick(DBComboloaitien, &frminso::currencyChosen);
+    onPick(DBCombonganhang, &frminso::bankAccountChosen);
     connect(cmdin, &QPushButton::clicked, this, &frminso::cmdin_Click);
     connect(cmdclose, &QPushButton::clicked, this, &frminso::cmdclose_Click);
 }
@@ -407,19 +407,21 @@ void frminso::Form_Load()
     List1->clear();
     MaLoaiSo.fill(0);
     const QList<books::CatalogEntry> list = books::booksOf(books::listFor(g.gCoDungTaiKhoan, g.gLaCongDoanCoSo));
+    // Positions beyond the kinds' array (no list is that long) keep no kind.
     for (int i = 0; i < list.size(); ++i) {
         auto* it = new QListWidgetItem(list.at(i).name, List1);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
-        MaLoaiSo[i + 1] = qint16(list.at(i).kind);
+        if (i + 1 < int(MaLoaiSo.size()))
+            MaLoaiSo[size_t(i + 1)] = qint16(list.at(i).kind);
     }
 
-    RsTaiKhoanDaDung = books::accountHeadsInUse();
+    RsTaiKhoanDaDung = books::accountHeadsInUse(books::bookContext());
     for (int v = 1; v <= 8; ++v)
         GanTaiKhoanChoTap(RsTaiKhoanDaDung, Check[v], v);
 
     if (s && g.gDbTaiChinh.isOpen()) {
-        setDataView(Datataikhoan, books::accountsInUseSql(), {});
+        setDataView(Datataikhoan, books::accountsInUseSql(books::bookContext()), {});
         const QString ct = g.gDbTaiChinh.qualify(QStringLiteral("chitietct"));
         const QString sd = g.gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
         // The dong is never offered: the foreign-amount test is bracketed.
@@ -455,9 +457,9 @@ void frminso::GanTaiKhoanChoTap(const QStringList& heads, QCheckBox* box, int vo
     box->show();
 }
 
-int frminso::loaiSoChon() const
+int frminso::chosenKind() const
 {
-    return ViTriSoChon >= 1 && ViTriSoChon <= 40 ? MaLoaiSo[ViTriSoChon] : 0;
+    return ViTriSoChon >= 1 && ViTriSoChon < int(MaLoaiSo.size()) ? MaLoaiSo[size_t(ViTriSoChon)] : 0;
 }
 
 void frminso::List1_Click(QListWidgetItem* item)
@@ -502,160 +504,117 @@ void frminso::ChonLoaiSo()
     Checkphongban->setChecked(false);
     Checkdoituong->setChecked(false);
 
+    const books::BookKind* kind = books::bookKind(chosenKind());
+    if (!kind) { // a kind no list offers: the print button stays disabled
+        KiemTraDuDieuKienIn();
+        return;
+    }
     const auto showAccount = [this] {
         lbltaikhoan->show();
         DBCombotaikhoan->show();
     };
-    const auto setAccount = [this](const QString& a) {
-        const QSignalBlocker b(DBCombotaikhoan);
-        DBCombotaikhoan->setText(a);
-        TaiKhoanDaGo = a;
+    const auto showClosing = [this] {
+        Frameketchuyen->show();
+        OptionLayCTketchuyen->setChecked(true);
     };
-    const QString name = Txttenso->text();
-    bool tail = true;
-    const int k = loaiSoChon();
-    switch (k) {
-    case 1:
-        if (Datataikhoan.recordCount() > 0) {
-            Framenhatkysocai->show();
-            Framebuttoantonghop->show();
-            Optioninsotonghop->setChecked(true);
-            Framedkdoituongphongban->hide();
-        }
+    switch (kind->lists) {
+    case books::KindLists::None:
         break;
-    case 3:
-        setAccountFragments(QStringLiteral("1111"));
+    case books::KindLists::Account:
+        setAccountFragments(kind->listAccount);
         break;
-    case 4:
-        setAccountFragments(QStringLiteral("1112"));
-        Lblloaitien->show();
-        DBComboloaitien->show();
-        break;
-    case 5:
-    case 6: {
-        setAccountFragments(QStringLiteral("112"));
-        DieuKienLoaiTien = {k == 5 ? QStringLiteral(" AND loaitien LIKE '%t nam%' ")
-                                   : QStringLiteral(" AND loaitien NOT LIKE '%t nam%' "),
+    case books::KindLists::DongBank:
+    case books::KindLists::ForeignBank: {
+        setAccountFragments(kind->listAccount);
+        DieuKienLoaiTien = {kind->lists == books::KindLists::DongBank ? QStringLiteral(" AND loaitien LIKE '%t nam%' ")
+                                                                      : QStringLiteral(" AND loaitien NOT LIKE '%t nam%' "),
                             {}};
-        Lblnganhang->show();
-        DBCombonganhang->show();
         const QString v = u'%' + literal(DBCombonganhang->boundText().trimmed()) + u'%';
         DieuKienNHNo = {QStringLiteral(" AND SHtaikhoannganhangno LIKE ? "), {v}};
         DieuKienNHCo = {QStringLiteral(" AND SHtaikhoannganhangco LIKE ? "), {v}};
         DieuKienNHSoDu = {QStringLiteral(" AND SHtaikhoannganhang LIKE ? "), {v}};
         break;
     }
-    case 7:
-        setAccountFragments(QStringLiteral("112"));
-        break;
-    case 8:
-    case 10:
-    case 11:
-    case 13:
-    case 14: {
-        if (g.gCoDungTaiKhoan) {
-            if (like("*t?i kho?n*", name))
-                showAccount();
-            if (k == 8) {
-                Frameketchuyen->show();
-                OptionLayCTketchuyen->setChecked(true);
-                Framebuttoantonghop->show();
-                Optioninsochitiet->setChecked(true);
-            } else if (k == 13) {
-                Frameketchuyen->show();
-                OptionLayCTketchuyen->setChecked(true);
-            }
-        }
-        if (g.gCoDungTaiKhoan && !g.gLaCongDoanCoSo)
-            break;
-        const bool summary = k == 13;
-        const auto counterparty = [&](const QString& a) {
-            setAccount(a);
-            Checkdoituong->setChecked(true);
-            Frameketchuyen->hide();
-        };
-        if (like("*t?m ?ng*", name))
-            counterparty(QStringLiteral("312"));
-        else if (like("*cho vay*", name))
-            counterparty(QStringLiteral("311"));
-        else if (!summary && like("*ph?i tr?*", name))
-            counterparty(QStringLiteral("331"));
-        else if (summary && like("*ph?i tr*", name))
-            counterparty(QStringLiteral("331"));
-        else if (summary && like("*x? h?i*", name))
-            counterparty(QStringLiteral("4624"));
-        else if (!summary && like("*kinh ph*", name)) {
-            setAccount(QStringLiteral("461"));
-            Framedkdoituongphongban->hide();
-        } else if (!summary && (like("*thu n?p*", name) || like("*c?p ph?t*", name))) {
-            setAccount(like("*thu n?p*", name) ? QStringLiteral("354") : QStringLiteral("341"));
-            Checkphongban->setChecked(true);
-        }
-        break;
-    }
-    case 9:
+    case books::KindLists::ForeignLines:
         DieuKienTKCo = {QStringLiteral(" AND tygia>0 AND sotienngoaite>0 "), {}};
         DieuKienTKNo = DieuKienTKCo;
         DieuKienTKSoDu = {QStringLiteral(" AND (Sodudaunamngoaiteno>0 OR Sodudaunamngoaiteco>0) "), {}};
         DieuKienLoaiTien = {QStringLiteral(" AND loaitien NOT LIKE '%t nam%' "), {}};
-        showAccount();
-        Lblloaitien->show();
-        DBComboloaitien->show();
         break;
-    case 15:
-        Frameketchuyen->show();
-        OptionLayCTketchuyen->setChecked(true);
-        Framedkdoituongphongban->hide();
-        tail = false;
-        break;
-    case 21:
-    case 22:
-    case 27:
-    case 28:
-        setAccountFragments(QStringLiteral("661"));
-        break;
-    case 23:
-        setAccountFragments(QStringLiteral("662"));
-        break;
-    case 24:
-        setAccountFragments(QStringLiteral("631"));
-        break;
-    case 29:
-        Framedkdoituongphongban->hide();
-        break;
-    case 31:
-        setAccountFragments(QStringLiteral("511"));
-        break;
-    case 32:
-        setAccountFragments(QStringLiteral("15"));
-        break;
-    case 33:
-    case 34:
-        showAccount();
-        Framedkdoituongphongban->hide();
-        tail = false;
-        break;
-    case 43:
+    case books::KindLists::SocialFund:
         DieuKienTKCo = {QStringLiteral(" AND (matkco LIKE '4624%' OR matkco LIKE '6624%') "), {}};
         DieuKienTKNo = {QStringLiteral(" AND (matkno LIKE '4624%' OR matkno LIKE '6624%') "), {}};
         DieuKienTKSoDu = {QStringLiteral(" AND matk LIKE '4624%' "), {}};
-        Checkdoituong->setChecked(true);
-        break;
-    default:
-        if (k < 35 || k > 42)
-            tail = false;
         break;
     }
-    if (tail) {
+    if (kind->has(books::ShowsLedgerFrames) && Datataikhoan.recordCount() > 0) {
+        Framenhatkysocai->show();
+        Framebuttoantonghop->show();
+        Optioninsotonghop->setChecked(true);
+        Framedkdoituongphongban->hide();
+    }
+    if (kind->has(books::ShowsAccount))
+        showAccount();
+    if (kind->has(books::ShowsCurrency)) {
+        Lblloaitien->show();
+        DBComboloaitien->show();
+    }
+    if (kind->has(books::ShowsBank)) {
+        Lblnganhang->show();
+        DBCombonganhang->show();
+    }
+    if (kind->has(books::ShowsClosingFrame))
+        showClosing();
+    if (kind->has(books::HidesFilters))
+        Framedkdoituongphongban->hide();
+    if (kind->has(books::TicksCounterparty))
+        Checkdoituong->setChecked(true);
+    if (kind->has(books::NamePresets)) {
+        const QString name = Txttenso->text();
+        if (g.gCoDungTaiKhoan) {
+            if (like("*t?i kho?n*", name))
+                showAccount();
+            if (kind->has(books::ClosingFrameWithAccounts))
+                showClosing();
+            if (kind->has(books::LinesFrameWithAccounts)) {
+                Framebuttoantonghop->show();
+                Optioninsochitiet->setChecked(true);
+            }
+        }
+        // A union office that keeps accounts picks the account itself; the
+        // others' tracking books come with their family's account.
+        const books::BookFamily family = books::familyOf(name, kind->has(books::SummaryNames));
+        if ((!g.gCoDungTaiKhoan || g.gLaCongDoanCoSo) && family != books::BookFamily::None) {
+            const books::FamilyBooks& f = books::familyBooks(family);
+            {
+                const QSignalBlocker b(DBCombotaikhoan);
+                DBCombotaikhoan->setText(f.account);
+                TaiKhoanDaGo = f.account;
+            }
+            switch (f.filters) {
+            case books::FamilyBooks::TickCounterparty:
+                Checkdoituong->setChecked(true);
+                Frameketchuyen->hide();
+                break;
+            case books::FamilyBooks::HideFilters:
+                Framedkdoituongphongban->hide();
+                break;
+            case books::FamilyBooks::TickUnit:
+                Checkphongban->setChecked(true);
+                break;
+            }
+        }
+    }
+    if (!kind->has(books::KeepsLists)) {
         if (!Txttenso->text().trimmed().isEmpty())
             NapDanhSachDoiTuongDonVi();
         if (DBCombonganhang->isVisibleTo(this))
-            napNganHang();
+            loadBankAccounts();
     }
     KiemTraDuDieuKienIn();
 }
 
-void frminso::napNganHang()
+void frminso::loadBankAccounts()
 {
     const QString ct = G().gDbTaiChinh.qualify(QStringLiteral("chitietct"));
     const QString sd = G().gDbTaiChinh.qualify(QStringLiteral("sodudaunam"));
@@ -675,8 +634,12 @@ void frminso::napNganHang()
 
 void frminso::KiemTraDuDieuKienIn()
 {
-    const int k = loaiSoChon();
-    if (k >= 35 && k <= 42) {
+    const books::BookKind* kind = books::bookKind(chosenKind());
+    if (!kind) { // no book chosen, or a kind no list offers
+        cmdin->setEnabled(false);
+        return;
+    }
+    if (kind->needs == books::PrintNeeds::NoPeriod) {
         cmdin->setEnabled(true);
         return;
     }
@@ -685,32 +648,28 @@ void frminso::KiemTraDuDieuKienIn()
               !(Optionthang->isChecked() && blank(Txtthang->text())) &&
               !(Optiontuychon->isChecked() && (blank(Txtngay1->text()) || blank(Txtngay2->text())));
     if (ok) {
-        switch (k) {
-        case 1: {
+        switch (kind->needs) {
+        case books::PrintNeeds::Volume: {
             bool any = false;
             for (int i = 1; i <= 8; ++i)
                 any = any || Check[i]->isChecked();
             ok = any;
             break;
         }
-        case 3: case 7: case 15: case 21: case 22: case 23: case 24: case 27: case 28: case 29: case 30: case 31:
-        case 32: case 43: case 44:
-            break;
-        case 4:
+        case books::PrintNeeds::Currency:
             ok = !blank(DBComboloaitien->text());
             break;
-        case 5:
-        case 6:
+        case books::PrintNeeds::BankAccount:
             ok = !blank(DBCombonganhang->text());
             break;
-        case 8: case 10: case 11: case 13: case 14: case 33: case 34:
+        case books::PrintNeeds::Account:
             ok = !blank(DBCombotaikhoan->text());
             break;
-        case 9:
+        case books::PrintNeeds::AccountAndCurrency:
             ok = !blank(DBCombotaikhoan->text()) && !blank(DBComboloaitien->text());
             break;
-        default:
-            ok = false;
+        case books::PrintNeeds::Nothing:
+        case books::PrintNeeds::NoPeriod:
             break;
         }
     }
@@ -724,8 +683,8 @@ void frminso::NapDanhSachDoiTuongDonVi()
         return;
     if (!g.gDbTaiChinh.isOpen())
         return;
-    const int k = loaiSoChon();
-    if (k >= 35 && k <= 40) {
+    const books::BookKind* kind = books::bookKind(chosenKind());
+    if (kind && kind->has(books::AssetUnits)) {
         if (g.gDbVTTS.isOpen()) {
             SqlPhongBanCu = QStringLiteral("SELECT DISTINCT tenphongban FROM ") + g.gDbVTTS.qualify(QStringLiteral("TSCD"));
             Dataphongban.setDatabase(g.gDbVTTS);
@@ -777,7 +736,7 @@ void frminso::NapDanhSachDoiTuongDonVi()
     }
 }
 
-void frminso::thangLeave()
+void frminso::periodLeave()
 {
     const QString t = books::expandPeriodCode(Txtthang->text());
     if (t != Txtthang->text())
@@ -789,7 +748,7 @@ void frminso::thangLeave()
     KiemTraDuDieuKienIn();
 }
 
-void frminso::ngayLeave(QLineEdit* box)
+void frminso::dateLeave(QLineEdit* box)
 {
     QString t = box->text();
     if (t == NgayCu || t.trimmed().isEmpty())
@@ -806,20 +765,19 @@ void frminso::ngayLeave(QLineEdit* box)
     KiemTraDuDieuKienIn();
 }
 
-void frminso::leTrenLeave()
+void frminso::marginLeave()
 {
     const QString t = books::boundMargin(TxtLetren->text());
     if (t != TxtLetren->text())
         TxtLetren->setText(t);
 }
 
-void frminso::taiKhoanClick()
+void frminso::accountChosen()
 {
     const QString v = DBCombotaikhoan->text().trimmed();
     setAccountFragments(v);
     NapDanhSachDoiTuongDonVi();
-    const int k = loaiSoChon();
-    if ((k == 33 || k == 34) && v.left(2) != QLatin1String("15")) {
+    if (notStockAccount(v)) {
         HienThongBao(QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !"),
                      QStringLiteral("ok"));
         shell::waitCursor(false);
@@ -828,7 +786,7 @@ void frminso::taiKhoanClick()
     KiemTraDuDieuKienIn();
 }
 
-bool frminso::taiKhoanDaDung(const QString& account) const
+bool frminso::accountInUse(const QString& account) const
 {
     if (account.isEmpty())
         return false;
@@ -839,17 +797,17 @@ bool frminso::taiKhoanDaDung(const QString& account) const
     return false;
 }
 
-bool frminso::taiKhoanVatTuSai(const QString& account) const
+bool frminso::notStockAccount(const QString& account) const
 {
-    const int k = loaiSoChon();
-    return (k == 33 || k == 34) && account.left(2) != QLatin1String("15");
+    const books::BookKind* kind = books::bookKind(chosenKind());
+    return kind && kind->has(books::StockAccount) && account.left(2) != QLatin1String("15");
 }
 
-bool frminso::taiKhoanLeave()
+bool frminso::accountLeft()
 {
     if (Datataikhoan.recordCount() > 0) {
         const QString typed = TaiKhoanDaGo;
-        const bool found = taiKhoanDaDung(typed);
+        const bool found = accountInUse(typed);
         if (!found) {
             HienThongBao(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"), QStringLiteral("ok"));
             repaint();
@@ -859,18 +817,18 @@ bool frminso::taiKhoanLeave()
             return false;
         }
     }
-    taiKhoanClick();
+    accountChosen();
     return true;
 }
 
-void frminso::loaiTienClick()
+void frminso::currencyChosen()
 {
     DieuKienLoaiTien = {QStringLiteral(" AND loaitien LIKE ? "), {u'%' + literal(DBComboloaitien->text().trimmed()) + u'%'}};
     NapDanhSachDoiTuongDonVi();
     KiemTraDuDieuKienIn();
 }
 
-void frminso::nganHangClick()
+void frminso::bankAccountChosen()
 {
     const QString v = u'%' + literal(DBCombonganhang->boundText().trimmed()) + u'%';
     DieuKienNHNo = {QStringLiteral(" AND SHtaikhoannganhangno LIKE ? "), {v}};
@@ -926,16 +884,16 @@ bool frminso::eventFilter(QObject* o, QEvent* e)
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || intoOwnList(o))
             return false;
         if (o == Txtthang)
-            thangLeave();
+            periodLeave();
         else if (o == Txtngay1 || o == Txtngay2)
-            ngayLeave(static_cast<QLineEdit*>(o));
+            dateLeave(static_cast<QLineEdit*>(o));
         else if (o == TxtLetren)
-            leTrenLeave();
+            marginLeave();
         else if (o == DBCombotaikhoan && accountEntered_ && DBCombotaikhoan->isVisible() && !closing_) {
             // One leaving per visit, however many focus events the combo and
             // its edit part send.
             accountEntered_ = false;
-            taiKhoanLeave();
+            accountLeft();
         }
         else if (o == DBComboloaitien || o == DBCombonganhang) {
             KiemTraDuDieuKienIn();
@@ -989,9 +947,9 @@ bool frminso::formKeyUp(QKeyEvent* e)
     }
     if (code == 13 || code == 32 || code == 188) {
         if (f == Txtthang)
-            thangLeave();
+            periodLeave();
         else if (f == Txtngay1 || f == Txtngay2)
-            ngayLeave(static_cast<QLineEdit*>(f));
+            dateLeave(static_cast<QLineEdit*>(f));
         else if (f == Txtdoituong)
             ThayChuTat(Txtdoituong, code, G().gRsDoiTuong, QStringLiteral("tendoituong"));
         else if (f == Txtphongban)
@@ -1042,11 +1000,12 @@ books::BookRequest frminso::request() const
 void frminso::cmdin_Click()
 {
     SharedState& g = G();
-    const int k = loaiSoChon();
+    const int k = chosenKind();
     runners_.clear();
     FrmInsoPrinter printer(this);
-    if (k >= 35 && k <= 42) {
-        books::LapVaInSo(k, request(), printer);
+    const books::BookKind* kind = books::bookKind(k);
+    if (kind && kind->needs == books::PrintNeeds::NoPeriod) {
+        books::LapVaInSo(books::bookContext(), k, request(), printer);
         KiemTraDuDieuKienIn();
         return;
     }
@@ -1087,12 +1046,12 @@ void frminso::cmdin_Click()
     // without leaving it (a key on the button, the print key).
     if (DBCombotaikhoan->isVisible() && accountEntered_) {
         accountEntered_ = false;
-        if (!taiKhoanLeave())
+        if (!accountLeft())
             return;
     }
     DieuKienThoiGian = QStringLiteral(" and ngayctchuan between '") + NgayDauChuan + QStringLiteral("' and '") +
                        NgayCuoiChuan + u'\'';
-    books::LapVaInSo(k, request(), printer);
+    books::LapVaInSo(books::bookContext(), k, request(), printer);
     KiemTraDuDieuKienIn();
 }
 
@@ -1100,7 +1059,7 @@ void frminso::cmdclose_Click()
 {
     SharedState& g = G();
     shell::waitCursor(true);
-    books::emptyBookTables();
+    books::emptyBookTables(books::bookContext());
     g.gChoPhepMenu = true;
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
     g.gCheDoKetQuaTraCuu.clear();

@@ -128,7 +128,7 @@ public:
     void cmdin_Click();
     void cmdclose_Click();
     // The kind code of the chosen book (0 before a choice).
-    int loaiSoChon() const;
+    int chosenKind() const;
 
     // What the last print command ran, one runner per preview (tests read
     // their pages and export them).
@@ -144,22 +144,22 @@ protected:
 private:
     void buildControls();
     void setAccountFragments(const QString& account);
-    void thangLeave();
-    void ngayLeave(QLineEdit* box);
-    void leTrenLeave();
-    void taiKhoanClick();
+    void periodLeave();
+    void dateLeave(QLineEdit* box);
+    void marginLeave();
+    void accountChosen();
     // The check when the account box is left: false (after the message) when
     // the typed text is no account in use.
-    bool taiKhoanLeave();
+    bool accountLeft();
     // Is the text an account (or head) in use, as the combo lists them?
-    bool taiKhoanDaDung(const QString& account) const;
+    bool accountInUse(const QString& account) const;
     // A stock book asked for an account that is no stock account.
-    bool taiKhoanVatTuSai(const QString& account) const;
-    void loaiTienClick();
-    void nganHangClick();
+    bool notStockAccount(const QString& account) const;
+    void currencyChosen();
+    void bankAccountChosen();
     // The bank account box shows its text from the start.
     void showBankStart();
-    void napNganHang();
+    void loadBankAccounts();
     void setDataView(forms::DataView& view, const QString& sql, const db::Params& params);
     books::BookRequest request() const;
 

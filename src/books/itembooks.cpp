@@ -1,11 +1,11 @@
 #include "books/itembooks.h"
 
+#include "books/bookcatalog.h"
 #include "books/bookextract.h"
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "core/accountsummary.h"
-#include "core/globals.h"
 #include "core/worktransaction.h"
 #include "core/messages.h"
 #include "core/shell.h"
@@ -32,12 +32,8 @@ bool unionKind(int kind)
 // The account head of each kind.
 QString headOf(int kind)
 {
-    switch (kind) {
-    case 23: return QStringLiteral("662");
-    case 24: return QStringLiteral("631");
-    case 31: return QStringLiteral("511");
-    default: return QStringLiteral("661");
-    }
+    const BookKind* k = bookKind(kind);
+    return k ? k->bookAccount : QString();
 }
 
 struct Heading {
@@ -49,13 +45,13 @@ struct Heading {
 // its sub-items, "06" always in row 6, more than ten going on in the next
 // column under the same item. The same read tells whether any line has a
 // sub-item above "10" (a third volume).
-QList<Heading> headingTable(db::Session& s, bool* over10)
+QList<Heading> headingTable(const BookContext& ctx, db::Session& s, bool* over10)
 {
     QList<Heading> out;
     const db::Recordset rs = db::Recordset::snapshot(
         s, QStringLiteral("SELECT DISTINCT mucNSCD, tieumucNSCD, chitieuNSCD, trim(mucnscd)<>'' AS heading, trim(tieumucnscd)>'10'"
                           " AS over10 FROM %1 WHERE trim(tieumucnscd)<>'' ORDER BY mucNSCD, tieumucNSCD")
-               .arg(financeTable(QStringLiteral("chitietct"))));
+               .arg(financeTable(ctx, QStringLiteral("chitietct"))));
     *over10 = !rs.ok();
     QList<int> rows; // the rows of items, in order
     for (int i = 0; i < rs.recordCount(); ++i) {
@@ -145,14 +141,13 @@ struct Piece {
 // in shown units, the item's name from the list, rows numbered 1, 2, 3 ...
 // Every value is what the book table would have kept. Only the columns the
 // layouts name are read.
-db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
+db::Recordset itemRows(const BookContext& ctx, db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
                        const QString& start, QSet<QString> printed, QStringList* codes)
 {
-    SharedState& g = G();
     const bool isUnion = unionKind(kind);
     const QString item = isUnion ? QStringLiteral("mucnscd") : QStringLiteral("mucnsnn");
     const QString sub = isUnion ? QStringLiteral("tieumucnscd") : QStringLiteral("tieumucnsnn");
-    const QString broughtKey = g.gNamLamViec + QStringLiteral("0000");
+    const QString broughtKey = ctx.files.year + QStringLiteral("0000");
     const QString no = QStringLiteral("sotienvndno"), co = QStringLiteral("sotienvndco");
     const QString duno = QStringLiteral("sotienvndduno"), duco = QStringLiteral("sotienvndduco");
     const auto tm = [](int c) { return QStringLiteral("tm") + nn(c); };
@@ -163,7 +158,7 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
                          QStringLiteral("sodungoaite")};
     for (int c = 1; c <= kItemColumns; ++c)
         needed << tm(c) << sodutm(c);
-    const QList<BookColumn> all = bookColumns(s);
+    const QList<BookColumn> all = bookColumns(ctx);
     QList<BookColumn> cols;
     QHash<QString, BookColumn> byKey;
     for (const BookColumn& c : all) {
@@ -194,19 +189,18 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
         Piece p;
         // A period from the year's first day has no lines before it.
         const bool noLines = before && start <= r.startKey;
-        for (const bool debit : {true, false}) {
-            if (noLines)
-                break;
-            ExtractHalf h = extractHalf(r, ks, frame, debit);
-            h.from += before ? QStringLiteral(" AND H.ngayctchuan < ?") : QStringLiteral(" AND H.ngayctchuan >= ?");
-            h.params << start;
-            if (!p.sql.isEmpty())
-                p << QStringLiteral(" UNION ALL ");
-            p << Piece{QStringLiteral("SELECT %1, %2 AS bh, H.id AS bk1, L.id AS bk2")
-                           .arg(extractedRow(cols, h, {}, QStringLiteral("NULL")))
-                           .arg(debit ? 0 : 1) +
-                           h.from,
-                       h.params};
+        if (!noLines) {
+            ExtractHalf halves[] = {extractHalf(ctx, r, ks, frame, true), extractHalf(ctx, r, ks, frame, false)};
+            QStringList sides[2];
+            for (int half = 0; half < 2; ++half) {
+                halves[half].add(before ? QStringLiteral(" AND H.ngayctchuan < ?") : QStringLiteral(" AND H.ngayctchuan >= ?"),
+                                 {start});
+                sides[half] = extractedValues(cols, halves[half], {}, QStringLiteral("NULL"))
+                              << QStringLiteral("%1 AS bh").arg(half) << QStringLiteral("H.id AS bk1")
+                              << QStringLiteral("L.id AS bk2");
+            }
+            const Statement lines = bothHalves(halves[0], halves[1], sides[0], sides[1]);
+            p << Piece{lines.sql, lines.params};
         }
         if (!before)
             return p;
@@ -247,7 +241,7 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
         if (!p.sql.isEmpty())
             p << QStringLiteral(" UNION ALL ");
         p << Piece{QStringLiteral("SELECT %1, 2 AS bh, NULL AS bk1, NULL AS bk2 FROM %2 s%3 GROUP BY %4")
-                       .arg(extractedRow(cols, o, {}, QStringLiteral("NULL")), financeTable(QStringLiteral("sodudaunam")), where,
+                       .arg(extractedRow(cols, o, {}, QStringLiteral("NULL")), financeTable(ctx, QStringLiteral("sodudaunam")), where,
                             groupSel),
                    o.params + wp};
         return p;
@@ -367,31 +361,33 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
                          sumParams}
                 << before << QStringLiteral(") GROUP BY ") + groupBy.join(u',') + QStringLiteral(")");
     }
-    // 5. The period's rows: each amount in its sub-item's column.
+    // 5. The period's rows. Their columns that hold the table's default on
+    // every line (the fifteen columns and their balances, the brought-forward
+    // totals) ride through the sort empty and are made after it, each amount
+    // in its sub-item's column: a row carries its amount once, not fifteen
+    // times.
+    QSet<QString> madeAfter{duno, duco};
+    for (int k = 1; k <= kItemColumns; ++k)
+        madeAfter << tm(k) << sodutm(k);
     Piece period;
     {
         QHash<QString, QString> e;
-        db::Params p;
-        for (const BookColumn& c : cols) {
-            const QString key = c.name.toLower();
-            for (int k = 1; k <= kItemColumns && k <= codes->size(); ++k)
-                if (key == tm(k)) {
-                    e.insert(key, QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(inColumn(k), q(no), q(c.name)));
-                    p << codes->at(k - 1);
-                }
-        }
-        period << Piece{QStringLiteral("SELECT ") + stage(e, QStringLiteral(", 0, bh, bk1, bk2, NULL")) + QStringLiteral(" FROM ("), p}
+        for (const BookColumn& c : cols)
+            if (madeAfter.contains(c.name.toLower()))
+                e.insert(c.name.toLower(), QStringLiteral("NULL"));
+        period << Piece{QStringLiteral("SELECT ") + stage(e, QStringLiteral(", 0, bh, bk1, bk2, NULL")) + QStringLiteral(" FROM ("), {}}
                << within << QStringLiteral(")");
     }
     // 6. Shown units, the item's name, the numbering; only the printed columns.
     const QString names = isUnion ? QStringLiteral("(SELECT trim(q.chitieu) FROM %1 q WHERE q.muc=m AND q.tieumuc='00' AND"
                                                    " (q.ketoan>0 OR q.ketoansnct>0) LIMIT 1)")
-                                        .arg(g.gDbThamKhao.qualify(QStringLiteral("MLNSCD")))
+                                        .arg(ctx.files.reference.qualify(QStringLiteral("MLNSCD")))
                                   : QStringLiteral("(SELECT trim(q.chitieu) FROM %1 q WHERE q.muc=m AND q.tieumuc IN"
                                                    " ('0000','00') ORDER BY length(q.tieumuc) DESC LIMIT 1)")
-                                        .arg(g.gDbThamKhao.qualify(QStringLiteral("MLNSNN")));
-    const bool named = g.gDbThamKhao.isOpen();
+                                        .arg(ctx.files.reference.qualify(QStringLiteral("MLNSNN")));
+    const bool named = ctx.files.reference.isOpen();
     QStringList out;
+    db::Params outParams;
     const QString order = QStringLiteral("b.ngayctchuan, b.sodudauky, b.chitietctid, b.bg, b.bh, b.bk1 COLLATE NOCASE,"
                                          " b.bk2 COLLATE NOCASE, b.bk3 COLLATE NOCASE");
     for (const BookColumn& c : cols) {
@@ -399,6 +395,15 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
         if (!printed.contains(key))
             continue;
         QString v = QStringLiteral("b.") + q(c.name);
+        if (madeAfter.contains(key)) {
+            QString line = dflt(c);
+            for (int k = 1; k <= kItemColumns && k <= codes->size(); ++k)
+                if (key == tm(k)) {
+                    line = QStringLiteral("CASE WHEN b.%1 THEN b.%2 ELSE %3 END").arg(inColumn(k), q(no), line);
+                    outParams << codes->at(k - 1);
+                }
+            v = QStringLiteral("(CASE WHEN b.bg = 0 THEN %1 ELSE %2 END)").arg(line, v);
+        }
         bool scaled = key == no || key == co || key == duno || key == duco;
         for (int k = 1; k <= kItemColumns; ++k)
             scaled = scaled || key == tm(k) || key == sodutm(k);
@@ -417,7 +422,7 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
         rows << QStringLiteral(", n AS MATERIALIZED (SELECT m, %1 AS nm FROM (SELECT DISTINCT %2 COLLATE NOCASE AS m FROM"
                                   " b))")
                     .arg(names, q(item));
-    rows << QStringLiteral(" SELECT %1 FROM b").arg(out.join(u','));
+    rows << Piece{QStringLiteral(" SELECT %1 FROM b").arg(out.join(u',')), outParams};
     if (named)
         rows << QStringLiteral(" LEFT JOIN n ON n.m = b.%1 COLLATE NOCASE").arg(q(item));
     rows << QStringLiteral(" WHERE b.ngayctchuan<>'' ORDER BY ") + order;
@@ -425,15 +430,14 @@ db::Recordset itemRows(db::Session& s, int kind, const BookRequest& r, const Ext
 }
 } // namespace
 
-BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult itemBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
 {
-    SharedState& g = G();
-    db::Session& s = *session();
+    db::Session& s = *session(ctx);
     const bool isUnion = unionKind(kind);
     const QString item = isUnion ? QStringLiteral("mucnscd") : QStringLiteral("mucnsnn");
     const QString sub = isUnion ? QStringLiteral("tieumucnscd") : QStringLiteral("tieumucnsnn");
     const QString head = headOf(kind);
-    const QString year = g.gNamLamViec;
+    const QString year = ctx.files.year;
     const QString start = r.startKey;
 
     // Lines of the account from 1 January, so what came before the period is
@@ -457,7 +461,7 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
         (debit ? kindSlots.locNganHangNo : kindSlots.locNganHangCo) = items;
     }
     kindSlots.linesFirst = true;
-    kindSlots.scanLines = !accountIndexPays(s, extractLinesTable(), head);
+    kindSlots.scanLines = !accountIndexPays(ctx, QStringLiteral("chitietct"), head);
     const FrameFilters frame = frameFilters(r);
     BookRequest fromYearStart = r;
     fromYearStart.startKey = year + QStringLiteral("0101");
@@ -470,7 +474,7 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
         names << QStringLiteral("brchitietchihdgrppban") << QStringLiteral("brchitietchihdgrppban2")
               << QStringLiteral("brchitietchihdgrppban3");
     } else {
-        table = headingTable(s, &over10);
+        table = headingTable(ctx, s, &over10);
         names << QStringLiteral("brchitietchihdgrppbancd");
         if (over10)
             names << QStringLiteral("brchitietchihdgrppbancd2")
@@ -480,9 +484,9 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
     }
     QStringList paths;
     for (const QString& n : names)
-        paths << templatePath(n);
+        paths << templatePath(ctx, n);
     QStringList codes; // the sub-item of each column
-    const db::Recordset rows = itemRows(s, kind, fromYearStart, kindSlots, frame, start, layoutNames(paths), &codes);
+    const db::Recordset rows = itemRows(ctx, s, kind, fromYearStart, kindSlots, frame, start, layoutNames(paths), &codes);
     if (!rows.ok())
         return failed(rows.error());
     if (rows.recordCount() == 0)
@@ -494,14 +498,14 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
         shell::waitCursor(true);
     }
     for (const QString& n : names) {
-        if (!templateThere(templatePath(n))) {
+        if (!templateThere(templatePath(ctx, n))) {
             if (isUnion)
                 DongThongBao();
             return BuildResult::MissingTemplate;
         }
     }
 
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     PrintJob j = baseJob(r, h);
     j.rows = rows;
     j.groupTree = true;
@@ -522,7 +526,7 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
     const QString creditLabel = kind == 31 ? QString() : QStringLiteral("TK ") + head;
 
     // Volume 1.
-    j.reportFile = templatePath(names.at(0));
+    j.reportFile = templatePath(ctx, names.at(0));
     j.windowTitle = title + QStringLiteral(" (Tap 1)");
     if (!isUnion)
         stateLabels(j, codes, 1);
@@ -540,7 +544,7 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
     printer.print(j);
 
     // Volume 2.
-    j.reportFile = templatePath(names.at(1));
+    j.reportFile = templatePath(ctx, names.at(1));
     j.windowTitle = title + QStringLiteral(" (Tap 2)");
     if (!isUnion) {
         stateLabels(j, codes, 6);
@@ -557,7 +561,7 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
 
     // Volume 3.
     if (names.size() > 2) {
-        j.reportFile = templatePath(names.at(2));
+        j.reportFile = templatePath(ctx, names.at(2));
         j.windowTitle = title + QStringLiteral(" (Tap 3)");
         if (!isUnion)
             stateLabels(j, codes, 12);
@@ -567,12 +571,11 @@ BuildResult itemBook(int kind, const BookRequest& r, BookPrinter& printer)
     return BuildResult::Printed;
 }
 
-BuildResult itemSummaryBook(int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult itemSummaryBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
 {
-    SharedState& g = G();
-    db::Session& s = *session();
+    db::Session& s = *session(ctx);
     const FrameFilters frame = frameFilters(r);
-    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     QString grouping = frame.cotNhom.mid(1);
     if (!grouping.isEmpty())
         grouping += u',';
@@ -584,9 +587,9 @@ BuildResult itemSummaryBook(int kind, const BookRequest& r, BookPrinter& printer
                             frame.tenDoiTuongLoc.trimmed(), frame.tenPhongBanLoc.trimmed(), QString(), QString(), grouping,
                             false))
         return BuildResult::Failed; // the summary has told the user
-    const QString mlnsnn = g.gDbThamKhao.qualify(QStringLiteral("MLNSNN"));
-    const QString mlnscd = g.gDbThamKhao.qualify(QStringLiteral("MLNSCD"));
-    const QString loaikhoan = g.gDbThamKhao.qualify(QStringLiteral("loaikhoan"));
+    const QString mlnsnn = ctx.files.reference.qualify(QStringLiteral("MLNSNN"));
+    const QString mlnscd = ctx.files.reference.qualify(QStringLiteral("MLNSCD"));
+    const QString loaikhoan = ctx.files.reference.qualify(QStringLiteral("loaikhoan"));
     db::Recordset rows;
     {
         WorkTransaction tx(s);
@@ -607,7 +610,7 @@ BuildResult itemSummaryBook(int kind, const BookRequest& r, BookPrinter& printer
                             .arg(th)) &&
                  s.exec(QStringLiteral("DELETE FROM %1 WHERE length(trim(ifnull(%2,'')))=0")
                             .arg(th, kind == 22 ? QStringLiteral("mucNSNN") : QStringLiteral("mucNSCD")));
-            if (ok && g.gDbThamKhao.isOpen()) {
+            if (ok && ctx.files.reference.isOpen()) {
                 if (kind == 22) // the item's own line: sub-item "0000", else "00"
                     ok = s.exec(QStringLiteral("UPDATE %1 SET chitieunsnn = (SELECT q.chitieu FROM %2 q WHERE q.muc=%1.mucNSNN"
                                                " AND q.tieumuc IN ('0000','00') ORDER BY length(q.tieumuc) DESC LIMIT 1)"
@@ -638,14 +641,14 @@ BuildResult itemSummaryBook(int kind, const BookRequest& r, BookPrinter& printer
                                             " FROM %1 GROUP BY ifnull(tenphongban,''), ifnull(tendoituong,''), mucnscd,"
                                             " chitieunscd ORDER BY ifnull(tenphongban,''), ifnull(tendoituong,''), mucnscd")
                                  .arg(th);
-            ok = ok && s.setStoredQuery(g.gDbHTLocal.schemaName(), QStringLiteral("qrdata1"), query);
+            ok = ok && s.setStoredQuery(ctx.files.work.schemaName(), QStringLiteral("qrdata1"), query);
         } else if (ok) {
             // Patterns bound: the union's own funds (a source ending in "CĐ"),
             // the state budget, fees and charges, aid.
             ok = s.exec(QStringLiteral("DELETE FROM %1 WHERE tennguonkinhphi LIKE ? OR length(trim(ifnull(mucNSNN,'')))=0")
                             .arg(th),
                         {QStringLiteral("% C_")});
-            if (ok && g.gDbThamKhao.isOpen())
+            if (ok && ctx.files.reference.isOpen())
                 ok = s.exec(QStringLiteral("UPDATE %1 SET chitieunsnn = q.chitieu, loaitien = q.nhom FROM %2 q WHERE"
                                            " q.muc=%1.mucNSNN AND q.tieumuc=%1.tieumucNSNN")
                                 .arg(th, mlnsnn)) &&
@@ -680,17 +683,17 @@ BuildResult itemSummaryBook(int kind, const BookRequest& r, BookPrinter& printer
                                                  : QStringLiteral("SELECT * FROM qrdata1"));
     if (rows.recordCount() == 0)
         return emptyBook();
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     PrintJob j = baseJob(r, h);
     j.rows = rows;
     if (kind == 44) {
-        j.reportFile = templatePath(QStringLiteral("brb02nsnn"));
+        j.reportFile = templatePath(ctx, QStringLiteral("brb02nsnn"));
         j.windowTitle = QStringLiteral("Bao cao quyet toan kinh phi NSNN da su dung");
         if (!templateThere(j.reportFile))
             return BuildResult::MissingTemplate;
         j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
     } else {
-        j.reportFile = templatePath(QStringLiteral("brthopchihdgrppbancd"));
+        j.reportFile = templatePath(ctx, QStringLiteral("brthopchihdgrppbancd"));
         j.windowTitle = kind == 22 ? QStringLiteral("So tong hop chi hoat dong ngan sach NN")
                                    : QStringLiteral("So tong hop chi hoat dong ngan sach CD");
         j.groupTree = frame.groupPhongBan;

@@ -6,7 +6,7 @@
 
 namespace books {
 
-BuildResult itemBook(int kind, const BookRequest& request, BookPrinter& printer);
-BuildResult itemSummaryBook(int kind, const BookRequest& request, BookPrinter& printer);
+BuildResult itemBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer);
+BuildResult itemSummaryBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer);
 
 } // namespace books

@@ -6,7 +6,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "core/accountsummary.h"
-#include "core/globals.h"
 #include "core/stock.h"
 
 #include <QtCore/QSet>
@@ -43,22 +42,21 @@ QString keptAs(const BookColumn& c, const QString& expr)
 // its summary keeps the whole year that voucher stock lookups expect. Only the
 // columns the layout names are read, each as the book's table would keep it;
 // the lines carry the running stock their posting stored.
-BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult stockBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
 {
-    SharedState& g = G();
-    db::Session& s = *session();
+    db::Session& s = *session(ctx);
     const QString head = stockHead(r.account);
     if (head.isEmpty())
         return failed(QStringLiteral("tài khoản vật tư không hợp lệ: ") + r.account);
     const QString cond = QStringLiteral(" matk like '") + head + QStringLiteral("*' ");
     const QString start = r.startKey.mid(4), end = r.endKey.mid(4);
     const QString layout =
-        templatePath(kind == 33 ? QStringLiteral("brsochitietvattuhh2") : QStringLiteral("brsothopvattuhh2"));
+        templatePath(ctx, kind == 33 ? QStringLiteral("brsochitietvattuhh2") : QStringLiteral("brsothopvattuhh2"));
     // The detail's openings: the stock at the start of each item at each
     // price (an end before the start takes no movement).
     stock::SummaryQueries q;
     QString why;
-    if (!stock::summaryQueries(g.gDbTaiChinh.schemaName(), g.gNamLamViec, start, kind == 33 ? QStringLiteral("0000") : end,
+    if (!stock::summaryQueries(ctx.files.finance.schemaName(), ctx.files.year, start, kind == 33 ? QStringLiteral("0000") : end,
                                cond, kind == 33 ? QStringLiteral("tenkho,tenvtts,masovtts,dongia,donvitinh,matk")
                                                 : QStringLiteral("tenvtts"),
                                &q, &why))
@@ -94,14 +92,14 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
         // A ledger column of the work table's own affinity is read as it
         // stands.
         QHash<QString, char> ledger;
-        for (const BookColumn& c : bookColumns(s, QStringLiteral("vattuHH"), g.gDbTaiChinh.schemaName()))
+        for (const BookColumn& c : bookColumns(ctx, QStringLiteral("vattuHH"), ctx.files.finance.schemaName()))
             ledger.insert(c.name.toLower(), c.affinity);
         // An item's text stored missing stands with the empty one, as the
         // summary's openings carry it.
         static const QSet<QString> kItemTexts{QStringLiteral("tenkho"),   QStringLiteral("tenvtts"),
                                               QStringLiteral("masovtts"), QStringLiteral("strdongia"),
                                               QStringLiteral("donvitinh"), QStringLiteral("matk")};
-        for (const BookColumn& c : bookColumns(s, QStringLiteral("vattuHHtemp"))) {
+        for (const BookColumn& c : bookColumns(ctx, QStringLiteral("vattuHHtemp"))) {
             const QString key = c.name.toLower();
             if (key == QLatin1String("id") || !printed.contains(key))
                 continue;
@@ -124,13 +122,13 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
                                      " ngayctchuan<=?2 AND matk>=?3 AND matk<?5 ORDER BY tenkho COLLATE NOCASE, tenvtts"
                                      " COLLATE NOCASE, ngayctchuan, idct, idchitietct, bsrc, bk)")
                           .arg(outer.join(u','), opening.join(u','), q.groupColumns.join(u','), kept, lines.join(u','),
-                               financeTable(QStringLiteral("vattuHH")));
+                               financeTable(ctx, QStringLiteral("vattuHH")));
         rows = db::Recordset::snapshot(s, sql, {r.startKey, r.endKey, head, kStockOpening, head + QChar(0xFFFF)});
     } else {
         // One row per material in the summary's order.
         for (const QString& c : q.groupColumns)
             printed << c;
-        for (const BookColumn& c : bookColumns(s, QStringLiteral("tonghopvattuHHtemp"))) {
+        for (const BookColumn& c : bookColumns(ctx, QStringLiteral("tonghopvattuHHtemp"))) {
             const QString key = c.name.toLower();
             if (key == QLatin1String("id") || !printed.contains(key))
                 continue;
@@ -144,7 +142,7 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
         return failed(rows.error());
     if (rows.recordCount() == 0)
         return emptyBook();
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     PrintJob j = baseJob(r, h);
     j.rows = rows;
     j.reportFile = layout;
@@ -153,7 +151,7 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
     if (!templateThere(j.reportFile))
         return BuildResult::MissingTemplate;
     j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
-    j.formulas.insert(1, textFormula(QStringLiteral("lbltaikhoan"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(r.account)));
+    j.formulas.insert(1, textFormula(QStringLiteral("lbltaikhoan"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(ctx, r.account)));
     signatories(j, h);
     printer.print(j);
     return BuildResult::Printed;
@@ -161,12 +159,11 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
 
 // The grassroots income and expense book: the period's lines on the union
 // items 22 to 47 under one opening row, income first, then expenditure.
-BuildResult grassrootsBook(const BookRequest& r, BookPrinter& printer)
+BuildResult grassrootsBook(const BookContext& ctx, const BookRequest& r, BookPrinter& printer)
 {
-    SharedState& g = G();
-    db::Session& s = *session();
-    const QString so = workTable(QStringLiteral("soquytienmat"));
-    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    db::Session& s = *session(ctx);
+    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
+    const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     const QString itemRange = QStringLiteral(" and mucNSCD>='22' and mucNSCD<='47' ");
     if (!LapTongHopTaiKhoan(r.startKey, r.endKey, QString(), QString(), QString(), QString(), QString(), QString(),
                             itemRange, QStringLiteral("mucNSCD,IDNSCD"), false))
@@ -174,7 +171,7 @@ BuildResult grassrootsBook(const BookRequest& r, BookPrinter& printer)
     const auto sum = [&](const QString& sql) { return s.scalar(sql).toDouble(); };
     double y0 = sum(QStringLiteral("SELECT total(sodudaunamvndno+sodudaunamvndco) FROM %1 WHERE mucNSCD='26'").arg(th));
     // A fund's opening typed on account 461 without an item counts as item 26.
-    if (const auto fund = balances::fundOpeningWithoutItem(s, financeTable(QStringLiteral("sodudaunam"))))
+    if (const auto fund = balances::fundOpeningWithoutItem(s, financeTable(ctx, QStringLiteral("sodudaunam"))))
         y0 = *fund;
     const auto net = [&](const QString& where) {
         const QString q = QStringLiteral("SELECT total(sophatsinhdaukyvndno) FROM %1 WHERE %2").arg(th, where);
@@ -183,13 +180,13 @@ BuildResult grassrootsBook(const BookRequest& r, BookPrinter& printer)
     const double income = net(QStringLiteral("mucNSCD>='22' AND mucNSCD<='25'"));
     const double spent = net(QStringLiteral("mucNSCD>='27' AND mucNSCD<='37' AND mucNSCD<>'30' AND mucNSCD<>'32'"
                                             " AND mucNSCD<>'34'"));
-    const QString chungtu = financeTable(g.gBangChungTu.isEmpty() ? QStringLiteral("chungtu") : g.gBangChungTu);
+    const QString chungtu = voucherTable(ctx);
     // Every volume's layout is there before the first one prints.
     const QStringList names{QStringLiteral("brsothuchicdcs"), QStringLiteral("brsothuchicdcs2a"),
                             QStringLiteral("brsothuchicdcs3")};
     QStringList paths;
     for (const QString& n : names)
-        paths << templatePath(n);
+        paths << templatePath(ctx, n);
     // The lines and the opening row in one ordered read, each value as the
     // book table would keep it, only the columns the volumes print: a
     // reduction (item id 1) negated, income in section 1 and expenditure in
@@ -210,7 +207,7 @@ BuildResult grassrootsBook(const BookRequest& r, BookPrinter& printer)
     };
     QStringList inner, outer;
     QHash<QString, QString> openingCols;
-    const QList<BookColumn> cols = bookColumns(s);
+    const QList<BookColumn> cols = bookColumns(ctx);
     const QStringList kept{QStringLiteral("ngayctchuan"), QStringLiteral("sodudauky"), QStringLiteral("chitietctid"),
                            QStringLiteral("mucnscd"), QStringLiteral("sodungoaite"), QStringLiteral("tongsovnd")};
     QStringList openingList;
@@ -220,38 +217,43 @@ BuildResult grassrootsBook(const BookRequest& r, BookPrinter& printer)
             continue;
         const QString dflt = c.dflt.isEmpty() ? QStringLiteral("NULL") : storedAs(c, u'(' + c.dflt + u')');
         const QString q = db::quoteIdent(c.name);
+        // A number rides through the sort as the line holds it and turns
+        // into the table's real after it: the order is the same, the rows
+        // sorted are narrower.
+        const bool real = c.affinity == 'r';
         if (key == QLatin1String("chitietctid")) {
-            inner << storedAs(c, QStringLiteral("L.chitietctid")) + QStringLiteral(" AS bline");
+            inner << QStringLiteral("L.chitietctid AS bline");
             openingList << dflt + QStringLiteral(" AS bline");
         } else if (const auto it = given.constFind(key); it != given.constEnd()) {
-            inner << storedAs(c, it->first) + QStringLiteral(" AS ") + q;
+            inner << (real ? it->first : storedAs(c, it->first)) + QStringLiteral(" AS ") + q;
             openingList << (it->second.isEmpty() ? dflt : storedAs(c, it->second)) + QStringLiteral(" AS ") + q;
         } else {
             inner << dflt + QStringLiteral(" AS ") + q;
             openingList << dflt + QStringLiteral(" AS ") + q;
         }
         if (key == QLatin1String("tongsovnd"))
-            outer << QStringLiteral("CASE WHEN sodungoaite = 1 THEN (CASE WHEN tongsovnd = 0 THEN tongsovnd ELSE -tongsovnd END)"
-                                    " ELSE tongsovnd END AS ") + q;
+            outer << storedAs(c, QStringLiteral("CASE WHEN sodungoaite = 1 THEN (CASE WHEN tongsovnd = 0 THEN tongsovnd ELSE"
+                                                " -tongsovnd END) ELSE tongsovnd END")) +
+                         QStringLiteral(" AS ") + q;
         else if (key == QLatin1String("chitietctid"))
             outer << QStringLiteral("CAST(row_number() OVER (PARTITION BY bsec ORDER BY ngayctchuan, sodudauky, bline, bk0,"
                                     " bk1, bk2) AS REAL) AS ") + q;
         else if (key == QLatin1String("mucnsnn"))
             outer << QStringLiteral("bsec AS ") + q;
         else if (printed.contains(key))
-            outer << q;
+            outer << (real ? storedAs(c, q) + QStringLiteral(" AS ") + q : q);
     }
     const QString section = QStringLiteral("CASE WHEN mucnscd>='27' AND mucnscd<>'44' AND mucnscd<>'46' THEN '2' ELSE '1' END");
     // No index holds the item: over most of the year every line is read in
     // the table's order, each finding its voucher by id; a short period's
     // lines are reached through its vouchers' dates.
-    const QString join = periodSpansMostLines(s, r) ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN");
+    const QString join = periodSpansMostLines(ctx, r) ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN");
     const QString rowsSql =
         QStringLiteral("SELECT %1 FROM (SELECT *, %2 AS bsec FROM (SELECT %3, 0 AS bk0, h.id AS bk1, L.id AS bk2 FROM %4 L"
                        " %7 %5 h ON h.id = L.idct WHERE L.mucNSCD>='22' AND L.mucNSCD<='47' AND h.ngayctchuan BETWEEN ?2"
                        " AND ?1 UNION ALL SELECT %6, 1, 0, 0)) WHERE ngayctchuan<>'' ORDER BY bsec, ngayctchuan, sodudauky,"
                        " bline, bk0, bk1, bk2")
-            .arg(outer.join(u','), section, inner.join(u','), financeTable(QStringLiteral("chitietct")), chungtu,
+            .arg(outer.join(u','), section, inner.join(u','), financeTable(ctx, QStringLiteral("chitietct")), chungtu,
                  openingList.join(u','), join);
     const db::Recordset rows =
         db::Recordset::snapshot(s, rowsSql, {r.endKey, r.startKey, QStringLiteral("Số dư đầu kỳ"), y0 + income - spent});
@@ -259,16 +261,16 @@ BuildResult grassrootsBook(const BookRequest& r, BookPrinter& printer)
         return failed(rows.error());
     if (rows.recordCount() == 0)
         return emptyBook();
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     for (const QString& n : names)
-        if (!templateThere(templatePath(n)))
+        if (!templateThere(templatePath(ctx, n)))
             return BuildResult::MissingTemplate;
     PrintJob j = baseJob(r, h);
     j.rows = rows;
     j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
     signatories(j, h);
     for (int v = 0; v < names.size(); ++v) {
-        j.reportFile = templatePath(names.at(v));
+        j.reportFile = templatePath(ctx, names.at(v));
         j.windowTitle = QStringLiteral("So thu chi tai chinh cong doan co so (Tap %1)").arg(v + 1);
         printer.print(j);
         j.windowLeft += 40;
@@ -279,9 +281,9 @@ BuildResult grassrootsBook(const BookRequest& r, BookPrinter& printer)
 
 } // namespace
 
-BuildResult materialBook(int kind, const BookRequest& request, BookPrinter& printer)
+BuildResult materialBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer)
 {
-    return kind == 29 ? grassrootsBook(request, printer) : stockBook(kind, request, printer);
+    return kind == 29 ? grassrootsBook(ctx, request, printer) : stockBook(ctx, kind, request, printer);
 }
 
 } // namespace books

@@ -5,6 +5,6 @@
 
 namespace books {
 
-BuildResult materialBook(int kind, const BookRequest& request, BookPrinter& printer);
+BuildResult materialBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer);
 
 } // namespace books

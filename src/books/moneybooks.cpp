@@ -1,10 +1,10 @@
 #include "books/moneybooks.h"
 
+#include "books/bookcatalog.h"
 #include "books/bookextract.h"
 #include "books/bookframe.h"
 #include "platform/db/session.h"
 #include "core/accountsummary.h"
-#include "core/globals.h"
 #include "core/worktransaction.h"
 
 #include <QtCore/QDate>
@@ -69,28 +69,30 @@ struct RunningKind {
 
 RunningKind runningKind(int kind, const BookRequest& r)
 {
+    const BookKind* k = bookKind(kind);
+    const QString account = k ? k->bookAccount : QString();
     switch (kind) {
     case 3:
-        return {QStringLiteral("1111"), QStringLiteral("111"), QStringLiteral("brsoquytienmatvnd"), QStringLiteral("So quy tien mat VND")};
+        return {account, QStringLiteral("111"), QStringLiteral("brsoquytienmatvnd"), QStringLiteral("So quy tien mat VND")};
     case 4:
-        return {QStringLiteral("1112"), QStringLiteral("111"), QStringLiteral("brsoquytienmatnt"), QStringLiteral("So quy tien mat ngoai te")};
+        return {account, QStringLiteral("111"), QStringLiteral("brsoquytienmatnt"), QStringLiteral("So quy tien mat ngoai te")};
     case 5:
-        return {QStringLiteral("1121"), QStringLiteral("112"), QStringLiteral("brsotienguivnd"), QStringLiteral("So tien gui VND")};
+        return {account, QStringLiteral("112"), QStringLiteral("brsotienguivnd"), QStringLiteral("So tien gui VND")};
     case 6:
-        return {QStringLiteral("1122"), QStringLiteral("112"), QStringLiteral("brsotienguint"), QStringLiteral("So tien gui ngoai te")};
+        return {account, QStringLiteral("112"), QStringLiteral("brsotienguint"), QStringLiteral("So tien gui ngoai te")};
     case 32:
-        return {QStringLiteral("15"), QStringLiteral("15"), QStringLiteral("brsokho"), QStringLiteral("So kho vat tu hang hoa")};
+        return {account, QStringLiteral("15"), QStringLiteral("brsokho"), QStringLiteral("So kho vat tu hang hoa")};
     default:
-        return {QString(), QStringLiteral("462"),
+        return {account, QStringLiteral("462"),
                 r.onePage ? QStringLiteral("brsoquyxahoituthien2") : QStringLiteral("brsoquyxahoituthien"),
                 QStringLiteral("So thu chi quy xa hoi")};
     }
 }
 
 // The bank line of the bank books' heading.
-QString bankLine(const QString& account)
+QString bankLine(const BookContext& ctx, const QString& account)
 {
-    const db::Recordset& rs = G().gRsNganHang;
+    const db::Recordset& rs = ctx.banks;
     for (int i = 0; i < rs.recordCount(); ++i)
         if (rs.valueAt(i, QStringLiteral("Sohieutaikhoannganhang")).toString() == account)
             return QStringLiteral("Tài khoản : 112 - ") + rs.valueAt(i, QStringLiteral("Tennganhang")).toString() +
@@ -104,13 +106,13 @@ QString bankLine(const QString& account)
 // straight from the vouchers (never written anywhere), each cast as the work
 // table would have kept it. The balances run in the ordered read as they ran
 // row by row: from the opening, adding each row's movement in book order.
-db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
+db::Recordset bookRows(const BookContext& ctx, db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
                        double openVnd, double openNt, const QSet<QString>& printed)
 {
     const bool social = kind == 43, foreign = kind == 4 || kind == 6;
-    const QList<BookColumn> cols = bookColumns(s);
-    const QString so = workTable(QStringLiteral("soquytienmat"));
-    const ExtractHalf halves[] = {extractHalf(r, ks, frame, true), extractHalf(r, ks, frame, false)};
+    const QList<BookColumn> cols = bookColumns(ctx);
+    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
+    const ExtractHalf halves[] = {extractHalf(ctx, r, ks, frame, true), extractHalf(ctx, r, ks, frame, false)};
     const auto fallback = [](const BookColumn& c) {
         return c.dflt.isEmpty() ? QStringLiteral("NULL") : storedAs(c, u'(' + c.dflt + u')');
     };
@@ -118,10 +120,17 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
     // sorts: those the lines fill, those the book's own rows changed, and
     // those the order and the balances read. The rest are put back as their
     // defaults once the rows are in order.
-    const QSet<QString> ordering{QStringLiteral("id"),          QStringLiteral("ngayctchuan"),     QStringLiteral("sodudauky"),
-                                 QStringLiteral("chitietctid"), QStringLiteral("strsotienngoaiteno"), QStringLiteral("sotienvndno"),
-                                 QStringLiteral("sotienvndco"), QStringLiteral("sotienngoaiteno"), QStringLiteral("sotienngoaiteco"),
-                                 QStringLiteral("soduvnd"),     QStringLiteral("sodungoaite")};
+    QSet<QString> ordering{QStringLiteral("id"),          QStringLiteral("ngayctchuan"), QStringLiteral("sodudauky"),
+                           QStringLiteral("chitietctid"), QStringLiteral("sotienvndno"), QStringLiteral("sotienvndco"),
+                           QStringLiteral("soduvnd")};
+    // The foreign amounts run a balance of their own; the social fund's
+    // sections follow the counterparty and open with its balance.
+    if (foreign || social)
+        ordering << QStringLiteral("sotienngoaiteno") << QStringLiteral("sotienngoaiteco");
+    if (foreign)
+        ordering << QStringLiteral("sodungoaite");
+    if (social)
+        ordering << QStringLiteral("strsotienngoaiteno");
     QSet<QString> live = ordering;
     for (const ExtractHalf& h : halves)
         for (const QString& c : h.columns)
@@ -156,12 +165,15 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
     // (they were written first), bk2..bk4 keep the order they were written in.
     QString rows = QStringLiteral("SELECT %1, 1 AS bk0, 1 AS bk1, id AS bk2, 0 AS bk3, 0 AS bk4 FROM %2").arg(names.join(u','), so);
     db::Params rowParams;
-    for (int half = 0; half < 2; ++half) {
-        rows += QStringLiteral(" UNION ALL SELECT %1, 1, 0, %2, H.id, L.id")
-                    .arg(extractedRow(carried, halves[half], shown, QStringLiteral("NULL")))
-                    .arg(half) +
-                halves[half].from;
-        rowParams += halves[half].params;
+    {
+        QStringList sides[2];
+        for (int half = 0; half < 2; ++half)
+            sides[half] = extractedValues(carried, halves[half], shown, QStringLiteral("NULL"))
+                          << QStringLiteral("1 AS bk0") << QStringLiteral("0 AS bk1") << QStringLiteral("%1 AS bk2").arg(half)
+                          << QStringLiteral("H.id AS bk3") << QStringLiteral("L.id AS bk4");
+        const Statement lines = bothHalves(halves[0], halves[1], sides[0], sides[1]);
+        rows += QStringLiteral(" UNION ALL ") + lines.sql;
+        rowParams += lines.params;
     }
     QStringList nulls;
     for (int i = 0; i < carried.size(); ++i)
@@ -206,10 +218,13 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
         p = rowParams;
     } else {
         const QString moved = foreign ? QStringLiteral("1") : QStringLiteral("%1 + %2 <> 0").arg(no, co);
-        const QString runs = QStringLiteral("SELECT *, sum(CASE WHEN bk0 = 0 THEN ? WHEN %1 THEN %2 - %3 END) OVER w AS brunv,"
-                                            " sum(CASE WHEN bk0 = 0 THEN ? ELSE %4 - %5 END) OVER w AS brunn FROM (%6)"
-                                            " WINDOW w AS (ORDER BY %7%8)")
-                                 .arg(moved, no, co, ntNo, ntCo, rows, order, running);
+        const QString runs = QStringLiteral("SELECT *, sum(CASE WHEN bk0 = 0 THEN ? WHEN %1 THEN %2 - %3 END) OVER w AS brunv%4"
+                                            " FROM (%5) WINDOW w AS (ORDER BY %6%7)")
+                                 .arg(moved, no, co,
+                                      foreign ? QStringLiteral(", sum(CASE WHEN bk0 = 0 THEN ? ELSE %1 - %2 END) OVER w AS brunn")
+                                                    .arg(ntNo, ntCo)
+                                              : QString(),
+                                      rows, order, running);
         for (const BookColumn& c : cols) {
             if (!printed.contains(c.name.toLower()))
                 continue;
@@ -224,7 +239,9 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
                 out << q;
         }
         sql = QStringLiteral("SELECT %1 FROM (%2) WHERE bk0 = 1 AND ngayctchuan<>'' ORDER BY %3").arg(out.join(u','), runs, order);
-        p << openVnd << openNt;
+        p << openVnd;
+        if (foreign)
+            p << openNt;
         p += rowParams;
     }
     return db::Recordset::snapshot(s, sql, p);
@@ -232,10 +249,9 @@ db::Recordset bookRows(db::Session& s, int kind, const BookRequest& r, const Ext
 
 } // namespace
 
-BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult runningBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
 {
-    db::Session& s = *session();
-    SharedState& g = G();
+    db::Session& s = *session(ctx);
     const RunningKind k = runningKind(kind, r);
     const FrameFilters frame = frameFilters(r);
     const bool social = kind == 43;
@@ -255,7 +271,10 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     // every line of the period. Cash and bank in đồng hold many: they do so
     // only when the account's lines are fewer than the period's (a long
     // period), and walk the period's vouchers otherwise.
-    ks.linesFirst = (kind != 3 && kind != 5) || accountNarrowsMore(s, extractLinesTable(), k.prefix, r);
+    ks.linesFirst = (kind != 3 && kind != 5) || accountNarrowsMore(ctx, QStringLiteral("chitietct"), k.prefix, r);
+    // ... and where the account's lines are a large share of all, every line
+    // is read once in the table's order, a row per side it stands on.
+    ks.scanLines = ks.linesFirst && !social && !accountIndexPays(ctx, QStringLiteral("chitietct"), k.prefix);
     if (social) {
         const QString range = QStringLiteral(" AND ((L.matk%1 >= '4624' AND L.matk%1 < '4625') OR (L.matk%1 >= '6624' AND"
                                              " L.matk%1 < '6625'))");
@@ -295,8 +314,8 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     plain.closingFrameShown = false; // closing vouchers always count here
     // The work table keeps only the book's own rows (openings, cumulative
     // pieces); the lines are read straight from the vouchers at the end.
-    const QString so = workTable(QStringLiteral("soquytienmat"));
-    const QString th = workTable(QStringLiteral("tonghoptaikhoan"));
+    const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
+    const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     if (!s.exec(QStringLiteral("DELETE FROM ") + so))
         return failed(s.lastError());
 
@@ -381,8 +400,8 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
             where = QStringLiteral(" WHERE matk LIKE '1122%' AND SHtaikhoannganhang = ?");
             p << r.bankAccount;
         }
-        if (r.startKey == g.gNamLamViec + QStringLiteral("0101")) {
-            open = readOpenings(s, financeTable(QStringLiteral("sodudaunam")), where, p, true);
+        if (r.startKey == ctx.files.year + QStringLiteral("0101")) {
+            open = readOpenings(s, financeTable(ctx, QStringLiteral("sodudaunam")), where, p, true);
         } else {
             const bool ok = kind == 32 ? LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("15*"), QString(), QString(), QString(),
                                                            QString(), QString(), QString(), QStringLiteral("matk"), false)
@@ -402,9 +421,9 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     const double openNt = open.ntNo - open.ntCo;
     double openingsSum = 0;
     PrintJob j;
-    QSet<QString> printed = layoutNames({templatePath(k.layout)});
+    QSet<QString> printed = layoutNames({templatePath(ctx, k.layout)});
     printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
-    j.rows = bookRows(s, kind, plain, ks, frame, openVnd, openNt, printed);
+    j.rows = bookRows(ctx, s, kind, plain, ks, frame, openVnd, openNt, printed);
     if (!j.rows.ok())
         return failed(j.rows.error());
     if (social) {
@@ -429,11 +448,11 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     }
 
     // 7-8. Template, title and formulas.
-    const UnitHeader h = readUnitHeader(s);
+    const UnitHeader h = readUnitHeader(ctx);
     const db::Recordset rows = j.rows;
     j = baseJob(r, h);
     j.rows = rows;
-    j.reportFile = templatePath(k.layout);
+    j.reportFile = templatePath(ctx, k.layout);
     j.windowTitle = k.title;
     j.groupTree = social;
     if (!templateThere(j.reportFile))
@@ -455,14 +474,14 @@ BuildResult runningBook(int kind, const BookRequest& r, BookPrinter& printer)
     case 5:
         j.formulas.insert(0, QStringLiteral("sodudaukyvnd = ") + number(openVnd));
         j.formulas.insert(1, period);
-        j.formulas.insert(3, textFormula(QStringLiteral("tieudedong3"), bankLine(r.bankAccount)));
+        j.formulas.insert(3, textFormula(QStringLiteral("tieudedong3"), bankLine(ctx, r.bankAccount)));
         break;
     default: // 4, 6
         j.formulas.insert(0, QStringLiteral("sodudaukyvnd = ") + number(openVnd));
         j.formulas.insert(1, QStringLiteral("sodudaukynt = ") + number(openNt));
         j.formulas.insert(2, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
         j.formulas.insert(3, kind == 4 ? textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Loại tiền : ") + r.currency)
-                                       : textFormula(QStringLiteral("tieudedong3"), bankLine(r.bankAccount)));
+                                       : textFormula(QStringLiteral("tieudedong3"), bankLine(ctx, r.bankAccount)));
         break;
     }
     signatories(j, h);

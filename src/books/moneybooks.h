@@ -6,9 +6,9 @@
 
 namespace books {
 
-BuildResult runningBook(int kind, const BookRequest& request, BookPrinter& printer);
-BuildResult detailBook(int kind, const BookRequest& request, BookPrinter& printer);
-BuildResult accountSummaryBook(int kind, const BookRequest& request, BookPrinter& printer);
+BuildResult runningBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer);
+BuildResult detailBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer);
+BuildResult accountSummaryBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer);
 
 // The first day key of the quarter a period key falls in ("yyyy" + "0101",
 // "0401", "0701" or "1001").

@@ -1,6 +1,7 @@
 #include "books/bookbuilder.h"
 #include "books/bookcatalog.h"
 
+#include <QtCore/QSet>
 #include <gtest/gtest.h>
 
 using namespace books;
@@ -72,4 +73,71 @@ TEST(BookCatalog, VolumeCaptionsTakeTheirHeads)
     EXPECT_EQ(volumeCaption(many, 8), QStringLiteral("Tập 8 (125-126-127-128)"));
     EXPECT_EQ(textFormula(QStringLiteral("tendonvi"), QStringLiteral("Hội O'Brien")),
               QStringLiteral("tendonvi = 'Hội O''Brien'"));
+}
+
+// The one table of kinds holds every kind a list offers, and no other: a
+// kind no list offers has no builder.
+TEST(BookCatalog, TheKindTableHoldsEveryKindTheListsOffer)
+{
+    QSet<int> offered;
+    for (const BookList l : {BookList::A, BookList::B, BookList::C})
+        for (const CatalogEntry& e : booksOf(l)) {
+            offered << e.kind;
+            EXPECT_NE(bookKind(e.kind), nullptr) << e.name.toStdString();
+        }
+    QSet<int> held;
+    for (const BookKind& k : bookKinds()) {
+        EXPECT_FALSE(held.contains(k.kind)) << k.kind;
+        held << k.kind;
+        EXPECT_EQ(bookKind(k.kind), &k);
+    }
+    EXPECT_EQ(held, offered);
+    for (int never : {0, 2, 12, 16, 17, 18, 19, 20, 25, 26, 45})
+        EXPECT_EQ(bookKind(never), nullptr) << never;
+}
+
+// The tracking books' names sort into their families by one rule, for the
+// dialog's presets and the builder's layouts alike.
+TEST(BookCatalog, ABooksNameSortsItIntoItsFamily)
+{
+    struct Case {
+        const char* name;
+        bool summary;
+        BookFamily family;
+        const char* account;
+        const char* layout; // the detail or summary book's
+    };
+    const Case cases[] = {
+        {"Sổ theo dõi tạm ứng", false, BookFamily::Advances, "312", "brtheodoitamung"},
+        {"Sổ tổng hợp tạm ứng", true, BookFamily::Advances, "312", "brtonghoptktamung"},
+        {"Sổ theo dõi cho vay, đầu tư tài chính", false, BookFamily::Loans, "311", "brtheodoichovay"},
+        {"Sổ tổng hợp cho vay, đầu tư tài chính", true, BookFamily::Loans, "311", "brtonghoptkchovay"},
+        {"Sổ theo dõi các khoản phải trả", false, BookFamily::Payables, "331", "brtheodoiphaitra"},
+        {"Sổ tổng hợp các khoản phải trả", true, BookFamily::Payables, "331", "brtonghoptkphaitra"},
+        {"Sổ tổng hợp thu chi các quỹ xã hội", true, BookFamily::SocialFunds, "4624", "brtonghoptkquyxahoi"},
+        {"Sổ theo dõi nguồn kinh phí", false, BookFamily::Funding, "461", "brtheodoinguonkinhphi"},
+        {"Sổ theo dõi thu nộp của CĐ cơ sở", false, BookFamily::MemberDues, "354", "brtheodoicapphatthunop"},
+        {"Sổ theo dõi cấp phát cho CĐ cơ sở", false, BookFamily::Grants, "341", "brtheodoicapphat"},
+        // Letter case and the accented letters the patterns leave open.
+        {"SỔ THEO DÕI TẠM ỨNG", false, BookFamily::Advances, "312", "brtheodoitamung"},
+        {"Sổ chi tiết các tài khoản", false, BookFamily::None, "", ""},
+        {"Sổ tổng hợp tài khoản", true, BookFamily::None, "", ""},
+        // A social fund is no tracking book of its own; a funding source no summary.
+        {"Sổ thu chi quỹ xã hội", false, BookFamily::None, "", ""},
+        {"Sổ theo dõi nguồn kinh phí", true, BookFamily::None, "", ""},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const BookFamily f = familyOf(name, c.summary);
+        EXPECT_EQ(f, c.family) << c.name;
+        const FamilyBooks& b = familyBooks(f);
+        EXPECT_EQ(b.account, QLatin1String(c.account)) << c.name;
+        EXPECT_EQ(c.summary ? b.summaryLayout : b.detailLayout, QLatin1String(c.layout)) << c.name;
+    }
+    // Every tracking book the simple mode offers has its family.
+    for (const CatalogEntry& e : booksOf(BookList::A)) {
+        if (e.kind == 8 || e.kind == 13) {
+            EXPECT_NE(familyOf(e.name, e.kind == 13), BookFamily::None) << e.name.toStdString();
+        }
+    }
 }

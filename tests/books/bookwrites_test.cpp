@@ -85,10 +85,10 @@ TEST_F(BookWrites, BooksBuildWhileAnotherMachineSavesTheFinanceFile)
         r.startKey = QStringLiteral("20150101");
         r.endKey = QStringLiteral("20151231");
         r.volumes = {1};
-        r.accountHeads = books::accountHeadsInUse();
+        r.accountHeads = books::accountHeadsInUse(books::bookContext());
         r.account = QLatin1String(c.account);
         CountRows p;
-        EXPECT_EQ(books::LapVaInSo(c.kind, r, p), books::BuildResult::Printed) << rec.last().toStdString();
+        EXPECT_EQ(books::LapVaInSo(books::bookContext(), c.kind, r, p), books::BuildResult::Printed) << rec.last().toStdString();
         EXPECT_GT(p.rows, 0);
         EXPECT_FALSE(s.inTransaction());
     }

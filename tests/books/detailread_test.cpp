@@ -42,7 +42,7 @@ struct DetailRead : Fixture {
         if (kind == 8)
             r.account = QStringLiteral("3311");
         KeepRows p;
-        EXPECT_EQ(books::LapVaInSo(kind, r, p), books::BuildResult::Printed) << rec.last().toStdString();
+        EXPECT_EQ(books::LapVaInSo(books::bookContext(), kind, r, p), books::BuildResult::Printed) << rec.last().toStdString();
         return p;
     }
 };

@@ -1,5 +1,6 @@
 #include "books/books2_stock_fixture.h"
 #include "books/assetbooks.h"
+#include "support/sharedfiles.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QComboBox>
@@ -180,6 +181,25 @@ TEST_F(AssetBooks, EachBookListsTheAssetsOfItsYear)
     EXPECT_EQ(formula(0, "fnam1"), QStringLiteral("2015"));
 }
 
+// A cost book printed again changes no asset's mark: it writes nothing to the
+// assets file, so another machine's pending save of that file holds it up no
+// more than any other book (it used to wait for the write lock and fail).
+TEST_F(AssetBooks, ACostBookPrintedAgainWaitsForNoSaveOfTheAssetsFile)
+{
+    fillYear();
+    assets();
+    ASSERT_EQ(book("Sổ theo dõi nguyên giá TSCĐ", "").size(), 1);
+    testsupport::OtherMachineWrite other;
+    ASSERT_TRUE(other.hold(s.pathOf(db::schema::Assets)));
+    testsupport::ShortWriteWait wait(s);
+    rec->texts.clear();
+    const QList<QStringList> again = book("Sổ theo dõi nguyên giá TSCĐ", "");
+    ASSERT_EQ(again.size(), 1) << rec->last().toStdString();
+    EXPECT_TRUE(rec->texts.isEmpty());
+    EXPECT_EQ(wait.waits, 0);
+    EXPECT_TRUE(holdsRun(again[0], {S("A1")}));
+}
+
 // An asset kept on the register without any ledger row (brought over from an
 // old register), with a year's wear typed on it: the books show the
 // register's own values.
@@ -243,10 +263,10 @@ TEST_F(AssetBooks, CustomDatesChooseTheYearByBookAndSectionsAskForTheDepartmentL
     // Both dates blank with "Tùy chọn": the working year.
     books::BookRequest r;
     r.customDates = true;
-    EXPECT_EQ(books::assetReportYear(35, r), QStringLiteral("2015"));
+    EXPECT_EQ(books::assetReportYear(books::bookContext(), 35, r), QStringLiteral("2015"));
     r.date1 = QStringLiteral("01/10/2014");
-    EXPECT_EQ(books::assetReportYear(35, r), QStringLiteral("2014"));
-    EXPECT_EQ(books::assetReportYear(41, r), QStringLiteral("2015"));
+    EXPECT_EQ(books::assetReportYear(books::bookContext(), 35, r), QStringLiteral("2014"));
+    EXPECT_EQ(books::assetReportYear(books::bookContext(), 41, r), QStringLiteral("2015"));
 }
 
 TEST_F(AssetBooks, AMissingSecondVolumePrintsNothing)

@@ -255,10 +255,10 @@ TEST_F(BookDialog, TheBookListsCheckBoxesStandClearOfTheirRows)
 
 TEST_F(BookDialog, AccountTitlesNameTheHeadAndTheAccount)
 {
-    EXPECT_EQ(books::TieuDeTaiKhoan(QStringLiteral("1111")), QStringLiteral("1111 : Tiền mặt - Tiền Việt Nam"));
-    EXPECT_EQ(books::TieuDeTaiKhoan(QStringLiteral("111")), QStringLiteral("111 : Tiền mặt"));
-    EXPECT_EQ(books::TieuDeTaiKhoan(QStringLiteral("999")), QStringLiteral("999 : "));
-    EXPECT_EQ(books::TieuDeTaiKhoan(QString()), QStringLiteral(" : "));
+    EXPECT_EQ(books::TieuDeTaiKhoan(books::bookContext(), QStringLiteral("1111")), QStringLiteral("1111 : Tiền mặt - Tiền Việt Nam"));
+    EXPECT_EQ(books::TieuDeTaiKhoan(books::bookContext(), QStringLiteral("111")), QStringLiteral("111 : Tiền mặt"));
+    EXPECT_EQ(books::TieuDeTaiKhoan(books::bookContext(), QStringLiteral("999")), QStringLiteral("999 : "));
+    EXPECT_EQ(books::TieuDeTaiKhoan(books::bookContext(), QString()), QStringLiteral(" : "));
 }
 
 TEST_F(BookDialog, ClosingEmptiesTheWorkTables)

@@ -21,10 +21,10 @@ protected:
         r.startKey = QStringLiteral("20150101");
         r.endKey = QStringLiteral("20151231");
         r.periodTitle = QStringLiteral("Năm 2015");
-        r.accountHeads = books::accountHeadsInUse();
+        r.accountHeads = books::accountHeadsInUse(books::bookContext());
         r.volumes = {1};
         Capture c;
-        EXPECT_EQ(books::LapVaInSo(1, r, c), books::BuildResult::Printed);
+        EXPECT_EQ(books::LapVaInSo(books::bookContext(), 1, r, c), books::BuildResult::Printed);
         QStringList out;
         if (c.jobs.size() != 1)
             return out;

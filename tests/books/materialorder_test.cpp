@@ -53,7 +53,7 @@ struct MaterialOrder : Fixture {
         r.endKey = QLatin1String(to);
         r.periodTitle = QString::fromUtf8(title);
         r.account = QStringLiteral("1521");
-        return books::LapVaInSo(33, r, p);
+        return books::LapVaInSo(books::bookContext(), 33, r, p);
     }
 };
 

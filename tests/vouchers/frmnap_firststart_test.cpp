@@ -86,8 +86,8 @@ protected:
         r.startKey = QStringLiteral("20150601");
         r.endKey = QStringLiteral("20150630");
         r.periodTitle = QStringLiteral("Tháng 6 - 2015");
-        r.accountHeads = books::accountHeadsInUse();
-        const books::BuildResult b = books::LapVaInSo(15, r, printer);
+        r.accountHeads = books::accountHeadsInUse(books::bookContext());
+        const books::BuildResult b = books::LapVaInSo(books::bookContext(), 15, r, printer);
         EXPECT_EQ(b, books::BuildResult::Printed) << rec.last().toStdString();
         return printer.rows;
     }

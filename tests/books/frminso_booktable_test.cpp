@@ -1,0 +1,128 @@
+// The table of book kinds through the dialog: every book of every list,
+// chosen and given what its print waits for, opens its previews or says why
+// it cannot; a kind no builder makes is refused with its message.
+#include "books/books3_fixture.h"
+
+#include "books/bookcatalog.h"
+
+namespace {
+
+using bookstest::kUsd;
+using bookstest::kUsdAccount;
+
+const QString kNoVoucher = QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!");
+const QString kNoBuilder = QStringLiteral("Chương trình không lập được loại sổ này!");
+
+struct BookTable : bookstest::KindsFixture {
+    void closePreviews()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("report::ReportPreview"))
+                delete w;
+    }
+    // The first bank account the combo offers for the book chosen.
+    void firstBank()
+    {
+        activate();
+        forms::DataCombo* c = win->DBCombonganhang;
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = 0; i < c->count() && c->boundText().trimmed().isEmpty(); ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        ASSERT_FALSE(c->boundText().trimmed().isEmpty());
+    }
+};
+
+TEST_F(BookTable, EveryBookOfEveryListPrintsOrSaysWhy)
+{
+    fillKinds();
+    struct Mode {
+        bool accounts, grassroots;
+        int books;
+    };
+    int printed = 0, told = 0;
+    for (const Mode m : {Mode{false, true, 21}, Mode{true, true, 25}, Mode{true, false, 34}}) {
+        G().gCoDungTaiKhoan = m.accounts;
+        G().gLaCongDoanCoSo = m.grassroots;
+        open();
+        const QList<books::CatalogEntry> list = books::booksOf(books::listFor(m.accounts, m.grassroots));
+        ASSERT_EQ(list.size(), m.books);
+        ASSERT_EQ(win->List1->count(), m.books);
+        for (const books::CatalogEntry& e : list) {
+            SCOPED_TRACE(e.name.toStdString());
+            const books::BookKind* k = books::bookKind(e.kind);
+            ASSERT_NE(k, nullptr);
+            activate();
+            choose(e.name);
+            EXPECT_EQ(win->chosenKind(), e.kind);
+            if (k->needs != books::PrintNeeds::NoPeriod)
+                enter(win->Txtthang, QStringLiteral("Cả năm"));
+            switch (k->needs) {
+            case books::PrintNeeds::Account:
+                // The tracking books of the simple mode come with their account.
+                if (win->DBCombotaikhoan->text().isEmpty())
+                    typeCombo(win->DBCombotaikhoan, k->has(books::StockAccount) ? QStringLiteral("152") : QStringLiteral("111"));
+                break;
+            case books::PrintNeeds::Currency:
+                typeCombo(win->DBComboloaitien, kUsd);
+                break;
+            case books::PrintNeeds::AccountAndCurrency:
+                typeCombo(win->DBCombotaikhoan, QStringLiteral("1112"));
+                typeCombo(win->DBComboloaitien, kUsd);
+                break;
+            case books::PrintNeeds::BankAccount:
+                if (e.kind == 6)
+                    pickBound(win->DBCombonganhang, kUsdAccount);
+                else
+                    firstBank();
+                break;
+            case books::PrintNeeds::Volume:
+                EXPECT_TRUE(win->Check[1]->isChecked());
+                break;
+            case books::PrintNeeds::Nothing:
+            case books::PrintNeeds::NoPeriod:
+                break;
+            }
+            activate();
+            ASSERT_TRUE(win->cmdin->isEnabled());
+            rec->texts.clear();
+            click(win->cmdin);
+            if (win->lastRunners().empty()) {
+                EXPECT_EQ(rec->texts, QStringList{kNoVoucher});
+                ++told;
+            } else {
+                EXPECT_FALSE(rec->texts.contains(kNoBuilder));
+                ++printed;
+            }
+            closePreviews();
+        }
+        win.reset();
+    }
+    // The year has lines for most books; those it leaves without any say so.
+    EXPECT_EQ(printed + told, 80);
+    EXPECT_GE(printed, 50);
+}
+
+// Printing what no builder makes is said, not skipped: kinds no list offers
+// and numbers beyond the catalogue.
+TEST_F(BookTable, AKindWithoutABuilderIsRefusedWithItsMessage)
+{
+    fillKinds();
+    struct Counter : books::BookPrinter {
+        int prints = 0;
+        void print(const books::PrintJob&) override { ++prints; }
+    };
+    books::BookRequest r;
+    r.startKey = QStringLiteral("20150101");
+    r.endKey = QStringLiteral("20151231");
+    r.periodTitle = QStringLiteral("Năm 2015");
+    for (const int kind : {0, 2, 12, 16, 20, 25, 26, 45, -1}) {
+        rec->texts.clear();
+        Counter p;
+        EXPECT_EQ(books::LapVaInSo(books::bookContext(), kind, r, p), books::BuildResult::NotBuilt) << kind;
+        EXPECT_EQ(p.prints, 0) << kind;
+        EXPECT_EQ(rec->texts, QStringList{kNoBuilder}) << kind;
+    }
+}
+
+} // namespace
