@@ -207,7 +207,7 @@ KetQuaCacKetChuyen ThayCacChungTuKetChuyen(const WriteContext& ctx, const QStrin
         return fail(QString());
     const DauCapNhat dau(ctx);
     for (qint64 id : chungTuKetChuyenTheoNhan(ctx, tag, anywhere)) {
-        if (const QString refused = vouchers::deleteVoucher(kc, id, kLoaiChungTuKetChuyen()); !refused.isEmpty())
+        if (const QString refused = messageOf(vouchers::deleteVoucher(kc, id, kLoaiChungTuKetChuyen())); !refused.isEmpty())
             return fail(refused);
         ++out.removed;
     }

@@ -2,6 +2,7 @@
 // The four files of 2015 fresh from their templates, attached to a session of
 // the test's own, and the write context the writers take over them.
 #include "support/testsupport.h"
+#include "budget/budgetsave.h"
 #include "platform/db/session.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -13,6 +14,19 @@
 #include <tuple>
 
 namespace writerstest {
+
+// A B07 settlement of the input book for `unit` and `period`, its lines those
+// typed into the work file's chitieuNSCDtemp.
+inline budget::BaoCaoCanLuu b07Report(const QString& unit, const QString& period)
+{
+    budget::BaoCaoCanLuu r;
+    r.book = QStringLiteral("baocaoNSCD");
+    r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+    r.period = period;
+    r.unitName = unit;
+    r.header.insert(QStringLiteral("loaibaocao"), r.title);
+    return r;
+}
 
 class Fixture : public ::testing::Test {
 protected:
