@@ -49,6 +49,22 @@ def signatures(captions, names):
     ]
 
 
+def signature_block():
+    """The preparer and the accountant under their captions, and the one who
+    signs for the unit under the heading lines the unit information gives
+    (Deky1 to Deky3: "T/M Ban chấp hành", "KT. Chủ tịch", a title)."""
+    heading = [{"text": "{@Deky%d}" % i, "bold": True} for i in (1, 2, 3)]
+    return [
+        {"cells": ["", "", {"text": "Ngày {#day} tháng {#month} năm {#year}", "italic": True}], "columns": True,
+         "spaceBefore": 4},
+        {"cells": [{"text": "Người lập biểu", "bold": True}, {"text": "Kế toán", "bold": True}, heading[0]],
+         "columns": True},
+        {"cells": ["", "", heading[1]], "columns": True, "hideWhenEmpty": True},
+        {"cells": ["", "", heading[2]], "columns": True, "hideWhenEmpty": True},
+        {"cells": ["{@nguoilapso}", "{@phutrachketoan}", "{@Tennguoiky}"], "columns": True, "spaceBefore": 16},
+    ]
+
+
 FOOTER = [{"right": {"text": "Trang {#page}/{#pages}", "italic": True, "size": 8}}]
 
 # The item columns every portrait grid starts with.
@@ -191,8 +207,7 @@ def portrait(name, heading, form, grid, figures, signed=True, chief=False, unit_
     if chief:
         summary += signatures(["Người lập", "Thủ trưởng đơn vị"], ["{@Nguoilapso}", "{@Thutruong}"])
     elif signed:
-        summary += signatures(["{@Deky1}", "{@Deky2}", "{@Deky3}"], ["{@nguoilapso}", "{@phutrachketoan}",
-                                                                     "{@Tennguoiky}"])
+        summary += signature_block()
     table = {"columns": GRIDS[grid], "rowLines": "solid", "repeatHeader": True,
              "rowStyles": [{"field": "masotieumuc", "equals": "00", "bold": True}]}
     out = {
@@ -271,8 +286,7 @@ def notice(name, heading, table, figures):
     ] + body
     summary = [{"left": {"text": "Nhận xét:", "bold": True}, "showIf": "Dongtbao4", "spaceBefore": 3}]
     summary += lines("Dongtbao", 10, 4)
-    summary += signatures(["{@Deky1}", "{@Deky2}", "{@Deky3}"], ["{@nguoilapso}", "{@phutrachketoan}",
-                                                                 "{@Tennguoiky}"])
+    summary += signature_block()
     out = {"page": page("portrait"), "font": {"family": "DejaVu Sans", "size": 9}, "formulas": formulas,
            "title": title, "pageFooter": FOOTER, "summary": summary}
     if table:
@@ -380,8 +394,7 @@ def landscape(name, figures, unit_cols, signed, last=False, per_kind=False, unit
         out["table"]["sortByGroups"] = True
         out["sections"] = {"GF1": False}
     if signed or last:
-        out["summary"] = signatures(["{@Deky1}", "{@Deky2}", "{@Deky3}"],
-                                    ["{@nguoilapso}", "{@phutrachketoan}", "{@Tennguoiky}"])
+        out["summary"] = signature_block()
     return out
 
 

@@ -238,6 +238,7 @@ books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString
         // The names under the card's signatures.
         {"nguoighiso", h.nguoilapbaocao},
         {"phutrachketoan", h.phutrachketoan},
+        {"Thutruong", h.thutruong},
     };
     for (int i = 0; i < formulas.size(); ++i)
         the.formulas.insert(i, books::textFormula(QLatin1String(formulas[i].first), formulas[i].second));
@@ -281,7 +282,8 @@ books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString
         };
         if (k == 1)
             named << std::pair<const char*, QString>{"nguoighiso", h.nguoilapbaocao}
-                  << std::pair<const char*, QString>{"phutrachketoan", h.phutrachketoan};
+                  << std::pair<const char*, QString>{"phutrachketoan", h.phutrachketoan}
+                  << std::pair<const char*, QString>{"Thutruong", h.thutruong};
         for (int i = 0; i < named.size(); ++i)
             j.formulas.insert(2 + i, books::textFormula(QLatin1String(named[i].first), named[i].second));
         printer.print(j);

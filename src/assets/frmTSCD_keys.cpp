@@ -126,7 +126,9 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
     if (key != 13 && !g.gDangGoThapPhan && (soHop || soLuoi) && (dangSua() || loc) &&
         !(box && box->isReadOnly()) && w != Txtchonnguyengia && w != Txtchongiatriconlai) {
         g.gPhimSoDaXuLy = false;
-        XuLyPhimSo(w, shift, key, g.gDangGoThapPhan);
+        // A grid's digits are in its cell's editor.
+        QWidget* editor = grid ? grid->cellEditor() : nullptr;
+        XuLyPhimSo(editor ? editor : w, shift, key, g.gDangGoThapPhan);
         if (g.gPhimSoDaXuLy)
             return true;
     }

@@ -194,9 +194,11 @@ void frminso::buildControls()
     Optioninrutgon->setText(QStringLiteral("In rút gọn (bỏ dòng trắng)"));
     Optioninrutgon->setChecked(true);
 
+    // The three combos stand right of their labels, as wide as the frames
+    // above them reach.
     lbltaikhoan = make<QLabel>(this, "lbltaikhoan", 4500 + kLeftWider, 2560, 2250, 300);
     lbltaikhoan->setText(QStringLiteral("Chọn số hiệu tài khoản"));
-    DBCombotaikhoan = make<forms::DataCombo>(this, "DBCombotaikhoan", 6800, 2520, 2100 + kWider, 330);
+    DBCombotaikhoan = make<forms::DataCombo>(this, "DBCombotaikhoan", 6800 + kLeftWider, 2520, 2100 + kWider, 330);
     DBCombotaikhoan->setEditable(true);
     DBCombotaikhoan->setRowSource(&Datataikhoan);
     DBCombotaikhoan->setListField(QStringLiteral("matk4so"));
@@ -205,13 +207,13 @@ void frminso::buildControls()
     DBCombotaikhoan->setCompleter(nullptr);
     Lblloaitien = make<QLabel>(this, "Lblloaitien", 4500 + kLeftWider, 2960, 2250, 300);
     Lblloaitien->setText(QStringLiteral("Chọn loại ngoại tệ"));
-    DBComboloaitien = make<forms::DataCombo>(this, "DBComboloaitien", 6800, 2920, 2100 + kWider, 330);
+    DBComboloaitien = make<forms::DataCombo>(this, "DBComboloaitien", 6800 + kLeftWider, 2920, 2100 + kWider, 330);
     DBComboloaitien->setEditable(true);
     DBComboloaitien->setRowSource(&Dataloaitien);
     DBComboloaitien->setListField(QStringLiteral("loaitien"));
     Lblnganhang = make<QLabel>(this, "Lblnganhang", 4500 + kLeftWider, 3360, 2250, 300);
     Lblnganhang->setText(QStringLiteral("Chọn TK ngân hàng"));
-    DBCombonganhang = make<forms::DataCombo>(this, "DBCombonganhang", 6800, 3320, 2100 + kWider, 330);
+    DBCombonganhang = make<forms::DataCombo>(this, "DBCombonganhang", 6800 + kLeftWider, 3320, 2100 + kWider, 330);
     DBCombonganhang->setEditable(true);
     DBCombonganhang->setRowSource(&Datanganhang);
     DBCombonganhang->setListField(QStringLiteral("tenghep"));
@@ -876,6 +878,14 @@ void frminso::nganHangClick()
     DieuKienNHSoDu = {QStringLiteral(" AND SHtaikhoannganhang LIKE ? "), {v}};
     NapDanhSachDoiTuongDonVi();
     KiemTraDuDieuKienIn();
+    showBankStart();
+}
+
+void frminso::showBankStart()
+{
+    // The account number leads the entry; a long bank name runs off the end.
+    if (QLineEdit* line = DBCombonganhang->lineEdit())
+        line->setCursorPosition(0);
 }
 
 bool frminso::eventFilter(QObject* o, QEvent* e)
@@ -927,8 +937,11 @@ bool frminso::eventFilter(QObject* o, QEvent* e)
             accountEntered_ = false;
             taiKhoanLeave();
         }
-        else if (o == DBComboloaitien || o == DBCombonganhang)
+        else if (o == DBComboloaitien || o == DBCombonganhang) {
             KiemTraDuDieuKienIn();
+            if (o == DBCombonganhang)
+                showBankStart();
+        }
     }
     return forms::FormWindow::eventFilter(o, e);
 }

@@ -157,6 +157,8 @@ private:
     bool taiKhoanVatTuSai(const QString& account) const;
     void loaiTienClick();
     void nganHangClick();
+    // The bank account box shows its text from the start.
+    void showBankStart();
     void napNganHang();
     void setDataView(forms::DataView& view, const QString& sql, const db::Params& params);
     books::BookRequest request() const;

@@ -9,6 +9,8 @@
 #include "core/globals.h"
 #include "core/stock.h"
 
+#include <QtCore/QSet>
+
 namespace books {
 
 namespace {
@@ -90,11 +92,15 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
             {QStringLiteral("diengiai"), QStringLiteral("?4")},
         };
         // A ledger column of the work table's own affinity is read as it
-        // stands: the ledger's warehouse and name then come in the order of
-        // its item index, which the merge below walks.
+        // stands.
         QHash<QString, char> ledger;
         for (const BookColumn& c : bookColumns(s, QStringLiteral("vattuHH"), g.gDbTaiChinh.schemaName()))
             ledger.insert(c.name.toLower(), c.affinity);
+        // An item's text stored missing stands with the empty one, as the
+        // summary's openings carry it.
+        static const QSet<QString> kItemTexts{QStringLiteral("tenkho"),   QStringLiteral("tenvtts"),
+                                              QStringLiteral("masovtts"), QStringLiteral("strdongia"),
+                                              QStringLiteral("donvitinh"), QStringLiteral("matk")};
         for (const BookColumn& c : bookColumns(s, QStringLiteral("vattuHHtemp"))) {
             const QString key = c.name.toLower();
             if (key == QLatin1String("id") || !printed.contains(key))
@@ -102,13 +108,14 @@ BuildResult stockBook(int kind, const BookRequest& r, BookPrinter& printer)
             const QString name = db::quoteIdent(c.name);
             opening << keptAs(c, summaryCols.contains(key) ? name : given.value(key)) + QStringLiteral(" AS ") + name;
             const auto own = ledger.constFind(key);
-            lines << (own == ledger.constEnd() ? keptAs(c, QString()) : *own == c.affinity ? name : keptAs(c, name)) +
+            const QString read = kItemTexts.contains(key) ? QStringLiteral("ifnull(%1,'')").arg(name) : name;
+            lines << (own == ledger.constEnd() ? keptAs(c, QString()) : *own == c.affinity ? read : keptAs(c, read)) +
                          QStringLiteral(" AS ") + name;
             outer << name;
         }
         // The openings and the lines merged in book order (an opening has no
         // date and sorts first), each sorted on its own: the lines of one
-        // material at a time, as the ledger's item index brings them. The
+        // material at a time. The
         // outer select, a plain scan of that one ordered result, only drops
         // the two tie-breaking columns and keeps the order.
         const QString sql =

@@ -392,7 +392,7 @@ KetChuyenBaoCao ketChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& 
         v.lines << DongKetChuyen{QStringLiteral("Kết chuyển số nộp cấp trên của đơn vị ") + words, QStringLiteral("461"),
                                  QStringLiteral("353"), nop};
     }
-    const KetQuaKetChuyen k = ThayChungTuKetChuyen(ctx, v, false); // the save stamps once
+    const ClosingVoucherResult k = ThayChungTuKetChuyen(ctx, v, false); // the save stamps once
     if (!k.ok) {
         out.ok = false;
         out.error = k.message;

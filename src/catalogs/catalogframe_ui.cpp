@@ -540,8 +540,13 @@ bool CatalogFrame::deleteCatalogRow()
     const QString table = tableName();
     const catalogwrite::File file = listFile();
     return deleteCurrentRow(
-        [&](qint64 id) { return catalogwrite::deleteRow(fromSharedState(), file, table, id); },
+        [&](qint64 id) { return catalogwrite::deleteRow(writeContext(), file, table, id); },
         firstBox());
+}
+
+WriteContext CatalogFrame::writeContext() const
+{
+    return fromSharedState();
 }
 
 catalogwrite::File CatalogFrame::listFile() const
@@ -569,7 +574,7 @@ qint64 CatalogFrame::saveRow(catalogwrite::RowSave row)
     row.file = listFile();
     if (row.table.isEmpty())
         row.table = tableName();
-    const WriteResult r = catalogwrite::saveRow(fromSharedState(), row);
+    const WriteResult r = catalogwrite::saveRow(writeContext(), row);
     if (!r.ok)
         reportWriteError(r.message);
     return r.ok ? r.id : 0;

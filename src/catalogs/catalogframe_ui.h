@@ -228,6 +228,10 @@ protected:
     bool deleteCatalogRow();
     // The file of the list (the reference file, or the machine's own one).
     catalogwrite::File listFile() const;
+    // What the frame's saves and deletes are written with: the run's context
+    // (a window whose list is guarded by another login gives that login's
+    // rights).
+    virtual WriteContext writeContext() const;
     // Hands the row to the catalogue writer (in the list's file and table
     // unless `row` names another table); the saved row's id, or 0 after
     // telling the user why nothing was written.

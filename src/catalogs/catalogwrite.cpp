@@ -34,6 +34,11 @@ QList<db::Database> markFiles(const WriteContext& ctx)
 }
 } // namespace
 
+const WriterDecl& writerOf(File file, const QString& table)
+{
+    return isUserList(file, table) ? kUserListWriter : kCatalogWriter;
+}
+
 const db::Database& fileOf(const WriteContext& ctx, File file)
 {
     switch (file) {
@@ -208,7 +213,7 @@ QList<db::Database> filesOf(const WriteContext& ctx, const RowSave& row)
 
 WriteResult saveRow(const WriteContext& ctx, const RowSave& row)
 {
-    Write<> w(ctx, kCatalogWriter);
+    Write<> w(ctx, writerOf(row.file, row.table));
     if (w.refused())
         return w.result;
     if (!ctx.session || !ctx.reference.isOpen())
@@ -239,7 +244,7 @@ WriteResult saveRow(const WriteContext& ctx, const RowSave& row)
 
 WriteResult deleteRow(const WriteContext& ctx, File file, const QString& table, qint64 id)
 {
-    Write<> w(ctx, kCatalogWriter);
+    Write<> w(ctx, writerOf(file, table));
     if (w.refused())
         return w.result;
     const QString t = ctx.session ? qualified(ctx, file, table) : QString();

@@ -24,10 +24,15 @@ namespace catalogwrite {
 // The catalogues may be changed by a user with an edit right of any area, as
 // the catalogue windows tell it.
 inline constexpr WriterDecl kCatalogWriter{"Danh mục", WriteRight::AnyEdit, &accessFailedMessage};
+// The user list, by an administrator.
+inline constexpr WriterDecl kUserListWriter{"Danh mục", WriteRight::Admin, &accessFailedMessage};
 
 // The file of the context a table lives in.
 enum class File { Reference, Local, Finance, Assets };
 const db::Database& fileOf(const WriteContext& ctx, File file);
+// The declaration a write of `table` of `file` takes: the user list's or the
+// catalogues'.
+const WriterDecl& writerOf(File file, const QString& table);
 // The table of that file, qualified; "" when the file is not open or holds
 // no such table.
 QString qualified(const WriteContext& ctx, File file, const QString& table);

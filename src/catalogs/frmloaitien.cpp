@@ -101,6 +101,7 @@ void frmloaitien::datCheDoLoaiTien()
 
 void frmloaitien::datCheDoNguoiDung()
 {
+    quyenQuanTri_ = G().gQuyenQuanTri;
     mchutat->setMaxLength(50);
     DBGrid1->hide();
     DBGrid2->show();
@@ -408,6 +409,16 @@ void frmloaitien::ghiNguoiDung()
     tieuDeSauGhi_.clear();
     hienQuyen(Mmatt->text());
     Mloaitien->setFocus();
+}
+
+WriteContext frmloaitien::writeContext() const
+{
+    WriteContext ctx = CatalogFrame::writeContext();
+    // Without an administrator's login (none was asked for) the user's own
+    // rights stand.
+    if (laNguoiDung() && !quyenQuanTri_.isEmpty())
+        ctx.rights = quyenQuanTri_;
+    return ctx;
 }
 
 void frmloaitien::deleteRow()

@@ -59,6 +59,9 @@ protected:
     bool formKeyUp(QKeyEvent* e) override;
     bool queryUnload() override;
     bool hasBuiltInRows() const override { return true; }
+    // The user list is written with the rights of the administrator whose
+    // login opened it, whoever works in the program.
+    WriteContext writeContext() const override;
 
 private:
     void ghiLoaiTien();
@@ -70,4 +73,6 @@ private:
     bool decimalTyping_ = false;
     bool matKhauDaGo_ = false;
     QString tieuDeSauGhi_;
+    // The rights of the administrator's login that opened the user list.
+    QString quyenQuanTri_;
 };

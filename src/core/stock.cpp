@@ -14,6 +14,16 @@
 namespace {
 
 const QString kTonDauNam = QStringLiteral("Tồn đầu năm");
+
+// An item's text nobody typed is stored missing by some writers and empty by
+// others (a receipt line left without a warehouse, an issue picked from the
+// summary): both are the same item, so every reader takes them as the empty
+// text. The item as the summary's statements select and group it.
+const QString kItemColumns = QStringLiteral(
+    "ifnull(tenkho,'') AS tenkho, ifnull(tenvtts,'') AS tenvtts, ifnull(masovtts,'') AS masovtts, dongia,"
+    " ifnull(strdongia,'') AS strdongia, ifnull(donvitinh,'') AS donvitinh, ifnull(matk,'') AS matk");
+const QString kItemGroup = QStringLiteral("ifnull(tenkho,''), ifnull(tenvtts,''), ifnull(masovtts,''), dongia,"
+                                          " ifnull(strdongia,''), ifnull(donvitinh,''), ifnull(matk,'')");
 const QStringList kCotVatTu = {QStringLiteral("tenkho"),    QStringLiteral("tenvtts"),   QStringLiteral("masovtts"),
                                QStringLiteral("dongia"),    QStringLiteral("strdongia"), QStringLiteral("donvitinh"),
                                QStringLiteral("matk")};
@@ -92,35 +102,35 @@ bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay
     // Stock at the start: receipts less issues dated before the period, and
     // the opening stock of the year; every row of both halves counts.
     out->openingSql =
-        QStringLiteral("SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
+        QStringLiteral("SELECT %5,"
                        " total(soluongnhap) - total(soluongxuat) AS qrsoluongtondauky,"
                        " total(sotienvndnhap) - total(sotienvndxuat) AS qrsotienvndtondauky,"
                        " 0 AS qrsumsoluongnhap, 0 AS qrsumsotienvndnhap, 0 AS qrsumsoluongxuat, 0 AS qrsumsotienvndxuat"
                        " FROM %1 WHERE ngayctchuan < '%2' AND %3 AND (soluongnhap > 0 OR soluongxuat > 0)"
-                       " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk"
-                       " UNION ALL SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
+                       " GROUP BY %6"
+                       " UNION ALL SELECT %5,"
                        " total(soluongton) AS qrsoluongtondauky, total(sotienvndton) AS qrsotienvndtondauky,"
                        " 0 AS qrsumsoluongnhap, 0 AS qrsumsotienvndnhap, 0 AS qrsumsoluongxuat, 0 AS qrsumsotienvndxuat"
                        " FROM %4.vattuhhdaunam WHERE %3"
-                       " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk")
-            .arg(vt, tu, dk, sc);
+                       " GROUP BY %6")
+            .arg(vt, tu, dk, sc, kItemColumns, kItemGroup);
     // Movements of the period (the copied opening rows left out, also when
     // they carry a description that is missing) beside the stock at the start.
     out->movementSql =
-        QStringLiteral("SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
+        QStringLiteral("SELECT %5,"
                        " 0 AS qrsumsoluongtondauky, 0 AS qrsumsotienvndtondauky,"
                        " total(soluongnhap) AS qrsumsoluongnhap, total(sotienvndnhap) AS qrsumsotienvndnhap,"
                        " total(soluongxuat) AS qrsumsoluongxuat, total(sotienvndxuat) AS qrsumsotienvndxuat"
                        " FROM %1 WHERE ngayctchuan >= '%2' AND ngayctchuan <= '%3' AND %4"
                        " AND NOT (ifnull(diengiai,'') LIKE 'T_n __u n_m')"
-                       " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk"
+                       " GROUP BY %6"
                        " UNION SELECT tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk,"
                        " total(qrsoluongtondauky) AS qrsumsoluongtondauky,"
                        " total(qrsotienvndtondauky) AS qrsumsotienvndtondauky,"
                        " 0 AS qrsumsoluongnhap, 0 AS qrsumsotienvndnhap, 0 AS qrsumsoluongxuat, 0 AS qrsumsotienvndxuat"
                        " FROM Qrtonghopvattutondauky WHERE %4"
                        " GROUP BY tenkho, tenvtts, masovtts, dongia, strdongia, donvitinh, matk")
-            .arg(vt, tu, den, dk);
+            .arg(vt, tu, den, dk, kItemColumns, kItemGroup);
 
     out->groupColumns = cotNhom;
     out->rowsSql = QStringLiteral("SELECT %1, round(total(qrsumsoluongtondauky)) AS soluongtondauky,"
@@ -237,23 +247,35 @@ bool tinhTon(const db::Database& finance, db::Recordset& matHang, QString* loi)
         return false;
     }
     const QString vt = finance.schemaName() + QStringLiteral(".vattuHH");
-    const QString chon = QStringLiteral("SELECT rowid, diengiai, soluongnhap, soluongxuat, sotienvndnhap, sotienvndxuat,"
-                                        " soluongton, sotienvndton FROM ") +
-                         vt +
-                         QStringLiteral(" WHERE tenkho IS ? AND tenvtts IS ? AND masovtts IS ? AND strdongia IS ?"
-                                        " AND donvitinh IS ?"
-                                        " ORDER BY tenkho, tenvtts, masovtts, dongia, strdongia, ngayctchuan, idct,"
-                                        " idchitietct");
+    // The item's rows, a missing text taken as the empty one; within the item
+    // the columns the order names first are equal, so price, date, voucher
+    // and line order them.
+    const auto chon = [&vt](const db::Params& khoa) {
+        static const char* const kKhoa[] = {"tenkho", "tenvtts", "masovtts", "strdongia", "donvitinh"};
+        QStringList where;
+        for (int k = 0; k < khoa.size(); ++k)
+            where << (khoa[k].toString().isEmpty()
+                          ? QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(QLatin1String(kKhoa[k]))
+                          : QLatin1String(kKhoa[k]) + QStringLiteral(" = ?"));
+        return QStringLiteral("SELECT rowid, diengiai, soluongnhap, soluongxuat, sotienvndnhap, sotienvndxuat,"
+                              " soluongton, sotienvndton FROM ") +
+               vt + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+               QStringLiteral(" ORDER BY dongia, ngayctchuan, idct, idchitietct");
+    };
     const QString sua = QStringLiteral("UPDATE ") + vt +
                         QStringLiteral(" SET soluongton = ?, strsoluongton = ?, sotienvndton = ?, strsotienvndton = ?"
                                        " WHERE rowid = ?");
     db::Transaction tx(*s);
     bool ok = tx.ok();
     for (int i = 0; ok && i < matHang.recordCount(); ++i) {
-        db::Params khoa;
-        for (const char* c : {"tenkho", "tenvtts", "masovtts", "strdongia", "donvitinh"})
-            khoa << matHang.valueAt(i, QLatin1String(c));
-        const db::Recordset rs = s->query(chon, khoa);
+        db::Params khoa, values;
+        for (const char* c : {"tenkho", "tenvtts", "masovtts", "strdongia", "donvitinh"}) {
+            const QString v = matHang.valueAt(i, QLatin1String(c)).toString();
+            khoa << v;
+            if (!v.isEmpty())
+                values << v;
+        }
+        const db::Recordset rs = s->query(chon(khoa), values);
         ok = rs.ok();
         double soLuong = 0, soTien = 0;
         for (int r = 0; ok && r < rs.recordCount(); ++r) {

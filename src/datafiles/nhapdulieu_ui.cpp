@@ -12,6 +12,7 @@
 #include "startup/referencelists.h"
 #include "core/shell.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -78,6 +79,15 @@ void moLai(const QStringList& loi)
 
 } // namespace
 
+namespace {
+// The word on the file dialog's button that gives up the choice, as the
+// dialog shows it (the program's language, once its translation is loaded).
+QString cancelWord()
+{
+    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
+} // namespace
+
 void NhapDuLieuMayKhac()
 {
     const DataContext c = dataContext();
@@ -104,7 +114,7 @@ void NhapDuLieuMayKhac()
         }
         if (!chosen.mo(path)) {
             ok(QStringLiteral("File vừa chọn không phải file dữ liệu của phần mềm hoặc đã bị hỏng không dùng được.") +
-               QStringLiteral("Cần chọn lại file khác hoặc bấm nút Cancel để kết thúc"));
+               QStringLiteral("Cần chọn lại file khác hoặc bấm nút ") + cancelWord() + QStringLiteral(" để kết thúc"));
             continue;
         }
         const bool financeByYear = laFileTaiChinh(name);

@@ -60,10 +60,12 @@ bool rebuildLedger(const WriteContext& ctx, QString* error)
     if (!s.exec(QStringLiteral("DELETE FROM ") + ledger))
         return fail(s, error);
     // Opening rows: no voucher, no date, no numeric price; they sort first in
-    // their stock line and carry its stock at the start of the year.
+    // their stock line and carry its stock at the start of the year. An item
+    // text nobody typed is the empty text, as on the movements.
     if (!s.exec(QStringLiteral("INSERT INTO %1 (matk, tenkho, tenvtts, masovtts, donvitinh, strdongia, idct, idchitietct,"
                                " diengiai, soluongton, strsoluongton, sotienvndton, strsotienvndton)"
-                               " SELECT matk, tenkho, tenvtts, masovtts, donvitinh, strdongia, 0, 0, ?,"
+                               " SELECT ifnull(matk,''), ifnull(tenkho,''), ifnull(tenvtts,''), ifnull(masovtts,''),"
+                               " ifnull(donvitinh,''), ifnull(strdongia,''), 0, 0, ?,"
                                " soluongton, strsoluongton, sotienvndton, strsotienvndton FROM %2 ORDER BY id")
                     .arg(ledger, ctx.finance.qualify(QStringLiteral("vattuHHdaunam"))),
                 {kTonDauNam}))
@@ -269,7 +271,9 @@ QString viewStatement(const WriteContext& ctx, View v, const Filter& f, db::Para
         break;
     case View::Ledger:
         base = ctx.finance.qualify(QStringLiteral("vattuHH"));
-        order = QStringLiteral(" ORDER BY tenkho, tenvtts, strdongia, ngayctchuan, idct, idchitietct");
+        // A warehouse or name stored missing stands with the empty one.
+        order = QStringLiteral(" ORDER BY ifnull(tenkho,''), ifnull(tenvtts,''), ifnull(strdongia,''), ngayctchuan,"
+                               " idct, idchitietct");
         break;
     case View::Summary:
     case View::OwnSummary:

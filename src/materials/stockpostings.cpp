@@ -8,6 +8,8 @@ namespace materials {
 namespace {
 
 // Ledger column <- expression over chungtu (c) and chitietct (l), per side.
+// An item's text left untyped on the line is written as the empty text, as
+// the lines picked from the summary carry it: one item, one stock line.
 struct Col {
     const char* target;
     const char* receipt;
@@ -22,13 +24,13 @@ const Col kCols[] = {
     {"ngayctchuan", "c.ngayctchuan", "c.ngayctchuan"},
     {"ngaynhap", "c.ngaynhap", "c.ngaynhap"},
     {"ngaynhapchuan", "c.ngaynhapchuan", "c.ngaynhapchuan"},
-    {"tenkho", "l.tendoituongno", "l.tendoituongco"},
+    {"tenkho", "ifnull(l.tendoituongno,'')", "ifnull(l.tendoituongco,'')"},
     {"diengiai", "l.diengiai", "l.diengiai"},
-    {"tenvtts", "l.tenvtts", "l.tenvtts"},
-    {"masovtts", "l.masovtts", "l.masovtts"},
-    {"donvitinh", "l.donvitinh", "l.donvitinh"},
+    {"tenvtts", "ifnull(l.tenvtts,'')", "ifnull(l.tenvtts,'')"},
+    {"masovtts", "ifnull(l.masovtts,'')", "ifnull(l.masovtts,'')"},
+    {"donvitinh", "ifnull(l.donvitinh,'')", "ifnull(l.donvitinh,'')"},
     {"dongia", "l.dongia", "l.dongia"},
-    {"strdongia", "l.strdongia", "l.strdongia"},
+    {"strdongia", "ifnull(l.strdongia,'')", "ifnull(l.strdongia,'')"},
     {"matk", "substr(l.matkno,1,3)", "substr(l.matkco,1,3)"},
     {"soluongnhap", "l.soluong", nullptr},
     {"strsoluongnhap", "l.strsoluong", nullptr},

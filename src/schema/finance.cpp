@@ -96,8 +96,8 @@ static db::TableDef transactionKinds()
     const char* const paidIn = "Giấy nộp tiền vào tài khoản";
     const char* const drawn = "Giấy rút tiền mặt";
     const Kind kinds[] = {
-        {"TKPTM", "Thu kinh phí, đoàn phí bằng tiền mặt", "1111", "4611", receipt},
-        {"NKPTM", "Nhận kinh phí cấp trên cấp bằng tiền mặt", "1111", "4612", receipt},
+        {"TKPTM", "Thu kinh phí, đoàn phí bằng tiền mặt", "1111", "461", receipt},
+        {"NKPTM", "Nhận kinh phí cấp trên cấp bằng tiền mặt", "1111", "461", receipt},
         {"TCDTM", "Thu kinh phí đơn vị cấp dưới nộp bằng tiền mặt", "1111", "354", receipt},
         {"GCTM", "Thu giảm chi bằng tiền mặt", "1111", "661", receipt},
         {"TQXHTM", "Thu quỹ xã hội bằng tiền mặt", "1111", "4624", receipt},
@@ -110,12 +110,12 @@ static db::TableDef transactionKinds()
         {"CCDTM", "Cấp kinh phí cho đơn vị cấp dưới bằng tiền mặt", "341", "1111", payment},
         {"GT", "Nộp tiền mặt vào tài khoản ngân hàng, kho bạc", "1121", "1111", paidIn},
         {"CQXHTM", "Chi quỹ xã hội bằng tiền mặt", "4624", "1111", payment},
-        {"GTTM", "Chi giảm thu bằng tiền mặt", "4611", "1111", payment},
+        {"GTTM", "Chi giảm thu bằng tiền mặt", "461", "1111", payment},
         {"CDTTCTM", "Chi cho vay, đầu tư tài chính bằng tiền mặt", "3118", "1111", payment},
         {"CTGTM", "Chi trả tiền tạm giữ phải trả bằng tiền mặt", "331", "1111", payment},
         {"TUTM", "Chi tạm ứng bằng tiền mặt", "312", "1111", payment},
-        {"TKPTG", "Thu kinh phí, đoàn phí bằng tiền gửi", "1121", "4611", paidIn},
-        {"NKPTG", "Nhận kinh phí cấp trên cấp bằng tiền gửi", "1121", "4612", paidIn},
+        {"TKPTG", "Thu kinh phí, đoàn phí bằng tiền gửi", "1121", "461", paidIn},
+        {"NKPTG", "Nhận kinh phí cấp trên cấp bằng tiền gửi", "1121", "461", paidIn},
         {"TCDTG", "Thu kinh phí đơn vị cấp dưới nộp bằng tiền gửi", "1121", "354", paidIn},
         {"GCTG", "Thu giảm chi bằng tiền gửi", "1121", "661", paidIn},
         {"TQXHTG", "Thu quỹ xã hội bằng tiền gửi", "1121", "4624", paidIn},
@@ -126,13 +126,13 @@ static db::TableDef transactionKinds()
         {"NOPNSTG", "Nộp kinh phí cấp trên bằng tiền gửi", "342", "1121", drawn},
         {"CCDTG", "Cấp kinh phí cho đơn vị cấp dưới bằng tiền gửi", "341", "1121", drawn},
         {"CQXHTG", "Chi quỹ xã hội bằng tiền gửi", "4624", "1121", drawn},
-        {"GTTG", "Chi giảm thu bằng tiền gửi", "4611", "1121", drawn},
+        {"GTTG", "Chi giảm thu bằng tiền gửi", "461", "1121", drawn},
         {"CDTTCTG", "Chi cho vay, đầu tư tài chính bằng tiền gửi", "3118", "1121", drawn},
         {"CTGTG", "Chi trả tiền tạm giữ phải trả bằng tiền gửi", "331", "1121", drawn},
         {"CTG", "Chuyển khoản giữa các tài khoản tiền gửi", "1121", "1121", drawn},
         {"TUTG", "Chi tạm ứng bằng tiền gửi", "312", "1121", drawn},
-        {"NTL", "Nhận tích luỹ của đơn vị bàn giao", "341", "4611", receipt},
-        {"BGTL", "Bàn giao tích luỹ cho đơn vị khác", "4611", "354", payment},
+        {"NTL", "Nhận tích luỹ của đơn vị bàn giao", "341", "461", receipt},
+        {"BGTL", "Bàn giao tích luỹ cho đơn vị khác", "461", "354", payment},
     };
     int place = 0;
     for (const Kind& k : kinds)

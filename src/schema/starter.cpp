@@ -56,9 +56,9 @@ const StarterAccount kAccounts[] = {
     {"342", "Thanh toán với cấp trên", false, false, false, false, false, false},
     {"353", "Kinh phí phải nộp cấp trên", false, false, false, false, false, false},
     {"354", "Kinh phí cấp dưới nộp lên", false, true, false, false, false, false},
+    // The union fund is one account: the opening balances, the closing
+    // vouchers of the settlement and the line checks all name 461.
     {"461", "Nguồn kinh phí hoạt động", false, false, false, false, false, true},
-    {"4611", "Nguồn thu kinh phí, đoàn phí tại đơn vị", false, false, false, false, false, true},
-    {"4612", "Nguồn kinh phí cấp trên cấp", false, false, false, false, false, true},
     {"462", "Nguồn quỹ", false, false, true, false, false, false},
     {"4624", "Quỹ xã hội", false, false, true, false, false, false},
     {"466", "Nguồn kinh phí đã hình thành TSCĐ", false, false, false, false, false, true},

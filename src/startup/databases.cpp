@@ -65,10 +65,13 @@ bool MoCacFileDuLieu()
     loi = !moFile(g.gDbHTLocal, db::schema::Work, g.gDuongDanHTLocal) || loi;
     workFileUnsynced(g.gDbHTLocal);
     // Files made from an earlier starter chart get its item-22 row and its
-    // report layouts mended; a file that cannot take the write opens as it is.
+    // fund accounts and report layouts mended; a file that cannot take the
+    // write opens as it is.
     QString mendError;
     if (!startermend::mendItem22(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
         GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua tieu muc 22-021 - ") + mendError);
+    if (!startermend::mendFundAccount(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
+        GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi chuyen TK 4611, 4612 ve 461 - ") + mendError);
     if (!startermend::mendChartLayouts(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
         GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua mau bao cao cua muc luc NSCD - ") + mendError);
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));

@@ -1,9 +1,12 @@
 #pragma once
-// Mends of the budget chart a fresh install ships, for files made by earlier
-// versions. The chart put the sub-item "021" (the union dues of businesses)
-// under item 22, where the chart has "01" and "02" and the consolidation
-// reads "02"; "021" is a sub-item of item 24. Opening the files moves that
-// chart row and what names it to 22-02. Its report layouts: below.
+// Mends of the files earlier installs made from their starter chart, run
+// when the files are opened.
+//
+// The budget chart of earlier installs put the sub-item "021" (the union
+// dues of businesses) under item 22, where the chart has "01" and "02" and
+// the consolidation reads "02"; "021" is a sub-item of item 24. Opening the
+// files moves that chart row and what names it to 22-02. The union fund's
+// sub-accounts and the budget chart's report layouts: below.
 #include <QtCore/QString>
 
 namespace db {
@@ -20,6 +23,18 @@ namespace startermend {
 // nothing to move is not written. False with `error` set when a statement
 // failed (nothing is then changed).
 bool mendItem22(const db::Database& finance, const db::Database& reference, QString* error);
+
+// Earlier installs kept the union fund on the starter's sub-accounts 4611 and
+// 4612 of 461, while the opening balances and the settlement's closing
+// vouchers post 461 itself: the year then carried two balances of one fund.
+// When the chart of `reference` still holds 461 with no sub-account but those
+// two starter rows (under their starter names), the rows go, 461 becomes the
+// account that is posted, and the voucher lines, payment orders, summaries,
+// opening balances and transaction kinds of `finance` on 4611 or 4612 move to
+// 461. A chart the unit has shaped otherwise is left as it is. One
+// transaction over both files; nothing is written when there is nothing to
+// move. False with `error` set when a statement failed (nothing is changed).
+bool mendFundAccount(const db::Database& finance, const db::Database& reference, QString* error);
 
 // The report layouts of the budget chart of earlier installs: every starter
 // row in every settlement and estimate form, with the sub-items of items 22,

@@ -233,9 +233,15 @@ bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QLi
         const QString group = (c.columns.isEmpty() ? QString() : c.columns) + QStringLiteral(",matk ");
         // An account not kept by currency gets an empty currency (the home
         // one, below); one kept by currency carries its own, absent or not.
-        const QString currency = c.columns.contains(QLatin1String("loaitien"), Qt::CaseInsensitive)
-                                     ? QStringLiteral("loaitien")
-                                     : QStringLiteral("coalesce(loaitien, '')");
+        const bool byCurrency = c.columns.contains(QLatin1String("loaitien"), Qt::CaseInsensitive);
+        const QString currency = byCurrency ? QStringLiteral("loaitien") : QStringLiteral("coalesce(loaitien, '')");
+        // A balance is what is left in dong; only an account kept by currency
+        // (foreign cash, a foreign bank account) also keeps a foreign amount
+        // whose dong has gone to nothing. A foreign amount a payment left on
+        // any other account is no balance of the new year.
+        const QString left = byCurrency ? QStringLiteral(" WHERE soducuoikyvndno <> 0 OR soducuoikyvndco <> 0"
+                                                         " OR soducuoikyngoaiteno <> 0 OR soducuoikyngoaiteco <> 0")
+                                        : QStringLiteral(" WHERE soducuoikyvndno <> 0 OR soducuoikyvndco <> 0");
         if (!LapTongHopTaiKhoan(year + QStringLiteral("0101"), year + QStringLiteral("1231"), c.filter, QString(),
                                 QString(), QString(), QString(), QString(), QString(), group, false))
             return fail(s, error, QStringLiteral("Không lập được số liệu tổng hợp tài khoản ") + c.filter);
@@ -248,9 +254,7 @@ bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QLi
                     currency +
                     QStringLiteral(", tennguonkinhphi, tennganhang,"
                                    " SHtaikhoannganhang, mucNSNN, tieumucNSNN FROM ") +
-                    summary +
-                    QStringLiteral(" WHERE soducuoikyvndno <> 0 OR soducuoikyvndco <> 0"
-                                   " OR soducuoikyngoaiteno <> 0 OR soducuoikyngoaiteco <> 0 ORDER BY matk, id")))
+                    summary + left + QStringLiteral(" ORDER BY matk, id")))
             return fail(s, error);
     }
 

@@ -65,8 +65,9 @@ QString shortenedCodes(const WriteContext& ctx, const QStringList& codes);
 //
 // Balances: the next year's opening balances, when there are any, are kept in
 // its `sodudaunamluu` (replacing what that held) and replaced by the year's
-// closing balances of the planned summaries: every row with a closing amount
-// that is not zero, display texts filled, an empty currency taken as the
+// closing balances of the planned summaries: every row whose closing amount
+// in dong is not zero (of an account kept by currency, also a row with only a
+// foreign amount left), display texts filled, an empty currency taken as the
 // national one.
 bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QList<Carry>& carries,
                    QString* error = nullptr);

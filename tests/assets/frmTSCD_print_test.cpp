@@ -287,6 +287,29 @@ TEST_F(AssetPrints, CardSignaturesAndTheTransferRecordOfTheAsset)
         EXPECT_TRUE(transfer.contains(QString::fromUtf8(t))) << t << "\n" << transfer.toStdString();
 }
 
+// The card and the transfer record name all three who sign them: the
+// preparer, the accountant and the head of the unit.
+TEST_F(AssetPrints, TheCardAndTheTransferRecordNameTheHeadOfTheUnit)
+{
+    searchFixture(*this, s);
+    open();
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
+    click(w->Cmdin);
+    ASSERT_EQ(w->banIn.size(), 3u);
+    for (const auto& [print, preparer] : {std::pair{size_t(0), "Người lập thẻ"}, std::pair{size_t(2), "Người lập"}}) {
+        SCOPED_TRACE(preparer);
+        const QStringList lines = page(print).split(u'\n');
+        const int at = int(lines.indexOf(QString::fromUtf8(preparer)));
+        ASSERT_GE(at, 0) << page(print).toStdString();
+        EXPECT_EQ(lines.mid(at, 9),
+                  (QStringList{QString::fromUtf8(preparer), QStringLiteral("Phụ trách kế toán"),
+                               QStringLiteral("Thủ trưởng đơn vị"), QStringLiteral("(Ký, họ tên)"),
+                               QStringLiteral("(Ký, họ tên)"), QStringLiteral("(Ký, họ tên, đóng dấu)"),
+                               QStringLiteral("Lê Văn Lập"), QStringLiteral("Trần Thị Kế"),
+                               QStringLiteral("Phạm Văn Trưởng")}));
+    }
+}
+
 // The register is signed by the head of the unit, named as in the books,
 // whichever of its two layouts prints; the repair record names the asset it
 // follows and the unit that holds it, like the transfer record.

@@ -3,6 +3,7 @@
 // checks, the year of entry, arithmetic on Enter, ledger cells, transfers,
 // cancelling an edit and closing during an entry.
 #include "frmTSCD_fixture.h"
+#include "support/qtwarnings.h"
 
 using namespace assetstest;
 
@@ -255,6 +256,80 @@ TEST_F(AssetWindow, ClosingDuringAnEntryIsRefused)
     w->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
     EXPECT_FALSE(G().gDangNhapTaiSan);
+}
+
+// Tab from a date typed in the ledger moves on to "Nội dung", as it does in
+// the repair grid, though the ledger is recomputed and read again as the date
+// is stored; the description typed next lands in its own cell, and the view
+// is handed no editor it has let go.
+TEST_F(AssetWindow, TabFromATypedDateMovesOnInTheLedgerAndTheRepairGrid)
+{
+    fixture2015();
+    open();
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
+    struct Case {
+        const char* what;
+        QRadioButton* detail;
+        forms::DataGrid* grid;
+        int dateCol;
+        int textCol; // where the text typed after the date belongs
+    };
+    const Case cases[] = {
+        {"ledger", w->OptionchitietNGHM, w->DBGridchitietNGHM, 1, 2},
+        {"repairs", w->Optionsuachua, w->DBGridsuachua, 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        click(c.detail);
+        click(w->cmdsua);
+        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+        forms::DataGrid* g = c.grid;
+        testsupport::QtWarnings warnings;
+        g->setFocus();
+        g->setRow(g == w->DBGridchitietNGHM ? w->DatachitietNGHM.recordCount() : w->Datasuachua.recordCount());
+        g->setCol(c.dateCol);
+        type(QStringLiteral("01/02"));
+        key(Qt::Key_Tab);
+        EXPECT_EQ(g->col(), c.dateCol + 1);
+        // The repair grid's next cell is its acceptance date: the text goes
+        // one further.
+        if (g == w->DBGridsuachua)
+            key(Qt::Key_Tab);
+        type(QStringLiteral("Thay mái"));
+        key(Qt::Key_Tab);
+        EXPECT_EQ(g->columnText(c.dateCol) + u'|' + g->columnText(c.textCol), QStringLiteral("01/02/2015|Thay mái"));
+        EXPECT_TRUE(rec->texts.filter(QStringLiteral("ngày tháng")).isEmpty()) << qPrintable(rec->texts.join(u'|'));
+        EXPECT_TRUE(warnings.texts().isEmpty()) << qPrintable(warnings.texts().join(u'\n'));
+        click(w->cmdsua);
+        ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    }
+}
+
+// The repair amount is grouped as it is typed and kept as shown.
+TEST_F(AssetWindow, ARepairAmountIsGroupedAsTyped)
+{
+    fixture2015();
+    open();
+    ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
+    click(w->Optionsuachua);
+    click(w->cmdsua);
+    forms::DataGrid* g = w->DBGridsuachua;
+    g->setFocus();
+    g->setRow(w->Datasuachua.recordCount());
+    cell(g, 3, QStringLiteral("05/05"));
+    g->setFocus();
+    g->setCol(7);
+    type(QStringLiteral("1200000"));
+    auto* editor = qobject_cast<QLineEdit*>(g->cellEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("1.200.000"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(g->columnText(7), QStringLiteral("1.200.000"));
+    click(w->cmdUpdate);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec->last().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT StrSotiensua, CAST(sotiensua AS INTEGER) FROM assets.SuachuaTSCD WHERE IDTSCD = %1")
+                       .arg(A)),
+              QStringList{QStringLiteral("1.200.000|1200000000")});
 }
 
 } // namespace

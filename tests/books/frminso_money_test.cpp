@@ -177,6 +177,30 @@ TEST_F(MoneyBooks, BankBookFollowsTheChosenAccount)
               QStringLiteral("Tài khoản : 112 - Ngân hàng Ba Đình - Tài khoản quỹ - 0021000789"));
 }
 
+// The account, currency and bank account boxes stand beside their labels,
+// clear of them; the bank account picked shows from its start, the account
+// number, however long the bank's name.
+TEST_F(MoneyBooks, TheChoiceBoxesLeaveTheirLabelsAndTheBankNumberShows)
+{
+    fillMoney();
+    open();
+    choose(QStringLiteral("Sổ tiền gửi ngoại tệ"));
+    for (const auto& [label, box] : {std::pair<QWidget*, QWidget*>{win->lbltaikhoan, win->DBCombotaikhoan},
+                                     std::pair<QWidget*, QWidget*>{win->Lblloaitien, win->DBComboloaitien},
+                                     std::pair<QWidget*, QWidget*>{win->Lblnganhang, win->DBCombonganhang}}) {
+        EXPECT_FALSE(label->geometry().intersects(box->geometry())) << label->objectName().toStdString();
+        EXPECT_LE(box->geometry().right(), win->width()) << box->objectName().toStdString();
+    }
+    choose(QStringLiteral("Sổ tiền gửi đồng Việt Nam"));
+    ASSERT_TRUE(win->DBCombonganhang->isVisible());
+    pickBound(win->DBCombonganhang, QStringLiteral("0011000123"));
+    QTest::keyClick(win->DBCombonganhang, Qt::Key_Tab);
+    QLineEdit* shown = win->DBCombonganhang->lineEdit();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text().startsWith(QStringLiteral("0011000123"))) << shown->text().toStdString();
+    EXPECT_EQ(shown->cursorPosition(), 0);
+}
+
 TEST_F(MoneyBooks, SocialFundRestartsItsBalanceForEachCounterparty)
 {
     fillMoney();

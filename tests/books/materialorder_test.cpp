@@ -45,6 +45,16 @@ struct MaterialOrder : Fixture {
                    {QStringLiteral("soluongnhap"), in * 1000}, {QStringLiteral("SotienVNDnhap"), in * it.value("dongia").toDouble()}});
         insert(db::schema::Finance, QStringLiteral("vattuHH"), it);
     }
+    // The detail book of 1521 over a period, its rows kept in `p`.
+    static books::BuildResult book(const char* from, const char* to, const char* title, KeepRows& p)
+    {
+        books::BookRequest r;
+        r.startKey = QLatin1String(from);
+        r.endKey = QLatin1String(to);
+        r.periodTitle = QString::fromUtf8(title);
+        r.account = QStringLiteral("1521");
+        return books::LapVaInSo(33, r, p);
+    }
 };
 
 TEST_F(MaterialOrder, OpeningsByCodeThenTheRowsByDateAcrossPrices)
@@ -63,13 +73,8 @@ TEST_F(MaterialOrder, OpeningsByCodeThenTheRowsByDateAcrossPrices)
     move(item("Kho A", "Giấy", "G1", 2000, "153"), "20150312", 6, "another account", 1);
     move(g1, "20150401", 7, "after the month", 1);
 
-    books::BookRequest r;
-    r.startKey = QStringLiteral("20150301");
-    r.endKey = QStringLiteral("20150331");
-    r.periodTitle = QStringLiteral("Tháng 3");
-    r.account = QStringLiteral("1521");
     KeepRows p;
-    ASSERT_EQ(books::LapVaInSo(33, r, p), books::BuildResult::Printed) << rec.last().toStdString();
+    ASSERT_EQ(book("20150301", "20150331", "Tháng 3", p), books::BuildResult::Printed) << rec.last().toStdString();
     const struct {
         const char* text;
         double dongia, stock; // stock: the opening's quantity (openings only)
@@ -87,6 +92,33 @@ TEST_F(MaterialOrder, OpeningsByCodeThenTheRowsByDateAcrossPrices)
             EXPECT_TRUE(p.at(i, "ngayctchuan").isNull());
         }
     }
+}
+
+// A receipt left without a warehouse stores none, an issue picked from the
+// stock summary the empty text: the book has one opening of the item and its
+// rows follow it, under one warehouse.
+TEST_F(MaterialOrder, AWarehouseStoredMissingOrEmptyIsOneWarehouse)
+{
+    const auto line = [&](const QVariant& store, const char* key, int voucher, const char* text, double in, double out) {
+        QVariantMap it = item("", "Giấy A4", "GA4", 50000);
+        it.insert({{QStringLiteral("tenkho"), store}, {QStringLiteral("ngayctchuan"), QLatin1String(key)},
+                   {QStringLiteral("idct"), voucher}, {QStringLiteral("idchitietct"), 1},
+                   {QStringLiteral("diengiai"), QString::fromUtf8(text)}, {QStringLiteral("soluongnhap"), in * 1000},
+                   {QStringLiteral("SotienVNDnhap"), in * 50000 * 1000}, {QStringLiteral("soluongxuat"), out * 1000},
+                   {QStringLiteral("SotienVNDxuat"), out * 50000 * 1000}});
+        insert(db::schema::Finance, QStringLiteral("vattuHH"), it);
+    };
+    line(QVariant(), "20150110", 1, "nhập tháng 1", 10, 0);
+    line(QStringLiteral(""), "20150210", 2, "xuất", 0, 4);
+    line(QVariant(), "20150220", 3, "nhập", 2, 0);
+
+    KeepRows p;
+    ASSERT_EQ(book("20150201", "20150228", "Tháng 2", p), books::BuildResult::Printed) << rec.last().toStdString();
+    QStringList got;
+    for (int i = 0; i < p.rows.size(); ++i)
+        got << QStringLiteral("%1|%2|%3").arg(p.at(i, "tenkho").toString(), p.at(i, "diengiai").toString(),
+                                            QString::number(p.at(i, "soluongton").toDouble() / 1000));
+    EXPECT_EQ(got, (QStringList{QStringLiteral("|Tồn đầu kỳ|10"), QStringLiteral("|xuất|0"), QStringLiteral("|nhập|0")}));
 }
 
 } // namespace

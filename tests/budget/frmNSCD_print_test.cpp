@@ -16,6 +16,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
 using namespace budgettest;
 
@@ -298,6 +299,40 @@ TEST_F(PrintFixture, SubordinateSettlementThenItsNotice)
     chon(w, own);
     in(w);
     EXPECT_EQ(w->CrystalReport1.size(), 1u);
+}
+
+// The signatures of a settlement: the preparer and the accountant under
+// their own captions, the one who signs for the unit under the heading lines
+// the unit information gives ("T/M Ban chấp hành", ...); a heading line left
+// empty takes no line.
+TEST_F(PrintFixture, TheSignatoryStandsUnderTheUnitsHeadingLines)
+{
+    const qint64 id = baoCaoIn(kB07, QStringLiteral("Cả năm"), kMinhIn, {{"22", "00", 1, 10}});
+    frmNSCD* w = open();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char *deky1, *deky2, *deky3;
+        QStringList lines; // from the captions on
+    };
+    const Case cases[] = {
+        {"T/M Ban chấp hành", "KT. Chủ tịch", "Phó Chủ tịch",
+         {"Người lập biểu", "Kế toán", "T/M Ban chấp hành", "KT. Chủ tịch", "Phó Chủ tịch", "Nguyễn Lập", "Trần Kế",
+          "Lê Ký"}},
+        {"T/M Ban chấp hành", "", "Chủ tịch",
+         {"Người lập biểu", "Kế toán", "T/M Ban chấp hành", "Chủ tịch", "Nguyễn Lập", "Trần Kế", "Lê Ký"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deky2);
+        exec(QStringLiteral("UPDATE reference.thongtinchung SET dekybc1 = ?, dekybc2 = ?, dekybc3 = ?"),
+             {QString::fromUtf8(c.deky1), QString::fromUtf8(c.deky2), QString::fromUtf8(c.deky3)});
+        chon(w, id);
+        in(w);
+        ASSERT_EQ(w->CrystalReport1.size(), 1u);
+        const QStringList lines = page(preview(w, 0)).split(u'\n');
+        const int date = int(lines.indexOf(QRegularExpression(QStringLiteral("^Ngày \\d+ tháng \\d+ năm \\d+$"))));
+        ASSERT_GE(date, 0) << page(preview(w, 0)).toStdString();
+        EXPECT_EQ(lines.mid(date + 1, c.lines.size()), c.lines);
+    }
 }
 
 TEST_F(PrintFixture, KindsSetTheirOwnHeadingEntries)

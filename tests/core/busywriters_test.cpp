@@ -13,6 +13,7 @@
 #include "budget/budgetsave.h"
 #include "budget/budgettemplates.h"
 #include "budget/budgetdelete.h"
+#include "budget/closingvoucher.h"
 #include "budget/budgetregister.h"
 #include "budget/tempreports.h"
 #include "balances/openingbalances.h"
@@ -293,6 +294,8 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
          },
          [&] { return accounts::save(ctx, account, nullptr); }},
         {"wear rates", "A", nothing, [&] { return accounts::applyWearRates(ctx); }},
+        {"closing vouchers", "F", nothing,
+         [&] { return WriteResult(budget::ThayChungTuKetChuyen(ctx, writerstest::yearClosing())); }},
         {"budget save", "F", nothing,
          [&] {
              ++n;

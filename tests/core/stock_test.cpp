@@ -130,3 +130,63 @@ TEST_F(Stock, RunningBalanceOfEachItem)
 }
 
 } // namespace
+
+// A receipt line left without a warehouse stores none; an issue picked from
+// the summary stores the empty text. They are one item: one summary row, one
+// running stock. The same for a code typed on neither line.
+TEST_F(Stock, AnItemStoredWithoutAndWithAnEmptyTextIsOneItem)
+{
+    const auto line = [&](const QVariant& store, const QVariant& code, const char* day, double qtyIn, double qtyOut,
+                          int voucher) {
+        insert(QStringLiteral("finance"), QStringLiteral("vattuHH"),
+               {{QStringLiteral("tenkho"), store}, {QStringLiteral("tenvtts"), QStringLiteral("Giấy A4")},
+                {QStringLiteral("masovtts"), code}, {QStringLiteral("dongia"), 50000 * 1000},
+                {QStringLiteral("Strdongia"), QStringLiteral("50.000")}, {QStringLiteral("donvitinh"), QStringLiteral("Ram")},
+                {QStringLiteral("matk"), QStringLiteral("152")}, {QStringLiteral("ngayctchuan"), QString::fromLatin1(day)},
+                {QStringLiteral("idct"), voucher}, {QStringLiteral("idchitietct"), 1},
+                {QStringLiteral("diengiai"), QStringLiteral("Nhập xuất")}, {QStringLiteral("soluongnhap"), qtyIn * 1000},
+                {QStringLiteral("SotienVNDnhap"), qtyIn * 50000 * 1000}, {QStringLiteral("soluongxuat"), qtyOut * 1000},
+                {QStringLiteral("SotienVNDxuat"), qtyOut * 50000 * 1000}});
+    };
+    const QVariant none, empty = QString();
+    const QVariant code = QStringLiteral("GA4");
+    struct Case {
+        const char* what;
+        QVariant receiptStore, issueStore, receiptCode, issueCode;
+        bool issueFirstInTable; // the issue's row written before the receipt's
+    };
+    const Case cases[] = {
+        {"warehouse missing on the receipt, empty on the issue", none, empty, code, code, false},
+        {"warehouse empty on the receipt, missing on the issue", empty, none, code, code, false},
+        {"the issue's row stored first", none, empty, code, code, true},
+        {"code missing on one, empty on the other", QStringLiteral("Kho A"), QStringLiteral("Kho A"), none, empty, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.vattuHH")));
+        if (c.issueFirstInTable) {
+            line(c.issueStore, c.issueCode, "20150210", 0, 4, 2);
+            line(c.receiptStore, c.receiptCode, "20150110", 10, 0, 1);
+        } else {
+            line(c.receiptStore, c.receiptCode, "20150110", 10, 0, 1);
+            line(c.issueStore, c.issueCode, "20150210", 0, 4, 2);
+        }
+        ASSERT_EQ(rows(QStringLiteral("SELECT count(*) FROM finance.vattuHH WHERE tenkho IS NULL OR masovtts IS NULL"
+                                      " UNION ALL SELECT count(*) FROM finance.vattuHH WHERE tenkho = '' OR masovtts = ''")),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
+        ASSERT_TRUE(LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), {}));
+        EXPECT_EQ(summary(QStringLiteral("tenvtts")), "Giấy A4||10|4|6|300.000");
+        // Either way of naming the item recomputes the rows of both.
+        for (const QVariant& key : {c.receiptStore, c.issueStore}) {
+            ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.vattuHH SET soluongton = NULL, strsoluongton = NULL")));
+            db::Recordset item = s.query(QStringLiteral("SELECT ? AS tenkho, 'Giấy A4' AS tenvtts, ? AS masovtts,"
+                                                        " '50.000' AS strdongia, 'Ram' AS donvitinh"),
+                                         {key, key == c.receiptStore ? c.receiptCode : c.issueCode});
+            ASSERT_TRUE(TinhTonVatTu(item));
+            EXPECT_EQ(rows(QStringLiteral("SELECT ngayctchuan, strsoluongton, strsotienvndton FROM finance.vattuHH"
+                                          " ORDER BY ngayctchuan")),
+                      (QStringList{QStringLiteral("20150110|10|500.000"), QStringLiteral("20150210|6|300.000")}));
+        }
+    }
+    EXPECT_TRUE(rec.texts.isEmpty());
+}

@@ -176,12 +176,7 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
     unitinfo::Values unit;
     unit.rowId = s.scalar(QStringLiteral("SELECT min(id) FROM reference.thongtinchung")).toLongLong();
     unit.fields.insert(QStringLiteral("Tendonvi"), QStringLiteral("Công đoàn Trường A"));
-    budget::ChungTuKetChuyen closing;
-    closing.tag = QStringLiteral("(k/cS84-CN)");
-    closing.date = QStringLiteral("31/12/2015");
-    closing.description = closing.tag + QStringLiteral("Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới");
-    closing.lines << budget::DongKetChuyen{QStringLiteral("Thu của CĐ A"), QStringLiteral("341"), QStringLiteral("461"),
-                                           2500000.0, QStringLiteral("CĐ A"), QString(), 0};
+    const budget::ChungTuKetChuyen closing = writerstest::yearClosing();
     budget::BaoCaoCanXoa stored{budget::kSoNhap, report, QStringLiteral("B07-Báo cáo"), QStringLiteral("Quý I"),
                                 QStringLiteral("CĐ A"), QStringLiteral("CĐ X")};
     catalogwrite::RowSave currency;
@@ -202,9 +197,9 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
         r.message = ok ? QString() : error;
         return r;
     };
-    // The writers still to take the one shape declare their right here.
+    // The materials writers, still to take the one shape, declare their right
+    // here.
     const WriterDecl materialsWriter{"materials", WriteRight::Accounting, nullptr};
-    const WriterDecl closingWriter{"closing vouchers", WriteRight::Budget, nullptr};
 
     typeOpeningStock();
     if (HasFatalFailure())
@@ -253,10 +248,8 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
              return WriteResult(budget::LuuBaoCao(ctx, writerstest::b07Report(QStringLiteral("CĐ C"), QStringLiteral("Quý III"))));
          }},
         {"budget report deleted", budget::kBudgetDeleteWriter, [&] { return WriteResult(budget::deleteReport(ctx, stored)); }},
-        {"closing vouchers", closingWriter, [&] {
-             const budget::KetQuaKetChuyen r = budget::ThayChungTuKetChuyen(ctx, closing);
-             return asResult(r.ok, r.message);
-         }},
+        {"closing vouchers", budget::kClosingWriter,
+         [&] { return WriteResult(budget::ThayChungTuKetChuyen(ctx, closing)); }},
         {"lock date", lockbooks::kLockDateWriter, [&] { return lockbooks::writeLockDate(ctx, QStringLiteral("31/03/2015")); }},
         {"unit information", unitinfo::kUnitInfoWriter, [&] { return unitinfo::save(ctx, unit); }},
         {"unit information row", unitinfo::kUnitInfoWriter, [&] { return unitinfo::ensureRow(ctx); }, false},
@@ -342,11 +335,14 @@ TEST(DeclaredRights, EachWriterTakesTheRightOfTheWindowThatAsksForIt)
         {"budget save", budget::kBudgetSaveWriter, "Ns", "Ks-Ts"},
         {"budget report import", budget::kReportImportWriter, "Ns", "Ks"},
         {"budget report delete", budget::kBudgetDeleteWriter, "Ns", "Ks"},
+        // The closing vouchers take the budget right, never lent by the accounting one.
+        {"closing vouchers", budget::kClosingWriter, "Ns", "Ks"},
         {"temporary reports", budget::kTempReportsWriter, "Ns", "Ks"},
         {"lock date", lockbooks::kLockDateWriter, "Q", "Ks-Ts-Ns"},
         {"replace", datafiles::kReplaceWriter, "Q", "Ks-Ts-Ns"},
         // Catalogues and the unit's information take an edit right of any area.
         {"catalogues", catalogwrite::kCatalogWriter, "Ts", "Kx-Tx-Nx"},
+        {"user list", catalogwrite::kUserListWriter, "Q", "Ks-Ts-Ns"},
         {"unit information", unitinfo::kUnitInfoWriter, "Ns", "Kx-Tx-Nx"},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 // the test's own, and the write context the writers take over them.
 #include "support/testsupport.h"
 #include "budget/budgetsave.h"
+#include "budget/closingvoucher.h"
 #include "platform/db/session.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -26,6 +27,19 @@ inline budget::BaoCaoCanLuu b07Report(const QString& unit, const QString& period
     r.unitName = unit;
     r.header.insert(QStringLiteral("loaibaocao"), r.title);
     return r;
+}
+
+// The year's closing voucher of the lower units' settlements: one line of
+// 2.500.000 from 341 to 461 for "CĐ A".
+inline budget::ChungTuKetChuyen yearClosing()
+{
+    budget::ChungTuKetChuyen closing;
+    closing.tag = QStringLiteral("(k/cS84-CN)");
+    closing.date = QStringLiteral("31/12/2015");
+    closing.description = closing.tag + QStringLiteral("Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới");
+    closing.lines << budget::DongKetChuyen{QStringLiteral("Thu của CĐ A"), QStringLiteral("341"), QStringLiteral("461"),
+                                           2500000.0, QStringLiteral("CĐ A"), QString(), 0};
+    return closing;
 }
 
 class Fixture : public ::testing::Test {

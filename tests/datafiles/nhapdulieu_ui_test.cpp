@@ -11,7 +11,13 @@
 #include "core/shell.h"
 #include "support/msgkeys_ui.h"
 
+#include "startup/appearance_ui.h"
+
+#include <QtCore/QTranslator>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QPushButton>
 
 using namespace dftest;
 using legacy::S;
@@ -219,6 +225,33 @@ TEST_F(ImportCommand, ADamagedOlderFileIsRefusedAtTheOpenTestAndNothingChanges)
 }
 
 } // namespace
+
+// The refusal tells the user to press the file dialog's own button to give
+// up, in the word the dialog shows on it.
+TEST_F(ImportCommand, TheRefusalNamesTheFileDialogsOwnCancelButton)
+{
+    QTranslator* vietnamese = installAppearance();
+    ASSERT_NE(vietnamese, nullptr);
+    QString word;
+    {
+        QFileDialog dialog(main);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
+        word = buttons->button(QDialogButtonBox::Cancel)->text().remove(u'&');
+    }
+    EXPECT_EQ(word, S("Bỏ qua"));
+    const QString path = other + QStringLiteral("/TCCD2015.MDB");
+    testsupport::writeFile(path, QByteArray(1, 'x'));
+    choices = {path};
+    const QStringList texts = command({QStringLiteral("ok")});
+    QCoreApplication::removeTranslator(vietnamese);
+    delete vietnamese;
+    ASSERT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
+    EXPECT_EQ(texts[0], S("File vừa chọn không phải file dữ liệu của phần mềm hoặc đã bị hỏng không dùng được."
+                          "Cần chọn lại file khác hoặc bấm nút ") + word + S(" để kết thúc"));
+}
 
 // A chosen file that is no database at all is refused at the open test
 // with the command's message, like a damaged one: an empty file, a single

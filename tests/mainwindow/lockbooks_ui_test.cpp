@@ -27,17 +27,7 @@ protected:
         DocNgayKhoaSo(QString());
     }
 
-    void login(const QString& name, const QString& pass)
-    {
-        driver.then("frmLogin", [name, pass](QWidget* w) {
-            auto* l = qobject_cast<frmLogin*>(w);
-            l->txtUserName->setFocus();
-            l->txtUserName->selectAll();
-            QTest::keyClicks(l->txtUserName, name);
-            QTest::keyClicks(l->txtPassword, pass);
-            QTest::keyClick(l->cmdOK, Qt::Key_Space);
-        });
-    }
+    void login(const QString& name, const QString& pass) { yearunit::answerLogin(driver, name, pass); }
     void cancelLogin()
     {
         driver.then("frmLogin", [](QWidget* w) {

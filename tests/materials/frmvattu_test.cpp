@@ -9,6 +9,7 @@
 #include "lookup/frmthamkhao.h"
 #include "support/modal_ui.h"
 #include "support/pdftext.h"
+#include "support/qtwarnings.h"
 
 #include "platform/report/reportrunner.h"
 #include "startup/datafiles.h"
@@ -151,6 +152,37 @@ TEST_F(MaterialsWindow, NewOpeningRowIsTypedWithItsCellRulesAndCancelled)
     EXPECT_TRUE(w->cmdclose->isEnabled());
 }
 
+// Tab from a figure of the row being added or edited moves to the next cell,
+// though the row is written as its value is worked out; what is typed next
+// lands there, and the view is handed no editor it has let go.
+TEST_F(MaterialsWindow, TabFromAFigureMovesOnAndTheNextFigureLandsThere)
+{
+    frmvattu* w = open("mnuvattuHHdaunam");
+    ASSERT_NE(w, nullptr);
+    forms::DataGrid* g = w->DBGridtonghoptvthh;
+    for (QPushButton* mode : {w->cmdAdd, w->cmdsua}) {
+        SCOPED_TRACE(mode->objectName().toStdString());
+        w->Data1.setAbsolutePosition(0);
+        QTest::mouseClick(mode, Qt::LeftButton);
+        ASSERT_EQ(w->cheDo(), mode == w->cmdAdd ? QStringLiteral("nap") : QStringLiteral("sua"));
+        if (mode == w->cmdAdd) {
+            leave(typeCell(w, 0, QStringLiteral("ka")));
+            leave(typeCell(w, 1, QStringLiteral("ga4")));
+        }
+        testsupport::QtWarnings warnings;
+        leave(typeCell(w, 5, QStringLiteral("1.500")));
+        EXPECT_EQ(g->col(), 6);
+        testsupport::typeKeys(QApplication::focusWidget(), QStringLiteral("20"));
+        leave(QApplication::focusWidget());
+        EXPECT_EQ(g->col(), 7);
+        EXPECT_EQ(cell(w, 6), QStringLiteral("20"));
+        EXPECT_EQ(cell(w, 7), QStringLiteral("30.000"));
+        EXPECT_TRUE(warnings.texts().isEmpty()) << qPrintable(warnings.texts().join(u'\n'));
+        QTest::mouseClick(mode, Qt::LeftButton);
+        EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
+    }
+}
+
 TEST_F(MaterialsWindow, EditDeleteCancelThenSaveWithTheRowReport)
 {
     // A stored third row without warehouse and account.
@@ -286,6 +318,55 @@ TEST_F(MaterialsWindow, StockViewFiltersPositionAndRebuild)
     flush();
     EXPECT_EQ(frmvattu::dangMo(), nullptr);
     EXPECT_FALSE(G().gDangNhapVatTu);
+}
+
+// A receipt left without a warehouse stores none, an issue picked from the
+// stock view the empty text. In a file an earlier save wrote so, "&Tính lại"
+// makes them one stock line: one summary row of 6 / 300.000, and the running
+// stock of the detail view 10 then 6.
+TEST_F(MaterialsWindow, AWarehouseNobodyTypedIsOneStockLineAfterTheRebuild)
+{
+    const QString ga = QStringLiteral("Giấy A4");
+    for (const vouchers::Voucher& v :
+         {stockVoucher(QStringLiteral("Phiếu nhập"), 7, QStringLiteral("03/03/2015"),
+                       stockLine("1521", "1111", QString(), QString(), ga, "GA4", "Ram", "10", "50.000", "500.000",
+                                 "Mua giấy không kho")),
+          stockVoucher(QStringLiteral("Phiếu xuất"), 7, QStringLiteral("04/03/2015"),
+                       stockLine("6612", "1521", QString(), QString(), ga, "GA4", "Ram", "4", "50.000", "200.000",
+                                 "Xuất giấy không kho"))}) {
+        const vouchers::SaveResult r = vouchers::saveVoucher(fromSharedState(), v);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+    }
+    // As an earlier save stored them: nothing on the receipt, the empty text
+    // on the issue, and the stock worked out apart.
+    exec(QStringLiteral("UPDATE finance.chitietct SET tendoituongno = NULL WHERE diengiai = 'Mua giấy không kho'"));
+    exec(QStringLiteral("UPDATE finance.vattuHH SET tenkho = NULL WHERE diengiai = 'Mua giấy không kho'"));
+    exec(QStringLiteral("UPDATE finance.vattuHH SET strsoluongton = '-4', strsotienvndton = '-200.000'"
+                        " WHERE diengiai = 'Xuất giấy không kho'"));
+
+    frmvattu* w = open("mnuvattu");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Optionchitiet, Qt::LeftButton);
+    rec.texts.clear();
+    QTest::mouseClick(w->cmdtinhlaibangvattu, Qt::LeftButton);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá.")});
+    // The rows without a warehouse, as the grid shows them.
+    const auto shown = [&](forms::DataGrid* g, std::initializer_list<int> cols, int storeCol) {
+        QStringList out;
+        for (int r = 0; r < w->Data1.recordCount(); ++r) {
+            if (!g->textAt(r, storeCol).isEmpty())
+                continue;
+            QStringList c;
+            for (int col : cols)
+                c << g->textAt(r, col);
+            out << c.join(u'|');
+        }
+        return out;
+    };
+    EXPECT_EQ(shown(w->DBGridchitietvattuHH, {4, 14, 15}, 3),
+              (QStringList{QStringLiteral("Mua giấy không kho|10|500.000"), QStringLiteral("Xuất giấy không kho|6|300.000")}));
+    QTest::mouseClick(w->Optiontonghop, Qt::LeftButton);
+    EXPECT_EQ(shown(w->DBGridtonghoptvthh, {1, 6, 7}, 0), QStringList{QStringLiteral("Giấy A4|6|300.000")});
 }
 
 // The stock view, "&Tính lại" included, is open to a user who may only look

@@ -72,6 +72,42 @@ TEST_F(MaterialsLedger, RebuildGivesTheLedgerAndSummaryTheVoucherSavesWrote)
     EXPECT_EQ(summaryRows(s), sum);
 }
 
+// A receipt left without a warehouse and an issue whose warehouse was picked
+// empty from the summary move one stock line: the voucher saves post it as
+// one, and so does the rebuild of a file whose lines were stored either way.
+TEST_F(MaterialsLedger, AWarehouseNobodyTypedIsOneWarehouse)
+{
+    for (const char* t : {"chitietct", "tonghopchitietct", "chungtu", "vattuHH", "vattuHHdaunam", "tonghopvattuHH"})
+        exec(QStringLiteral("DELETE FROM finance.%1").arg(QLatin1String(t)));
+    const QString ga = QStringLiteral("Giấy A4");
+    vouchers::Row receipt = stockLine("1521", "1111", QString(), QString(), ga, "GA4", "Ram", "10", "50.000", "500.000",
+                                      "Mua giấy");
+    receipt.remove(QStringLiteral("tendoituongno")); // stored missing
+    vouchers::Row issue = stockLine("6612", "1521", QString(), QStringLiteral(""), ga, "GA4", "Ram", "4", "50.000",
+                                    "200.000", "Xuất giấy");
+    for (const vouchers::Voucher& v : {stockVoucher(QStringLiteral("Phiếu nhập"), 1, QStringLiteral("05/01/2015"), receipt),
+                                       stockVoucher(QStringLiteral("Phiếu xuất"), 1, QStringLiteral("10/02/2015"), issue)}) {
+        const vouchers::SaveResult r = vouchers::saveVoucher(c(), v);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+    }
+    ASSERT_EQ(rows("SELECT quote(tendoituongno), quote(tendoituongco) FROM finance.chitietct ORDER BY idct"),
+              (QStringList{QStringLiteral("NULL|''"), QStringLiteral("''|''")}));
+    const QStringList oneLine{QStringLiteral("''|Mua giấy|10||10|500.000"), QStringLiteral("''|Xuất giấy||4|6|300.000")};
+    const QStringList oneRow{QStringLiteral("|Giấy A4|50.000|||10|500000|4|200000|6|300.000")};
+    const auto ledger = [&] {
+        return rows("SELECT quote(tenkho), diengiai, strsoluongnhap, strsoluongxuat, strsoluongton, strsotienvndton"
+                    " FROM finance.vattuHH ORDER BY ngayctchuan");
+    };
+    EXPECT_EQ(ledger(), oneLine);
+    EXPECT_EQ(summaryRows(s), oneRow);
+    // A ledger an earlier save wrote with the warehouse missing on one row.
+    exec(QStringLiteral("UPDATE finance.vattuHH SET tenkho = NULL WHERE soluongnhap > 0"));
+    QString why;
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(c(), &why)) << why.toStdString();
+    EXPECT_EQ(ledger(), oneLine);
+    EXPECT_EQ(summaryRows(s), oneRow);
+}
+
 TEST_F(MaterialsLedger, VoucherSavesAfterARebuildKeepTheSameLedger)
 {
     // A ledger rebuilt, then a voucher saved, equals a rebuild after it.

@@ -12,6 +12,7 @@
 #include <QtCore/QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -344,6 +345,103 @@ TEST_F(OldStarterChart, ItsItem22RowAndTheLinesNamingItMoveOnce)
             EXPECT_EQ(item22(QStringLiteral("chitieuNSCD")), c.lines) << "opening " << open;
             EXPECT_EQ(item22(QStringLiteral("chitieutonghopNSCD")), c.merged) << "opening " << open;
             EXPECT_EQ(posted(), c.posted) << "opening " << open;
+            EXPECT_TRUE(rec.texts.isEmpty());
+        }
+    }
+}
+
+// The union fund was kept on the starter's 4611 and 4612 under 461, while the
+// opening balances and the settlement's closing vouchers post 461: a file made
+// so has the two folded into 461 when it is opened, once. A chart the unit
+// shaped itself (a renamed or an added sub-account) is left alone.
+TEST_F(OldStarterChart, ItsFundSubAccountsFoldIntoTheFundOnce)
+{
+    ASSERT_TRUE(MoCacFileDuLieu());
+    const db::Database& ref = G().gDbThamKhao;
+    const db::Database& fin = G().gDbTaiChinh;
+    const QString chart = ref.qualify(QStringLiteral("taikhoan"));
+    const QString own = QStringLiteral("Nguồn thu kinh phí, đoàn phí tại đơn vị");
+    const QString grants = QStringLiteral("Nguồn kinh phí cấp trên cấp");
+    // The chart's fund rows: code:leaf mark:carry digits.
+    const auto fundRows = [&] {
+        const db::Recordset rs = s().query(QStringLiteral("SELECT mataikhoan || ':' || lachitiet || ':' ||"
+                                                          " ifnull(chuyensodu, '') FROM %1 WHERE mataikhoan LIKE '461%'"
+                                                          " ORDER BY mataikhoan")
+                                               .arg(chart));
+        QStringList out;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << rs.valueAt(i, 0).toString();
+        return out.join(u' ');
+    };
+    // Every account code the finance file holds, table:code, in table order.
+    const auto posted = [&] {
+        QStringList out;
+        for (const auto& [t, cols] : {std::pair{"chitietct", "Matkno || '/' || Matkco"},
+                                      std::pair{"chitietUNC", "Matkno || '/' || Matkco"},
+                                      std::pair{"tonghopchitietct", "Matkno || '/' || Matkco"},
+                                      std::pair{"sodudaunam", "matk"}, std::pair{"sodudaunamluu", "matk"},
+                                      std::pair{"nghiepvu", "tkno || '/' || tkco"}}) {
+            const db::Recordset rs = s().query(
+                QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(QLatin1String(cols), fin.qualify(QLatin1String(t))));
+            for (int i = 0; i < rs.recordCount(); ++i)
+                out << QLatin1String(t) + u':' + rs.valueAt(i, 0).toString();
+        }
+        return out.join(u' ');
+    };
+    const QString before = QStringLiteral(
+        "chitietct:1111/4611 chitietct:1121/4612 chitietct:4611/1111 chitietct:461/661 chitietUNC:4612/1121"
+        " tonghopchitietct:1111/4611 sodudaunam:4611 sodudaunam:461 sodudaunamluu:4612 nghiepvu:1111/4611"
+        " nghiepvu:1121/4612");
+    const QString folded = QString(before).replace(QStringLiteral("4611"), QStringLiteral("461"))
+                               .replace(QStringLiteral("4612"), QStringLiteral("461"));
+    struct Case {
+        const char* name;
+        QString name4611;    // the chart's name of 4611
+        bool own4613;        // the unit added a sub-account of its own
+        QString chart;       // the fund rows after the opening
+        QString postedAfter;
+    };
+    const Case cases[] = {
+        {"the earlier starter chart", own, false, QStringLiteral("461:CT:3"), folded},
+        {"4611 renamed by the unit", QStringLiteral("Thu đoàn phí"), false, QStringLiteral("461:K:4 4611:CT:4 4612:CT:4"),
+         before},
+        {"a sub-account of the unit's own", own, true, QStringLiteral("461:K:4 4611:CT:4 4612:CT:4 4613:CT:4"), before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM %1 WHERE mataikhoan LIKE '461%'").arg(chart));
+        for (const auto& [code, name, leaf] : {std::tuple{"461", QStringLiteral("Nguồn kinh phí hoạt động"), "K"},
+                                               std::tuple{"4611", c.name4611, "CT"}, std::tuple{"4612", grants, "CT"},
+                                               std::tuple{"4613", QStringLiteral("Nguồn khác"), "CT"}}) {
+            if (QLatin1String(code) == QLatin1String("4613") && !c.own4613)
+                continue;
+            exec(QStringLiteral("INSERT INTO %1 (mataikhoan, tentaikhoan, lachitiet, chuyensodu, nguonkinhphi)"
+                                " VALUES (?, ?, ?, 4, 1)")
+                     .arg(chart),
+                 {QLatin1String(code), name, QLatin1String(leaf)});
+        }
+        for (const char* t : {"chitietct", "chitietUNC", "tonghopchitietct", "sodudaunam", "sodudaunamluu", "nghiepvu"})
+            exec(QStringLiteral("DELETE FROM ") + fin.qualify(QLatin1String(t)));
+        for (const auto& [t, no, co] : {std::tuple{"chitietct", "1111", "4611"}, std::tuple{"chitietct", "1121", "4612"},
+                                        std::tuple{"chitietct", "4611", "1111"}, std::tuple{"chitietct", "461", "661"},
+                                        std::tuple{"chitietUNC", "4612", "1121"},
+                                        std::tuple{"tonghopchitietct", "1111", "4611"}})
+            exec(QStringLiteral("INSERT INTO %1 (idct, chitietctid, Matkno, Matkco) VALUES (1, 1, ?, ?)")
+                     .arg(fin.qualify(QLatin1String(t))),
+                 {QLatin1String(no), QLatin1String(co)});
+        for (const auto& [t, code] : {std::pair{"sodudaunam", "4611"}, std::pair{"sodudaunam", "461"},
+                                      std::pair{"sodudaunamluu", "4612"}})
+            exec(QStringLiteral("INSERT INTO %1 (matk) VALUES (?)").arg(fin.qualify(QLatin1String(t))), {QLatin1String(code)});
+        for (const auto& [no, co] : {std::pair{"1111", "4611"}, std::pair{"1121", "4612"}})
+            exec(QStringLiteral("INSERT INTO %1 (manv, tkno, tkco) VALUES ('X', ?, ?)").arg(fin.qualify(QStringLiteral("nghiepvu"))),
+                 {QLatin1String(no), QLatin1String(co)});
+        ASSERT_EQ(posted(), before);
+
+        for (int open = 1; open <= 2; ++open) {
+            msg::Recorder rec;
+            ASSERT_TRUE(MoCacFileDuLieu());
+            EXPECT_EQ(fundRows(), c.chart) << "opening " << open;
+            EXPECT_EQ(posted(), c.postedAfter) << "opening " << open;
             EXPECT_TRUE(rec.texts.isEmpty());
         }
     }

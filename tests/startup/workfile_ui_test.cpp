@@ -77,7 +77,7 @@ int voucherCopy(const QStringList& a)
     for (int n = 1; n <= a[2].toInt(); ++n) {
         Keys::dongMoi(w);
         Keys::o(w, 5, QStringLiteral("1111"));
-        Keys::o(w, 6, QStringLiteral("4611"));
+        Keys::o(w, 6, QStringLiteral("461"));
         Keys::o(w, 14, QString::number(n * 1000));
         Keys::o(w, 12, a[1] + u' ' + QString::number(n));
         Keys::o(w, 15, QStringLiteral("23"));

@@ -10,6 +10,7 @@
 #include "startup/datafiles.h"
 #include "core/dates.h"
 #include "startup/drives.h"
+#include "startup/frmLogin.h"
 #include "startup/frmniendoketoan.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -88,6 +89,20 @@ private:
     QList<QPair<QString, Step>> steps_;
     QPointer<QWidget> last_;
 };
+
+// Queues the answer of a login window (the start's, or the administrator's
+// check): the name and the password typed, then OK.
+inline void answerLogin(ModalDriver& driver, const QString& name, const QString& pass)
+{
+    driver.then("frmLogin", [name, pass](QWidget* w) {
+        auto* l = qobject_cast<frmLogin*>(w);
+        l->txtUserName->setFocus();
+        l->txtUserName->selectAll();
+        QTest::keyClicks(l->txtUserName, name);
+        QTest::keyClicks(l->txtPassword, pass);
+        QTest::keyClick(l->cmdOK, Qt::Key_Space);
+    });
+}
 
 inline void copyFile(const QString& from, const QString& to)
 {

@@ -25,10 +25,9 @@ protected:
         if (HasFatalFailure())
             return;
         // The reference file as the template makes it, starter rows and all.
-        ASSERT_TRUE(s.attach(QStringLiteral("starter"), testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB")));
-        for (const char* t : {"taikhoan", "MLNSCD", "loaidoituong", "nguonkp"})
-            exec(QStringLiteral("INSERT INTO reference.%1 SELECT * FROM starter.%1").arg(QLatin1String(t)));
-        ASSERT_TRUE(s.detach(QStringLiteral("starter")));
+        useStarterReference();
+        if (HasFatalFailure())
+            return;
         // Nothing but the templates: the fixture's own vouchers and names go,
         // and the unit's settings are read as at start.
         for (const char* t : {"finance.chungtu", "finance.chitietct", "finance.UNC", "finance.chitietUNC",
@@ -41,7 +40,7 @@ protected:
     }
     static void alt(Qt::Key k) { QTest::keyClick(here(), k, Qt::AltModifier); }
     // A new receipt in the full style, its one line typed in the order Enter
-    // walks: 1111 / 4611, the amount, "Thu", item 23/00.
+    // walks: 1111 / 461, the amount, "Thu", item 23/00.
     frmnap* fullStyleReceipt(const QString& amount)
     {
         G().gCoDungTaiKhoan = true;
@@ -54,7 +53,7 @@ protected:
         EXPECT_EQ(w->TxtloaiCT->text(), QStringLiteral("Phiếu thu"));
         dongMoi(w);
         o(w, 5, QStringLiteral("1111"));
-        o(w, 6, QStringLiteral("4611"));
+        o(w, 6, QStringLiteral("461"));
         o(w, 14, amount);
         o(w, 12, QStringLiteral("Thu"));
         o(w, 15, QStringLiteral("23"));
@@ -147,12 +146,12 @@ TEST_F(FirstStart, TheFirstReceiptInTheSimpleStyleSavesAndIsInTheBook)
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, StrSotienVND, CAST(sotienvnd AS INTEGER), tennguonkinhphino, "
                                   "tennguonkinhphico, loaitien FROM finance.chitietct")),
-              QStringList{QStringLiteral("1111|4611|1.000.000|1000000000|Kinh phí CĐ|Kinh phí CĐ|Đồng Việt Nam")});
+              QStringList{QStringLiteral("1111|461|1.000.000|1000000000|Kinh phí CĐ|Kinh phí CĐ|Đồng Việt Nam")});
     EXPECT_EQ(text(QStringLiteral("SELECT Strtsovnd FROM finance.chungtu")), QStringLiteral("1.000.000"));
 
     // The book of June carries the receipt on the cash and union fund rows.
     const QString book = grassrootsBookOfJune().join(u'\n');
-    EXPECT_TRUE(book.contains(QStringLiteral("|1111|")) && book.contains(QStringLiteral("|4611|")) &&
+    EXPECT_TRUE(book.contains(QStringLiteral("|1111|")) && book.contains(QStringLiteral("|461|")) &&
                 book.contains(QStringLiteral("1e+06")))
         << book.toStdString();
 }
@@ -171,7 +170,7 @@ TEST_F(FirstStart, TheFirstReceiptInTheFullStyleTakesTheDefaultFund)
               QStringList{QStringLiteral("Kinh phí CĐ|Kinh phí CĐ")});
 }
 
-// A kind the frame cannot mark as a reduction (4611 on the debit side) saves
+// A kind the frame cannot mark as a reduction (461 on the debit side) saves
 // without the reminder to tick the mark, and an account missing from the
 // chart is told once.
 TEST_F(FirstStart, QuickSaveAsksNothingTheFrameCannotAnswer)
@@ -203,7 +202,7 @@ TEST_F(FirstStart, QuickSaveAsksNothingTheFrameCannotAnswer)
     EXPECT_LE(all.count(QStringLiteral("Không có tài khoản 354")), 1) << all.toStdString();
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << all.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, StrSotienVND FROM finance.chitietct")),
-              QStringList{QStringLiteral("4611|354|200.000")});
+              QStringList{QStringLiteral("461|354|200.000")});
 }
 
 // F4 in a frame's code box empties its whole group.
@@ -248,7 +247,7 @@ TEST_F(FirstStart, WithoutAKindFrameTheLinesAreSaved)
     EXPECT_FALSE(rec.texts.join(u'\n').contains(QStringLiteral("- Cần nhập ô số tiền.")));
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem")) << rec.texts.join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, StrSotienVND FROM finance.chitietct")),
-              QStringList{QStringLiteral("1111|4611|300.000")});
+              QStringList{QStringLiteral("1111|461|300.000")});
 }
 
 } // namespace

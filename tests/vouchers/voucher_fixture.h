@@ -138,6 +138,18 @@ protected:
         return w;
     }
 
+    // The reference file's starter rows (chart of accounts, budget items,
+    // counterparty kinds, funding sources) in place of the fixture's, as a
+    // fresh install has them.
+    void useStarterReference()
+    {
+        ASSERT_TRUE(s.attach(QStringLiteral("starter"), testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB")));
+        for (const char* t : {"taikhoan", "MLNSCD", "loaidoituong", "nguonkp"}) {
+            exec(QStringLiteral("DELETE FROM reference.%1").arg(QLatin1String(t)));
+            exec(QStringLiteral("INSERT INTO reference.%1 SELECT * FROM starter.%1").arg(QLatin1String(t)));
+        }
+        ASSERT_TRUE(s.detach(QStringLiteral("starter")));
+    }
     // What typing lines needs of the reference lists: detail accounts, a bank
     // with its abbreviation, a union budget item and a material, the default
     // fund source.

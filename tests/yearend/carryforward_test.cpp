@@ -120,6 +120,13 @@ TEST_F(CarryForward, CodesInUseAreCarriedUnderTheirFilters)
              f.balance("1122", 0, 0, kUsd, 100, 0);
          },
          {row("112", kUsd, 0, 0, 100, 0)}},
+        {"661 left with a foreign amount and VND 0 is not carried",
+         [](CarryForward& f) {
+             f.account("661");
+             f.balance("661", 0, 0, kUsd, 50, 0);
+             f.balance("1111", 700, 0);
+         },
+         {row("111", kDong, 700, 0)}},
         {"loaitien flag -> a row per currency",
          [](CarryForward& f) {
              f.account("1112", 0, QStringLiteral("loaitien"));
@@ -353,6 +360,28 @@ TEST_F(CarryForward, StockCarriesTheYearsClosingStockWithoutAQuestion)
                                           " strsoluongton, sotienvndton/1000, strsotienvndton FROM n.vattuHHdaunam")),
                   QStringList{QStringLiteral("Kho chính|Giấy A4|VT01|Ram|152|50.000|15|15|750000|750.000")});
     }
+}
+
+// The lines of one item, its warehouse stored missing on one and empty on
+// the other: the next year opens with what is left of the one item.
+TEST_F(CarryForward, StockOfOneItemStoredWithAndWithoutItsWarehouseCarriesOnce)
+{
+    const auto move = [&](const QVariant& store, const char* day, double qIn, double qOut) {
+        insert(QStringLiteral("finance"), QStringLiteral("vattuHH"),
+               {{"tenkho", store}, {"tenvtts", QStringLiteral("Giấy A4")}, {"masovtts", "VT01"}, {"dongia", 50000 * 1000},
+                {"Strdongia", "50.000"}, {"donvitinh", "Ram"}, {"matk", "152"}, {"ngayctchuan", QString::fromLatin1(day)},
+                {"idct", 1}, {"idchitietct", 1}, {"diengiai", "Nhập xuất"}, {"soluongnhap", qIn * 1000},
+                {"SotienVNDnhap", qIn * 50000 * 1000}, {"soluongxuat", qOut * 1000},
+                {"SotienVNDxuat", qOut * 50000 * 1000}});
+    };
+    move(QVariant(), "20150110", 10, 0);
+    move(QStringLiteral(""), "20150210", 0, 4);
+    ChuyenVatTuTon();
+    EXPECT_EQ(rec->last(), QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm 2015 sang năm sau!"));
+    EXPECT_EQ(nextRows(QStringLiteral("SELECT quote(tenkho), tenvtts, strdongia, CAST(soluongton/1000 AS INTEGER),"
+                                      " strsoluongton, CAST(sotienvndton/1000 AS INTEGER), strsotienvndton"
+                                      " FROM n.vattuHHdaunam")),
+              QStringList{QStringLiteral("''|Giấy A4|50.000|6|6|300000|300.000")});
 }
 
 } // namespace

@@ -864,6 +864,7 @@ bool DataGrid::commitCell(int record, int col, const QString& typed)
         syncing_ = false;
     }
     model_->sync();
+    committedCol_ = col;
     emit AfterColUpdate(col);
     return true;
 }
@@ -906,6 +907,26 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
         QWidget* f = QApplication::focusWidget();
         if (f && f != this && !isAncestorOf(f) && f->window() == window())
             setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The cell's commit made the window read its rows again (a recomputed
+    // ledger, a saved list): the view has let the editor go already, hidden.
+    // Handing it to the view again only draws a warning and loses the key
+    // that closed it; Tab and Shift+Tab still move on from the cell the
+    // window stands on, unless the window took the cursor to another column.
+    if (editor && editor->isHidden() && state() != QAbstractItemView::EditingState) {
+        if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem)
+            return;
+        if (currentIndex().column() != committedCol_)
+            return;
+        const QModelIndex to =
+            moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (!to.isValid())
+            return;
+        const QPersistentModelIndex target(to);
+        setCurrentIndex(target);
+        if (target.isValid() && (target.flags() & Qt::ItemIsEditable) && !(editTriggers() & CurrentChanged))
+            QAbstractItemView::edit(QModelIndex(target));
         return;
     }
     QTableView::closeEditor(editor, hint);

@@ -198,6 +198,8 @@ private:
     int commitRecord_ = -1;
     int pendingCol_ = -1;
     QString pendingText_;
+    // The column of the last cell stored from an editor.
+    int committedCol_ = -1;
     int lastRecord_ = -1;
     int lastCol_ = -1;
     int stretchCol_ = -1;
