@@ -163,7 +163,7 @@ void BM_SaveDepreciationTable(benchmark::State& st)
         st.PauseTiming();
         assets::TinhHaoMonNam(ctx, QStringLiteral("2015"));
         st.ResumeTiming();
-        const assets::KetQuaHaoMon r = assets::GhiBangHaoMon(ctx, QStringLiteral("2015"), saved, true);
+        const assets::DepreciationResult r = assets::saveDepreciation(ctx, QStringLiteral("2015"), saved, true);
         if (!r.ok) {
             st.SkipWithError(r.message.toStdString().c_str());
             return;

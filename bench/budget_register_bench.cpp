@@ -63,8 +63,8 @@ benchyear::Year* book(QStringList* files = nullptr)
         // the book the imports go into (a second finance file).
         const WriteContext ctx = fromSharedState();
         for (int r = 1; r <= kFiles; ++r) {
-            const budget::KetQuaGui g =
-                budget::guiBaoCao(ctx, y.dir.path(), budget::kSoNhap, r, QStringLiteral("Đơn vị %1").arg(r),
+            const budget::SentReport g =
+                budget::sendReport(ctx, y.dir.path(), budget::kSoNhap, r, QStringLiteral("Đơn vị %1").arg(r),
                                   QStringLiteral("B07-Báo cáo quyết toán"), QStringLiteral("Quý I"), QDate(2015, 4, 10));
             if (!g.ok)
                 return false;
@@ -169,9 +169,9 @@ void BM_BudgetImportFilesPairedWithBareImport(benchmark::State& st)
             for (const QString& f : files) {
                 // As the reader does: the working copy first, then the import.
                 const QString copy = budget::saoFileNhan(y->dir.path(), QStringLiteral("2015"), f);
-                const budget::KetQuaNhap r = budget::nhapBaoCao(ctx, copy, [](const QString&) { return true; });
-                if (r.trang != budget::KetQuaNhap::Trang::Xong) {
-                    qWarning("%s: %d %s", qPrintable(f), int(r.trang), qPrintable(r.message));
+                const budget::ReportImport r = budget::importReport(ctx, copy, [](const QString&) { return true; });
+                if (r.outcome != budget::ReportImport::Outcome::Done) {
+                    qWarning("%s: %d %s", qPrintable(f), int(r.outcome), qPrintable(r.message));
                     return false;
                 }
             }

@@ -117,7 +117,7 @@ void BM_BudgetSaveEditedReportPairedWithBareTransaction(benchmark::State& st)
     benchbase::runPairs(
         st,
         [&] {
-            const budget::KetQuaLuu k = budget::LuuBaoCao(ctx, r);
+            const budget::BudgetSaveResult k = budget::LuuBaoCao(ctx, r);
             return k.ok && k.lines == kEditedLines;
         },
         [&] {

@@ -120,7 +120,7 @@ void BM_ImportMergeConvertedPairedWithBareInsertSelect(benchmark::State& st)
             // The converted file is this program's kind of file: only the merge
             // is measured.
             const auto kq = datafiles::NhapDuLieuKeToan(s, y->converted(), y->target(), {}, {});
-            benchmark::DoNotOptimize(kq.daNhap);
+            benchmark::DoNotOptimize(kq.merged);
             return true;
         },
         [&] {

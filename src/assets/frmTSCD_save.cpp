@@ -20,7 +20,7 @@
 namespace {
 
 // The notice of a long recomputation, its count rewritten per asset.
-assets::TienDo tienDo(const QString& text)
+assets::Progress progressNotice(const QString& text)
 {
     return [text](int i, int) {
         const QString t = text + QStringLiteral("\r\n\r\nTài sản ") + QString::number(i);
@@ -54,12 +54,12 @@ void frmTSCD::ghiTaiSan()
     const WriteContext c = ctx();
     const QList<vouchers::Row> hs = vouchers::readRows(
         c.db(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(c.work.qualify(QStringLiteral("TSCDtemp"))));
-    const QString loi = assets::KiemTraTaiSan(hs.value(0), moi);
+    const QString loi = assets::checkAsset(hs.value(0), moi);
     if (!loi.isEmpty()) {
         HienThongBao(loi, QStringLiteral("ok"));
         return;
     }
-    const assets::KetQuaGhi r = assets::GhiTaiSan(c, moi, bangHienTai(), g.gIdBanGhiCu);
+    const WriteResult r = assets::saveAsset(c, moi, bangHienTai(), g.gIdBanGhiCu);
     if (!r.ok) {
         HienThongBao(r.message, QStringLiteral("ok"));
         return;
@@ -82,7 +82,7 @@ void frmTSCD::ghiBangHaoMon()
     DBGridhaomon->commitEdit();
     Data1.updateRecord();
     assets::CapNhatSoHaoMonTam(c);
-    if (assets::XoaSoHaoMonSai(c) > 0) {
+    if (assets::clearWrongDepreciation(c) > 0) {
         Data1.requery();
         TinhTongHaoMon(QStringLiteral("haomontscdtemp"));
         HienThongBao(QStringLiteral("Một số tài sản đã tính số hao mòn vượt quá giá trị còn lại hoặc là số âm!\r\n\r\n"
@@ -103,15 +103,15 @@ void frmTSCD::ghiBangHaoMon()
         lap = HienThongBao(QStringLiteral("Có muốn sửa lại chứng từ tính hao mòn cho năm ") + nam + QStringLiteral(" không?"),
                            QStringLiteral("yesno")) == QLatin1String("yes");
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const assets::KetQuaHaoMon r =
-        assets::GhiBangHaoMon(c, nam, sua, lap, tienDo(QStringLiteral("Đang cập nhật hao mòn vào dữ liệu tài sản...")));
+    const assets::DepreciationResult r =
+        assets::saveDepreciation(c, nam, sua, lap, progressNotice(QStringLiteral("Đang cập nhật hao mòn vào dữ liệu tài sản...")));
     QApplication::restoreOverrideCursor();
     DongThongBao();
     if (!r.ok) {
         HienThongBao(r.message, QStringLiteral("ok"));
         return;
     }
-    if (r.soTaiSan > 0)
+    if (r.assets > 0)
         HienThongBao(QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"), QStringLiteral("ok"));
     if (sua && nam != g.gNamLamViec)
         HienThongBao(QStringLiteral("Cần kiểm tra, sửa lại chứng từ tính hao mòn của năm ") + nam, QStringLiteral("ok"));
@@ -154,9 +154,9 @@ void frmTSCD::xoaTaiSan()
         QLatin1String("yes"))
         return;
     const int pos = Data1.absolutePosition();
-    const QString loi = assets::XoaTaiSan(ctx(), Data1.value(QStringLiteral("ID")).toLongLong());
-    if (!loi.isEmpty()) {
-        HienThongBao(loi, QStringLiteral("ok"));
+    const WriteResult r = assets::deleteAsset(ctx(), Data1.value(QStringLiteral("ID")).toLongLong());
+    if (!r.ok) {
+        HienThongBao(r.message, QStringLiteral("ok"));
         return;
     }
     Data1.refresh();
@@ -176,7 +176,7 @@ void frmTSCD::xoaBangHaoMon()
     const QString nam = Combonamhaomon->currentText();
     if (nam.isEmpty() || !assets::laNamHopLe(nam))
         return;
-    const QString tuChoi = assets::KiemTraXoaBangHaoMon(c, nam);
+    const QString tuChoi = assets::depreciationDeleteRefusal(c, nam);
     if (!tuChoi.isEmpty()) {
         HienThongBao(tuChoi, QStringLiteral("ok"));
         return;
@@ -184,21 +184,21 @@ void frmTSCD::xoaBangHaoMon()
     if (HienThongBao(QStringLiteral("Có thực sự muốn xoá bảng tính hao mòn năm ") + nam + QStringLiteral(" không ?"),
                      QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
-    const bool coTaiSan = !assets::TaiSanCoHaoMonNam(c, nam).isEmpty();
+    const bool coTaiSan = !assets::assetsDepreciatedIn(c, nam).isEmpty();
     const bool xoaCT = coTaiSan && nam == g.gNamLamViec &&
                        HienThongBao(QStringLiteral("Có muốn xoá chứng từ tính hao mòn của năm ") + nam +
                                         QStringLiteral(" không?"),
                                     QStringLiteral("yesno")) == QLatin1String("yes");
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const assets::KetQuaHaoMon r =
-        assets::XoaBangHaoMon(c, nam, xoaCT, tienDo(QStringLiteral("Đang cập nhật dữ liệu tài sản sau khi xoá hao mòn...")));
+    const assets::DepreciationResult r =
+        assets::deleteDepreciation(c, nam, xoaCT, progressNotice(QStringLiteral("Đang cập nhật dữ liệu tài sản sau khi xoá hao mòn...")));
     QApplication::restoreOverrideCursor();
     DongThongBao();
     if (!r.ok) {
         HienThongBao(r.message, QStringLiteral("ok"));
         return;
     }
-    if (r.soTaiSan > 0)
+    if (r.assets > 0)
         HienThongBao(QStringLiteral("Đã xoá bảng hao mòn năm ") + nam + QStringLiteral(" và cập nhật lại dữ liệu tài sản!"),
                      QStringLiteral("ok"));
     NapNamHaoMon();

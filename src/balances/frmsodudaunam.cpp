@@ -601,13 +601,12 @@ void frmsodudaunam::requeryLists()
 void frmsodudaunam::Undodata1()
 {
     Data1.updateRecord();
-    QString error;
-    const balances::RestoreResult r = balances::restoreBackup(fromSharedState(), &error);
-    if (r == balances::RestoreResult::NoBackup)
+    const balances::RestoreResult r = balances::restoreBackup(fromSharedState());
+    if (r.ok && !r.restored)
         HienThongBao(QStringLiteral("Không còn bản lưu số dư đầu năm để khôi phục: số dư đầu năm được giữ nguyên như hiện có."),
                      QStringLiteral("ok"));
-    else if (r == balances::RestoreResult::Failed)
-        HienThongBao(error, QStringLiteral("ok"));
+    else if (!r.ok)
+        HienThongBao(r.message, QStringLiteral("ok"));
     mDangKhoiPhuc = true;
     Data1.requery();
     mDangKhoiPhuc = false;
@@ -663,10 +662,10 @@ void frmsodudaunam::cmdAdd_Click()
     if (accounts_) {
         setBudgetLocked(false);
         DBGridchitietct->setAllowUpdate(true);
-        qint64 id = 0;
-        QString error;
-        if (!balances::addEmptyRow(fromSharedState(), &id, &error))
-            HienThongBao(error, QStringLiteral("ok"));
+        const WriteResult added = balances::addEmptyRow(fromSharedState());
+        if (!added.ok)
+            HienThongBao(added.message, QStringLiteral("ok"));
+        const qint64 id = added.id;
         mDangKhoiPhuc = true;
         Data1.requery();
         findRow(id);
@@ -732,9 +731,8 @@ void frmsodudaunam::cmdDelete_Click()
             QLatin1String("yes")) {
         const int pos = Data1.absolutePosition();
         const qint64 id = idDongHienTai();
-        QString error;
-        if (!balances::deleteRow(fromSharedState(), id, &error)) {
-            HienThongBao(error, QStringLiteral("ok"));
+        if (const WriteResult r = balances::deleteRow(fromSharedState(), id); !r.ok) {
+            HienThongBao(r.message, QStringLiteral("ok"));
         } else {
             mDangKhoiPhuc = true;
             Data1.updateControls();
@@ -897,14 +895,13 @@ bool frmsodudaunam::saveGrassroots()
         f.insert(QStringLiteral("Strsodudaunamvndno"), typed);
         f.insert(QStringLiteral("Sodudaunamvndno"), balances::storedAmount(typed));
     }
-    qint64 id = adding ? 0 : mIdSua;
-    QString error;
     Data1.updateControls();
-    if (!balances::saveRow(fromSharedState(), &id, f, &error)) {
-        HienThongBao(error, QStringLiteral("ok"));
+    const WriteResult r = balances::saveRow(fromSharedState(), adding ? 0 : mIdSua, f);
+    if (!r.ok) {
+        HienThongBao(r.message, QStringLiteral("ok"));
         return false;
     }
-    mIdCu = id;
+    mIdCu = r.id;
     return true;
 }
 
@@ -950,14 +947,13 @@ bool frmsodudaunam::saveAccounts()
     // as they are written last.
     f.remove(QStringLiteral("mucnscd"));
     f.remove(QStringLiteral("tieumucnscd"));
-    qint64 id = idDongHienTai();
-    QString error;
-    if (!balances::saveRow(fromSharedState(), &id, f, &error)) {
-        HienThongBao(error, QStringLiteral("ok"));
+    const WriteResult r = balances::saveRow(fromSharedState(), idDongHienTai(), f);
+    if (!r.ok) {
+        HienThongBao(r.message, QStringLiteral("ok"));
         g->setFocus();
         return false;
     }
-    mIdCu = id;
+    mIdCu = r.id;
     Data1.updateControls();
     return true;
 }

@@ -4,16 +4,14 @@
 #include "core/log.h"
 #include "core/numbers.h"
 #include "core/worktransaction.h"
-#include "core/writefailure.h"
+#include "core/writer.h"
 
-#include <QtCore/QDate>
 #include <cmath>
 
 namespace balances {
 namespace {
 
 const char* kTable = "sodudaunam";
-const QString kSaveFailed = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
 
 QString table(const db::Database& d)
 {
@@ -25,33 +23,22 @@ QString backup(const WriteContext& c)
     return c.work.qualify(kBackupTable);
 }
 
-// The user is told what failed in the system's own words (the busy message
-// when another machine kept the file too long); the engine's go to the log.
-bool fail(const WriteContext& c, const char* where, QString* error, const QString& otherwise = accessFailedMessage())
+// The scratch copy's failures: the engine's words go to the log, the user is
+// told the cause when it is one to act on.
+bool fail(const WriteContext& c, const char* where, QString* error)
 {
-    const QString shown = writeFailure(c, QStringLiteral("Số dư đầu năm (") + QLatin1String(where) + u')', otherwise);
+    const QString shown = writeFailure(c, QStringLiteral("Số dư đầu năm (") + QLatin1String(where) + u')', accessFailedMessage());
     if (error)
         *error = shown;
     return false;
 }
 
 // A row that is gone: logged, said as a failed access.
-bool missing(const char* where, qint64 id, QString* error)
+template <class W>
+WriteResult missing(W& w, const char* where, qint64 id)
 {
     GhiLog(QStringLiteral("Số dư đầu năm (%1) : row %2 not found").arg(QLatin1String(where)).arg(id));
-    if (error)
-        *error = accessFailedMessage();
-    return false;
-}
-
-// Counts one more change on the finance file's stamp, inside the caller's
-// transaction.
-bool stamp(const WriteContext& c)
-{
-    return c.db().exec(QStringLiteral("UPDATE %1 SET solanupdate = ifnull(solanupdate, 0) + 1, ngaycapnhatchuan = ? "
-                                      "WHERE rowid = (SELECT min(rowid) FROM %1)")
-                           .arg(c.finance.qualify(QStringLiteral("khoa"))),
-                       {QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))});
+    return w.refuse(accessFailedMessage());
 }
 
 struct Kind {
@@ -81,6 +68,11 @@ bool validKind(int k)
 }
 
 } // namespace
+
+QString saveFailedMessage()
+{
+    return QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
+}
 
 QString filterCondition(const Filter& f, db::Params* params)
 {
@@ -144,25 +136,16 @@ bool makeBackup(const WriteContext& c, QString* error)
     return tx.commit() || fail(c, "makeBackup", error);
 }
 
-namespace {
-// Opening balances are accounting data: only the "Ks" right changes them,
-// whatever the window already checked.
-bool refused(const WriteContext& c, QString* error)
-{
-    return c.refuses(QStringLiteral("k"), error);
-}
-} // namespace
-
-RestoreResult restoreBackup(const WriteContext& c, QString* error)
+RestoreResult restoreBackup(const WriteContext& c)
 {
     // Putting the copy back rewrites the table like any save.
-    if (refused(c, error))
-        return RestoreResult::Failed;
+    Write<RestoreResult> w(c, kBalanceWriter);
+    if (w.refused())
+        return w.result;
     db::Session& s = c.db();
     if (!hasBackup(c)) {
-        if (error)
-            error->clear();
-        return RestoreResult::NoBackup;
+        w.result.ok = true;
+        return w.result;
     }
     // The columns both tables have, so that a column added to the table since
     // the copy was made keeps its default.
@@ -174,19 +157,15 @@ RestoreResult restoreBackup(const WriteContext& c, QString* error)
                 cols << db::quoteIdent(col);
     if (cols.isEmpty()) {
         GhiLog(QStringLiteral("Số dư đầu năm (restoreBackup) : no columns"));
-        if (error)
-            *error = accessFailedMessage();
-        return RestoreResult::Failed;
+        return w.refuse(accessFailedMessage());
     }
-    db::Transaction tx(s);
     const QString list = cols.join(u',');
-    if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + table(c.finance)) ||
+    if (!w.begin({c.finance, c.work}) || !s.exec(QStringLiteral("DELETE FROM ") + table(c.finance)) ||
         !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(table(c.finance), list, backup(c))) ||
-        !s.exec(QStringLiteral("DROP TABLE ") + backup(c)) || !tx.commit()) {
-        fail(c, "restoreBackup", error);
-        return RestoreResult::Failed;
-    }
-    return RestoreResult::Restored;
+        !s.exec(QStringLiteral("DROP TABLE ") + backup(c)))
+        return w.fail(QStringLiteral("restoreBackup"));
+    w.result.restored = true;
+    return w.commit();
 }
 
 bool dropBackup(const WriteContext& c, QString* error)
@@ -200,73 +179,66 @@ bool dropBackup(const WriteContext& c, QString* error)
     return tx.commit() || fail(c, "dropBackup", error);
 }
 
-bool addEmptyRow(const WriteContext& c, qint64* id, QString* error)
+WriteResult addEmptyRow(const WriteContext& c)
 {
-    if (refused(c, error))
-        return false;
+    Write<> w(c, kBalanceWriter);
+    if (w.refused())
+        return w.result;
     db::Session& s = c.db();
-    db::Transaction tx(s);
-    if (!tx.ok() || !s.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table(c.finance))))
-        return fail(c, "addEmptyRow", error);
-    *id = s.lastInsertId();
-    return tx.commit() || fail(c, "addEmptyRow", error);
+    if (!w.begin({c.finance}) || !s.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table(c.finance))))
+        return w.fail(QStringLiteral("addEmptyRow"));
+    w.result.id = s.lastInsertId();
+    return w.commit();
 }
 
-bool deleteRow(const WriteContext& c, qint64 id, QString* error)
+WriteResult deleteRow(const WriteContext& c, qint64 id)
 {
-    if (refused(c, error))
-        return false;
+    Write<> w(c, kBalanceWriter);
+    if (w.refused())
+        return w.result;
     db::Session& s = c.db();
-    db::Transaction tx(s);
-    if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(c.finance)), {id}))
-        return fail(c, "deleteRow", error);
+    if (!w.begin({c.finance}) || !s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(c.finance)), {id}))
+        return w.fail(QStringLiteral("deleteRow"));
     if (s.changes() != 1)
-        return missing("deleteRow", id, error);
-    if (!stamp(c))
-        return fail(c, "deleteRow", error);
-    return tx.commit() || fail(c, "deleteRow", error);
+        return missing(w, "deleteRow", id);
+    return w.commit({c.finance});
 }
 
-bool saveRow(const WriteContext& c, qint64* id, const QVariantMap& fields, QString* error)
+WriteResult saveRow(const WriteContext& c, qint64 id, const QVariantMap& fields)
 {
-    if (refused(c, error))
-        return false;
+    Write<> w(c, kBalanceSave);
+    if (w.refused())
+        return w.result;
     db::Session& s = c.db();
-    db::Transaction tx(s);
-    if (!tx.ok())
-        return fail(c, "saveRow", error, kSaveFailed);
+    if (!w.begin({c.finance, c.work}))
+        return w.fail(QStringLiteral("saveRow"));
     QStringList cols;
     db::Params values;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         cols << db::quoteIdent(it.key());
         values << it.value();
     }
-    if (*id > 0) {
+    if (id > 0) {
         QStringList sets;
         for (const QString& col : cols)
             sets << col + QStringLiteral(" = ?");
-        values << *id;
+        values << id;
         if (!s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table(c.finance), sets.join(u',')), values))
-            return fail(c, "saveRow", error, kSaveFailed);
+            return w.fail(QStringLiteral("saveRow"));
         if (s.changes() != 1)
-            return missing("saveRow", *id, error);
+            return missing(w, "saveRow", id);
     } else {
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
         if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table(c.finance), cols.join(u','), marks.join(u',')),
                     values))
-            return fail(c, "saveRow", error, kSaveFailed);
+            return w.fail(QStringLiteral("saveRow"));
     }
-    const qint64 newId = *id > 0 ? *id : s.lastInsertId();
-    if (!stamp(c))
-        return fail(c, "saveRow", error, kSaveFailed);
+    w.result.id = id > 0 ? id : s.lastInsertId();
     if (hasBackup(c) && !s.exec(QStringLiteral("DROP TABLE ") + backup(c)))
-        return fail(c, "saveRow", error, kSaveFailed);
-    if (!tx.commit())
-        return fail(c, "saveRow", error, kSaveFailed);
-    *id = newId;
-    return true;
+        return w.fail(QStringLiteral("saveRow"));
+    return w.commit({c.finance});
 }
 
 QStringList kindCaptions()

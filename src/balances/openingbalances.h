@@ -6,6 +6,8 @@
 // cancel can put the table back as it was.
 #include "platform/db/session.h"
 #include "core/writecontext.h"
+#include "core/writefailure.h"
+#include "core/writeresult.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -14,6 +16,12 @@
 #include <optional>
 
 namespace balances {
+
+// The writes of the opening balances take the accounting right. A failed
+// save of a row says so as a save does; the other writes as a failed access.
+QString saveFailedMessage();
+inline constexpr WriterDecl kBalanceWriter{"Số dư đầu năm", WriteRight::Accounting, &accessFailedMessage};
+inline constexpr WriterDecl kBalanceSave{"Số dư đầu năm", WriteRight::Accounting, &saveFailedMessage};
 
 // Name of the copy in the work database.
 inline const QString kBackupTable = QStringLiteral("sodudaunamtemp");
@@ -39,26 +47,30 @@ bool totals(const db::Database& finance, const Filter& f, QVariant* debit, QVari
 
 // The copy of the whole table in the work database: made (replacing an older
 // one), put back (the table emptied and refilled from it, the copy dropped)
-// and dropped. Each is one transaction; on failure nothing changed. Putting
-// it back rewrites the table: without the "Ks" right it fails with the
-// rights message.
+// and dropped. Each is one transaction; on failure nothing changed. Making
+// and dropping it are the machine's own scratch. Putting it back rewrites
+// the table (finance and work files): without the "Ks" right it is refused
+// with the rights message; with no copy to put back it is done (`restored`
+// false) and changes nothing.
 bool makeBackup(const WriteContext& c, QString* error = nullptr);
-enum class RestoreResult { Restored, NoBackup, Failed };
-RestoreResult restoreBackup(const WriteContext& c, QString* error = nullptr);
+struct RestoreResult : WriteResult {
+    bool restored = false;
+};
+RestoreResult restoreBackup(const WriteContext& c);
 bool dropBackup(const WriteContext& c, QString* error = nullptr);
 bool hasBackup(const WriteContext& c);
 
-// Appends an empty row; its id goes to `id`.
-bool addEmptyRow(const WriteContext& c, qint64* id, QString* error = nullptr);
+// Appends an empty row (`id` of the result).
+WriteResult addEmptyRow(const WriteContext& c);
 
 // Deletes a row and stamps the finance file, together.
-bool deleteRow(const WriteContext& c, qint64 id, QString* error = nullptr);
+WriteResult deleteRow(const WriteContext& c, qint64 id);
 
 // The save of a row whose fields are given by column name (amount columns as
 // numbers ×1000): the row `id` is updated, or, with `id` 0 or less, a row is
-// added and `id` becomes its id. The finance file is stamped and the backup
-// copy dropped in the same transaction.
-bool saveRow(const WriteContext& c, qint64* id, const QVariantMap& fields, QString* error = nullptr);
+// added; the result's `id` is the row's. The finance file is stamped and the
+// backup copy dropped in the same transaction (finance and work files).
+WriteResult saveRow(const WriteContext& c, qint64 id, const QVariantMap& fields);
 
 // The union fund's opening when no row carries union budget item 26 (the
 // item the budget books and reports read it under): the credit less the

@@ -251,7 +251,7 @@ KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuy
         auto n = [&](int c) { return rs.valueAt(i, c).toDouble(); }; // an empty figure is 0
         rows << DongSoS84{rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString(), n(2), n(3), n(4), n(5), n(6), n(7)};
     }
-    const KetQuaCacKetChuyen k =
+    const ClosingVouchersResult k =
         ThayCacChungTuKetChuyen(ctx, tag, chungTuTuSoS84(rows, ctx.year, in.period, in.ownName), true, stamp);
     if (!k.ok) {
         out.error = k.message;
@@ -261,7 +261,7 @@ KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuy
         out.error = s.lastError();
         return out;
     }
-    for (const KetQuaKetChuyen& v : k.written)
+    for (const ClosingVoucherResult& v : k.written)
         out.vouchers << v.id;
     out.removed = k.removed;
     out.ok = true;

@@ -6,7 +6,8 @@
 #include "budget/budgetunit.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "core/changestamp.h"
+#include "core/log.h"
+#include "core/writer.h"
 #include "vouchers/voucherwriter.h"
 
 namespace budget {
@@ -66,31 +67,26 @@ QList<qint64> chungTuKetChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCan
     return ids;
 }
 
-KetQuaXoa XoaBaoCao(const WriteContext& ctx, const BaoCaoCanXoa& r)
+ReportDeleted deleteReport(const WriteContext& ctx, const BaoCaoCanXoa& r)
 {
-    KetQuaXoa out;
+    Write<ReportDeleted> w(ctx, kBudgetDeleteWriter);
+    if (w.refused())
+        return w.result;
     db::Session& s = ctx.db();
-    if (!ctx.has(QStringLiteral("Ns"))) {
-        out.error = QStringLiteral("Ns");
-        return out;
-    }
-    auto fail = [&](const QString& why) {
-        out.ok = false;
-        out.error = why.isEmpty() ? s.lastError() : why;
-        return out;
-    };
-    db::Transaction tx(s);
-    if (!tx.ok())
-        return fail(QString());
+    // The closing vouchers are the finance file's, and post no asset.
+    if (!w.begin({ctx.finance}))
+        return w.fail(QStringLiteral("bắt đầu"));
     const QList<qint64> vouchers = chungTuKetChuyenCuaBaoCao(ctx, r);
     if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE IDdonvi = ?").arg(ctx.finance.qualify(linesTable(r))), {r.id}))
-        return fail(QString());
+        return w.fail(QStringLiteral("xoá dòng"));
     if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?")
                     .arg(ctx.finance.qualify(laSoNhap(r.book) ? kSoNhap : kSoTongHop)),
                 {r.id}))
-        return fail(QString());
-    if (s.changes() != 1)
-        return fail(QStringLiteral("the report is gone"));
+        return w.fail(QStringLiteral("xoá báo cáo"));
+    if (s.changes() != 1) {
+        GhiLog(QStringLiteral("Xoá báo cáo : the report is gone"));
+        return w.refuse(saveFailedMessage());
+    }
 
     // The closing vouchers go as any voucher does; the report's own right
     // stands for the accounting right they need.
@@ -101,23 +97,18 @@ KetQuaXoa XoaBaoCao(const WriteContext& ctx, const BaoCaoCanXoa& r)
         const db::Recordset h = db::Recordset::snapshot(
             s, QStringLiteral("SELECT loaict, ngayctchuan, ngaynhapchuan FROM %1 WHERE ID = ?").arg(chungtu), {id});
         if (!h.ok() || h.recordCount() != 1)
-            return fail(QString());
+            return w.fail(QStringLiteral("chứng từ kết chuyển"));
         if (!lock.isEmpty() && (h.valueAt(0, QStringLiteral("ngayctchuan")).toString() <= lock ||
                                 h.valueAt(0, QStringLiteral("ngaynhapchuan")).toString() <= lock)) {
-            out.locked = true;
+            w.result.locked = true;
             continue;
         }
-        const QString refused = vouchers::deleteVoucher(kc, id, h.valueAt(0, QStringLiteral("loaict")).toString());
-        if (!refused.isEmpty())
-            return fail(refused);
-        ++out.vouchers;
+        const WriteResult gone = vouchers::deleteVoucher(kc, id, h.valueAt(0, QStringLiteral("loaict")).toString());
+        if (!gone.ok)
+            return w.refuse(gone.message);
+        ++w.result.vouchers;
     }
-    bool due = false;
-    GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
-    if (!tx.commit())
-        return fail(QString());
-    out.ok = true;
-    return out;
+    return w.commit({ctx.finance});
 }
 
 } // namespace budget

@@ -4,6 +4,7 @@
 // closing vouchers made from it, in one transaction with the change stamp.
 // The window asks its question first and passes the report in.
 #include "core/writecontext.h"
+#include "core/writeresult.h"
 
 #include <QtCore/QString>
 
@@ -18,12 +19,15 @@ struct BaoCaoCanXoa {
     QString ownName;  // the own unit's name (unit information)
 };
 
-struct KetQuaXoa {
-    bool ok = false;
+// The wording of every failed write of the budget reports.
+QString saveFailedMessage();
+// Budget reports take the budget right.
+inline constexpr WriterDecl kBudgetDeleteWriter{"Xoá báo cáo", WriteRight::Budget, &saveFailedMessage};
+
+struct ReportDeleted : WriteResult {
     // Closing vouchers dated on or before the lock date were kept.
     bool locked = false;
-    int vouchers = 0;  // closing vouchers removed
-    QString error;     // what failed, for the log; the window shows the save's message
+    int vouchers = 0; // closing vouchers removed
 };
 
 // The message shown when closing vouchers were kept for the lock date.
@@ -36,9 +40,10 @@ QString khoaSoKhongXoaChungTuMessage();
 // and the period. The period is taken literally.
 QList<qint64> chungTuKetChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanXoa& r);
 
-// Deletes the report. Needs "Ns"; its closing vouchers go through the voucher
-// writer's delete under a closing-voucher context (the K right given here),
-// except those dated on or before the lock date, which stay (locked = true).
-KetQuaXoa XoaBaoCao(const WriteContext& ctx, const BaoCaoCanXoa& r);
+// Deletes the report, in one transaction over the finance file. Its closing
+// vouchers go through the voucher writer's delete under a closing-voucher
+// context (the K right given here), except those dated on or before the lock
+// date, which stay (locked = true).
+ReportDeleted deleteReport(const WriteContext& ctx, const BaoCaoCanXoa& r);
 
 } // namespace budget

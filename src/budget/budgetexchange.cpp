@@ -13,7 +13,7 @@
 #include "core/log.h"
 #include "core/sortcode.h"
 #include "core/writecontext.h"
-#include "core/writefailure.h"
+#include "core/writer.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -147,10 +147,10 @@ QString tenFileBaoCao(const QString& unit, const QString& title, const QString& 
            QString::number(date.day()) + QString::number(date.month()) + QString::number(date.year());
 }
 
-KetQuaGui guiBaoCao(const WriteContext& ctx, const QString& programFolder, const QString& book, qint64 id,
+SentReport sendReport(const WriteContext& ctx, const QString& programFolder, const QString& book, qint64 id,
                     const QString& unit, const QString& title, const QString& period, const QDate& date)
 {
-    KetQuaGui r;
+    SentReport r;
     r.fileName = tenFileBaoCao(unit, title, period, ctx.year, date);
     r.folder = programFolder + QStringLiteral("/BCgui/") + ctx.year;
     r.message = kLoiGui;
@@ -274,17 +274,21 @@ QString saoFileNhan(const QString& programFolder, const QString& year, const QSt
     return copy;
 }
 
-KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const std::function<bool(const QString&)>& hoi)
+QString importFailedMessage()
 {
-    KetQuaNhap r;
-    if (!ctx.session || !ctx.finance.isOpen()) {
-        r.message = kLoiNhan;
-        return r;
-    }
+    return kLoiNhan;
+}
+
+ReportImport importReport(const WriteContext& ctx, const QString& copyPath, const std::function<bool(const QString&)>& ask)
+{
+    using Outcome = ReportImport::Outcome;
+    Write<ReportImport> w(ctx, kReportImportWriter);
+    ReportImport& r = w.result;
+    if (!ctx.session || !ctx.finance.isOpen())
+        return w.refuse(kLoiNhan);
     // The window asks for the budget entry right; the import does not rely on it.
-    r.message = ctx.refusal(QStringLiteral("n"));
-    if (!r.message.isEmpty())
-        return r;
+    if (w.refused())
+        return w.result;
     db::Session& s = *ctx.session;
     // An older edition's exchange file (Access 97) is read through a copy
     // converted to our own format, kept only for this import.
@@ -295,9 +299,8 @@ KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const st
         QString why;
         if (!converted.isValid() || !jet3::convertToSqlite(copyPath, path, &why)) {
             GhiLog(QStringLiteral("nhapBaoCao : ") + copyPath + QStringLiteral(" : ") + why);
-            r.trang = KetQuaNhap::Trang::KhongDung;
-            r.message = kKhongCoBang;
-            return r;
+            r.outcome = Outcome::NotAReport;
+            return w.refuse(kKhongCoBang);
         }
     }
     db::ScopedAttach file(s, path);
@@ -307,25 +310,22 @@ KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const st
     if (lines.isEmpty() && file.ok())
         lines = s.tableName(fs, kDongNgangFile);
     if (header.isEmpty() || lines.isEmpty()) {
-        r.trang = KetQuaNhap::Trang::KhongDung;
-        r.message = kKhongCoBang;
-        return r;
+        r.outcome = Outcome::NotAReport;
+        return w.refuse(kKhongCoBang);
     }
     const db::Recordset h = s.query(QStringLiteral("SELECT * FROM ") + db::quoteIdent(fs) + u'.' + db::quoteIdent(header));
     if (!h.ok()) {
-        r.trang = KetQuaNhap::Trang::KhongDung;
-        r.message = kKhongCoBang;
-        return r;
+        r.outcome = Outcome::NotAReport;
+        return w.refuse(kKhongCoBang);
     }
     if (h.recordCount() == 0) {
-        r.trang = KetQuaNhap::Trang::KhongCoDong;
-        return r;
+        r.outcome = Outcome::Empty;
+        return w.refuse(QString());
     }
     // A file holds one report: two headers cannot be told apart.
     if (h.recordCount() > 1) {
-        r.trang = KetQuaNhap::Trang::KhongDung;
-        r.message = kKhongCoBang;
-        return r;
+        r.outcome = Outcome::NotAReport;
+        return w.refuse(kKhongCoBang);
     }
     const QString donVi = h.valueAt(0, QStringLiteral("tendonvi")).toString();
     QString tieuDe = h.valueAt(0, QStringLiteral("loaibaocao")).toString();
@@ -336,11 +336,11 @@ KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const st
     // A report made out to another superior joins this office's
     // consolidations only when the user says so.
     if (const QString caption = captrenKhac(ctx, h); !caption.isEmpty() &&
-        !(hoi && hoi(QStringLiteral("Báo cáo ") + tieuDe + QStringLiteral(" của đơn vị ") + donVi +
+        !(ask && ask(QStringLiteral("Báo cáo ") + tieuDe + QStringLiteral(" của đơn vị ") + donVi +
                      QStringLiteral(" ghi cấp trên trực tiếp là ") + caption + QStringLiteral(", không phải ") +
                      tenDonViMinh(ctx) + QStringLiteral(". Có tiếp tục nhập báo cáo này không ?")))) {
-        r.trang = KetQuaNhap::Trang::DaHuy;
-        return r;
+        r.outcome = Outcome::Cancelled;
+        return w.refuse(QString());
     }
     const QString fin = ctx.finance.schemaName();
     const QString bc = ctx.finance.qualify(kSoNhap);
@@ -354,10 +354,10 @@ KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const st
                                      QStringLiteral(" ORDER BY id LIMIT 1"),
                                  wp);
     const qint64 idCu = cu.isNull() ? 0 : cu.toLongLong();
-    if (idCu > 0 && !(hoi && hoi(QStringLiteral("Đã có báo cáo ") + tieuDe + QStringLiteral(" của đơn vị ") + donVi +
+    if (idCu > 0 && !(ask && ask(QStringLiteral("Đã có báo cáo ") + tieuDe + QStringLiteral(" của đơn vị ") + donVi +
                                  QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?")))) {
-        r.trang = KetQuaNhap::Trang::DaHuy;
-        return r;
+        r.outcome = Outcome::Cancelled;
+        return w.refuse(QString());
     }
     // The line columns both tables have, the key left out.
     const bool ngang = vntext::equalNoCase(lines, kDongNgangFile);
@@ -396,8 +396,7 @@ KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const st
         else
             hv << (h.hasField(n) ? h.valueAt(0, n) : QVariant());
     }
-    db::Transaction tx(s);
-    bool ok = tx.ok();
+    bool ok = w.begin({ctx.finance});
     if (ok && idCu > 0) {
         const QString oldLines = laNgang(tieuDe) ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
         ok = s.exec(QStringLiteral("DELETE FROM ") + bc + QStringLiteral(" WHERE id = ?"), {idCu}) &&
@@ -418,17 +417,15 @@ KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const st
                         u'.' + db::quoteIdent(lines),
                     lp);
     }
-    ok = ok && tx.commit();
-    if (!ok) {
-        r.message = writeFailure(ctx, QStringLiteral("nhapBaoCao"), kLoiNhan);
-        tx.rollback();
-        r.trang = KetQuaNhap::Trang::Loi;
-        return r;
-    }
-    r.trang = KetQuaNhap::Trang::Xong;
+    if (!ok)
+        return w.fail(QString());
     r.id = idMoi;
+    w.commit();
+    if (!r.ok)
+        return w.result;
+    r.outcome = Outcome::Done;
     r.message = QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!");
-    return r;
+    return w.result;
 }
 
 } // namespace budget

@@ -5,6 +5,8 @@
 // BCgui/<year>; the reader takes a received file, copied into BCnhan/<year>,
 // into the input book, replacing an earlier copy of the same report when the
 // user agrees. Texts travel as they stand (UTF-8), amounts as amount pairs.
+#include "core/writeresult.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <functional>
@@ -20,7 +22,7 @@ namespace budget {
 QString tenFileBaoCao(const QString& unit, const QString& title, const QString& period, const QString& year,
                       const QDate& date);
 
-struct KetQuaGui {
+struct SentReport {
     bool ok = false;
     QString message; // what the window shows
     QString fileName;
@@ -30,7 +32,7 @@ struct KetQuaGui {
 // exchange file under `programFolder`. The file is built under a temporary
 // name and put in place only when whole, so an earlier file of that name
 // survives a failure. The data file is only read.
-KetQuaGui guiBaoCao(const WriteContext& ctx, const QString& programFolder, const QString& book, qint64 id,
+SentReport sendReport(const WriteContext& ctx, const QString& programFolder, const QString& book, qint64 id,
                     const QString& unit, const QString& title, const QString& period, const QDate& date);
 
 // Whether a chosen file holds a report of the working year, by the year its
@@ -46,17 +48,22 @@ QString thongBaoSaiNam(const QString& year);
 // the same name); the copy's path, or "" when it could not be made.
 QString saoFileNhan(const QString& programFolder, const QString& year, const QString& chosen);
 
-struct KetQuaNhap {
-    enum class Trang { Xong, KhongCoDong, KhongDung, DaHuy, Loi };
-    Trang trang = Trang::Loi;
-    QString message; // what the window shows ("" for none)
-    qint64 id = 0;   // the new report
+// The wording of a failed import.
+QString importFailedMessage();
+// Received reports go into the input book: the budget right.
+inline constexpr WriterDecl kReportImportWriter{"nhapBaoCao", WriteRight::Budget, &importFailedMessage};
+
+// `id`: the new report. `message` is also what the window shows when it is
+// done.
+struct ReportImport : WriteResult {
+    enum class Outcome { Done, Empty, NotAReport, Cancelled, Failed };
+    Outcome outcome = Outcome::Failed;
 };
 // Takes the report of exchange file `copyPath` into the input book in one
-// transaction: the earlier copy of the same report (same unit and title, and
-// period but for an estimate) out when `hoi` answers yes to the question,
-// the header and the lines in; or nothing. The question is asked before
-// anything is written.
-KetQuaNhap nhapBaoCao(const WriteContext& ctx, const QString& copyPath, const std::function<bool(const QString&)>& hoi);
+// transaction over the finance file: the earlier copy of the same report
+// (same unit and title, and period but for an estimate) out when `ask`
+// answers yes to the question, the header and the lines in; or nothing. The
+// question is asked before anything is written.
+ReportImport importReport(const WriteContext& ctx, const QString& copyPath, const std::function<bool(const QString&)>& ask);
 
 } // namespace budget

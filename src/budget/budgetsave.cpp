@@ -2,6 +2,7 @@
 // book, the header checks, and the one-transaction writer of header and lines.
 #include "budget/budgetsave.h"
 #include "core/writefailure.h"
+#include "core/writer.h"
 
 #include "budget/budgetamounts.h"
 #include "budget/budgetprefill.h"
@@ -9,7 +10,6 @@
 #include "budget/closingvoucher.h"
 #include "budget/reportcover.h"
 #include "platform/text/vntext.h"
-#include "core/changestamp.h"
 #include "startup/datafiles.h"
 #include "core/dates.h"
 
@@ -180,30 +180,20 @@ QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units
     return msg;
 }
 
-KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
+BudgetSaveResult LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
 {
-    KetQuaLuu out;
+    Write<BudgetSaveResult> w(ctx, kBudgetSaveWriter);
+    if (w.refused())
+        return w.result;
+    BudgetSaveResult& out = w.result;
     db::Session& s = ctx.db();
-    out.message = ctx.refusal(QStringLiteral("n"));
-    if (!out.message.isEmpty()) {
-        out.error = QStringLiteral("Ns");
-        return out;
-    }
     const bool input = isInput(r.book);
     const bool landscape = !r.scratchRows.isEmpty();
     const QString headerTable = ctx.finance.qualify(input ? kSoNhap : kSoTongHop);
-    auto fail = [&](const QString& why) {
-        out.ok = false;
-        out.error = why.isEmpty() ? s.lastError() : why;
-        // A cause to act on (another machine's long write, a full disk, a
-        // file or folder without write permission) is told as it is.
-        const QString told = writeObstacleMessage(ctx);
-        out.message = told.isEmpty() ? saveFailedMessage() : told;
-        return out;
-    };
-    db::Transaction tx(s);
-    if (!tx.ok())
-        return fail(QString());
+    // The report and its closing vouchers are the finance file's; the
+    // scratch lines, made numbers, the work file's.
+    if (!w.begin({ctx.finance, ctx.work}))
+        return w.fail(QStringLiteral("bắt đầu"));
 
     // The shown texts of the lines become their numbers.
     {
@@ -211,7 +201,7 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
             ? db::Recordset::table(s, ctx.work.schemaName(), r.scratchRows)
             : db::Recordset::table(s, ctx.work.schemaName(), QStringLiteral("chitieuNSCDtemp"));
         if (!lines.ok() || !QuyDoiCotChuSangSo(lines, r.title))
-            return fail(lines.error());
+            return w.fail(lines.error());
     }
 
     // The header.
@@ -228,7 +218,7 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
             if (c.compare(it.key(), Qt::CaseInsensitive) == 0) {
                 const QString q = db::quoteIdent(c);
                 if (cols.contains(q))
-                    return fail(QStringLiteral("header field %1 given twice").arg(c));
+                    return w.fail(QStringLiteral("header field %1 given twice").arg(c));
                 cols << q;
                 values << it.value();
                 break;
@@ -241,7 +231,7 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
             marks << QStringLiteral("?");
         if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(headerTable, cols.join(u','), marks.join(u',')),
                     values))
-            return fail(QString());
+            return w.fail(QString());
         id = s.lastInsertId();
     } else {
         QStringList sets;
@@ -250,12 +240,12 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
         values << id;
         if (!sets.isEmpty()
             && !s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(headerTable, sets.join(u',')), values))
-            return fail(QString());
+            return w.fail(QString());
         if (s.changes() != 1)
-            return fail(QStringLiteral("the report is gone"));
+            return w.fail(QStringLiteral("the report is gone"));
     }
     if (id <= 0)
-        return fail(QStringLiteral("no report id"));
+        return w.fail(QStringLiteral("no report id"));
     out.id = id;
 
     // The lines: the old ones out, the scratch ones in under the report.
@@ -292,7 +282,7 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
         }
     }
     if (r.edit && !s.exec(QStringLiteral("DELETE FROM %1 WHERE IDdonvi = ?").arg(linesTable), {id}))
-        return fail(QString());
+        return w.fail(QString());
     const int count = s.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(scratch)).toInt();
     db::Params p{id};
     if (!landscape)
@@ -300,24 +290,19 @@ KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
     if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY id")
                     .arg(linesTable, into.join(u','), from.join(u','), scratch),
                 p))
-        return fail(QString());
+        return w.fail(QString());
     if (s.changes() != count)
-        return fail(QStringLiteral("%1 of %2 lines written").arg(s.changes()).arg(count));
+        return w.fail(QStringLiteral("%1 of %2 lines written").arg(s.changes()).arg(count));
     out.lines = count;
 
     const KetChuyenBaoCao kc = ketChuyenCuaBaoCao(ctx, r, id);
     if (!kc.ok)
-        return fail(kc.error);
+        return w.fail(kc.error);
     out.closingVoucher = kc.voucher;
     out.closingMessage = kc.message;
     out.bookClosing = ketChuyenSoS84KhiLuu(ctx, r.book, {id, r.title, r.period, r.ownName, r.closingByCode});
 
-    bool due = false;
-    GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
-    if (!tx.commit())
-        return fail(QString());
-    out.ok = true;
-    return out;
+    return w.commit({ctx.finance});
 }
 
 QString nhanKetChuyen(const QString& title, const QString& period)
@@ -407,7 +392,7 @@ KetChuyenBaoCao ketChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& 
         v.lines << DongKetChuyen{QStringLiteral("Kết chuyển số nộp cấp trên của đơn vị ") + words, QStringLiteral("461"),
                                  QStringLiteral("353"), nop};
     }
-    const KetQuaKetChuyen k = ThayChungTuKetChuyen(ctx, v, false); // the save stamps once
+    const ClosingVoucherResult k = ThayChungTuKetChuyen(ctx, v, false); // the save stamps once
     if (!k.ok) {
         out.ok = false;
         out.error = k.message;

@@ -7,6 +7,7 @@
 #include "budget/bookclosing.h"
 #include "platform/db/recordset.h"
 #include "core/writecontext.h"
+#include "core/writeresult.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -16,6 +17,9 @@ namespace budget {
 
 // The wording of every failed save.
 QString saveFailedMessage();
+
+// A report is saved with the budget right.
+inline constexpr WriterDecl kBudgetSaveWriter{"Lưu báo cáo", WriteRight::Budget, &saveFailedMessage};
 
 // Period code of a temporary report ("Quý II" -> 2222), 0 for a text that is
 // not a period.
@@ -76,13 +80,9 @@ struct BaoCaoCanLuu {
     // An S84 book's closing vouchers in unit-code order ("Xếp theo mã ĐV").
     bool closingByCode = false;
 };
-struct KetQuaLuu {
-    bool ok = false;
-    qint64 id = 0;
+// `id`: the report saved.
+struct BudgetSaveResult : WriteResult {
     int lines = 0;
-    QString error;   // what failed, for the log
-    QString message; // what the window shows when !ok: the rights message,
-                     // the busy message or saveFailedMessage()
     // The own unit's closing voucher: the one written (0 when none) and the
     // message to show once the save is done ("" when none).
     qint64 closingVoucher = 0;
@@ -93,8 +93,9 @@ struct KetQuaLuu {
 // Stores the report: the scratch texts made numbers, the header inserted (new)
 // or updated (edit), the old lines out, the scratch lines in under the
 // report's id and unit (their count checked), the own unit's closing voucher
-// (KetChuyenBaoCao), the change stamp. Needs "Ns". All or nothing.
-KetQuaLuu LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r);
+// (KetChuyenBaoCao), the change stamp. Needs "Ns". All or nothing, over the
+// finance file and the work file (the scratch texts).
+BudgetSaveResult LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r);
 
 // The tag of the own unit's closing vouchers of a settlement kind and period:
 // "(k/cB07-" or "(k/cB08-" and "CN)", "6T1)" or "6T2)"; "" for another kind

@@ -5,7 +5,8 @@
 #include "budget/budgetunit.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "core/changestamp.h"
+#include "core/writefailure.h"
+#include "core/writer.h"
 #include "core/numbers.h"
 #include "vouchers/vouchersummary.h"
 #include "vouchers/voucherwriter.h"
@@ -13,6 +14,11 @@
 #include <cmath>
 
 namespace budget {
+
+QString closingFailedMessage()
+{
+    return vouchers::saveFailedMessage();
+}
 
 QString kLoaiChungTuKetChuyen()
 {
@@ -56,9 +62,10 @@ namespace {
 
 // Writes one voucher (lines of 0 dropped; none left, nothing written) and
 // its grouped summary rows, inside the caller's transaction.
-KetQuaKetChuyen ghiChungTuKetChuyen(const WriteContext& ctx, const WriteContext& kc, const ChungTuKetChuyen& v)
+// A failed statement of its own leaves `message` empty.
+ClosingVoucherResult ghiChungTuKetChuyen(const WriteContext& ctx, const WriteContext& kc, const ChungTuKetChuyen& v)
 {
-    KetQuaKetChuyen out;
+    ClosingVoucherResult out;
     QList<vouchers::Row> lines;
     QList<int> groupOf;
     for (const DongKetChuyen& d : v.lines) {
@@ -127,7 +134,7 @@ KetQuaKetChuyen ghiChungTuKetChuyen(const WriteContext& ctx, const WriteContext&
     }
     if (!vouchers::replaceSummary(ctx, r.id, summary)) {
         out.ok = false;
-        out.message = ctx.db().lastError();
+        out.message.clear();
         out.id = 0;
     }
     return out;
@@ -186,54 +193,47 @@ private:
 
 } // namespace
 
-KetQuaCacKetChuyen ThayCacChungTuKetChuyen(const WriteContext& ctx, const QString& tag,
-                                           const QList<ChungTuKetChuyen>& vs, bool anywhere, bool stamp)
+ClosingVouchersResult ThayCacChungTuKetChuyen(const WriteContext& ctx, const QString& tag,
+                                              const QList<ChungTuKetChuyen>& vs, bool anywhere, bool stamp)
 {
-    KetQuaCacKetChuyen out;
+    Write<ClosingVouchersResult> w(ctx, kClosingWriter);
     // The closing context below lends the accounting right to the budget
     // right's holder only: without "Ns" nothing is written.
-    if (ctx.refuses(QStringLiteral("n"), &out.message))
-        return out;
-    db::Session& s = ctx.db();
+    if (w.refused())
+        return w.result;
+    ClosingVouchersResult& out = w.result;
     const WriteContext kc = boiCanhChungTuKetChuyen(ctx);
-    db::Transaction tx(s);
-    auto fail = [&](const QString& why) {
-        out.message = why.isEmpty() ? s.lastError() : why;
+    const auto stop = [&](const QString& refusal, const QString& step) {
         out.written.clear();
         out.removed = 0;
-        return out;
+        return w.stop(refusal, step);
     };
-    if (!tx.ok())
-        return fail(QString());
+    // Closing vouchers are the finance file's.
+    if (!w.begin({ctx.finance}))
+        return stop(QString(), QStringLiteral("bắt đầu"));
     const DauCapNhat dau(ctx);
     for (qint64 id : chungTuKetChuyenTheoNhan(ctx, tag, anywhere)) {
-        if (const QString refused = vouchers::deleteVoucher(kc, id, kLoaiChungTuKetChuyen()); !refused.isEmpty())
-            return fail(refused);
+        if (const QString refused = messageOf(vouchers::deleteVoucher(kc, id, kLoaiChungTuKetChuyen())); !refused.isEmpty())
+            return stop(refused, QString());
         ++out.removed;
     }
     for (const ChungTuKetChuyen& v : vs) {
-        const KetQuaKetChuyen k = ghiChungTuKetChuyen(ctx, kc, v);
+        const ClosingVoucherResult k = ghiChungTuKetChuyen(ctx, kc, v);
         if (!k.ok)
-            return fail(k.message);
+            return stop(k.message, QStringLiteral("bảng tổng hợp"));
         if (k.id > 0)
             out.written << k;
     }
     if (!dau.datLai())
-        return fail(QString());
-    if (stamp && (out.removed > 0 || !out.written.isEmpty())) {
-        bool due = false;
-        GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
-    }
-    if (!tx.commit())
-        return fail(QString());
-    out.ok = true;
-    return out;
+        return stop(QString(), QStringLiteral("dấu cập nhật"));
+    const bool stamped = stamp && (out.removed > 0 || !out.written.isEmpty());
+    return w.commit(stamped ? QList<db::Database>{ctx.finance} : QList<db::Database>{});
 }
 
-KetQuaKetChuyen ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v, bool stamp)
+ClosingVoucherResult ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v, bool stamp)
 {
-    const KetQuaCacKetChuyen k = ThayCacChungTuKetChuyen(ctx, v.tag, {v}, false, stamp);
-    KetQuaKetChuyen out;
+    const ClosingVouchersResult k = ThayCacChungTuKetChuyen(ctx, v.tag, {v}, false, stamp);
+    ClosingVoucherResult out;
     if (!k.written.isEmpty())
         out = k.written.first();
     out.ok = k.ok;

@@ -7,6 +7,7 @@
 // under a closing-voucher context; the caller's transaction, when one is
 // open, holds them together with what the caller writes.
 #include "core/writecontext.h"
+#include "core/writeresult.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -54,13 +55,17 @@ struct ChungTuKetChuyen {
     QStringList groups;
 };
 
-struct KetQuaKetChuyen {
-    bool ok = false;
-    qint64 id = 0;       // the voucher written, 0 when none
-    QString code;        // its "KC n"
-    double total = 0;    // its total, stored scale
-    int removed = 0;     // tagged vouchers removed
-    QString message;     // the voucher writer's refusal or failure when !ok
+// The closing vouchers take the budget right, which lends them the
+// accounting one.
+QString closingFailedMessage();
+inline constexpr WriterDecl kClosingWriter{"Chứng từ kết chuyển", WriteRight::Budget, &closingFailedMessage};
+
+// `id`: the voucher written, 0 when none; `message` when !ok: the voucher
+// writer's refusal or failure, or the failure told by its cause.
+struct ClosingVoucherResult : WriteResult {
+    QString code;     // its "KC n"
+    double total = 0; // its total, stored scale
+    int removed = 0;  // tagged vouchers removed
 };
 
 // Removes the vouchers tagged `v.tag` and writes `v` numbered after the
@@ -68,19 +73,17 @@ struct KetQuaKetChuyen {
 // Refused (the rights message, nothing written) without the budget right "Ns".
 // The change stamp counts the whole replacement once (`stamp`), or not at
 // all when the caller's save stamps it itself.
-KetQuaKetChuyen ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v, bool stamp = true);
+ClosingVoucherResult ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v, bool stamp = true);
 
 // The same for a set of vouchers under one tag: the tagged ones removed
 // (`anywhere`: the tag anywhere in the text), then `vs` written in their
 // order with consecutive numbers; vouchers left without lines are skipped.
-struct KetQuaCacKetChuyen {
-    bool ok = false;
-    QList<KetQuaKetChuyen> written; // one per voucher written, in order
+struct ClosingVouchersResult : WriteResult {
+    QList<ClosingVoucherResult> written; // one per voucher written, in order
     int removed = 0;
-    QString message;                // the refusal or failure when !ok
 };
-KetQuaCacKetChuyen ThayCacChungTuKetChuyen(const WriteContext& ctx, const QString& tag,
-                                           const QList<ChungTuKetChuyen>& vs, bool anywhere = false,
-                                           bool stamp = true);
+ClosingVouchersResult ThayCacChungTuKetChuyen(const WriteContext& ctx, const QString& tag,
+                                              const QList<ChungTuKetChuyen>& vs, bool anywhere = false,
+                                              bool stamp = true);
 
 } // namespace budget

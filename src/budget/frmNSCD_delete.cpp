@@ -37,10 +37,10 @@ void frmNSCD::cmdDelete_Click()
     r.unitName = Data1.text(QStringLiteral("Tendonvi"));
     r.ownName = mTenDonViMinh;
     const int pos = Data1.absolutePosition();
-    const budget::KetQuaXoa k = budget::XoaBaoCao(fromSharedState(), r);
+    const budget::ReportDeleted k = budget::deleteReport(fromSharedState(), r);
     if (!k.ok) {
         // Nothing was deleted.
-        HienThongBao(budget::saveFailedMessage(), QStringLiteral("ok"));
+        HienThongBao(k.message, QStringLiteral("ok"));
         Mtxttendonvi->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -34,8 +34,8 @@ void frmNSCD::XuatFileBaoCao(const QString& unit, const QString& title, const QS
     const SharedState& g = G();
     const QDate today = sHomNay ? sHomNay() : QDate::currentDate();
     shell::waitCursor(true);
-    const budget::KetQuaGui r =
-        budget::guiBaoCao(fromSharedState(), g.gThuMucChuongTrinh, Txtkieudulieu, id, unit, title, period, today);
+    const budget::SentReport r =
+        budget::sendReport(fromSharedState(), g.gThuMucChuongTrinh, Txtkieudulieu, id, unit, title, period, today);
     shell::waitCursor(false);
     HienThongBao(r.message, QStringLiteral("ok"));
 }
@@ -71,21 +71,21 @@ void frmNSCD::NhapFileBaoCao()
         return;
     }
     shell::waitCursor(true);
-    const budget::KetQuaNhap r = budget::nhapBaoCao(fromSharedState(), copy, [](const QString& q) {
+    const budget::ReportImport r = budget::importReport(fromSharedState(), copy, [](const QString& q) {
         shell::waitCursor(false);
         const bool yes = HienThongBao(q, QStringLiteral("yesno")) == QLatin1String("yes");
         shell::waitCursor(true);
         return yes;
     });
     shell::waitCursor(false);
-    if (r.trang == budget::KetQuaNhap::Trang::Xong) {
+    if (r.ok) {
         Data1.refresh();
         if (!Data1.findFirst(QStringLiteral("id"), r.id) && Data1.recordCount() > 0)
             Data1.moveFirst();
     }
     if (!r.message.isEmpty())
         HienThongBao(r.message, QStringLiteral("ok"));
-    if (r.trang == budget::KetQuaNhap::Trang::Xong) {
+    if (r.ok) {
         NapDanhMucLoaiBaoCao();
         NapHopDieuKienLoc();
         NapTinhNganhLoc();

@@ -150,7 +150,7 @@ void frmNSCD::cmdUpdate_Click()
     r.period = Txtkybaocao->text();
     r.ownName = mTenDonViMinh;
     r.closingByCode = Optionmadonvi->isChecked();
-    const budget::KetQuaLuu k = budget::LuuBaoCao(fromSharedState(), r);
+    const budget::BudgetSaveResult k = budget::LuuBaoCao(fromSharedState(), r);
     mLuuThatBai = !k.ok;
     if (!k.ok) {
         // Nothing was written: the window stays as it was, with what was typed.

@@ -64,10 +64,8 @@ void frmNSCD::LapBaoCaoTamThoi()
                          QStringLiteral("yesno")) != QLatin1String("yes"))
             return;
         repaint();
-        const budget::KetQuaXoaTam k = budget::XoaBaoCaoTamThoi(ctx, code);
-        if (!k.ok) {
-            GhiLog(QStringLiteral("Xoá báo cáo tạm thời : ") + k.error);
-            HienThongBao(budget::saveFailedMessage(), QStringLiteral("ok"));
+        if (const budget::TempReportsRemoved k = budget::deleteTemporaryReports(ctx, code); !k.ok) {
+            HienThongBao(k.message, QStringLiteral("ok"));
             return;
         }
         const qint64 truoc = idHienHanh();

@@ -4,7 +4,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
-#include "core/changestamp.h"
+#include "core/writer.h"
 
 #include <QtCore/QSet>
 
@@ -81,40 +81,24 @@ QList<DonViChuaQuyetToan> donViCanBaoCaoTam(const WriteContext& ctx, const QStri
     return out;
 }
 
-KetQuaXoaTam XoaBaoCaoTamThoi(const WriteContext& ctx, int code)
+TempReportsRemoved deleteTemporaryReports(const WriteContext& ctx, int code)
 {
-    KetQuaXoaTam out;
-    if (const QString refused = ctx.refusal(QStringLiteral("n")); !refused.isEmpty()) {
-        out.error = refused;
-        return out;
-    }
+    Write<TempReportsRemoved> w(ctx, kTempReportsWriter);
+    if (w.refused())
+        return w.result;
     db::Session& s = ctx.db();
     const QString headers = ctx.finance.qualify(QStringLiteral("baocaoNSCD"));
     const QString lines = ctx.finance.qualify(QStringLiteral("chitieuNSCD"));
-    db::Transaction tx(s);
-    if (!tx.ok()) {
-        out.error = s.lastError();
-        return out;
-    }
+    if (!w.begin({ctx.finance}))
+        return w.fail(QStringLiteral("bắt đầu"));
     if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE IDdonvi IN (SELECT id FROM %2 WHERE IDphongban = ?)").arg(lines, headers),
-                {code})) {
-        out.error = s.lastError();
-        return out;
-    }
-    out.lines = int(s.changes());
-    if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE IDphongban = ?").arg(headers), {code})) {
-        out.error = s.lastError();
-        return out;
-    }
-    out.reports = int(s.changes());
-    bool due = false;
-    GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
-    if (!tx.commit()) {
-        out.error = s.lastError();
-        return out;
-    }
-    out.ok = true;
-    return out;
+                {code}))
+        return w.fail(QStringLiteral("xoá dòng"));
+    w.result.lines = int(s.changes());
+    if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE IDphongban = ?").arg(headers), {code}))
+        return w.fail(QStringLiteral("xoá báo cáo"));
+    w.result.reports = int(s.changes());
+    return w.commit({ctx.finance});
 }
 
 } // namespace budget

@@ -7,6 +7,7 @@
 // the budget writer like a typed report; a temporary report carries its
 // period's code in `IDphongban` (budgetsave.h, maKyTam).
 #include "core/writecontext.h"
+#include "core/writeresult.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -31,14 +32,17 @@ struct DonViChuaQuyetToan {
 // such voucher line names a unit at all.
 QList<DonViChuaQuyetToan> donViCanBaoCaoTam(const WriteContext& ctx, const QString& period, bool* named = nullptr);
 
-struct KetQuaXoaTam {
-    bool ok = false;
-    int reports = 0;  // headers removed
-    int lines = 0;    // their lines
-    QString error;    // the failure, for the log
+// The wording of every failed write of the budget reports.
+QString saveFailedMessage();
+// Budget reports take the budget right.
+inline constexpr WriterDecl kTempReportsWriter{"Xoá báo cáo tạm thời", WriteRight::Budget, &saveFailedMessage};
+
+struct TempReportsRemoved : WriteResult {
+    int reports = 0; // headers removed
+    int lines = 0;   // their lines
 };
 // Removes the input book's reports marked with the period code `code` and
-// only their lines, in one transaction. Needs "Ns".
-KetQuaXoaTam XoaBaoCaoTamThoi(const WriteContext& ctx, int code);
+// only their lines, in one transaction over the finance file.
+TempReportsRemoved deleteTemporaryReports(const WriteContext& ctx, int code);
 
 } // namespace budget

@@ -4,6 +4,7 @@
 #include "platform/text/vntext.h"
 #include "core/shell.h"
 #include "core/writecontext.h"
+#include "core/writer.h"
 
 bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const QString& codeColumn)
 {
@@ -25,7 +26,7 @@ bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const 
     for (int r = 0; r < rows.recordCount(); ++r)
         codes.append({rows.valueAt(r, 0).toLongLong(), vntext::fold(rows.valueAt(r, 1).toString())});
     shell::waitCursor(true);
-    db::Transaction tx(s);
+    db::Transaction tx(s, {database.schemaName()});
     bool ok = tx.ok();
     for (const auto& row : codes) {
         if (!ok)
@@ -96,16 +97,16 @@ QList<catalogwrite::Unique> uniqueOf(const QString& table)
 
 // A new asset kind, or one whose code changes, must have a code the
 // depreciation rules can place; an old row keeps the code it has.
-bool refusesAssetKindCode(const WriteContext& ctx, const catalogwrite::RowSave& row, QString* error)
+QString assetKindCodeRefusal(const WriteContext& ctx, const catalogwrite::RowSave& row)
 {
     if (row.table.compare(QLatin1String("loaits"), Qt::CaseInsensitive) != 0)
-        return false;
+        return QString();
     const int at = row.columns.indexOf(QStringLiteral("maloaits"), 0);
     if (at < 0)
-        return false;
+        return QString();
     const QString code = row.values.value(at).toString();
     if (assetKindCodeAllowed(code))
-        return false;
+        return QString();
     if (row.id > 0) {
         const QString table = catalogwrite::qualified(ctx, row.file, row.table);
         const QVariant was = table.isEmpty() ? QVariant()
@@ -113,32 +114,34 @@ bool refusesAssetKindCode(const WriteContext& ctx, const catalogwrite::RowSave& 
                                                                    .arg(table),
                                                                {row.id});
         if (was.toString().trimmed() == code.trimmed())
-            return false;
+            return QString();
     }
-    if (error)
-        *error = assetKindCodeMessage();
-    return true;
+    return assetKindCodeMessage();
 }
 
 } // namespace
 
-qint64 save(const WriteContext& ctx, catalogwrite::RowSave row, const Group* group, QString* error)
+WriteResult save(const WriteContext& ctx, catalogwrite::RowSave row, const Group* group)
 {
+    Write<> w(ctx, catalogwrite::kCatalogWriter);
+    if (w.refused())
+        return w.result;
     row.unique << uniqueOf(row.table);
-    if (ctx.session && refusesAssetKindCode(ctx, row, error))
-        return 0;
-    if (!group)
-        return catalogwrite::saveRow(ctx, row, error);
-    if (!ctx.session || !ctx.reference.isOpen()) {
-        if (error)
-            *error = QStringLiteral("File dữ liệu chưa mở");
-        return 0;
+    if (ctx.session) {
+        if (const QString why = assetKindCodeRefusal(ctx, row); !why.isEmpty())
+            return w.refuse(why);
     }
+    if (!group)
+        return catalogwrite::saveRow(ctx, row);
+    if (!ctx.session || !ctx.reference.isOpen())
+        return w.refuse(QStringLiteral("File dữ liệu chưa mở"));
     db::Session& s = ctx.db();
     qint64 id = row.id;
-    db::Transaction tx(s);
-    if (!tx.ok() || !catalogwrite::writeRow(ctx, row, id, error))
-        return tx.ok() ? 0 : catalogwrite::fail(s, error);
+    QString refusal;
+    if (!w.begin(catalogwrite::filesOf(ctx, row)))
+        return w.fail(QString());
+    if (!catalogwrite::writeRow(ctx, row, id, &refusal))
+        return w.stop(refusal);
     // The group of the first three characters shares the carry count, the
     // level and the flags.
     const QString levels = QStringLiteral("4,5,6,7");
@@ -155,21 +158,19 @@ qint64 save(const WriteContext& ctx, catalogwrite::RowSave row, const Group* gro
                                "WHERE substr(mataikhoan, 1, ?) = ? COLLATE NOCASE")
                     .arg(table),
                 p))
-        return catalogwrite::fail(s, error);
-    catalogwrite::stamp(ctx.reference, "thongtinchung");
-    if (!tx.commit())
-        return catalogwrite::fail(s, error);
-    return id;
+        return w.fail(QString());
+    w.result.id = id;
+    return w.commit({ctx.reference});
 }
 
-bool applyWearRates(const WriteContext& ctx, QString* error)
+WriteResult applyWearRates(const WriteContext& ctx)
 {
+    Write<> w(ctx, catalogwrite::kCatalogWriter);
+    if (w.refused())
+        return w.result;
     const db::Database& vt = ctx.assets;
-    if (!vt.isOpen() || !vt.hasTable(QStringLiteral("tscd"))) {
-        if (error)
-            *error = QStringLiteral(" không mở được dữ liệu tài sản.");
-        return false;
-    }
+    if (!vt.isOpen() || !vt.hasTable(QStringLiteral("tscd")))
+        return w.refuse(QStringLiteral(" không mở được dữ liệu tài sản."));
     db::Session& s = *vt.session();
     const QString tscd = vt.qualify(QStringLiteral("tscd"));
     const QString kinds = QStringLiteral("(SELECT * FROM ") + db::quoteIdent(db::schema::Reference) +
@@ -179,17 +180,16 @@ bool applyWearRates(const WriteContext& ctx, QString* error)
     const QString same = QStringLiteral("k.maloaits = %1.MaloaiTS AND length(k.maloaits) = length(%1.MaloaiTS) "
                                         "AND k.tenloaits = %1.TenloaiTS")
                              .arg(tscd);
-    db::Transaction tx(s);
-    const bool ok = tx.ok() && s.exec(QStringLiteral("UPDATE %1 SET nam9 = 0").arg(tscd)) &&
+    const bool ok = w.begin({vt}) && s.exec(QStringLiteral("UPDATE %1 SET nam9 = 0").arg(tscd)) &&
                     s.exec(QStringLiteral("UPDATE %1 SET nam9 = 9999 WHERE substr(MaloaiTS, 1, 1) <= '6'").arg(tscd)) &&
                     s.exec(QStringLiteral("UPDATE %1 SET StrTylehaomon = (SELECT k.strtylehaomon FROM %2 AS k WHERE %3 LIMIT 1), "
                                           "Tylehaomon = (SELECT k.tylehaomon FROM %2 AS k WHERE %3 LIMIT 1), "
                                           "TenloaiTS = (SELECT k.tenloaits FROM %2 AS k WHERE %3 LIMIT 1), nam9 = 0 "
                                           "WHERE EXISTS (SELECT 1 FROM %2 AS k WHERE %3)")
                                .arg(tscd, kinds, same));
-    if (!ok || !tx.commit())
-        return catalogwrite::fail(s, error);
-    return true;
+    if (!ok)
+        return w.fail(QString());
+    return w.commit();
 }
 
 } // namespace accounts

@@ -32,14 +32,14 @@ bool assetKindCodeAllowed(const QString& code);
 QString assetKindCodeMessage();
 
 // Writes the row (`row.id` 0 adds one) and, with `group`, the group update,
-// then stamps the reference file. One transaction. The row's id, or 0. An
+// then stamps the reference file. One transaction. An
 // asset kind whose new code the depreciation rules cannot place is refused
-// with assetKindCodeMessage().
-qint64 save(const WriteContext& ctx, catalogwrite::RowSave row, const Group* group, QString* error = nullptr);
+// with assetKindCodeMessage(). `id`: the row's.
+WriteResult save(const WriteContext& ctx, catalogwrite::RowSave row, const Group* group);
 
 // Every asset of the register takes the wear rate and kind name of the
 // built-in asset kind of its code; the others are marked for a check. One
 // transaction on the assets file.
-bool applyWearRates(const WriteContext& ctx, QString* error = nullptr);
+WriteResult applyWearRates(const WriteContext& ctx);
 
 } // namespace accounts

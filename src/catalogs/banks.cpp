@@ -8,7 +8,7 @@ namespace banks {
 using catalogwrite::CarryTarget;
 using catalogwrite::File;
 
-qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry, QString* error)
+WriteResult save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry)
 {
     catalogwrite::RowSave row;
     row.table = QStringLiteral("nganhang");
@@ -36,7 +36,7 @@ qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carr
         rename.before = {{name, carry->oldName}, {number, carry->oldNumber}};
         row.carry = &rename;
     }
-    return catalogwrite::saveRow(ctx, row, error);
+    return catalogwrite::saveRow(ctx, row);
 }
 
 } // namespace banks

@@ -2,6 +2,8 @@
 // Writing the bank account list (nganhang of the reference file) without its
 // window: a row with the rename of its name and account number carried into
 // the opening balances and both sides of the voucher lines.
+#include "core/writeresult.h"
+
 #include <QtCore/QString>
 
 struct WriteContext;
@@ -24,7 +26,7 @@ struct Rename {
 
 // Writes the row (id 0 adds one) with its sort key and stamps the reference
 // file; with `carry`, the data that named the old pair takes the new one. One
-// transaction. The row's id, or 0 (`error` says why).
-qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry, QString* error = nullptr);
+// transaction. `id`: the row's.
+WriteResult save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry);
 
 } // namespace banks

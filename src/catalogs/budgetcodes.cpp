@@ -1,5 +1,6 @@
 #include "catalogs/budgetcodes.h"
 #include "core/writecontext.h"
+#include "core/writer.h"
 
 namespace budgetcodes {
 
@@ -30,8 +31,11 @@ catalogwrite::Carry pairCarry(Kind kind, const PairRename& r)
     return c;
 }
 
-qint64 save(const WriteContext& ctx, catalogwrite::RowSave row, Kind kind, const PairRename* carry, QString* error)
+WriteResult save(const WriteContext& ctx, catalogwrite::RowSave row, Kind kind, const PairRename* carry)
 {
+    Write<> w(ctx, catalogwrite::kCatalogWriter);
+    if (w.refused())
+        return w.result;
     // A code pair and an abbreviation are each kept once, as the window keeps them.
     const bool lk = kind == Kind::KindPairs;
     row.unique << catalogwrite::Unique{lk ? QStringList{QStringLiteral("loai"), QStringLiteral("khoan")}
@@ -49,15 +53,12 @@ qint64 save(const WriteContext& ctx, catalogwrite::RowSave row, Kind kind, const
                                        }};
     catalogwrite::Carry c;
     if (carry) {
-        if (!ctx.finance.isOpen()) {
-            if (error)
-                *error = QStringLiteral("File dữ liệu chưa mở");
-            return 0;
-        }
+        if (!ctx.finance.isOpen())
+            return w.refuse(QStringLiteral("File dữ liệu chưa mở"));
         c = pairCarry(kind, *carry);
         row.carry = &c;
     }
-    return catalogwrite::saveRow(ctx, row, error);
+    return catalogwrite::saveRow(ctx, row);
 }
 
 } // namespace budgetcodes

@@ -540,7 +540,7 @@ bool CatalogFrame::deleteCatalogRow()
     const QString table = tableName();
     const catalogwrite::File file = listFile();
     return deleteCurrentRow(
-        [&](qint64 id, QString* error) { return catalogwrite::deleteRow(writeContext(), file, table, id, error); },
+        [&](qint64 id) { return catalogwrite::deleteRow(writeContext(), file, table, id); },
         firstBox());
 }
 
@@ -574,14 +574,13 @@ qint64 CatalogFrame::saveRow(catalogwrite::RowSave row)
     row.file = listFile();
     if (row.table.isEmpty())
         row.table = tableName();
-    QString error;
-    const qint64 id = catalogwrite::saveRow(writeContext(), row, &error);
-    if (id <= 0)
-        reportWriteError(error);
-    return id;
+    const WriteResult r = catalogwrite::saveRow(writeContext(), row);
+    if (!r.ok)
+        reportWriteError(r.message);
+    return r.ok ? r.id : 0;
 }
 
-bool CatalogFrame::deleteCurrentRow(const std::function<bool(qint64, QString*)>& remove, QWidget* focus,
+bool CatalogFrame::deleteCurrentRow(const std::function<WriteResult(qint64)>& remove, QWidget* focus,
                                     const QString& field, const QString& question)
 {
     auto done = [&](bool ok) {
@@ -597,9 +596,8 @@ bool CatalogFrame::deleteCurrentRow(const std::function<bool(qint64, QString*)>&
             return false;
     }
     const int pos = Data1->absolutePosition();
-    QString error;
-    if (!remove(currentId(), &error)) {
-        reportWriteError(error);
+    if (const WriteResult r = remove(currentId()); !r.ok) {
+        reportWriteError(r.message);
         return done(false);
     }
     Data1->requery();

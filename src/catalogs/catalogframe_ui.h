@@ -222,7 +222,7 @@ protected:
     // Deletes the current row through `remove` (a writer of the catalogue),
     // stands on the next row or the last one and gives `focus` the focus.
     // With a `field` and a `question`, a name in use is asked about first.
-    bool deleteCurrentRow(const std::function<bool(qint64, QString*)>& remove, QWidget* focus,
+    bool deleteCurrentRow(const std::function<WriteResult(qint64)>& remove, QWidget* focus,
                           const QString& field = QString(), const QString& question = QString());
     // The catalogue's row delete of the current row; true when it was deleted.
     bool deleteCatalogRow();

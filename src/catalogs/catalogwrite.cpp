@@ -1,21 +1,23 @@
 #include "catalogs/catalogwrite.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
-#include "core/changestamp.h"
-#include "startup/datafiles.h"
-#include "core/log.h"
 #include "core/renumber.h"
 #include "startup/userlogin.h"
 #include "core/writecontext.h"
-#include "core/writefailure.h"
+#include "core/writer.h"
 
 namespace catalogwrite {
 
 namespace {
-bool notOpen(QString* error)
+QString notOpenMessage()
 {
-    if (error)
-        *error = QStringLiteral("File dữ liệu chưa mở");
+    return QStringLiteral("File dữ liệu chưa mở");
+}
+
+bool notOpen(QString* refusal)
+{
+    if (refusal)
+        *refusal = notOpenMessage();
     return false;
 }
 
@@ -24,19 +26,18 @@ bool isUserList(File file, const QString& table)
     return file == File::Reference && table.compare(QLatin1String("nguoidung"), Qt::CaseInsensitive) == 0;
 }
 
-// The catalogues may be changed by a user with an edit right of any area, as
-// the catalogue windows tell it, the user list by an administrator; the
-// writer checks for itself.
-bool refused(const WriteContext& ctx, QString* error, bool userList = false)
+// The user list's writes keep the mark that users were set in every file of
+// the context (users::syncMark).
+QList<db::Database> markFiles(const WriteContext& ctx)
 {
-    const QString why = ctx.refusal(userList ? QStringLiteral("q") : QString());
-    if (why.isEmpty())
-        return false;
-    if (error)
-        *error = why;
-    return true;
+    return {ctx.reference, ctx.finance, ctx.local};
 }
 } // namespace
+
+const WriterDecl& writerOf(File file, const QString& table)
+{
+    return isUserList(file, table) ? kUserListWriter : kCatalogWriter;
+}
 
 const db::Database& fileOf(const WriteContext& ctx, File file)
 {
@@ -60,31 +61,23 @@ QString qualified(const WriteContext& ctx, File file, const QString& table)
     return real.isEmpty() ? QString() : d.qualify(real);
 }
 
-bool fail(db::Session& s, QString* error)
+QList<db::Database> filesOf(const WriteContext& ctx, const Carry& carry)
 {
-    // Another machine held the files for longer than the save waits: the
-    // user hears that; any other failure in the system's own words. The
-    // engine's words go to the log.
-    GhiLog(QStringLiteral("Danh mục : ") + s.lastError());
-    if (error)
-        *error = s.lastErrorBusy() ? datafiles::busySaveMessage() : accessFailedMessage();
-    return false;
+    QList<db::Database> out;
+    for (const CarryTarget& t : carry.targets)
+        out << fileOf(ctx, t.file);
+    for (File f : carry.stamps)
+        out << fileOf(ctx, f);
+    return out;
 }
 
-void stamp(const db::Database& d, const char* table)
-{
-    bool due = false;
-    if (d.isOpen())
-        GhiLanCapNhat(d, QLatin1String(table), due, false);
-}
-
-bool carryRename(const WriteContext& ctx, const Carry& carry, QString* error)
+bool carryRename(const WriteContext& ctx, const Carry& carry, QString* refusal)
 {
     db::Session& s = ctx.db();
     for (const CarryTarget& t : carry.targets) {
         const QString table = qualified(ctx, t.file, t.table);
         if (table.isEmpty())
-            return notOpen(error);
+            return notOpen(refusal);
         QStringList sets, where;
         db::Params params;
         for (const CarryColumn& c : t.set) {
@@ -99,10 +92,8 @@ bool carryRename(const WriteContext& ctx, const Carry& carry, QString* error)
         if (!s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")),
                                                                     where.join(QStringLiteral(" AND "))),
                     params))
-            return fail(s, error);
+            return false;
     }
-    for (File f : carry.stamps)
-        stamp(fileOf(ctx, f), "khoa");
     return true;
 }
 
@@ -163,16 +154,16 @@ QString duplicateOf(const WriteContext& ctx, const RowSave& row)
     return QString();
 }
 
-bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* error)
+bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* refusal)
 {
     db::Session& s = ctx.db();
     const QString table = qualified(ctx, row.file, row.table);
     if (table.isEmpty())
-        return notOpen(error);
+        return notOpen(refusal);
     // The window refuses a value the list holds already; so does its writer.
     if (const QString twin = duplicateOf(ctx, row); !twin.isEmpty()) {
-        if (error)
-            *error = twin;
+        if (refusal)
+            *refusal = twin;
         return false;
     }
     QStringList cols;
@@ -192,7 +183,7 @@ bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* 
         if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(table, cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u',')),
                     values))
-            return fail(s, error);
+            return false;
         id = s.lastInsertId();
         return true;
     }
@@ -201,65 +192,79 @@ bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* 
         sets << c + QStringLiteral(" = ?");
     values << id;
     if (!s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(u',')), values))
-        return fail(s, error);
+        return false;
     if (s.changes() != 1) {
-        if (error)
-            *error = QStringLiteral("Không tìm thấy bản ghi cần sửa");
+        if (refusal)
+            *refusal = QStringLiteral("Không tìm thấy bản ghi cần sửa");
         return false;
     }
     return true;
 }
 
-qint64 saveRow(const WriteContext& ctx, const RowSave& row, QString* error)
+QList<db::Database> filesOf(const WriteContext& ctx, const RowSave& row)
 {
-    if (refused(ctx, error, isUserList(row.file, row.table)))
-        return 0;
-    if (!ctx.session || !ctx.reference.isOpen())
-        return notOpen(error);
-    db::Session& s = ctx.db();
-    qint64 id = row.id;
-    {
-        db::Transaction tx(s);
-        if (!tx.ok())
-            return fail(s, error);
-        if (!writeRow(ctx, row, id, error))
-            return 0;
-        if (row.carry && !carryRename(ctx, *row.carry, error))
-            return 0;
-        if (isUserList(row.file, row.table) && !users::syncMark(ctx))
-            return fail(s, error);
-        stamp(ctx.reference, "thongtinchung");
-        if (!tx.commit())
-            return fail(s, error);
-    }
-    // The row is kept; a renumbering that fails leaves the places as they
-    // are, which the next save of the list mends.
-    if (!row.place.isEmpty())
-        renumber(ctx, row.table, id, row.place);
-    return id;
+    QList<db::Database> out{fileOf(ctx, row.file), ctx.reference};
+    if (isUserList(row.file, row.table))
+        out << markFiles(ctx);
+    if (row.carry)
+        out << filesOf(ctx, *row.carry);
+    return out;
 }
 
-bool deleteRow(const WriteContext& ctx, File file, const QString& table, qint64 id, QString* error)
+WriteResult saveRow(const WriteContext& ctx, const RowSave& row)
 {
-    if (refused(ctx, error, isUserList(file, table)))
-        return false;
+    Write<> w(ctx, writerOf(row.file, row.table));
+    if (w.refused())
+        return w.result;
+    if (!ctx.session || !ctx.reference.isOpen())
+        return w.refuse(notOpenMessage());
+    qint64 id = row.id;
+    QString refusal;
+    if (!w.begin(filesOf(ctx, row)))
+        return w.fail(QString());
+    if (!writeRow(ctx, row, id, &refusal))
+        return w.stop(refusal);
+    if (row.carry && !carryRename(ctx, *row.carry, &refusal))
+        return w.stop(refusal);
+    if (isUserList(row.file, row.table) && !users::syncMark(ctx))
+        return w.fail(QString());
+    QList<db::Database> stamps;
+    if (row.carry)
+        for (File f : row.carry->stamps)
+            stamps << fileOf(ctx, f);
+    stamps << ctx.reference;
+    w.result.id = id;
+    const WriteResult done = w.commit(stamps);
+    // The row is kept; a renumbering that fails leaves the places as they
+    // are, which the next save of the list mends.
+    if (done.ok && !row.place.isEmpty())
+        renumber(ctx, row.table, id, row.place);
+    return done;
+}
+
+WriteResult deleteRow(const WriteContext& ctx, File file, const QString& table, qint64 id)
+{
+    Write<> w(ctx, writerOf(file, table));
+    if (w.refused())
+        return w.result;
     const QString t = ctx.session ? qualified(ctx, file, table) : QString();
     if (t.isEmpty())
-        return notOpen(error);
+        return w.refuse(notOpenMessage());
     db::Session& s = ctx.db();
-    db::Transaction tx(s);
-    if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(t), {id}))
-        return fail(s, error);
+    QList<db::Database> files{fileOf(ctx, file), ctx.reference};
+    if (isUserList(file, table))
+        files << markFiles(ctx);
+    if (!w.begin(files) || !s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(t), {id}))
+        return w.fail(QString());
     // The last user deleted on purpose clears the mark that users were set.
     if (isUserList(file, table) && !users::syncMark(ctx))
-        return fail(s, error);
-    stamp(ctx.reference, "thongtinchung");
-    return tx.commit() || fail(s, error);
+        return w.fail(QString());
+    return w.commit({ctx.reference});
 }
 
 bool renumber(const WriteContext& ctx, const QString& table, qint64 id, const QString& place)
 {
-    if (refused(ctx, nullptr))
+    if (!ctx.refusal(rightArea(kCatalogWriter.right)).isEmpty())
         return false;
     if (!ctx.session || !ctx.reference.isOpen())
         return false;
@@ -295,17 +300,17 @@ void ensureStoredQuery(const WriteContext& ctx, const QString& name, const QStri
         s.setStoredQuery(tc.schemaName(), name, sql);
 }
 
-bool runOnFinance(const WriteContext& ctx, const QString& sql, QString* error)
+WriteResult runOnFinance(const WriteContext& ctx, const QString& sql)
 {
-    if (refused(ctx, error))
-        return false;
+    Write<> w(ctx, kCatalogWriter);
+    if (w.refused())
+        return w.result;
     if (!ctx.finance.isOpen())
-        return notOpen(error);
+        return w.refuse(notOpenMessage());
     db::Session& s = *ctx.finance.session();
-    db::Transaction tx(s);
-    if (!tx.ok() || !s.exec(sql))
-        return fail(s, error);
-    return tx.commit() || fail(s, error);
+    if (!w.begin({ctx.finance}) || !s.exec(sql))
+        return w.fail(QString());
+    return w.commit();
 }
 
 } // namespace catalogwrite

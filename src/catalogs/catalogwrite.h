@@ -1,10 +1,12 @@
 #pragma once
 // The windowless writes of the catalogues: saving a row (with the rename it
 // carries into the data and the renumbering of a position list), deleting a
-// row, renumbering, the change stamp, and the one-statement relinks of the
-// finance file. Every write runs in one transaction on the context's session
-// and returns success or the database's message; windows only ask the
-// questions and hand over the answers.
+// row, renumbering, and the one-statement relinks of the finance file. Every
+// write runs in one transaction over the files it writes, on the context's
+// session; windows only ask the questions and hand over the answers.
+#include "core/writefailure.h"
+#include "core/writeresult.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -19,18 +21,21 @@ struct WriteContext;
 
 namespace catalogwrite {
 
+// The catalogues may be changed by a user with an edit right of any area, as
+// the catalogue windows tell it.
+inline constexpr WriterDecl kCatalogWriter{"Danh mục", WriteRight::AnyEdit, &accessFailedMessage};
+// The user list, by an administrator.
+inline constexpr WriterDecl kUserListWriter{"Danh mục", WriteRight::Admin, &accessFailedMessage};
+
 // The file of the context a table lives in.
 enum class File { Reference, Local, Finance, Assets };
 const db::Database& fileOf(const WriteContext& ctx, File file);
+// The declaration a write of `table` of `file` takes: the user list's or the
+// catalogues'.
+const WriterDecl& writerOf(File file, const QString& table);
 // The table of that file, qualified; "" when the file is not open or holds
 // no such table.
 QString qualified(const WriteContext& ctx, File file, const QString& table);
-
-// The session's last error into `error`; always false.
-bool fail(db::Session& s, QString* error);
-// Counts one more change on the file's stamp table (inside the caller's
-// transaction when there is one).
-void stamp(const db::Database& d, const char* table);
 
 // A rename carried from a catalogue row into the tables that copy its
 // values. Each target names the columns that take the new values (`set`) and
@@ -55,8 +60,12 @@ struct Carry {
     // Files whose change stamp ("khoa") is bumped once the rename ran.
     QList<File> stamps;
 };
-// Inside the caller's transaction: runs every target of the rename.
-bool carryRename(const WriteContext& ctx, const Carry& carry, QString* error);
+// The files a rename writes: its targets' and those it stamps.
+QList<db::Database> filesOf(const WriteContext& ctx, const Carry& carry);
+// Inside the caller's transaction: runs every target of the rename. False,
+// with the refusal in `refusal` (a file not open) or none (a statement
+// failed).
+bool carryRename(const WriteContext& ctx, const Carry& carry, QString* refusal);
 
 // Values a catalogue keeps once: a row whose `columns` hold, together, what
 // another row already holds (trimmed, letter case ignored) is refused with
@@ -94,19 +103,20 @@ struct RowSave {
 Unique abbreviationRule(const QString& nameColumn);
 // The first rule of `row` that another row breaks: its message, "" when none.
 QString duplicateOf(const WriteContext& ctx, const RowSave& row);
-// Inside the caller's transaction: writes the row (id becomes the new row's);
-// a duplicate is refused with its message.
-bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* error);
-// The whole save in one transaction: the row, what it carries, the reference
-// file's change stamp; then the renumbering of a position list. The row's
-// id, or 0 when nothing was written (`error` says why). Refused without an
-// edit right of some area; a row of the user list, without the
-// administrator's right.
-qint64 saveRow(const WriteContext& ctx, const RowSave& row, QString* error);
+// Inside the caller's transaction: writes the row (id becomes the new row's).
+// False with the refusal in `refusal` (a duplicate, a file not open, a row
+// gone), or none (a statement failed).
+bool writeRow(const WriteContext& ctx, const RowSave& row, qint64& id, QString* refusal);
+// The files a save of `row` writes: the row's, the reference file (its
+// stamp), the user list's marks, what the rename carries.
+QList<db::Database> filesOf(const WriteContext& ctx, const RowSave& row);
+// The whole save in one transaction: the row, what it carries, the change
+// stamps; then the renumbering of a position list. `id`: the row's.
+WriteResult saveRow(const WriteContext& ctx, const RowSave& row);
 
 // Deletes row `id` of `table` and stamps the reference file, in one
-// transaction; refused as saveRow refuses.
-bool deleteRow(const WriteContext& ctx, File file, const QString& table, qint64 id, QString* error);
+// transaction.
+WriteResult deleteRow(const WriteContext& ctx, File file, const QString& table, qint64 id);
 
 // Renumbers a position list of the reference file 1..n after row `id` was
 // given `place` (SapXepThuTu on the file).
@@ -122,6 +132,6 @@ bool valueTaken(const WriteContext& ctx, const char* table, const char* keyField
 void ensureStoredQuery(const WriteContext& ctx, const QString& name, const QString& sql);
 
 // One statement on the finance file, in its own transaction.
-bool runOnFinance(const WriteContext& ctx, const QString& sql, QString* error);
+WriteResult runOnFinance(const WriteContext& ctx, const QString& sql);
 
 } // namespace catalogwrite

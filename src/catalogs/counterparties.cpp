@@ -4,6 +4,7 @@
 #include "platform/text/vntext.h"
 #include "core/sortcode.h"
 #include "core/writecontext.h"
+#include "core/writer.h"
 
 namespace counterparties {
 
@@ -60,13 +61,13 @@ bool abbreviationTaken(const WriteContext& ctx, const QString& chutat, QString* 
     return catalogwrite::valueTaken(ctx, "doituong", "chutat", "tendoituong", chutat, name);
 }
 
-qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry, QString* error)
+WriteResult save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry)
 {
-    if (!ctx.reference.isOpen() || (carry && !ctx.finance.isOpen())) {
-        if (error)
-            *error = QStringLiteral("File dữ liệu chưa mở");
-        return 0;
-    }
+    Write<> w(ctx, catalogwrite::kCatalogWriter);
+    if (w.refused())
+        return w.result;
+    if (!ctx.reference.isOpen() || (carry && !ctx.finance.isOpen()))
+        return w.refuse(QStringLiteral("File dữ liệu chưa mở"));
     const QString unit = LamSachChuoi(v.tenphongban);
     const QString name = LamSachChuoi(v.tendoituong);
     catalogwrite::RowSave row;
@@ -94,12 +95,12 @@ qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carr
         rename.stamps = {File::Finance};
         row.carry = &rename;
     }
-    return catalogwrite::saveRow(ctx, row, error);
+    return catalogwrite::saveRow(ctx, row);
 }
 
-bool remove(const WriteContext& ctx, qint64 id, QString* error)
+WriteResult remove(const WriteContext& ctx, qint64 id)
 {
-    return catalogwrite::deleteRow(ctx, File::Reference, QStringLiteral("doituong"), id, error);
+    return catalogwrite::deleteRow(ctx, File::Reference, QStringLiteral("doituong"), id);
 }
 
 QString yearQuerySql()
@@ -114,18 +115,17 @@ void ensureYearQuery(const WriteContext& ctx)
     catalogwrite::ensureStoredQuery(ctx, QStringLiteral("qrdoituongTK"), yearQuerySql());
 }
 
-bool relinkVoucherLines(const WriteContext& ctx, QString* error)
+WriteResult relinkVoucherLines(const WriteContext& ctx)
 {
     if (!ctx.finance.isOpen())
-        return false;
+        return WriteResult{};
     ensureYearQuery(ctx);
     // Two catalogue rows of one name: the older one is taken.
     return catalogwrite::runOnFinance(
         ctx,
         QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chitietct")) +
             QStringLiteral(" SET iddoituongno = coalesce((SELECT min(iddt) FROM qrdoituongTK WHERE tendoituongdt = tendoituongno), 0),"
-                           " iddoituongco = coalesce((SELECT min(iddt) FROM qrdoituongTK WHERE tendoituongdt = tendoituongco), 0)"),
-        error);
+                           " iddoituongco = coalesce((SELECT min(iddt) FROM qrdoituongTK WHERE tendoituongdt = tendoituongco), 0)"));
 }
 
 } // namespace counterparties

@@ -3,6 +3,8 @@
 // its window: the abbreviation rules, saving a row together with the rename it
 // carries into the year's voucher lines and opening balances, deleting, and
 // rebuilding the counterparty ids of the voucher lines from the catalogue.
+#include "core/writeresult.h"
+
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -38,11 +40,11 @@ bool abbreviationTaken(const WriteContext& ctx, const QString& chutat, QString* 
 // Writes the row (id 0 adds one), its sort key and the reference file's change
 // stamp; with `carry`, the rename goes into the opening balances and voucher
 // lines of the working year and the finance file is stamped too. All of it is
-// one transaction. The row's id, or 0 when nothing was written (`error` says why).
-qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry, QString* error = nullptr);
+// one transaction. `id`: the row's.
+WriteResult save(const WriteContext& ctx, qint64 id, const Row& v, const Rename* carry);
 
 // Deletes a row and stamps the reference file, in one transaction.
-bool remove(const WriteContext& ctx, qint64 id, QString* error = nullptr);
+WriteResult remove(const WriteContext& ctx, qint64 id);
 
 // Text of the stored query qrdoituongTK of the finance file (the catalogue of
 // the year as statements on the finance file see it).
@@ -52,6 +54,6 @@ QString yearQuerySql();
 void ensureYearQuery(const WriteContext& ctx);
 // Every voucher line's counterparty ids from the catalogue, by name; 0 for a
 // name the catalogue lacks. One transaction.
-bool relinkVoucherLines(const WriteContext& ctx, QString* error = nullptr);
+WriteResult relinkVoucherLines(const WriteContext& ctx);
 
 } // namespace counterparties

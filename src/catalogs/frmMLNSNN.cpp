@@ -412,12 +412,12 @@ void frmMLNSNN::save()
                                    : ds() == DanhSach::MucLucCD ? budgetcodes::Kind::UnionItems
                                                                 : budgetcodes::Kind::StateItems;
     const budgetcodes::PairRename rename{stored1, stored2, ma1->text(), ma2->text(), ten->text()};
-    QString error;
-    const qint64 id = budgetcodes::save(fromSharedState(), row, kind, carry ? &rename : nullptr, &error);
-    if (id <= 0) {
-        reportWriteError(error);
+    const WriteResult r = budgetcodes::save(fromSharedState(), row, kind, carry ? &rename : nullptr);
+    if (!r.ok) {
+        reportWriteError(r.message);
         return;
     }
+    const qint64 id = r.id;
     requeryAndFind(id);
     backToView();
 }

@@ -402,12 +402,12 @@ void frmdoituong::save()
                                  QStringLiteral("' trong dữ liệu kế toán không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
     const counterparties::Row v{pb, ten, Mloaidoituong->text(), chutat, Midphongban, Midloaidoituong};
-    QString error;
-    const qint64 saved = counterparties::save(fromSharedState(), id, v, carry ? &doiTen : nullptr, &error);
-    if (saved <= 0) {
-        reportWriteError(error);
+    const WriteResult r = counterparties::save(fromSharedState(), id, v, carry ? &doiTen : nullptr);
+    if (!r.ok) {
+        reportWriteError(r.message);
         return;
     }
+    const qint64 saved = r.id;
 
     SharedState& g = G();
     g.gRsDoiTuong.requery();
@@ -423,7 +423,7 @@ void frmdoituong::save()
 
 void frmdoituong::deleteRow()
 {
-    deleteCurrentRow([](qint64 id, QString* e) { return counterparties::remove(fromSharedState(), id, e); }, Mtendoituong, QStringLiteral("tendoituong"),
+    deleteCurrentRow([](qint64 id) { return counterparties::remove(fromSharedState(), id); }, Mtendoituong, QStringLiteral("tendoituong"),
                      QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\n"
                                     "Có thực sự muốn xoá tên đối tượng này không ?"));
 }
@@ -441,10 +441,9 @@ void frmdoituong::CmdCapnhatdanhsach_Click()
         return;
     shell::waitCursor(true);
     if (laDsDaDung()) {
-        QString error;
-        if (!counterparties::relinkVoucherLines(fromSharedState(), &error)) {
+        if (const WriteResult r = counterparties::relinkVoucherLines(fromSharedState()); !r.ok) {
             shell::waitCursor(false);
-            reportWriteError(error);
+            reportWriteError(r.message);
         }
         G().gSqlDsDoiTuongKT.clear();
     } else {

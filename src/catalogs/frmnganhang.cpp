@@ -201,12 +201,12 @@ void frmnganhang::save()
     const banks::Row v{Mtennganhang->text(), Mtentaikhoannganhang->text(), Msohieutaikhoannganhang->text(),
                        MmauUNC->text(), Mchutat->text()};
     const banks::Rename rename{oldName, oldNumber};
-    QString error;
-    const qint64 id = banks::save(fromSharedState(), adding ? 0 : currentId(), v, carry ? &rename : nullptr, &error);
-    if (id <= 0) {
-        reportWriteError(error);
+    const WriteResult r = banks::save(fromSharedState(), adding ? 0 : currentId(), v, carry ? &rename : nullptr);
+    if (!r.ok) {
+        reportWriteError(r.message);
         return;
     }
+    const qint64 id = r.id;
     if (carry)
         HienThongBao(QStringLiteral("Đã cập nhật xong!"), QStringLiteral("ok"));
     requeryAndFind(id);

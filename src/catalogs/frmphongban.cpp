@@ -413,12 +413,12 @@ void frmphongban::save()
         carry = HienThongBao(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đơn vị: '") + tenCu.trimmed() +
                                  QStringLiteral("' trong dữ liệu về kế toán, báo cáo tài chính và tài sản không ?"),
                              QStringLiteral("yesno")) == QLatin1String("yes");
-    QString error;
-    const qint64 saved = units::save(fromSharedState(), id, v, carry ? tenCu : QString(), &error);
-    if (saved <= 0) {
-        reportWriteError(error);
+    const WriteResult r = units::save(fromSharedState(), id, v, carry ? tenCu : QString());
+    if (!r.ok) {
+        reportWriteError(r.message);
         return;
     }
+    const qint64 saved = r.id;
     SharedState& g = G();
     g.gRsPhongBan.requery();
     TaoTruyVanDaDung(QStringLiteral("bangphongban"));
@@ -431,7 +431,7 @@ void frmphongban::save()
 
 void frmphongban::deleteRow()
 {
-    deleteCurrentRow([](qint64 id, QString* e) { return units::remove(fromSharedState(), id, e); }, DBGrid1, QStringLiteral("tenphongban"),
+    deleteCurrentRow([](qint64 id) { return units::remove(fromSharedState(), id); }, DBGrid1, QStringLiteral("tenphongban"),
                      QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\n"
                                     "Có thực sự muốn xoá tên đơn vị này không ?"));
 }
@@ -459,21 +459,21 @@ void frmphongban::CmdTinhlaidata1_Click()
     shell::waitCursor(true);
     SharedState& g = G();
     const QString word = tu();
-    QString error;
-    bool ok = true;
+    WriteResult r;
+    r.ok = true;
     if (sameText(word, kKT)) {
-        ok = units::relinkVoucherLines(fromSharedState(), &error);
+        r = units::relinkVoucherLines(fromSharedState());
         g.gSqlDsPhongBanKT.clear();
     } else if (sameText(word, kNSCD)) {
-        ok = units::relinkReportCodes(fromSharedState(), &error);
+        r = units::relinkReportCodes(fromSharedState());
         g.gSqlDsPhongBanNSCD.clear();
     } else {
         units::ensureYearQuery(fromSharedState());
         g.gSqlDsPhongBan.clear();
     }
-    if (!ok) {
+    if (!r.ok) {
         shell::waitCursor(false);
-        reportWriteError(error);
+        reportWriteError(r.message);
     }
     LocDanhSachDonVi();
     NapDanhSachLocDonVi();

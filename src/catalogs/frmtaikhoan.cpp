@@ -355,12 +355,12 @@ void frmtaikhoan::save()
             group.flags << c->isChecked();
         group.code = code;
     }
-    QString error;
-    const qint64 id = accounts::save(fromSharedState(), row, !adding && laTaiKhoan() ? &group : nullptr, &error);
-    if (id <= 0) {
-        reportWriteError(error);
+    const WriteResult r = accounts::save(fromSharedState(), row, !adding && laTaiKhoan() ? &group : nullptr);
+    if (!r.ok) {
+        reportWriteError(r.message);
         return;
     }
+    const qint64 id = r.id;
     changedList_ = true;
     maDinhDang_ = 102;
     requeryAndFind(id);
@@ -444,9 +444,8 @@ void frmtaikhoan::chuanBiIn()
 
 void frmtaikhoan::capNhatTyLeHaoMon()
 {
-    QString error;
-    if (!accounts::applyWearRates(fromSharedState(), &error)) {
-        reportWriteError(error);
+    if (const WriteResult r = accounts::applyWearRates(fromSharedState()); !r.ok) {
+        reportWriteError(r.message);
         return;
     }
     HienThongBao(QStringLiteral("Đã cập nhật xong tỷ lệ hao mòn trong bảng này cho các tài sản "

@@ -4,6 +4,7 @@
 #include "platform/text/vntext.h"
 #include "core/sortcode.h"
 #include "core/writecontext.h"
+#include "core/writer.h"
 
 namespace units {
 
@@ -13,11 +14,11 @@ using catalogwrite::File;
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool notOpen(QString* error)
+WriteResult notOpen()
 {
-    if (error)
-        *error = QStringLiteral("File dữ liệu chưa mở");
-    return false;
+    WriteResult r;
+    r.message = QStringLiteral("File dữ liệu chưa mở");
+    return r;
 }
 
 // Where a unit's name is copied: balances, both sides of the voucher lines,
@@ -65,11 +66,14 @@ bool codeTaken(const WriteContext& ctx, const QString& maphongban, QString* name
     return catalogwrite::valueTaken(ctx, "phongban", "maphongban", "tenphongban", maphongban, name);
 }
 
-qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName, QString* error)
+WriteResult save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName)
 {
+    Write<> w(ctx, catalogwrite::kCatalogWriter);
+    if (w.refused())
+        return w.result;
     const bool carry = !oldName.trimmed().isEmpty();
     if (!ctx.reference.isOpen() || (carry && (!ctx.finance.isOpen() || !ctx.assets.isOpen())))
-        return notOpen(error);
+        return notOpen();
     const QString name = LamSachChuoi(v.tenphongban);
     const QString code = LamSachChuoi(v.maphongban);
     const QString kind = LamSachChuoi(v.loaidonvi);
@@ -108,12 +112,12 @@ qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const QString& old
         rename.stamps = {File::Finance, File::Assets};
         row.carry = &rename;
     }
-    return catalogwrite::saveRow(ctx, row, error);
+    return catalogwrite::saveRow(ctx, row);
 }
 
-bool remove(const WriteContext& ctx, qint64 id, QString* error)
+WriteResult remove(const WriteContext& ctx, qint64 id)
 {
-    return catalogwrite::deleteRow(ctx, File::Reference, QStringLiteral("phongban"), id, error);
+    return catalogwrite::deleteRow(ctx, File::Reference, QStringLiteral("phongban"), id);
 }
 
 QString yearQuerySql()
@@ -126,24 +130,23 @@ void ensureYearQuery(const WriteContext& ctx)
     catalogwrite::ensureStoredQuery(ctx, QStringLiteral("qrphongbanTK"), yearQuerySql());
 }
 
-bool relinkVoucherLines(const WriteContext& ctx, QString* error)
+WriteResult relinkVoucherLines(const WriteContext& ctx)
 {
     if (!ctx.finance.isOpen())
-        return notOpen(error);
+        return notOpen();
     ensureYearQuery(ctx);
     // Two units of one name: the older one is taken.
     return catalogwrite::runOnFinance(
         ctx,
         QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chitietct")) +
             QStringLiteral(" SET idphongbanno = coalesce((SELECT min(k.id) FROM qrphongbanTK k WHERE k.tenphongban = tenphongbanno), 0),"
-                           " idphongbanco = coalesce((SELECT min(k.id) FROM qrphongbanTK k WHERE k.tenphongban = tenphongbanco), 0)"),
-        error);
+                           " idphongbanco = coalesce((SELECT min(k.id) FROM qrphongbanTK k WHERE k.tenphongban = tenphongbanco), 0)"));
 }
 
-bool relinkReportCodes(const WriteContext& ctx, QString* error)
+WriteResult relinkReportCodes(const WriteContext& ctx)
 {
     if (!ctx.finance.isOpen())
-        return notOpen(error);
+        return notOpen();
     ensureYearQuery(ctx);
     const QString bc = ctx.finance.qualify(QStringLiteral("baocaoNSCD"));
     const QString sql =
@@ -151,7 +154,7 @@ bool relinkReportCodes(const WriteContext& ctx, QString* error)
         QStringLiteral(" SET madonvi = (SELECT k.maphongban FROM qrphongbanTK k WHERE k.tenphongban = ") + bc +
         QStringLiteral(".tendonvi ORDER BY k.id LIMIT 1) WHERE EXISTS (SELECT 1 FROM qrphongbanTK k WHERE k.tenphongban = ") + bc +
         QStringLiteral(".tendonvi)");
-    return catalogwrite::runOnFinance(ctx, sql, error);
+    return catalogwrite::runOnFinance(ctx, sql);
 }
 
 } // namespace units

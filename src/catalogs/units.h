@@ -3,6 +3,8 @@
 // reference file) without its window: the unit-code rules, saving a row with
 // the rename it carries into the finance and assets files, deleting, and
 // relinking the unit ids of voucher lines and the unit codes of budget reports.
+#include "core/writeresult.h"
+
 #include <QtCore/QString>
 
 struct WriteContext;
@@ -34,23 +36,21 @@ bool codeTaken(const WriteContext& ctx, const QString& maphongban, QString* name
 // file; with a non-empty `oldName` the new name, kind, sector and code go into
 // the opening balances, voucher lines and budget reports of the finance file
 // and the asset register of the assets file that named the old name, and both
-// files are stamped. One transaction. The row's id, or 0 when nothing was
-// written (`error` says why).
-qint64 save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName = QString(),
-            QString* error = nullptr);
+// files are stamped. One transaction. `id`: the row's.
+WriteResult save(const WriteContext& ctx, qint64 id, const Row& v, const QString& oldName = QString());
 
 // Deletes a row and stamps the reference file, in one transaction.
-bool remove(const WriteContext& ctx, qint64 id, QString* error = nullptr);
+WriteResult remove(const WriteContext& ctx, qint64 id);
 
 // Text of the stored query qrphongbanTK of the finance file.
 QString yearQuerySql();
 void ensureYearQuery(const WriteContext& ctx);
 // Every voucher line's unit ids from the catalogue, by name; 0 for a name the
 // catalogue lacks.
-bool relinkVoucherLines(const WriteContext& ctx, QString* error = nullptr);
+WriteResult relinkVoucherLines(const WriteContext& ctx);
 // Every budget report whose unit name is in the catalogue takes the unit's
 // code. The reports' IDphongban is left alone: it also carries the period
 // codes of temporary reports, and any value there marks a report temporary.
-bool relinkReportCodes(const WriteContext& ctx, QString* error = nullptr);
+WriteResult relinkReportCodes(const WriteContext& ctx);
 
 } // namespace units

@@ -6,20 +6,22 @@
 
 #include <QtCore/QDate>
 
-void GhiLanCapNhat(const db::Database& database, const QString& table, bool& due, bool checkMode)
+bool GhiLanCapNhat(const db::Database& database, const QString& table, bool& due, bool checkMode)
 {
     if (!database.isOpen())
-        return;
+        return true;
     db::Session& s = *database.session();
     const QString real = s.tableName(database.schemaName(), table);
     if (real.isEmpty())
-        return;
+        return true;
     const double threshold = vntext::jetLikeMatch(u"*TCCD????.*", database.path()) ? 5 : 1;
     const QString target = database.qualify(real);
     db::Recordset rs = s.query(QStringLiteral("SELECT rowid AS rid__, * FROM ") + target +
                                QStringLiteral(" ORDER BY rowid LIMIT 1"));
-    if (!rs.ok() || rs.recordCount() == 0 || !rs.hasField(QStringLiteral("solanupdate")))
-        return;
+    if (!rs.ok())
+        return false;
+    if (rs.recordCount() == 0 || !rs.hasField(QStringLiteral("solanupdate")))
+        return true;
     rs.moveFirst();
     const QVariant rid = rs.value(QStringLiteral("rid__"));
     const QVariant count = rs.value(QStringLiteral("solanupdate"));
@@ -31,21 +33,19 @@ void GhiLanCapNhat(const db::Database& database, const QString& table, bool& due
                 due = true;
             } else {
                 due = false;
-                return;
+                return true;
             }
         }
-        s.exec(QStringLiteral("UPDATE ") + target + QStringLiteral(" SET solanupdate = 1 WHERE rowid = ?"), {rid});
-        return;
+        return s.exec(QStringLiteral("UPDATE ") + target + QStringLiteral(" SET solanupdate = 1 WHERE rowid = ?"), {rid});
     }
     const QVariant next = count.isNull() ? QVariant(qlonglong(1)) : QVariant(count.toDouble() + 1);
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     if (hasDate)
-        s.exec(QStringLiteral("UPDATE ") + target +
-                   QStringLiteral(" SET solanupdate = ?, ngaycapnhatchuan = ? WHERE rowid = ?"),
-               {next, today, rid});
-    else
-        s.exec(QStringLiteral("UPDATE ") + target + QStringLiteral(" SET solanupdate = ? WHERE rowid = ?"),
-               {next, rid});
+        return s.exec(QStringLiteral("UPDATE ") + target +
+                          QStringLiteral(" SET solanupdate = ?, ngaycapnhatchuan = ? WHERE rowid = ?"),
+                      {next, today, rid});
+    return s.exec(QStringLiteral("UPDATE ") + target + QStringLiteral(" SET solanupdate = ? WHERE rowid = ?"),
+                  {next, rid});
 }
 
 QString DanhSachTruong(const QString& table, const db::Database& database)

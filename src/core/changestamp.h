@@ -16,8 +16,8 @@ class Database;
 // other file) `due` becomes true and the counter goes back to 1; below it `due`
 // becomes false and nothing changes; a Null counter leaves `due` as it was and
 // becomes 1. A table without rows, or a missing table or column, changes
-// nothing.
-void GhiLanCapNhat(const db::Database& database, const QString& table, bool& due, bool checkMode);
+// nothing. False when the stamp could not be read or written.
+bool GhiLanCapNhat(const db::Database& database, const QString& table, bool& due, bool checkMode);
 
 // The table's columns in order, joined by "," without blanks, leaving out the
 // column named `id` (any letter case). Empty when the table cannot be read.

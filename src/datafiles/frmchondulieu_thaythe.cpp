@@ -238,8 +238,8 @@ void frmchondulieu::cmdthaythe_Click()
     // done with that administrator's rights.
     WriteContext ctx = fromSharedState();
     ctx.rights = G().gQuyenQuanTri;
-    const datafiles::KetQuaThayThe r =
-        datafiles::thayTheNoiDung(ctx, slot, DBCombo1->currentText(), Txtthaythe->text(), Txtthaythe->text());
+    const WriteResult r =
+        datafiles::replaceValue(ctx, slot, DBCombo1->currentText(), Txtthaythe->text(), Txtthaythe->text());
     if (!r.ok) {
         HienThongBao(r.message, QStringLiteral("ok"));
         if (r.message == QString::fromUtf8(datafiles::kLoiThayThe))

@@ -514,12 +514,13 @@ struct Files {
 
 // Runs one part in its own transaction. A failure rolls back, is logged and
 // named in the result.
-bool runPart(db::Session& s, const QString& tgt, const QString& name, KetQuaNhap& kq,
+bool runPart(db::Session& s, const QString& tgt, const QString& name, ImportResult& kq,
              const std::function<void(Part&)>& body)
 {
     Part p{s, tgt};
     {
-        db::Transaction tx(s);
+        // The target alone is written: the source is attached read-only.
+        db::Transaction tx(s, {tgt});
         if (!tx.ok()) {
             p.ok = false;
             p.error = s.lastError();
@@ -534,7 +535,7 @@ bool runPart(db::Session& s, const QString& tgt, const QString& name, KetQuaNhap
     if (!p.ok) {
         GhiLog(QStringLiteral("Nhap du lieu: ") + name + QStringLiteral(" -  ") + s.pathOf(tgt) + QStringLiteral(" -  ") +
                p.error);
-        kq.phanLoi << name;
+        kq.failedParts << name;
         return false;
     }
     return true;
@@ -610,16 +611,16 @@ bool GhepBangChaCon(db::Session& s, const QString& srcSchema, const QString& tgt
 
 // -------------------------------------------------------------- accounting
 
-KetQuaNhap NhapDuLieuKeToan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
+ImportResult NhapDuLieuKeToan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
                             const BaoNhap& bao, const NguonNhap* daMo)
 {
-    KetQuaNhap kq;
+    ImportResult kq;
     Files f(s, source, target, daMo);
     if (!f.ok) {
         if (bao)
             bao(QStringLiteral("Gặp lỗi, không nhập được dữ liệu kế toán, vật tư và báo cáo tài chính!\r\n"
                                " Có thể chọn file TCCDxxxx.MDB để nhập lại! "));
-        kq.phanLoi << QStringLiteral("mo file");
+        kq.failedParts << QStringLiteral("mo file");
         return kq;
     }
     const QString tgt = f.tgt;
@@ -688,7 +689,7 @@ KetQuaNhap NhapDuLieuKeToan(db::Session& s, const QString& source, const QString
                 if (p.has(kSrc, QStringLiteral("UNC")))
                     merge(p, QStringLiteral("UNC"));
             })) {
-            kq.daNhap = true;
+            kq.merged = true;
             if (bao)
                 bao(QStringLiteral("Đã nhập xong dữ liệu kế toán, vật tư!"));
         }
@@ -727,27 +728,27 @@ KetQuaNhap NhapDuLieuKeToan(db::Session& s, const QString& source, const QString
                 merge(p, QStringLiteral("baocaoNSCD"));
                 merge(p, QStringLiteral("tonghopbaocaoNSCD"));
             })) {
-            kq.daNhap = true;
+            kq.merged = true;
             if (bao)
                 bao(QStringLiteral("Đã nhập xong dữ liệu báo cáo tài chính!"));
         }
     }
-    if (kq.daNhap)
+    if (kq.merged)
         compact(s, tgt);
     return kq;
 }
 
 // ------------------------------------------------------------------ assets
 
-KetQuaNhap NhapDuLieuTaiSan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
+ImportResult NhapDuLieuTaiSan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
                             const BaoNhap& bao, const NguonNhap* daMo)
 {
-    KetQuaNhap kq;
+    ImportResult kq;
     Files f(s, source, target, daMo);
     if (!f.ok) {
         if (bao)
             bao(QStringLiteral("Gặp lỗi, không nhập được dữ liệu tài sản! Có thể chọn file VTTS.MDB để nhập lại! "));
-        kq.phanLoi << QStringLiteral("mo file");
+        kq.failedParts << QStringLiteral("mo file");
         return kq;
     }
     if (!s.hasTable(kSrc, QStringLiteral("TSCD")) || !s.hasTable(f.tgt, QStringLiteral("TSCD")))
@@ -765,7 +766,7 @@ KetQuaNhap NhapDuLieuTaiSan(db::Session& s, const QString& source, const QString
                 oldAssetRows(p);
         }))
         return kq;
-    kq.daNhap = true;
+    kq.merged = true;
     compact(s, f.tgt);
     if (bao)
         bao(QStringLiteral("Đã nhập xong dữ liệu tài sản cố định!"));
@@ -882,15 +883,15 @@ void mergeList(Part& p, const List& l, const QString& year, bool& any)
 
 } // namespace
 
-KetQuaNhap NhapBangThamKhao(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
+ImportResult NhapBangThamKhao(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
                             const BaoNhap& bao, const NguonNhap* daMo)
 {
-    KetQuaNhap kq;
+    ImportResult kq;
     Files f(s, source, target, daMo);
     if (!f.ok) {
         if (bao)
             bao(QStringLiteral("Gặp lỗi, không nhập được các bảng tham khảo!\r\n Có thể chọn file HTxxxx.MDB để nhập lại! "));
-        kq.phanLoi << QStringLiteral("mo file");
+        kq.failedParts << QStringLiteral("mo file");
         return kq;
     }
     if (hoi && !hoi(QStringLiteral("Có nhập các bảng tham khảo không?")))
@@ -971,11 +972,11 @@ KetQuaNhap NhapBangThamKhao(db::Session& s, const QString& source, const QString
             }
         }
     });
-    if (any && kq.phanLoi.isEmpty()) {
-        kq.daNhap = true;
+    if (any && kq.failedParts.isEmpty()) {
+        kq.merged = true;
         compact(s, f.tgt);
     }
-    if (bao && kq.phanLoi.isEmpty())
+    if (bao && kq.failedParts.isEmpty())
         bao(any ? QStringLiteral("Đã nhập xong các bảng tham khảo!")
                 : QStringLiteral("Không có các bảng tham khảo trong file được chọn!"));
     return kq;

@@ -60,22 +60,22 @@ using BaoNhap = std::function<void(const QString& message)>;
 // Each import may be given `daMo`, the source as the caller already opened
 // it (used when it is that same file); null: the import opens the source.
 
-struct KetQuaNhap {
-    bool daNhap = false;     // something was merged (sets the run's done flag)
-    QStringList phanLoi;     // parts that failed and were rolled back
+struct ImportResult {
+    bool merged = false;     // something was merged (sets the run's done flag)
+    QStringList failedParts; // parts that failed and were rolled back
 };
 
 // Reference lists and unit information of `source` into the reference file
 // `target` (the year of the target from its name "HT<year>.MDB").
-KetQuaNhap NhapBangThamKhao(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
+ImportResult NhapBangThamKhao(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
                             const BaoNhap& bao, const NguonNhap* daMo = nullptr);
 
 // Fixed assets of an assets file.
-KetQuaNhap NhapDuLieuTaiSan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
+ImportResult NhapDuLieuTaiSan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
                             const BaoNhap& bao, const NguonNhap* daMo = nullptr);
 
 // Accounting data and budget reports of a finance file of one year.
-KetQuaNhap NhapDuLieuKeToan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
+ImportResult NhapDuLieuKeToan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
                             const BaoNhap& bao, const NguonNhap* daMo = nullptr);
 
 // Family merge of one table family (key as the callers give it: "chungtu",

@@ -154,7 +154,7 @@ void NhapDuLieuMayKhac()
     }
 
     QStringList loi;
-    const auto keep = [&](const KetQuaNhap& kq) { loi << kq.phanLoi; return kq.daNhap; };
+    const auto keep = [&](const ImportResult& kq) { loi << kq.failedParts; return kq.merged; };
     const HoiNhap hoi = [](const QString& q) { return yes(q); };
     const BaoNhap bao = [](const QString& m) { ok(m); };
 

@@ -3,9 +3,7 @@
 // one transaction.
 #include "datafiles/replace.h"
 #include "assets/assetnumbering.h"
-#include "core/writefailure.h"
-#include "core/changestamp.h"
-#include "startup/datafiles.h"
+#include "core/writer.h"
 #include "core/log.h"
 #include "platform/db/recordset.h"
 
@@ -42,7 +40,7 @@ struct Run {
             return false;
         if (!s.exec(sql, p)) {
             ok = false;
-            failed = sql + QStringLiteral(": ") + s.lastError();
+            failed = sql;
             return false;
         }
         (file == 'F' ? changedF : file == 'R' ? changedR : changedA) += s.changes();
@@ -236,10 +234,15 @@ QString sqlGiaTriThamKhao(const WriteContext& c, int slot)
     }
 }
 
-KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& oldValue, const QString& newValue,
-                             const QString& typedNew)
+QString replaceFailedMessage()
 {
-    KetQuaThayThe result;
+    return QString::fromUtf8(kLoiThayThe);
+}
+
+WriteResult replaceValue(const WriteContext& c, int slot, const QString& oldValue, const QString& newValue,
+                         const QString& typedNew)
+{
+    Write<> w(c, kReplaceWriter);
     const QString o = oldValue.trimmed();
     const QString n = newValue.trimmed();
     db::Session& s = *c.session;
@@ -248,13 +251,10 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
     const db::Database& A = c.assets;
     // The tool takes an administrator's login; the context carries the
     // rights of whoever gave it, and nothing changes without "Q".
-    result.message = c.refusal(QStringLiteral("q"));
-    if (!result.message.isEmpty())
-        return result;
-    if (n.isEmpty()) {
-        result.message = QStringLiteral("Phải nhập nội dung mới sẽ dùng để thay nội dung cũ!");
-        return result;
-    }
+    if (w.refused())
+        return w.result;
+    if (n.isEmpty())
+        return w.refuse(QStringLiteral("Phải nhập nội dung mới sẽ dùng để thay nội dung cũ!"));
 
     // Refusals and lookups come before anything changes.
     QString bankName, bankNo, oldCode, oldName, newCode, newName;
@@ -270,10 +270,8 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
             bankNo = bank.valueAt(0, 1).toString();
         } else {
             const qsizetype dash = typedNew.indexOf(QStringLiteral("--"));
-            if (dash < 0) {
-                result.message = QStringLiteral("Phải thêm hai dấu gạch ngang -- giữa tên ngân hàng và số hiệu tài khoản ngân hàng");
-                return result;
-            }
+            if (dash < 0)
+                return w.refuse(QStringLiteral("Phải thêm hai dấu gạch ngang -- giữa tên ngân hàng và số hiệu tài khoản ngân hàng"));
             bankName = typedNew.left(dash).trimmed();
             bankNo = typedNew.mid(dash + 2).trimmed();
         }
@@ -283,20 +281,16 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
                                                QStringLiteral(" WHERE trim(muc) || '-' || trim(Tieumuc) || '-' || trim(Chitieu) = ?") +
                                                kNoCase + QStringLiteral(" ORDER BY rowid LIMIT 1"),
                                            {n});
-        if (code.recordCount() == 0) {
-            result.message = QStringLiteral("Phải chọn mục-tiểu mục từ hộp liệt kê. ") +
+        if (code.recordCount() == 0)
+            return w.refuse(QStringLiteral("Phải chọn mục-tiểu mục từ hộp liệt kê. ") +
                              (slot == 4 ? QStringLiteral("Nếu chưa có phải nhập mới vào bảng Mụclục thu chi TCCĐ.")
-                                        : QStringLiteral("Nếu chưa có phải nhập mới vào bảng MLNSNN."));
-            return result;
-        }
+                                        : QStringLiteral("Nếu chưa có phải nhập mới vào bảng MLNSNN.")));
         codeParts = {code.valueAt(0, 0).toString(), code.valueAt(0, 1).toString(), code.valueAt(0, 2).toString()};
     } else if (slot == 13) {
         const qsizetype od = o.indexOf(u'-');
         const qsizetype nd = n.indexOf(u'-');
-        if (od < 0 || nd < 0) {
-            result.message = QStringLiteral("Cần chọn loại tài sản dạng mã loại-tên loại!");
-            return result;
-        }
+        if (od < 0 || nd < 0)
+            return w.refuse(QStringLiteral("Cần chọn loại tài sản dạng mã loại-tên loại!"));
         oldCode = o.left(od).trimmed();
         oldName = o.mid(od + 1).trimmed();
         newCode = n.left(nd).trimmed();
@@ -306,15 +300,13 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
                            QStringLiteral(" WHERE trim(tenphongban) = ?") + kNoCase + QStringLiteral(" ORDER BY rowid LIMIT 1"),
                        {n});
     } else if (slot == 0) {
-        result.ok = true;
-        return result;
+        w.result.ok = true;
+        return w.result;
     }
 
-    db::Transaction tx(s);
-    if (!tx.ok()) {
-        result.message = writeFailure(c, QStringLiteral("Loi khi thay the noi dung tham khao"), QString::fromUtf8(kLoiThayThe));
-        return result;
-    }
+    // The lists' values live in all three files.
+    if (!w.begin({F, R, A}))
+        return w.fail(QString());
     Run r{s};
     const QString ct = QStringLiteral("chitietct");
     const QString sd = QStringLiteral("sodudaunam");
@@ -459,24 +451,17 @@ KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& old
     default:
         break;
     }
+    if (!r.ok)
+        return w.fail(r.failed);
     // The changed files' stamps move on, so that the exit copies take the change.
-    bool due = false;
-    if (r.ok && r.changedF > 0)
-        GhiLanCapNhat(F, QStringLiteral("khoa"), due, false);
-    if (r.ok && r.changedR > 0)
-        GhiLanCapNhat(R, QStringLiteral("thongtinchung"), due, false);
-    if (r.ok && r.changedA > 0)
-        GhiLanCapNhat(A, QStringLiteral("khoa"), due, false);
-    if (!r.ok || !tx.commit()) {
-        // Another machine that kept the files too long is said as a save says it.
-        const bool busy = s.lastErrorBusy();
-        tx.rollback();
-        GhiLog(QStringLiteral("Loi khi thay the noi dung tham khao: ") + (r.failed.isEmpty() ? s.lastError() : r.failed));
-        result.message = busy ? busySaveMessage() : QString::fromUtf8(kLoiThayThe);
-        return result;
-    }
-    result.ok = true;
-    return result;
+    QList<db::Database> stamps;
+    if (r.changedF > 0)
+        stamps << F;
+    if (r.changedR > 0)
+        stamps << R;
+    if (r.changedA > 0)
+        stamps << A;
+    return w.commit(stamps);
 }
 
 } // namespace datafiles

@@ -9,6 +9,7 @@
 // value. A catalogue row renamed onto a value the catalogue already holds is
 // deleted rather than twinned (counterparties: same name and same unit).
 #include "core/writecontext.h"
+#include "core/writeresult.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -33,19 +34,18 @@ QString sqlGiaTriThamKhao(const WriteContext& c, int slot);
 // Rewrites `qrTSCD` of the finance file: the asset kinds used in the assets file.
 bool capNhatQrTSCD(const WriteContext& c);
 
-struct KetQuaThayThe {
-    bool ok = false;
-    // The message to show ("" after a whole replacement).
-    QString message;
-};
+inline const char* const kLoiThayThe = "Gặp lỗi khi đang thay thế nội dung tham khảo!";
+QString replaceFailedMessage();
+// The tool takes an administrator's login.
+inline constexpr WriterDecl kReplaceWriter{"Loi khi thay the noi dung tham khao", WriteRight::Admin,
+                                           &replaceFailedMessage};
+
 // Replaces oldValue by newValue (both trimmed here) in every table of the
 // slot's list. `typedNew` is the new value as typed (the bank list splits it
 // at its first "--" when the bank is not in the catalogue). Refusals change
 // nothing; a failure rolls the three files back and is logged. The change
 // stamps of the files that changed are bumped.
-KetQuaThayThe thayTheNoiDung(const WriteContext& c, int slot, const QString& oldValue, const QString& newValue,
-                             const QString& typedNew);
-
-inline const char* const kLoiThayThe = "Gặp lỗi khi đang thay thế nội dung tham khảo!";
+WriteResult replaceValue(const WriteContext& c, int slot, const QString& oldValue, const QString& newValue,
+                         const QString& typedNew);
 
 } // namespace datafiles

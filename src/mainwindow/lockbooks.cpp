@@ -1,50 +1,52 @@
 #include "mainwindow/lockbooks.h"
 #include "startup/databases.h"
 #include "core/globals.h"
-#include "core/log.h"
 #include "core/messages.h"
 #include "core/rights.h"
 #include "core/writecontext.h"
+#include "core/writer.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
 #include "schema/schema.h"
 
 namespace lockbooks {
 
-bool GhiNgayKhoaSo(const WriteContext& ctx, const QString& value, QString* error)
+QString writeFailedMessage(const WriteContext& ctx)
 {
-    const db::Database& tc = ctx.finance;
-    auto fail = [&](db::Session* s) {
-        if (error)
-            *error = s ? s->lastError() : QStringLiteral("File dữ liệu chưa mở");
-        return false;
-    };
+    return QStringLiteral("Gặp lỗi khi ghi ngày khoá sổ vào file dữ liệu ") + ctx.finance.path() +
+           QStringLiteral(". Sổ kế toán vẫn giữ nguyên như trước!");
+}
+
+WriteResult writeLockDate(const WriteContext& ctx, const QString& value)
+{
+    Write<> w(ctx, kLockDateWriter);
     // Only an administrator locks or reopens the books, whatever the window
     // already checked.
-    if (ctx.refuses(QStringLiteral("q"), error))
-        return false;
+    if (w.refused())
+        return w.result;
+    const db::Database& tc = ctx.finance;
+    w.setOtherwise(writeFailedMessage(ctx));
     if (!tc.isOpen())
-        return fail(nullptr);
+        return w.refuse(w.otherwise());
     db::Session& s = *tc.session();
     const QString khoa = QStringLiteral("khoa");
+    if (!w.begin({tc}))
+        return w.fail(QStringLiteral("bắt đầu"));
     if (!tc.hasTable(khoa)) {
         const db::TableDef* def = schemadef::table(schemadef::FileKind::Finance, khoa);
         if (!def || !db::createTable(s, tc.schemaName(), *def))
-            return fail(&s);
+            return w.fail(QStringLiteral("tạo bảng khoa"));
     }
     const QString table = tc.qualify(khoa);
-    db::Transaction tx(s);
-    if (!tx.ok())
-        return fail(&s);
     const QVariant first = s.scalar(QStringLiteral("SELECT rowid FROM ") + table + QStringLiteral(" ORDER BY rowid LIMIT 1"));
     if (!s.lastError().isEmpty())
-        return fail(&s);
+        return w.fail(QStringLiteral("đọc bảng khoa"));
     const bool ok = first.isNull()
                         ? s.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (khoa) VALUES (?)"), {value})
                         : s.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET khoa = ? WHERE rowid = ?"), {value, first});
-    if (!ok || !tx.commit())
-        return fail(&s);
-    return true;
+    if (!ok)
+        return w.fail(QStringLiteral("ghi bảng khoa"));
+    return w.commit();
 }
 
 } // namespace lockbooks
@@ -83,12 +85,8 @@ void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo)
     // Written with the rights of the administrator who gave the login.
     WriteContext ctx = fromSharedState();
     ctx.rights = g.gQuyenQuanTri;
-    QString loi;
-    if (!lockbooks::GhiNgayKhoaSo(ctx, moi, &loi)) {
-        GhiLog(QStringLiteral("Sub KhoaMoSoKeToan, ghi ngay khoa so vao file ") + g.gDuongDanTCCD + QStringLiteral(" : ") + loi);
-        HienThongBao(QStringLiteral("Gặp lỗi khi ghi ngày khoá sổ vào file dữ liệu ") + g.gDuongDanTCCD +
-                         QStringLiteral(". Sổ kế toán vẫn giữ nguyên như trước!"),
-                     QStringLiteral("ok"));
+    if (const WriteResult r = lockbooks::writeLockDate(ctx, moi); !r.ok) {
+        HienThongBao(r.message, QStringLiteral("ok"));
         return;
     }
     g.gNgayKhoaSo = moi;

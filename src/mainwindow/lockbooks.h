@@ -2,6 +2,8 @@
 // Locking and reopening the books of the working year.
 #include "startup/databases.h" // lockbooks::kCheDoKhoaSo
 
+#include "core/writeresult.h"
+
 #include <QtCore/QString>
 
 #include <functional>
@@ -19,10 +21,17 @@ struct WriteContext;
 void KhoaMoSoKeToan(const std::function<void()>& hopThoaiKhoaSo);
 
 namespace lockbooks {
+// Only an administrator locks or reopens the books.
+inline constexpr WriterDecl kLockDateWriter{"Ghi ngày khoá sổ", WriteRight::Admin, nullptr};
+
+// What the user is told when the lock date cannot be written for want of
+// another cause: the books stay as they were.
+QString writeFailedMessage(const WriteContext& ctx);
+
 // Writes the lock value (a date "dd/mm/yyyy" or " ") into the first row of
-// `khoa` of the context's finance file, adding the row when the table has
-// none, in one transaction. False (with the database's message) when the file
-// is not open or refuses the write, and (with the rights message) when the
-// context's rights lack the administrator's "Q".
-bool GhiNgayKhoaSo(const WriteContext& ctx, const QString& value, QString* error = nullptr);
+// `khoa` of the context's finance file, adding the table or the row when
+// there is none, in one transaction over the finance file. Refused when the
+// file is not open, and (with the rights message) when the context's rights
+// lack the administrator's "Q".
+WriteResult writeLockDate(const WriteContext& ctx, const QString& value);
 } // namespace lockbooks

@@ -534,8 +534,10 @@ bool frmthongtinchung::ghi()
             if (Data1->dataChanged(box))
                 v.fields.insert(field, box->text());
     }
-    if (!unitinfo::save(fromSharedState(), v, &loiGhi_))
+    if (const WriteResult r = unitinfo::save(fromSharedState(), v); !r.ok) {
+        loiGhi_ = r.message;
         return false;
+    }
     for (const auto& [box, field] : bound_)
         Data1->setDataChanged(box, false);
     return true;

@@ -2,12 +2,18 @@
 // Writing the unit's information (the one row of thongtinchung of the
 // reference file) and the voucher preparer of this machine (the same table of
 // the machine's own file), without the window.
+#include "core/writefailure.h"
+#include "core/writeresult.h"
+
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
 struct WriteContext;
 
 namespace unitinfo {
+
+// The unit's information takes an edit right of any area, as its window.
+inline constexpr WriterDecl kUnitInfoWriter{"Thông tin chung", WriteRight::AnyEdit, &accessFailedMessage};
 
 struct Values {
     // The row of the reference file and the columns to write in it (none: the
@@ -20,17 +26,19 @@ struct Values {
     QString preparer;
 };
 
-// Both writes in one transaction; false with the database's message, or with
-// the rights message when the context holds no edit right ("s" of any area).
-bool save(const WriteContext& ctx, const Values& v, QString* error);
+// Both writes in one transaction over the files they write (the reference
+// file, the machine's own); refused with the rights message when the context
+// holds no edit right ("s" of any area).
+WriteResult save(const WriteContext& ctx, const Values& v);
 
 // An empty table of the reference file gets its row, with a blank in the
-// names, so that the window has a row to edit. False when it cannot be written
-// or the context holds no edit right.
-bool ensureRow(const WriteContext& ctx);
+// names, so that the window has a row to edit. Refused when the context
+// holds no edit right.
+WriteResult ensureRow(const WriteContext& ctx);
 
 // The A5 voucher slips print across (or down) on this machine: kept in the
-// first row of the machine's own unit table, when it has the column.
+// first row of the machine's own unit table, when it has the column. A
+// setting of the machine, not data: any user changes it.
 bool setSlipLandscape(const WriteContext& ctx, bool landscape);
 
 } // namespace unitinfo

@@ -90,8 +90,8 @@ void frmnap::traDongUNC()
 {
     if (!mDaLayDongUNC)
         return;
-    if (!vouchers::releasePaymentLines(fromSharedState(), mDongUNCDaGiu))
-        bao(vouchers::saveFailedMessage());
+    if (const WriteResult r = vouchers::releasePaymentLines(fromSharedState(), mDongUNCDaGiu); !r.ok)
+        bao(r.message);
     mDaLayDongUNC = false;
     mDongUNCDaGiu.clear();
 }
@@ -123,9 +123,9 @@ void frmnap::cmdUpdate_Click()
         if (!DBGridchitietct->commitEdit() || !Datachitietct.updateRecord())
             return;
         const qint64 id = mIdChungTu.toLongLong();
-        const QString err = vouchers::saveSummaryEdit(ctx, id, kind, dongTam(ctx, QStringLiteral("tonghopchitietcttemp")));
-        if (!err.isEmpty()) {
-            bao(err);
+        const WriteResult r = vouchers::saveSummaryEdit(ctx, id, kind, dongTam(ctx, QStringLiteral("tonghopchitietcttemp")));
+        if (!r.ok) {
+            bao(r.message);
             return;
         }
         sauKhiGhi(id);
@@ -429,11 +429,11 @@ void frmnap::cmdDelete_Click()
     mIdChungTu = QString::number(id);
     const int pos = Data1.absolutePosition();
     shell::waitCursor(true);
-    const QString err = vouchers::deleteVoucher(ctx, id, kind);
+    const WriteResult r = vouchers::deleteVoucher(ctx, id, kind);
     shell::waitCursor(false);
-    if (!err.isEmpty()) {
+    if (!r.ok) {
         mDangXoa = false;
-        bao(err);
+        bao(r.message);
         return;
     }
     Data1.updateControls();

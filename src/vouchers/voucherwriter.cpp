@@ -1,14 +1,12 @@
 #include "vouchers/voucherwriter.h"
 
 #include "platform/db/recordset.h"
-#include "core/changestamp.h"
-#include "startup/datafiles.h"
 #include "core/dates.h"
-#include "core/log.h"
 #include "core/numbers.h"
 #include "core/worktransaction.h"
-#include "core/writefailure.h"
 #include "core/writecontext.h"
+#include "core/writefailure.h"
+#include "core/writer.h"
 #include "materials/stockpostings.h"
 #include "vouchers/vouchersummary.h"
 
@@ -25,20 +23,6 @@ QString idList(const QList<qint64>& ids)
     for (qint64 id : ids)
         s << QString::number(id);
     return s.join(u',');
-}
-
-// A failed statement: logged with the engine's words; the user is told the
-// cause when it is one to act on (another machine's long write, a full disk,
-// a file or folder without write permission), else the save's own message.
-QString failed(const WriteContext& ctx, const QString& where)
-{
-    return writeFailure(ctx, QStringLiteral("Ghi chứng từ (") + where + u')', saveFailedMessage());
-}
-
-void stamp(const WriteContext& ctx)
-{
-    bool due = false;
-    GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
 }
 
 // Asset movement rows the stored lines of an edited voucher had and its new
@@ -67,28 +51,33 @@ bool dropRemovedAssetRows(const WriteContext& ctx, const QList<Row>& oldLines, c
     return true;
 }
 
+// Whether stored voucher `id` has a line that moved an asset.
+bool movedAnAsset(const WriteContext& ctx, qint64 id, const QString& lineTable)
+{
+    return ctx.db()
+               .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE idct = ? AND trim(ifnull(LinkCTTS, '')) <> ''")
+                           .arg(lineTable),
+                       {id})
+               .toLongLong() != 0;
+}
+
 // The files a save writes: the finance file (the voucher, its lines, its
 // summary and its stock postings), and the assets file when a line posts an
 // asset or the stored lines of an edited voucher carry an asset movement
 // that the edit may take away.
-QStringList savedFiles(const WriteContext& ctx, bool paymentOrder, const QList<Row>& lines, qint64 editId,
-                       const QString& lineTable)
+QList<db::Database> savedFiles(const WriteContext& ctx, bool paymentOrder, const QList<Row>& lines, qint64 editId,
+                               const QString& lineTable)
 {
-    QStringList files{ctx.finance.schemaName()};
     if (paymentOrder)
-        return files;
+        return {ctx.finance};
     bool assets = false;
     for (const Row& l : lines)
         assets = assets || !l.text(QStringLiteral("LoaibuttoanTS")).isEmpty();
     if (!assets && editId > 0)
-        assets = ctx.db()
-                     .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE idct = ? AND trim(ifnull(LinkCTTS, '')) <> ''")
-                                 .arg(lineTable),
-                             {editId})
-                     .toLongLong() != 0;
+        assets = movedAnAsset(ctx, editId, lineTable);
     if (assets)
-        files << ctx.assets.schemaName();
-    return files;
+        return {ctx.finance, ctx.assets};
+    return {ctx.finance};
 }
 
 QString lockMessage(const WriteContext& ctx)
@@ -121,7 +110,7 @@ QString checkMayChange(const WriteContext& ctx, qint64 id, const QString& kind)
 
 SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOptions& opt)
 {
-    SaveResult res;
+    Write<SaveResult> w(ctx, kVoucherWriter);
     db::Session& s = ctx.db();
     Row h = v.header;
     const QString kind = h.text(QStringLiteral("Loaict"));
@@ -133,35 +122,27 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     const QString lTable = ctx.finance.qualify(lineTable(kind));
 
     // The window stops a view-only user; the writer does not rely on it.
-    res.message = ctx.refusal(QStringLiteral("k"));
-    if (!res.message.isEmpty())
-        return res;
-    res.message = checkHeader(kind, h.text(QStringLiteral("SOCT")), code, date, entry, ctx.lockDate);
-    if (!res.message.isEmpty())
-        return res;
-    if (v.lines.isEmpty()) {
-        res.message = saveFailedMessage();
-        return res;
-    }
+    if (w.refused())
+        return w.result;
+    if (const QString why = checkHeader(kind, h.text(QStringLiteral("SOCT")), code, date, entry, ctx.lockDate);
+        !why.isEmpty())
+        return w.refuse(why);
+    if (v.lines.isEmpty())
+        return w.refuse(saveFailedMessage());
 
     // The asset questions are answered before the files are locked.
     const AssetAnswers answers =
         isPaymentOrder(kind) ? AssetAnswers{} : askAssetQuestions(ctx, v.lines, opt.ask, opt.pickAsset);
 
-    db::Transaction tx(s, savedFiles(ctx, unc, v.lines, editId, lTable));
-    if (!tx.ok()) {
-        res.message = failed(ctx, QStringLiteral("bắt đầu"));
-        return res;
-    }
+    if (!w.begin(savedFiles(ctx, unc, v.lines, editId, lTable)))
+        return w.fail(QStringLiteral("bắt đầu"));
     // Two machines can reach here with one code: the test that counts is
     // the one inside the transaction.
-    res.message = checkCode(s, ctx.finance, kind, code, editId);
-    if (!res.message.isEmpty())
-        return res;
+    if (const QString why = checkCode(s, ctx.finance, kind, code, editId); !why.isEmpty())
+        return w.refuse(why);
     if (opt.edit) {
-        res.message = checkMayChange(ctx, editId, kind);
-        if (!res.message.isEmpty())
-            return res;
+        if (const QString why = checkMayChange(ctx, editId, kind); !why.isEmpty())
+            return w.refuse(why);
     }
 
     // Numbers from their texts, the total from the lines.
@@ -184,10 +165,8 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     bool oldStock = false;
     db::Recordset oldMaterials;
     if (opt.edit) {
-        if (!writeRow(s, hTable, hCols, h, QStringLiteral("id")) || s.changes() != 1) {
-            res.message = failed(ctx, QStringLiteral("sửa chứng từ"));
-            return res;
-        }
+        if (!writeRow(s, hTable, hCols, h, QStringLiteral("id")) || s.changes() != 1)
+            return w.fail(QStringLiteral("sửa chứng từ"));
         oldLines = readRows(s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(lTable), {id});
         if (!unc) {
             oldStock = KtrabuttoanVTTS(kind, oldLines).stock;
@@ -195,15 +174,11 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
         }
     } else {
         h.remove(QStringLiteral("id"));
-        if (!insertRow(s, hTable, hCols, h)) {
-            res.message = failed(ctx, QStringLiteral("thêm chứng từ"));
-            return res;
-        }
+        if (!insertRow(s, hTable, hCols, h))
+            return w.fail(QStringLiteral("thêm chứng từ"));
         id = s.lastInsertId();
-        if (!unc && !s.exec(QStringLiteral("UPDATE %1 SET IDloaict = id WHERE id = ?").arg(hTable), {id})) {
-            res.message = failed(ctx, QStringLiteral("thêm chứng từ"));
-            return res;
-        }
+        if (!unc && !s.exec(QStringLiteral("UPDATE %1 SET IDloaict = id WHERE id = ?").arg(hTable), {id}))
+            return w.fail(QStringLiteral("thêm chứng từ"));
     }
     for (Row& l : lines)
         l.set(QStringLiteral("idct"), id);
@@ -212,21 +187,15 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     if (!unc)
         for (const Row& l : lines)
             newStock |= isStockLine(l);
-    if ((oldStock || newStock) && !materials::deleteStockRows(ctx, id)) {
-        res.message = failed(ctx, QStringLiteral("xoá vật tư"));
-        return res;
-    }
-    if (opt.edit && !s.exec(QStringLiteral("DELETE FROM %1 WHERE idct = ?").arg(lTable), {id})) {
-        res.message = failed(ctx, QStringLiteral("xoá dòng"));
-        return res;
-    }
+    if ((oldStock || newStock) && !materials::deleteStockRows(ctx, id))
+        return w.fail(QStringLiteral("xoá vật tư"));
+    if (opt.edit && !s.exec(QStringLiteral("DELETE FROM %1 WHERE idct = ?").arg(lTable), {id}))
+        return w.fail(QStringLiteral("xoá dòng"));
 
     // Asset postings.
     if (!unc) {
-        if (opt.edit && !dropRemovedAssetRows(ctx, oldLines, lines)) {
-            res.message = failed(ctx, QStringLiteral("tài sản"));
-            return res;
-        }
+        if (opt.edit && !dropRemovedAssetRows(ctx, oldLines, lines))
+            return w.fail(QStringLiteral("tài sản"));
         AssetPostingContext a;
         a.voucherId = id;
         a.code = code;
@@ -238,10 +207,8 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
             if (lines[i].text(QStringLiteral("LoaibuttoanTS")).isEmpty())
                 continue;
             answers.answerFor(a, i);
-            if (!GhiTaiSanTuButToan(ctx, a, lines, i)) {
-                res.message = failed(ctx, QStringLiteral("tài sản"));
-                return res;
-            }
+            if (!GhiTaiSanTuButToan(ctx, a, lines, i))
+                return w.fail(QStringLiteral("tài sản"));
         }
     }
 
@@ -258,55 +225,45 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     }
     const QStringList lCols = s.columns(ctx.finance.schemaName(), lineTable(kind));
     for (const Row& l : lines)
-        if (!insertRow(s, lTable, lCols, l)) {
-            res.message = failed(ctx, QStringLiteral("ghi dòng"));
-            return res;
-        }
+        if (!insertRow(s, lTable, lCols, l))
+            return w.fail(QStringLiteral("ghi dòng"));
 
     if (!unc) {
-        if ((oldStock || newStock) && !materials::CapNhatVatTuChungTu(ctx, id, oldStock ? &oldMaterials : nullptr)) {
-            res.message = failed(ctx, QStringLiteral("vật tư"));
-            return res;
-        }
-        if (!replaceSummary(ctx, id, buildSummary(lines, id, isCarryOverKind(kind)))) {
-            res.message = failed(ctx, QStringLiteral("bảng tổng hợp"));
-            return res;
-        }
+        if ((oldStock || newStock) && !materials::CapNhatVatTuChungTu(ctx, id, oldStock ? &oldMaterials : nullptr))
+            return w.fail(QStringLiteral("vật tư"));
+        if (!replaceSummary(ctx, id, buildSummary(lines, id, isCarryOverKind(kind))))
+            return w.fail(QStringLiteral("bảng tổng hợp"));
     }
-    if (!takePaymentLines(ctx, opt.reservedPaymentLines)) {
-        res.message = failed(ctx, QStringLiteral("dòng UNC"));
-        return res;
-    }
-    stamp(ctx);
-    if (!tx.commit()) {
-        res.message = failed(ctx, QStringLiteral("kết thúc"));
-        return res;
-    }
-    res.ok = true;
-    res.id = id;
-    res.lines = lines;
-    res.message.clear();
-    return res;
+    if (!takePaymentLines(ctx, opt.reservedPaymentLines))
+        return w.fail(QStringLiteral("dòng UNC"));
+    w.result.id = id;
+    w.result.lines = lines;
+    return w.commit({ctx.finance});
 }
 
-QString deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind)
+WriteResult deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind)
 {
+    Write<> w(ctx, kVoucherWriter);
+    if (w.refused())
+        return w.result;
     db::Session& s = ctx.db();
     const bool unc = isPaymentOrder(kind);
-    db::Transaction tx(s);
-    if (!tx.ok())
-        return failed(ctx, QStringLiteral("bắt đầu"));
-    const QString refused = checkMayChange(ctx, id, kind);
-    if (!refused.isEmpty())
-        return refused;
     const QString lTable = ctx.finance.qualify(lineTable(kind));
+    // The assets file only when a line moved an asset, which the delete
+    // takes away.
+    const QList<db::Database> files =
+        !unc && movedAnAsset(ctx, id, lTable) ? QList<db::Database>{ctx.finance, ctx.assets} : QList<db::Database>{ctx.finance};
+    if (!w.begin(files))
+        return w.fail(QStringLiteral("bắt đầu"));
+    if (const QString why = checkMayChange(ctx, id, kind); !why.isEmpty())
+        return w.refuse(why);
     const QList<Row> lines =
         readRows(s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(lTable), {id});
     const PostingFlags f = KtrabuttoanVTTS(kind, lines);
     if (!lines.isEmpty() && f.stock) {
         db::Recordset moved = materials::voucherMaterials(ctx, id);
         if (!moved.ok() || !materials::deleteStockRows(ctx, id) || !materials::recomputeStock(ctx, moved))
-            return failed(ctx, QStringLiteral("xoá vật tư"));
+            return w.fail(QStringLiteral("xoá vật tư"));
     }
     if (!lines.isEmpty() && (f.assetIncrease || f.assetDecrease)) {
         const QString nghm = ctx.assets.qualify(QStringLiteral("ChitietNGHM"));
@@ -334,7 +291,7 @@ QString deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind)
                      recomputeAsset(ctx, asset);
             }
             if (!ok)
-                return failed(ctx, QStringLiteral("xoá tài sản"));
+                return w.fail(QStringLiteral("xoá tài sản"));
         }
     }
     bool ok = s.exec(QStringLiteral("DELETE FROM %1 WHERE idct = ?").arg(lTable), {id});
@@ -344,61 +301,65 @@ QString deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind)
                           {id});
     ok = ok && s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(ctx.finance.qualify(headerTable(kind))), {id});
     if (!ok)
-        return failed(ctx, QStringLiteral("xoá chứng từ"));
-    stamp(ctx);
-    if (!tx.commit())
-        return failed(ctx, QStringLiteral("kết thúc"));
-    return QString();
+        return w.fail(QStringLiteral("xoá chứng từ"));
+    return w.commit({ctx.finance});
 }
 
-QString saveSummaryEdit(const WriteContext& ctx, qint64 id, const QString& kind, const QList<Row>& rows)
+WriteResult saveSummaryEdit(const WriteContext& ctx, qint64 id, const QString& kind, const QList<Row>& rows)
 {
-    if (const QString refused = ctx.refusal(QStringLiteral("k")); !refused.isEmpty())
-        return refused;
-    if (isPaymentOrder(kind))
-        return QString();
-    db::Transaction tx(ctx.db(), {ctx.finance.schemaName()});
-    if (!tx.ok())
-        return failed(ctx, QStringLiteral("bắt đầu"));
-    const QString refused = checkMayChange(ctx, id, kind);
-    if (!refused.isEmpty())
-        return refused;
+    Write<> w(ctx, kVoucherWriter);
+    if (w.refused())
+        return w.result;
+    if (isPaymentOrder(kind)) {
+        w.result.ok = true;
+        return w.result;
+    }
+    if (!w.begin({ctx.finance}))
+        return w.fail(QStringLiteral("bắt đầu"));
+    if (const QString why = checkMayChange(ctx, id, kind); !why.isEmpty())
+        return w.refuse(why);
     if (!replaceSummary(ctx, id, rows))
-        return failed(ctx, QStringLiteral("bảng tổng hợp"));
-    stamp(ctx);
-    return tx.commit() ? QString() : failed(ctx, QStringLiteral("kết thúc"));
+        return w.fail(QStringLiteral("bảng tổng hợp"));
+    return w.commit({ctx.finance});
 }
 
-QString rebuildSummary(const WriteContext& ctx, qint64 id)
+WriteResult rebuildSummary(const WriteContext& ctx, qint64 id)
 {
+    Write<> w(ctx, kVoucherWriter);
+    if (w.refused())
+        return w.result;
     db::Session& s = ctx.db();
-    db::Transaction tx(s, {ctx.finance.schemaName()});
-    if (!tx.ok())
-        return failed(ctx, QStringLiteral("bắt đầu"));
+    if (!w.begin({ctx.finance}))
+        return w.fail(QStringLiteral("bắt đầu"));
     const QList<Row> h = readRows(s, QStringLiteral("SELECT Loaict FROM %1 WHERE id = ?").arg(ctx.finance.qualify(QStringLiteral("chungtu"))), {id});
-    if (h.isEmpty())
-        return QString();
+    if (h.isEmpty()) {
+        w.rollback();
+        w.result.ok = true;
+        return w.result;
+    }
     const QList<Row> lines = readRows(
         s, QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid").arg(ctx.finance.qualify(QStringLiteral("chitietct"))),
         {id});
     if (!replaceSummary(ctx, id, buildSummary(lines, id, isCarryOverKind(h.first().text(QStringLiteral("Loaict"))))))
-        return failed(ctx, QStringLiteral("bảng tổng hợp"));
-    return tx.commit() ? QString() : failed(ctx, QStringLiteral("kết thúc"));
+        return w.fail(QStringLiteral("bảng tổng hợp"));
+    return w.commit();
 }
 
-bool releasePaymentLines(const WriteContext& ctx, const QList<qint64>& ids)
+WriteResult releasePaymentLines(const WriteContext& ctx, const QList<qint64>& ids)
 {
-    if (ids.isEmpty())
-        return true;
-    db::Transaction tx(ctx.db(), {ctx.finance.schemaName()});
-    if (!tx.ok())
-        return false;
-    if (!ctx.db().exec(QStringLiteral("UPDATE %1 SET tenvtts = '', donvitinh = '' WHERE donvitinh = '2' AND id IN (%2)")
-                           .arg(ctx.finance.qualify(QStringLiteral("chitietUNC")), idList(ids)))) {
-        GhiLog(QStringLiteral("Trả dòng UNC : ") + ctx.db().lastError());
-        return false;
+    Write<> w(ctx, kVoucherWriter);
+    if (ids.isEmpty()) {
+        w.result.ok = true;
+        return w.result;
     }
-    return tx.commit();
+    if (w.refused())
+        return w.result;
+    if (!w.begin({ctx.finance}))
+        return w.fail(QStringLiteral("trả dòng UNC"));
+    if (!ctx.db().exec(QStringLiteral("UPDATE %1 SET tenvtts = '', donvitinh = '' WHERE donvitinh = '2' AND id IN (%2)")
+                           .arg(ctx.finance.qualify(QStringLiteral("chitietUNC")), idList(ids))))
+        return w.fail(QStringLiteral("trả dòng UNC"));
+    return w.commit();
 }
 
 bool takePaymentLines(const WriteContext& ctx, const QList<qint64>& ids)
@@ -415,10 +376,10 @@ QString copyLinesToScratch(const WriteContext& ctx, qint64 id, const QString& ki
     // The scratch lines are the work database's: no wait for another machine.
     WorkTransaction tx(s);
     if (!tx.ok())
-        return failed(ctx, QStringLiteral("bắt đầu"));
+        return writeFailure(ctx, QStringLiteral("Ghi chứng từ (bắt đầu)"), saveFailedMessage());
     const QString temp = ctx.work.qualify(QStringLiteral("chitietcttemp"));
     if (!s.exec(QStringLiteral("DELETE FROM ") + temp))
-        return failed(ctx, QStringLiteral("xoá dòng tạm"));
+        return writeFailure(ctx, QStringLiteral("Ghi chứng từ (xoá dòng tạm)"), saveFailedMessage());
     const QList<Row> lines = readRows(s,
                                       QStringLiteral("SELECT * FROM %1 WHERE idct = ? ORDER BY chitietctid, id")
                                           .arg(ctx.finance.qualify(lineTable(kind))),
@@ -426,8 +387,8 @@ QString copyLinesToScratch(const WriteContext& ctx, qint64 id, const QString& ki
     const QStringList cols = s.columns(ctx.work.schemaName(), QStringLiteral("chitietcttemp"));
     for (const Row& l : lines)
         if (!insertRow(s, temp, cols, l))
-            return failed(ctx, QStringLiteral("chép dòng tạm"));
-    return tx.commit() ? QString() : failed(ctx, QStringLiteral("kết thúc"));
+            return writeFailure(ctx, QStringLiteral("Ghi chứng từ (chép dòng tạm)"), saveFailedMessage());
+    return tx.commit() ? QString() : writeFailure(ctx, QStringLiteral("Ghi chứng từ (kết thúc)"), saveFailedMessage());
 }
 
 bool storeLineDefaults(const WriteContext& ctx, const QList<Row>& lines)

@@ -4,6 +4,7 @@
 // finance file, and the assets file only when a line posts an asset (or the
 // edited voucher had one), so another machine's asset or catalogue work does
 // not hold it up. The window asks its questions first and passes the answers in.
+#include "core/writeresult.h"
 #include "vouchers/assetpostings.h"
 #include "vouchers/voucherchecks.h"
 
@@ -13,6 +14,9 @@ namespace vouchers {
 
 // The wording of every failed write.
 QString saveFailedMessage();
+
+// Every write of vouchers takes the accounting right.
+inline constexpr WriterDecl kVoucherWriter{"Ghi chứng từ", WriteRight::Accounting, &saveFailedMessage};
 
 struct SaveOptions {
     // The voucher being edited is header `id`; a new voucher has none.
@@ -25,11 +29,9 @@ struct SaveOptions {
     std::function<QTime()> clock;
 };
 
-struct SaveResult {
-    bool ok = false;
-    qint64 id = 0;       // the saved voucher
-    QString message;     // what to show when !ok
-    QList<Row> lines;    // the lines as written (codes, links, numbers)
+// `id`: the saved voucher.
+struct SaveResult : WriteResult {
+    QList<Row> lines; // the lines as written (codes, links, numbers)
 };
 
 // Saves a new or edited voucher: header (kind in `Loaict`, code, dates), lines
@@ -40,20 +42,20 @@ struct SaveResult {
 SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOptions& opt = {});
 
 // Deletes voucher `id` of `kind` with everything it posted. Same refusals as
-// an edit. "" when done, else the message to show.
-QString deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind);
+// an edit.
+WriteResult deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind);
 
 // Replaces the posting summary of voucher `id` by the edited `rows`.
-QString saveSummaryEdit(const WriteContext& ctx, qint64 id, const QString& kind, const QList<Row>& rows);
+WriteResult saveSummaryEdit(const WriteContext& ctx, qint64 id, const QString& kind, const QList<Row>& rows);
 
 // Rebuilds the posting summary of stored voucher `id` from its lines,
 // replacing any rows it has (closing vouchers marked as a save marks them).
-QString rebuildSummary(const WriteContext& ctx, qint64 id);
+WriteResult rebuildSummary(const WriteContext& ctx, qint64 id);
 
 // Frees or takes the given payment-order lines reserved by an entry (only
 // those still reserved, '2'). Release is one transaction of its own; take
 // runs inside the save's.
-bool releasePaymentLines(const WriteContext& ctx, const QList<qint64>& ids);
+WriteResult releasePaymentLines(const WriteContext& ctx, const QList<qint64>& ids);
 bool takePaymentLines(const WriteContext& ctx, const QList<qint64>& ids);
 
 // The scratch lines of an edit: chitietcttemp emptied and filled with the

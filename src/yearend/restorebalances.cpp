@@ -4,7 +4,10 @@
 #include "platform/db/session.h"
 #include "core/messages.h"
 #include "core/rights.h"
+#include "core/log.h"
+#include "core/shell.h"
 #include "core/writecontext.h"
+#include "core/writer.h"
 
 namespace restorebalances {
 
@@ -21,23 +24,22 @@ qlonglong savedRows(const WriteContext& ctx)
     return ctx.db().scalar(QStringLiteral("SELECT count(*) FROM ") + ctx.finance.qualify(kSaved)).toLongLong();
 }
 
-bool swap(const WriteContext& ctx, QString* error)
+QString swapFailedMessage()
 {
-    db::Session& s = ctx.db();
-    const auto fail = [&] {
-        if (error)
-            *error = s.lastError();
-        s.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kScratch);
-        return false;
-    };
+    return yearend::failureMessage(QStringLiteral("mnukhoiphucsodu"));
+}
+
+WriteResult swap(const WriteContext& ctx)
+{
+    Write<> w(ctx, kSwapWriter);
     // Opening balances are accounting data: only the "Ks" right swaps them,
     // whatever the command already checked.
-    if (ctx.refuses(QStringLiteral("k"), error))
-        return false;
+    if (w.refused())
+        return w.result;
+    db::Session& s = ctx.db();
     if (!ctx.finance.isOpen() || !ctx.finance.hasTable(kSaved) || !ctx.finance.hasTable(kCurrent)) {
-        if (error)
-            *error = QStringLiteral("Không có bảng ") + kSaved;
-        return false;
+        GhiLog(QStringLiteral("KhoiPhucSoDuCu : Không có bảng ") + kSaved);
+        return w.refuse(w.otherwise());
     }
     const QString current = ctx.finance.qualify(kCurrent);
     const QString saved = ctx.finance.qualify(kSaved);
@@ -46,21 +48,19 @@ bool swap(const WriteContext& ctx, QString* error)
         cols << db::quoteIdent(c);
     const QString list = cols.join(u',');
 
-    db::Transaction tx(s);
-    if (!tx.ok())
-        return fail();
-    const bool ok = s.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kScratch) &&
+    const bool ok = w.begin({ctx.finance}) && s.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kScratch) &&
                     s.exec(QStringLiteral("CREATE TABLE ") + kScratch + QStringLiteral(" AS SELECT * FROM ") + current) &&
                     s.exec(QStringLiteral("DELETE FROM ") + current) &&
                     s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(current, list, saved)) &&
                     s.exec(QStringLiteral("DELETE FROM ") + saved) &&
                     s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(saved, list, kScratch)) &&
                     s.exec(QStringLiteral("DROP TABLE ") + kScratch);
-    if (!ok)
-        return fail();
-    if (!tx.commit())
-        return fail();
-    return true;
+    if (!ok) {
+        const WriteResult failed = w.fail(QString());
+        s.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kScratch);
+        return failed;
+    }
+    return w.commit();
 }
 
 } // namespace restorebalances
@@ -90,9 +90,10 @@ void KhoiPhucSoDuCu()
                                     "Có chắc chắn muốn thay số dư không?"),
                      QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
-    QString error;
-    if (!restorebalances::swap(ctx, &error)) {
-        yearend::reportFailure(QStringLiteral("KhoiPhucSoDuCu"), QStringLiteral("mnukhoiphucsodu"), error);
+    if (const WriteResult r = restorebalances::swap(ctx); !r.ok) {
+        shell::waitCursor(false);
+        DongThongBao();
+        HienThongBao(r.message, QStringLiteral("ok"));
         return;
     }
     HienThongBao(QStringLiteral("Đã khôi phục xong các số dư đầu năm bị xoá trước đây!"), QStringLiteral("ok"));

@@ -1,20 +1,27 @@
 #pragma once
 // Swapping the opening balances of the year in use with the ones a carry of
 // balances replaced (kept in `sodudaunamluu`); a second swap brings them back.
+#include "core/writeresult.h"
+
 #include <QtCore/QString>
 
 struct WriteContext;
 
 namespace restorebalances {
 
+// What the user is told when the swap fails for want of another cause.
+QString swapFailedMessage();
+// Opening balances are accounting data.
+inline constexpr WriterDecl kSwapWriter{"KhoiPhucSoDuCu", WriteRight::Accounting, &swapFailedMessage};
+
 // Rows of the second slot; -1 when the file has no such table.
 qlonglong savedRows(const WriteContext& ctx);
 // Exchanges the rows of `sodudaunam` and `sodudaunamluu` of the finance file
-// in one transaction, through a scratch copy of the session's own (the
-// finance file's `temp` is left alone). Columns are matched by name; false
-// (with the database's message) when the tables do not fit, and then both
-// are as they were; false (with the rights message) without the "Ks" right.
-bool swap(const WriteContext& ctx, QString* error = nullptr);
+// in one transaction over the finance file, through a scratch copy of the
+// session's own (the finance file's `temp` is left alone). Columns are matched
+// by name; a failure when the tables do not fit, and then both are as they
+// were; refused (with the rights message) without the "Ks" right.
+WriteResult swap(const WriteContext& ctx);
 
 } // namespace restorebalances
 

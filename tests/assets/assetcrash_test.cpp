@@ -124,7 +124,7 @@ TEST(AssetCrashChild, SaveAssets)
     std::fflush(stdout);
     for (;;) {
         newAssetInWork(s, ++n);
-        const assets::KetQuaGhi r = assets::GhiTaiSan(ctx, true, QStringLiteral("ChitietNGHM"), 0);
+        const WriteResult r = assets::saveAsset(ctx, true, QStringLiteral("ChitietNGHM"), 0);
         ASSERT_TRUE(r.ok) << r.message.toStdString() << " " << s.lastError().toStdString();
         std::printf("done %d\n", n);
         std::fflush(stdout);
@@ -173,8 +173,8 @@ TEST(AssetCrashChild, SaveDepreciation)
     for (int n = 1;; ++n) {
         ASSERT_TRUE(assets::TinhHaoMonNam(ctx, QStringLiteral("2015")));
         const bool saved = s.scalar(QStringLiteral("SELECT count(*) FROM assets.haomontscd")).toInt() > 0;
-        const assets::KetQuaHaoMon r = saved ? assets::XoaBangHaoMon(ctx, QStringLiteral("2015"), true)
-                                             : assets::GhiBangHaoMon(ctx, QStringLiteral("2015"), false, true);
+        const assets::DepreciationResult r = saved ? assets::deleteDepreciation(ctx, QStringLiteral("2015"), true)
+                                             : assets::saveDepreciation(ctx, QStringLiteral("2015"), false, true);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         std::printf("done %d\n", n);
         std::fflush(stdout);

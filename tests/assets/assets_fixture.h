@@ -105,7 +105,7 @@ public:
     void saveYear(const QString& y)
     {
         ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), y));
-        const auto r = assets::GhiBangHaoMon(ctx(), y, false, false);
+        const auto r = assets::saveDepreciation(ctx(), y, false, false);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
     }
     // The 2015 fixture of the header comment.

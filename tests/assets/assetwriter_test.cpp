@@ -43,7 +43,7 @@ TEST_F(AssetWriter, HeaderChecks)
     using vouchers::Row;
     const Row ok{{"MaloaiTS", "2010101"}, {"TenloaiTS", "Máy"}, {"TenTS", "Máy"}, {"StrNguyengia", "1.000"},
                  {"Donvitinh", "Cái"},    {"Strtylehaomon", "100"}};
-    EXPECT_EQ(assets::KiemTraTaiSan(ok, true), QString());
+    EXPECT_EQ(assets::checkAsset(ok, true), QString());
     struct Case {
         const char* field;
         const char* value;
@@ -61,16 +61,16 @@ TEST_F(AssetWriter, HeaderChecks)
         Row r = ok;
         r.set(QLatin1String(c.field), QString::fromUtf8(c.value));
         const QString line = QString::fromUtf8(c.line);
-        EXPECT_EQ(assets::KiemTraTaiSan(r, true), line.isEmpty() ? QString() : QStringLiteral("(căn trái)\r\n") + line)
+        EXPECT_EQ(assets::checkAsset(r, true), line.isEmpty() ? QString() : QStringLiteral("(căn trái)\r\n") + line)
             << c.field << "=" << c.value;
     }
     Row six = ok;
     six.set(QStringLiteral("MaloaiTS"), QStringLiteral("6010101"));
     six.set(QStringLiteral("Strtylehaomon"), QStringLiteral("150"));
-    EXPECT_EQ(assets::KiemTraTaiSan(six, true), QString());
+    EXPECT_EQ(assets::checkAsset(six, true), QString());
     Row edit = ok;
     edit.set(QStringLiteral("StrNguyengia"), QString());
-    EXPECT_EQ(assets::KiemTraTaiSan(edit, false), QString());
+    EXPECT_EQ(assets::checkAsset(edit, false), QString());
 }
 
 TEST_F(AssetWriter, NewAssetWithAnEmptyLedgerGetsItsOpeningRow)
@@ -84,7 +84,7 @@ TEST_F(AssetWriter, NewAssetWithAnEmptyLedgerGetsItsOpeningRow)
     for (const Case& c : cases) {
         header({{"Strsoluong", c.qty}, {"StrNguyengia", c.cost}, {"Ngaycttang", "02/03/2015"}});
         const qlonglong st = stamp(QStringLiteral("assets"), QStringLiteral("khoa"));
-        const auto r = assets::GhiTaiSan(ctx(), true, QStringLiteral("ChitietNGHM"), 0);
+        const auto r = assets::saveAsset(ctx(), true, QStringLiteral("ChitietNGHM"), 0);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         EXPECT_EQ(field(r.id, QStringLiteral("StrNguyengia")), QString::fromUtf8(c.cost));
         EXPECT_EQ(rows(QStringLiteral("SELECT LoaichitietNGHM, Strdongiatang, Strnguyengiacuoinam, Strsoluongcuoinam, dongcuoi"
@@ -104,7 +104,7 @@ TEST_F(AssetWriter, ACodeTakenMeanwhileGetsTheNextNumber)
 {
     asset(QStringLiteral("1010101"), 1, QStringLiteral("Nhà"), 1000, QStringLiteral("4"), QStringLiteral("01/01/2015"));
     header({{"Strsoluong", "1"}, {"StrNguyengia", "1.000"}});
-    const auto r = assets::GhiTaiSan(ctx(), true, QStringLiteral("ChitietNGHM"), 0);
+    const auto r = assets::saveAsset(ctx(), true, QStringLiteral("ChitietNGHM"), 0);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(field(r.id, QStringLiteral("SohieuTS")), QStringLiteral("1010101-0002"));
     EXPECT_EQ(field(r.id, QStringLiteral("SoTS")), QStringLiteral("2"));
@@ -122,7 +122,7 @@ TEST_F(AssetWriter, EditingRepairsReplacesOnlyTheRepairs)
     exec(QStringLiteral("DELETE FROM work.suachuaTSCDtemp"));
     insert(QStringLiteral("work"), QStringLiteral("suachuaTSCDtemp"), {{"IDTSCD", 0}, {"Noidungsua", "mới 1"}});
     insert(QStringLiteral("work"), QStringLiteral("suachuaTSCDtemp"), {{"IDTSCD", 0}, {"Noidungsua", "mới 2"}});
-    const auto r = assets::GhiTaiSan(ctx(), false, QStringLiteral("SuachuaTSCD"), a);
+    const auto r = assets::saveAsset(ctx(), false, QStringLiteral("SuachuaTSCD"), a);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT IDTSCD, Noidungsua FROM assets.SuachuaTSCD ORDER BY ID")),
               (QStringList{QStringLiteral("%1|mới 1").arg(a), QStringLiteral("%1|mới 2").arg(a)}));
@@ -137,7 +137,7 @@ TEST_F(AssetWriter, DeletingAnAssetKeepsItsYearlyRows)
     fixture2015();
     const qlonglong st = stamp(QStringLiteral("assets"), QStringLiteral("khoa"));
     insert(QStringLiteral("assets"), QStringLiteral("SuachuaTSCD"), {{"IDTSCD", A}});
-    EXPECT_EQ(assets::XoaTaiSan(ctx(), A), QString());
+    EXPECT_EQ(messageOf(assets::deleteAsset(ctx(), A)), QString());
     for (const char* t : {"TSCD WHERE ID", "ChitietNGHM WHERE IDTSCD", "SuachuaTSCD WHERE IDTSCD"})
         EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM assets.%1 = %2").arg(QLatin1String(t)).arg(A)), 0) << t;
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM assets.haomontscd WHERE idtscd = %1").arg(A)), 2);

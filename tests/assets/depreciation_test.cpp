@@ -33,9 +33,9 @@ TEST_F(Depreciation, SavingWritesLedgerRowsRecomputesAndOneVoucher)
     const qlonglong stampBefore = stamp(QStringLiteral("assets"), QStringLiteral("khoa"));
     ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), QStringLiteral("2015")));
     QList<int> seen;
-    const auto r = assets::GhiBangHaoMon(ctx(), QStringLiteral("2015"), false, true, [&](int i, int) { seen << i; });
+    const auto r = assets::saveDepreciation(ctx(), QStringLiteral("2015"), false, true, [&](int i, int) { seen << i; });
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(r.soTaiSan, 3);
+    EXPECT_EQ(r.assets, 3);
     EXPECT_EQ(seen, (QList<int>{1, 2, 3}));
     EXPECT_EQ(rows(QStringLiteral("SELECT lydotanggiam, Ngayct, ngayctchuan, nam, Strsohaomontang, Strsohaomonluyke,"
                                   " strgiatriconlai FROM assets.ChitietNGHM WHERE IDTSCD = %1 AND nam = '2015'")
@@ -58,7 +58,7 @@ TEST_F(Depreciation, SavingWritesLedgerRowsRecomputesAndOneVoucher)
 
     // Saved again as an edit: still one voucher, one ledger row per asset.
     ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), QStringLiteral("2015")));
-    const auto again = assets::GhiBangHaoMon(ctx(), QStringLiteral("2015"), true, true);
+    const auto again = assets::saveDepreciation(ctx(), QStringLiteral("2015"), true, true);
     ASSERT_TRUE(again.ok) << again.message.toStdString();
     EXPECT_EQ(number("SELECT count(*) FROM finance.chungtu"), 1);
     EXPECT_EQ(number("SELECT count(*) FROM finance.chitietct"), 1);
@@ -86,7 +86,7 @@ TEST_F(Depreciation, EditedYearRecomputesAssetsWhoseRowWasRemoved)
     ASSERT_EQ(field(B, QStringLiteral("Giatriconlai")).toDouble(), 0.0);
     ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), QStringLiteral("2015")));
     exec(QStringLiteral("DELETE FROM work.haomontscdtemp WHERE idtscd = ?"), {B});
-    const auto r = assets::GhiBangHaoMon(ctx(), QStringLiteral("2015"), true, false);
+    const auto r = assets::saveDepreciation(ctx(), QStringLiteral("2015"), true, false);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(field(B, QStringLiteral("StrGiatriconlai")), QStringLiteral("300.000"));
     EXPECT_EQ(number("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2015'"), 2);
@@ -164,11 +164,11 @@ TEST_F(Depreciation, WrongAmountsAreEmptiedBeforeSaving)
 {
     fixture2015();
     ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), QStringLiteral("2015")));
-    EXPECT_EQ(assets::XoaSoHaoMonSai(ctx()), 0);
+    EXPECT_EQ(assets::clearWrongDepreciation(ctx()), 0);
     exec(QStringLiteral("UPDATE work.haomontscdtemp SET sohaomonnam = 500000000, strsohaomonnam = '500.000'"
                         " WHERE idtscd = ?"),
          {B});
-    EXPECT_EQ(assets::XoaSoHaoMonSai(ctx()), 1);
+    EXPECT_EQ(assets::clearWrongDepreciation(ctx()), 1);
     EXPECT_EQ(text("SELECT coalesce(strsohaomonnam, '') || '|' || coalesce(sohaomonnam, 'null') FROM"
                    " work.haomontscdtemp WHERE idtscd = ?",
                    {B}),
@@ -179,15 +179,15 @@ TEST_F(Depreciation, DeletingATable)
 {
     fixture2015();
     ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), QStringLiteral("2015")));
-    ASSERT_TRUE(assets::GhiBangHaoMon(ctx(), QStringLiteral("2015"), false, true).ok);
-    EXPECT_EQ(assets::KiemTraXoaBangHaoMon(ctx(), QStringLiteral("2014")),
+    ASSERT_TRUE(assets::saveDepreciation(ctx(), QStringLiteral("2015"), false, true).ok);
+    EXPECT_EQ(assets::depreciationDeleteRefusal(ctx(), QStringLiteral("2014")),
               QStringLiteral("Phải chuyển niên độ KT về năm 2014 mới xoá được bảng hao mòn này."));
-    EXPECT_FALSE(assets::XoaBangHaoMon(ctx(), QStringLiteral("2014"), true).ok);
+    EXPECT_FALSE(assets::deleteDepreciation(ctx(), QStringLiteral("2014"), true).ok);
     EXPECT_EQ(number("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2014'"), 1);
 
-    const auto r = assets::XoaBangHaoMon(ctx(), QStringLiteral("2015"), true);
+    const auto r = assets::deleteDepreciation(ctx(), QStringLiteral("2015"), true);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(r.soTaiSan, 3);
+    EXPECT_EQ(r.assets, 3);
     EXPECT_EQ(number("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2015'"), 0);
     EXPECT_EQ(number("SELECT count(*) FROM assets.ChitietNGHM WHERE nam = '2015' AND LoaichitietNGHM = 'haomonnam'"), 0);
     EXPECT_EQ(number("SELECT count(*) FROM finance.chungtu"), 0);
@@ -201,7 +201,7 @@ TEST_F(Depreciation, VoucherOnOrBeforeTheLockDateWritesNothing)
     ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), QStringLiteral("2015")));
     WriteContext c = ctx();
     c.lockDate = QStringLiteral("31/12/2015");
-    const auto r = assets::GhiBangHaoMon(c, QStringLiteral("2015"), false, true);
+    const auto r = assets::saveDepreciation(c, QStringLiteral("2015"), false, true);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(number("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2015'"), 0);
     EXPECT_EQ(number("SELECT count(*) FROM assets.ChitietNGHM WHERE nam = '2015' AND LoaichitietNGHM = 'haomonnam'"), 0);
@@ -213,9 +213,9 @@ TEST_F(Depreciation, AllZeroYearWritesAZeroVoucher)
 {
     asset(QStringLiteral("2010101"), 1, QStringLiteral("Máy"), 4000000, QString(), QStringLiteral("05/01/2015"));
     ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), QStringLiteral("2015")));
-    const auto r = assets::GhiBangHaoMon(ctx(), QStringLiteral("2015"), false, true);
+    const auto r = assets::saveDepreciation(ctx(), QStringLiteral("2015"), false, true);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(r.soTaiSan, 0);
+    EXPECT_EQ(r.assets, 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT coalesce(Strtsovnd, ''), tsovnd FROM finance.chungtu")), QStringList{QStringLiteral("|0")});
 }
 

@@ -30,7 +30,7 @@ public:
         const bool saved = number("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = ?", {y}) > 0;
         ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), y)) << y.toStdString();
         EXPECT_EQ(row(id), expected) << y.toStdString();
-        const auto r = assets::GhiBangHaoMon(ctx(), y, saved, false);
+        const auto r = assets::saveDepreciation(ctx(), y, saved, false);
         ASSERT_TRUE(r.ok) << y.toStdString() << ": " << r.message.toStdString();
     }
 };
@@ -141,7 +141,7 @@ TEST_F(DepreciationCases, AssetRightAloneSavesAndDeletesTheYearsVoucher)
     fixture2015();
     G().gQuyenHan = QStringLiteral("Ts");
     ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), QStringLiteral("2015")));
-    const auto r = assets::GhiBangHaoMon(ctx(), QStringLiteral("2015"), false, true);
+    const auto r = assets::saveDepreciation(ctx(), QStringLiteral("2015"), false, true);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT loaiCT, Strtsovnd FROM finance.chungtu")),
               QStringList{QStringLiteral("Chứng từ tính hao mòn TSCĐ|1.900.000")});
@@ -150,7 +150,7 @@ TEST_F(DepreciationCases, AssetRightAloneSavesAndDeletesTheYearsVoucher)
     // Deleting goes through the voucher writer: lines, summary and header,
     // and the finance file stamped once.
     const qlonglong before = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
-    const auto d = assets::XoaBangHaoMon(ctx(), QStringLiteral("2015"), true);
+    const auto d = assets::deleteDepreciation(ctx(), QStringLiteral("2015"), true);
     ASSERT_TRUE(d.ok) << d.message.toStdString();
     EXPECT_EQ(number("SELECT count(*) FROM finance.chungtu"), 0);
     EXPECT_EQ(number("SELECT count(*) FROM finance.chitietct"), 0);
@@ -159,9 +159,9 @@ TEST_F(DepreciationCases, AssetRightAloneSavesAndDeletesTheYearsVoucher)
 
     // A voucher on or before the lock date stays, as the voucher writer keeps it.
     ASSERT_TRUE(assets::TinhHaoMonNam(ctx(), QStringLiteral("2015")));
-    ASSERT_TRUE(assets::GhiBangHaoMon(ctx(), QStringLiteral("2015"), false, true).ok);
+    ASSERT_TRUE(assets::saveDepreciation(ctx(), QStringLiteral("2015"), false, true).ok);
     G().gNgayKhoaSo = QStringLiteral("31/12/2015");
-    const auto locked = assets::XoaBangHaoMon(ctx(), QStringLiteral("2015"), true);
+    const auto locked = assets::deleteDepreciation(ctx(), QStringLiteral("2015"), true);
     EXPECT_FALSE(locked.ok);
     EXPECT_EQ(number("SELECT count(*) FROM finance.chungtu"), 1);
     EXPECT_EQ(number("SELECT count(*) FROM assets.haomontscd WHERE namhaomon = '2015'"), 3);

@@ -28,12 +28,14 @@ TEST_F(Writers, BackupRestoreKeepsIdsAndDropsTheCopy)
     ASSERT_TRUE(balances::makeBackup(c)); // a second copy replaces the first
     s.exec(QStringLiteral("DELETE FROM finance.sodudaunam WHERE id = ?"), {a});
     row(QStringLiteral("312"), 5);
-    EXPECT_EQ(balances::restoreBackup(c), balances::RestoreResult::Restored);
+    EXPECT_TRUE(balances::restoreBackup(c).restored);
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(text(QStringLiteral("SELECT matk FROM finance.sodudaunam WHERE id = ?"), {a}), QStringLiteral("1111"));
     EXPECT_FALSE(balances::hasBackup(c));
     // Without a copy nothing changes.
-    EXPECT_EQ(balances::restoreBackup(c), balances::RestoreResult::NoBackup);
+    const balances::RestoreResult none = balances::restoreBackup(c);
+    EXPECT_TRUE(none.ok);
+    EXPECT_FALSE(none.restored);
     EXPECT_EQ(count(), 2);
 }
 
@@ -41,14 +43,14 @@ TEST_F(Writers, DeleteAndStampGoTogether)
 {
     const qint64 a = row(QStringLiteral("1111"), 1000);
     const qlonglong k0 = khoa();
-    EXPECT_FALSE(balances::deleteRow(c, a + 100));
+    EXPECT_FALSE(balances::deleteRow(c, a + 100).ok);
     EXPECT_EQ(khoa(), k0);
     ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER finance.nokhoa BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, "
                                       "'no'); END")));
-    EXPECT_FALSE(balances::deleteRow(c, a));
+    EXPECT_FALSE(balances::deleteRow(c, a).ok);
     EXPECT_EQ(count(), 1);
     ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER finance.nokhoa")));
-    EXPECT_TRUE(balances::deleteRow(c, a));
+    EXPECT_TRUE(balances::deleteRow(c, a).ok);
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(khoa(), k0 + 1);
 }
@@ -56,17 +58,17 @@ TEST_F(Writers, DeleteAndStampGoTogether)
 TEST_F(Writers, SaveAddsOrUpdatesStampsAndDropsTheCopy)
 {
     ASSERT_TRUE(balances::makeBackup(c));
-    qint64 id = 0;
     const qlonglong k0 = khoa();
-    ASSERT_TRUE(balances::saveRow(c, &id, {{"matk", QStringLiteral("461")}, {"Sodudaunamvndco", 12000000.0}}));
+    const WriteResult added = balances::saveRow(c, 0, {{"matk", QStringLiteral("461")}, {"Sodudaunamvndco", 12000000.0}});
+    ASSERT_TRUE(added.ok);
+    const qint64 id = added.id;
     EXPECT_GT(id, 0);
     EXPECT_EQ(khoa(), k0 + 1);
     EXPECT_FALSE(balances::hasBackup(c));
-    ASSERT_TRUE(balances::saveRow(c, &id, {{"Tendoituong", QStringLiteral("A")}}));
+    ASSERT_TRUE(balances::saveRow(c, id, {{"Tendoituong", QStringLiteral("A")}}).ok);
     EXPECT_EQ(text(QStringLiteral("SELECT matk || Tendoituong FROM finance.sodudaunam WHERE id = ?"), {id}),
               QStringLiteral("461A"));
-    qint64 missing = id + 50;
-    EXPECT_FALSE(balances::saveRow(c, &missing, {{"matk", QStringLiteral("1")}}));
+    EXPECT_FALSE(balances::saveRow(c, id + 50, {{"matk", QStringLiteral("1")}}).ok);
     EXPECT_EQ(khoa(), k0 + 2);
 }
 

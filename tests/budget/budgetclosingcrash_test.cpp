@@ -28,7 +28,7 @@ void scratch(db::Session& s, int chi)
            {QString::number(chi)});
 }
 
-budget::KetQuaLuu save(qint64 id)
+budget::BudgetSaveResult save(qint64 id)
 {
     budget::BaoCaoCanLuu r;
     r.book = budget::kSoNhap;
@@ -58,8 +58,8 @@ TEST(BudgetClosingCrashChild, SaveLoop)
     std::fflush(stdout);
     for (int n = 1;; ++n) {
         scratch(s, n % 2 ? 6000 : 6300);
-        const budget::KetQuaLuu k = save(id);
-        ASSERT_TRUE(k.ok) << k.error.toStdString();
+        const budget::BudgetSaveResult k = save(id);
+        ASSERT_TRUE(k.ok) << k.message.toStdString();
         ASSERT_GT(k.closingVoucher, 0);
         std::printf("saved %d\n", n);
         std::fflush(stdout);
@@ -78,8 +78,8 @@ TEST(BudgetClosingCrash, KilledSaveKeepsReportAndVoucherTogether)
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     // The report saved once, with its voucher.
     scratch(s, 6000);
-    const budget::KetQuaLuu first = save(0);
-    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    const budget::BudgetSaveResult first = save(0);
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
     ASSERT_GT(first.closingVoucher, 0);
     const qint64 id = first.id;
 

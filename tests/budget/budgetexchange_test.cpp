@@ -67,9 +67,9 @@ protected:
                         {"Ploaibc", "1"}, {"Sodutoan", 1000 * i}, {"StrSodutoan", QString::number(i)}});
         return id;
     }
-    KetQuaGui gui(const QString& book, qint64 id, const QString& unit, const QString& title, const QString& period)
+    SentReport gui(const QString& book, qint64 id, const QString& unit, const QString& title, const QString& period)
     {
-        return guiBaoCao(ctx(), pf.path(), book, id, unit, title, period, QDate(2015, 7, 5));
+        return sendReport(ctx(), pf.path(), book, id, unit, title, period, QDate(2015, 7, 5));
     }
     QStringList tablesOf(const QString& path)
     {
@@ -86,7 +86,7 @@ TEST_F(Exchange, WriterCopiesTheReportUnderTheConsolidatedNames)
 {
     const qint64 id = report(kSoNhap, kB07, QStringLiteral("Quý II"), kHB, 3);
     report(kSoNhap, kB07, QStringLiteral("Quý I"), kHB, 2); // another report's lines stay home
-    const KetQuaGui r = gui(kSoNhap, id, kHB, kB07, QStringLiteral("Quý II"));
+    const SentReport r = gui(kSoNhap, id, kHB, kB07, QStringLiteral("Quý II"));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.fileName, QStringLiteral("CongdoancosoHoaBinh-B07--QII.mdb572015"));
     const QString path = pf.path() + QStringLiteral("/BCgui/2015/") + r.fileName;
@@ -108,7 +108,7 @@ TEST_F(Exchange, WriterCopiesTheReportUnderTheConsolidatedNames)
 TEST_F(Exchange, LandscapeReportsCarryTheirRowsOnly)
 {
     const qint64 id = report(kSoTongHop, QStringLiteral("B12-Tổng hợp"), QStringLiteral("Cả năm"), kHB, 2);
-    const KetQuaGui r = gui(kSoTongHop, id, kHB, QStringLiteral("B12-Tổng hợp"), QStringLiteral("Cả năm"));
+    const SentReport r = gui(kSoTongHop, id, kHB, QStringLiteral("B12-Tổng hợp"), QStringLiteral("Cả năm"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.fileName, QStringLiteral("CongdoancosoHoaBinh-B12--2015.mdb572015"));
     EXPECT_EQ(tablesOf(r.folder + u'/' + r.fileName), (QStringList{"tonghopbaocaoNSCD", "tonghopchitietTHSNCT"}));
@@ -117,7 +117,7 @@ TEST_F(Exchange, LandscapeReportsCarryTheirRowsOnly)
 TEST_F(Exchange, NamesStayInTheYearsFolderAndFailuresKeepAnEarlierFile)
 {
     const qint64 id = report(kSoNhap, kB07, QStringLiteral("Quý I"), QStringLiteral("A/../x"), 1);
-    KetQuaGui r = gui(kSoNhap, id, QStringLiteral("A/../x"), kB07, QStringLiteral("Quý I"));
+    SentReport r = gui(kSoNhap, id, QStringLiteral("A/../x"), kB07, QStringLiteral("Quý I"));
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(QFileInfo::exists(pf.path() + QStringLiteral("/BCgui/2015/A_.._x-B07--QI.mdb572015")));
     EXPECT_EQ(QDir(pf.path() + QStringLiteral("/BCgui")).entryList(QDir::Files), QStringList());
@@ -169,7 +169,7 @@ TEST(ExchangeYear, TheFileNameGivesTheReportsYear)
 TEST_F(Exchange, ReaderTakesAWritersFileIntoTheInputBook)
 {
     const qint64 id = report(kSoTongHop, kB07, QStringLiteral("Quý II"), kHB, 4);
-    const KetQuaGui sent = gui(kSoTongHop, id, kHB, kB07, QStringLiteral("Quý II"));
+    const SentReport sent = gui(kSoTongHop, id, kHB, kB07, QStringLiteral("Quý II"));
     ASSERT_TRUE(sent.ok);
     const QString copy = saoFileNhan(pf.path(), QStringLiteral("2015"), sent.folder + u'/' + sent.fileName);
     ASSERT_FALSE(copy.isEmpty());
@@ -181,8 +181,8 @@ TEST_F(Exchange, ReaderTakesAWritersFileIntoTheInputBook)
             return answer;
         };
     };
-    KetQuaNhap r = nhapBaoCao(ctx(), copy, ask(true));
-    ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong) << r.message.toStdString();
+    ReportImport r = importReport(ctx(), copy, ask(true));
+    ASSERT_EQ(r.outcome, ReportImport::Outcome::Done) << r.message.toStdString();
     EXPECT_EQ(r.message, QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!"));
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(number(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")), r.id);
@@ -194,15 +194,15 @@ TEST_F(Exchange, ReaderTakesAWritersFileIntoTheInputBook)
     EXPECT_EQ(number(QStringLiteral("SELECT sum(Sodutoan) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {r.id}), 10000);
 
     // Again: the question; "no" changes nothing, "yes" replaces the report.
-    r = nhapBaoCao(ctx(), copy, ask(false));
-    EXPECT_EQ(r.trang, KetQuaNhap::Trang::DaHuy);
+    r = importReport(ctx(), copy, ask(false));
+    EXPECT_EQ(r.outcome, ReportImport::Outcome::Cancelled);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], QStringLiteral("Đã có báo cáo ") + kB07 + QStringLiteral(" của đơn vị ") + kHB +
                             QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 1);
     const qint64 first = number(QStringLiteral("SELECT id FROM finance.baocaoNSCD"));
-    r = nhapBaoCao(ctx(), copy, ask(true));
-    ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong);
+    r = importReport(ctx(), copy, ask(true));
+    ASSERT_EQ(r.outcome, ReportImport::Outcome::Done);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 1);
     EXPECT_NE(number(QStringLiteral("SELECT id FROM finance.baocaoNSCD")), first);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), 4);
@@ -214,28 +214,28 @@ TEST_F(Exchange, AnEstimateMatchesAnyPeriodAndB25IsKeptAsB07)
     insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
            {{"loaibaocao", est}, {"kybaocao", "Quý I"}, {"Tendonvi", kHB}});
     const qint64 id = report(kSoTongHop, est, QStringLiteral("Cả năm"), kHB, 1);
-    const KetQuaGui sent = gui(kSoTongHop, id, kHB, est, QStringLiteral("Cả năm"));
+    const SentReport sent = gui(kSoTongHop, id, kHB, est, QStringLiteral("Cả năm"));
     ASSERT_TRUE(sent.ok);
     int questions = 0;
-    KetQuaNhap r = nhapBaoCao(ctx(), sent.folder + u'/' + sent.fileName, [&](const QString&) {
+    ReportImport r = importReport(ctx(), sent.folder + u'/' + sent.fileName, [&](const QString&) {
         ++questions;
         return false;
     });
     EXPECT_EQ(questions, 1);
-    EXPECT_EQ(r.trang, KetQuaNhap::Trang::DaHuy);
+    EXPECT_EQ(r.outcome, ReportImport::Outcome::Cancelled);
 
     // A B25 title is matched as stored: a second import asks.
     const QString b25 = QStringLiteral("B25-Báo cáo t.hợp q.toán thu, chi CĐCS có thành viên (mẫu B07)");
     const qint64 id25 = report(kSoTongHop, b25, QStringLiteral("Quý I"), kHB, 2);
-    const KetQuaGui s25 = gui(kSoTongHop, id25, kHB, b25, QStringLiteral("Quý I"));
+    const SentReport s25 = gui(kSoTongHop, id25, kHB, b25, QStringLiteral("Quý I"));
     ASSERT_TRUE(s25.ok);
-    r = nhapBaoCao(ctx(), s25.folder + u'/' + s25.fileName, [&](const QString&) { return ++questions, true; });
-    ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong);
+    r = importReport(ctx(), s25.folder + u'/' + s25.fileName, [&](const QString&) { return ++questions, true; });
+    ASSERT_EQ(r.outcome, ReportImport::Outcome::Done);
     EXPECT_EQ(text(QStringLiteral("SELECT loaibaocao FROM finance.baocaoNSCD WHERE id = ?"), {r.id}),
               QStringLiteral("B07-Báo cáo quyết toán thu - chi tài chính công đoàn"));
     EXPECT_EQ(questions, 1);
-    r = nhapBaoCao(ctx(), s25.folder + u'/' + s25.fileName, [&](const QString&) { return ++questions, true; });
-    ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong);
+    r = importReport(ctx(), s25.folder + u'/' + s25.fileName, [&](const QString&) { return ++questions, true; });
+    ASSERT_EQ(r.outcome, ReportImport::Outcome::Done);
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE loaibaocao LIKE 'B07-%'")), 1);
 }
@@ -245,7 +245,7 @@ TEST_F(Exchange, AnEstimateMatchesAnyPeriodAndB25IsKeptAsB07)
 TEST_F(Exchange, LinesWithoutTheUnitIdColumnGoToTheNewReport)
 {
     const qint64 id = report(kSoTongHop, kB07, QStringLiteral("Quý III"), kHB, 2);
-    const KetQuaGui sent = gui(kSoTongHop, id, kHB, kB07, QStringLiteral("Quý III"));
+    const SentReport sent = gui(kSoTongHop, id, kHB, kB07, QStringLiteral("Quý III"));
     ASSERT_TRUE(sent.ok);
     const QString file = pf.path() + QStringLiteral("/noid15.mdb");
     ASSERT_TRUE(QFile::copy(sent.folder + u'/' + sent.fileName, file));
@@ -259,8 +259,8 @@ TEST_F(Exchange, LinesWithoutTheUnitIdColumnGoToTheNewReport)
         exec(QStringLiteral("DROP TABLE %1.cu").arg(a.alias()));
     }
     const qint64 lines = number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD"));
-    const KetQuaNhap r = nhapBaoCao(ctx(), file, {});
-    ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong) << r.message.toStdString();
+    const ReportImport r = importReport(ctx(), file, {});
+    ASSERT_EQ(r.outcome, ReportImport::Outcome::Done) << r.message.toStdString();
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {r.id}), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD")), lines + 2);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi IS NULL OR IDdonvi NOT IN "
@@ -272,13 +272,13 @@ TEST_F(Exchange, ReaderRefusesFilesWithoutItsTablesAndFailsWhole)
 {
     const QString bad = pf.path() + QStringLiteral("/x15.mdb");
     testsupport::writeFile(bad, QByteArray("Standard Jet DB\0\0\0 not a database here", 40));
-    KetQuaNhap r = nhapBaoCao(ctx(), bad, {});
-    EXPECT_EQ(r.trang, KetQuaNhap::Trang::KhongDung);
+    ReportImport r = importReport(ctx(), bad, {});
+    EXPECT_EQ(r.outcome, ReportImport::Outcome::NotAReport);
     EXPECT_EQ(r.message, QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"));
 
     // Two header rows: not one report.
     const qint64 id = report(kSoNhap, kB07, QStringLiteral("Quý I"), kHB, 2);
-    const KetQuaGui sent = gui(kSoNhap, id, kHB, kB07, QStringLiteral("Quý I"));
+    const SentReport sent = gui(kSoNhap, id, kHB, kB07, QStringLiteral("Quý I"));
     ASSERT_TRUE(sent.ok);
     const QString two = pf.path() + QStringLiteral("/two15.mdb");
     QFile::copy(sent.folder + u'/' + sent.fileName, two);
@@ -287,8 +287,8 @@ TEST_F(Exchange, ReaderRefusesFilesWithoutItsTablesAndFailsWhole)
         ASSERT_TRUE(a.ok());
         exec(QStringLiteral("INSERT INTO %1.tonghopbaocaoNSCD (loaibaocao, Tendonvi) VALUES ('B07-x', 'Khác')").arg(a.alias()));
     }
-    r = nhapBaoCao(ctx(), two, {});
-    EXPECT_EQ(r.trang, KetQuaNhap::Trang::KhongDung);
+    r = importReport(ctx(), two, {});
+    EXPECT_EQ(r.outcome, ReportImport::Outcome::NotAReport);
 
     // An empty header table: nothing and no message.
     const QString none = pf.path() + QStringLiteral("/none15.mdb");
@@ -297,15 +297,15 @@ TEST_F(Exchange, ReaderRefusesFilesWithoutItsTablesAndFailsWhole)
         db::ScopedAttach a(s, none);
         exec(QStringLiteral("DELETE FROM %1.tonghopbaocaoNSCD").arg(a.alias()));
     }
-    r = nhapBaoCao(ctx(), none, {});
-    EXPECT_EQ(r.trang, KetQuaNhap::Trang::KhongCoDong);
+    r = importReport(ctx(), none, {});
+    EXPECT_EQ(r.outcome, ReportImport::Outcome::Empty);
     EXPECT_TRUE(r.message.isEmpty());
 
     // A failure while the lines go in leaves the old report where it was.
     const qint64 before = number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD"));
     exec(QStringLiteral("CREATE TRIGGER finance.stop BEFORE INSERT ON chitieuNSCD BEGIN SELECT RAISE(ABORT, 'x'); END"));
-    r = nhapBaoCao(ctx(), sent.folder + u'/' + sent.fileName, [](const QString&) { return true; });
-    EXPECT_EQ(r.trang, KetQuaNhap::Trang::Loi);
+    r = importReport(ctx(), sent.folder + u'/' + sent.fileName, [](const QString&) { return true; });
+    EXPECT_EQ(r.outcome, ReportImport::Outcome::Failed);
     EXPECT_EQ(r.message, QStringLiteral("Chưa nhập được dữ liệu trong file báo cáo được chọn!"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), before);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {id}), 2);
@@ -346,8 +346,8 @@ TEST_F(Exchange, ReaderTakesAnOlderEditionsAccessFile)
     ASSERT_TRUE(jet3::writeFile(file, {header, lines}, {}, &why)) << why.toStdString();
     ASSERT_EQ(jet3::fileKind(file), jet3::FileKind::Jet3);
 
-    const KetQuaNhap r = nhapBaoCao(ctx(), file, {});
-    ASSERT_EQ(r.trang, KetQuaNhap::Trang::Xong) << r.message.toStdString();
+    const ReportImport r = importReport(ctx(), file, {});
+    ASSERT_EQ(r.outcome, ReportImport::Outcome::Done) << r.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT tendonvi, madonvi, loaibaocao, kybaocao, thuyetminh FROM finance.baocaoNSCD")),
               QStringList{kHB + QStringLiteral("|07|") + title + QStringLiteral("|Quý III|Đã đối chiếu với kho bạc")});
     EXPECT_EQ(rows(QStringLiteral("SELECT masomuc, masotieumuc, CAST(Soquyettoan AS INTEGER), StrSoquyettoan FROM finance.chitieuNSCD "

@@ -37,7 +37,7 @@ bool makeFile(db::Session& s, const QString& data, QString* file)
                {id, i, QString::number(i), i * 1000.0, QString::number(i)});
     if (!tx.commit())
         return false;
-    const budget::KetQuaGui r = budget::guiBaoCao(fromSharedState(), QFileInfo(data).path(), budget::kSoTongHop, id,
+    const budget::SentReport r = budget::sendReport(fromSharedState(), QFileInfo(data).path(), budget::kSoTongHop, id,
                                                   QStringLiteral("Công đoàn Hoà Bình"), kTitle, QStringLiteral("Quý I"),
                                                   QDate(2015, 4, 10));
     s.exec(QStringLiteral("DELETE FROM finance.TonghopbaocaoNSCD"));
@@ -62,8 +62,8 @@ TEST(BudgetImportCrashChild, ImportLoop)
     std::printf("ready\n");
     std::fflush(stdout);
     for (int n = 1;; ++n) {
-        const budget::KetQuaNhap r = budget::nhapBaoCao(ctx, file, [](const QString&) { return true; });
-        ASSERT_EQ(r.trang, budget::KetQuaNhap::Trang::Xong) << r.message.toStdString();
+        const budget::ReportImport r = budget::importReport(ctx, file, [](const QString&) { return true; });
+        ASSERT_EQ(r.outcome, budget::ReportImport::Outcome::Done) << r.message.toStdString();
         std::printf("imported %d\n", n);
         std::fflush(stdout);
     }

@@ -145,8 +145,8 @@ TEST_F(BudgetWriter, NewReportStoresHeaderLinesNumbersAndStamp)
     exec(QStringLiteral("CREATE TRIGGER finance.other AFTER INSERT ON baocaoNSCD WHEN new.Tendonvi <> 'other' BEGIN "
                         "INSERT INTO baocaoNSCD (Tendonvi) VALUES ('other'); END"));
     const qlonglong before = stamp(db::schema::Finance, QStringLiteral("khoa"));
-    const KetQuaLuu r = LuuBaoCao(ctx(), moi(kB07, kHoaBinh));
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const BudgetSaveResult r = LuuBaoCao(ctx(), moi(kB07, kHoaBinh));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.lines, 2);
     EXPECT_EQ(text(QStringLiteral("SELECT Tendonvi || '|' || Kybaocao || '|' || IDphongban FROM finance.baocaoNSCD "
                                   "WHERE id = ?"),
@@ -194,7 +194,7 @@ TEST_F(BudgetWriter, FailedSaveWritesNothing)
         BaoCaoCanLuu r = moi(kB07, kAnPhu);
         r.edit = edit;
         r.id = edit ? id : 0;
-        const KetQuaLuu k = LuuBaoCao(ctx(), r);
+        const BudgetSaveResult k = LuuBaoCao(ctx(), r);
         EXPECT_FALSE(k.ok) << edit;
         EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 1);
         EXPECT_EQ(rows(QStringLiteral("SELECT masomuc FROM finance.chitieuNSCD")), QStringList{"05"});
@@ -219,8 +219,8 @@ TEST_F(BudgetWriter, EditReplacesTheLinesAndLandscapeRowsComeWithoutTheirScratch
     r.edit = true;
     r.id = id;
     r.header = {{"Kybaocao", "Quý III"}, {"IDphongban", 0}};
-    const KetQuaLuu k = LuuBaoCao(ctx(), r);
-    ASSERT_TRUE(k.ok) << k.error.toStdString();
+    const BudgetSaveResult k = LuuBaoCao(ctx(), r);
+    ASSERT_TRUE(k.ok) << k.message.toStdString();
     EXPECT_EQ(k.id, id);
     EXPECT_EQ(rows(QStringLiteral("SELECT IDdonvi || masomuc FROM finance.chitieuNSCD ORDER BY IDdonvi")),
               (QStringList{QString::number(id) + QStringLiteral("22"), QString::number(other) + QStringLiteral("09")}));
@@ -236,8 +236,8 @@ TEST_F(BudgetWriter, EditReplacesTheLinesAndLandscapeRowsComeWithoutTheirScratch
     BaoCaoCanLuu n = moi(kB12, kMinh);
     n.scratchRows = l.scratchTable;
     n.storedRows = l.storedTable;
-    const KetQuaLuu kn = LuuBaoCao(ctx(), n);
-    ASSERT_TRUE(kn.ok) << kn.error.toStdString();
+    const BudgetSaveResult kn = LuuBaoCao(ctx(), n);
+    ASSERT_TRUE(kn.ok) << kn.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT IDdonvi, tendonvibc, f50 FROM finance.chitietTHSNCT ORDER BY id")),
               (QStringList{QStringLiteral("999|cũ|0"), QString::number(kn.id) + QStringLiteral("|Trường A|1500000")}));
 }

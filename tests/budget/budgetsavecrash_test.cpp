@@ -53,8 +53,8 @@ TEST(BudgetSaveCrashChild, SaveLoop)
                     {QStringLiteral("Kybaocao"), QStringLiteral("Quý I")},
                     {QStringLiteral("Tendonvi"), kUnit},
                     {QStringLiteral("Nhanxet"), QStringLiteral("lần %1").arg(n)}};
-        const budget::KetQuaLuu k = budget::LuuBaoCao(ctx, r);
-        ASSERT_TRUE(k.ok) << k.error.toStdString();
+        const budget::BudgetSaveResult k = budget::LuuBaoCao(ctx, r);
+        ASSERT_TRUE(k.ok) << k.message.toStdString();
         std::printf("saved %d\n", n);
         std::fflush(stdout);
     }

@@ -153,7 +153,7 @@ TEST_F(ReportDelete, WithoutTheRightNothingIsDeleted)
     G().gQuyenHan = QStringLiteral("Ks-Ts-Nx");
     WriteContext ctx = fromSharedState();
     budget::BaoCaoCanXoa r{budget::kSoNhap, idMinh, kB07, QStringLiteral("6 tháng cuối năm"), kMinh, kMinh};
-    EXPECT_FALSE(budget::XoaBaoCao(ctx, r).ok);
+    EXPECT_FALSE(budget::deleteReport(ctx, r).ok);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE id = ?"), {idMinh}), 1);
     EXPECT_EQ(conLai().size(), 6);
 }

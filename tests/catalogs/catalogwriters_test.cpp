@@ -10,6 +10,10 @@
 #include "catalogs_fixture.h"
 
 #include <functional>
+#include "support/writeresults.h"
+
+using testsupport::written;
+using testsupport::done;
 
 using namespace catalogstest;
 using catalogwrite::File;
@@ -50,13 +54,13 @@ TEST_F(CatalogWriters, PositionListSavesRenumberTheList)
     const qlonglong tk = stamp(db::schema::Reference, QStringLiteral("thongtinchung"));
     QString error;
     // A new row typed at place 2 of five.
-    const qint64 f = catalogwrite::saveRow(ctx(), positionRow(0, QStringLiteral("F"), QStringLiteral("2")), &error);
+    const qint64 f = written(catalogwrite::saveRow(ctx(), positionRow(0, QStringLiteral("F"), QStringLiteral("2"))), &error);
     ASSERT_GT(f, 0) << error.toStdString();
     EXPECT_EQ(order(QStringLiteral("khoidonvi")), QStringLiteral("A1 F2 B3 C4 D5 E6"));
     EXPECT_EQ(text("SELECT cothesua FROM reference.khoidonvi WHERE id = ?", {f}), QStringLiteral("C"));
     EXPECT_EQ(stamp(db::schema::Reference, QStringLiteral("thongtinchung")), tk + 1);
     // An edit that types a place beyond the end goes last.
-    ASSERT_EQ(catalogwrite::saveRow(ctx(), positionRow(f, QStringLiteral("F"), QStringLiteral("9")), &error), f);
+    ASSERT_EQ(written(catalogwrite::saveRow(ctx(), positionRow(f, QStringLiteral("F"), QStringLiteral("9"))), &error), f);
     EXPECT_EQ(order(QStringLiteral("khoidonvi")), QStringLiteral("A1 B2 C3 D4 E5 F6"));
 }
 
@@ -69,13 +73,13 @@ TEST_F(CatalogWriters, EditOfAMissingRowIsRefusedAndWritesNothing)
     r.columns = QStringList{QStringLiteral("loaidoituong")};
     r.values = QVariantList{QStringLiteral("Khách")};
     QString error;
-    EXPECT_EQ(catalogwrite::saveRow(ctx(), r, &error), 0);
+    EXPECT_EQ(written(catalogwrite::saveRow(ctx(), r), &error), 0);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(stamp(db::schema::Reference, QStringLiteral("thongtinchung")), tk);
     // A table the file does not hold is refused before anything is written.
     r.table = QStringLiteral("khongco");
     r.id = 0;
-    EXPECT_EQ(catalogwrite::saveRow(ctx(), r, &error), 0);
+    EXPECT_EQ(written(catalogwrite::saveRow(ctx(), r), &error), 0);
     EXPECT_EQ(stamp(db::schema::Reference, QStringLiteral("thongtinchung")), tk);
 }
 
@@ -84,7 +88,7 @@ TEST_F(CatalogWriters, DeleteInTheMachinesOwnFileStampsTheReferenceFile)
     const qint64 id = insert(db::schema::Local, QStringLiteral("chutat"), {{"chutat", "ct"}, {"chudu", "Công ty"}, {"matt", "x"}});
     const qlonglong tk = stamp(db::schema::Reference, QStringLiteral("thongtinchung"));
     QString error;
-    ASSERT_TRUE(catalogwrite::deleteRow(ctx(), File::Local, QStringLiteral("chutat"), id, &error)) << error.toStdString();
+    ASSERT_TRUE(done(catalogwrite::deleteRow(ctx(), File::Local, QStringLiteral("chutat"), id), &error)) << error.toStdString();
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM %1.chutat WHERE id = ?").arg(db::schema::Local), {id}), 0);
     EXPECT_EQ(stamp(db::schema::Reference, QStringLiteral("thongtinchung")), tk + 1);
 }
@@ -96,7 +100,7 @@ TEST_F(CatalogWriters, CurrencyDeleteClosesTheGapThroughTheFollowingRow)
     for (int i = 1; i <= 4; ++i)
         ids << place(QStringLiteral("loaitien"), QString(QChar(u'A' + i - 1)), i);
     QString error;
-    ASSERT_TRUE(catalogwrite::deleteRow(ctx(), File::Reference, QStringLiteral("loaitien"), ids[1], &error));
+    ASSERT_TRUE(done(catalogwrite::deleteRow(ctx(), File::Reference, QStringLiteral("loaitien"), ids[1]), &error));
     ASSERT_TRUE(catalogwrite::renumber(ctx(), QStringLiteral("loaitien"), ids[2], QStringLiteral("3")));
     EXPECT_EQ(order(QStringLiteral("loaitien")), QStringLiteral("A1 C2 D3"));
 }
@@ -113,14 +117,14 @@ TEST_F(CatalogWriters, BankRenameCarriesThePairOnEverySide)
     const banks::Row v{QStringLiteral("NH Công thương"), QStringLiteral("TGKH"), QStringLiteral("999"), QString(), QString()};
     const banks::Rename old{QStringLiteral("NH Nông nghiệp"), QStringLiteral("111")};
     QString error;
-    ASSERT_EQ(banks::save(ctx(), id, v, &old, &error), id) << error.toStdString();
+    ASSERT_EQ(written(banks::save(ctx(), id, v, &old), &error), id) << error.toStdString();
     EXPECT_EQ(text("SELECT group_concat(tennganhang || '/' || SHtaikhoannganhang, ';') FROM (SELECT * FROM finance.sodudaunam ORDER BY id)"),
               QStringLiteral("NH Công thương/999;NH Nông nghiệp/222"));
     EXPECT_EQ(text("SELECT Tennganhangno || SHtaikhoannganhangno || Tennganhangco || SHtaikhoannganhangco FROM finance.chitietct"),
               QStringLiteral("NH Công thương999NH Công thương999"));
     // Without the carry only the list changes.
     const banks::Row w{QStringLiteral("NH Đầu tư"), QStringLiteral("TGKH"), QStringLiteral("999"), QString(), QString()};
-    ASSERT_EQ(banks::save(ctx(), id, w, nullptr, &error), id);
+    ASSERT_EQ(written(banks::save(ctx(), id, w, nullptr), &error), id);
     EXPECT_EQ(text("SELECT Tennganhangno FROM finance.chitietct"), QStringLiteral("NH Công thương"));
     EXPECT_EQ(text("SELECT tennganhang FROM reference.nganhang WHERE id = ?", {id}), QStringLiteral("NH Đầu tư"));
 }
@@ -153,7 +157,7 @@ TEST_F(CatalogWriters, BudgetPairRenamesGoToTheirOwnColumns)
         r.columns = c.cols;
         r.values = c.values;
         QString error;
-        ASSERT_EQ(budgetcodes::save(ctx(), r, c.kind, &c.rename, &error), id) << c.table << error.toStdString();
+        ASSERT_EQ(written(budgetcodes::save(ctx(), r, c.kind, &c.rename), &error), id) << c.table << error.toStdString();
         EXPECT_EQ(text("SELECT Loai || '/' || Khoan || '/' || coalesce(chitieuloaikhoan, '') || '|' || MucNSCD || '/' || "
                        "TieumucNSCD || '|' || MucNSNN || '/' || TieumucNSNN FROM finance.chitietct"),
                   QString::fromUtf8(c.lines))
@@ -167,7 +171,7 @@ TEST_F(CatalogWriters, BudgetPairRenamesGoToTheirOwnColumns)
     r.columns = QStringList{QStringLiteral("muc"), QStringLiteral("tieumuc")};
     r.values = QVariantList{QStringLiteral("33"), QStringLiteral("02")};
     r.nextNumberColumn = QStringLiteral("ketoan");
-    const qint64 added = budgetcodes::save(ctx(), r, budgetcodes::Kind::UnionItems, nullptr);
+    const qint64 added = written(budgetcodes::save(ctx(), r, budgetcodes::Kind::UnionItems, nullptr));
     ASSERT_GT(added, 0);
     EXPECT_EQ(number("SELECT ketoan FROM reference.MLNSCD WHERE id = ?", {added}), 8);
 }
@@ -185,7 +189,7 @@ TEST_F(CatalogWriters, AccountEditSharesItsGroupAndLeafMarksFollowTheCodes)
     r.values = QVariantList{QStringLiteral("Tiền mặt tại quỹ"), QStringLiteral("111")};
     const accounts::Group g{2, QStringLiteral("4"), {true, false, false, true, false, false}, QStringLiteral("111")};
     QString error;
-    ASSERT_EQ(accounts::save(ctx(), r, &g, &error), a) << error.toStdString();
+    ASSERT_EQ(written(accounts::save(ctx(), r, &g), &error), a) << error.toStdString();
     EXPECT_EQ(text("SELECT group_concat(mataikhoan || ':' || chuyensodu || chutat || phongban || loaitien, ' ') FROM "
                    "(SELECT * FROM reference.taikhoan ORDER BY mataikhoan)"),
               QStringLiteral("111:2411 1111:2411"));
@@ -203,7 +207,7 @@ TEST_F(CatalogWriters, WearRatesOfBuiltInKindsReachTheRegister)
     insert(db::schema::Assets, QStringLiteral("TSCD"), {{"MaloaiTS", "201"}, {"TenloaiTS", "Nhà"}, {"TenTS", "Trụ sở"}});
     insert(db::schema::Assets, QStringLiteral("TSCD"), {{"MaloaiTS", "209"}, {"TenloaiTS", "Khác"}, {"TenTS", "Kho"}});
     QString error;
-    ASSERT_TRUE(accounts::applyWearRates(ctx(), &error)) << error.toStdString();
+    ASSERT_TRUE(done(accounts::applyWearRates(ctx()), &error)) << error.toStdString();
     EXPECT_EQ(text("SELECT group_concat(TenTS || ':' || coalesce(StrTylehaomon, '') || '/' || CAST(nam9 AS INTEGER), ' ') FROM "
                    "(SELECT * FROM assets.TSCD ORDER BY id)"),
               QStringLiteral("Trụ sở:4/0 Kho:/9999"));
@@ -237,43 +241,43 @@ TEST_F(CatalogWriters, WritersRefuseTheDuplicatesTheirWindowsRefuse)
     };
     const Case cases[] = {
         {"account code",
-         [&](QString* e) { return accounts::save(ctx(), row("taikhoan", 0, {"tentaikhoan", "mataikhoan"}, {"Tiền khác", " 111 "}), nullptr, e); },
+         [&](QString* e) { return written(accounts::save(ctx(), row("taikhoan", 0, {"tentaikhoan", "mataikhoan"}, {"Tiền khác", " 111 "}), nullptr), e); },
          "Mã tài khoản  '111'  đã dùng cho   'Tiền mặt' .\r\nCần phải dùng Mã tài khoản khác!"},
         {"account edit keeping its code",
-         [&](QString* e) { return accounts::save(ctx(), row("taikhoan", tk, {"tentaikhoan", "mataikhoan"}, {"Tiền mặt VN", "111"}), nullptr, e); },
+         [&](QString* e) { return written(accounts::save(ctx(), row("taikhoan", tk, {"tentaikhoan", "mataikhoan"}, {"Tiền mặt VN", "111"}), nullptr), e); },
          ""},
         {"asset kind code in another case",
-         [&](QString* e) { return accounts::save(ctx(), row("loaits", 0, {"tenloaits", "maloaits", "chutat"}, {"Khác", "9010101", ""}), nullptr, e); },
+         [&](QString* e) { return written(accounts::save(ctx(), row("loaits", 0, {"tenloaits", "maloaits", "chutat"}, {"Khác", "9010101", ""}), nullptr), e); },
          "Mã TSCĐ  '9010101'  đã dùng cho   'Nhà thử' .\r\nCần phải dùng Mã TSCĐ khác!"},
         {"asset kind abbreviation",
-         [&](QString* e) { return accounts::save(ctx(), row("loaits", 0, {"tenloaits", "maloaits", "chutat"}, {"Khác", "9010102", "NT"}), nullptr, e); },
+         [&](QString* e) { return written(accounts::save(ctx(), row("loaits", 0, {"tenloaits", "maloaits", "chutat"}, {"Khác", "9010102", "NT"}), nullptr), e); },
          "Chữ tắt 'nt'  đã dùng cho 'Nhà thử' .\r\nCần phải dùng chữ tắt khác!"},
         {"asset kind edit keeping its abbreviation",
-         [&](QString* e) { return accounts::save(ctx(), row("loaits", ts, {"tenloaits", "maloaits", "chutat"}, {"Nhà thử 2", "9010101", "nt"}), nullptr, e); },
+         [&](QString* e) { return written(accounts::save(ctx(), row("loaits", ts, {"tenloaits", "maloaits", "chutat"}, {"Nhà thử 2", "9010101", "nt"}), nullptr), e); },
          ""},
         {"unit code",
-         [&](QString* e) { return units::save(ctx(), 0, units::Row{QStringLiteral("Phòng Hai"), QStringLiteral("p1")}, QString(), e); },
+         [&](QString* e) { return written(units::save(ctx(), 0, units::Row{QStringLiteral("Phòng Hai"), QStringLiteral("p1")}, QString()), e); },
          "Mã đơn vị 'P1'  đã dùng cho đơn vị  'Phòng Một' .\r\nCần phải dùng mã số khác!"},
         {"counterparty abbreviation",
          [&](QString* e) {
-             return counterparties::save(ctx(), 0, counterparties::Row{QString(), QStringLiteral("Ông Hai"), QString(), QStringLiteral("om"), {}, {}},
-                                         nullptr, e);
+             return written(counterparties::save(ctx(), 0, counterparties::Row{QString(), QStringLiteral("Ông Hai"), QString(), QStringLiteral("om"), {}, {}},
+                                         nullptr), e);
          },
          "Chữ tắt 'om'  đã dùng cho đối tượng  'Ông Một' .\r\nCần phải dùng chữ tắt khác!"},
         {"bank abbreviation",
          [&](QString* e) {
-             return banks::save(ctx(), 0, banks::Row{QStringLiteral("NH Hai"), QString(), QStringLiteral("2"), QString(), QStringLiteral("nh1")},
-                                nullptr, e);
+             return written(banks::save(ctx(), 0, banks::Row{QStringLiteral("NH Hai"), QString(), QStringLiteral("2"), QString(), QStringLiteral("nh1")},
+                                nullptr), e);
          },
          "Chữ tắt  'nh1'  đã dùng cho  'NH Một' .\r\nCần phải dùng chữ tắt khác!"},
         {"union budget item pair",
          [&](QString* e) {
-             return budgetcodes::save(ctx(), row("MLNSCD", 0, {"muc", "tieumuc", "chitieu"}, {"91", "09", "Thu khác"}),
-                                      budgetcodes::Kind::UnionItems, nullptr, e);
+             return written(budgetcodes::save(ctx(), row("MLNSCD", 0, {"muc", "tieumuc", "chitieu"}, {"91", "09", "Thu khác"}),
+                                      budgetcodes::Kind::UnionItems, nullptr), e);
          },
          "Không được dùng mã mục và tiểu mục của chỉ tiêu  : 91-09-Thu thử"},
         {"a new account code",
-         [&](QString* e) { return accounts::save(ctx(), row("taikhoan", 0, {"tentaikhoan", "mataikhoan"}, {"Tiền gửi", "112"}), nullptr, e); },
+         [&](QString* e) { return written(accounts::save(ctx(), row("taikhoan", 0, {"tentaikhoan", "mataikhoan"}, {"Tiền gửi", "112"}), nullptr), e); },
          ""},
     };
     for (const Case& c : cases) {

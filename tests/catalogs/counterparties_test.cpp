@@ -1,6 +1,10 @@
 #include "catalogs/counterparties.h"
 #include "catalogs/units.h"
 #include "catalogs_fixture.h"
+#include "support/writeresults.h"
+
+using testsupport::written;
+using testsupport::done;
 
 using namespace catalogstest;
 
@@ -83,7 +87,7 @@ TEST_F(Counterparties, RenameCarriedIntoLinesAndBalancesInOneGo)
     const counterparties::Row moi{QStringLiteral("Phòng Z"), QStringLiteral("Công ty \"B\""), QStringLiteral("Khách hàng"),
                                        QStringLiteral("ctb"), 7, 3};
     QString error;
-    ASSERT_EQ(counterparties::save(ctx(), id, moi, &cu, &error), id) << error.toStdString();
+    ASSERT_EQ(written(counterparties::save(ctx(), id, moi, &cu), &error), id) << error.toStdString();
 
     EXPECT_EQ(text("SELECT tendoituong || '|' || tenphongban || '|' || idphongban || '|' || chutat FROM reference.doituong"),
               QStringLiteral("Công ty B|Phòng Z|7|ctb"));
@@ -105,7 +109,7 @@ TEST_F(Counterparties, FailedCarryLeavesTheRowAsItWas)
     ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE finance.sodudaunam")));
     const counterparties::Rename cu{QStringLiteral("Công ty A"), {}};
     QString error;
-    EXPECT_EQ(counterparties::save(ctx(), id, {{}, QStringLiteral("Công ty B"), QStringLiteral("Khách hàng"), {}, {}, {}}, &cu, &error), 0);
+    EXPECT_EQ(written(counterparties::save(ctx(), id, {{}, QStringLiteral("Công ty B"), QStringLiteral("Khách hàng"), {}, {}, {}}, &cu), &error), 0);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(text("SELECT tendoituong FROM reference.doituong"), QStringLiteral("Công ty A"));
     EXPECT_EQ(text("SELECT tendoituongno FROM finance.chitietct"), QStringLiteral("Công ty A"));
@@ -121,7 +125,7 @@ TEST_F(Counterparties, IdsRebuiltFromTheCatalogueByName)
     dong({}, QStringLiteral("Người lạ"), {}, QString());
     ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietct SET iddoituongco = 99 WHERE tendoituongco = ''")));
     QString error;
-    ASSERT_TRUE(counterparties::relinkVoucherLines(ctx(), &error)) << error.toStdString();
+    ASSERT_TRUE(done(counterparties::relinkVoucherLines(ctx()), &error)) << error.toStdString();
     EXPECT_EQ(text("SELECT group_concat(iddoituongno || '/' || iddoituongco, ';') FROM (SELECT * FROM finance.chitietct ORDER BY id)"),
               QStringLiteral("%1/%2;0/0").arg(a).arg(b));
     EXPECT_TRUE(s.hasStoredQuery(db::schema::Finance, QStringLiteral("qrdoituongTK")));
@@ -143,7 +147,7 @@ TEST_F(Units, RenameCarriedIntoFinanceAndAssetsWithStamps)
     units::Row v{QStringLiteral("Phòng Z"), QStringLiteral("PZ"), QStringLiteral("Số 1"), {}, {}, {}, {},
                       QStringLiteral("Trường học"), QStringLiteral("Giáo dục")};
     QString error;
-    ASSERT_EQ(units::save(ctx(), id, v, QStringLiteral("Phòng X"), &error), id) << error.toStdString();
+    ASSERT_EQ(written(units::save(ctx(), id, v, QStringLiteral("Phòng X")), &error), id) << error.toStdString();
     EXPECT_EQ(text("SELECT group_concat(tenphongbanno || '/' || tenphongbanco, ';') FROM (SELECT * FROM finance.chitietct ORDER BY id)"),
               QStringLiteral("Phòng Z/Phòng Z;Phòng XY/"));
     EXPECT_EQ(text("SELECT tenphongban FROM finance.sodudaunam"), QStringLiteral("Phòng Z"));
@@ -159,7 +163,7 @@ TEST_F(Units, FailureInTheAssetsFileWritesNothing)
     const qint64 id = phongBan(QStringLiteral("Phòng X"), QStringLiteral("PX"));
     dong(QStringLiteral("Phòng X"), {});
     ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE assets.TSCD")));
-    EXPECT_EQ(units::save(ctx(), id, {QStringLiteral("Phòng Z")}, QStringLiteral("Phòng X")), 0);
+    EXPECT_EQ(written(units::save(ctx(), id, {QStringLiteral("Phòng Z")}, QStringLiteral("Phòng X"))), 0);
     EXPECT_EQ(text("SELECT tenphongban FROM reference.phongban"), QStringLiteral("Phòng X"));
     EXPECT_EQ(text("SELECT tenphongbanno FROM finance.chitietct"), QStringLiteral("Phòng X"));
 }
@@ -173,12 +177,12 @@ TEST_F(Units, RelinksLeaveThePeriodCodesOfTemporaryReports)
         insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
                {{"Tendonvi", QString::fromUtf8(ten)}, {"IDphongban", idpb}, {"madonvi", "cũ"}});
     QString error;
-    ASSERT_TRUE(units::relinkReportCodes(ctx(), &error)) << error.toStdString();
+    ASSERT_TRUE(done(units::relinkReportCodes(ctx()), &error)) << error.toStdString();
     EXPECT_EQ(text("SELECT group_concat(madonvi || '/' || IDphongban, ';') FROM (SELECT * FROM finance.baocaoNSCD ORDER BY id)"),
               QStringLiteral("PX/0;PY/1111;PY/8888;cũ/0"));
 
     dong(QStringLiteral("Phòng X"), {}, QStringLiteral("Không có"));
-    ASSERT_TRUE(units::relinkVoucherLines(ctx()));
+    ASSERT_TRUE(done(units::relinkVoucherLines(ctx())));
     EXPECT_EQ(text("SELECT idphongbanno || '/' || idphongbanco FROM finance.chitietct"), QStringLiteral("%1/0").arg(x));
 }
 

@@ -7,6 +7,9 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
+#include "support/writeresults.h"
+
+using testsupport::written;
 
 using catalogtest::Fixture;
 
@@ -299,12 +302,12 @@ TEST_F(Kinds, AssetKindCodesFollowTheDepreciationRules)
     row.columns = QStringList{QStringLiteral("tenloaits"), QStringLiteral("maloaits")};
     row.values = QVariantList{QStringLiteral("Bàn ghế"), QStringLiteral(" A1")};
     QString error;
-    EXPECT_EQ(accounts::save(fromSharedState(), row, nullptr, &error), 0);
+    EXPECT_EQ(written(accounts::save(fromSharedState(), row, nullptr), &error), 0);
     EXPECT_EQ(error, accounts::assetKindCodeMessage());
     exec(QStringLiteral("INSERT INTO reference.loaits (maloaits, tenloaits) VALUES ('A1', 'Cũ')"));
     row.id = number(QStringLiteral("SELECT id FROM reference.loaits WHERE maloaits = 'A1'"));
     row.values = QVariantList{QStringLiteral("Bàn ghế cũ"), QStringLiteral("A1")};
-    EXPECT_EQ(accounts::save(fromSharedState(), row, nullptr, &error), row.id) << error.toStdString();
+    EXPECT_EQ(written(accounts::save(fromSharedState(), row, nullptr), &error), row.id) << error.toStdString();
     for (const char* code : {"1", "6", "7", "905"})
         EXPECT_TRUE(accounts::assetKindCodeAllowed(QLatin1String(code))) << code;
     for (const char* code : {"", "M01", "0", "-1", "a"})

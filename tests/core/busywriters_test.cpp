@@ -12,6 +12,17 @@
 #include "materials/materials.h"
 #include "budget/budgetsave.h"
 #include "budget/budgettemplates.h"
+#include "budget/budgetdelete.h"
+#include "budget/closingvoucher.h"
+#include "budget/budgetregister.h"
+#include "budget/tempreports.h"
+#include "balances/openingbalances.h"
+#include "catalogs/accounts.h"
+#include "catalogs/catalogwrite.h"
+#include "catalogs/units.h"
+#include "mainwindow/lockbooks.h"
+#include "startup/unitinfo.h"
+#include "yearend/restorebalances.h"
 #include "datafiles/replace.h"
 #include "platform/db/session.h"
 #include "core/changestamp.h"
@@ -21,6 +32,7 @@
 #include "core/writecontext.h"
 #include "vouchers/voucherscratch.h"
 #include "vouchers/voucherwriter.h"
+#include "core/writeresult.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -77,17 +89,9 @@ TEST_F(BusyWriters, EachSaveWaitsOnceAndSaysTheFilesAreBusy)
     };
     const Writer writers[] = {
         {"budget save", "TCCD2015.MDB",
-         [&] {
-             budget::BaoCaoCanLuu r;
-             r.book = QStringLiteral("baocaoNSCD");
-             r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-             r.period = QStringLiteral("Quý I");
-             r.unitName = QStringLiteral("Công đoàn A");
-             r.header.insert(QStringLiteral("loaibaocao"), r.title);
-             return budget::LuuBaoCao(ctx, r).message;
-         }},
+         [&] { return budget::LuuBaoCao(ctx, writerstest::b07Report(QStringLiteral("Công đoàn A"), QStringLiteral("Quý I"))).message; }},
         {"depreciation table", "VTTS.MDB",
-         [&] { return assets::GhiBangHaoMon(ctx, QStringLiteral("2014"), false, false).message; }},
+         [&] { return assets::saveDepreciation(ctx, QStringLiteral("2014"), false, false).message; }},
         {"opening stock", "TCCD2015.MDB",
          [&] {
              QString message;
@@ -95,7 +99,7 @@ TEST_F(BusyWriters, EachSaveWaitsOnceAndSaysTheFilesAreBusy)
          }},
         {"replace", "HT2015.MDB",
          [&] {
-             return datafiles::thayTheNoiDung(ctx, 1, QStringLiteral("Phòng A"), QStringLiteral("Phòng B"), QString()).message;
+             return datafiles::replaceValue(ctx, 1, QStringLiteral("Phòng A"), QStringLiteral("Phòng B"), QString()).message;
          }},
     };
     for (const Writer& w : writers) {
@@ -184,6 +188,148 @@ TEST_F(BusyWriters, AVoucherSaveWaitsOnlyForTheFilesItWrites)
     EXPECT_TRUE(edited.ok) << edited.message.toStdString();
     EXPECT_LT(rows("assets.ChitietNGHM"), movements);
     G().gDbTaiChinh = G().gDbVTTS = G().gDbHTLocal = db::Database();
+}
+
+TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
+{
+    // What the writers write: a typed asset, a year's computed table and a
+    // report's line in the work twins, opening balances in both slots, a used
+    // unit name, the unit's row of the reference file.
+    ASSERT_TRUE(s.execScript(QStringLiteral(
+        "INSERT INTO work.TSCDtemp (tents, maloaits, tenloaits, Strnguyengia, nguyengia, soluong, Strsoluong)"
+        " VALUES ('Máy in', '1', 'Máy móc', '10.000.000', 10000000000, 1000, '1');"
+        "INSERT INTO work.haomontscdtemp (idtscd, maloaits, sohaomonnam, strsohaomonnam, giatriconlai)"
+        " VALUES (1, '1', 1000000, '1.000', 5000000);"
+        "INSERT INTO finance.chitietct (idct, tenphongbanno, matkno, matkco) VALUES (1, 'Phòng A', '6612', '1111');"
+        "INSERT INTO finance.sodudaunam (matk, Sodudaunamvndno) VALUES ('1111', 5000000);"
+        "INSERT INTO finance.sodudaunamluu (matk, Sodudaunamvndno) VALUES ('1121', 7000000);"
+        "INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt, Strsoquyettoan) VALUES ('22', '00', 'Thu', 1, '5');")))
+        << s.lastError().toStdString();
+    ASSERT_TRUE(unitinfo::ensureRow(ctx).ok);
+    unitinfo::Values unit;
+    unit.rowId = s.scalar(QStringLiteral("SELECT min(id) FROM reference.thongtinchung")).toLongLong();
+    unit.fields.insert(QStringLiteral("Tendonvi"), QStringLiteral("Công đoàn Trường A"));
+    const auto last = [&](const char* table) {
+        return s.scalar(QStringLiteral("SELECT max(id) FROM ") + QLatin1String(table)).toLongLong();
+    };
+    int n = 0; // a fresh name or number for each run
+    const auto report = [&](const char* extra, const QVariant& value) {
+        return s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao%1)"
+                                     " VALUES ('CĐ A', 'B07-Báo cáo', 'Quý I'%2)")
+                          .arg(QLatin1String(extra), value.isNull() ? QString() : QStringLiteral(", ?")),
+                      value.isNull() ? db::Params{} : db::Params{value});
+    };
+    catalogwrite::RowSave currency;
+    currency.table = QStringLiteral("loaitien");
+    currency.columns = QStringList{QStringLiteral("loaitien")};
+    catalogwrite::RowSave account;
+    account.table = QStringLiteral("taikhoan");
+    account.columns = QStringList{QStringLiteral("tentaikhoan"), QStringLiteral("mataikhoan")};
+
+    // F: the finance file, R: the reference file, A: the assets file.
+    struct Writer {
+        const char* name;
+        const char* writes;
+        std::function<void()> prepare; // something for the run to write
+        std::function<WriteResult()> run;
+    };
+    const auto nothing = [] {};
+    const Writer writers[] = {
+        {"voucher", "F", nothing,
+         [&] {
+             ++n;
+             return WriteResult(vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1").arg(n), n, 2)));
+         }},
+        {"voucher deleted", "F",
+         [&] {
+             ++n;
+             ASSERT_TRUE(vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1").arg(n), n, 1)).ok);
+         },
+         [&] { return vouchers::deleteVoucher(ctx, last("finance.chungtu"), QStringLiteral("Phiếu chi")); }},
+        {"voucher summary rebuilt", "F", nothing, [&] { return vouchers::rebuildSummary(ctx, last("finance.chungtu")); }},
+        {"opening balance", "F", [&] { ASSERT_TRUE(balances::makeBackup(ctx)); },
+         [&] {
+             return balances::saveRow(ctx, 0, {{QStringLiteral("matk"), QStringLiteral("1112")},
+                                               {QStringLiteral("Sodudaunamvndno"), 1000000.0 + ++n}});
+         }},
+        {"opening balance row added", "F", nothing, [&] { return balances::addEmptyRow(ctx); }},
+        {"opening balances' copy put back", "F", [&] { ASSERT_TRUE(balances::makeBackup(ctx)); },
+         [&] { return WriteResult(balances::restoreBackup(ctx)); }},
+        {"previous opening balances", "F", nothing, [&] { return restorebalances::swap(ctx); }},
+        {"asset", "A", nothing, [&] { return assets::saveAsset(ctx, true, QStringLiteral("ChitietNGHM"), 0); }},
+        {"asset deleted", "A",
+         [&] {
+             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO assets.TSCD (tents, maloaits, tenloaits, soluong)"
+                                               " VALUES ('Bàn', '2010101', 'Máy móc', 1000)")));
+         },
+         [&] { return assets::deleteAsset(ctx, last("assets.TSCD")); }},
+        {"depreciation table", "A", nothing,
+         [&] { return WriteResult(assets::saveDepreciation(ctx, QStringLiteral("2014"), true, false)); }},
+        {"depreciation table with its voucher", "FA", nothing,
+         [&] { return WriteResult(assets::saveDepreciation(ctx, QStringLiteral("2015"), true, true)); }},
+        {"depreciation table deleted", "A", nothing,
+         [&] { return WriteResult(assets::deleteDepreciation(ctx, QStringLiteral("2015"), false)); }},
+        {"lock date", "F", nothing, [&] { return lockbooks::writeLockDate(ctx, QStringLiteral("31/03/2015")); }},
+        {"unit information", "R", nothing, [&] { return unitinfo::save(ctx, unit); }},
+        {"replace", "FRA", nothing,
+         [&] { return datafiles::replaceValue(ctx, 1, QStringLiteral("Phòng A"), QStringLiteral("Phòng B"), QString()); }},
+        {"temporary reports deleted", "F", [&] { ASSERT_TRUE(report(", IDphongban", 2222)); },
+         [&] { return WriteResult(budget::deleteTemporaryReports(ctx, 2222)); }},
+        {"budget report deleted", "F", [&] { ASSERT_TRUE(report("", QVariant())); },
+         [&] {
+             return WriteResult(budget::deleteReport(
+                 ctx, budget::BaoCaoCanXoa{budget::kSoNhap, last("finance.baocaoNSCD"), QStringLiteral("B07-Báo cáo"),
+                                           QStringLiteral("Quý I"), QStringLiteral("CĐ A"), QStringLiteral("CĐ X")}));
+         }},
+        {"catalogue row", "R", [&] { currency.values = QVariantList{QStringLiteral("Tiền %1").arg(++n)}; },
+         [&] { return catalogwrite::saveRow(ctx, currency); }},
+        {"catalogue relink", "F", nothing,
+         [&] { return catalogwrite::runOnFinance(ctx, QStringLiteral("UPDATE finance.chitietct SET iddoituongno = 0")); }},
+        {"unit", "R", [&] { ++n; },
+         [&] { return units::save(ctx, 0, units::Row{QStringLiteral("Phòng %1").arg(n), QStringLiteral("P%1").arg(n)}); }},
+        {"account", "R",
+         [&] {
+             ++n;
+             account.values = QVariantList{QStringLiteral("Tiền %1").arg(n), QStringLiteral("1119%1").arg(n)};
+         },
+         [&] { return accounts::save(ctx, account, nullptr); }},
+        {"wear rates", "A", nothing, [&] { return accounts::applyWearRates(ctx); }},
+        {"closing vouchers", "F", nothing,
+         [&] { return WriteResult(budget::ThayChungTuKetChuyen(ctx, writerstest::yearClosing())); }},
+        {"budget save", "F", nothing,
+         [&] {
+             ++n;
+             return WriteResult(
+                 budget::LuuBaoCao(ctx, writerstest::b07Report(QStringLiteral("Công đoàn %1").arg(n), QStringLiteral("Quý I"))));
+         }},
+    };
+    const QString busy = datafiles::busySaveMessage();
+    const std::pair<char, const char*> files[] = {{'F', "TCCD2015.MDB"}, {'R', "HT2015.MDB"}, {'A', "VTTS.MDB"}};
+    for (const Writer& w : writers) {
+        for (const auto& [letter, file] : files) {
+            const bool written = QLatin1String(w.writes).contains(QLatin1Char(letter));
+            SCOPED_TRACE(std::string(w.name) + (written ? " waits for " : " does not wait for ") + file);
+            w.prepare();
+            if (HasFatalFailure())
+                return;
+            hold(file);
+            const int changes = sqlite3_total_changes(s.handle());
+            waits = 0;
+            const WriteResult r = w.run();
+            if (written) {
+                EXPECT_FALSE(r.ok);
+                EXPECT_EQ(r.message, busy);
+                EXPECT_EQ(waits, 1);
+                EXPECT_EQ(sqlite3_total_changes(s.handle()), changes);
+            } else {
+                EXPECT_TRUE(r.ok) << r.message.toStdString() << " " << s.lastError().toStdString();
+                EXPECT_EQ(waits, 0);
+            }
+            EXPECT_FALSE(s.inTransaction());
+            release();
+        }
+    }
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
 TEST_F(BusyWriters, WorkFileStepsDoNotWaitForAnotherMachine)

@@ -126,12 +126,7 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
         {"opening balance", db::schema::Finance, QStringLiteral("work.sodudaunamtemp"),
          [&] { ASSERT_TRUE(balances::makeBackup(ctx)); },
          [&] {
-             qint64 id = 0;
-             QString message;
-             return balances::saveRow(ctx, &id, {{"matk", QStringLiteral("461")}, {"Sodudaunamvndco", 12000000.0}},
-                                      &message)
-                        ? QString()
-                        : message;
+             return messageOf(balances::saveRow(ctx, 0, {{"matk", QStringLiteral("461")}, {"Sodudaunamvndco", 12000000.0}}));
          }},
         {"budget report", db::schema::Finance, QStringLiteral("work.chitieuNSCDtemp"),
          [&] {
@@ -146,7 +141,7 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
              r.period = QStringLiteral("Quý I");
              r.unitName = QStringLiteral("Công đoàn A");
              r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
-             const budget::KetQuaLuu k = budget::LuuBaoCao(ctx, r);
+             const budget::BudgetSaveResult k = budget::LuuBaoCao(ctx, r);
              return k.ok ? QString() : k.message;
          }},
         {"asset", db::schema::Assets, QStringLiteral("work.TSCDtemp"),
@@ -160,7 +155,7 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
                  << s.lastError().toStdString();
          },
          [&] {
-             const assets::KetQuaGhi r = assets::GhiTaiSan(ctx, true, QStringLiteral("ChitietNGHM"), 0);
+             const WriteResult r = assets::saveAsset(ctx, true, QStringLiteral("ChitietNGHM"), 0);
              return r.ok ? QString() : r.message;
          }},
         {"opening stock", db::schema::Finance, QStringLiteral("work.vattuHHdaunamtemp"),

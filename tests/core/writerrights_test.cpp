@@ -1,28 +1,34 @@
 // Every writer checks the rights of the context it is given, whatever its
-// window already checked: a voucher, a catalogue row, an opening balance, an
-// asset, a depreciation table, the opening stock, a replacement, a budget
-// report import, the lock date, the unit's information, the swap of the
-// previous opening balances, putting back the opening balances' copy, the
-// closing vouchers and the rebuild of the materials ledger are refused, with
-// the rights message, for rights that do not allow the write, and nothing is
-// written.
+// window already checked: for rights that do not allow the write it answers
+// the rights message and writes nothing, in any file. What each writer is
+// refused follows from the right it declares; the first test holds the
+// design's word on a few of them, so that a declaration cannot drift alone.
 #include "writers_fixture.h"
 #include "assets/assetwriter.h"
 #include "materials/materials.h"
+#include "budget/budgetdelete.h"
 #include "budget/budgetexchange.h"
+#include "budget/budgetregister.h"
+#include "budget/budgetsave.h"
 #include "budget/closingvoucher.h"
+#include "budget/tempreports.h"
 #include "mainwindow/lockbooks.h"
 #include "startup/unitinfo.h"
 #include "yearend/restorebalances.h"
 #include "datafiles/replace.h"
 #include "balances/openingbalances.h"
+#include "catalogs/accounts.h"
+#include "catalogs/banks.h"
+#include "catalogs/budgetcodes.h"
 #include "catalogs/catalogwrite.h"
 #include "catalogs/counterparties.h"
+#include "catalogs/units.h"
 #include "platform/db/session.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/rights.h"
 #include "core/writecontext.h"
+#include "core/writeresult.h"
 #include "vouchers/voucherwriter.h"
 
 #include <QtCore/QFile>
@@ -31,7 +37,6 @@
 
 #include <functional>
 #include <iterator>
-#include <tuple>
 
 namespace {
 
@@ -61,7 +66,6 @@ protected:
                        {QStringLiteral("chitietctid"), 1}};
         return v;
     }
-
 };
 
 } // namespace
@@ -95,22 +99,15 @@ TEST_F(WriterRights, EachWriterRefusesWhatItsRightsDoNotAllow)
 
         counterparties::Row row;
         row.tendoituong = QStringLiteral("Công ty %1").arg(n);
-        QString error;
-        const qint64 id = counterparties::save(ctx, 0, row, nullptr, &error);
-        EXPECT_EQ(id > 0, c.catalogue.isEmpty());
-        EXPECT_EQ(id > 0 ? QString() : error, c.catalogue);
+        const WriteResult party = counterparties::save(ctx, 0, row, nullptr);
+        EXPECT_EQ(party.ok && party.id > 0, c.catalogue.isEmpty());
+        EXPECT_EQ(messageOf(party), c.catalogue);
 
-        qint64 balanceId = 0;
-        error.clear();
-        const bool balance = balances::saveRow(ctx, &balanceId,
-                                               {{QStringLiteral("matk"), QStringLiteral("1111")},
-                                                {QStringLiteral("Sodudaunamvndno"), 5000000.0}},
-                                               &error);
-        EXPECT_EQ(balance, c.voucher.isEmpty());
-        EXPECT_EQ(balance ? QString() : error, c.voucher);
-        qint64 empty = 0;
-        error.clear();
-        EXPECT_EQ(balances::addEmptyRow(ctx, &empty, &error), c.voucher.isEmpty());
+        const WriteResult balance = balances::saveRow(
+            ctx, 0, {{QStringLiteral("matk"), QStringLiteral("1111")}, {QStringLiteral("Sodudaunamvndno"), 5000000.0}});
+        EXPECT_EQ(balance.ok, c.voucher.isEmpty());
+        EXPECT_EQ(messageOf(balance), c.voucher);
+        EXPECT_EQ(balances::addEmptyRow(ctx).ok, c.voucher.isEmpty());
 
         if (!c.voucher.isEmpty() && !c.catalogue.isEmpty()) {
             EXPECT_EQ(counts(), before);
@@ -129,20 +126,19 @@ TEST_F(WriterRights, EachWriterRefusesWhatItsRightsDoNotAllow)
     ASSERT_GT(voucherId, 0);
     ctx.rights = QStringLiteral("Kx");
     const QList<qint64> before = counts();
-    EXPECT_EQ(vouchers::deleteVoucher(ctx, voucherId, QStringLiteral("Phiếu chi")), view);
-    QString error;
-    EXPECT_FALSE(catalogwrite::deleteRow(ctx, catalogwrite::File::Reference, QStringLiteral("doituong"), rowId, &error));
-    EXPECT_EQ(error, view);
-    EXPECT_FALSE(balances::deleteRow(ctx, balanceId, &error));
-    EXPECT_EQ(error, view);
+    EXPECT_EQ(messageOf(vouchers::deleteVoucher(ctx, voucherId, QStringLiteral("Phiếu chi"))), view);
+    EXPECT_EQ(messageOf(catalogwrite::deleteRow(ctx, catalogwrite::File::Reference, QStringLiteral("doituong"), rowId)), view);
+    EXPECT_EQ(messageOf(balances::deleteRow(ctx, balanceId)), view);
     EXPECT_EQ(counts(), before);
 }
 
-TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
+TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
 {
     // Something for every writer to write when it is let through: an asset
     // entered in the work twin, a stored asset, a year's computed table and a
-    // saved one, an opening stock row in its scratch copy, a used unit name.
+    // saved one, an opening stock row in its scratch copy, a used unit name, a
+    // stored voucher with its summary, a reserved payment-order line, a
+    // report of the input book and a temporary one, a report's line typed.
     ASSERT_TRUE(s.execScript(QStringLiteral(
         "INSERT INTO work.TSCDtemp (tents, maloaits, tenloaits, Strnguyengia, nguyengia, soluong, Strsoluong)"
         " VALUES ('Máy in', '1', 'Máy móc', '10.000.000', 10000000000, 1000, '1');"
@@ -150,9 +146,16 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
         "INSERT INTO work.haomontscdtemp (idtscd, maloaits, sohaomonnam, strsohaomonnam, giatriconlai)"
         " VALUES (1, '1', 1000000, '1.000', 5000000);"
         "INSERT INTO assets.haomontscd (idtscd, maloaits, namhaomon, sohaomonnam) VALUES (1, '1', '2015', 1000000);"
-        "INSERT INTO finance.chitietct (idct, tenphongbanno, matkno, matkco) VALUES (1, 'Phòng A', '6612', '1111');")))
+        "INSERT INTO finance.chitietct (idct, tenphongbanno, matkno, matkco) VALUES (99, 'Phòng A', '6612', '1111');"
+        "INSERT INTO finance.chitietUNC (idct, tenvtts, donvitinh) VALUES (1, 'x', '2');"
+        "INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao) VALUES ('CĐ A', 'B07-Báo cáo', 'Quý I');"
+        "INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao, IDphongban) VALUES ('CĐ B', 'B07-Báo cáo', 'Quý II', 2222);"
+        "INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt, Strsoquyettoan) VALUES ('22', '00', 'Thu', 1, '5');")))
         << s.lastError().toStdString();
     const auto lastAsset = [&] { return s.scalar(QStringLiteral("SELECT max(id) FROM assets.TSCD")).toLongLong(); };
+    const auto lastVoucher = [&] { return s.scalar(QStringLiteral("SELECT max(id) FROM finance.chungtu")).toLongLong(); };
+    const qint64 unc = s.scalar(QStringLiteral("SELECT max(id) FROM finance.chitietUNC")).toLongLong();
+    const qint64 report = s.scalar(QStringLiteral("SELECT min(id) FROM finance.baocaoNSCD")).toLongLong();
     const auto typeOpeningStock = [&] {
         ASSERT_TRUE(materials::makeScratch(ctx));
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh, matk,"
@@ -161,112 +164,139 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
     };
 
     // Opening balances in both slots and the window's copy of them, the
-    // unit's row of the reference file.
+    // unit's row of the reference file, a stored voucher.
     ASSERT_TRUE(s.execScript(QStringLiteral(
         "INSERT INTO finance.sodudaunam (matk, Sodudaunamvndno) VALUES ('1111', 5000000);"
         "INSERT INTO finance.sodudaunamluu (matk, Sodudaunamvndno) VALUES ('1121', 7000000);")))
         << s.lastError().toStdString();
     ctx.rights = rights::allRights();
     ASSERT_TRUE(balances::makeBackup(ctx));
-    ASSERT_TRUE(unitinfo::ensureRow(ctx));
+    ASSERT_TRUE(unitinfo::ensureRow(ctx).ok);
+    ASSERT_TRUE(vouchers::saveVoucher(ctx, voucher(1)).ok);
     unitinfo::Values unit;
     unit.rowId = s.scalar(QStringLiteral("SELECT min(id) FROM reference.thongtinchung")).toLongLong();
     unit.fields.insert(QStringLiteral("Tendonvi"), QStringLiteral("Công đoàn Trường A"));
-    budget::ChungTuKetChuyen closing;
-    closing.tag = QStringLiteral("(k/cS84-CN)");
-    closing.date = QStringLiteral("31/12/2015");
-    closing.description = closing.tag + QStringLiteral("Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới");
-    closing.lines << budget::DongKetChuyen{QStringLiteral("Thu của CĐ A"), QStringLiteral("341"), QStringLiteral("461"),
-                                           2500000.0, QStringLiteral("CĐ A"), QString(), 0};
-    const auto asMessage = [](bool ok, const QString& error) { return ok ? QString() : error; };
+    const budget::ChungTuKetChuyen closing = writerstest::yearClosing();
+    budget::BaoCaoCanXoa stored{budget::kSoNhap, report, QStringLiteral("B07-Báo cáo"), QStringLiteral("Quý I"),
+                                QStringLiteral("CĐ A"), QStringLiteral("CĐ X")};
+    catalogwrite::RowSave currency;
+    currency.table = QStringLiteral("loaitien");
+    currency.columns = QStringList{QStringLiteral("loaitien")};
+    currency.values = QVariantList{QStringLiteral("Yên Nhật")};
+    catalogwrite::RowSave item;
+    item.table = QStringLiteral("MLNSCD");
+    item.columns = QStringList{QStringLiteral("muc"), QStringLiteral("tieumuc"), QStringLiteral("chitieu")};
+    item.values = QVariantList{QStringLiteral("91"), QStringLiteral("09"), QStringLiteral("Thu khác")};
+    catalogwrite::RowSave account;
+    account.table = QStringLiteral("taikhoan");
+    account.columns = QStringList{QStringLiteral("tentaikhoan"), QStringLiteral("mataikhoan")};
+    account.values = QVariantList{QStringLiteral("Tiền khác"), QStringLiteral("1119")};
+    const auto asResult = [](bool ok, const QString& error) {
+        WriteResult r;
+        r.ok = ok;
+        r.message = ok ? QString() : error;
+        return r;
+    };
+    // The materials writers, still to take the one shape, declare their right
+    // here.
+    const WriterDecl materialsWriter{"materials", WriteRight::Accounting, nullptr};
 
     typeOpeningStock();
     if (HasFatalFailure())
         return;
-    const QString view = rights::viewOnlyMessage();
-    const QString none = rights::noRightMessage();
-    const QString admin = rights::adminOnlyMessage();
     struct Writer {
         const char* name;
-        std::function<QString()> run; // the message it returns ("" when done)
-        bool writes = true;           // the fixture gives it rows to write
+        const WriterDecl& decl;
+        std::function<WriteResult()> run;
+        bool writes = true; // the fixture gives it rows to write
     };
     const Writer writers[] = {
-        {"asset save", [&] { return assets::GhiTaiSan(ctx, true, QStringLiteral("ChitietNGHM"), 0).message; }},
-        {"asset delete", [&] { return assets::XoaTaiSan(ctx, lastAsset()); }},
-        {"depreciation table", [&] { return assets::GhiBangHaoMon(ctx, QStringLiteral("2014"), false, false).message; }},
-        {"depreciation table with its voucher",
-         [&] { return assets::GhiBangHaoMon(ctx, QStringLiteral("2015"), true, true).message; }, false},
-        {"depreciation table delete", [&] { return assets::XoaBangHaoMon(ctx, QStringLiteral("2015"), false).message; },
-         false},
-        {"depreciation table delete with its voucher",
-         [&] { return assets::XoaBangHaoMon(ctx, QStringLiteral("2015"), true).message; }, false},
-        {"opening stock", [&] {
+        {"voucher summary edited", vouchers::kVoucherWriter,
+         [&] { return vouchers::saveSummaryEdit(ctx, lastVoucher(), QStringLiteral("Phiếu chi"), {}); }},
+        {"voucher summary rebuilt", vouchers::kVoucherWriter, [&] { return vouchers::rebuildSummary(ctx, lastVoucher()); }},
+        {"payment-order lines freed", vouchers::kVoucherWriter, [&] { return vouchers::releasePaymentLines(ctx, {unc}); }},
+        {"voucher deleted", vouchers::kVoucherWriter,
+         [&] { return vouchers::deleteVoucher(ctx, lastVoucher(), QStringLiteral("Phiếu chi")); }},
+        {"asset save", assets::kAssetWriter, [&] { return assets::saveAsset(ctx, true, QStringLiteral("ChitietNGHM"), 0); }},
+        {"asset delete", assets::kAssetWriter, [&] { return assets::deleteAsset(ctx, lastAsset()); }},
+        {"depreciation table", assets::kAssetWriter,
+         [&] { return WriteResult(assets::saveDepreciation(ctx, QStringLiteral("2014"), false, false)); }},
+        {"depreciation table with its voucher", assets::kAssetWriter,
+         [&] { return WriteResult(assets::saveDepreciation(ctx, QStringLiteral("2015"), true, true)); }, false},
+        {"depreciation table delete", assets::kAssetWriter,
+         [&] { return WriteResult(assets::deleteDepreciation(ctx, QStringLiteral("2015"), false)); }, false},
+        {"depreciation table delete with its voucher", assets::kAssetWriter,
+         [&] { return WriteResult(assets::deleteDepreciation(ctx, QStringLiteral("2015"), true)); }, false},
+        {"opening stock", materialsWriter, [&] {
              QString message;
-             return materials::saveOpeningStock(ctx, &message) ? QString() : message;
+             return asResult(materials::saveOpeningStock(ctx, &message), message);
          }},
-        {"replace", [&] {
-             return datafiles::thayTheNoiDung(ctx, 1, QStringLiteral("Phòng A"), QStringLiteral("Phòng B"), QString()).message;
-         }},
-        {"budget report import",
-         [&] { return budget::nhapBaoCao(ctx, pf.file(QStringLiteral("baocao.mdb")), [](const QString&) { return true; }).message; },
-         false},
-        {"lock date", [&] {
-             QString error;
-             return asMessage(lockbooks::GhiNgayKhoaSo(ctx, QStringLiteral("31/03/2015"), &error), error);
-         }},
-        {"unit information", [&] {
-             QString error;
-             return asMessage(unitinfo::save(ctx, unit, &error), error);
-         }},
-        {"previous opening balances", [&] {
-             QString error;
-             return asMessage(restorebalances::swap(ctx, &error), error);
-         }},
-        {"opening balances' copy put back", [&] {
-             QString error;
-             return asMessage(balances::restoreBackup(ctx, &error) == balances::RestoreResult::Restored, error);
-         }},
-        {"closing vouchers", [&] { return budget::ThayChungTuKetChuyen(ctx, closing).message; }},
-        {"materials ledger rebuilt", [&] {
+        {"materials ledger rebuilt", materialsWriter, [&] {
              QString error, shown;
-             return materials::TinhLaiBangVatTu(ctx, &error, &shown) ? QString() : shown;
+             return asResult(materials::TinhLaiBangVatTu(ctx, &error, &shown), shown);
          }},
+        {"replace", datafiles::kReplaceWriter,
+         [&] { return datafiles::replaceValue(ctx, 1, QStringLiteral("Phòng A"), QStringLiteral("Phòng B"), QString()); }},
+        {"budget report import", budget::kReportImportWriter,
+         [&] {
+             return WriteResult(budget::importReport(ctx, pf.file(QStringLiteral("baocao.mdb")), [](const QString&) { return true; }));
+         },
+         false},
+        {"temporary reports deleted", budget::kTempReportsWriter,
+         [&] { return WriteResult(budget::deleteTemporaryReports(ctx, 2222)); }},
+        {"budget save", budget::kBudgetSaveWriter, [&] {
+             return WriteResult(budget::LuuBaoCao(ctx, writerstest::b07Report(QStringLiteral("CĐ C"), QStringLiteral("Quý III"))));
+         }},
+        {"budget report deleted", budget::kBudgetDeleteWriter, [&] { return WriteResult(budget::deleteReport(ctx, stored)); }},
+        {"closing vouchers", budget::kClosingWriter,
+         [&] { return WriteResult(budget::ThayChungTuKetChuyen(ctx, closing)); }},
+        {"lock date", lockbooks::kLockDateWriter, [&] { return lockbooks::writeLockDate(ctx, QStringLiteral("31/03/2015")); }},
+        {"unit information", unitinfo::kUnitInfoWriter, [&] { return unitinfo::save(ctx, unit); }},
+        {"unit information row", unitinfo::kUnitInfoWriter, [&] { return unitinfo::ensureRow(ctx); }, false},
+        {"previous opening balances", restorebalances::kSwapWriter, [&] { return restorebalances::swap(ctx); }},
+        {"opening balances' copy put back", balances::kBalanceWriter,
+         [&] { return WriteResult(balances::restoreBackup(ctx)); }},
+        {"opening balance row added", balances::kBalanceWriter, [&] { return balances::addEmptyRow(ctx); }},
+        {"catalogue row", catalogwrite::kCatalogWriter, [&] { return catalogwrite::saveRow(ctx, currency); }},
+        {"catalogue relink", catalogwrite::kCatalogWriter,
+         [&] { return catalogwrite::runOnFinance(ctx, QStringLiteral("UPDATE finance.chitietct SET iddoituongno = 0")); }},
+        {"unit", catalogwrite::kCatalogWriter,
+         [&] { return units::save(ctx, 0, units::Row{QStringLiteral("Phòng C"), QStringLiteral("PC")}); }},
+        {"bank", catalogwrite::kCatalogWriter, [&] {
+             return banks::save(ctx, 0, banks::Row{QStringLiteral("NH C"), QString(), QStringLiteral("3"), QString(), QString()},
+                                nullptr);
+         }},
+        {"budget item", catalogwrite::kCatalogWriter,
+         [&] { return budgetcodes::save(ctx, item, budgetcodes::Kind::UnionItems, nullptr); }},
+        {"account", catalogwrite::kCatalogWriter, [&] { return accounts::save(ctx, account, nullptr); }},
+        {"wear rates", catalogwrite::kCatalogWriter, [&] { return accounts::applyWearRates(ctx); }},
     };
-    // What each writer answers each insufficient right; "" where the right suffices.
-    struct Case {
-        const char* rights;
-        QList<QString> refusals; // in the writers' order
-    };
-    // The unit's information takes an edit right of any area; the closing
-    // vouchers take the budget right, never lent by the accounting one.
-    const Case cases[] = {
-        {"Kx-Tx-Nx", {view, view, view, view, view, view, view, admin, view, admin, view, view, view, view, view}},
-        {"Ks", {none, none, none, none, none, none, QString(), admin, none, admin, QString(), QString(), QString(), none,
-                QString()}},
-        {"", {none, none, none, none, none, none, none, admin, none, admin, none, none, none, none, none}},
-        // The asset right alone writes and deletes the year's depreciation voucher.
-        {"Ts", {QString(), QString(), QString(), QString(), QString(), QString(), none, admin, none, admin, QString(), none,
-                none, none, none}},
-        {"Ks-Ns", {none, none, none, none, none, none, QString(), admin, QString(), admin, QString(), QString(), QString(),
-                   QString(), QString()}},
-    };
+    const char* const rightsTexts[] = {"Kx-Tx-Nx", "Ks", "", "Ts", "Ns", "Ks-Ns", "Kx", "Q", "Q-Kx-Ts"};
     int refused = 0;
-    for (const Case& c : cases) {
-        ctx.rights = QLatin1String(c.rights);
-        for (int w = 0; w < int(std::size(writers)); ++w) {
-            if (c.refusals[w].isEmpty())
+    QList<int> refusedOf(int(std::size(writers)), 0);
+    for (const char* text : rightsTexts) {
+        ctx.rights = QLatin1String(text);
+        int i = -1;
+        for (const Writer& w : writers) {
+            ++i;
+            const QString expected = rights::writeRefusal(ctx.rights, rightArea(w.decl.right));
+            if (expected.isEmpty())
                 continue;
-            SCOPED_TRACE(std::string(c.rights) + " / " + writers[w].name);
+            SCOPED_TRACE(std::string(text) + " / " + w.name);
             const QList<qint64> before = counts();
             const int changes = sqlite3_total_changes(s.handle());
-            EXPECT_EQ(writers[w].run(), c.refusals[w]);
+            const WriteResult r = w.run();
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message, expected);
             EXPECT_EQ(sqlite3_total_changes(s.handle()), changes); // not a row written, in any file
             EXPECT_EQ(counts(), before);
             ++refused;
+            ++refusedOf[i];
         }
     }
-    EXPECT_EQ(refused, 56);
+    // Every writer is refused by some of the rights texts, most by several.
+    EXPECT_FALSE(refusedOf.contains(0));
+    EXPECT_GT(refused, 3 * int(std::size(writers)));
 
     // Rights that allow each write let it through: the refusals above are
     // the rights check's, not a fixture that writes nothing.
@@ -275,12 +305,49 @@ TEST_F(WriterRights, TheNewerWritersRefuseWhatTheirRightsDoNotAllow)
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
         const int changes = sqlite3_total_changes(s.handle());
-        const QString message = w.run();
-        EXPECT_NE(message, view);
-        EXPECT_NE(message, none);
-        EXPECT_NE(message, admin);
+        const QString message = messageOf(w.run());
+        EXPECT_NE(message, rights::viewOnlyMessage());
+        EXPECT_NE(message, rights::noRightMessage());
+        EXPECT_NE(message, rights::adminOnlyMessage());
         if (w.writes) {
             EXPECT_GT(sqlite3_total_changes(s.handle()), changes);
         }
+    }
+}
+
+TEST(DeclaredRights, EachWriterTakesTheRightOfTheWindowThatAsksForIt)
+{
+    // The rights each writer is let through with and refused for, as the
+    // windows that call it tell them; the test above takes its expectations
+    // from these declarations.
+    const struct {
+        const char* writer;
+        const WriterDecl& decl;
+        const char* allowed;
+        const char* refused;
+    } cases[] = {
+        {"voucher", vouchers::kVoucherWriter, "Ks", "Ts-Ns"},
+        {"opening balances", balances::kBalanceWriter, "Ks", "Ts-Ns"},
+        {"opening balance row", balances::kBalanceSave, "Ks", "Ts-Ns"},
+        {"previous opening balances", restorebalances::kSwapWriter, "Ks", "Kx-Ts"},
+        // The asset right alone writes and deletes the year's depreciation voucher.
+        {"assets and depreciation", assets::kAssetWriter, "Ts", "Ks-Ns"},
+        {"budget save", budget::kBudgetSaveWriter, "Ns", "Ks-Ts"},
+        {"budget report import", budget::kReportImportWriter, "Ns", "Ks"},
+        {"budget report delete", budget::kBudgetDeleteWriter, "Ns", "Ks"},
+        // The closing vouchers take the budget right, never lent by the accounting one.
+        {"closing vouchers", budget::kClosingWriter, "Ns", "Ks"},
+        {"temporary reports", budget::kTempReportsWriter, "Ns", "Ks"},
+        {"lock date", lockbooks::kLockDateWriter, "Q", "Ks-Ts-Ns"},
+        {"replace", datafiles::kReplaceWriter, "Q", "Ks-Ts-Ns"},
+        // Catalogues and the unit's information take an edit right of any area.
+        {"catalogues", catalogwrite::kCatalogWriter, "Ts", "Kx-Tx-Nx"},
+        {"user list", catalogwrite::kUserListWriter, "Q", "Ks-Ts-Ns"},
+        {"unit information", unitinfo::kUnitInfoWriter, "Ns", "Kx-Tx-Nx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        EXPECT_EQ(rights::writeRefusal(QLatin1String(c.allowed), rightArea(c.decl.right)), QString());
+        EXPECT_NE(rights::writeRefusal(QLatin1String(c.refused), rightArea(c.decl.right)), QString());
     }
 }

@@ -2,6 +2,8 @@
 // The four files of 2015 fresh from their templates, attached to a session of
 // the test's own, and the write context the writers take over them.
 #include "support/testsupport.h"
+#include "budget/budgetsave.h"
+#include "budget/closingvoucher.h"
 #include "platform/db/session.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -13,6 +15,32 @@
 #include <tuple>
 
 namespace writerstest {
+
+// A B07 settlement of the input book for `unit` and `period`, its lines those
+// typed into the work file's chitieuNSCDtemp.
+inline budget::BaoCaoCanLuu b07Report(const QString& unit, const QString& period)
+{
+    budget::BaoCaoCanLuu r;
+    r.book = QStringLiteral("baocaoNSCD");
+    r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+    r.period = period;
+    r.unitName = unit;
+    r.header.insert(QStringLiteral("loaibaocao"), r.title);
+    return r;
+}
+
+// The year's closing voucher of the lower units' settlements: one line of
+// 2.500.000 from 341 to 461 for "CĐ A".
+inline budget::ChungTuKetChuyen yearClosing()
+{
+    budget::ChungTuKetChuyen closing;
+    closing.tag = QStringLiteral("(k/cS84-CN)");
+    closing.date = QStringLiteral("31/12/2015");
+    closing.description = closing.tag + QStringLiteral("Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới");
+    closing.lines << budget::DongKetChuyen{QStringLiteral("Thu của CĐ A"), QStringLiteral("341"), QStringLiteral("461"),
+                                           2500000.0, QStringLiteral("CĐ A"), QString(), 0};
+    return closing;
+}
 
 class Fixture : public ::testing::Test {
 protected:

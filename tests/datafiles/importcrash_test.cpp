@@ -31,7 +31,7 @@ TEST(ImportCrashChild, OneImport)
     std::fflush(stdout);
     const auto kq = datafiles::NhapDuLieuKeToan(db::Session::instance(), QString::fromLocal8Bit(source),
                                                 QString::fromLocal8Bit(qgetenv(kChildTarget)), {}, {});
-    std::printf(kq.daNhap && kq.phanLoi.isEmpty() ? "done\n" : "failed\n");
+    std::printf(kq.merged && kq.failedParts.isEmpty() ? "done\n" : "failed\n");
     std::fflush(stdout);
     for (;;)
         QThread::msleep(50);

@@ -60,8 +60,8 @@ TEST_F(Import, LegacyFinanceFileMergesWithNewIdsAndConvertedCodes)
     ASSERT_EQ(before, 10);
 
     const auto kq = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(true), tell());
-    EXPECT_TRUE(kq.daNhap);
-    EXPECT_TRUE(kq.phanLoi.isEmpty()) << kq.phanLoi.join(u',').toStdString();
+    EXPECT_TRUE(kq.merged);
+    EXPECT_TRUE(kq.failedParts.isEmpty()) << kq.failedParts.join(u',').toStdString();
     EXPECT_EQ(asked, (QStringList{S("Có nhập dữ liệu kế toán, vật tư không?"), S("Có nhập dữ liệu báo cáo tài chính không?")}));
     EXPECT_EQ(told, (QStringList{S("Đã nhập xong dữ liệu kế toán, vật tư!"), S("Đã nhập xong dữ liệu báo cáo tài chính!")}));
 
@@ -104,7 +104,7 @@ TEST_F(Import, LegacyFinanceFileMergesWithNewIdsAndConvertedCodes)
     asked.clear();
     told.clear();
     const auto again = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(true), tell());
-    EXPECT_FALSE(again.daNhap);
+    EXPECT_FALSE(again.merged);
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(tc(QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 11);
     EXPECT_EQ(tc(QStringLiteral("SELECT count(*) FROM x.baocaoNSCD")).toInt(), 2);
@@ -116,7 +116,7 @@ TEST_F(Import, ReportsWithOneCodedTitleAreTakenAsCurrent)
     const QString file = src + QStringLiteral("/TCCD2015.MDB");
     legacy::writeFinance(file, false, true);
     const auto kq = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, {}, {});
-    EXPECT_TRUE(kq.daNhap);
+    EXPECT_TRUE(kq.merged);
     EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT loaibaocao, Loaidonvi FROM x.baocaoNSCD ORDER BY ID")),
               (QStringList{S("Báo cáo quyết toán thu - chi ngân sách công đoàn|Cơ sở SXKD TW 1"),
                            S("Báo cáo kết quả hoạt động sự nghiệp có thu|Đơn vị sự nghiệp"),
@@ -130,7 +130,7 @@ TEST_F(Import, AnswerNoSkipsThePartAndTheReportQuestionFollows)
     const QString file = src + QStringLiteral("/TCCD2015.MDB");
     legacy::writeFinance(file);
     const auto kq = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(false), tell());
-    EXPECT_FALSE(kq.daNhap);
+    EXPECT_FALSE(kq.merged);
     EXPECT_EQ(asked.size(), 2);
     EXPECT_TRUE(told.isEmpty());
     EXPECT_EQ(tc(QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
@@ -142,8 +142,8 @@ TEST_F(Import, OldAssetsGetTheirMovementRowsAndAreRecomputed)
     const QString file = src + QStringLiteral("/VTTS.MDB");
     legacy::writeOldAssets(file);
     const auto kq = datafiles::NhapDuLieuTaiSan(db::Session::instance(), file, c.assetsPath, {}, {});
-    EXPECT_TRUE(kq.daNhap);
-    EXPECT_TRUE(kq.phanLoi.isEmpty()) << kq.phanLoi.join(u',').toStdString();
+    EXPECT_TRUE(kq.merged);
+    EXPECT_TRUE(kq.failedParts.isEmpty()) << kq.failedParts.join(u',').toStdString();
     const QString vt = c.assetsPath;
     EXPECT_EQ(column(vt, QStringLiteral("SELECT TenTS, CAST(dongia AS INTEGER), idcu FROM x.TSCD WHERE SohieuTS = 'TS01'")),
               (QStringList{S("Máy phát điện|6000000000|0")}));
@@ -160,7 +160,7 @@ TEST_F(Import, OldAssetsGetTheirMovementRowsAndAreRecomputed)
     const int rows = scalar(vt, QStringLiteral("SELECT count(*) FROM x.chitietNGHM")).toInt();
     // Again: the first asset is found, nothing changes.
     const auto again = datafiles::NhapDuLieuTaiSan(db::Session::instance(), file, c.assetsPath, {}, {});
-    EXPECT_FALSE(again.daNhap);
+    EXPECT_FALSE(again.merged);
     EXPECT_EQ(scalar(vt, QStringLiteral("SELECT count(*) FROM x.chitietNGHM")).toInt(), rows);
     EXPECT_EQ(scalar(vt, QStringLiteral("SELECT count(*) FROM x.TSCD")).toInt(), 3);
 }
@@ -171,7 +171,7 @@ TEST_F(Import, ReferenceListsByKeysAndUnitInformation)
     // Into itself: nothing added, yet done.
     const int before = scalar(ht, QStringLiteral("SELECT count(*) FROM x.taikhoan")).toInt();
     auto kq = datafiles::NhapBangThamKhao(db::Session::instance(), ht, ht, answer(true), tell());
-    EXPECT_TRUE(kq.daNhap);
+    EXPECT_TRUE(kq.merged);
     EXPECT_EQ(told, QStringList{S("Đã nhập xong các bảng tham khảo!")});
     EXPECT_EQ(scalar(ht, QStringLiteral("SELECT count(*) FROM x.taikhoan")).toInt(), before);
     EXPECT_EQ(scalar(ht, QStringLiteral("SELECT count(*) FROM x.doituong")).toInt(), 1);
@@ -195,8 +195,8 @@ TEST_F(Import, ReferenceListsByKeysAndUnitInformation)
 
     told.clear();
     kq = datafiles::NhapBangThamKhao(db::Session::instance(), other, y07, {}, tell());
-    EXPECT_TRUE(kq.daNhap);
-    EXPECT_TRUE(kq.phanLoi.isEmpty()) << kq.phanLoi.join(u',').toStdString();
+    EXPECT_TRUE(kq.merged);
+    EXPECT_TRUE(kq.failedParts.isEmpty()) << kq.failedParts.join(u',').toStdString();
     // A Null department is an empty part of the key: 'Ông A' with none is
     // there already (any case), the other two are added.
     EXPECT_EQ(column(y07, QStringLiteral("SELECT Tendoituong, coalesce(Tenphongban, '-') FROM x.doituong ORDER BY ID")),
@@ -229,14 +229,14 @@ TEST_F(Import, TheSameSourceTwiceAddsNothingTheSecondTime)
         return out;
     };
     const auto first = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(true), tell());
-    EXPECT_TRUE(first.daNhap);
+    EXPECT_TRUE(first.merged);
     const QStringList once = counts();
     EXPECT_EQ(once.first(), QStringLiteral("chungtu=11")) << "the voucher without lines is not imported";
     EXPECT_EQ(once.at(5), QStringLiteral("baocaoNSCD=2")) << "the dropped kind is not imported";
     asked.clear();
     told.clear();
     const auto second = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(true), tell());
-    EXPECT_FALSE(second.daNhap);
+    EXPECT_FALSE(second.merged);
     EXPECT_EQ(counts(), once);
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
     EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();

@@ -85,7 +85,7 @@ protected:
 
 TEST_F(Replace, UnitByAListedUnitReachesEveryTableAndMergesTheCatalogueRow)
 {
-    const KetQuaThayThe r = thayTheNoiDung(w, 1, QStringLiteral(" Phòng Hành chính"), QStringLiteral("Phòng Tổ chức "), QString());
+    const WriteResult r = replaceValue(w, 1, QStringLiteral(" Phòng Hành chính"), QStringLiteral("Phòng Tổ chức "), QString());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(column(QStringLiteral("SELECT nguoigiaodich FROM finance.chungtu WHERE SOCT = 101")), QStringList{"Phòng Tổ chức"});
     EXPECT_EQ(column(QStringLiteral("SELECT tenphongbanno || '/' || ifnull(tenphongbanco, '') FROM finance.chitietct ORDER BY id")),
@@ -106,7 +106,7 @@ TEST_F(Replace, UnitByAListedUnitReachesEveryTableAndMergesTheCatalogueRow)
 
 TEST_F(Replace, UnitByAnUnlistedNameRenamesOnly)
 {
-    ASSERT_TRUE(thayTheNoiDung(w, 1, QStringLiteral("Phòng Hành chính"), QStringLiteral("Phòng Mới"), QString()).ok);
+    ASSERT_TRUE(replaceValue(w, 1, QStringLiteral("Phòng Hành chính"), QStringLiteral("Phòng Mới"), QString()).ok);
     EXPECT_EQ(one(QStringLiteral("SELECT tendonvi || '|' || madonvi || '|' || khoidonvi FROM finance.baocaonscd")),
               QStringLiteral("Phòng Mới|HC|Khối cũ"));
     EXPECT_EQ(column(QStringLiteral("SELECT tenphongban || '|' || maphongban FROM reference.phongban ORDER BY id")),
@@ -115,13 +115,13 @@ TEST_F(Replace, UnitByAnUnlistedNameRenamesOnly)
 
 TEST_F(Replace, BankFromTheListOrTypedWithTwoDashes)
 {
-    KetQuaThayThe r = thayTheNoiDung(w, 3, QStringLiteral("Ngân hàng ABC--123"), QStringLiteral("Ngân hàng ABC 999"),
+    WriteResult r = replaceValue(w, 3, QStringLiteral("Ngân hàng ABC--123"), QStringLiteral("Ngân hàng ABC 999"),
                                      QStringLiteral("Ngân hàng ABC 999"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, QStringLiteral("Phải thêm hai dấu gạch ngang -- giữa tên ngân hàng và số hiệu tài khoản ngân hàng"));
     EXPECT_EQ(one(QStringLiteral("SELECT SHtaikhoannganhangno FROM finance.chitietct WHERE id = 1")), QStringLiteral(" 123 "));
 
-    r = thayTheNoiDung(w, 3, QStringLiteral("Ngân hàng ABC--123"), QStringLiteral("Ngân hàng ABC -- 999"),
+    r = replaceValue(w, 3, QStringLiteral("Ngân hàng ABC--123"), QStringLiteral("Ngân hàng ABC -- 999"),
                        QStringLiteral(" Ngân hàng ABC -- 999"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(one(QStringLiteral("SELECT tennganhangno || '|' || SHtaikhoannganhangno FROM finance.chitietct WHERE id = 1")),
@@ -130,7 +130,7 @@ TEST_F(Replace, BankFromTheListOrTypedWithTwoDashes)
     EXPECT_EQ(column(QStringLiteral("SELECT tennganhang || '|' || Sohieutaikhoannganhang FROM reference.nganhang ORDER BY id")),
               (QStringList{"Ngân hàng ABC|999", "Ngân hàng XYZ| 777"}));
     // Picked from the list: the row's name and number as stored.
-    ASSERT_TRUE(thayTheNoiDung(w, 3, QStringLiteral("Ngân hàng ABC--999"), QStringLiteral("Ngân hàng XYZ--777"), QString()).ok);
+    ASSERT_TRUE(replaceValue(w, 3, QStringLiteral("Ngân hàng ABC--999"), QStringLiteral("Ngân hàng XYZ--777"), QString()).ok);
     EXPECT_EQ(one(QStringLiteral("SELECT tennganhangno || '|' || SHtaikhoannganhangno FROM finance.chitietct WHERE id = 1")),
               QStringLiteral("Ngân hàng XYZ| 777"));
     EXPECT_EQ(column(QStringLiteral("SELECT tennganhang FROM reference.nganhang ORDER BY id")), QStringList{"Ngân hàng XYZ"});
@@ -138,23 +138,23 @@ TEST_F(Replace, BankFromTheListOrTypedWithTwoDashes)
 
 TEST_F(Replace, AccountCodesAreMatchedWholeAndCurrenciesInBalancesToo)
 {
-    ASSERT_TRUE(thayTheNoiDung(w, 6, QStringLiteral("1111"), QStringLiteral("1112"), QString()).ok);
+    ASSERT_TRUE(replaceValue(w, 6, QStringLiteral("1111"), QStringLiteral("1112"), QString()).ok);
     EXPECT_EQ(column(QStringLiteral("SELECT matkno || '/' || matkco FROM finance.chitietct ORDER BY id")),
               (QStringList{"1112/11111", "3311/1112"}));
     EXPECT_EQ(one(QStringLiteral("SELECT matk FROM finance.sodudaunam")), QStringLiteral("1112"));
     // The reference file did not change: its stamp stays.
     EXPECT_EQ(one(QStringLiteral("SELECT ifnull(ngaycapnhatchuan, '') FROM reference.thongtinchung")), QStringLiteral("20150301"));
 
-    ASSERT_TRUE(thayTheNoiDung(w, 11, QStringLiteral("usd"), QStringLiteral("Đô la Mỹ"), QString()).ok);
+    ASSERT_TRUE(replaceValue(w, 11, QStringLiteral("usd"), QStringLiteral("Đô la Mỹ"), QString()).ok);
     EXPECT_EQ(one(QStringLiteral("SELECT loaitien FROM finance.chitietct WHERE id = 1")), QStringLiteral("Đô la Mỹ"));
     EXPECT_EQ(one(QStringLiteral("SELECT loaitien FROM finance.sodudaunam")), QStringLiteral("Đô la Mỹ"));
 }
 
 TEST_F(Replace, BudgetCodeMustBeInItsList)
 {
-    KetQuaThayThe r = thayTheNoiDung(w, 4, QStringLiteral("31-00-Hoạt động"), QStringLiteral("99-01-Không có"), QString());
+    WriteResult r = replaceValue(w, 4, QStringLiteral("31-00-Hoạt động"), QStringLiteral("99-01-Không có"), QString());
     EXPECT_EQ(r.message, QStringLiteral("Phải chọn mục-tiểu mục từ hộp liệt kê. Nếu chưa có phải nhập mới vào bảng Mụclục thu chi TCCĐ."));
-    r = thayTheNoiDung(w, 4, QStringLiteral("31-00-Hoạt động"), QStringLiteral("42-03-Văn phòng phẩm"), QString());
+    r = replaceValue(w, 4, QStringLiteral("31-00-Hoạt động"), QStringLiteral("42-03-Văn phòng phẩm"), QString());
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(one(QStringLiteral("SELECT mucNSCD || '-' || tieumucNSCD || '-' || chitieuNSCD FROM finance.chitietct WHERE id = 1")),
               QStringLiteral("42-03-Văn phòng phẩm"));
@@ -162,9 +162,9 @@ TEST_F(Replace, BudgetCodeMustBeInItsList)
 
 TEST_F(Replace, AssetKindMovesTheAssetsWithRateAndNewNumbers)
 {
-    KetQuaThayThe r = thayTheNoiDung(w, 13, QStringLiteral("1010101"), QStringLiteral("1010102-Nhà kho"), QString());
+    WriteResult r = replaceValue(w, 13, QStringLiteral("1010101"), QStringLiteral("1010102-Nhà kho"), QString());
     EXPECT_EQ(r.message, QStringLiteral("Cần chọn loại tài sản dạng mã loại-tên loại!"));
-    r = thayTheNoiDung(w, 13, QStringLiteral("1010101-Nhà làm việc"), QStringLiteral("1010102-Nhà kho"), QString());
+    r = replaceValue(w, 13, QStringLiteral("1010101-Nhà làm việc"), QStringLiteral("1010102-Nhà kho"), QString());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     // In their old order (number 1 first), after the kind's highest number 7.
     EXPECT_EQ(column(QStringLiteral("SELECT TenTS || '|' || MaloaiTS || '|' || TenloaiTS || '|' || SoTS || '|' || SohieuTS || '|' || "
@@ -181,8 +181,8 @@ TEST_F(Replace, MovedAssetsAreNumberedWithinTheKindCode)
     ASSERT_TRUE(db::Session::instance().exec(
         QStringLiteral("INSERT INTO assets.tscd (TenTS, tenphongban, bophan, MaloaiTS, TenloaiTS, SoTS, SohieuTS, tylehaomon) "
                        "VALUES ('Kho D', 'Phòng Khác', 'Phòng Khác', '1010102', 'Kho cũ', 12, '1010102-0012', 5000)")));
-    const KetQuaThayThe r =
-        thayTheNoiDung(w, 13, QStringLiteral("1010101-Nhà làm việc"), QStringLiteral("1010102-Nhà kho"), QString());
+    const WriteResult r =
+        replaceValue(w, 13, QStringLiteral("1010101-Nhà làm việc"), QStringLiteral("1010102-Nhà kho"), QString());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(column(QStringLiteral("SELECT TenTS || '|' || SohieuTS FROM assets.tscd ORDER BY ID")),
               (QStringList{"Nhà A|1010102-0014", "Nhà B|1010102-0013", "Kho C|1010102-0007", "Kho D|1010102-0012"}));
@@ -192,7 +192,7 @@ TEST_F(Replace, MovedAssetsAreNumberedWithinTheKindCode)
 TEST_F(Replace, ValuesAreBoundNeverSpliced)
 {
     const QString before = dump();
-    const KetQuaThayThe r = thayTheNoiDung(w, 6, QStringLiteral("x', matk='999"), QStringLiteral("y', matk='888"), QString());
+    const WriteResult r = replaceValue(w, 6, QStringLiteral("x', matk='999"), QStringLiteral("y', matk='888"), QString());
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(dump(), before);
 }
@@ -202,7 +202,7 @@ TEST_F(Replace, AFailureInTheAssetsFileLeavesAllThreeFilesAsTheyWere)
     ASSERT_TRUE(db::Session::instance().exec(
         QStringLiteral("CREATE TRIGGER assets.refuse BEFORE UPDATE OF bophan ON tscd BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const QString before = dump();
-    const KetQuaThayThe r = thayTheNoiDung(w, 1, QStringLiteral("Phòng Hành chính"), QStringLiteral("Phòng Tổ chức"), QString());
+    const WriteResult r = replaceValue(w, 1, QStringLiteral("Phòng Hành chính"), QStringLiteral("Phòng Tổ chức"), QString());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, QStringLiteral("Gặp lỗi khi đang thay thế nội dung tham khảo!"));
     EXPECT_EQ(dump(), before);
@@ -237,7 +237,7 @@ TEST_F(Replace, AccountCodeReachesThePostingSummary)
     db::Session& s = db::Session::instance();
     ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.tonghopchitietct (idct, matkno, matkco) VALUES "
                                       "(1, '1111', '11111'), (1, '3311', ' 1111 ')")));
-    ASSERT_TRUE(thayTheNoiDung(w, 6, QStringLiteral("1111"), QStringLiteral("1112"), QString()).ok);
+    ASSERT_TRUE(replaceValue(w, 6, QStringLiteral("1111"), QStringLiteral("1112"), QString()).ok);
     EXPECT_EQ(column(QStringLiteral("SELECT matkno || '/' || matkco FROM finance.tonghopchitietct ORDER BY id")),
               (QStringList{"1112/11111", "3311/1112"}));
 }
@@ -260,8 +260,8 @@ TEST_F(Replace, MovedAssetsAreRenumberedInEveryRecord)
                          "(3, 1, '211', '466', '1010101-0002', 'Ghi tăng TS', 0), "
                          "(4, 1, '152', '331', '1010101-0001', '', 0)")})
         ASSERT_TRUE(s.exec(sql)) << sql.toStdString();
-    const KetQuaThayThe r =
-        thayTheNoiDung(w, 13, QStringLiteral("1010101-Nhà làm việc"), QStringLiteral("1010102-Nhà kho"), QString());
+    const WriteResult r =
+        replaceValue(w, 13, QStringLiteral("1010101-Nhà làm việc"), QStringLiteral("1010102-Nhà kho"), QString());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(column(QStringLiteral("SELECT t.TenTS || '|' || h.maloaits || '|' || h.tenloaits || '|' || h.sohieuts "
                                     "FROM assets.haomontscd h JOIN assets.tscd t ON t.ID = h.idtscd ORDER BY t.ID")),

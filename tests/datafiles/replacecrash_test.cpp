@@ -43,8 +43,8 @@ TEST(ReplaceCrashChild, OneReplacement)
     ASSERT_TRUE(attachThree(db::Session::instance(), QString::fromLocal8Bit(dir), &w));
     std::printf("ready\n");
     std::fflush(stdout);
-    const datafiles::KetQuaThayThe r =
-        datafiles::thayTheNoiDung(w, 1, QStringLiteral("Phòng Hành chính"), QStringLiteral("Phòng Tổ chức"), QString());
+    const WriteResult r =
+        datafiles::replaceValue(w, 1, QStringLiteral("Phòng Hành chính"), QStringLiteral("Phòng Tổ chức"), QString());
     std::printf(r.ok ? "done\n" : "failed\n");
     std::fflush(stdout);
     for (;;)

@@ -10,12 +10,12 @@ class LockDateWriter : public Fixture {};
 
 TEST_F(LockDateWriter, FirstRowTakesTheDateAndAnEmptyTableGetsOne)
 {
-    QString error;
     ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.khoa")));
-    ASSERT_TRUE(lockbooks::GhiNgayKhoaSo(ctx(), QStringLiteral("31/03/2015"), &error)) << error.toStdString();
+    const WriteResult locked = lockbooks::writeLockDate(ctx(), QStringLiteral("31/03/2015"));
+    ASSERT_TRUE(locked.ok) << locked.message.toStdString();
     EXPECT_EQ(number("SELECT count(*) FROM finance.khoa"), 1);
     insert(db::schema::Finance, QStringLiteral("khoa"), {{"khoa", "second"}});
-    ASSERT_TRUE(lockbooks::GhiNgayKhoaSo(ctx(), QStringLiteral(" "), &error));
+    ASSERT_TRUE(lockbooks::writeLockDate(ctx(), QStringLiteral(" ")).ok);
     EXPECT_EQ(text("SELECT group_concat(khoa, '|') FROM (SELECT khoa FROM finance.khoa ORDER BY rowid)"),
               QStringLiteral(" |second"));
 }
@@ -24,9 +24,9 @@ TEST_F(LockDateWriter, ClosedFileIsRefusedWithAMessage)
 {
     WriteContext c = ctx();
     c.finance = db::Database();
-    QString error;
-    EXPECT_FALSE(lockbooks::GhiNgayKhoaSo(c, QStringLiteral("31/03/2015"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const WriteResult r = lockbooks::writeLockDate(c, QStringLiteral("31/03/2015"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.message.isEmpty());
 }
 
 } // namespace

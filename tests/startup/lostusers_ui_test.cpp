@@ -22,6 +22,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
+#include "support/writeresults.h"
+
+using testsupport::written;
+using testsupport::done;
 
 namespace {
 
@@ -66,7 +70,7 @@ protected:
         row.columns = {QStringLiteral("hoten"), QStringLiteral("tentrenmang"), QStringLiteral("matkhau"), QStringLiteral("quyenhan")};
         row.values = {name, name.left(2), password::hash(pass), QStringLiteral("Q-Ks-Ts-Ns")};
         QString error;
-        const qint64 id = catalogwrite::saveRow(fromSharedState(), row, &error);
+        const qint64 id = written(catalogwrite::saveRow(fromSharedState(), row), &error);
         EXPECT_GT(id, 0) << error.toStdString();
         return id;
     }
@@ -188,9 +192,9 @@ TEST_F(LostUsers, FreshInstallAndListEmptiedOnPurposeLetAnyoneIn)
     const qint64 b = addUser(QStringLiteral("Trần Thị Bình"), QStringLiteral("hai"));
     EXPECT_TRUE(users::markStands(fromSharedState()));
     QString error;
-    ASSERT_TRUE(catalogwrite::deleteRow(fromSharedState(), catalogwrite::File::Reference, QStringLiteral("nguoidung"), a, &error));
+    ASSERT_TRUE(done(catalogwrite::deleteRow(fromSharedState(), catalogwrite::File::Reference, QStringLiteral("nguoidung"), a), &error));
     EXPECT_TRUE(users::markStands(fromSharedState()));
-    ASSERT_TRUE(catalogwrite::deleteRow(fromSharedState(), catalogwrite::File::Reference, QStringLiteral("nguoidung"), b, &error));
+    ASSERT_TRUE(done(catalogwrite::deleteRow(fromSharedState(), catalogwrite::File::Reference, QStringLiteral("nguoidung"), b), &error));
     EXPECT_FALSE(users::markStands(fromSharedState()));
     restart();
     EXPECT_EQ(logins(QStringLiteral("Ai đó"), QStringLiteral("x")), (QStringList{rights::allRights(), rights::allRights()}));

@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include "support/writeresults.h"
+
+using testsupport::written;
 
 namespace {
 
@@ -57,7 +60,7 @@ int renameLoop(const QStringList& args)
         v.loaidoituong = QStringLiteral("Khách hàng");
         const counterparties::Rename carry{current, QStringLiteral("Phòng A")};
         QString error;
-        if (counterparties::save(ctx, id, v, &carry, &error) != id) {
+        if (written(counterparties::save(ctx, id, v, &carry), &error) != id) {
             std::cout << "error " << error.toStdString() << std::endl;
             return 5;
         }

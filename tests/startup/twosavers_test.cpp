@@ -23,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include "support/writeresults.h"
+
+using testsupport::written;
 
 namespace {
 
@@ -103,7 +106,7 @@ int renameLoop(const QStringList& a)
         v.tenphongban = QStringLiteral("Phòng A");
         const counterparties::Rename carry{current, QStringLiteral("Phòng A")};
         QString error;
-        if (counterparties::save(ctx, id, v, &carry, &error) == id) {
+        if (written(counterparties::save(ctx, id, v, &carry), &error) == id) {
             current = v.tendoituong;
             ++saved;
         } else {

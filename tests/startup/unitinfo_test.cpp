@@ -17,8 +17,8 @@ TEST_F(UnitInfoWriter, RowAndPreparerWrittenTogetherOrNotAtAll)
     v.fields = {{QStringLiteral("Tendonvi"), QStringLiteral("Công đoàn xã Tân Phú")}, {QStringLiteral("InphieuUNC"), true}};
     v.hasPreparer = true;
     v.preparer = QStringLiteral("Lê Thị Hoa");
-    QString error;
-    ASSERT_TRUE(unitinfo::save(ctx(), v, &error)) << error.toStdString();
+    const WriteResult saved = unitinfo::save(ctx(), v);
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
     EXPECT_EQ(text("SELECT Tendonvi FROM reference.thongtinchung"), QStringLiteral("Công đoàn xã Tân Phú"));
     EXPECT_TRUE(s.scalar(QStringLiteral("SELECT InphieuUNC FROM reference.thongtinchung")).toBool());
     EXPECT_EQ(text("SELECT nguoilapphieu FROM local.thongtinchung"), QStringLiteral("Lê Thị Hoa"));
@@ -28,8 +28,9 @@ TEST_F(UnitInfoWriter, RowAndPreparerWrittenTogetherOrNotAtAll)
     // A column the file lacks refuses the whole write, the preparer included.
     v.fields = {{QStringLiteral("Tendonvi"), QStringLiteral("Khác")}, {QStringLiteral("khongco"), 1}};
     v.preparer = QStringLiteral("Người khác");
-    EXPECT_FALSE(unitinfo::save(ctx(), v, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const WriteResult refused = unitinfo::save(ctx(), v);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.message.isEmpty());
     EXPECT_EQ(text("SELECT Tendonvi FROM reference.thongtinchung"), QStringLiteral("Công đoàn xã Tân Phú"));
     EXPECT_EQ(text("SELECT nguoilapphieu FROM local.thongtinchung"), QStringLiteral("Lê Thị Hoa"));
 }
@@ -37,8 +38,8 @@ TEST_F(UnitInfoWriter, RowAndPreparerWrittenTogetherOrNotAtAll)
 TEST_F(UnitInfoWriter, AnEmptyTableGetsItsRowOnce)
 {
     ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM reference.thongtinchung")));
-    ASSERT_TRUE(unitinfo::ensureRow(ctx()));
-    ASSERT_TRUE(unitinfo::ensureRow(ctx()));
+    ASSERT_TRUE(unitinfo::ensureRow(ctx()).ok);
+    ASSERT_TRUE(unitinfo::ensureRow(ctx()).ok);
     EXPECT_EQ(number("SELECT count(*) FROM reference.thongtinchung"), 1);
     EXPECT_EQ(text("SELECT Tendonvi FROM reference.thongtinchung"), QStringLiteral(" "));
 }

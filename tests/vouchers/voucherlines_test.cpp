@@ -2,6 +2,7 @@
 // committed cell, the derived amounts, the texts shown, and the writers that
 // move, copy and take in scratch lines.
 #include "catalogs/catalogs_fixture.h"
+#include "core/writeresult.h"
 #include "core/writecontext.h"
 #include "vouchers/voucherlines.h"
 #include "vouchers/voucherwriter.h"
@@ -310,7 +311,7 @@ TEST_F(VoucherLineWriters, PaymentOrderLinesAreReservedAndFreedByTheirEntryOnly)
     EXPECT_EQ(number(QStringLiteral("SELECT count(DISTINCT chitietctid) FROM work.chitietcttemp")), 3);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2'")), 3);
 
-    ASSERT_TRUE(vouchers::releasePaymentLines(ctx, reserved));
+    ASSERT_TRUE(vouchers::releasePaymentLines(ctx, reserved).ok);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh = '2'")), 1);
     EXPECT_EQ(number(QStringLiteral("SELECT id FROM finance.chitietUNC WHERE donvitinh = '2'")), other);
 

@@ -1,6 +1,7 @@
 // Asset and stock postings of voucher lines, through the save, an edit and a
 // delete.
 #include "vouchers/voucherwriter_fixture.h"
+#include "core/writeresult.h"
 
 #include <sqlite3.h>
 
@@ -284,7 +285,7 @@ TEST_F(VoucherPostingsTest, DeleteTakesWhatTheVoucherPosted)
                              "Có chắc chắn muốn xoá chứng từ này không ?"));
 
     const int stamp0 = stampCount();
-    EXPECT_EQ(deleteVoucher(ctx, mid.id, QStringLiteral("Phiếu nhập kho")), QString());
+    EXPECT_EQ(messageOf(deleteVoucher(ctx, mid.id, QStringLiteral("Phiếu nhập kho"))), QString());
     EXPECT_EQ(count("finance.vattuHH", "idct = ?", {mid.id}), 0);
     EXPECT_EQ(one("SELECT soluongton FROM finance.vattuHH WHERE idct = ?", {after.id}).toDouble(), 3000.0);
     EXPECT_EQ(one("SELECT soluongton FROM finance.tonghopvattuHH").toDouble(), 3000.0);
@@ -307,7 +308,7 @@ TEST_F(VoucherPostingsTest, DeletingADecreaseDropsItsMovementAndRecomputes)
                                                {"IDTSCD", 900005}})}),
                                 at(9, 0, 1));
     EXPECT_EQ(one("SELECT Nguyengia FROM assets.TSCD").toDouble(), 60000000000.0);
-    EXPECT_EQ(deleteVoucher(ctx, dec.id, QStringLiteral("Phiếu kế toán")), QString());
+    EXPECT_EQ(messageOf(deleteVoucher(ctx, dec.id, QStringLiteral("Phiếu kế toán"))), QString());
     EXPECT_EQ(count("assets.ChitietNGHM", "IDTSCD = ?", {asset}), 1);
     EXPECT_EQ(one("SELECT Nguyengia FROM assets.TSCD").toDouble(), 100000000000.0);
 }

@@ -1,6 +1,7 @@
 // Writing, editing and deleting vouchers on real files, with the posting
 // summary, payment orders and closing marks.
 #include "vouchers/voucherwriter_fixture.h"
+#include "core/writeresult.h"
 #include "vouchers/vouchersummary.h"
 
 using namespace vouchers;
@@ -134,11 +135,11 @@ TEST_F(VoucherWriterTest, RefusalsWriteNothing)
     edit.edit = true;
     r = saveVoucher(ctx, v, edit);
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("Chỉ được nhập ngày chứng từ")));
-    EXPECT_TRUE(deleteVoucher(ctx, v.header.number("id"), QStringLiteral("Phiếu thu")).startsWith(QStringLiteral("Chỉ được")));
+    EXPECT_TRUE(messageOf(deleteVoucher(ctx, v.header.number("id"), QStringLiteral("Phiếu thu"))).startsWith(QStringLiteral("Chỉ được")));
     ctx.lockDate = QStringLiteral(" ");
     ctx.rights = QStringLiteral("QKx");
     EXPECT_EQ(saveVoucher(ctx, v, edit).message, QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"));
-    EXPECT_EQ(deleteVoucher(ctx, v.header.number("id"), QStringLiteral("Phiếu thu")),
+    EXPECT_EQ(messageOf(deleteVoucher(ctx, v.header.number("id"), QStringLiteral("Phiếu thu"))),
               QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"));
     EXPECT_EQ(count("finance.chungtu"), 1);
     EXPECT_EQ(one("SELECT ngayctchuan FROM finance.chungtu").toString(), QStringLiteral("20150305"));
@@ -174,7 +175,7 @@ TEST_F(VoucherWriterTest, PaymentOrderLinesTakenOrFreedOnlyForThisEntry)
     save(makeVoucher(QStringLiteral("Phiếu chi"), QStringLiteral("PC 1"), QStringLiteral("05/03/2015"), {line("3311", "1121", "1")}), o);
     EXPECT_EQ(one("SELECT donvitinh || '/' || tenvtts FROM finance.chitietUNC WHERE id = ?", {mine}).toString(), QStringLiteral("1/"));
     EXPECT_EQ(one("SELECT donvitinh FROM finance.chitietUNC WHERE id = ?", {other}).toString(), QStringLiteral("2"));
-    EXPECT_TRUE(releasePaymentLines(ctx, {freed}));
+    EXPECT_TRUE(releasePaymentLines(ctx, {freed}).ok);
     EXPECT_EQ(one("SELECT donvitinh FROM finance.chitietUNC WHERE id = ?", {freed}).toString(), QString());
     EXPECT_EQ(one("SELECT donvitinh FROM finance.chitietUNC WHERE id = ?", {other}).toString(), QStringLiteral("2"));
 }
@@ -196,13 +197,13 @@ TEST_F(VoucherWriterTest, ReleasingReservedPaymentLinesIsAllOrNothing)
     ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER finance.no_free BEFORE UPDATE ON chitietUNC WHEN old.id = %1 "
                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                            .arg(b)));
-    EXPECT_FALSE(releasePaymentLines(ctx, {a, b}));
+    EXPECT_FALSE(releasePaymentLines(ctx, {a, b}).ok);
     EXPECT_EQ(marks(), (QStringList{"2/x", "2/x", "1/x"}));
     ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER finance.no_free")));
     // A line a saved voucher took is never freed by a cancel.
-    EXPECT_TRUE(releasePaymentLines(ctx, {a, b, taken}));
+    EXPECT_TRUE(releasePaymentLines(ctx, {a, b, taken}).ok);
     EXPECT_EQ(marks(), (QStringList{"/", "/", "1/x"}));
-    EXPECT_TRUE(releasePaymentLines(ctx, {}));
+    EXPECT_TRUE(releasePaymentLines(ctx, {}).ok);
 }
 
 TEST_F(VoucherWriterTest, EditScratchLinesAreTheStoredLinesInOrderWithDefaultsStoredBack)
@@ -226,14 +227,14 @@ TEST_F(VoucherWriterTest, SummaryEditAndRebuildReplaceRows)
                                       {line("4611", "6612", "5.000", "A"), line("4611", "6611", "1.000", "B")}));
     QList<Row> rows = readRows(s, "SELECT * FROM finance.tonghopchitietct WHERE idct = ? ORDER BY chitietctid", {r.id});
     rows[0].set("diengiai", QStringLiteral("Sửa"));
-    EXPECT_EQ(saveSummaryEdit(ctx, r.id, QStringLiteral("Chứng từ kết chuyển"), rows), QString());
+    EXPECT_EQ(messageOf(saveSummaryEdit(ctx, r.id, QStringLiteral("Chứng từ kết chuyển"), rows)), QString());
     EXPECT_EQ(count("finance.tonghopchitietct", "idct = ?", {r.id}), 2);
     EXPECT_EQ(count("finance.tonghopchitietct", "diengiai = 'Sửa'"), 1);
-    EXPECT_EQ(rebuildSummary(ctx, r.id), QString());
+    EXPECT_EQ(messageOf(rebuildSummary(ctx, r.id)), QString());
     EXPECT_EQ(count("finance.tonghopchitietct", "idct = ?", {r.id}), 2);
     EXPECT_EQ(count("finance.tonghopchitietct", "idct = ? AND IDnganhangno = 9999", {r.id}), 2);
     ctx.lockDate = QStringLiteral("31/12/2015");
-    EXPECT_FALSE(saveSummaryEdit(ctx, r.id, QStringLiteral("Chứng từ kết chuyển"), rows).isEmpty());
+    EXPECT_FALSE(messageOf(saveSummaryEdit(ctx, r.id, QStringLiteral("Chứng từ kết chuyển"), rows)).isEmpty());
 }
 
 TEST_F(VoucherWriterTest, WorkTableSummaryForTheWindow)
@@ -255,8 +256,8 @@ TEST_F(VoucherWriterTest, DeleteRemovesLinesSummaryHeaderAndStamps)
     const SaveResult u = save(makeVoucher(QStringLiteral("Lập phiếu UNC"), QStringLiteral("UNC 1"), QStringLiteral("05/03/2015"),
                                       {line("3311", "1121", "100", "A")}));
     const int stamp0 = stampCount();
-    EXPECT_EQ(deleteVoucher(ctx, r.id, QStringLiteral("Phiếu chi")), QString());
-    EXPECT_EQ(deleteVoucher(ctx, u.id, QStringLiteral("Lập phiếu UNC")), QString());
+    EXPECT_EQ(messageOf(deleteVoucher(ctx, r.id, QStringLiteral("Phiếu chi"))), QString());
+    EXPECT_EQ(messageOf(deleteVoucher(ctx, u.id, QStringLiteral("Lập phiếu UNC"))), QString());
     EXPECT_EQ(count("finance.chungtu") + count("finance.chitietct") + count("finance.tonghopchitietct") + count("finance.UNC") +
                   count("finance.chitietUNC"),
               0);
