@@ -148,7 +148,9 @@ bool assetsYear(int lines)
             QString why;
             WriteContext ctx = fromSharedState();
             ctx.rights = QStringLiteral("Ks"); // the rebuild asks the materials right
-            const bool ok = materials::TinhLaiBangVatTu(ctx, &why) && addAssets();
+            const materials::RebuildResult rebuilt = materials::TinhLaiBangVatTu(ctx);
+            why = rebuilt.reason;
+            const bool ok = rebuilt.ok && addAssets();
             if (!ok)
                 qWarning("assets year: %s %s", qPrintable(why), qPrintable(db::Session::instance().lastError()));
             return ok;

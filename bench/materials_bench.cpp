@@ -46,7 +46,13 @@ void BM_StockLedgerPairedWithBareSql(benchmark::State& st)
                        " ORDER BY c.ngayctchuan, l.idct, l.chitietctid");
     QString why;
     benchbase::runPairs(
-        st, [&] { return materials::TinhLaiBangVatTu(ctx, &why); },
+        st,
+        [&] {
+            const materials::RebuildResult r = materials::TinhLaiBangVatTu(ctx);
+            if (!r.ok)
+                why = r.reason;
+            return r.ok;
+        },
         [&] {
             db::Transaction tx(s);
             const bool ok =
@@ -78,7 +84,7 @@ void BM_StockLedgerPairedWithBareSql(benchmark::State& st)
     if (!why.isEmpty())
         qWarning("%s", qPrintable(why));
     // What the program's rebuild leaves, read after its last run of the pairs.
-    materials::TinhLaiBangVatTu(ctx, &why);
+    materials::TinhLaiBangVatTu(ctx);
     st.counters["ledger rows"] = s.scalar(QStringLiteral("SELECT count(*) FROM finance.vattuHH")).toDouble();
     st.counters["stock lines"] =
         s.scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh"

@@ -226,8 +226,9 @@ KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuy
 {
     KetQuaKetChuyenS84 out;
     db::Session& s = ctx.db();
-    // The checks and the write see the same vouchers.
-    db::Transaction tx(s);
+    // The checks and the write see the same vouchers. Only the finance file
+    // is written: another machine's write of another file is not waited for.
+    db::Transaction tx(s, {ctx.finance.schemaName()});
     if (!tx.ok()) {
         out.error = s.lastError();
         return out;

@@ -706,11 +706,10 @@ void frmvattu::cmdUpdate_Click()
         return;
     }
     shell::waitCursor(true);
-    QString why;
-    const bool ok = materials::saveOpeningStock(ctx, &why);
+    const WriteResult saved = materials::saveOpeningStock(ctx);
     shell::waitCursor(false);
-    if (!ok) {
-        HienThongBao(why, QStringLiteral("ok"));
+    if (!saved.ok) {
+        HienThongBao(saved.message, QStringLiteral("ok"));
         DBGridtonghoptvthh->setFocus();
         return;
     }
@@ -726,14 +725,14 @@ void frmvattu::cmdUpdate_Click()
 void frmvattu::cmdtinhlaibangvattu_Click()
 {
     shell::waitCursor(true);
-    QString why, shown;
-    const bool ok = materials::TinhLaiBangVatTu(fromSharedState(), &why, &shown);
+    const materials::RebuildResult rebuilt = materials::TinhLaiBangVatTu(fromSharedState());
+    const bool ok = rebuilt.ok;
     // The view's own summary follows the rebuilt ledger.
     QString viewWhy;
     const bool viewBuilt = !ok || materials::buildOwnSummary(fromSharedState(), &viewWhy);
     shell::waitCursor(false);
     if (!ok) {
-        HienThongBao(shown, QStringLiteral("ok"));
+        HienThongBao(rebuilt.message, QStringLiteral("ok"));
         return;
     }
     HienThongBao(viewBuilt ? QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá.") : viewWhy,

@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "core/stock.h"
 #include "core/worktransaction.h"
+#include "core/writer.h"
 #include "materials/stockpostings.h"
 
 namespace materials {
@@ -23,14 +24,14 @@ bool fail(db::Session& s, QString* error)
     return false;
 }
 
-// A failure the user is told of: the engine's words go to the log, the
-// message is the save's own (the busy message when another machine kept the
-// files too long).
+// A failure of the scratch copy the user is told of: the engine's words go
+// to the log, the message is the save's own (the busy message when another
+// machine kept the files too long).
 bool failShown(const WriteContext& ctx, const char* where, QString* error)
 {
-    const QString shown =
-        writeFailure(ctx, QStringLiteral("Vật tư (") + QLatin1String(where) + u')',
-                    QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
+    const QString shown = writeFailure(ctx, QString::fromUtf8(kOpeningStockWriter.name) + QStringLiteral(" (") +
+                                                QLatin1String(where) + u')',
+                                       saveFailedMessage());
     if (error)
         *error = shown;
     return false;
@@ -88,34 +89,38 @@ bool rebuildLedger(const WriteContext& ctx, QString* error)
     return true;
 }
 
-bool TinhLaiBangVatTu(const WriteContext& ctx, QString* error, QString* shown)
+QString saveFailedMessage()
+{
+    return QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
+}
+
+QString rebuildFailedMessage()
+{
+    return QStringLiteral("Gặp lỗi khi đang tính lại số liệu xuất nhập vật tư, hàng hoá!");
+}
+
+RebuildResult TinhLaiBangVatTu(const WriteContext& ctx)
 {
     // The stock view offers the rebuild to every user who may look at it; it
     // writes the shared ledger, so the materials right is asked here.
-    if (const QString refused = ctx.refusal(QStringLiteral("k")); !refused.isEmpty()) {
-        if (error)
-            *error = refused;
-        if (shown)
-            *shown = refused;
-        return false;
+    Write<RebuildResult> w(ctx, kLedgerWriter);
+    if (w.refused()) {
+        w.result.reason = w.result.message;
+        return w.result;
     }
-    db::Session& s = ctx.db();
-    const auto failed = [&](bool reasonGiven) {
-        if (!reasonGiven)
-            fail(s, error);
-        if (shown)
-            *shown = writeFailure(ctx, QStringLiteral("TinhLaiBangVatTu"),
-                                  QStringLiteral("Gặp lỗi khi đang tính lại số liệu xuất nhập vật tư, hàng hoá!"));
-        return false;
-    };
-    db::Transaction tx(s);
-    if (!tx.ok())
-        return failed(false);
-    if (!rebuildLedger(ctx, error))
-        return failed(true);
-    if (!tx.commit())
-        return failed(false);
-    return true;
+    if (!w.begin({ctx.finance})) {
+        w.result.reason = ctx.db().lastError();
+        return w.fail(QString());
+    }
+    QString why;
+    if (!rebuildLedger(ctx, &why)) {
+        w.result.reason = why;
+        return w.fail(QString());
+    }
+    RebuildResult done = w.commit();
+    if (!done.ok)
+        done.reason = ctx.db().lastError();
+    return done;
 }
 
 bool hasScratch(const WriteContext& ctx)
@@ -195,39 +200,37 @@ QString missingItems(const WriteContext& ctx)
     return out;
 }
 
-bool saveOpeningStock(const WriteContext& ctx, QString* error)
+WriteResult saveOpeningStock(const WriteContext& ctx)
 {
     db::Session& s = ctx.db();
     // The opener asks for the accounting entry right; the save does not rely on it.
-    if (const QString refused = ctx.refusal(QStringLiteral("k")); !refused.isEmpty()) {
-        if (error)
-            *error = refused;
-        return false;
-    }
+    Write<> w(ctx, kOpeningStockWriter);
+    if (w.refused())
+        return w.result;
     if (!hasScratch(ctx)) {
         s.setError(QStringLiteral("Không có bảng ") + kScratchTable);
-        return failShown(ctx, "ghi tồn đầu năm", error);
+        return w.fail(QStringLiteral("ghi tồn đầu năm"));
     }
-    db::Transaction tx(s);
-    if (!tx.ok())
-        return failShown(ctx, "bắt đầu", error);
+    // The scratch copy is dropped in the work database.
+    if (!w.begin({ctx.finance, ctx.work}))
+        return w.fail(QStringLiteral("bắt đầu"));
     const QString opening = ctx.finance.qualify(QStringLiteral("vattuHHdaunam"));
     const QString cols = openingColumns(ctx);
     // The rows keep the copy's order (and ids), so the table's order stays
     // the order in which they were typed.
     if (!s.exec(QStringLiteral("DELETE FROM ") + opening) ||
         !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY id").arg(opening, cols, scratch(ctx))))
-        return failShown(ctx, "ghi tồn đầu năm", error);
+        return w.fail(QStringLiteral("ghi tồn đầu năm"));
     const db::Recordset rs = db::Recordset::snapshot(
         s, QStringLiteral("SELECT id, strdongia, strsoluongton, strsotienvndton FROM ") + opening);
     if (!rs.ok())
-        return failShown(ctx, "đọc tồn đầu năm", error);
+        return w.fail(QStringLiteral("đọc tồn đầu năm"));
     const QString set =
         QStringLiteral("UPDATE %1 SET dongia = ?, soluongton = ?, sotienvndton = ? WHERE id = ?").arg(opening);
     for (int r = 0; r < rs.recordCount(); ++r) {
         const auto so = [&](int c) { return DocSo(rs.valueAt(r, c).toString(), 1000); };
         if (!s.exec(set, {so(1), so(2), so(3), rs.valueAt(r, 0)}))
-            return failShown(ctx, "ghi số tồn", error);
+            return w.fail(QStringLiteral("ghi số tồn"));
     }
     QString why;
     if (!rebuildLedger(ctx, &why)) {
@@ -235,15 +238,11 @@ bool saveOpeningStock(const WriteContext& ctx, QString* error)
         // disk or a missing permission is told as it is.
         if (!s.lastErrorBusy())
             s.setError(why, s.lastErrorCode());
-        return failShown(ctx, "tính lại bảng vật tư", error);
+        return w.fail(QStringLiteral("tính lại bảng vật tư"));
     }
-    bool due = false;
-    GhiLanCapNhat(ctx.finance, QStringLiteral("khoa"), due, false);
     if (!s.exec(QStringLiteral("DROP TABLE ") + scratch(ctx)))
-        return failShown(ctx, "xoá bảng tạm", error);
-    if (!tx.commit())
-        return failShown(ctx, "kết thúc", error);
-    return true;
+        return w.fail(QStringLiteral("xoá bảng tạm"));
+    return w.commit({ctx.finance});
 }
 
 namespace {

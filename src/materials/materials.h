@@ -9,10 +9,18 @@
 // views and filter lists, with the typed values bound.
 #include "platform/db/session.h"
 #include "core/writecontext.h"
+#include "core/writeresult.h"
 
 #include <QtCore/QString>
 
 namespace materials {
+
+// The wording of a failed save of the opening stock, and of a failed rebuild.
+QString saveFailedMessage();
+QString rebuildFailedMessage();
+// Both writes take the accounting right.
+inline constexpr WriterDecl kOpeningStockWriter{"Vật tư", WriteRight::Accounting, &saveFailedMessage};
+inline constexpr WriterDecl kLedgerWriter{"TinhLaiBangVatTu", WriteRight::Accounting, &rebuildFailedMessage};
 
 // Description of the ledger's opening rows.
 inline const QString kTonDauNam = QStringLiteral("Tồn đầu năm");
@@ -26,12 +34,15 @@ inline const QString kScratchTable = QStringLiteral("vattuHHdaunamtemp");
 // running stock of every stock line, then the year's summary (0101 to 1231).
 // Runs inside the caller's transaction; false with the reason on failure.
 bool rebuildLedger(const WriteContext& ctx, QString* error = nullptr);
-// The rebuild as one transaction of its own: all of it or nothing. Refuses
-// rights without "Ks" (the stock view offers it to view-only users too). On
-// failure `error` holds the reason (the rights message when refused) and
-// `shown` the message to show: the rights message, the cause of a failed
-// write when it is one to act on, else the rebuild's own.
-bool TinhLaiBangVatTu(const WriteContext& ctx, QString* error = nullptr, QString* shown = nullptr);
+// The rebuild as one transaction of its own over the finance file: all of
+// it or nothing. Refuses rights without "Ks" (the stock view offers it to
+// view-only users too). On failure `message` is the one to show (the rights
+// message, the cause of a failed write when it is one to act on, else the
+// rebuild's own) and `reason` the rebuild's own words.
+struct RebuildResult : WriteResult {
+    QString reason;
+};
+RebuildResult TinhLaiBangVatTu(const WriteContext& ctx);
 
 // --- opening stock ---
 
@@ -54,11 +65,11 @@ QString missingItems(const WriteContext& ctx);
 
 // The save: the stored opening stock replaced by the scratch rows (numbers
 // read from their texts), the ledger and summary rebuilt, the finance file
-// stamped, the scratch copy dropped, in one transaction. Refuses rights
-// without "Ks". On failure nothing is written, the scratch copy stays and
-// `error` holds the message to show (the rights message, the busy message
-// or the save's own; the reason goes to the log).
-bool saveOpeningStock(const WriteContext& ctx, QString* error = nullptr);
+// stamped, the scratch copy dropped, in one transaction over the finance and
+// work files. Refuses rights without "Ks". On failure nothing is written, the
+// scratch copy stays and `message` is the one to show (the rights message,
+// the busy message or the save's own; the reason goes to the log).
+WriteResult saveOpeningStock(const WriteContext& ctx);
 
 // --- views of the window ---
 

@@ -210,7 +210,9 @@ bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QLi
     db::Session& s = ctx.db();
     const db::Database next(&s, nextSchema);
     const QString balances = next.qualify(QStringLiteral("sodudaunam"));
-    db::Transaction tx(s);
+    // The next year's balances and the account summaries of the work
+    // database: another machine's write of this year's files is not waited for.
+    db::Transaction tx(s, {nextSchema, ctx.work.schemaName()});
     if (!tx.ok())
         return fail(s, error);
 
@@ -308,7 +310,8 @@ bool carryStock(const WriteContext& ctx, const QString& nextSchema, QString* err
     const QString stock = next.qualify(QStringLiteral("vattuHHdaunam"));
     const QString cols = QStringLiteral("matk, tenkho, tenvtts, masovtts, donvitinh, dongia, strdongia, soluongton,"
                                         " strsoluongton, sotienvndton, strsotienvndton");
-    db::Transaction tx(s);
+    // The next year's opening stock and this year's stock summary.
+    db::Transaction tx(s, {nextSchema, ctx.finance.schemaName()});
     if (!tx.ok())
         return fail(s, error);
     // The closing stock of the whole year, whatever period was summed last.

@@ -2,8 +2,10 @@
 // Carrying the year's closing balances, or its closing stock, into the next
 // year's finance file, where they become its opening balances (`sodudaunam`)
 // or opening stock (`vattuHHdaunam`). Every question is asked before the first
-// write, and the whole carry is one transaction over both years' files and
-// the work database: it completes or changes nothing.
+// write, and the whole carry is one transaction over the files it writes
+// (the next year's file, with the work database's account summaries or this
+// year's stock summary): it completes or changes nothing, and never waits
+// for another machine's write of a file it does not touch.
 #include "core/writefailure.h"
 
 #include <QtCore/QList>

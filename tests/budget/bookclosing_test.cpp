@@ -6,6 +6,7 @@
 #include "budget/bookclosing.h"
 #include "budget/budgetlines_fixture.h"
 #include "core/numbers.h"
+#include "support/sharedfiles.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace budget;
@@ -324,6 +325,38 @@ TEST_F(BookClosingFiles, AFailedWriteKeepsTheOldVouchers)
     EXPECT_TRUE(k.refusal.isEmpty());
     EXPECT_FALSE(k.error.isEmpty());
     EXPECT_EQ(all(), before);
+}
+
+// Another machine's write of the reference file: the closing, which writes
+// only the finance file, goes through without waiting; with the finance file
+// held it waits once and writes nothing.
+TEST_F(BookClosingFiles, WaitsOnlyForTheFinanceFile)
+{
+    const qint64 id = book(kS84, u"Cả năm"_s, {row(u"A"_s, u"a"_s, 10, 4)});
+    testsupport::ShortWriteWait wait(s);
+    const struct {
+        const char* held;
+        bool done;
+        int waits;
+    } cases[] = {
+        {"HT2015.MDB", true, 0},
+        {"TCCD2015.MDB", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        const QStringList before = all();
+        testsupport::OtherMachineWrite other;
+        ASSERT_TRUE(other.hold(pf.data() + u'/' + QLatin1String(c.held)));
+        wait.waits = 0;
+        const KetQuaKetChuyenS84 k = LapChungTuKetChuyenS84(ctx(), in(id));
+        other.release();
+        EXPECT_EQ(k.ok, c.done) << k.error.toStdString() << k.refusal.toStdString();
+        EXPECT_EQ(wait.waits, c.waits);
+        if (!c.done) {
+            EXPECT_EQ(all(), before);
+        }
+        EXPECT_FALSE(s.inTransaction());
+    }
 }
 
 } // namespace

@@ -93,10 +93,7 @@ TEST_F(BusyWriters, EachSaveWaitsOnceAndSaysTheFilesAreBusy)
         {"depreciation table", "VTTS.MDB",
          [&] { return assets::saveDepreciation(ctx, QStringLiteral("2014"), false, false).message; }},
         {"opening stock", "TCCD2015.MDB",
-         [&] {
-             QString message;
-             return materials::saveOpeningStock(ctx, &message) ? QString() : message;
-         }},
+         [&] { return materials::saveOpeningStock(ctx).message; }},
         {"replace", "HT2015.MDB",
          [&] {
              return datafiles::replaceValue(ctx, 1, QStringLiteral("Phòng A"), QStringLiteral("Phòng B"), QString()).message;
@@ -294,6 +291,15 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
          },
          [&] { return accounts::save(ctx, account, nullptr); }},
         {"wear rates", "A", nothing, [&] { return accounts::applyWearRates(ctx); }},
+        {"opening stock", "F",
+         [&] {
+             ASSERT_TRUE(materials::makeScratch(ctx));
+             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh,"
+                                               " matk, strdongia, strsoluongton, strsotienvndton) VALUES"
+                                               " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
+         },
+         [&] { return materials::saveOpeningStock(ctx); }},
+        {"materials ledger rebuilt", "F", nothing, [&] { return WriteResult(materials::TinhLaiBangVatTu(ctx)); }},
         {"closing vouchers", "F", nothing,
          [&] { return WriteResult(budget::ThayChungTuKetChuyen(ctx, writerstest::yearClosing())); }},
         {"budget save", "F", nothing,

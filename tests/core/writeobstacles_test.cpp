@@ -165,15 +165,9 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
                                                " matk, strdongia, strsoluongton, strsotienvndton) VALUES"
                                                " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
          },
-         [&] {
-             QString message;
-             return materials::saveOpeningStock(ctx, &message) ? QString() : message;
-         }},
+         [&] { return messageOf(materials::saveOpeningStock(ctx)); }},
         {"materials ledger rebuilt", db::schema::Finance, QString(), [] {},
-         [&] {
-             QString why, shown;
-             return materials::TinhLaiBangVatTu(ctx, &why, &shown) ? QString() : shown;
-         }},
+         [&] { return messageOf(materials::TinhLaiBangVatTu(ctx)); }},
     };
     for (const Writer& w : writers) {
         for (Cause c : {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder}) {

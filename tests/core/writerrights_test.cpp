@@ -191,16 +191,6 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
     account.table = QStringLiteral("taikhoan");
     account.columns = QStringList{QStringLiteral("tentaikhoan"), QStringLiteral("mataikhoan")};
     account.values = QVariantList{QStringLiteral("Tiền khác"), QStringLiteral("1119")};
-    const auto asResult = [](bool ok, const QString& error) {
-        WriteResult r;
-        r.ok = ok;
-        r.message = ok ? QString() : error;
-        return r;
-    };
-    // The materials writers, still to take the one shape, declare their right
-    // here.
-    const WriterDecl materialsWriter{"materials", WriteRight::Accounting, nullptr};
-
     typeOpeningStock();
     if (HasFatalFailure())
         return;
@@ -227,14 +217,9 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
          [&] { return WriteResult(assets::deleteDepreciation(ctx, QStringLiteral("2015"), false)); }, false},
         {"depreciation table delete with its voucher", assets::kAssetWriter,
          [&] { return WriteResult(assets::deleteDepreciation(ctx, QStringLiteral("2015"), true)); }, false},
-        {"opening stock", materialsWriter, [&] {
-             QString message;
-             return asResult(materials::saveOpeningStock(ctx, &message), message);
-         }},
-        {"materials ledger rebuilt", materialsWriter, [&] {
-             QString error, shown;
-             return asResult(materials::TinhLaiBangVatTu(ctx, &error, &shown), shown);
-         }},
+        {"opening stock", materials::kOpeningStockWriter, [&] { return materials::saveOpeningStock(ctx); }},
+        {"materials ledger rebuilt", materials::kLedgerWriter,
+         [&] { return WriteResult(materials::TinhLaiBangVatTu(ctx)); }},
         {"replace", datafiles::kReplaceWriter,
          [&] { return datafiles::replaceValue(ctx, 1, QStringLiteral("Phòng A"), QStringLiteral("Phòng B"), QString()); }},
         {"budget report import", budget::kReportImportWriter,
@@ -329,6 +314,9 @@ TEST(DeclaredRights, EachWriterTakesTheRightOfTheWindowThatAsksForIt)
         {"voucher", vouchers::kVoucherWriter, "Ks", "Ts-Ns"},
         {"opening balances", balances::kBalanceWriter, "Ks", "Ts-Ns"},
         {"opening balance row", balances::kBalanceSave, "Ks", "Ts-Ns"},
+        // The stock view offers the rebuild to view-only users; it writes with the accounting right.
+        {"opening stock", materials::kOpeningStockWriter, "Ks", "Kx-Ts-Ns"},
+        {"materials ledger rebuilt", materials::kLedgerWriter, "Ks", "Kx-Ts-Ns"},
         {"previous opening balances", restorebalances::kSwapWriter, "Ks", "Kx-Ts"},
         // The asset right alone writes and deletes the year's depreciation voucher.
         {"assets and depreciation", assets::kAssetWriter, "Ts", "Ks-Ns"},

@@ -24,7 +24,7 @@ protected:
         fillMaterials(s);
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(materials::TinhLaiBangVatTu(fromSharedState()));
+        ASSERT_TRUE(materials::TinhLaiBangVatTu(fromSharedState()).ok);
         G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
         moChuongTrinh();
         frmvattu::dangKy();

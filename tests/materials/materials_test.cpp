@@ -2,6 +2,7 @@
 // opening stock's scratch copy, checks and save.
 #include "materials/materials_fixture.h"
 #include "materials/materials.h"
+#include "support/writeresults.h"
 #include "catalogs/catalogs_fixture.h"
 
 using namespace materialstest;
@@ -40,7 +41,7 @@ TEST_F(MaterialsLedger, RebuildGivesTheLedgerAndSummaryTheVoucherSavesWrote)
     const QStringList saved = ledgerRows(s);
     ASSERT_FALSE(saved.isEmpty());
     QString why;
-    ASSERT_TRUE(materials::TinhLaiBangVatTu(c(), &why)) << why.toStdString();
+    ASSERT_TRUE(testsupport::done(materials::TinhLaiBangVatTu(c()), &why)) << why.toStdString();
     EXPECT_EQ(line("Kho A", "Giấy A4"),
               (QStringList{"Tồn đầu năm|||20|1.000.000", "Mua giấy|10||30|1.500.000", "Xuất giấy||15|15|750.000"}));
     EXPECT_EQ(line("Kho A", "Bút bi"), (QStringList{"Tồn đầu năm|||10|20.000", "Chuyển bút||5|5|10.000"}));
@@ -67,7 +68,7 @@ TEST_F(MaterialsLedger, RebuildGivesTheLedgerAndSummaryTheVoucherSavesWrote)
 
     // Twice gives the same.
     const QStringList once = ledgerRows(s), sum = summaryRows(s);
-    ASSERT_TRUE(materials::TinhLaiBangVatTu(c(), &why)) << why.toStdString();
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(c()).ok);
     EXPECT_EQ(ledgerRows(s), once);
     EXPECT_EQ(summaryRows(s), sum);
 }
@@ -103,7 +104,7 @@ TEST_F(MaterialsLedger, AWarehouseNobodyTypedIsOneWarehouse)
     // A ledger an earlier save wrote with the warehouse missing on one row.
     exec(QStringLiteral("UPDATE finance.vattuHH SET tenkho = NULL WHERE soluongnhap > 0"));
     QString why;
-    ASSERT_TRUE(materials::TinhLaiBangVatTu(c(), &why)) << why.toStdString();
+    ASSERT_TRUE(testsupport::done(materials::TinhLaiBangVatTu(c()), &why)) << why.toStdString();
     EXPECT_EQ(ledger(), oneLine);
     EXPECT_EQ(summaryRows(s), oneRow);
 }
@@ -112,14 +113,14 @@ TEST_F(MaterialsLedger, VoucherSavesAfterARebuildKeepTheSameLedger)
 {
     // A ledger rebuilt, then a voucher saved, equals a rebuild after it.
     QString why;
-    ASSERT_TRUE(materials::TinhLaiBangVatTu(c(), &why));
+    ASSERT_TRUE(testsupport::done(materials::TinhLaiBangVatTu(c()), &why)) << why.toStdString();
     const vouchers::SaveResult r = vouchers::saveVoucher(
         c(), stockVoucher(QStringLiteral("Phiếu xuất"), 9, QStringLiteral("20/03/2015"),
                           stockLine("6612", "1521", QString(), QStringLiteral("Kho A"), QStringLiteral("Giấy A4"), "GA4",
                                     "Ram", "5", "50.000", "250.000", "Xuất tiếp")));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     const QStringList bySave = ledgerRows(s), sumBySave = summaryRows(s);
-    ASSERT_TRUE(materials::TinhLaiBangVatTu(c(), &why));
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(c()).ok);
     EXPECT_EQ(ledgerRows(s), bySave);
     EXPECT_EQ(summaryRows(s), sumBySave);
     EXPECT_EQ(line("Kho A", "Giấy A4").last(), QStringLiteral("Xuất tiếp||5|10|500.000"));
@@ -128,20 +129,20 @@ TEST_F(MaterialsLedger, VoucherSavesAfterARebuildKeepTheSameLedger)
 TEST_F(MaterialsLedger, AFailureChangesNothingAndEmptySourcesLeaveEmptyTables)
 {
     // A summary that cannot be written: the rebuild fails as a whole.
-    ASSERT_TRUE(materials::TinhLaiBangVatTu(c()));
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(c()).ok);
     const QStringList before = ledgerRows(s), sum = summaryRows(s);
     exec(QStringLiteral("CREATE TRIGGER finance.nope BEFORE INSERT ON tonghopvattuHH BEGIN"
                         " SELECT RAISE(ABORT, 'disk full'); END"));
-    QString why;
-    EXPECT_FALSE(materials::TinhLaiBangVatTu(c(), &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("disk full"))) << why.toStdString();
+    const materials::RebuildResult failed = materials::TinhLaiBangVatTu(c());
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.reason.contains(QStringLiteral("disk full"))) << failed.reason.toStdString();
     EXPECT_EQ(ledgerRows(s), before);
     EXPECT_EQ(summaryRows(s), sum);
 
     exec(QStringLiteral("DROP TRIGGER finance.nope"));
     exec(QStringLiteral("DELETE FROM finance.vattuHHdaunam"));
     exec(QStringLiteral("DELETE FROM finance.chitietct"));
-    ASSERT_TRUE(materials::TinhLaiBangVatTu(c()));
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(c()).ok);
     EXPECT_EQ(number("SELECT count(*) FROM finance.vattuHH"), 0);
     EXPECT_EQ(number("SELECT count(*) FROM finance.tonghopvattuHH"), 0);
 }
@@ -172,8 +173,8 @@ TEST_F(MaterialsLedger, OpeningStockIsTypedInTheScratchCopyAndSavedWhole)
 
     exec(QStringLiteral("UPDATE work.vattuHHdaunamtemp SET tenkho = 'Kho O''Brien', matk = '152' WHERE id = ?"), {id});
     EXPECT_EQ(materials::missingItems(ctx), QString());
-    QString why;
-    ASSERT_TRUE(materials::saveOpeningStock(ctx, &why)) << why.toStdString();
+    const WriteResult saved = materials::saveOpeningStock(ctx);
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
     EXPECT_FALSE(materials::hasScratch(ctx));
     EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), stamp0 + 1);
     // Numbers from the texts, rows in the order typed.
@@ -196,8 +197,7 @@ TEST_F(MaterialsLedger, AFailedSaveWritesNothingAndKeepsTheScratchCopy)
     const QStringList ledger = ledgerRows(s);
     exec(QStringLiteral("CREATE TRIGGER finance.nope BEFORE INSERT ON tonghopvattuHH BEGIN"
                         " SELECT RAISE(ABORT, 'disk full'); END"));
-    QString why;
-    EXPECT_FALSE(materials::saveOpeningStock(ctx, &why));
+    EXPECT_FALSE(materials::saveOpeningStock(ctx).ok);
     EXPECT_EQ(rows("SELECT * FROM finance.vattuHHdaunam ORDER BY id"), opening);
     EXPECT_EQ(ledgerRows(s), ledger);
     EXPECT_EQ(stamp(db::schema::Finance, QStringLiteral("khoa")), stamp0);
@@ -208,7 +208,7 @@ TEST_F(MaterialsLedger, AFailedSaveWritesNothingAndKeepsTheScratchCopy)
 TEST_F(MaterialsLedger, ViewStatementsBindTheFilterValues)
 {
     const WriteContext ctx = c();
-    ASSERT_TRUE(materials::TinhLaiBangVatTu(ctx));
+    ASSERT_TRUE(materials::TinhLaiBangVatTu(ctx).ok);
     materials::Filter f;
     f.warehouseOn = true;
     f.warehouse = QStringLiteral("Kho A");

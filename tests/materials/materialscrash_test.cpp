@@ -52,8 +52,8 @@ TEST(MaterialsCrashChild, SaveLoop)
         ++n;
         ASSERT_TRUE(materials::makeScratch(ctx));
         ASSERT_TRUE(s.exec(QStringLiteral("UPDATE work.vattuHHdaunamtemp SET strsoluongton = ?"), {QString::number(n)}));
-        QString why;
-        ASSERT_TRUE(materials::saveOpeningStock(ctx, &why)) << why.toStdString();
+        const WriteResult saved = materials::saveOpeningStock(ctx);
+        ASSERT_TRUE(saved.ok) << saved.message.toStdString();
         std::printf("done %d\n", n);
         std::fflush(stdout);
     }

@@ -279,6 +279,48 @@ TEST_F(CarryForward, ANextYearHeldElsewhereIsReportedAndLeftAlone)
     EXPECT_TRUE(holder.commit());
 }
 
+// Another machine's pending write of one of this year's files: a carry that
+// does not write that file goes through without waiting for it; the stock
+// carry, which rebuilds this year's stock summary, does not.
+TEST_F(CarryForward, ACarryWaitsOnlyForTheFilesItWrites)
+{
+    account("1111");
+    balance("1111", 1000, 0);
+    const SharedState& g = G();
+    const QString stockDone = QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm 2015 sang năm sau!");
+    const struct {
+        const char* what;
+        std::function<void()> carry;
+        QString heldFile;
+        const char* heldTable;
+        const char* heldColumn;
+        bool carried;
+    } cases[] = {
+        {"balances, this year's finance file held", [] { ChuyenSoDuTaiKhoan(); }, g.gDuongDanTCCD, "chungtu", "sohieuct", true},
+        {"balances, reference file held", [] { ChuyenSoDuTaiKhoan(); }, g.gDuongDanHT, "taikhoan", "mataikhoan", true},
+        {"balances, assets file held", [] { ChuyenSoDuTaiKhoan(); }, g.gDuongDanVTTS, "TSCD", "tents", true},
+        {"stock, reference file held", [] { ChuyenVatTuTon(); }, g.gDuongDanHT, "taikhoan", "mataikhoan", true},
+        {"stock, assets file held", [] { ChuyenVatTuTon(); }, g.gDuongDanVTTS, "TSCD", "tents", true},
+        {"stock, this year's finance file held", [] { ChuyenVatTuTon(); }, g.gDuongDanTCCD, "chungtu", "sohieuct", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        nextExec(QStringLiteral("DELETE FROM n.sodudaunam"));
+        const QStringList before = nextDump();
+        rec->texts.clear();
+        testsupport::LockHolder holder;
+        ASSERT_TRUE(holder.start(c.heldFile, QLatin1String(c.heldTable), QLatin1String(c.heldColumn),
+                                 QStringLiteral("999"), true));
+        c.carry();
+        EXPECT_TRUE(holder.commit());
+        const bool done = rec->last() == kDone || rec->last() == stockDone;
+        EXPECT_EQ(done, c.carried) << rec->last().toStdString();
+        if (!c.carried) {
+            EXPECT_EQ(nextDump(), before);
+        }
+    }
+}
+
 TEST_F(CarryForward, AFailureAtTheLastAccountLeavesBothFilesAsBefore)
 {
     account("1111");
