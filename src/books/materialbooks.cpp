@@ -8,8 +8,6 @@
 #include "core/accountsummary.h"
 #include "core/stock.h"
 
-#include <QtCore/QSet>
-
 namespace books {
 
 namespace {
@@ -94,11 +92,6 @@ BuildResult stockBook(const BookContext& ctx, int kind, const BookRequest& r, Bo
         QHash<QString, char> ledger;
         for (const BookColumn& c : bookColumns(ctx, QStringLiteral("vattuHH"), ctx.files.finance.schemaName()))
             ledger.insert(c.name.toLower(), c.affinity);
-        // An item's text stored missing stands with the empty one, as the
-        // summary's openings carry it.
-        static const QSet<QString> kItemTexts{QStringLiteral("tenkho"),   QStringLiteral("tenvtts"),
-                                              QStringLiteral("masovtts"), QStringLiteral("strdongia"),
-                                              QStringLiteral("donvitinh"), QStringLiteral("matk")};
         for (const BookColumn& c : bookColumns(ctx, QStringLiteral("vattuHHtemp"))) {
             const QString key = c.name.toLower();
             if (key == QLatin1String("id") || !printed.contains(key))
@@ -106,7 +99,9 @@ BuildResult stockBook(const BookContext& ctx, int kind, const BookRequest& r, Bo
             const QString name = db::quoteIdent(c.name);
             opening << keptAs(c, summaryCols.contains(key) ? name : given.value(key)) + QStringLiteral(" AS ") + name;
             const auto own = ledger.constFind(key);
-            const QString read = kItemTexts.contains(key) ? QStringLiteral("ifnull(%1,'')").arg(name) : name;
+            // An item's text stored missing stands with the empty one, as the
+            // summary's openings carry it.
+            const QString read = stock::isItemText(key) ? stock::itemText(name) : name;
             lines << (own == ledger.constEnd() ? keptAs(c, QString()) : *own == c.affinity ? read : keptAs(c, read)) +
                          QStringLiteral(" AS ") + name;
             outer << name;

@@ -15,18 +15,26 @@ namespace {
 
 const QString kTonDauNam = QStringLiteral("Tồn đầu năm");
 
-// An item's text nobody typed is stored missing by some writers and empty by
-// others (a receipt line left without a warehouse, an issue picked from the
-// summary): both are the same item, so every reader takes them as the empty
-// text. The item as the summary's statements select and group it.
-const QString kItemColumns = QStringLiteral(
-    "ifnull(tenkho,'') AS tenkho, ifnull(tenvtts,'') AS tenvtts, ifnull(masovtts,'') AS masovtts, dongia,"
-    " ifnull(strdongia,'') AS strdongia, ifnull(donvitinh,'') AS donvitinh, ifnull(matk,'') AS matk");
-const QString kItemGroup = QStringLiteral("ifnull(tenkho,''), ifnull(tenvtts,''), ifnull(masovtts,''), dongia,"
-                                          " ifnull(strdongia,''), ifnull(donvitinh,''), ifnull(matk,'')");
+const QStringList kItemTexts = {QStringLiteral("tenkho"),    QStringLiteral("tenvtts"),   QStringLiteral("masovtts"),
+                                 QStringLiteral("strdongia"), QStringLiteral("donvitinh"), QStringLiteral("matk")};
+
 const QStringList kCotVatTu = {QStringLiteral("tenkho"),    QStringLiteral("tenvtts"),   QStringLiteral("masovtts"),
                                QStringLiteral("dongia"),    QStringLiteral("strdongia"), QStringLiteral("donvitinh"),
                                QStringLiteral("matk")};
+
+// The item as the summary's statements select and group it: its texts read
+// as the empty text where stored missing, and its numeric price.
+QString itemColumns(bool named)
+{
+    QStringList out;
+    for (const QString& col : kCotVatTu) {
+        const QString read = stock::isItemText(col) ? stock::itemText(col) : col;
+        out << (named && read != col ? read + QStringLiteral(" AS ") + col : read);
+    }
+    return out.join(QStringLiteral(", "));
+}
+const QString kItemColumns = itemColumns(true);
+const QString kItemGroup = itemColumns(false);
 
 bool baoLoi(const QString& routine, const QString& viec, const QString& chiTiet)
 {
@@ -64,6 +72,16 @@ bool ghiTruyVan(db::Session& s, const QString& sc, const QString& ten, const QSt
 } // namespace
 
 namespace stock {
+
+bool isItemText(const QString& column)
+{
+    return kItemTexts.contains(column, Qt::CaseInsensitive);
+}
+
+QString itemText(const QString& column)
+{
+    return QStringLiteral("ifnull(%1,'')").arg(column);
+}
 
 bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay, const QString& denNgay,
                     const QString& dieuKien, const QString& nhom, SummaryQueries* out, QString* loi)

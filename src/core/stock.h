@@ -32,6 +32,11 @@ bool TinhTonVatTu(db::Recordset& matHang);
 // the user itself. False, with the reason in `loi`, when they fail; the
 // tables are then as they were before the call.
 namespace stock {
+// An item's text nobody typed (warehouse, name, code, price text, unit,
+// account) is stored missing by some writers and empty by others: both are
+// the same item, so every reader takes the column through itemText.
+bool isItemText(const QString& column);
+QString itemText(const QString& column);
 // The summary's statements, for a reader that wants the rows without writing
 // the summary: openingSql is the stored Qrtonghopvattutondauky, movementSql
 // the stored Qrtonghopvattu (it reads the first by that name), rowsSql the
