@@ -374,9 +374,7 @@ void portraitStatements(Run& run, const WriteContext& ctx, const ConsolidationIn
     // and both units' items 25 and 37 to the sub-item of other units: from
     // those reports each of these items counts once.
     if (levels)
-        p.gather({{k1.first(), {QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("25"), QStringLiteral("27"),
-                                QStringLiteral("37")}},
-                  {k2, {QStringLiteral("25"), QStringLiteral("27"), QStringLiteral("37")}}});
+        p.gather({{k1.first(), wholeItems(true)}, {k2, wholeItems(false)}});
     else
         p.gather();
     const db::Params ownName{p.own()};

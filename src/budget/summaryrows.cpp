@@ -385,6 +385,14 @@ QString kindWordOfUnitType(const QString& t)
     return QString();
 }
 
+QStringList wholeItems(bool grassroots)
+{
+    if (grassroots)
+        return {QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("25"), QStringLiteral("27"),
+                QStringLiteral("37")};
+    return {QStringLiteral("25"), QStringLiteral("27"), QStringLiteral("37")};
+}
+
 QList<LandscapeRow> rowsOfReport(const QString& title, const InputReport& r, const QString& ownName)
 {
     if (r.lines.isEmpty())
@@ -436,15 +444,17 @@ QList<LandscapeRow> rowsOfReport(const QString& title, const InputReport& r, con
     // unit's items 25, 27 and 37, go in whole, whatever sub-items the unit
     // typed them in: a report that holds an item's total line and its
     // sub-items counts the total where it holds a figure.
-    QSet<int> wholeItems;
+    QSet<int> whole;
     if (summary && (b.grassroots() || same(b.kind, QLatin1String("dvtt")))) {
-        const QSet<int> items = b.grassroots() ? QSet<int>{22, 23, 25, 27, 37} : QSet<int>{25, 27, 37};
+        QSet<int> items;
+        for (const QString& item : wholeItems(b.grassroots()))
+            items.insert(itemValue(item));
         for (const ReportLine& l : r.lines)
             if (l.masotieumuc == QLatin1String("00") && items.contains(itemValue(l.masomuc)) && l.holds(b.amount))
-                wholeItems.insert(itemValue(l.masomuc));
+                whole.insert(itemValue(l.masomuc));
     }
     for (const ReportLine& l : r.lines) {
-        if (summary && l.masotieumuc != QLatin1String("00") && wholeItems.contains(itemValue(l.masomuc)))
+        if (summary && l.masotieumuc != QLatin1String("00") && whole.contains(itemValue(l.masomuc)))
             continue;
         if (summary)
             b.summaryLine(l);

@@ -71,6 +71,12 @@ struct LandscapeRow {
 // lines gives none. `ownName` is the own unit's name.
 QList<LandscapeRow> rowsOfReport(const QString& title, const InputReport& report, const QString& ownName);
 
+// The items a consolidation takes whole from a grassroots report (22, 23, 25,
+// 27 and 37) or a public-service unit's (25, 27 and 37), whatever sub-items
+// the unit typed them in: where the report holds such an item's total line
+// and its sub-items, each figure counts once.
+QStringList wholeItems(bool grassroots);
+
 // A unit of the unit list, as the regrouping keys rows by it.
 struct ListedUnit {
     QString name, code, block, sortKey;
