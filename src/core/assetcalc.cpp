@@ -2,6 +2,7 @@
 
 #include "platform/db/preparedwrite.h"
 #include "platform/db/recordset.h"
+#include "core/writecontext.h"
 #include "core/writefailure.h"
 #include "platform/text/vntext.h"
 #include "core/dates.h"
@@ -394,16 +395,20 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
 
     const auto hong = [&](db::Transaction& tx) {
         const QString loi = s->lastError().isEmpty() ? rs.error() : s->lastError();
-        // The engine's words only in the log; a busy file said as a save says it.
-        const bool busy = s->lastErrorBusy();
+        // The engine's words only in the log; a cause the user can act on told
+        // by its name, as a save tells it.
+        WriteContext ctx = fromSharedState();
+        ctx.session = s; // the session of the file written
+        const QString shown =
+            accessFailure(ctx, QStringLiteral("TinhChiTietTSCD"), loi,
+                          QStringLiteral("Gặp lỗi khi đang tính lại chi tiết nguyên giá, hao mòn tài sản!"), {csdl.schemaName()});
         tx.rollback();
         // The asset row shows again what its file holds.
         tscd.cancelUpdate();
         const int viTri = tscd.absolutePosition();
         if (tscd.requery())
             tscd.setAbsolutePosition(viTri);
-        GhiLog(QStringLiteral("TinhChiTietTSCD : ") + loi);
-        HienThongBao(busy ? datafiles::busySaveMessage() : QStringLiteral("Gặp lỗi khi đang tính lại chi tiết nguyên giá, hao mòn tài sản!"), QStringLiteral("ok"));
+        HienThongBao(shown, QStringLiteral("ok"));
         return false;
     };
     db::Transaction tx(*s);

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/worktransaction.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QHash>
 
@@ -25,11 +26,15 @@ bool LapSoTSCDTheoNam(const QString& nam)
     const QString bang = g.gDbHTLocal.qualify(QStringLiteral("tscdtemp"));
     const auto hong = [&](WorkTransaction& tx, const QString& loiDoc = {}) {
         const QString loi = s->lastError().isEmpty() ? loiDoc : s->lastError();
-        // The engine's words only in the log; a busy file said as a save says it.
-        const bool busy = s->lastErrorBusy();
+        // The engine's words only in the log; a cause the user can act on told
+        // by its name, as a save tells it.
+        WriteContext ctx = fromSharedState();
+        ctx.session = s; // the session of the file written
+        const QString shown =
+            accessFailure(ctx, QStringLiteral("LapSoTSCDTheoNam"), loi,
+                          QStringLiteral("Gặp lỗi khi đang lập sổ tài sản cố định theo năm!"), {g.gDbHTLocal.schemaName()});
         tx.rollback();
-        GhiLog(QStringLiteral("LapSoTSCDTheoNam : ") + loi);
-        HienThongBao(busy ? datafiles::busySaveMessage() : QStringLiteral("Gặp lỗi khi đang lập sổ tài sản cố định theo năm!"), QStringLiteral("ok"));
+        HienThongBao(shown, QStringLiteral("ok"));
         return false;
     };
     // Only the work file is written: the assets file is read without a write lock.

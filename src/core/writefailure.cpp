@@ -59,12 +59,13 @@ QString writeObstacleMessage(const WriteContext& ctx, const QStringList& schemas
                            words);
 }
 
-QString writeFailure(const WriteContext& ctx, const QString& where, const QString& otherwise, const QStringList& schemas)
+QString writeFailure(const WriteContext& ctx, const QString& where, const QString& otherwise, const QStringList& schemas,
+                     const FailureWords& words)
 {
     if (!ctx.session)
         return otherwise;
     GhiLog(where + QStringLiteral(" : ") + ctx.session->lastError());
-    const QString told = writeObstacleMessage(ctx, schemas);
+    const QString told = writeObstacleMessage(ctx, schemas, words);
     return told.isEmpty() ? otherwise : told;
 }
 
@@ -73,11 +74,12 @@ QString accessFailedMessage()
     return QStringLiteral("Gặp lỗi khi truy cập dữ liệu!");
 }
 
-QString accessFailure(const WriteContext& ctx, const QString& where, const QString& engineText)
+QString accessFailure(const WriteContext& ctx, const QString& where, const QString& engineText,
+                      const QString& otherwise, const QStringList& schemas)
 {
     GhiLog(where + QStringLiteral(" : ") + engineText);
-    const QString told = writeObstacleMessage(ctx);
-    return told.isEmpty() ? accessFailedMessage() : told;
+    const QString told = writeObstacleMessage(ctx, schemas);
+    return told.isEmpty() ? otherwise : told;
 }
 
 QString readOnlyAtStartMessage(const db::WriteObstacle& o)

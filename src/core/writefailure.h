@@ -22,6 +22,10 @@ struct FailureWords {
     QString again = QStringLiteral("ghi lại");
 };
 
+// The wording of a failed read or scratch step, shown in place of the
+// engine's words.
+QString accessFailedMessage();
+
 // The message for an obstacle, "" for none.
 QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& words = {});
 
@@ -34,16 +38,14 @@ QString writeObstacleMessage(const WriteContext& ctx, const QStringList& schemas
 // Logs the session's last error under `where`; returns the message of its
 // cause when it is one of those above, else `otherwise`.
 QString writeFailure(const WriteContext& ctx, const QString& where, const QString& otherwise,
-                     const QStringList& schemas = {});
+                     const QStringList& schemas = {}, const FailureWords& words = {});
 
 // The same for a failure reported by a bound data view or a read: logs
 // `engineText` under `where`; the message of its cause when the session's last
-// failure is one of those above, else accessFailedMessage().
-QString accessFailure(const WriteContext& ctx, const QString& where, const QString& engineText);
+// failure is one of those above, else `otherwise`.
+QString accessFailure(const WriteContext& ctx, const QString& where, const QString& engineText,
+                      const QString& otherwise = accessFailedMessage(), const QStringList& schemas = {});
 
-// The wording of a failed read or scratch step, shown in place of the
-// engine's words.
-QString accessFailedMessage();
 
 // What the start of the program says of the data files it cannot write: a
 // file the engine opened read-only, a folder or a disk that takes no write.

@@ -58,7 +58,8 @@ QString WriteSteps::failure(const QString& step)
                 schemas << f;
         schemas << QStringLiteral("main");
     }
-    const QString shown = writeFailure(ctx_, where, otherwise(), schemas);
+    const QString shown =
+        writeFailure(ctx_, where, otherwise(), schemas, decl_.words ? decl_.words() : FailureWords{});
     rollback();
     return shown;
 }

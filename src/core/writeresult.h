@@ -7,6 +7,8 @@
 // The path every write takes is core/writer.h.
 #include <QtCore/QString>
 
+struct FailureWords;
+
 // The right a write takes, as the rights check of the start-up tells it.
 enum class WriteRight {
     Accounting, // "Ks": vouchers, opening balances, materials
@@ -23,6 +25,10 @@ struct WriterDecl {
     const char* name;       // in the log: "<name> (<step>) : <the engine's words>"
     WriteRight right;
     QString (*otherwise)(); // what the user is told of a failure with no cause to name
+    // How a failure with a cause to name speaks of the write (what did not
+    // happen, what stays, the word for doing it again); null: a save of what
+    // the user typed.
+    FailureWords (*words)() = nullptr;
 };
 
 struct WriteResult {

@@ -16,6 +16,7 @@
 #include "core/shell.h"
 #include "core/stock.h"
 #include "core/writecontext.h"
+#include "core/writer.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
@@ -28,6 +29,7 @@ namespace {
 
 const QString kDong = QStringLiteral("Đồng Việt Nam");
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kNotOpen = QStringLiteral("File dữ liệu chưa mở");
 
 struct ChartRow {
     QVariant chuyenSoDu;
@@ -79,13 +81,6 @@ bool present(const QVariant& v)
 bool takesIn(const QString& filter, const QString& code)
 {
     return vntext::jetLikeMatch(filter + u'*', code);
-}
-
-bool fail(db::Session& s, QString* error, const QString& fallback = QString())
-{
-    if (error)
-        *error = s.lastError().isEmpty() ? fallback : s.lastError();
-    return false;
 }
 
 } // namespace
@@ -200,34 +195,33 @@ QString shortenedCodes(const WriteContext& ctx, const QStringList& codes)
     return out;
 }
 
-bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QList<Carry>& carries, QString* error)
+WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, const QList<Carry>& carries)
 {
-    if (!ctx.finance.isOpen() || !ctx.work.isOpen() || !ctx.session->isAttached(nextSchema)) {
-        if (error)
-            *error = QStringLiteral("File dữ liệu chưa mở");
-        return false;
-    }
+    Write<> w(ctx, kBalanceCarryWriter);
+    if (w.refused())
+        return w.result;
+    if (!ctx.finance.isOpen() || !ctx.work.isOpen() || !ctx.session->isAttached(nextSchema))
+        return w.refuse(kNotOpen);
     db::Session& s = ctx.db();
     const db::Database next(&s, nextSchema);
     const QString balances = next.qualify(QStringLiteral("sodudaunam"));
     // The next year's balances and the account summaries of the work
     // database: another machine's write of this year's files is not waited for.
-    db::Transaction tx(s, {nextSchema, ctx.work.schemaName()});
-    if (!tx.ok())
-        return fail(s, error);
+    if (!w.begin({next, ctx.work}))
+        return w.fail(QStringLiteral("bắt đầu"));
 
     // What the carry replaces stays in the second slot.
     const QVariant before = s.scalar(QStringLiteral("SELECT count(*) FROM ") + balances);
     if (!s.lastError().isEmpty() && before.isNull())
-        return fail(s, error);
+        return w.fail(QStringLiteral("đếm số dư"));
     if (before.toLongLong() > 0) {
         if (!db::copyStructure(s, nextSchema, QStringLiteral("sodudaunam"), nextSchema, QStringLiteral("sodudaunamluu")) ||
             !s.exec(QStringLiteral("INSERT INTO ") + next.qualify(QStringLiteral("sodudaunamluu")) +
                     QStringLiteral(" SELECT * FROM ") + balances))
-            return fail(s, error);
+            return w.fail(QStringLiteral("giữ số dư cũ"));
     }
     if (!s.exec(QStringLiteral("DELETE FROM ") + balances))
-        return fail(s, error);
+        return w.fail(QStringLiteral("xoá số dư"));
 
     const QString year = ctx.year.trimmed();
     const QString summary = ctx.work.qualify(QStringLiteral("tonghoptaikhoan"));
@@ -246,7 +240,7 @@ bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QLi
                                         : QStringLiteral(" WHERE soducuoikyvndno <> 0 OR soducuoikyvndco <> 0");
         if (!LapTongHopTaiKhoan(year + QStringLiteral("0101"), year + QStringLiteral("1231"), c.filter, QString(),
                                 QString(), QString(), QString(), QString(), QString(), group, false))
-            return fail(s, error, QStringLiteral("Không lập được số liệu tổng hợp tài khoản ") + c.filter);
+            return w.fail(QStringLiteral("tổng hợp tài khoản ") + c.filter);
         if (!s.exec(QStringLiteral("INSERT INTO ") + balances +
                     QStringLiteral(" (sodudaunamvndno, sodudaunamvndco, sodudaunamngoaiteno, sodudaunamngoaiteco,"
                                    " matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang,"
@@ -257,7 +251,7 @@ bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QLi
                     QStringLiteral(", tennguonkinhphi, tennganhang,"
                                    " SHtaikhoannganhang, mucNSNN, tieumucNSNN FROM ") +
                     summary + left + QStringLiteral(" ORDER BY matk, id")))
-            return fail(s, error);
+            return w.fail(QStringLiteral("chuyển tài khoản ") + c.filter);
     }
 
     // The display texts of the new rows, and the currency the summary left
@@ -268,7 +262,7 @@ bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QLi
                                                       " sodudaunamngoaiteno, sodudaunamngoaiteco, loaitien FROM ") +
                                        balances);
     if (!rows.ok())
-        return fail(s, error, rows.error());
+        return w.fail(QStringLiteral("đọc số dư"));
     for (int i = 0; i < rows.recordCount(); ++i) {
         QStringList sets;
         db::Params p;
@@ -291,40 +285,45 @@ bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QLi
         if (!s.exec(QStringLiteral("UPDATE ") + balances + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
                         QStringLiteral(" WHERE rowid = ?"),
                     p))
-            return fail(s, error);
+            return w.fail(QStringLiteral("hiển thị số dư"));
     }
-    if (!tx.commit())
-        return fail(s, error);
-    return true;
+    return w.commit();
 }
 
-bool carryStock(const WriteContext& ctx, const QString& nextSchema, QString* error)
+WriteResult carryStock(const WriteContext& ctx, const QString& nextSchema)
 {
-    if (!ctx.finance.isOpen() || !ctx.session->isAttached(nextSchema)) {
-        if (error)
-            *error = QStringLiteral("File dữ liệu chưa mở");
-        return false;
-    }
+    Write<> w(ctx, kStockCarryWriter);
+    if (w.refused())
+        return w.result;
+    if (!ctx.finance.isOpen() || !ctx.session->isAttached(nextSchema))
+        return w.refuse(kNotOpen);
     db::Session& s = ctx.db();
     const db::Database next(&s, nextSchema);
     const QString stock = next.qualify(QStringLiteral("vattuHHdaunam"));
     const QString cols = QStringLiteral("matk, tenkho, tenvtts, masovtts, donvitinh, dongia, strdongia, soluongton,"
                                         " strsoluongton, sotienvndton, strsotienvndton");
     // The next year's opening stock and this year's stock summary.
-    db::Transaction tx(s, {nextSchema, ctx.finance.schemaName()});
-    if (!tx.ok())
-        return fail(s, error);
+    if (!w.begin({next, ctx.finance}))
+        return w.fail(QStringLiteral("bắt đầu"));
     // The closing stock of the whole year, whatever period was summed last.
     if (!LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString()))
-        return fail(s, error, QStringLiteral("Không lập được bảng tổng hợp vật tư hàng hoá"));
+        return w.fail(QStringLiteral("tổng hợp vật tư hàng hoá"));
     if (!s.exec(QStringLiteral("DELETE FROM ") + stock) ||
         !s.exec(QStringLiteral("INSERT INTO ") + stock + QStringLiteral(" (") + cols + QStringLiteral(") SELECT ") + cols +
                 QStringLiteral(" FROM ") + ctx.finance.qualify(QStringLiteral("tonghopvattuHH")) +
                 QStringLiteral(" WHERE soluongton > 0 AND sotienvndton > 0 ORDER BY tenkho, masovtts, id")))
-        return fail(s, error);
-    if (!tx.commit())
-        return fail(s, error);
-    return true;
+        return w.fail(QStringLiteral("chuyển vật tư tồn"));
+    return w.commit();
+}
+
+QString balancesFailedMessage()
+{
+    return yearend::failureMessage(QStringLiteral("mnuchuyensodu"));
+}
+
+QString stockFailedMessage()
+{
+    return yearend::failureMessage(QStringLiteral("mnuchuyenvattu"));
 }
 
 FailureWords failureWords()
@@ -407,11 +406,12 @@ void ChuyenSoDuSangNamSau(const QString& mode)
         schema = attached->alias();
     }
 
-    QString error;
     QString done;
-    // What the carry writes: next year's file, and the summaries of the work
-    // database and the finance file in use.
-    const QStringList written{schema, ctx.work.schemaName(), ctx.finance.schemaName(), QStringLiteral("main")};
+    const auto failed = [](const WriteResult& r) {
+        shell::waitCursor(false);
+        DongThongBao();
+        HienThongBao(r.message, QStringLiteral("ok"));
+    };
     if (balances) {
         const qlonglong existing =
             s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::Database(&s, schema).qualify(QStringLiteral("sodudaunam")))
@@ -442,17 +442,15 @@ void ChuyenSoDuSangNamSau(const QString& mode)
                          QStringLiteral("yesno")) != QLatin1String("yes"))
             return;
         shell::waitCursor(true);
-        if (!carryBalances(ctx, schema, plan(accounts(ctx, codes)), &error)) {
-            yearend::reportWriteFailure(ctx, QStringLiteral("ChuyenSoDuSangNamSau"), menuKey, error, written,
-                                        failureWords());
+        if (const WriteResult r = carryBalances(ctx, schema, plan(accounts(ctx, codes))); !r.ok) {
+            failed(r);
             return;
         }
         done = QStringLiteral("Đã chuyển xong số dư năm ");
     } else {
         shell::waitCursor(true);
-        if (!carryStock(ctx, schema, &error)) {
-            yearend::reportWriteFailure(ctx, QStringLiteral("ChuyenSoDuSangNamSau"), menuKey, error, written,
-                                        failureWords());
+        if (const WriteResult r = carryStock(ctx, schema); !r.ok) {
+            failed(r);
             return;
         }
         done = QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm ");

@@ -7,6 +7,7 @@
 // year's stock summary): it completes or changes nothing, and never waits
 // for another machine's write of a file it does not touch.
 #include "core/writefailure.h"
+#include "core/writeresult.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -60,10 +61,22 @@ QString mixedCodes(const QStringList& codes);
 // ("\r\n- Chuyển số dư 4 chữ số cho TK 33111"); "" when none.
 QString shortenedCodes(const WriteContext& ctx, const QStringList& codes);
 
+// How a carry that failed on a full disk or a missing write permission is
+// told (obstacleMessage): nothing was carried, both years are as they were.
+FailureWords failureWords();
+// What the user is told of a failed carry with no cause to name: "Gặp lỗi
+// khi đang " and the menu command's caption.
+QString balancesFailedMessage();
+QString stockFailedMessage();
+// Carrying is editing the accounting data: the accounting right.
+inline constexpr WriterDecl kBalanceCarryWriter{"ChuyenSoDuSangNamSau", WriteRight::Accounting,
+                                                &balancesFailedMessage, &failureWords};
+inline constexpr WriterDecl kStockCarryWriter{"ChuyenSoDuSangNamSau", WriteRight::Accounting, &stockFailedMessage,
+                                              &failureWords};
+
 // Writers. `nextSchema` is the schema under which the next year's file is
-// attached to the context's session. Both run one transaction; false (with
-// the database's message in `error`) when anything failed, and then nothing
-// has changed in any file.
+// attached to the context's session. Each runs one transaction; when
+// anything failed nothing has changed in any file.
 //
 // Balances: the next year's opening balances, when there are any, are kept in
 // its `sodudaunamluu` (replacing what that held) and replaced by the year's
@@ -71,15 +84,10 @@ QString shortenedCodes(const WriteContext& ctx, const QStringList& codes);
 // in dong is not zero (of an account kept by currency, also a row with only a
 // foreign amount left), display texts filled, an empty currency taken as the
 // national one.
-bool carryBalances(const WriteContext& ctx, const QString& nextSchema, const QList<Carry>& carries,
-                   QString* error = nullptr);
+WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, const QList<Carry>& carries);
 // Stock: the stock summary of the whole working year is rebuilt and its items
 // still in stock replace the next year's opening stock.
-bool carryStock(const WriteContext& ctx, const QString& nextSchema, QString* error = nullptr);
-
-// How a carry that failed on a full disk or a missing write permission is
-// told (obstacleMessage): nothing was carried, both years are as they were.
-FailureWords failureWords();
+WriteResult carryStock(const WriteContext& ctx, const QString& nextSchema);
 
 } // namespace carryforward
 

@@ -36,20 +36,6 @@ void reportFailure(const QString& routine, const QString& menuKey, const QString
     HienThongBao(failureMessage(menuKey), QStringLiteral("ok"));
 }
 
-void reportWriteFailure(const WriteContext& ctx, const QString& routine, const QString& menuKey, const QString& error,
-                        const QStringList& schemas, const FailureWords& words)
-{
-    const QString told = writeObstacleMessage(ctx, schemas, words);
-    if (told.isEmpty()) {
-        reportFailure(routine, menuKey, error);
-        return;
-    }
-    shell::waitCursor(false);
-    DongThongBao();
-    GhiLog(routine + QStringLiteral(" : ") + error);
-    HienThongBao(told, QStringLiteral("ok"));
-}
-
 namespace {
 std::function<void(const QString&)>& updater()
 {

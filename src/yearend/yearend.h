@@ -1,8 +1,6 @@
 #pragma once
 // What the year-end tools share: the failure report of a command that rolled
 // back, and the rights test of the accounting commands.
-#include "core/writefailure.h"
-
 #include <QtCore/QString>
 
 #include <functional>
@@ -21,11 +19,6 @@ bool mayEditAccounts(const WriteContext& ctx);
 // "Gặp lỗi khi đang " + the menu item's caption, first letter small.
 void reportFailure(const QString& routine, const QString& menuKey, const QString& error);
 QString failureMessage(const QString& menuKey);
-// The same for a command that writes the files `schemas`: a cause the user
-// can act on (another machine's long write, a full disk, a file or folder
-// without write permission) is told as it is, in `words`.
-void reportWriteFailure(const WriteContext& ctx, const QString& routine, const QString& menuKey, const QString& error,
-                        const QStringList& schemas, const FailureWords& words);
 
 // Replaces the text of the notice on show (a running count); the window
 // layer installs how.

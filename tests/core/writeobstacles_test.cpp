@@ -8,6 +8,8 @@
 #include "support/cashvouchers.h"
 #include "support/faultvfs.h"
 #include "assets/assetwriter.h"
+#include "core/assetcalc.h"
+#include "core/assetregister.h"
 #include "balances/openingbalances.h"
 #include "budget/budgetsave.h"
 #include "materials/materials.h"
@@ -186,6 +188,70 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
     }
     EXPECT_EQ(rows(QStringLiteral("finance.chungtu")), 3);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+}
+
+// The asset steps that rewrite a file without a save of their own (the
+// recompute of an asset's ledger, the year's register in the work file) tell
+// the cause the same way, leave the file as it was, and go through once the
+// cause is gone.
+TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
+{
+    // An asset whose ledger row has a date but no date key yet: the recompute
+    // writes the key and the running values.
+    ASSERT_TRUE(s.execScript(QStringLiteral(
+        "INSERT INTO assets.TSCD (ID, TenTS) VALUES (1, 'Máy tính');"
+        "INSERT INTO assets.ChitietNGHM (IDTSCD, Ngayct, LoaichitietNGHM, soluongtang, dongiatang, nguyengiatang,"
+        " Sohieuct) VALUES (1, '02/03/2015', 'Ghi tăng TS', 1000, 5000000000, 5000000000, 'GT 1');")))
+        << s.lastError().toStdString();
+    const auto ledgerKey = [&] { return s.scalar(QStringLiteral("SELECT ngayctchuan FROM assets.ChitietNGHM")); };
+    const auto registerRows = [&] { return s.scalar(QStringLiteral("SELECT count(*) FROM work.tscdtemp")).toLongLong(); };
+    const struct {
+        const char* name;
+        QString schema; // the file it writes
+        std::function<void()> prepare;
+        std::function<bool()> run;
+        std::function<bool()> done;
+    } steps[] = {
+        {"asset ledger recomputed", db::schema::Assets,
+         [&] { ASSERT_TRUE(s.exec(QStringLiteral("UPDATE assets.ChitietNGHM SET ngayctchuan = NULL, nam = NULL"))); },
+         [&] {
+             db::Recordset a =
+                 db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = 1"));
+             a.moveFirst();
+             return TinhChiTietTSCD(a, 0, QStringLiteral("tructiep"));
+         },
+         [&] { return ledgerKey().toString() == QLatin1String("20150302"); }},
+        {"year's asset register", db::schema::Work,
+         [&] {
+             // A listed asset gone before the year is dropped from the register.
+             ASSERT_TRUE(s.execScript(QStringLiteral(
+                 "DELETE FROM work.tscdtemp; INSERT INTO work.tscdtemp (ID, nam10) VALUES (1, 2);"
+                 "UPDATE assets.ChitietNGHM SET ngayctchuan = '20150302', nam = '2015', soluongcuoinam = 0,"
+                 " nguyengiacuoinam = 0;")));
+         },
+         [&] { return LapSoTSCDTheoNam(QStringLiteral("2016")); }, [&] { return registerRows() == 0; }},
+    };
+    for (const auto& st : steps) {
+        for (Cause c : {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder}) {
+            SCOPED_TRACE(std::string(st.name) + ", cause " + std::to_string(int(c)));
+            st.prepare();
+            if (HasFatalFailure())
+                return;
+            rec.texts.clear();
+            arm(c, st.schema);
+            const QByteArray before = testsupport::readFile(s.pathOf(st.schema));
+            EXPECT_FALSE(st.run());
+            EXPECT_EQ(rec.texts, QStringList{expected(c, st.schema)});
+            EXPECT_EQ(testsupport::readFile(s.pathOf(st.schema)), before);
+            EXPECT_FALSE(st.done());
+            EXPECT_FALSE(s.inTransaction());
+            lift(c, st.schema);
+            rec.texts.clear();
+            EXPECT_TRUE(st.run()) << s.lastError().toStdString();
+            EXPECT_TRUE(st.done());
+            EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+        }
+    }
 }
 
 // What the engine answers (its code, the system's error number) tells the
