@@ -101,7 +101,7 @@ void BM_BudgetSaveEditedReportPairedWithBareTransaction(benchmark::State& st)
     db::Session& s = db::Session::instance();
     G().gQuyenHan = QStringLiteral("Ks-Ts-Ns"); // the right to enter budget reports
     const WriteContext ctx = fromSharedState();
-    budget::BaoCaoCanLuu r;
+    budget::ReportToSave r;
     r.book = QStringLiteral("baocaoNSCD");
     r.edit = true;
     r.id = edited;
@@ -117,7 +117,7 @@ void BM_BudgetSaveEditedReportPairedWithBareTransaction(benchmark::State& st)
     benchbase::runPairs(
         st,
         [&] {
-            const budget::BudgetSaveResult k = budget::LuuBaoCao(ctx, r);
+            const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
             return k.ok && k.lines == kEditedLines;
         },
         [&] {

@@ -8,6 +8,7 @@
 #include "budget/budgetsave.h"
 #include "budget/closingvoucher.h"
 #include "platform/db/recordset.h"
+#include "core/writer.h"
 #include "platform/text/vntext.h"
 #include "core/dates.h"
 
@@ -49,7 +50,7 @@ QString nhanKetChuyenS84(const QString& period)
     return QString();
 }
 
-QList<ChungTuKetChuyen> chungTuTuSoS84(const QList<DongSoS84>& rows, const QString& year, const QString& period,
+QList<ClosingVoucher> closingVouchersFromS84(const QList<S84Row>& rows, const QString& year, const QString& period,
                                   const QString& ownName)
 {
     const QString tag = nhanKetChuyenS84(period);
@@ -60,11 +61,11 @@ QList<ChungTuKetChuyen> chungTuTuSoS84(const QList<DongSoS84>& rows, const QStri
     const QString cdcs = QStringLiteral("CĐCS-");
 
     // The grassroots row of a unit: "CĐCS-" and its name ("(T)- X" has "CĐCS-X").
-    auto grassroots = [&](const DongSoS84& r) -> const DongSoS84* {
+    auto grassroots = [&](const S84Row& r) -> const S84Row* {
         QString name = r.name;
         if (like(u"(T)- *", name))
             name = name.mid(5);
-        for (const DongSoS84& x : rows)
+        for (const S84Row& x : rows)
             if (vntext::equalNoCase(x.name, cdcs + name))
                 return &x;
         return nullptr;
@@ -73,60 +74,60 @@ QList<ChungTuKetChuyen> chungTuTuSoS84(const QList<DongSoS84>& rows, const QStri
         int kind;
         const char *debit, *credit;
         bool partyDebit, partyCredit, addGrassroots;
-        std::function<double(const DongSoS84&)> amount;
+        std::function<double(const S84Row&)> amount;
         std::function<QString()> header;
-        std::function<QString(const DongSoS84&)> line;
+        std::function<QString(const S84Row&)> line;
     };
-    auto of = [](const DongSoS84& r) { return QStringLiteral(" của ") + r.name + QStringLiteral(" (") + r.code + u')'; };
+    auto of = [](const S84Row& r) { return QStringLiteral(" của ") + r.name + QStringLiteral(" (") + r.code + u')'; };
     const Kind first = early
-        ? Kind{1, "341", "511", true, false, true, [](const DongSoS84& r) { return r.fIA - r.f49; },
+        ? Kind{1, "341", "511", true, false, true, [](const S84Row& r) { return r.fIA - r.f49; },
                [&] { return QStringLiteral(" Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới được sử dụng"); },
-               [&](const DongSoS84&) {
+               [&](const S84Row&) {
                    return QStringLiteral(" Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới được sử dụng");
                }}
-        : Kind{1, "341", "461", true, false, true, [](const DongSoS84& r) { return r.fIA; },
+        : Kind{1, "341", "461", true, false, true, [](const S84Row& r) { return r.fIA; },
                [&] { return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(" của công đoàn cấp dưới"); },
-               [&](const DongSoS84& r) {
+               [&](const S84Row& r) {
                    return QStringLiteral("Tổng hợp quyết toán thu ") + P + of(r) + QStringLiteral(", số đơn vị được sử dụng.");
                }};
-    const Kind second{2, "354", "511", true, false, true, [](const DongSoS84& r) { return r.f49; },
+    const Kind second{2, "354", "511", true, false, true, [](const S84Row& r) { return r.f49; },
                       [&] { return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới phải nộp"); },
-                      [&](const DongSoS84& r) {
+                      [&](const S84Row& r) {
                           return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số ") + r.name +
                                  QStringLiteral(" (") + r.code + QStringLiteral(") phải nộp.");
                       }};
     const Kind others[] = {
-        {11, "354", "341", true, true, false, [](const DongSoS84& r) { return r.f3702; },
+        {11, "354", "341", true, true, false, [](const S84Row& r) { return r.f3702; },
          [&] { return QStringLiteral("Kết chuyển số kinh phí, đoàn phí cấp dưới nộp lên ") + P; },
-         [&](const DongSoS84& r) { return QStringLiteral("Kết chuyển số kinh phí, đoàn phí đã nộp ") + P + of(r); }},
-        {5, "461", "341", false, true, true, [](const DongSoS84& r) { return r.fIIA; },
+         [&](const S84Row& r) { return QStringLiteral("Kết chuyển số kinh phí, đoàn phí đã nộp ") + P + of(r); }},
+        {5, "461", "341", false, true, true, [](const S84Row& r) { return r.fIIA; },
          [&] { return QStringLiteral("Tổng hợp quyết toán chi ") + P + QStringLiteral(" của cấp dưới, kết chuyển giảm nguồn KP"); },
-         [&](const DongSoS84& r) {
+         [&](const S84Row& r) {
              return QStringLiteral("Tổng hợp quyết toán chi ") + P + of(r) + QStringLiteral(", kết chuyển giảm nguồn KP.");
          }},
-        {8, "341", "461", true, false, true, [](const DongSoS84& r) { return r.f46; },
+        {8, "341", "461", true, false, true, [](const S84Row& r) { return r.f46; },
          [&] { return QStringLiteral("Tổng hợp nhận tích luỹ bàn giao ") + P; },
-         [&](const DongSoS84& r) { return QStringLiteral("Tổng hợp nhận số dư bàn giao ") + P + of(r); }},
-        {9, "461", "341", false, true, true, [](const DongSoS84& r) { return r.f47; },
+         [&](const S84Row& r) { return QStringLiteral("Tổng hợp nhận số dư bàn giao ") + P + of(r); }},
+        {9, "461", "341", false, true, true, [](const S84Row& r) { return r.f47; },
          [&] { return QStringLiteral("Tổng hợp bàn giao tích luỹ ") + P; },
-         [&](const DongSoS84& r) { return QStringLiteral("Tổng hợp bàn giao số dư ") + P + of(r); }},
+         [&](const S84Row& r) { return QStringLiteral("Tổng hợp bàn giao số dư ") + P + of(r); }},
     };
 
     // One pass of a kind over the rows, as summary group `group` of `v`.
-    auto pass = [&](ChungTuKetChuyen& v, const Kind& k) {
+    auto pass = [&](ClosingVoucher& v, const Kind& k) {
         const int group = int(v.groups.size());
         v.groups << k.header();
-        for (const DongSoS84& r : rows) {
+        for (const S84Row& r : rows) {
             if (vntext::equalNoCase(r.name, ownName) || like(u"CĐCS-*", r.name))
                 continue;
             double amount = k.amount(r);
             if (k.addGrassroots)
-                if (const DongSoS84* g = grassroots(r))
+                if (const S84Row* g = grassroots(r))
                     amount += k.amount(*g);
             amount = std::round(amount);
             if (amount == 0)
                 continue;
-            DongKetChuyen l;
+            ClosingLine l;
             l.description = k.line(r);
             l.debit = QLatin1String(k.debit);
             l.credit = QLatin1String(k.credit);
@@ -140,7 +141,7 @@ QList<ChungTuKetChuyen> chungTuTuSoS84(const QList<DongSoS84>& rows, const QStri
         }
     };
     auto voucher = [&](const Kind& k) {
-        ChungTuKetChuyen v;
+        ClosingVoucher v;
         v.tag = tag;
         v.date = voucherDate(tag, year);
         v.description = tag + k.header();
@@ -149,14 +150,14 @@ QList<ChungTuKetChuyen> chungTuTuSoS84(const QList<DongSoS84>& rows, const QStri
         return v;
     };
 
-    QList<ChungTuKetChuyen> out;
-    auto keep = [&out](const ChungTuKetChuyen& v) {
+    QList<ClosingVoucher> out;
+    auto keep = [&out](const ClosingVoucher& v) {
         if (!v.lines.isEmpty())
             out << v;
     };
     // Up to 2011 the first voucher has a second pass: its header stays for it
     // even when the first pass gives no line.
-    ChungTuKetChuyen v1 = voucher(first);
+    ClosingVoucher v1 = voucher(first);
     if (early) {
         pass(v1, second);
         v1.description += QStringLiteral(" + ") + second.header();
@@ -188,7 +189,7 @@ QString ketChuyenS84HoiThayMessage(const QString& period)
            QStringLiteral(".\r\nCó muốn xoá các chứng từ này, tạo lại các chứng từ kết chuyển mới không ?");
 }
 
-QString kiemTraKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in)
+QString kiemTraKetChuyenS84(const WriteContext& ctx, const S84ClosingInput& in)
 {
     if (const QString refused = ctx.refusal(QStringLiteral("n")); !refused.isEmpty())
         return refused;
@@ -222,20 +223,18 @@ bool coChungTuKetChuyenS84(const WriteContext& ctx, const QString& period)
     return !tag.isEmpty() && !chungTuKetChuyenTheoNhan(ctx, tag, true).isEmpty();
 }
 
-KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in, bool stamp)
+S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84ClosingInput& in, bool stamp)
 {
-    KetQuaKetChuyenS84 out;
+    Write<S84ClosingResult> w(ctx, kS84ClosingWriter);
+    if (w.refused())
+        return w.result;
     db::Session& s = ctx.db();
     // The checks and the write see the same vouchers. Only the finance file
     // is written: another machine's write of another file is not waited for.
-    db::Transaction tx(s, {ctx.finance.schemaName()});
-    if (!tx.ok()) {
-        out.error = s.lastError();
-        return out;
-    }
-    out.refusal = kiemTraKetChuyenS84(ctx, in);
-    if (!out.refusal.isEmpty())
-        return out;
+    if (!w.begin({ctx.finance}))
+        return w.fail(QStringLiteral("bắt đầu"));
+    if (const QString refusal = kiemTraKetChuyenS84(ctx, in); !refusal.isEmpty())
+        return w.refuse(refusal);
     const QString tag = nhanKetChuyenS84(in.period);
     const db::Recordset rs = db::Recordset::snapshot(
         s,
@@ -243,38 +242,29 @@ KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuy
             .arg(ctx.finance.qualify(QStringLiteral("TonghopchitietTHNSCD")),
                  in.byCode ? QStringLiteral("tendonvi") : QStringLiteral("tinhnganh")),
         {in.bookId});
-    if (!rs.ok()) {
-        out.error = rs.error();
-        return out;
-    }
-    QList<DongSoS84> rows;
+    if (!rs.ok())
+        return w.fail(QStringLiteral("đọc sổ"));
+    QList<S84Row> rows;
     for (int i = 0; i < rs.recordCount(); ++i) {
         auto n = [&](int c) { return rs.valueAt(i, c).toDouble(); }; // an empty figure is 0
-        rows << DongSoS84{rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString(), n(2), n(3), n(4), n(5), n(6), n(7)};
+        rows << S84Row{rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString(), n(2), n(3), n(4), n(5), n(6), n(7)};
     }
     const ClosingVouchersResult k =
-        ThayCacChungTuKetChuyen(ctx, tag, chungTuTuSoS84(rows, ctx.year, in.period, in.ownName), true, stamp);
-    if (!k.ok) {
-        out.error = k.message;
-        return out;
-    }
-    if (!tx.commit()) {
-        out.error = s.lastError();
-        return out;
-    }
+        replaceClosingVouchers(ctx, tag, closingVouchersFromS84(rows, ctx.year, in.period, in.ownName), true, stamp);
+    if (!k.ok)
+        return w.fail(QStringLiteral("ghi chứng từ"));
     for (const ClosingVoucherResult& v : k.written)
-        out.vouchers << v.id;
-    out.removed = k.removed;
-    out.ok = true;
-    return out;
+        w.result.vouchers << v.id;
+    w.result.removed = k.removed;
+    return w.commit();
 }
 
-std::optional<KetQuaKetChuyenS84> ketChuyenSoS84KhiLuu(const WriteContext& ctx, const QString& book,
-                                                       const KetChuyenS84Vao& in)
+std::optional<S84ClosingResult> s84ClosingOnSave(const WriteContext& ctx, const QString& book,
+                                                       const S84ClosingInput& in)
 {
     if (laSoNhap(book) || !isKind(in.title, QStringLiteral("S84-")))
         return std::nullopt;
-    return LapChungTuKetChuyenS84(ctx, in, false); // the save stamps once
+    return makeS84ClosingVouchers(ctx, in, false); // the save stamps once
 }
 
 } // namespace budget

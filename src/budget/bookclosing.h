@@ -12,7 +12,7 @@
 // the vouchers through the voucher writer under the closing-voucher context
 // (closingvoucher.h), in one transaction (a savepoint inside the caller's,
 // as when a report save runs it). The vouchers are computed in memory first
-// (chungTuTuSoS84), so that the rules can be tested without files.
+// (closingVouchersFromS84), so that the rules can be tested without files.
 #include "budget/closingvoucher.h"
 #include "core/writecontext.h"
 
@@ -29,7 +29,7 @@ QString nhanKetChuyenS84(const QString& period);
 // One row of the book: the name it reports under (TendonviBC), the unit's
 // code (tendonvi) and the figures the closing kinds read (stored scale; an
 // empty figure is 0).
-struct DongSoS84 {
+struct S84Row {
     QString name, code;
     double fIA = 0, fIIA = 0, f49 = 0, f46 = 0, f47 = 0, f3702 = 0;
 };
@@ -40,11 +40,11 @@ struct DongSoS84 {
 // unit's name or of a "CĐCS-" name gives no line; a unit's "CĐCS-" row adds
 // its figure to the unit's line (for "(T)- X" the row "CĐCS-X").
 // Each voucher's summary groups are its passes, with their header texts.
-QList<ChungTuKetChuyen> chungTuTuSoS84(const QList<DongSoS84>& rows, const QString& year, const QString& period,
+QList<ClosingVoucher> closingVouchersFromS84(const QList<S84Row>& rows, const QString& year, const QString& period,
                                         const QString& ownName);
 
 // What the closing of a book takes.
-struct KetChuyenS84Vao {
+struct S84ClosingInput {
     qint64 bookId = 0;      // the book's header (TonghopbaocaoNSCD)
     QString title, period;  // the book's kind title and period
     QString ownName;        // the own unit's name
@@ -61,14 +61,16 @@ QString ketChuyenS84HoiThayMessage(const QString& period);
 // The refusal of the book before anything is asked or written ("" when it may
 // go on): not an S84 book, nine months, another period, year and half-year
 // vouchers together, the rights, the lock date.
-QString kiemTraKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in);
+QString kiemTraKetChuyenS84(const WriteContext& ctx, const S84ClosingInput& in);
 // Whether the book's tag already has vouchers (the button then asks).
 bool coChungTuKetChuyenS84(const WriteContext& ctx, const QString& period);
 
-struct KetQuaKetChuyenS84 {
-    bool ok = false;
-    QString refusal;         // kiemTraKetChuyenS84's, nothing written
-    QString error;           // a failed write, for the log; nothing written
+// The closing of a book: the budget right, a failure told as "Gặp lỗi khi
+// đang lập chứng từ kết chuyển!" unless its cause has a name.
+inline constexpr WriterDecl kS84ClosingWriter{"Lập chứng từ kết chuyển S84", WriteRight::Budget,
+                                              &ketChuyenS84LoiMessage};
+// `message`: kiemTraKetChuyenS84's refusal or the failure; nothing written.
+struct S84ClosingResult : WriteResult {
     QList<qint64> vouchers;  // written, in kind order
     int removed = 0;         // vouchers of the tag removed
 };
@@ -76,13 +78,13 @@ struct KetQuaKetChuyenS84 {
 // vouchers removed and the new ones written, all or nothing.
 // `stamp`: the change stamp counted once for the closing; false when the
 // save that calls it stamps the file itself.
-KetQuaKetChuyenS84 LapChungTuKetChuyenS84(const WriteContext& ctx, const KetChuyenS84Vao& in, bool stamp = true);
+S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84ClosingInput& in, bool stamp = true);
 
 // The closing that a report save runs inside its transaction once it has
 // stored report `in.bookId` of `book`: none (nullopt) unless it is an S84 book
 // of the consolidated book. Its refusal or failure leaves the stored book as
 // it is and the old vouchers in place.
-std::optional<KetQuaKetChuyenS84> ketChuyenSoS84KhiLuu(const WriteContext& ctx, const QString& book,
-                                                       const KetChuyenS84Vao& in);
+std::optional<S84ClosingResult> s84ClosingOnSave(const WriteContext& ctx, const QString& book,
+                                                       const S84ClosingInput& in);
 
 } // namespace budget

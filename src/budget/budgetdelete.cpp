@@ -20,7 +20,7 @@ bool startsNoCase(const QString& s, const char* code)
 }
 
 // The table of a report's lines or unit rows.
-QString linesTable(const BaoCaoCanXoa& r)
+QString linesTable(const ReportToDelete& r)
 {
     const bool input = laSoNhap(r.book);
     if (!laNgang(r.title))
@@ -38,7 +38,7 @@ QString khoaSoKhongXoaChungTuMessage()
     return QStringLiteral("Sổ kế toán đã khoá, không xoá các chứng từ kết chuyển của báo cáo này!");
 }
 
-QList<qint64> chungTuKetChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanXoa& r)
+QList<qint64> closingVouchersOfReport(const WriteContext& ctx, const ReportToDelete& r)
 {
     QList<qint64> ids;
     if (!laSoNhap(r.book) || r.ownName.isEmpty() || !vntext::equalNoCase(r.unitName.trimmed(), r.ownName.trimmed()))
@@ -67,7 +67,7 @@ QList<qint64> chungTuKetChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCan
     return ids;
 }
 
-ReportDeleted deleteReport(const WriteContext& ctx, const BaoCaoCanXoa& r)
+ReportDeleted deleteReport(const WriteContext& ctx, const ReportToDelete& r)
 {
     Write<ReportDeleted> w(ctx, kBudgetDeleteWriter);
     if (w.refused())
@@ -76,7 +76,7 @@ ReportDeleted deleteReport(const WriteContext& ctx, const BaoCaoCanXoa& r)
     // The closing vouchers are the finance file's, and post no asset.
     if (!w.begin({ctx.finance}))
         return w.fail(QStringLiteral("bắt đầu"));
-    const QList<qint64> vouchers = chungTuKetChuyenCuaBaoCao(ctx, r);
+    const QList<qint64> vouchers = closingVouchersOfReport(ctx, r);
     if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE IDdonvi = ?").arg(ctx.finance.qualify(linesTable(r))), {r.id}))
         return w.fail(QStringLiteral("xoá dòng"));
     if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?")
@@ -90,7 +90,7 @@ ReportDeleted deleteReport(const WriteContext& ctx, const BaoCaoCanXoa& r)
 
     // The closing vouchers go as any voucher does; the report's own right
     // stands for the accounting right they need.
-    const WriteContext kc = boiCanhChungTuKetChuyen(ctx);
+    const WriteContext kc = closingVoucherContext(ctx);
     const QString lock = ctx.lockKey();
     const QString chungtu = ctx.finance.qualify(QStringLiteral("chungtu"));
     for (qint64 id : vouchers) {

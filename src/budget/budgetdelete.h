@@ -10,7 +10,7 @@
 
 namespace budget {
 
-struct BaoCaoCanXoa {
+struct ReportToDelete {
     QString book;     // "baocaoNSCD" or "TonghopbaocaoNSCD"
     qint64 id = 0;
     QString title;    // loaibaocao
@@ -38,12 +38,12 @@ QString khoaSoKhongXoaChungTuMessage();
 // tagged vouchers of its period ("(k/cB07-CN)" ...) and, from 2012 on for a
 // portrait report, the older untagged ones named "Kết chuyển chi của đơn vị "
 // and the period. The period is taken literally.
-QList<qint64> chungTuKetChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanXoa& r);
+QList<qint64> closingVouchersOfReport(const WriteContext& ctx, const ReportToDelete& r);
 
 // Deletes the report, in one transaction over the finance file. Its closing
 // vouchers go through the voucher writer's delete under a closing-voucher
 // context (the K right given here), except those dated on or before the lock
 // date, which stay (locked = true).
-ReportDeleted deleteReport(const WriteContext& ctx, const BaoCaoCanXoa& r);
+ReportDeleted deleteReport(const WriteContext& ctx, const ReportToDelete& r);
 
 } // namespace budget

@@ -180,7 +180,7 @@ QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units
     return msg;
 }
 
-BudgetSaveResult LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
+BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
 {
     Write<BudgetSaveResult> w(ctx, kBudgetSaveWriter);
     if (w.refused())
@@ -295,12 +295,12 @@ BudgetSaveResult LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r)
         return w.fail(QStringLiteral("%1 of %2 lines written").arg(s.changes()).arg(count));
     out.lines = count;
 
-    const KetChuyenBaoCao kc = ketChuyenCuaBaoCao(ctx, r, id);
+    const ReportClosing kc = closingOfReport(ctx, r, id);
     if (!kc.ok)
         return w.fail(kc.error);
     out.closingVoucher = kc.voucher;
     out.closingMessage = kc.message;
-    out.bookClosing = ketChuyenSoS84KhiLuu(ctx, r.book, {id, r.title, r.period, r.ownName, r.closingByCode});
+    out.bookClosing = s84ClosingOnSave(ctx, r.book, {id, r.title, r.period, r.ownName, r.closingByCode});
 
     return w.commit({ctx.finance});
 }
@@ -333,9 +333,9 @@ QString ketChuyenKhoaSoMessage()
     return QStringLiteral("Sổ kế toán đã khoá, không tạo chứng từ kết chuyển cho báo cáo này!");
 }
 
-KetChuyenBaoCao ketChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r, qint64 id)
+ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qint64 id)
 {
-    KetChuyenBaoCao out;
+    ReportClosing out;
     if (!isInput(r.book) || r.ownName.trimmed().isEmpty() || !(ctx.year > QLatin1String("2011")))
         return out;
     if (!vntext::equalNoCase(r.unitName, r.ownName))
@@ -382,17 +382,17 @@ KetChuyenBaoCao ketChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& 
     const double nop = figure("37", "00");
     const QString words = vntext::jetLikeMatch(u"C? n?m", r.period) ? QStringLiteral("năm ") + year : r.period;
 
-    ChungTuKetChuyen v;
+    ClosingVoucher v;
     v.tag = tag;
     v.date = date;
     v.description = tag + QStringLiteral(" Kết chuyển chi và nộp cấp trên của đơn vị ") + words;
     if (chi != 0) {
-        v.lines << DongKetChuyen{QStringLiteral("Kết chuyển chi của đơn vị ") + words, QStringLiteral("461"),
+        v.lines << ClosingLine{QStringLiteral("Kết chuyển chi của đơn vị ") + words, QStringLiteral("461"),
                                  QStringLiteral("661"), chi};
-        v.lines << DongKetChuyen{QStringLiteral("Kết chuyển số nộp cấp trên của đơn vị ") + words, QStringLiteral("461"),
+        v.lines << ClosingLine{QStringLiteral("Kết chuyển số nộp cấp trên của đơn vị ") + words, QStringLiteral("461"),
                                  QStringLiteral("353"), nop};
     }
-    const ClosingVoucherResult k = ThayChungTuKetChuyen(ctx, v, false); // the save stamps once
+    const ClosingVoucherResult k = replaceClosingVoucher(ctx, v, false); // the save stamps once
     if (!k.ok) {
         out.ok = false;
         out.error = k.message;

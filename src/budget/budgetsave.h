@@ -61,7 +61,7 @@ struct KiemTraDau {
 QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units, const KiemTraDau& h);
 
 // A report to store.
-struct BaoCaoCanLuu {
+struct ReportToSave {
     QString book;         // "baocaoNSCD" or "TonghopbaocaoNSCD"
     bool edit = false;
     qint64 id = 0;        // the report being edited
@@ -88,14 +88,14 @@ struct BudgetSaveResult : WriteResult {
     qint64 closingVoucher = 0;
     QString closingMessage;
     // A consolidated S84 book's closing vouchers, written with it.
-    std::optional<KetQuaKetChuyenS84> bookClosing;
+    std::optional<S84ClosingResult> bookClosing;
 };
 // Stores the report: the scratch texts made numbers, the header inserted (new)
 // or updated (edit), the old lines out, the scratch lines in under the
 // report's id and unit (their count checked), the own unit's closing voucher
-// (KetChuyenBaoCao), the change stamp. Needs "Ns". All or nothing, over the
+// (ReportClosing), the change stamp. Needs "Ns". All or nothing, over the
 // finance file and the work file (the scratch texts).
-BudgetSaveResult LuuBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r);
+BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r);
 
 // The tag of the own unit's closing vouchers of a settlement kind and period:
 // "(k/cB07-" or "(k/cB08-" and "CN)", "6T1)" or "6T2)"; "" for another kind
@@ -110,13 +110,13 @@ QString nhanKetChuyen(const QString& title, const QString& period);
 // before the lock date, or when the other period length has its vouchers;
 // none, the tagged ones removed, when II-A is 0 or missing. False when a write
 // failed (`error`); `message` is what to show after the save.
-struct KetChuyenBaoCao {
+struct ReportClosing {
     bool ok = true;
     qint64 voucher = 0;
     QString message;
     QString error;
 };
-KetChuyenBaoCao ketChuyenCuaBaoCao(const WriteContext& ctx, const BaoCaoCanLuu& r, qint64 id);
+ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qint64 id);
 
 // Messages of the closing voucher.
 QString ketChuyenDaLapMessage();

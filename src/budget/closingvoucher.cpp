@@ -20,12 +20,12 @@ QString closingFailedMessage()
     return vouchers::saveFailedMessage();
 }
 
-QString kLoaiChungTuKetChuyen()
+QString closingVoucherKind()
 {
     return QStringLiteral("Chứng từ kết chuyển");
 }
 
-WriteContext boiCanhChungTuKetChuyen(const WriteContext& ctx)
+WriteContext closingVoucherContext(const WriteContext& ctx)
 {
     WriteContext kc = ctx;
     kc.rights += QStringLiteral("-Ks");
@@ -63,12 +63,12 @@ namespace {
 // Writes one voucher (lines of 0 dropped; none left, nothing written) and
 // its grouped summary rows, inside the caller's transaction.
 // A failed statement of its own leaves `message` empty.
-ClosingVoucherResult ghiChungTuKetChuyen(const WriteContext& ctx, const WriteContext& kc, const ChungTuKetChuyen& v)
+ClosingVoucherResult ghiChungTuKetChuyen(const WriteContext& ctx, const WriteContext& kc, const ClosingVoucher& v)
 {
     ClosingVoucherResult out;
     QList<vouchers::Row> lines;
     QList<int> groupOf;
-    for (const DongKetChuyen& d : v.lines) {
+    for (const ClosingLine& d : v.lines) {
         const double amount = std::round(d.amount);
         if (amount == 0)
             continue;
@@ -97,7 +97,7 @@ ClosingVoucherResult ghiChungTuKetChuyen(const WriteContext& ctx, const WriteCon
     const int number = soChungTuKetChuyenTiepTheo(ctx);
     out.code = QStringLiteral("KC ") + QString::number(number);
     vouchers::Voucher cv;
-    cv.header = vouchers::Row{{QStringLiteral("Loaict"), kLoaiChungTuKetChuyen()},
+    cv.header = vouchers::Row{{QStringLiteral("Loaict"), closingVoucherKind()},
                               {QStringLiteral("SOCT"), number},
                               {QStringLiteral("sohieuct"), out.code},
                               {QStringLiteral("Ngayct"), v.date},
@@ -193,8 +193,8 @@ private:
 
 } // namespace
 
-ClosingVouchersResult ThayCacChungTuKetChuyen(const WriteContext& ctx, const QString& tag,
-                                              const QList<ChungTuKetChuyen>& vs, bool anywhere, bool stamp)
+ClosingVouchersResult replaceClosingVouchers(const WriteContext& ctx, const QString& tag,
+                                              const QList<ClosingVoucher>& vs, bool anywhere, bool stamp)
 {
     Write<ClosingVouchersResult> w(ctx, kClosingWriter);
     // The closing context below lends the accounting right to the budget
@@ -202,7 +202,7 @@ ClosingVouchersResult ThayCacChungTuKetChuyen(const WriteContext& ctx, const QSt
     if (w.refused())
         return w.result;
     ClosingVouchersResult& out = w.result;
-    const WriteContext kc = boiCanhChungTuKetChuyen(ctx);
+    const WriteContext kc = closingVoucherContext(ctx);
     const auto stop = [&](const QString& refusal, const QString& step) {
         out.written.clear();
         out.removed = 0;
@@ -213,11 +213,11 @@ ClosingVouchersResult ThayCacChungTuKetChuyen(const WriteContext& ctx, const QSt
         return stop(QString(), QStringLiteral("bắt đầu"));
     const DauCapNhat dau(ctx);
     for (qint64 id : chungTuKetChuyenTheoNhan(ctx, tag, anywhere)) {
-        if (const QString refused = messageOf(vouchers::deleteVoucher(kc, id, kLoaiChungTuKetChuyen())); !refused.isEmpty())
+        if (const QString refused = messageOf(vouchers::deleteVoucher(kc, id, closingVoucherKind())); !refused.isEmpty())
             return stop(refused, QString());
         ++out.removed;
     }
-    for (const ChungTuKetChuyen& v : vs) {
+    for (const ClosingVoucher& v : vs) {
         const ClosingVoucherResult k = ghiChungTuKetChuyen(ctx, kc, v);
         if (!k.ok)
             return stop(k.message, QStringLiteral("bảng tổng hợp"));
@@ -230,9 +230,9 @@ ClosingVouchersResult ThayCacChungTuKetChuyen(const WriteContext& ctx, const QSt
     return w.commit(stamped ? QList<db::Database>{ctx.finance} : QList<db::Database>{});
 }
 
-ClosingVoucherResult ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v, bool stamp)
+ClosingVoucherResult replaceClosingVoucher(const WriteContext& ctx, const ClosingVoucher& v, bool stamp)
 {
-    const ClosingVouchersResult k = ThayCacChungTuKetChuyen(ctx, v.tag, {v}, false, stamp);
+    const ClosingVouchersResult k = replaceClosingVouchers(ctx, v.tag, {v}, false, stamp);
     ClosingVoucherResult out;
     if (!k.written.isEmpty())
         out = k.written.first();

@@ -15,12 +15,12 @@
 namespace budget {
 
 // The voucher kind of the closing vouchers.
-QString kLoaiChungTuKetChuyen();
+QString closingVoucherKind();
 
 // The context a budget writer hands the voucher writer after its own right
 // check ("Ns"): the caller's, given the accounting right K, which the budget
 // right stands for when the program itself closes the period.
-WriteContext boiCanhChungTuKetChuyen(const WriteContext& ctx);
+WriteContext closingVoucherContext(const WriteContext& ctx);
 
 // Closing vouchers whose description begins with `tagPrefix` (or, with
 // `anywhere`, holds it anywhere), taken literally (ids in id order).
@@ -29,23 +29,23 @@ QList<qint64> chungTuKetChuyenTheoNhan(const WriteContext& ctx, const QString& t
 // 1 + the highest number of the closing vouchers (1 when there is none).
 int soChungTuKetChuyenTiepTheo(const WriteContext& ctx);
 
-struct DongKetChuyen {
+struct ClosingLine {
     QString description; // diengiai
     QString debit;       // matkno
     QString credit;      // matkco
     double amount = 0;   // stored scale (shown value x 1000)
     QString partyDebit;  // Tenphongbanno ("" leaves it empty)
     QString partyCredit; // Tenphongbanco
-    int group = 0;       // its summary group (ChungTuKetChuyen::groups)
+    int group = 0;       // its summary group (ClosingVoucher::groups)
 };
 
-struct ChungTuKetChuyen {
+struct ClosingVoucher {
     QString tag;         // "(k/cB07-CN)": the vouchers it replaces
     QString date;        // "dd/mm/yyyy"
     QString description; // noidunggiaodich, the tag first
     // Lines in their order; a line of 0 is dropped, and without any line left
     // no voucher is made (the tagged ones still go).
-    QList<DongKetChuyen> lines;
+    QList<ClosingLine> lines;
     // Lines of the own unit's budget funds (currency "Đồng Việt Nam", source
     // "Kinh phí CĐ" on both sides); otherwise those fields stay empty.
     bool ownFunds = true;
@@ -73,7 +73,7 @@ struct ClosingVoucherResult : WriteResult {
 // Refused (the rights message, nothing written) without the budget right "Ns".
 // The change stamp counts the whole replacement once (`stamp`), or not at
 // all when the caller's save stamps it itself.
-ClosingVoucherResult ThayChungTuKetChuyen(const WriteContext& ctx, const ChungTuKetChuyen& v, bool stamp = true);
+ClosingVoucherResult replaceClosingVoucher(const WriteContext& ctx, const ClosingVoucher& v, bool stamp = true);
 
 // The same for a set of vouchers under one tag: the tagged ones removed
 // (`anywhere`: the tag anywhere in the text), then `vs` written in their
@@ -82,8 +82,8 @@ struct ClosingVouchersResult : WriteResult {
     QList<ClosingVoucherResult> written; // one per voucher written, in order
     int removed = 0;
 };
-ClosingVouchersResult ThayCacChungTuKetChuyen(const WriteContext& ctx, const QString& tag,
-                                              const QList<ChungTuKetChuyen>& vs, bool anywhere = false,
+ClosingVouchersResult replaceClosingVouchers(const WriteContext& ctx, const QString& tag,
+                                              const QList<ClosingVoucher>& vs, bool anywhere = false,
                                               bool stamp = true);
 
 } // namespace budget

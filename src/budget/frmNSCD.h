@@ -321,7 +321,7 @@ public:
     // its automatic mode (true: no question, its own messages).
     static inline std::function<void(frmNSCD*, bool tuDong)> sLapChungTuKetChuyenS84;
     // What the last save's closing of an S84 book gave, for that call to show.
-    std::optional<budget::KetQuaKetChuyenS84> mKetChuyenKhiLuu;
+    std::optional<budget::S84ClosingResult> mClosingOnSave;
 
     // ---- Keyboard commands (frmNSCD_keys.cpp) ----
     // The window's key dispatcher on release; true when it handled the key.

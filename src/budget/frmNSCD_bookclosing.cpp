@@ -6,7 +6,6 @@
 
 #include "budget/bookclosing.h"
 #include "core/globals.h"
-#include "core/log.h"
 #include "core/messages.h"
 #include "core/shell.h"
 #include "core/writecontext.h"
@@ -18,17 +17,12 @@
 
 namespace {
 
-// The outcome of a closing: its refusal, its failure (logged; nothing was
-// written, the old vouchers stay) or its end message.
-void hienKetQua(const budget::KetQuaKetChuyenS84& k, bool tuDong)
+// The outcome of a closing: its refusal or its failure (nothing was written,
+// the old vouchers stay), or its end message.
+void hienKetQua(const budget::S84ClosingResult& k, bool tuDong)
 {
-    if (!k.refusal.isEmpty()) {
-        HienThongBao(k.refusal, QStringLiteral("ok"));
-        return;
-    }
     if (!k.ok) {
-        GhiLog(QStringLiteral("Lập chứng từ kết chuyển S84 : ") + k.error);
-        HienThongBao(budget::ketChuyenS84LoiMessage(), QStringLiteral("ok"));
+        HienThongBao(k.message, QStringLiteral("ok"));
         return;
     }
     HienThongBao(tuDong ? budget::ketChuyenS84TuDongMessage() : budget::ketChuyenS84XongMessage(), QStringLiteral("ok"));
@@ -45,14 +39,14 @@ void frmNSCD::LapChungTuKetChuyenSoS84(bool tuDong)
 {
     if (tuDong) {
         // The save wrote them with the book and asks nothing: what it gave.
-        if (const auto k = std::exchange(mKetChuyenKhiLuu, std::nullopt))
+        if (const auto k = std::exchange(mClosingOnSave, std::nullopt))
             hienKetQua(*k, true);
         return;
     }
     if (Txtchedorieng != QLatin1String("xem"))
         return;
     const WriteContext ctx = fromSharedState();
-    budget::KetChuyenS84Vao in;
+    budget::S84ClosingInput in;
     in.bookId = idHienHanh();
     in.title = Txtloaibaocao->text();
     in.period = Txtkybaocao->text();
@@ -68,7 +62,7 @@ void frmNSCD::LapChungTuKetChuyenSoS84(bool tuDong)
         return;
     HienThongBao(QStringLiteral("Máy tính đang lập chứng từ kết chuyển..."), QStringLiteral("thong bao"));
     shell::waitCursor(true);
-    const budget::KetQuaKetChuyenS84 k = budget::LapChungTuKetChuyenS84(ctx, in);
+    const budget::S84ClosingResult k = budget::makeS84ClosingVouchers(ctx, in);
     shell::waitCursor(false);
     DongThongBao();
     hienKetQua(k, false);

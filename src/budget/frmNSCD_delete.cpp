@@ -29,7 +29,7 @@ void frmNSCD::cmdDelete_Click()
         return;
     }
     DocThongTinDonVi();
-    budget::BaoCaoCanXoa r;
+    budget::ReportToDelete r;
     r.book = Txtkieudulieu;
     r.id = idHienHanh();
     r.title = Data1.text(QStringLiteral("loaibaocao"));

@@ -120,7 +120,7 @@ void frmNSCD::cmdUpdate_Click()
         }
     }
 
-    budget::BaoCaoCanLuu r;
+    budget::ReportToSave r;
     r.book = Txtkieudulieu;
     r.edit = sua;
     r.id = sua ? idHienHanh() : 0;
@@ -150,7 +150,7 @@ void frmNSCD::cmdUpdate_Click()
     r.period = Txtkybaocao->text();
     r.ownName = mTenDonViMinh;
     r.closingByCode = Optionmadonvi->isChecked();
-    const budget::BudgetSaveResult k = budget::LuuBaoCao(fromSharedState(), r);
+    const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
     mLuuThatBai = !k.ok;
     if (!k.ok) {
         // Nothing was written: the window stays as it was, with what was typed.
@@ -184,7 +184,7 @@ void frmNSCD::cmdUpdate_Click()
     // A consolidated S84 book's closing vouchers were written with it: the
     // closing shows how that went.
     if (k.bookClosing && sLapChungTuKetChuyenS84) {
-        mKetChuyenKhiLuu = k.bookClosing;
+        mClosingOnSave = k.bookClosing;
         sLapChungTuKetChuyenS84(this, true);
     }
 }

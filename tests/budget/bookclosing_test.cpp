@@ -7,6 +7,7 @@
 #include "budget/budgetlines_fixture.h"
 #include "core/numbers.h"
 #include "support/sharedfiles.h"
+#include "core/writefailure.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace budget;
@@ -18,31 +19,31 @@ const QString kOwn = u"Liên đoàn Lao động thành phố Hà Nội"_s;
 const QString kS84 = u"S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn"_s;
 
 // "debit/credit partyDebit|partyCredit amount: text", the amount as shown.
-QString describe(const DongKetChuyen& l)
+QString describe(const ClosingLine& l)
 {
     return l.debit + u'/' + l.credit + u' ' + l.partyDebit + u'|' + l.partyCredit + u' ' + DinhDangSo(l.amount / 1000, 0) +
            u": "_s + l.description;
 }
 
 // A voucher as its text, date, summary groups and lines.
-QStringList describe(const QList<ChungTuKetChuyen>& vs)
+QStringList describe(const QList<ClosingVoucher>& vs)
 {
     QStringList out;
-    for (const ChungTuKetChuyen& v : vs) {
+    for (const ClosingVoucher& v : vs) {
         out << u"== "_s + v.date + u' ' + v.description;
         for (int g = 0; g < v.groups.size(); ++g)
             out << u"  sum %1: "_s.arg(g) + v.groups[g];
-        for (const DongKetChuyen& l : v.lines)
+        for (const ClosingLine& l : v.lines)
             out << u"  %1 "_s.arg(l.group) + describe(l);
     }
     return out;
 }
 
 // A book row with shown figures.
-DongSoS84 row(const QString& name, const QString& code, double fIA, double fIIA = 0, double f3702 = 0, double f49 = 0,
+S84Row row(const QString& name, const QString& code, double fIA, double fIIA = 0, double f3702 = 0, double f49 = 0,
               double f46 = 0, double f47 = 0)
 {
-    return DongSoS84{name, code, fIA * 1000, fIIA * 1000, f49 * 1000, f46 * 1000, f47 * 1000, f3702 * 1000};
+    return S84Row{name, code, fIA * 1000, fIIA * 1000, f49 * 1000, f46 * 1000, f47 * 1000, f3702 * 1000};
 }
 
 const QString kDL = u"Công đoàn cơ sở Điện lực"_s;
@@ -52,7 +53,7 @@ const QString kBD = u"Liên đoàn Lao động quận Ba Đình"_s;
 const QString kKD = u"(T)- Công đoàn Trường Tiểu học Kim Đồng"_s;
 
 // The city federation's year book in its sort-key order.
-QList<DongSoS84> cityBook()
+QList<S84Row> cityBook()
 {
     return {
         row(u"ĐVSN-"_s + kBD, QString(), 500000),
@@ -67,7 +68,7 @@ QList<DongSoS84> cityBook()
 
 TEST(BookClosingVouchers, YearBookOfTheCityFederation)
 {
-    EXPECT_EQ(describe(chungTuTuSoS84(cityBook(), u"2015"_s, u"Cả năm"_s, kOwn)),
+    EXPECT_EQ(describe(closingVouchersFromS84(cityBook(), u"2015"_s, u"Cả năm"_s, kOwn)),
               (QStringList{
                   u"== 31/12/2015 (k/cS84-CN)Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới"_s,
                   u"  sum 0: Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới"_s,
@@ -103,7 +104,7 @@ TEST(BookClosingVouchers, RowsKindsAndPeriods)
     const struct {
         const char* what;
         QString year, period;
-        QList<DongSoS84> rows;
+        QList<S84Row> rows;
         QStringList vouchers;
     } cases[] = {
         {"up to 2011 the first voucher has two passes, joined texts and a summary each",
@@ -143,7 +144,7 @@ TEST(BookClosingVouchers, RowsKindsAndPeriods)
         {"a quarter takes no vouchers", u"2015"_s, u"Quý I"_s, {row(u"C"_s, u"c"_s, 1)}, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(describe(chungTuTuSoS84(c.rows, c.year, c.period, kOwn)), c.vouchers) << c.what;
+        EXPECT_EQ(describe(closingVouchersFromS84(c.rows, c.year, c.period, kOwn)), c.vouchers) << c.what;
 }
 
 // The vouchers over the year's files.
@@ -167,21 +168,21 @@ protected:
                        {"ngayct", date}, {"ngayctchuan", NgayChuan(date)}, {"ngaynhap", date},
                        {"ngaynhapchuan", NgayChuan(date)}});
     }
-    qint64 book(const QString& title, const QString& period, const QList<DongSoS84>& rows)
+    qint64 book(const QString& title, const QString& period, const QList<S84Row>& rows)
     {
         const qint64 id = insert(db::schema::Finance, u"TonghopbaocaoNSCD"_s,
                                  {{"loaibaocao", title}, {"kybaocao", period}, {"Tendonvi", kOwn}, {"IDphongban", 0}});
         int key = 0;
-        for (const DongSoS84& r : rows)
+        for (const S84Row& r : rows)
             insert(db::schema::Finance, u"TonghopchitietTHNSCD"_s,
                    {{"IDdonvi", id}, {"TendonviBC", r.name}, {"tendonvi", r.code},
                     {"tinhnganh", u"%1"_s.arg(++key, 2, 10, QChar(u'0'))}, {"fIA", r.fIA}, {"fIIA", r.fIIA},
                     {"f3702", r.f3702}, {"f49", r.f49}, {"f46", r.f46}, {"f47", r.f47}});
         return id;
     }
-    KetChuyenS84Vao in(qint64 id, const QString& period = u"Cả năm"_s, const QString& title = kS84)
+    S84ClosingInput in(qint64 id, const QString& period = u"Cả năm"_s, const QString& title = kS84)
     {
-        return KetChuyenS84Vao{id, title, period, kOwn, false};
+        return S84ClosingInput{id, title, period, kOwn, false};
     }
     // The closing vouchers stored, with their lines and summary rows.
     QStringList stored()
@@ -215,8 +216,8 @@ TEST_F(BookClosingFiles, StoredAfterTheHighestClosingNumberAndReplacedByARerun)
     const qint64 id = book(kS84, u"Cả năm"_s,
                            {row(u"A"_s, u"a"_s, 1000000, 0, 0, 200000), row(u"B"_s, u"b"_s, 0, 50, 0, 0, 0, 0),
                             row(u"C"_s, u"c"_s, 0, -80)});
-    KetQuaKetChuyenS84 k = LapChungTuKetChuyenS84(ctx(), in(id));
-    ASSERT_TRUE(k.ok) << k.error.toStdString() << k.refusal.toStdString();
+    S84ClosingResult k = makeS84ClosingVouchers(ctx(), in(id));
+    ASSERT_TRUE(k.ok) << k.message.toStdString();
     EXPECT_EQ(k.vouchers.size(), 2);
     const QStringList want = {
         u"V KC 7 7 31/12/2011 20111231 31/12/2011 1000000000 1.000.000 (k/cS84-CN) Tổng hợp quyết toán thu năm 2011, số "
@@ -235,8 +236,8 @@ TEST_F(BookClosingFiles, StoredAfterTheHighestClosingNumberAndReplacedByARerun)
 
     // Again: the tag's vouchers replaced, numbered after what is left.
     exec(u"UPDATE finance.TonghopchitietTHNSCD SET fIIA = 60000 WHERE TendonviBC = 'C'"_s);
-    k = LapChungTuKetChuyenS84(ctx(), in(id));
-    ASSERT_TRUE(k.ok) << k.error.toStdString();
+    k = makeS84ClosingVouchers(ctx(), in(id));
+    ASSERT_TRUE(k.ok) << k.message.toStdString();
     EXPECT_EQ(k.removed, 2);
     EXPECT_EQ(stored().filter(u"V KC"_s), (QStringList{want[0], u"V KC 8 8 31/12/2011 20111231 31/12/2011 110000 110 "
                                                                   "(k/cS84-CN)Tổng hợp quyết toán chi năm 2011 của cấp "
@@ -257,11 +258,11 @@ TEST_F(BookClosingFiles, RefusalsWriteNothing)
         u"Đã có các chứng từ kết chuyển của sổ S84 kỳ báo cáo cả năm. Phải xoá các chứng từ kết chuyển này (phần nội "
         "dung giao dịch có ký hiệu k/cS84-CN...) mới có thể tạo chứng từ kết chuyển cho kỳ báo cáo 6 tháng!"_s;
     // The half year first; then the year is refused while it stands.
-    ASSERT_TRUE(LapChungTuKetChuyenS84(ctx(), in(half, u"6 tháng đầu năm"_s)).ok);
+    ASSERT_TRUE(makeS84ClosingVouchers(ctx(), in(half, u"6 tháng đầu năm"_s)).ok);
     const QStringList before = all();
     const struct {
         const char* what;
-        KetChuyenS84Vao in;
+        S84ClosingInput in;
         QString rights, lock;
         QString refusal;
     } cases[] = {
@@ -278,20 +279,20 @@ TEST_F(BookClosingFiles, RefusalsWriteNothing)
     for (const auto& c : cases) {
         G().gQuyenHan = c.rights;
         G().gNgayKhoaSo = c.lock.isEmpty() ? u" "_s : c.lock;
-        const KetQuaKetChuyenS84 k = LapChungTuKetChuyenS84(ctx(), c.in);
+        const S84ClosingResult k = makeS84ClosingVouchers(ctx(), c.in);
         EXPECT_FALSE(k.ok) << c.what;
-        EXPECT_EQ(k.refusal, c.refusal) << c.what;
+        EXPECT_EQ(k.message, c.refusal) << c.what;
         EXPECT_EQ(all(), before) << c.what;
     }
     // Half years stand side by side; then the year is refused the other way.
     G().gQuyenHan = u"Ks-Ns"_s;
     G().gNgayKhoaSo = u" "_s;
     const qint64 half2 = book(kS84, u"6 tháng cuối năm"_s, {row(u"A"_s, u"a"_s, 6)});
-    ASSERT_TRUE(LapChungTuKetChuyenS84(ctx(), in(half2, u"6 tháng cuối năm"_s)).ok);
+    ASSERT_TRUE(makeS84ClosingVouchers(ctx(), in(half2, u"6 tháng cuối năm"_s)).ok);
     EXPECT_EQ(number(u"SELECT count(*) FROM finance.chungtu WHERE noidunggiaodich LIKE '(k/cS84-6T_)%'"_s), 2);
     exec(u"DELETE FROM finance.chungtu WHERE noidunggiaodich LIKE '(k/cS84-6T%'"_s);
-    ASSERT_TRUE(LapChungTuKetChuyenS84(ctx(), in(year)).ok);
-    EXPECT_EQ(LapChungTuKetChuyenS84(ctx(), in(half, u"6 tháng đầu năm"_s)).refusal, yearMsg);
+    ASSERT_TRUE(makeS84ClosingVouchers(ctx(), in(year)).ok);
+    EXPECT_EQ(makeS84ClosingVouchers(ctx(), in(half, u"6 tháng đầu năm"_s)).message, yearMsg);
 }
 
 TEST_F(BookClosingFiles, LinesInSortKeyOrUnitCodeOrder)
@@ -303,27 +304,26 @@ TEST_F(BookClosingFiles, LinesInSortKeyOrUnitCodeOrder)
                     "JOIN finance.chungtu c ON c.id = l.idct WHERE c.noidunggiaodich LIKE '(k/cS84%' ORDER BY "
                     "l.chitietctid)"_s);
     };
-    ASSERT_TRUE(LapChungTuKetChuyenS84(ctx(), in(id)).ok);
+    ASSERT_TRUE(makeS84ClosingVouchers(ctx(), in(id)).ok);
     EXPECT_EQ(order(), QStringList{u"A B C"_s});
-    KetChuyenS84Vao byCode = in(id);
+    S84ClosingInput byCode = in(id);
     byCode.byCode = true;
-    ASSERT_TRUE(LapChungTuKetChuyenS84(ctx(), byCode).ok);
+    ASSERT_TRUE(makeS84ClosingVouchers(ctx(), byCode).ok);
     EXPECT_EQ(order(), QStringList{u"C B A"_s});
 }
 
 TEST_F(BookClosingFiles, AFailedWriteKeepsTheOldVouchers)
 {
     const qint64 id = book(kS84, u"Cả năm"_s, {row(u"A"_s, u"a"_s, 10, 4), row(u"B"_s, u"b"_s, 20, 5)});
-    ASSERT_TRUE(LapChungTuKetChuyenS84(ctx(), in(id)).ok);
+    ASSERT_TRUE(makeS84ClosingVouchers(ctx(), in(id)).ok);
     const QStringList before = all();
     exec(u"UPDATE finance.TonghopchitietTHNSCD SET fIIA = 7000 WHERE TendonviBC = 'B'"_s);
     // The second voucher's second line fails.
     exec(u"CREATE TRIGGER finance.refuse BEFORE INSERT ON chitietct WHEN NEW.sotienvnd = 7000 "
          "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
-    const KetQuaKetChuyenS84 k = LapChungTuKetChuyenS84(ctx(), in(id));
+    const S84ClosingResult k = makeS84ClosingVouchers(ctx(), in(id));
     EXPECT_FALSE(k.ok);
-    EXPECT_TRUE(k.refusal.isEmpty());
-    EXPECT_FALSE(k.error.isEmpty());
+    EXPECT_EQ(k.message, ketChuyenS84LoiMessage());
     EXPECT_EQ(all(), before);
 }
 
@@ -348,11 +348,12 @@ TEST_F(BookClosingFiles, WaitsOnlyForTheFinanceFile)
         testsupport::OtherMachineWrite other;
         ASSERT_TRUE(other.hold(pf.data() + u'/' + QLatin1String(c.held)));
         wait.waits = 0;
-        const KetQuaKetChuyenS84 k = LapChungTuKetChuyenS84(ctx(), in(id));
+        const S84ClosingResult k = makeS84ClosingVouchers(ctx(), in(id));
         other.release();
-        EXPECT_EQ(k.ok, c.done) << k.error.toStdString() << k.refusal.toStdString();
+        EXPECT_EQ(k.ok, c.done) << k.message.toStdString();
         EXPECT_EQ(wait.waits, c.waits);
         if (!c.done) {
+            EXPECT_EQ(k.message, datafiles::busySaveMessage());
             EXPECT_EQ(all(), before);
         }
         EXPECT_FALSE(s.inTransaction());

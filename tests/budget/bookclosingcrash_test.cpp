@@ -30,10 +30,10 @@ void figures(db::Session& s, int v)
            {v});
 }
 
-budget::KetQuaKetChuyenS84 rerun(db::Session& s)
+budget::S84ClosingResult rerun(db::Session& s)
 {
     const qint64 book = s.scalar(u"SELECT id FROM finance.TonghopbaocaoNSCD"_s).toLongLong();
-    return budget::LapChungTuKetChuyenS84(fromSharedState(),
+    return budget::makeS84ClosingVouchers(fromSharedState(),
                                           {book, kS84, u"Cả năm"_s, u"Liên đoàn Lao động thành phố Hà Nội"_s, false});
 }
 
@@ -51,8 +51,8 @@ TEST(BookClosingCrashChild, RerunLoop)
     std::fflush(stdout);
     for (int n = 1;; ++n) {
         figures(s, 1 + n % 2);
-        const budget::KetQuaKetChuyenS84 k = rerun(s);
-        ASSERT_TRUE(k.ok) << k.error.toStdString() << k.refusal.toStdString();
+        const budget::S84ClosingResult k = rerun(s);
+        ASSERT_TRUE(k.ok) << k.message.toStdString();
         ASSERT_EQ(k.vouchers.size(), 3);
         std::printf("closed %d\n", n);
         std::fflush(stdout);

@@ -30,7 +30,7 @@ void scratch(db::Session& s, int chi)
 
 budget::BudgetSaveResult save(qint64 id)
 {
-    budget::BaoCaoCanLuu r;
+    budget::ReportToSave r;
     r.book = budget::kSoNhap;
     r.edit = id > 0;
     r.id = id;
@@ -40,7 +40,7 @@ budget::BudgetSaveResult save(qint64 id)
     r.ownName = kUnit;
     r.header = {{QStringLiteral("Loaibaocao"), kTitle}, {QStringLiteral("Kybaocao"), QStringLiteral("Cả năm")},
                 {QStringLiteral("Tendonvi"), kUnit}};
-    return budget::LuuBaoCao(fromSharedState(), r);
+    return budget::saveReport(fromSharedState(), r);
 }
 
 } // namespace

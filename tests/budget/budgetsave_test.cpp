@@ -124,9 +124,9 @@ TEST_F(BudgetSave, HeaderChecksLeaveTheLastFailingMessage)
 
 class BudgetWriter : public BudgetSave {
 protected:
-    BaoCaoCanLuu moi(const QString& title, const QString& unit)
+    ReportToSave moi(const QString& title, const QString& unit)
     {
-        BaoCaoCanLuu r;
+        ReportToSave r;
         r.book = QStringLiteral("baocaoNSCD");
         r.title = title;
         r.unitName = unit;
@@ -145,7 +145,7 @@ TEST_F(BudgetWriter, NewReportStoresHeaderLinesNumbersAndStamp)
     exec(QStringLiteral("CREATE TRIGGER finance.other AFTER INSERT ON baocaoNSCD WHEN new.Tendonvi <> 'other' BEGIN "
                         "INSERT INTO baocaoNSCD (Tendonvi) VALUES ('other'); END"));
     const qlonglong before = stamp(db::schema::Finance, QStringLiteral("khoa"));
-    const BudgetSaveResult r = LuuBaoCao(ctx(), moi(kB07, kHoaBinh));
+    const BudgetSaveResult r = saveReport(ctx(), moi(kB07, kHoaBinh));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.lines, 2);
     EXPECT_EQ(text(QStringLiteral("SELECT Tendonvi || '|' || Kybaocao || '|' || IDphongban FROM finance.baocaoNSCD "
@@ -169,11 +169,11 @@ TEST_F(BudgetWriter, HeaderFieldGivenTwiceIsRefused)
     const qint64 id = saved(kB07, QStringLiteral("Quý I"), kHoaBinh);
     const qlonglong before = stamp(db::schema::Finance, QStringLiteral("khoa"));
     for (bool edit : {false, true}) {
-        BaoCaoCanLuu r = moi(kB07, kHoaBinh);
+        ReportToSave r = moi(kB07, kHoaBinh);
         r.header.insert(QStringLiteral("kybaocao"), QStringLiteral("Quý I"));
         r.edit = edit;
         r.id = edit ? id : 0;
-        EXPECT_FALSE(LuuBaoCao(ctx(), r).ok) << edit;
+        EXPECT_FALSE(saveReport(ctx(), r).ok) << edit;
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT id || '|' || kybaocao FROM finance.baocaoNSCD")),
               QStringList{QString::number(id) + QStringLiteral("|Quý I")});
@@ -191,10 +191,10 @@ TEST_F(BudgetWriter, FailedSaveWritesNothing)
                         "SELECT RAISE(ABORT, 'refused'); END"));
     const qlonglong before = stamp(db::schema::Finance, QStringLiteral("khoa"));
     for (bool edit : {false, true}) {
-        BaoCaoCanLuu r = moi(kB07, kAnPhu);
+        ReportToSave r = moi(kB07, kAnPhu);
         r.edit = edit;
         r.id = edit ? id : 0;
-        const BudgetSaveResult k = LuuBaoCao(ctx(), r);
+        const BudgetSaveResult k = saveReport(ctx(), r);
         EXPECT_FALSE(k.ok) << edit;
         EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 1);
         EXPECT_EQ(rows(QStringLiteral("SELECT masomuc FROM finance.chitieuNSCD")), QStringList{"05"});
@@ -204,7 +204,7 @@ TEST_F(BudgetWriter, FailedSaveWritesNothing)
     // Without the right to enter reports nothing is tried.
     exec(QStringLiteral("DROP TRIGGER finance.refuse"));
     G().gQuyenHan = QStringLiteral("Ks");
-    EXPECT_FALSE(LuuBaoCao(ctx(), moi(kB07, kAnPhu)).ok);
+    EXPECT_FALSE(saveReport(ctx(), moi(kB07, kAnPhu)).ok);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 1);
 }
 
@@ -215,11 +215,11 @@ TEST_F(BudgetWriter, EditReplacesTheLinesAndLandscapeRowsComeWithoutTheirScratch
     const qint64 other = saved(kB07, QStringLiteral("Quý II"), kHoaBinh);
     insert(db::schema::Finance, QStringLiteral("chitieuNSCD"), {{"IDdonvi", other}, {"masomuc", "09"}});
     line("22", "00", 1, {{"Soquyettoan", "5"}});
-    BaoCaoCanLuu r = moi(kB07, kHoaBinh);
+    ReportToSave r = moi(kB07, kHoaBinh);
     r.edit = true;
     r.id = id;
     r.header = {{"Kybaocao", "Quý III"}, {"IDphongban", 0}};
-    const BudgetSaveResult k = LuuBaoCao(ctx(), r);
+    const BudgetSaveResult k = saveReport(ctx(), r);
     ASSERT_TRUE(k.ok) << k.message.toStdString();
     EXPECT_EQ(k.id, id);
     EXPECT_EQ(rows(QStringLiteral("SELECT IDdonvi || masomuc FROM finance.chitieuNSCD ORDER BY IDdonvi")),
@@ -233,10 +233,10 @@ TEST_F(BudgetWriter, EditReplacesTheLinesAndLandscapeRowsComeWithoutTheirScratch
     const qint64 taken = number(QStringLiteral("SELECT max(id) FROM finance.chitietTHSNCT"));
     exec(QStringLiteral("INSERT INTO work.chitietTHSNCTtemp (id, tendonvibc, Strf50) VALUES (?, 'Trường A', '1.500')"),
          {taken});
-    BaoCaoCanLuu n = moi(kB12, kMinh);
+    ReportToSave n = moi(kB12, kMinh);
     n.scratchRows = l.scratchTable;
     n.storedRows = l.storedTable;
-    const BudgetSaveResult kn = LuuBaoCao(ctx(), n);
+    const BudgetSaveResult kn = saveReport(ctx(), n);
     ASSERT_TRUE(kn.ok) << kn.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT IDdonvi, tendonvibc, f50 FROM finance.chitietTHSNCT ORDER BY id")),
               (QStringList{QStringLiteral("999|cũ|0"), QString::number(kn.id) + QStringLiteral("|Trường A|1500000")}));

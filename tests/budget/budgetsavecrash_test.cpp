@@ -43,7 +43,7 @@ TEST(BudgetSaveCrashChild, SaveLoop)
                        {i, QString::number(i), QString::number(1 + n % 2)});
             ASSERT_TRUE(tx.commit());
         }
-        budget::BaoCaoCanLuu r;
+        budget::ReportToSave r;
         r.book = budget::kSoNhap;
         r.edit = true;
         r.id = id;
@@ -53,7 +53,7 @@ TEST(BudgetSaveCrashChild, SaveLoop)
                     {QStringLiteral("Kybaocao"), QStringLiteral("Quý I")},
                     {QStringLiteral("Tendonvi"), kUnit},
                     {QStringLiteral("Nhanxet"), QStringLiteral("lần %1").arg(n)}};
-        const budget::BudgetSaveResult k = budget::LuuBaoCao(ctx, r);
+        const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
         ASSERT_TRUE(k.ok) << k.message.toStdString();
         std::printf("saved %d\n", n);
         std::fflush(stdout);

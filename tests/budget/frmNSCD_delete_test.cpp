@@ -121,13 +121,13 @@ TEST_F(ReportDelete, OnlyTheOwnYearAndHalfYearSettlementsHaveClosingVouchers)
     for (const Case& c : cases) {
         WriteContext ctx = fromSharedState();
         ctx.year = c.year;
-        budget::BaoCaoCanXoa r;
+        budget::ReportToDelete r;
         r.book = c.book;
         r.title = c.title;
         r.period = c.period;
         r.unitName = c.unit;
         r.ownName = kMinh;
-        EXPECT_EQ(budget::chungTuKetChuyenCuaBaoCao(ctx, r).size(), c.found) << c.why;
+        EXPECT_EQ(budget::closingVouchersOfReport(ctx, r).size(), c.found) << c.why;
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(ReportDelete, WithoutTheRightNothingIsDeleted)
 {
     G().gQuyenHan = QStringLiteral("Ks-Ts-Nx");
     WriteContext ctx = fromSharedState();
-    budget::BaoCaoCanXoa r{budget::kSoNhap, idMinh, kB07, QStringLiteral("6 tháng cuối năm"), kMinh, kMinh};
+    budget::ReportToDelete r{budget::kSoNhap, idMinh, kB07, QStringLiteral("6 tháng cuối năm"), kMinh, kMinh};
     EXPECT_FALSE(budget::deleteReport(ctx, r).ok);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE id = ?"), {idMinh}), 1);
     EXPECT_EQ(conLai().size(), 6);

@@ -89,7 +89,7 @@ TEST_F(BusyWriters, EachSaveWaitsOnceAndSaysTheFilesAreBusy)
     };
     const Writer writers[] = {
         {"budget save", "TCCD2015.MDB",
-         [&] { return budget::LuuBaoCao(ctx, writerstest::b07Report(QStringLiteral("Công đoàn A"), QStringLiteral("Quý I"))).message; }},
+         [&] { return budget::saveReport(ctx, writerstest::b07Report(QStringLiteral("Công đoàn A"), QStringLiteral("Quý I"))).message; }},
         {"depreciation table", "VTTS.MDB",
          [&] { return assets::saveDepreciation(ctx, QStringLiteral("2014"), false, false).message; }},
         {"opening stock", "TCCD2015.MDB",
@@ -275,7 +275,7 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
         {"budget report deleted", "F", [&] { ASSERT_TRUE(report("", QVariant())); },
          [&] {
              return WriteResult(budget::deleteReport(
-                 ctx, budget::BaoCaoCanXoa{budget::kSoNhap, last("finance.baocaoNSCD"), QStringLiteral("B07-Báo cáo"),
+                 ctx, budget::ReportToDelete{budget::kSoNhap, last("finance.baocaoNSCD"), QStringLiteral("B07-Báo cáo"),
                                            QStringLiteral("Quý I"), QStringLiteral("CĐ A"), QStringLiteral("CĐ X")}));
          }},
         {"catalogue row", "R", [&] { currency.values = QVariantList{QStringLiteral("Tiền %1").arg(++n)}; },
@@ -301,12 +301,12 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
          [&] { return materials::saveOpeningStock(ctx); }},
         {"materials ledger rebuilt", "F", nothing, [&] { return WriteResult(materials::TinhLaiBangVatTu(ctx)); }},
         {"closing vouchers", "F", nothing,
-         [&] { return WriteResult(budget::ThayChungTuKetChuyen(ctx, writerstest::yearClosing())); }},
+         [&] { return WriteResult(budget::replaceClosingVoucher(ctx, writerstest::yearClosing())); }},
         {"budget save", "F", nothing,
          [&] {
              ++n;
              return WriteResult(
-                 budget::LuuBaoCao(ctx, writerstest::b07Report(QStringLiteral("Công đoàn %1").arg(n), QStringLiteral("Quý I"))));
+                 budget::saveReport(ctx, writerstest::b07Report(QStringLiteral("Công đoàn %1").arg(n), QStringLiteral("Quý I"))));
          }},
     };
     const QString busy = datafiles::busySaveMessage();

@@ -137,13 +137,13 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
                                                " Strsoquyettoan) VALUES ('22', '00', 'Thu', 1, '5')")));
          },
          [&] {
-             budget::BaoCaoCanLuu r;
+             budget::ReportToSave r;
              r.book = QStringLiteral("baocaoNSCD");
              r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
              r.period = QStringLiteral("Quý I");
              r.unitName = QStringLiteral("Công đoàn A");
              r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
-             const budget::BudgetSaveResult k = budget::LuuBaoCao(ctx, r);
+             const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
              return k.ok ? QString() : k.message;
          }},
         {"asset", db::schema::Assets, QStringLiteral("work.TSCDtemp"),

@@ -176,8 +176,8 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
     unitinfo::Values unit;
     unit.rowId = s.scalar(QStringLiteral("SELECT min(id) FROM reference.thongtinchung")).toLongLong();
     unit.fields.insert(QStringLiteral("Tendonvi"), QStringLiteral("Công đoàn Trường A"));
-    const budget::ChungTuKetChuyen closing = writerstest::yearClosing();
-    budget::BaoCaoCanXoa stored{budget::kSoNhap, report, QStringLiteral("B07-Báo cáo"), QStringLiteral("Quý I"),
+    const budget::ClosingVoucher closing = writerstest::yearClosing();
+    budget::ReportToDelete stored{budget::kSoNhap, report, QStringLiteral("B07-Báo cáo"), QStringLiteral("Quý I"),
                                 QStringLiteral("CĐ A"), QStringLiteral("CĐ X")};
     catalogwrite::RowSave currency;
     currency.table = QStringLiteral("loaitien");
@@ -230,11 +230,11 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
         {"temporary reports deleted", budget::kTempReportsWriter,
          [&] { return WriteResult(budget::deleteTemporaryReports(ctx, 2222)); }},
         {"budget save", budget::kBudgetSaveWriter, [&] {
-             return WriteResult(budget::LuuBaoCao(ctx, writerstest::b07Report(QStringLiteral("CĐ C"), QStringLiteral("Quý III"))));
+             return WriteResult(budget::saveReport(ctx, writerstest::b07Report(QStringLiteral("CĐ C"), QStringLiteral("Quý III"))));
          }},
         {"budget report deleted", budget::kBudgetDeleteWriter, [&] { return WriteResult(budget::deleteReport(ctx, stored)); }},
         {"closing vouchers", budget::kClosingWriter,
-         [&] { return WriteResult(budget::ThayChungTuKetChuyen(ctx, closing)); }},
+         [&] { return WriteResult(budget::replaceClosingVoucher(ctx, closing)); }},
         {"lock date", lockbooks::kLockDateWriter, [&] { return lockbooks::writeLockDate(ctx, QStringLiteral("31/03/2015")); }},
         {"unit information", unitinfo::kUnitInfoWriter, [&] { return unitinfo::save(ctx, unit); }},
         {"unit information row", unitinfo::kUnitInfoWriter, [&] { return unitinfo::ensureRow(ctx); }, false},

@@ -18,9 +18,9 @@ namespace writerstest {
 
 // A B07 settlement of the input book for `unit` and `period`, its lines those
 // typed into the work file's chitieuNSCDtemp.
-inline budget::BaoCaoCanLuu b07Report(const QString& unit, const QString& period)
+inline budget::ReportToSave b07Report(const QString& unit, const QString& period)
 {
-    budget::BaoCaoCanLuu r;
+    budget::ReportToSave r;
     r.book = QStringLiteral("baocaoNSCD");
     r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
     r.period = period;
@@ -31,13 +31,13 @@ inline budget::BaoCaoCanLuu b07Report(const QString& unit, const QString& period
 
 // The year's closing voucher of the lower units' settlements: one line of
 // 2.500.000 from 341 to 461 for "CĐ A".
-inline budget::ChungTuKetChuyen yearClosing()
+inline budget::ClosingVoucher yearClosing()
 {
-    budget::ChungTuKetChuyen closing;
+    budget::ClosingVoucher closing;
     closing.tag = QStringLiteral("(k/cS84-CN)");
     closing.date = QStringLiteral("31/12/2015");
     closing.description = closing.tag + QStringLiteral("Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới");
-    closing.lines << budget::DongKetChuyen{QStringLiteral("Thu của CĐ A"), QStringLiteral("341"), QStringLiteral("461"),
+    closing.lines << budget::ClosingLine{QStringLiteral("Thu của CĐ A"), QStringLiteral("341"), QStringLiteral("461"),
                                            2500000.0, QStringLiteral("CĐ A"), QString(), 0};
     return closing;
 }
