@@ -63,12 +63,14 @@ bool rebuildLedger(const WriteContext& ctx, QString* error)
     // Opening rows: no voucher, no date, no numeric price; they sort first in
     // their stock line and carry its stock at the start of the year. An item
     // text nobody typed is the empty text, as on the movements.
+    QStringList item;
+    for (const char* col : {"matk", "tenkho", "tenvtts", "masovtts", "donvitinh", "strdongia"})
+        item << stock::itemText(QLatin1String(col));
     if (!s.exec(QStringLiteral("INSERT INTO %1 (matk, tenkho, tenvtts, masovtts, donvitinh, strdongia, idct, idchitietct,"
                                " diengiai, soluongton, strsoluongton, sotienvndton, strsotienvndton)"
-                               " SELECT ifnull(matk,''), ifnull(tenkho,''), ifnull(tenvtts,''), ifnull(masovtts,''),"
-                               " ifnull(donvitinh,''), ifnull(strdongia,''), 0, 0, ?,"
+                               " SELECT %3, 0, 0, ?,"
                                " soluongton, strsoluongton, sotienvndton, strsotienvndton FROM %2 ORDER BY id")
-                    .arg(ledger, ctx.finance.qualify(QStringLiteral("vattuHHdaunam"))),
+                    .arg(ledger, ctx.finance.qualify(QStringLiteral("vattuHHdaunam")), item.join(QStringLiteral(", "))),
                 {kTonDauNam}))
         return fail(s, error);
     // The movements: the very rows a voucher save posts.
@@ -271,8 +273,9 @@ QString viewStatement(const WriteContext& ctx, View v, const Filter& f, db::Para
     case View::Ledger:
         base = ctx.finance.qualify(QStringLiteral("vattuHH"));
         // A warehouse or name stored missing stands with the empty one.
-        order = QStringLiteral(" ORDER BY ifnull(tenkho,''), ifnull(tenvtts,''), ifnull(strdongia,''), ngayctchuan,"
-                               " idct, idchitietct");
+        order = QStringLiteral(" ORDER BY %1, %2, %3, ngayctchuan, idct, idchitietct")
+                    .arg(stock::itemText(QStringLiteral("tenkho")), stock::itemText(QStringLiteral("tenvtts")),
+                         stock::itemText(QStringLiteral("strdongia")));
         break;
     case View::Summary:
     case View::OwnSummary:
