@@ -8,6 +8,7 @@
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
 #include "core/log.h"
+#include "core/worktransaction.h"
 #include "core/numbers.h"
 #include "core/shell.h"
 #include "core/writecontext.h"
@@ -120,7 +121,7 @@ bool LapBangHaoMonIn(const WriteContext& ctx, const QString& nam)
         if (theirs.contains(c, Qt::CaseInsensitive) && c.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
             cols << c;
     const QString loai = QStringLiteral("SELECT * FROM ") + ctx.reference.qualify(QStringLiteral("loaits"));
-    db::Transaction t(s);
+    WorkTransaction t(s); // the work file alone
     bool ok = t.ok() && s.exec(QStringLiteral("DELETE FROM ") + tmp) &&
               s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE namhaomon = ? ORDER BY maloaits")
                          .arg(tmp, cols.join(u','), ctx.assets.qualify(QStringLiteral("haomontscd"))),

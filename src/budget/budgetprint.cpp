@@ -8,6 +8,7 @@
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
+#include "core/worktransaction.h"
 #include "core/fileutil.h"
 #include "core/log.h"
 #include "core/messages.h"
@@ -403,7 +404,7 @@ bool chuanBiDong(const WriteContext& ctx, const YeuCauIn& r, QString* error)
         scale << c + u'=' + c + QStringLiteral("/1000.0");
     steps << QStringLiteral("UPDATE ") + tmp + QStringLiteral(" SET ") + scale.join(u',');
 
-    db::Transaction tx(s);
+    WorkTransaction tx(s); // the work file alone
     bool ok = tx.ok();
     for (const QString& q : steps) {
         if (!ok)
@@ -750,7 +751,7 @@ books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const YeuCauIn&
         steps << QStringLiteral("DELETE FROM %1 WHERE f74 = 0").arg(tmp);
     }
     {
-        db::Transaction tx(s);
+        WorkTransaction tx(s); // the work file alone
         bool ok = tx.ok();
         for (const QString& q : steps) {
             if (!ok)

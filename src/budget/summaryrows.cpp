@@ -7,6 +7,7 @@
 #include "budget/budgetamounts.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
+#include "core/worktransaction.h"
 
 #include <QtCore/QSet>
 
@@ -677,7 +678,7 @@ QString LapSoTongHopTheoDonVi(const WriteContext& ctx, const UnitRowsInput& in)
         r.lines = linesOf.value(r.id);
         rows << rowsOfReport(in.title, r, in.ownName);
     }
-    db::Transaction tx(s);
+    WorkTransaction tx(s); // the work file alone
     if (!tx.ok() || !writeRows(ctx, in.workTable, rows) || !tx.commit())
         return s.lastError();
     return QString();
@@ -722,7 +723,7 @@ QString GopDongTongHop(const WriteContext& ctx, const QString& workTable)
         units << ListedUnit{list.valueAt(i, 0).toString(), list.valueAt(i, 1).toString(), list.valueAt(i, 2).toString(),
                             list.valueAt(i, 3).toString()};
     const QList<LandscapeRow> merged = regroupRows(rows, units);
-    db::Transaction tx(s);
+    WorkTransaction tx(s); // the work file alone
     if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + table) || !writeRows(ctx, workTable, merged) || !tx.commit())
         return s.lastError();
     return QString();

@@ -3,6 +3,7 @@
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 #include "core/numbers.h"
+#include "core/worktransaction.h"
 #include "core/writecontext.h"
 
 #include <cmath>
@@ -86,7 +87,8 @@ bool LapBangTongHopCT(const WriteContext& ctx, const QString& mode, qint64 id)
 {
     db::Session& s = ctx.db();
     const QString temp = ctx.work.qualify(QStringLiteral("tonghopchitietcttemp"));
-    db::Transaction tx(s);
+    // The work file alone: another machine's save is not waited for.
+    WorkTransaction tx(s);
     if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + temp))
         return false;
     QList<Row> rows;
