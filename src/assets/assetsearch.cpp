@@ -145,7 +145,9 @@ bool danhDau(const WriteContext& ctx, const QString& sql, const db::Params& p)
     db::Session& s = ctx.db();
     const QString tscd = ctx.assets.qualify(QStringLiteral("TSCD"));
     const QString sc = ctx.assets.schemaName();
-    db::Transaction t(s);
+    // The assets file alone: the finance file's query of the same name is
+    // only read again.
+    db::Transaction t(s, {sc});
     bool ok = t.ok() && s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET idcu = 0")) &&
               s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET idcu = 1 WHERE ID IN (") + sql + u')', p);
     if (ok && s.storedQuery(sc, QStringLiteral("Qrtracuu")) != cauLenhDaChon(ctx.assets))
@@ -312,7 +314,7 @@ KetQua KiemTraTyLeHaoMon(const WriteContext& ctx)
                           ctx.reference.qualify(QStringLiteral("loaiTS")) +
                           QStringLiteral(" WHERE tylehaomon>0 AND cothesua='K'");
     {
-        db::Transaction t(s);
+        db::Transaction t(s, {sc}); // the assets file alone
         bool ok = t.ok() && s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET nam9=0")) &&
                   s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET nam9=9999 WHERE substr(maloaits,1,1)<='6'"));
         if (ok && s.storedQuery(sc, QStringLiteral("Qrtylehaomon")) != rates)

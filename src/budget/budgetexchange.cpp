@@ -168,7 +168,7 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
         if (file.ok()) {
             const bool nhap = laSoNhap(book);
             const bool ngang = laNgang(title);
-            db::Transaction tx(s);
+            db::Transaction tx(s, {file.alias()}); // the new file alone
             ok = tx.ok() &&
                  saoBang(s, ctx.finance.schemaName(), nhap ? kSoNhap : kSoTongHop, file.alias(), kBangDauFile,
                          QStringLiteral("id"), id) &&

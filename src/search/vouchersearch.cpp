@@ -350,7 +350,8 @@ KetQua TraCuuChungTu(const WriteContext& ctx, const TieuChi& tc)
         return kq;
     };
 
-    db::Transaction t(s);
+    // The marks and the kept statements are the finance file's alone.
+    db::Transaction t(s, {sc});
     if (!t.ok())
         return loi(QStringLiteral("bat dau giao dich"));
     if (tc.bangTongHop) {
@@ -395,7 +396,7 @@ KetQua TraCuuChungTu(const WriteContext& ctx, const TieuChi& tc)
 bool GhiTruyVanKiemTra(const WriteContext& ctx)
 {
     db::Session& s = ctx.db();
-    db::Transaction t(s);
+    db::Transaction t(s, {ctx.finance.schemaName()});
     if (!t.ok() || !s.setStoredQuery(ctx.finance.schemaName(), QStringLiteral("Qrtracuu"), cauLenhKiemTra(ctx.finance)))
         return false;
     return t.commit();
@@ -407,7 +408,7 @@ bool DanhDauChungTuXemLai(const WriteContext& ctx, bool kiemTra)
     const QString sc = ctx.finance.schemaName();
     const QString chungTu = ctx.finance.qualify(QStringLiteral("chungtu"));
     const bool coTemp = ctx.finance.hasTable(QStringLiteral("temp"));
-    db::Transaction t(s);
+    db::Transaction t(s, {sc});
     if (!t.ok())
         return false;
     bool ok = true;

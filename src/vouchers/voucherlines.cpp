@@ -454,7 +454,9 @@ bool layDongUNC(const WriteContext& ctx, QList<qint64>* reserved, QString* error
     db::Session& s = ctx.db();
     const QString t = ctx.work.qualify(QStringLiteral("chitietcttemp"));
     const QString unc = ctx.finance.qualify(QStringLiteral("chitietUNC"));
-    db::Transaction tx(s);
+    // The lines taken into the voucher and their reservation: the assets and
+    // reference files are not waited for.
+    db::Transaction tx(s, {ctx.work.schemaName(), ctx.finance.schemaName()});
     if (!tx.ok()) {
         fail(error, s);
         return false;
