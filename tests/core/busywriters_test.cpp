@@ -15,6 +15,7 @@
 #include "budget/budgetdelete.h"
 #include "budget/closingvoucher.h"
 #include "budget/budgetregister.h"
+#include "budget/budgetexchange.h"
 #include "budget/tempreports.h"
 #include "balances/openingbalances.h"
 #include "catalogs/accounts.h"
@@ -210,6 +211,15 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
         return s.scalar(QStringLiteral("SELECT max(id) FROM ") + QLatin1String(table)).toLongLong();
     };
     int n = 0; // a fresh name or number for each run
+    // A unit's report sent to this office, for the report import.
+    const QString sentTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao) VALUES (?, ?, ?)"),
+                       {QStringLiteral("CĐ Hoà Bình"), sentTitle, QStringLiteral("Quý IV")}));
+    const qint64 sentId = last("finance.baocaoNSCD");
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, STT, masomuc) VALUES (?, 1, '22')"), {sentId}));
+    const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kSoNhap, sentId, QStringLiteral("CĐ Hoà Bình"),
+                                                       sentTitle, QStringLiteral("Quý IV"), QDate(2015, 10, 5));
+    ASSERT_TRUE(sent.ok) << sent.message.toStdString();
     const auto report = [&](const char* extra, const QVariant& value) {
         return s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao%1)"
                                      " VALUES ('CĐ A', 'B07-Báo cáo', 'Quý I'%2)")
@@ -307,6 +317,11 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
              ++n;
              return WriteResult(
                  budget::LuuBaoCao(ctx, writerstest::b07Report(QStringLiteral("Công đoàn %1").arg(n), QStringLiteral("Quý I"))));
+         }},
+        {"report exchange file imported", "F", nothing,
+         [&] {
+             return WriteResult(
+                 budget::importReport(ctx, sent.folder + u'/' + sent.fileName, [](const QString&) { return true; }));
          }},
     };
     const QString busy = datafiles::busySaveMessage();

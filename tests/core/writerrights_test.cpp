@@ -192,6 +192,17 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
     account.columns = QStringList{QStringLiteral("tentaikhoan"), QStringLiteral("mataikhoan")};
     account.values = QVariantList{QStringLiteral("Tiền khác"), QStringLiteral("1119")};
     typeOpeningStock();
+    // A unit's report sent to this office and not yet taken in.
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao) VALUES"
+                                      " ('CĐ D', 'B07-Báo cáo', 'Quý IV')")));
+    const qint64 sentId = s.scalar(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")).toLongLong();
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, STT, masomuc) VALUES (?, 1, '22')"), {sentId}));
+    const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kSoNhap, sentId, QStringLiteral("CĐ D"),
+                                                       QStringLiteral("B07-Báo cáo"), QStringLiteral("Quý IV"),
+                                                       QDate(2015, 10, 5));
+    ASSERT_TRUE(sent.ok) << sent.message.toStdString();
+    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {sentId}));
+    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {sentId}));
     if (HasFatalFailure())
         return;
     struct Writer {
@@ -224,9 +235,9 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
          [&] { return datafiles::replaceValue(ctx, 1, QStringLiteral("Phòng A"), QStringLiteral("Phòng B"), QString()); }},
         {"budget report import", budget::kReportImportWriter,
          [&] {
-             return WriteResult(budget::importReport(ctx, pf.file(QStringLiteral("baocao.mdb")), [](const QString&) { return true; }));
-         },
-         false},
+             return WriteResult(
+                 budget::importReport(ctx, sent.folder + u'/' + sent.fileName, [](const QString&) { return true; }));
+         }},
         {"temporary reports deleted", budget::kTempReportsWriter,
          [&] { return WriteResult(budget::deleteTemporaryReports(ctx, 2222)); }},
         {"budget save", budget::kBudgetSaveWriter, [&] {
