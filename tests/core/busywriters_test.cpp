@@ -25,6 +25,7 @@
 #include "startup/unitinfo.h"
 #include "yearend/restorebalances.h"
 #include "datafiles/replace.h"
+#include "datafiles/importdata.h"
 #include "platform/db/session.h"
 #include "core/changestamp.h"
 #include "startup/datafiles.h"
@@ -220,6 +221,13 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
     const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kSoNhap, sentId, QStringLiteral("CĐ Hoà Bình"),
                                                        sentTitle, QStringLiteral("Quý IV"), QDate(2015, 10, 5));
     ASSERT_TRUE(sent.ok) << sent.message.toStdString();
+    // Another computer's files for the imports, each with something new.
+    QString source;
+    const auto otherComputer = [&](const char* tpl, const char* name, const QString& script) {
+        ++n;
+        source = writerstest::otherComputerFile(pf, tpl, name, script.arg(n));
+        ASSERT_FALSE(source.isEmpty());
+    };
     const auto report = [&](const char* extra, const QVariant& value) {
         return s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao%1)"
                                      " VALUES ('CĐ A', 'B07-Báo cáo', 'Quý I'%2)")
@@ -323,6 +331,35 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
              return WriteResult(
                  budget::importReport(ctx, sent.folder + u'/' + sent.fileName, [](const QString&) { return true; }));
          }},
+        {"reference lists imported", "R",
+         [&] {
+             otherComputer("HTTKgoc.MDB", "HT2015.MDB",
+                           QStringLiteral("INSERT INTO doituong (Tendoituong) VALUES ('Ông %1');"));
+         },
+         [&] { return WriteResult(datafiles::NhapBangThamKhao(ctx, source, pf.file(QStringLiteral("HT2015.MDB")), {}, {})); }},
+        {"assets imported", "A",
+         [&] {
+             otherComputer("VTTSgoc.mdb", "VTTS.MDB",
+                           QStringLiteral("INSERT INTO TSCD (TenTS, SohieuTS, maloaits, soluong) VALUES ('Máy %1', 'TS%1', '1', 1000);"));
+         },
+         [&] { return WriteResult(datafiles::NhapDuLieuTaiSan(ctx, source, pf.file(QStringLiteral("VTTS.MDB")), {}, {})); }},
+        // The vouchers alone: the budget reports are a write of their own.
+        {"accounting data imported", "F",
+         [&] {
+             otherComputer("TCCDgoc.MDB", "TCCD2015.MDB",
+                           QStringLiteral("INSERT INTO chungtu (ID, SOCT, Loaict, sohieuct, Ngayct, Strtsovnd) VALUES"
+                                          " (1, %1, 'Phiếu chi', 'PC %1', '10/04/2015', '1.000');"
+                                          "INSERT INTO chitietct (IDCT, Matkno, Matkco) VALUES (1, '6612', '1111');"));
+         },
+         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, source, pf.file(QStringLiteral("TCCD2015.MDB")), {}, {})); }},
+        {"budget reports imported", "F",
+         [&] {
+             otherComputer("TCCDgoc.MDB", "TCCD2015.MDB",
+                           QStringLiteral("DROP TABLE chungtu;"
+                                          "INSERT INTO baocaoNSCD (tendonvi, loaidonvi, kybaocao, loaibaocao) VALUES"
+                                          " ('CĐ nhập %1', 'Cơ sở', 'Quý I', 'B07-Báo cáo');"));
+         },
+         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, source, pf.file(QStringLiteral("TCCD2015.MDB")), {}, {})); }},
     };
     const QString busy = datafiles::busySaveMessage();
     const std::pair<char, const char*> files[] = {{'F', "TCCD2015.MDB"}, {'R', "HT2015.MDB"}, {'A', "VTTS.MDB"}};
