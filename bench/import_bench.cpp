@@ -5,6 +5,7 @@
 // insert-select of the converted vouchers and lines.
 #include "baseline.h"
 #include "benchyear.h"
+#include "core/writecontext.h"
 #include "datafiles/importdata.h"
 #include "platform/db/session.h"
 #include "platform/jet/jet3reader.h"
@@ -112,6 +113,9 @@ void BM_ImportMergeConvertedPairedWithBareInsertSelect(benchmark::State& st)
     }
     db::Session& s = db::Session::instance();
     s.detachAll();
+    WriteContext importer;
+    importer.session = &s;
+    importer.rights = QStringLiteral("Q");
     benchbase::PairOptions o;
     o.beforeProgram = o.beforeBare = [&] { return resetTarget(*y); };
     benchbase::runPairs(
@@ -119,7 +123,7 @@ void BM_ImportMergeConvertedPairedWithBareInsertSelect(benchmark::State& st)
         [&] {
             // The converted file is this program's kind of file: only the merge
             // is measured.
-            const auto kq = datafiles::NhapDuLieuKeToan(s, y->converted(), y->target(), {}, {});
+            const auto kq = datafiles::NhapDuLieuKeToan(importer, y->converted(), y->target(), {}, {});
             benchmark::DoNotOptimize(kq.merged);
             return true;
         },

@@ -10,6 +10,8 @@
 #include "core/assetcalc.h"
 #include "core/globals.h"
 #include "core/log.h"
+#include "core/writecontext.h"
+#include "core/writer.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -20,22 +22,22 @@ namespace datafiles {
 
 // ---------------------------------------------------------------- sources
 
-struct NguonNhap::Impl {
+struct ImportSource::Impl {
     QString source;
     QString path;
     bool converted = false;
     std::unique_ptr<QTemporaryDir> tmp;
 };
 
-NguonNhap::NguonNhap() : d(std::make_unique<Impl>()) {}
-NguonNhap::~NguonNhap() = default;
+ImportSource::ImportSource() : d(std::make_unique<Impl>()) {}
+ImportSource::~ImportSource() = default;
 
 namespace {
 
 // This program's files are SQLite databases: the header's text and at least
 // one page of the smallest size. An empty file would attach as an empty
 // database and import nothing without a word.
-bool laCSDLCuaTa(const QString& path)
+bool isOurDatabase(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) && f.size() >= 512 && f.read(16) == QByteArray("SQLite format 3\0", 16);
@@ -43,7 +45,7 @@ bool laCSDLCuaTa(const QString& path)
 
 } // namespace
 
-bool NguonNhap::mo(const QString& path)
+bool ImportSource::open(const QString& path)
 {
     d->path.clear();
     d->source = path;
@@ -65,7 +67,7 @@ bool NguonNhap::mo(const QString& path)
     }
     case jet3::FileKind::NotJet: break;
     }
-    if (!QFileInfo(path).isFile() || !laCSDLCuaTa(path))
+    if (!QFileInfo(path).isFile() || !isOurDatabase(path))
         return false;
     // Its catalogue must read: a damaged header page refuses it here.
     db::Session probe;
@@ -78,20 +80,38 @@ bool NguonNhap::mo(const QString& path)
     return true;
 }
 
-QString NguonNhap::duongDan() const { return d->source; }
-QString NguonNhap::duongDanDoc() const { return d->path; }
-bool NguonNhap::laFileCu() const { return d->converted; }
+QString ImportSource::path() const { return d->source; }
+QString ImportSource::readPath() const { return d->path; }
+bool ImportSource::converted() const { return d->converted; }
 
-LoaiNguon loaiNguon(const QString& path)
+SourceKind sourceKind(const QString& path)
 {
     const QString name = QFileInfo(path).fileName().toLower();
     if (name.startsWith(QLatin1String("tccd")))
-        return LoaiNguon::TaiChinh;
+        return SourceKind::Finance;
     if (name.startsWith(QLatin1String("vtts")))
-        return LoaiNguon::TaiSan;
+        return SourceKind::Assets;
     if (name.startsWith(QLatin1String("ht")))
-        return LoaiNguon::ThamKhao;
-    return LoaiNguon::KhongRo;
+        return SourceKind::Reference;
+    return SourceKind::Unknown;
+}
+
+QString mergeFailedMessage(const QStringList& parts)
+{
+    QString m = QStringLiteral("Gặp lỗi khi đang ghép dữ liệu!");
+    if (!parts.isEmpty())
+        m += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + u')';
+    return m + QStringLiteral("\r\nCần kiểm tra và thực hiện lại nếu cần!");
+}
+
+QString mergeFailedMessage()
+{
+    return mergeFailedMessage(QStringList());
+}
+
+bool toldApart(const ImportResult& r)
+{
+    return !r.ok && r.message != mergeFailedMessage(r.failedParts);
 }
 
 namespace {
@@ -108,21 +128,19 @@ bool hasCol(const QStringList& cols, const QString& name)
     return false;
 }
 
-// A statement of the part; the first failure stops the part.
+// A statement of the part; the first failure stops the part. After it no
+// statement runs, so the session's error stays the failure's for its cause.
 struct Part {
     db::Session& s;
     QString tgt;
     bool ok = true;
-    QString error;
+    QString step; // what failed when it was no statement of the part
 
     bool exec(const QString& sql, const db::Params& p = {})
     {
         if (!ok)
             return false;
-        if (!s.exec(sql, p)) {
-            ok = false;
-            error = s.lastError() + QStringLiteral(" : ") + sql.left(200);
-        }
+        ok = s.exec(sql, p);
         return ok;
     }
     QVariant scalar(const QString& sql, const db::Params& p = {}) { return ok ? s.scalar(sql, p) : QVariant(); }
@@ -138,7 +156,7 @@ struct Part {
     }
     qint64 rows(const QString& schema, const QString& table)
     {
-        if (!has(schema, table))
+        if (!ok || !has(schema, table))
             return 0;
         return s.scalar(QStringLiteral("SELECT count(*) FROM ") + t(schema, table)).toLongLong();
     }
@@ -228,12 +246,12 @@ const TitleRule kTitleRules[] = {
 };
 
 // Item codes of an old edition's report lines (x is the staged row).
-const QString kMucCu = QStringLiteral(
+const QString kOldItem = QStringLiteral(
     "CASE x.masomuc WHEN '03' THEN '01' WHEN '02' THEN '01' WHEN '04' THEN '01' WHEN '08' THEN '05' "
     "WHEN '09' THEN '05' WHEN '06' THEN '06' WHEN '07' THEN '06' WHEN '10' THEN '06' WHEN '12' THEN '11' "
     "WHEN '40' THEN '48' WHEN '42' THEN '49' "
     "ELSE CASE WHEN x.masomuc = '22' AND x.masotieumuc = '01' THEN '45' ELSE x.masomuc END END");
-const QString kTieuMucCu = QStringLiteral(
+const QString kOldSubItem = QStringLiteral(
     "CASE x.masomuc WHEN '03' THEN '01' WHEN '02' THEN '02' WHEN '04' THEN '023' WHEN '08' THEN '011' "
     "WHEN '09' THEN '012' WHEN '06' THEN '021' WHEN '07' THEN '022' WHEN '10' THEN '023' WHEN '12' THEN '021' "
     "WHEN '40' THEN '00' WHEN '42' THEN '00' "
@@ -279,7 +297,7 @@ bool appendDetails(Part& p, const Family& f, bool oldEdition)
             else if (lines && c.compare(QLatin1String("IDnguonkinhphino"), Qt::CaseInsensitive) == 0)
                 exprs << QStringLiteral("1");
             else if (convert && c.compare(QLatin1String("masomuc"), Qt::CaseInsensitive) == 0)
-                exprs << kMucCu;
+                exprs << kOldItem;
             else if (convert && c.compare(QLatin1String("masotieumuc"), Qt::CaseInsensitive) == 0)
                 // Sub-items of the old summary reports (B08, B15) after the
                 // item conversion.
@@ -287,7 +305,7 @@ bool appendDetails(Part& p, const Family& f, bool oldEdition)
                                         "CASE WHEN (%1) = '37' THEN '01' "
                                         "WHEN (%1) IN ('22', '25') AND (%2) = '00' THEN '01' "
                                         "WHEN (%1) = '24' THEN '02' ELSE (%2) END ELSE (%2) END")
-                             .arg(kMucCu, kTieuMucCu);
+                             .arg(kOldItem, kOldSubItem);
             else
                 exprs << QStringLiteral("x.") + q(c);
         }
@@ -340,7 +358,7 @@ bool merge(Part& p, const QString& key)
     // New ids continue after the target's highest, used or deleted.
     qint64 base = p.scalar(QStringLiteral("SELECT coalesce(max(ID), 0) FROM ") + p.t(p.tgt, f->parent)).toLongLong();
     if (p.has(p.tgt, QStringLiteral("sqlite_sequence"))) {
-        const qint64 seq = p.s.scalar(QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = ? COLLATE NOCASE")
+        const qint64 seq = p.scalar(QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = ? COLLATE NOCASE")
                                           .arg(q(p.tgt)),
                                       {p.s.tableName(p.tgt, f->parent)})
                                .toLongLong();
@@ -448,7 +466,7 @@ bool oldAssetRows(Part& p)
     g.gDbVTTS = keep;
     if (!ok) {
         p.ok = false;
-        p.error = QStringLiteral("TinhChiTietTSCD");
+        p.step = QStringLiteral("TinhChiTietTSCD");
         return false;
     }
     if (rs.recordCount() > 0) {
@@ -460,85 +478,111 @@ bool oldAssetRows(Part& p)
 
 // ------------------------------------------------------------- one import
 
-// Attaches source and target for one import; detaches on destruction.
+// Attaches source and target for one import; detaches on destruction. The
+// import writes the target through `target`: the caller's session and
+// rights, the target file in the slot of the file it is.
 struct Files {
-    db::Session& s;
-    NguonNhap nguon;
+    WriteContext target;
+    ImportSource source;
     QString tgt;
     bool ownTarget = false;
     bool ok = false;
     QTemporaryDir copyDir;
-    Files(db::Session& session, const QString& source, const QString& target, const NguonNhap* daMo) : s(session)
+    Files(const WriteContext& ctx, db::Database WriteContext::*slot, const QString& sourcePath,
+          const QString& targetPath, const ImportSource* opened)
     {
+        target.session = ctx.session;
+        target.year = ctx.year;
+        target.lockDate = ctx.lockDate;
+        target.rights = ctx.rights;
+        target.userName = ctx.userName;
+        if (!ctx.session)
+            return;
+        db::Session& s = *ctx.session;
         // A conversion the caller already made of this very file is read as
         // it is: the file was checked once, and what was checked is imported.
-        const NguonNhap* from = nullptr;
-        if (daMo && daMo->laFileCu() && daMo->duongDan() == source)
-            from = daMo;
+        const ImportSource* from = nullptr;
+        if (opened && opened->converted() && opened->path() == sourcePath)
+            from = opened;
         if (!from) {
             // A file imported into itself is read from a copy: two
             // attachments of one file would lock each other out.
-            QString path = source;
-            if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
-                path = copyDir.path() + QStringLiteral("/") + QFileInfo(source).fileName();
-                if (!copyDir.isValid() || !QFile::copy(source, path))
+            QString path = sourcePath;
+            if (QFileInfo(sourcePath).canonicalFilePath() == QFileInfo(targetPath).canonicalFilePath()) {
+                path = copyDir.path() + QStringLiteral("/") + QFileInfo(sourcePath).fileName();
+                if (!copyDir.isValid() || !QFile::copy(sourcePath, path))
                     return;
             }
-            if (!nguon.mo(path))
+            if (!source.open(path))
                 return;
-            from = &nguon;
+            from = &source;
         }
-        const QString uri = QUrl::fromLocalFile(QFileInfo(from->duongDanDoc()).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        const QString uri = QUrl::fromLocalFile(QFileInfo(from->readPath()).absoluteFilePath()).toString(QUrl::FullyEncoded) +
                             QStringLiteral("?mode=ro");
         if (!s.attach(kSrc, uri, true))
             return;
-        tgt = s.schemaOfPath(target);
+        tgt = s.schemaOfPath(targetPath);
         if (tgt.isEmpty()) {
             tgt = QStringLiteral("dich");
-            if (!QFileInfo(target).isFile() || !s.attach(tgt, target)) {
+            if (!QFileInfo(targetPath).isFile() || !s.attach(tgt, targetPath)) {
                 s.detach(kSrc);
                 return;
             }
             ownTarget = true;
         }
+        target.*slot = file();
         ok = true;
     }
     ~Files()
     {
+        if (!target.session)
+            return;
+        db::Session& s = *target.session;
         if (s.isAttached(kSrc))
             s.detach(kSrc);
         if (ownTarget)
             s.detach(tgt);
     }
+    db::Session& s() const { return *target.session; }
+    db::Database file() const { return db::Database(target.session, tgt); }
 };
 
-// Runs one part in its own transaction. A failure rolls back, is logged and
-// named in the result.
-bool runPart(db::Session& s, const QString& tgt, const QString& name, ImportResult& kq,
+// The import's own refusal when its files cannot be attached: told as
+// before, the part "mo file" failed.
+ImportResult openFailed(Write<ImportResult>& w, const ImportNotice& tell, const QString& words)
+{
+    if (tell)
+        tell(words);
+    w.result.failedParts = {QStringLiteral("mo file")};
+    return w.refuse(mergeFailedMessage(w.result.failedParts));
+}
+
+// Runs one part as a writer of its own: one transaction over the target
+// alone (the source is attached read-only). A failure rolls back, is logged
+// and named in the result; a cause the user can act on is its message.
+bool runPart(const Files& f, const WriterDecl& decl, const QString& name, ImportResult& result,
              const std::function<void(Part&)>& body)
 {
-    Part p{s, tgt};
-    {
-        // The target alone is written: the source is attached read-only.
-        db::Transaction tx(s, {tgt});
-        if (!tx.ok()) {
-            p.ok = false;
-            p.error = s.lastError();
-        } else {
-            body(p);
-            if (p.ok && !tx.commit()) {
-                p.ok = false;
-                p.error = s.lastError();
-            }
-        }
+    Write<> w(f.target, decl);
+    w.setOtherwise(mergeFailedMessage({name}));
+    Part p{f.s(), f.tgt};
+    WriteResult r;
+    if (!w.begin({f.file()})) {
+        r = w.fail(QStringLiteral("bắt đầu"));
+    } else {
+        body(p);
+        // The log names the part and its file, as it always did.
+        r = p.ok ? w.commit() : w.fail((p.step.isEmpty() ? name : p.step) + QStringLiteral(" -  ") + f.s().pathOf(f.tgt));
     }
-    if (!p.ok) {
-        GhiLog(QStringLiteral("Nhap du lieu: ") + name + QStringLiteral(" -  ") + s.pathOf(tgt) + QStringLiteral(" -  ") +
-               p.error);
-        kq.failedParts << name;
-        return false;
-    }
-    return true;
+    if (r.ok)
+        return true;
+    // The first cause found is told; the parts failed without one are named.
+    const bool causeTold = toldApart(result);
+    result.failedParts << name;
+    result.ok = false;
+    if (!causeTold)
+        result.message = r.message == w.otherwise() ? mergeFailedMessage(result.failedParts) : r.message;
+    return false;
 }
 
 void compact(db::Session& s, const QString& tgt)
@@ -611,18 +655,22 @@ bool GhepBangChaCon(db::Session& s, const QString& srcSchema, const QString& tgt
 
 // -------------------------------------------------------------- accounting
 
-ImportResult NhapDuLieuKeToan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
-                            const BaoNhap& bao, const NguonNhap* daMo)
+ImportResult NhapDuLieuKeToan(const WriteContext& ctx, const QString& source, const QString& target,
+                              const ImportQuestion& ask, const ImportNotice& tell, const ImportSource* opened)
 {
-    ImportResult kq;
-    Files f(s, source, target, daMo);
-    if (!f.ok) {
-        if (bao)
-            bao(QStringLiteral("Gặp lỗi, không nhập được dữ liệu kế toán, vật tư và báo cáo tài chính!\r\n"
-                               " Có thể chọn file TCCDxxxx.MDB để nhập lại! "));
-        kq.failedParts << QStringLiteral("mo file");
-        return kq;
-    }
+    Write<ImportResult> w(ctx, kAccountingImportWriter);
+    if (w.refused())
+        return w.result;
+    if (Write<> reports(ctx, kReportsImportWriter); reports.refused())
+        return w.refuse(reports.result.message);
+    Files f(ctx, &WriteContext::finance, source, target, opened);
+    if (!f.ok)
+        return openFailed(w, tell,
+                          QStringLiteral("Gặp lỗi, không nhập được dữ liệu kế toán, vật tư và báo cáo tài chính!\r\n"
+                                         " Có thể chọn file TCCDxxxx.MDB để nhập lại! "));
+    ImportResult& result = w.result;
+    result.ok = true;
+    db::Session& s = f.s();
     const QString tgt = f.tgt;
     const auto rows = [&](const QString& schema, const QString& t) {
         return s.hasTable(schema, t) ? s.scalar(QStringLiteral("SELECT count(*) FROM %1.%2").arg(q(schema), q(s.tableName(schema, t))))
@@ -642,9 +690,9 @@ ImportResult NhapDuLieuKeToan(db::Session& s, const QString& source, const QStri
             const QStringList key = {QStringLiteral("sohieuct"), QStringLiteral("ngayct"), QStringLiteral("Strtsovnd")};
             go = !alreadyIn(s, tgt, QStringLiteral("chungtu"), key, firstRow(s, QStringLiteral("chungtu"), key, taken));
         }
-        if (go && hoi)
-            go = hoi(QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"));
-        if (go && runPart(s, tgt, QStringLiteral("dữ liệu kế toán, vật tư"), kq, [&](Part& p) {
+        if (go && ask)
+            go = ask(QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"));
+        if (go && runPart(f, kAccountingImportWriter, QStringLiteral("dữ liệu kế toán, vật tư"), result, [&](Part& p) {
                 // Opening balances; a source without vouchers skips the
                 // balances the target already holds equal.
                 if (p.has(kSrc, QStringLiteral("sodudaunam")) && p.has(tgt, QStringLiteral("sodudaunam"))) {
@@ -689,9 +737,9 @@ ImportResult NhapDuLieuKeToan(db::Session& s, const QString& source, const QStri
                 if (p.has(kSrc, QStringLiteral("UNC")))
                     merge(p, QStringLiteral("UNC"));
             })) {
-            kq.merged = true;
-            if (bao)
-                bao(QStringLiteral("Đã nhập xong dữ liệu kế toán, vật tư!"));
+            result.merged = true;
+            if (tell)
+                tell(QStringLiteral("Đã nhập xong dữ liệu kế toán, vật tư!"));
         }
     }
 
@@ -722,55 +770,57 @@ ImportResult NhapDuLieuKeToan(db::Session& s, const QString& source, const QStri
             }
         }
         bool go = !alreadyIn(s, tgt, QStringLiteral("baocaoNSCD"), key, first);
-        if (go && hoi)
-            go = hoi(QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?"));
-        if (go && runPart(s, tgt, QStringLiteral("báo cáo tài chính"), kq, [&](Part& p) {
+        if (go && ask)
+            go = ask(QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?"));
+        if (go && runPart(f, kReportsImportWriter, QStringLiteral("báo cáo tài chính"), result, [&](Part& p) {
                 merge(p, QStringLiteral("baocaoNSCD"));
                 merge(p, QStringLiteral("tonghopbaocaoNSCD"));
             })) {
-            kq.merged = true;
-            if (bao)
-                bao(QStringLiteral("Đã nhập xong dữ liệu báo cáo tài chính!"));
+            result.merged = true;
+            if (tell)
+                tell(QStringLiteral("Đã nhập xong dữ liệu báo cáo tài chính!"));
         }
     }
-    if (kq.merged)
+    if (result.merged)
         compact(s, tgt);
-    return kq;
+    return result;
 }
 
 // ------------------------------------------------------------------ assets
 
-ImportResult NhapDuLieuTaiSan(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
-                            const BaoNhap& bao, const NguonNhap* daMo)
+ImportResult NhapDuLieuTaiSan(const WriteContext& ctx, const QString& source, const QString& target,
+                              const ImportQuestion& ask, const ImportNotice& tell, const ImportSource* opened)
 {
-    ImportResult kq;
-    Files f(s, source, target, daMo);
-    if (!f.ok) {
-        if (bao)
-            bao(QStringLiteral("Gặp lỗi, không nhập được dữ liệu tài sản! Có thể chọn file VTTS.MDB để nhập lại! "));
-        kq.failedParts << QStringLiteral("mo file");
-        return kq;
-    }
+    Write<ImportResult> w(ctx, kAssetsImportWriter);
+    if (w.refused())
+        return w.result;
+    Files f(ctx, &WriteContext::assets, source, target, opened);
+    if (!f.ok)
+        return openFailed(w, tell,
+                          QStringLiteral("Gặp lỗi, không nhập được dữ liệu tài sản! Có thể chọn file VTTS.MDB để nhập lại! "));
+    ImportResult& result = w.result;
+    result.ok = true;
+    db::Session& s = f.s();
     if (!s.hasTable(kSrc, QStringLiteral("TSCD")) || !s.hasTable(f.tgt, QStringLiteral("TSCD")))
-        return kq;
+        return result;
     const QStringList key = {QStringLiteral("TenTS"), QStringLiteral("SohieuTS")};
     const QVariantList first = firstRow(s, QStringLiteral("TSCD"), key);
     if (first.isEmpty() || alreadyIn(s, f.tgt, QStringLiteral("TSCD"), key, first))
-        return kq;
-    if (hoi && !hoi(QStringLiteral("Có nhập dữ liệu tài sản cố định không?")))
-        return kq;
+        return result;
+    if (ask && !ask(QStringLiteral("Có nhập dữ liệu tài sản cố định không?")))
+        return result;
     const bool old = !s.hasTable(kSrc, QStringLiteral("chitietNGHM"));
-    if (!runPart(s, f.tgt, QStringLiteral("tài sản"), kq, [&](Part& p) {
+    if (!runPart(f, kAssetsImportWriter, QStringLiteral("tài sản"), result, [&](Part& p) {
             merge(p, QStringLiteral("tscd"));
             if (old && p.ok)
                 oldAssetRows(p);
         }))
-        return kq;
-    kq.merged = true;
+        return result;
+    result.merged = true;
     compact(s, f.tgt);
-    if (bao)
-        bao(QStringLiteral("Đã nhập xong dữ liệu tài sản cố định!"));
-    return kq;
+    if (tell)
+        tell(QStringLiteral("Đã nhập xong dữ liệu tài sản cố định!"));
+    return result;
 }
 
 // ------------------------------------------------------------------- lists
@@ -883,19 +933,21 @@ void mergeList(Part& p, const List& l, const QString& year, bool& any)
 
 } // namespace
 
-ImportResult NhapBangThamKhao(db::Session& s, const QString& source, const QString& target, const HoiNhap& hoi,
-                            const BaoNhap& bao, const NguonNhap* daMo)
+ImportResult NhapBangThamKhao(const WriteContext& ctx, const QString& source, const QString& target,
+                              const ImportQuestion& ask, const ImportNotice& tell, const ImportSource* opened)
 {
-    ImportResult kq;
-    Files f(s, source, target, daMo);
-    if (!f.ok) {
-        if (bao)
-            bao(QStringLiteral("Gặp lỗi, không nhập được các bảng tham khảo!\r\n Có thể chọn file HTxxxx.MDB để nhập lại! "));
-        kq.failedParts << QStringLiteral("mo file");
-        return kq;
-    }
-    if (hoi && !hoi(QStringLiteral("Có nhập các bảng tham khảo không?")))
-        return kq;
+    Write<ImportResult> w(ctx, kReferenceImportWriter);
+    if (w.refused())
+        return w.result;
+    Files f(ctx, &WriteContext::reference, source, target, opened);
+    if (!f.ok)
+        return openFailed(w, tell,
+                          QStringLiteral("Gặp lỗi, không nhập được các bảng tham khảo!\r\n Có thể chọn file HTxxxx.MDB để nhập lại! "));
+    ImportResult& result = w.result;
+    result.ok = true;
+    db::Session& s = f.s();
+    if (ask && !ask(QStringLiteral("Có nhập các bảng tham khảo không?")))
+        return result;
     // Year of the target: its name HT<year>.MDB.
     const QString name = QFileInfo(target).fileName();
     const QString year = name.size() >= 10 ? name.right(10).mid(2, 4) : QString();
@@ -923,7 +975,7 @@ ImportResult NhapBangThamKhao(db::Session& s, const QString& source, const QStri
     att.reset();
 
     bool any = false;
-    runPart(s, f.tgt, QStringLiteral("các bảng tham khảo"), kq, [&](Part& p) {
+    runPart(f, kReferenceImportWriter, QStringLiteral("các bảng tham khảo"), result, [&](Part& p) {
         for (const List& l : lists())
             mergeList(p, l, year, any);
         // Allowed account pairs, cut to three characters.
@@ -972,14 +1024,14 @@ ImportResult NhapBangThamKhao(db::Session& s, const QString& source, const QStri
             }
         }
     });
-    if (any && kq.failedParts.isEmpty()) {
-        kq.merged = true;
+    if (any && result.failedParts.isEmpty()) {
+        result.merged = true;
         compact(s, f.tgt);
     }
-    if (bao && kq.failedParts.isEmpty())
-        bao(any ? QStringLiteral("Đã nhập xong các bảng tham khảo!")
-                : QStringLiteral("Không có các bảng tham khảo trong file được chọn!"));
-    return kq;
+    if (tell && result.failedParts.isEmpty())
+        tell(any ? QStringLiteral("Đã nhập xong các bảng tham khảo!")
+                 : QStringLiteral("Không có các bảng tham khảo trong file được chọn!"));
+    return result;
 }
 
 } // namespace datafiles

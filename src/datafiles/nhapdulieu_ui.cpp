@@ -8,9 +8,11 @@
 #include "platform/db/session.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
+#include "core/globals.h"
 #include "core/messages.h"
 #include "startup/referencelists.h"
 #include "core/shell.h"
+#include "core/writecontext.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -30,14 +32,14 @@ bool yes(const QString& question)
 
 void ok(const QString& text) { HienThongBao(text, QStringLiteral("ok")); }
 
-bool laTenNam(const QString& fileName)
+bool isYearFileName(const QString& fileName)
 {
     static const QRegularExpression re(QStringLiteral("^tccd....\\.mdb$"), QRegularExpression::CaseInsensitiveOption);
     return re.match(fileName).hasMatch();
 }
 
 // Vouchers of a finance file of the data folder: -1 when it cannot be read.
-qint64 soChungTu(const QString& path, const DataContext& c)
+qint64 voucherCount(const QString& path, const DataContext& c)
 {
     db::Session& run = db::Session::instance();
     const QString schema = run.schemaOfPath(path);
@@ -52,22 +54,26 @@ qint64 soChungTu(const QString& path, const DataContext& c)
     return n;
 }
 
-// Reopens the data files in use after an import.
-void moLai(const QStringList& loi)
+// Reopens the data files in use after an import; then tells the parts that
+// failed with no cause to name, in one message, and each failure told by
+// its own (a busy file, a full disk, a file without write permission).
+void reopen(const QStringList& failed, const QStringList& told)
 {
     db::Session::instance().detachAll();
     if (MoCacFileDuLieu()) {
         DocThongTinChung();
         NapDanhMucThamKhao();
         shell::waitCursor(false);
-        if (!loi.isEmpty())
-            ok(QString::fromUtf8(kLoiGhep) + QStringLiteral(" (") + loi.join(QStringLiteral(", ")) + QStringLiteral(")") +
-               kCrLf + QStringLiteral("Cần kiểm tra và thực hiện lại nếu cần!"));
+        if (!failed.isEmpty())
+            ok(mergeFailedMessage(failed));
+        for (const QString& m : told)
+            ok(m);
         return;
     }
     shell::waitCursor(false);
-    ok((loi.isEmpty() ? QString::fromUtf8(kLoiGhep) : QString::fromUtf8(kLoiGhep) + QStringLiteral(" (") + loi.join(QStringLiteral(", ")) + u')') +
-       kCrLf + QStringLiteral("Cần kiểm tra và thực hiện lại nếu cần!"));
+    ok(mergeFailedMessage(failed));
+    for (const QString& m : told)
+        ok(m);
     if (!MoCacFileDuLieu()) {
         ok(QStringLiteral("Gặp lỗi khi mở lại các file dữ liệu đang dùng. Phải chạy lại chương trình này."));
         exitProgram();
@@ -92,11 +98,16 @@ void NhapDuLieuMayKhac()
 {
     const DataContext c = dataContext();
     db::Session& s = db::Session::instance();
+    // The imports write with the rights of the administrator who gave the
+    // login, each its target file by path on the run's session.
+    WriteContext ctx = fromSharedState();
+    ctx.session = &s;
+    ctx.rights = G().gQuyenQuanTri;
     QString path, folder;
     QStringList years; // finance files of the folder offered in an all-years run
     bool allYears = false;
     // The chosen file as the open test read it; the import reads the same.
-    NguonNhap chosen;
+    ImportSource chosen;
     for (;;) {
         path = chonFile(QStringLiteral("Chon file du lieu tai chinh tai san CD"),
                         QStringLiteral("File TCCDxxxx.MDB, VTTS.MDB, HTxxxx.MDB (*.[mM][dD][bB]);;All (*)"));
@@ -107,12 +118,12 @@ void NhapDuLieuMayKhac()
         path = QDir::cleanPath(QDir::fromNativeSeparators(path));
         folder = QFileInfo(path).absolutePath();
         const QString name = QFileInfo(path).fileName();
-        if (loaiNguon(path) == LoaiNguon::KhongRo) {
+        if (sourceKind(path) == SourceKind::Unknown) {
             ok(QStringLiteral("Cần chọn đúng loại file dữ liệu của chương trình như ") +
                QStringLiteral("TCCD2008.mdb, HT2010.MDB01,VTTS.MDB v.v.."));
             continue;
         }
-        if (!chosen.mo(path)) {
+        if (!chosen.open(path)) {
             ok(QStringLiteral("File vừa chọn không phải file dữ liệu của phần mềm hoặc đã bị hỏng không dùng được.") +
                QStringLiteral("Cần chọn lại file khác hoặc bấm nút ") + cancelWord() + QStringLiteral(" để kết thúc"));
             continue;
@@ -122,7 +133,7 @@ void NhapDuLieuMayKhac()
         if (financeByYear) {
             QStringList found;
             for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
-                if (laTenNam(fi.fileName()) && found.size() < 51)
+                if (isYearFileName(fi.fileName()) && found.size() < 51)
                     found << fi.fileName();
             if (found.size() >= 2) {
                 bool readable = true;
@@ -132,7 +143,7 @@ void NhapDuLieuMayKhac()
                         years << f;
                         continue;
                     }
-                    const qint64 n = soChungTu(t, c);
+                    const qint64 n = voucherCount(t, c);
                     if (n < 0) {
                         readable = false;
                         break;
@@ -153,14 +164,22 @@ void NhapDuLieuMayKhac()
         break;
     }
 
-    QStringList loi;
-    const auto keep = [&](const ImportResult& kq) { loi << kq.failedParts; return kq.merged; };
-    const HoiNhap hoi = [](const QString& q) { return yes(q); };
-    const BaoNhap bao = [](const QString& m) { ok(m); };
+    QStringList failed, told;
+    const auto keep = [&](const ImportResult& r) {
+        if (toldApart(r)) {
+            if (!told.contains(r.message))
+                told << r.message;
+        } else {
+            failed << r.failedParts;
+        }
+        return r.merged;
+    };
+    const ImportQuestion ask = [](const QString& q) { return yes(q); };
+    const ImportNotice tell = [](const QString& m) { ok(m); };
 
     if (allYears) {
-        const QString tcGoc = c.programFolder + QStringLiteral("/data/TCCDgoc.MDB");
-        const QString htGoc = c.programFolder + QStringLiteral("/data/HTTKgoc.MDB");
+        const QString financeTemplate = c.programFolder + QStringLiteral("/data/TCCDgoc.MDB");
+        const QString referenceTemplate = c.programFolder + QStringLiteral("/data/HTTKgoc.MDB");
         // Checked read-only: the repair of a damaged file would close the
         // files in use, which must stay open when the run stops here.
         const auto usable = [](const QString& path, const QString& keyTable) {
@@ -170,7 +189,7 @@ void NhapDuLieuMayKhac()
             probe.detachAll();
             return good;
         };
-        if (!usable(tcGoc, QStringLiteral("chungtu")) || !usable(htGoc, QStringLiteral("thongtinchung"))) {
+        if (!usable(financeTemplate, QStringLiteral("chungtu")) || !usable(referenceTemplate, QStringLiteral("thongtinchung"))) {
             ok(QStringLiteral("Một trong 2 file gốc của chương trình (TCCDgoc.MDB,HTTKgoc.MDB)") +
                QStringLiteral(" đã bị lỗi. Cần copy các file này từ đĩa gốc vào thư mục : ") + kCrLf + c.programFolder +
                QStringLiteral("/data") + kCrLf + QStringLiteral("mới có thể nhập tất cả dữ liệu có trong thư mục vừa chọn!"));
@@ -179,7 +198,7 @@ void NhapDuLieuMayKhac()
         s.detachAll();
         const QString vtts = timFileTrongThuMuc(folder, QStringLiteral("VTTS.MDB"));
         if (QFileInfo(vtts).isFile())
-            keep(NhapDuLieuTaiSan(s, vtts, c.assetsPath, {}, {}));
+            keep(NhapDuLieuTaiSan(ctx, vtts, c.assetsPath, {}, {}));
         shell::waitCursor(true);
         HienThongBao(QStringLiteral("Đang nhập dữ liệu của các năm..."), QStringLiteral("thong bao"));
         for (const QString& f : years) {
@@ -191,20 +210,20 @@ void NhapDuLieuMayKhac()
             const QString tgtTc = timFileTrongThuMuc(c.dataFolder, QStringLiteral("TCCD") + y + QStringLiteral(".MDB"));
             const QString tgtHt = timFileTrongThuMuc(c.dataFolder, QStringLiteral("HT") + y + QStringLiteral(".MDB"));
             if (!QFileInfo(tgtTc).isFile())
-                saoChepCSDL(tcGoc, tgtTc, QStringLiteral("NhapDuLieuMayKhac"));
+                saoChepCSDL(financeTemplate, tgtTc, QStringLiteral("NhapDuLieuMayKhac"));
             if (!QFileInfo(tgtHt).isFile())
-                saoChepCSDL(htGoc, tgtHt, QStringLiteral("NhapDuLieuMayKhac"));
-            keep(NhapDuLieuKeToan(s, srcTc, tgtTc, {}, {}, &chosen));
+                saoChepCSDL(referenceTemplate, tgtHt, QStringLiteral("NhapDuLieuMayKhac"));
+            keep(NhapDuLieuKeToan(ctx, srcTc, tgtTc, {}, {}, &chosen));
             if (QFileInfo(srcHt).isFile())
-                keep(NhapBangThamKhao(s, srcHt, tgtHt, {}, {}));
+                keep(NhapBangThamKhao(ctx, srcHt, tgtHt, {}, {}));
         }
         shell::waitCursor(false);
         DongThongBao();
         ok(QStringLiteral("Đã nhập xong dữ liệu của các năm có trong thư mục :") + kCrLf + folder);
     } else {
-        const LoaiNguon kind = loaiNguon(path);
-        if (kind == LoaiNguon::ThamKhao) {
-            const bool done = keep(NhapBangThamKhao(s, path, c.referencePath, {}, {}, &chosen));
+        const SourceKind kind = sourceKind(path);
+        if (kind == SourceKind::Reference) {
+            const bool done = keep(NhapBangThamKhao(ctx, path, c.referencePath, {}, {}, &chosen));
             ok(done ? QStringLiteral("Đã nhập xong các bảng tham khảo!")
                     : QStringLiteral("Không có các bảng tham khảo trong file được chọn!"));
         } else {
@@ -213,21 +232,21 @@ void NhapDuLieuMayKhac()
                 ht = timFileTrongThuMuc(folder, QStringLiteral("HT.MDB"));
             if (!QFileInfo(ht).isFile())
                 ht.clear();
-            if (kind == LoaiNguon::TaiSan) {
-                if (keep(NhapDuLieuTaiSan(s, path, c.assetsPath, {}, {}, &chosen)))
+            if (kind == SourceKind::Assets) {
+                if (keep(NhapDuLieuTaiSan(ctx, path, c.assetsPath, {}, {}, &chosen)))
                     ok(QStringLiteral("Đã nhập xong dữ liệu về tài sản!"));
             } else {
                 if (QFileInfo(path).fileName().contains(QStringLiteral("tccd") + c.year, Qt::CaseInsensitive))
-                    keep(NhapDuLieuKeToan(s, path, c.financePath, hoi, bao, &chosen));
+                    keep(NhapDuLieuKeToan(ctx, path, c.financePath, ask, tell, &chosen));
                 const QString vtts = timFileTrongThuMuc(folder, QStringLiteral("VTTS.MDB"));
                 if (QFileInfo(vtts).isFile())
-                    keep(NhapDuLieuTaiSan(s, vtts, c.assetsPath, hoi, bao));
+                    keep(NhapDuLieuTaiSan(ctx, vtts, c.assetsPath, ask, tell));
                 if (!ht.isEmpty())
-                    keep(NhapBangThamKhao(s, ht, c.referencePath, hoi, bao));
+                    keep(NhapBangThamKhao(ctx, ht, c.referencePath, ask, tell));
             }
         }
     }
-    moLai(loi);
+    reopen(failed, told);
 }
 
 } // namespace datafiles

@@ -15,6 +15,7 @@
 #include "budget/budgetdelete.h"
 #include "budget/closingvoucher.h"
 #include "budget/budgetregister.h"
+#include "budget/budgetexchange.h"
 #include "budget/tempreports.h"
 #include "balances/openingbalances.h"
 #include "catalogs/accounts.h"
@@ -24,6 +25,7 @@
 #include "startup/unitinfo.h"
 #include "yearend/restorebalances.h"
 #include "datafiles/replace.h"
+#include "datafiles/importdata.h"
 #include "platform/db/session.h"
 #include "core/changestamp.h"
 #include "startup/datafiles.h"
@@ -210,6 +212,22 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
         return s.scalar(QStringLiteral("SELECT max(id) FROM ") + QLatin1String(table)).toLongLong();
     };
     int n = 0; // a fresh name or number for each run
+    // A unit's report sent to this office, for the report import.
+    const QString sentTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao) VALUES (?, ?, ?)"),
+                       {QStringLiteral("CĐ Hoà Bình"), sentTitle, QStringLiteral("Quý IV")}));
+    const qint64 sentId = last("finance.baocaoNSCD");
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, STT, masomuc) VALUES (?, 1, '22')"), {sentId}));
+    const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kSoNhap, sentId, QStringLiteral("CĐ Hoà Bình"),
+                                                       sentTitle, QStringLiteral("Quý IV"), QDate(2015, 10, 5));
+    ASSERT_TRUE(sent.ok) << sent.message.toStdString();
+    // Another computer's files for the imports, each with something new.
+    QString source;
+    const auto otherComputer = [&](const char* tpl, const char* name, const QString& script) {
+        ++n;
+        source = writerstest::otherComputerFile(pf, tpl, name, script.arg(n));
+        ASSERT_FALSE(source.isEmpty());
+    };
     const auto report = [&](const char* extra, const QVariant& value) {
         return s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao%1)"
                                      " VALUES ('CĐ A', 'B07-Báo cáo', 'Quý I'%2)")
@@ -308,6 +326,40 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
              return WriteResult(
                  budget::saveReport(ctx, writerstest::b07Report(QStringLiteral("Công đoàn %1").arg(n), QStringLiteral("Quý I"))));
          }},
+        {"report exchange file imported", "F", nothing,
+         [&] {
+             return WriteResult(
+                 budget::importReport(ctx, sent.folder + u'/' + sent.fileName, [](const QString&) { return true; }));
+         }},
+        {"reference lists imported", "R",
+         [&] {
+             otherComputer("HTTKgoc.MDB", "HT2015.MDB",
+                           QStringLiteral("INSERT INTO doituong (Tendoituong) VALUES ('Ông %1');"));
+         },
+         [&] { return WriteResult(datafiles::NhapBangThamKhao(ctx, source, pf.file(QStringLiteral("HT2015.MDB")), {}, {})); }},
+        {"assets imported", "A",
+         [&] {
+             otherComputer("VTTSgoc.mdb", "VTTS.MDB",
+                           QStringLiteral("INSERT INTO TSCD (TenTS, SohieuTS, maloaits, soluong) VALUES ('Máy %1', 'TS%1', '1', 1000);"));
+         },
+         [&] { return WriteResult(datafiles::NhapDuLieuTaiSan(ctx, source, pf.file(QStringLiteral("VTTS.MDB")), {}, {})); }},
+        // The vouchers alone: the budget reports are a write of their own.
+        {"accounting data imported", "F",
+         [&] {
+             otherComputer("TCCDgoc.MDB", "TCCD2015.MDB",
+                           QStringLiteral("INSERT INTO chungtu (ID, SOCT, Loaict, sohieuct, Ngayct, Strtsovnd) VALUES"
+                                          " (1, %1, 'Phiếu chi', 'PC %1', '10/04/2015', '1.000');"
+                                          "INSERT INTO chitietct (IDCT, Matkno, Matkco) VALUES (1, '6612', '1111');"));
+         },
+         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, source, pf.file(QStringLiteral("TCCD2015.MDB")), {}, {})); }},
+        {"budget reports imported", "F",
+         [&] {
+             otherComputer("TCCDgoc.MDB", "TCCD2015.MDB",
+                           QStringLiteral("DROP TABLE chungtu;"
+                                          "INSERT INTO baocaoNSCD (tendonvi, loaidonvi, kybaocao, loaibaocao) VALUES"
+                                          " ('CĐ nhập %1', 'Cơ sở', 'Quý I', 'B07-Báo cáo');"));
+         },
+         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, source, pf.file(QStringLiteral("TCCD2015.MDB")), {}, {})); }},
     };
     const QString busy = datafiles::busySaveMessage();
     const std::pair<char, const char*> files[] = {{'F', "TCCD2015.MDB"}, {'R', "HT2015.MDB"}, {'A', "VTTS.MDB"}};

@@ -16,6 +16,7 @@
 #include "startup/unitinfo.h"
 #include "yearend/restorebalances.h"
 #include "datafiles/replace.h"
+#include "datafiles/importdata.h"
 #include "balances/openingbalances.h"
 #include "catalogs/accounts.h"
 #include "catalogs/banks.h"
@@ -192,6 +193,36 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
     account.columns = QStringList{QStringLiteral("tentaikhoan"), QStringLiteral("mataikhoan")};
     account.values = QVariantList{QStringLiteral("Tiền khác"), QStringLiteral("1119")};
     typeOpeningStock();
+    // Another computer's files, each with something the import takes: a
+    // counterparty, an asset, a voucher with its line, a report (with no
+    // vouchers table, so that the accounting part stays out).
+    const QString otherReference = writerstest::otherComputerFile(
+        pf, "HTTKgoc.MDB", "HT2015.MDB", QStringLiteral("INSERT INTO doituong (Tendoituong) VALUES ('Ông Nhập');"));
+    const QString otherAssets = writerstest::otherComputerFile(
+        pf, "VTTSgoc.mdb", "VTTS.MDB",
+        QStringLiteral("INSERT INTO TSCD (TenTS, SohieuTS, maloaits, soluong) VALUES ('Máy nhập', 'TS9', '1', 1000);"));
+    const QString otherFinance = writerstest::otherComputerFile(
+        pf, "TCCDgoc.MDB", "TCCD2015.MDB",
+        QStringLiteral("INSERT INTO chungtu (ID, SOCT, Loaict, sohieuct, Ngayct, Strtsovnd) VALUES"
+                       " (1, 1, 'Phiếu chi', 'PC nhập', '10/04/2015', '1.000');"
+                       "INSERT INTO chitietct (IDCT, Matkno, Matkco) VALUES (1, '6612', '1111');"));
+    const QString otherReports = writerstest::otherComputerFile(
+        pf, "TCCDgoc.MDB", "TCCD2014.MDB",
+        QStringLiteral("DROP TABLE chungtu; INSERT INTO baocaoNSCD (tendonvi, loaidonvi, kybaocao, loaibaocao) VALUES"
+                       " ('CĐ nhập', 'Cơ sở', 'Quý I', 'B07-Báo cáo');"));
+    for (const QString& f : {otherReference, otherAssets, otherFinance, otherReports})
+        ASSERT_FALSE(f.isEmpty());
+    // A unit's report sent to this office and not yet taken in.
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao) VALUES"
+                                      " ('CĐ D', 'B07-Báo cáo', 'Quý IV')")));
+    const qint64 sentId = s.scalar(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")).toLongLong();
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, STT, masomuc) VALUES (?, 1, '22')"), {sentId}));
+    const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kSoNhap, sentId, QStringLiteral("CĐ D"),
+                                                       QStringLiteral("B07-Báo cáo"), QStringLiteral("Quý IV"),
+                                                       QDate(2015, 10, 5));
+    ASSERT_TRUE(sent.ok) << sent.message.toStdString();
+    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {sentId}));
+    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {sentId}));
     if (HasFatalFailure())
         return;
     struct Writer {
@@ -224,9 +255,9 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
          [&] { return datafiles::replaceValue(ctx, 1, QStringLiteral("Phòng A"), QStringLiteral("Phòng B"), QString()); }},
         {"budget report import", budget::kReportImportWriter,
          [&] {
-             return WriteResult(budget::importReport(ctx, pf.file(QStringLiteral("baocao.mdb")), [](const QString&) { return true; }));
-         },
-         false},
+             return WriteResult(
+                 budget::importReport(ctx, sent.folder + u'/' + sent.fileName, [](const QString&) { return true; }));
+         }},
         {"temporary reports deleted", budget::kTempReportsWriter,
          [&] { return WriteResult(budget::deleteTemporaryReports(ctx, 2222)); }},
         {"budget save", budget::kBudgetSaveWriter, [&] {
@@ -255,6 +286,14 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
          [&] { return budgetcodes::save(ctx, item, budgetcodes::Kind::UnionItems, nullptr); }},
         {"account", catalogwrite::kCatalogWriter, [&] { return accounts::save(ctx, account, nullptr); }},
         {"wear rates", catalogwrite::kCatalogWriter, [&] { return accounts::applyWearRates(ctx); }},
+        {"reference lists imported", datafiles::kReferenceImportWriter,
+         [&] { return WriteResult(datafiles::NhapBangThamKhao(ctx, otherReference, s.pathOf(db::schema::Reference), {}, {})); }},
+        {"assets imported", datafiles::kAssetsImportWriter,
+         [&] { return WriteResult(datafiles::NhapDuLieuTaiSan(ctx, otherAssets, s.pathOf(db::schema::Assets), {}, {})); }},
+        {"accounting data imported", datafiles::kAccountingImportWriter,
+         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, otherFinance, s.pathOf(db::schema::Finance), {}, {})); }},
+        {"budget reports imported", datafiles::kReportsImportWriter,
+         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, otherReports, s.pathOf(db::schema::Finance), {}, {})); }},
     };
     const char* const rightsTexts[] = {"Kx-Tx-Nx", "Ks", "", "Ts", "Ns", "Ks-Ns", "Kx", "Q", "Q-Kx-Ts"};
     int refused = 0;
@@ -328,6 +367,11 @@ TEST(DeclaredRights, EachWriterTakesTheRightOfTheWindowThatAsksForIt)
         {"temporary reports", budget::kTempReportsWriter, "Ns", "Ks"},
         {"lock date", lockbooks::kLockDateWriter, "Q", "Ks-Ts-Ns"},
         {"replace", datafiles::kReplaceWriter, "Q", "Ks-Ts-Ns"},
+        // The import of another computer's files takes the administrator's login.
+        {"reference lists imported", datafiles::kReferenceImportWriter, "Q", "Ks-Ts-Ns"},
+        {"assets imported", datafiles::kAssetsImportWriter, "Q", "Ks-Ts-Ns"},
+        {"accounting data imported", datafiles::kAccountingImportWriter, "Q", "Ks-Ts-Ns"},
+        {"budget reports imported", datafiles::kReportsImportWriter, "Q", "Ks-Ts-Ns"},
         // Catalogues and the unit's information take an edit right of any area.
         {"catalogues", catalogwrite::kCatalogWriter, "Ts", "Kx-Tx-Nx"},
         {"user list", catalogwrite::kUserListWriter, "Q", "Ks-Ts-Ns"},

@@ -9,8 +9,10 @@
 #include "core/messages.h"
 #include "core/writecontext.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <tuple>
 
@@ -40,6 +42,25 @@ inline budget::ClosingVoucher yearClosing()
     closing.lines << budget::ClosingLine{QStringLiteral("Thu của CĐ A"), QStringLiteral("341"), QStringLiteral("461"),
                                            2500000.0, QStringLiteral("CĐ A"), QString(), 0};
     return closing;
+}
+
+// A data file of another computer for the imports: the template `tpl` of
+// the program folder copied as `name` into a folder of its own, `script` run
+// on it. Its path; "" when it could not be made.
+inline QString otherComputerFile(const testsupport::ProgramFolder& pf, const char* tpl, const char* name,
+                                 const QString& script = QString())
+{
+    const QString dir = pf.file(QStringLiteral("maykhac"));
+    const QString path = dir + u'/' + QLatin1String(name);
+    QFile::remove(path);
+    if (!QDir().mkpath(dir) || !QFile::copy(pf.data() + u'/' + QLatin1String(tpl), path))
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok ? path : QString();
 }
 
 class Fixture : public ::testing::Test {

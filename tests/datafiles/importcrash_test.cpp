@@ -2,6 +2,7 @@
 // each part (accounting data; budget reports) whole or untouched, and the
 // target file sound.
 #include "datafiles/importdata.h"
+#include "core/writecontext.h"
 #include "datafiles_fixture.h"
 #include "support/killchild.h"
 #include "legacy_fixture.h"
@@ -29,7 +30,10 @@ TEST(ImportCrashChild, OneImport)
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     std::printf("ready\n");
     std::fflush(stdout);
-    const auto kq = datafiles::NhapDuLieuKeToan(db::Session::instance(), QString::fromLocal8Bit(source),
+    WriteContext ctx;
+    ctx.session = &db::Session::instance();
+    ctx.rights = QStringLiteral("Q");
+    const auto kq = datafiles::NhapDuLieuKeToan(ctx, QString::fromLocal8Bit(source),
                                                 QString::fromLocal8Bit(qgetenv(kChildTarget)), {}, {});
     std::printf(kq.merged && kq.failedParts.isEmpty() ? "done\n" : "failed\n");
     std::fflush(stdout);

@@ -6,6 +6,12 @@
 
 #include "datafiles/importdata.h"
 #include "core/log.h"
+#include "core/writecontext.h"
+#include "core/writefailure.h"
+#include "support/faultvfs.h"
+#include "support/sharedfiles.h"
+
+#include <functional>
 
 using dftest::run;
 using dftest::scalar;
@@ -37,14 +43,22 @@ protected:
         }
         return out;
     }
-    datafiles::HoiNhap answer(bool a)
+    // The run's session with the administrator's right the command asks for.
+    static WriteContext importer()
+    {
+        WriteContext x;
+        x.session = &db::Session::instance();
+        x.rights = QStringLiteral("Q");
+        return x;
+    }
+    datafiles::ImportQuestion answer(bool a)
     {
         return [this, a](const QString& q) {
             asked << q;
             return a;
         };
     }
-    datafiles::BaoNhap tell()
+    datafiles::ImportNotice tell()
     {
         return [this](const QString& m) { told << m; };
     }
@@ -59,7 +73,7 @@ TEST_F(Import, LegacyFinanceFileMergesWithNewIdsAndConvertedCodes)
     const qint64 before = tc(QStringLiteral("SELECT count(*) FROM x.chungtu")).toLongLong();
     ASSERT_EQ(before, 10);
 
-    const auto kq = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(true), tell());
+    const auto kq = datafiles::NhapDuLieuKeToan(importer(), file, c.financePath, answer(true), tell());
     EXPECT_TRUE(kq.merged);
     EXPECT_TRUE(kq.failedParts.isEmpty()) << kq.failedParts.join(u',').toStdString();
     EXPECT_EQ(asked, (QStringList{S("Có nhập dữ liệu kế toán, vật tư không?"), S("Có nhập dữ liệu báo cáo tài chính không?")}));
@@ -103,7 +117,7 @@ TEST_F(Import, LegacyFinanceFileMergesWithNewIdsAndConvertedCodes)
     // added and nothing asked.
     asked.clear();
     told.clear();
-    const auto again = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(true), tell());
+    const auto again = datafiles::NhapDuLieuKeToan(importer(), file, c.financePath, answer(true), tell());
     EXPECT_FALSE(again.merged);
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(tc(QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 11);
@@ -115,7 +129,7 @@ TEST_F(Import, ReportsWithOneCodedTitleAreTakenAsCurrent)
 {
     const QString file = src + QStringLiteral("/TCCD2015.MDB");
     legacy::writeFinance(file, false, true);
-    const auto kq = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, {}, {});
+    const auto kq = datafiles::NhapDuLieuKeToan(importer(), file, c.financePath, {}, {});
     EXPECT_TRUE(kq.merged);
     EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT loaibaocao, Loaidonvi FROM x.baocaoNSCD ORDER BY ID")),
               (QStringList{S("Báo cáo quyết toán thu - chi ngân sách công đoàn|Cơ sở SXKD TW 1"),
@@ -129,7 +143,7 @@ TEST_F(Import, AnswerNoSkipsThePartAndTheReportQuestionFollows)
 {
     const QString file = src + QStringLiteral("/TCCD2015.MDB");
     legacy::writeFinance(file);
-    const auto kq = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(false), tell());
+    const auto kq = datafiles::NhapDuLieuKeToan(importer(), file, c.financePath, answer(false), tell());
     EXPECT_FALSE(kq.merged);
     EXPECT_EQ(asked.size(), 2);
     EXPECT_TRUE(told.isEmpty());
@@ -141,7 +155,7 @@ TEST_F(Import, OldAssetsGetTheirMovementRowsAndAreRecomputed)
 {
     const QString file = src + QStringLiteral("/VTTS.MDB");
     legacy::writeOldAssets(file);
-    const auto kq = datafiles::NhapDuLieuTaiSan(db::Session::instance(), file, c.assetsPath, {}, {});
+    const auto kq = datafiles::NhapDuLieuTaiSan(importer(), file, c.assetsPath, {}, {});
     EXPECT_TRUE(kq.merged);
     EXPECT_TRUE(kq.failedParts.isEmpty()) << kq.failedParts.join(u',').toStdString();
     const QString vt = c.assetsPath;
@@ -159,7 +173,7 @@ TEST_F(Import, OldAssetsGetTheirMovementRowsAndAreRecomputed)
               (QStringList{S("Ghi giảm GT còn lại|30/06/2010|Thanh lý")}));
     const int rows = scalar(vt, QStringLiteral("SELECT count(*) FROM x.chitietNGHM")).toInt();
     // Again: the first asset is found, nothing changes.
-    const auto again = datafiles::NhapDuLieuTaiSan(db::Session::instance(), file, c.assetsPath, {}, {});
+    const auto again = datafiles::NhapDuLieuTaiSan(importer(), file, c.assetsPath, {}, {});
     EXPECT_FALSE(again.merged);
     EXPECT_EQ(scalar(vt, QStringLiteral("SELECT count(*) FROM x.chitietNGHM")).toInt(), rows);
     EXPECT_EQ(scalar(vt, QStringLiteral("SELECT count(*) FROM x.TSCD")).toInt(), 3);
@@ -170,7 +184,7 @@ TEST_F(Import, ReferenceListsByKeysAndUnitInformation)
     const QString ht = c.referencePath;
     // Into itself: nothing added, yet done.
     const int before = scalar(ht, QStringLiteral("SELECT count(*) FROM x.taikhoan")).toInt();
-    auto kq = datafiles::NhapBangThamKhao(db::Session::instance(), ht, ht, answer(true), tell());
+    auto kq = datafiles::NhapBangThamKhao(importer(), ht, ht, answer(true), tell());
     EXPECT_TRUE(kq.merged);
     EXPECT_EQ(told, QStringList{S("Đã nhập xong các bảng tham khảo!")});
     EXPECT_EQ(scalar(ht, QStringLiteral("SELECT count(*) FROM x.taikhoan")).toInt(), before);
@@ -194,7 +208,7 @@ TEST_F(Import, ReferenceListsByKeysAndUnitInformation)
     run(tc07, {QStringLiteral("INSERT INTO x.chitietct (IDCT, Matkno, Matkco) VALUES (1, '3441', '1111')")});
 
     told.clear();
-    kq = datafiles::NhapBangThamKhao(db::Session::instance(), other, y07, {}, tell());
+    kq = datafiles::NhapBangThamKhao(importer(), other, y07, {}, tell());
     EXPECT_TRUE(kq.merged);
     EXPECT_TRUE(kq.failedParts.isEmpty()) << kq.failedParts.join(u',').toStdString();
     // A Null department is an empty part of the key: 'Ông A' with none is
@@ -228,18 +242,111 @@ TEST_F(Import, TheSameSourceTwiceAddsNothingTheSecondTime)
             out << t + u'=' + tc(QStringLiteral("SELECT count(*) FROM x.") + t).toString();
         return out;
     };
-    const auto first = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(true), tell());
+    const auto first = datafiles::NhapDuLieuKeToan(importer(), file, c.financePath, answer(true), tell());
     EXPECT_TRUE(first.merged);
     const QStringList once = counts();
     EXPECT_EQ(once.first(), QStringLiteral("chungtu=11")) << "the voucher without lines is not imported";
     EXPECT_EQ(once.at(5), QStringLiteral("baocaoNSCD=2")) << "the dropped kind is not imported";
     asked.clear();
     told.clear();
-    const auto second = datafiles::NhapDuLieuKeToan(db::Session::instance(), file, c.financePath, answer(true), tell());
+    const auto second = datafiles::NhapDuLieuKeToan(importer(), file, c.financePath, answer(true), tell());
     EXPECT_FALSE(second.merged);
     EXPECT_EQ(counts(), once);
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
     EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A part that cannot write its target says why when the cause is one the
+// user can act on (another machine's write held too long, a full disk, a
+// file without write permission), else names the part as before; either
+// way the target stays as it was, and the same import goes through once the
+// cause is gone.
+TEST_F(Import, AFailedPartIsToldByItsCauseAndTheTargetStaysAsItWas)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString file = src + QStringLiteral("/VTTS.MDB");
+    legacy::writeOldAssets(file);
+    const QString target = c.assetsPath;
+    const QString pristine = pf.path() + QStringLiteral("/pristine.MDB");
+    ASSERT_TRUE(QFile::copy(target, pristine));
+    testsupport::OtherMachineWrite other;
+    const QString kept = QStringLiteral("Số liệu vừa nhập vẫn còn nguyên, ");
+    const struct {
+        const char* cause;
+        std::function<void()> arm, lift;
+        QString message;
+    } cases[] = {
+        {"another machine's write", [&] { ASSERT_TRUE(other.hold(target)); }, [&] { other.release(); },
+         datafiles::busySaveMessage()},
+        {"no write permission", [&] { fault::denyFileWrites(target); }, [] { fault::clear(); },
+         QStringLiteral("Chưa ghi được vì không có quyền ghi vào file ") + target + QStringLiteral(".\r\n") + kept +
+             QStringLiteral("cần được cấp quyền ghi vào file này rồi ghi lại!")},
+        {"a full disk", [&] { fault::fillDisk(folder); }, [] { fault::clear(); },
+         QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu đã đầy.\r\n") + kept +
+             QStringLiteral("cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi lại!")},
+        {"a failing statement",
+         [&] { run(target, {QStringLiteral("CREATE TRIGGER x.stop BEFORE INSERT ON TSCD BEGIN SELECT RAISE(ABORT, 'x'); END")}); },
+         [&] { run(target, {QStringLiteral("DROP TRIGGER x.stop")}); },
+         S("Gặp lỗi khi đang ghép dữ liệu! (tài sản)\r\nCần kiểm tra và thực hiện lại nếu cần!")},
+    };
+    testsupport::ShortWriteWait wait(db::Session::instance());
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(pristine, target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        k.arm();
+        const QByteArray before = testsupport::readFile(target);
+        wait.waits = 0;
+        const datafiles::ImportResult r = datafiles::NhapDuLieuTaiSan(importer(), file, target, {}, tell());
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.merged);
+        EXPECT_EQ(r.failedParts, QStringList{S("tài sản")});
+        EXPECT_EQ(r.message, k.message);
+        // Told by its own message, or among the failed parts of the closing one.
+        EXPECT_EQ(datafiles::toldApart(r), k.message != datafiles::mergeFailedMessage(r.failedParts));
+        EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+        EXPECT_EQ(wait.waits, k.message == datafiles::busySaveMessage() ? 1 : 0);
+        EXPECT_FALSE(db::Session::instance().inTransaction());
+        EXPECT_EQ(testsupport::readFile(target), before);
+        k.lift();
+
+        const datafiles::ImportResult again = datafiles::NhapDuLieuTaiSan(importer(), file, target, {}, tell());
+        EXPECT_TRUE(again.ok) << again.message.toStdString();
+        EXPECT_TRUE(again.merged);
+        EXPECT_EQ(told, QStringList{S("Đã nhập xong dữ liệu tài sản cố định!")});
+        EXPECT_EQ(scalar(target, QStringLiteral("SELECT count(*) FROM x.TSCD")).toInt(), 3);
+        told.clear();
+    }
+}
+
+// The administrator's login is the import's right: any other rights are
+// refused before a question is asked or a file attached.
+TEST_F(Import, OnlyTheAdministratorsRightImports)
+{
+    const QString file = src + QStringLiteral("/TCCD2015.MDB");
+    legacy::writeFinance(file);
+    for (const char* rights : {"Ks-Ts-Ns", "", "Kx"}) {
+        SCOPED_TRACE(rights);
+        WriteContext x = importer();
+        x.rights = QLatin1String(rights);
+        for (const auto& r : {datafiles::NhapDuLieuKeToan(x, file, c.financePath, answer(true), tell()),
+                              datafiles::NhapDuLieuTaiSan(x, file, c.assetsPath, answer(true), tell()),
+                              datafiles::NhapBangThamKhao(x, file, c.referencePath, answer(true), tell())}) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message, S("Phải có quyền quản trị mới được phép sử dụng chức năng này!"));
+            EXPECT_TRUE(datafiles::toldApart(r));
+            EXPECT_TRUE(r.failedParts.isEmpty());
+        }
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_TRUE(told.isEmpty());
+        EXPECT_TRUE(db::Session::instance().attachedSchemas().isEmpty());
+    }
+    EXPECT_EQ(tc(QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
 }
 
 } // namespace
