@@ -34,6 +34,8 @@
 #include "core/writecontext.h"
 #include "vouchers/voucherscratch.h"
 #include "vouchers/voucherwriter.h"
+#include "vouchers/vouchersummary.h"
+#include "assets/assetprints.h"
 #include "core/writeresult.h"
 
 #include <QtCore/QElapsedTimer>
@@ -423,6 +425,8 @@ TEST_F(BusyWriters, WorkFileStepsDoNotWaitForAnotherMachine)
             {"a new asset's scratch row", [&] {
                  return assets::ChuanBiNhapMoi(ctx, vouchers::Row{{QStringLiteral("tents"), QStringLiteral("Bàn")}});
              }},
+            {"a voucher's summary for the window", [&] { return vouchers::LapBangTongHopCT(ctx, QString(), 1); }},
+            {"the depreciation table for its print", [&] { return assetprints::LapBangHaoMonIn(ctx, QStringLiteral("2015")); }},
         };
         for (const auto& [name, step] : steps) {
             SCOPED_TRACE(name);

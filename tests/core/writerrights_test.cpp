@@ -6,6 +6,7 @@
 #include "writers_fixture.h"
 #include "assets/assetwriter.h"
 #include "materials/materials.h"
+#include "budget/bookclosing.h"
 #include "budget/budgetdelete.h"
 #include "budget/budgetexchange.h"
 #include "budget/budgetregister.h"
@@ -14,6 +15,7 @@
 #include "budget/tempreports.h"
 #include "mainwindow/lockbooks.h"
 #include "startup/unitinfo.h"
+#include "yearend/carryforward.h"
 #include "yearend/restorebalances.h"
 #include "datafiles/replace.h"
 #include "datafiles/importdata.h"
@@ -212,6 +214,12 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
                        " ('CĐ nhập', 'Cơ sở', 'Quý I', 'B07-Báo cáo');"));
     for (const QString& f : {otherReference, otherAssets, otherFinance, otherReports})
         ASSERT_FALSE(f.isEmpty());
+    // The next year's finance file, attached as the carry finds it.
+    const QString nextYear = QStringLiteral("nextyear");
+    const QString nextFile = pf.file(QStringLiteral("TCCD2016.MDB"));
+    ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), nextFile));
+    QFile::setPermissions(nextFile, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(s.attach(nextYear, nextFile)) << s.lastError().toStdString();
     // A unit's report sent to this office and not yet taken in.
     ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao) VALUES"
                                       " ('CĐ D', 'B07-Báo cáo', 'Quý IV')")));
@@ -294,6 +302,17 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
          [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, otherFinance, s.pathOf(db::schema::Finance), {}, {})); }},
         {"budget reports imported", datafiles::kReportsImportWriter,
          [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, otherReports, s.pathOf(db::schema::Finance), {}, {})); }},
+        {"S84 book closing", budget::kS84ClosingWriter,
+         [&] {
+             return WriteResult(budget::makeS84ClosingVouchers(
+                 ctx, budget::S84ClosingInput{0, QStringLiteral("S84-Sổ tổng hợp quyết toán"), QStringLiteral("Cả năm"),
+                                              QStringLiteral("CĐ X"), false}));
+         },
+         false},
+        {"balances carried to the next year", carryforward::kBalanceCarryWriter,
+         [&] { return carryforward::carryBalances(ctx, nextYear, {}); }, false},
+        {"stock carried to the next year", carryforward::kStockCarryWriter,
+         [&] { return carryforward::carryStock(ctx, nextYear); }, false},
     };
     const char* const rightsTexts[] = {"Kx-Tx-Nx", "Ks", "", "Ts", "Ns", "Ks-Ns", "Kx", "Q", "Q-Kx-Ts"};
     int refused = 0;
@@ -372,6 +391,11 @@ TEST(DeclaredRights, EachWriterTakesTheRightOfTheWindowThatAsksForIt)
         {"assets imported", datafiles::kAssetsImportWriter, "Q", "Ks-Ts-Ns"},
         {"accounting data imported", datafiles::kAccountingImportWriter, "Q", "Ks-Ts-Ns"},
         {"budget reports imported", datafiles::kReportsImportWriter, "Q", "Ks-Ts-Ns"},
+        // The S84 book's closing vouchers are the budget book's, as the other closing vouchers.
+        {"S84 book closing", budget::kS84ClosingWriter, "Ns", "Ks"},
+        // The carry to the next year is an accounting command.
+        {"balances carried", carryforward::kBalanceCarryWriter, "Ks", "Kx-Ts-Ns"},
+        {"stock carried", carryforward::kStockCarryWriter, "Ks", "Kx-Ts-Ns"},
         // Catalogues and the unit's information take an edit right of any area.
         {"catalogues", catalogwrite::kCatalogWriter, "Ts", "Kx-Tx-Nx"},
         {"user list", catalogwrite::kUserListWriter, "Q", "Ks-Ts-Ns"},
