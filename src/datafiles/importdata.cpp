@@ -7,6 +7,7 @@
 #include "platform/db/session.h"
 #include "platform/jet/jet3reader.h"
 #include "platform/text/vntext.h"
+#include "core/writefailure.h"
 #include "core/assetcalc.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -94,6 +95,12 @@ SourceKind sourceKind(const QString& path)
     if (name.startsWith(QLatin1String("ht")))
         return SourceKind::Reference;
     return SourceKind::Unknown;
+}
+
+FailureWords importFailureWords()
+{
+    return {QStringLiteral("Chưa nhập được dữ liệu"), QStringLiteral("Các file dữ liệu vẫn giữ nguyên như trước"),
+            QStringLiteral("nhập lại")};
 }
 
 QString mergeFailedMessage(const QStringList& parts)

@@ -71,11 +71,19 @@ using ImportNotice = std::function<void(const QString& message)>;
 QString mergeFailedMessage(const QStringList& parts);
 QString mergeFailedMessage();
 
+// How a part that failed for a cause with a name speaks of it: nothing was
+// imported, the files are as they were, import again once it is gone.
+FailureWords importFailureWords();
+
 // The writers of the parts; the command takes the administrator's login.
-inline constexpr WriterDecl kReferenceImportWriter{"NhapBangThamKhao", WriteRight::Admin, &mergeFailedMessage};
-inline constexpr WriterDecl kAssetsImportWriter{"NhapDuLieuTaiSan", WriteRight::Admin, &mergeFailedMessage};
-inline constexpr WriterDecl kAccountingImportWriter{"NhapDuLieuKeToan", WriteRight::Admin, &mergeFailedMessage};
-inline constexpr WriterDecl kReportsImportWriter{"NhapDuLieuKeToan - báo cáo", WriteRight::Admin, &mergeFailedMessage};
+inline constexpr WriterDecl kReferenceImportWriter{"NhapBangThamKhao", WriteRight::Admin, &mergeFailedMessage,
+                                                   &importFailureWords};
+inline constexpr WriterDecl kAssetsImportWriter{"NhapDuLieuTaiSan", WriteRight::Admin, &mergeFailedMessage,
+                                                &importFailureWords};
+inline constexpr WriterDecl kAccountingImportWriter{"NhapDuLieuKeToan", WriteRight::Admin, &mergeFailedMessage,
+                                                    &importFailureWords};
+inline constexpr WriterDecl kReportsImportWriter{"NhapDuLieuKeToan - báo cáo", WriteRight::Admin,
+                                                 &mergeFailedMessage, &importFailureWords};
 
 // ok: nothing refused and no part failed (merged or not). When !ok,
 // `message` is what the user is told: the rights message; else, when a part

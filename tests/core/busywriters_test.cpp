@@ -37,6 +37,8 @@
 #include "vouchers/vouchersummary.h"
 #include "assets/assetprints.h"
 #include "core/writeresult.h"
+#include "core/writefailure.h"
+#include "platform/db/writeobstacle.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -249,6 +251,7 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
         const char* writes;
         std::function<void()> prepare; // something for the run to write
         std::function<WriteResult()> run;
+        FailureWords words = {}; // how its busy message speaks of the write
     };
     const auto nothing = [] {};
     const Writer writers[] = {
@@ -338,13 +341,15 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
              otherComputer("HTTKgoc.MDB", "HT2015.MDB",
                            QStringLiteral("INSERT INTO doituong (Tendoituong) VALUES ('Ông %1');"));
          },
-         [&] { return WriteResult(datafiles::NhapBangThamKhao(ctx, source, pf.file(QStringLiteral("HT2015.MDB")), {}, {})); }},
+         [&] { return WriteResult(datafiles::NhapBangThamKhao(ctx, source, pf.file(QStringLiteral("HT2015.MDB")), {}, {})); },
+         datafiles::importFailureWords()},
         {"assets imported", "A",
          [&] {
              otherComputer("VTTSgoc.mdb", "VTTS.MDB",
                            QStringLiteral("INSERT INTO TSCD (TenTS, SohieuTS, maloaits, soluong) VALUES ('Máy %1', 'TS%1', '1', 1000);"));
          },
-         [&] { return WriteResult(datafiles::NhapDuLieuTaiSan(ctx, source, pf.file(QStringLiteral("VTTS.MDB")), {}, {})); }},
+         [&] { return WriteResult(datafiles::NhapDuLieuTaiSan(ctx, source, pf.file(QStringLiteral("VTTS.MDB")), {}, {})); },
+         datafiles::importFailureWords()},
         // The vouchers alone: the budget reports are a write of their own.
         {"accounting data imported", "F",
          [&] {
@@ -353,7 +358,8 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
                                           " (1, %1, 'Phiếu chi', 'PC %1', '10/04/2015', '1.000');"
                                           "INSERT INTO chitietct (IDCT, Matkno, Matkco) VALUES (1, '6612', '1111');"));
          },
-         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, source, pf.file(QStringLiteral("TCCD2015.MDB")), {}, {})); }},
+         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, source, pf.file(QStringLiteral("TCCD2015.MDB")), {}, {})); },
+         datafiles::importFailureWords()},
         {"budget reports imported", "F",
          [&] {
              otherComputer("TCCDgoc.MDB", "TCCD2015.MDB",
@@ -361,9 +367,9 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
                                           "INSERT INTO baocaoNSCD (tendonvi, loaidonvi, kybaocao, loaibaocao) VALUES"
                                           " ('CĐ nhập %1', 'Cơ sở', 'Quý I', 'B07-Báo cáo');"));
          },
-         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, source, pf.file(QStringLiteral("TCCD2015.MDB")), {}, {})); }},
+         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, source, pf.file(QStringLiteral("TCCD2015.MDB")), {}, {})); },
+         datafiles::importFailureWords()},
     };
-    const QString busy = datafiles::busySaveMessage();
     const std::pair<char, const char*> files[] = {{'F', "TCCD2015.MDB"}, {'R', "HT2015.MDB"}, {'A', "VTTS.MDB"}};
     for (const Writer& w : writers) {
         for (const auto& [letter, file] : files) {
@@ -378,7 +384,7 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
             const WriteResult r = w.run();
             if (written) {
                 EXPECT_FALSE(r.ok);
-                EXPECT_EQ(r.message, busy);
+                EXPECT_EQ(r.message, obstacleMessage({db::WriteObstacle::Busy, QString()}, w.words));
                 EXPECT_EQ(waits, 1);
                 EXPECT_EQ(sqlite3_total_changes(s.handle()), changes);
             } else {

@@ -274,20 +274,21 @@ TEST_F(Import, AFailedPartIsToldByItsCauseAndTheTargetStaysAsItWas)
     const QString pristine = pf.path() + QStringLiteral("/pristine.MDB");
     ASSERT_TRUE(QFile::copy(target, pristine));
     testsupport::OtherMachineWrite other;
-    const QString kept = QStringLiteral("Số liệu vừa nhập vẫn còn nguyên, ");
+    const QString kept = QStringLiteral("Các file dữ liệu vẫn giữ nguyên như trước, ");
+    const QString busy = QStringLiteral("Chưa nhập được dữ liệu vì máy khác đang ghi dữ liệu vào các file này quá lâu.\r\n") +
+                         kept + QStringLiteral("cần đợi một lát rồi nhập lại!");
     const struct {
         const char* cause;
         std::function<void()> arm, lift;
         QString message;
     } cases[] = {
-        {"another machine's write", [&] { ASSERT_TRUE(other.hold(target)); }, [&] { other.release(); },
-         datafiles::busySaveMessage()},
+        {"another machine's write", [&] { ASSERT_TRUE(other.hold(target)); }, [&] { other.release(); }, busy},
         {"no write permission", [&] { fault::denyFileWrites(target); }, [] { fault::clear(); },
-         QStringLiteral("Chưa ghi được vì không có quyền ghi vào file ") + target + QStringLiteral(".\r\n") + kept +
-             QStringLiteral("cần được cấp quyền ghi vào file này rồi ghi lại!")},
+         QStringLiteral("Chưa nhập được dữ liệu vì không có quyền ghi vào file ") + target + QStringLiteral(".\r\n") +
+             kept + QStringLiteral("cần được cấp quyền ghi vào file này rồi nhập lại!")},
         {"a full disk", [&] { fault::fillDisk(folder); }, [] { fault::clear(); },
-         QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu đã đầy.\r\n") + kept +
-             QStringLiteral("cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi lại!")},
+         QStringLiteral("Chưa nhập được dữ liệu vì ổ đĩa chứa các file dữ liệu đã đầy.\r\n") + kept +
+             QStringLiteral("cần giải phóng bớt chỗ trống trên ổ đĩa rồi nhập lại!")},
         {"a failing statement",
          [&] { run(target, {QStringLiteral("CREATE TRIGGER x.stop BEFORE INSERT ON TSCD BEGIN SELECT RAISE(ABORT, 'x'); END")}); },
          [&] { run(target, {QStringLiteral("DROP TRIGGER x.stop")}); },
@@ -310,7 +311,7 @@ TEST_F(Import, AFailedPartIsToldByItsCauseAndTheTargetStaysAsItWas)
         // Told by its own message, or among the failed parts of the closing one.
         EXPECT_EQ(datafiles::toldApart(r), k.message != datafiles::mergeFailedMessage(r.failedParts));
         EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
-        EXPECT_EQ(wait.waits, k.message == datafiles::busySaveMessage() ? 1 : 0);
+        EXPECT_EQ(wait.waits, k.message == busy ? 1 : 0);
         EXPECT_FALSE(db::Session::instance().inTransaction());
         EXPECT_EQ(testsupport::readFile(target), before);
         k.lift();

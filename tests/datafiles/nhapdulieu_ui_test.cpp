@@ -10,6 +10,7 @@
 #include "ui/frmtbao.h"
 #include "core/shell.h"
 #include "support/msgkeys_ui.h"
+#include "support/sharedfiles.h"
 
 #include "startup/appearance_ui.h"
 
@@ -313,3 +314,38 @@ TEST_F(ImportCommand, TheChosenFileIsReadOnceAndImportedAsChecked)
         EXPECT_EQ(count(tc, QStringLiteral("baocaoNSCD")), 2) << y;
     }
 }
+
+namespace {
+
+// Another machine keeps the finance file in use longer than the import
+// waits: the command says so in the import's own words after the question,
+// and the file in use is as it was; the same choice goes through once the
+// other machine is done.
+TEST_F(ImportCommand, AnImportThatMeetsAnotherMachinesWriteSaysSoAndChangesNothing)
+{
+    legacy::writeFinance(other + QStringLiteral("/TCCD2015.MDB"));
+    const qint64 vouchers = count(c.financePath, QStringLiteral("chungtu"));
+    testsupport::ShortWriteWait wait(db::Session::instance());
+    {
+        testsupport::OtherMachineWrite machine;
+        ASSERT_TRUE(machine.hold(c.financePath));
+        choices = {other + QStringLiteral("/TCCD2015.MDB")};
+        // Both parts meet it, and it is told once.
+        const QStringList texts = command({QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("ok")});
+        machine.release();
+        EXPECT_EQ(texts, QStringList({S("Có nhập dữ liệu kế toán, vật tư không?"),
+                                      S("Có nhập dữ liệu báo cáo tài chính không?"),
+                                      S("Chưa nhập được dữ liệu vì máy khác đang ghi dữ liệu vào các file này quá lâu.\r\n"
+                                        "Các file dữ liệu vẫn giữ nguyên như trước, cần đợi một lát rồi nhập lại!")}));
+    }
+    EXPECT_EQ(count(c.financePath, QStringLiteral("chungtu")), vouchers);
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+
+    choices = {other + QStringLiteral("/TCCD2015.MDB")};
+    const QStringList texts =
+        command({QStringLiteral("yes"), QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("ok")});
+    EXPECT_TRUE(texts.contains(S("Đã nhập xong dữ liệu kế toán, vật tư!"))) << texts.join(u'|').toStdString();
+    EXPECT_EQ(count(c.financePath, QStringLiteral("chungtu")), 11);
+}
+
+} // namespace
