@@ -81,7 +81,7 @@ bool TinhLaiTam(const WriteContext& ctx, const QString& cheDo)
     return TinhChiTietTSCD(r, 0, cheDo);
 }
 
-KetQuaDongTang SuaDongTangTaiSan(const WriteContext& ctx, const QString& f, const QString& text, const QString& soLuong,
+IncreaseLineOutcome SuaDongTangTaiSan(const WriteContext& ctx, const QString& f, const QString& text, const QString& soLuong,
                                  bool sua)
 {
     db::Session& s = ctx.db();
@@ -91,11 +91,11 @@ KetQuaDongTang SuaDongTangTaiSan(const WriteContext& ctx, const QString& f, cons
                                        .arg(ctx.work.qualify(QStringLiteral("TSCDtemp"))))
                               .toDouble();
         if (sl == 0)
-            return KetQuaDongTang::KhongLam;
+            return IncreaseLineOutcome::NotDone;
     }
     WorkTransaction tx(s);
     if (!tx.ok())
-        return KetQuaDongTang::KhongLam;
+        return IncreaseLineOutcome::NotDone;
     QList<Row> rows = vouchers::readRows(
         s, sua ? QStringLiteral("SELECT * FROM %1 WHERE LoaichitietNGHM = 'tang' OR lydotanggiam LIKE 'Nh_p TS c_'"
                                 " ORDER BY ngayctchuan, ID LIMIT 1")
@@ -103,11 +103,11 @@ KetQuaDongTang SuaDongTangTaiSan(const WriteContext& ctx, const QString& f, cons
                : QStringLiteral("SELECT * FROM %1 ORDER BY ngayctchuan, ID LIMIT 1").arg(twin));
     if (rows.isEmpty()) {
         if (sua)
-            return KetQuaDongTang::KhongCoDongTang;
+            return IncreaseLineOutcome::NoIncreaseLine;
         Row r;
         r.set(QStringLiteral("lydotanggiam"), QStringLiteral(" "));
         if (!vouchers::insertRow(s, twin, s.columns(ctx.work.schemaName(), QStringLiteral("ChitietNGHMtemp")), r))
-            return KetQuaDongTang::KhongLam;
+            return IncreaseLineOutcome::NotDone;
         r.set(QStringLiteral("ID"), s.lastInsertId());
         rows << r;
     }
@@ -130,11 +130,11 @@ KetQuaDongTang SuaDongTangTaiSan(const WriteContext& ctx, const QString& f, cons
         r.set(QStringLiteral("LoaichitietNGHM"), QStringLiteral("Ghi tăng TS"));
     if (!vouchers::writeRow(s, twin, s.columns(ctx.work.schemaName(), QStringLiteral("ChitietNGHMtemp")), r,
                             QStringLiteral("ID")))
-        return KetQuaDongTang::KhongLam;
+        return IncreaseLineOutcome::NotDone;
     if (!tx.commit())
-        return KetQuaDongTang::KhongLam;
+        return IncreaseLineOutcome::NotDone;
     TinhLaiTam(ctx, sua ? QStringLiteral("sua") : QStringLiteral("nap"));
-    return KetQuaDongTang::DaGhi;
+    return IncreaseLineOutcome::Written;
 }
 
 bool CapNhatSoHaoMonTam(const WriteContext& ctx)

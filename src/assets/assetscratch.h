@@ -30,8 +30,8 @@ bool TinhLaiTam(const WriteContext& ctx, const QString& cheDo);
 // typed, `soLuong` the quantity box's text) and recomputes. A new asset's
 // opening row is its first row (made when the ledger is empty); an edited
 // asset's is its row of kind "tang" or described "Nhập TS cũ".
-enum class KetQuaDongTang { DaGhi, KhongCoDongTang, KhongLam };
-KetQuaDongTang SuaDongTangTaiSan(const WriteContext& ctx, const QString& field, const QString& text,
+enum class IncreaseLineOutcome { Written, NoIncreaseLine, NotDone };
+IncreaseLineOutcome SuaDongTangTaiSan(const WriteContext& ctx, const QString& field, const QString& text,
                                  const QString& soLuong, bool sua);
 
 // Rewrites every row's numeric rate and amount from their texts.

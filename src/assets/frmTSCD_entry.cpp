@@ -421,8 +421,8 @@ void frmTSCD::SuaDongTangTaiSan(const QString& field, QLineEdit* box)
     // The boxes typed so far go into the work header first: the recomputation
     // rewrites it.
     Data1.updateRecord();
-    const assets::KetQuaDongTang r = assets::SuaDongTangTaiSan(c, field, box->text(), Txtstrsoluong->text(), sua);
-    if (r == assets::KetQuaDongTang::KhongCoDongTang) {
+    const assets::IncreaseLineOutcome r = assets::SuaDongTangTaiSan(c, field, box->text(), Txtstrsoluong->text(), sua);
+    if (r == assets::IncreaseLineOutcome::NoIncreaseLine) {
         HienThongBao(QStringLiteral("Không nhập sửa ô này đối với các tài sản do phần kế toán tạo ra ! "), QStringLiteral("ok"));
         // The value stored in the asset's row of the assets file.
         box->setText(forms::shownText(c.db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")

@@ -175,18 +175,18 @@ void Mnukhoiphucdulieu()
 void XuatDuLieuMayKhac()
 {
     shell::waitCursor(true);
-    const XuatDuLieu r = xuatDuLieu(dataContext());
+    const ExportResult r = exportData(dataContext());
     shell::waitCursor(false);
-    switch (r.ketQua) {
-    case KetQuaXuat::ChuaCoTenDonVi:
+    switch (r.outcome) {
+    case ExportOutcome::NoUnitName:
         HienThongBao(QStringLiteral("Cần phải nhập tên đơn vị vào bảng thông tin chung trước mới có thể xuất dữ liệu được!"),
                      QStringLiteral("ok"));
         return;
-    case KetQuaXuat::LoiSaoChep:
+    case ExportOutcome::CopyFailed:
         HienThongBao(QStringLiteral("Gặp lỗi khi đang xuất dữ liệu!"), QStringLiteral("ok"));
         return;
-    case KetQuaXuat::DaXuat:
-        HienThongBao(QStringLiteral("Đã chuyển xong các file dữ liệu vào thư mục ") + kCrLf + r.thuMuc, QStringLiteral("ok"));
+    case ExportOutcome::Exported:
+        HienThongBao(QStringLiteral("Đã chuyển xong các file dữ liệu vào thư mục ") + kCrLf + r.folder, QStringLiteral("ok"));
         return;
     }
 }

@@ -51,22 +51,22 @@ QString khoaDonVi(const QString& unitName, const QString& year)
     return key;
 }
 
-XuatDuLieu xuatDuLieu(const DataContext& c)
+ExportResult exportData(const DataContext& c)
 {
-    XuatDuLieu r;
+    ExportResult r;
     const QString name = unitName(c.referencePath);
     if (name.trimmed().isEmpty()) {
-        r.ketQua = KetQuaXuat::ChuaCoTenDonVi;
+        r.outcome = ExportOutcome::NoUnitName;
         return r;
     }
-    r.thuMuc = c.programFolder + QStringLiteral("/XuatDL/") + khoaDonVi(name, c.year);
-    bool ok = QDir().mkpath(r.thuMuc);
+    r.folder = c.programFolder + QStringLiteral("/XuatDL/") + khoaDonVi(name, c.year);
+    bool ok = QDir().mkpath(r.folder);
     for (const QString& source : {c.referencePath, c.financePath, c.assetsPath}) {
-        ok = ok && saoChepCSDL(source, r.thuMuc + u'/' + QFileInfo(source).fileName(),
+        ok = ok && saoChepCSDL(source, r.folder + u'/' + QFileInfo(source).fileName(),
                                QStringLiteral("Xuat du lieu cho may khac"));
     }
     if (!ok)
-        r.ketQua = KetQuaXuat::LoiSaoChep;
+        r.outcome = ExportOutcome::CopyFailed;
     return r;
 }
 

@@ -13,13 +13,13 @@ namespace datafiles {
 // cannot hold become "_".
 QString khoaDonVi(const QString& unitName, const QString& year);
 
-enum class KetQuaXuat { DaXuat, ChuaCoTenDonVi, LoiSaoChep };
-struct XuatDuLieu {
-    KetQuaXuat ketQua = KetQuaXuat::DaXuat;
-    QString thuMuc; // <program>/XuatDL/<unit key>
+enum class ExportOutcome { Exported, NoUnitName, CopyFailed };
+struct ExportResult {
+    ExportOutcome outcome = ExportOutcome::Exported;
+    QString folder; // <program>/XuatDL/<unit key>
 };
 // Copies the reference, finance and assets file in use into the export
 // folder (made when missing), each consistent, over earlier exports.
-XuatDuLieu xuatDuLieu(const DataContext& c);
+ExportResult exportData(const DataContext& c);
 
 } // namespace datafiles

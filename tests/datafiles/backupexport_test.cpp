@@ -268,28 +268,28 @@ TEST_F(Export, UnitKeyFromTheNameAndYear)
 TEST_F(Export, CopiesTheThreeFilesIntoTheUnitFolder)
 {
     run(c.referencePath, {QStringLiteral("UPDATE x.thongtinchung SET tendonvi = 'Công đoàn A Phòng Tài chính Hà Nội'")});
-    const XuatDuLieu r = xuatDuLieu(c);
-    EXPECT_EQ(r.ketQua, KetQuaXuat::DaXuat);
-    EXPECT_EQ(r.thuMuc, pf.path() + QStringLiteral("/XuatDL/CodoA PhTachHaNo2015"));
+    const ExportResult r = exportData(c);
+    EXPECT_EQ(r.outcome, ExportOutcome::Exported);
+    EXPECT_EQ(r.folder, pf.path() + QStringLiteral("/XuatDL/CodoA PhTachHaNo2015"));
     for (const char* n : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
-        EXPECT_EQ(scalar(r.thuMuc + u'/' + QLatin1String(n), QStringLiteral("PRAGMA x.integrity_check")).toString(), QStringLiteral("ok"));
-    EXPECT_EQ(scalar(r.thuMuc + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+        EXPECT_EQ(scalar(r.folder + u'/' + QLatin1String(n), QStringLiteral("PRAGMA x.integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(scalar(r.folder + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
     // A second export overwrites the first.
     setVouchers(c.financePath, 4);
-    xuatDuLieu(c);
-    EXPECT_EQ(scalar(r.thuMuc + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 4);
+    exportData(c);
+    EXPECT_EQ(scalar(r.folder + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 4);
 }
 
 TEST_F(Export, WithoutAUnitNameOrWithAFailedCopyNothingIsReportedDone)
 {
     for (const char* sql : {"UPDATE x.thongtinchung SET tendonvi = '   '", "DELETE FROM x.thongtinchung"}) {
         run(c.referencePath, {QString::fromUtf8(sql)});
-        EXPECT_EQ(xuatDuLieu(c).ketQua, KetQuaXuat::ChuaCoTenDonVi) << sql;
+        EXPECT_EQ(exportData(c).outcome, ExportOutcome::NoUnitName) << sql;
         EXPECT_FALSE(QFileInfo::exists(pf.path() + QStringLiteral("/XuatDL")));
     }
     run(c.referencePath, {QStringLiteral("INSERT INTO x.thongtinchung (tendonvi) VALUES ('CĐ A')")});
     testsupport::writeFile(c.assetsPath, QByteArray(4096, 'x')); // damaged: cannot be copied
-    EXPECT_EQ(xuatDuLieu(c).ketQua, KetQuaXuat::LoiSaoChep);
+    EXPECT_EQ(exportData(c).outcome, ExportOutcome::CopyFailed);
 }
 
 } // namespace
