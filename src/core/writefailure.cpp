@@ -64,9 +64,7 @@ QString writeFailure(const WriteContext& ctx, const QString& where, const QStrin
 {
     if (!ctx.session)
         return otherwise;
-    GhiLog(where + QStringLiteral(" : ") + ctx.session->lastError());
-    const QString told = writeObstacleMessage(ctx, schemas, words);
-    return told.isEmpty() ? otherwise : told;
+    return accessFailure(ctx, where, ctx.session->lastError(), otherwise, schemas, words);
 }
 
 QString accessFailedMessage()
@@ -75,10 +73,10 @@ QString accessFailedMessage()
 }
 
 QString accessFailure(const WriteContext& ctx, const QString& where, const QString& engineText,
-                      const QString& otherwise, const QStringList& schemas)
+                      const QString& otherwise, const QStringList& schemas, const FailureWords& words)
 {
     GhiLog(where + QStringLiteral(" : ") + engineText);
-    const QString told = writeObstacleMessage(ctx, schemas);
+    const QString told = writeObstacleMessage(ctx, schemas, words);
     return told.isEmpty() ? otherwise : told;
 }
 

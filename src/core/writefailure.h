@@ -44,7 +44,8 @@ QString writeFailure(const WriteContext& ctx, const QString& where, const QStrin
 // `engineText` under `where`; the message of its cause when the session's last
 // failure is one of those above, else `otherwise`.
 QString accessFailure(const WriteContext& ctx, const QString& where, const QString& engineText,
-                      const QString& otherwise = accessFailedMessage(), const QStringList& schemas = {});
+                      const QString& otherwise = accessFailedMessage(), const QStringList& schemas = {},
+                      const FailureWords& words = {});
 
 
 // What the start of the program says of the data files it cannot write: a

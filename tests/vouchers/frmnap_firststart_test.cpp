@@ -30,9 +30,7 @@ protected:
             return;
         // Nothing but the templates: the fixture's own vouchers and names go,
         // and the unit's settings are read as at start.
-        for (const char* t : {"finance.chungtu", "finance.chitietct", "finance.UNC", "finance.chitietUNC",
-                              "finance.tonghopchitietct", "reference.phongban", "reference.doituong"})
-            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        clearVouchers({"reference.phongban", "reference.doituong"});
         exec(QStringLiteral("DELETE FROM reference.loaict WHERE cothesua <> 'K'"));
         G().gNguonKPMacDinh.clear();
         DocThongTinChung();

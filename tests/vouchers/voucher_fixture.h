@@ -15,6 +15,7 @@
 
 #include <QtCore/QDate>
 
+#include <initializer_list>
 #include <vector>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -149,6 +150,16 @@ protected:
             exec(QStringLiteral("INSERT INTO reference.%1 SELECT * FROM starter.%1").arg(QLatin1String(t)));
         }
         ASSERT_TRUE(s.detach(QStringLiteral("starter")));
+    }
+    // No voucher nor payment order of the fixture's own, and `more` tables
+    // emptied beside them: a year that starts from the templates.
+    void clearVouchers(std::initializer_list<const char*> more = {})
+    {
+        for (const char* t : {"finance.chungtu", "finance.chitietct", "finance.UNC", "finance.chitietUNC",
+                              "finance.tonghopchitietct"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        for (const char* t : more)
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     }
     // What typing lines needs of the reference lists: detail accounts, a bank
     // with its abbreviation, a union budget item and a material, the default

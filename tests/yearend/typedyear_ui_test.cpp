@@ -37,9 +37,7 @@ protected:
         useStarterReference();
         if (HasFatalFailure())
             return;
-        for (const char* t : {"finance.chungtu", "finance.chitietct", "finance.UNC", "finance.chitietUNC",
-                              "finance.tonghopchitietct", "finance.baocaoNSCD", "finance.chitieuNSCD"})
-            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        clearVouchers({"finance.baocaoNSCD", "finance.chitieuNSCD"});
         // The own unit, in the unit list under an abbreviation.
         exec(QStringLiteral("UPDATE reference.thongtinchung SET Tendonvi = ?, Loaidonvi = ?, TencaptrenTT = ?"),
              {kDonVi, QStringLiteral("Cơ sở HCSN"), QStringLiteral("Liên đoàn lao động huyện Đông Anh")});
