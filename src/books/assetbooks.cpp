@@ -222,8 +222,9 @@ QString assetReportYear(const BookContext& ctx, int kind, const BookRequest& r)
     return key.size() >= 4 ? key.left(4) : working;
 }
 
-BuildResult assetBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookRequest& r, BookPrinter& printer)
 {
+    const int kind = k.kind;
     db::Session& s = *session(ctx);
     if (!ctx.files.assets.isOpen())
         return failed(QStringLiteral("chưa mở file tài sản"));

@@ -232,8 +232,9 @@ bool toShownUnits(const BookContext& ctx, db::Session& s, const QString& extra =
                   sets.join(u',') + extra);
 }
 
-BuildResult summaryBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult summaryBook(const BookContext& ctx, const BookKind& k, const BookRequest& r, BookPrinter& printer)
 {
+    const int kind = k.kind;
     db::Session& s = *session(ctx);
     const db::Database& ref = ctx.files.reference;
     const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
@@ -344,14 +345,14 @@ BuildResult LapVaInSo(const BookContext& ctx, int kind, const BookRequest& reque
     BuildResult r = BuildResult::NotBuilt;
     switch (k->builder) {
     case BookBuilder::JournalLedger: r = journalLedger(ctx, request, printer); break;
-    case BookBuilder::BankSummaryOrTrialBalance: r = summaryBook(ctx, kind, request, printer); break;
-    case BookBuilder::Running: r = runningBook(ctx, kind, request, printer); break;
-    case BookBuilder::AccountDetail: r = detailBook(ctx, kind, request, printer); break;
-    case BookBuilder::AccountSummary: r = accountSummaryBook(ctx, kind, request, printer); break;
-    case BookBuilder::ItemDetail: r = itemBook(ctx, kind, request, printer); break;
-    case BookBuilder::ItemSummary: r = itemSummaryBook(ctx, kind, request, printer); break;
-    case BookBuilder::Materials: r = materialBook(ctx, kind, request, printer); break;
-    case BookBuilder::Assets: r = assetBook(ctx, kind, request, printer); break;
+    case BookBuilder::BankSummaryOrTrialBalance: r = summaryBook(ctx, *k, request, printer); break;
+    case BookBuilder::Running: r = runningBook(ctx, *k, request, printer); break;
+    case BookBuilder::AccountDetail: r = detailBook(ctx, *k, request, printer); break;
+    case BookBuilder::AccountSummary: r = accountSummaryBook(ctx, *k, request, printer); break;
+    case BookBuilder::ItemDetail: r = itemBook(ctx, *k, request, printer); break;
+    case BookBuilder::ItemSummary: r = itemSummaryBook(ctx, *k, request, printer); break;
+    case BookBuilder::Materials: r = materialBook(ctx, *k, request, printer); break;
+    case BookBuilder::Assets: r = assetBook(ctx, *k, request, printer); break;
     }
     shell::waitCursor(false);
     return r;

@@ -4,6 +4,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <cmath>
+#include <list>
 
 namespace books {
 
@@ -69,56 +70,149 @@ const int kListB[] = {2, 4, 6, 15, 46, 13, 14, 44, 45, 41, 42, 36, 37, 38, 39, 4
 const int kListC[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 17, 18,
                       19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
 
-struct KindRow {
-    int kind;
-    BookBuilder builder;
-    unsigned boxes;
-    KindLists lists;
-    const char* listAccount;
-    const char* bookAccount;
-    PrintNeeds needs;
-};
-
 using B = BookBuilder;
 using L = KindLists;
 using N = PrintNeeds;
-const KindRow kKinds[] = {
-    {1, B::JournalLedger, ShowsLedgerFrames, L::None, "", "", N::Volume},
-    {3, B::Running, 0, L::Account, "1111", "1111", N::Nothing},
-    {4, B::Running, ShowsCurrency, L::Account, "1112", "1112", N::Currency},
-    {5, B::Running, ShowsBank, L::DongBank, "112", "1121", N::BankAccount},
-    {6, B::Running, ShowsBank, L::ForeignBank, "112", "1122", N::BankAccount},
-    {7, B::BankSummaryOrTrialBalance, 0, L::Account, "112", "112", N::Nothing},
-    {8, B::AccountDetail, NamePresets | ClosingFrameWithAccounts | LinesFrameWithAccounts, L::None, "", "", N::Account},
-    {9, B::AccountDetail, ShowsAccount | ShowsCurrency, L::ForeignLines, "", "", N::AccountAndCurrency},
-    {10, B::AccountDetail, NamePresets, L::None, "", "", N::Account},
-    {11, B::AccountDetail, NamePresets, L::None, "", "", N::Account},
-    {13, B::AccountSummary, NamePresets | SummaryNames | ClosingFrameWithAccounts, L::None, "", "", N::Account},
-    {14, B::AccountSummary, NamePresets, L::None, "", "", N::Account},
-    {15, B::BankSummaryOrTrialBalance, ShowsClosingFrame | HidesFilters | KeepsLists, L::None, "", "", N::Nothing},
-    {21, B::ItemDetail, 0, L::Account, "661", "661", N::Nothing},
-    {22, B::ItemSummary, 0, L::Account, "661", "661", N::Nothing},
-    {23, B::ItemDetail, 0, L::Account, "662", "662", N::Nothing},
-    {24, B::ItemDetail, 0, L::Account, "631", "631", N::Nothing},
-    {27, B::ItemDetail, 0, L::Account, "661", "661", N::Nothing},
-    {28, B::ItemSummary, 0, L::Account, "661", "661", N::Nothing},
-    {29, B::Materials, HidesFilters, L::None, "", "", N::Nothing},
-    {30, B::AccountDetail, KeepsLists, L::None, "", "", N::Nothing},
-    {31, B::ItemDetail, 0, L::Account, "511", "511", N::Nothing},
-    {32, B::Running, 0, L::Account, "15", "15", N::Nothing},
-    {33, B::Materials, ShowsAccount | HidesFilters | KeepsLists | StockAccount, L::None, "", "", N::Account},
-    {34, B::Materials, ShowsAccount | HidesFilters | KeepsLists | StockAccount, L::None, "", "", N::Account},
-    {35, B::Assets, AssetUnits, L::None, "", "", N::NoPeriod},
-    {36, B::Assets, AssetUnits, L::None, "", "", N::NoPeriod},
-    {37, B::Assets, AssetUnits, L::None, "", "", N::NoPeriod},
-    {38, B::Assets, AssetUnits, L::None, "", "", N::NoPeriod},
-    {39, B::Assets, AssetUnits, L::None, "", "", N::NoPeriod},
-    {40, B::Assets, AssetUnits, L::None, "", "", N::NoPeriod},
-    {41, B::Assets, 0, L::None, "", "", N::NoPeriod},
-    {42, B::Assets, 0, L::None, "", "", N::NoPeriod},
-    {43, B::Running, TicksCounterparty, L::SocialFund, "", "", N::Nothing},
-    {44, B::ItemSummary, KeepsLists, L::None, "", "", N::Nothing},
-};
+using S = BookShape;
+
+// The lines' foreign amounts, side by side.
+const char* const kForeignDebit = "L.sotienngoaite AS sotienngoaiteno, L.strsotienngoaite AS strsotienngoaiteno,"
+                                  " L.strtygia AS strtygia, ";
+const char* const kForeignCredit = "L.sotienngoaite AS sotienngoaiteco, L.strsotienngoaite AS strsotienngoaiteco,"
+                                   " L.strtygia AS strtygia, ";
+
+const QList<BookKind>& kindTable()
+{
+    static const QList<BookKind> all{
+        {.kind = 1, .builder = B::JournalLedger, .boxes = ShowsLedgerFrames, .needs = N::Volume},
+        {.kind = 3, .builder = B::Running, .lists = L::Account, .listAccount = "1111", .bookAccount = "1111",
+         .traits = ManyLines | PeriodPieces, .layouts = {"brsoquytienmatvnd"}, .titles = {"So quy tien mat VND"},
+         .heading = "Tài khoản : 111 ", .summaryAccount = "1111", .summaryGroup = "matk", .pieceHead = "111"},
+        {.kind = 4, .builder = B::Running, .boxes = ShowsCurrency, .lists = L::Account, .listAccount = "1112",
+         .bookAccount = "1112", .needs = N::Currency, .traits = ForeignAmounts | ByCurrency,
+         .layouts = {"brsoquytienmatnt"}, .titles = {"So quy tien mat ngoai te"}, .heading = "Loại tiền : ", .headingAt = 3,
+         .summaryAccount = "1112", .summaryGroup = "matk, loaitien", .pieceHead = "111", .debitColumns = kForeignDebit,
+         .creditColumns = kForeignCredit},
+        {.kind = 5, .builder = B::Running, .boxes = ShowsBank, .lists = L::DongBank, .listAccount = "112",
+         .bookAccount = "1121", .needs = N::BankAccount, .traits = ManyLines | PeriodPieces | ByBankAccount | OneNumber,
+         .layouts = {"brsotienguivnd"}, .titles = {"So tien gui VND"}, .headingAt = 3, .summaryAccount = "1121",
+         .summaryGroup = "matk, shtaikhoannganhang", .pieceHead = "112", .debitColumns = "L.matkco AS strtygia, ",
+         .creditColumns = "L.matkno AS strtygia, "},
+        {.kind = 6, .builder = B::Running, .boxes = ShowsBank, .lists = L::ForeignBank, .listAccount = "112",
+         .bookAccount = "1122", .needs = N::BankAccount, .traits = ForeignAmounts | ByBankAccount | OneNumber,
+         .layouts = {"brsotienguint"}, .titles = {"So tien gui ngoai te"}, .headingAt = 3, .summaryAccount = "1122",
+         .summaryGroup = "matk, shtaikhoannganhang", .pieceHead = "112", .debitColumns = kForeignDebit,
+         .creditColumns = kForeignCredit},
+        {.kind = 7, .builder = B::BankSummaryOrTrialBalance, .lists = L::Account, .listAccount = "112",
+         .bookAccount = "112", .shape = S::BankSummary, .layouts = {"brtonghoptiengui"},
+         .titles = {"So tong hop tien gui ngan hang"}, .heading = "sổ tổng hợp tiền gửi ngân hàng"},
+        {.kind = 8, .builder = B::AccountDetail, .boxes = NamePresets | ClosingFrameWithAccounts | LinesFrameWithAccounts,
+         .needs = N::Account, .traits = SummaryPostings | DropsClosing | BoxLayouts,
+         // Boxes: one page with unit and counterparty, with counterparty, else;
+         // then unit and counterparty, else.
+         .layouts = {"brchitiettk2", "brchitiettk3", "brchitiettk1a", "brchitiettk2b", "brchitiettk1"},
+         .titles = {"So chi tiet tai khoan"}},
+        {.kind = 9, .builder = B::AccountDetail, .boxes = ShowsAccount | ShowsCurrency, .lists = L::ForeignLines,
+         .needs = N::AccountAndCurrency, .traits = ForeignAmounts | ByCurrency, .layouts = {"brchitiettknt2"},
+         .titles = {"So chi tiet tai khoan theo ngoai te"},
+         .debitColumns = "L.sotienngoaite AS sotienngoaiteno, L.strsotienngoaite AS strsotienngoaiteno, ",
+         .creditColumns = "L.sotienngoaite AS sotienngoaiteco, L.strsotienngoaite AS strsotienngoaiteco, "},
+        {.kind = 10, .builder = B::AccountDetail, .boxes = NamePresets, .needs = N::Account,
+         .traits = ItemSections | DropsClosing, .layouts = {"brchitiettkmuc"}, .titles = {"So chi tiet tai khoan"}},
+        {.kind = 11, .builder = B::AccountDetail, .boxes = NamePresets, .needs = N::Account,
+         .traits = ItemSections | StateItems, .layouts = {"brchitiettkmuc"}, .titles = {"So chi tiet tai khoan"}},
+        {.kind = 13, .builder = B::AccountSummary, .boxes = NamePresets | SummaryNames | ClosingFrameWithAccounts,
+         .needs = N::Account, .traits = CashOrBankSplit | BoxLayouts,
+         // Unit and counterparty (units within the counterparty, or not),
+         // by the unit's kind or block, by the unit's code, else.
+         .layouts = {"brtonghoptk3", "brtonghoptk1", "brtonghoptk2khoidv", "brtonghoptk2madv", "brtonghoptk2"},
+         .titles = {"So tong hop tai khoan"}},
+        {.kind = 14, .builder = B::AccountSummary, .boxes = NamePresets, .needs = N::Account, .traits = ItemSections,
+         .layouts = {"brtonghoptktheomlnscd1"}, .titles = {"So tong hop tai khoan theo Muc luc NSCD"}},
+        {.kind = 15, .builder = B::BankSummaryOrTrialBalance, .boxes = ShowsClosingFrame | HidesFilters | KeepsLists,
+         .shape = S::TrialBalance, .layouts = {"brcandoitk"}, .titles = {"Bang can doi tai khoan"},
+         .heading = "Bảng cân đối tài khoản"},
+        {.kind = 21, .builder = B::ItemDetail, .lists = L::Account, .listAccount = "661", .bookAccount = "661",
+         .traits = StateItems, .layouts = {"brchitietchihdgrppban", "brchitietchihdgrppban2", "brchitietchihdgrppban3"},
+         .titles = {"So chi tiet chi hoat dong NSNN"}, .heading = "Sổ chi tiết chi hoạt động NSNN"},
+        {.kind = 22, .builder = B::ItemSummary, .lists = L::Account, .listAccount = "661", .bookAccount = "661",
+         .traits = StateItems, .layouts = {"brthopchihdgrppbancd"}, .titles = {"So tong hop chi hoat dong ngan sach NN"},
+         .heading = "ngân sách NN", .summaryAccount = "661*", .summaryGroup = "tennguonkinhphi,mucNSNN",
+         .source = "Kinh phí Nhà nước"},
+        {.kind = 23, .builder = B::ItemDetail, .lists = L::Account, .listAccount = "662", .bookAccount = "662",
+         .traits = StateItems, .layouts = {"brchitietchihdgrppban", "brchitietchihdgrppban2", "brchitietchihdgrppban3"},
+         .titles = {"So chi tiet chi du an"}, .heading = "Sổ chi tiết chi dự án"},
+        // The union's books: the first volume, then the second and third
+        // where a sub-item goes beyond "10", else the second alone.
+        {.kind = 24, .builder = B::ItemDetail, .lists = L::Account, .listAccount = "631", .bookAccount = "631",
+         .layouts = {"brchitietchihdgrppbancd", "brchitietchihdgrppbancd2", "brchitietchihdgrppbancd3",
+                     "brchitietchihdgrppbancd2m"},
+         .titles = {"So chi hoat dong kinh doanh dich vu"}, .heading = "Sổ chi hoạt động kinh doanh dịch vụ"},
+        {.kind = 27, .builder = B::ItemDetail, .lists = L::Account, .listAccount = "661", .bookAccount = "661",
+         .layouts = {"brchitietchihdgrppbancd", "brchitietchihdgrppbancd2", "brchitietchihdgrppbancd3",
+                     "brchitietchihdgrppbancd2m"},
+         .titles = {"So chi tiet chi hoat dong NSCD"}, .heading = "Sổ chi tiết chi hoạt động TCCĐ"},
+        {.kind = 28, .builder = B::ItemSummary, .lists = L::Account, .listAccount = "661", .bookAccount = "661",
+         .layouts = {"brthopchihdgrppbancd"}, .titles = {"So tong hop chi hoat dong ngan sach CD"},
+         .heading = "ngân sách CĐ", .summaryAccount = "661*", .summaryGroup = "tennguonkinhphi,mucNSCD",
+         .source = "Kinh phí CĐ"},
+        {.kind = 29, .builder = B::Materials, .boxes = HidesFilters, .shape = S::Grassroots},
+        // The agency's own account, or every "x61" outside an agency.
+        {.kind = 30, .builder = B::AccountDetail, .boxes = KeepsLists, .bookAccount = "661", .traits = ItemSections | AgencyOrGrassroots | LinesOnly,
+         .layouts = {"brchinscqcd", "brchinscdcoso"},
+         .titles = {"So chi tiet chi ngan sach co quan cong doan ", "So chi tiet thu chi theo muc luc TCCD"}},
+        {.kind = 31, .builder = B::ItemDetail, .lists = L::Account, .listAccount = "511", .bookAccount = "511",
+         .traits = Income,
+         .layouts = {"brchitietchihdgrppbancd", "brchitietchihdgrppbancd2", "brchitietchihdgrppbancd3SN",
+                     "brchitietchihdgrppbancd2mSN"},
+         .titles = {"So thu su nghiep"}, .heading = "Sổ thu sự nghiệp"},
+        {.kind = 32, .builder = B::Running, .lists = L::Account, .listAccount = "15", .bookAccount = "15",
+         .traits = NamesCounterparty, .layouts = {"brsokho"}, .titles = {"So kho vat tu hang hoa"}, .heading = "Tên kho : ",
+         .summaryAccount = "15*", .summaryGroup = "matk", .pieceHead = "15", .debitColumns = "L.soluong AS sotienngoaiteno, ",
+         .creditColumns = "L.soluong AS sotienngoaiteco, "},
+        {.kind = 33, .builder = B::Materials, .boxes = ShowsAccount | HidesFilters | KeepsLists | StockAccount,
+         .needs = N::Account, .shape = S::StockDetail, .layouts = {"brsochitietvattuhh2"},
+         .titles = {"So chi tiet vat lieu, hang hoa"}},
+        {.kind = 34, .builder = B::Materials, .boxes = ShowsAccount | HidesFilters | KeepsLists | StockAccount,
+         .needs = N::Account, .shape = S::StockSummary, .layouts = {"brsothopvattuhh2"},
+         .titles = {"Bang tong hop chi tiet vat lieu, hang hoa"}},
+        {.kind = 35, .builder = B::Assets, .boxes = AssetUnits, .needs = N::NoPeriod, .shape = S::AssetRegister,
+         .traits = YearsDepreciation | KeepsDisposed, .layouts = {"brsotscd2", "brsotscd3"},
+         .titles = {"So tai san co dinh (Tap 1)", "So tai san co dinh (Tap 2)"}},
+        {.kind = 36, .builder = B::Assets, .boxes = AssetUnits, .needs = N::NoPeriod, .shape = S::AssetMovements,
+         .layouts = {"brsotsdungcu"}, .titles = {"So TSCD va dung cu noi su dung"}},
+        // Printed whole, or one department at a time.
+        {.kind = 37, .builder = B::Assets, .boxes = AssetUnits, .needs = N::NoPeriod, .shape = S::AssetsByDepartment,
+         .layouts = {"brsotscoquan", "brsotscoquan2"}, .titles = {"So theo doi tai san co quan"}},
+        {.kind = 38, .builder = B::Assets, .boxes = AssetUnits, .needs = N::NoPeriod, .shape = S::AssetRegister,
+         .traits = YearsDepreciation, .layouts = {"brtheodoihaomon"}, .titles = {"So theo doi hao mon, gia tri con lai TSCD"}},
+        {.kind = 39, .builder = B::Assets, .boxes = AssetUnits, .needs = N::NoPeriod, .shape = S::AssetCosts,
+         .traits = ReversedDates, .layouts = {"brtheodoinguyengia"}, .titles = {"So theo doi nguyen gia TSCD"}},
+        {.kind = 40, .builder = B::Assets, .boxes = AssetUnits, .needs = N::NoPeriod, .shape = S::AssetCosts,
+         .traits = DurableTools | ReversedDates, .layouts = {"brtheodoidungcu"}, .titles = {"So theo doi dung cu lau ben"}},
+        {.kind = 41, .builder = B::Assets, .needs = N::NoPeriod, .shape = S::InventoryMinutes,
+         .layouts = {"brbienbankiemketscd"}, .titles = {"Bien ban kiem ke tai san co dinh"}},
+        {.kind = 42, .builder = B::Assets, .needs = N::NoPeriod, .shape = S::InventoryMinutes, .traits = DurableTools,
+         .layouts = {"brbienbankiemkedclb"}, .titles = {"Bien ban kiem ke dung cu lau ben"}},
+        {.kind = 43, .builder = B::Running, .boxes = TicksCounterparty, .lists = L::SocialFund,
+         .traits = CounterpartySections | PeriodPieces,
+         // The second on one page.
+         .layouts = {"brsoquyxahoituthien", "brsoquyxahoituthien2"}, .titles = {"So thu chi quy xa hoi"},
+         .heading = "Tài khoản : 4624,6624 ", .summaryAccount = "4624,6624", .summaryGroup = "matk,tendoituong",
+         .pieceHead = "462", .debitColumns = "L.matkco AS strtygia, L.tendoituongno AS strsotienngoaiteno, ",
+         .creditColumns = "L.matkno AS strtygia, L.tendoituongco AS strsotienngoaiteno, "},
+        {.kind = 44, .builder = B::ItemSummary, .boxes = KeepsLists, .shape = S::Settlement, .traits = StateItems,
+         .layouts = {"brb02nsnn"}, .titles = {"Bao cao quyet toan kinh phi NSNN da su dung"}, .summaryAccount = "661*"},
+    };
+    return all;
+}
+
+// The rows tests add, each kept where it is while it lives.
+std::list<BookKind>& extraKinds()
+{
+    static std::list<BookKind> extras;
+    return extras;
+}
 
 // The families in the order their patterns are tried: the tracking books'
 // patterns, then the summary books' ("" where a family has none).
@@ -202,27 +296,28 @@ QList<CatalogEntry> booksOf(BookList list)
 
 const QList<BookKind>& bookKinds()
 {
-    static const QList<BookKind> all = [] {
-        QList<BookKind> l;
-        for (const KindRow& r : kKinds)
-            l << BookKind{r.kind,
-                          r.builder,
-                          r.boxes,
-                          r.lists,
-                          QString::fromUtf8(r.listAccount),
-                          QString::fromUtf8(r.bookAccount),
-                          r.needs};
-        return l;
-    }();
-    return all;
+    return kindTable();
 }
 
 const BookKind* bookKind(int kind)
 {
+    for (const BookKind& k : extraKinds())
+        if (k.kind == kind)
+            return &k;
     for (const BookKind& k : bookKinds())
         if (k.kind == kind)
             return &k;
     return nullptr;
+}
+
+ExtraKind::ExtraKind(BookKind row) : kind_(row.kind)
+{
+    extraKinds().push_front(std::move(row));
+}
+
+ExtraKind::~ExtraKind()
+{
+    extraKinds().remove_if([&](const BookKind& k) { return k.kind == kind_; });
 }
 
 BookFamily familyOf(const QString& name, bool summary)

@@ -11,7 +11,7 @@
 namespace books {
 
 struct CatalogEntry {
-    int number; // 1..46
+    int number; // its place in the catalogue
     QString name;
     int kind;
 };
@@ -67,21 +67,93 @@ enum class KindLists {
 // What the print button waits for besides a book and a period.
 enum class PrintNeeds { Nothing, Volume, Currency, BankAccount, Account, AccountAndCurrency, NoPeriod };
 
+// The builder's way of making a kind's book, where one builder makes books
+// of different shapes.
+enum class BookShape {
+    Plain,
+    BankSummary,      // the bank accounts' summary (else the trial balance)
+    TrialBalance,
+    Settlement,       // the state budget settlement (else the item totals)
+    StockDetail,      // a material's movements
+    StockSummary,     // a row per material
+    Grassroots,       // the grassroots income and expense book
+    AssetRegister,    // the assets held in the year, their values after the year's last row
+    AssetMovements,   // the assets increased or decreased in the year
+    AssetsByDepartment, // the assets held, printed whole or one department at a time
+    AssetCosts,       // the marked assets with their cost movements of the year
+    InventoryMinutes, // the assets in use at the year's end
+};
+
+// What a builder does differently for a kind.
+enum KindTrait : unsigned {
+    ManyLines = 1u << 0,            // the account holds many of the period's lines
+    ForeignAmounts = 1u << 1,       // the foreign amounts and their balance
+    ByBankAccount = 1u << 2,        // lines, openings and heading of the bank account chosen
+    ByCurrency = 1u << 3,           // ... of the currency chosen
+    CounterpartySections = 1u << 4, // a section per counterparty, opening with its own balance
+    PeriodPieces = 1u << 5,         // openings and cumulative pieces from the period's summary
+    NamesCounterparty = 1u << 6,    // the heading line names the counterparty typed (none when none is)
+    ItemSections = 1u << 7,         // sections by budget item and sub-item
+    StateItems = 1u << 8,           // the state budget's items (else the union's)
+    SummaryPostings = 1u << 9,      // "In bút toán tổng hợp" reads the summary postings; cumulative totals printed
+    DropsClosing = 1u << 10,        // "Bỏ CT kết chuyển" leaves the closing vouchers out
+    AgencyOrGrassroots = 1u << 11,  // layout, title and accounts by the unit keeping accounts as an agency or not
+    BoxLayouts = 1u << 12,          // the layout follows the unit and counterparty boxes
+    Income = 1u << 13,              // income items (51, 53) carried as credit less debit
+    DurableTools = 1u << 14,        // the durable tools (asset kinds "7...", else the fixed assets)
+    YearsDepreciation = 1u << 15,   // the four years' depreciation up to the year
+    KeepsDisposed = 1u << 16,       // the assets disposed during the year stay in
+    CashOrBankSplit = 1u << 17,     // a cash or bank account is summed by currency
+    OneNumber = 1u << 18,           // one voucher number column for both sides
+    LinesOnly = 1u << 19,           // no opening rows: the lines of the period's vouchers alone
+    ReversedDates = 1u << 20,       // the asset year: the second date box first
+};
+
 struct BookKind {
-    int kind;
-    BookBuilder builder;
-    unsigned boxes;
-    KindLists lists;
+    int kind = 0;
+    BookBuilder builder = BookBuilder::Running;
+    unsigned boxes = 0;
+    KindLists lists = KindLists::None;
     QString listAccount; // the account prefix of the lists' condition
     QString bookAccount; // the account the book reads, where it reads one
-    PrintNeeds needs;
+    PrintNeeds needs = PrintNeeds::Nothing;
+    // What the builder reads: the shape, the traits, the layouts (as the
+    // shape reads them: the volumes in order, or the alternatives the boxes
+    // choose between), the preview's title and the book's heading line.
+    BookShape shape = BookShape::Plain;
+    unsigned traits = 0;
+    QStringList layouts;
+    QStringList titles;
+    QString heading;
+    int headingAt = 2;        // the heading line's formula number
+    QString summaryAccount;   // the account summary's account(s) and grouping
+    QString summaryGroup;
+    QString pieceHead;        // tkgoc of the opening and cumulative pieces
+    QString source;           // the funding source the book's figures are of
+    QString debitColumns;     // the extra columns a debit line carries
+    QString creditColumns;    // ... and a credit line
     bool has(KindBox b) const { return (boxes & b) != 0; }
+    bool is(KindTrait t) const { return (traits & t) != 0; }
+    QString layout(int i = 0) const { return i < layouts.size() ? layouts.at(i) : QString(); }
+    QString title(int i = 0) const { return i < titles.size() ? titles.at(i) : QString(); }
 };
 
 // Every kind a list offers, in kind order.
 const QList<BookKind>& bookKinds();
 // The kind's row, or nullptr when no row holds the kind (no builder makes it).
 const BookKind* bookKind(int kind);
+
+// A row added to the kinds for as long as it lives (a test's own kind).
+class ExtraKind {
+public:
+    explicit ExtraKind(BookKind row);
+    ~ExtraKind();
+    ExtraKind(const ExtraKind&) = delete;
+    ExtraKind& operator=(const ExtraKind&) = delete;
+
+private:
+    int kind_;
+};
 
 // --- families of the tracking books ---
 

@@ -1,5 +1,5 @@
-// Account detail books (kinds 8, 9, 10, 11, 30) and account summary books
-// (kinds 13, 14).
+// Account detail books and account summary books, each made as its kind's
+// row of the catalogue says.
 #include "books/bookcatalog.h"
 #include "books/bookextract.h"
 #include "books/bookframe.h"
@@ -46,11 +46,11 @@ bool run(db::Session& s, const QString& sql, const db::Params& p = {})
 // summary, each value what the book table would have kept; the section
 // labels (the unit's code before its name, or the item and sub-item with
 // their names), amounts in shown units. Only the columns the layout names.
-db::Recordset detailRows(const BookContext& ctx, db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
+db::Recordset detailRows(const BookContext& ctx, db::Session& s, const BookKind& k, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
                          const ExtractHalf& opening, const QString& openingWhere, const QString& lead,
                          const QSet<QString>& printed)
 {
-    const bool items = kind == 10 || kind == 11 || kind == 30;
+    const bool items = k.is(ItemSections);
     const QStringList amounts{QStringLiteral("sotienvndno"),       QStringLiteral("sotienvndco"),
                               QStringLiteral("sotienvndduno"),     QStringLiteral("sotienvndduco"),
                               QStringLiteral("sotienngoaiteno"),   QStringLiteral("sotienngoaiteco"),
@@ -88,7 +88,7 @@ db::Recordset detailRows(const BookContext& ctx, db::Session& s, int kind, const
     // 2. The section labels.
     QHash<QString, QString> e;
     QString with;
-    if (kind == 8 || kind == 9) {
+    if (!items) {
         // The lines label their sections by their own unit and counterparty.
         const QString unitName = QStringLiteral("(CASE WHEN bh < 2 THEN tenphongban ELSE strsotienngoaiteno END)");
         const QString whoName = QStringLiteral("(CASE WHEN bh < 2 THEN tendoituong ELSE strsotienngoaiteco END)");
@@ -104,12 +104,13 @@ db::Recordset detailRows(const BookContext& ctx, db::Session& s, int kind, const
         e.insert(QStringLiteral("strsotienngoaiteno"),
                  QStringLiteral("CASE WHEN %1 IS NOT NULL AND %1<>'' THEN substr(%2,1,4) || '-' || %1 ELSE %1 END").arg(unitName, code));
         e.insert(QStringLiteral("strsotienngoaiteco"), whoName);
-    } else if (items) {
-        const QString list = kind == 11 ? QStringLiteral("qrMLNSNN") : QStringLiteral("qrMLNSCD");
-        const QString offered = kind == 11 ? QString() : QStringLiteral(" AND (q.ketoan>0 OR q.ketoansnct>0)");
+    } else {
+        const bool state = k.is(StateItems);
+        const QString list = state ? QStringLiteral("qrMLNSNN") : QStringLiteral("qrMLNSCD");
+        const QString offered = state ? QString() : QStringLiteral(" AND (q.ketoan>0 OR q.ketoansnct>0)");
         // The item's own line: "00" in the union list; the state list's
         // entry writes "0000" for an item without a sub-item, older lists "00".
-        const QString own = kind == 11 ? QStringLiteral("q.tieumuc IN ('0000','00') ORDER BY length(q.tieumuc) DESC")
+        const QString own = state ? QStringLiteral("q.tieumuc IN ('0000','00') ORDER BY length(q.tieumuc) DESC")
                                        : QStringLiteral("q.tieumuc = '00'");
         with = QStringLiteral(", n AS MATERIALIZED (SELECT m, t, (SELECT trim(q.chitieu) FROM %1 q WHERE q.muc = m AND %2%3 LIMIT 1)"
                               " AS mn, (SELECT q.chitieu FROM %1 q WHERE q.muc = m AND q.tieumuc = t%3 LIMIT 1) AS tn FROM"
@@ -139,7 +140,7 @@ db::Recordset detailRows(const BookContext& ctx, db::Session& s, int kind, const
     else if (with.startsWith(QLatin1String(", n")))
         from += QStringLiteral(" LEFT JOIN n ON n.m = a.tenphongban COLLATE NOCASE AND n.t = a.tendoituong COLLATE NOCASE");
     QString where = QStringLiteral(" WHERE a.ngayctchuan<>''");
-    if (kind == 30)
+    if (k.is(LinesOnly))
         where += QStringLiteral(" AND a.sodudauky <> 0");
     const QString sql = QStringLiteral("WITH a AS (%1)%2 SELECT %3 FROM (SELECT %4, a.bh, a.bk1, a.bk2%5%6) ORDER BY %7ngayctchuan,"
                                        " sodudauky, chitietctid, bh, bk1, bk2")
@@ -148,17 +149,19 @@ db::Recordset detailRows(const BookContext& ctx, db::Session& s, int kind, const
 }
 } // namespace
 
-BuildResult detailBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer)
+BuildResult detailBook(const BookContext& ctx, const BookKind& k, const BookRequest& request, BookPrinter& printer)
 {
     db::Session& s = *session(ctx);
     BookRequest r = request;
-    const bool summaryLines = kind == 8 && r.summaryLines;
+    const bool summaryLines = k.is(SummaryPostings) && r.summaryLines;
     if (summaryLines) {
         // Summary postings carry no counterparty or unit of their own.
         r.counterpartyTicked = false;
         r.unitTicked = false;
     }
-    const bool items = kind == 10 || kind == 11 || kind == 30;
+    const bool items = k.is(ItemSections);
+    const bool foreign = k.is(ForeignAmounts);
+    const bool agency = ctx.keepsAccounts && !ctx.grassroots;
     const FrameFilters frame = items ? FrameFilters{} : frameFilters(r);
     const bool drop = r.closingFrameShown && r.dropClosing;
 
@@ -167,10 +170,10 @@ BuildResult detailBook(const BookContext& ctx, int kind, const BookRequest& requ
     ks.cotSoHieuCo = QStringLiteral("H.sohieuct AS sohieuct, L.matkno AS sohieuctco, ");
     QString pattern = prefixPattern(r.account);
     QString prefix = r.account; // the pattern's literal start
-    if (kind == 30) {
-        const bool agency = ctx.keepsAccounts && !ctx.grassroots;
-        pattern = agency ? QStringLiteral("661%") : QStringLiteral("_61%");
-        prefix = agency ? QStringLiteral("661") : QString();
+    if (k.is(AgencyOrGrassroots)) {
+        // The agency's own account, or the account in every "x61" elsewhere.
+        pattern = agency ? k.bookAccount + u'%' : u'_' + k.bookAccount.mid(1) + u'%';
+        prefix = agency ? k.bookAccount : QString();
     }
     ks.locTaiKhoanNo = {QStringLiteral(" AND L.matkno LIKE ?"), {pattern}};
     ks.locTaiKhoanCo = {QStringLiteral(" AND L.matkco LIKE ?"), {pattern}};
@@ -187,47 +190,38 @@ BuildResult detailBook(const BookContext& ctx, int kind, const BookRequest& requ
         // over every line in the table's order reads them sooner.
         ks.scanLines = !accountIndexPays(ctx, linesTable, prefix);
     }
-    const QString muc = kind == 11 ? QStringLiteral("mucnsnn") : QStringLiteral("mucnscd");
-    const QString tieumuc = kind == 11 ? QStringLiteral("tieumucnsnn") : QStringLiteral("tieumucnscd");
+    const QString muc = k.is(StateItems) ? QStringLiteral("mucnsnn") : QStringLiteral("mucnscd");
+    const QString tieumuc = k.is(StateItems) ? QStringLiteral("tieumucnsnn") : QStringLiteral("tieumucnscd");
     if (items) {
         ks.cotThemNo = ks.cotThemCo = QStringLiteral("L.%1 AS tenphongban, L.%2 AS tendoituong, ").arg(muc, tieumuc);
         ks.locNganHangNo = ks.locNganHangCo = {QStringLiteral(" AND trim(L.%1)<>''").arg(muc), {}};
+    } else {
+        ks.cotThemNo = k.debitColumns;
+        ks.cotThemCo = k.creditColumns;
     }
-    if (kind == 9) {
-        ks.cotThemNo = QStringLiteral("L.sotienngoaite AS sotienngoaiteno, L.strsotienngoaite AS strsotienngoaiteno, ");
-        ks.cotThemCo = QStringLiteral("L.sotienngoaite AS sotienngoaiteco, L.strsotienngoaite AS strsotienngoaiteco, ");
-        if (!r.currency.isEmpty())
-            ks.locNguonKinhPhi = {QStringLiteral(" AND L.loaitien = ?"), {r.currency}};
-    }
+    if (k.is(ByCurrency) && !r.currency.isEmpty())
+        ks.locNguonKinhPhi = {QStringLiteral(" AND L.loaitien = ?"), {r.currency}};
     const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     // The opening rows: one per group of the summary.
     ExtractHalf opening;
     QString openingWhere;
     double luyKeNo = 0, luyKeCo = 0;
-    if (kind != 30) {
+    if (!k.is(LinesOnly)) {
         const QString who = frame.tenDoiTuongLoc.trimmed(), unit = frame.tenPhongBanLoc.trimmed();
-        bool ok = true;
-        switch (kind) {
-        case 8:
-            ok = LapTongHopTaiKhoan(r.startKey, r.endKey, r.account, QString(), QString(), who, unit, QString(), QString(),
-                                    groupColumns(frame.cotNhom, QStringLiteral("matk")), drop);
-            break;
-        case 9:
-            ok = LapTongHopTaiKhoan(r.startKey, r.endKey, r.account, QString(), r.currency, who, unit, QString(), QString(),
-                                    groupColumns(frame.cotNhom, QStringLiteral("matk")), false);
-            break;
-        default:
-            ok = LapTongHopTaiKhoan(r.startKey, r.endKey, r.account, QString(), QString(), QString(), QString(), QString(),
-                                    QStringLiteral(" and trim(%1)<>''").arg(muc), QStringLiteral("%1,%2,matk").arg(muc, tieumuc),
-                                    kind == 10 && drop);
-            break;
-        }
+        const bool ok = items ? LapTongHopTaiKhoan(r.startKey, r.endKey, r.account, QString(), QString(), QString(), QString(),
+                                                   QString(), QStringLiteral(" and trim(%1)<>''").arg(muc),
+                                                   QStringLiteral("%1,%2,matk").arg(muc, tieumuc), k.is(DropsClosing) && drop)
+                              : LapTongHopTaiKhoan(r.startKey, r.endKey, r.account, QString(),
+                                                   k.is(ByCurrency) ? r.currency : QString(), who, unit, QString(), QString(),
+                                                   groupColumns(frame.cotNhom, QStringLiteral("matk")),
+                                                   k.is(DropsClosing) && drop);
         if (!ok)
             return BuildResult::Failed;
         opening.columns << QStringLiteral("diengiai") << QStringLiteral("ngayctchuan") << QStringLiteral("sohieuct")
                         << QStringLiteral("chitietctid");
         opening.values << QStringLiteral("?") << QStringLiteral("?") << QStringLiteral("''") << QStringLiteral("0");
-        opening.params << (kind == 9 ? QString() : QStringLiteral("Số dư đầu kỳ")) << r.startKey;
+        // The foreign amounts' openings carry no description.
+        opening.params << (foreign ? QString() : QStringLiteral("Số dư đầu kỳ")) << r.startKey;
         if (items) {
             opening.columns << QStringLiteral("tendoituong") << QStringLiteral("tenphongban");
             opening.values << tieumuc << muc;
@@ -235,18 +229,18 @@ BuildResult detailBook(const BookContext& ctx, int kind, const BookRequest& requ
         } else {
             opening.columns << QStringLiteral("strsotienngoaiteco") << QStringLiteral("strsotienngoaiteno");
             opening.values << QStringLiteral("tendoituong") << QStringLiteral("tenphongban");
-            openingWhere = kind == 9 ? QStringLiteral(" WHERE sodudaukyvndno+sodudaukyvndco<>0 OR"
-                                                      " sodudaukyngoaiteno+sodudaukyngoaiteco<>0")
-                                     : QStringLiteral(" WHERE sodudaukyvndno+sodudaukyvndco>0");
+            openingWhere = foreign ? QStringLiteral(" WHERE sodudaukyvndno+sodudaukyvndco<>0 OR"
+                                                    " sodudaukyngoaiteno+sodudaukyngoaiteco<>0")
+                                   : QStringLiteral(" WHERE sodudaukyvndno+sodudaukyvndco>0");
         }
         opening.columns << QStringLiteral("sotienngoaiteduno") << QStringLiteral("sotienngoaiteduco")
                         << QStringLiteral("sotienvndduno") << QStringLiteral("sotienvndduco");
-        if (kind == 9)
+        if (foreign)
             opening.values << QStringLiteral("sodudaukyngoaiteno") << QStringLiteral("sodudaukyngoaiteco");
         else
             opening.values << QStringLiteral("Sophatsinhdaukyvndno") << QStringLiteral("Sophatsinhdaukyvndco");
         opening.values << QStringLiteral("sodudaukyvndno") << QStringLiteral("sodudaukyvndco");
-        if (kind == 8) {
+        if (k.is(SummaryPostings)) {
             const db::Recordset rs = s.query(QStringLiteral("SELECT sum(soluykevndno)/1000, sum(soluykevndco)/1000 FROM ") + th);
             if (rs.recordCount() > 0) {
                 luyKeNo = rs.valueAt(0, 0).toDouble();
@@ -255,37 +249,24 @@ BuildResult detailBook(const BookContext& ctx, int kind, const BookRequest& requ
         }
     }
 
-    QString layout, title;
-    if (kind == 8) {
+    QString layout = k.layout(), title = k.title();
+    if (k.is(BoxLayouts)) {
         const bool unitBox = r.unitTicked, whoBox = r.counterpartyTicked;
         if (r.onePage)
-            layout = unitBox && whoBox ? QStringLiteral("brchitiettk2")
-                   : whoBox            ? QStringLiteral("brchitiettk3")
-                                       : QStringLiteral("brchitiettk1a");
+            layout = unitBox && whoBox ? k.layout(0) : whoBox ? k.layout(1) : k.layout(2);
         else if (unitBox && whoBox)
-            layout = QStringLiteral("brchitiettk2b");
+            layout = k.layout(3);
         else if (ctx.keepsAccounts)
-            layout = QStringLiteral("brchitiettk1");
+            layout = k.layout(4);
         else
             layout = familyBooks(familyOf(r.bookName, false)).detailLayout;
-    } else if (kind == 9) {
-        layout = QStringLiteral("brchitiettknt2");
-        title = QStringLiteral("So chi tiet tai khoan theo ngoai te");
-    } else if (kind == 30) {
-        layout = ctx.keepsAccounts && !ctx.grassroots ? QStringLiteral("brchinscqcd") : QStringLiteral("brchinscdcoso");
-    } else {
-        layout = QStringLiteral("brchitiettkmuc");
+    } else if (k.is(AgencyOrGrassroots)) {
+        layout = agency ? k.layout(0) : k.layout(1);
+        title = agency ? k.title(0) : k.title(1);
     }
-    if (kind != 9) {
-        if (ctx.keepsAccounts) {
-            title = QStringLiteral("So chi tiet tai khoan");
-        } else {
-            title = familyBooks(familyOf(r.bookName, false)).detailTitle;
-        }
-        if (kind == 30)
-            title = ctx.keepsAccounts && !ctx.grassroots ? QStringLiteral("So chi tiet chi ngan sach co quan cong doan ")
-                                                            : QStringLiteral("So chi tiet thu chi theo muc luc TCCD");
-    }
+    // Outside the accounts' mode a book named for its family takes its title.
+    if (k.has(NamePresets) && !ctx.keepsAccounts)
+        title = familyBooks(familyOf(r.bookName, false)).detailTitle;
     // Sections print together: the group labels lead the book order.
     const bool both = !frame.tenDoiTuongLoc.isEmpty() && !frame.tenPhongBanLoc.isEmpty();
     QString lead;
@@ -298,7 +279,7 @@ BuildResult detailBook(const BookContext& ctx, int kind, const BookRequest& requ
     QSet<QString> printed = layoutNames({templatePath(ctx, layout)});
     printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
     PrintJob j;
-    j.rows = detailRows(ctx, s, kind, r, ks, frame, opening, openingWhere, lead, printed);
+    j.rows = detailRows(ctx, s, k, r, ks, frame, opening, openingWhere, lead, printed);
     if (!j.rows.ok())
         return failed(j.rows.error());
     if (j.rows.recordCount() == 0)
@@ -314,7 +295,7 @@ BuildResult detailBook(const BookContext& ctx, int kind, const BookRequest& requ
     if (layout.isEmpty() || !templateThere(j.reportFile))
         return BuildResult::MissingTemplate;
     j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
-    j.formulas.insert(1, kind == 9 ? textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản : ") + r.account +
+    j.formulas.insert(1, k.is(ByCurrency) ? textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản : ") + r.account +
                                                                                    QStringLiteral(" - Loại tiền : ") + r.currency)
                                    : textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(ctx, r.account)));
     if (!r.unitTicked)
@@ -326,7 +307,7 @@ BuildResult detailBook(const BookContext& ctx, int kind, const BookRequest& requ
         j.groupTree = true;
         j.sectionFormats.insert(1, QStringLiteral("GF1;T;X;X;X;X;X;X"));
     }
-    if (kind == 8) {
+    if (k.is(SummaryPostings)) {
         j.formulas.insert(15, QStringLiteral("ftongluykeno = ") + number(luyKeNo));
         j.formulas.insert(16, QStringLiteral("ftongluykeco = ") + number(luyKeCo));
     }
@@ -335,19 +316,20 @@ BuildResult detailBook(const BookContext& ctx, int kind, const BookRequest& requ
     return BuildResult::Printed;
 }
 
-BuildResult accountSummaryBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult accountSummaryBook(const BookContext& ctx, const BookKind& k, const BookRequest& r, BookPrinter& printer)
 {
     db::Session& s = *session(ctx);
     const FrameFilters frame = frameFilters(r);
+    const bool items = k.is(ItemSections);
     const bool drop = r.closingFrameShown && r.dropClosing;
     const QString acc = r.account.trimmed();
-    const bool cashOrBank = acc.startsWith(QLatin1String("11")) || acc == QLatin1String("1") || acc.isEmpty();
+    const bool cashOrBank = k.is(CashOrBankSplit) && (acc.startsWith(QLatin1String("11")) || acc == QLatin1String("1") || acc.isEmpty());
     const QString who = frame.tenDoiTuongLoc.trimmed(), unit = frame.tenPhongBanLoc.trimmed();
     bool ok;
-    if (kind == 13 && cashOrBank)
+    if (cashOrBank)
         ok = LapTongHopTaiKhoan(r.startKey, r.endKey, acc, QString(), QString(), QString(), QString(), QString(), QString(),
                                 QStringLiteral("matk, loaitien"), drop);
-    else if (kind == 13)
+    else if (!items)
         ok = LapTongHopTaiKhoan(r.startKey, r.endKey, acc, QString(), QString(), who, unit, QString(), QString(),
                                 groupColumns(frame.cotNhom, QStringLiteral("matk")), drop);
     else
@@ -357,7 +339,7 @@ BuildResult accountSummaryBook(const BookContext& ctx, int kind, const BookReque
     if (!ok)
         return BuildResult::Failed;
     const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
-    if (kind == 14 &&
+    if (items &&
         !run(s, QStringLiteral("UPDATE %1 SET chitieunscd = (SELECT q.chitieu FROM qrMLNSCD q WHERE q.muc = %1.mucnscd AND"
                                " q.tieumuc = %1.tieumucnscd AND (q.ketoan>0 OR q.ketoansnct>0) LIMIT 1)")
                      .arg(th)))
@@ -386,7 +368,7 @@ BuildResult accountSummaryBook(const BookContext& ctx, int kind, const BookReque
         order += QStringLiteral("tendoituong, ");
     if (u)
         order += QStringLiteral("tenphongban, ");
-    order += kind == 14 ? QStringLiteral("matk, mucNSCD, tieumucNSCD, IDNSCD") : QStringLiteral("matk, loaitien");
+    order += items ? QStringLiteral("matk, mucNSCD, tieumucNSCD, IDNSCD") : QStringLiteral("matk, loaitien");
     PrintJob j;
     // The unit key's kind and block apart, for the layouts that group by them.
     j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT *, trim(substr(ifnull(tennguonkinhphi,''),6,50)) AS loaidonvi,"
@@ -399,26 +381,23 @@ BuildResult accountSummaryBook(const BookContext& ctx, int kind, const BookReque
     const db::Recordset rows = j.rows;
     j = baseJob(r, h);
     j.rows = rows;
-    QString layout, title;
-    if (kind == 14) {
-        layout = QStringLiteral("brtonghoptktheomlnscd1");
-        title = QStringLiteral("So tong hop tai khoan theo Muc luc NSCD");
-    } else {
+    QString layout = k.layout(), title = k.title();
+    if (k.is(BoxLayouts)) {
         if (c && u) {
-            layout = r.unitsInCounterparty ? QStringLiteral("brtonghoptk3") : QStringLiteral("brtonghoptk1");
+            layout = r.unitsInCounterparty ? k.layout(0) : k.layout(1);
         } else if (r.unitBlock || r.unitKind) {
             const QString b = r.unitBlock ? QStringLiteral("T") : QStringLiteral("F");
-            const QString k = r.unitKind ? QStringLiteral("T") : QStringLiteral("F");
+            const QString byKind = r.unitKind ? QStringLiteral("T") : QStringLiteral("F");
             j.sectionFormats.insert(0, QStringLiteral("GH2;%1;X;X;X;X;X;X").arg(b));
             j.sectionFormats.insert(1, QStringLiteral("GF2;%1;X;X;X;X;X;X").arg(b));
-            j.sectionFormats.insert(2, QStringLiteral("GH1;%1;X;X;X;X;X;X").arg(k));
-            j.sectionFormats.insert(3, QStringLiteral("GF1;%1;X;X;X;X;X;X").arg(k));
-            layout = QStringLiteral("brtonghoptk2khoidv");
+            j.sectionFormats.insert(2, QStringLiteral("GH1;%1;X;X;X;X;X;X").arg(byKind));
+            j.sectionFormats.insert(3, QStringLiteral("GF1;%1;X;X;X;X;X;X").arg(byKind));
+            layout = k.layout(2);
         } else {
-            layout = r.byUnitCode ? QStringLiteral("brtonghoptk2madv") : QStringLiteral("brtonghoptk2");
+            layout = r.byUnitCode ? k.layout(3) : k.layout(4);
         }
-        title = QStringLiteral("So tong hop tai khoan");
-        if (!ctx.keepsAccounts) {
+        // Outside the accounts' mode a book named for its family takes its own.
+        if (k.has(SummaryNames) && !ctx.keepsAccounts) {
             const FamilyBooks& f = familyBooks(familyOf(r.bookName, true));
             if (!f.summaryLayout.isEmpty()) {
                 title = f.summaryTitle;
@@ -432,7 +411,7 @@ BuildResult accountSummaryBook(const BookContext& ctx, int kind, const BookReque
         return BuildResult::MissingTemplate;
     j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
     j.formulas.insert(1, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản ") + TieuDeTaiKhoan(ctx, r.account)));
-    if (kind == 13)
+    if (k.is(CashOrBankSplit))
         j.formulas.insert(4, textFormula(QStringLiteral("mataikhoanduocchon"), cashOrBank ? QStringLiteral("11") : QStringLiteral("312")));
     if (!r.unitTicked)
         j.sectionFormats.insert(0, QStringLiteral("GF1;F;X;X;X;X;X;X"));
@@ -442,7 +421,7 @@ BuildResult accountSummaryBook(const BookContext& ctx, int kind, const BookReque
         j.groupTree = true;
         j.sectionFormats.insert(1, QStringLiteral("GF1;T;X;X;X;X;X;X"));
     }
-    if (kind == 13)
+    if (k.is(BoxLayouts))
         j.sectionFormats.insert(0, QStringLiteral("GF2;F;X;X;X;X;X;X"));
     signatories(j, h);
     printer.print(j);

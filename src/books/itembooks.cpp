@@ -430,8 +430,9 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, int kind, const B
 }
 } // namespace
 
-BuildResult itemBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult itemBook(const BookContext& ctx, const BookKind& k, const BookRequest& r, BookPrinter& printer)
 {
+    const int kind = k.kind;
     db::Session& s = *session(ctx);
     const bool isUnion = unionKind(kind);
     const QString item = isUnion ? QStringLiteral("mucnscd") : QStringLiteral("mucnsnn");
@@ -571,8 +572,9 @@ BuildResult itemBook(const BookContext& ctx, int kind, const BookRequest& r, Boo
     return BuildResult::Printed;
 }
 
-BuildResult itemSummaryBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult itemSummaryBook(const BookContext& ctx, const BookKind& k, const BookRequest& r, BookPrinter& printer)
 {
+    const int kind = k.kind;
     db::Session& s = *session(ctx);
     const FrameFilters frame = frameFilters(r);
     const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));

@@ -276,8 +276,9 @@ BuildResult grassrootsBook(const BookContext& ctx, const BookRequest& r, BookPri
 
 } // namespace
 
-BuildResult materialBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer)
+BuildResult materialBook(const BookContext& ctx, const BookKind& k, const BookRequest& request, BookPrinter& printer)
 {
+    const int kind = k.kind;
     return kind == 29 ? grassrootsBook(ctx, request, printer) : stockBook(ctx, kind, request, printer);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// The materials detail and summary books (kinds 33, 34) and the grassroots
-// income and expense book (kind 29).
+// The materials detail and summary books and the grassroots income and
+// expense book.
 #include "books/bookbuilder.h"
+#include "books/bookcatalog.h"
 
 namespace books {
 
-BuildResult materialBook(const BookContext& ctx, int kind, const BookRequest& request, BookPrinter& printer);
+BuildResult materialBook(const BookContext& ctx, const BookKind& kind, const BookRequest& request, BookPrinter& printer);
 
 } // namespace books

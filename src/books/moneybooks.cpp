@@ -61,34 +61,6 @@ QString number(double v)
     return t;
 }
 
-struct RunningKind {
-    QString prefix;        // the book account's beginning
-    QString head;          // tkgoc of the opening pieces
-    QString layout, title;
-};
-
-RunningKind runningKind(int kind, const BookRequest& r)
-{
-    const BookKind* k = bookKind(kind);
-    const QString account = k ? k->bookAccount : QString();
-    switch (kind) {
-    case 3:
-        return {account, QStringLiteral("111"), QStringLiteral("brsoquytienmatvnd"), QStringLiteral("So quy tien mat VND")};
-    case 4:
-        return {account, QStringLiteral("111"), QStringLiteral("brsoquytienmatnt"), QStringLiteral("So quy tien mat ngoai te")};
-    case 5:
-        return {account, QStringLiteral("112"), QStringLiteral("brsotienguivnd"), QStringLiteral("So tien gui VND")};
-    case 6:
-        return {account, QStringLiteral("112"), QStringLiteral("brsotienguint"), QStringLiteral("So tien gui ngoai te")};
-    case 32:
-        return {account, QStringLiteral("15"), QStringLiteral("brsokho"), QStringLiteral("So kho vat tu hang hoa")};
-    default:
-        return {account, QStringLiteral("462"),
-                r.onePage ? QStringLiteral("brsoquyxahoituthien2") : QStringLiteral("brsoquyxahoituthien"),
-                QStringLiteral("So thu chi quy xa hoi")};
-    }
-}
-
 // The bank line of the bank books' heading.
 QString bankLine(const BookContext& ctx, const QString& account)
 {
@@ -106,10 +78,10 @@ QString bankLine(const BookContext& ctx, const QString& account)
 // straight from the vouchers (never written anywhere), each cast as the work
 // table would have kept it. The balances run in the ordered read as they ran
 // row by row: from the opening, adding each row's movement in book order.
-db::Recordset bookRows(const BookContext& ctx, db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
+db::Recordset bookRows(const BookContext& ctx, db::Session& s, const BookKind& k, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
                        double openVnd, double openNt, const QSet<QString>& printed)
 {
-    const bool social = kind == 43, foreign = kind == 4 || kind == 6;
+    const bool social = k.is(CounterpartySections), foreign = k.is(ForeignAmounts);
     const QList<BookColumn> cols = bookColumns(ctx);
     const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
     const ExtractHalf halves[] = {extractHalf(ctx, r, ks, frame, true), extractHalf(ctx, r, ks, frame, false)};
@@ -247,19 +219,35 @@ db::Recordset bookRows(const BookContext& ctx, db::Session& s, int kind, const B
     return db::Recordset::snapshot(s, sql, p);
 }
 
+// The social fund's condition on one side's account: within the accounts'
+// ranges, then each as a prefix.
+QString sectionAccounts(const QString& side, const QStringList& accounts)
+{
+    QStringList ranges, likes;
+    for (const QString& a : accounts) {
+        QString next = a;
+        next[next.size() - 1] = QChar(next.back().unicode() + 1);
+        ranges << QStringLiteral("(L.matk%1 >= '%2' AND L.matk%1 < '%3')").arg(side, a, next);
+        likes << QStringLiteral("L.matk%1 LIKE '%2%'").arg(side, a);
+    }
+    return QStringLiteral(" AND (%1) AND (%2)").arg(ranges.join(QStringLiteral(" OR ")), likes.join(QStringLiteral(" OR ")));
+}
+
 } // namespace
 
-BuildResult runningBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookRequest& r, BookPrinter& printer)
 {
     db::Session& s = *session(ctx);
-    const RunningKind k = runningKind(kind, r);
+    const QString prefix = k.bookAccount;
     const FrameFilters frame = frameFilters(r);
-    const bool social = kind == 43;
+    const bool social = k.is(CounterpartySections);
+    const bool foreign = k.is(ForeignAmounts);
+    const bool bank = k.is(ByBankAccount), currency = k.is(ByCurrency);
 
     // 1. Line selection.
     ExtractSlots ks;
     const QString number_ = QStringLiteral("H.sohieuct AS sohieuct, ");
-    if (kind == 5 || kind == 6) {
+    if (k.is(OneNumber)) {
         ks.cotSoHieuNo = ks.cotSoHieuCo = number_;
     } else {
         ks.cotSoHieuNo = number_ + QStringLiteral("H.sohieuct AS sohieuctno, ");
@@ -271,42 +259,29 @@ BuildResult runningBook(const BookContext& ctx, int kind, const BookRequest& r, 
     // every line of the period. Cash and bank in đồng hold many: they do so
     // only when the account's lines are fewer than the period's (a long
     // period), and walk the period's vouchers otherwise.
-    ks.linesFirst = (kind != 3 && kind != 5) || accountNarrowsMore(ctx, QStringLiteral("chitietct"), k.prefix, r);
+    ks.linesFirst = !k.is(ManyLines) || accountNarrowsMore(ctx, QStringLiteral("chitietct"), prefix, r);
     // ... and where the account's lines are a large share of all, every line
     // is read once in the table's order, a row per side it stands on.
-    ks.scanLines = ks.linesFirst && !social && !accountIndexPays(ctx, QStringLiteral("chitietct"), k.prefix);
+    ks.scanLines = ks.linesFirst && !social && !accountIndexPays(ctx, QStringLiteral("chitietct"), prefix);
     if (social) {
-        const QString range = QStringLiteral(" AND ((L.matk%1 >= '4624' AND L.matk%1 < '4625') OR (L.matk%1 >= '6624' AND"
-                                             " L.matk%1 < '6625'))");
-        ks.locTaiKhoanNo = {range.arg(QStringLiteral("no")) + QStringLiteral(" AND (L.matkno LIKE '4624%' OR L.matkno LIKE '6624%')"), {}};
-        ks.locTaiKhoanCo = {range.arg(QStringLiteral("co")) + QStringLiteral(" AND (L.matkco LIKE '4624%' OR L.matkco LIKE '6624%')"), {}};
-        ks.cotThemNo = QStringLiteral("L.matkco AS strtygia, L.tendoituongno AS strsotienngoaiteno, ");
-        ks.cotThemCo = QStringLiteral("L.matkno AS strtygia, L.tendoituongco AS strsotienngoaiteno, ");
+        const QStringList accounts = k.summaryAccount.split(u',');
+        ks.locTaiKhoanNo = {sectionAccounts(QStringLiteral("no"), accounts), {}};
+        ks.locTaiKhoanCo = {sectionAccounts(QStringLiteral("co"), accounts), {}};
     } else {
-        const QString len = QString::number(k.prefix.size());
+        const QString len = QString::number(prefix.size());
         for (const bool debit : {true, false}) {
             const QString column = debit ? QStringLiteral("L.matkno") : QStringLiteral("L.matkco");
-            Condition c{QStringLiteral(" AND substr(%1,1,%2) = ?").arg(column, len), {k.prefix}};
+            Condition c{QStringLiteral(" AND substr(%1,1,%2) = ?").arg(column, len), {prefix}};
             if (ks.linesFirst)
-                c = accountRange(column, k.prefix, c);
+                c = accountRange(column, prefix, c);
             (debit ? ks.locTaiKhoanNo : ks.locTaiKhoanCo) = c;
         }
     }
-    if (kind == 4 || kind == 6) {
-        ks.cotThemNo = QStringLiteral("L.sotienngoaite AS sotienngoaiteno, L.strsotienngoaite AS strsotienngoaiteno,"
-                                         " L.strtygia AS strtygia, ");
-        ks.cotThemCo = QStringLiteral("L.sotienngoaite AS sotienngoaiteco, L.strsotienngoaite AS strsotienngoaiteco,"
-                                         " L.strtygia AS strtygia, ");
-    } else if (kind == 5) {
-        ks.cotThemNo = QStringLiteral("L.matkco AS strtygia, ");
-        ks.cotThemCo = QStringLiteral("L.matkno AS strtygia, ");
-    } else if (kind == 32) {
-        ks.cotThemNo = QStringLiteral("L.soluong AS sotienngoaiteno, ");
-        ks.cotThemCo = QStringLiteral("L.soluong AS sotienngoaiteco, ");
-    }
-    if (kind == 4 && !r.currency.isEmpty())
+    ks.cotThemNo = k.debitColumns;
+    ks.cotThemCo = k.creditColumns;
+    if (currency && !r.currency.isEmpty())
         ks.locNguonKinhPhi = {QStringLiteral(" AND L.loaitien = ?"), {r.currency}};
-    if (kind == 5 || kind == 6) {
+    if (bank) {
         ks.locNganHangNo = {QStringLiteral(" AND L.shtaikhoannganhangno = ?"), {r.bankAccount}};
         ks.locNganHangCo = {QStringLiteral(" AND L.shtaikhoannganhangco = ?"), {r.bankAccount}};
     }
@@ -319,56 +294,58 @@ BuildResult runningBook(const BookContext& ctx, int kind, const BookRequest& r, 
     if (!s.exec(QStringLiteral("DELETE FROM ") + so))
         return failed(s.lastError());
 
+    // The summary of the book's account (of the bank account or currency
+    // chosen, of the counterparty and unit typed for the sections).
+    const QString bankAccount = bank ? r.bankAccount : QString();
+    const auto summary = [&](const QString& from, const QString& to) {
+        return LapTongHopTaiKhoan(from, to, k.summaryAccount, bankAccount, currency ? r.currency : QString(),
+                                  social ? frame.tenDoiTuongLoc.trimmed() : QString(),
+                                  social ? frame.tenPhongBanLoc.trimmed() : QString(), QString(), QString(), k.summaryGroup,
+                                  false);
+    };
+    // The book account's openings in the summary or the year's file.
+    QString openingWhere = QStringLiteral(" WHERE matk LIKE '%1%'").arg(prefix);
+    db::Params openingParams;
+    if (bank) {
+        openingWhere += QStringLiteral(" AND SHtaikhoannganhang = ?");
+        openingParams << r.bankAccount;
+    }
+    if (currency) {
+        openingWhere += QStringLiteral(" AND loaitien = ?");
+        openingParams << r.currency;
+    }
+
     // 2. Opening rows and the pieces of the cumulative lines.
     Openings open;
     const QString dayBefore = QDate::fromString(r.startKey, QStringLiteral("yyyyMMdd")).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
     const QString quarter = quarterStartKey(r.startKey);
     const bool quarterPiece = quarter <= dayBefore;
-    if (kind == 3 || kind == 5 || social) {
-        QString account, bank, who, unit, group;
-        if (kind == 3) {
-            account = QStringLiteral("1111");
-            group = QStringLiteral("matk");
-        } else if (kind == 5) {
-            account = QStringLiteral("1121");
-            bank = r.bankAccount;
-            group = QStringLiteral("matk, shtaikhoannganhang");
-        } else {
-            account = QStringLiteral("4624,6624");
-            who = frame.tenDoiTuongLoc.trimmed();
-            unit = frame.tenPhongBanLoc.trimmed();
-            group = QStringLiteral("matk,tendoituong");
-        }
-        const auto summary = [&](const QString& from, const QString& to) {
-            return LapTongHopTaiKhoan(from, to, account, bank, QString(), who, unit, QString(), QString(), group, false);
-        };
+    if (k.is(PeriodPieces)) {
         if (!summary(r.startKey, r.endKey))
             return BuildResult::Failed;
-        if (kind == 3)
-            open = readOpenings(s, th, QStringLiteral(" WHERE matk LIKE '1111%'"), {}, false);
-        else if (kind == 5)
-            open = readOpenings(s, th, QStringLiteral(" WHERE matk LIKE '1121%' AND SHtaikhoannganhang = ?"), {r.bankAccount}, false);
+        if (!social)
+            open = readOpenings(s, th, openingWhere, openingParams, false);
         WorkTransaction tx(s);
         bool ok = tx.ok();
         // Pieces sort before the opening row of their day (line -1 before 0).
-        const QString pieceWhere = kind == 5 ? QStringLiteral(" WHERE SHtaikhoannganhang = ?") : QString();
-        const db::Params pieceParams = kind == 5 ? db::Params{r.bankAccount} : db::Params{};
+        const QString pieceWhere = bank ? QStringLiteral(" WHERE SHtaikhoannganhang = ?") : QString();
+        const db::Params pieceParams = bank ? db::Params{r.bankAccount} : db::Params{};
         if (social) {
             ok = ok && s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, strsotienngoaiteno, diengiai, sotienngoaiteno,"
-                                             " sotienngoaiteco, chitietctid) SELECT ?, '462', tendoituong, ?,"
+                                             " sotienngoaiteco, chitietctid) SELECT ?, ?, tendoituong, ?,"
                                              " sum(sodudaukyvndno)/1000, sum(sodudaukyvndco)/1000, 0 FROM %2 GROUP BY tendoituong")
                                   .arg(so, th),
-                              {r.startKey, QStringLiteral("Số dư đầu kỳ")});
+                              {r.startKey, k.pieceHead, QStringLiteral("Số dư đầu kỳ")});
             ok = ok && s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, strsotienngoaiteno, sotienvndduno, sotienvndduco,"
-                                             " chitietctid) SELECT ?, '462', tendoituong, sum(Sophatsinhdaukyvndno)/1000,"
+                                             " chitietctid) SELECT ?, ?, tendoituong, sum(Sophatsinhdaukyvndno)/1000,"
                                              " sum(Sophatsinhdaukyvndco)/1000, -1 FROM %2 GROUP BY tendoituong")
                                   .arg(so, th),
-                              {r.startKey});
+                              {r.startKey, k.pieceHead});
         } else {
             ok = ok && s.exec(QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, sotienvndduno, sotienvndduco, chitietctid)"
                                              " SELECT ?, ?, Sophatsinhdaukyvndno/1000, Sophatsinhdaukyvndco/1000, -1 FROM %2")
                                       .arg(so, th) + pieceWhere,
-                              db::Params{r.startKey, k.head} + pieceParams);
+                              db::Params{r.startKey, k.pieceHead} + pieceParams);
         }
         ok = ok && tx.commit();
         if (!ok)
@@ -378,41 +355,24 @@ BuildResult runningBook(const BookContext& ctx, int kind, const BookRequest& r, 
                 return BuildResult::Failed;
             const QString sql = social
                 ? QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, strsotienngoaiteno, sotienngoaiteduno, sotienngoaiteduco,"
-                                 " chitietctid) SELECT ?, '462', tendoituong, sum(Sophatsinhvndno)/1000, sum(Sophatsinhvndco)/1000,"
+                                 " chitietctid) SELECT ?, ?, tendoituong, sum(Sophatsinhvndno)/1000, sum(Sophatsinhvndco)/1000,"
                                  " -1 FROM %2 GROUP BY tendoituong")
                       .arg(so, th)
                 : QStringLiteral("INSERT INTO %1 (ngayctchuan, tkgoc, sotienngoaiteduno, sotienngoaiteduco, chitietctid)"
                                  " SELECT ?, ?, Sophatsinhvndno/1000, Sophatsinhvndco/1000, -1 FROM %2")
                           .arg(so, th) + pieceWhere;
-            if (!s.exec(sql, social ? db::Params{r.startKey} : db::Params{r.startKey, k.head} + pieceParams))
+            if (!s.exec(sql, db::Params{r.startKey, k.pieceHead} + pieceParams))
                 return failed(s.lastError());
         }
     } else {
-        // 4. Openings of the foreign-currency and stock books.
-        QString where;
-        db::Params p;
-        if (kind == 32) {
-            where = QStringLiteral(" WHERE matk LIKE '15%'");
-        } else if (kind == 4) {
-            where = QStringLiteral(" WHERE matk LIKE '1112%' AND loaitien = ?");
-            p << r.currency;
-        } else {
-            where = QStringLiteral(" WHERE matk LIKE '1122%' AND SHtaikhoannganhang = ?");
-            p << r.bankAccount;
-        }
+        // 4. Openings of the books without pieces: the year's file from its
+        // first day, else the summary of the period.
         if (r.startKey == ctx.files.year + QStringLiteral("0101")) {
-            open = readOpenings(s, financeTable(ctx, QStringLiteral("sodudaunam")), where, p, true);
+            open = readOpenings(s, financeTable(ctx, QStringLiteral("sodudaunam")), openingWhere, openingParams, true);
         } else {
-            const bool ok = kind == 32 ? LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("15*"), QString(), QString(), QString(),
-                                                           QString(), QString(), QString(), QStringLiteral("matk"), false)
-                          : kind == 4 ? LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("1112"), QString(), r.currency, QString(),
-                                                           QString(), QString(), QString(), QStringLiteral("matk, loaitien"), false)
-                                      : LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("1122"), r.bankAccount, QString(),
-                                                           QString(), QString(), QString(), QString(),
-                                                           QStringLiteral("matk, shtaikhoannganhang"), false);
-            if (!ok)
+            if (!summary(r.startKey, r.endKey))
                 return BuildResult::Failed;
-            open = readOpenings(s, th, where, p, false);
+            open = readOpenings(s, th, openingWhere, openingParams, false);
         }
     }
 
@@ -421,9 +381,11 @@ BuildResult runningBook(const BookContext& ctx, int kind, const BookRequest& r, 
     const double openNt = open.ntNo - open.ntCo;
     double openingsSum = 0;
     PrintJob j;
-    QSet<QString> printed = layoutNames({templatePath(ctx, k.layout)});
+    // The second layout, where there is one, prints on one page.
+    const QString layout = r.onePage && k.layouts.size() > 1 ? k.layout(1) : k.layout();
+    QSet<QString> printed = layoutNames({templatePath(ctx, layout)});
     printed << QStringLiteral("ngayctchuan") << QStringLiteral("sodudauky") << QStringLiteral("chitietctid");
-    j.rows = bookRows(ctx, s, kind, plain, ks, frame, openVnd, openNt, printed);
+    j.rows = bookRows(ctx, s, k, plain, ks, frame, openVnd, openNt, printed);
     if (!j.rows.ok())
         return failed(j.rows.error());
     if (social) {
@@ -452,38 +414,29 @@ BuildResult runningBook(const BookContext& ctx, int kind, const BookRequest& r, 
     const db::Recordset rows = j.rows;
     j = baseJob(r, h);
     j.rows = rows;
-    j.reportFile = templatePath(ctx, k.layout);
-    j.windowTitle = k.title;
+    j.reportFile = templatePath(ctx, layout);
+    j.windowTitle = k.title();
     j.groupTree = social;
     if (!templateThere(j.reportFile))
         return BuildResult::MissingTemplate;
-    const QString period = textFormula(QStringLiteral("tieudethoigian"), r.periodTitle.trimmed());
-    switch (kind) {
-    case 3:
-    case 32:
-    case 43:
-        j.formulas.insert(0, QStringLiteral("sodudaukyvnd = ") + number(social ? openingsSum : openVnd));
-        j.formulas.insert(1, period);
-        if (kind == 3)
-            j.formulas.insert(2, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản : 111 ")));
-        else if (social)
-            j.formulas.insert(2, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản : 4624,6624 ")));
-        else if (!frame.tenDoiTuongLoc.trimmed().isEmpty())
-            j.formulas.insert(2, textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Tên kho : ") + frame.tenDoiTuongLoc));
-        break;
-    case 5:
-        j.formulas.insert(0, QStringLiteral("sodudaukyvnd = ") + number(openVnd));
-        j.formulas.insert(1, period);
-        j.formulas.insert(3, textFormula(QStringLiteral("tieudedong3"), bankLine(ctx, r.bankAccount)));
-        break;
-    default: // 4, 6
-        j.formulas.insert(0, QStringLiteral("sodudaukyvnd = ") + number(openVnd));
+    j.formulas.insert(0, QStringLiteral("sodudaukyvnd = ") + number(social ? openingsSum : openVnd));
+    if (foreign) {
         j.formulas.insert(1, QStringLiteral("sodudaukynt = ") + number(openNt));
         j.formulas.insert(2, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
-        j.formulas.insert(3, kind == 4 ? textFormula(QStringLiteral("tieudedong3"), QStringLiteral("Loại tiền : ") + r.currency)
-                                       : textFormula(QStringLiteral("tieudedong3"), bankLine(ctx, r.bankAccount)));
-        break;
+    } else {
+        j.formulas.insert(1, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle.trimmed()));
     }
+    // The heading line: the bank account's, the currency's, the counterparty
+    // typed (none when none is), or the row's own text.
+    QString heading = k.heading;
+    if (bank)
+        heading = bankLine(ctx, r.bankAccount);
+    else if (currency)
+        heading += r.currency;
+    else if (k.is(NamesCounterparty))
+        heading = frame.tenDoiTuongLoc.trimmed().isEmpty() ? QString() : heading + frame.tenDoiTuongLoc;
+    if (!heading.isEmpty())
+        j.formulas.insert(k.headingAt, textFormula(QStringLiteral("tieudedong3"), heading));
     signatories(j, h);
     printer.print(j);
     return BuildResult::Printed;
