@@ -22,6 +22,12 @@ QString assetsTable(const BookContext& ctx, const QString& t)
     return ctx.files.assets.qualify(t);
 }
 
+// The asset kinds a book lists: the durable tools ("7...") or the fixed assets.
+QString assetGroup(const BookKind& k)
+{
+    return k.is(DurableTools) ? QStringLiteral("substr(maloaits,1,1)='7'") : QStringLiteral("substr(maloaits,1,1)<'7'");
+}
+
 // The department the unit box asks for, an exact match ("" = every one).
 Condition unitCondition(const BookRequest& r)
 {
@@ -67,14 +73,14 @@ QList<QPair<QString, QString>> printedColumns(const BookContext& ctx, const QStr
     return out;
 }
 
-// Kinds 39, 40: the marks of the assets to list, kept in the assets file: 2
+// The cost books: the marks of the assets to list, kept in the assets file: 2
 // with a row in the year, 1 held from before it, 0 the others. A mark that
 // stays as it was is not written again.
-bool costTracking(const BookContext& ctx, db::Session& s, int kind, const QString& y, const Condition& unit)
+bool costTracking(const BookContext& ctx, db::Session& s, const BookKind& k, const QString& y, const Condition& unit)
 {
     const QString tscd = assetsTable(ctx, QStringLiteral("TSCD"));
     const QString ledger = assetsTable(ctx, QStringLiteral("chitietNGHM"));
-    const QString group = kind == 40 ? QStringLiteral("substr(maloaits,1,1)='7'") : QStringLiteral("substr(maloaits,1,1)<'7'");
+    const QString group = assetGroup(k);
     // Each asset's rows reached through the ledger's asset index; the mark
     // worked out once per asset.
     const QString mark = QStringLiteral("CASE WHEN %1%2 AND EXISTS (SELECT 1 FROM %3 e WHERE e.IDTSCD = t.ID AND e.nam=?) THEN 2"
@@ -112,13 +118,13 @@ bool costTracking(const BookContext& ctx, db::Session& s, int kind, const QStrin
     return true;
 }
 
-// Kinds 35, 37, 38: the fixed assets of the year, read in one go with the
-// values after their last ledger row of the year or before (an asset still
-// held at the year's end shows no decrease) and, for 35 and 38, each of the
-// four years' depreciation up to the year (a year without one keeps the
+// The fixed assets of the year, read in one go with the values after their
+// last ledger row of the year or before (an asset still held at the year's
+// end shows no decrease) and, where the kind prints them, each of the four
+// years' depreciation up to the year (a year without one keeps the
 // register's value). Each value as the register's work copy would keep it;
 // `shown` names the columns (output name, register column).
-db::Recordset heldAssets(const BookContext& ctx, db::Session& s, int kind, const QString& y, const Condition& unit,
+db::Recordset heldAssets(const BookContext& ctx, db::Session& s, const BookKind& k, const QString& y, const Condition& unit,
                          const QList<QPair<QString, QString>>& shown, const QString& order)
 {
     const QString ledger = assetsTable(ctx, QStringLiteral("chitietNGHM"));
@@ -137,7 +143,7 @@ db::Recordset heldAssets(const BookContext& ctx, db::Session& s, int kind, const
         {QStringLiteral("ngayctgiam"), heldNoDecrease},
         {QStringLiteral("lydogiam"), heldNoDecrease},
     };
-    const bool years = kind != 37;
+    const bool years = k.is(YearsDepreciation);
     QHash<QString, BookColumn> work;
     for (const BookColumn& c : bookColumns(ctx, QStringLiteral("tscdtemp")))
         work.insert(c.name.toLower(), c);
@@ -156,9 +162,10 @@ db::Recordset heldAssets(const BookContext& ctx, db::Session& s, int kind, const
         const QString as = c.name.compare(name, Qt::CaseInsensitive) == 0 ? c.name : name;
         list << storedAs(c, v) + QStringLiteral(" AS ") + db::quoteIdent(as);
     }
-    // Kind 35 keeps the assets disposed during the year; 37 and 38 do not.
-    const QString disposed = kind == 35 ? QStringLiteral("ngayctgiamchuan>=?") : QStringLiteral("ngayctgiamchuan>?");
-    db::Params p{kind == 35 ? y + QStringLiteral("0101") : y + QStringLiteral("1231"), y + QStringLiteral("1231")};
+    // Some keep the assets disposed during the year.
+    const bool keeps = k.is(KeepsDisposed);
+    const QString disposed = keeps ? QStringLiteral("ngayctgiamchuan>=?") : QStringLiteral("ngayctgiamchuan>?");
+    db::Params p{keeps ? y + QStringLiteral("0101") : y + QStringLiteral("1231"), y + QStringLiteral("1231")};
     p += unit.params;
     QString sql = QStringLiteral("SELECT %1 FROM (SELECT * FROM %2 WHERE substr(maloaits,1,1)<'7' AND (soluong>0 OR (soluong=0"
                                  " AND %3)) AND ngaycttangchuan<=?%4) t LEFT JOIN %5 c ON c.ID = (SELECT l.ID FROM %5 l WHERE"
@@ -177,7 +184,7 @@ db::Recordset heldAssets(const BookContext& ctx, db::Session& s, int kind, const
 
 // The inventory minutes: the assets in use at the end of the working year,
 // prepared and previewed by themselves.
-BuildResult inventoryMinutes(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult inventoryMinutes(const BookContext& ctx, const BookKind& k, const BookRequest& r, BookPrinter& printer)
 {
     db::Session& s = *session(ctx);
     const QString y = ctx.files.year;
@@ -186,14 +193,12 @@ BuildResult inventoryMinutes(const BookContext& ctx, int kind, const BookRequest
         s,
         QStringLiteral("SELECT Tenphongban, Bophan AS Lydogiam, MaloaiTS, TenloaiTS, TenTS, SohieuTS, Soluong, Nguyengia,"
                        " Giatriconlai FROM %1 WHERE soluong>0 AND %2 AND ngaycttangchuan<=?")
-            .arg(assetsTable(ctx, QStringLiteral("TSCD")),
-                 kind == 42 ? QStringLiteral("substr(maloaits,1,1)='7'") : QStringLiteral("substr(maloaits,1,1)<'7'")),
+            .arg(assetsTable(ctx, QStringLiteral("TSCD")), assetGroup(k)),
         {y + QStringLiteral("1231")});
     if (!j.rows.ok())
         return failed(j.rows.error());
-    j.reportFile = templatePath(ctx, kind == 41 ? QStringLiteral("brbienbankiemketscd") : QStringLiteral("brbienbankiemkedclb"));
-    j.windowTitle = kind == 41 ? QStringLiteral("Bien ban kiem ke tai san co dinh")
-                               : QStringLiteral("Bien ban kiem ke dung cu lau ben");
+    j.reportFile = templatePath(ctx, k.layout());
+    j.windowTitle = k.title();
     const UnitHeader h = readUnitHeader(ctx);
     j.formulas.insert(0, textFormula(QStringLiteral("tendonvi"), h.tendonvi));
     j.formulas.insert(1, textFormula(QStringLiteral("tencaptrenTT"), h.tencaptrenTT));
@@ -210,9 +215,10 @@ BuildResult inventoryMinutes(const BookContext& ctx, int kind, const BookRequest
 QString assetReportYear(const BookContext& ctx, int kind, const BookRequest& r)
 {
     const QString working = ctx.files.year;
-    if (kind >= 41 || !r.customDates)
+    const BookKind* k = bookKind(kind);
+    if (!r.customDates || (k && k->shape == BookShape::InventoryMinutes))
         return working;
-    const bool firstBox = kind == 39 || kind == 40;
+    const bool firstBox = k && k->is(ReversedDates);
     const QString a = (firstBox ? r.date1 : r.date2).trimmed();
     const QString b = (firstBox ? r.date2 : r.date1).trimmed();
     const QString text = a.isEmpty() ? b : a;
@@ -224,27 +230,25 @@ QString assetReportYear(const BookContext& ctx, int kind, const BookRequest& r)
 
 BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookRequest& r, BookPrinter& printer)
 {
-    const int kind = k.kind;
     db::Session& s = *session(ctx);
     if (!ctx.files.assets.isOpen())
         return failed(QStringLiteral("chưa mở file tài sản"));
-    if (kind == 41 || kind == 42)
-        return inventoryMinutes(ctx, kind, r, printer);
-    const QString y = assetReportYear(ctx, kind, r);
+    if (k.shape == BookShape::InventoryMinutes)
+        return inventoryMinutes(ctx, k, r, printer);
+    const QString y = assetReportYear(ctx, k.kind, r);
     const Condition unit = unitCondition(r);
     db::Recordset rows;
-    if (kind == 39 || kind == 40) {
-        if (!costTracking(ctx, s, kind, y, unit))
+    if (k.shape == BookShape::AssetCosts) {
+        if (!costTracking(ctx, s, k, y, unit))
             return failed(s.lastError());
         if (!LapSoTSCDTheoNam(y))
             return BuildResult::Failed; // the routine has told the user
         QStringList cols;
-        for (const auto& c : printedColumns(ctx, {kind == 39 ? QStringLiteral("brtheodoinguyengia")
-                                                           : QStringLiteral("brtheodoidungcu")}))
+        for (const auto& c : printedColumns(ctx, {k.layout()}))
             cols << db::quoteIdent(c.first);
         rows = db::Recordset::snapshot(s, QStringLiteral("SELECT %1 FROM %2 ORDER BY maloaits, sohieuts, ID")
                                               .arg(cols.join(u','), workTable(ctx, QStringLiteral("tscdtemp"))));
-    } else if (kind == 36) {
+    } else if (k.shape == BookShape::AssetMovements) {
         db::Params p{y + QStringLiteral("0101"), y + QStringLiteral("1231"), y + QStringLiteral("0101"), y + QStringLiteral("1231")};
         p += unit.params;
         rows = db::Recordset::snapshot(s,
@@ -253,7 +257,7 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
                                                           " BETWEEN ? AND ?))") +
                                            unit.sql + QStringLiteral(" ORDER BY ngaynhapchuan, tenphongban, tenloaits"),
                                        p);
-    } else if (kind == 37) {
+    } else if (k.shape == BookShape::AssetsByDepartment) {
         QList<QPair<QString, QString>> shown;
         for (const char* c : {"Tenphongban", "Lydogiam", "Sohieucttang", "Ngaycttang", "TenTS", "SohieuTS", "Quycach",
                               "Phukien", "Xuatxu", "Namsudung", "Baohanh", "Donvitinh", "Soluong", "Strsoluong", "Strdongia",
@@ -261,12 +265,9 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
             shown << qMakePair(QString::fromLatin1(c), QString::fromLatin1(c));
         // The department's section rides in the reason column.
         shown[1].second = QStringLiteral("Bophan");
-        rows = heldAssets(ctx, s, kind, y, unit, shown, QStringLiteral("t.ngaynhapchuan, t.ID"));
+        rows = heldAssets(ctx, s, k, y, unit, shown, QStringLiteral("t.ngaynhapchuan, t.ID"));
     } else {
-        rows = heldAssets(ctx, s, kind, y, unit,
-                          printedColumns(ctx, kind == 35 ? QStringList{QStringLiteral("brsotscd2"), QStringLiteral("brsotscd3")}
-                                                       : QStringList{QStringLiteral("brtheodoihaomon")}),
-                          QStringLiteral("t.maloaits, t.sohieuts, t.ID"));
+        rows = heldAssets(ctx, s, k, y, unit, printedColumns(ctx, k.layouts), QStringLiteral("t.maloaits, t.sohieuts, t.ID"));
     }
     if (!rows.ok())
         return failed(rows.error());
@@ -276,17 +277,9 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
     const UnitHeader h = readUnitHeader(ctx);
     PrintJob j = baseJob(r, h);
     j.rows = rows;
-    QStringList names;
-    switch (kind) {
-    case 35:
-        names << QStringLiteral("brsotscd2") << QStringLiteral("brsotscd3");
-        j.windowTitle = QStringLiteral("So tai san co dinh (Tap 1)");
-        break;
-    case 36:
-        names << QStringLiteral("brsotsdungcu");
-        j.windowTitle = QStringLiteral("So TSCD va dung cu noi su dung");
-        break;
-    case 37: {
+    QStringList names = k.layouts;
+    j.windowTitle = k.title();
+    if (k.shape == BookShape::AssetsByDepartment) {
         bool sections = false;
         for (int i = 0; i < rows.recordCount() && !sections; ++i)
             sections = !rows.valueAt(i, QStringLiteral("Lydogiam")).toString().trimmed().isEmpty();
@@ -294,43 +287,29 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
         const bool apart = sections && HienThongBao(QStringLiteral("Có muốn in riêng cho từng phòng, bộ phận không ?"),
                                                     QStringLiteral("yesno")) == QLatin1String("yes");
         shell::waitCursor(true);
-        names << (apart ? QStringLiteral("brsotscoquan2") : QStringLiteral("brsotscoquan"));
-        j.windowTitle = QStringLiteral("So theo doi tai san co quan");
-        break;
-    }
-    case 38:
-        names << QStringLiteral("brtheodoihaomon");
-        j.windowTitle = QStringLiteral("So theo doi hao mon, gia tri con lai TSCD");
-        break;
-    case 39:
-        names << QStringLiteral("brtheodoinguyengia");
-        j.windowTitle = QStringLiteral("So theo doi nguyen gia TSCD");
-        break;
-    default:
-        names << QStringLiteral("brtheodoidungcu");
-        j.windowTitle = QStringLiteral("So theo doi dung cu lau ben");
-        break;
+        names = QStringList{apart ? k.layout(1) : k.layout(0)};
     }
     // Every volume's layout is there before the first one prints.
     for (const QString& n : names)
         if (!templateThere(templatePath(ctx, n)))
             return BuildResult::MissingTemplate;
     j.reportFile = templatePath(ctx, names.first());
-    j.groupTree = kind != 36 && kind != 40;
+    j.groupTree = !k.is(FlatPreview);
     const int year = y.toInt();
-    if (kind == 35 || kind == 38) {
+    if (k.is(YearsDepreciation)) {
         for (int k = 1; k <= 4; ++k)
             j.formulas.insert(k + 1, textFormula(QStringLiteral("fnam%1").arg(k), QString::number(year - 4 + k)));
-    } else if (kind == 36 || kind == 37) {
-        j.formulas.insert(2, textFormula(QStringLiteral("tieudethoigian"), QStringLiteral("Năm ") + y));
-    } else {
+    } else if (k.shape == BookShape::AssetCosts) {
         j.formulas.insert(2, textFormula(QStringLiteral("fnam1"), y));
+    } else {
+        j.formulas.insert(2, textFormula(QStringLiteral("tieudethoigian"), QStringLiteral("Năm ") + y));
     }
     signatories(j, h);
     printer.print(j);
-    if (kind == 35) {
-        j.reportFile = templatePath(ctx, names.at(1));
-        j.windowTitle = QStringLiteral("So tai san co dinh (Tap 2)");
+    // The further volumes, each under its own title.
+    for (int i = 1; i < names.size(); ++i) {
+        j.reportFile = templatePath(ctx, names.at(i));
+        j.windowTitle = k.title(i);
         j.windowLeft += 40;
         j.windowTop += 50;
         printer.print(j);

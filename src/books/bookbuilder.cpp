@@ -234,14 +234,13 @@ bool toShownUnits(const BookContext& ctx, db::Session& s, const QString& extra =
 
 BuildResult summaryBook(const BookContext& ctx, const BookKind& k, const BookRequest& r, BookPrinter& printer)
 {
-    const int kind = k.kind;
     db::Session& s = *session(ctx);
     const db::Database& ref = ctx.files.reference;
     const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     QString order = QStringLiteral(" ORDER BY loaitien, matk");
-    if (kind == 7) {
-        if (!LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("112"), QString(), QString(), QString(), QString(),
-                                QString(), QString(), QStringLiteral("matk, tennganhang,shtaikhoannganhang,loaitien"), false))
+    if (k.shape == BookShape::BankSummary) {
+        if (!LapTongHopTaiKhoan(r.startKey, r.endKey, k.summaryAccount, QString(), QString(), QString(), QString(),
+                                QString(), QString(), k.summaryGroup, false))
             return BuildResult::Failed;
         if (!toShownUnits(ctx, s))
             return failed(s.lastError());
@@ -308,13 +307,12 @@ BuildResult summaryBook(const BookContext& ctx, const BookKind& k, const BookReq
     const db::Recordset rows = j.rows;
     j = baseJob(r, h);
     j.rows = rows;
-    const QString path = templatePath(ctx, kind == 7 ? QStringLiteral("brtonghoptiengui") : QStringLiteral("brcandoitk"));
+    const QString path = templatePath(ctx, k.layout());
     j.reportFile = path;
-    j.windowTitle = kind == 7 ? QStringLiteral("So tong hop tien gui ngan hang") : QStringLiteral("Bang can doi tai khoan");
+    j.windowTitle = k.title();
     if (!templateThere(path))
         return BuildResult::MissingTemplate;
-    j.formulas.insert(0, textFormula(QStringLiteral("tieudeso"), kind == 7 ? QStringLiteral("sổ tổng hợp tiền gửi ngân hàng")
-                                                                           : QStringLiteral("Bảng cân đối tài khoản")));
+    j.formulas.insert(0, textFormula(QStringLiteral("tieudeso"), k.heading));
     j.formulas.insert(1, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
     signatories(j, h);
     printer.print(j);

@@ -105,7 +105,8 @@ const QList<BookKind>& kindTable()
          .creditColumns = kForeignCredit},
         {.kind = 7, .builder = B::BankSummaryOrTrialBalance, .lists = L::Account, .listAccount = "112",
          .bookAccount = "112", .shape = S::BankSummary, .layouts = {"brtonghoptiengui"},
-         .titles = {"So tong hop tien gui ngan hang"}, .heading = "sổ tổng hợp tiền gửi ngân hàng"},
+         .titles = {"So tong hop tien gui ngan hang"}, .heading = "sổ tổng hợp tiền gửi ngân hàng",
+         .summaryAccount = "112", .summaryGroup = "matk, tennganhang,shtaikhoannganhang,loaitien"},
         {.kind = 8, .builder = B::AccountDetail, .boxes = NamePresets | ClosingFrameWithAccounts | LinesFrameWithAccounts,
          .needs = N::Account, .traits = SummaryPostings | DropsClosing | BoxLayouts,
          // Boxes: one page with unit and counterparty, with counterparty, else;
@@ -180,7 +181,7 @@ const QList<BookKind>& kindTable()
          .traits = YearsDepreciation | KeepsDisposed, .layouts = {"brsotscd2", "brsotscd3"},
          .titles = {"So tai san co dinh (Tap 1)", "So tai san co dinh (Tap 2)"}},
         {.kind = 36, .builder = B::Assets, .boxes = AssetUnits, .needs = N::NoPeriod, .shape = S::AssetMovements,
-         .layouts = {"brsotsdungcu"}, .titles = {"So TSCD va dung cu noi su dung"}},
+         .traits = FlatPreview, .layouts = {"brsotsdungcu"}, .titles = {"So TSCD va dung cu noi su dung"}},
         // Printed whole, or one department at a time.
         {.kind = 37, .builder = B::Assets, .boxes = AssetUnits, .needs = N::NoPeriod, .shape = S::AssetsByDepartment,
          .layouts = {"brsotscoquan", "brsotscoquan2"}, .titles = {"So theo doi tai san co quan"}},
@@ -189,7 +190,7 @@ const QList<BookKind>& kindTable()
         {.kind = 39, .builder = B::Assets, .boxes = AssetUnits, .needs = N::NoPeriod, .shape = S::AssetCosts,
          .traits = ReversedDates, .layouts = {"brtheodoinguyengia"}, .titles = {"So theo doi nguyen gia TSCD"}},
         {.kind = 40, .builder = B::Assets, .boxes = AssetUnits, .needs = N::NoPeriod, .shape = S::AssetCosts,
-         .traits = DurableTools | ReversedDates, .layouts = {"brtheodoidungcu"}, .titles = {"So theo doi dung cu lau ben"}},
+         .traits = DurableTools | ReversedDates | FlatPreview, .layouts = {"brtheodoidungcu"}, .titles = {"So theo doi dung cu lau ben"}},
         {.kind = 41, .builder = B::Assets, .needs = N::NoPeriod, .shape = S::InventoryMinutes,
          .layouts = {"brbienbankiemketscd"}, .titles = {"Bien ban kiem ke tai san co dinh"}},
         {.kind = 42, .builder = B::Assets, .needs = N::NoPeriod, .shape = S::InventoryMinutes, .traits = DurableTools,
@@ -202,7 +203,8 @@ const QList<BookKind>& kindTable()
          .pieceHead = "462", .debitColumns = "L.matkco AS strtygia, L.tendoituongno AS strsotienngoaiteno, ",
          .creditColumns = "L.matkno AS strtygia, L.tendoituongco AS strsotienngoaiteno, "},
         {.kind = 44, .builder = B::ItemSummary, .boxes = KeepsLists, .shape = S::Settlement, .traits = StateItems,
-         .layouts = {"brb02nsnn"}, .titles = {"Bao cao quyet toan kinh phi NSNN da su dung"}, .summaryAccount = "661*"},
+         .layouts = {"brb02nsnn"}, .titles = {"Bao cao quyet toan kinh phi NSNN da su dung"}, .summaryAccount = "661*",
+         .summaryGroup = "tennguonkinhphi,loai,khoan,mucnsnn,tieumucnsnn"},
     };
     return all;
 }
@@ -288,9 +290,14 @@ QList<CatalogEntry> booksOf(BookList list)
         numbers = QList<int>(std::begin(kListC), std::end(kListC));
         break;
     }
+    // Entries are found by their number, which need not follow their place.
     QList<CatalogEntry> out;
     for (int n : numbers)
-        out << DanhMucTenSo().at(n - 1);
+        for (const CatalogEntry& e : DanhMucTenSo())
+            if (e.number == n) {
+                out << e;
+                break;
+            }
     return out;
 }
 
@@ -299,25 +306,26 @@ const QList<BookKind>& bookKinds()
     return kindTable();
 }
 
-const BookKind* bookKind(int kind)
+const BookKind* bookKind(int number)
 {
+    // A test's own row stands before the catalogue's.
     for (const BookKind& k : extraKinds())
-        if (k.kind == kind)
+        if (k.kind == number)
             return &k;
     for (const BookKind& k : bookKinds())
-        if (k.kind == kind)
+        if (k.kind == number)
             return &k;
     return nullptr;
 }
 
-ExtraKind::ExtraKind(BookKind row) : kind_(row.kind)
+ExtraKind::ExtraKind(BookKind row) : number_(row.kind)
 {
     extraKinds().push_front(std::move(row));
 }
 
 ExtraKind::~ExtraKind()
 {
-    extraKinds().remove_if([&](const BookKind& k) { return k.kind == kind_; });
+    extraKinds().remove_if([&](const BookKind& k) { return k.kind == number_; });
 }
 
 BookFamily familyOf(const QString& name, bool summary)

@@ -16,7 +16,7 @@ struct CatalogEntry {
     int kind;
 };
 
-// The 46 names in catalogue order.
+// The names in catalogue order.
 const QList<CatalogEntry>& DanhMucTenSo();
 
 // --- book kinds ---
@@ -106,7 +106,8 @@ enum KindTrait : unsigned {
     CashOrBankSplit = 1u << 17,     // a cash or bank account is summed by currency
     OneNumber = 1u << 18,           // one voucher number column for both sides
     LinesOnly = 1u << 19,           // no opening rows: the lines of the period's vouchers alone
-    ReversedDates = 1u << 20,       // the asset year: the second date box first
+    ReversedDates = 1u << 20,       // the asset year: the first date box before the second
+    FlatPreview = 1u << 21,         // the preview shows no group tree
 };
 
 struct BookKind {
@@ -152,7 +153,7 @@ public:
     ExtraKind& operator=(const ExtraKind&) = delete;
 
 private:
-    int kind_;
+    int number_;
 };
 
 // --- families of the tracking books ---

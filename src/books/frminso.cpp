@@ -405,15 +405,14 @@ void frminso::Form_Load()
     Framedkdoituongphongban->resize(Framedkdoituongphongban->width(), twips(simpleGrassroots ? 1500 : 1950));
 
     List1->clear();
-    MaLoaiSo.fill(0);
     const QList<books::CatalogEntry> list = books::booksOf(books::listFor(g.gCoDungTaiKhoan, g.gLaCongDoanCoSo));
-    // Positions beyond the kinds' array (no list is that long) keep no kind.
-    for (int i = 0; i < list.size(); ++i) {
-        auto* it = new QListWidgetItem(list.at(i).name, List1);
+    // Every book of the list keeps its kind, however long the list.
+    MaLoaiSo = {0};
+    for (const books::CatalogEntry& e : list) {
+        auto* it = new QListWidgetItem(e.name, List1);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
-        if (i + 1 < int(MaLoaiSo.size()))
-            MaLoaiSo[size_t(i + 1)] = qint16(list.at(i).kind);
+        MaLoaiSo << e.kind;
     }
 
     RsTaiKhoanDaDung = books::accountHeadsInUse(books::bookContext());
@@ -459,7 +458,7 @@ void frminso::GanTaiKhoanChoTap(const QStringList& heads, QCheckBox* box, int vo
 
 int frminso::chosenKind() const
 {
-    return ViTriSoChon >= 1 && ViTriSoChon < int(MaLoaiSo.size()) ? MaLoaiSo[size_t(ViTriSoChon)] : 0;
+    return ViTriSoChon >= 1 && ViTriSoChon < MaLoaiSo.size() ? MaLoaiSo.at(ViTriSoChon) : 0;
 }
 
 void frminso::List1_Click(QListWidgetItem* item)

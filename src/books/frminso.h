@@ -106,7 +106,7 @@ public:
     forms::DataView Dataphongban;
 
     // --- dialog state ---
-    std::array<qint16, 41> MaLoaiSo{};
+    QList<int> MaLoaiSo{0}; // the kind of each place of the list, from place 1
     qint16 ViTriSoChon = 0;
     bool DangChonSo = false;
     bool InRutGon = true;

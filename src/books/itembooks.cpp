@@ -24,18 +24,6 @@ QString nn(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-bool unionKind(int kind)
-{
-    return kind == 24 || kind == 27 || kind == 31;
-}
-
-// The account head of each kind.
-QString headOf(int kind)
-{
-    const BookKind* k = bookKind(kind);
-    return k ? k->bookAccount : QString();
-}
-
 struct Heading {
     QString item;
     QString cells[11]; // rows 1..10
@@ -141,10 +129,10 @@ struct Piece {
 // in shown units, the item's name from the list, rows numbered 1, 2, 3 ...
 // Every value is what the book table would have kept. Only the columns the
 // layouts name are read.
-db::Recordset itemRows(const BookContext& ctx, db::Session& s, int kind, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
+db::Recordset itemRows(const BookContext& ctx, db::Session& s, const BookKind& k, const BookRequest& r, const ExtractSlots& ks, const FrameFilters& frame,
                        const QString& start, QSet<QString> printed, QStringList* codes)
 {
-    const bool isUnion = unionKind(kind);
+    const bool isUnion = !k.is(StateItems), income = k.is(Income);
     const QString item = isUnion ? QStringLiteral("mucnscd") : QStringLiteral("mucnsnn");
     const QString sub = isUnion ? QStringLiteral("tieumucnscd") : QStringLiteral("tieumucnsnn");
     const QString broughtKey = ctx.files.year + QStringLiteral("0000");
@@ -220,14 +208,14 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, int kind, const B
             o.values << QStringLiteral("s.tenphongban");
         }
         // Income (511) enters on the credit side and is carried as credit less debit.
-        o.columns << (kind == 31 ? co : no) << QStringLiteral("ngayctchuan");
-        o.values << (kind == 31 ? QStringLiteral("total(ifnull(s.sodudaunamvndco,0) - ifnull(s.sodudaunamvndno,0))")
+        o.columns << (income ? co : no) << QStringLiteral("ngayctchuan");
+        o.values << (income ? QStringLiteral("total(ifnull(s.sodudaunamvndco,0) - ifnull(s.sodudaunamvndno,0))")
                                 : QStringLiteral("total(s.sodudaunamvndno)"))
                  << QStringLiteral("?");
         o.params << broughtKey;
         QString where = QStringLiteral(" WHERE substr(s.matk,1,3) = ?");
-        db::Params wp{headOf(kind)};
-        if (kind == 31)
+        db::Params wp{k.bookAccount};
+        if (income)
             where += QStringLiteral(" AND (trim(s.mucnscd)='51' OR trim(s.mucnscd)='53')");
         else
             where += QStringLiteral(" AND trim(s.%1)<>''").arg(item);
@@ -250,7 +238,7 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, int kind, const B
     // credit, a reduction (item id 1) negated.
     const auto signedRows = [&](const Piece& src) {
         QHash<QString, QString> e;
-        if (kind == 31) {
+        if (income) {
             e.insert(no, QStringLiteral("CASE WHEN sodungoaite = 1 THEN 0.0 - %1 ELSE %1 END").arg(q(co)));
             e.insert(co, QStringLiteral("0.0"));
         } else {
@@ -432,12 +420,11 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, int kind, const B
 
 BuildResult itemBook(const BookContext& ctx, const BookKind& k, const BookRequest& r, BookPrinter& printer)
 {
-    const int kind = k.kind;
     db::Session& s = *session(ctx);
-    const bool isUnion = unionKind(kind);
+    const bool isUnion = !k.is(StateItems), income = k.is(Income);
     const QString item = isUnion ? QStringLiteral("mucnscd") : QStringLiteral("mucnsnn");
     const QString sub = isUnion ? QStringLiteral("tieumucnscd") : QStringLiteral("tieumucnsnn");
-    const QString head = headOf(kind);
+    const QString head = k.bookAccount;
     const QString year = ctx.files.year;
     const QString start = r.startKey;
 
@@ -455,7 +442,7 @@ BuildResult itemBook(const BookContext& ctx, const BookKind& k, const BookReques
                                                {QStringLiteral(" AND substr(L.matk%1,1,3) = ?").arg(side), {head}});
         (debit ? kindSlots.locTaiKhoanNo : kindSlots.locTaiKhoanCo) = account;
         Condition items;
-        if (kind == 31)
+        if (income)
             items.sql = QStringLiteral(" AND (trim(L.mucnscd)='51' OR trim(L.mucnscd)='53')");
         else
             items.sql = QStringLiteral(" AND trim(L.%1)<>''").arg(item);
@@ -472,22 +459,22 @@ BuildResult itemBook(const BookContext& ctx, const BookKind& k, const BookReques
     bool over10 = false;
     QList<Heading> table;
     if (!isUnion) {
-        names << QStringLiteral("brchitietchihdgrppban") << QStringLiteral("brchitietchihdgrppban2")
-              << QStringLiteral("brchitietchihdgrppban3");
+        names << k.layout(0) << k.layout(1) << k.layout(2);
     } else {
+        // The union's: three volumes where a sub-item goes beyond "10", else
+        // the first and the fourth layout.
         table = headingTable(ctx, s, &over10);
-        names << QStringLiteral("brchitietchihdgrppbancd");
+        names << k.layout(0);
         if (over10)
-            names << QStringLiteral("brchitietchihdgrppbancd2")
-                  << (kind == 31 ? QStringLiteral("brchitietchihdgrppbancd3SN") : QStringLiteral("brchitietchihdgrppbancd3"));
+            names << k.layout(1) << k.layout(2);
         else
-            names << (kind == 31 ? QStringLiteral("brchitietchihdgrppbancd2mSN") : QStringLiteral("brchitietchihdgrppbancd2m"));
+            names << k.layout(3);
     }
     QStringList paths;
     for (const QString& n : names)
         paths << templatePath(ctx, n);
     QStringList codes; // the sub-item of each column
-    const db::Recordset rows = itemRows(ctx, s, kind, fromYearStart, kindSlots, frame, start, layoutNames(paths), &codes);
+    const db::Recordset rows = itemRows(ctx, s, k, fromYearStart, kindSlots, frame, start, layoutNames(paths), &codes);
     if (!rows.ok())
         return failed(rows.error());
     if (rows.recordCount() == 0)
@@ -510,21 +497,11 @@ BuildResult itemBook(const BookContext& ctx, const BookKind& k, const BookReques
     PrintJob j = baseJob(r, h);
     j.rows = rows;
     j.groupTree = true;
-    QString title;
-    QString book;
-    switch (kind) {
-    case 21: title = QStringLiteral("So chi tiet chi hoat dong NSNN"); book = QStringLiteral("Sổ chi tiết chi hoạt động NSNN"); break;
-    case 23: title = QStringLiteral("So chi tiet chi du an"); book = QStringLiteral("Sổ chi tiết chi dự án"); break;
-    case 24:
-        title = QStringLiteral("So chi hoat dong kinh doanh dich vu");
-        book = QStringLiteral("Sổ chi hoạt động kinh doanh dịch vụ");
-        break;
-    case 27: title = QStringLiteral("So chi tiet chi hoat dong NSCD"); book = QStringLiteral("Sổ chi tiết chi hoạt động TCCĐ"); break;
-    default: title = QStringLiteral("So thu su nghiep"); book = QStringLiteral("Sổ thu sự nghiệp"); break;
-    }
-    const QString debitLabel = kind == 31 ? QStringLiteral("Chi tiết theo nội dung thu")
+    const QString title = k.title();
+    const QString book = k.heading;
+    const QString debitLabel = income ? QStringLiteral("Chi tiết theo nội dung thu")
                                           : QStringLiteral("Ghi nợ tài khoản ") + head;
-    const QString creditLabel = kind == 31 ? QString() : QStringLiteral("TK ") + head;
+    const QString creditLabel = income ? QString() : QStringLiteral("TK ") + head;
 
     // Volume 1.
     j.reportFile = templatePath(ctx, names.at(0));
@@ -574,18 +551,15 @@ BuildResult itemBook(const BookContext& ctx, const BookKind& k, const BookReques
 
 BuildResult itemSummaryBook(const BookContext& ctx, const BookKind& k, const BookRequest& r, BookPrinter& printer)
 {
-    const int kind = k.kind;
     db::Session& s = *session(ctx);
     const FrameFilters frame = frameFilters(r);
     const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
+    const bool state = k.is(StateItems), settlement = k.shape == BookShape::Settlement;
     QString grouping = frame.cotNhom.mid(1);
     if (!grouping.isEmpty())
         grouping += u',';
-    grouping += kind == 22   ? QStringLiteral("tennguonkinhphi,mucNSNN")
-                : kind == 28 ? QStringLiteral("tennguonkinhphi,mucNSCD")
-                             : QStringLiteral("tennguonkinhphi,loai,khoan,mucnsnn,tieumucnsnn");
-    grouping += QStringLiteral(",matk");
-    if (!LapTongHopTaiKhoan(r.startKey, r.endKey, QStringLiteral("661*"), QString(), QString(),
+    grouping += k.summaryGroup + QStringLiteral(",matk");
+    if (!LapTongHopTaiKhoan(r.startKey, r.endKey, k.summaryAccount, QString(), QString(),
                             frame.tenDoiTuongLoc.trimmed(), frame.tenPhongBanLoc.trimmed(), QString(), QString(), grouping,
                             false))
         return BuildResult::Failed; // the summary has told the user
@@ -601,8 +575,8 @@ BuildResult itemSummaryBook(const BookContext& ctx, const BookKind& k, const Boo
                                         " soducuoikyvndno=(soducuoikyvndno-soducuoikyvndco)/1000,"
                                         " Sophatsinhngoaiteno=0, Soluykengoaiteno=0")
                              .arg(th));
-        if (ok && kind != 44) {
-            const QString source = kind == 22 ? QStringLiteral("Kinh phí Nhà nước") : QStringLiteral("Kinh phí CĐ");
+        if (ok && !settlement) {
+            const QString source = k.source;
             ok = s.exec(QStringLiteral("UPDATE %1 SET Sophatsinhngoaiteno=sophatsinhvndno, Soluykengoaiteno=soluykevndno"
                                        " WHERE tennguonkinhphi=?")
                             .arg(th),
@@ -611,9 +585,9 @@ BuildResult itemSummaryBook(const BookContext& ctx, const BookKind& k, const Boo
                                        " Sophatsinhngoaiteco=Sophatsinhngoaiteno, Soluykengoaiteco=Soluykengoaiteno")
                             .arg(th)) &&
                  s.exec(QStringLiteral("DELETE FROM %1 WHERE length(trim(ifnull(%2,'')))=0")
-                            .arg(th, kind == 22 ? QStringLiteral("mucNSNN") : QStringLiteral("mucNSCD")));
+                            .arg(th, state ? QStringLiteral("mucNSNN") : QStringLiteral("mucNSCD")));
             if (ok && ctx.files.reference.isOpen()) {
-                if (kind == 22) // the item's own line: sub-item "0000", else "00"
+                if (state) // the item's own line: sub-item "0000", else "00"
                     ok = s.exec(QStringLiteral("UPDATE %1 SET chitieunsnn = (SELECT q.chitieu FROM %2 q WHERE q.muc=%1.mucNSNN"
                                                " AND q.tieumuc IN ('0000','00') ORDER BY length(q.tieumuc) DESC LIMIT 1)"
                                                " WHERE EXISTS (SELECT 1 FROM %2 q WHERE q.muc=%1.mucNSNN AND q.tieumuc IN"
@@ -628,7 +602,7 @@ BuildResult itemSummaryBook(const BookContext& ctx, const BookKind& k, const Boo
             // their boxes are ticked), so the layout's unit and counterparty
             // sections have something to total.
             const QString query =
-                kind == 22 ? QStringLiteral("SELECT total(Sophatsinhvndco) AS Sophatsinhvndno, total(Soluykevndco) AS"
+                state ? QStringLiteral("SELECT total(Sophatsinhvndco) AS Sophatsinhvndno, total(Soluykevndco) AS"
                                             " Soluykevndno, total(Sophatsinhngoaiteco) AS Sophatsinhngoaiteno,"
                                             " total(Soluykengoaiteco) AS Soluykengoaiteno, MucNSNN AS MucNSCD,"
                                             " ChitieuNSNN AS ChitieuNSCD, ifnull(tenphongban,'') AS tenphongban,"
@@ -679,7 +653,7 @@ BuildResult itemSummaryBook(const BookContext& ctx, const BookKind& k, const Boo
         if (!ok)
             return failedIn(s, tx);
     }
-    rows = db::Recordset::snapshot(s, kind == 44 ? QStringLiteral("SELECT * FROM %1 ORDER BY mucnscd, tieumucnscd, loaitien,"
+    rows = db::Recordset::snapshot(s, settlement ? QStringLiteral("SELECT * FROM %1 ORDER BY mucnscd, tieumucnscd, loaitien,"
                                                                   " mucnsnn, tieumucnsnn")
                                                        .arg(th)
                                                  : QStringLiteral("SELECT * FROM qrdata1"));
@@ -688,22 +662,18 @@ BuildResult itemSummaryBook(const BookContext& ctx, const BookKind& k, const Boo
     const UnitHeader h = readUnitHeader(ctx);
     PrintJob j = baseJob(r, h);
     j.rows = rows;
-    if (kind == 44) {
-        j.reportFile = templatePath(ctx, QStringLiteral("brb02nsnn"));
-        j.windowTitle = QStringLiteral("Bao cao quyet toan kinh phi NSNN da su dung");
+    j.reportFile = templatePath(ctx, k.layout());
+    j.windowTitle = k.title();
+    if (settlement) {
         if (!templateThere(j.reportFile))
             return BuildResult::MissingTemplate;
         j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
     } else {
-        j.reportFile = templatePath(ctx, QStringLiteral("brthopchihdgrppbancd"));
-        j.windowTitle = kind == 22 ? QStringLiteral("So tong hop chi hoat dong ngan sach NN")
-                                   : QStringLiteral("So tong hop chi hoat dong ngan sach CD");
         j.groupTree = frame.groupPhongBan;
         if (!templateThere(j.reportFile))
             return BuildResult::MissingTemplate;
         j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
-        j.formulas.insert(1, textFormula(QStringLiteral("tieudedong3"), kind == 22 ? QStringLiteral("ngân sách NN")
-                                                                                    : QStringLiteral("ngân sách CĐ")));
+        j.formulas.insert(1, textFormula(QStringLiteral("tieudedong3"), k.heading));
         j.formulas.insert(2, frame.groupPhongBan ? QStringLiteral("fcophongban = 1") : QStringLiteral("fcophongban = 0"));
         j.formulas.insert(3, frame.groupDoiTuong ? QStringLiteral("fcodoituong = 1") : QStringLiteral("fcodoituong = 0"));
         if (frame.groupPhongBan && frame.groupDoiTuong) {

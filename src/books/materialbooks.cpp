@@ -34,13 +34,13 @@ QString keptAs(const BookColumn& c, const QString& expr)
     return c.dflt.isEmpty() ? QStringLiteral("NULL") : storedAs(c, u'(' + c.dflt + u')');
 }
 
-// The materials detail (33) and summary (34) books of one stock account. The
+// The materials detail and summary books of one stock account. The
 // period's summary is read as the finance file's summary would hold it, in
 // the same read as the book's rows, so the finance file is not written and
 // its summary keeps the whole year that voucher stock lookups expect. Only the
 // columns the layout names are read, each as the book's table would keep it;
 // the lines carry the running stock their posting stored.
-BuildResult stockBook(const BookContext& ctx, int kind, const BookRequest& r, BookPrinter& printer)
+BuildResult stockBook(const BookContext& ctx, const BookKind& k, const BookRequest& r, BookPrinter& printer)
 {
     db::Session& s = *session(ctx);
     const QString head = stockHead(r.account);
@@ -48,14 +48,14 @@ BuildResult stockBook(const BookContext& ctx, int kind, const BookRequest& r, Bo
         return failed(QStringLiteral("tài khoản vật tư không hợp lệ: ") + r.account);
     const QString cond = QStringLiteral(" matk like '") + head + QStringLiteral("*' ");
     const QString start = r.startKey.mid(4), end = r.endKey.mid(4);
-    const QString layout =
-        templatePath(ctx, kind == 33 ? QStringLiteral("brsochitietvattuhh2") : QStringLiteral("brsothopvattuhh2"));
+    const bool detail = k.shape == BookShape::StockDetail;
+    const QString layout = templatePath(ctx, k.layout());
     // The detail's openings: the stock at the start of each item at each
     // price (an end before the start takes no movement).
     stock::SummaryQueries q;
     QString why;
-    if (!stock::summaryQueries(ctx.files.finance.schemaName(), ctx.files.year, start, kind == 33 ? QStringLiteral("0000") : end,
-                               cond, kind == 33 ? QStringLiteral("tenkho,tenvtts,masovtts,dongia,donvitinh,matk")
+    if (!stock::summaryQueries(ctx.files.finance.schemaName(), ctx.files.year, start, detail ? QStringLiteral("0000") : end,
+                               cond, detail ? QStringLiteral("tenkho,tenvtts,masovtts,dongia,donvitinh,matk")
                                                 : QStringLiteral("tenvtts"),
                                &q, &why))
         return failed(why);
@@ -75,7 +75,7 @@ BuildResult stockBook(const BookContext& ctx, int kind, const BookRequest& r, Bo
                 << QStringLiteral("soluongton") << QStringLiteral("sotienvndton");
     QStringList outer;
     db::Recordset rows;
-    if (kind == 33) {
+    if (detail) {
         // The opening rows first in each material, then its lines by date,
         // voucher and line; each kind in the order it was written in. The
         // description tells an opening row.
@@ -141,8 +141,7 @@ BuildResult stockBook(const BookContext& ctx, int kind, const BookRequest& r, Bo
     PrintJob j = baseJob(r, h);
     j.rows = rows;
     j.reportFile = layout;
-    j.windowTitle = kind == 33 ? QStringLiteral("So chi tiet vat lieu, hang hoa")
-                               : QStringLiteral("Bang tong hop chi tiet vat lieu, hang hoa");
+    j.windowTitle = k.title();
     if (!templateThere(j.reportFile))
         return BuildResult::MissingTemplate;
     j.formulas.insert(0, textFormula(QStringLiteral("tieudethoigian"), r.periodTitle));
@@ -278,8 +277,7 @@ BuildResult grassrootsBook(const BookContext& ctx, const BookRequest& r, BookPri
 
 BuildResult materialBook(const BookContext& ctx, const BookKind& k, const BookRequest& request, BookPrinter& printer)
 {
-    const int kind = k.kind;
-    return kind == 29 ? grassrootsBook(ctx, request, printer) : stockBook(ctx, kind, request, printer);
+    return k.shape == BookShape::Grassroots ? grassrootsBook(ctx, request, printer) : stockBook(ctx, k, request, printer);
 }
 
 } // namespace books

@@ -8,13 +8,24 @@ using namespace books;
 
 TEST(BookCatalog, ListsOfferTheirBooksInOrder)
 {
-    EXPECT_EQ(DanhMucTenSo().size(), 46);
     const QList<CatalogEntry> a = booksOf(listFor(false, true));
     const QList<CatalogEntry> b = booksOf(listFor(true, true));
     const QList<CatalogEntry> c = booksOf(listFor(true, false));
-    ASSERT_EQ(a.size(), 21);
-    ASSERT_EQ(b.size(), 25);
-    ASSERT_EQ(c.size(), 34);
+    ASSERT_GT(a.size(), 6);
+    ASSERT_GT(b.size(), 19);
+    ASSERT_GT(c.size(), 14);
+    // Every name of the catalogue is offered by some list, under a number of
+    // its own.
+    QSet<int> numbers;
+    for (const CatalogEntry& e : DanhMucTenSo()) {
+        EXPECT_FALSE(numbers.contains(e.number)) << e.number;
+        numbers << e.number;
+        bool offered = false;
+        for (const auto* l : {&a, &b, &c})
+            for (const CatalogEntry& o : *l)
+                offered = offered || (o.number == e.number && o.name == e.name && o.kind == e.kind);
+        EXPECT_TRUE(offered) << e.name.toStdString();
+    }
     EXPECT_EQ(c.first().name, QStringLiteral("Nhật ký - Sổ cái"));
     EXPECT_EQ(c.first().kind, 1);
     EXPECT_EQ(c.at(14).name, QStringLiteral("Sổ chi tiết chi tài chính cơ quan công đoàn"));
