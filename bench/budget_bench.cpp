@@ -294,7 +294,7 @@ bool fillB07(const WriteContext& ctx)
 // The account summary with the fill's arguments.
 bool summaryB07()
 {
-    return LapTongHopTaiKhoan(QStringLiteral("20150101"), QStringLiteral("20151231"), QString(), QString(), QString(),
+    return LapTongHopTaiKhoan(fromSharedState(), QStringLiteral("20150101"), QStringLiteral("20151231"), QString(), QString(), QString(),
                               QString(), QString(), QString(), QStringLiteral(" and mucNSCD>='22' and mucNSCD<='49' "),
                               QStringLiteral("IDNSCD, mucNSCD, tieumucNSCD, chitieuNSCD"), false);
 }

@@ -6,6 +6,7 @@
 #include "benchyear.h"
 
 #include "core/accountsummary.h"
+#include "core/writecontext.h"
 #include "core/messages.h"
 #include "core/stock.h"
 
@@ -35,7 +36,7 @@ void BM_AccountSummaryPairedWithAggregate(benchmark::State& st)
     benchbase::runPairs(
         st,
         [] {
-            return LapTongHopTaiKhoan(QStringLiteral("20150401"), QStringLiteral("20150630"), QString(), QString(),
+            return LapTongHopTaiKhoan(fromSharedState(), QStringLiteral("20150401"), QStringLiteral("20150630"), QString(), QString(),
                                       QString(), QString(), QString(), QString(), QString(), QString(), false);
         },
         [&] { return benchbase::bareStep(s, bare) > 0; });
@@ -49,7 +50,7 @@ void BM_AccountSummaryByCurrency(benchmark::State& st)
         return;
     }
     for (auto _ : st)
-        if (!LapTongHopTaiKhoan(QStringLiteral("20150101"), QStringLiteral("20151231"), QStringLiteral("111*"), QString(),
+        if (!LapTongHopTaiKhoan(fromSharedState(), QStringLiteral("20150101"), QStringLiteral("20151231"), QStringLiteral("111*"), QString(),
                                 QString(), QString(), QString(), QString(), QString(), QStringLiteral("matk,loaitien "),
                                 true)) {
             st.SkipWithError("summary failed");

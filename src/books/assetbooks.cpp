@@ -241,7 +241,7 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
     if (k.shape == BookShape::AssetCosts) {
         if (!costTracking(ctx, s, k, y, unit))
             return failed(s.lastError());
-        if (!LapSoTSCDTheoNam(y))
+        if (!LapSoTSCDTheoNam(ctx.files, y))
             return BuildResult::Failed; // the routine has told the user
         QStringList cols;
         for (const auto& c : printedColumns(ctx, {k.layout()}))

@@ -43,7 +43,7 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
             break;
         heads << (h.startsWith(QLatin1String("NB"), Qt::CaseInsensitive) ? h.mid(2) : h);
     }
-    if (!LapTongHopTaiKhoan(r.startKey, r.endKey, QString(), QString(), QString(), QString(), QString(), QString(),
+    if (!LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, QString(), QString(), QString(), QString(), QString(), QString(),
                             QString(), QStringLiteral("matk"), false))
         return BuildResult::Failed; // the summary has told the user
     const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
@@ -239,7 +239,7 @@ BuildResult summaryBook(const BookContext& ctx, const BookKind& k, const BookReq
     const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     QString order = QStringLiteral(" ORDER BY loaitien, matk");
     if (k.shape == BookShape::BankSummary) {
-        if (!LapTongHopTaiKhoan(r.startKey, r.endKey, k.summaryAccount, QString(), QString(), QString(), QString(),
+        if (!LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, k.summaryAccount, QString(), QString(), QString(), QString(),
                                 QString(), QString(), k.summaryGroup, false))
             return BuildResult::Failed;
         if (!toShownUnits(ctx, s))
@@ -278,7 +278,7 @@ BuildResult summaryBook(const BookContext& ctx, const BookKind& k, const BookReq
         // mark and the names reach the work file in one commit (the summary's
         // own transaction nests in this one).
         WorkTransaction tx(s);
-        if (!LapTongHopTaiKhoanVaMaChiTiet(r.startKey, r.endKey, details, drop)) {
+        if (!LapTongHopTaiKhoanVaMaChiTiet(ctx.files, r.startKey, r.endKey, details, drop)) {
             tx.commit(); // the emptied tables stay emptied
             return BuildResult::Failed;
         }

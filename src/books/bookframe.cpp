@@ -1,11 +1,10 @@
 // What every book family shares with the builder's frame, over the context
-// the book is handed; the run's context made from the shared state.
+// the book is handed.
 #include "books/bookframe.h"
 
 #include "books/bookcatalog.h"
 #include "platform/db/session.h"
 #include "core/fileutil.h"
-#include "core/globals.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/shell.h"
@@ -15,21 +14,6 @@
 #include <QtCore/QRegularExpression>
 
 namespace books {
-
-BookContext bookContext()
-{
-    const SharedState& g = G();
-    BookContext c;
-    c.files = fromSharedState();
-    c.programFolder = g.gThuMucChuongTrinh;
-    if (!g.gBangChungTu.isEmpty())
-        c.voucherTable = g.gBangChungTu;
-    c.keepsAccounts = g.gCoDungTaiKhoan;
-    c.grassroots = g.gLaCongDoanCoSo;
-    c.chart = g.gRsTaiKhoan;
-    c.banks = g.gRsNganHang;
-    return c;
-}
 
 QString workTable(const BookContext& ctx, const QString& t)
 {
@@ -120,19 +104,9 @@ UnitHeader readUnitHeader(const BookContext& ctx)
     return s ? unitHeader(*s, ctx.files.reference) : UnitHeader{};
 }
 
-UnitHeader readUnitHeader(db::Session& s)
-{
-    return unitHeader(s, G().gDbThamKhao);
-}
-
 QString templatePath(const BookContext& ctx, const QString& name)
 {
     return layoutIn(ctx.programFolder, name);
-}
-
-QString templatePath(const QString& name)
-{
-    return layoutIn(G().gThuMucChuongTrinh, name);
 }
 
 bool templateThere(const QString& path)

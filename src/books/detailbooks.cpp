@@ -208,10 +208,10 @@ BuildResult detailBook(const BookContext& ctx, const BookKind& k, const BookRequ
     double luyKeNo = 0, luyKeCo = 0;
     if (!k.is(LinesOnly)) {
         const QString who = frame.tenDoiTuongLoc.trimmed(), unit = frame.tenPhongBanLoc.trimmed();
-        const bool ok = items ? LapTongHopTaiKhoan(r.startKey, r.endKey, r.account, QString(), QString(), QString(), QString(),
+        const bool ok = items ? LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, r.account, QString(), QString(), QString(), QString(),
                                                    QString(), QStringLiteral(" and trim(%1)<>''").arg(muc),
                                                    QStringLiteral("%1,%2,matk").arg(muc, tieumuc), k.is(DropsClosing) && drop)
-                              : LapTongHopTaiKhoan(r.startKey, r.endKey, r.account, QString(),
+                              : LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, r.account, QString(),
                                                    k.is(ByCurrency) ? r.currency : QString(), who, unit, QString(), QString(),
                                                    groupColumns(frame.cotNhom, QStringLiteral("matk")),
                                                    k.is(DropsClosing) && drop);
@@ -327,13 +327,13 @@ BuildResult accountSummaryBook(const BookContext& ctx, const BookKind& k, const 
     const QString who = frame.tenDoiTuongLoc.trimmed(), unit = frame.tenPhongBanLoc.trimmed();
     bool ok;
     if (cashOrBank)
-        ok = LapTongHopTaiKhoan(r.startKey, r.endKey, acc, QString(), QString(), QString(), QString(), QString(), QString(),
+        ok = LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, acc, QString(), QString(), QString(), QString(), QString(), QString(),
                                 QStringLiteral("matk, loaitien"), drop);
     else if (!items)
-        ok = LapTongHopTaiKhoan(r.startKey, r.endKey, acc, QString(), QString(), who, unit, QString(), QString(),
+        ok = LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, acc, QString(), QString(), who, unit, QString(), QString(),
                                 groupColumns(frame.cotNhom, QStringLiteral("matk")), drop);
     else
-        ok = LapTongHopTaiKhoan(r.startKey, r.endKey, acc, QString(), QString(), who, unit, QString(),
+        ok = LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, acc, QString(), QString(), who, unit, QString(),
                                 QStringLiteral(" and trim(mucnscd)<>'' "),
                                 groupColumns(frame.cotNhom, QStringLiteral("matk,mucNSCD,tieumucNSCD,IDNSCD")), drop);
     if (!ok)

@@ -559,7 +559,7 @@ BuildResult itemSummaryBook(const BookContext& ctx, const BookKind& k, const Boo
     if (!grouping.isEmpty())
         grouping += u',';
     grouping += k.summaryGroup + QStringLiteral(",matk");
-    if (!LapTongHopTaiKhoan(r.startKey, r.endKey, k.summaryAccount, QString(), QString(),
+    if (!LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, k.summaryAccount, QString(), QString(),
                             frame.tenDoiTuongLoc.trimmed(), frame.tenPhongBanLoc.trimmed(), QString(), QString(), grouping,
                             false))
         return BuildResult::Failed; // the summary has told the user

@@ -159,7 +159,7 @@ BuildResult grassrootsBook(const BookContext& ctx, const BookRequest& r, BookPri
     const QString so = workTable(ctx, QStringLiteral("soquytienmat"));
     const QString th = workTable(ctx, QStringLiteral("tonghoptaikhoan"));
     const QString itemRange = QStringLiteral(" and mucNSCD>='22' and mucNSCD<='47' ");
-    if (!LapTongHopTaiKhoan(r.startKey, r.endKey, QString(), QString(), QString(), QString(), QString(), QString(),
+    if (!LapTongHopTaiKhoan(ctx.files, r.startKey, r.endKey, QString(), QString(), QString(), QString(), QString(), QString(),
                             itemRange, QStringLiteral("mucNSCD,IDNSCD"), false))
         return BuildResult::Failed;
     const auto sum = [&](const QString& sql) { return s.scalar(sql).toDouble(); };

@@ -298,7 +298,7 @@ BuildResult runningBook(const BookContext& ctx, const BookKind& k, const BookReq
     // chosen, of the counterparty and unit typed for the sections).
     const QString bankAccount = bank ? r.bankAccount : QString();
     const auto summary = [&](const QString& from, const QString& to) {
-        return LapTongHopTaiKhoan(from, to, k.summaryAccount, bankAccount, currency ? r.currency : QString(),
+        return LapTongHopTaiKhoan(ctx.files, from, to, k.summaryAccount, bankAccount, currency ? r.currency : QString(),
                                   social ? frame.tenDoiTuongLoc.trimmed() : QString(),
                                   social ? frame.tenPhongBanLoc.trimmed() : QString(), QString(), QString(), k.summaryGroup,
                                   false);

@@ -291,7 +291,7 @@ AssetReportResult assetRegister(const WriteContext& ctx)
             return out;
         }
     }
-    if (!LapSoTSCDTheoNam(year)) {
+    if (!LapSoTSCDTheoNam(fromSharedState(), year)) {
         out.message = QStringLiteral("LapSoTSCDTheoNam");
         return out;
     }
@@ -573,7 +573,7 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
         items = QStringLiteral(" and mucNSCD>='27' and mucNSCD<='29'");
     else if (isKind(title, QStringLiteral("B09-")))
         items = QStringLiteral(" and mucNSCD>='22' and mucNSCD<='76'");
-    if (!LapTongHopTaiKhoan(from, to, QString(), QString(), QString(), QString(), QString(), QString(), items,
+    if (!LapTongHopTaiKhoan(fromSharedState(), from, to, QString(), QString(), QString(), QString(), QString(), QString(), items,
                             QStringLiteral("IDNSCD, mucNSCD, tieumucNSCD, chitieuNSCD"), b05))
         return failed(QStringLiteral("LapTongHopTaiKhoan"), s.lastError());
 

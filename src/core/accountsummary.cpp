@@ -1,8 +1,8 @@
 #include "core/accountsummary.h"
 
+#include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
-#include "core/globals.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/worktransaction.h"
@@ -549,29 +549,28 @@ bool coChiTiet(const QStringList& maChiTiet)
     return !maChiTiet.isEmpty();
 }
 
-bool lapTongHop(const QString& tuNgay, const QString& denNgay, const TaiKhoan& taiKhoan,
+bool lapTongHop(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const TaiKhoan& taiKhoan,
                 const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
                 const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
                 const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien,
                 const QStringList& maChiTiet = {})
 {
-    SharedState& g = G();
     // The engine's words go to the log; the user is told, once for one
     // action, in the system's: the cause when it is one to act on (a full
     // disk, a file or folder without write permission, another machine's long
     // write), else that the summary failed.
-    const auto baoLoi = [](const QString& chiTiet) {
+    const auto baoLoi = [&](const QString& chiTiet) {
         GhiLog(QStringLiteral("LapTongHopTaiKhoan : ") + chiTiet);
-        const QString nguyenNhan = writeObstacleMessage(fromSharedState());
+        const QString nguyenNhan = writeObstacleMessage(ctx);
         msg::tellOnce(nguyenNhan.isEmpty() ? QStringLiteral("Gặp lỗi khi đang lập số liệu tổng hợp tài khoản!")
                                            : nguyenNhan);
         return false;
     };
-    db::Session* s = g.gDbTaiChinh.session();
-    if (!s || !g.gDbTaiChinh.isOpen() || !g.gDbHTLocal.isOpen() || g.gDbHTLocal.session() != s)
+    db::Session* s = ctx.finance.session();
+    if (!s || !ctx.finance.isOpen() || !ctx.work.isOpen() || ctx.work.session() != s)
         return baoLoi(QStringLiteral("Chưa mở file dữ liệu."));
-    const QString tc = g.gDbTaiChinh.schemaName();
-    const QString ht = g.gDbHTLocal.schemaName();
+    const QString tc = ctx.finance.schemaName();
+    const QString ht = ctx.work.schemaName();
     const auto xoa = [&] {
         return s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoan").arg(ht)) &&
                s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoantemp").arg(ht));
@@ -615,7 +614,7 @@ bool lapTongHop(const QString& tuNgay, const QString& denNgay, const TaiKhoan& t
     // commit, with the shared files only read.
     WorkTransaction tx(*s);
     bool ok = tx.ok() && xoa() && th.moDau();
-    const bool coTruocKy = tuNgay > g.gNamLamViec + QStringLiteral("0101");
+    const bool coTruocKy = tuNgay > ctx.year + QStringLiteral("0101");
     ok = ok && th.butToan(coTruocKy, theoLoaiTien);
     if (!coChiTiet(maChiTiet)) {
         ok = ok && th.tongHop();
@@ -650,29 +649,29 @@ bool lapTongHop(const QString& tuNgay, const QString& denNgay, const TaiKhoan& t
 
 } // namespace
 
-bool LapTongHopTaiKhoan(const QString& tuNgay, const QString& denNgay, const QString& taiKhoan,
+bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const QString& taiKhoan,
                         const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
                         const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
                         const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien)
 {
-    return lapTongHop(tuNgay, denNgay, phanTichTaiKhoan(taiKhoan), soHieuTKNganHang, loaiTien, doiTuong, phongBan,
+    return lapTongHop(ctx, tuNgay, denNgay, phanTichTaiKhoan(taiKhoan), soHieuTKNganHang, loaiTien, doiTuong, phongBan,
                       nguonKinhPhi, dieuKienThem, nhom, boCTKetChuyen, thamSoDieuKien);
 }
 
-bool LapTongHopTaiKhoanTheoMa(const QString& tuNgay, const QString& denNgay, const QStringList& maTaiKhoan,
+bool LapTongHopTaiKhoanTheoMa(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const QStringList& maTaiKhoan,
                               bool boCTKetChuyen)
 {
     TaiKhoan tk;
     tk.kieu = TaiKhoan::DanhSach;
     tk.danhSach = maTaiKhoan;
     tk.doDai = maTaiKhoan.isEmpty() ? 3 : int(maTaiKhoan.first().size());
-    return lapTongHop(tuNgay, denNgay, tk, QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+    return lapTongHop(ctx, tuNgay, denNgay, tk, QString(), QString(), QString(), QString(), QString(), QString(), QString(),
                       boCTKetChuyen, {});
 }
 
-bool LapTongHopTaiKhoanVaMaChiTiet(const QString& tuNgay, const QString& denNgay, const QStringList& maChiTiet,
+bool LapTongHopTaiKhoanVaMaChiTiet(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const QStringList& maChiTiet,
                                    bool boCTKetChuyen)
 {
-    return lapTongHop(tuNgay, denNgay, phanTichTaiKhoan(QStringLiteral("not empty")), QString(), QString(), QString(),
+    return lapTongHop(ctx, tuNgay, denNgay, phanTichTaiKhoan(QStringLiteral("not empty")), QString(), QString(), QString(),
                       QString(), QString(), QString(), QString(), boCTKetChuyen, {}, maChiTiet);
 }

@@ -3,7 +3,6 @@
 #include "platform/db/preparedwrite.h"
 #include "platform/db/recordset.h"
 #include "core/writefailure.h"
-#include "core/globals.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/worktransaction.h"
@@ -17,22 +16,21 @@ constexpr int kDoDaiToiDa = 250;
 
 } // namespace
 
-bool LapSoTSCDTheoNam(const QString& nam)
+bool LapSoTSCDTheoNam(const WriteContext& ctx, const QString& nam)
 {
-    SharedState& g = G();
-    db::Session* s = g.gDbHTLocal.session();
-    if (!s || !g.gDbHTLocal.isOpen() || !g.gDbVTTS.isOpen())
+    db::Session* s = ctx.work.session();
+    if (!s || !ctx.work.isOpen() || !ctx.assets.isOpen())
         return true;
-    const QString bang = g.gDbHTLocal.qualify(QStringLiteral("tscdtemp"));
+    const QString bang = ctx.work.qualify(QStringLiteral("tscdtemp"));
     const auto hong = [&](WorkTransaction& tx, const QString& loiDoc = {}) {
         const QString loi = s->lastError().isEmpty() ? loiDoc : s->lastError();
         // The engine's words only in the log; a cause the user can act on told
         // by its name, as a save tells it.
-        WriteContext ctx = fromSharedState();
-        ctx.session = s; // the session of the file written
+        WriteContext written = ctx;
+        written.session = s; // the session of the file written
         const QString shown =
-            accessFailure(ctx, QStringLiteral("LapSoTSCDTheoNam"), loi,
-                          QStringLiteral("Gặp lỗi khi đang lập sổ tài sản cố định theo năm!"), {g.gDbHTLocal.schemaName()});
+            accessFailure(written, QStringLiteral("LapSoTSCDTheoNam"), loi,
+                          QStringLiteral("Gặp lỗi khi đang lập sổ tài sản cố định theo năm!"), {ctx.work.schemaName()});
         tx.rollback();
         HienThongBao(shown, QStringLiteral("ok"));
         return false;
@@ -44,7 +42,7 @@ bool LapSoTSCDTheoNam(const QString& nam)
     // Each listed asset with its last ledger row up to the year (through the
     // ledger's asset and date index), and the year's rows that move its cost,
     // in each asset's date order: what the year's register needs of the ledger.
-    const QString soCai = g.gDbVTTS.qualify(QStringLiteral("chitietNGHM"));
+    const QString soCai = ctx.assets.qualify(QStringLiteral("chitietNGHM"));
     const db::Recordset rs = s->query(
         QStringLiteral("SELECT t.rowid, t.ID, t.nam10, c.ID, c.soluongcuoinam, c.nguyengiacuoinam FROM %1 t LEFT JOIN %2 c"
                        " ON c.ID = (SELECT l.ID FROM %2 l WHERE l.IDTSCD = t.ID AND l.nam <= ? ORDER BY l.ngayctchuan DESC,"

@@ -6,6 +6,9 @@
 // the assets that have nothing to show for the year.
 #include <QtCore/QString>
 
-// nam: the year as four characters ("2015"). All rows or none: returns false
+struct WriteContext;
+
+// ctx: the work file written and the assets file read (a book passes its
+// own; others the run's). nam: the year as four characters ("2015"). All rows or none: returns false
 // after logging and telling the user when a step fails.
-bool LapSoTSCDTheoNam(const QString& nam);
+bool LapSoTSCDTheoNam(const WriteContext& ctx, const QString& nam);

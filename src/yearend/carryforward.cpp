@@ -238,7 +238,7 @@ WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
         const QString left = byCurrency ? QStringLiteral(" WHERE soducuoikyvndno <> 0 OR soducuoikyvndco <> 0"
                                                          " OR soducuoikyngoaiteno <> 0 OR soducuoikyngoaiteco <> 0")
                                         : QStringLiteral(" WHERE soducuoikyvndno <> 0 OR soducuoikyvndco <> 0");
-        if (!LapTongHopTaiKhoan(year + QStringLiteral("0101"), year + QStringLiteral("1231"), c.filter, QString(),
+        if (!LapTongHopTaiKhoan(fromSharedState(), year + QStringLiteral("0101"), year + QStringLiteral("1231"), c.filter, QString(),
                                 QString(), QString(), QString(), QString(), QString(), group, false))
             return w.fail(QStringLiteral("tổng hợp tài khoản ") + c.filter);
         if (!s.exec(QStringLiteral("INSERT INTO ") + balances +

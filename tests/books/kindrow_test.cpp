@@ -4,10 +4,12 @@
 #include "books/bookbuilder.h"
 #include "books/bookcatalog.h"
 #include "core/computations_fixture.h"
+#include "support/testsupport.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
 using computationstest::Fixture;
 
@@ -158,6 +160,34 @@ TEST_F(KindRow, ADetailBookUnderItsOwnLayoutIsItsRowAlone)
     EXPECT_EQ(mine.rows, want);
     EXPECT_EQ(mine.rows, theirs.rows);
     EXPECT_EQ(mine.formulas, theirs.formulas);
+}
+
+// The builders read their kind's row and the context they are handed: no
+// test of the kind number, and no read of the shared state (the run's
+// context is made in one place, books/bookcontext.cpp).
+TEST(BookBuilders, ReadTheirRowAndTheirContextOnly)
+{
+    const char* const builders[] = {"books/bookbuilder.cpp",   "books/bookframe.cpp",     "books/bookextract.cpp",
+                                    "books/moneybooks.cpp",    "books/detailbooks.cpp",   "books/itembooks.cpp",
+                                    "books/materialbooks.cpp", "books/assetbooks.cpp",    "core/accountsummary.cpp",
+                                    "core/assetregister.cpp"};
+    const std::pair<const char*, const char*> banned[] = {
+        {"\\bG\\(\\)", "reads the shared state"},
+        {"fromSharedState\\(", "makes the run's context"},
+        {"core/globals\\.h", "includes the shared state"},
+        {"\\bkind\\s*[!=]=|[!=]=\\s*kind\\b", "tests the kind number"},
+        {"\\bcase\\s+\\d+\\s*:", "branches on a number"},
+    };
+    for (const char* b : builders) {
+        QFile f(testsupport::sourceDir() + QStringLiteral("/src/") + QLatin1String(b));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << b;
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        for (const auto& [pattern, why] : banned) {
+            const QRegularExpression re{QString::fromLatin1(pattern)};
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                EXPECT_FALSE(lines.at(i).contains(re)) << b << ":" << i + 1 << " " << why << ": " << lines.at(i).toStdString();
+        }
+    }
 }
 
 } // namespace

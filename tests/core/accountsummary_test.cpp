@@ -49,7 +49,7 @@ protected:
              const QStringList& filters = {QString(), QString(), QString(), QString(), QString()}, bool noClosing = false,
              const QString& extra = {}, const QVariantList& extraParams = {})
     {
-        return LapTongHopTaiKhoan(from, to, account, filters[0], filters[1], filters[2], filters[3], filters[4], extra,
+        return LapTongHopTaiKhoan(fromSharedState(), from, to, account, filters[0], filters[1], filters[2], filters[3], filters[4], extra,
                                   grouping, noClosing, extraParams);
     }
 };
@@ -328,11 +328,11 @@ TEST_F(AccountSummary, HeadsAndListedCodesInOnePassMatchTheSeparateSummaries)
                             QString(), QString(), QString()}, noClosing));
             QStringList apart = rowList(cols);
             for (const QStringList& sameLength : {codes.mid(0, 4) + codes.mid(5), codes.mid(4, 1)}) {
-                ASSERT_TRUE(LapTongHopTaiKhoanTheoMa(QLatin1String(from), QLatin1String(to), sameLength, noClosing));
+                ASSERT_TRUE(LapTongHopTaiKhoanTheoMa(fromSharedState(), QLatin1String(from), QLatin1String(to), sameLength, noClosing));
                 apart += rowList(cols);
             }
             std::sort(apart.begin(), apart.end());
-            ASSERT_TRUE(LapTongHopTaiKhoanVaMaChiTiet(QLatin1String(from), QLatin1String(to), codes, noClosing));
+            ASSERT_TRUE(LapTongHopTaiKhoanVaMaChiTiet(fromSharedState(), QLatin1String(from), QLatin1String(to), codes, noClosing));
             const QStringList together = rowList(cols);
             EXPECT_GT(together.size(), 10);
             EXPECT_EQ(lines(together), lines(apart));

@@ -229,7 +229,7 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
                  "UPDATE assets.ChitietNGHM SET ngayctchuan = '20150302', nam = '2015', soluongcuoinam = 0,"
                  " nguyengiacuoinam = 0;")));
          },
-         [&] { return LapSoTSCDTheoNam(QStringLiteral("2016")); }, [&] { return registerRows() == 0; }},
+         [&] { return LapSoTSCDTheoNam(fromSharedState(), QStringLiteral("2016")); }, [&] { return registerRows() == 0; }},
     };
     for (const auto& st : steps) {
         for (Cause c : {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder}) {
