@@ -3,21 +3,11 @@
 #include "books/bookframe.h"
 
 #include "platform/db/session.h"
+#include "core/likepattern.h"
 
 #include <QtCore/QSet>
 
 namespace books {
-
-QString containsPattern(const QString& text)
-{
-    QString e;
-    for (QChar ch : text) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_')
-            e += u'\\';
-        e += ch;
-    }
-    return u'%' + e + u'%';
-}
 
 FrameFilters frameFilters(const BookRequest& r)
 {
@@ -33,7 +23,7 @@ FrameFilters frameFilters(const BookRequest& r)
         }
         *loc = typed.trimmed();
         // The text as typed, matched literally and without regard to case.
-        const QString p = containsPattern(typed);
+        const QString p = likeContains(typed);
         *no = {QStringLiteral(" AND L.%1no LIKE ?").arg(QLatin1String(column)), {p}};
         *co = {QStringLiteral(" AND L.%1co LIKE ?").arg(QLatin1String(column)), {p}};
     };

@@ -123,7 +123,5 @@ QStringList extractedValues(const QList<BookColumn>& cols, const ExtractHalf& h,
 // half; amounts stay in the stored scale. False when a statement failed.
 bool commonExtract(const BookContext& ctx, const BookRequest& r, const ExtractSlots& kind, const FrameFilters& frame);
 
-// A pattern of our like() matching the text literally, inside "%...%".
-QString containsPattern(const QString& text);
 
 } // namespace books

@@ -8,6 +8,7 @@
 
 #include <QtCore/QSet>
 #include "core/accountsummary.h"
+#include "core/likepattern.h"
 
 namespace books {
 
@@ -16,8 +17,7 @@ namespace {
 // "L.matkno LIKE 'account%'" with the account matched literally.
 QString prefixPattern(const QString& account)
 {
-    QString p = containsPattern(account);
-    return p.mid(1);
+    return likeLiteral(account) + u'%';
 }
 
 QString groupColumns(const QString& cotNhom, const QString& rest)

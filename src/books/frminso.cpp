@@ -10,6 +10,7 @@
 #include "platform/text/vntext.h"
 #include "core/dates.h"
 #include "core/globals.h"
+#include "core/likepattern.h"
 #include "core/messages.h"
 #include "ui/numberbox_ui.h"
 #include "core/shell.h"
@@ -30,18 +31,6 @@
 namespace {
 
 using forms::twips;
-
-// Pattern of our like() for a text matched literally.
-QString literal(const QString& v)
-{
-    QString e;
-    for (QChar ch : v) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_')
-            e += u'\\';
-        e += ch;
-    }
-    return e;
-}
 
 bool like(const char* pattern, const QString& text)
 {
@@ -476,7 +465,7 @@ void frminso::List1_Click(QListWidgetItem* item)
 
 void frminso::setAccountFragments(const QString& account)
 {
-    const QString p = literal(account) + u'%';
+    const QString p = likeLiteral(account) + u'%';
     DieuKienTKCo = {QStringLiteral(" AND matkco LIKE ? "), {p}};
     DieuKienTKNo = {QStringLiteral(" AND matkno LIKE ? "), {p}};
     DieuKienTKSoDu = {QStringLiteral(" AND matk LIKE ? "), {p}};
@@ -528,7 +517,7 @@ void frminso::ChonLoaiSo()
         DieuKienLoaiTien = {kind->lists == books::KindLists::DongBank ? QStringLiteral(" AND loaitien LIKE '%t nam%' ")
                                                                       : QStringLiteral(" AND loaitien NOT LIKE '%t nam%' "),
                             {}};
-        const QString v = u'%' + literal(DBCombonganhang->boundText().trimmed()) + u'%';
+        const QString v = likeContains(DBCombonganhang->boundText().trimmed());
         DieuKienNHNo = {QStringLiteral(" AND SHtaikhoannganhangno LIKE ? "), {v}};
         DieuKienNHCo = {QStringLiteral(" AND SHtaikhoannganhangco LIKE ? "), {v}};
         DieuKienNHSoDu = {QStringLiteral(" AND SHtaikhoannganhang LIKE ? "), {v}};
@@ -822,14 +811,14 @@ bool frminso::accountLeft()
 
 void frminso::currencyChosen()
 {
-    DieuKienLoaiTien = {QStringLiteral(" AND loaitien LIKE ? "), {u'%' + literal(DBComboloaitien->text().trimmed()) + u'%'}};
+    DieuKienLoaiTien = {QStringLiteral(" AND loaitien LIKE ? "), {likeContains(DBComboloaitien->text().trimmed())}};
     NapDanhSachDoiTuongDonVi();
     KiemTraDuDieuKienIn();
 }
 
 void frminso::bankAccountChosen()
 {
-    const QString v = u'%' + literal(DBCombonganhang->boundText().trimmed()) + u'%';
+    const QString v = likeContains(DBCombonganhang->boundText().trimmed());
     DieuKienNHNo = {QStringLiteral(" AND SHtaikhoannganhangno LIKE ? "), {v}};
     DieuKienNHCo = {QStringLiteral(" AND SHtaikhoannganhangco LIKE ? "), {v}};
     DieuKienNHSoDu = {QStringLiteral(" AND SHtaikhoannganhang LIKE ? "), {v}};

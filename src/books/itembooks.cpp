@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "core/accountsummary.h"
+#include "core/likepattern.h"
 #include "core/worktransaction.h"
 #include "core/messages.h"
 #include "core/shell.h"
@@ -223,7 +224,7 @@ db::Recordset itemRows(const BookContext& ctx, db::Session& s, const BookKind& k
                                          std::pair{frame.tenPhongBanLoc, QStringLiteral("tenphongban")}}) {
             if (!typed.trimmed().isEmpty()) {
                 where += QStringLiteral(" AND s.%1 LIKE ?").arg(col);
-                wp << containsPattern(typed.trimmed());
+                wp << likeContains(typed.trimmed());
             }
         }
         if (!p.sql.isEmpty())

@@ -3,6 +3,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
+#include "core/likepattern.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/worktransaction.h"
@@ -87,18 +88,6 @@ struct Sql {
         return *this;
     }
 };
-
-// Pattern of our like() for "contains exactly this text".
-QString chua(const QString& v)
-{
-    QString e;
-    for (QChar ch : v) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_')
-            e += u'\\';
-        e += ch;
-    }
-    return u'%' + e + u'%';
-}
 
 struct TaiKhoan {
     enum Kieu { TatCa, KhacRong, MotMau, HaiMau, DanhSach } kieu = TatCa;
@@ -498,11 +487,11 @@ private:
         if (!phongBan.isEmpty())
             q.bind(QStringLiteral(" AND ") + cot("c.Tenphongbanno", "c.Tenphongbanco", "s.tenphongban") +
                        QStringLiteral(" LIKE ?"),
-                   chua(phongBan));
+                   likeContains(phongBan));
         if (!doiTuong.isEmpty())
             q.bind(QStringLiteral(" AND ") + cot("c.Tendoituongno", "c.Tendoituongco", "s.tendoituong") +
                        QStringLiteral(" LIKE ?"),
-                   chua(doiTuong));
+                   likeContains(doiTuong));
         if (!nguonKP.isEmpty())
             q.bind(QStringLiteral(" AND ") + cot("c.tennguonkinhphino", "c.Tennguonkinhphico", "s.tennguonkinhphi") +
                        QStringLiteral(" = ?"),
@@ -549,7 +538,7 @@ bool coChiTiet(const QStringList& maChiTiet)
     return !maChiTiet.isEmpty();
 }
 
-bool lapTongHop(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const TaiKhoan& taiKhoan,
+bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const TaiKhoan& taiKhoan,
                 const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
                 const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
                 const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien,
@@ -654,7 +643,7 @@ bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& tuNgay, const QS
                         const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
                         const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien)
 {
-    return lapTongHop(ctx, tuNgay, denNgay, phanTichTaiKhoan(taiKhoan), soHieuTKNganHang, loaiTien, doiTuong, phongBan,
+    return buildSummary(ctx, tuNgay, denNgay, phanTichTaiKhoan(taiKhoan), soHieuTKNganHang, loaiTien, doiTuong, phongBan,
                       nguonKinhPhi, dieuKienThem, nhom, boCTKetChuyen, thamSoDieuKien);
 }
 
@@ -665,13 +654,13 @@ bool LapTongHopTaiKhoanTheoMa(const WriteContext& ctx, const QString& tuNgay, co
     tk.kieu = TaiKhoan::DanhSach;
     tk.danhSach = maTaiKhoan;
     tk.doDai = maTaiKhoan.isEmpty() ? 3 : int(maTaiKhoan.first().size());
-    return lapTongHop(ctx, tuNgay, denNgay, tk, QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+    return buildSummary(ctx, tuNgay, denNgay, tk, QString(), QString(), QString(), QString(), QString(), QString(), QString(),
                       boCTKetChuyen, {});
 }
 
 bool LapTongHopTaiKhoanVaMaChiTiet(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const QStringList& maChiTiet,
                                    bool boCTKetChuyen)
 {
-    return lapTongHop(ctx, tuNgay, denNgay, phanTichTaiKhoan(QStringLiteral("not empty")), QString(), QString(), QString(),
+    return buildSummary(ctx, tuNgay, denNgay, phanTichTaiKhoan(QStringLiteral("not empty")), QString(), QString(), QString(),
                       QString(), QString(), QString(), QString(), boCTKetChuyen, {}, maChiTiet);
 }

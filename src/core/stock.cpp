@@ -195,7 +195,7 @@ bool fillSummary(db::Session& s, const QString& bang, const SummaryQueries& q, c
 
 } // namespace
 
-bool lapTongHop(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
+bool buildSummary(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
                 const QString& dieuKien, const QString& nhom, QString* loi)
 {
     const auto that = [loi](const QString& t) {
@@ -324,7 +324,7 @@ bool tinhTon(const db::Database& finance, db::Recordset& matHang, QString* loi)
 bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QString& dieuKien, const QString& nhom)
 {
     QString loi;
-    if (stock::lapTongHop(G().gDbTaiChinh, G().gNamLamViec, tuNgay, denNgay, dieuKien, nhom, &loi))
+    if (stock::buildSummary(G().gDbTaiChinh, G().gNamLamViec, tuNgay, denNgay, dieuKien, nhom, &loi))
         return true;
     return baoLoi(QStringLiteral("LapTongHopVatTu"), QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"), loi);
 }

@@ -49,7 +49,7 @@ struct SummaryQueries {
 };
 bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay, const QString& denNgay,
                     const QString& dieuKien, const QString& nhom, SummaryQueries* out, QString* loi = nullptr);
-bool lapTongHop(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
+bool buildSummary(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
                 const QString& dieuKien, const QString& nhom, QString* loi = nullptr);
 // The same summary built into `tonghopvattuHH` of the work database `work`
 // (this running copy's own), reading the finance file without writing it: no

@@ -82,7 +82,7 @@ bool rebuildLedger(const WriteContext& ctx, QString* error)
         return fail(s, error);
     QString why;
     if (!stock::tinhTon(ctx.finance, lines, &why) ||
-        !stock::lapTongHop(ctx.finance, ctx.year, QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"),
+        !stock::buildSummary(ctx.finance, ctx.year, QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"),
                            QString(), &why)) {
         if (error)
             *error = why;
