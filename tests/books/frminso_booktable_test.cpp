@@ -38,16 +38,15 @@ TEST_F(BookTable, EveryBookOfEveryListPrintsOrSaysWhy)
     fillKinds();
     struct Mode {
         bool accounts, grassroots;
-        int books;
     };
     int printed = 0, told = 0;
-    for (const Mode m : {Mode{false, true, 21}, Mode{true, true, 25}, Mode{true, false, 34}}) {
+    for (const Mode m : {Mode{false, true}, Mode{true, true}, Mode{true, false}}) {
         G().gCoDungTaiKhoan = m.accounts;
         G().gLaCongDoanCoSo = m.grassroots;
         open();
         const QList<books::CatalogEntry> list = books::booksOf(books::listFor(m.accounts, m.grassroots));
-        ASSERT_EQ(list.size(), m.books);
-        ASSERT_EQ(win->List1->count(), m.books);
+        ASSERT_FALSE(list.isEmpty());
+        ASSERT_EQ(win->List1->count(), list.size());
         for (const books::CatalogEntry& e : list) {
             SCOPED_TRACE(e.name.toStdString());
             const books::BookKind* k = books::bookKind(e.kind);

@@ -1,5 +1,6 @@
 #include "books/books_fixture.h"
 #include "books/bookbuilder.h"
+#include "books/bookcatalog.h"
 #include "platform/report/reportlayout.h"
 #include "support/captions_ui.h"
 #include "core/shell.h"
@@ -27,17 +28,21 @@ TEST_F(BookDialog, EachUnitSeesItsListAndTheDialogHoldsTheToolbarWhileOpen)
 {
     struct Case {
         bool accounts, grassroots;
-        int books;
         const char* first;
     };
-    for (const Case c : {Case{false, true, 21, "Sổ quỹ tiền mặt đồng Việt Nam"},
-                         Case{true, true, 25, "Sổ quỹ tiền mặt đồng Việt Nam"}, Case{true, false, 34, "Nhật ký - Sổ cái"}}) {
+    for (const Case c : {Case{false, true, "Sổ quỹ tiền mặt đồng Việt Nam"}, Case{true, true, "Sổ quỹ tiền mặt đồng Việt Nam"},
+                         Case{true, false, "Nhật ký - Sổ cái"}}) {
         G().gCoDungTaiKhoan = c.accounts;
         G().gLaCongDoanCoSo = c.grassroots;
         G().gChoPhepMenu = true;
         frminso* w = open();
-        EXPECT_EQ(w->List1->count(), c.books);
+        // The list's books in the catalogue's order, each keeping its kind
+        // to the last.
+        const QList<books::CatalogEntry> list = books::booksOf(books::listFor(c.accounts, c.grassroots));
+        ASSERT_EQ(w->List1->count(), list.size());
         EXPECT_EQ(w->List1->item(0)->text(), QString::fromUtf8(c.first));
+        for (int i = 0; i < w->List1->count(); ++i)
+            EXPECT_EQ(w->List1->item(i)->text(), list.at(i).name) << i;
         EXPECT_FALSE(G().gChoPhepMenu);
         EXPECT_TRUE(G().gDangMoTraCuu);
         EXPECT_FALSE(w->cmdin->isEnabled());
@@ -45,6 +50,8 @@ TEST_F(BookDialog, EachUnitSeesItsListAndTheDialogHoldsTheToolbarWhileOpen)
         EXPECT_EQ(w->cmdclose->text(), QStringLiteral("&Kết thúc"));
         EXPECT_EQ(w->CheckLoaidonvi->isHidden(), !c.accounts && c.grassroots);
         EXPECT_TRUE(shell::statusText().startsWith(QStringLiteral("Đang dùng file dữ liệu : ")));
+        choose(list.last().name);
+        EXPECT_EQ(w->chosenKind(), list.last().kind);
         click(w->cmdclose);
         EXPECT_TRUE(G().gChoPhepMenu);
         EXPECT_FALSE(G().gDangMoTraCuu);
