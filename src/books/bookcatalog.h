@@ -1,12 +1,14 @@
 #pragma once
 // The book catalogue: every book name the book dialog can offer with its kind
 // code and its place in each of the three book lists; the one table of book
-// kinds (the builder that makes each, what choosing it does to the dialog,
-// the account it is about, what the print button waits for); the families
+// kinds (the builder that makes each and all it reads to make it, what
+// choosing it does to the dialog, the account it is about, what the print
+// button waits for): a kind is its row, which no builder branch adds to; the families
 // that a book's name sorts the tracking books into; the period short codes
 // and the margin rule of the dialog.
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace books {
 
