@@ -539,10 +539,10 @@ bool coChiTiet(const QStringList& maChiTiet)
 }
 
 bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const TaiKhoan& taiKhoan,
-                const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
-                const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
-                const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien,
-                const QStringList& maChiTiet = {})
+                  const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
+                  const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
+                  const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien,
+                  const QStringList& maChiTiet = {})
 {
     // The engine's words go to the log; the user is told, once for one
     // action, in the system's: the cause when it is one to act on (a full
@@ -638,29 +638,30 @@ bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString&
 
 } // namespace
 
-bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const QString& taiKhoan,
-                        const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
-                        const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
-                        const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien)
+bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay,
+                        const QString& taiKhoan, const QString& soHieuTKNganHang, const QString& loaiTien,
+                        const QString& doiTuong, const QString& phongBan, const QString& nguonKinhPhi,
+                        const QString& dieuKienThem, const QString& nhom, bool boCTKetChuyen,
+                        const QVariantList& thamSoDieuKien)
 {
     return buildSummary(ctx, tuNgay, denNgay, phanTichTaiKhoan(taiKhoan), soHieuTKNganHang, loaiTien, doiTuong, phongBan,
-                      nguonKinhPhi, dieuKienThem, nhom, boCTKetChuyen, thamSoDieuKien);
+                        nguonKinhPhi, dieuKienThem, nhom, boCTKetChuyen, thamSoDieuKien);
 }
 
-bool LapTongHopTaiKhoanTheoMa(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const QStringList& maTaiKhoan,
-                              bool boCTKetChuyen)
+bool LapTongHopTaiKhoanTheoMa(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay,
+                              const QStringList& maTaiKhoan, bool boCTKetChuyen)
 {
     TaiKhoan tk;
     tk.kieu = TaiKhoan::DanhSach;
     tk.danhSach = maTaiKhoan;
     tk.doDai = maTaiKhoan.isEmpty() ? 3 : int(maTaiKhoan.first().size());
-    return buildSummary(ctx, tuNgay, denNgay, tk, QString(), QString(), QString(), QString(), QString(), QString(), QString(),
-                      boCTKetChuyen, {});
+    return buildSummary(ctx, tuNgay, denNgay, tk, QString(), QString(), QString(), QString(), QString(), QString(),
+                        QString(), boCTKetChuyen, {});
 }
 
-bool LapTongHopTaiKhoanVaMaChiTiet(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const QStringList& maChiTiet,
-                                   bool boCTKetChuyen)
+bool LapTongHopTaiKhoanVaMaChiTiet(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay,
+                                   const QStringList& maChiTiet, bool boCTKetChuyen)
 {
-    return buildSummary(ctx, tuNgay, denNgay, phanTichTaiKhoan(QStringLiteral("not empty")), QString(), QString(), QString(),
-                      QString(), QString(), QString(), QString(), boCTKetChuyen, {}, maChiTiet);
+    return buildSummary(ctx, tuNgay, denNgay, phanTichTaiKhoan(QStringLiteral("not empty")), QString(), QString(),
+                        QString(), QString(), QString(), QString(), QString(), boCTKetChuyen, {}, maChiTiet);
 }

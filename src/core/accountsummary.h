@@ -24,20 +24,21 @@ struct WriteContext;
 // boCTKetChuyen: leave out the lines of closing vouchers (IDnganhangno 9999).
 // Returns false, after logging the failure and telling the user, when a
 // statement fails; the summary tables are then left empty rather than partial.
-bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const QString& taiKhoan,
-                        const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
-                        const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
-                        const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien = {});
+bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay,
+                        const QString& taiKhoan, const QString& soHieuTKNganHang, const QString& loaiTien,
+                        const QString& doiTuong, const QString& phongBan, const QString& nguonKinhPhi,
+                        const QString& dieuKienThem, const QString& nhom, bool boCTKetChuyen,
+                        const QVariantList& thamSoDieuKien = {});
 
 // The same summary for a list of whole account codes of one length: one row
 // per code, holding every line whose account begins with it (what the call
 // with each code as the account filter gives, in one pass).
-bool LapTongHopTaiKhoanTheoMa(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const QStringList& maTaiKhoan,
-                              bool boCTKetChuyen);
+bool LapTongHopTaiKhoanTheoMa(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay,
+                              const QStringList& maTaiKhoan, bool boCTKetChuyen);
 
 // The summary of every account with an account ("not empty", a row per
 // three-character head) followed by a row per listed code of its own length
 // (what LapTongHopTaiKhoanTheoMa per code length adds), from one pass over
 // the lines. Codes without postings or balances give no row.
-bool LapTongHopTaiKhoanVaMaChiTiet(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const QStringList& maChiTiet,
-                                   bool boCTKetChuyen);
+bool LapTongHopTaiKhoanVaMaChiTiet(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay,
+                                   const QStringList& maChiTiet, bool boCTKetChuyen);

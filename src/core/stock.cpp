@@ -196,7 +196,7 @@ bool fillSummary(db::Session& s, const QString& bang, const SummaryQueries& q, c
 } // namespace
 
 bool buildSummary(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
-                const QString& dieuKien, const QString& nhom, QString* loi)
+                  const QString& dieuKien, const QString& nhom, QString* loi)
 {
     const auto that = [loi](const QString& t) {
         if (loi)
@@ -254,7 +254,7 @@ bool buildOwnSummary(const db::Database& finance, const db::Database& work, cons
     return true;
 }
 
-bool tinhTon(const db::Database& finance, db::Recordset& matHang, QString* loi)
+bool computeStock(const db::Database& finance, db::Recordset& matHang, QString* loi)
 {
     if (!matHang.isOpen() || matHang.recordCount() == 0)
         return true;
@@ -332,7 +332,7 @@ bool LapTongHopVatTu(const QString& tuNgay, const QString& denNgay, const QStrin
 bool TinhTonVatTu(db::Recordset& matHang)
 {
     QString loi;
-    if (stock::tinhTon(G().gDbTaiChinh, matHang, &loi))
+    if (stock::computeStock(G().gDbTaiChinh, matHang, &loi))
         return true;
     return baoLoi(QStringLiteral("TinhTonVatTu"), QStringLiteral("tính tồn kho vật tư hàng hoá"), loi);
 }

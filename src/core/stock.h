@@ -50,7 +50,7 @@ struct SummaryQueries {
 bool summaryQueries(const QString& sc, const QString& nam, const QString& tuNgay, const QString& denNgay,
                     const QString& dieuKien, const QString& nhom, SummaryQueries* out, QString* loi = nullptr);
 bool buildSummary(const db::Database& finance, const QString& nam, const QString& tuNgay, const QString& denNgay,
-                const QString& dieuKien, const QString& nhom, QString* loi = nullptr);
+                  const QString& dieuKien, const QString& nhom, QString* loi = nullptr);
 // The same summary built into `tonghopvattuHH` of the work database `work`
 // (this running copy's own), reading the finance file without writing it: no
 // stored query is rewritten and no write lock is taken on the shared files.
@@ -58,5 +58,5 @@ bool buildSummary(const db::Database& finance, const QString& nam, const QString
 // file), when it fails; the work copy is then as it was.
 bool buildOwnSummary(const db::Database& finance, const db::Database& work, const QString& nam, const QString& tuNgay,
                      const QString& denNgay, const QString& dieuKien, const QString& nhom, QString* loi = nullptr);
-bool tinhTon(const db::Database& finance, db::Recordset& matHang, QString* loi = nullptr);
+bool computeStock(const db::Database& finance, db::Recordset& matHang, QString* loi = nullptr);
 } // namespace stock

@@ -81,7 +81,7 @@ bool rebuildLedger(const WriteContext& ctx, QString* error)
     if (!lines.ok())
         return fail(s, error);
     QString why;
-    if (!stock::tinhTon(ctx.finance, lines, &why) ||
+    if (!stock::computeStock(ctx.finance, lines, &why) ||
         !stock::buildSummary(ctx.finance, ctx.year, QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"),
                            QString(), &why)) {
         if (error)
