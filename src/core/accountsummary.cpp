@@ -533,7 +533,7 @@ private:
 
 namespace {
 
-bool coChiTiet(const QStringList& maChiTiet)
+bool hasDetailCodes(const QStringList& maChiTiet)
 {
     return !maChiTiet.isEmpty();
 }
@@ -548,7 +548,7 @@ bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString&
     // action, in the system's: the cause when it is one to act on (a full
     // disk, a file or folder without write permission, another machine's long
     // write), else that the summary failed.
-    const auto baoLoi = [&](const QString& chiTiet) {
+    const auto fail = [&](const QString& chiTiet) {
         GhiLog(QStringLiteral("LapTongHopTaiKhoan : ") + chiTiet);
         const QString nguyenNhan = writeObstacleMessage(ctx);
         msg::tellOnce(nguyenNhan.isEmpty() ? QStringLiteral("Gặp lỗi khi đang lập số liệu tổng hợp tài khoản!")
@@ -557,10 +557,10 @@ bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString&
     };
     db::Session* s = ctx.finance.session();
     if (!s || !ctx.finance.isOpen() || !ctx.work.isOpen() || ctx.work.session() != s)
-        return baoLoi(QStringLiteral("Chưa mở file dữ liệu."));
+        return fail(QStringLiteral("Chưa mở file dữ liệu."));
     const QString tc = ctx.finance.schemaName();
     const QString ht = ctx.work.schemaName();
-    const auto xoa = [&] {
+    const auto emptyTables = [&] {
         return s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoan").arg(ht)) &&
                s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoantemp").arg(ht));
     };
@@ -575,8 +575,8 @@ bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString&
             continue;
         const CotNhom* c = timCot(ten);
         if (!c) {
-            xoa();
-            return baoLoi(QStringLiteral("Không có cột ") + ten);
+            emptyTables();
+            return fail(QStringLiteral("Không có cột ") + ten);
         }
         if (!th.nhom.contains(c))
             th.nhom << c;
@@ -595,17 +595,17 @@ bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString&
     th.thamSoDieuKien = thamSoDieuKien;
     th.boKetChuyen = boCTKetChuyen;
     th.tk = taiKhoan;
-    if (coChiTiet(maChiTiet))
+    if (hasDetailCodes(maChiTiet))
         th.tk.doDai = 64; // every account whole: the rows are cut afterwards
     const bool theoLoaiTien = nhom.contains(QLatin1String("loaitien"), Qt::CaseInsensitive);
 
     // Emptied and filled in one transaction of the work file alone: one
     // commit, with the shared files only read.
     WorkTransaction tx(*s);
-    bool ok = tx.ok() && xoa() && th.moDau();
+    bool ok = tx.ok() && emptyTables() && th.moDau();
     const bool coTruocKy = tuNgay > ctx.year + QStringLiteral("0101");
     ok = ok && th.butToan(coTruocKy, theoLoaiTien);
-    if (!coChiTiet(maChiTiet)) {
+    if (!hasDetailCodes(maChiTiet)) {
         ok = ok && th.tongHop();
     } else {
         // Staged by whole account: the heads' rows, then a row per listed
@@ -630,8 +630,8 @@ bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString&
     if (!ok) {
         const QString loi = s->lastError();
         tx.rollback();
-        xoa();
-        return baoLoi(loi);
+        emptyTables();
+        return fail(loi);
     }
     return true;
 }
