@@ -411,7 +411,9 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
         HienThongBao(shown, QStringLiteral("ok"));
         return false;
     };
-    db::Transaction tx(*s);
+    // The asset and its movements are rows of one file: the assets file, or
+    // the work database for an asset being typed.
+    db::Transaction tx(*s, {csdl.schemaName()});
     if (!tx.ok())
         return hong(tx);
 
@@ -463,7 +465,7 @@ bool TinhLaiTaiSan(db::Session& s, const db::Database& taiSan, const QList<qint6
     const bool danhDauLoi = cheDo == kCheDoDanhDauLoi;
     const QString bangTS = taiSan.qualify(QStringLiteral("TSCD"));
     const QString bangCT = taiSan.qualify(QStringLiteral("ChitietNGHM"));
-    db::Transaction tx(s);
+    db::Transaction tx(s, {taiSan.schemaName()});
     if (!tx.ok())
         return hong("bắt đầu");
     std::unique_ptr<CapNhatDong> ghiCT, ghiTS;
