@@ -411,9 +411,12 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
         HienThongBao(shown, QStringLiteral("ok"));
         return false;
     };
-    // The asset and its movements are rows of one file: the assets file, or
-    // the work database for an asset being typed.
-    db::Transaction tx(*s, {csdl.schemaName()});
+    // The movements' file and the asset row's (the assets file, or the work
+    // database for an asset being typed).
+    QStringList files{csdl.schemaName()};
+    if (!tscd.schemaName().isEmpty())
+        files << tscd.schemaName();
+    db::Transaction tx(*s, files);
     if (!tx.ok())
         return hong(tx);
 

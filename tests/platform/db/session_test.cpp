@@ -281,6 +281,30 @@ TEST(Session, GarbageFileFailsToAttachAndIntegrityAndVacuumWork)
     EXPECT_FALSE(s.attach("z", dir.filePath("z.MDB"), true));
 }
 
+TEST_F(TwoFiles, AnEditableResultNamesTheFileItsEditsWrite)
+{
+    // The file a transaction over the edits must name, however the text
+    // spells the table.
+    const struct {
+        const char* sql;
+        const char* schema;
+    } cases[] = {
+        {"select * from finance.chungtu where id = 0", "finance"},
+        {"SELECT id FROM \"assets\".TSCD t WHERE t.id > 0", "assets"},
+        {"select * from [finance].[chungtu] order by id", "finance"},
+        {"select * from \"chungtu\"", ""},
+        {"select * from chungtu", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Recordset rs = Recordset::dynaset(s, QString::fromUtf8(c.sql));
+        ASSERT_TRUE(rs.ok()) << qPrintable(rs.error());
+        EXPECT_EQ(rs.schemaName(), QString::fromUtf8(c.schema));
+    }
+    // A read writes no file.
+    EXPECT_EQ(Recordset::snapshot(s, "select * from finance.chungtu").schemaName(), QString());
+}
+
 TEST_F(TwoFiles, DynasetWithRenamedAndComputedColumnsWritesBackToTheBaseColumn)
 {
     s.exec("INSERT INTO finance.chungtu(soct, diengiai) VALUES ('PT01', 'Thu tiền')");
