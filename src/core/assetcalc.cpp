@@ -411,7 +411,12 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
         HienThongBao(shown, QStringLiteral("ok"));
         return false;
     };
-    db::Transaction tx(*s);
+    // The movements' file and the asset row's (the assets file, or the work
+    // database for an asset being typed).
+    QStringList files{csdl.schemaName()};
+    if (!tscd.schemaName().isEmpty())
+        files << tscd.schemaName();
+    db::Transaction tx(*s, files);
     if (!tx.ok())
         return hong(tx);
 
@@ -463,7 +468,7 @@ bool TinhLaiTaiSan(db::Session& s, const db::Database& taiSan, const QList<qint6
     const bool danhDauLoi = cheDo == kCheDoDanhDauLoi;
     const QString bangTS = taiSan.qualify(QStringLiteral("TSCD"));
     const QString bangCT = taiSan.qualify(QStringLiteral("ChitietNGHM"));
-    db::Transaction tx(s);
+    db::Transaction tx(s, {taiSan.schemaName()});
     if (!tx.ok())
         return hong("bắt đầu");
     std::unique_ptr<CapNhatDong> ghiCT, ghiTS;

@@ -3,7 +3,7 @@
 WorkTransaction::WorkTransaction(db::Session& s) : s_(s)
 {
     if (s_.inTransaction()) {
-        nested_.emplace(s_); // a savepoint of the open transaction
+        nested_.emplace(s_, QStringList()); // a savepoint of the open transaction
         ok_ = nested_->ok();
     } else {
         ok_ = s_.exec(QStringLiteral("BEGIN DEFERRED"));

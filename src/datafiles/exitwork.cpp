@@ -107,7 +107,7 @@ void recordSizes(const DataContext& c, const Sizes& z)
     db::Session s;
     if (!s.attach(QStringLiteral("f"), c.localOwnRef) || !s.hasTable(QStringLiteral("f"), QStringLiteral("size")))
         return;
-    db::Transaction tx(s);
+    db::Transaction tx(s, {QStringLiteral("f")});
     if (!tx.ok())
         return;
     const db::Params values{qlonglong(z.finance), qlonglong(z.assets), qlonglong(z.ownRef), c.year};

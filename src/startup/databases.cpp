@@ -101,7 +101,7 @@ void DocNgayKhoaSo(const QString& mode)
                 db::TableDef plain;
                 plain.name = kKhoa;
                 plain.columns = {db::text(kKhoa, 10)};
-                db::Transaction tx(s);
+                db::Transaction tx(s, {tc.schemaName()});
                 if (db::createTable(s, tc.schemaName(), def ? *def : plain) &&
                     s.scalar(QStringLiteral("SELECT count(*) FROM ") + tc.qualify(kKhoa)).toLongLong() == 0)
                     s.exec(QStringLiteral("INSERT INTO ") + tc.qualify(kKhoa) + QStringLiteral(" (khoa) VALUES (?)"),

@@ -180,7 +180,7 @@ Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* los
         return Upgrade::Done;
     if (!allowWrites(s))
         return Upgrade::Failed;
-    db::Transaction tx(s);
+    db::Transaction tx(s, {kSc});
     if (!tx.ok())
         return Upgrade::Failed;
     for (const db::TableDef* t : newTables)
@@ -427,7 +427,7 @@ int salvageInto(const QString& damaged, const QString& rebuilt)
         if (rows.isEmpty())
             continue;
         const QString target = db::quoteIdent(to) + u'.' + db::quoteIdent(t);
-        db::Transaction tx(s);
+        db::Transaction tx(s, {to});
         if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + target))
             continue;
         const QString insert = QStringLiteral("INSERT OR IGNORE INTO ") + target + QStringLiteral(" (") + quoted.join(u',') +

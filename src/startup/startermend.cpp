@@ -85,16 +85,24 @@ bool mendItem22(const db::Database& finance, const db::Database& reference, QStr
     const QString chartRow = QStringLiteral("muc = '22' AND tieumuc = '021'");
     const QStringList lines = lineTables(finance);
     const bool chartNames021 = names021(s, chart, chartRow);
-    bool due = chartNames021;
+    // A chart that has its own 22-02 keeps both rows: which of them the
+    // lines mean is the unit's to say, and nothing moves.
+    const bool chartMoves = chartNames021 && !names021(s, chart, QStringLiteral("muc = '22' AND tieumuc = '02'"));
+    if (chartNames021 && !chartMoves)
+        return true;
+    // A report's 021 line moves unless the report has its own 02 line: one
+    // that stays is no reason to write at every opening.
+    const QString movable = kItem + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 o WHERE o.IDdonvi = l.IDdonvi AND"
+                                                   " o.masomuc = '22' AND o.masotieumuc = '02')");
+    bool due = chartMoves;
     for (const QString& t : lines)
-        due = due || names021(s, t + QStringLiteral(" l"), kItem);
+        due = due || names021(s, t + QStringLiteral(" l"), movable.arg(t));
     if (!due)
         return true;
-    // A chart that has its own 22-02 keeps both rows: which of them the
-    // lines mean is the unit's to say.
-    const bool chartMoves = chartNames021 && !names021(s, chart, QStringLiteral("muc = '22' AND tieumuc = '02'"));
 
-    db::Transaction tx(s);
+    // The chart row moves in the reference file, the lines in the finance file.
+    db::Transaction tx(s, chartMoves ? QStringList{reference.schemaName(), finance.schemaName()}
+                                     : QStringList{finance.schemaName()});
     bool ok = tx.ok();
     if (chartMoves) {
         ok = ok && s.exec(QStringLiteral("UPDATE %1 SET tieumuc = '02' WHERE %2").arg(chart, chartRow));
@@ -105,12 +113,8 @@ bool mendItem22(const db::Database& finance, const db::Database& reference, QStr
             ok = ok && s.exec(QStringLiteral("UPDATE %1 SET TieumucNSCD = '02' WHERE MucNSCD = '22' AND TieumucNSCD = '021'")
                                   .arg(t));
     }
-    if (!chartNames021 || chartMoves)
-        for (const QString& t : lines)
-            ok = ok && s.exec(QStringLiteral("UPDATE %1 AS l SET masotieumuc = '02' WHERE %2 AND NOT EXISTS (SELECT 1 FROM"
-                                             " %1 o WHERE o.IDdonvi = l.IDdonvi AND o.masomuc = '22' AND"
-                                             " o.masotieumuc = '02')")
-                                  .arg(t, kItem));
+    for (const QString& t : lines)
+        ok = ok && s.exec(QStringLiteral("UPDATE %1 AS l SET masotieumuc = '02' WHERE ").arg(t) + movable.arg(t));
     if (ok && tx.commit())
         return true;
     if (error)
@@ -178,7 +182,7 @@ bool mendFundAccount(const db::Database& finance, const db::Database& reference,
         {"sodudaunamluu", {QStringLiteral("matk")}},
         {"nghiepvu", {QStringLiteral("tkno"), QStringLiteral("tkco")}},
     };
-    db::Transaction tx(s);
+    db::Transaction tx(s, {reference.schemaName(), finance.schemaName()});
     bool ok = tx.ok();
     ok = ok && s.exec(QStringLiteral("DELETE FROM %1 WHERE trim(mataikhoan) IN %2").arg(chart, in));
     // 461 is posted now; the carry keeps it under its three characters, as
@@ -271,7 +275,7 @@ bool mendChartLayouts(const db::Database& finance, const db::Database& reference
     std::stable_sort(untouched.begin(), untouched.end(),
                      [&](const Row& a, const Row& b) { return earlier.value(a.code) < earlier.value(b.code); });
 
-    db::Transaction tx(s);
+    db::Transaction tx(s, {reference.schemaName()}); // the chart alone
     bool ok = tx.ok();
     QStringList sets;
     for (const QString& c : columns)

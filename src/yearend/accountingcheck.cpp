@@ -11,6 +11,7 @@
 #include "core/rights.h"
 #include "core/shell.h"
 #include "core/writecontext.h"
+#include "core/writer.h"
 
 namespace accountingcheck {
 
@@ -25,6 +26,11 @@ ResultsOpener& opener()
 const QString kDong = QStringLiteral("Đồng Việt Nam");
 
 } // namespace
+
+QString checkFailedMessage()
+{
+    return yearend::failureMessage(QStringLiteral("mnukiemtra"));
+}
 
 void setResultsOpener(ResultsOpener open)
 {
@@ -52,28 +58,29 @@ bool clearList(const WriteContext& ctx, QString* error)
     return false;
 }
 
-bool run(const WriteContext& ctx, Result* result, QString* error)
+Result run(const WriteContext& ctx)
 {
+    Write<Result> w(ctx, kAccountingCheckWriter);
+    if (w.refused())
+        return w.result;
+    Result& r = w.result;
+    if (!ctx.finance.isOpen() || !ctx.work.isOpen() || !ctx.reference.isOpen()) {
+        ctx.db().setError(QStringLiteral("File dữ liệu chưa mở"));
+        return w.fail(QStringLiteral("mở file"));
+    }
     db::Session& s = ctx.db();
-    Result r;
-    const auto fail = [&](const QString& fallback = QString()) {
-        if (error)
-            *error = s.lastError().isEmpty() ? fallback : s.lastError();
-        return false;
-    };
-    if (!ctx.finance.isOpen() || !ctx.work.isOpen() || !ctx.reference.isOpen())
-        return fail(QStringLiteral("File dữ liệu chưa mở"));
     const QString chungtu = ctx.finance.qualify(QStringLiteral("chungtu"));
     const QString lines = ctx.finance.qualify(QStringLiteral("chitietct"));
     const QString balances = ctx.finance.qualify(QStringLiteral("sodudaunam"));
     const QString faulty = ctx.work.qualify(QStringLiteral("chitietcttemp"));
     const QString temp = ctx.finance.qualify(QStringLiteral("temp"));
 
-    db::Transaction tx(s);
-    if (!tx.ok())
-        return fail();
+    // The repairs write the finance file and the chart of the reference
+    // file, the list the work database.
+    if (!w.begin({ctx.finance, ctx.reference, ctx.work}))
+        return w.fail(QStringLiteral("bắt đầu"));
     if (!s.exec(QStringLiteral("DELETE FROM ") + faulty))
-        return fail();
+        return w.fail(QStringLiteral("chitietcttemp"));
 
     // Repairs, in this order.
     bool ok = s.exec(QStringLiteral("UPDATE ") + balances + QStringLiteral(" SET loaitien = ? WHERE NOT (loaitien <> '')"),
@@ -87,7 +94,7 @@ bool run(const WriteContext& ctx, Result* result, QString* error)
                                     " WHERE ngaynhap <> '' AND NOT (ngaynhapchuan <> '')")) &&
               s.exec(QStringLiteral("UPDATE ") + chungtu + QStringLiteral(" SET IDloaict = ID WHERE IDloaict <= 1"));
     if (!ok)
-        return fail();
+        return w.fail(QStringLiteral("sửa chứng từ"));
     // Accounts 343 and 344 left the chart in 2007; one still in use by a line
     // or a balance of the year stays, or its postings would lose their account.
     if (ctx.year.trimmed() >= QLatin1String("2007")) {
@@ -99,12 +106,12 @@ bool run(const WriteContext& ctx, Result* result, QString* error)
                                            " AND NOT EXISTS (SELECT 1 FROM ") +
                             balances + QStringLiteral(" WHERE substr(matk, 1, 3) = ?1)"),
                         {c}))
-                return fail();
+                return w.fail(QStringLiteral("taikhoan"));
         }
     }
     units::ensureYearQuery(ctx);
     if (!s.hasStoredQuery(ctx.finance.schemaName(), QStringLiteral("qrphongbanTK")))
-        return fail(QStringLiteral("Không tạo được truy vấn qrphongbanTK"));
+        return w.fail(QStringLiteral("qrphongbanTK"));
     {
         const QString bc = ctx.finance.qualify(QStringLiteral("baocaoNSCD"));
         const auto unit = [&](const char* col) {
@@ -116,14 +123,14 @@ bool run(const WriteContext& ctx, Result* result, QString* error)
                     unit("khoidonvi") + QStringLiteral(", matt = ") + unit("matt") +
                     QStringLiteral(" WHERE EXISTS (SELECT 1 FROM qrphongbanTK k WHERE k.tenphongban = ") + bc +
                     QStringLiteral(".tendonvi)")))
-            return fail();
+            return w.fail(QStringLiteral("baocaoNSCD"));
     }
 
     // The posting check of every line.
     db::Recordset rs = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + lines +
                                                       QStringLiteral(" ORDER BY chitietctid, id"));
     if (!rs.ok())
-        return fail(rs.error());
+        return w.fail(QStringLiteral("chitietct"));
     SharedState& g = G();
     const QString keep = g.gThongBao;
     for (int i = 0; i < rs.recordCount(); ++i) {
@@ -136,7 +143,7 @@ bool run(const WriteContext& ctx, Result* result, QString* error)
         if (!s.exec(QStringLiteral("INSERT INTO ") + faulty + QStringLiteral(" (ChitietctID, idct, diengiai) VALUES (?, ?, ?)"),
                     {rs.value(QStringLiteral("chitietctid")), rs.value(QStringLiteral("idct")), problems.left(250)})) {
             g.gThongBao = keep;
-            return fail();
+            return w.fail(QStringLiteral("chitietcttemp"));
         }
     }
     g.gThongBao = keep;
@@ -157,18 +164,14 @@ bool run(const WriteContext& ctx, Result* result, QString* error)
                            vntext::jetPatternToLike(u"ch?ng t? k?t chuy?n")});
         ok = ok && s.setStoredQuery(ctx.finance.schemaName(), QStringLiteral("Qrtracuu"), resultSql(ctx));
         if (!ok)
-            return fail();
+            return w.fail(QStringLiteral("temp"));
         r.listedLines = int(s.scalar(QStringLiteral("SELECT count(*) FROM ") + temp).toLongLong());
         const QVariant n = s.scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT sohieuct, id FROM Qrtracuu)"));
         if (!s.lastError().isEmpty() && n.isNull())
-            return fail();
+            return w.fail(QStringLiteral("Qrtracuu"));
         r.vouchers = n.toLongLong();
     }
-    if (!tx.commit())
-        return fail();
-    if (result)
-        *result = r;
-    return true;
+    return w.commit();
 }
 
 } // namespace accountingcheck
@@ -198,13 +201,14 @@ void KiemTraDuLieuKeToan()
     }
     HienThongBao(QStringLiteral("Máy tính đang kiểm tra chứng từ..."), QStringLiteral("thongbao"));
     shell::waitCursor(true);
-    Result r;
-    if (!run(ctx, &r, &error)) {
-        yearend::reportFailure(QStringLiteral("KiemTraDuLieuKeToan"), QStringLiteral("mnukiemtra"), error);
-        return;
-    }
+    const Result r = run(ctx);
     DongThongBao();
     shell::waitCursor(false);
+    if (!r.ok) {
+        // Logged where it failed; the user reads its cause.
+        HienThongBao(r.message, QStringLiteral("ok"));
+        return;
+    }
     if (r.faultyLines == 0) {
         HienThongBao(QStringLiteral("Không tìm thấy chứng từ nào có sai sót!"), QStringLiteral("ok"));
         return;

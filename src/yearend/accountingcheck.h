@@ -2,8 +2,10 @@
 // The check of the year's vouchers: silent repairs of what older editions and
 // imports leave behind, then the posting check of every voucher line, the
 // faulty lines listed for the results window (the finance file's `temp` and
-// the stored query `Qrtracuu`). One transaction over the finance file, the
-// reference file and the work database.
+// the stored query `Qrtracuu`). One write over the finance file, the
+// reference file and the work database; the change stamps stay.
+#include "core/writeresult.h"
+
 #include <QtCore/QString>
 
 #include <functional>
@@ -15,15 +17,20 @@ namespace accountingcheck {
 // Mode word of the results window for the check's list.
 inline constexpr const char16_t* kCheDoKiemTra = u"kiemtra";
 
-struct Result {
+// "Gặp lỗi khi đang kiểm tra dữ liệu kế toán": a failed check.
+QString checkFailedMessage();
+// The check edits the accounts: the accounting right, as its menu command asks.
+inline constexpr WriterDecl kAccountingCheckWriter{"KiemTraDuLieuKeToan", WriteRight::Accounting, &checkFailedMessage};
+
+struct Result : WriteResult {
     int faultyLines = 0;      // lines the posting check found faulty
     int listedLines = 0;      // of them, those left in the list (closing vouchers' excused ones out)
     qlonglong vouchers = 0;   // distinct vouchers among the listed rows
 };
 
-// The repairs and the check; false (with the database's message) when a
-// statement failed, and then no file has changed.
-bool run(const WriteContext& ctx, Result* result, QString* error = nullptr);
+// The repairs and the check; when a statement failed, the failure told by
+// its cause, and no file has changed.
+Result run(const WriteContext& ctx);
 
 // Empties the list of faulty lines of an earlier check (`chitietcttemp` of
 // the work database), so that no list outlives the check that made it; false

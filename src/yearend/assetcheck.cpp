@@ -10,6 +10,7 @@
 #include "core/shell.h"
 #include "core/sortcode.h"
 #include "core/writecontext.h"
+#include "core/writer.h"
 
 namespace assetcheck {
 
@@ -31,30 +32,34 @@ bool storedQuery(db::Session& s, const QString& schema, const QString& name, con
 
 } // namespace
 
+QString checkFailedMessage()
+{
+    return yearend::failureMessage(QStringLiteral("mnuktraTS"));
+}
+
 void setWindowOpener(std::function<void()> open)
 {
     windowOpener() = std::move(open);
 }
 
-bool run(const WriteContext& ctx, const Progress& progress, Result* result, QString* error)
+Result run(const WriteContext& ctx, const Progress& progress)
 {
+    Write<Result> w(ctx, kAssetCheckWriter);
+    if (w.refused())
+        return w.result;
+    Result& r = w.result;
     db::Session& s = ctx.db();
-    Result r;
-    const auto fail = [&](const QString& fallback = QString()) {
-        if (error)
-            *error = s.lastError().isEmpty() ? fallback : s.lastError();
-        return false;
-    };
-    if (!ctx.assets.isOpen() || !ctx.reference.isOpen())
-        return fail(QStringLiteral("File dữ liệu chưa mở"));
+    if (!ctx.assets.isOpen() || !ctx.reference.isOpen()) {
+        s.setError(QStringLiteral("File dữ liệu chưa mở"));
+        return w.fail(QStringLiteral("mở file"));
+    }
     const QString sc = ctx.assets.schemaName();
     const QString tscd = ctx.assets.qualify(QStringLiteral("TSCD"));
     const QString moves = ctx.assets.qualify(QStringLiteral("chitietNGHM"));
     const QString mark = vntext::jetPatternToLike(u"*(L)");
 
-    db::Transaction tx(s);
-    if (!tx.ok())
-        return fail();
+    if (!w.begin({ctx.assets}))
+        return w.fail(QStringLiteral("bắt đầu"));
     bool ok =
         s.exec(QStringLiteral("UPDATE ") + moves +
                QStringLiteral(" SET ngayct = substr(ngayctchuan, 7) || '/' || substr(ngayctchuan, 5, 2) || '/' ||"
@@ -99,11 +104,11 @@ bool run(const WriteContext& ctx, const Progress& progress, Result* result, QStr
                                          " WHERE LoaichitietNGHM LIKE ? ESCAPE '\\'"),
                       {mark});
     if (!ok)
-        return fail();
+        return w.fail(QStringLiteral("sửa tài sản"));
 
     db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM ") + tscd + QStringLiteral(" ORDER BY ID"));
     if (!rs.ok())
-        return fail(rs.error());
+        return w.fail(QStringLiteral("TSCD"));
     static const char* const kTexts[] = {"quycach", "phukien", "baohanh"};
     for (int i = 0; i < rs.recordCount(); ++i) {
         if (progress)
@@ -116,7 +121,7 @@ bool run(const WriteContext& ctx, const Progress& progress, Result* result, QStr
             tooLong = tooLong || rs.text(QLatin1String(t)).size() > kDoDaiToiDa;
         if (dash > 0 || tooLong) {
             if (!rs.edit())
-                return fail(rs.error());
+                return w.fail(QStringLiteral("TSCD"));
             if (dash > 0)
                 rs.setValue(QStringLiteral("maloaiTS"), kindCode.left(dash));
             if (tooLong)
@@ -126,10 +131,10 @@ bool run(const WriteContext& ctx, const Progress& progress, Result* result, QStr
                         rs.setValue(QLatin1String(t), LamSachChuoi(v.toString().left(kDoDaiToiDa)));
                 }
             if (!rs.update())
-                return fail(rs.error());
+                return w.fail(QStringLiteral("TSCD"));
         }
         if (!TinhChiTietTSCD(rs, kCheDoDanhDauLoi, QStringLiteral("tructiep")))
-            return fail(QStringLiteral("Không tính lại được tài sản ") + rs.text(QStringLiteral("ID")));
+            return w.fail(QStringLiteral("tính lại tài sản ") + rs.text(QStringLiteral("ID")));
         ++r.assets;
     }
 
@@ -137,7 +142,7 @@ bool run(const WriteContext& ctx, const Progress& progress, Result* result, QStr
                            QStringLiteral(" m WHERE m.IDTSCD = t.ID AND m.LoaichitietNGHM LIKE '%(L)'");
     const QVariant n = s.scalar(QStringLiteral("SELECT count(DISTINCT ID) FROM (") + marked + u')');
     if (n.isNull())
-        return fail();
+        return w.fail(QStringLiteral("Qrtracuu"));
     r.wrongAssets = int(n.toLongLong());
     if (r.wrongAssets > 0) {
         ok = storedQuery(s, sc, QStringLiteral("Qrtracuu"), marked) &&
@@ -145,13 +150,9 @@ bool run(const WriteContext& ctx, const Progress& progress, Result* result, QStr
              s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET idcu = 1 WHERE ID IN (SELECT ID FROM (") + marked +
                     QStringLiteral("))"));
         if (!ok)
-            return fail();
+            return w.fail(QStringLiteral("idcu"));
     }
-    if (!tx.commit())
-        return fail();
-    if (result)
-        *result = r;
-    return true;
+    return w.commit();
 }
 
 } // namespace assetcheck
@@ -162,6 +163,11 @@ void KiemTraDuLieuTaiSan()
     if (KiemTraDangLam())
         return;
     const WriteContext ctx = fromSharedState();
+    // Asked before the notice: a user who may not edit the assets is told so.
+    if (const QString refusal = ctx.refusal(rightArea(kAssetCheckWriter.right)); !refusal.isEmpty()) {
+        HienThongBao(refusal, QStringLiteral("ok"));
+        return;
+    }
     const QString notice = QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...");
     shell::waitCursor(true);
     HienThongBao(notice, QStringLiteral("thong bao"));
@@ -172,14 +178,14 @@ void KiemTraDuLieuTaiSan()
         else
             yearend::updateNotice(text);
     };
-    Result r;
-    QString error;
-    if (!run(ctx, progress, &r, &error)) {
-        yearend::reportFailure(QStringLiteral("KiemTraDuLieuTaiSan"), QStringLiteral("mnuktraTS"), error);
-        return;
-    }
+    const Result r = run(ctx, progress);
     shell::waitCursor(false);
     DongThongBao();
+    if (!r.ok) {
+        // Logged where it failed; the user reads its cause.
+        HienThongBao(r.message, QStringLiteral("ok"));
+        return;
+    }
     if (r.wrongAssets == 0) {
         HienThongBao(QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !"), QStringLiteral("ok"));
         return;

@@ -2,7 +2,9 @@
 // The check of the assets file: silent repairs of the asset and movement
 // rows, every asset's movements recomputed with the faulty rows marked "(L)",
 // and the assets concerned marked (`TSCD.idcu` 1) for the asset window. One
-// transaction over the assets file.
+// write over the assets file; the change stamps stay.
+#include "core/writeresult.h"
+
 #include <QtCore/QString>
 
 #include <functional>
@@ -14,7 +16,13 @@ namespace assetcheck {
 // Longest free text of an asset the check keeps.
 inline constexpr int kDoDaiToiDa = 253;
 
-struct Result {
+// "Gặp lỗi khi đang kiểm tra dữ liệu TSCĐ": a failed check.
+QString checkFailedMessage();
+// The check rewrites every asset's movements and marks: the asset right, so
+// that a user who may only view the assets changes none of them.
+inline constexpr WriterDecl kAssetCheckWriter{"KiemTraDuLieuTaiSan", WriteRight::Assets, &checkFailedMessage};
+
+struct Result : WriteResult {
     int assets = 0;        // assets recomputed
     int wrongAssets = 0;   // assets with at least one marked movement row
 };
@@ -22,9 +30,9 @@ struct Result {
 // Called before each asset with its 0-based position.
 using Progress = std::function<void(int position)>;
 
-// The repairs, the recomputation and the marks; false (with the database's
-// message) when a statement failed, and then the assets file is as before.
-bool run(const WriteContext& ctx, const Progress& progress, Result* result, QString* error = nullptr);
+// The repairs, the recomputation and the marks; when a statement failed, the
+// failure told by its cause, and the assets file is as before.
+Result run(const WriteContext& ctx, const Progress& progress = {});
 
 // How the asset window opens on the marked assets: set by the window layer.
 void setWindowOpener(std::function<void()> open);

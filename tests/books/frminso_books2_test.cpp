@@ -200,6 +200,37 @@ TEST_F(AssetBooks, ACostBookPrintedAgainWaitsForNoSaveOfTheAssetsFile)
     EXPECT_TRUE(holdsRun(again[0], {S("A1")}));
 }
 
+// The cost books' marks are rows of the assets file alone: another
+// machine's pending save of the finance file holds up neither their first
+// print, which marks the assets, nor its figures.
+TEST_F(AssetBooks, CostBooksWaitForNoSaveOfTheFinanceFile)
+{
+    fillYear();
+    assets();
+    open();
+    testsupport::OtherMachineWrite other;
+    ASSERT_TRUE(other.hold(s.pathOf(db::schema::Finance)));
+    testsupport::ShortWriteWait wait(s);
+    rec->texts.clear();
+    const QList<QStringList> costs = book("Sổ theo dõi nguyên giá TSCĐ", "");
+    ASSERT_EQ(costs.size(), 1) << rec->last().toStdString();
+    // Start, increase, decrease, end: A1 held all year, A2 bought and sold in it.
+    EXPECT_TRUE(holdsRun(costs[0], {S("A1"), S("Máy tính"), S("1"), S("12.000.000"), S("1"), S("12.000.000")}));
+    EXPECT_TRUE(holdsRun(costs[0], {S("A2"), S("Máy in"), S("1"), S("6.000.000"), S("1"), S("6.000.000")}));
+    EXPECT_TRUE(holdsRun(costs[0], {S("Cộng Máy móc thiết bị"), S("12.000.000"), S("6.000.000"), S("6.000.000"),
+                                    S("12.000.000")}));
+    const QList<QStringList> tools = book("Sổ theo dõi dụng cụ lâu bền", "");
+    ASSERT_EQ(tools.size(), 1) << rec->last().toStdString();
+    EXPECT_TRUE(holdsRun(tools[0], {S("A3"), S("Bàn làm việc"), S("2"), S("3.000.000"), S("2"), S("3.000.000")}));
+    EXPECT_TRUE(rec->texts.isEmpty()) << rec->last().toStdString();
+    EXPECT_EQ(wait.waits, 0);
+    // The tools book marked last: A3 held from before the year.
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT group_concat(SohieuTS || ':' || CAST(nam10 AS INTEGER), ' ') FROM (SELECT * FROM"
+                                      " assets.TSCD ORDER BY SohieuTS)"))
+                  .toString(),
+              QStringLiteral("A1:0 A2:0 A3:1 A4:0"));
+}
+
 // An asset kept on the register without any ledger row (brought over from an
 // old register), with a year's wear typed on it: the books show the
 // register's own values.

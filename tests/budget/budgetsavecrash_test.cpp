@@ -36,7 +36,7 @@ TEST(BudgetSaveCrashChild, SaveLoop)
         // The edit's scratch lines: every figure 1 or 2 (thousands).
         ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
         {
-            db::Transaction tx(s);
+            db::Transaction tx(s, {db::schema::Work});
             for (int i = 1; i <= kLines; ++i)
                 s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, "
                                       "StrSoquyettoan) VALUES ('1', ?, ?, '00', ?)"),
@@ -74,7 +74,7 @@ TEST(BudgetSaveCrash, KilledEditKeepsTheOldOrTheNewReportWhole)
                        {kTitle, QStringLiteral("Quý I"), kUnit}));
     const qint64 id = s.lastInsertId();
     {
-        db::Transaction tx(s);
+        db::Transaction tx(s, {db::schema::Finance});
         for (int i = 1; i <= kLines; ++i)
             s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, STT, masomuc, masotieumuc, "
                                   "Soquyettoan, StrSoquyettoan) VALUES (?, ?, ?, ?, '00', 1000, '1')"),

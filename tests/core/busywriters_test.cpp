@@ -4,6 +4,7 @@
 // with the save-failed message nor the engine's words; the steps that write
 // only the machine's work database do not wait at all and go through.
 #include "writers_fixture.h"
+#include "allwriters.h"
 #include "support/sharedfiles.h"
 #include "support/cashvouchers.h"
 #include "assets/assetscratch.h"
@@ -244,77 +245,92 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
     catalogwrite::RowSave account;
     account.table = QStringLiteral("taikhoan");
     account.columns = QStringList{QStringLiteral("tentaikhoan"), QStringLiteral("mataikhoan")};
+    catalogwrite::RowSave user;
+    user.table = QStringLiteral("nguoidung");
+    user.columns = QStringList{QStringLiteral("hoten"), QStringLiteral("quyenhan")};
+    // The stock summary the carry rebuilds and the asset check's
+    // recomputation read the shared state's files.
+    G().gDbTaiChinh = ctx.finance;
+    G().gDbVTTS = ctx.assets;
+    G().gDbHTLocal = ctx.work;
+    // The next year's finance file, attached as the carry finds it.
+    const QString nextYear = QStringLiteral("nextyear");
+    const QString nextFile = pf.file(QStringLiteral("TCCD2016.MDB"));
+    ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/TCCDgoc.MDB"), nextFile));
+    QFile::setPermissions(nextFile, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(s.attach(nextYear, nextFile)) << s.lastError().toStdString();
 
-    // F: the finance file, R: the reference file, A: the assets file.
+    // F: the finance file, R: the reference file, A: the assets file, N: the
+    // next year's finance file.
     struct Writer {
         const char* name;
+        const WriterDecl& decl;
         const char* writes;
         std::function<void()> prepare; // something for the run to write
         std::function<WriteResult()> run;
-        FailureWords words = {}; // how its busy message speaks of the write
     };
     const auto nothing = [] {};
     const Writer writers[] = {
-        {"voucher", "F", nothing,
+        {"voucher", vouchers::kVoucherWriter, "F", nothing,
          [&] {
              ++n;
              return WriteResult(vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1").arg(n), n, 2)));
          }},
-        {"voucher deleted", "F",
+        {"voucher deleted", vouchers::kVoucherWriter, "F",
          [&] {
              ++n;
              ASSERT_TRUE(vouchers::saveVoucher(ctx, testsupport::cashPayment(QStringLiteral("PC %1").arg(n), n, 1)).ok);
          },
          [&] { return vouchers::deleteVoucher(ctx, last("finance.chungtu"), QStringLiteral("Phiếu chi")); }},
-        {"voucher summary rebuilt", "F", nothing, [&] { return vouchers::rebuildSummary(ctx, last("finance.chungtu")); }},
-        {"opening balance", "F", [&] { ASSERT_TRUE(balances::makeBackup(ctx)); },
+        {"voucher summary rebuilt", vouchers::kVoucherWriter, "F", nothing, [&] { return vouchers::rebuildSummary(ctx, last("finance.chungtu")); }},
+        {"opening balance", balances::kBalanceSave, "F", [&] { ASSERT_TRUE(balances::makeBackup(ctx)); },
          [&] {
              return balances::saveRow(ctx, 0, {{QStringLiteral("matk"), QStringLiteral("1112")},
                                                {QStringLiteral("Sodudaunamvndno"), 1000000.0 + ++n}});
          }},
-        {"opening balance row added", "F", nothing, [&] { return balances::addEmptyRow(ctx); }},
-        {"opening balances' copy put back", "F", [&] { ASSERT_TRUE(balances::makeBackup(ctx)); },
+        {"opening balance row added", balances::kBalanceWriter, "F", nothing, [&] { return balances::addEmptyRow(ctx); }},
+        {"opening balances' copy put back", balances::kBalanceWriter, "F", [&] { ASSERT_TRUE(balances::makeBackup(ctx)); },
          [&] { return WriteResult(balances::restoreBackup(ctx)); }},
-        {"previous opening balances", "F", nothing, [&] { return restorebalances::swap(ctx); }},
-        {"asset", "A", nothing, [&] { return assets::saveAsset(ctx, true, QStringLiteral("ChitietNGHM"), 0); }},
-        {"asset deleted", "A",
+        {"previous opening balances", restorebalances::kSwapWriter, "F", nothing, [&] { return restorebalances::swap(ctx); }},
+        {"asset", assets::kAssetWriter, "A", nothing, [&] { return assets::saveAsset(ctx, true, QStringLiteral("ChitietNGHM"), 0); }},
+        {"asset deleted", assets::kAssetWriter, "A",
          [&] {
              ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO assets.TSCD (tents, maloaits, tenloaits, soluong)"
                                                " VALUES ('Bàn', '2010101', 'Máy móc', 1000)")));
          },
          [&] { return assets::deleteAsset(ctx, last("assets.TSCD")); }},
-        {"depreciation table", "A", nothing,
+        {"depreciation table", assets::kAssetWriter, "A", nothing,
          [&] { return WriteResult(assets::saveDepreciation(ctx, QStringLiteral("2014"), true, false)); }},
-        {"depreciation table with its voucher", "FA", nothing,
+        {"depreciation table with its voucher", assets::kAssetWriter, "FA", nothing,
          [&] { return WriteResult(assets::saveDepreciation(ctx, QStringLiteral("2015"), true, true)); }},
-        {"depreciation table deleted", "A", nothing,
+        {"depreciation table deleted", assets::kAssetWriter, "A", nothing,
          [&] { return WriteResult(assets::deleteDepreciation(ctx, QStringLiteral("2015"), false)); }},
-        {"lock date", "F", nothing, [&] { return lockbooks::writeLockDate(ctx, QStringLiteral("31/03/2015")); }},
-        {"unit information", "R", nothing, [&] { return unitinfo::save(ctx, unit); }},
-        {"replace", "FRA", nothing,
+        {"lock date", lockbooks::kLockDateWriter, "F", nothing, [&] { return lockbooks::writeLockDate(ctx, QStringLiteral("31/03/2015")); }},
+        {"unit information", unitinfo::kUnitInfoWriter, "R", nothing, [&] { return unitinfo::save(ctx, unit); }},
+        {"replace", datafiles::kReplaceWriter, "FRA", nothing,
          [&] { return datafiles::replaceValue(ctx, 1, QStringLiteral("Phòng A"), QStringLiteral("Phòng B"), QString()); }},
-        {"temporary reports deleted", "F", [&] { ASSERT_TRUE(report(", IDphongban", 2222)); },
+        {"temporary reports deleted", budget::kTempReportsWriter, "F", [&] { ASSERT_TRUE(report(", IDphongban", 2222)); },
          [&] { return WriteResult(budget::deleteTemporaryReports(ctx, 2222)); }},
-        {"budget report deleted", "F", [&] { ASSERT_TRUE(report("", QVariant())); },
+        {"budget report deleted", budget::kBudgetDeleteWriter, "F", [&] { ASSERT_TRUE(report("", QVariant())); },
          [&] {
              return WriteResult(budget::deleteReport(
                  ctx, budget::ReportToDelete{budget::kSoNhap, last("finance.baocaoNSCD"), QStringLiteral("B07-Báo cáo"),
                                            QStringLiteral("Quý I"), QStringLiteral("CĐ A"), QStringLiteral("CĐ X")}));
          }},
-        {"catalogue row", "R", [&] { currency.values = QVariantList{QStringLiteral("Tiền %1").arg(++n)}; },
+        {"catalogue row", catalogwrite::kCatalogWriter, "R", [&] { currency.values = QVariantList{QStringLiteral("Tiền %1").arg(++n)}; },
          [&] { return catalogwrite::saveRow(ctx, currency); }},
-        {"catalogue relink", "F", nothing,
+        {"catalogue relink", catalogwrite::kCatalogWriter, "F", nothing,
          [&] { return catalogwrite::runOnFinance(ctx, QStringLiteral("UPDATE finance.chitietct SET iddoituongno = 0")); }},
-        {"unit", "R", [&] { ++n; },
+        {"unit", catalogwrite::kCatalogWriter, "R", [&] { ++n; },
          [&] { return units::save(ctx, 0, units::Row{QStringLiteral("Phòng %1").arg(n), QStringLiteral("P%1").arg(n)}); }},
-        {"account", "R",
+        {"account", catalogwrite::kCatalogWriter, "R",
          [&] {
              ++n;
              account.values = QVariantList{QStringLiteral("Tiền %1").arg(n), QStringLiteral("1119%1").arg(n)};
          },
          [&] { return accounts::save(ctx, account, nullptr); }},
-        {"wear rates", "A", nothing, [&] { return accounts::applyWearRates(ctx); }},
-        {"opening stock", "F",
+        {"wear rates", catalogwrite::kCatalogWriter, "A", nothing, [&] { return accounts::applyWearRates(ctx); }},
+        {"opening stock", materials::kOpeningStockWriter, "F",
          [&] {
              ASSERT_TRUE(materials::makeScratch(ctx));
              ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.vattuHHdaunamtemp (tenkho, tenvtts, masovtts, donvitinh,"
@@ -322,55 +338,77 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
                                                " ('Kho', 'Giấy', 'G1', 'ram', '152', '50.000', '2', '100.000')")));
          },
          [&] { return materials::saveOpeningStock(ctx); }},
-        {"materials ledger rebuilt", "F", nothing, [&] { return WriteResult(materials::TinhLaiBangVatTu(ctx)); }},
-        {"closing vouchers", "F", nothing,
+        {"materials ledger rebuilt", materials::kLedgerWriter, "F", nothing, [&] { return WriteResult(materials::TinhLaiBangVatTu(ctx)); }},
+        {"closing vouchers", budget::kClosingWriter, "F", nothing,
          [&] { return WriteResult(budget::replaceClosingVoucher(ctx, writerstest::yearClosing())); }},
-        {"budget save", "F", nothing,
+        {"budget save", budget::kBudgetSaveWriter, "F", nothing,
          [&] {
              ++n;
              return WriteResult(
                  budget::saveReport(ctx, writerstest::b07Report(QStringLiteral("Công đoàn %1").arg(n), QStringLiteral("Quý I"))));
          }},
-        {"report exchange file imported", "F", nothing,
+        {"report exchange file imported", budget::kReportImportWriter, "F", nothing,
          [&] {
              return WriteResult(
                  budget::importReport(ctx, sent.folder + u'/' + sent.fileName, [](const QString&) { return true; }));
          }},
-        {"reference lists imported", "R",
+        {"reference lists imported", datafiles::kReferenceImportWriter, "R",
          [&] {
              otherComputer("HTTKgoc.MDB", "HT2015.MDB",
                            QStringLiteral("INSERT INTO doituong (Tendoituong) VALUES ('Ông %1');"));
          },
-         [&] { return WriteResult(datafiles::NhapBangThamKhao(ctx, source, pf.file(QStringLiteral("HT2015.MDB")), {}, {})); },
-         datafiles::importFailureWords()},
-        {"assets imported", "A",
+         [&] { return WriteResult(datafiles::NhapBangThamKhao(ctx, source, pf.file(QStringLiteral("HT2015.MDB")), {}, {})); }},
+        {"assets imported", datafiles::kAssetsImportWriter, "A",
          [&] {
              otherComputer("VTTSgoc.mdb", "VTTS.MDB",
                            QStringLiteral("INSERT INTO TSCD (TenTS, SohieuTS, maloaits, soluong) VALUES ('Máy %1', 'TS%1', '1', 1000);"));
          },
-         [&] { return WriteResult(datafiles::NhapDuLieuTaiSan(ctx, source, pf.file(QStringLiteral("VTTS.MDB")), {}, {})); },
-         datafiles::importFailureWords()},
+         [&] { return WriteResult(datafiles::NhapDuLieuTaiSan(ctx, source, pf.file(QStringLiteral("VTTS.MDB")), {}, {})); }},
         // The vouchers alone: the budget reports are a write of their own.
-        {"accounting data imported", "F",
+        {"accounting data imported", datafiles::kAccountingImportWriter, "F",
          [&] {
              otherComputer("TCCDgoc.MDB", "TCCD2015.MDB",
                            QStringLiteral("INSERT INTO chungtu (ID, SOCT, Loaict, sohieuct, Ngayct, Strtsovnd) VALUES"
                                           " (1, %1, 'Phiếu chi', 'PC %1', '10/04/2015', '1.000');"
                                           "INSERT INTO chitietct (IDCT, Matkno, Matkco) VALUES (1, '6612', '1111');"));
          },
-         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, source, pf.file(QStringLiteral("TCCD2015.MDB")), {}, {})); },
-         datafiles::importFailureWords()},
-        {"budget reports imported", "F",
+         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, source, pf.file(QStringLiteral("TCCD2015.MDB")), {}, {})); }},
+        {"budget reports imported", datafiles::kReportsImportWriter, "F",
          [&] {
              otherComputer("TCCDgoc.MDB", "TCCD2015.MDB",
                            QStringLiteral("DROP TABLE chungtu;"
                                           "INSERT INTO baocaoNSCD (tendonvi, loaidonvi, kybaocao, loaibaocao) VALUES"
                                           " ('CĐ nhập %1', 'Cơ sở', 'Quý I', 'B07-Báo cáo');"));
          },
-         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, source, pf.file(QStringLiteral("TCCD2015.MDB")), {}, {})); },
-         datafiles::importFailureWords()},
+         [&] { return WriteResult(datafiles::NhapDuLieuKeToan(ctx, source, pf.file(QStringLiteral("TCCD2015.MDB")), {}, {})); }},
+        {"user", catalogwrite::kUserListWriter, "FR",
+         [&] { user.values = QVariantList{QStringLiteral("Người %1").arg(++n), QStringLiteral("Kx")}; },
+         [&] { return catalogwrite::saveRow(ctx, user); }},
+        {"S84 book closing", budget::kS84ClosingWriter, "F", nothing,
+         [&] {
+             return WriteResult(budget::makeS84ClosingVouchers(
+                 ctx, budget::S84ClosingInput{0, QStringLiteral("S84-Sổ tổng hợp quyết toán"), QStringLiteral("Cả năm"),
+                                              QStringLiteral("CĐ X"), false}));
+         }},
+        // The carry writes the next year's file; the stock's also rebuilds
+        // this year's stock summary.
+        {"balances carried to the next year", carryforward::kBalanceCarryWriter, "N", nothing,
+         [&] { return carryforward::carryBalances(ctx, nextYear, {}); }},
+        {"stock carried to the next year", carryforward::kStockCarryWriter, "FN", nothing,
+         [&] { return carryforward::carryStock(ctx, nextYear); }},
+        // The check of the vouchers repairs the finance file and the chart.
+        {"accounting data check", accountingcheck::kAccountingCheckWriter, "FR", nothing,
+         [&] { return WriteResult(accountingcheck::run(ctx)); }},
+        {"asset data check", assetcheck::kAssetCheckWriter, "A", nothing,
+         [&] { return WriteResult(assetcheck::run(ctx)); }},
     };
-    const std::pair<char, const char*> files[] = {{'F', "TCCD2015.MDB"}, {'R', "HT2015.MDB"}, {'A', "VTTS.MDB"}};
+    // Every writer of the list has its rows here, and only those.
+    const writerlist::Coverage listed = writerlist::coverage(
+        writers, [](const Writer& w) -> const WriterDecl& { return w.decl; }, [](const Writer& w) { return w.name; });
+    EXPECT_TRUE(listed.missing.isEmpty()) << "no row: " << listed.missing.join(u' ').toStdString();
+    EXPECT_TRUE(listed.unlisted.isEmpty()) << "not listed: " << listed.unlisted.join(u' ').toStdString();
+    const std::pair<char, const char*> files[] = {
+        {'F', "TCCD2015.MDB"}, {'R', "HT2015.MDB"}, {'A', "VTTS.MDB"}, {'N', "TCCD2016.MDB"}};
     for (const Writer& w : writers) {
         for (const auto& [letter, file] : files) {
             const bool written = QLatin1String(w.writes).contains(QLatin1Char(letter));
@@ -384,7 +422,9 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
             const WriteResult r = w.run();
             if (written) {
                 EXPECT_FALSE(r.ok);
-                EXPECT_EQ(r.message, obstacleMessage({db::WriteObstacle::Busy, QString()}, w.words));
+                // Its busy message speaks of the write as its declaration does.
+                EXPECT_EQ(r.message, obstacleMessage({db::WriteObstacle::Busy, QString()},
+                                                     w.decl.words ? w.decl.words() : FailureWords{}));
                 EXPECT_EQ(waits, 1);
                 EXPECT_EQ(sqlite3_total_changes(s.handle()), changes);
             } else {
@@ -396,6 +436,7 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
         }
     }
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    G().gDbTaiChinh = G().gDbVTTS = G().gDbHTLocal = db::Database();
 }
 
 TEST_F(BusyWriters, WorkFileStepsDoNotWaitForAnotherMachine)

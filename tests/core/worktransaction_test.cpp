@@ -39,7 +39,7 @@ protected:
 TEST_F(WorkTransactionTest, LeavesTheSharedFilesFreeForOtherWriters)
 {
     {
-        db::Transaction shared(s);
+        db::Transaction shared(s, {db::schema::Work, db::schema::Finance});
         ASSERT_TRUE(shared.ok());
         ASSERT_TRUE(addWorkRow("111"));
         EXPECT_FALSE(financeWritableElsewhere());
@@ -65,7 +65,7 @@ TEST_F(WorkTransactionTest, RollsBackAloneOrAsASavepoint)
     EXPECT_FALSE(s.inTransaction());
     EXPECT_EQ(workRows(), 0);
 
-    db::Transaction outer(s);
+    db::Transaction outer(s, {db::schema::Work});
     ASSERT_TRUE(addWorkRow("111"));
     {
         WorkTransaction inner(s);

@@ -4,6 +4,7 @@
 // refused follows from the right it declares; the first test holds the
 // design's word on a few of them, so that a declaration cannot drift alone.
 #include "writers_fixture.h"
+#include "allwriters.h"
 #include "assets/assetwriter.h"
 #include "materials/materials.h"
 #include "budget/bookclosing.h"
@@ -194,6 +195,10 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
     account.table = QStringLiteral("taikhoan");
     account.columns = QStringList{QStringLiteral("tentaikhoan"), QStringLiteral("mataikhoan")};
     account.values = QVariantList{QStringLiteral("Tiền khác"), QStringLiteral("1119")};
+    catalogwrite::RowSave user;
+    user.table = QStringLiteral("nguoidung");
+    user.columns = QStringList{QStringLiteral("hoten"), QStringLiteral("quyenhan")};
+    user.values = QVariantList{QStringLiteral("Nguyễn Văn Nhập"), QStringLiteral("Kx")};
     typeOpeningStock();
     // Another computer's files, each with something the import takes: a
     // counterparty, an asset, a voucher with its line, a report (with no
@@ -313,7 +318,22 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
          [&] { return carryforward::carryBalances(ctx, nextYear, {}); }, false},
         {"stock carried to the next year", carryforward::kStockCarryWriter,
          [&] { return carryforward::carryStock(ctx, nextYear); }, false},
+        {"opening balance row saved", balances::kBalanceSave,
+         [&] {
+             return balances::saveRow(
+                 ctx, 0, {{QStringLiteral("matk"), QStringLiteral("1112")}, {QStringLiteral("Sodudaunamvndno"), 3000000.0}});
+         }},
+        {"user", catalogwrite::kUserListWriter, [&] { return catalogwrite::saveRow(ctx, user); }},
+        // The checks repair what they find: the fixture gives them nothing to repair.
+        {"accounting data check", accountingcheck::kAccountingCheckWriter,
+         [&] { return WriteResult(accountingcheck::run(ctx)); }, false},
+        {"asset data check", assetcheck::kAssetCheckWriter, [&] { return WriteResult(assetcheck::run(ctx)); }, false},
     };
+    // Every writer of the list has its rows here, and only those.
+    const writerlist::Coverage listed = writerlist::coverage(
+        writers, [](const Writer& w) -> const WriterDecl& { return w.decl; }, [](const Writer& w) { return w.name; });
+    EXPECT_TRUE(listed.missing.isEmpty()) << "no row: " << listed.missing.join(u' ').toStdString();
+    EXPECT_TRUE(listed.unlisted.isEmpty()) << "not listed: " << listed.unlisted.join(u' ').toStdString();
     const char* const rightsTexts[] = {"Kx-Tx-Nx", "Ks", "", "Ts", "Ns", "Ks-Ns", "Kx", "Q", "Q-Kx-Ts"};
     int refused = 0;
     QList<int> refusedOf(int(std::size(writers)), 0);
@@ -400,7 +420,15 @@ TEST(DeclaredRights, EachWriterTakesTheRightOfTheWindowThatAsksForIt)
         {"catalogues", catalogwrite::kCatalogWriter, "Ts", "Kx-Tx-Nx"},
         {"user list", catalogwrite::kUserListWriter, "Q", "Ks-Ts-Ns"},
         {"unit information", unitinfo::kUnitInfoWriter, "Ns", "Kx-Tx-Nx"},
+        // The check of the vouchers asks for the accounting edit right.
+        {"accounting data check", accountingcheck::kAccountingCheckWriter, "Ks", "Kx-Ts-Ns"},
+        // The check of the assets rewrites every asset's movements: the asset edit right.
+        {"asset data check", assetcheck::kAssetCheckWriter, "Ts", "Ks-Tx-Ns"},
     };
+    const writerlist::Coverage listed = writerlist::coverage(
+        cases, [](const auto& c) -> const WriterDecl& { return c.decl; }, [](const auto& c) { return c.writer; });
+    EXPECT_TRUE(listed.missing.isEmpty()) << "no row: " << listed.missing.join(u' ').toStdString();
+    EXPECT_TRUE(listed.unlisted.isEmpty()) << "not listed: " << listed.unlisted.join(u' ').toStdString();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.writer);
         EXPECT_EQ(rights::writeRefusal(QLatin1String(c.allowed), rightArea(c.decl.right)), QString());

@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "support/earlierchart.h"
+#include "support/sharedfiles.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QFile>
@@ -340,7 +341,16 @@ TEST_F(OldStarterChart, ItsItem22RowAndTheLinesNamingItMoveOnce)
 
         for (int open = 1; open <= 2; ++open) {
             msg::Recorder rec;
+            // Opened again, nothing is left to mend: it writes nothing, so
+            // another machine's pending save of the files holds it up not at all.
+            testsupport::OtherMachineWrite finance, reference;
+            if (open == 2) {
+                ASSERT_TRUE(finance.hold(G().gDuongDanTCCD));
+                ASSERT_TRUE(reference.hold(G().gDuongDanHT));
+            }
+            testsupport::ShortWriteWait wait(s());
             ASSERT_TRUE(MoCacFileDuLieu());
+            EXPECT_EQ(wait.waits, 0) << "opening " << open;
             EXPECT_EQ(item22(QStringLiteral("MLNSCD")), c.chart) << "opening " << open;
             EXPECT_EQ(item22(QStringLiteral("chitieuNSCD")), c.lines) << "opening " << open;
             EXPECT_EQ(item22(QStringLiteral("chitieutonghopNSCD")), c.merged) << "opening " << open;
@@ -439,7 +449,16 @@ TEST_F(OldStarterChart, ItsFundSubAccountsFoldIntoTheFundOnce)
 
         for (int open = 1; open <= 2; ++open) {
             msg::Recorder rec;
+            // Opened again, nothing is left to mend: it writes nothing, so
+            // another machine's pending save of the files holds it up not at all.
+            testsupport::OtherMachineWrite finance, reference;
+            if (open == 2) {
+                ASSERT_TRUE(finance.hold(G().gDuongDanTCCD));
+                ASSERT_TRUE(reference.hold(G().gDuongDanHT));
+            }
+            testsupport::ShortWriteWait wait(s());
             ASSERT_TRUE(MoCacFileDuLieu());
+            EXPECT_EQ(wait.waits, 0) << "opening " << open;
             EXPECT_EQ(fundRows(), c.chart) << "opening " << open;
             EXPECT_EQ(posted(), c.postedAfter) << "opening " << open;
             EXPECT_TRUE(rec.texts.isEmpty());
@@ -533,7 +552,16 @@ TEST_F(OldStarterChart, ItsReportLayoutsBecomeTheFreshChartsOnce)
         });
         for (int open = 1; open <= 2; ++open) {
             msg::Recorder rec;
+            // Opened again, nothing is left to mend: it writes nothing, so
+            // another machine's pending save of the files holds it up not at all.
+            testsupport::OtherMachineWrite finance, reference;
+            if (open == 2) {
+                ASSERT_TRUE(finance.hold(G().gDuongDanTCCD));
+                ASSERT_TRUE(reference.hold(G().gDuongDanHT));
+            }
+            testsupport::ShortWriteWait wait(s());
             ASSERT_TRUE(MoCacFileDuLieu());
+            EXPECT_EQ(wait.waits, 0) << "opening " << open;
             EXPECT_EQ(rowsOf(chart), expected) << "opening " << open;
             EXPECT_TRUE(rec.texts.isEmpty());
         }

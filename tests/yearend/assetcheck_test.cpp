@@ -1,5 +1,6 @@
 #include "yearend/yearend_fixture.h"
 #include "core/shell.h"
+#include "core/rights.h"
 #include "core/sortcode.h"
 #include "yearend/assetcheck.h"
 
@@ -147,6 +148,31 @@ TEST_F(AssetCheck, NoAssetOrABusyWindow)
     KiemTraDuLieuTaiSan();
     EXPECT_EQ(rec->texts, QStringList{"Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!"});
     EXPECT_EQ(text(QStringLiteral("SELECT MaloaiTS FROM assets.TSCD WHERE ID = ?"), {id}), QStringLiteral("211-01"));
+}
+
+// The check rewrites every asset's movements: a user who may not edit the
+// assets is told so before anything changes.
+TEST_F(AssetCheck, AUserWhoMayNotEditTheAssetsChangesNone)
+{
+    const qint64 id = asset({{"MaloaiTS", "211-01"}});
+    move(id, "01/02/2015", QStringLiteral("Ghi tăng TS(L)"), 1, 100, 0);
+    const QStringList before = dump(QStringLiteral("assets"));
+    const struct {
+        const char* rights;
+        QString message;
+    } cases[] = {{"Ks-Tx-Ns", rights::viewOnlyMessage()}, {"Ks-Ns", rights::noRightMessage()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        G().gQuyenHan = QLatin1String(c.rights);
+        rec->texts.clear();
+        KiemTraDuLieuTaiSan();
+        EXPECT_EQ(rec->texts, QStringList{c.message});
+        EXPECT_EQ(dump(QStringLiteral("assets")), before);
+        EXPECT_EQ(opened, 0);
+    }
+    G().gQuyenHan = QStringLiteral("Ts");
+    KiemTraDuLieuTaiSan();
+    EXPECT_EQ(text(QStringLiteral("SELECT MaloaiTS FROM assets.TSCD WHERE ID = ?"), {id}), QStringLiteral("211"));
 }
 
 TEST_F(AssetCheck, AFailedStatementLeavesTheAssetsFileAsBefore)

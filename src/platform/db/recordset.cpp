@@ -263,6 +263,23 @@ Recordset::Kind Recordset::kind() const { return d->kind; }
 QString Recordset::sourceSql() const { return d->sql; }
 Session* Recordset::session() const { return d->s; }
 
+QString Recordset::schemaName() const
+{
+    if (d->kind != Kind::Dynaset || d->table.isEmpty())
+        return QString();
+    // The table as the text names it: [schema.]table, each part bare or quoted.
+    const QString& t = d->table;
+    qsizetype end = 0;
+    if (t.startsWith(u'"')) {
+        end = t.indexOf(u'"', 1);
+        if (end < 0)
+            return QString();
+        return end + 1 < t.size() && t.at(end + 1) == u'.' ? t.mid(1, end - 1) : QString();
+    }
+    end = t.indexOf(u'.');
+    return end > 0 ? t.left(end) : QString();
+}
+
 bool Recordset::requery()
 {
     if (!d->s)

@@ -106,6 +106,9 @@ public:
     bool deleteCurrent();
 
     Session* session() const;
+    // The schema of an editable result's table as its text names it ("" for
+    // a read, or a table named without one): the file its edits write.
+    QString schemaName() const;
 
 private:
     struct Data;

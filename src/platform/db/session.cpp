@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <utility>
 
 namespace db {
 
@@ -141,9 +142,9 @@ void Session::writeEnded()
     lastWriteEnd_ = steadyMs();
 }
 
-bool Session::beginWrite(const QStringList* writes)
+bool Session::beginWrite(const QStringList& writes)
 {
-    const auto begin = [&] { return writes ? beginDeclared(*writes) : exec(QStringLiteral("BEGIN IMMEDIATE")); };
+    const auto begin = [&] { return beginDeclared(writes); };
     if (!db_)
         return begin();
     // A connection that writes again right after its last write first lets
@@ -785,34 +786,22 @@ static void undoSavepoint(Session& s, const QString& savepoint)
     s.exec(QStringLiteral("RELEASE ") + savepoint);
 }
 
-Transaction::Transaction(Session& s) : s_(s)
-{
-    begin(nullptr);
-}
-
 Transaction::Transaction(Session& s, const QStringList& writes) : s_(s)
 {
     // A file that is not attached is not written either (its statements fail).
-    QStringList attached;
     for (const QString& sc : schema::lockOrder(writes))
         if (sc == schema::Main || s_.isAttached(sc))
-            attached << sc;
-    writes_ = attached;
-    begin(&attached);
-}
-
-void Transaction::begin(const QStringList* writes)
-{
+            writes_ << sc;
     if (s_.inTransaction()) {
         static std::atomic<int> counter{0};
         savepoint_ = QStringLiteral("sp%1").arg(++counter);
         ok_ = s_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
-        if (!ok_ || !writes)
+        if (!ok_)
             return;
         // The enclosing transaction holds the files, or, when it named its
-        // own, must have named these; one begun without a list (a deferred
-        // one) takes them now.
-        for (const QString& sc : *writes) {
+        // own, must have named these; a deferred one (the work file's) takes
+        // them now.
+        for (const QString& sc : std::as_const(writes_)) {
             if (s_.holdsWriteLock(sc))
                 continue;
             if (s_.declaredWrites_) {
@@ -831,9 +820,9 @@ void Transaction::begin(const QStringList* writes)
         }
         return;
     }
-    ok_ = s_.beginWrite(writes);
-    if (ok_ && writes)
-        s_.declaredWrites_ = *writes;
+    ok_ = s_.beginWrite(writes_);
+    if (ok_)
+        s_.declaredWrites_ = writes_;
 }
 
 void Transaction::ended()
@@ -854,8 +843,8 @@ bool Transaction::commit()
 {
     if (!ok_ || done_)
         return false;
-    if (savepoint_.isEmpty() && writes_) {
-        const QString outside = s_.writtenOutside(*writes_);
+    if (savepoint_.isEmpty()) {
+        const QString outside = s_.writtenOutside(writes_);
         if (!outside.isEmpty()) {
             s_.setError(QStringLiteral("write to a file the transaction did not name: ") + outside);
             rollback();

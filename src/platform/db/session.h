@@ -155,9 +155,9 @@ private:
     qint64 lastWriteEnd_ = -1;
     friend class Transaction;
     // Opens a write transaction, waiting for other connections' writes as
-    // set above: BEGIN IMMEDIATE on every file, or, with `writes`, BEGIN
-    // DEFERRED and the write lock of each of those schemas in lock order.
-    bool beginWrite(const QStringList* writes = nullptr);
+    // set above: BEGIN DEFERRED and the write lock of each of `writes` in
+    // lock order.
+    bool beginWrite(const QStringList& writes);
     bool beginDeclared(const QStringList& writes);
     // Takes the write lock of one file inside the open transaction, changing
     // nothing in it.
@@ -190,34 +190,34 @@ QVariant columnValue(sqlite3_stmt* st, int col);
 // RAII transaction: BEGIN ... COMMIT, or a savepoint when nested. Rolls back
 // in the destructor unless committed.
 //
-// Without a list it takes the write lock of every attached file at once
-// (BEGIN IMMEDIATE). With the list of the schemas it writes it locks only
-// those, each before anything of the transaction is read and always in
-// `schema::lockOrder`, so a save never waits for a file it does not touch.
-// Either way the locks are taken all together or not at all: a busy file
-// releases the ones taken and the whole start is tried again (the session's
-// write wait), so no transaction holds one file while it waits for another.
-// A write to a file the list does not name fails the commit (everything
-// rolled back): the caller left a file out of its list. A nested transaction
-// with a list names files of the enclosing one.
+// It names the schemas it writes, always: it locks only those, each before
+// anything of the transaction is read and always in `schema::lockOrder`, so a
+// save never waits for a file it does not touch, and nothing can lock every
+// attached file by accident. The locks are taken all together or not at all:
+// a busy file releases the ones taken and the whole start is tried again (the
+// session's write wait), so no transaction holds one file while it waits for
+// another. A write to a file the list does not name fails the commit
+// (everything rolled back): the caller left a file out of its list. An empty
+// list writes nothing (nested, a plain savepoint of the enclosing
+// transaction). A nested transaction names files of the enclosing one.
 class Transaction {
 public:
-    explicit Transaction(Session& s = Session::instance());
     Transaction(Session& s, const QStringList& writes);
     ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     bool ok() const { return ok_; }
     bool commit();
     void rollback();
 
 private:
-    void begin(const QStringList* writes);
     // Ends the outermost transaction's declaration.
     void ended();
     Session& s_;
     bool ok_ = false;
     bool done_ = false;
     QString savepoint_;
-    std::optional<QStringList> writes_;
+    QStringList writes_;
 };
 
 // Attaches another file for the life of the object under a unique alias,

@@ -29,7 +29,7 @@ struct TwoFiles : ::testing::Test {
 TEST_F(TwoFiles, TransactionSpanningTwoFilesRollsBackInBoth)
 {
     {
-        Transaction tx(s);
+        Transaction tx(s, {schema::Finance, schema::Assets});
         ASSERT_TRUE(tx.ok());
         EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES (?)", {"PT01"}));
         EXPECT_TRUE(s.exec("INSERT INTO assets.TSCD(tentaisan) VALUES (?)", {"Máy tính"}));
@@ -39,7 +39,7 @@ TEST_F(TwoFiles, TransactionSpanningTwoFilesRollsBackInBoth)
     EXPECT_EQ(s.scalar("SELECT count(*) FROM finance.chungtu").toInt(), 0);
     EXPECT_EQ(s.scalar("SELECT count(*) FROM assets.TSCD").toInt(), 0);
     {
-        Transaction tx(s);
+        Transaction tx(s, {schema::Finance, schema::Assets});
         EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES (?)", {"PT01"}));
         EXPECT_TRUE(s.exec("INSERT INTO assets.TSCD(tentaisan) VALUES (?)", {"Máy tính"}));
         EXPECT_TRUE(tx.commit());
@@ -50,10 +50,10 @@ TEST_F(TwoFiles, TransactionSpanningTwoFilesRollsBackInBoth)
 
 TEST_F(TwoFiles, NestedTransactionRollsBackOnlyItsPart)
 {
-    Transaction outer(s);
+    Transaction outer(s, {schema::Finance});
     EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES ('A')"));
     {
-        Transaction inner(s);
+        Transaction inner(s, {schema::Finance});
         EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES ('B')"));
     }
     EXPECT_TRUE(outer.commit());
@@ -277,8 +277,32 @@ TEST(Session, GarbageFileFailsToAttachAndIntegrityAndVacuumWork)
     ASSERT_TRUE(other.ok());
     EXPECT_TRUE(s.hasTable(other.alias(), "T"));
     // Attaching inside a transaction is refused.
-    Transaction tx(s);
+    Transaction tx(s, {"y"});
     EXPECT_FALSE(s.attach("z", dir.filePath("z.MDB"), true));
+}
+
+TEST_F(TwoFiles, AnEditableResultNamesTheFileItsEditsWrite)
+{
+    // The file a transaction over the edits must name, however the text
+    // spells the table.
+    const struct {
+        const char* sql;
+        const char* schema;
+    } cases[] = {
+        {"select * from finance.chungtu where id = 0", "finance"},
+        {"SELECT id FROM \"assets\".TSCD t WHERE t.id > 0", "assets"},
+        {"select * from [finance].[chungtu] order by id", "finance"},
+        {"select * from \"chungtu\"", ""},
+        {"select * from chungtu", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Recordset rs = Recordset::dynaset(s, QString::fromUtf8(c.sql));
+        ASSERT_TRUE(rs.ok()) << qPrintable(rs.error());
+        EXPECT_EQ(rs.schemaName(), QString::fromUtf8(c.schema));
+    }
+    // A read writes no file.
+    EXPECT_EQ(Recordset::snapshot(s, "select * from finance.chungtu").schemaName(), QString());
 }
 
 TEST_F(TwoFiles, DynasetWithRenamedAndComputedColumnsWritesBackToTheBaseColumn)

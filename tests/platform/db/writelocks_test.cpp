@@ -73,14 +73,15 @@ TEST_F(WriteLocks, AnotherMachinesWriteHoldsUpOnlyTheTransactionsThatNameItsFile
     const struct {
         const char* what;
         QString held;
-        std::optional<QStringList> writes; // none: every file
+        QStringList writes;
         bool goes;
     } cases[] = {
         {"finance only, assets held", schema::Assets, QStringList{schema::Finance}, true},
         {"finance only, reference held", schema::Reference, QStringList{schema::Finance}, true},
         {"finance only, finance held", schema::Finance, QStringList{schema::Finance}, false},
         {"finance and assets, assets held", schema::Assets, QStringList{schema::Assets, schema::Finance}, false},
-        {"every file, reference held", schema::Reference, std::nullopt, false},
+        {"every file, reference held", schema::Reference, QStringList{schema::Finance, schema::Reference, schema::Assets},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,10 +89,7 @@ TEST_F(WriteLocks, AnotherMachinesWriteHoldsUpOnlyTheTransactionsThatNameItsFile
         const qint64 before = rows(schema::Finance);
         {
             std::optional<Transaction> tx;
-            if (c.writes)
-                tx.emplace(s, *c.writes);
-            else
-                tx.emplace(s);
+            tx.emplace(s, c.writes);
             EXPECT_EQ(tx->ok(), c.goes);
             if (c.goes) {
                 EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.t VALUES (1)")));
@@ -143,6 +141,18 @@ TEST_F(WriteLocks, AWriteToAFileNotNamedFailsTheCommitAndWritesNothing)
     }
     EXPECT_EQ(rows(schema::Finance), 0);
     EXPECT_EQ(rows(schema::Assets), 0);
+
+    // One that names no file writes none: it locks nothing and any write
+    // fails its commit.
+    {
+        Transaction tx(s, {});
+        ASSERT_TRUE(tx.ok());
+        EXPECT_TRUE(otherCanWrite(schema::Finance));
+        EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.t VALUES (1)")));
+        EXPECT_FALSE(tx.commit());
+        EXPECT_FALSE(s.inTransaction());
+    }
+    EXPECT_EQ(rows(schema::Finance), 0);
 
     // A nested transaction names files of the enclosing one only.
     Transaction outer(s, {schema::Finance});
