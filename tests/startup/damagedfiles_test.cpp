@@ -195,7 +195,7 @@ TEST_F(DamagedFiles, PageCheckIsSkippedOnlyForAFileUntouchedSinceItsLastGoodChec
         {"full check asked for",
          [&] {
              setTime(longAgo);
-             datafiles::forgetGoodChecks();
+             datafiles::forgetGoodCheck(tc);
          },
          true},
     };
