@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "platform/db/filelock.h"
+#include "platform/db/readtransaction.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
@@ -242,12 +243,13 @@ QString fileSignature(const QString& path)
 
 // The change stamp of a finance, assets or reference file, read through the
 // check's attachment; "" for a file without one.
-QString changeStamp(db::Session& s)
+QString changeStamp(db::Session& s, const QString& schema = kSc)
 {
     for (const char* t : {"khoa", "thongtinchung"}) {
-        if (!s.hasTable(kSc, QLatin1String(t)) || !hasColumn(s, QLatin1String(t), QStringLiteral("solanupdate")))
+        if (!s.hasTable(schema, QLatin1String(t)) ||
+            !s.columns(schema, QLatin1String(t)).contains(QStringLiteral("solanupdate"), Qt::CaseInsensitive))
             continue;
-        return s.scalar(QStringLiteral("SELECT solanupdate FROM ") + db::quoteIdent(kSc) + u'.' +
+        return s.scalar(QStringLiteral("SELECT solanupdate FROM ") + db::quoteIdent(schema) + u'.' +
                         db::quoteIdent(QLatin1String(t)) + QStringLiteral(" LIMIT 1"))
             .toString();
     }
@@ -636,6 +638,20 @@ void forgetGoodCheck(const QString& path)
     forgetGood(path);
 }
 
+void rememberLeftGood(db::Session& s, const QString& schema, const QString& path)
+{
+    // The read lock: no connection commits to the file while it is held, so
+    // the time, size and change counter read below are of one state.
+    const db::ReadTransaction reading(s);
+    if (!s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdent(schema) + QStringLiteral(".sqlite_master"))
+             .isValid())
+        return;
+    const QString stamp = changeStamp(s, schema);
+    const QString signature = fileSignature(path);
+    if (!signature.isEmpty() && timeSettled(path, true) && signature == fileSignature(path))
+        recordGood(path, signature + u'|' + stamp);
+}
+
 void rememberLeftGood(const QString& path)
 {
     if (!QFileInfo(path).isFile())
@@ -644,20 +660,8 @@ void rememberLeftGood(const QString& path)
     // Another connection's save in progress: its commit will move the file
     // on anyway.
     s.setBusyTimeout(200);
-    if (openForCheck(s, path)) {
-        // The read lock: no connection commits to the file while it is held,
-        // so the time, size and change counter read below are of one state.
-        if (s.exec(QStringLiteral("BEGIN")) &&
-            s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdent(kSc) + QStringLiteral(".sqlite_master"))
-                .isValid()) {
-            const QString stamp = changeStamp(s);
-            const QString signature = fileSignature(path);
-            if (!signature.isEmpty() && timeSettled(path, true) && signature == fileSignature(path))
-                recordGood(path, signature + u'|' + stamp);
-        }
-        if (s.inTransaction())
-            s.exec(QStringLiteral("COMMIT"));
-    }
+    if (openForCheck(s, path))
+        rememberLeftGood(s, kSc, path);
     s.detachAll();
 }
 

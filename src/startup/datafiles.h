@@ -95,6 +95,9 @@ void forgetGoodCheck(const QString& path);
 // writing, or one whose time may not yet show a later write (see below).
 // Not for the work database: its commits are not synced to the disk.
 void rememberLeftGood(const QString& path);
+// The same through a connection that has the file attached under `schema`
+// (and has written nothing to it that is not yet committed).
+void rememberLeftGood(db::Session& s, const QString& schema, const QString& path);
 
 // Replaces what a data file in use holds (other copies of the program, on
 // this machine or another, may have it open) with the database at `source`:
