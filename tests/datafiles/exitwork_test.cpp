@@ -11,6 +11,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
+#include <QtCore/QtEndian>
 #include <functional>
 
 using namespace dftest;
@@ -361,4 +362,56 @@ TEST_F(ExitWork, FileLeftByTheProgramIsNotCheckedAgainUntilChangedElsewhere)
             EXPECT_TRUE(KiemtraMDB(tc, QStringLiteral("TC"), QStringLiteral("start after")));
         }
     }
+}
+
+// The exit records the three files it leaves beside them, in the data
+// folder: another machine of the office, reaching the folder by a path of
+// its own, does not read them through at its start (a page damaged since,
+// with the file's time put back, goes unseen: only a full check would see
+// it); one more save after the exit, and the next start reads the file
+// through and repairs it.
+TEST_F(ExitWork, FilesLeftAtExitAreKnownGoodToTheOfficesNextMachine)
+{
+    const QString other = pf.path() + QStringLiteral("/mayB");
+    ASSERT_TRUE(QFile::link(folder, other));
+    const auto setModified = [](const QString& path, const QDateTime& when) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    const auto freePages = [&](const QString& path) {
+        run(path, {QStringLiteral("CREATE TABLE x.scratch (t TEXT)"),
+                   QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                                  " INSERT INTO x.scratch SELECT printf('%0400d', i) FROM n"),
+                   QStringLiteral("DROP TABLE x.scratch")});
+        setModified(path, QDateTime::currentDateTime().addSecs(-3600));
+    };
+    const auto damageKeepingTime = [&](const QString& path) {
+        const QDateTime time = QFileInfo(path).lastModified();
+        QByteArray bytes = testsupport::readFile(path);
+        qToBigEndian<quint32>(qFromBigEndian<quint32>(bytes.constData() + 36) + 5, bytes.data() + 36);
+        testsupport::writeFile(path, bytes);
+        setModified(path, time);
+    };
+    const struct {
+        QString name, kind;
+    } files[] = {{kNames[0], QStringLiteral("TC")}, {kNames[1], QStringLiteral("HTTK")}, {kNames[2], QStringLiteral("VTTS")}};
+    for (const auto& f : files)
+        freePages(folder + u'/' + f.name);
+    CongViecKetThuc(c);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/kiemtra.lst")));
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name.toStdString());
+        damageKeepingTime(folder + u'/' + f.name);
+        rec.texts.clear();
+        EXPECT_TRUE(KiemtraMDB(other + u'/' + f.name, f.kind, QStringLiteral("B")));
+        EXPECT_EQ(rec.texts, QStringList());
+    }
+    // A save after the exit: the next start reads the file through.
+    run(c.financePath, {QStringLiteral("UPDATE x.khoa SET solanupdate = solanupdate + 1")});
+    damageKeepingTime(c.financePath);
+    rec.texts.clear();
+    EXPECT_TRUE(KiemtraMDB(other + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("TC"), QStringLiteral("B")));
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_TRUE(rec.texts.first().contains(QStringLiteral("đã bị lỗi và đã được sửa lại")));
 }
