@@ -4,7 +4,7 @@
 // are known good, the first start after another machine wrote (with and
 // without its clean close), a voucher save after another machine's save, the
 // exit with nothing to copy and with a copy, the journal-ledger and the cash
-// book, all on a 20,000-line year. The counters are the calls by kind and
+// book, on a 20,000-line year (the start and the exit also on 200,000). The counters are the calls by kind and
 // their total ("calls").
 #include "booksyear.h"
 #include "filecalls.h"
@@ -46,18 +46,19 @@ bool makeMachine(const QString& folder)
            schemadef::createFile(FileKind::Assets, data + QStringLiteral("VTTS.MDB"));
 }
 
-Office* office()
+// The office with a year of `lines` lines, made once per size.
+Office* office(int lines)
 {
-    static Office o;
-    static bool made = false;
+    static std::map<int, Office> offices;
+    const bool made = offices.count(lines) > 0;
+    Office& o = offices[lines];
     if (made)
         return o.year ? &o : nullptr;
-    made = true;
     benchyear::Plan plan;
-    plan.key = QStringLiteral("office");
+    plan.key = QStringLiteral("office/%1").arg(lines);
     plan.files = benchyear::Finance | benchyear::Reference | benchyear::Assets;
     plan.subfolder = QStringLiteral("share");
-    plan.lines = 20000;
+    plan.lines = lines;
     plan.attached = false;
     plan.writtenAnHourAgo = true;
     plan.finish = [](benchyear::Year&) {
@@ -148,7 +149,7 @@ void report(benchmark::State& st, const filecalls::Counts& c)
 // Runs `step` once, counting the share's calls; `before` untimed and uncounted.
 void counted(benchmark::State& st, const std::function<bool(Office&)>& before, const std::function<bool(Office&)>& step)
 {
-    Office* o = office();
+    Office* o = office(int(st.range(0)));
     if (!o) {
         st.SkipWithError("data");
         return;
@@ -329,12 +330,13 @@ void BM_FileCallsJournalLedger(benchmark::State& st)
 void BM_FileCallsCashBook(benchmark::State& st) { book(st, 3, booksyear::wholeYear()); }
 
 #define ONCE ->Unit(benchmark::kMillisecond)->Iterations(1)
-BENCHMARK(BM_FileCallsStartKnownGood) ONCE;
-BENCHMARK(BM_FileCallsStartAfterOtherMachineClosedCleanly) ONCE;
-BENCHMARK(BM_FileCallsStartAfterOtherMachineStopped) ONCE;
-BENCHMARK(BM_FileCallsVoucherSaveAfterOtherMachinesSave) ONCE;
-BENCHMARK(BM_FileCallsExitNothingToCopy) ONCE;
-BENCHMARK(BM_FileCallsExitWithACopy) ONCE;
+// Arg: the year's lines; the start and the exit also on a large year.
+BENCHMARK(BM_FileCallsStartKnownGood)->Arg(20000)->Arg(200000) ONCE;
+BENCHMARK(BM_FileCallsStartAfterOtherMachineClosedCleanly)->Arg(20000)->Arg(200000) ONCE;
+BENCHMARK(BM_FileCallsStartAfterOtherMachineStopped)->Arg(20000) ONCE;
+BENCHMARK(BM_FileCallsVoucherSaveAfterOtherMachinesSave)->Arg(20000) ONCE;
+BENCHMARK(BM_FileCallsExitNothingToCopy)->Arg(20000)->Arg(200000) ONCE;
+BENCHMARK(BM_FileCallsExitWithACopy)->Arg(20000) ONCE;
 BENCHMARK(BM_FileCallsJournalLedger) ONCE;
 BENCHMARK(BM_FileCallsCashBook) ONCE;
 

@@ -8,6 +8,7 @@
 #include "core/changestamp.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
+#include "startup/sysmem.h"
 #include "core/fileutil.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -104,6 +105,36 @@ KnownSource resetCounterAndRead(const QString& path, const QString& table, bool 
     }
     s.detachAll();
     return known;
+}
+
+// What the last exit on this machine read of each file in use, with the
+// file's signature as it left it (data/<this file>, one record a file: its
+// path in lower case, the signature, the change stamp and the key rows). A
+// file whose signature is still that one has had no commit since (every
+// commit moves the engine's change counter in it): the exit takes what it
+// read last time and does not open the file, which on a share is a round
+// trip for each of the many file calls of an opening. Its counter needs no
+// reset either: that exit reset it.
+QString exitFactsFile(const DataContext& c)
+{
+    return c.programFolder + QStringLiteral("/data/ketthuc.lst");
+}
+
+QHash<QString, QStringList> rememberedFacts(const DataContext& c)
+{
+    QHash<QString, QStringList> out;
+    const QString file = exitFactsFile(c);
+    if (!QFileInfo::exists(file))
+        return out;
+    const QStringList fields = DocCacTruong(file);
+    for (qsizetype i = 0; i + 3 < fields.size(); i += 4)
+        out.insert(fields[i], fields.mid(i + 1, 3));
+    return out;
+}
+
+QString factsKey(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath().toLower();
 }
 
 struct Sizes {
@@ -305,9 +336,30 @@ void CongViecKetThuc(const DataContext& c)
     const bool compacting = QFileInfo(c.financePath).absoluteFilePath().compare(
                                 QFileInfo(c.localFinance).absoluteFilePath(), Qt::CaseInsensitive) == 0;
     KnownSources known;
-    known.insert(c.referencePath, resetCounterAndRead(c.referencePath, QStringLiteral("thongtinchung"), !compacting));
-    known.insert(c.financePath, resetCounterAndRead(c.financePath, QStringLiteral("khoa"), !compacting));
-    known.insert(c.assetsPath, resetCounterAndRead(c.assetsPath, QStringLiteral("khoa"), !compacting));
+    const QHash<QString, QStringList> remembered = rememberedFacts(c);
+    QList<QStringList> toRemember;
+    const auto prepare = [&](const QString& path, const QString& table) {
+        const QString key = factsKey(path);
+        const QStringList last = remembered.value(key);
+        const QString now = signatureOf(path);
+        KnownSource k;
+        if (!now.isEmpty() && last.size() == 3 && last[0] == now) {
+            k.readable = true;
+            k.facts.stamp = last[1];
+            k.facts.keyRows = last[2].toLongLong();
+        } else {
+            k = resetCounterAndRead(path, table, !compacting);
+        }
+        const QString left = k.readable ? signatureOf(path) : QString();
+        if (!left.isEmpty())
+            toRemember << QStringList{key, left, k.facts.stamp, QString::number(k.facts.keyRows)};
+        known.insert(path, k);
+    };
+    prepare(c.referencePath, QStringLiteral("thongtinchung"));
+    prepare(c.financePath, QStringLiteral("khoa"));
+    prepare(c.assetsPath, QStringLiteral("khoa"));
+    if (!compacting)
+        GhiCacBanGhi(exitFactsFile(c), toRemember);
     // The rotating copies take the assets file by its name in the data folder.
     const QString assets = timFileTrongThuMuc(c.dataFolder, QStringLiteral("VTTS.MDB"));
     const QString sameFile = QFileInfo(assets).canonicalFilePath();

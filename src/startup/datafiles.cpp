@@ -665,6 +665,11 @@ void rememberLeftGood(const QString& path)
     s.detachAll();
 }
 
+QString signatureOf(const QString& path)
+{
+    return fileSignature(path);
+}
+
 QString busyFile()
 {
     return busyPath();

@@ -99,6 +99,12 @@ void rememberLeftGood(const QString& path);
 // (and has written nothing to it that is not yet committed).
 void rememberLeftGood(db::Session& s, const QString& schema, const QString& path);
 
+// What identifies the file's contents without reading them through: its
+// size, modification time and engine change counter (moved by every commit
+// from any machine); "" when it cannot be read or a journal beside it tells
+// of an unfinished write.
+QString signatureOf(const QString& path);
+
 // Replaces what a data file in use holds (other copies of the program, on
 // this machine or another, may have it open) with the database at `source`:
 // through the file's own journal, so that a kill at any moment leaves the old

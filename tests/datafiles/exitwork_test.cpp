@@ -415,3 +415,33 @@ TEST_F(ExitWork, FilesLeftAtExitAreKnownGoodToTheOfficesNextMachine)
     ASSERT_EQ(rec.texts.size(), 1);
     EXPECT_TRUE(rec.texts.first().contains(QStringLiteral("đã bị lỗi và đã được sửa lại")));
 }
+
+// An exit after one that changed nothing writes nothing to the data files
+// (a counter already at 1 is not written again) and does not read them
+// again; a file saved since is read anew, and its copies follow its new stamp.
+TEST_F(ExitWork, NothingChangedSinceTheLastExitLeavesTheFilesAsTheyAre)
+{
+    // Every counter at 1 already.
+    QHash<QString, QByteArray> bytes;
+    QHash<QString, QDateTime> times;
+    for (const QString& n : kNames) {
+        bytes[n] = testsupport::readFile(folder + u'/' + n);
+        times[n] = QFileInfo(folder + u'/' + n).lastModified();
+    }
+    for (int exitNo = 1; exitNo <= 2; ++exitNo) {
+        CongViecKetThuc(c);
+        for (const QString& n : kNames) {
+            SCOPED_TRACE(QStringLiteral("exit %1, %2").arg(exitNo).arg(n).toStdString());
+            EXPECT_EQ(testsupport::readFile(folder + u'/' + n), bytes[n]);
+            EXPECT_EQ(QFileInfo(folder + u'/' + n).lastModified(), times[n]);
+            EXPECT_TRUE(QFileInfo::exists(slot(n, exitNo)));
+        }
+    }
+    // A save since (73 days on by its stamp): slot 01 is refreshed, not the
+    // next missing slot, which the stamp of the last exit would have chosen.
+    setStamp(tc(), QStringLiteral("20150513"));
+    CongViecKetThuc(c);
+    EXPECT_EQ(stampOf(slot(kNames[0], 1)), QStringLiteral("20150513"));
+    EXPECT_FALSE(QFileInfo::exists(slot(kNames[0], 3)));
+    EXPECT_TRUE(QFileInfo::exists(slot(kNames[1], 3)));
+}

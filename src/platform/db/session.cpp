@@ -523,9 +523,19 @@ bool Session::detach(const QString& schemaName)
 
 void Session::detachAll()
 {
+    // Every file goes: the views of each are read and dropped under one lock
+    // of each file (on a shared folder each lock is a round trip), and none
+    // is made again for a file still attached, which goes too.
     const QStringList names = attached_.keys();
+    const bool together = !inTransaction() && exec(QStringLiteral("BEGIN"));
     for (const QString& n : names)
-        detach(n);
+        for (const QString& v : storedQueries(n))
+            exec(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoteIdent(v));
+    if (together && inTransaction() && !exec(QStringLiteral("COMMIT")))
+        exec(QStringLiteral("ROLLBACK"));
+    for (const QString& n : names)
+        if (exec(QStringLiteral("DETACH DATABASE ") + quoteIdent(n)))
+            attached_.remove(n);
 }
 
 bool Session::isAttached(const QString& schemaName) const
