@@ -3,9 +3,10 @@
 // engine's file layer (bench/filecalls.h), one run each: a start whose files
 // are known good, the first start after another machine wrote (with and
 // without its clean close), a voucher save after another machine's save, the
-// exit with nothing to copy and with a copy, the journal-ledger and the cash
-// book, on a 20,000-line year (the start and the exit also on 200,000). The counters are the calls by kind and
-// their total ("calls").
+// exit with nothing to copy (with no save since the last exit, and after a
+// save) and with a copy, the journal-ledger and the cash book, on a
+// 20,000-line year (the start and the exit also on 200,000). The counters are
+// the calls by kind and their total ("calls").
 #include "booksyear.h"
 #include "filecalls.h"
 
@@ -279,6 +280,27 @@ void BM_FileCallsExitNothingToCopy(benchmark::State& st)
         });
 }
 
+// The same after a save on the machine's own run (the finance file changed
+// since the last exit, too little for a copy): that file is read again.
+void BM_FileCallsExitAfterASaveNothingToCopy(benchmark::State& st)
+{
+    counted(
+        st,
+        [](Office& o) {
+            QDir(copyFolder(o)).removeRecursively();
+            for (int i = 0; i < 5; ++i) {
+                if (!start(o, o.a))
+                    return false;
+                exitWork();
+            }
+            return start(o, o.a) && otherMachineSaves(o);
+        },
+        [](Office&) {
+            exitWork();
+            return true;
+        });
+}
+
 // The exit with one slot of each file missing: one copy of each.
 void BM_FileCallsExitWithACopy(benchmark::State& st)
 {
@@ -336,6 +358,7 @@ BENCHMARK(BM_FileCallsStartAfterOtherMachineClosedCleanly)->Arg(20000)->Arg(2000
 BENCHMARK(BM_FileCallsStartAfterOtherMachineStopped)->Arg(20000) ONCE;
 BENCHMARK(BM_FileCallsVoucherSaveAfterOtherMachinesSave)->Arg(20000) ONCE;
 BENCHMARK(BM_FileCallsExitNothingToCopy)->Arg(20000)->Arg(200000) ONCE;
+BENCHMARK(BM_FileCallsExitAfterASaveNothingToCopy)->Arg(20000)->Arg(200000) ONCE;
 BENCHMARK(BM_FileCallsExitWithACopy)->Arg(20000) ONCE;
 BENCHMARK(BM_FileCallsJournalLedger) ONCE;
 BENCHMARK(BM_FileCallsCashBook) ONCE;

@@ -20,7 +20,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <sqlite3.h>
 
 namespace datafiles {
 
@@ -80,13 +79,12 @@ KnownSource resetCounterAndRead(const QString& path, const QString& table, bool 
     db::Session s;
     if (!s.attach(f, path))
         return known;
+    // The reset on its own (a write waits for another machine's save), then
+    // the reads under one lock of the file.
     bool due = false;
+    GhiLanCapNhat(db::Database(&s, f), table, due, true);
     {
-        db::ReadTransaction reading(s);
-        GhiLanCapNhat(db::Database(&s, f), table, due, true);
-        // A reset counter is committed before the file is read for its copies.
-        if (sqlite3_total_changes(s.handle()) > 0)
-            reading.commit();
+        const db::ReadTransaction reading(s);
         const QString stampTable = s.tableName(f, stampTableOf(path));
         const QString keyTable = s.tableName(f, keyTableOf(path));
         if (!stampTable.isEmpty() && !keyTable.isEmpty()) {
@@ -330,9 +328,9 @@ void CongViecKetThuc(const DataContext& c)
     // copy or compacted.
     db::Session::instance().detachAll();
     // Each file in use is opened once: its counter reset, and what the copy
-    // rules read of it kept for all its copies.
-    // Files the compaction below cannot touch (they are not the machine's
-    // own) are recorded as left good right there.
+    // rules read of it kept for all its copies; a file the compaction below
+    // cannot touch (not the machine's own) is recorded as left good right
+    // there. A file with no commit since the last exit is not opened at all.
     const bool compacting = QFileInfo(c.financePath).absoluteFilePath().compare(
                                 QFileInfo(c.localFinance).absoluteFilePath(), Qt::CaseInsensitive) == 0;
     KnownSources known;
