@@ -79,10 +79,10 @@ frmmain* Main()
     bool daKiemTraLocal = false;
     bool daDungFileMayNay = false;
     for (;;) {
-        const KetQua kq = KiemTraCacFile(daKiemTraLocal);
-        if (kq == KetQua::KetThuc)
+        const StartOutcome outcome = KiemTraCacFile(daKiemTraLocal);
+        if (outcome == StartOutcome::End)
             return ketThuc();
-        if (kq == KetQua::DungFileMayNay) {
+        if (outcome == StartOutcome::UseOwnFiles) {
             daDungFileMayNay = true;
             DungFileMayNay();
             napVaDongCuaSoChinh(w, false);

@@ -9,6 +9,7 @@
 #include "core/writecontext.h"
 #include "core/messages.h"
 #include "core/stock.h"
+#include "filecalls.h"
 
 #include <QtCore/QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -82,6 +83,8 @@ BENCHMARK(BM_StockSummary) SIZES;
 
 int main(int argc, char** argv)
 {
+    // Before the first connection: the file-call benches count through it.
+    filecalls::install();
     QCoreApplication app(argc, argv);
     // A failure would wait for an answer: answer it at once.
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});

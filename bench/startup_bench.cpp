@@ -54,7 +54,7 @@ void checkFile(benchmark::State& st, Since since)
     }
     G().gThuMucDataLocal = y->folder;
     const QString finance = y->path(benchyear::Finance);
-    datafiles::forgetGoodChecks();
+    datafiles::forgetGoodCheck(finance);
     db::Session bare;
     if (!bare.attach(db::schema::Finance, finance)) {
         st.SkipWithError("data");
@@ -64,8 +64,8 @@ void checkFile(benchmark::State& st, Since since)
     benchbase::PairOptions o;
     o.pairs = 21;
     if (since == Since::Forgotten)
-        o.beforeProgram = [] {
-            datafiles::forgetGoodChecks();
+        o.beforeProgram = [finance] {
+            datafiles::forgetGoodCheck(finance);
             return true;
         };
     if (since == Since::DaysVouchers)

@@ -35,6 +35,10 @@ bool GhiLanCapNhat(const db::Database& database, const QString& table, bool& due
                 due = false;
                 return true;
             }
+            // Already 1: the reset has nothing to write (and the file, on a
+            // share, is not written at every exit).
+            if (count.toDouble() == 1)
+                return true;
         }
         return s.exec(QStringLiteral("UPDATE ") + target + QStringLiteral(" SET solanupdate = 1 WHERE rowid = ?"), {rid});
     }

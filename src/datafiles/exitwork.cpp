@@ -8,11 +8,13 @@
 #include "core/changestamp.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
+#include "startup/sysmem.h"
 #include "core/fileutil.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/shell.h"
+#include "platform/db/readtransaction.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 
@@ -64,17 +66,73 @@ bool copyNow(const QString& source, const QString& target, bool& done, db::Write
     return saoChepCSDL(source, target, context, why);
 }
 
-// Resets the change counter of one file (check mode), on a connection of its own.
-void resetCounter(const QString& path, const QString& table)
+// Resets the change counter of one file (check mode) and reads what the
+// copy rules need of it, on one connection of its own: the file is opened
+// once for all its copies. With `leftGood`, the file as the program leaves
+// it is recorded as good through the same connection.
+KnownSource resetCounterAndRead(const QString& path, const QString& table, bool leftGood)
 {
+    KnownSource known;
     if (!QFileInfo(path).isFile() || laFileJet(path))
-        return;
+        return known;
+    const QString f = QStringLiteral("f");
     db::Session s;
-    if (!s.attach(QStringLiteral("f"), path))
-        return;
+    if (!s.attach(f, path))
+        return known;
+    // The reset on its own (a write waits for another machine's save), then
+    // the reads under one lock of the file.
     bool due = false;
-    GhiLanCapNhat(db::Database(&s, QStringLiteral("f")), table, due, true);
+    GhiLanCapNhat(db::Database(&s, f), table, due, true);
+    {
+        const db::ReadTransaction reading(s);
+        const QString stampTable = s.tableName(f, stampTableOf(path));
+        const QString keyTable = s.tableName(f, keyTableOf(path));
+        if (!stampTable.isEmpty() && !keyTable.isEmpty()) {
+            const db::Recordset stamp =
+                s.query(QStringLiteral("SELECT ngaycapnhatchuan FROM f.") + db::quoteIdent(stampTable) +
+                        QStringLiteral(" ORDER BY rowid LIMIT 1"));
+            const QVariant rows = s.scalar(QStringLiteral("SELECT count(*) FROM f.") + db::quoteIdent(keyTable));
+            if (stamp.ok() && rows.isValid()) {
+                known.readable = true;
+                known.facts.stamp = stamp.recordCount() > 0 ? stamp.valueAt(0, 0).toString() : QString();
+                known.facts.keyRows = rows.toLongLong();
+            }
+        }
+        if (leftGood)
+            rememberLeftGood(s, f, path);
+    }
     s.detachAll();
+    return known;
+}
+
+// What the last exit on this machine read of each file in use, with the
+// file's signature as it left it (data/<this file>, one record a file: its
+// path in lower case, the signature, the change stamp and the key rows). A
+// file whose signature is still that one has had no commit since (every
+// commit moves the engine's change counter in it): the exit takes what it
+// read last time and does not open the file, which on a share is a round
+// trip for each of the many file calls of an opening. Its counter needs no
+// reset either: that exit reset it.
+QString exitFactsFile(const DataContext& c)
+{
+    return c.programFolder + QStringLiteral("/data/ketthuc.lst");
+}
+
+QHash<QString, QStringList> rememberedFacts(const DataContext& c)
+{
+    QHash<QString, QStringList> out;
+    const QString file = exitFactsFile(c);
+    if (!QFileInfo::exists(file))
+        return out;
+    const QStringList fields = DocCacTruong(file);
+    for (qsizetype i = 0; i + 3 < fields.size(); i += 4)
+        out.insert(fields[i], fields.mid(i + 1, 3));
+    return out;
+}
+
+QString factsKey(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath().toLower();
 }
 
 struct Sizes {
@@ -150,7 +208,7 @@ void compactGrown(const DataContext& c, const Sizes& stored)
 } // namespace
 
 void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done, bool* failed,
-                      db::WriteObstacle* why)
+                      db::WriteObstacle* why, const KnownSources* known)
 {
     if (done)
         return;
@@ -170,8 +228,16 @@ void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, boo
     // A source that cannot be read gives no copy; a target that cannot be
     // read is replaced.
     FileFacts src;
-    if (isLog(source) || !docFile(source, stampTableOf(source), keyTableOf(source), &src))
+    if (isLog(source))
         return;
+    if (known && known->contains(source)) {
+        const KnownSource& k = known->value(source);
+        if (!k.readable)
+            return;
+        src = k.facts;
+    } else if (!docFile(source, stampTableOf(source), keyTableOf(source), &src)) {
+        return;
+    }
     FileFacts tgt;
     if (laFileJet(target) || !docFile(target, stampTableOf(source), keyTableOf(target), &tgt)) {
         if (!laFileJet(target))
@@ -202,7 +268,7 @@ QString thuMucSaoLuu(const DataContext& c)
     return c.programFolder + QStringLiteral("/Luudulieu/") + key;
 }
 
-void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copyFolder)
+void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copyFolder, const KnownSources* known)
 {
     QString source, base;
     if (kind.compare(QLatin1String("TCCD"), Qt::CaseInsensitive) == 0) {
@@ -218,10 +284,11 @@ void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copy
     bool done = false;
     static const int ages[] = {31, 15, 7, 4, 1};
     for (int slot = 0; slot < 5 && !done; ++slot)
-        SaoChepNeuMoiHon(source, base + QStringLiteral("0%1").arg(slot + 1), ages[slot], done);
+        SaoChepNeuMoiHon(source, base + QStringLiteral("0%1").arg(slot + 1), ages[slot], done, nullptr, nullptr, known);
 }
 
-QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed, db::WriteObstacle* why)
+QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed, db::WriteObstacle* why,
+                        const KnownSources* known)
 {
     QString message;
     if (!atExit) {
@@ -247,7 +314,7 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
         if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == QFileInfo(sources[i]).canonicalFilePath())
             continue;
         bool done = false;
-        SaoChepNeuMoiHon(sources[i], target, age, done, failed, why);
+        SaoChepNeuMoiHon(sources[i], target, age, done, failed, why, known);
     }
     return QString();
 }
@@ -260,22 +327,55 @@ void CongViecKetThuc(const DataContext& c)
     // Every file is released by the run's session before it is read for a
     // copy or compacted.
     db::Session::instance().detachAll();
-    resetCounter(c.referencePath, QStringLiteral("thongtinchung"));
-    resetCounter(c.financePath, QStringLiteral("khoa"));
-    resetCounter(c.assetsPath, QStringLiteral("khoa"));
+    // Each file in use is opened once: its counter reset, and what the copy
+    // rules read of it kept for all its copies; a file the compaction below
+    // cannot touch (not the machine's own) is recorded as left good right
+    // there. A file with no commit since the last exit is not opened at all.
+    const bool compacting = QFileInfo(c.financePath).absoluteFilePath().compare(
+                                QFileInfo(c.localFinance).absoluteFilePath(), Qt::CaseInsensitive) == 0;
+    KnownSources known;
+    const QHash<QString, QStringList> remembered = rememberedFacts(c);
+    QList<QStringList> toRemember;
+    const auto prepare = [&](const QString& path, const QString& table) {
+        const QString key = factsKey(path);
+        const QStringList last = remembered.value(key);
+        const QString now = signatureOf(path);
+        KnownSource k;
+        if (!now.isEmpty() && last.size() == 3 && last[0] == now) {
+            k.readable = true;
+            k.facts.stamp = last[1];
+            k.facts.keyRows = last[2].toLongLong();
+        } else {
+            k = resetCounterAndRead(path, table, !compacting);
+        }
+        const QString left = k.readable ? signatureOf(path) : QString();
+        if (!left.isEmpty())
+            toRemember << QStringList{key, left, k.facts.stamp, QString::number(k.facts.keyRows)};
+        known.insert(path, k);
+    };
+    prepare(c.referencePath, QStringLiteral("thongtinchung"));
+    prepare(c.financePath, QStringLiteral("khoa"));
+    prepare(c.assetsPath, QStringLiteral("khoa"));
+    if (!compacting)
+        GhiCacBanGhi(exitFactsFile(c), toRemember);
+    // The rotating copies take the assets file by its name in the data folder.
+    const QString assets = timFileTrongThuMuc(c.dataFolder, QStringLiteral("VTTS.MDB"));
+    const QString sameFile = QFileInfo(assets).canonicalFilePath();
+    if (!known.contains(assets) && !sameFile.isEmpty() && sameFile == QFileInfo(c.assetsPath).canonicalFilePath())
+        known.insert(assets, known.value(c.assetsPath));
 
     const QString copies = thuMucSaoLuu(c);
     if (!copies.isEmpty()) {
         QDir().mkpath(copies);
-        SaoLuuTuDong(c, QStringLiteral("TCCD"), copies);
-        SaoLuuTuDong(c, QStringLiteral("HT"), copies);
-        SaoLuuTuDong(c, QStringLiteral("VTTS"), copies);
+        SaoLuuTuDong(c, QStringLiteral("TCCD"), copies, &known);
+        SaoLuuTuDong(c, QStringLiteral("HT"), copies, &known);
+        SaoLuuTuDong(c, QStringLiteral("VTTS"), copies, &known);
     }
 
     const QString backup = TimBanSaoBackup(c.backupMap, c.financePath);
     if (!backup.isEmpty()) {
         const qsizetype slash = backup.lastIndexOf(u'/');
-        SaoLuuVaoBackup(c, slash <= 0 ? QStringLiteral("/") : backup.left(slash), true);
+        SaoLuuVaoBackup(c, slash <= 0 ? QStringLiteral("/") : backup.left(slash), true, nullptr, nullptr, &known);
     }
 
     const QString log = c.programFolder + QStringLiteral("/data/log.txt");
@@ -291,8 +391,10 @@ void CongViecKetThuc(const DataContext& c)
 
     // The files as the program leaves them need no reading through at the
     // next start (not the work database: its commits are not synced).
-    for (const QString& path : {c.financePath, c.referencePath, c.assetsPath, c.localOwnRef})
-        rememberLeftGood(path);
+    if (compacting)
+        for (const QString& path : {c.financePath, c.referencePath, c.assetsPath})
+            rememberLeftGood(path);
+    rememberLeftGood(c.localOwnRef);
 }
 
 } // namespace datafiles

@@ -10,9 +10,19 @@
 // row counts of the key tables (`chungtu`, `doituong`, `tscd`).
 #include "datafiles/datacopy.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 
 namespace datafiles {
+
+// What the exit read of a source once for all its copies: its change stamp
+// and key rows (the stamp table and key table by the source's name), or that
+// it could not be read. Keyed by the source's path.
+struct KnownSource {
+    bool readable = false;
+    FileFacts facts;
+};
+using KnownSources = QHash<QString, KnownSource>;
 
 // The guarded copy: copies `source` over `target` when the rules allow it and
 // `done` is not yet set; `done` is set after every copy attempt. Age is the
@@ -20,13 +30,15 @@ namespace datafiles {
 // holding "log.txt") is deleted once it has been copied. A copy attempt that
 // failed (logged) sets *failed, and *why when it names the cause (a full
 // disk, a refused folder or file).
+// With `known` holding the source, it is not read again.
 void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done, bool* failed = nullptr,
-                      db::WriteObstacle* why = nullptr);
+                      db::WriteObstacle* why = nullptr, const KnownSources* known = nullptr);
 
 // Refreshes at most one of the five copies of a data file (kind "TCCD", "HT"
 // or another word for <kind>.MDB) in `copyFolder`: slot 01 when the file is at
 // least 31 newer than it, else 02 at 15, 03 at 7, 04 at 4, 05 at 1.
-void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copyFolder);
+void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copyFolder,
+                  const KnownSources* known = nullptr);
 
 // Copies the three files in use into `folder` under their usual names, with
 // age 3 at exit and 0 otherwise. Outside the exit the data folder itself and a
@@ -34,14 +46,15 @@ void SaoLuuTuDong(const DataContext& c, const QString& kind, const QString& copy
 // the copies went ahead). A copy that failed sets *failed (and *why, as the
 // guarded copy does).
 QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit, bool* failed = nullptr,
-                        db::WriteObstacle* why = nullptr);
+                        db::WriteObstacle* why = nullptr, const KnownSources* known = nullptr);
 
 // <program>/Luudulieu/<folder key of the data folder>, "" when the key names
 // no folder.
 QString thuMucSaoLuu(const DataContext& c);
 
-// The exit work, after the windows are closed: resets the change counters,
-// releases the databases, makes the copies, moves the log aside, compacts
+// The exit work, after the windows are closed: releases the databases,
+// resets the change counters and reads what the copy rules need of each
+// file in use (one opening of each), makes the copies, moves the log aside, compacts
 // the grown local files (recording their sizes) and records the data files
 // as it leaves them as good, so that the next start need not read them
 // through. Every failing step is skipped; nothing is asked or shown.

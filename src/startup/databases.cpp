@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/shell.h"
+#include "platform/db/readtransaction.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
@@ -68,12 +69,18 @@ bool MoCacFileDuLieu()
     // fund accounts and report layouts mended; a file that cannot take the
     // write opens as it is.
     QString mendError;
+    // What the mends read to see whether they are due, under one lock of
+    // each file; a mend that writes commits with it.
+    db::ReadTransaction mending;
     if (!startermend::mendItem22(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
         GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua tieu muc 22-021 - ") + mendError);
     if (!startermend::mendFundAccount(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
         GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi chuyen TK 4611, 4612 ve 461 - ") + mendError);
     if (!startermend::mendChartLayouts(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
         GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua mau bao cao cua muc luc NSCD - ") + mendError);
+    if (!mending.commit())
+        GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi ghi cac sua chua - ") +
+               db::Session::instance().lastError());
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
     return !loi;
 }

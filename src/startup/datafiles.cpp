@@ -5,21 +5,22 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "platform/db/filelock.h"
+#include "platform/db/readtransaction.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
 #include "platform/files/files.h"
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
+#include "startup/sysmem.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QSet>
-#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <sqlite3.h>
 
@@ -78,8 +79,24 @@ bool openForCheck(db::Session& s, const QString& path)
     return s.exec(QStringLiteral("PRAGMA query_only = 1"));
 }
 
+// The check's reads of a file run in one read transaction: the file's lock
+// is taken (and its journal looked for) once, not at every statement, which
+// on a share is a round trip each. A write ends it first.
+void beginRead(db::Session& s)
+{
+    if (!s.inTransaction())
+        s.exec(QStringLiteral("BEGIN"));
+}
+
+void endRead(db::Session& s)
+{
+    if (s.inTransaction())
+        s.exec(QStringLiteral("COMMIT"));
+}
+
 bool allowWrites(db::Session& s)
 {
+    endRead(s);
     return s.exec(QStringLiteral("PRAGMA query_only = 0"));
 }
 
@@ -226,53 +243,98 @@ QString fileSignature(const QString& path)
 
 // The change stamp of a finance, assets or reference file, read through the
 // check's attachment; "" for a file without one.
-QString changeStamp(db::Session& s)
+QString changeStamp(db::Session& s, const QString& schema = kSc)
 {
     for (const char* t : {"khoa", "thongtinchung"}) {
-        if (!s.hasTable(kSc, QLatin1String(t)) || !hasColumn(s, QLatin1String(t), QStringLiteral("solanupdate")))
+        if (!s.hasTable(schema, QLatin1String(t)) ||
+            !s.columns(schema, QLatin1String(t)).contains(QStringLiteral("solanupdate"), Qt::CaseInsensitive))
             continue;
-        return s.scalar(QStringLiteral("SELECT solanupdate FROM ") + db::quoteIdent(kSc) + u'.' +
+        return s.scalar(QStringLiteral("SELECT solanupdate FROM ") + db::quoteIdent(schema) + u'.' +
                         db::quoteIdent(QLatin1String(t)) + QStringLiteral(" LIMIT 1"))
             .toString();
     }
     return QString();
 }
 
-QString goodChecksFile()
+// The record of the files found good lies beside them, in their folder (on
+// the office's share for the shared files): a file one machine checked, or
+// wrote and closed cleanly, is not read through again by the next machine
+// that starts on it. Each entry is a file's name (lower case: every machine
+// reaches the share by a path of its own) and its signature with its change
+// stamp. The record is rewritten whole under another name and then renamed
+// over the old one, so that a reader finds the old record or the new one,
+// never half of one. Two machines writing it at once may each lose the
+// other's entry: that file is then checked in full once more, which is safe.
+const QString kGoodChecksName = QStringLiteral("kiemtra.lst");
+
+QString goodChecksFile(const QString& path)
 {
-    const QString dir = G().gThuMucDataLocal;
-    return dir.isEmpty() ? QString() : dir + QStringLiteral("/kiemtra.ini");
+    const QFileInfo fi(path);
+    return fi.fileName().isEmpty() ? QString() : fi.absolutePath() + u'/' + kGoodChecksName;
 }
 
 QString goodCheckKey(const QString& path)
 {
-    const QString canonical = QFileInfo(path).absoluteFilePath().toLower();
-    return QString::fromLatin1(QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return QFileInfo(path).fileName().toLower();
+}
+
+// The entries of the record of the folder holding `path`: name -> signature.
+QHash<QString, QString> goodChecks(const QString& path)
+{
+    QHash<QString, QString> out;
+    const QString file = goodChecksFile(path);
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return out;
+    const QStringList fields = DocCacTruong(file);
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
+        out.insert(fields[i].toLower(), fields[i + 1]);
+    return out;
+}
+
+void writeGoodChecks(const QString& path, const QHash<QString, QString>& entries)
+{
+    const QString file = goodChecksFile(path);
+    if (file.isEmpty())
+        return;
+    if (entries.isEmpty()) {
+        QFile::remove(file);
+        return;
+    }
+    QStringList names = entries.keys();
+    names.sort();
+    QList<QStringList> records;
+    for (const QString& n : names)
+        records << QStringList{n, entries.value(n)};
+    GhiCacBanGhi(file, records);
 }
 
 bool knownGood(const QString& path, const QString& signature, const QString& stamp)
 {
-    const QString file = goodChecksFile();
-    if (file.isEmpty() || signature.isEmpty() || !QFileInfo::exists(file))
+    if (signature.isEmpty())
         return false;
-    const QSettings set(file, QSettings::IniFormat);
-    return set.value(goodCheckKey(path)).toString() == signature + u'|' + stamp;
+    return goodChecks(path).value(goodCheckKey(path)) == signature + u'|' + stamp;
 }
 
 void forgetGood(const QString& path)
 {
-    const QString file = goodChecksFile();
-    if (file.isEmpty() || !QFileInfo::exists(file))
+    QHash<QString, QString> entries = goodChecks(path);
+    if (entries.remove(goodCheckKey(path)) > 0)
+        writeGoodChecks(path, entries);
+}
+
+void recordGood(const QString& path, const QString& value)
+{
+    QHash<QString, QString> entries = goodChecks(path);
+    if (entries.value(goodCheckKey(path)) == value)
         return;
-    QSettings set(file, QSettings::IniFormat);
-    set.remove(goodCheckKey(path));
+    entries.insert(goodCheckKey(path), value);
+    writeGoodChecks(path, entries);
 }
 
 void rememberGood(const QString& path, const QString& stamp)
 {
-    const QString file = goodChecksFile();
     const QString signature = fileSignature(path);
-    if (file.isEmpty() || signature.isEmpty() || !QFileInfo(QFileInfo(file).path()).isDir())
+    if (signature.isEmpty())
         return;
     // Already recorded as it stands (left so by the program at its exit).
     if (knownGood(path, signature, stamp))
@@ -284,8 +346,7 @@ void rememberGood(const QString& path, const QString& stamp)
         forgetGood(path);
         return;
     }
-    QSettings set(file, QSettings::IniFormat);
-    set.setValue(goodCheckKey(path), signature + u'|' + stamp);
+    recordGood(path, signature + u'|' + stamp);
 }
 
 // Whether the file's time would show a write made from now on: a write
@@ -572,39 +633,41 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 namespace datafiles {
 
-void forgetGoodChecks()
+void forgetGoodCheck(const QString& path)
 {
-    const QString file = goodChecksFile();
-    if (!file.isEmpty())
-        QFile::remove(file);
+    forgetGood(path);
+}
+
+void rememberLeftGood(db::Session& s, const QString& schema, const QString& path)
+{
+    // The read lock: no connection commits to the file while it is held, so
+    // the time, size and change counter read below are of one state.
+    const db::ReadTransaction reading(s);
+    if (!s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdent(schema) + QStringLiteral(".sqlite_master"))
+             .isValid())
+        return;
+    const QString stamp = changeStamp(s, schema);
+    const QString signature = fileSignature(path);
+    if (!signature.isEmpty() && timeSettled(path, true) && signature == fileSignature(path))
+        recordGood(path, signature + u'|' + stamp);
 }
 
 void rememberLeftGood(const QString& path)
 {
-    const QString file = goodChecksFile();
-    if (file.isEmpty() || !QFileInfo(QFileInfo(file).path()).isDir() || !QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile())
         return;
     db::Session s;
     // Another connection's save in progress: its commit will move the file
     // on anyway.
     s.setBusyTimeout(200);
-    if (openForCheck(s, path)) {
-        // The read lock: no connection commits to the file while it is held,
-        // so the time, size and change counter read below are of one state.
-        if (s.exec(QStringLiteral("BEGIN")) &&
-            s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdent(kSc) + QStringLiteral(".sqlite_master"))
-                .isValid()) {
-            const QString stamp = changeStamp(s);
-            const QString signature = fileSignature(path);
-            if (!signature.isEmpty() && timeSettled(path, true) && signature == fileSignature(path)) {
-                QSettings set(file, QSettings::IniFormat);
-                set.setValue(goodCheckKey(path), signature + u'|' + stamp);
-            }
-        }
-        if (s.inTransaction())
-            s.exec(QStringLiteral("COMMIT"));
-    }
+    if (openForCheck(s, path))
+        rememberLeftGood(s, kSc, path);
     s.detachAll();
+}
+
+QString signatureOf(const QString& path)
+{
+    return fileSignature(path);
 }
 
 QString busyFile()
@@ -738,6 +801,8 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                 failed = true;
                 opened = false;
             }
+            if (opened)
+                beginRead(s);
 
             QString upgradeTable;
             if (pathMatches(path, QStringLiteral("*tccd????.mdb")) || pathMatches(path, QStringLiteral("*vtts.mdb")))
@@ -755,6 +820,8 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                 }
             }
             if (!failed && pathMatches(path, QStringLiteral("*ht????.mdb"))) {
+                if (opened)
+                    beginRead(s);
                 if (!opened || !CoBang(QStringLiteral("Phongban"), dbf))
                     failed = true;
                 else if (!hasColumn(s, QStringLiteral("Phongban"), QStringLiteral("masonsnn")) &&
@@ -765,6 +832,8 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             }
             if (!failed) {
                 failMessage = QStringLiteral("Sub KiemtraMDB : Gặp lỗi khi đang kiểm tra cấu trúc file ") + path;
+                if (opened)
+                    beginRead(s);
                 if (!opened) {
                     failed = true;
                 } else if (!k.keyTables.isEmpty()) {
@@ -788,12 +857,14 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                 }
             }
             if (!failed && result && k.fileKind && !isTemplate) {
+                beginRead(s);
                 const Upgrade u = upgradeToDeclared(s, *k.fileKind, &lostTable);
                 if (u != Upgrade::Done) {
                     failed = true;
                     busy = busy || s.lastErrorBusy();
                 }
             }
+            endRead(s);
             s.detachAll();
         }
         // Another connection holds the file: it is not damaged, and nothing

@@ -76,10 +76,14 @@ void installWriteWait(db::Session& s);
 // The page check of a file (SQLite's quick check, which reads the whole
 // file) is skipped when the file is byte for byte as its last good check left
 // it: same size, modification time, engine change counter and change stamp,
-// and no journal of an unfinished write beside it. The record lives in the
-// machine's data folder (gThuMucDataLocal); without one every check is full.
-// Forgets every record, so that the next check of each file is full.
-void forgetGoodChecks();
+// and no journal of an unfinished write beside it. The record lies beside the
+// data files, in their folder ("kiemtra.lst"), so that what one machine of
+// the office checked, or wrote and closed cleanly, the next machine need not
+// read through: any commit after it (from any machine, also one cut off
+// before its exit) moves the change counter, any other write the time, and
+// the next check is full again. Without an entry every check is full.
+// Forgets the file's entry, so that its next check is full.
+void forgetGoodCheck(const QString& path);
 
 // A data file this program wrote and now closes (exit, change of year or of
 // data file): its state on disk now is recorded as good, so that the next
@@ -91,6 +95,15 @@ void forgetGoodChecks();
 // writing, or one whose time may not yet show a later write (see below).
 // Not for the work database: its commits are not synced to the disk.
 void rememberLeftGood(const QString& path);
+// The same through a connection that has the file attached under `schema`
+// (and has written nothing to it that is not yet committed).
+void rememberLeftGood(db::Session& s, const QString& schema, const QString& path);
+
+// What identifies the file's contents without reading them through: its
+// size, modification time and engine change counter (moved by every commit
+// from any machine); "" when it cannot be read or a journal beside it tells
+// of an unfinished write.
+QString signatureOf(const QString& path);
 
 // Replaces what a data file in use holds (other copies of the program, on
 // this machine or another, may have it open) with the database at `source`:

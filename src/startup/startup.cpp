@@ -168,7 +168,7 @@ bool cungDuongDan(const QString& a, const QString& b)
 }
 } // namespace
 
-KetQua KiemTraCacFile(bool& daKiemTraLocal)
+StartOutcome KiemTraCacFile(bool& daKiemTraLocal)
 {
     SharedState& g = G();
 
@@ -191,7 +191,7 @@ KetQua KiemTraCacFile(bool& daKiemTraLocal)
         const QString goc = DuongDanFileGoc(QStringLiteral("HT"));
         if (TonTaiFile(goc).isEmpty()) {
             HienThongBao(thongBaoThieuFileGocHT(), QStringLiteral("ok"));
-            return KetQua::KetThuc;
+            return StartOutcome::End;
         }
         // A file already under this copy's name is an ended copy's (the same
         // process id again); one that another connection holds is not
@@ -200,7 +200,7 @@ KetQua KiemTraCacFile(bool& daKiemTraLocal)
             db::FileLock lock;
             if (lock.acquire(g.gDuongDanHTLocal, datafiles::kBusyWaitMs) == db::FileLock::Result::Busy) {
                 datafiles::reportBusy(g.gDuongDanHTLocal, QStringLiteral("SubMain, kiem tra HT local"));
-                return KetQua::KetThuc;
+                return StartOutcome::End;
             }
         }
         // Its journal, rolled into the fresh file, would damage it.
@@ -228,15 +228,15 @@ KetQua KiemTraCacFile(bool& daKiemTraLocal)
 
     if (!KiemtraMDB(g.gDuongDanHTNamLocal, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao local")))
         if (!khoiPhuc(g.gDuongDanHTNamLocal, "HTTK", "SubMain,hong HT tham khao local"))
-            return KetQua::KetThuc;
+            return StartOutcome::End;
 
     if (cungDuongDan(g.gDuongDanTCCD, g.gDuongDanTCCDLocal) && !daKiemTraLocal) {
         if (!KiemtraMDB(g.gDuongDanTCCDLocal, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh local")))
             if (!khoiPhuc(g.gDuongDanTCCDLocal, "TC", "Submain,Hong DB tai chinh local"))
-                return KetQua::KetThuc;
+                return StartOutcome::End;
         if (!KiemtraMDB(g.gDuongDanVTTSLocal, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS local")))
             if (!khoiPhuc(g.gDuongDanVTTSLocal, "VTTS", "SubMain,Hong DB VTTS local"))
-                return KetQua::KetThuc;
+                return StartOutcome::End;
         daKiemTraLocal = true;
     }
 
@@ -246,15 +246,15 @@ KetQua KiemTraCacFile(bool& daKiemTraLocal)
         const bool tc = KiemtraMDB(g.gDuongDanTCCD, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh active"));
         const bool ts = KiemtraMDB(g.gDuongDanVTTS, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS active"));
         if (ban())
-            return KetQua::KetThuc;
+            return StartOutcome::End;
         if (!(ht && tc && ts)) {
             HienThongBao(cauHoiDungFileMayNay(), QStringLiteral("yesno"));
             if (G().gTraLoi.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
-                return KetQua::KetThuc;
-            return KetQua::DungFileMayNay;
+                return StartOutcome::End;
+            return StartOutcome::UseOwnFiles;
         }
     }
-    return KetQua::TiepTuc;
+    return StartOutcome::Continue;
 }
 
 } // namespace startup

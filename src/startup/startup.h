@@ -17,11 +17,11 @@ void DocBoNhoKhoiDong();
 // and the list of files used (step 6).
 void DungFileMayNay();
 
-enum class KetQua { TiepTuc, KetThuc, DungFileMayNay };
+enum class StartOutcome { Continue, End, UseOwnFiles };
 // Steps 8 to 12: first run, the work database, the machine's own files
 // (finance and assets only once per start, tracked by `daKiemTraLocal`), and
 // the remembered data files with the question when they are unusable.
-KetQua KiemTraCacFile(bool& daKiemTraLocal);
+StartOutcome KiemTraCacFile(bool& daKiemTraLocal);
 
 // Once every file of the run is open (so that every hot journal has rolled
 // back), removes the super-journals of interrupted multi-file saves that no

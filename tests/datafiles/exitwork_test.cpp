@@ -11,6 +11,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
+#include <QtCore/QtEndian>
 #include <functional>
 
 using namespace dftest;
@@ -361,4 +362,86 @@ TEST_F(ExitWork, FileLeftByTheProgramIsNotCheckedAgainUntilChangedElsewhere)
             EXPECT_TRUE(KiemtraMDB(tc, QStringLiteral("TC"), QStringLiteral("start after")));
         }
     }
+}
+
+// The exit records the three files it leaves beside them, in the data
+// folder: another machine of the office, reaching the folder by a path of
+// its own, does not read them through at its start (a page damaged since,
+// with the file's time put back, goes unseen: only a full check would see
+// it); one more save after the exit, and the next start reads the file
+// through and repairs it.
+TEST_F(ExitWork, FilesLeftAtExitAreKnownGoodToTheOfficesNextMachine)
+{
+    const QString other = pf.path() + QStringLiteral("/mayB");
+    ASSERT_TRUE(QFile::link(folder, other));
+    const auto setModified = [](const QString& path, const QDateTime& when) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    const auto freePages = [&](const QString& path) {
+        run(path, {QStringLiteral("CREATE TABLE x.scratch (t TEXT)"),
+                   QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                                  " INSERT INTO x.scratch SELECT printf('%0400d', i) FROM n"),
+                   QStringLiteral("DROP TABLE x.scratch")});
+        setModified(path, QDateTime::currentDateTime().addSecs(-3600));
+    };
+    const auto damageKeepingTime = [&](const QString& path) {
+        const QDateTime time = QFileInfo(path).lastModified();
+        QByteArray bytes = testsupport::readFile(path);
+        qToBigEndian<quint32>(qFromBigEndian<quint32>(bytes.constData() + 36) + 5, bytes.data() + 36);
+        testsupport::writeFile(path, bytes);
+        setModified(path, time);
+    };
+    const struct {
+        QString name, kind;
+    } files[] = {{kNames[0], QStringLiteral("TC")}, {kNames[1], QStringLiteral("HTTK")}, {kNames[2], QStringLiteral("VTTS")}};
+    for (const auto& f : files)
+        freePages(folder + u'/' + f.name);
+    CongViecKetThuc(c);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/kiemtra.lst")));
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name.toStdString());
+        damageKeepingTime(folder + u'/' + f.name);
+        rec.texts.clear();
+        EXPECT_TRUE(KiemtraMDB(other + u'/' + f.name, f.kind, QStringLiteral("B")));
+        EXPECT_EQ(rec.texts, QStringList());
+    }
+    // A save after the exit: the next start reads the file through.
+    run(c.financePath, {QStringLiteral("UPDATE x.khoa SET solanupdate = solanupdate + 1")});
+    damageKeepingTime(c.financePath);
+    rec.texts.clear();
+    EXPECT_TRUE(KiemtraMDB(other + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("TC"), QStringLiteral("B")));
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_TRUE(rec.texts.first().contains(QStringLiteral("đã bị lỗi và đã được sửa lại")));
+}
+
+// An exit after one that changed nothing writes nothing to the data files
+// (a counter already at 1 is not written again) and does not read them
+// again; a file saved since is read anew, and its copies follow its new stamp.
+TEST_F(ExitWork, NothingChangedSinceTheLastExitLeavesTheFilesAsTheyAre)
+{
+    // Every counter at 1 already.
+    QHash<QString, QByteArray> bytes;
+    QHash<QString, QDateTime> times;
+    for (const QString& n : kNames) {
+        bytes[n] = testsupport::readFile(folder + u'/' + n);
+        times[n] = QFileInfo(folder + u'/' + n).lastModified();
+    }
+    for (int exitNo = 1; exitNo <= 2; ++exitNo) {
+        CongViecKetThuc(c);
+        for (const QString& n : kNames) {
+            SCOPED_TRACE(QStringLiteral("exit %1, %2").arg(exitNo).arg(n).toStdString());
+            EXPECT_EQ(testsupport::readFile(folder + u'/' + n), bytes[n]);
+            EXPECT_EQ(QFileInfo(folder + u'/' + n).lastModified(), times[n]);
+            EXPECT_TRUE(QFileInfo::exists(slot(n, exitNo)));
+        }
+    }
+    // A save since (73 days on by its stamp): slot 01 is refreshed, not the
+    // next missing slot, which the stamp of the last exit would have chosen.
+    setStamp(tc(), QStringLiteral("20150513"));
+    CongViecKetThuc(c);
+    EXPECT_EQ(stampOf(slot(kNames[0], 1)), QStringLiteral("20150513"));
+    EXPECT_FALSE(QFileInfo::exists(slot(kNames[0], 3)));
+    EXPECT_TRUE(QFileInfo::exists(slot(kNames[1], 3)));
 }

@@ -32,7 +32,7 @@ TEST_F(BusyStart, StartUpChecksEndWhenTheFinanceFileIsInUse)
     const QByteArray before = testsupport::readFile(tccd);
 
     bool localDone = false;
-    EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::KetQua::KetThuc);
+    EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::StartOutcome::End);
     EXPECT_EQ(rec.texts, QStringList{datafiles::busyMessage(tccd)});
     EXPECT_EQ(datafiles::busyFile(), tccd);
     EXPECT_EQ(testsupport::readFile(tccd), before);
@@ -90,7 +90,7 @@ TEST_F(BusyStart, PendingWriteOnAnyFileIsSaidQuickly)
         QElapsedTimer clock;
         clock.start();
         bool localDone = false;
-        EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::KetQua::KetThuc);
+        EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::StartOutcome::End);
         const qint64 took = clock.elapsed();
         EXPECT_EQ(rec.texts, QStringList{datafiles::busyMessage(c.path)});
         EXPECT_EQ(datafiles::busyFile(), c.path);

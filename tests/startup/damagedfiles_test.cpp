@@ -49,7 +49,7 @@ protected:
         return s.scalar(QStringLiteral("SELECT count(*) FROM f.\"%1\"").arg(table)).toLongLong();
     }
     static QString kept(const QString& path) { return path + QDate::currentDate().toString(QStringLiteral("ddMMyy")); }
-    startup::KetQua start()
+    startup::StartOutcome start()
     {
         bool localDone = false;
         return startup::KiemTraCacFile(localDone);
@@ -86,7 +86,7 @@ TEST_F(DamagedFiles, LostTableOfEachKindIsDamageAndTheRestIsSalvaged)
         ASSERT_EQ(others, 2);
         run(c.path, {QStringLiteral("DROP TABLE f.\"%1\"").arg(c.lost)});
 
-        EXPECT_EQ(start(), startup::KetQua::TiepTuc);
+        EXPECT_EQ(start(), startup::StartOutcome::Continue);
         // Told, with the way back; the damaged file kept as it was.
         ASSERT_EQ(rec.texts.size(), 1) << qPrintable(rec.texts.join(u'|'));
         EXPECT_TRUE(rec.texts.first().startsWith(QStringLiteral("File dữ liệu đang dùng ") + c.path + QStringLiteral(" đã bị lỗi.")));
@@ -99,7 +99,7 @@ TEST_F(DamagedFiles, LostTableOfEachKindIsDamageAndTheRestIsSalvaged)
         EXPECT_EQ(count(c.path, c.other), 2);
         // The next start finds nothing wrong.
         rec.texts.clear();
-        EXPECT_EQ(start(), startup::KetQua::TiepTuc);
+        EXPECT_EQ(start(), startup::StartOutcome::Continue);
         EXPECT_EQ(rec.texts, QStringList());
     }
     EXPECT_TRUE(logMessages().join(u'\n').contains(QStringLiteral("bi mat bang chitietct")));
@@ -115,7 +115,7 @@ TEST_F(DamagedFiles, TableNewerThanTheFileIsAddedSilently)
              QStringLiteral("INSERT INTO f.chungtu (sohieuct) VALUES ('PT01')")});
     run(ht, {QStringLiteral("DROP TABLE f.loaidoituong"), QStringLiteral("DROP TABLE f.sys_tables")});
     const QByteArray before = testsupport::readFile(tc);
-    EXPECT_EQ(start(), startup::KetQua::TiepTuc);
+    EXPECT_EQ(start(), startup::StartOutcome::Continue);
     EXPECT_EQ(rec.texts, QStringList());
     EXPECT_EQ(count(tc, QStringLiteral("vattuHHdaunam")), 0);
     EXPECT_EQ(count(tc, QStringLiteral("chungtu")), 1);
@@ -147,7 +147,7 @@ TEST_F(DamagedFiles, RepairedFileIsKeptFirstAndSaid)
     qToBigEndian<quint32>(freePages + 5, bytes.data() + 36);
     testsupport::writeFile(tc, bytes);
 
-    EXPECT_EQ(start(), startup::KetQua::TiepTuc);
+    EXPECT_EQ(start(), startup::StartOutcome::Continue);
     ASSERT_TRUE(QFileInfo::exists(kept(tc)));
     EXPECT_EQ(testsupport::readFile(kept(tc)), bytes);
     EXPECT_EQ(rec.texts, QStringList{datafiles::repairedMessage(tc, kept(tc))});
@@ -195,7 +195,7 @@ TEST_F(DamagedFiles, PageCheckIsSkippedOnlyForAFileUntouchedSinceItsLastGoodChec
         {"full check asked for",
          [&] {
              setTime(longAgo);
-             datafiles::forgetGoodChecks();
+             datafiles::forgetGoodCheck(tc);
          },
          true},
     };

@@ -79,7 +79,7 @@ protected:
     {
         db::Session::instance().detachAll();
         bool localDone = false;
-        ASSERT_EQ(startup::KiemTraCacFile(localDone), startup::KetQua::TiepTuc);
+        ASSERT_EQ(startup::KiemTraCacFile(localDone), startup::StartOutcome::Continue);
         ASSERT_TRUE(MoCacFileDuLieu());
     }
     // One login in each mode; the rights each gives ("" refused).

@@ -476,20 +476,27 @@ bool Session::attach(const QString& schemaName, const QString& path, bool create
     }
     if (!exec(QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdent(schemaName), {path}))
         return false;
-    // A file that is not a database fails only on first read: read now.
-    if (!exec(QStringLiteral("SELECT count(*) FROM ") + quoteIdent(schemaName) + QStringLiteral(".sqlite_master"))) {
-        const QString err = lastError_;
-        const int code = lastErrorCode_;
-        exec(QStringLiteral("DETACH DATABASE ") + quoteIdent(schemaName));
-        setError(err, code);
-        return false;
-    }
     exec(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) + QStringLiteral(".journal_mode=DELETE"));
     // The summaries read a year's lines several times over: keep them in the
     // page cache instead of going back to the file for every pass.
     exec(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) + QStringLiteral(".cache_size=-65536"));
+    // What the attachment reads of the file, under one lock of it (on a
+    // shared folder each lock is a round trip).
+    exec(QStringLiteral("BEGIN"));
+    // A file that is not a database fails only on first read: read now.
+    if (!exec(QStringLiteral("SELECT count(*) FROM ") + quoteIdent(schemaName) + QStringLiteral(".sqlite_master"))) {
+        const QString err = lastError_;
+        const int code = lastErrorCode_;
+        if (inTransaction())
+            exec(QStringLiteral("ROLLBACK"));
+        exec(QStringLiteral("DETACH DATABASE ") + quoteIdent(schemaName));
+        setError(err, code);
+        return false;
+    }
     attached_.insert(schemaName.toLower(), path);
     exposeStoredQueries(schemaName);
+    if (inTransaction())
+        exec(QStringLiteral("COMMIT"));
     lastError_.clear();
     return true;
 }
@@ -517,9 +524,19 @@ bool Session::detach(const QString& schemaName)
 
 void Session::detachAll()
 {
+    // Every file goes: the views of each are read and dropped under one lock
+    // of each file (on a shared folder each lock is a round trip), and none
+    // is made again for a file still attached, which goes too.
     const QStringList names = attached_.keys();
+    const bool together = !inTransaction() && exec(QStringLiteral("BEGIN"));
     for (const QString& n : names)
-        detach(n);
+        for (const QString& v : storedQueries(n))
+            exec(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoteIdent(v));
+    if (together && inTransaction() && !exec(QStringLiteral("COMMIT")))
+        exec(QStringLiteral("ROLLBACK"));
+    for (const QString& n : names)
+        if (exec(QStringLiteral("DETACH DATABASE ") + quoteIdent(n)))
+            attached_.remove(n);
 }
 
 bool Session::isAttached(const QString& schemaName) const

@@ -1,0 +1,366 @@
+// The file calls each step makes on the shared data files (a data folder on
+// an office share, where every call is a round trip), counted through the
+// engine's file layer (bench/filecalls.h), one run each: a start whose files
+// are known good, the first start after another machine wrote (with and
+// without its clean close), a voucher save after another machine's save, the
+// exit with nothing to copy (with no save since the last exit, and after a
+// save) and with a copy, the journal-ledger and the cash book, on a
+// 20,000-line year (the start and the exit also on 200,000). The counters are
+// the calls by kind and their total ("calls").
+#include "booksyear.h"
+#include "filecalls.h"
+
+#include "core/paths.h"
+#include "core/writecontext.h"
+#include "datafiles/exitwork.h"
+#include "startup/databases.h"
+#include "startup/datafiles.h"
+#include "startup/referencelists.h"
+#include "startup/startup.h"
+#include "vouchers/voucherwriter.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString kYear = QStringLiteral("2015");
+
+// The office: the year's three files on the share, and two machines, each a
+// program folder with its templates and its own reference file.
+struct Office {
+    benchyear::Year* year = nullptr;
+    QString share, a, b;
+    QString finance() const { return share + QStringLiteral("/TCCD2015.MDB"); }
+};
+
+bool makeMachine(const QString& folder)
+{
+    using schemadef::FileKind;
+    const QString data = folder + QStringLiteral("/data/");
+    return QDir().mkpath(data) && schemadef::createFile(FileKind::Work, data + QStringLiteral("HTgoc.MDB")) &&
+           schemadef::createFile(FileKind::Reference, data + QStringLiteral("HTTKgoc.MDB")) &&
+           schemadef::createFile(FileKind::Finance, data + QStringLiteral("TCCDgoc.MDB")) &&
+           schemadef::createFile(FileKind::Assets, data + QStringLiteral("VTTSgoc.mdb")) &&
+           schemadef::createFile(FileKind::Reference, data + QStringLiteral("HT2015.MDB")) &&
+           schemadef::createFile(FileKind::Assets, data + QStringLiteral("VTTS.MDB"));
+}
+
+// The office with a year of `lines` lines, made once per size.
+Office* office(int lines)
+{
+    static std::map<int, Office> offices;
+    const bool made = offices.count(lines) > 0;
+    Office& o = offices[lines];
+    if (made)
+        return o.year ? &o : nullptr;
+    benchyear::Plan plan;
+    plan.key = QStringLiteral("office/%1").arg(lines);
+    plan.files = benchyear::Finance | benchyear::Reference | benchyear::Assets;
+    plan.subfolder = QStringLiteral("share");
+    plan.lines = lines;
+    plan.attached = false;
+    plan.writtenAnHourAgo = true;
+    plan.finish = [](benchyear::Year&) {
+        db::Session& s = db::Session::instance();
+        return s.exec(QStringLiteral("UPDATE finance.khoa SET ngaycapnhatchuan = '20150301'")) &&
+               s.exec(QStringLiteral("INSERT INTO reference.thongtinchung (tendonvi, ngaycapnhatchuan) VALUES ('CĐ', '20150301')"));
+    };
+    benchyear::Year* y = benchyear::use(plan);
+    if (!y)
+        return nullptr;
+    o.share = y->folder;
+    o.a = y->dir.path() + QStringLiteral("/a");
+    o.b = y->dir.path() + QStringLiteral("/b");
+    if (!makeMachine(o.a) || !makeMachine(o.b))
+        return nullptr;
+    // The used-name lists' hidden windows: their first filter pass reads the
+    // lists' queries.
+    auto& w = referencelists::windows();
+    w.create = [](referencelists::ListWindow) { return new QObject; };
+    w.load = [](QObject*) {
+        for (const char* q : {"qrphongbanKT", "qrdoituong1"})
+            db::Session::instance().query(QStringLiteral("SELECT * FROM ") + QLatin1String(q));
+    };
+    w.dispose = [](QObject* window) { delete window; };
+    o.year = y;
+    return &o;
+}
+
+// The start of the program on `machine` with the share's files, up to the
+// main window: the checks, the opening, the unit's settings, the lists.
+bool start(const Office& o, const QString& machine)
+{
+    db::Session::instance().detachAll();
+    LapDuongDanChuongTrinh(machine, kYear);
+    SharedState& g = G();
+    g.gNamLamViec = kYear;
+    g.gDuongDanTCCD = o.finance();
+    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    g.gDanhSachBackup = QStringLiteral(" ");
+    bool localDone = false;
+    if (startup::KiemTraCacFile(localDone) != startup::StartOutcome::Continue || !MoCacFileDuLieu())
+        return false;
+    DocThongTinChung();
+    return NapDanhMucThamKhao();
+}
+
+datafiles::DataContext exitContext()
+{
+    datafiles::DataContext c = datafiles::dataContext();
+    c.today = QDate(2015, 3, 1);
+    return c;
+}
+
+// The program's exit on the machine it started on.
+void exitWork()
+{
+    datafiles::CongViecKetThuc(exitContext());
+    db::Session::instance().detachAll();
+}
+
+// Another machine's save: one line and the change stamp, on a connection of its own.
+bool otherMachineSaves(const Office& o)
+{
+    static int n = 0;
+    db::Session other;
+    const bool ok = other.attach(QStringLiteral("f"), o.finance()) &&
+                    other.exec(QStringLiteral("INSERT INTO f.chitietct (idct, diengiai) VALUES (?, ?)"),
+                               {-(++n), QStringLiteral("Thu quỹ máy khác")}) &&
+                    other.exec(QStringLiteral("UPDATE f.khoa SET solanupdate = solanupdate + 1"));
+    other.detachAll();
+    return ok;
+}
+
+void report(benchmark::State& st, const filecalls::Counts& c)
+{
+    st.counters["open"] = double(c.open);
+    st.counters["read"] = double(c.read);
+    st.counters["write"] = double(c.write);
+    st.counters["sync"] = double(c.sync);
+    st.counters["lock"] = double(c.lock);
+    st.counters["unlock"] = double(c.unlock);
+    st.counters["access"] = double(c.access);
+    st.counters["size"] = double(c.size);
+    st.counters["other"] = double(c.other);
+    st.counters["calls"] = double(c.total());
+}
+
+// Runs `step` once, counting the share's calls; `before` untimed and uncounted.
+void counted(benchmark::State& st, const std::function<bool(Office&)>& before, const std::function<bool(Office&)>& step)
+{
+    Office* o = office(int(st.range(0)));
+    if (!o) {
+        st.SkipWithError("data");
+        return;
+    }
+    for (auto _ : st) {
+        st.PauseTiming();
+        if (before && !before(*o)) {
+            st.SkipWithError("set-up");
+            return;
+        }
+        filecalls::countOn({o->share});
+        st.ResumeTiming();
+        const bool ok = step(*o);
+        st.PauseTiming();
+        report(st, filecalls::counts());
+        filecalls::countOn({});
+        st.ResumeTiming();
+        if (!ok)
+            st.SkipWithError("step failed");
+    }
+    db::Session::instance().detachAll();
+}
+
+// Machine A started and left cleanly; A starts again.
+void BM_FileCallsStartKnownGood(benchmark::State& st)
+{
+    counted(
+        st,
+        [](Office& o) {
+            if (!start(o, o.a))
+                return false;
+            exitWork();
+            return true;
+        },
+        [](Office& o) { return start(o, o.a); });
+}
+
+// Machine A started, saved and left cleanly (or was cut off after its save:
+// no exit work); machine B starts.
+void startAfterOtherMachine(benchmark::State& st, bool cleanClose)
+{
+    counted(
+        st,
+        [cleanClose](Office& o) {
+            if (!start(o, o.a) || !otherMachineSaves(o))
+                return false;
+            if (cleanClose)
+                exitWork();
+            db::Session::instance().detachAll();
+            return true;
+        },
+        [](Office& o) { return start(o, o.b); });
+}
+void BM_FileCallsStartAfterOtherMachineClosedCleanly(benchmark::State& st) { startAfterOtherMachine(st, true); }
+void BM_FileCallsStartAfterOtherMachineStopped(benchmark::State& st) { startAfterOtherMachine(st, false); }
+
+vouchers::Voucher receipt(int n)
+{
+    vouchers::Voucher v;
+    v.header = vouchers::Row{{QStringLiteral("Loaict"), QStringLiteral("Phiếu thu")},
+                             {QStringLiteral("SOCT"), 200000 + n},
+                             {QStringLiteral("sohieuct"), QStringLiteral("FC %1").arg(n)},
+                             {QStringLiteral("Ngayct"), QStringLiteral("15/06/2015")},
+                             {QStringLiteral("Ngaynhap"), QStringLiteral("15/06/2015")},
+                             {QStringLiteral("Nguoigiaodich"), QStringLiteral("Nguyễn Văn Hùng")}};
+    for (int i = 0; i < 3; ++i)
+        v.lines << vouchers::Row{{QStringLiteral("chitietctid"), i + 1},
+                                 {QStringLiteral("matkno"), QStringLiteral("1111")},
+                                 {QStringLiteral("matkco"), QStringLiteral("5111")},
+                                 {QStringLiteral("StrSotienVND"), QStringLiteral("1.000.000")},
+                                 {QStringLiteral("diengiai"), QStringLiteral("Thu đoàn phí")},
+                                 {QStringLiteral("loaitien"), QStringLiteral("Đồng Việt Nam")},
+                                 {QStringLiteral("MucNSCD"), QStringLiteral("31")},
+                                 {QStringLiteral("tieumucNSCD"), QStringLiteral("00")}};
+    return v;
+}
+
+// A three-line voucher saved on machine A right after another machine's save.
+void BM_FileCallsVoucherSaveAfterOtherMachinesSave(benchmark::State& st)
+{
+    static int n = 0;
+    counted(
+        st,
+        [](Office& o) {
+            if (!start(o, o.a))
+                return false;
+            // The first save of the run prepares what later saves reuse.
+            WriteContext c = fromSharedState();
+            c.rights = QStringLiteral("QKs");
+            c.lockDate = QStringLiteral(" ");
+            return vouchers::saveVoucher(c, receipt(++n)).ok && otherMachineSaves(o);
+        },
+        [](Office&) {
+            WriteContext c = fromSharedState();
+            c.rights = QStringLiteral("QKs");
+            c.lockDate = QStringLiteral(" ");
+            const vouchers::SaveResult r = vouchers::saveVoucher(c, receipt(++n));
+            if (!r.ok)
+                qWarning("%s", qPrintable(r.message));
+            return r.ok;
+        });
+}
+
+QString copyFolder(const Office& o)
+{
+    return o.a + QStringLiteral("/Luudulieu");
+}
+
+// The exit with every copy slot filled and nothing changed since: nothing to copy.
+void BM_FileCallsExitNothingToCopy(benchmark::State& st)
+{
+    counted(
+        st,
+        [](Office& o) {
+            QDir(copyFolder(o)).removeRecursively();
+            // Five exits fill the five slots of each file.
+            for (int i = 0; i < 5; ++i) {
+                if (!start(o, o.a))
+                    return false;
+                exitWork();
+            }
+            return start(o, o.a);
+        },
+        [](Office&) {
+            exitWork();
+            return true;
+        });
+}
+
+// The same after a save on the machine's own run (the finance file changed
+// since the last exit, too little for a copy): that file is read again.
+void BM_FileCallsExitAfterASaveNothingToCopy(benchmark::State& st)
+{
+    counted(
+        st,
+        [](Office& o) {
+            QDir(copyFolder(o)).removeRecursively();
+            for (int i = 0; i < 5; ++i) {
+                if (!start(o, o.a))
+                    return false;
+                exitWork();
+            }
+            return start(o, o.a) && otherMachineSaves(o);
+        },
+        [](Office&) {
+            exitWork();
+            return true;
+        });
+}
+
+// The exit with one slot of each file missing: one copy of each.
+void BM_FileCallsExitWithACopy(benchmark::State& st)
+{
+    counted(
+        st,
+        [](Office& o) {
+            if (!start(o, o.a))
+                return false;
+            const QString key = datafiles::thuMucSaoLuu(exitContext());
+            for (const QDir d(key); const QString& f : d.entryList({QStringLiteral("*05")}, QDir::Files))
+                QFile::remove(d.filePath(f));
+            return true;
+        },
+        [](Office&) {
+            exitWork();
+            return true;
+        });
+}
+
+// A book of the 20,000-line year on the share's three files.
+void book(benchmark::State& st, int kind, const books::BookRequest& r)
+{
+    if (!booksyear::useBooks(20000)) {
+        st.SkipWithError("data");
+        return;
+    }
+    const db::Session& s = db::Session::instance();
+    filecalls::Counts c;
+    for (auto _ : st) {
+        filecalls::countOn({s.pathOf(db::schema::Finance), s.pathOf(db::schema::Reference), s.pathOf(db::schema::Assets)});
+        booksyear::RowsOnly p;
+        const books::BuildResult res = books::LapVaInSo(books::bookContext(), kind, r, p);
+        c = filecalls::counts();
+        filecalls::countOn({});
+        if (res != books::BuildResult::Printed)
+            st.SkipWithError("book");
+    }
+    report(st, c);
+}
+
+void BM_FileCallsJournalLedger(benchmark::State& st)
+{
+    books::BookRequest r = booksyear::wholeYear();
+    r.accountHeads = books::accountHeadsInUse(books::bookContext());
+    r.volumes = {1};
+    book(st, 1, r);
+}
+
+void BM_FileCallsCashBook(benchmark::State& st) { book(st, 3, booksyear::wholeYear()); }
+
+#define ONCE ->Unit(benchmark::kMillisecond)->Iterations(1)
+// Arg: the year's lines; the start and the exit also on a large year.
+BENCHMARK(BM_FileCallsStartKnownGood)->Arg(20000)->Arg(200000) ONCE;
+BENCHMARK(BM_FileCallsStartAfterOtherMachineClosedCleanly)->Arg(20000)->Arg(200000) ONCE;
+BENCHMARK(BM_FileCallsStartAfterOtherMachineStopped)->Arg(20000) ONCE;
+BENCHMARK(BM_FileCallsVoucherSaveAfterOtherMachinesSave)->Arg(20000) ONCE;
+BENCHMARK(BM_FileCallsExitNothingToCopy)->Arg(20000)->Arg(200000) ONCE;
+BENCHMARK(BM_FileCallsExitAfterASaveNothingToCopy)->Arg(20000)->Arg(200000) ONCE;
+BENCHMARK(BM_FileCallsExitWithACopy)->Arg(20000) ONCE;
+BENCHMARK(BM_FileCallsJournalLedger) ONCE;
+BENCHMARK(BM_FileCallsCashBook) ONCE;
+
+} // namespace
