@@ -78,7 +78,11 @@ QList<ClosingVoucher> closingVouchersFromS84(const QList<S84Row>& rows, const QS
         std::function<QString()> header;
         std::function<QString(const S84Row&)> line;
     };
-    auto of = [](const S84Row& r) { return QStringLiteral(" của ") + r.name + QStringLiteral(" (") + r.code + u')'; };
+    // A unit without a code is named alone, not followed by an empty "()".
+    auto named = [](const S84Row& r) {
+        return r.code.trimmed().isEmpty() ? r.name : r.name + QStringLiteral(" (") + r.code + u')';
+    };
+    auto of = [named](const S84Row& r) { return QStringLiteral(" của ") + named(r); };
     const Kind first = early
         ? Kind{1, "341", "511", true, false, true, [](const S84Row& r) { return r.fIA - r.f49; },
                [&] { return QStringLiteral(" Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới được sử dụng"); },
@@ -93,8 +97,8 @@ QList<ClosingVoucher> closingVouchersFromS84(const QList<S84Row>& rows, const QS
     const Kind second{2, "354", "511", true, false, true, [](const S84Row& r) { return r.f49; },
                       [&] { return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới phải nộp"); },
                       [&](const S84Row& r) {
-                          return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số ") + r.name +
-                                 QStringLiteral(" (") + r.code + QStringLiteral(") phải nộp.");
+                          return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số ") + named(r) +
+                                 QStringLiteral(" phải nộp.");
                       }};
     const Kind others[] = {
         {11, "354", "341", true, true, false, [](const S84Row& r) { return r.f3702; },

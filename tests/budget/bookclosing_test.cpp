@@ -73,7 +73,7 @@ TEST(BookClosingVouchers, YearBookOfTheCityFederation)
                   u"== 31/12/2015 (k/cS84-CN)Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới"_s,
                   u"  sum 0: Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới"_s,
                   u"  0 341/461 ĐVSN-Liên đoàn Lao động quận Ba Đình| 500.000: Tổng hợp quyết toán thu năm 2015 của "
-                  "ĐVSN-Liên đoàn Lao động quận Ba Đình (), số đơn vị được sử dụng."_s,
+                  "ĐVSN-Liên đoàn Lao động quận Ba Đình, số đơn vị được sử dụng."_s,
                   u"  0 341/461 Công đoàn cơ sở Điện lực| 12.000.000: Tổng hợp quyết toán thu năm 2015 của Công đoàn cơ "
                   "sở Điện lực (DL), số đơn vị được sử dụng."_s,
                   u"  0 341/461 Công đoàn Công ty May Tân Lập Phú| 6.000.000: Tổng hợp quyết toán thu năm 2015 của Công "
