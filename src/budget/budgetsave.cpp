@@ -161,7 +161,7 @@ QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units
             msg = QStringLiteral("Đây là báo cáo của cấp trên cơ sở, phải chọn loại đơn vị là cơ quan LĐLĐ tỉnh, "
                                  "ngành, quận huyện ... ");
     } else if (titleLike(h.title, {"B09-", "B17-"})) {
-        if (kind.isEmpty() || !kindLike(kind, {u"??n v? tr?c thu?c *"}))
+        if (kind.isEmpty() || !kindLike(kind, {u"??n v? tr?c thu?c*"}))
             msg = QStringLiteral("Đây là báo cáo của đơn vị sự nghiệp, phải chọn loại đơn vị là đơn vị trực thuộc LĐLĐ "
                                  "tỉnh ngành hoặc quận huyện... ");
     }

@@ -550,8 +550,8 @@ TEST_F(PrintFixture, ConsolidatedSettlementFiguresAndNarrowedNotice)
                                                   tmp.valueAt(i, 2).toString(), tmp.valueAt(i, 3).toString());
     EXPECT_EQ(rows, (QStringList{"01://1", "02://1", "18://1", "22:1/1/2", "48:3//2"}));
     EXPECT_EQ(cot(w, "masomuc"), (QStringList{"22", "48"}));
-    inOrder(page(r), {QStringLiteral("LĐ ĐV chưa thành lập CĐ: 7"), QStringLiteral("Số ĐV nghiệp đoàn: 8"),
-                      QStringLiteral("Số ĐV HCSN: 9"), QStringLiteral("Thu kinh phí công đoàn"), QStringLiteral("300"),
+    inOrder(page(r), {QStringLiteral("Số nghiệp đoàn: 7"), QStringLiteral("ĐV chưa thành lập CĐCS: 8"),
+                      QStringLiteral("CB biên chế tỉnh, TP: 9"), QStringLiteral("Thu kinh phí công đoàn"), QStringLiteral("300"),
                       QStringLiteral("Tích luỹ cuối kỳ"), QStringLiteral("50")});
     // The notice of a consolidated report: items 22 and above.
     report::ReportRunner& n = preview(w, 1);
