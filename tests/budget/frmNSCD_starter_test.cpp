@@ -143,7 +143,8 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
     };
     const char* const grassroots = "Cơ sở HCSN";
     const char* const agency = "Cơ quan LĐLĐ quận, huyện";
-    const char* const service = "Đơn vị trực thuộc LĐLĐ huyện";
+    // The kind exactly as the fresh install's list of unit kinds offers it.
+    const char* const service = "Đơn vị trực thuộc";
     const char* const x = "1.234.567";
     const Kind kinds[] = {
         {"B07-", "23", "00", "StrSoquyettoan", grassroots,
