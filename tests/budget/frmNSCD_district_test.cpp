@@ -344,6 +344,44 @@ TEST_F(DistrictQuarter, AnAgencyAnEnterpriseAndAGuildAgreeInBothBooks)
     EXPECT_EQ(ChenDauCham(QString::number(qint64(revenue))), QStringLiteral("46.340.000"));
 }
 
+// A unit's settlement of a quarter and of the year, taken in by the district:
+// the register tells them apart by their period, and taking one in again
+// asks about the report of that period.
+TEST_F(DistrictQuarter, TheRegisterTellsAUnitsQuarterFromItsYear)
+{
+    install(kUnitA, kKindA, kDistrict, true);
+    useStarterChart();
+    const QList<std::tuple<QString, QString, double>> lines{{QStringLiteral("22"), QStringLiteral("00"), 1000000}};
+    const QString quarter = typeAndSend(kB07, QStringLiteral("Quý II"), kUnitA, kKindA, lines);
+    const QString year = typeAndSend(kB07, QStringLiteral("Cả năm"), kUnitA, kKindA, lines);
+    install(kDistrict, kDistrictKind, kProvince, false);
+    useStarterChart();
+    for (const QString& f : {quarter, year}) {
+        frmNSCD::sChonFile = [f](QWidget*) { return f; };
+        click(w->Cmdnhapfile);
+    }
+    forms::DataGrid* list = w->DBGrid1;
+    const int unit = list->columnOf(QStringLiteral("tendonvimoi")), period = list->columnOf(QStringLiteral("kybaocao"));
+    ASSERT_GE(period, 0);
+    EXPECT_EQ(list->columnCaption(period), QStringLiteral("Kỳ báo cáo"));
+    QStringList shown;
+    for (int r = 0; r < list->rowCount(); ++r)
+        shown << list->textAt(r, unit) + u'|' + list->textAt(r, period);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("B07- ") + kUnitA + QStringLiteral("|Cả năm"),
+                                  QStringLiteral("B07- ") + kUnitA + QStringLiteral("|Quý II")}));
+    // The quarter again: the question names it; "Không" keeps the report.
+    frmNSCD::sChonFile = [quarter](QWidget*) { return quarter; };
+    rec.texts.clear();
+    rec.answers = {QStringLiteral("no")};
+    click(w->Cmdnhapfile);
+    rec.answers.clear();
+    ASSERT_FALSE(rec.texts.isEmpty());
+    EXPECT_EQ(rec.texts.first(), QStringLiteral("Đã có báo cáo ") + kB07 + QStringLiteral(" kỳ Quý II của đơn vị ") + kUnitA +
+                                     QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 2);
+}
+
 TEST_F(DistrictQuarter, ReportsTypedOnTheFreshChartConsolidateToTheirSumsByUnitKind)
 {
     quarter(kTotals, false);
