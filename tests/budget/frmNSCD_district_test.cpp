@@ -342,6 +342,12 @@ TEST_F(DistrictQuarter, AnAgencyAnEnterpriseAndAGuildAgreeInBothBooks)
     names.sort();
     EXPECT_EQ(parties, names);
     EXPECT_EQ(ChenDauCham(QString::number(qint64(revenue))), QStringLiteral("46.340.000"));
+    // The units the vouchers name are on the unit list, once each, so that a
+    // later voucher of a unit takes its name.
+    for (const QString& n : names)
+        EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM reference.phongban WHERE tenphongban = ?"), {n}), 1)
+            << n.toStdString();
+    EXPECT_TRUE(G().gRsPhongBan.findFirst([&](const db::RowRef& r) { return r.text(QStringLiteral("tenphongban")) == names[0]; }));
 }
 
 // A unit's settlement of a quarter and of the year, taken in by the district:
