@@ -349,6 +349,12 @@ TEST_F(FillWindow, AutonomyReportOnTheStarterChartFillsBothPartsOfItsAdministrat
     EXPECT_EQ(dong(QStringLiteral("29"), QStringLiteral("02"), QStringLiteral("Soquyettoan")), QStringLiteral("4.000.000"));
     EXPECT_EQ(dong(QStringLiteral("29"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("9.150.000"));
     EXPECT_EQ(dong(QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("Soquyettoan")), QStringLiteral("5.150.000"));
+    // Line 29 typed itself keeps what was typed, beside its parts.
+    den(QStringLiteral("29"), QStringLiteral("00"));
+    o(g->columnOf(QStringLiteral("StrSoquyettoan")), QStringLiteral("12000000"));
+    ghi();
+    EXPECT_EQ(dong(QStringLiteral("29"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("12.000.000"));
+    EXPECT_EQ(dong(QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("Soquyettoan")), QStringLiteral("5.150.000"));
     click(w->cmdAdd);
 }
 
