@@ -277,7 +277,7 @@ bool loadB07(const WriteContext& ctx)
 bool fillB07(const WriteContext& ctx)
 {
     const budget::FillInput in = b07Input();
-    budget::TrichSoLieuVao earlier;
+    budget::PrefillInput earlier;
     earlier.tasks = QStringLiteral("dutoan-luyke-sodu-");
     earlier.title = in.title;
     earlier.period = in.period;

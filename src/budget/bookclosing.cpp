@@ -11,6 +11,7 @@
 #include "core/writer.h"
 #include "platform/text/vntext.h"
 #include "core/dates.h"
+#include "core/sortcode.h"
 
 #include <cmath>
 #include <functional>
@@ -78,7 +79,11 @@ QList<ClosingVoucher> closingVouchersFromS84(const QList<S84Row>& rows, const QS
         std::function<QString()> header;
         std::function<QString(const S84Row&)> line;
     };
-    auto of = [](const S84Row& r) { return QStringLiteral(" của ") + r.name + QStringLiteral(" (") + r.code + u')'; };
+    // A unit without a code is named alone, not followed by an empty "()".
+    auto named = [](const S84Row& r) {
+        return r.code.trimmed().isEmpty() ? r.name : r.name + QStringLiteral(" (") + r.code + u')';
+    };
+    auto of = [named](const S84Row& r) { return QStringLiteral(" của ") + named(r); };
     const Kind first = early
         ? Kind{1, "341", "511", true, false, true, [](const S84Row& r) { return r.fIA - r.f49; },
                [&] { return QStringLiteral(" Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới được sử dụng"); },
@@ -93,8 +98,8 @@ QList<ClosingVoucher> closingVouchersFromS84(const QList<S84Row>& rows, const QS
     const Kind second{2, "354", "511", true, false, true, [](const S84Row& r) { return r.f49; },
                       [&] { return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới phải nộp"); },
                       [&](const S84Row& r) {
-                          return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số ") + r.name +
-                                 QStringLiteral(" (") + r.code + QStringLiteral(") phải nộp.");
+                          return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số ") + named(r) +
+                                 QStringLiteral(" phải nộp.");
                       }};
     const Kind others[] = {
         {11, "354", "341", true, true, false, [](const S84Row& r) { return r.f3702; },
@@ -217,6 +222,21 @@ QString kiemTraKetChuyenS84(const WriteContext& ctx, const S84ClosingInput& in)
     return QString();
 }
 
+bool s84NamesUnitsOffTheList(const WriteContext& ctx, const QString& rows, qint64 bookId, const QString& ownName)
+{
+    const QString sql =
+        QStringLiteral("SELECT count(*) FROM %1 r WHERE %2 ifnull(r.TendonviBC, '') <> '' AND r.TendonviBC <> ?"
+                       " AND r.TendonviBC NOT LIKE 'CĐCS-%' AND NOT EXISTS (SELECT 1 FROM %3 p WHERE p.tenphongban ="
+                       " r.TendonviBC)")
+            .arg(rows, bookId > 0 ? QStringLiteral("r.IDdonvi = ? AND") : QString(),
+                 ctx.reference.qualify(QStringLiteral("phongban")));
+    db::Params p;
+    if (bookId > 0)
+        p << bookId;
+    p << ownName;
+    return ctx.db().scalar(sql, p).toLongLong() > 0;
+}
+
 bool coChungTuKetChuyenS84(const WriteContext& ctx, const QString& period)
 {
     const QString tag = nhanKetChuyenS84(period);
@@ -229,9 +249,16 @@ S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84Closin
     if (w.refused())
         return w.result;
     db::Session& s = ctx.db();
-    // The checks and the write see the same vouchers. Only the finance file
-    // is written: another machine's write of another file is not waited for.
-    if (!w.begin({ctx.finance}))
+    // The checks and the write see the same vouchers. The vouchers are the
+    // finance file's; a unit they name that the unit list lacks joins it in
+    // the reference file, so that the unit's later vouchers take its name.
+    // Without such a unit another machine's write of the reference file is
+    // not waited for.
+    QList<db::Database> files{ctx.finance};
+    if (s84NamesUnitsOffTheList(ctx, ctx.finance.qualify(QStringLiteral("TonghopchitietTHNSCD")), in.bookId, in.ownName))
+        files << ctx.reference;
+    const bool mayAddUnits = files.size() > 1;
+    if (!w.begin(files))
         return w.fail(QStringLiteral("bắt đầu"));
     if (const QString refusal = kiemTraKetChuyenS84(ctx, in); !refusal.isEmpty())
         return w.refuse(refusal);
@@ -249,10 +276,30 @@ S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84Closin
         auto n = [&](int c) { return rs.valueAt(i, c).toDouble(); }; // an empty figure is 0
         rows << S84Row{rs.valueAt(i, 0).toString(), rs.valueAt(i, 1).toString(), n(2), n(3), n(4), n(5), n(6), n(7)};
     }
-    const ClosingVouchersResult k =
-        replaceClosingVouchers(ctx, tag, closingVouchersFromS84(rows, ctx.year, in.period, in.ownName), true, stamp);
+    const QList<ClosingVoucher> vouchers = closingVouchersFromS84(rows, ctx.year, in.period, in.ownName);
+    const ClosingVouchersResult k = replaceClosingVouchers(ctx, tag, vouchers, true, stamp);
     if (!k.ok)
         return w.fail(QStringLiteral("ghi chứng từ"));
+    const QString units = ctx.reference.qualify(QStringLiteral("phongban"));
+    QStringList named;
+    for (const ClosingVoucher& v : vouchers)
+        for (const ClosingLine& l : v.lines)
+            for (const QString& n : {l.partyDebit, l.partyCredit})
+                if (!n.isEmpty() && !named.contains(n, Qt::CaseInsensitive))
+                    named << n;
+    for (const QString& n : mayAddUnits ? named : QStringList()) {
+        QString code;
+        for (const S84Row& r : rows)
+            if (vntext::equalNoCase(r.name, n))
+                code = r.code;
+        if (!s.exec(QStringLiteral("INSERT INTO %1 (tenphongban, maphongban, matt) SELECT ?, ?, ? WHERE NOT EXISTS"
+                                   " (SELECT 1 FROM %1 WHERE tenphongban = ?)")
+                        .arg(units),
+                    {n, code, MaSapXep(n, 0), n}))
+            return w.fail(QStringLiteral("ghi danh sách đơn vị"));
+        if (s.changes() > 0)
+            w.result.unitsAdded << n;
+    }
     for (const ClosingVoucherResult& v : k.written)
         w.result.vouchers << v.id;
     w.result.removed = k.removed;

@@ -73,7 +73,12 @@ inline constexpr WriterDecl kS84ClosingWriter{"Lập chứng từ kết chuyển
 struct S84ClosingResult : WriteResult {
     QList<qint64> vouchers;  // written, in kind order
     int removed = 0;         // vouchers of the tag removed
+    QStringList unitsAdded;  // units the vouchers name that joined the unit list
 };
+// Whether the summary book's rows in `rows` (those of `bookId` when it is not
+// 0) name a unit, other than the own unit and the grassroots parts, that the
+// unit list lacks: its closing vouchers then add it to the list.
+bool s84NamesUnitsOffTheList(const WriteContext& ctx, const QString& rows, qint64 bookId, const QString& ownName);
 // LapChungTuKetChuyen for the five kinds: the refusals, then the tag's
 // vouchers removed and the new ones written, all or nothing.
 // `stamp`: the change stamp counted once for the closing; false when the

@@ -354,7 +354,13 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
                                      QStringLiteral(" ORDER BY id LIMIT 1"),
                                  wp);
     const qint64 idCu = cu.isNull() ? 0 : cu.toLongLong();
-    if (idCu > 0 && !(ask && ask(QStringLiteral("Đã có báo cáo ") + tieuDe + QStringLiteral(" của đơn vị ") + donVi +
+    // The question names the period of the report it would replace.
+    const QString kyCu =
+        idCu > 0 ? s.scalar(QStringLiteral("SELECT kybaocao FROM ") + bc + QStringLiteral(" WHERE id = ?"), {idCu}).toString()
+                 : QString();
+    if (idCu > 0 && !(ask && ask(QStringLiteral("Đã có báo cáo ") + tieuDe +
+                                 (kyCu.isEmpty() ? QString() : QStringLiteral(" kỳ ") + kyCu) +
+                                 QStringLiteral(" của đơn vị ") + donVi +
                                  QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?")))) {
         r.outcome = Outcome::Cancelled;
         return w.refuse(QString());
@@ -382,9 +388,11 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
         cols << db::quoteIdent(QStringLiteral("IDdonvi"));
         picks << QStringLiteral("?");
     }
+    // The superior the unit reported to stays with its report: the approval
+    // notice names it.
     const char* const taken[] = {"tendonvi", "Madonvi",  "tendonvicap2", "Madonvicap2", "tendonvicap3",
                                  "matt",     "loaidonvi", "khoidonvi",   "loaibaocao",  "kybaocao",
-                                 "loaits",   "thuyetminh", "nhanxet"};
+                                 "loaits",   "thuyetminh", "nhanxet",   "TencaptrenTT"};
     QStringList hc, hm;
     db::Params hv;
     for (const char* c : taken) {

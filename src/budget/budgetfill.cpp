@@ -139,12 +139,16 @@ const QString kTheoTieuMuc = QStringLiteral("mucNSCD, tieumucNSCD");
 
 void amountLines(Run& run, const Amounts& a, const QString& title)
 {
-    const QString like01x = vntext::jetPatternToLike(u"01?*");
     const QString like01 = vntext::jetPatternToLike(u"01*");
     if (isKind(title, QStringLiteral("B05-"))) {
         amount(run, a, kTong, true, QStringLiteral("mucNSCD = '27' OR mucNSCD = '29'"), kTheoMuc);
+        // The lump-sum part of line 29 on its own line (the chart's 29-01
+        // and any finer sub-item of it), the rest on 29-02: the form adds
+        // line 29 up from the two.
         amount(run, a, kTieuMuc, false, QStringLiteral("mucNSCD = '29' AND tieumucNSCD LIKE ? ESCAPE '\\'"), {},
-               {like01x});
+               {like01});
+        amount(run, a, QStringLiteral("'02'"), true,
+               QStringLiteral("mucNSCD = '29' AND NOT ifnull(tieumucNSCD, '') LIKE ? ESCAPE '\\'"), kTheoMuc, {like01});
     } else if (isKindIn(title, {"B07-", "B07b"})) {
         amount(run, a, kTong, true, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"), kTheoMuc);
         amount(run, a, kTong, true, QStringLiteral("mucNSCD = '22'"), kTheoMuc);

@@ -84,7 +84,7 @@ struct Earlier {
     QString latestLast;
 };
 
-Earlier readEarlier(Run& run, const WriteContext& ctx, const TrichSoLieuVao& in, const NguonBaoCaoTruoc& src)
+Earlier readEarlier(Run& run, const WriteContext& ctx, const PrefillInput& in, const NguonBaoCaoTruoc& src)
 {
     Earlier e;
     if (!src.coNguon())
@@ -150,7 +150,7 @@ void textsFromNumbers(Run& run, const QString& lines, const QString& column, con
 }
 
 // Step 7: the period's postings on items 43 and 44.
-bool items4344(Run& run, const WriteContext& ctx, const TrichSoLieuVao& in, const QString& lines, Muc4344& sums)
+bool items4344(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, Muc4344& sums)
 {
     const bool b08 = isKind(in.title, QStringLiteral("B08-"));
     const bool b09 = isKind(in.title, QStringLiteral("B09-"));
@@ -179,7 +179,7 @@ bool items4344(Run& run, const WriteContext& ctx, const TrichSoLieuVao& in, cons
 }
 
 // Step 8: the estimate column of a settlement from the unit's estimate.
-void estimateColumn(Run& run, const WriteContext& ctx, const TrichSoLieuVao& in, const QString& lines)
+void estimateColumn(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines)
 {
     QString source;
     if (isKindIn(in.title, {"B07-", "B07b"}))
@@ -207,7 +207,7 @@ void estimateColumn(Run& run, const WriteContext& ctx, const TrichSoLieuVao& in,
 }
 
 // Step 10: last year's figures of an estimate from the latest earlier report.
-bool lastYearColumn(Run& run, const TrichSoLieuVao& in, const NguonBaoCaoTruoc& src, const Earlier& e,
+bool lastYearColumn(Run& run, const PrefillInput& in, const NguonBaoCaoTruoc& src, const Earlier& e,
                     const QString& lines)
 {
     if (!isKindIn(in.title, {"B14-", "B15-", "B17-"}) || e.latest == 0)
@@ -224,7 +224,7 @@ bool lastYearColumn(Run& run, const TrichSoLieuVao& in, const NguonBaoCaoTruoc& 
 
 // Step 11: the cumulative column. No day of the year counts twice: the
 // earlier reports summed are chosen so that none overlaps another.
-bool cumulativeColumn(Run& run, const WriteContext& ctx, const TrichSoLieuVao& in, const Earlier& e,
+bool cumulativeColumn(Run& run, const WriteContext& ctx, const PrefillInput& in, const Earlier& e,
                       const QString& lines)
 {
     if (!coCotLuyKe(in.title) || !in.thayLuyKe)
@@ -273,7 +273,7 @@ bool cumulativeColumn(Run& run, const WriteContext& ctx, const TrichSoLieuVao& i
 }
 
 // Step 12: the opening line.
-bool openingLine(Run& run, const WriteContext& ctx, const TrichSoLieuVao& in, const NguonBaoCaoTruoc& src,
+bool openingLine(Run& run, const WriteContext& ctx, const PrefillInput& in, const NguonBaoCaoTruoc& src,
                  const Earlier& e, const QString& lines)
 {
     static const QStringList settled{QStringLiteral("soquyettoan"), QStringLiteral("soquyettoancoso"),
@@ -353,7 +353,7 @@ bool openingLine(Run& run, const WriteContext& ctx, const TrichSoLieuVao& in, co
 
 // Step 13: the consolidated kinds' level sums from item 22 on, then the
 // total and group lines.
-void finish(Run& run, const WriteContext& ctx, const TrichSoLieuVao& in, const QString& lines, QString& task)
+void finish(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, QString& task)
 {
     if (task != QLatin1String("tinhlaidong40"))
         return;
@@ -476,9 +476,9 @@ bool coCotLuyKe(const QString& title)
     return isKindIn(title, {"B07-", "B07b"});
 }
 
-TrichSoLieuRa TrichSoLieuKyTruoc(const WriteContext& ctx, const TrichSoLieuVao& in, const NguonBaoCaoTruoc& src)
+PrefillResult TrichSoLieuKyTruoc(const WriteContext& ctx, const PrefillInput& in, const NguonBaoCaoTruoc& src)
 {
-    TrichSoLieuRa out;
+    PrefillResult out;
     db::Session& s = ctx.db();
     const QString lines = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
     const QString tasks = in.tasks.toLower();

@@ -60,7 +60,7 @@ private:
     bool lastYear_ = false;
 };
 
-struct TrichSoLieuVao {
+struct PrefillInput {
     QString tasks;      // "dutoan-sodu-muc4344-luyke", "luyke", "" ...
     QString title;      // Txtloaibaocao
     QString period;     // Txtkybaocao
@@ -77,7 +77,7 @@ struct TrichSoLieuVao {
     bool thayLuyKe = true;
 };
 
-struct TrichSoLieuRa {
+struct PrefillResult {
     bool ok = false;
     // The task word the run leaves: "" when nothing summed changed,
     // "datinhlaidong40" after the recompute.
@@ -97,6 +97,6 @@ bool coCotLuyKe(const QString& title);
 // earlier reports, last year's column, cumulative column, opening line) and
 // the recompute when summed figures changed. One transaction on the work
 // database (a savepoint in the caller's): all of it or, on a failure, none.
-TrichSoLieuRa TrichSoLieuKyTruoc(const WriteContext& ctx, const TrichSoLieuVao& in, const NguonBaoCaoTruoc& source);
+PrefillResult TrichSoLieuKyTruoc(const WriteContext& ctx, const PrefillInput& in, const NguonBaoCaoTruoc& source);
 
 } // namespace budget

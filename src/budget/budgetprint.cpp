@@ -95,7 +95,7 @@ bool coDuMau(const QStringList& names)
     return true;
 }
 
-QString tieuDeThoiGian(const YeuCauIn& r, const QString& year)
+QString tieuDeThoiGian(const PrintRequest& r, const QString& year)
 {
     if (coChu(r.title, QStringLiteral("dự toán")) || vntext::equalNoCase(r.period, QStringLiteral("Cả năm")))
         return QStringLiteral("Năm ") + year;
@@ -152,11 +152,11 @@ QMap<int, QString> emptyEntries()
 
 // ---------------------------------------------------------------- tables
 
-const MauBaoCao* mauBaoCao(const QString& title)
+const ReportLayout* reportLayout(const QString& title)
 {
     struct Row {
         QStringList codes;
-        MauBaoCao m;
+        ReportLayout m;
     };
     static const QList<Row> rows = [] {
         const auto R = [](QStringList codes, const char* tep, const char* cu, const char* tieuDe, const char* cot) {
@@ -187,21 +187,21 @@ const MauBaoCao* mauBaoCao(const QString& title)
             R({"B09-"}, "brbcketquasnct", "", "Bao cao quyet toan thu, chi don vi su nghiep", "strsoquyettoan"),
         };
     }();
-    static QList<MauBaoCao> byCode; // one entry per code, so that `ma` is the matched code
+    static QList<ReportLayout> byCode; // one entry per code, so that `ma` is the matched code
     if (byCode.isEmpty())
         for (const Row& r : rows)
             for (const QString& c : r.codes) {
-                MauBaoCao m = r.m;
+                ReportLayout m = r.m;
                 m.ma = c;
                 byCode << m;
             }
-    for (const MauBaoCao& m : byCode)
+    for (const ReportLayout& m : byCode)
         if (batDau(title, m.ma))
             return &m;
     return nullptr;
 }
 
-QString tepMau(const MauBaoCao& m, const QString& year)
+QString tepMau(const ReportLayout& m, const QString& year)
 {
     return !m.tepCu.isEmpty() && year < QLatin1String("2013") ? m.tepCu : m.tep;
 }
@@ -295,7 +295,7 @@ void ChiaDoanVanBanIn(const QString& text, const QString& name, int length, QMap
 QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset& lines)
 {
     QHash<QString, QString> out;
-    const MauBaoCao* m = mauBaoCao(title);
+    const ReportLayout* m = reportLayout(title);
     if (!m || m->cotSo.isEmpty())
         return out;
     static const QHash<QString, QString> codes{
@@ -331,7 +331,7 @@ QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset&
     return out;
 }
 
-bool coThongBao(const YeuCauIn& r)
+bool coThongBao(const PrintRequest& r)
 {
     if (!budget::laSoNhap(r.book)) {
         // Only a kind with a notice layout has a notice to print.
@@ -342,7 +342,7 @@ bool coThongBao(const YeuCauIn& r)
 
 // ---------------------------------------------------------------- portrait
 
-bool chuanBiDong(const WriteContext& ctx, const YeuCauIn& r, QString* error)
+bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error)
 {
     db::Session& s = ctx.db();
     const bool nhap = budget::laSoNhap(r.book);
@@ -434,7 +434,7 @@ QString nguonIn(const QString& title, const QString& tmp)
         .arg(tmp, dongNhomCoSo());
 }
 
-void congThucLoai(QMap<int, QString>& f, const YeuCauIn& r, const QString& year, const QHash<QString, QString>& so)
+void congThucLoai(QMap<int, QString>& f, const PrintRequest& r, const QString& year, const QHash<QString, QString>& so)
 {
     const QString t = r.title;
     if (laTongHop(t)) {
@@ -470,7 +470,7 @@ void congThucLoai(QMap<int, QString>& f, const YeuCauIn& r, const QString& year,
 
 // The figures of a service unit's notice: its own lines, and the revenue and
 // expenditure of its union-finance report of the same period.
-bool soThongBaoSuNghiep(const WriteContext& ctx, const YeuCauIn& r, QMap<int, QString>& f, QString* error)
+bool soThongBaoSuNghiep(const WriteContext& ctx, const PrintRequest& r, QMap<int, QString>& f, QString* error)
 {
     db::Session& s = ctx.db();
     const QString lineTable =
@@ -553,9 +553,9 @@ bool soThongBaoSuNghiep(const WriteContext& ctx, const YeuCauIn& r, QMap<int, QS
 
 } // namespace
 
-books::BuildResult InBaoCao(const WriteContext& ctx, const YeuCauIn& r, books::BookPrinter& printer)
+books::BuildResult InBaoCao(const WriteContext& ctx, const PrintRequest& r, books::BookPrinter& printer)
 {
-    const MauBaoCao* m = mauBaoCao(r.title);
+    const ReportLayout* m = reportLayout(r.title);
     if (!m)
         return books::BuildResult::NotBuilt;
     const QString year = ctx.year;
@@ -650,7 +650,7 @@ struct Tap {
     QString tieuDe;
 };
 
-QList<Tap> cacTap(const YeuCauIn& r)
+QList<Tap> cacTap(const PrintRequest& r)
 {
     const QString code = r.title.left(4);
     auto is = [&](const char* c) { return vntext::equalNoCase(code, QString::fromLatin1(c)); };
@@ -691,7 +691,7 @@ QString chiaF(db::Session& s, const db::Database& work, const QString& table)
 
 } // namespace
 
-books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const YeuCauIn& r, books::BookPrinter& printer)
+books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const PrintRequest& r, books::BookPrinter& printer)
 {
     const QList<Tap> taps = cacTap(r);
     if (taps.isEmpty())

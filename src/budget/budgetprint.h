@@ -22,7 +22,7 @@ struct WriteContext;
 namespace budgetprint {
 
 // The layout of a portrait kind: the first row whose code begins the title.
-struct MauBaoCao {
+struct ReportLayout {
     QString ma;     // kind code
     QString tep;    // layout name, no folder or extension
     QString tepCu;  // the layout of years before 2013 ("" = none)
@@ -30,9 +30,9 @@ struct MauBaoCao {
     QString cotSo;  // display column the heading figures are read from ("" = none)
 };
 // nullptr when the title is of no portrait kind.
-const MauBaoCao* mauBaoCao(const QString& title);
+const ReportLayout* reportLayout(const QString& title);
 // The layout name for the working year.
-QString tepMau(const MauBaoCao& m, const QString& year);
+QString tepMau(const ReportLayout& m, const QString& year);
 
 // The approval notice of a kind, found by its three-character prefix.
 struct MauThongBao {
@@ -60,7 +60,7 @@ void ChiaDoanVanBanIn(const QString& text, const QString& name, int length, QMap
 QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset& lines);
 
 // What the window hands over: the current report as it shows it.
-struct YeuCauIn {
+struct PrintRequest {
     qint64 id = 0;
     QString book = budget::kSoNhap; // Txtkieudulieu
     QString title;                  // Txtloaibaocao
@@ -80,18 +80,18 @@ struct YeuCauIn {
 };
 
 // Whether an approval notice follows the report.
-bool coThongBao(const YeuCauIn& r);
+bool coThongBao(const PrintRequest& r);
 
 // The work table's rows prepared for a portrait report (lines copied, groups,
 // shown amounts); one transaction on the work database.
-bool chuanBiDong(const WriteContext& ctx, const YeuCauIn& r, QString* error);
+bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error);
 
 // A portrait report and, when due, its notice. A title of no kind prints
 // nothing and says nothing; a missing layout is told and nothing shows; a
 // failing statement is logged and told.
-books::BuildResult InBaoCao(const WriteContext& ctx, const YeuCauIn& r, books::BookPrinter& printer);
+books::BuildResult InBaoCao(const WriteContext& ctx, const PrintRequest& r, books::BookPrinter& printer);
 
 // A landscape book in its volumes.
-books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const YeuCauIn& r, books::BookPrinter& printer);
+books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const PrintRequest& r, books::BookPrinter& printer);
 
 } // namespace budgetprint

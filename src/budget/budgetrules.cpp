@@ -330,6 +330,18 @@ QString sumCells(const QStringList& operands, const QString& signs)
 
 namespace {
 
+bool isZeroText(const QString& t)
+{
+    bool digit = false;
+    for (QChar ch : t) {
+        if (ch == u'0')
+            digit = true;
+        else if (ch != u'.' && ch != u',' && ch != u'-' && ch != u' ')
+            return false;
+    }
+    return digit;
+}
+
 CellOutcome cellRule(const CellContext& c, const CellChange& e, const QString& lastMessage)
 {
     if (isLevelGrid(c))
@@ -375,6 +387,9 @@ CellOutcome beforeColUpdate(const CellContext& c, const CellChange& e, const QSt
     // longer exact (or not even finite).
     if (!o.refused && o.figure && !inAmountRange(o.text))
         return refuse(QString::fromUtf16(kThongBaoSoTienToiDa));
+    // A typed zero shows as every stored zero shows, and prints: empty.
+    if (!o.refused && o.figure && isZeroText(o.text))
+        o.text.clear();
     return o;
 }
 

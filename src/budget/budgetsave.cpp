@@ -161,7 +161,7 @@ QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units
             msg = QStringLiteral("Đây là báo cáo của cấp trên cơ sở, phải chọn loại đơn vị là cơ quan LĐLĐ tỉnh, "
                                  "ngành, quận huyện ... ");
     } else if (titleLike(h.title, {"B09-", "B17-"})) {
-        if (kind.isEmpty() || !kindLike(kind, {u"??n v? tr?c thu?c *"}))
+        if (kind.isEmpty() || !kindLike(kind, {u"??n v? tr?c thu?c*"}))
             msg = QStringLiteral("Đây là báo cáo của đơn vị sự nghiệp, phải chọn loại đơn vị là đơn vị trực thuộc LĐLĐ "
                                  "tỉnh ngành hoặc quận huyện... ");
     }
@@ -191,8 +191,13 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
     const bool landscape = !r.scratchRows.isEmpty();
     const QString headerTable = ctx.finance.qualify(input ? kSoNhap : kSoTongHop);
     // The report and its closing vouchers are the finance file's; the
-    // scratch lines, made numbers, the work file's.
-    if (!w.begin({ctx.finance, ctx.work}))
+    // scratch lines, made numbers, the work file's; a summary book's closing
+    // vouchers add the units they name to the reference file's unit list.
+    QList<db::Database> files{ctx.finance, ctx.work};
+    if (!input && isKind(r.title, QStringLiteral("S84-")) && landscape &&
+        s84NamesUnitsOffTheList(ctx, ctx.work.qualify(r.scratchRows), 0, r.ownName))
+        files << ctx.reference;
+    if (!w.begin(files))
         return w.fail(QStringLiteral("bắt đầu"));
 
     // The shown texts of the lines become their numbers.

@@ -689,11 +689,13 @@ void landscapeStatements(Run& run, const WriteContext& ctx, const QString& title
     run(QStringLiteral("UPDATE %1 AS t SET stt = o.n FROM (SELECT id, row_number() OVER (ORDER BY %2) AS n FROM %1) o"
                        " WHERE o.id = t.id")
             .arg(table, displayOrder(title)));
-    // 9. Formula columns.
-    if (isSummaryBook(title))
-        formulaStatements(run, table);
-    // 10. Display texts.
-    textStatements(run, ctx.work, work, title);
+    // 9. Formula columns, 10. display texts: the same routines a book's
+    // rows are given them by anywhere.
+    QString error;
+    if (run.ok() && isSummaryBook(title) && !tinhCotCongThuc(ctx.work, work, &error))
+        run.fail(error);
+    if (run.ok() && !DinhDangCotSoNgang(ctx.work, work, title, &error))
+        run.fail(error);
 }
 
 QString logged(const QString& where, const QString& error)

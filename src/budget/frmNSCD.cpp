@@ -323,10 +323,13 @@ void frmNSCD::buildControls()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(&Data1);
     DBGrid1->addColumn(QStringLiteral("tendonvimoi"), QStringLiteral("Loại BC + Tên đơn vị"), 260);
+    // A unit's reports of one kind differ by their period alone.
+    DBGrid1->addColumn(QStringLiteral("kybaocao"), QStringLiteral("Kỳ báo cáo"), 110);
     DBGrid2 = new forms::DataGrid(left);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataSource(&Data1);
     DBGrid2->addColumn(QStringLiteral("loaibaocao"), QStringLiteral("Tên báo cáo"), 260);
+    DBGrid2->addColumn(QStringLiteral("kybaocao"), QStringLiteral("Kỳ báo cáo"), 110);
     for (forms::DataGrid* g : {DBGrid1, DBGrid2}) {
         g->setAllowUpdate(false);
         g->horizontalHeader()->setStretchLastSection(true);

@@ -310,7 +310,7 @@ public:
     // period are those of the last run (mKhoaTrichSoLieu; callers that want a
     // run whatever the header holds empty it first).
     void TrichSoLieuKyTruoc(const QString& tasks);
-    budget::TrichSoLieuVao dauVaoTrichSoLieu(const QString& tasks) const;
+    budget::PrefillInput dauVaoTrichSoLieu(const QString& tasks) const;
 
     // ---- Settlement checks and closing vouchers of the save (frmNSCD_save.cpp) ----
     // The settlement cross-checks against the accounts and their question:

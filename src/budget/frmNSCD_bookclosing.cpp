@@ -25,6 +25,9 @@ void hienKetQua(const budget::S84ClosingResult& k, bool tuDong)
         HienThongBao(k.message, QStringLiteral("ok"));
         return;
     }
+    // Units the vouchers named joined the unit list: the lists show them.
+    if (!k.unitsAdded.isEmpty())
+        G().gRsPhongBan.requery();
     HienThongBao(tuDong ? budget::ketChuyenS84TuDongMessage() : budget::ketChuyenS84XongMessage(), QStringLiteral("ok"));
 }
 

@@ -176,9 +176,11 @@ void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
     const QString subItem = v.text(QStringLiteral("masotieumuc"));
     budget::LineContext lc = boiCanhDong();
     if (isGrid(g, "DBGridkhoanchi")) {
-        // Autonomy reports total item 29 only.
+        // Autonomy reports total item 29 only, from its parts once a part is
+        // typed: a figure typed on line 29 itself stays as typed.
         budget::lineTextsToNumbers(lc, id);
-        budget::CongTieuMuc(lc, QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("tatca"));
+        if (item.trimmed() == QLatin1String("29") && subItem.trimmed() != QLatin1String("00"))
+            budget::CongTieuMuc(lc, QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("tatca"));
     } else if (isGrid(g, "DBGridTSCDdoc")) {
         if (mCongViec != QLatin1String("cancapnhatmats1so"))
             return;

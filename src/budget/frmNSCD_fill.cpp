@@ -185,7 +185,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     // last year's file is attached before the transaction begins.
     const WriteContext ctx = fromSharedState();
     const budget::NguonBaoCaoTruoc nguon(ctx, in.period);
-    const budget::TrichSoLieuVao truoc = dauVaoTrichSoLieu(QStringLiteral("dutoan-luyke-sodu-"));
+    const budget::PrefillInput truoc = dauVaoTrichSoLieu(QStringLiteral("dutoan-luyke-sodu-"));
     const budget::FillResult r = budget::LaySoLieuKeToan(ctx, in, [&] {
         return budget::TrichSoLieuKyTruoc(ctx, truoc, nguon).ok;
     });

@@ -16,10 +16,10 @@
 
 #include <QtWidgets/QLineEdit>
 
-budget::TrichSoLieuVao frmNSCD::dauVaoTrichSoLieu(const QString& tasks) const
+budget::PrefillInput frmNSCD::dauVaoTrichSoLieu(const QString& tasks) const
 {
     const SharedState& g = G();
-    budget::TrichSoLieuVao in;
+    budget::PrefillInput in;
     in.tasks = tasks;
     in.title = Txtloaibaocao->text();
     in.period = Txtkybaocao->text();
@@ -75,7 +75,7 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
     mCongViec.clear();
 
     const WriteContext ctx = fromSharedState();
-    budget::TrichSoLieuVao in = dauVaoTrichSoLieu(tasks);
+    budget::PrefillInput in = dauVaoTrichSoLieu(tasks);
     // Asked before anything is written.
     if (tasks.contains(QLatin1String("luyke"), Qt::CaseInsensitive) && budget::coCotLuyKe(in.title) && !khongHoi &&
         budget::tongSoLuyKe(ctx) > 0) {
@@ -85,7 +85,7 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
                                     QStringLiteral("yesno")) != QLatin1String("no");
     }
     const budget::NguonBaoCaoTruoc nguon(ctx, in.period);
-    const budget::TrichSoLieuRa r = budget::TrichSoLieuKyTruoc(ctx, in, nguon);
+    const budget::PrefillResult r = budget::TrichSoLieuKyTruoc(ctx, in, nguon);
     if (r.muc4344) {
         mTongMuc43 = r.sums.muc43;
         mTongMuc44 = r.sums.muc44;

@@ -74,9 +74,9 @@ void frmNSCD::Txtmargin_LostFocus()
 
 namespace {
 
-budgetprint::YeuCauIn yeuCau(const frmNSCD& w)
+budgetprint::PrintRequest yeuCau(const frmNSCD& w)
 {
-    budgetprint::YeuCauIn r;
+    budgetprint::PrintRequest r;
     r.id = w.Data1.value(QStringLiteral("id")).toLongLong();
     r.book = w.Txtkieudulieu;
     r.title = w.Txtloaibaocao->text();
@@ -116,7 +116,7 @@ void frmNSCD::Cmdin_Click()
 
 void frmNSCD::InBaoCaoTongHopNgang(const QString& title)
 {
-    budgetprint::YeuCauIn r = yeuCau(*this);
+    budgetprint::PrintRequest r = yeuCau(*this);
     r.title = title;
     const QString code = title.left(4);
     // The questions come before anything is read or written.

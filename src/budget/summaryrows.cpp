@@ -236,12 +236,12 @@ struct Builder {
                 add(l, QStringLiteral("f11022"));
             return;
         case 22:
+            // A guild's union fee counts with the enterprises', as in the
+            // consolidated settlement, so that both books agree.
             if (hc)
                 add(l, QStringLiteral("f2201"));
-            else if (cty)
+            else if (cty || nd)
                 add(l, QStringLiteral("f22021"));
-            else if (nd)
-                return;
             else if (subIs("01"))
                 add(l, QStringLiteral("f2201"));
             else if (subIs("02"))

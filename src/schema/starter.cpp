@@ -104,6 +104,10 @@ struct StarterItem {
     const char* name;
     unsigned forms;
     bool postable = true; // offered for postings (`ketoan`, `ketoansnct`)
+    // Report group: the counts of the consolidated forms share their codes
+    // with the public-service unit's income lines, and the report lines find
+    // their names by code and group.
+    const char* group = "1";
 };
 
 constexpr unsigned Gr = Grassroots, Co = Consolidated, Su = ServiceUnion, Au = Autonomy, Si = ServiceIncome;
@@ -112,6 +116,20 @@ const StarterItem kItems[] = {
     // Group lines the recompute writes: I - B all receipts, I - A the unit's
     // own, II- B all payments, II- A the unit's own (a public-service unit's
     // form has the first of each: its "I" and "II").
+    // The basic figures: a grassroots unit's workers and members, which the
+    // consolidated forms count by the units' kind with the reporting units
+    // themselves; the recompute adds up each count.
+    {"01", "00", "Tổng số công đoàn cơ sở", Co, false, "2"},
+    {"01", "01", "Công đoàn cơ sở khu vực hành chính sự nghiệp", Co, false, "2"},
+    {"01", "02", "Công đoàn cơ sở khu vực sản xuất kinh doanh", Co, false, "2"},
+    {"01", "03", "Nghiệp đoàn", Co, false, "2"},
+    {"05", "00", "Số lao động", Gr | Co, false, "2"},
+    {"05", "01", "Lao động khu vực hành chính sự nghiệp", Co, false, "2"},
+    {"05", "02", "Lao động khu vực sản xuất kinh doanh", Co, false, "2"},
+    {"11", "00", "Số đoàn viên", Gr | Co, false, "2"},
+    {"11", "01", "Đoàn viên khu vực hành chính sự nghiệp", Co, false, "2"},
+    {"11", "02", "Đoàn viên khu vực sản xuất kinh doanh", Co, false, "2"},
+    {"11", "03", "Đoàn viên nghiệp đoàn", Co, false, "2"},
     {"I", "B", "Tổng cộng thu", Gr | Co | Su, false},
     {"I", "A", "Thu tài chính công đoàn tại đơn vị", Gr | Co, false},
     {"22", "00", "Thu kinh phí công đoàn", Gr | Co},
@@ -138,7 +156,12 @@ const StarterItem kItems[] = {
     {"27", "03", "Phụ cấp cán bộ công đoàn", Co},
     {"29", "00", "Chi quản lý hành chính", Gr | Co | Su | Au},
     {"29", "01", "Khoán chi quản lý hành chính", Au},
+    // The autonomy forms add line 29 up from its parts: the lump-sum part
+    // and the rest.
+    {"29", "02", "Chi quản lý hành chính ngoài khoán", Au},
     {"31", "00", "Chi hoạt động phong trào", Gr | Co | Su},
+    // Of which: rewards, a column of its own in the settlement summary book.
+    {"31", "04", "Trong đó: chi khen thưởng", Gr | Co},
     {"34", "00", "Đầu tư XDCB, mua sắm, sửa chữa TSCĐ", Co | Su},
     {"34", "01", "Chi xây dựng cơ bản", Co | Su},
     {"34", "02", "Mua sắm, sửa chữa lớn TSCĐ", Co | Su},
@@ -314,7 +337,7 @@ const QList<StarterChartRow>& starterChart()
         const QStringList& columns = reportLayoutColumns();
         QList<int> next(columns.size(), 0);
         for (const StarterItem& i : kItems) {
-            StarterChartRow r{u8(i.item), u8(i.subItem), u8(i.name), i.postable, {}};
+            StarterChartRow r{u8(i.item), u8(i.subItem), u8(i.name), i.postable, {}, u8(i.group)};
             for (int c = 0; c < columns.size(); ++c)
                 r.orders << ((i.forms & formsOfColumn(columns[c])) ? (next[c] += 10) : 0);
             out << r;
@@ -341,16 +364,16 @@ void addStarterRows(QList<db::TableDef>& reference)
         }
     }
     if (db::TableDef* t = find(reference, "MLNSCD")) {
-        // Every row in report group 1: the report lines take the group of
-        // their chart row, and the register and the prints find a line's
-        // name by item, sub-item and group.
+        // The report lines take the group of their chart row, and the
+        // register and the prints find a line's name by item, sub-item and
+        // group.
         t->rowColumns = {QStringLiteral("muc"),      QStringLiteral("tieumuc"), QStringLiteral("chitieu"),
                          QStringLiteral("cothesua"), QStringLiteral("ketoan"),  QStringLiteral("ketoansnct"),
                          QStringLiteral("ploaibc")};
         t->rowColumns << reportLayoutColumns();
         for (const StarterChartRow& r : starterChart()) {
             const int postable = r.postable ? 1 : 0;
-            QVariantList row{r.item, r.subItem, r.name, QString(), postable, postable, QStringLiteral("1")};
+            QVariantList row{r.item, r.subItem, r.name, QString(), postable, postable, r.group};
             for (int order : r.orders)
                 row << order;
             t->rows << row;

@@ -18,6 +18,7 @@ struct StarterChartRow {
     QString item, subItem, name;
     bool postable = true;
     QList<int> orders;
+    QString group = QStringLiteral("1");
 };
 const QList<StarterChartRow>& starterChart();
 QList<db::TableDef> assetsTables();

@@ -57,9 +57,13 @@ const char* const kEarlierRows[][2] = {
 const char* const kEarlierForms[] = {"quyettoan", "B07b",     "THquyettoan",     "B08b",        "dutoan",
                                      "THdutoan",  "B15b",     "THquyettoancstv", "THDutoancstv"};
 
-QString key(const QString& item, const QString& sub)
+// A chart row's code: item, sub-item and report group (the counts of the
+// consolidated forms share their items with other lines, in a group of
+// their own).
+QString key(const QString& item, const QString& sub, const QString& group = QStringLiteral("1"))
 {
-    return item + u'|' + sub;
+    const QString g = group.trimmed();
+    return item + u'|' + sub + u'|' + (g.isEmpty() ? QStringLiteral("1") : g);
 }
 
 // The tables whose rows name an item and sub-item, with the two columns.
@@ -222,7 +226,7 @@ bool mendChartLayouts(const db::Database& finance, const db::Database& reference
     for (const QString& c : columns)
         picked << QStringLiteral("ifnull([%1], 0)").arg(c);
     const db::Recordset rows =
-        s.query(QStringLiteral("SELECT id, muc, tieumuc, %1 FROM %2 ORDER BY id").arg(picked.join(u','), chart));
+        s.query(QStringLiteral("SELECT id, muc, tieumuc, ploaibc, %1 FROM %2 ORDER BY id").arg(picked.join(u','), chart));
     if (!rows.ok()) {
         if (error)
             *error = rows.error();
@@ -234,7 +238,7 @@ bool mendChartLayouts(const db::Database& finance, const db::Database& reference
     QHash<QString, int> fresh; // code -> index in the fresh chart
     const QList<schemadef::StarterChartRow>& starter = schemadef::starterChart();
     for (int i = 0; i < starter.size(); ++i)
-        fresh.insert(key(starter[i].item, starter[i].subItem), i);
+        fresh.insert(key(starter[i].item, starter[i].subItem, starter[i].group), i);
     auto earlierForm = [&](const QString& column) {
         for (const char* f : kEarlierForms)
             if (column.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
@@ -251,10 +255,11 @@ bool mendChartLayouts(const db::Database& finance, const db::Database& reference
     QHash<QString, QList<int>> present; // code -> its orders (the first row of a code)
     bool due = false;
     for (int r = 0; r < rows.recordCount(); ++r) {
-        const QString code = key(rows.valueAt(r, 1).toString(), rows.valueAt(r, 2).toString());
+        const QString code =
+            key(rows.valueAt(r, 1).toString(), rows.valueAt(r, 2).toString(), rows.valueAt(r, 3).toString());
         QList<int> orders;
         for (int c = 0; c < columns.size(); ++c)
-            orders << rows.valueAt(r, 3 + c).toInt();
+            orders << rows.valueAt(r, 4 + c).toInt();
         if (!present.contains(code))
             present.insert(code, orders);
         const int place = earlier.value(code, 0);
@@ -307,10 +312,10 @@ bool mendChartLayouts(const db::Database& finance, const db::Database& reference
     const QString insert =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(chart, insertCols.join(u','), marks.join(u','));
     for (const schemadef::StarterChartRow& f : starter) {
-        const QString code = key(f.item, f.subItem);
+        const QString code = key(f.item, f.subItem, f.group);
         if (!present.contains(code)) {
             const int postable = f.postable ? 1 : 0;
-            db::Params p{f.item, f.subItem, f.name, QString(), postable, postable, QStringLiteral("1")};
+            db::Params p{f.item, f.subItem, f.name, QString(), postable, postable, f.group};
             for (int o : f.orders)
                 p << o;
             ok = ok && s.exec(insert, p);
@@ -319,8 +324,10 @@ bool mendChartLayouts(const db::Database& finance, const db::Database& reference
             db::Params p;
             for (int o : f.orders)
                 p << o;
-            p << f.item << f.subItem;
-            ok = ok && s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE muc = ? AND tieumuc = ?").arg(chart, sets.join(u',')),
+            p << f.item << f.subItem << f.group;
+            ok = ok && s.exec(QStringLiteral("UPDATE %1 SET %2 WHERE muc = ? AND tieumuc = ? AND"
+                                             " ifnull(nullif(trim(ploaibc), ''), '1') = ?")
+                                  .arg(chart, sets.join(u',')),
                               p);
             mended.insert(code, f.orders);
         }

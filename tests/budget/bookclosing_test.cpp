@@ -73,7 +73,7 @@ TEST(BookClosingVouchers, YearBookOfTheCityFederation)
                   u"== 31/12/2015 (k/cS84-CN)Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới"_s,
                   u"  sum 0: Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới"_s,
                   u"  0 341/461 ĐVSN-Liên đoàn Lao động quận Ba Đình| 500.000: Tổng hợp quyết toán thu năm 2015 của "
-                  "ĐVSN-Liên đoàn Lao động quận Ba Đình (), số đơn vị được sử dụng."_s,
+                  "ĐVSN-Liên đoàn Lao động quận Ba Đình, số đơn vị được sử dụng."_s,
                   u"  0 341/461 Công đoàn cơ sở Điện lực| 12.000.000: Tổng hợp quyết toán thu năm 2015 của Công đoàn cơ "
                   "sở Điện lực (DL), số đơn vị được sử dụng."_s,
                   u"  0 341/461 Công đoàn Công ty May Tân Lập Phú| 6.000.000: Tổng hợp quyết toán thu năm 2015 của Công "
@@ -327,23 +327,29 @@ TEST_F(BookClosingFiles, AFailedWriteKeepsTheOldVouchers)
     EXPECT_EQ(all(), before);
 }
 
-// Another machine's write of the reference file: the closing, which writes
-// only the finance file, goes through without waiting; with the finance file
-// held it waits once and writes nothing.
-TEST_F(BookClosingFiles, WaitsOnlyForTheFinanceFile)
+// Another machine's write of the reference file: the closing of units the
+// unit list holds, which writes only the finance file, goes through without
+// waiting; one naming a unit off the list adds it there, so it waits once and
+// writes nothing, as with the finance file held.
+TEST_F(BookClosingFiles, WaitsOnlyForTheFilesItWrites)
 {
     const qint64 id = book(kS84, u"Cả năm"_s, {row(u"A"_s, u"a"_s, 10, 4)});
     testsupport::ShortWriteWait wait(s);
     const struct {
         const char* held;
+        bool listed;
         bool done;
         int waits;
     } cases[] = {
-        {"HT2015.MDB", true, 0},
-        {"TCCD2015.MDB", false, 1},
+        {"HT2015.MDB", true, true, 0},
+        {"HT2015.MDB", false, false, 1},
+        {"TCCD2015.MDB", true, false, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.held);
+        SCOPED_TRACE(std::string(c.held) + (c.listed ? " listed" : " off the list"));
+        exec(u"DELETE FROM reference.phongban WHERE tenphongban = 'A'"_s);
+        if (c.listed)
+            exec(u"INSERT INTO reference.phongban (tenphongban) VALUES ('A')"_s);
         const QStringList before = all();
         testsupport::OtherMachineWrite other;
         ASSERT_TRUE(other.hold(pf.data() + u'/' + QLatin1String(c.held)));

@@ -189,7 +189,7 @@ TEST_F(Exchange, ReaderTakesAWritersFileIntoTheInputBook)
     EXPECT_EQ(rows(QStringLiteral("SELECT tendonvi, madonvi, tendonvicap2, loaidonvi, khoidonvi, loaibaocao, kybaocao, "
                                   "thuyetminh, coalesce(TencaptrenTT, '-'), IDphongban FROM finance.baocaoNSCD")),
               QStringList{kHB + QStringLiteral("|01|Hà Nội|Cơ sở HCSN|Khối A|") + kB07 +
-                          QStringLiteral("|Quý II|Ghi chú 'dài'|-|0")});
+                          QStringLiteral("|Quý II|Ghi chú 'dài'|Cấp trên|0")});
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {r.id}), 4);
     EXPECT_EQ(number(QStringLiteral("SELECT sum(Sodutoan) FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {r.id}), 10000);
 
@@ -197,7 +197,7 @@ TEST_F(Exchange, ReaderTakesAWritersFileIntoTheInputBook)
     r = importReport(ctx(), copy, ask(false));
     EXPECT_EQ(r.outcome, ReportImport::Outcome::Cancelled);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], QStringLiteral("Đã có báo cáo ") + kB07 + QStringLiteral(" của đơn vị ") + kHB +
+    EXPECT_EQ(asked[0], QStringLiteral("Đã có báo cáo ") + kB07 + QStringLiteral(" kỳ Quý II của đơn vị ") + kHB +
                             QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD")), 1);
     const qint64 first = number(QStringLiteral("SELECT id FROM finance.baocaoNSCD"));

@@ -83,10 +83,10 @@ protected:
         EXPECT_TRUE(s.attach(QStringLiteral("ly"), path));
         return path;
     }
-    TrichSoLieuRa run(const QString& tasks, const QString& title, const QString& period, bool replace = true,
+    PrefillResult run(const QString& tasks, const QString& title, const QString& period, bool replace = true,
                       const QString& unit = kHoaBinh)
     {
-        TrichSoLieuVao in;
+        PrefillInput in;
         in.tasks = tasks;
         in.title = title;
         in.period = period;
@@ -157,7 +157,7 @@ TEST_F(Prefill, Items43And44GoIntoTheKindsLines)
     line(3, "37", "00");
     line(4, "37", "01");
     line(5, "27", "00", {{"Soquyettoan", 5}});
-    TrichSoLieuRa r = run(QStringLiteral("muc4344"), kB07, QStringLiteral("Quý I"));
+    PrefillResult r = run(QStringLiteral("muc4344"), kB07, QStringLiteral("Quý I"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.sums.muc43, 9000000000.);
     for (const char* sub : {"00", "01"}) {
@@ -186,7 +186,7 @@ TEST_F(Prefill, EstimateColumnOfASettlementFromTheUnitsEstimate)
     line(1, "27", "00");
     line(2, "30", "00", {{"Sodutoan", 7}});
     line(0, "31", "00"); // not a line of the layout
-    const TrichSoLieuRa r = run(QStringLiteral("dutoan"), kB07, QStringLiteral("Quý III"));
+    const PrefillResult r = run(QStringLiteral("dutoan"), kB07, QStringLiteral("Quý III"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(shown("27", "00", "Sodutoan"), QStringLiteral("40.000"));
     EXPECT_EQ(stored("27", "00", "Sodutoan"), 40000000);
@@ -204,7 +204,7 @@ TEST_F(Prefill, LastYearsSettlementIntoAnEstimate)
     s.detach(QStringLiteral("ly"));
     line(1, "27", "00");
     const QDateTime touched = QFileInfo(path).lastModified();
-    TrichSoLieuRa r = run(QString(), kB14, QStringLiteral("Cả năm"));
+    PrefillResult r = run(QString(), kB14, QStringLiteral("Cả năm"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(shown("27", "00", "SouocTHnamtruoc"), QStringLiteral("88.000"));
     // Last year's file is only read.
@@ -244,7 +244,7 @@ TEST_F(Prefill, CumulativeColumnCountsNoDayTwice)
     line(3, "31", "01", {{"Soquyettoan", 5}});
     line(4, "30", "00", {{"Soquyettoan", 4}, {"Soluyke", 70}}); // no earlier figure: from 0
     for (int pass = 0; pass < 2; ++pass) {
-        const TrichSoLieuRa r = run(QStringLiteral("luyke"), kB07, QStringLiteral("Quý III"));
+        const PrefillResult r = run(QStringLiteral("luyke"), kB07, QStringLiteral("Quý III"));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(shown("27", "00", "Soluyke"), QStringLiteral("3.300.000")) << pass;
         // The grid's hidden column: the cumulative before the period.

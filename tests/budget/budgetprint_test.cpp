@@ -12,7 +12,7 @@ namespace {
 
 QString file(const QString& title, const QString& year)
 {
-    const MauBaoCao* m = mauBaoCao(title);
+    const ReportLayout* m = reportLayout(title);
     return m ? tepMau(*m, year) : QStringLiteral("(none)");
 }
 
@@ -50,7 +50,7 @@ TEST(BudgetPrintLayouts, EachKindItsLayoutTitleAndFigureColumn)
         {"b07-báo cáo", "brbcquyettoan", "Bao cao quyet toan thu - chi TCCD", "strsoquyettoan"},
     };
     for (const auto& c : cases) {
-        const MauBaoCao* m = mauBaoCao(QString::fromUtf8(c.title));
+        const ReportLayout* m = reportLayout(QString::fromUtf8(c.title));
         ASSERT_NE(m, nullptr) << c.title;
         EXPECT_EQ(tepMau(*m, QStringLiteral("2014")), QLatin1String(c.file)) << c.title;
         EXPECT_EQ(m->tieuDe, QLatin1String(c.window)) << c.title;
@@ -58,7 +58,7 @@ TEST(BudgetPrintLayouts, EachKindItsLayoutTitleAndFigureColumn)
     }
     // No layout: an unknown code, an empty title, the landscape books.
     for (const char* t : {"X99-Không có", "", "B0", "S84-Sổ tổng hợp", "B12-Tổng hợp", "B07 Báo cáo"})
-        EXPECT_EQ(mauBaoCao(QString::fromUtf8(t)), nullptr) << t;
+        EXPECT_EQ(reportLayout(QString::fromUtf8(t)), nullptr) << t;
 }
 
 TEST(BudgetPrintLayouts, YearsBefore2013TakeTheOldLayouts)

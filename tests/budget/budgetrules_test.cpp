@@ -108,6 +108,14 @@ TEST(BudgetRules, TypedFiguresAreWorkedOutAndGrouped)
     EXPECT_EQ(beforeColUpdate(c, change("30", "00", 4, "1234567"), {}).text, QStringLiteral("1.234.567"));
     EXPECT_EQ(beforeColUpdate(c, change("30", "00", 4, "-1234,5"), {}).text, QStringLiteral("-1.234,5"));
     EXPECT_EQ(beforeColUpdate(c, change("30", "00", 4, "2*(3+"), {}).text, QStringLiteral("23"));
+    // A zero, typed or worked out, is empty, as the report prints it; a
+    // figure with a zero in it stays.
+    for (const auto& [grid_, typed, shown] :
+         {std::tuple{"DBGriddutoan", "0", ""}, std::tuple{"DBGriddutoan", "000", ""}, std::tuple{"DBGriddutoan", "5-5", ""},
+          std::tuple{"DBGriddutoan", "0,00", ""}, std::tuple{"DBGriddutoan", "10", "10"},
+          std::tuple{"DBGridquyettoan", "0", ""}, std::tuple{"DBGridquyettoan", "1000", "1.000"}})
+        EXPECT_EQ(beforeColUpdate(grid(grid_, "B14-"), change("30", "00", 4, typed), {}).text, QLatin1String(shown))
+            << grid_ << " " << typed;
     // The note column is cut, never regrouped.
     EXPECT_EQ(beforeColUpdate(c, change("30", "00", 5, "Ghi chú dài hơn hai mươi ký tự"), {}).text,
               QStringLiteral("Ghi chú dài hơn hai "));

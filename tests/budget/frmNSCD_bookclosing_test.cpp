@@ -241,8 +241,10 @@ TEST_F(BookClosingWindow, CityBookConsolidatedSavedWithItsVouchersThenReplacedOn
     const QString thu = u"Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới"_s;
     const QString nop = u"Kết chuyển số kinh phí, đoàn phí cấp dưới nộp lên năm 2015"_s;
     const QString chi = u"Tổng hợp quyết toán chi năm 2015 của cấp dưới, kết chuyển giảm nguồn KP"_s;
+    // A unit without a code is named alone.
     auto thuCua = [](const QString& name, const QString& code) {
-        return u"Tổng hợp quyết toán thu năm 2015 của "_s + name + u" ("_s + code + u"), số đơn vị được sử dụng."_s;
+        return u"Tổng hợp quyết toán thu năm 2015 của "_s + name + (code.isEmpty() ? QString() : u" ("_s + code + u")"_s) +
+               u", số đơn vị được sử dụng."_s;
     };
     auto chiCua = [](const QString& name, const QString& code) {
         return u"Tổng hợp quyết toán chi năm 2015 của "_s + name + u" ("_s + code + u"), kết chuyển giảm nguồn KP."_s;

@@ -104,7 +104,7 @@ TEST_F(ReportFiles, ReceivingChecksTheYearThenTakesTheFileIn)
     EXPECT_EQ(text(QStringLiteral("SELECT coalesce(TencaptrenTT, 'null') || '|' || IDphongban FROM finance.baocaoNSCD "
                                   "WHERE id = ?"),
                    {id}),
-              QStringLiteral("null|0"));
+              QStringLiteral("Liên đoàn lao động huyện Đông Anh|0"));
     EXPECT_EQ(QApplication::focusWidget(), w->Mtxttendonvi);
     // The filter combos offer the new report's block and period.
     EXPECT_GE(w->Combokhoidonvidanhap->findText(QStringLiteral("Khối huyện")), 0);

@@ -312,6 +312,52 @@ TEST_F(FillWindow, AutonomyAndAssetReports)
     EXPECT_EQ(w->mLuoiHienHanh->textAt(0, w->mLuoiHienHanh->columnOf(QStringLiteral("masomuc"))), QStringLiteral("1"));
 }
 
+// The autonomy report on the chart a fresh install ships: line 29 is the
+// lump-sum part (29-01) and the rest (29-02). Postings on 29 and on 29-01
+// fill the three lines, each against its decision; a part typed afterwards
+// adds up into line 29 with the other, which keeps its figure.
+TEST_F(FillWindow, AutonomyReportOnTheStarterChartFillsBothPartsOfItsAdministrationSpending)
+{
+    budgettest::copyStarterChart(s);
+    post(QStringLiteral("10/02/2015"), QStringLiteral("29"), QStringLiteral("00"), QStringLiteral("3.000.000"));
+    post(QStringLiteral("11/03/2015"), QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("5.150.000"));
+    b06(kDienLuc, QStringLiteral("Cả năm"),
+        {{"29", "00", 30000000, 25000000}, {"29", "01", 20000000, 20000000}, {"29", "02", 10000000, 5000000}});
+    moiBaoCao(kB05, QStringLiteral("Cả năm"));
+    EXPECT_TRUE(layDuLieu().isEmpty());
+    ASSERT_EQ(w->mLuoiHienHanh, w->DBGridkhoanchi);
+    // estimate / decision / settled / difference
+    auto line = [&](const char* item, const char* sub) {
+        QStringList c;
+        for (const char* f : {"StrSodutoan", "StrSoquyettoancqtn", "StrSoquyettoan", "StrSoluyke"})
+            c << luoi(QLatin1String(item), QLatin1String(sub), QLatin1String(f));
+        return c.join(u'/');
+    };
+    const struct {
+        const char *item, *sub, *shown;
+    } filled[] = {
+        {"29", "00", "30.000.000/25.000.000/8.150.000/16.850.000"},
+        {"29", "01", "20.000.000/20.000.000/5.150.000/14.850.000"},
+        {"29", "02", "10.000.000/5.000.000/3.000.000/2.000.000"},
+    };
+    for (const auto& f : filled)
+        EXPECT_EQ(line(f.item, f.sub), QLatin1String(f.shown)) << f.item << "-" << f.sub;
+    // The rest typed again: line 29 is the two parts.
+    den(QStringLiteral("29"), QStringLiteral("02"));
+    o(g->columnOf(QStringLiteral("StrSoquyettoan")), QStringLiteral("4000000"));
+    ghi();
+    EXPECT_EQ(dong(QStringLiteral("29"), QStringLiteral("02"), QStringLiteral("Soquyettoan")), QStringLiteral("4.000.000"));
+    EXPECT_EQ(dong(QStringLiteral("29"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("9.150.000"));
+    EXPECT_EQ(dong(QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("Soquyettoan")), QStringLiteral("5.150.000"));
+    // Line 29 typed itself keeps what was typed, beside its parts.
+    den(QStringLiteral("29"), QStringLiteral("00"));
+    o(g->columnOf(QStringLiteral("StrSoquyettoan")), QStringLiteral("12000000"));
+    ghi();
+    EXPECT_EQ(dong(QStringLiteral("29"), QStringLiteral("00"), QStringLiteral("Soquyettoan")), QStringLiteral("12.000.000"));
+    EXPECT_EQ(dong(QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("Soquyettoan")), QStringLiteral("5.150.000"));
+    click(w->cmdAdd);
+}
+
 TEST_F(FillWindow, FailedSummaryLeavesTheLinesAndSaysSo)
 {
     post(QStringLiteral("10/04/2015"), QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("300.000"));

@@ -343,6 +343,8 @@ TEST_F(PrintFixture, KindsSetTheirOwnHeadingEntries)
                                 QStringLiteral("Cả năm"), kChuVanAn, {{"22", "00", 1, 100}});
     const qint64 b05 = baoCaoIn(QStringLiteral("B05-Báo cáo kết quả thực hiện chế độ tự chủ"), QStringLiteral("Cả năm"),
                                 kChuVanAn, {{"22", "00", 1, 100}, {"27", "00", 2, 50}});
+    const qint64 b06 = baoCaoIn(QStringLiteral("B06-Quyết định thực hiện chế độ tự chủ"), QStringLiteral("Cả năm"),
+                                kChuVanAn, {{"27", "00", 1, 50}});
     const qint64 b20 = baoCaoIn(QStringLiteral("B20-Báo cáo tình hình tăng, giảm TSCĐ"), QStringLiteral("Cả năm"),
                                 kChuVanAn, {{"101", "cái", 1, 2}, {"601", "bộ", 2, 1}, {"701", "cái", 3, 1}});
     exec(QStringLiteral("DELETE FROM reference.loaits")); // its own kinds, not the shipped ones
@@ -387,6 +389,17 @@ TEST_F(PrintFixture, KindsSetTheirOwnHeadingEntries)
     EXPECT_EQ(preview(w, 0).formula(7), QStringLiteral("Thutruong = 'Phạm Trưởng'"));
     EXPECT_EQ(cot(w, "masomuc"), QStringList{"27"});
     inOrder(page(preview(w, 0)), {QStringLiteral("Người lập"), QStringLiteral("Nguyễn Lập"), QStringLiteral("Phạm Trưởng")});
+    // The result has its settlement and difference columns; the decision,
+    // made before any settlement, has neither.
+    for (const auto& [id, settled] : {std::pair{b05, true}, std::pair{b06, false}}) {
+        chon(w, id);
+        in(w);
+        ASSERT_EQ(w->CrystalReport1.size(), 1u);
+        const QString text = page(preview(w, 0));
+        EXPECT_TRUE(text.contains(QStringLiteral("Quyết định khoán chi"))) << settled;
+        EXPECT_EQ(text.contains(QStringLiteral("Quyết toán chi")), settled);
+        EXPECT_EQ(text.contains(QStringLiteral("Chênh lệch")), settled);
+    }
 
     // B20: heading entries only; the asset kinds by code with their groups.
     chon(w, b20);
@@ -550,8 +563,8 @@ TEST_F(PrintFixture, ConsolidatedSettlementFiguresAndNarrowedNotice)
                                                   tmp.valueAt(i, 2).toString(), tmp.valueAt(i, 3).toString());
     EXPECT_EQ(rows, (QStringList{"01://1", "02://1", "18://1", "22:1/1/2", "48:3//2"}));
     EXPECT_EQ(cot(w, "masomuc"), (QStringList{"22", "48"}));
-    inOrder(page(r), {QStringLiteral("LĐ ĐV chưa thành lập CĐ: 7"), QStringLiteral("Số ĐV nghiệp đoàn: 8"),
-                      QStringLiteral("Số ĐV HCSN: 9"), QStringLiteral("Thu kinh phí công đoàn"), QStringLiteral("300"),
+    inOrder(page(r), {QStringLiteral("Số nghiệp đoàn: 7"), QStringLiteral("ĐV chưa thành lập CĐCS: 8"),
+                      QStringLiteral("CB biên chế tỉnh, TP: 9"), QStringLiteral("Thu kinh phí công đoàn"), QStringLiteral("300"),
                       QStringLiteral("Tích luỹ cuối kỳ"), QStringLiteral("50")});
     // The notice of a consolidated report: items 22 and above.
     report::ReportRunner& n = preview(w, 1);

@@ -92,7 +92,8 @@ TEST_F(StarterChart, NewSettlementOpensOnTheChartAndAddsUpItsGroups)
     ASSERT_EQ(g, w->DBGridquyettoan);
     const QStringList l = lines();
     ASSERT_GT(l.size(), 20);
-    EXPECT_EQ(l.first(), QStringLiteral("I-B"));
+    // The basic figures first, then the receipts.
+    EXPECT_EQ(l.mid(0, 3), (QStringList{QStringLiteral("05-00"), QStringLiteral("11-00"), QStringLiteral("I-B")}));
     EXPECT_LT(l.indexOf(QStringLiteral("I-A")), l.indexOf(QStringLiteral("22-00")));
     EXPECT_LT(l.indexOf(QStringLiteral("26-00")), l.indexOf(QStringLiteral("II-B")));
     EXPECT_LT(l.indexOf(QStringLiteral("II-A")), l.indexOf(QStringLiteral("27-00")));
@@ -118,7 +119,7 @@ TEST_F(StarterChart, NewSettlementOpensOnTheChartAndAddsUpItsGroups)
 TEST_F(StarterChart, EstimatesTakeTheChart)
 {
     moi(kB14);
-    EXPECT_EQ(lines().value(0), QStringLiteral("I-B"));
+    EXPECT_EQ(lines().value(2), QStringLiteral("I-B"));
     EXPECT_TRUE(lines().contains(QStringLiteral("48-00")));
 }
 
@@ -142,7 +143,8 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
     };
     const char* const grassroots = "Cơ sở HCSN";
     const char* const agency = "Cơ quan LĐLĐ quận, huyện";
-    const char* const service = "Đơn vị trực thuộc LĐLĐ huyện";
+    // The kind exactly as the fresh install's list of unit kinds offers it.
+    const char* const service = "Đơn vị trực thuộc";
     const char* const x = "1.234.567";
     const Kind kinds[] = {
         {"B07-", "23", "00", "StrSoquyettoan", grassroots,
@@ -531,9 +533,13 @@ TEST_F(StarterPrint, EveryStoredLineWithAFigurePrintsWithIt)
         ASSERT_GE(w->CrystalReport1.size(), 1u);
         const QString pdf = testsupport::pdfText(*w->CrystalReport1.at(0),
                                                  pf.file(QStringLiteral("kind%1.pdf").arg(n)));
+        // The basic figures (items below 22) print in the report's header,
+        // not as lines.
         QStringList missing;
         for (int k = 0; k < lines.size(); ++k)
             for (int c : columns) {
+                if (lines[k].item < QLatin1String("22"))
+                    continue;
                 const QString text = DinhDangSo(figure(k, c), 0);
                 const QRegularExpression alone(QStringLiteral("(?<![\\d.])") + QRegularExpression::escape(text) +
                                                QStringLiteral("(?![\\d.])"));

@@ -485,7 +485,7 @@ TEST_F(OldStarterChart, ItsReportLayoutsBecomeTheFreshChartsOnce)
             orders << QStringLiteral("ifnull([%1], 0)").arg(f);
         const db::Recordset rs = s().query(
             QStringLiteral("SELECT muc || '-' || tieumuc || ':' || chitieu || ':' || ifnull(ketoan, 0) || ':' || %1 FROM"
-                           " %2 ORDER BY muc, tieumuc, id")
+                           " %2 ORDER BY muc, tieumuc, chitieu, id")
                 .arg(orders.join(QStringLiteral(" || ',' || ")), table));
         EXPECT_TRUE(rs.ok()) << rs.error().toStdString();
         QStringList out;
@@ -547,8 +547,9 @@ TEST_F(OldStarterChart, ItsReportLayoutsBecomeTheFreshChartsOnce)
             for (QString& r : expected)
                 if (r.startsWith(QLatin1String("40-00:")))
                     r = before40.value(0);
+        // Rows of one code (the counts share theirs with other lines) by name.
         std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
-            return a.section(u':', 0, 0) < b.section(u':', 0, 0);
+            return a.section(u':', 0, 1) < b.section(u':', 0, 1);
         });
         for (int open = 1; open <= 2; ++open) {
             msg::Recorder rec;
