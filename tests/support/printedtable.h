@@ -80,6 +80,20 @@ inline void expectRow(const PrintedTable& t, const QString& key, const Cells& wa
     }
 }
 
+// Checks the whole table: its column names left to right, then each row,
+// top to bottom, one text per column ("" for an empty cell).
+inline void expectTable(const PrintedTable& t, const QStringList& columns, const QList<QStringList>& rows)
+{
+    EXPECT_EQ(t.columns, columns) << t.dump();
+    EXPECT_EQ(t.rows.size(), rows.size()) << t.dump();
+    for (int r = 0; r < std::min(t.rows.size(), rows.size()); ++r) {
+        EXPECT_EQ(rows.at(r).size(), columns.size()) << "row " << r << " of the expected table";
+        for (int c = 0; c < std::min(columns.size(), rows.at(r).size()); ++c)
+            EXPECT_EQ(t.rows.at(r).at(columns.at(c)), rows.at(r).at(c))
+                << "row " << r << ", column \"" << columns.at(c).toStdString() << "\"\n" << t.dump();
+    }
+}
+
 inline PrintedTable printedTable(const report::Document& doc)
 {
     using report::DrawItem;
