@@ -1,4 +1,5 @@
 #include "support/keys_ui.h"
+#include "support/mainwindow_ui.h"
 #include "search/search_fixture.h"
 #include "support/captions_ui.h"
 #include "search/frmketquatracuu.h"
@@ -62,13 +63,11 @@ protected:
         exec(QStringLiteral("UPDATE finance.chitietct SET tennguonkinhphino = 'Kinh phí công đoàn', mucNSCD = '43',"
                             " tieumucNSCD = '01', chitieuNSCD = 'Chi hoạt động' WHERE idct = ?"),
              {pt1});
-        ASSERT_TRUE(NapDanhMucThamKhao());
-        frmnap::dangKy();
-        frmtracuu::dangKy();
-        main = new frmmain;
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-        QApplication::setActiveWindow(main);
+        main = testsupport::openMainWindow([] {
+            frmnap::dangKy();
+            frmtracuu::dangKy();
+        });
+        ASSERT_TRUE(main);
         G().gChoPhepMenu = true;
     }
     void TearDown() override
@@ -83,13 +82,9 @@ protected:
             if (w->inherits("report::ReportPreview"))
                 delete w;
         testsupport::deleteUnitListWindows();
-        delete main;
-        main = nullptr;
+        testsupport::closeMainWindow(main);
         lookup::setHiddenListBuilder({});
         voucherdata::setBinder({});
-        referencelists::windows() = {};
-        frmmain::clearRegistrations();
-        shell::reset();
         Fixture::TearDown();
     }
 
