@@ -216,9 +216,9 @@ QString cauLenhDaChon(const db::Database& assets)
            QStringLiteral(" WHERE idcu=1 ORDER BY sohieuts");
 }
 
-CauLenh LapCauLenh(const TieuChi& tc, const db::Database& assets)
+Query buildQuery(const Criteria& tc, const db::Database& assets)
 {
-    CauLenh c;
+    Query c;
     // Date ranges in the wrong order: the last pair that fails is told.
     for (const ONgay& d : kONgay) {
         const QString a = tc.text(QLatin1String(d.from)), b = tc.text(QLatin1String(d.to));
@@ -273,10 +273,10 @@ CauLenh LapCauLenh(const TieuChi& tc, const db::Database& assets)
     return c;
 }
 
-KetQua TraCuuTaiSan(const WriteContext& ctx, const TieuChi& tc)
+SearchResult TraCuuTaiSan(const WriteContext& ctx, const Criteria& tc)
 {
-    KetQua kq;
-    const CauLenh c = LapCauLenh(tc, ctx.assets);
+    SearchResult kq;
+    const Query c = buildQuery(tc, ctx.assets);
     if (!c.loi.isEmpty()) {
         kq.thongBao = c.loi;
         kq.oLoi = c.oLoi;
@@ -300,9 +300,9 @@ KetQua TraCuuTaiSan(const WriteContext& ctx, const TieuChi& tc)
     return kq;
 }
 
-KetQua KiemTraTyLeHaoMon(const WriteContext& ctx)
+SearchResult KiemTraTyLeHaoMon(const WriteContext& ctx)
 {
-    KetQua kq;
+    SearchResult kq;
     if (!ctx.has(QStringLiteral("Ts"))) {
         kq.thongBao = QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");
         return kq;

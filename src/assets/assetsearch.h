@@ -28,7 +28,7 @@ const QStringList& tenOSo();
 const QStringList& tenONgay();
 
 // What the user typed, and the scope the asset window hands over.
-struct TieuChi {
+struct Criteria {
     QHash<QString, QString> o; // box name (lower case) -> text as typed
     bool dangSuDung = true;    // Optiondangsudung: assets in use, else disposed
 
@@ -37,7 +37,7 @@ struct TieuChi {
 };
 
 // The query of a search, or why it is refused.
-struct CauLenh {
+struct Query {
     QString loi;       // message for the user; empty when the query stands
     QString oLoi;      // the box the message is about
     QString sql;       // SELECT TSCD.ID ... ORDER BY TSCD.SohieuTS
@@ -46,12 +46,12 @@ struct CauLenh {
 };
 
 // The date-order checks, the number boxes' checks and the query.
-CauLenh LapCauLenh(const TieuChi& tc, const db::Database& assets);
+Query buildQuery(const Criteria& tc, const db::Database& assets);
 
 // The text of Qrtracuu of the assets file: the marked assets.
 QString cauLenhDaChon(const db::Database& assets);
 
-struct KetQua {
+struct SearchResult {
     bool xong = false;   // assets were found and marked
     int soTaiSan = 0;    // assets marked
     QString thongBao;    // message for the user when !xong
@@ -61,7 +61,7 @@ struct KetQua {
 // "&Tra cứu" with boxes: checks, finds, and when something is found marks
 // it and rewrites Qrtracuu in one transaction. Nothing found, or a refused
 // condition, changes nothing.
-KetQua TraCuuTaiSan(const WriteContext& ctx, const TieuChi& tc);
+SearchResult TraCuuTaiSan(const WriteContext& ctx, const Criteria& tc);
 
 // "&Tra cứu" with "Tỷ lệ hao mòn cần kiểm tra lại" ticked (the boxes and the
 // scope are not looked at). Needs the "Ts" right. First, in one
@@ -71,6 +71,6 @@ KetQua TraCuuTaiSan(const WriteContext& ctx, const TieuChi& tc);
 // (nam9 = 9999); these writes stay whatever is found. Then the assets in use
 // with rate 0 or a doubtful mark are found and, in a second transaction,
 // marked as a search marks them.
-KetQua KiemTraTyLeHaoMon(const WriteContext& ctx);
+SearchResult KiemTraTyLeHaoMon(const WriteContext& ctx);
 
 } // namespace assetsearch

@@ -310,9 +310,9 @@ void frmtracuuTS::Form_KeyUp(int keyCode, int shift)
     }
 }
 
-assetsearch::TieuChi frmtracuuTS::tieuChi() const
+assetsearch::Criteria frmtracuuTS::tieuChi() const
 {
-    assetsearch::TieuChi tc;
+    assetsearch::Criteria tc;
     for (QLineEdit* b : mOTieuChi)
         tc.set(b->objectName(), b->text());
     tc.dangSuDung = Optiondangsudung->isChecked();
@@ -328,7 +328,7 @@ void frmtracuuTS::anDi()
 void frmtracuuTS::cmdtracuu_Click()
 {
     const WriteContext ctx = fromSharedState();
-    assetsearch::KetQua kq;
+    assetsearch::SearchResult kq;
     if (Checkhaomonsai->isChecked()) {
         // The check runs once per tick.
         Checkhaomonsai->setChecked(false);

@@ -21,7 +21,7 @@ namespace forms {
 class DataCombo;
 }
 namespace assetsearch {
-struct TieuChi;
+struct Criteria;
 }
 
 class frmtracuuTS : public forms::FormDialog, public SearchFrame {
@@ -67,7 +67,7 @@ public:
     void cmdclose_Click();
     void Form_KeyUp(int keyCode, int shift) override;
     bool laONhapSo(const QWidget* w) const override;
-    assetsearch::TieuChi tieuChi() const;
+    assetsearch::Criteria tieuChi() const;
 
 protected:
     bool formKeyDown(QKeyEvent* e) override;

@@ -362,9 +362,9 @@ void frmtracuu::formUnload()
         loaded() = nullptr;
 }
 
-vouchersearch::TieuChi frmtracuu::tieuChi() const
+vouchersearch::Criteria frmtracuu::tieuChi() const
 {
-    vouchersearch::TieuChi tc;
+    vouchersearch::Criteria tc;
     for (QLineEdit* b : mOTieuChi)
         tc.set(b->objectName(), b->text());
     tc.chuaDinhKhoan = Checkchuadinhkhoan->isChecked();
@@ -377,9 +377,9 @@ vouchersearch::TieuChi frmtracuu::tieuChi() const
 void frmtracuu::cmdtracuu_Click()
 {
     SharedState& g = G();
-    const vouchersearch::TieuChi tc = tieuChi();
+    const vouchersearch::Criteria tc = tieuChi();
     shell::waitCursor(true);
-    const vouchersearch::KetQua kq = vouchersearch::TraCuuChungTu(fromSharedState(), tc);
+    const vouchersearch::SearchResult kq = vouchersearch::TraCuuChungTu(fromSharedState(), tc);
     if (!kq.xong || kq.tong.soDong == 0) {
         shell::waitCursor(false);
         if (QLineEdit* b = oTheoTen(kq.oFocus))

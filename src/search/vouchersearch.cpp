@@ -148,9 +148,9 @@ const QStringList& tenOTieuChi()
     return l;
 }
 
-CauLenh LapCauLenh(const TieuChi& tc, const db::Database& finance, const db::Database& reference)
+Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Database& reference)
 {
-    CauLenh c;
+    Query c;
 
     // Date ranges in the wrong order; the entry dates are told first.
     const QString ct1 = tc.text(QStringLiteral("Txtngayct1")), ct2 = tc.text(QStringLiteral("Txtngayct2"));
@@ -315,14 +315,14 @@ TongKet TongKetQua(db::Session& s)
     return t;
 }
 
-KetQua TraCuuChungTu(const WriteContext& ctx, const TieuChi& tc)
+SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
 {
-    KetQua kq;
+    SearchResult kq;
     db::Session& s = ctx.db();
     const QString sc = ctx.finance.schemaName();
-    CauLenh c;
+    Query c;
     if (!tc.bangTongHop) {
-        c = LapCauLenh(tc, ctx.finance, ctx.reference);
+        c = buildQuery(tc, ctx.finance, ctx.reference);
         if (!c.loi.isEmpty()) {
             kq.thongBao = c.loi;
             kq.oFocus = c.oFocus;
@@ -332,10 +332,10 @@ KetQua TraCuuChungTu(const WriteContext& ctx, const TieuChi& tc)
     } else {
         // The date ranges are checked also when the summary search sets the
         // other criteria aside.
-        TieuChi chiNgay;
+        Criteria chiNgay;
         for (const char* b : {"Txtngaynhap1", "Txtngaynhap2", "Txtngayct1", "Txtngayct2"})
             chiNgay.set(QLatin1String(b), tc.text(QLatin1String(b)));
-        const CauLenh d = LapCauLenh(chiNgay, ctx.finance, ctx.reference);
+        const Query d = buildQuery(chiNgay, ctx.finance, ctx.reference);
         if (!d.loi.isEmpty()) {
             kq.thongBao = d.loi;
             kq.oFocus = d.oFocus;

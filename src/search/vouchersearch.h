@@ -27,7 +27,7 @@ inline const QString kBangKetQua = QStringLiteral("ketquatracuu");
 const QStringList& tenOTieuChi();
 
 // What the user typed and ticked.
-struct TieuChi {
+struct Criteria {
     QHash<QString, QString> o; // box name (lower case) -> text as typed
     bool chuaDinhKhoan = false; // Checkchuadinhkhoan
     bool ghiGiamNSCD = false;   // CheckghigiamNSCD
@@ -39,7 +39,7 @@ struct TieuChi {
 };
 
 // The query a search runs, or why it is refused.
-struct CauLenh {
+struct Query {
     QString loi;       // message for the user; empty when the query stands
     QString oFocus;    // box that takes the focus after the message
     QString sql;       // SELECT chitietct.id, chungtu.id ... in result order
@@ -49,7 +49,7 @@ struct CauLenh {
 
 // Builds the query of a normal search (the date-order checks and the number
 // boxes' refusals included). The "Chưa có bảng TH" search is not built here.
-CauLenh LapCauLenh(const TieuChi& tc, const db::Database& finance, const db::Database& reference);
+Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Database& reference);
 
 // The "Chưa có bảng TH" statement as the stored query holds it.
 QString cauLenhChuaCoBangTongHop(const db::Database& finance);
@@ -68,7 +68,7 @@ struct TongKet {
 };
 TongKet TongKetQua(db::Session& s);
 
-struct KetQua {
+struct SearchResult {
     bool xong = false;     // the search ran (rows or none)
     QString thongBao;      // message for the user (refusal, failure, nothing found)
     QString oFocus;        // box for the focus after a refusal
@@ -82,7 +82,7 @@ struct KetQua {
 // bảng TH" the marks chungtu.idcu) and totals what it found. A statement the
 // database refuses rolls everything back, keeps the old Qrtracuu, is logged
 // and reported with "Gặp lỗi khi đang tra cứu chứng từ!".
-KetQua TraCuuChungTu(const WriteContext& ctx, const TieuChi& tc);
+SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc);
 
 // Writes the data check's Qrtracuu over `temp` (one transaction).
 bool GhiTruyVanKiemTra(const WriteContext& ctx);

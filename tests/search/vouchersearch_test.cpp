@@ -6,7 +6,7 @@
 #include <QtCore/QFile>
 
 using namespace searchtest;
-using vouchersearch::TieuChi;
+using vouchersearch::Criteria;
 
 namespace {
 
@@ -17,10 +17,10 @@ protected:
         Fixture::SetUp();
         fillYear();
     }
-    vouchersearch::KetQua run(const TieuChi& tc) { return vouchersearch::TraCuuChungTu(ctx(), tc); }
-    static TieuChi with(std::initializer_list<std::pair<const char*, QString>> boxes)
+    vouchersearch::SearchResult run(const Criteria& tc) { return vouchersearch::TraCuuChungTu(ctx(), tc); }
+    static Criteria with(std::initializer_list<std::pair<const char*, QString>> boxes)
     {
-        TieuChi tc;
+        Criteria tc;
         for (const auto& [box, text] : boxes)
             tc.set(QLatin1String(box), text);
         return tc;
@@ -35,12 +35,12 @@ TEST_F(Search, QueryTable)
 {
     struct Case {
         const char* name;
-        TieuChi tc;
+        Criteria tc;
         QString vouchersOfLines; // the lines found, by voucher number, in result order
         int vouchers;
         QString total;
     };
-    TieuChi summary;
+    Criteria summary;
     const QList<Case> cases = {
         {"nothing typed", {}, kAll, 6, QStringLiteral("24.000.000")},
         {"January and debit 111",
@@ -85,7 +85,7 @@ TEST_F(Search, QueryTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rec.texts.clear();
-        const vouchersearch::KetQua kq = run(c.tc);
+        const vouchersearch::SearchResult kq = run(c.tc);
         ASSERT_TRUE(kq.xong) << qPrintable(kq.thongBao);
         QStringList numbers;
         for (const QString& r : found())
@@ -109,9 +109,9 @@ TEST_F(Search, QueryTable)
 TEST_F(Search, WrittenForm)
 {
     const db::Database tc = G().gDbTaiChinh, tk = G().gDbThamKhao;
-    EXPECT_EQ(vouchersearch::LapCauLenh({}, tc, tk).vietRa,
+    EXPECT_EQ(vouchersearch::buildQuery({}, tc, tk).vietRa,
               QStringLiteral("SELECT * FROM chungtu,chitietct WHERE chungtu.id = chitietct.idct  order by ngayctchuan,sohieuct "));
-    const vouchersearch::CauLenh c = vouchersearch::LapCauLenh(
+    const vouchersearch::Query c = vouchersearch::buildQuery(
         with({{"Txtngayct1", QStringLiteral("01/01/2015")}, {"Txtngayct2", QStringLiteral("31/01/2015")},
               {"Txtmatkno", QStringLiteral("111")}}),
         tc, tk);
@@ -120,10 +120,10 @@ TEST_F(Search, WrittenForm)
                                        "order by ngayctchuan,sohieuct "));
     // Number conditions come first, then the dates, then the texts; the
     // check boxes and joins stand in the base condition.
-    TieuChi all = with({{"Txtdiengiai", QStringLiteral("chi")}, {"Txtngaynhap1", QStringLiteral("01/02/2015")},
+    Criteria all = with({{"Txtdiengiai", QStringLiteral("chi")}, {"Txtngaynhap1", QStringLiteral("01/02/2015")},
                         {"Txtsoct", QStringLiteral("1")}, {"Txtloaidonvi", QStringLiteral("Công")}});
     all.ghiGiamNSCD = true;
-    EXPECT_EQ(vouchersearch::LapCauLenh(all, tc, tk).vietRa,
+    EXPECT_EQ(vouchersearch::buildQuery(all, tc, tk).vietRa,
               QStringLiteral("SELECT * FROM chungtu,chitietct,qrphongbanTK WHERE chungtu.id = chitietct.idct  and "
                              "(Tenphongbanno = Tenphongban or Tenphongbanco = Tenphongban)  and Loaidonvi like 'Công*' "
                              " and IDNSCD=1  and ([soct]= 1) and ([ngaynhapchuan]  >= '20150201') and "
@@ -137,7 +137,7 @@ TEST_F(Search, RefusalsStoreNothing)
     const QString stored = qrtracuu();
     struct Case {
         const char* name;
-        TieuChi tc;
+        Criteria tc;
         QString message;
         QString focus;
     } cases[] = {
@@ -156,7 +156,7 @@ TEST_F(Search, RefusalsStoreNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const vouchersearch::KetQua kq = run(c.tc);
+        const vouchersearch::SearchResult kq = run(c.tc);
         EXPECT_FALSE(kq.xong);
         EXPECT_EQ(kq.thongBao, c.message);
         EXPECT_EQ(kq.oFocus, c.focus);
@@ -171,9 +171,9 @@ TEST_F(Search, RefusalsStoreNothing)
 TEST_F(Search, VouchersWithoutSummary)
 {
     exec(QStringLiteral("DELETE FROM finance.tonghopchitietct WHERE idct = ?"), {ck1});
-    TieuChi tc = with({{"Txtmatkno", QStringLiteral("111")}, {"Txtsotienvnd", QStringLiteral("=")}});
+    Criteria tc = with({{"Txtmatkno", QStringLiteral("111")}, {"Txtsotienvnd", QStringLiteral("=")}});
     tc.bangTongHop = true;
-    const vouchersearch::KetQua kq = run(tc);
+    const vouchersearch::SearchResult kq = run(tc);
     ASSERT_TRUE(kq.xong) << qPrintable(kq.thongBao);
     EXPECT_EQ(found(), QStringList{QStringLiteral("CK1|Chuyển khoản chi")});
     EXPECT_EQ(marked(), QStringList{QStringLiteral("CK1")});
@@ -181,7 +181,7 @@ TEST_F(Search, VouchersWithoutSummary)
 
     // Every voucher summarised: nothing found, every mark 0.
     insert(db::schema::Finance, QStringLiteral("tonghopchitietct"), {{"idct", ck1}, {"chitietctid", 1}});
-    const vouchersearch::KetQua none = run(tc);
+    const vouchersearch::SearchResult none = run(tc);
     EXPECT_TRUE(none.xong);
     EXPECT_EQ(none.tong.soDong, 0);
     EXPECT_EQ(none.thongBao, QStringLiteral("Không có chứng từ nào thoả mãn điều kiện tìm kiếm !"));
@@ -197,7 +197,7 @@ TEST_F(Search, FailingStatementKeepsTheOldResult)
     QFile::remove(DuongDanLog());
     // The line table loses a column the search reads.
     exec(QStringLiteral("ALTER TABLE finance.chitietct RENAME COLUMN diengiai TO diengiai2"));
-    const vouchersearch::KetQua kq = run(with({{"Txtdiengiai", QStringLiteral("chi")}}));
+    const vouchersearch::SearchResult kq = run(with({{"Txtdiengiai", QStringLiteral("chi")}}));
     EXPECT_FALSE(kq.xong);
     EXPECT_TRUE(kq.loiCSDL);
     EXPECT_EQ(kq.thongBao, QStringLiteral("Gặp lỗi khi đang tra cứu chứng từ!"));
@@ -227,7 +227,7 @@ TEST_F(Search, MarksForReview)
 
     // The summary search selected by its marks: they stand.
     exec(QStringLiteral("DELETE FROM finance.tonghopchitietct WHERE idct = ?"), {pc1});
-    TieuChi tc;
+    Criteria tc;
     tc.bangTongHop = true;
     ASSERT_TRUE(run(tc).xong);
     exec(QStringLiteral("UPDATE finance.chungtu SET idcu = 1 WHERE id = ?"), {kc1});
