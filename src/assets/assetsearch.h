@@ -29,20 +29,20 @@ const QStringList& tenONgay();
 
 // What the user typed, and the scope the asset window hands over.
 struct Criteria {
-    QHash<QString, QString> o; // box name (lower case) -> text as typed
-    bool dangSuDung = true;    // Optiondangsudung: assets in use, else disposed
+    QHash<QString, QString> boxes; // box name (lower case) -> text as typed
+    bool inUse = true;             // Optiondangsudung: assets in use, else disposed
 
-    QString text(const QString& box) const { return o.value(box.toLower()); }
-    void set(const QString& box, const QString& text) { o.insert(box.toLower(), text); }
+    QString text(const QString& box) const { return boxes.value(box.toLower()); }
+    void set(const QString& box, const QString& text) { boxes.insert(box.toLower(), text); }
 };
 
 // The query of a search, or why it is refused.
 struct Query {
-    QString loi;       // message for the user; empty when the query stands
-    QString oLoi;      // the box the message is about
+    QString refusal;   // message for the user; empty when the query stands
+    QString faultBox;  // the box the message is about
     QString sql;       // SELECT TSCD.ID ... ORDER BY TSCD.SohieuTS
     db::Params params;
-    QStringList bangNoi; // related tables the conditions name, in join order
+    QStringList joinedTables; // related tables the conditions name, in join order
 };
 
 // The date-order checks, the number boxes' checks and the query.
@@ -52,10 +52,10 @@ Query buildQuery(const Criteria& tc, const db::Database& assets);
 QString cauLenhDaChon(const db::Database& assets);
 
 struct SearchResult {
-    bool xong = false;   // assets were found and marked
-    int soTaiSan = 0;    // assets marked
-    QString thongBao;    // message for the user when !xong
-    QString oLoi;        // box the message is about
+    bool done = false;   // assets were found and marked
+    int assetCount = 0;  // assets marked
+    QString message;     // message for the user when !done
+    QString faultBox;    // box the message is about
 };
 
 // "&Tra cứu" with boxes: checks, finds, and when something is found marks

@@ -315,7 +315,7 @@ assetsearch::Criteria frmtracuuTS::tieuChi() const
     assetsearch::Criteria tc;
     for (QLineEdit* b : mOTieuChi)
         tc.set(b->objectName(), b->text());
-    tc.dangSuDung = Optiondangsudung->isChecked();
+    tc.inUse = Optiondangsudung->isChecked();
     return tc;
 }
 
@@ -338,10 +338,10 @@ void frmtracuuTS::cmdtracuu_Click()
         kq = assetsearch::TraCuuTaiSan(ctx, tieuChi());
         shell::waitCursor(false);
     }
-    if (!kq.xong) {
-        if (QLineEdit* b = oTheoTen(kq.oLoi))
+    if (!kq.done) {
+        if (QLineEdit* b = oTheoTen(kq.faultBox))
             b->setFocus(Qt::OtherFocusReason);
-        HienThongBao(kq.thongBao, QStringLiteral("ok"));
+        HienThongBao(kq.message, QStringLiteral("ok"));
         return;
     }
     anDi();

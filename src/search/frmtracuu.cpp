@@ -367,10 +367,10 @@ vouchersearch::Criteria frmtracuu::tieuChi() const
     vouchersearch::Criteria tc;
     for (QLineEdit* b : mOTieuChi)
         tc.set(b->objectName(), b->text());
-    tc.chuaDinhKhoan = Checkchuadinhkhoan->isChecked();
-    tc.ghiGiamNSCD = CheckghigiamNSCD->isChecked();
-    tc.ghiGiamNSNN = CheckghigiamNSNN->isChecked();
-    tc.bangTongHop = Checkbangtonghop->isChecked();
+    tc.unposted = Checkchuadinhkhoan->isChecked();
+    tc.unionBudgetDecrease = CheckghigiamNSCD->isChecked();
+    tc.stateBudgetDecrease = CheckghigiamNSNN->isChecked();
+    tc.withoutSummary = Checkbangtonghop->isChecked();
     return tc;
 }
 
@@ -380,19 +380,19 @@ void frmtracuu::cmdtracuu_Click()
     const vouchersearch::Criteria tc = tieuChi();
     shell::waitCursor(true);
     const vouchersearch::SearchResult kq = vouchersearch::TraCuuChungTu(fromSharedState(), tc);
-    if (!kq.xong || kq.tong.soDong == 0) {
+    if (!kq.done || kq.totals.lines == 0) {
         shell::waitCursor(false);
-        if (QLineEdit* b = oTheoTen(kq.oFocus))
+        if (QLineEdit* b = oTheoTen(kq.focusBox))
             b->setFocus(Qt::OtherFocusReason);
-        if (!kq.thongBao.isEmpty())
-            HienThongBao(kq.thongBao, QStringLiteral("ok"));
+        if (!kq.message.isEmpty())
+            HienThongBao(kq.message, QStringLiteral("ok"));
         return;
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->hide();
     else
         hide();
-    if (tc.bangTongHop) {
+    if (tc.withoutSummary) {
         g.gDenNgay = QStringLiteral("Lapbangtonghop");
         Checkbangtonghop->setChecked(false);
     }
