@@ -162,7 +162,7 @@ protected:
 
 private:
     friend class frmTSCDTest;
-    bool laHaoMon() const;
+    bool inDepreciationMode() const;
     bool dangSua() const; // "nap" or "sua"
     WriteContext ctx() const;
     void buildControls();
