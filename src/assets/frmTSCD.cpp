@@ -502,7 +502,7 @@ void frmTSCD::DatCheDoTaiSan(const QString& m)
     Txttents->setFocus();
 }
 
-void frmTSCD::moDanhSach(const QString& sql, const db::Params& p)
+void frmTSCD::openAssetList(const QString& sql, const db::Params& p)
 {
     listQuery = sql;
     listParams = p;
@@ -570,7 +570,7 @@ void frmTSCD::NapDanhSachTaiSan()
                               : QStringLiteral(" order by sohieuts");
     const QString sql = QStringLiteral("select * from ") + tscd + QStringLiteral(" where ") + w.sql + order;
     if (sql.compare(listQuery, Qt::CaseInsensitive) != 0 || w.params != listParams)
-        moDanhSach(sql, w.params);
+        openAssetList(sql, w.params);
     NapDanhSachLocTaiSan();
 }
 

@@ -167,7 +167,7 @@ private:
     WriteContext ctx() const;
     void buildControls();
     void datBo();
-    void moDanhSach(const QString& sql, const db::Params& p);
+    void openAssetList(const QString& sql, const db::Params& p);
     void trinhBay();
     void napChiTiet(qint64 id);
     void nhoGiaTri(qint64 id);

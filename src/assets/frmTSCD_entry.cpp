@@ -155,7 +155,7 @@ void frmTSCD::huyNhap()
         NapDanhSachTaiSan();
         return;
     }
-    moDanhSach(listQuery, listParams);
+    openAssetList(listQuery, listParams);
     DatCheDoTaiSan(QStringLiteral("xem"));
     if (g.gIdBanGhiCu > 0 && Data1.recordCount() > 0) {
         if (!Data1.findFirst(QStringLiteral("ID"), g.gIdBanGhiCu))
@@ -240,7 +240,7 @@ void frmTSCD::huySua()
         return;
     }
     const qint64 id = G().gIdBanGhiCu;
-    moDanhSach(listQuery, listParams);
+    openAssetList(listQuery, listParams);
     if (Data1.recordCount() > 0 && !Data1.findFirst(QStringLiteral("ID"), id))
         Data1.moveLast();
     DatCheDoTaiSan(QStringLiteral("xem"));

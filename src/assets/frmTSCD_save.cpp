@@ -66,7 +66,7 @@ void frmTSCD::ghiTaiSan()
     }
     g.gIdBanGhiCu = r.id;
     Txtchedorieng = QStringLiteral("xem");
-    moDanhSach(listQuery, listParams);
+    openAssetList(listQuery, listParams);
     if (Data1.recordCount() > 0 && !Data1.findFirst(QStringLiteral("ID"), r.id))
         Data1.moveLast();
     if (duLieuHienTai()->recordCount() > 0)

@@ -155,7 +155,7 @@ void frmtracuuTS::buildControls()
         c->setListField(QLatin1String(shown));
         c->setBoundColumn(QLatin1String(bound));
         layOver(c, box);
-        connect(c, &forms::DataCombo::listClicked, this, [this, c, box, noiThem] { chonTuDanhSach(c, box, noiThem); });
+        connect(c, &forms::DataCombo::listClicked, this, [this, c, box, noiThem] { pickFromList(c, box, noiThem); });
         return c;
     };
     DBCombophongban = list("DBCombophongban", Txtphongban, &Datatenphongbandanhap, "tenphongban", "tenphongban", true);
@@ -257,7 +257,7 @@ void frmtracuuTS::Form_Load()
     adjustSize();
 }
 
-void frmtracuuTS::napDanhSach()
+void frmtracuuTS::loadLists()
 {
     for (forms::DataCombo* c : listBoxes().keys()) {
         c->refill();
@@ -265,7 +265,7 @@ void frmtracuuTS::napDanhSach()
     }
 }
 
-void frmtracuuTS::chonTuDanhSach(forms::DataCombo* list, QLineEdit* box, bool noiThem)
+void frmtracuuTS::pickFromList(forms::DataCombo* list, QLineEdit* box, bool noiThem)
 {
     if (list->currentIndex() < 0)
         return;

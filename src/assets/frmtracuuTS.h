@@ -61,7 +61,7 @@ public:
 
     void Form_Load();
     // Refills the six lists from their sources.
-    void napDanhSach();
+    void loadLists();
     void cmdtracuu_Click();
     void cmdxoa_Click();
     void cmdclose_Click();
@@ -77,6 +77,6 @@ protected:
 private:
     void buildControls();
     void anDi();
-    void chonTuDanhSach(forms::DataCombo* list, QLineEdit* box, bool noiThem);
+    void pickFromList(forms::DataCombo* list, QLineEdit* box, bool noiThem);
     QList<QLineEdit*> mOSo;
 };
