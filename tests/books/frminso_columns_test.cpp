@@ -1,0 +1,84 @@
+// Books of generated layouts read by column: each receipt, payment and
+// balance of the money year under its own caption, worked out by hand from
+// the year's vouchers, so a layout whose debit and credit (or receipt and
+// payment) columns trade places fails here, where the page text read as a
+// run of words would not see it.
+#include "books/books2_fixture.h"
+#include "support/printedtable.h"
+
+#include <functional>
+
+using bookstest::MoneyFixture;
+
+namespace {
+
+struct BookColumns : MoneyFixture {};
+
+TEST_F(BookColumns, EachFigureStandsUnderItsCaption)
+{
+    fillMoney();
+    open();
+    struct Case {
+        const char* book;
+        std::function<void()> choose; // the period and the boxes the book needs
+        QStringList columns;
+        QList<QStringList> rows;
+    };
+    const QList<Case> cases = {
+        // Cash: 13.000.000 at 15 February, then PT2 in, PC2's two lines out.
+        {"Sổ quỹ tiền mặt đồng Việt Nam",
+         [&] {
+             enter(win->Txtngay1, QStringLiteral("15/02/2015"));
+             enter(win->Txtngay2, QStringLiteral("31/03/2015"));
+         },
+         {"Ngày tháng", "Số hiệu chứng từ/Thu", "Số hiệu chứng từ/Chi", "Diễn giải", "Số tiền/Thu", "Số tiền/Chi",
+          "Số tiền/Tồn"},
+         {{"Số dư đầu kỳ", "", "", "", "", "", "13.000.000"},
+          {"15/02/2015", "PT2", "", "Rút tiền gửi", "3.000.000", "", "16.000.000"},
+          {"20/03/2015", "", "PC2", "Chi thăm hỏi", "", "1.500.000", "14.500.000"},
+          {"20/03/2015", "", "PC2", "Chi nước uống", "", "500.000", "14.000.000"},
+          {"Cộng phát sinh trong kỳ", "", "", "", "3.000.000", "2.000.000", ""},
+          {"Luỹ kế từ đầu quý", "", "", "", "8.000.000", "4.000.000", ""},
+          {"Luỹ kế từ đầu năm", "", "", "", "8.000.000", "4.000.000", ""},
+          {"Số dư cuối kỳ", "", "", "", "", "", "14.000.000"}}},
+        // Bank: 50.000.000 less the withdrawal and the transfer.
+        {"Sổ tiền gửi đồng Việt Nam",
+         [&] {
+             enter(win->Txtthang, QStringLiteral("cn"));
+             pickBound(win->DBCombonganhang, QStringLiteral("0011000123"));
+         },
+         {"Ngày tháng", "Số hiệu", "Diễn giải", "TK đối ứng", "Số tiền/Gửi vào", "Số tiền/Rút ra", "Số tiền/Còn lại"},
+         {{"Số dư đầu kỳ", "", "", "", "", "", "50.000.000"},
+          {"15/02/2015", "PT2", "Rút tiền gửi", "1111", "", "3.000.000", "47.000.000"},
+          {"02/04/2015", "CK1", "Chuyển khoản chi", "6612", "", "4.000.000", "43.000.000"},
+          {"Cộng phát sinh trong kỳ", "", "", "", "", "7.000.000", ""},
+          {"Luỹ kế từ đầu quý", "", "", "", "", "7.000.000", ""},
+          {"Luỹ kế từ đầu năm", "", "", "", "", "7.000.000", ""},
+          {"Số dư cuối kỳ", "", "", "", "", "", "43.000.000"}}},
+        // Account 461: a credit balance of 59.000.000, 5.000.000 credited,
+        // 8.000.000 debited by the closing voucher.
+        {"Sổ chi tiết các tài khoản",
+         [&] {
+             enter(win->Txtthang, QStringLiteral("cn"));
+             typeCombo(win->DBCombotaikhoan, QStringLiteral("461"));
+         },
+         {"Ngày tháng", "Số hiệu", "Diễn giải", "TK đối ứng", "Số phát sinh/Nợ", "Số phát sinh/Có", "Số dư/Nợ",
+          "Số dư/Có"},
+         {{"", "", "Số dư đầu kỳ", "", "", "", "", "59.000.000"},
+          {"05/01/2015", "PT1", "Thu kinh phí", "1111", "", "5.000.000", "", ""},
+          {"31/12/2015", "KC1", "Kết chuyển chi", "6612", "8.000.000", "", "", ""},
+          {"Cộng phát sinh", "", "", "", "8.000.000", "5.000.000", "", ""},
+          {"Luỹ kế từ đầu năm", "", "", "", "8.000.000", "5.000.000", "", ""},
+          {"Số dư cuối kỳ", "", "", "", "", "", "", "56.000.000"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book);
+        choose(QString::fromUtf8(c.book));
+        c.choose();
+        click(win->cmdin);
+        ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
+        testsupport::expectTable(testsupport::printedTable(*win->lastRunners().front()), c.columns, c.rows);
+    }
+}
+
+} // namespace
