@@ -386,6 +386,38 @@ TEST_F(ReportFixture, DataFromARecordsetOrATableGivesTheSameRows)
     EXPECT_TRUE(r.renderText().isEmpty());
 }
 
+// The print checks' reading of a table: each text under the caption it is
+// printed in (a group's caption before its columns'), an empty cell empty,
+// the marks row no row; with two fields swapped under their captions the
+// figures read under the other caption.
+TEST(ReportTable, EachTextIsReadUnderTheCaptionItIsPrintedIn)
+{
+    const auto layout = [](const char* debit, const char* credit) {
+        const QByteArray json = QStringLiteral(
+            R"({"table": {"total": "Cộng", "columns": [
+                {"field": "ma", "caption": "Mã", "mark": "A"},
+                {"field": "%1", "group": "Số dư", "caption": "Nợ", "format": "amount", "blankZero": true,
+                 "sum": true, "mark": "1"},
+                {"field": "%2", "group": "Số dư", "caption": "Có", "format": "amount", "blankZero": true,
+                 "sum": true, "mark": "2"}]}})")
+                                    .arg(QLatin1String(debit), QLatin1String(credit))
+                                    .toUtf8();
+        report::Template t;
+        QString error;
+        EXPECT_TRUE(report::parseTemplate(json, &t, &error)) << error.toStdString();
+        report::LayoutInput in;
+        in.tpl = &t;
+        in.data.fields = {"ma", "no", "co"};
+        in.data.rows = {{"111", 1500.0, 0.0}, {"331", 0.0, 700.0}};
+        return testsupport::printedTable(report::layoutReport(in));
+    };
+    const QStringList columns{"Mã", "Số dư/Nợ", "Số dư/Có"};
+    testsupport::expectTable(layout("no", "co"), columns,
+                             {{"111", "1.500", ""}, {"331", "", "700"}, {"Cộng", "1.500", "700"}});
+    testsupport::expectTable(layout("co", "no"), columns,
+                             {{"111", "", "1.500"}, {"331", "700", ""}, {"Cộng", "700", "1.500"}});
+}
+
 TEST(ReportFormat, NumbersPrintTheVietnameseWay)
 {
     struct Case {
