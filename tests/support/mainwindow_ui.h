@@ -5,12 +5,17 @@
 // with everything the registrations set (the reference lists' windows, the
 // main window's keys, the shell's links).
 #include "mainwindow/frmmain.h"
+#include "startup/databases.h"
 #include "startup/referencelists.h"
+#include "core/globals.h"
+#include "core/paths.h"
 #include "core/shell.h"
 
+#include <QtCore/QFile>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -55,6 +60,32 @@ inline void activateMainWindow(frmmain* main)
 {
     QApplication::setActiveWindow(main);
     EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+}
+
+// The main window over the year 2015 of a data folder, as the start-up
+// leaves it when the data files open: the main window's keys and the
+// shell's links cleared first, the machine's own file made from the
+// template in `templates`, the paths derived from the folder's finance file,
+// the main window shown (with the year in its status when `showYear`) and
+// the files opened. Registering the tested windows is the caller's, after
+// it. The files not opening is reported on the test.
+inline frmmain* openMainWindowOnFolder(const QString& templates, const QString& folder, bool showYear = true)
+{
+    shell::reset();
+    frmmain::clearRegistrations();
+    SharedState& g = G();
+    g.gNamLamViec = QStringLiteral("2015");
+    g.gChoPhepMenu = true;
+    QFile::copy(templates + QStringLiteral("/HTgoc.MDB"), g.gDuongDanHTLocal);
+    QFile::setPermissions(g.gDuongDanHTLocal, QFile::ReadOwner | QFile::WriteOwner);
+    g.gDuongDanTCCD = folder + QStringLiteral("/TCCD2015.MDB");
+    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    auto* main = new frmmain;
+    if (showYear)
+        main->Label2->setText(QStringLiteral("2015"));
+    main->show();
+    EXPECT_TRUE(MoCacFileDuLieu()) << "the data files do not open";
+    return main;
 }
 
 // Deletes the main window (main is null after it) and clears what the
