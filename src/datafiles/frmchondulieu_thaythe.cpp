@@ -96,7 +96,7 @@ void frmchondulieu::buildReplacePanel()
         DBCombo1->lineEdit()->installEventFilter(this);
 }
 
-void frmchondulieu::ganDanhSachThayThe()
+void frmchondulieu::fillReplaceLists()
 {
     Combotenbangthamkhao->clear();
     for (const datafiles::ReplaceList& d : datafiles::replaceLists())
