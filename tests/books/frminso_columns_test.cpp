@@ -3,7 +3,7 @@
 // the year's vouchers, so a layout whose debit and credit (or receipt and
 // payment) columns trade places fails here, where the page text read as a
 // run of words would not see it.
-#include "books/books2_fixture.h"
+#include "books/books2_stock_fixture.h"
 #include "support/printedtable.h"
 
 #include <functional>
@@ -95,6 +95,50 @@ TEST_F(BookColumns, EachFigureStandsUnderItsCaption)
         SCOPED_TRACE(c.book);
         choose(QString::fromUtf8(c.book));
         c.choose();
+        click(win->cmdin);
+        ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
+        testsupport::expectTable(testsupport::printedTable(*win->lastRunners().front()), c.columns, c.rows);
+    }
+}
+
+// The materials of the year: 10 reams brought in at 50.000, 20 received on
+// 15/03, 25 issued on 20/04, 10 received on 10/07.
+struct StockColumns : bookstest::StockFixture {};
+
+TEST_F(StockColumns, ReceiptsIssuesAndStockStandUnderTheirCaptions)
+{
+    fillYear();
+    materials();
+    open();
+    struct Case {
+        const char* book;
+        QStringList columns;
+        QList<QStringList> rows;
+    };
+    const QList<Case> cases = {
+        {"Sổ chi tiết Vật liệu,DC,SP,HH",
+         {"Ngày tháng", "Số hiệu", "Diễn giải", "Đơn giá", "Nhập/Số lượng", "Nhập/Thành tiền", "Xuất/Số lượng",
+          "Xuất/Thành tiền", "Tồn/Số lượng", "Tồn/Thành tiền"},
+         {{"Kho: Kho văn phòng", "", "", "", "", "", "", "", "", ""},
+          {"Giấy A4 (Gram)", "", "", "", "", "", "", "", "", ""},
+          {"", "", "Tồn đầu kỳ", "50.000", "", "", "", "", "10", "500.000"},
+          {"15/03/2015", "PN1", "Nhập giấy", "50.000", "20", "1.000.000", "", "", "30", "1.500.000"},
+          {"20/04/2015", "PX1", "Xuất giấy", "50.000", "", "", "25", "1.250.000", "5", "250.000"},
+          {"10/07/2015", "PN2", "Nhập giấy", "50.000", "10", "500.000", "", "", "15", "750.000"}}},
+        {"Bảng tổng hợp chi tiết Vật liệu,DC,SP,HH",
+         {"STT", "Tên vật liệu, dụng cụ, sản phẩm, hàng hoá", "Tồn đầu kỳ/Số lượng", "Tồn đầu kỳ/Thành tiền",
+          "Nhập trong kỳ/Số lượng", "Nhập trong kỳ/Thành tiền", "Xuất trong kỳ/Số lượng", "Xuất trong kỳ/Thành tiền",
+          "Tồn cuối kỳ/Số lượng", "Tồn cuối kỳ/Thành tiền"},
+         {{"1", "Giấy A4", "10", "500.000", "30", "1.500.000", "25", "1.250.000", "15", "750.000"},
+          {"Tổng cộng", "", "", "500.000", "", "1.500.000", "", "1.250.000", "", "750.000"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book);
+        choose(QString::fromUtf8(c.book));
+        win->DBCombotaikhoan->setFocus();
+        keys(win->DBCombotaikhoan, QStringLiteral("152"));
+        QTest::keyClick(win->DBCombotaikhoan, Qt::Key_Tab);
+        enter(win->Txtthang, QStringLiteral("cn"));
         click(win->cmdin);
         ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
         testsupport::expectTable(testsupport::printedTable(*win->lastRunners().front()), c.columns, c.rows);
