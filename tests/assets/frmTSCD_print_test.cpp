@@ -79,6 +79,17 @@ TEST_F(AssetPrints, RegisterOfTheListedAssets)
     for (const char* t : {"CÔNG ĐOÀN TRƯỜNG A", "1010101-0001", "Nhà làm việc", "10.000.000", "5.000.000", "25.000.000"})
         EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t << "\n" << p.toStdString();
     EXPECT_TRUE(pdfText(0, QStringLiteral("sotscoquan")).contains(QStringLiteral("25.000.000")));
+    // Each asset's increase voucher, quantity and cost under their captions.
+    testsupport::expectTable(
+        testsupport::printedTable(preview()),
+        {"Chứng từ/Số hiệu", "Chứng từ/Ngày", "Số hiệu", "Tên tài sản", "Quy cách", "Nước sản xuất", "Năm sử dụng",
+         "Đơn vị tính", "Số lượng", "Nguyên giá", "Chứng từ giảm"},
+        {{"T1", "01/01/2013", "1010101-0001", "Nhà làm việc", "", "", "", "Cái", "1", "10.000.000", ""},
+         {"T6", "01/01/2016", "2010101-0003", "Máy F", "", "", "", "Cái", "1", "4.000.000", ""},
+         {"T7", "01/03/2015", "2010101-0004", "Máy G", "", "", "", "Cái", "1", "4.000.000", ""},
+         {"T2", "01/06/2015", "6010101-0001", "Phần mềm B", "", "", "", "Cái", "1", "2.000.000", ""},
+         {"T3", "01/02/2015", "7010101-0001", "Tài sản C", "", "", "", "Cái", "1", "5.000.000", ""},
+         {"Tổng cộng", "", "", "", "", "", "", "", "", "25.000.000", ""}});
 
     // With a department: the question; "yes" one section per department.
     exec(QStringLiteral("UPDATE assets.TSCD SET Bophan = 'Phòng họp' WHERE ID = ?"), {A});
