@@ -184,9 +184,9 @@ bool withRepairs()
         " SELECT i, 'SC' || i, 'Công ty Sửa chữa ' || (i % 10), '01/06/2014', '20140601', 1000000000 FROM n"));
 }
 
-assetsearch::TieuChi searchConditions()
+assetsearch::Criteria searchConditions()
 {
-    assetsearch::TieuChi tc;
+    assetsearch::Criteria tc;
     tc.set(QStringLiteral("Txtdongiatang"), QStringLiteral(">50.000.000"));
     tc.set(QStringLiteral("Txtnoisua"), QStringLiteral("chữa 7"));
     return tc;
@@ -204,13 +204,13 @@ void BM_AssetSearchFindPairedWithBareExists(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    const assetsearch::TieuChi tc = searchConditions();
+    const assetsearch::Criteria tc = searchConditions();
     db::Session& s = db::Session::instance();
     int n = 0;
     benchbase::runPairs(
         st,
         [&] {
-            const assetsearch::CauLenh c = assetsearch::LapCauLenh(tc, G().gDbVTTS);
+            const assetsearch::Query c = assetsearch::buildQuery(tc, G().gDbVTTS);
             const db::Recordset r = s.query(c.sql, c.params);
             n = r.recordCount();
             return n > 0;
@@ -233,10 +233,10 @@ void BM_AssetSearchMark(benchmark::State& st)
         st.SkipWithError("data");
         return;
     }
-    const assetsearch::TieuChi tc = searchConditions();
+    const assetsearch::Criteria tc = searchConditions();
     const WriteContext ctx = context();
     for (auto _ : st)
-        if (!assetsearch::TraCuuTaiSan(ctx, tc).xong) {
+        if (!assetsearch::TraCuuTaiSan(ctx, tc).done) {
             st.SkipWithError("search");
             return;
         }

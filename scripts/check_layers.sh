@@ -8,9 +8,12 @@
 # core_tests. Such a file may not include a Qt Widgets or Print Support
 # header, a window header (frm*.h, *_ui.h) or anything of platform/forms or
 # platform/report. Sources of src/platform include nothing of the program;
-# the core, the dialogs (ui/) and the start-up include nothing above them; the
-# subsystems include each other only along the arrows listed below, which
-# close no circle.
+# the table declarations (schema/) only the platform kit; the core, the
+# dialogs (ui/) and the start-up include nothing above them; the subsystems
+# include each other only along the arrows listed below, which close no
+# circle. An include names its file from the top of the tree
+# ("vouchers/voucherwriter.h"), never relative to the including file
+# ("../vouchers/..."), which would hide the folder it reaches from these checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,12 +49,20 @@ while IFS= read -r hit; do
     echo "layering: $hit — a windowless file may not include the window layer" >&2
     status=1
 done < <(grep -nHE "$bad_include" "${files[@]}" || true)
-# The program's folders: every folder under src/ but the platform kit and the
-# table declarations, and the program's top (app/).
+# An include relative to the including file: "../x.h", "./x.h" or "a/../x.h".
+while IFS= read -r hit; do
+    echo "layering: $hit — an include names its file from the top of the tree, not relative to the including file" >&2
+    status=1
+done < <(grep -rnE --include='*.cpp' --include='*.h' \
+    '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](\.\.?/|[^">]*/\.\.?/)' src app tests 2>/dev/null |
+    sort -t: -k1,1 -k2,2n)
+
+# The program's folders: every folder under src/ but the platform kit, and the
+# program's top (app/).
 program_dirs=(app)
 for d in src/*/; do
     d="$(basename "$d")"
-    case "$d" in platform | schema) ;; *) program_dirs+=("$d") ;; esac
+    case "$d" in platform) ;; *) program_dirs+=("$d") ;; esac
 done
 alt() { local IFS='|'; echo "$*"; }
 # An include line (a commented-out one is not) naming a file of those folders.
@@ -60,7 +71,7 @@ include_of() { echo "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($(alt "$
 # The platform kit knows nothing of the program: it includes only itself (and
 # Qt, SQLite, the standard library), and names no shared state of the program,
 # not even in a comment.
-platform_bad="$(include_of "${program_dirs[@]}" schema)"
+platform_bad="$(include_of "${program_dirs[@]}")"
 in_platform() { grep -rnE --include='*.cpp' --include='*.h' -e "$1" src/platform; }
 while IFS= read -r hit; do
     echo "layering: $hit — the platform kit may not include the program" >&2
@@ -74,10 +85,11 @@ while IFS= read -r hit; do
     status=1
 done < <(in_platform '(^|[^[:alnum:]_])G\(\)' | sort -t: -k1,1 -k2,2n)
 
-# The layers above the platform kit: the shared core includes nothing of the
-# program but itself; the dialogs every window uses (ui/) only the core; the
-# start-up only the core and those dialogs. None of them includes a subsystem
-# (the wiring of the subsystems' windows is the program's top, app/).
+# The layers above the platform kit: the table declarations include nothing
+# of the program; the shared core only them; the dialogs every window uses
+# (ui/) only the core and the tables; the start-up only those. None of them
+# includes a subsystem (the wiring of the subsystems' windows is the
+# program's top, app/).
 others() {
     local d k keep out=()
     for d in "${program_dirs[@]}"; do
@@ -97,9 +109,10 @@ check_layer() { # folder, then the program folders it may include
         status=1
     done < <(grep -rnE --include='*.cpp' --include='*.h' "$bad" "src/$dir" | sort -t: -k1,1 -k2,2n)
 }
-check_layer core
-check_layer ui core
-check_layer startup core ui
+check_layer schema
+check_layer core schema
+check_layer ui core schema
+check_layer startup core ui schema
 
 # The subsystems among themselves. A subsystem includes another only along an
 # arrow of this list, and the arrows point down: no two subsystems include each
@@ -123,7 +136,7 @@ arrows=(
 )
 subsystems=()
 for d in "${program_dirs[@]}"; do
-    case "$d" in app | core | ui | startup) ;; *) subsystems+=("$d") ;; esac
+    case "$d" in app | schema | core | ui | startup) ;; *) subsystems+=("$d") ;; esac
 done
 is_subsystem() {
     local d
@@ -194,7 +207,8 @@ done
 
 if [ "$status" -eq 0 ]; then
     echo "layering: ${#files[@]} windowless files include no window layer;" \
-        "the platform kit includes no program; core, ui and start-up stay below the subsystems;" \
+        "the platform kit includes no program; schema, core, ui and start-up stay below the subsystems;" \
+        "no include is relative;" \
         "${#subsystems[@]} subsystems include each other along ${#allowed[@]} arrows, in no circle"
 fi
 exit "$status"

@@ -60,7 +60,7 @@ int lechTwips(const QString& margin)
     return int(std::nearbyint(mm / 25.0 * 1440.0));
 }
 
-QString dieuKienDanhSach(const QString& listQuery)
+QString listCondition(const QString& listQuery)
 {
     static const QRegularExpression where(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = where.match(listQuery);
@@ -71,7 +71,7 @@ bool coBoPhan(const WriteContext& ctx, const QString& listQuery, const db::Param
 {
     const QVariant v = ctx.db().scalar(QStringLiteral("SELECT 1 FROM ") + tscd(ctx) +
                                            QStringLiteral(" WHERE trim(coalesce(bophan,''))<>'' AND ") +
-                                           dieuKienDanhSach(listQuery),
+                                           listCondition(listQuery),
                                        params);
     return v.isValid() && !v.isNull();
 }
@@ -90,7 +90,7 @@ books::BuildResult InDanhMuc(const WriteContext& ctx, const QString& listQuery, 
     books::PrintJob j;
     j.rows = db::Recordset::snapshot(s,
                                      QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM ") + tscd(ctx) +
-                                         QStringLiteral(" WHERE ") + dieuKienDanhSach(listQuery),
+                                         QStringLiteral(" WHERE ") + listCondition(listQuery),
                                      params);
     if (!j.rows.ok())
         return books::failed(j.rows.error());

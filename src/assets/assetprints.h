@@ -18,7 +18,7 @@ int lechTwips(const QString& margin);
 
 // The condition of a list statement: what follows its first "where" (its
 // order clause included).
-QString dieuKienDanhSach(const QString& listQuery);
+QString listCondition(const QString& listQuery);
 
 // Whether a listed asset has a department ("bophan" not blank): only then is
 // the per-department question asked.

@@ -216,18 +216,18 @@ QString cauLenhDaChon(const db::Database& assets)
            QStringLiteral(" WHERE idcu=1 ORDER BY sohieuts");
 }
 
-CauLenh LapCauLenh(const TieuChi& tc, const db::Database& assets)
+Query buildQuery(const Criteria& tc, const db::Database& assets)
 {
-    CauLenh c;
+    Query c;
     // Date ranges in the wrong order: the last pair that fails is told.
     for (const ONgay& d : kONgay) {
         const QString a = tc.text(QLatin1String(d.from)), b = tc.text(QLatin1String(d.to));
         if (!a.trimmed().isEmpty() && !b.trimmed().isEmpty() && NgayChuan(a) > NgayChuan(b)) {
-            c.loi = QString::fromUtf8(d.message);
-            c.oLoi = QLatin1String(d.from);
+            c.refusal = QString::fromUtf8(d.message);
+            c.faultBox = QLatin1String(d.from);
         }
     }
-    if (!c.loi.isEmpty())
+    if (!c.refusal.isEmpty())
         return c;
 
     // One condition per table; the first number box that is no condition is told.
@@ -238,8 +238,8 @@ CauLenh LapCauLenh(const TieuChi& tc, const db::Database& assets)
             continue;
         const QString col = QLatin1String(o.column);
         if (!coSo(t) || lookup::DieuKienSo(t, col, w[bangCua(col)], o.shown) == QLatin1String("sai")) {
-            c.loi = thongBaoSoSai(t);
-            c.oLoi = QLatin1String(o.box);
+            c.refusal = thongBaoSoSai(t);
+            c.faultBox = QLatin1String(o.box);
             return c;
         }
     }
@@ -255,7 +255,7 @@ CauLenh LapCauLenh(const TieuChi& tc, const db::Database& assets)
 
     QString sql = QStringLiteral("SELECT TSCD.ID FROM ") + assets.qualify(QStringLiteral("TSCD")) +
                   QStringLiteral(" AS TSCD WHERE ") +
-                  (tc.dangSuDung ? QStringLiteral("TSCD.soluong>0") : QStringLiteral("(TSCD.soluong=0 or TSCD.soluonggiam>0)"));
+                  (tc.inUse ? QStringLiteral("TSCD.soluong>0") : QStringLiteral("(TSCD.soluong=0 or TSCD.soluonggiam>0)"));
     if (!w[TaiSan].isEmpty()) {
         sql += QStringLiteral(" AND ") + w[TaiSan].sql;
         c.params += w[TaiSan].params;
@@ -264,7 +264,7 @@ CauLenh LapCauLenh(const TieuChi& tc, const db::Database& assets)
         if (w[b].isEmpty())
             continue;
         const QString bang = QLatin1String(kBangNoi[b]);
-        c.bangNoi << bang;
+        c.joinedTables << bang;
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + assets.qualify(bang) + QStringLiteral(" AS ") + bang +
                QStringLiteral(" WHERE ") + bang + QStringLiteral(".IDTSCD = TSCD.ID AND ") + w[b].sql + u')';
         c.params += w[b].params;
@@ -273,13 +273,13 @@ CauLenh LapCauLenh(const TieuChi& tc, const db::Database& assets)
     return c;
 }
 
-KetQua TraCuuTaiSan(const WriteContext& ctx, const TieuChi& tc)
+SearchResult TraCuuTaiSan(const WriteContext& ctx, const Criteria& tc)
 {
-    KetQua kq;
-    const CauLenh c = LapCauLenh(tc, ctx.assets);
-    if (!c.loi.isEmpty()) {
-        kq.thongBao = c.loi;
-        kq.oLoi = c.oLoi;
+    SearchResult kq;
+    const Query c = buildQuery(tc, ctx.assets);
+    if (!c.refusal.isEmpty()) {
+        kq.message = c.refusal;
+        kq.faultBox = c.faultBox;
         return kq;
     }
     int n = 0;
@@ -288,23 +288,23 @@ KetQua TraCuuTaiSan(const WriteContext& ctx, const TieuChi& tc)
         n = 0;
     }
     if (n == 0) {
-        kq.thongBao = kKhongCo;
+        kq.message = kKhongCo;
         return kq;
     }
     if (!danhDau(ctx, c.sql, c.params)) {
-        kq.thongBao = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
+        kq.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
         return kq;
     }
-    kq.xong = true;
-    kq.soTaiSan = n;
+    kq.done = true;
+    kq.assetCount = n;
     return kq;
 }
 
-KetQua KiemTraTyLeHaoMon(const WriteContext& ctx)
+SearchResult KiemTraTyLeHaoMon(const WriteContext& ctx)
 {
-    KetQua kq;
+    SearchResult kq;
     if (!ctx.has(QStringLiteral("Ts"))) {
-        kq.thongBao = QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");
+        kq.message = QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!");
         return kq;
     }
     db::Session& s = ctx.db();
@@ -329,7 +329,7 @@ KetQua KiemTraTyLeHaoMon(const WriteContext& ctx)
                                          " AND TSCD.TenloaiTS=q.TenloaiTS COLLATE NOCASE"));
         if (!ok || !t.commit()) {
             ghiLoi(ctx, QStringLiteral("kiem tra ty le hao mon: ") + s.lastError());
-            kq.thongBao = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
+            kq.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
             return kq;
         }
     }
@@ -340,15 +340,15 @@ KetQua KiemTraTyLeHaoMon(const WriteContext& ctx)
     if (!timTaiSan(s, sql, {}, &n))
         n = 0;
     if (n == 0) {
-        kq.thongBao = kKhongCo;
+        kq.message = kKhongCo;
         return kq;
     }
     if (!danhDau(ctx, sql, {})) {
-        kq.thongBao = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
+        kq.message = QStringLiteral("Gặp lỗi khi tra cứu tài sản!");
         return kq;
     }
-    kq.xong = true;
-    kq.soTaiSan = n;
+    kq.done = true;
+    kq.assetCount = n;
     return kq;
 }
 

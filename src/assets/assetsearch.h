@@ -28,40 +28,40 @@ const QStringList& tenOSo();
 const QStringList& tenONgay();
 
 // What the user typed, and the scope the asset window hands over.
-struct TieuChi {
-    QHash<QString, QString> o; // box name (lower case) -> text as typed
-    bool dangSuDung = true;    // Optiondangsudung: assets in use, else disposed
+struct Criteria {
+    QHash<QString, QString> boxes; // box name (lower case) -> text as typed
+    bool inUse = true;             // Optiondangsudung: assets in use, else disposed
 
-    QString text(const QString& box) const { return o.value(box.toLower()); }
-    void set(const QString& box, const QString& text) { o.insert(box.toLower(), text); }
+    QString text(const QString& box) const { return boxes.value(box.toLower()); }
+    void set(const QString& box, const QString& text) { boxes.insert(box.toLower(), text); }
 };
 
 // The query of a search, or why it is refused.
-struct CauLenh {
-    QString loi;       // message for the user; empty when the query stands
-    QString oLoi;      // the box the message is about
+struct Query {
+    QString refusal;   // message for the user; empty when the query stands
+    QString faultBox;  // the box the message is about
     QString sql;       // SELECT TSCD.ID ... ORDER BY TSCD.SohieuTS
     db::Params params;
-    QStringList bangNoi; // related tables the conditions name, in join order
+    QStringList joinedTables; // related tables the conditions name, in join order
 };
 
 // The date-order checks, the number boxes' checks and the query.
-CauLenh LapCauLenh(const TieuChi& tc, const db::Database& assets);
+Query buildQuery(const Criteria& tc, const db::Database& assets);
 
 // The text of Qrtracuu of the assets file: the marked assets.
 QString cauLenhDaChon(const db::Database& assets);
 
-struct KetQua {
-    bool xong = false;   // assets were found and marked
-    int soTaiSan = 0;    // assets marked
-    QString thongBao;    // message for the user when !xong
-    QString oLoi;        // box the message is about
+struct SearchResult {
+    bool done = false;   // assets were found and marked
+    int assetCount = 0;  // assets marked
+    QString message;     // message for the user when !done
+    QString faultBox;    // box the message is about
 };
 
 // "&Tra cứu" with boxes: checks, finds, and when something is found marks
 // it and rewrites Qrtracuu in one transaction. Nothing found, or a refused
 // condition, changes nothing.
-KetQua TraCuuTaiSan(const WriteContext& ctx, const TieuChi& tc);
+SearchResult TraCuuTaiSan(const WriteContext& ctx, const Criteria& tc);
 
 // "&Tra cứu" with "Tỷ lệ hao mòn cần kiểm tra lại" ticked (the boxes and the
 // scope are not looked at). Needs the "Ts" right. First, in one
@@ -71,6 +71,6 @@ KetQua TraCuuTaiSan(const WriteContext& ctx, const TieuChi& tc);
 // (nam9 = 9999); these writes stay whatever is found. Then the assets in use
 // with rate 0 or a doubtful mark are found and, in a second transaction,
 // marked as a search marks them.
-KetQua KiemTraTyLeHaoMon(const WriteContext& ctx);
+SearchResult KiemTraTyLeHaoMon(const WriteContext& ctx);
 
 } // namespace assetsearch

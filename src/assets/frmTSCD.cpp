@@ -57,7 +57,7 @@ frmTSCD::~frmTSCD() = default;
 
 frmTSCD* frmTSCD::instance() { return g_window; }
 
-bool frmTSCD::laHaoMon() const { return G().gCheDoTaiSan == QLatin1String("haomon"); }
+bool frmTSCD::inDepreciationMode() const { return G().gCheDoTaiSan == QLatin1String("haomon"); }
 
 bool frmTSCD::dangSua() const { return !laXem(Txtchedorieng); }
 
@@ -409,7 +409,7 @@ void frmTSCD::Form_Load()
     Data1.setDatabase(g.gDbVTTS);
     for (forms::DataView* d : {&DatachitietNGHM, &Datasuachua, &DataChuyengiao})
         d->setDatabase(g.gDbVTTS);
-    if (laHaoMon()) {
+    if (inDepreciationMode()) {
         Framehaomon->show();
         for (QWidget* w : std::initializer_list<QWidget*>{Frameloaidanhsach, Cmdtracuu, DBGrid1, mrecnum,
                                                           Frameloaichitiet, DBGridchitietNGHM, DBGridsuachua,
@@ -461,7 +461,7 @@ void frmTSCD::DatCheDoTaiSan(const QString& m)
         cmdclose->setEnabled(true);
         Cmdin->setEnabled(true);
         Cmdtracuu->setEnabled(true);
-        if (laHaoMon()) {
+        if (inDepreciationMode()) {
             lbltrangthai->setText(QStringLiteral("Xem bảng tính hao mòn TSCĐ"));
             cmdDelete->setEnabled(quyenSua_);
             Cmdindanhmuc->setEnabled(true);
@@ -479,7 +479,7 @@ void frmTSCD::DatCheDoTaiSan(const QString& m)
         Lbltrangthai1->setPalette(p);
         Txtchedorieng = QStringLiteral("xem");
     }
-    if (laHaoMon()) {
+    if (inDepreciationMode()) {
         DBGridhaomon->setAllowUpdate(!v);
         return;
     }
@@ -502,7 +502,7 @@ void frmTSCD::DatCheDoTaiSan(const QString& m)
     Txttents->setFocus();
 }
 
-void frmTSCD::moDanhSach(const QString& sql, const db::Params& p)
+void frmTSCD::openAssetList(const QString& sql, const db::Params& p)
 {
     listQuery = sql;
     listParams = p;
@@ -520,7 +520,7 @@ void frmTSCD::NapDanhSachTaiSan()
     if (dangSua())
         return;
     SharedState& g = G();
-    if (laHaoMon()) {
+    if (inDepreciationMode()) {
         const QString nam = Combonamhaomon->currentText();
         Data1.setDatabase(g.gDbVTTS);
         // Only a year of four digits shows a table.
@@ -570,7 +570,7 @@ void frmTSCD::NapDanhSachTaiSan()
                               : QStringLiteral(" order by sohieuts");
     const QString sql = QStringLiteral("select * from ") + tscd + QStringLiteral(" where ") + w.sql + order;
     if (sql.compare(listQuery, Qt::CaseInsensitive) != 0 || w.params != listParams)
-        moDanhSach(sql, w.params);
+        openAssetList(sql, w.params);
     NapDanhSachLocTaiSan();
 }
 
@@ -578,7 +578,7 @@ void frmTSCD::NapDanhSachLocTaiSan()
 {
     SharedState& g = G();
     db::Session* s = g.gDbVTTS.session();
-    if (!s || laHaoMon())
+    if (!s || inDepreciationMode())
         return;
     // The list as shown, for the filter lists (its values substituted, as a
     // stored query holds no parameters).
@@ -671,21 +671,21 @@ void frmTSCD::chonChiTiet(int kind)
 {
     chiTiet_ = kind;
     (kind == 0 ? OptionchitietNGHM : kind == 1 ? Optionsuachua : Optionchuyengiao)->setChecked(true);
-    DBGridchitietNGHM->setVisible(kind == 0 && !laHaoMon());
-    DBGridsuachua->setVisible(kind == 1 && !laHaoMon());
-    DBGridchuyengiao->setVisible(kind == 2 && !laHaoMon());
+    DBGridchitietNGHM->setVisible(kind == 0 && !inDepreciationMode());
+    DBGridsuachua->setVisible(kind == 1 && !inDepreciationMode());
+    DBGridchuyengiao->setVisible(kind == 2 && !inDepreciationMode());
 }
 
 forms::DataGrid* frmTSCD::luoiHienTai() const
 {
-    if (laHaoMon())
+    if (inDepreciationMode())
         return DBGridhaomon;
     return chiTiet_ == 0 ? DBGridchitietNGHM : chiTiet_ == 1 ? DBGridsuachua : DBGridchuyengiao;
 }
 
 forms::DataView* frmTSCD::duLieuHienTai() const
 {
-    if (laHaoMon())
+    if (inDepreciationMode())
         return const_cast<forms::DataView*>(&Data1);
     return const_cast<forms::DataView*>(chiTiet_ == 0 ? &DatachitietNGHM : chiTiet_ == 1 ? &Datasuachua : &DataChuyengiao);
 }

@@ -162,12 +162,12 @@ protected:
 
 private:
     friend class frmTSCDTest;
-    bool laHaoMon() const;
+    bool inDepreciationMode() const;
     bool dangSua() const; // "nap" or "sua"
     WriteContext ctx() const;
     void buildControls();
     void datBo();
-    void moDanhSach(const QString& sql, const db::Params& p);
+    void openAssetList(const QString& sql, const db::Params& p);
     void trinhBay();
     void napChiTiet(qint64 id);
     void nhoGiaTri(qint64 id);

@@ -59,7 +59,7 @@ void frmTSCD::nhoGiaTri(qint64 id)
 
 void frmTSCD::cmdAdd_Click()
 {
-    if (Optiondathanhly->isChecked() && !laHaoMon())
+    if (Optiondathanhly->isChecked() && !inDepreciationMode())
         return;
     if (cmdAdd->text() == QStringLiteral("&Huỷ nhập")) {
         huyNhap();
@@ -67,7 +67,7 @@ void frmTSCD::cmdAdd_Click()
     }
     SharedState& g = G();
     const WriteContext c = ctx();
-    if (laHaoMon()) {
+    if (inDepreciationMode()) {
         QString m;
         if (c.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE substr(maloaits,1,1) < '7' AND soluong > 0")
                               .arg(c.assets.qualify(QStringLiteral("TSCD"))))
@@ -87,14 +87,14 @@ void frmTSCD::cmdAdd_Click()
         }
         Combonamhaomon->setEditText(g.gNamLamViec);
     }
-    lbltrangthai->setText(laHaoMon() ? QStringLiteral("Tính hao mòn năm nay") : QStringLiteral("Nhập tài sản"));
+    lbltrangthai->setText(inDepreciationMode() ? QStringLiteral("Tính hao mòn năm nay") : QStringLiteral("Nhập tài sản"));
     toDo(lbltrangthai, Lbltrangthai1);
     Txtchedorieng = QStringLiteral("nap");
     cmdAdd->setText(QStringLiteral("&Huỷ nhập"));
     cmdUpdate->setEnabled(true);
     cmdsua->setEnabled(false);
     cmdclose->setEnabled(false);
-    if (laHaoMon()) {
+    if (inDepreciationMode()) {
         cmdDelete->setEnabled(false);
         Cmdindanhmuc->setEnabled(false);
         cmdtinhlaihaomon->show();
@@ -104,7 +104,7 @@ void frmTSCD::cmdAdd_Click()
     Cmdtracuu->setEnabled(false);
     chonChiTiet(0);
     DatCheDoTaiSan(QStringLiteral("nap"));
-    if (laHaoMon()) {
+    if (inDepreciationMode()) {
         TinhHaoMonNam(g.gNamLamViec);
         return;
     }
@@ -149,13 +149,13 @@ void frmTSCD::huyNhap()
     if (duLieuHienTai()->isAdding() || duLieuHienTai()->isEditing())
         duLieuHienTai()->updateControls();
     Txtchedorieng = QStringLiteral("xem");
-    if (laHaoMon()) {
+    if (inDepreciationMode()) {
         DatCheDoTaiSan(QStringLiteral("xem"));
         Combonamhaomon->setEditText(namDaNap_);
         NapDanhSachTaiSan();
         return;
     }
-    moDanhSach(listQuery, listParams);
+    openAssetList(listQuery, listParams);
     DatCheDoTaiSan(QStringLiteral("xem"));
     if (g.gIdBanGhiCu > 0 && Data1.recordCount() > 0) {
         if (!Data1.findFirst(QStringLiteral("ID"), g.gIdBanGhiCu))
@@ -179,7 +179,7 @@ void frmTSCD::cmdsua_Click()
     }
     SharedState& g = G();
     const WriteContext c = ctx();
-    if (laHaoMon()) {
+    if (inDepreciationMode()) {
         const QString nam = Combonamhaomon->currentText();
         if (!assets::laNamHopLe(nam))
             return;
@@ -206,7 +206,7 @@ void frmTSCD::cmdsua_Click()
     cmdclose->setEnabled(false);
     Cmdin->setEnabled(false);
     Cmdtracuu->setEnabled(false);
-    if (laHaoMon())
+    if (inDepreciationMode())
         return;
     const int pos = Data1.absolutePosition();
     nhoGiaTri(pos > 0 ? Data1.recordset().valueAt(pos - 1, QStringLiteral("ID")).toLongLong() : 0);
@@ -234,13 +234,13 @@ void frmTSCD::huySua()
 {
     // The edit worked on copies: dropping them leaves the assets file as it was.
     Txtchedorieng = QStringLiteral("xem");
-    if (laHaoMon()) {
+    if (inDepreciationMode()) {
         DatCheDoTaiSan(QStringLiteral("xem"));
         NapDanhSachTaiSan();
         return;
     }
     const qint64 id = G().gIdBanGhiCu;
-    moDanhSach(listQuery, listParams);
+    openAssetList(listQuery, listParams);
     if (Data1.recordCount() > 0 && !Data1.findFirst(QStringLiteral("ID"), id))
         Data1.moveLast();
     DatCheDoTaiSan(QStringLiteral("xem"));

@@ -146,7 +146,7 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
         return true;
     case 68: // D
         if (shift == 3 && w == luoiHienTai() && dangSua()) {
-            if (laHaoMon()) {
+            if (inDepreciationMode()) {
                 // A row taken out of the table: the total follows at once.
                 XoaDongChiTietTaiSan();
                 TinhTongHaoMon(QStringLiteral("haomontscdtemp"));
@@ -158,18 +158,18 @@ bool frmTSCD::formKeyUp(QKeyEvent* e)
     case 27: // Esc
         // From a list box back to where the last lookup was asked.
         if (laCombo(QApplication::focusWidget())) {
-            QWidget* t = traVe_ ? traVe_.data() : laHaoMon() ? nullptr : DBGridsuachua;
+            QWidget* t = traVe_ ? traVe_.data() : inDepreciationMode() ? nullptr : DBGridsuachua;
             if (t && t->isVisible() && t->isEnabled())
                 t->setFocus();
             return true;
         }
         return false;
     case 33: // PgUp
-        if (!dangSua() && !laHaoMon() && Data1.absolutePosition() > 0)
+        if (!dangSua() && !inDepreciationMode() && Data1.absolutePosition() > 0)
             Data1.movePrevious();
         return true;
     case 34: // PgDn
-        if (!dangSua() && !laHaoMon() && Data1.absolutePosition() >= 0 &&
+        if (!dangSua() && !inDepreciationMode() && Data1.absolutePosition() >= 0 &&
             Data1.absolutePosition() < Data1.recordCount() - 1)
             Data1.moveNext();
         return true;

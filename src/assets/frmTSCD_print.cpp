@@ -43,7 +43,7 @@ void frmTSCD::Cmdindanhmuc_Click()
     TSCDPrinter printer(this);
     banIn.clear();
     const WriteContext c = ctx();
-    if (laHaoMon()) {
+    if (inDepreciationMode()) {
         shell::waitCursor(true);
         assetprints::InBangHaoMon(c, Combonamhaomon->currentText(), printer);
         shell::waitCursor(false);

@@ -37,7 +37,7 @@ void frmTSCD::cmdUpdate_Click()
 {
     if (!dangSua())
         return;
-    if (laHaoMon())
+    if (inDepreciationMode())
         ghiBangHaoMon();
     else
         ghiTaiSan();
@@ -66,7 +66,7 @@ void frmTSCD::ghiTaiSan()
     }
     g.gIdBanGhiCu = r.id;
     Txtchedorieng = QStringLiteral("xem");
-    moDanhSach(listQuery, listParams);
+    openAssetList(listQuery, listParams);
     if (Data1.recordCount() > 0 && !Data1.findFirst(QStringLiteral("ID"), r.id))
         Data1.moveLast();
     if (duLieuHienTai()->recordCount() > 0)
@@ -125,7 +125,7 @@ void frmTSCD::ghiBangHaoMon()
 void frmTSCD::cmdDelete_Click()
 {
     if (dangSua()) {
-        if (laHaoMon())
+        if (inDepreciationMode())
             return;
         XoaDongChiTietTaiSan();
         if (chiTiet_ == 0) {
@@ -138,7 +138,7 @@ void frmTSCD::cmdDelete_Click()
         }
         return;
     }
-    if (laHaoMon())
+    if (inDepreciationMode())
         xoaBangHaoMon();
     else
         xoaTaiSan();

@@ -34,7 +34,7 @@ void frmTSCD::cmdtracuu_Click()
         view->setRecordSource(QString::fromLatin1(sql).arg(g.gDbVTTS.qualify(QStringLiteral("chitietNGHM"))));
         view->refresh();
     }
-    d->napDanhSach();
+    d->loadLists();
     d->exec();
 }
 

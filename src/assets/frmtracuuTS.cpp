@@ -155,7 +155,7 @@ void frmtracuuTS::buildControls()
         c->setListField(QLatin1String(shown));
         c->setBoundColumn(QLatin1String(bound));
         layOver(c, box);
-        connect(c, &forms::DataCombo::listClicked, this, [this, c, box, noiThem] { chonTuDanhSach(c, box, noiThem); });
+        connect(c, &forms::DataCombo::listClicked, this, [this, c, box, noiThem] { pickFromList(c, box, noiThem); });
         return c;
     };
     DBCombophongban = list("DBCombophongban", Txtphongban, &Datatenphongbandanhap, "tenphongban", "tenphongban", true);
@@ -257,7 +257,7 @@ void frmtracuuTS::Form_Load()
     adjustSize();
 }
 
-void frmtracuuTS::napDanhSach()
+void frmtracuuTS::loadLists()
 {
     for (forms::DataCombo* c : listBoxes().keys()) {
         c->refill();
@@ -265,7 +265,7 @@ void frmtracuuTS::napDanhSach()
     }
 }
 
-void frmtracuuTS::chonTuDanhSach(forms::DataCombo* list, QLineEdit* box, bool noiThem)
+void frmtracuuTS::pickFromList(forms::DataCombo* list, QLineEdit* box, bool noiThem)
 {
     if (list->currentIndex() < 0)
         return;
@@ -310,12 +310,12 @@ void frmtracuuTS::Form_KeyUp(int keyCode, int shift)
     }
 }
 
-assetsearch::TieuChi frmtracuuTS::tieuChi() const
+assetsearch::Criteria frmtracuuTS::tieuChi() const
 {
-    assetsearch::TieuChi tc;
+    assetsearch::Criteria tc;
     for (QLineEdit* b : mOTieuChi)
         tc.set(b->objectName(), b->text());
-    tc.dangSuDung = Optiondangsudung->isChecked();
+    tc.inUse = Optiondangsudung->isChecked();
     return tc;
 }
 
@@ -328,7 +328,7 @@ void frmtracuuTS::anDi()
 void frmtracuuTS::cmdtracuu_Click()
 {
     const WriteContext ctx = fromSharedState();
-    assetsearch::KetQua kq;
+    assetsearch::SearchResult kq;
     if (Checkhaomonsai->isChecked()) {
         // The check runs once per tick.
         Checkhaomonsai->setChecked(false);
@@ -338,10 +338,10 @@ void frmtracuuTS::cmdtracuu_Click()
         kq = assetsearch::TraCuuTaiSan(ctx, tieuChi());
         shell::waitCursor(false);
     }
-    if (!kq.xong) {
-        if (QLineEdit* b = oTheoTen(kq.oLoi))
+    if (!kq.done) {
+        if (QLineEdit* b = oTheoTen(kq.faultBox))
             b->setFocus(Qt::OtherFocusReason);
-        HienThongBao(kq.thongBao, QStringLiteral("ok"));
+        HienThongBao(kq.message, QStringLiteral("ok"));
         return;
     }
     anDi();

@@ -21,7 +21,7 @@ namespace forms {
 class DataCombo;
 }
 namespace assetsearch {
-struct TieuChi;
+struct Criteria;
 }
 
 class frmtracuuTS : public forms::FormDialog, public SearchFrame {
@@ -61,13 +61,13 @@ public:
 
     void Form_Load();
     // Refills the six lists from their sources.
-    void napDanhSach();
+    void loadLists();
     void cmdtracuu_Click();
     void cmdxoa_Click();
     void cmdclose_Click();
     void Form_KeyUp(int keyCode, int shift) override;
     bool laONhapSo(const QWidget* w) const override;
-    assetsearch::TieuChi tieuChi() const;
+    assetsearch::Criteria tieuChi() const;
 
 protected:
     bool formKeyDown(QKeyEvent* e) override;
@@ -77,6 +77,6 @@ protected:
 private:
     void buildControls();
     void anDi();
-    void chonTuDanhSach(forms::DataCombo* list, QLineEdit* box, bool noiThem);
+    void pickFromList(forms::DataCombo* list, QLineEdit* box, bool noiThem);
     QList<QLineEdit*> mOSo;
 };

@@ -427,9 +427,9 @@ public:
     void NapQuanHuyenLoc();
     void CapNhatHopLoc();
     void ChonTieuChiLoc(QComboBox* combo, QCheckBox* check);
-    using TieuChi = std::function<bool(const db::RowRef&)>;
-    void HienLuoiTraCuu(forms::DataView& view, forms::DataGrid* grid, const TieuChi& c1, const TieuChi& c2 = {},
-                        const TieuChi& c3 = {});
+    using RowCheck = std::function<bool(const db::RowRef&)>;
+    void HienLuoiTraCuu(forms::DataView& view, forms::DataGrid* grid, const RowCheck& c1, const RowCheck& c2 = {},
+                        const RowCheck& c3 = {});
     budget::BoLoc boLocHienTai() const;
     // Data-changed flag of a filter box or combo (set when the user changes it).
     bool daThayDoi(QWidget* w) const { return mDaThayDoi.value(w, false); }

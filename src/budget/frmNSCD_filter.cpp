@@ -139,8 +139,8 @@ void frmNSCD::ChonTieuChiLoc(QComboBox* combo, QCheckBox* check)
     }
 }
 
-void frmNSCD::HienLuoiTraCuu(forms::DataView& view, forms::DataGrid* grid, const TieuChi& c1, const TieuChi& c2,
-                             const TieuChi& c3)
+void frmNSCD::HienLuoiTraCuu(forms::DataView& view, forms::DataGrid* grid, const RowCheck& c1, const RowCheck& c2,
+                             const RowCheck& c3)
 {
     grid->show();
     grid->raise();
@@ -149,7 +149,7 @@ void frmNSCD::HienLuoiTraCuu(forms::DataView& view, forms::DataGrid* grid, const
     if (view.recordCount() == 0)
         return;
     bool found = false;
-    for (const TieuChi* c : {&c1, &c2, &c3})
+    for (const RowCheck* c : {&c1, &c2, &c3})
         if (*c) {
             found = view.findFirst(*c);
             break;

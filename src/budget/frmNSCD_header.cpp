@@ -151,7 +151,7 @@ void frmNSCD::DBCombotenquanhuyen_Click()
 void frmNSCD::moLuoiTinhNganh()
 {
     const QString t = TxtTendonvicap2->text();
-    TieuChi c;
+    RowCheck c;
     if (!t.isEmpty())
         c = [t](const db::RowRef& r) {
             return r.text(QStringLiteral("tendonvicap2")).contains(t, Qt::CaseInsensitive);

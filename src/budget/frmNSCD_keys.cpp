@@ -329,7 +329,7 @@ void frmNSCD::phimF5(QWidget* f)
     }
     if (f == TxtTendonvicap2) {
         const QString t = TxtTendonvicap2->text();
-        TieuChi c;
+        RowCheck c;
         if (!t.isEmpty()) {
             mChuoiTam = QStringLiteral("tendonvicap2 like '*") + budget::mauNguyenVan(t) + QStringLiteral("*'");
             const QString words = t;

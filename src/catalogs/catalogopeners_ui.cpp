@@ -60,7 +60,7 @@ CatalogFrame* makeEditor(const QString& k, QWidget* parent, db::Database* databa
                               : k == QLatin1String("mnutscd")   ? QStringLiteral("loaits")
                                                                 : QStringLiteral("loaivattu");
         auto* w = new frmtaikhoan(parent);
-        w->datDanhSach(table);
+        w->showList(table);
         *sql = frmtaikhoan::nguonDuLieu(table);
         return w;
     }
@@ -69,8 +69,8 @@ CatalogFrame* makeEditor(const QString& k, QWidget* parent, db::Database* databa
                               : k == QLatin1String("mnunsnn") ? QStringLiteral("Mục lục ngân sách NN")
                                                               : QStringLiteral("danh mục loại, khoản NSNN");
         auto* w = new frmMLNSNN(parent);
-        w->datDanhSach(title);
-        *sql = frmMLNSNN::nguonDuLieu(frmMLNSNN::loaiDanhSach(title));
+        w->showList(title);
+        *sql = frmMLNSNN::nguonDuLieu(frmMLNSNN::listKindOf(title));
         return w;
     }
     if (k == QLatin1String("mnuloaitien") || k == QLatin1String("mnunguoidung")) {

@@ -115,20 +115,20 @@ frmMLNSNN::frmMLNSNN(QWidget* parent) : CatalogFrame(parent)
 
 frmMLNSNN::~frmMLNSNN() = default;
 
-frmMLNSNN::DanhSach frmMLNSNN::loaiDanhSach(const QString& title)
+frmMLNSNN::ListKind frmMLNSNN::listKindOf(const QString& title)
 {
     if (vntext::jetLikeMatch(u"* lo?i*", title))
-        return DanhSach::LoaiKhoan;
+        return ListKind::LoaiKhoan;
     if (vntext::jetLikeMatch(u"* C?", title))
-        return DanhSach::MucLucCD;
-    return DanhSach::MucLucNN;
+        return ListKind::MucLucCD;
+    return ListKind::MucLucNN;
 }
 
-QString frmMLNSNN::nguonDuLieu(DanhSach list)
+QString frmMLNSNN::nguonDuLieu(ListKind list)
 {
     const SharedState& g = G();
     switch (list) {
-    case DanhSach::MucLucCD:
+    case ListKind::MucLucCD:
         if (g.gLaDonViChung)
             return QStringLiteral("select * from ") + reference("MLNSCD") +
                    QStringLiteral(" where ketoansnct>0 or ketoan>0 order by muc, tieumuc ");
@@ -136,15 +136,15 @@ QString frmMLNSNN::nguonDuLieu(DanhSach list)
             return QStringLiteral("select * from ") + reference("MLNSCD") +
                    QStringLiteral(" where ketoansnct>0 order by muc, tieumuc ");
         return QStringLiteral("select * from ") + reference("MLNSCD") + QStringLiteral(" where ketoan>0 order by muc, tieumuc ");
-    case DanhSach::MucLucNN:
+    case ListKind::MucLucNN:
         return QStringLiteral("select * from ") + reference("MLNSNN") + QStringLiteral(" order by nhom, tieunhom, muc, tieumuc");
-    case DanhSach::LoaiKhoan:
+    case ListKind::LoaiKhoan:
         return QStringLiteral("select * from ") + reference("loaikhoan") + QStringLiteral(" order by loai,khoan");
     }
     return QString();
 }
 
-void frmMLNSNN::datDanhSach(const QString& title)
+void frmMLNSNN::showList(const QString& title)
 {
     TxtloaiNS = title;
     const bool lk = laLoaiKhoan();
@@ -178,11 +178,11 @@ QString frmMLNSNN::editCaption() const
 QString frmMLNSNN::tableName() const
 {
     switch (ds()) {
-    case DanhSach::MucLucCD:
+    case ListKind::MucLucCD:
         return QStringLiteral("MLNSCD");
-    case DanhSach::MucLucNN:
+    case ListKind::MucLucNN:
         return QStringLiteral("MLNSNN");
-    case DanhSach::LoaiKhoan:
+    case ListKind::LoaiKhoan:
         return QStringLiteral("loaikhoan");
     }
     return QString();
@@ -191,11 +191,11 @@ QString frmMLNSNN::tableName() const
 QString frmMLNSNN::goc1() const
 {
     switch (ds()) {
-    case DanhSach::MucLucCD:
+    case ListKind::MucLucCD:
         return QStringLiteral("mucNSCD");
-    case DanhSach::MucLucNN:
+    case ListKind::MucLucNN:
         return QStringLiteral("mucNSNN");
-    case DanhSach::LoaiKhoan:
+    case ListKind::LoaiKhoan:
         return QStringLiteral("loai");
     }
     return QString();
@@ -204,11 +204,11 @@ QString frmMLNSNN::goc1() const
 QString frmMLNSNN::goc2() const
 {
     switch (ds()) {
-    case DanhSach::MucLucCD:
+    case ListKind::MucLucCD:
         return QStringLiteral("tieumucNSCD");
-    case DanhSach::MucLucNN:
+    case ListKind::MucLucNN:
         return QStringLiteral("tieumucNSNN");
-    case DanhSach::LoaiKhoan:
+    case ListKind::LoaiKhoan:
         return QStringLiteral("khoan");
     }
     return QString();
@@ -406,10 +406,10 @@ void frmMLNSNN::save()
     catalogwrite::RowSave row = listRow(adding, cols, values);
     // Items below 50 are offered to ordinary units, the others to units with
     // their own budget activity; a new item comes last among them.
-    if (adding && ds() == DanhSach::MucLucCD)
+    if (adding && ds() == ListKind::MucLucCD)
         row.nextNumberColumn = soDau(Mmuc->text().trimmed()) < 50 ? QStringLiteral("ketoan") : QStringLiteral("ketoansnct");
     const budgetcodes::Kind kind = lk ? budgetcodes::Kind::KindPairs
-                                   : ds() == DanhSach::MucLucCD ? budgetcodes::Kind::UnionItems
+                                   : ds() == ListKind::MucLucCD ? budgetcodes::Kind::UnionItems
                                                                 : budgetcodes::Kind::StateItems;
     const budgetcodes::PairRename rename{stored1, stored2, ma1->text(), ma2->text(), ten->text()};
     const WriteResult r = budgetcodes::save(fromSharedState(), row, kind, carry ? &rename : nullptr);
@@ -482,7 +482,7 @@ bool frmMLNSNN::formKeyUp(QKeyEvent* e)
 
 bool frmMLNSNN::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Mmuc && event->type() == QEvent::FocusOut && !mode_.isEmpty() && ds() == DanhSach::MucLucCD) {
+    if (watched == Mmuc && event->type() == QEvent::FocusOut && !mode_.isEmpty() && ds() == ListKind::MucLucCD) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             Mmuc->text().trimmed().size() != 2) {
@@ -499,16 +499,16 @@ void frmMLNSNN::chuanBiIn()
     const QString folder = G().gThuMucChuongTrinh + QStringLiteral("/report/");
     newReport();
     switch (ds()) {
-    case DanhSach::LoaiKhoan:
+    case ListKind::LoaiKhoan:
         CrystalReport1()->setReportFileName(folder + QStringLiteral("brmlloaikhoan.rpt"));
         CrystalReport1()->setFormula(0, QStringLiteral("ftieude = 'Danh mục loại, khoản NSNN'"));
         CrystalReport1()->setDataSource(s.query(QStringLiteral("select loai as Muc, khoan as Tieumuc, Chitieu, Chutat from ") +
                                               reference("loaikhoan") + QStringLiteral(" order by loai, khoan")));
         return;
-    case DanhSach::MucLucCD:
+    case ListKind::MucLucCD:
         CrystalReport1()->setFormula(0, QStringLiteral("ftieude = 'mục lục Thu chi tài chính công đoàn'"));
         break;
-    case DanhSach::MucLucNN:
+    case ListKind::MucLucNN:
         CrystalReport1()->setFormula(0, QStringLiteral("ftieude = 'mục lục ngân sách nhà nước'"));
         break;
     }

@@ -18,13 +18,13 @@ public:
     explicit frmMLNSNN(QWidget* parent = nullptr);
     ~frmMLNSNN() override;
 
-    enum class DanhSach { MucLucCD, MucLucNN, LoaiKhoan };
+    enum class ListKind { MucLucCD, MucLucNN, LoaiKhoan };
     // The list a title names (letter case ignored).
-    static DanhSach loaiDanhSach(const QString& title);
+    static ListKind listKindOf(const QString& title);
     // Record source of a list; the union chart by the unit settings.
-    static QString nguonDuLieu(DanhSach list);
+    static QString nguonDuLieu(ListKind list);
     // Sets the list title and shows the boxes and grid of that list.
-    void datDanhSach(const QString& title);
+    void showList(const QString& title);
 
     // Hidden mode field: the list title.
     QString TxtloaiNS;
@@ -65,8 +65,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    DanhSach ds() const { return loaiDanhSach(TxtloaiNS); }
-    bool laLoaiKhoan() const { return ds() == DanhSach::LoaiKhoan; }
+    ListKind ds() const { return listKindOf(TxtloaiNS); }
+    bool laLoaiKhoan() const { return ds() == ListKind::LoaiKhoan; }
     // Item/sub-item (or loại/khoản) boxes and their columns and stems.
     QLineEdit* oMa1() const { return laLoaiKhoan() ? mloai : Mmuc; }
     QLineEdit* oMa2() const { return laLoaiKhoan() ? mkhoan : Mtieumuc; }

@@ -217,7 +217,7 @@ void frmdoituong::showEvent(QShowEvent* e)
 {
     CatalogFrame::showEvent(e);
     if (filterListsPending_)
-        napDanhSachLoc(true);
+        loadFilterLists(true);
 }
 
 void frmdoituong::LocDanhSachDoiTuong()
@@ -250,10 +250,10 @@ void frmdoituong::LocDanhSachDoiTuong()
 
 void frmdoituong::NapDanhSachLocDoiTuong()
 {
-    napDanhSachLoc(laDsDaDung());
+    loadFilterLists(laDsDaDung());
 }
 
-void frmdoituong::napDanhSachLoc(bool kt)
+void frmdoituong::loadFilterLists(bool kt)
 {
     filterListsPending_ = false;
     const SharedState& g = G();

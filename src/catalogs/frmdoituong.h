@@ -76,7 +76,7 @@ private:
     // The filter lists of a hidden list window, still to be read (of the
     // list of counterparties in use).
     bool filterListsPending_ = false;
-    void napDanhSachLoc(bool kt);
+    void loadFilterLists(bool kt);
     bool laDsDaDung() const;
     void timTheoTen();
     void chon();

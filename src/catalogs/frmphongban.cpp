@@ -217,7 +217,7 @@ void frmphongban::showEvent(QShowEvent* e)
 {
     CatalogFrame::showEvent(e);
     if (filterListsPending_)
-        napDanhSachLoc(filterListsWord_);
+        loadFilterLists(filterListsWord_);
 }
 
 void frmphongban::LocDanhSachDonVi()
@@ -261,10 +261,10 @@ void frmphongban::LocDanhSachDonVi()
 
 void frmphongban::NapDanhSachLocDonVi()
 {
-    napDanhSachLoc(tu());
+    loadFilterLists(tu());
 }
 
-void frmphongban::napDanhSachLoc(const QString& word)
+void frmphongban::loadFilterLists(const QString& word)
 {
     filterListsPending_ = false;
     const SharedState& g = G();

@@ -79,7 +79,7 @@ private:
     // list word it was loaded with.
     bool filterListsPending_ = false;
     QString filterListsWord_;
-    void napDanhSachLoc(const QString& word);
+    void loadFilterLists(const QString& word);
     QString tu() const; // the list word
     void datCheDoXem();
     void timTheoTen();

@@ -125,7 +125,7 @@ QString frmtaikhoan::nguonDuLieu(const QString& table)
     return QString();
 }
 
-bool frmtaikhoan::datDanhSach(const QString& table)
+bool frmtaikhoan::showList(const QString& table)
 {
     if (table == QLatin1String("taikhoan")) {
         Mmataikhoan->setMaxLength(10);

@@ -25,7 +25,7 @@ public:
     // Makes the window the editor of one list ("taikhoan", "loaits",
     // "loaivattu"): mode fields, captions, limits and shown boxes. False for
     // any other name.
-    bool datDanhSach(const QString& table);
+    bool showList(const QString& table);
     // Record source of a list on the reference file.
     static QString nguonDuLieu(const QString& table);
 

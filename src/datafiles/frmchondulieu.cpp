@@ -66,7 +66,7 @@ void thongBao(const QString& text)
 }
 
 // The restore table is rebuilt for the data files in use only.
-void lapLaiDanhSachFileLuu()
+void rebuildRestoreTable()
 {
     for (auto& row : G().gBangFileLuu)
         for (QString& cell : row)
@@ -298,7 +298,7 @@ void frmchondulieu::Form_Load()
         lbltieude->setText(g.gTuNgay);
         first->hide();
         Frame2->show();
-        napDanhSachKhoiPhuc();
+        loadRestoreList();
         setCancelButton(Cmdchonfilekhac);
     } else {
         lbltieude->setText(QStringLiteral("Thay thế nội dung tham khảo đã dùng"));
@@ -309,7 +309,7 @@ void frmchondulieu::Form_Load()
             QStringLiteral("Cần sao lưu dữ liệu (backup) trước khi thực hiện việc thay thế các nội dung tham khảo. ") +
             QStringLiteral("Sau khi kết thúc, cần kiểm tra lại các dữ liệu kế toán, vật tư, tài sản, ") +
             QStringLiteral("báo cáo tài chính v.v.. nếu thấy bị lỗi phải khôi phục lại dữ liệu từ file backup. "));
-        ganDanhSachThayThe();
+        fillReplaceLists();
     }
     filechon->clear();
     cmdchapnhan->setEnabled(false);
@@ -537,7 +537,7 @@ void frmchondulieu::cmdchapnhan_Click()
             m->Label2->setText(year);
     }
     GhiSysmem();
-    lapLaiDanhSachFileLuu();
+    rebuildRestoreTable();
     List1->clear();
     NapDsachfiledadung();
     const QString done = QStringLiteral("Đã sử dụng file dữ liệu ") + kCrLf + finance;
@@ -549,9 +549,9 @@ void frmchondulieu::cmdchapnhan_Click()
 
 // --- restore of one data file ---
 
-void frmchondulieu::napDanhSachKhoiPhuc()
+void frmchondulieu::loadRestoreList()
 {
-    lapLaiDanhSachFileLuu();
+    rebuildRestoreTable();
     const int kind = G().gLoaiFileKhoiPhuc;
     inListClick_ = true;
     Listkhoiphuc->clear();

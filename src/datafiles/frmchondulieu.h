@@ -100,12 +100,12 @@ protected:
 private:
     void buildControls();
     void buildReplacePanel();
-    void napDanhSachKhoiPhuc();
+    void loadRestoreList();
     // Opens the data files in use again after a test closed them; false
     // (after ending the program) when they cannot be opened.
     bool moLaiFileDangDung();
     bool laKhoiPhuc() const;
-    void ganDanhSachThayThe();
+    void fillReplaceLists();
     void f5(QWidget* target);
     QString task_;
     int lastShift_ = 0;

@@ -96,10 +96,10 @@ void frmchondulieu::buildReplacePanel()
         DBCombo1->lineEdit()->installEventFilter(this);
 }
 
-void frmchondulieu::ganDanhSachThayThe()
+void frmchondulieu::fillReplaceLists()
 {
     Combotenbangthamkhao->clear();
-    for (const datafiles::DanhSachThayThe& d : datafiles::cacDanhSachThayThe())
+    for (const datafiles::ReplaceList& d : datafiles::replaceLists())
         Combotenbangthamkhao->addItem(d.text);
     Combotenbangthamkhao->setCurrentIndex(-1);
     DBCombo1->clear();
@@ -109,7 +109,7 @@ void frmchondulieu::ganDanhSachThayThe()
 void frmchondulieu::Combotenbangthamkhao_Click()
 {
     const WriteContext c = fromSharedState();
-    const int slot = datafiles::slotCuaDanhSach(Combotenbangthamkhao->currentText());
+    const int slot = datafiles::slotOfList(Combotenbangthamkhao->currentText());
     if (slot == 13)
         datafiles::capNhatQrTSCD(c);
     // A list that cannot be read keeps what its combo showed.
@@ -162,7 +162,7 @@ bool frmchondulieu::eventFilter(QObject* watched, QEvent* event)
 
 void frmchondulieu::f5(QWidget* target)
 {
-    const int slot = datafiles::slotCuaDanhSach(Combotenbangthamkhao->currentText());
+    const int slot = datafiles::slotOfList(Combotenbangthamkhao->currentText());
     const bool old = target == DBCombo1 || (DBCombo1 && target == DBCombo1->lineEdit());
     if (!old && target != Txtthaythe)
         return;
@@ -200,7 +200,7 @@ bool frmchondulieu::formKeyUp(QKeyEvent* e)
         return true;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focus == Txtthaythe &&
-        datafiles::slotCuaDanhSach(Combotenbangthamkhao->currentText()) == 1) {
+        datafiles::slotOfList(Combotenbangthamkhao->currentText()) == 1) {
         QString text = Txtthaythe->text();
         int caret = Txtthaythe->cursorPosition();
         ThayChuTat(text, caret, phim::Forced, G().gRsPhongBan, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
@@ -233,7 +233,7 @@ void frmchondulieu::cmdthaythe_Click()
         Combotenbangthamkhao->setFocus();
         return;
     }
-    const int slot = datafiles::slotCuaDanhSach(Combotenbangthamkhao->currentText());
+    const int slot = datafiles::slotOfList(Combotenbangthamkhao->currentText());
     // The tool was opened on an administrator's login: the replacement is
     // done with that administrator's rights.
     WriteContext ctx = fromSharedState();

@@ -102,9 +102,9 @@ void renameCatalogue(Run& r, const db::Database& d, const QString& table, const 
 
 } // namespace
 
-const QList<DanhSachThayThe>& cacDanhSachThayThe()
+const QList<ReplaceList>& replaceLists()
 {
-    static const QList<DanhSachThayThe> l = {
+    static const QList<ReplaceList> l = {
         {1, QStringLiteral("Danh sách đơn vị, phòng ban")},
         {2, QStringLiteral("Danh sách đối tượng")},
         {3, QStringLiteral("Danh sách ngân hàng-Số hiệu tài khoản NH")},
@@ -120,9 +120,9 @@ const QList<DanhSachThayThe>& cacDanhSachThayThe()
     return l;
 }
 
-int slotCuaDanhSach(const QString& text)
+int slotOfList(const QString& text)
 {
-    for (const DanhSachThayThe& d : cacDanhSachThayThe())
+    for (const ReplaceList& d : replaceLists())
         if (d.text.compare(text, Qt::CaseInsensitive) == 0)
             return d.slot;
     return 0;

@@ -17,13 +17,13 @@
 namespace datafiles {
 
 // The lists in slot order (slots 1-6 and 11-15; 7-10 are empty).
-struct DanhSachThayThe {
+struct ReplaceList {
     int slot;
     QString text;
 };
-const QList<DanhSachThayThe>& cacDanhSachThayThe();
+const QList<ReplaceList>& replaceLists();
 // Slot of a list's text (letter case ignored), 0 when none.
-int slotCuaDanhSach(const QString& text);
+int slotOfList(const QString& text);
 
 // Old values (column Itemdadung) of a slot, from the finance file; for asset
 // kinds the stored query `qrTSCD` of the finance file is brought up to date

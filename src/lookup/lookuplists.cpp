@@ -165,12 +165,12 @@ QList<GridColumn> cotCuaLuoi(const QString& grid)
     return cols.value(grid);
 }
 
-bool laDanhSachAn(const QString& key)
+bool isHiddenList(const QString& key)
 {
     return is(key, "Bangdoituong") || is(key, "Bangphongban");
 }
 
-LookupList chonDanhSach(const QString& key, const QString& mode, const QString& control)
+LookupList chooseList(const QString& key, const QString& mode, const QString& control)
 {
     LookupList l;
     const ListDef* def = nullptr;
@@ -199,7 +199,7 @@ LookupList chonDanhSach(const QString& key, const QString& mode, const QString& 
     return l;
 }
 
-HiddenListChoice chonDanhSachAn(const QString& key, const QString& mode, const QString& callerWindow)
+HiddenListChoice chooseHiddenList(const QString& key, const QString& mode, const QString& callerWindow)
 {
     HiddenListChoice c;
     const bool used = is(mode, "dadung");

@@ -33,12 +33,12 @@ struct LookupList {
 };
 
 // Whether the key is served by a hidden list window (counterparties, units).
-bool laDanhSachAn(const QString& key);
+bool isHiddenList(const QString& key);
 
 // Chooses grid, title and rows for a key of the lookup window. `control` is
 // the calling control's name (quick-entry fields, "Mtxt*", get their own
 // part of the union budget items).
-LookupList chonDanhSach(const QString& key, const QString& mode, const QString& control);
+LookupList chooseList(const QString& key, const QString& mode, const QString& control);
 
 // The hidden list that serves a counterparty or unit request.
 struct HiddenListChoice {
@@ -47,6 +47,6 @@ struct HiddenListChoice {
     bool setQuery = false;                 // gTruyVanDanhSach is set to `query`
     QString query;
 };
-HiddenListChoice chonDanhSachAn(const QString& key, const QString& mode, const QString& callerWindow);
+HiddenListChoice chooseHiddenList(const QString& key, const QString& mode, const QString& callerWindow);
 
 } // namespace lookup

@@ -104,7 +104,7 @@ namespace {
 
 void hiddenList(const QString& key, const QString& mode, const QString& c1, QWidget* caller)
 {
-    const HiddenListChoice h = chonDanhSachAn(key, mode, caller ? caller->objectName() : QString());
+    const HiddenListChoice h = chooseHiddenList(key, mode, caller ? caller->objectName() : QString());
     if (!h.slot)
         return;
     SharedState& g = G();
@@ -227,7 +227,7 @@ void MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, co
     g.gTuNgay.clear();
     g.gDenNgay.clear();
 
-    if (laDanhSachAn(key)) {
+    if (isHiddenList(key)) {
         hiddenList(key, mode, c1, caller);
         return;
     }
@@ -241,7 +241,7 @@ void MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, co
     g.gCuaSoTraCuu = w.get();
     w->Txtchedoriengfrmgoi = target ? target->lookupMode() : QString();
 
-    LookupList list = chonDanhSach(key, mode, control ? control->objectName() : QString());
+    LookupList list = chooseList(key, mode, control ? control->objectName() : QString());
     w->setWindowTitle(list.title);
     if (!list.grid.isEmpty()) {
         if (list.assetsInUse) {

@@ -119,7 +119,7 @@ frmvattu::frmvattu(QWidget* parent)
     }
     Optiontonghop->setChecked(true);
     chonXem(false);
-    napDanhSachLoc();
+    loadFilterLists();
     if (laTonDauNam())
         datTrangThai(QStringLiteral("xem"));
 }
@@ -471,7 +471,7 @@ bool frmvattu::napDuLieu(bool force)
     return true;
 }
 
-void frmvattu::napDanhSachLoc()
+void frmvattu::loadFilterLists()
 {
     const WriteContext ctx = fromSharedState();
     const materials::View source = laTonDauNam() ? materials::View::Opening
@@ -717,7 +717,7 @@ void frmvattu::cmdUpdate_Click()
     datTrangThai(QStringLiteral("xem"));
     napDuLieu(true);
     Trolaivitricu();
-    napDanhSachLoc();
+    loadFilterLists();
     mDangTuDiChuyen = false;
     DatCheDoVatTu();
 }

@@ -98,7 +98,7 @@ public:
     // as last time opens nothing unless forced. True when it opened one.
     bool napDuLieu(bool force = false);
     // Fills the two filter lists.
-    void napDanhSachLoc();
+    void loadFilterLists();
     // How many times a view was opened (tests of the reopen rule).
     int soLanMo() const { return mSoLanMo; }
 

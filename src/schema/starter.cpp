@@ -9,7 +9,7 @@
 // a default the writers store); every other name is the usual Vietnamese name
 // of the trade-union chart and is for the reviewer to check (given = false).
 #include "schema/tables.h"
-#include "core/sortcode.h"
+#include "platform/text/sortcode.h"
 
 #include <QtCore/QHash>
 #include <iterator>
@@ -323,7 +323,7 @@ void alphabetical(db::TableDef* t, const char* column, const StarterName* rows, 
         return;
     t->rowColumns = {QLatin1String(column), QStringLiteral("chutat"), QStringLiteral("matt"), QStringLiteral("cothesua")};
     for (int i = 0; i < count; ++i)
-        t->rows << QVariantList{u8(rows[i].name), u8(rows[i].abbreviation), MaSapXep(u8(rows[i].name), 0), QString()};
+        t->rows << QVariantList{u8(rows[i].name), u8(rows[i].abbreviation), vntext::sortCode(u8(rows[i].name)), QString()};
 }
 
 } // namespace

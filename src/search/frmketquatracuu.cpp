@@ -236,7 +236,7 @@ frmketquatracuu* frmketquatracuu::HienKetQua(const QString& cheDo)
     w->Data1.setRecordSource(QStringLiteral("SELECT * FROM Qrtracuu"));
     w->Data1.refresh();
     if (db::Session* s = g.gDbTaiChinh.session())
-        w->ganTongKet(vouchersearch::TongKetQua(*s), kiemTra);
+        w->ganTongKet(vouchersearch::totalsOfResult(*s), kiemTra);
     w->lbltrangthai->setText(kiemTra ? QStringLiteral("Xem kết quả kiểm tra CT") : QStringLiteral("Xem kết quả tra cứu"));
     g.gDangMoTraCuu = true;
     if (frmmain* m = frmmain::instance()) {
@@ -262,15 +262,15 @@ frmketquatracuu* frmketquatracuu::HienKetQua(const QString& cheDo)
     return w;
 }
 
-void frmketquatracuu::ganTongKet(const vouchersearch::TongKet& t, bool kiemTra)
+void frmketquatracuu::ganTongKet(const vouchersearch::Totals& t, bool kiemTra)
 {
-    Txttsochungtu->setText(DinhDangSo(t.soChungTu, 0));
+    Txttsochungtu->setText(DinhDangSo(t.vouchers, 0));
     // The check counts vouchers only: the sums of its faulty lines mean
     // nothing, and the boxes keep what they held.
     if (kiemTra)
         return;
-    TxtTsoVND->setText(DinhDangSo(t.tongVND, 0));
-    Txttsongoaite->setText(DinhDangSo(t.tongNgoaiTe, 0));
+    TxtTsoVND->setText(DinhDangSo(t.amountVnd, 0));
+    Txttsongoaite->setText(DinhDangSo(t.amountForeign, 0));
 }
 
 void frmketquatracuu::Data1_Reposition()

@@ -27,7 +27,7 @@ namespace report {
 class ReportRunner;
 }
 namespace vouchersearch {
-struct TongKet;
+struct Totals;
 }
 
 class frmketquatracuu : public forms::FormWindow {
@@ -90,7 +90,7 @@ public:
     void formUnload() override;
 
     // The totals of a result in the program's number style.
-    void ganTongKet(const vouchersearch::TongKet& t, bool kiemTra);
+    void ganTongKet(const vouchersearch::Totals& t, bool kiemTra);
 
 protected:
     bool formKeyUp(QKeyEvent* e) override;

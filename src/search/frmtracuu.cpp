@@ -362,37 +362,37 @@ void frmtracuu::formUnload()
         loaded() = nullptr;
 }
 
-vouchersearch::TieuChi frmtracuu::tieuChi() const
+vouchersearch::Criteria frmtracuu::tieuChi() const
 {
-    vouchersearch::TieuChi tc;
+    vouchersearch::Criteria tc;
     for (QLineEdit* b : mOTieuChi)
         tc.set(b->objectName(), b->text());
-    tc.chuaDinhKhoan = Checkchuadinhkhoan->isChecked();
-    tc.ghiGiamNSCD = CheckghigiamNSCD->isChecked();
-    tc.ghiGiamNSNN = CheckghigiamNSNN->isChecked();
-    tc.bangTongHop = Checkbangtonghop->isChecked();
+    tc.unposted = Checkchuadinhkhoan->isChecked();
+    tc.unionBudgetDecrease = CheckghigiamNSCD->isChecked();
+    tc.stateBudgetDecrease = CheckghigiamNSNN->isChecked();
+    tc.withoutSummary = Checkbangtonghop->isChecked();
     return tc;
 }
 
 void frmtracuu::cmdtracuu_Click()
 {
     SharedState& g = G();
-    const vouchersearch::TieuChi tc = tieuChi();
+    const vouchersearch::Criteria tc = tieuChi();
     shell::waitCursor(true);
-    const vouchersearch::KetQua kq = vouchersearch::TraCuuChungTu(fromSharedState(), tc);
-    if (!kq.xong || kq.tong.soDong == 0) {
+    const vouchersearch::SearchResult kq = vouchersearch::TraCuuChungTu(fromSharedState(), tc);
+    if (!kq.done || kq.totals.lines == 0) {
         shell::waitCursor(false);
-        if (QLineEdit* b = oTheoTen(kq.oFocus))
+        if (QLineEdit* b = oTheoTen(kq.focusBox))
             b->setFocus(Qt::OtherFocusReason);
-        if (!kq.thongBao.isEmpty())
-            HienThongBao(kq.thongBao, QStringLiteral("ok"));
+        if (!kq.message.isEmpty())
+            HienThongBao(kq.message, QStringLiteral("ok"));
         return;
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->hide();
     else
         hide();
-    if (tc.bangTongHop) {
+    if (tc.withoutSummary) {
         g.gDenNgay = QStringLiteral("Lapbangtonghop");
         Checkbangtonghop->setChecked(false);
     }

@@ -22,7 +22,7 @@ namespace forms {
 class DataCombo;
 }
 namespace vouchersearch {
-struct TieuChi;
+struct Criteria;
 }
 
 class frmtracuu : public forms::FormWindow, public SearchFrame, public lookup::LookupTarget {
@@ -112,7 +112,7 @@ public:
     void cmdxoa_Click();
     void cmdclose_Click();
     // What the boxes and checks hold, for the search.
-    vouchersearch::TieuChi tieuChi() const;
+    vouchersearch::Criteria tieuChi() const;
 
     // --- keyboard commands (frmtracuu_keys.cpp) ---
     void Form_KeyUp(int keyCode, int shift) override;

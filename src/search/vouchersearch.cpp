@@ -148,22 +148,22 @@ const QStringList& tenOTieuChi()
     return l;
 }
 
-CauLenh LapCauLenh(const TieuChi& tc, const db::Database& finance, const db::Database& reference)
+Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Database& reference)
 {
-    CauLenh c;
+    Query c;
 
     // Date ranges in the wrong order; the entry dates are told first.
     const QString ct1 = tc.text(QStringLiteral("Txtngayct1")), ct2 = tc.text(QStringLiteral("Txtngayct2"));
     const QString nn1 = tc.text(QStringLiteral("Txtngaynhap1")), nn2 = tc.text(QStringLiteral("Txtngaynhap2"));
     if (!nn1.isEmpty() && !nn2.isEmpty() && NgayChuan(nn1) > NgayChuan(nn2)) {
-        c.loi = QStringLiteral("Phải sửa lại điều kiện thời gian chọn ngày nhập (mút thời gian đầu phải sớm hơn mút cuối)!");
-        c.oFocus = QStringLiteral("Txtngaynhap1");
+        c.refusal = QStringLiteral("Phải sửa lại điều kiện thời gian chọn ngày nhập (mút thời gian đầu phải sớm hơn mút cuối)!");
+        c.focusBox = QStringLiteral("Txtngaynhap1");
         return c;
     }
     if (!ct1.isEmpty() && !ct2.isEmpty() && NgayChuan(ct1) > NgayChuan(ct2)) {
-        c.loi = QStringLiteral(
+        c.refusal = QStringLiteral(
             "Phải sửa lại điều kiện thời gian chọn ngày chứng từ (mút thời gian đầu phải sớm hơn mút cuối)!");
-        c.oFocus = QStringLiteral("Txtngayct1");
+        c.focusBox = QStringLiteral("Txtngayct1");
         return c;
     }
 
@@ -215,15 +215,15 @@ CauLenh LapCauLenh(const TieuChi& tc, const db::Database& finance, const db::Dat
 
     // Fixed conditions of the check boxes. A line without accounts is one
     // whose two accounts are empty or missing.
-    if (tc.chuaDinhKhoan) {
+    if (tc.unposted) {
         dieuKienGoc += QStringLiteral(" and len(matkno)=0 and len(matkco)=0 ");
         sql += QStringLiteral(" AND ifnull(chitietct.matkno,'') = '' AND ifnull(chitietct.matkco,'') = ''");
     }
-    if (tc.ghiGiamNSCD) {
+    if (tc.unionBudgetDecrease) {
         dieuKienGoc += QStringLiteral(" and IDNSCD=1 ");
         sql += QStringLiteral(" AND chitietct.IDNSCD = 1");
     }
-    if (tc.ghiGiamNSNN) {
+    if (tc.stateBudgetDecrease) {
         dieuKienGoc += QStringLiteral(" and IDNSNN=1 ");
         sql += QStringLiteral(" AND chitietct.IDNSNN = 1");
     }
@@ -234,8 +234,8 @@ CauLenh LapCauLenh(const TieuChi& tc, const db::Database& finance, const db::Dat
         if (t.isEmpty())
             continue;
         if (lookup::DieuKienSo(t, field, w) == QLatin1String("sai")) {
-            c.loi = thongBaoSoSai(t);
-            c.oFocus = box;
+            c.refusal = thongBaoSoSai(t);
+            c.focusBox = box;
             return c;
         }
     }
@@ -249,13 +249,13 @@ CauLenh LapCauLenh(const TieuChi& tc, const db::Database& finance, const db::Dat
     }
 
     const QString order = QStringLiteral(" order by ngayctchuan,sohieuct ");
-    c.vietRa = QStringLiteral("SELECT * FROM ") + bang + QStringLiteral(" WHERE ") + dieuKienGoc;
+    c.spelledOut = QStringLiteral("SELECT * FROM ") + bang + QStringLiteral(" WHERE ") + dieuKienGoc;
     if (!w.isEmpty()) {
         sql += QStringLiteral(" AND ") + w.sql;
         params += w.params;
-        c.vietRa += QStringLiteral(" and ") + w.text + order;
+        c.spelledOut += QStringLiteral(" and ") + w.text + order;
     } else {
-        c.vietRa += order;
+        c.spelledOut += order;
     }
     sql += QStringLiteral(" ORDER BY chungtu.ngayctchuan, chungtu.sohieuct, chungtu.id, chitietct.chitietctid,"
                           " chitietct.id");
@@ -300,53 +300,53 @@ QString cauLenhKiemTra(const db::Database& finance)
            QStringLiteral(" order by chungtu.ngayctchuan, chungtu.id, chitietct.chitietctid");
 }
 
-TongKet TongKetQua(db::Session& s)
+Totals totalsOfResult(db::Session& s)
 {
-    TongKet t;
-    t.soDong = s.scalar(QStringLiteral("SELECT COUNT(*) FROM Qrtracuu")).toInt();
-    t.soChungTu = s.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT sohieuct, id FROM Qrtracuu)")).toInt();
+    Totals t;
+    t.lines = s.scalar(QStringLiteral("SELECT COUNT(*) FROM Qrtracuu")).toInt();
+    t.vouchers = s.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT sohieuct, id FROM Qrtracuu)")).toInt();
     db::Recordset rs =
         s.query(QStringLiteral("SELECT sum(sotienvnd) AS tsovnd, sum(sotienngoaite) AS tsongoaite FROM Qrtracuu"));
     if (rs.recordCount() > 0) {
         rs.moveFirst();
-        t.tongVND = rs.number(QStringLiteral("tsovnd")) / 1000.0;
-        t.tongNgoaiTe = rs.number(QStringLiteral("tsongoaite")) / 1000.0;
+        t.amountVnd = rs.number(QStringLiteral("tsovnd")) / 1000.0;
+        t.amountForeign = rs.number(QStringLiteral("tsongoaite")) / 1000.0;
     }
     return t;
 }
 
-KetQua TraCuuChungTu(const WriteContext& ctx, const TieuChi& tc)
+SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
 {
-    KetQua kq;
+    SearchResult kq;
     db::Session& s = ctx.db();
     const QString sc = ctx.finance.schemaName();
-    CauLenh c;
-    if (!tc.bangTongHop) {
-        c = LapCauLenh(tc, ctx.finance, ctx.reference);
-        if (!c.loi.isEmpty()) {
-            kq.thongBao = c.loi;
-            kq.oFocus = c.oFocus;
+    Query c;
+    if (!tc.withoutSummary) {
+        c = buildQuery(tc, ctx.finance, ctx.reference);
+        if (!c.refusal.isEmpty()) {
+            kq.message = c.refusal;
+            kq.focusBox = c.focusBox;
             return kq;
         }
-        kq.vietRa = c.vietRa;
+        kq.spelledOut = c.spelledOut;
     } else {
         // The date ranges are checked also when the summary search sets the
         // other criteria aside.
-        TieuChi chiNgay;
+        Criteria chiNgay;
         for (const char* b : {"Txtngaynhap1", "Txtngaynhap2", "Txtngayct1", "Txtngayct2"})
             chiNgay.set(QLatin1String(b), tc.text(QLatin1String(b)));
-        const CauLenh d = LapCauLenh(chiNgay, ctx.finance, ctx.reference);
-        if (!d.loi.isEmpty()) {
-            kq.thongBao = d.loi;
-            kq.oFocus = d.oFocus;
+        const Query d = buildQuery(chiNgay, ctx.finance, ctx.reference);
+        if (!d.refusal.isEmpty()) {
+            kq.message = d.refusal;
+            kq.focusBox = d.focusBox;
             return kq;
         }
     }
 
     auto loi = [&](const QString& what) {
         ghiLoi(ctx, what + QStringLiteral(": ") + s.lastError());
-        kq.loiCSDL = true;
-        kq.thongBao = QStringLiteral("Gặp lỗi khi đang tra cứu chứng từ!");
+        kq.databaseFault = true;
+        kq.message = QStringLiteral("Gặp lỗi khi đang tra cứu chứng từ!");
         return kq;
     };
 
@@ -354,7 +354,7 @@ KetQua TraCuuChungTu(const WriteContext& ctx, const TieuChi& tc)
     db::Transaction t(s, {sc});
     if (!t.ok())
         return loi(QStringLiteral("bat dau giao dich"));
-    if (tc.bangTongHop) {
+    if (tc.withoutSummary) {
         if (!s.exec(QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chungtu")) +
                     QStringLiteral(" SET idcu = 1")) ||
             !s.exec(QStringLiteral("UPDATE ") + ctx.finance.qualify(QStringLiteral("chungtu")) +
@@ -386,10 +386,10 @@ KetQua TraCuuChungTu(const WriteContext& ctx, const TieuChi& tc)
     if (!t.commit())
         return loi(QStringLiteral("ghi ket qua tra cuu"));
 
-    kq.xong = true;
-    kq.tong = TongKetQua(s);
-    if (kq.tong.soDong == 0)
-        kq.thongBao = QStringLiteral("Không có chứng từ nào thoả mãn điều kiện tìm kiếm !");
+    kq.done = true;
+    kq.totals = totalsOfResult(s);
+    if (kq.totals.lines == 0)
+        kq.message = QStringLiteral("Không có chứng từ nào thoả mãn điều kiện tìm kiếm !");
     return kq;
 }
 

@@ -8,7 +8,7 @@
 // Typed values are bound, never written into SQL: the query that finds the
 // lines runs once with its parameters and leaves the ids of the lines found
 // in `ketquatracuu`; Qrtracuu is a fixed statement over that table. The same
-// search is also written out in the old query language (vietRa) for the log
+// search is also written out in the old query language (spelledOut) for the log
 // and for whoever reads what was searched.
 #include "platform/db/session.h"
 
@@ -27,29 +27,29 @@ inline const QString kBangKetQua = QStringLiteral("ketquatracuu");
 const QStringList& tenOTieuChi();
 
 // What the user typed and ticked.
-struct TieuChi {
-    QHash<QString, QString> o; // box name (lower case) -> text as typed
-    bool chuaDinhKhoan = false; // Checkchuadinhkhoan
-    bool ghiGiamNSCD = false;   // CheckghigiamNSCD
-    bool ghiGiamNSNN = false;   // CheckghigiamNSNN
-    bool bangTongHop = false;   // Checkbangtonghop ("Chưa có bảng TH")
+struct Criteria {
+    QHash<QString, QString> boxes;    // box name (lower case) -> text as typed
+    bool unposted = false;            // Checkchuadinhkhoan
+    bool unionBudgetDecrease = false; // CheckghigiamNSCD
+    bool stateBudgetDecrease = false; // CheckghigiamNSNN
+    bool withoutSummary = false;      // Checkbangtonghop ("Chưa có bảng TH")
 
-    QString text(const QString& box) const { return o.value(box.toLower()); }
-    void set(const QString& box, const QString& text) { o.insert(box.toLower(), text); }
+    QString text(const QString& box) const { return boxes.value(box.toLower()); }
+    void set(const QString& box, const QString& text) { boxes.insert(box.toLower(), text); }
 };
 
 // The query a search runs, or why it is refused.
-struct CauLenh {
-    QString loi;       // message for the user; empty when the query stands
-    QString oFocus;    // box that takes the focus after the message
+struct Query {
+    QString refusal;   // message for the user; empty when the query stands
+    QString focusBox;  // box that takes the focus after the message
     QString sql;       // SELECT chitietct.id, chungtu.id ... in result order
     db::Params params;
-    QString vietRa;    // the whole statement written out in the old query language
+    QString spelledOut; // the whole statement written out in the old query language
 };
 
 // Builds the query of a normal search (the date-order checks and the number
 // boxes' refusals included). The "Chưa có bảng TH" search is not built here.
-CauLenh LapCauLenh(const TieuChi& tc, const db::Database& finance, const db::Database& reference);
+Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Database& reference);
 
 // The "Chưa có bảng TH" statement as the stored query holds it.
 QString cauLenhChuaCoBangTongHop(const db::Database& finance);
@@ -60,21 +60,21 @@ QString cauLenhKetQua(const db::Database& finance);
 QString cauLenhKiemTra(const db::Database& finance);
 
 // The totals of what Qrtracuu lists.
-struct TongKet {
-    int soDong = 0;        // lines
-    int soChungTu = 0;     // distinct vouchers
-    double tongVND = 0;    // sum of the lines' amounts, in đồng
-    double tongNgoaiTe = 0;
+struct Totals {
+    int lines = 0;            // lines
+    int vouchers = 0;         // distinct vouchers
+    double amountVnd = 0;     // sum of the lines' amounts, in đồng
+    double amountForeign = 0;
 };
-TongKet TongKetQua(db::Session& s);
+Totals totalsOfResult(db::Session& s);
 
-struct KetQua {
-    bool xong = false;     // the search ran (rows or none)
-    QString thongBao;      // message for the user (refusal, failure, nothing found)
-    QString oFocus;        // box for the focus after a refusal
-    bool loiCSDL = false;  // the database refused a statement (logged, rolled back)
-    TongKet tong;
-    QString vietRa;        // the search written out (normal search)
+struct SearchResult {
+    bool done = false;          // the search ran (rows or none)
+    QString message;            // message for the user (refusal, failure, nothing found)
+    QString focusBox;           // box for the focus after a refusal
+    bool databaseFault = false; // the database refused a statement (logged, rolled back)
+    Totals totals;
+    QString spelledOut;         // the search written out (normal search)
 };
 
 // "&Tra cứu": checks, runs the search in one transaction (found lines, the
@@ -82,7 +82,7 @@ struct KetQua {
 // bảng TH" the marks chungtu.idcu) and totals what it found. A statement the
 // database refuses rolls everything back, keeps the old Qrtracuu, is logged
 // and reported with "Gặp lỗi khi đang tra cứu chứng từ!".
-KetQua TraCuuChungTu(const WriteContext& ctx, const TieuChi& tc);
+SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc);
 
 // Writes the data check's Qrtracuu over `temp` (one transaction).
 bool GhiTruyVanKiemTra(const WriteContext& ctx);

@@ -26,7 +26,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize && mFrame->mDanhSach.contains(qobject_cast<forms::DataCombo*>(watched))) {
+        if (event->type() == QEvent::Resize && mFrame->mListBoxes.contains(qobject_cast<forms::DataCombo*>(watched))) {
             mFrame->placeListBoxes();
             return false;
         }
@@ -111,12 +111,12 @@ void SearchFrame::layOver(forms::DataCombo* list, QLineEdit* box)
         box->setParent(list);
     list->setFocusPolicy(Qt::NoFocus);
     list->installEventFilter(mWatcher);
-    mDanhSach.insert(list, box);
+    mListBoxes.insert(list, box);
 }
 
 void SearchFrame::placeListBoxes()
 {
-    for (auto it = mDanhSach.cbegin(); it != mDanhSach.cend(); ++it) {
+    for (auto it = mListBoxes.cbegin(); it != mListBoxes.cend(); ++it) {
         forms::DataCombo* c = it.key();
         const int button = qMax(18, c->height());
         it.value()->setGeometry(0, 0, qMax(10, c->width() - button), c->height());

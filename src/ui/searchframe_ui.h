@@ -79,7 +79,7 @@ protected:
     // show; the list takes no focus.
     void layOver(forms::DataCombo* list, QLineEdit* box);
     // The lists with the box laid over each.
-    const QHash<forms::DataCombo*, QLineEdit*>& listBoxes() const { return mDanhSach; }
+    const QHash<forms::DataCombo*, QLineEdit*>& listBoxes() const { return mListBoxes; }
     // Tab goes through `chain` in its order.
     static void chainTabs(const QList<QWidget*>& chain);
     void clearBoxes();
@@ -100,5 +100,5 @@ private:
     Rules mRules;
     Watcher* mWatcher;
     QList<QLineEdit*> mONgay;
-    QHash<forms::DataCombo*, QLineEdit*> mDanhSach;
+    QHash<forms::DataCombo*, QLineEdit*> mListBoxes;
 };

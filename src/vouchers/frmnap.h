@@ -193,7 +193,7 @@ public:
         mNguoiGiaoDichCu, mNoiDungGiaoDichCu, mSoCTCu, mSoCTGocCu, mMaNVCu;
     bool mCuLaUNC = false; // the voucher shown at "&Nhập mới" was a payment order
     QString mNguonDanhSachCT;
-    db::Params mThamSoDanhSachCT; // bound values of mNguonDanhSachCT
+    db::Params mListParams; // bound values of mNguonDanhSachCT
     QStringList mDongDem;         // row buffer of the detail lines (25 slots and the marker)
 
     // --- load, close ---
@@ -230,7 +230,7 @@ public:
     // "&Sửa", "&Xoá" and the rights rule for the voucher shown (view mode).
     void datNutTheoChungTu();
     // Opens the voucher list anew and shows it once, on its last voucher.
-    void moDanhSach(const QString& sql, const db::Params& params);
+    void openVoucherList(const QString& sql, const db::Params& params);
 
     // --- new voucher ---
     // Today's date for the dates of a new voucher (tests pin it).

@@ -36,7 +36,7 @@ bool like(const QString& text, const char* pattern)
 }
 
 // Whether a reference list holds a row whose field equals the text (as a value).
-bool coTrongDanhSach(db::Recordset& list, const char* field, const QString& text)
+bool isListed(db::Recordset& list, const char* field, const QString& text)
 {
     const QString f = QLatin1String(field);
     return list.findFirst([&](const db::RowRef& r) { return vntext::equalNoCase(r.text(f), text); });
@@ -192,15 +192,15 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     const QString text = c[cur];
     if (cur == PhongBanNo || cur == PhongBanCo) {
         if (!text.isEmpty() && g.gRsPhongBan.recordCount() > 0 &&
-            !coTrongDanhSach(g.gRsPhongBan, "tenphongban", text.trimmed()) && text != c[cur + 1])
+            !isListed(g.gRsPhongBan, "tenphongban", text.trimmed()) && text != c[cur + 1])
             refusal = QStringLiteral("Phải dùng F5 để nhập đúng tên đơn vị, phòng ban trong danh sách đơn vị, phòng ban!");
     } else if (cur == DoiTuongNo || cur == DoiTuongCo) {
         if (!text.trimmed().isEmpty() && g.gRsDoiTuong.recordCount() > 0 &&
-            !coTrongDanhSach(g.gRsDoiTuong, "tendoituong", text.trimmed()) && text != c[cur - 1])
+            !isListed(g.gRsDoiTuong, "tendoituong", text.trimmed()) && text != c[cur - 1])
             refusal = QStringLiteral("Phải dùng F5 để nhập đúng tên đối tượng trong danh sách đối tượng!");
     } else if (cur == TaiKhoanNHNo || cur == TaiKhoanNHCo) {
         if (!text.trimmed().isEmpty() && g.gRsNganHang.recordCount() > 0 &&
-            !coTrongDanhSach(g.gRsNganHang, "sohieutaikhoannganhang", text.trimmed()))
+            !isListed(g.gRsNganHang, "sohieutaikhoannganhang", text.trimmed()))
             refusal = QStringLiteral("Phải dùng F5 để nhập đúng số hiệu tài khoản ngân hàng từ bảng tham khảo!");
     } else if (cur == TenVTTS || cur == MaVTTS) {
         const bool giamTS = like(c[TkCo], "211*") || like(c[TkCo], "213*") || like(c[TkCo], "005*");
@@ -806,7 +806,7 @@ void frmnap::ApDungVatTuTaiSan(const QString& kind)
         TxttenloaiVTTS->setText(r.text(QStringLiteral("tenVTTS")));
         const QString kho = r.text(QStringLiteral("tenkho"));
         set(DoiTuongCo, kho);
-        if (coTrongDanhSach(g.gRsDoiTuong, "tendoituong", kho))
+        if (isListed(g.gRsDoiTuong, "tendoituong", kho))
             set(PhongBanCo, g.gRsDoiTuong.text(QStringLiteral("tenphongban")));
         set(MaVTTS, r.text(QStringLiteral("masoVTTS")));
         set(DonViTinh, r.text(QStringLiteral("donvitinh")));

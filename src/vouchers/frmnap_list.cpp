@@ -170,7 +170,7 @@ void frmnap::DBComboloaiCT_Click()
     MoDanhSachChungTu();
 }
 
-void frmnap::moDanhSach(const QString& sql, const db::Params& params)
+void frmnap::openVoucherList(const QString& sql, const db::Params& params)
 {
     // Nothing typed in view mode is written when the list is opened anew.
     Data1.updateControls();
@@ -211,7 +211,7 @@ void frmnap::MoDanhSachChungTu()
                   QStringLiteral(" WHERE idcu = 1 AND loaict = ? ORDER BY soct, ngayctchuan, id");
             params = {kind};
         }
-        moDanhSach(sql, params);
+        openVoucherList(sql, params);
         mDaDoiLoaiCT = false;
     } else if (laCheDo("nap")) {
         if (kind.isEmpty() || laTatCa(kind)) {

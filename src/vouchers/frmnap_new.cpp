@@ -126,7 +126,7 @@ void frmnap::batDauNhapMoi()
     DatCheDoForm(QStringLiteral("nap"));
 
     mNguonDanhSachCT = Data1.recordSource();
-    mThamSoDanhSachCT = Data1.recordSourceParams();
+    mListParams = Data1.recordSourceParams();
     Data1.setDatabase(ctx.work);
     Data1.setRecordSource(QStringLiteral("SELECT * FROM ") + ctx.work.qualify(QStringLiteral("chungtutemp")));
     Data1.refresh();
@@ -172,7 +172,7 @@ void frmnap::huyNhapMoi()
 
     Txtchedorieng = QStringLiteral("xem");
     Data1.setDatabase(ctx.finance);
-    Data1.setRecordSource(mNguonDanhSachCT, mThamSoDanhSachCT);
+    Data1.setRecordSource(mNguonDanhSachCT, mListParams);
     Datachitietct.setDatabase(ctx.finance);
     {
         const QSignalBlocker block(&Data1);

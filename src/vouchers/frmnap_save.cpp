@@ -249,7 +249,7 @@ void frmnap::sauKhiGhi(qint64 id)
         MoDanhSachChungTu();
         mDaDoiLoaiCT = false;
     } else if (moi) {
-        Data1.setRecordSource(mNguonDanhSachCT, mThamSoDanhSachCT);
+        Data1.setRecordSource(mNguonDanhSachCT, mListParams);
     }
     {
         const QSignalBlocker block(&Data1);

@@ -88,7 +88,7 @@ void frmnap::denChungTu(const QString& loaiCT, qint64 id)
 {
     if (!vntext::equalNoCase(loaiCT, Data1.text(QStringLiteral("loaict")))) {
         TxtloaiCT->setText(loaiCT);
-        moDanhSach(QStringLiteral("SELECT * FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("chungtu")) +
+        openVoucherList(QStringLiteral("SELECT * FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("chungtu")) +
                        QStringLiteral(" WHERE loaict = ? ORDER BY soct, ngayctchuan, id"),
                    {loaiCT});
     }

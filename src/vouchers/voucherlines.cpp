@@ -20,7 +20,7 @@ bool like(const QString& text, const char* pattern)
 }
 
 // Whole-item membership of a comma list, as typed (no trimming).
-bool trongDanhSach(const char* list, const QString& item)
+bool inList(const char* list, const QString& item)
 {
     const QStringList items = QString::fromLatin1(list).split(u',');
     for (const QString& i : items)
@@ -116,10 +116,10 @@ QString canhBaoMuc(const Cells& c, const Settings& s)
     if (!laQuyCongDoan(c, s) || !coMuc)
         return msg;
 
-    if (trongDanhSach("24", c[Muc]) && c[TieuMuc] == QLatin1String("00"))
+    if (inList("24", c[Muc]) && c[TieuMuc] == QLatin1String("00"))
         msg = QStringLiteral("Cần phải chọn tiểu mục 01, 02 ...; không dùng tiểu mục ") + QStringLiteral("'00' cho mục ") +
               c[Muc];
-    if (!s.laCongDoanCoSo && trongDanhSach("22,23,27,34", c[Muc]) && c[TieuMuc] == QLatin1String("00"))
+    if (!s.laCongDoanCoSo && inList("22,23,27,34", c[Muc]) && c[TieuMuc] == QLatin1String("00"))
         msg = QStringLiteral("Cần phải chọn tiểu mục 01, 02...; không dùng tiểu mục ") + QStringLiteral("'00' cho mục ") +
               c[Muc];
     if (s.laDonViSNCT || like(s.loaiCT, "Ch?ng t? k?t chuy?n"))
@@ -128,7 +128,7 @@ QString canhBaoMuc(const Cells& c, const Settings& s)
     const QString item = c[Muc].trimmed();
     const bool thu = item == QLatin1String("45") || (item >= QLatin1String("22") && item <= QLatin1String("24"));
     if (like(c[TkNo], "661*")) {
-        if (!trongDanhSach("27,29,31,34,40", c[Muc]))
+        if (!inList("27,29,31,34,40", c[Muc]))
             msg = QStringLiteral("Chỉ được nhập các mục chi sau : 27,29,31,34,40 ứng với tài khoản nợ 661.");
     } else if (like(c[TkCo], "511*")) {
         if (!thu)
@@ -316,7 +316,7 @@ QString loiKhuyenMuc(const Cells& c)
 {
     if (c[Muc].isEmpty())
         return {};
-    auto in = [](const QString& a, const char* list) { return trongDanhSach(list, a.left(3)); };
+    auto in = [](const QString& a, const char* list) { return inList(list, a.left(3)); };
     const char* payable = "312,313,331,334";
     const char* result = "661,511,341,353,354,631,531";
     if ((in(c[TkNo], payable) && !in(c[TkCo], result)) || (in(c[TkCo], payable) && !in(c[TkNo], result)))

@@ -2,6 +2,7 @@
 // half a save: a child saves in a loop, the test kills it (SIGKILL) at random
 // moments and checks the files after each kill.
 #include "support/killchild.h"
+#include "support/killyear.h"
 #include "support/testsupport.h"
 
 #include "assets/assetwriter.h"
@@ -22,36 +23,9 @@ namespace {
 
 const char* kChildDir = "DORVANEL_ASSET_CRASH_DIR";
 
-bool attachYear(db::Session& s, const QString& data)
-{
-    s.detachAll();
-    if (!s.attach(db::schema::Finance, data + QStringLiteral("/TCCD2015.MDB")) ||
-        !s.attach(db::schema::Work, data + QStringLiteral("/HT.MDB")) ||
-        !s.attach(db::schema::Assets, data + QStringLiteral("/VTTS.MDB")))
-        return false;
-    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
-    G().gDbHTLocal = db::Database(&s, db::schema::Work);
-    G().gDbVTTS = db::Database(&s, db::schema::Assets);
-    G().gNamLamViec = QStringLiteral("2015");
-    G().gQuyenHan = QStringLiteral("Ks-Ts");
-    G().gNgayKhoaSo = QStringLiteral(" ");
-    return true;
-}
-
-void startFiles(testsupport::ProgramFolder& pf)
-{
-    for (auto [from, to] : {std::pair{"TCCDgoc.MDB", "TCCD2015.MDB"}, std::pair{"HTgoc.MDB", "HT.MDB"},
-                            std::pair{"VTTSgoc.mdb", "VTTS.MDB"}})
-        ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(from), pf.data() + u'/' + QLatin1String(to)));
-}
-
-bool mainIsFile()
-{
-    return !db::Session::instance()
-                .scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"))
-                .toString()
-                .isEmpty();
-}
+// The finance, work and assets files of 2015, with the rights the asset
+// windows ask for.
+const testsupport::KillYear kYear{true, true, QStringLiteral("Ks-Ts")};
 
 // An asset with its opening row (amounts as shown), recomputed.
 qint64 asset(db::Session& s, const QString& kind, const QString& rate, double cost, const QString& date, double opening)
@@ -95,7 +69,7 @@ void killLoop(const char* child, int trials, const QString& data, const std::fun
     t.trials = trials;
     t.readyLimitMs = t.runLimitMs = 120000;
     const int kills = testsupport::runKillTrials(t, [&](int) { s.detachAll(); }, [&](int trial) {
-        ASSERT_TRUE(attachYear(s, data));
+        ASSERT_TRUE(testsupport::attachKillYear(s, data, kYear));
         for (const char* schema : {"assets", "finance", "work"}) {
             QString report;
             EXPECT_TRUE(s.integrityCheck(QLatin1String(schema), &report)) << schema << report.toStdString();
@@ -111,32 +85,29 @@ void killLoop(const char* child, int trials, const QString& data, const std::fun
 
 TEST(AssetCrashChild, SaveAssets)
 {
-    const QByteArray dir = qgetenv(kChildDir);
-    if (dir.isEmpty())
+    const testsupport::KillChild child(kChildDir);
+    if (!child.started())
         GTEST_SKIP() << "started by AssetCrash only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    ASSERT_TRUE(child.attach(kYear));
     db::Session& s = db::Session::instance();
-    ASSERT_TRUE(attachYear(s, QString::fromLocal8Bit(dir)));
-    G().gThuMucChuongTrinh = QFileInfo(QString::fromLocal8Bit(dir)).path();
     const WriteContext ctx = fromSharedState();
     int n = s.scalar(QStringLiteral("SELECT count(*) FROM assets.TSCD")).toInt();
-    std::printf("ready\n");
-    std::fflush(stdout);
+    testsupport::KillChild::tell("ready");
     for (;;) {
         newAssetInWork(s, ++n);
         const WriteResult r = assets::saveAsset(ctx, true, QStringLiteral("ChitietNGHM"), 0);
         ASSERT_TRUE(r.ok) << r.message.toStdString() << " " << s.lastError().toStdString();
-        std::printf("done %d\n", n);
-        std::fflush(stdout);
+        testsupport::KillChild::tell("done", n);
     }
 }
 
 TEST(AssetCrash, KilledAssetSavesLeaveWholeAssetsOnly)
 {
-    if (!mainIsFile())
+    if (testsupport::mainInMemory())
         GTEST_SKIP() << "the session's main schema is in memory: commits across files are not atomic";
     testsupport::ProgramFolder pf;
-    startFiles(pf);
+    ASSERT_TRUE(testsupport::copyYearFiles(
+        pf, {{"TCCDgoc.MDB", "TCCD2015.MDB"}, {"HTgoc.MDB", "HT.MDB"}, {"VTTSgoc.mdb", "VTTS.MDB"}}));
     db::Session& s = db::Session::instance();
     killLoop("AssetCrashChild.SaveAssets", 40, pf.data(), [&](int) {
         const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
@@ -152,13 +123,11 @@ TEST(AssetCrash, KilledAssetSavesLeaveWholeAssetsOnly)
 
 TEST(AssetCrashChild, SaveDepreciation)
 {
-    const QByteArray dir = qgetenv(kChildDir);
-    if (dir.isEmpty())
+    const testsupport::KillChild child(kChildDir);
+    if (!child.started())
         GTEST_SKIP() << "started by AssetCrash only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    ASSERT_TRUE(child.attach(kYear));
     db::Session& s = db::Session::instance();
-    ASSERT_TRUE(attachYear(s, QString::fromLocal8Bit(dir)));
-    G().gThuMucChuongTrinh = QFileInfo(QString::fromLocal8Bit(dir)).path();
     const WriteContext ctx = fromSharedState();
     if (s.scalar(QStringLiteral("SELECT count(*) FROM assets.TSCD")).toInt() == 0) {
         db::Transaction tx(s, {db::schema::Assets});
@@ -168,25 +137,24 @@ TEST(AssetCrashChild, SaveDepreciation)
             asset(s, QStringLiteral("2010101"), QStringLiteral("10"), 4000000, QStringLiteral("05/01/2015"), 0);
         ASSERT_TRUE(tx.commit());
     }
-    std::printf("ready\n");
-    std::fflush(stdout);
+    testsupport::KillChild::tell("ready");
     for (int n = 1;; ++n) {
         ASSERT_TRUE(assets::TinhHaoMonNam(ctx, QStringLiteral("2015")));
         const bool saved = s.scalar(QStringLiteral("SELECT count(*) FROM assets.haomontscd")).toInt() > 0;
         const assets::DepreciationResult r = saved ? assets::deleteDepreciation(ctx, QStringLiteral("2015"), true)
                                              : assets::saveDepreciation(ctx, QStringLiteral("2015"), false, true);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
-        std::printf("done %d\n", n);
-        std::fflush(stdout);
+        testsupport::KillChild::tell("done", n);
     }
 }
 
 TEST(AssetCrash, KilledDepreciationSavesAreAllOrNothing)
 {
-    if (!mainIsFile())
+    if (testsupport::mainInMemory())
         GTEST_SKIP() << "the session's main schema is in memory: commits across files are not atomic";
     testsupport::ProgramFolder pf;
-    startFiles(pf);
+    ASSERT_TRUE(testsupport::copyYearFiles(
+        pf, {{"TCCDgoc.MDB", "TCCD2015.MDB"}, {"HTgoc.MDB", "HT.MDB"}, {"VTTSgoc.mdb", "VTTS.MDB"}}));
     db::Session& s = db::Session::instance();
     killLoop("AssetCrashChild.SaveDepreciation", 40, pf.data(), [&](int) {
         const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };

@@ -15,13 +15,13 @@ protected:
     // What a search with these boxes marks, by asset number; or its message.
     QString search(const QList<std::pair<const char*, const char*>>& boxes, bool inUse = true)
     {
-        assetsearch::TieuChi tc;
-        tc.dangSuDung = inUse;
+        assetsearch::Criteria tc;
+        tc.inUse = inUse;
         for (const auto& [b, t] : boxes)
             tc.set(QLatin1String(b), QString::fromUtf8(t));
-        const assetsearch::KetQua kq = assetsearch::TraCuuTaiSan(ctx(), tc);
-        if (!kq.xong)
-            return kq.thongBao;
+        const assetsearch::SearchResult kq = assetsearch::TraCuuTaiSan(ctx(), tc);
+        if (!kq.done)
+            return kq.message;
         return rows(QStringLiteral("SELECT SohieuTS FROM assets.TSCD WHERE idcu = 1 ORDER BY SohieuTS")).join(u' ');
     }
     QString marks() { return rows(QStringLiteral("SELECT ID || ':' || coalesce(idcu, 0) FROM assets.TSCD ORDER BY ID")).join(u' '); }
@@ -101,12 +101,12 @@ TEST_F(AssetSearch, RelatedTablesTakePartOnlyWhenNamed)
          {QStringLiteral("ChitietNGHM"), QStringLiteral("ChuyengiaoTSCD")}},
     };
     for (const Case& c : cases) {
-        assetsearch::TieuChi tc;
+        assetsearch::Criteria tc;
         for (const auto& [b, t] : c.boxes)
             tc.set(QLatin1String(b), QString::fromUtf8(t));
-        const assetsearch::CauLenh l = assetsearch::LapCauLenh(tc, G().gDbVTTS);
-        EXPECT_TRUE(l.loi.isEmpty());
-        EXPECT_EQ(l.bangNoi, c.tables) << c.boxes.first().first;
+        const assetsearch::Query l = assetsearch::buildQuery(tc, G().gDbVTTS);
+        EXPECT_TRUE(l.refusal.isEmpty());
+        EXPECT_EQ(l.joinedTables, c.tables) << c.boxes.first().first;
         for (const auto& [b, t] : c.boxes)
             EXPECT_FALSE(l.sql.contains(QString::fromUtf8(t) + u'\'')) << "typed values are bound";
     }
@@ -172,8 +172,8 @@ TEST_F(RateCheck, BuiltInRatesAreTakenAndDoubtfulAssetsFound)
     const qint64 notBuiltIn = kind("2010101", "Máy móc", "10");
     const qint64 late0 = kind("7010101", "Tài sản khác", "0");
     const qint64 late5 = kind("7010101", "Tài sản khác", "5");
-    const assetsearch::KetQua kq = assetsearch::KiemTraTyLeHaoMon(ctx());
-    ASSERT_TRUE(kq.xong) << kq.thongBao.toStdString();
+    const assetsearch::SearchResult kq = assetsearch::KiemTraTyLeHaoMon(ctx());
+    ASSERT_TRUE(kq.done) << kq.message.toStdString();
     const auto found = [&](qint64 id) { return number("SELECT idcu FROM assets.TSCD WHERE ID = ?", {id}) == 1; };
     // The built-in kind's rate, text and name replace the asset's.
     EXPECT_EQ(field(same, QStringLiteral("Strtylehaomon || '|' || Tylehaomon || '|' || TenloaiTS")),
@@ -185,7 +185,7 @@ TEST_F(RateCheck, BuiltInRatesAreTakenAndDoubtfulAssetsFound)
     EXPECT_TRUE(found(notBuiltIn)) << "2010101 is no built-in kind";
     EXPECT_TRUE(found(late0));
     EXPECT_FALSE(found(late5));
-    EXPECT_EQ(kq.soTaiSan, 4);
+    EXPECT_EQ(kq.assetCount, 4);
 }
 
 TEST_F(RateCheck, ViewOnlyRightsWriteNothing)
@@ -193,9 +193,9 @@ TEST_F(RateCheck, ViewOnlyRightsWriteNothing)
     kind("1010101", "Nhà làm việc", "0");
     G().gQuyenHan = QStringLiteral("Ks-Tx");
     const QStringList before = rows(QStringLiteral("SELECT * FROM assets.TSCD"));
-    const assetsearch::KetQua kq = assetsearch::KiemTraTyLeHaoMon(ctx());
-    EXPECT_FALSE(kq.xong);
-    EXPECT_EQ(kq.thongBao, QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"));
+    const assetsearch::SearchResult kq = assetsearch::KiemTraTyLeHaoMon(ctx());
+    EXPECT_FALSE(kq.done);
+    EXPECT_EQ(kq.message, QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!"));
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM assets.TSCD")), before);
 }
 
@@ -203,8 +203,8 @@ TEST_F(RateCheck, NothingFoundKeepsTheRatesTaken)
 {
     const qint64 a = kind("1010101", "Nhà làm việc", "0");
     exec(QStringLiteral("UPDATE assets.TSCD SET idcu = 1"));
-    const assetsearch::KetQua kq = assetsearch::KiemTraTyLeHaoMon(ctx());
-    EXPECT_EQ(kq.thongBao, QStringLiteral("Không có tài sản nào thoả mãn điều kiện tìm kiếm !"));
+    const assetsearch::SearchResult kq = assetsearch::KiemTraTyLeHaoMon(ctx());
+    EXPECT_EQ(kq.message, QStringLiteral("Không có tài sản nào thoả mãn điều kiện tìm kiếm !"));
     EXPECT_EQ(field(a, QStringLiteral("Strtylehaomon")), QStringLiteral("4"));
     EXPECT_EQ(field(a, QStringLiteral("idcu")), QStringLiteral("1")) << "the marks stay";
 }

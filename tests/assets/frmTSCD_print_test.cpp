@@ -8,6 +8,7 @@
 #include "frmTSCD_fixture.h"
 
 #include "platform/report/reportrunner.h"
+#include "support/printedtable.h"
 #include "support/testsupport.h"
 #include "support/pdftext.h"
 
@@ -78,6 +79,17 @@ TEST_F(AssetPrints, RegisterOfTheListedAssets)
     for (const char* t : {"CÔNG ĐOÀN TRƯỜNG A", "1010101-0001", "Nhà làm việc", "10.000.000", "5.000.000", "25.000.000"})
         EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t << "\n" << p.toStdString();
     EXPECT_TRUE(pdfText(0, QStringLiteral("sotscoquan")).contains(QStringLiteral("25.000.000")));
+    // Each asset's increase voucher, quantity and cost under their captions.
+    testsupport::expectTable(
+        testsupport::printedTable(preview()),
+        {"Chứng từ/Số hiệu", "Chứng từ/Ngày", "Số hiệu", "Tên tài sản", "Quy cách", "Nước sản xuất", "Năm sử dụng",
+         "Đơn vị tính", "Số lượng", "Nguyên giá", "Chứng từ giảm"},
+        {{"T1", "01/01/2013", "1010101-0001", "Nhà làm việc", "", "", "", "Cái", "1", "10.000.000", ""},
+         {"T6", "01/01/2016", "2010101-0003", "Máy F", "", "", "", "Cái", "1", "4.000.000", ""},
+         {"T7", "01/03/2015", "2010101-0004", "Máy G", "", "", "", "Cái", "1", "4.000.000", ""},
+         {"T2", "01/06/2015", "6010101-0001", "Phần mềm B", "", "", "", "Cái", "1", "2.000.000", ""},
+         {"T3", "01/02/2015", "7010101-0001", "Tài sản C", "", "", "", "Cái", "1", "5.000.000", ""},
+         {"Tổng cộng", "", "", "", "", "", "", "", "", "25.000.000", ""}});
 
     // With a department: the question; "yes" one section per department.
     exec(QStringLiteral("UPDATE assets.TSCD SET Bophan = 'Phòng họp' WHERE ID = ?"), {A});
@@ -163,6 +175,22 @@ TEST_F(AssetPrints, DepreciationTableByKindGroup)
     for (const char* t : {"1.200.000", "400.000", "300.000", "1.900.000", "Lê Văn Lập", "Trần Thị Kế", "Phạm Văn Trưởng"})
         EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t << "\n" << p.toStdString();
     EXPECT_TRUE(pdfText(0, QStringLiteral("haomon")).contains(QStringLiteral("1.900.000")));
+    // Each figure under its caption: the kind groups' and the year's sums
+    // of cost and depreciation, the rate in its own column.
+    testsupport::expectTable(
+        testsupport::printedTable(preview()),
+        {"STT", "Số hiệu TS", "Tên, đặc điểm tài sản", "Mã loại", "Nguyên giá", "Tỷ lệ hao mòn (%)", "Số hao mòn năm",
+         "Ghi chú"},
+        {{"1. Nhà cửa, vật kiến trúc", "", "", "", "", "", "", ""},
+         {"1", "1010101-0001", "Nhà A", "1010101", "10.000.000", "12", "1.200.000", ""},
+         {"Cộng nhóm 1", "", "", "", "10.000.000", "", "1.200.000", ""},
+         {"2. Máy móc, thiết bị", "", "", "", "", "", "", ""},
+         {"2", "2010101-0002", "Máy E", "2010101", "4.000.000", "10", "400.000", ""},
+         {"Cộng nhóm 2", "", "", "", "4.000.000", "", "400.000", ""},
+         {"6. Tài sản vô hình", "", "", "", "", "", "", ""},
+         {"3", "6010101-0001", "Phần mềm B", "6010101", "2.000.000", "300.000", "300.000", ""},
+         {"Cộng nhóm 6", "", "", "", "2.000.000", "", "300.000", ""},
+         {"Tổng cộng", "", "", "", "16.000.000", "", "1.900.000", ""}});
 
     // No year chosen: nothing at all.
     box(w->Combonamhaomon->lineEdit(), QString());
@@ -243,6 +271,28 @@ TEST_F(AssetPrints, AssetCardWithRepairsAndTransfers)
     EXPECT_TRUE(pdfText(0, QStringLiteral("the")).contains(QStringLiteral("6.400.000")));
     EXPECT_TRUE(pdfText(1, QStringLiteral("suachua")).contains(QStringLiteral("15.000.000")));
     EXPECT_TRUE(pdfText(2, QStringLiteral("chuyengiao")).contains(QStringLiteral("Phòng Hành chính")));
+    // The card, the repairs and the transfers read by column.
+    const QStringList card{"Chứng từ/Số hiệu", "Chứng từ/Ngày", "Diễn giải", "Số lượng/Tăng", "Số lượng/Giảm",
+                           "Số lượng/Còn", "Nguyên giá/Tăng", "Nguyên giá/Giảm", "Nguyên giá/Còn", "Hao mòn/Tăng",
+                           "Hao mòn/Giảm", "Hao mòn/Luỹ kế", "Giá trị còn lại"};
+    testsupport::expectTable(
+        testsupport::printedTable(preview(0)), card,
+        {{"T1", "01/01/2013", "", "1", "", "1", "10.000.000", "", "10.000.000", "", "", "", "10.000.000"},
+         {"", "31/12/2013", "Tính hao mòn TS năm 2013", "", "", "1", "", "", "10.000.000", "1.200.000", "", "1.200.000",
+          "8.800.000"},
+         {"", "31/12/2014", "Tính hao mòn TS năm 2014", "", "", "1", "", "", "10.000.000", "1.200.000", "", "2.400.000",
+          "7.600.000"},
+         {"", "31/12/2015", "Tính hao mòn TS năm 2015", "", "", "1", "", "", "10.000.000", "1.200.000", "", "3.600.000",
+          "6.400.000"}});
+    testsupport::expectTable(testsupport::printedTable(preview(1)),
+                             {"STT", "Chứng từ/Số hiệu", "Chứng từ/Ngày", "Nơi sửa chữa", "Nội dung sửa chữa", "Số tiền",
+                              "Nghiệm thu/Ngày", "Nghiệm thu/Người nghiệm thu", "Nghiệm thu/Nội dung", "Ghi chú"},
+                             {{"1", "SC01", "12/05/2015", "Công ty Hoà Phát", "Sơn lại tường", "15.000.000", "20/05/2015",
+                               "Công ty Minh Tân Phú", "", ""},
+                              {"Cộng", "", "", "", "", "15.000.000", "", "", "", ""}});
+    testsupport::expectTable(testsupport::printedTable(preview(2)),
+                             {"STT", "Ngày giao", "Đơn vị giao", "Đơn vị nhận", "Ghi chú"},
+                             {{"1", "01/07/2015", "Phòng Hành chính", "Phòng Kế toán", ""}});
 
     // E, disposed by its last movement: what it had just before, 2015's 400.000.
     click(w->Optiondathanhly);
@@ -250,6 +300,13 @@ TEST_F(AssetPrints, AssetCardWithRepairsAndTransfers)
     click(w->Cmdin);
     ASSERT_EQ(w->banIn.size(), 3u);
     EXPECT_EQ(preview(0).formulaValue(QStringLiteral("fhaomonluyke")), QStringLiteral("400.000 đồng"));
+    // Its disposal: the decreases of quantity, cost and depreciation.
+    testsupport::expectTable(
+        testsupport::printedTable(preview(0)), card,
+        {{"T5", "05/01/2015", "", "1", "", "1", "4.000.000", "", "4.000.000", "", "", "", "4.000.000"},
+         {"", "31/12/2015", "Tính hao mòn TS năm 2015", "", "", "1", "", "", "4.000.000", "400.000", "", "400.000",
+          "3.600.000"},
+         {"TL5", "01/01/2016", "Thanh lý", "", "1", "", "", "4.000.000", "", "", "400.000", "", ""}});
     // No repair and no transfer: their records still open, empty.
     EXPECT_TRUE(page(1).contains(QStringLiteral("QUÁ TRÌNH SỬA CHỮA"))) << page(1).toStdString();
     EXPECT_FALSE(page(1).contains(QStringLiteral("Hoà Phát")));

@@ -1,6 +1,7 @@
 #include "balances_fixture.h"
 #include "support/captions_ui.h"
 #include "support/modal_ui.h"
+#include "support/printedtable.h"
 #include "support/sharedfiles.h"
 #include "startup/datafiles.h"
 
@@ -850,6 +851,46 @@ TEST_F(Balances, PrintedPagesHoldTitleNamesAndFilteredRows)
     EXPECT_TRUE(page.contains(QStringLiteral("Trần Thị Bình")));
     EXPECT_TRUE(page.contains(QStringLiteral("1.500"))); // the credit total of the two rows
     EXPECT_FALSE(page.contains(QStringLiteral("1111")));
+}
+
+// Each figure of the print stands under its own caption, an empty amount
+// stays empty, and the total row sums each amount column apart.
+TEST_F(Balances, PrintedFiguresStandInTheirColumns)
+{
+    insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+           {{"matk", QStringLiteral("1122")},
+            {"Loaitien", QStringLiteral("USD")},
+            {"Sodudaunamvndno", 2300000},
+            {"Sodudaunamngoaiteno", 100500},
+            {"tennganhang", QStringLiteral("Vietcombank")},
+            {"SHtaikhoannganhang", QStringLiteral("0011000123456")}});
+    insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+           {{"matk", QStringLiteral("3318")},
+            {"Tenphongban", QStringLiteral("Tổ Văn")},
+            {"Tendoituong", QStringLiteral("Nguyễn Văn An")},
+            {"Loaitien", QStringLiteral("EUR")},
+            {"Sodudaunamvndco", 700000},
+            {"Sodudaunamngoaiteco", 25000},
+            {"tennguonkinhphi", QStringLiteral("Cấp trên")},
+            {"MucNSCD", QStringLiteral("31")},
+            {"TieumucNSCD", QStringLiteral("02")}});
+    open();
+    w->Cmdin_Click();
+    const testsupport::PrintedTable t = testsupport::printedTable(*w->CrystalReport1);
+    using testsupport::expectRow;
+    expectRow(t, QStringLiteral("1122"),
+              {{"STT", "1"}, {"Số hiệu TK", "1122"}, {"Đơn vị", ""}, {"Đối tượng", ""}, {"Loại tiền", "USD"},
+               {"Số dư nợ VNĐ", "2.300"}, {"Số dư có VNĐ", ""}, {"Số dư nợ ngoại tệ", "100,5"},
+               {"Số dư có ngoại tệ", ""}, {"Ngân hàng", "Vietcombank"}, {"Tài khoản ngân hàng", "0011000123456"},
+               {"Nguồn KP", ""}, {"Mục NSCĐ", ""}, {"Tiểu mục NSCĐ", ""}});
+    expectRow(t, QStringLiteral("3318"),
+              {{"STT", "2"}, {"Đơn vị", "Tổ Văn"}, {"Đối tượng", "Nguyễn Văn An"}, {"Loại tiền", "EUR"},
+               {"Số dư nợ VNĐ", ""}, {"Số dư có VNĐ", "700"}, {"Số dư nợ ngoại tệ", ""},
+               {"Số dư có ngoại tệ", "25"}, {"Ngân hàng", ""}, {"Tài khoản ngân hàng", ""},
+               {"Nguồn KP", "Cấp trên"}, {"Mục NSCĐ", "31"}, {"Tiểu mục NSCĐ", "02"}});
+    expectRow(t, QStringLiteral("Tổng cộng"),
+              {{"Số dư nợ VNĐ", "2.300"}, {"Số dư có VNĐ", "700"}, {"Số dư nợ ngoại tệ", "100,5"},
+               {"Số dư có ngoại tệ", "25"}});
 }
 
 // "&In" over the opening balances, which fill the main window on a 1366x768

@@ -41,21 +41,18 @@ budget::S84ClosingResult rerun(db::Session& s)
 
 TEST(BookClosingCrashChild, RerunLoop)
 {
-    const QByteArray dir = qgetenv(kChildDir);
-    if (dir.isEmpty())
+    const testsupport::KillChild child(kChildDir);
+    if (!child.started())
         GTEST_SKIP() << "started by BookClosingCrash only";
-    msg::setHandler([](const QString&, const QString&) { return u"ok"_s; }, [] {});
+    ASSERT_TRUE(child.attach(kYear));
     db::Session& s = db::Session::instance();
-    ASSERT_TRUE(budgettest::crash::attachYear(s, QString::fromLocal8Bit(dir), kYear));
-    std::printf("ready\n");
-    std::fflush(stdout);
+    testsupport::KillChild::tell("ready");
     for (int n = 1;; ++n) {
         figures(s, 1 + n % 2);
         const budget::S84ClosingResult k = rerun(s);
         ASSERT_TRUE(k.ok) << k.message.toStdString();
         ASSERT_EQ(k.vouchers.size(), 3);
-        std::printf("closed %d\n", n);
-        std::fflush(stdout);
+        testsupport::KillChild::tell("closed", n);
     }
 }
 

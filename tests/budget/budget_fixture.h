@@ -7,6 +7,7 @@
 //                Cả năm, B15- of the own unit (items 05, 22, 27);
 //   consolidated B12- (three unit rows), S84- (rows coded 03, 01, 02).
 #include "support/keys_ui.h"
+#include "support/mainwindow_ui.h"
 #include "catalogs/catalogs_fixture.h"
 #include "budget/frmNSCD.h"
 #include "mainwindow/frmmain.h"
@@ -97,11 +98,7 @@ protected:
             f->Txtchedorieng = QStringLiteral("xem");
             delete f;
         }
-        delete main;
-        main = nullptr;
-        referencelists::windows() = {};
-        frmmain::clearRegistrations();
-        shell::reset();
+        testsupport::closeMainWindow(main);
         frmNSCD::sChonFile = {};
         frmNSCD::sHomNay = {};
         catalogstest::Fixture::TearDown();
@@ -134,27 +131,20 @@ protected:
 
     void moChuongTrinh()
     {
-        ASSERT_TRUE(NapDanhMucThamKhao());
-        frmNSCD::dangKy();
-        main = new frmmain;
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-        QApplication::setActiveWindow(main);
+        main = testsupport::openMainWindow([] { frmNSCD::dangKy(); });
+        ASSERT_TRUE(main);
     }
     // Opens the report window from the toolbar.
     frmNSCD* moCuaSo()
     {
         if (!main)
             moChuongTrinh();
-        QAction* a = main->toolItem(QStringLiteral("nscd"));
-        EXPECT_NE(a, nullptr);
-        if (a)
-            a->trigger();
+        if (!main)
+            return nullptr;
+        testsupport::clickTool(main, QStringLiteral("nscd"));
         frmNSCD* w = frmNSCD::instance();
-        if (w) {
-            QApplication::setActiveWindow(main);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(main));
-        }
+        if (w)
+            testsupport::activateMainWindow(main);
         return w;
     }
     // Types a record number and Enter.

@@ -47,22 +47,19 @@ budget::BudgetSaveResult save(qint64 id)
 
 TEST(BudgetClosingCrashChild, SaveLoop)
 {
-    const QByteArray dir = qgetenv(kChildDir);
-    if (dir.isEmpty())
+    const testsupport::KillChild child(kChildDir);
+    if (!child.started())
         GTEST_SKIP() << "started by BudgetClosingCrash only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    ASSERT_TRUE(child.attach(kYear));
     db::Session& s = db::Session::instance();
-    ASSERT_TRUE(budgettest::crash::attachYear(s, QString::fromLocal8Bit(dir), kYear));
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM finance.baocaoNSCD")).toLongLong();
-    std::printf("ready\n");
-    std::fflush(stdout);
+    testsupport::KillChild::tell("ready");
     for (int n = 1;; ++n) {
         scratch(s, n % 2 ? 6000 : 6300);
         const budget::BudgetSaveResult k = save(id);
         ASSERT_TRUE(k.ok) << k.message.toStdString();
         ASSERT_GT(k.closingVoucher, 0);
-        std::printf("saved %d\n", n);
-        std::fflush(stdout);
+        testsupport::KillChild::tell("saved", n);
     }
 }
 

@@ -5,11 +5,11 @@
 // those files, let run, killed at a random moment, the files attached again
 // and checked by the caller.
 #include "support/killchild.h"
+#include "support/killyear.h"
 #include "support/testsupport.h"
 #include "platform/db/session.h"
 #include "core/globals.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QList>
 #include <gtest/gtest.h>
 
@@ -19,55 +19,15 @@
 
 namespace budgettest::crash {
 
-// The kill tests need the session's main schema in a file.
-inline bool mainInMemory()
-{
-    return db::Session::instance()
-        .scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"))
-        .toString()
-        .isEmpty();
-}
-
-// Copies templates of the program folder's data folder to the year's files
-// ("TCCDgoc.MDB" -> "TCCD2015.MDB"), writable.
-inline bool copyYearFiles(const testsupport::ProgramFolder& pf,
-                          std::initializer_list<std::pair<const char*, const char*>> files)
-{
-    for (auto [from, to] : files) {
-        const QString target = pf.data() + u'/' + QLatin1String(to);
-        if (!QFile::copy(pf.data() + u'/' + QLatin1String(from), target))
-            return false;
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    }
-    return true;
-}
-
-// Which of the year's files a test attaches, and the rights of the run.
-struct Year {
-    bool work = true;
-    bool assets = false;
-    QString rights = QStringLiteral("Ks-Ts-Ns");
-};
+using testsupport::copyYearFiles;
+using testsupport::mainInMemory;
+using Year = testsupport::KillYear;
 
 // Attaches the year's files of `data` (2015, no lock date) and points the
 // shared state at them.
 inline bool attachYear(db::Session& s, const QString& data, const Year& y = {})
 {
-    s.detachAll();
-    if (!s.attach(db::schema::Finance, data + QStringLiteral("/TCCD2015.MDB")) ||
-        (y.work && !s.attach(db::schema::Work, data + QStringLiteral("/HT.MDB"))) ||
-        (y.assets && !s.attach(db::schema::Assets, data + QStringLiteral("/VTTS.MDB"))))
-        return false;
-    SharedState& g = G();
-    g.gDbTaiChinh = db::Database(&s, db::schema::Finance);
-    if (y.work)
-        g.gDbHTLocal = db::Database(&s, db::schema::Work);
-    if (y.assets)
-        g.gDbVTTS = db::Database(&s, db::schema::Assets);
-    g.gNamLamViec = QStringLiteral("2015");
-    g.gNgayKhoaSo = QStringLiteral(" ");
-    g.gQuyenHan = y.rights;
-    return true;
+    return testsupport::attachKillYear(s, data, y);
 }
 
 // The trials of one kill test.

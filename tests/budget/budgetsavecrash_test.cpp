@@ -22,16 +22,14 @@ constexpr int kLines = 300;
 
 TEST(BudgetSaveCrashChild, SaveLoop)
 {
-    const QByteArray dir = qgetenv(kChildDir);
-    if (dir.isEmpty())
+    const testsupport::KillChild child(kChildDir);
+    if (!child.started())
         GTEST_SKIP() << "started by BudgetSaveCrash only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    ASSERT_TRUE(child.attach());
     db::Session& s = db::Session::instance();
-    ASSERT_TRUE(budgettest::crash::attachYear(s, QString::fromLocal8Bit(dir)));
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM finance.baocaoNSCD")).toLongLong();
     const WriteContext ctx = fromSharedState();
-    std::printf("ready\n");
-    std::fflush(stdout);
+    testsupport::KillChild::tell("ready");
     for (int n = 1;; ++n) {
         // The edit's scratch lines: every figure 1 or 2 (thousands).
         ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
@@ -55,8 +53,7 @@ TEST(BudgetSaveCrashChild, SaveLoop)
                     {QStringLiteral("Nhanxet"), QStringLiteral("lần %1").arg(n)}};
         const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
         ASSERT_TRUE(k.ok) << k.message.toStdString();
-        std::printf("saved %d\n", n);
-        std::fflush(stdout);
+        testsupport::KillChild::tell("saved", n);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "support/printedtable.h"
 #include "catalogs/frmdoituong.h"
 #include "support/modal_ui.h"
 #include "catalogwindow_fixture.h"
@@ -286,6 +287,13 @@ TEST_F(CounterpartyWindow, PrintLaysOutTheWholeCatalogue)
     const QString pages = w->CrystalReport1()->renderText().join(u'\n');
     EXPECT_TRUE(pages.contains(QStringLiteral("Công ty A"))) << qPrintable(pages);
     EXPECT_TRUE(pages.contains(QStringLiteral("Kho chính")));
+    // Each field under its caption, the kinds as headings.
+    testsupport::expectTable(testsupport::printedTable(*w->CrystalReport1()),
+                             {"STT", "Tên đối tượng", "Đơn vị, phòng ban", "Chữ tắt"},
+                             {{"Kho", "", "", ""},
+                              {"1", "Kho chính", "", ""},
+                              {"Khách hàng", "", "", ""},
+                              {"2", "Công ty A", "Phòng X", "CTA"}});
     EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join(u'|'));
 }
 

@@ -1,3 +1,4 @@
+#include "support/printedtable.h"
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
 #include "catalogwindow_fixture.h"
@@ -137,6 +138,7 @@ TEST_F(UnitWindow, UsedUnitsListHidesEditingAndReopensOnlyOnChange)
 
 TEST_F(UnitWindow, PrintFollowsTheSortOptionAndIgnoresFilters)
 {
+    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE reference.phongban SET khoidonvi = 'Giáo dục' WHERE maphongban = 'KD'")));
     moEditor();
     w->Txtphongbandanhap->setText(QStringLiteral("Trường"));
     w->Checkphongban->setChecked(true);
@@ -147,6 +149,11 @@ TEST_F(UnitWindow, PrintFollowsTheSortOptionAndIgnoresFilters)
     // By code: KD before XD.
     EXPECT_LT(pages.indexOf(QStringLiteral("Trường Kim Đồng")), pages.indexOf(QStringLiteral("Phòng Xây dựng"))) << qPrintable(pages);
     EXPECT_GE(pages.indexOf(QStringLiteral("Phòng Xây dựng")), 0);
+    // Each field under its caption.
+    testsupport::expectTable(testsupport::printedTable(*w->CrystalReport1()),
+                             {"STT", "Mã ĐV", "Tên đơn vị", "Loại đơn vị", "Khối ngành"},
+                             {{"1", "KD", "Trường Kim Đồng", "Trường học", "Giáo dục"},
+                              {"2", "XD", "Phòng Xây dựng", "Phòng ban", ""}});
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "core/accountsummary.h"
 #include "computations_fixture.h"
-#include "../../bench/generator.h"
+#include "bench/generator.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "datafiles/exitwork.h"
 #include "datafiles_fixture.h"
 #include "support/killchild.h"
+#include "support/killyear.h"
 
 #include <QtCore/QThread>
 #include <cstdio>
@@ -38,15 +39,12 @@ class ExitCrash : public Fixture {};
 // The child's side: one exit, then it waits to be killed.
 TEST(ExitCrashChild, OneExit)
 {
-    const QByteArray dir = qgetenv(kChildDir);
-    if (dir.isEmpty())
+    const testsupport::KillChild child(kChildDir);
+    if (!child.started())
         GTEST_SKIP() << "started by ExitCrash only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
-    std::printf("ready\n");
-    std::fflush(stdout);
-    datafiles::CongViecKetThuc(childContext(QString::fromLocal8Bit(dir)));
-    std::printf("done\n");
-    std::fflush(stdout);
+    testsupport::KillChild::tell("ready");
+    datafiles::CongViecKetThuc(childContext(child.path()));
+    testsupport::KillChild::tell("done");
     for (;;)
         QThread::msleep(50);
 }

@@ -10,6 +10,7 @@
 #include "core/shell.h"
 #include "startup/sysmem.h"
 #include "support/captions_ui.h"
+#include "support/mainwindow_ui.h"
 #include "support/msgkeys_ui.h"
 
 #include <QtCore/QDateTime>
@@ -32,22 +33,12 @@ protected:
     void SetUp() override
     {
         Fixture::SetUp();
-        shell::reset();
-        frmmain::clearRegistrations();
         SharedState& g = G();
-        g.gNamLamViec = QStringLiteral("2015");
         g.gDanhSachBackup = QStringLiteral(" ");
         g.gQuyenHan = QStringLiteral("QKs");
         g.gTenNguoiDung = QStringLiteral("Kế toán");
-        g.gChoPhepMenu = true;
-        QFile::copy(pf.data() + QStringLiteral("/HTgoc.MDB"), g.gDuongDanHTLocal);
-        QFile::setPermissions(g.gDuongDanHTLocal, QFile::ReadOwner | QFile::WriteOwner);
-        g.gDuongDanTCCD = folder + QStringLiteral("/TCCD2015.MDB");
-        SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
-        main = new frmmain;
-        main->Label2->setText(QStringLiteral("2015"));
-        main->show();
-        ASSERT_TRUE(MoCacFileDuLieu());
+        main = testsupport::openMainWindowOnFolder(pf.data(), folder);
+        ASSERT_FALSE(HasFailure());
         datafiles::dangKy();
         shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
         datafiles::setExitHandler([this] { ++exits; });
@@ -62,12 +53,10 @@ protected:
     }
     void TearDown() override
     {
-        delete main;
-        frmmain::clearRegistrations();
+        testsupport::closeMainWindow(main);
         frmchondulieu::setLogin({});
         datafiles::setFileChooser({});
         datafiles::setExitHandler({});
-        shell::reset();
         Fixture::TearDown();
     }
     frmchondulieu* open(const char* key)

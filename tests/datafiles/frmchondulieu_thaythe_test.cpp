@@ -7,6 +7,7 @@
 #include "startup/datafiles.h"
 #include "core/shell.h"
 #include "support/keys_ui.h"
+#include "support/mainwindow_ui.h"
 #include "support/sharedfiles.h"
 
 #include <QtCore/QElapsedTimer>
@@ -27,24 +28,15 @@ protected:
     void SetUp() override
     {
         Fixture::SetUp();
-        shell::reset();
-        frmmain::clearRegistrations();
         run(c.financePath, {QStringLiteral("INSERT INTO x.chitietct (idct, tenphongbanno, matkno, matkco) VALUES "
                                            "(1, 'Phòng Hành chính', '6612', '1111'), (2, 'Phòng Khác', '1111', '11111')")});
         run(c.referencePath, {QStringLiteral("INSERT INTO x.phongban (tenphongban, maphongban, chutat) VALUES "
                                              "('Phòng Hành chính', 'HC', 'hc'), ('Phòng Tổ chức', 'TC', 'tc')"),
                              QStringLiteral("INSERT INTO x.taikhoan (Mataikhoan) VALUES ('1121')")});
         SharedState& g = G();
-        g.gNamLamViec = QStringLiteral("2015");
         g.gQuyenHan = QStringLiteral("QKs");
-        g.gChoPhepMenu = true;
-        QFile::copy(pf.data() + QStringLiteral("/HTgoc.MDB"), g.gDuongDanHTLocal);
-        QFile::setPermissions(g.gDuongDanHTLocal, QFile::ReadOwner | QFile::WriteOwner);
-        g.gDuongDanTCCD = folder + QStringLiteral("/TCCD2015.MDB");
-        SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
-        main = new frmmain;
-        main->show();
-        ASSERT_TRUE(MoCacFileDuLieu());
+        main = testsupport::openMainWindowOnFolder(pf.data(), folder, false);
+        ASSERT_FALSE(HasFailure());
         g.gRsPhongBan = db::Recordset::snapshot(db::Session::instance(), QStringLiteral("SELECT * FROM reference.phongban"));
         datafiles::dangKy();
         shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
@@ -55,9 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        delete main;
-        frmmain::clearRegistrations();
-        shell::reset();
+        testsupport::closeMainWindow(main);
         Fixture::TearDown();
     }
     void chooseList(const char* text)

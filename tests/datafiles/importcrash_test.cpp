@@ -5,6 +5,7 @@
 #include "core/writecontext.h"
 #include "datafiles_fixture.h"
 #include "support/killchild.h"
+#include "support/killyear.h"
 #include "legacy_fixture.h"
 
 #include <QtCore/QThread>
@@ -24,19 +25,16 @@ class ImportCrash : public Fixture {};
 
 TEST(ImportCrashChild, OneImport)
 {
-    const QByteArray source = qgetenv(kChildSource);
-    if (source.isEmpty())
+    const testsupport::KillChild child(kChildSource);
+    if (!child.started())
         GTEST_SKIP() << "started by ImportCrash only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
-    std::printf("ready\n");
-    std::fflush(stdout);
+    testsupport::KillChild::tell("ready");
     WriteContext ctx;
     ctx.session = &db::Session::instance();
     ctx.rights = QStringLiteral("Q");
-    const auto kq = datafiles::NhapDuLieuKeToan(ctx, QString::fromLocal8Bit(source),
+    const auto kq = datafiles::NhapDuLieuKeToan(ctx, child.path(),
                                                 QString::fromLocal8Bit(qgetenv(kChildTarget)), {}, {});
-    std::printf(kq.merged && kq.failedParts.isEmpty() ? "done\n" : "failed\n");
-    std::fflush(stdout);
+    testsupport::KillChild::tell(kq.merged && kq.failedParts.isEmpty() ? "done" : "failed");
     for (;;)
         QThread::msleep(50);
 }

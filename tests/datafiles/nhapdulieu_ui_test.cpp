@@ -9,6 +9,7 @@
 #include "startup/datafiles.h"
 #include "ui/frmtbao.h"
 #include "core/shell.h"
+#include "support/mainwindow_ui.h"
 #include "support/msgkeys_ui.h"
 #include "support/sharedfiles.h"
 
@@ -31,23 +32,13 @@ protected:
     void SetUp() override
     {
         Fixture::SetUp();
-        shell::reset();
-        frmmain::clearRegistrations();
         SharedState& g = G();
-        g.gNamLamViec = QStringLiteral("2015");
         g.gDanhSachBackup = QStringLiteral(" ");
         g.gQuyenHan = QStringLiteral("QKs");
         g.gQuyenQuanTri = QStringLiteral("Q");
         g.gTenNguoiDung = QStringLiteral("Kế toán");
-        g.gChoPhepMenu = true;
-        QFile::copy(pf.data() + QStringLiteral("/HTgoc.MDB"), g.gDuongDanHTLocal);
-        QFile::setPermissions(g.gDuongDanHTLocal, QFile::ReadOwner | QFile::WriteOwner);
-        g.gDuongDanTCCD = folder + QStringLiteral("/TCCD2015.MDB");
-        SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
-        main = new frmmain;
-        main->Label2->setText(QStringLiteral("2015"));
-        main->show();
-        ASSERT_TRUE(MoCacFileDuLieu());
+        main = testsupport::openMainWindowOnFolder(pf.data(), folder);
+        ASSERT_FALSE(HasFailure());
         datafiles::dangKy();
         shell::windows().adminLogin = [] { G().gQuyenQuanTri = QStringLiteral("Q"); };
         datafiles::setFileChooser([this](const QString&, const QString& filter) {
@@ -64,10 +55,8 @@ protected:
     {
         DongThongBao();
         frmtbao::setOwnerWindow(nullptr);
-        delete main;
-        frmmain::clearRegistrations();
+        testsupport::closeMainWindow(main);
         datafiles::setFileChooser({});
-        shell::reset();
         Fixture::TearDown();
     }
     // Runs the command with the messages answered by keys ("ok" and "yes":

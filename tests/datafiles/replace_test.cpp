@@ -227,7 +227,7 @@ TEST_F(Replace, ValueListsOfTheSlots)
     ASSERT_TRUE(capNhatQrTSCD(w));
     EXPECT_EQ(values(sqlGiaTriDaDung(w, 13)), (QStringList{"1010101-Nhà làm việc", "1010102-Nhà kho"}));
     EXPECT_EQ(values(sqlGiaTriThamKhao(w, 13)), (QStringList{"1010101-Nhà làm việc", "1010102-Nhà kho"}));
-    EXPECT_EQ(slotCuaDanhSach(QStringLiteral("danh mục TÀI KHOẢN")), 6);
+    EXPECT_EQ(slotOfList(QStringLiteral("danh mục TÀI KHOẢN")), 6);
 }
 
 // The posting summary holds the accounts of the lines: the books printed

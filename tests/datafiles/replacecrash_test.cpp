@@ -3,6 +3,7 @@
 #include "datafiles/replace.h"
 #include "datafiles_fixture.h"
 #include "support/killchild.h"
+#include "support/killyear.h"
 
 #include <QtCore/QThread>
 #include <cstdio>
@@ -35,18 +36,15 @@ class ReplaceCrash : public Fixture {};
 
 TEST(ReplaceCrashChild, OneReplacement)
 {
-    const QByteArray dir = qgetenv(kChildDir);
-    if (dir.isEmpty())
+    const testsupport::KillChild child(kChildDir);
+    if (!child.started())
         GTEST_SKIP() << "started by ReplaceCrash only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     WriteContext w;
-    ASSERT_TRUE(attachThree(db::Session::instance(), QString::fromLocal8Bit(dir), &w));
-    std::printf("ready\n");
-    std::fflush(stdout);
+    ASSERT_TRUE(attachThree(db::Session::instance(), child.path(), &w));
+    testsupport::KillChild::tell("ready");
     const WriteResult r =
         datafiles::replaceValue(w, 1, QStringLiteral("Phòng Hành chính"), QStringLiteral("Phòng Tổ chức"), QString());
-    std::printf(r.ok ? "done\n" : "failed\n");
-    std::fflush(stdout);
+    testsupport::KillChild::tell(r.ok ? "done" : "failed");
     for (;;)
         QThread::msleep(50);
 }

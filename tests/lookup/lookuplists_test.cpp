@@ -49,40 +49,40 @@ struct Lists : ::testing::Test {
 
 TEST_F(Lists, UsedValuesOfTheYearsLines)
 {
-    EXPECT_EQ(chonDanhSach("Bangtaikhoan", "dadung", "").rows.recordCount(), 0);
+    EXPECT_EQ(chooseList("Bangtaikhoan", "dadung", "").rows.recordCount(), 0);
     ASSERT_TRUE(s.exec("insert into finance.chitietct(matkno, matkco, tennganhangno, SHtaikhoannganhangno,"
                        " tennganhangco, SHtaikhoannganhangco, loaitien) values"
                        " ('111','511','Vietcombank','0011','BIDV',' ','USD'),"
                        " ('511','111','BIDV','0022','',NULL,''),"
                        " ('112','111','Vietcombank','0011','','','USD'),"
                        " (' ','331','','','','','EUR')"));
-    const LookupList accounts = chonDanhSach("bangtaikhoan", "dadung", "");
+    const LookupList accounts = chooseList("bangtaikhoan", "dadung", "");
     EXPECT_EQ(accounts.grid, "DBGridtaikhoan");
     EXPECT_EQ(column(accounts.rows, "mataikhoan"), QStringList({"111", "112", "331", "511"}));
-    const LookupList banks = chonDanhSach("Bangnganhang", "dadung", "");
+    const LookupList banks = chooseList("Bangnganhang", "dadung", "");
     // The credit side of the first line has a blank account: its bank stays out.
     EXPECT_EQ(column(banks.rows, "Tennganhang"), QStringList({"BIDV", "Vietcombank"}));
     EXPECT_EQ(column(banks.rows, "Sohieutaikhoannganhang"), QStringList({"0022", "0011"}));
     EXPECT_TRUE(s.hasStoredQuery(db::schema::Finance, "Qrnganhang"));
-    EXPECT_EQ(column(chonDanhSach("Bangloaitien", "dadung", "").rows, "loaitien"), QStringList({"EUR", "USD"}));
+    EXPECT_EQ(column(chooseList("Bangloaitien", "dadung", "").rows, "loaitien"), QStringList({"EUR", "USD"}));
     // Lists that need the stored queries of names in use open empty without them.
-    EXPECT_FALSE(chonDanhSach("Bangloaidonvi", "dadung", "").rows.ok());
+    EXPECT_FALSE(chooseList("Bangloaidonvi", "dadung", "").rows.ok());
 }
 
 TEST_F(Lists, KeysGridsTitlesAndSharedLists)
 {
     G().gRsTaiKhoan = db::Recordset::snapshot(s, "select '111' as mataikhoan");
-    LookupList l = chonDanhSach("BANGTAIKHOAN", "bangthamkhao", "");
+    LookupList l = chooseList("BANGTAIKHOAN", "bangthamkhao", "");
     EXPECT_EQ(l.title, "Danh muc tai khoan");
     EXPECT_EQ(l.rows.recordCount(), 1);
     l.rows.moveFirst();
     EXPECT_EQ(G().gRsTaiKhoan.absolutePosition(), 0); // the shared list itself, not a copy of its rows
-    const LookupList assets = chonDanhSach("bangLoaits", "dadung", "");
+    const LookupList assets = chooseList("bangLoaits", "dadung", "");
     EXPECT_TRUE(assets.assetsInUse);
     EXPECT_EQ(assets.grid, "DBGrid1");
     EXPECT_EQ(assets.title, "Danh muc tai san dang su dung");
-    EXPECT_EQ(chonDanhSach("BangloaiTS", "", "").grid, "DBGridloaits");
-    EXPECT_TRUE(chonDanhSach("Bangkhongco", "", "").grid.isEmpty());
+    EXPECT_EQ(chooseList("BangloaiTS", "", "").grid, "DBGridloaits");
+    EXPECT_TRUE(chooseList("Bangkhongco", "", "").grid.isEmpty());
     for (const QString& g : tenCacLuoi())
         EXPECT_FALSE(cotCuaLuoi(g).isEmpty()) << qPrintable(g);
 }
@@ -106,7 +106,7 @@ TEST_F(Lists, QuickEntryUnionBudgetItems)
     for (const C& c : cases) {
         G().gLaCongDoanCoSo = c.grassroots;
         G().gThongBao = c.word;
-        db::Recordset rs = chonDanhSach("BangMLNSCD", "bangthamkhao", "MtxtmucNSCD").rows;
+        db::Recordset rs = chooseList("BangMLNSCD", "bangthamkhao", "MtxtmucNSCD").rows;
         QStringList got;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             got << rs.text("muc") + "/" + rs.text("tieumuc");
@@ -121,7 +121,7 @@ TEST_F(Lists, PaymentOrderLinesComeBackUnmarked)
 {
     ASSERT_TRUE(s.exec("insert into finance.chitietUNC(IDCT, linkCTTS, tenvtts, donvitinh) values"
                        " (2,1,'x',''),(1,1,'x',''),(1,2,'','đã lấy')"));
-    const LookupList l = chonDanhSach("unc", "", "");
+    const LookupList l = chooseList("unc", "", "");
     EXPECT_TRUE(l.rows.isUpdatable());
     EXPECT_EQ(column(l.rows, "IDCT"), QStringList({"1", "2"}));
     EXPECT_EQ(s.scalar("select count(*) from finance.chitietUNC where tenvtts='x'").toInt(), 0);
@@ -145,7 +145,7 @@ TEST(HiddenLists, ChoiceByKeyModeAndCaller)
         {"Bangphongban", "", "frmnap", nullptr, ""},
     };
     for (const C& c : cases) {
-        const HiddenListChoice h = chonDanhSachAn(c.key, c.mode, c.caller);
+        const HiddenListChoice h = chooseHiddenList(c.key, c.mode, c.caller);
         EXPECT_EQ(h.slot, c.slot) << c.key << " " << c.mode << " " << c.caller;
         EXPECT_EQ(h.query, QString::fromLatin1(c.query)) << c.key << " " << c.mode;
         EXPECT_EQ(h.setQuery, c.slot != nullptr);

@@ -9,6 +9,7 @@
 #include "lookup/frmthamkhao.h"
 #include "support/modal_ui.h"
 #include "support/pdftext.h"
+#include "support/printedtable.h"
 #include "support/qtwarnings.h"
 
 #include "platform/report/reportrunner.h"
@@ -592,6 +593,68 @@ TEST_F(MaterialsWindow, PrintsWhatTheWindowShows)
     EXPECT_EQ(rec.texts.last(),
               report::ReportRunner::missingTemplateMessage(pf.file(QStringLiteral("report/brsochitietvattuhhtach.rpt"))));
     EXPECT_TRUE(w->CrystalReport1->reportFileName().isEmpty());
+}
+
+// The three prints of the stock read column by column: each receipt, issue
+// and balance of the fixture's year under its own caption, worked out by
+// hand from the opening stock and the four vouchers.
+TEST_F(MaterialsWindow, EachPrintedFigureStandsInItsColumn)
+{
+    using testsupport::expectTable;
+    const QStringList stock = {"Tên kho", "Tên vật tư hàng hoá", "Mã số", "ĐV tính", "Mã TK",
+                               "Đơn giá", "Số lượng tồn", "Tổng giá trị (VNĐ)"};
+    frmvattu* w = open("mnuvattuHHdaunam");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Cmdin, Qt::LeftButton);
+    expectTable(testsupport::printedTable(*w->CrystalReport1), stock,
+                {{"Kho A", "Bút bi", "BB", "Cái", "152", "2.000", "10", "20.000"},
+                 {"Kho A", "Giấy A4", "GA4", "Ram", "152", "50.000", "20", "1.000.000"}});
+    QTest::mouseClick(w->cmdclose, Qt::LeftButton);
+    flush();
+
+    // The year's end: 20 + 10 - 15 reams of paper, 10 - 5 pens in Kho A and
+    // the 5 moved to Kho B.
+    w = open("mnuvattu");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Cmdin, Qt::LeftButton);
+    expectTable(testsupport::printedTable(*w->CrystalReport1), stock,
+                {{"Kho A", "Bút bi", "BB", "Cái", "152", "2.000", "5", "10.000"},
+                 {"Kho A", "Giấy A4", "GA4", "Ram", "152", "50.000", "15", "750.000"},
+                 {"Kho B", "Bút bi", "BB", "Cái", "152", "2.000", "5", "10.000"}});
+
+    // The ledger, whole and split by material: receipts, issues and the
+    // running balance each under its own caption.
+    const QStringList ledger = {"Ngày CT", "Số hiệu CT", "Loại phiếu", "Nội dung", "Mã TK", "Đơn giá",
+                                "Nhập/Số lượng", "Nhập/Giá trị", "Xuất/Số lượng", "Xuất/Giá trị",
+                                "Tồn/Số lượng", "Tồn/Giá trị"};
+    const auto heading = [](const char* text) {
+        QStringList row(12);
+        row[0] = QString::fromUtf8(text);
+        return row;
+    };
+    const QList<QStringList> rows = {
+        heading("Kho: Kho A"),
+        heading("Bút bi - BB (Cái)"),
+        {"", "", "", "Tồn đầu năm", "152", "2.000", "", "", "", "", "10", "20.000"},
+        {"15/02/2015", "Ph 2", "Phiếu xuất", "Chuyển bút", "152", "2.000", "", "", "5", "10.000", "5", "10.000"},
+        heading("Giấy A4 - GA4 (Ram)"),
+        {"", "", "", "Tồn đầu năm", "152", "50.000", "", "", "", "", "20", "1.000.000"},
+        {"05/01/2015", "Ph 1", "Phiếu nhập", "Mua giấy", "152", "50.000", "10", "500.000", "", "", "30", "1.500.000"},
+        {"10/02/2015", "Ph 1", "Phiếu xuất", "Xuất giấy", "152", "50.000", "", "", "15", "750.000", "15", "750.000"},
+        heading("Kho: Kho B"),
+        heading("Bút bi - BB (Cái)"),
+        {"15/02/2015", "Ph 2", "Phiếu xuất", "Chuyển bút", "152", "2.000", "5", "10.000", "", "", "5", "10.000"},
+    };
+    QTest::mouseClick(w->Optionchitiet, Qt::LeftButton);
+    for (const char* split : {"no", "yes"}) {
+        SCOPED_TRACE(split);
+        rec.answers = {QString::fromLatin1(split)};
+        QTest::mouseClick(w->Cmdin, Qt::LeftButton);
+        EXPECT_EQ(QFileInfo(w->CrystalReport1->reportFileName()).fileName(),
+                  QString::fromLatin1(split) == QLatin1String("no") ? QStringLiteral("brsochitietvattuhh.rpt")
+                                                                     : QStringLiteral("brsochitietvattuhhtach.rpt"));
+        expectTable(testsupport::printedTable(*w->CrystalReport1), ledger, rows);
+    }
 }
 
 // F5 in the opening-stock grid: the warehouse cell opens the counterparty

@@ -2,6 +2,7 @@
 // the ledger and the summary all of one save: a child saves new versions in
 // a loop, the test kills it at random moments and checks the files.
 #include "support/killchild.h"
+#include "support/killyear.h"
 #include "support/testsupport.h"
 #include "materials/materials.h"
 #include "platform/db/recordset.h"
@@ -19,17 +20,8 @@ namespace {
 
 const char* kChildDir = "DORVANEL_MATERIALS_CRASH_DIR";
 
-bool attachYear(db::Session& s, const QString& data)
-{
-    s.detachAll();
-    if (!s.attach(db::schema::Finance, data + QStringLiteral("/TCCD2015.MDB")) ||
-        !s.attach(db::schema::Work, data + QStringLiteral("/HT.MDB")))
-        return false;
-    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
-    G().gDbHTLocal = db::Database(&s, db::schema::Work);
-    G().gNamLamViec = QStringLiteral("2015");
-    return true;
-}
+// The finance and work files of 2015.
+const testsupport::KillYear kYear{true, false};
 
 } // namespace
 
@@ -37,39 +29,34 @@ bool attachYear(db::Session& s, const QString& data)
 // set to the save's number, until it is killed.
 TEST(MaterialsCrashChild, SaveLoop)
 {
-    const QByteArray dir = qgetenv(kChildDir);
-    if (dir.isEmpty())
+    const testsupport::KillChild child(kChildDir);
+    if (!child.started())
         GTEST_SKIP() << "started by MaterialsCrash only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    ASSERT_TRUE(child.attach(kYear));
     db::Session& s = db::Session::instance();
-    ASSERT_TRUE(attachYear(s, QString::fromLocal8Bit(dir)));
     G().gQuyenHan = QStringLiteral("Ks"); // the right the opening stock's opener asks for
     const WriteContext ctx = fromSharedState();
     int n = s.scalar(QStringLiteral("SELECT ifnull(solanupdate, 0) FROM finance.khoa")).toInt();
-    std::printf("ready\n");
-    std::fflush(stdout);
+    testsupport::KillChild::tell("ready");
     for (;;) {
         ++n;
         ASSERT_TRUE(materials::makeScratch(ctx));
         ASSERT_TRUE(s.exec(QStringLiteral("UPDATE work.vattuHHdaunamtemp SET strsoluongton = ?"), {QString::number(n)}));
         const WriteResult saved = materials::saveOpeningStock(ctx);
         ASSERT_TRUE(saved.ok) << saved.message.toStdString();
-        std::printf("done %d\n", n);
-        std::fflush(stdout);
+        testsupport::KillChild::tell("done", n);
     }
 }
 
 TEST(MaterialsCrash, KilledSavesLeaveOneWholeVersion)
 {
-    if (db::Session::instance().scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"))
-            .toString()
-            .isEmpty())
+    if (testsupport::mainInMemory())
         GTEST_SKIP() << "the session's main schema is in memory: commits across files are not atomic";
     testsupport::ProgramFolder pf;
-    for (auto [from, to] : {std::pair{"TCCDgoc.MDB", "TCCD2015.MDB"}, std::pair{"HTgoc.MDB", "HT.MDB"}})
-        ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(from), pf.data() + u'/' + QLatin1String(to)));
+    ASSERT_TRUE(testsupport::copyYearFiles(
+        pf, {{"TCCDgoc.MDB", "TCCD2015.MDB"}, {"HTgoc.MDB", "HT.MDB"}}));
     db::Session& s = db::Session::instance();
-    ASSERT_TRUE(attachYear(s, pf.data()));
+    ASSERT_TRUE(testsupport::attachKillYear(s, pf.data(), kYear));
     // Three opening rows of two warehouses and a receipt and an issue.
     ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.khoa SET solanupdate = 0")));
     for (auto [store, name] : {std::pair{"Kho A", "Giấy A4"}, std::pair{"Kho A", "Bút bi"}, std::pair{"Kho B", "Giấy A4"}})
@@ -91,7 +78,7 @@ TEST(MaterialsCrash, KilledSavesLeaveOneWholeVersion)
     t.env = {{kChildDir, pf.data()}};
     t.seed = 20150105;
     const int kills = testsupport::runKillTrials(t, [&](int) { s.detachAll(); }, [&](int trial) {
-        ASSERT_TRUE(attachYear(s, pf.data()));
+        ASSERT_TRUE(testsupport::attachKillYear(s, pf.data(), kYear));
         const auto n = [&](const QString& sql) { return s.scalar(sql).toLongLong(); };
         const qint64 version = n(QStringLiteral("SELECT solanupdate FROM finance.khoa"));
         SCOPED_TRACE(QStringLiteral("trial %1, version %2").arg(trial).arg(version).toStdString());

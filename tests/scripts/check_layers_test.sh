@@ -31,7 +31,7 @@ check "the tree as it stands" 0 "in no circle"
 fresh; add src/core/dates.cpp '#include "vouchers/frmnap.h"'
 check "a windowless file includes a window" 1 \
     'src/core/dates.cpp:'
-check "... and the core a subsystem" 1 "core may include only itself of the program"
+check "... and the core a subsystem" 1 "core may include only schema of the program"
 
 fresh; add src/platform/db/session.cpp '#include "core/globals.h"'
 check "the platform kit includes the program" 1 "the platform kit may not include the program"
@@ -39,8 +39,33 @@ check "the platform kit includes the program" 1 "the platform kit may not includ
 fresh; add src/platform/db/session.cpp '// reads G() first'
 check "the platform kit names the shared state" 1 "the platform kit may not name the program's shared state"
 
+# The table declarations stand below the core: they include the platform kit
+# alone, and the core may include them.
+fresh; add src/schema/starter.cpp '#include "core/sortcode.h"'
+check "the tables include the core" 1 "schema may include only itself of the program"
+fresh; add src/schema/finance.cpp '#include "vouchers/voucherwriter.h"'
+check "the tables include a subsystem" 1 "schema may include only itself of the program"
+fresh; add src/platform/db/session.cpp '#include "schema/schema.h"'
+check "the platform kit includes the tables" 1 "the platform kit may not include the program"
+fresh; add src/core/dates.cpp '#include "schema/tables.h"'
+check "the core includes the tables" 0 "in no circle"
+
+# An include relative to the including file is refused wherever it stands,
+# even one that would pass if it named its folder.
+for rel in '../vouchers/voucherwriter.h' '../lookup/codechecks.h' './vouchersearch.h' 'search/../vouchers/voucherwriter.h'; do
+    fresh; add src/search/vouchersearch.cpp "#include \"$rel\""
+    check "a relative include: $rel" 1 "src/search/vouchersearch.cpp:"
+    check "... told as relative" 1 "not relative to the including file"
+done
+fresh; add src/core/dates.cpp '#include <../core/dates.h>'
+check "a relative include in angle brackets" 1 "not relative to the including file"
+fresh; add tests/core/dates_test.cpp '#include "../../bench/generator.h"'
+check "a relative include in a test" 1 "tests/core/dates_test.cpp:"
+fresh; add src/search/vouchersearch.cpp '// #include "../vouchers/voucherwriter.h"'
+check "a commented-out relative include is no include" 0 "in no circle"
+
 fresh; add src/startup/drives.cpp '#include "books/bookcatalog.h"'
-check "the start-up includes a subsystem" 1 "startup may include only core ui of the program"
+check "the start-up includes a subsystem" 1 "startup may include only core ui schema of the program"
 
 fresh; add src/search/vouchersearch.cpp '#include "books/bookcatalog.h"'
 check "a subsystem includes one it has no arrow to" 1 \

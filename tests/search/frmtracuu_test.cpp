@@ -1,4 +1,5 @@
 #include "support/keys_ui.h"
+#include "support/mainwindow_ui.h"
 #include "search/search_fixture.h"
 #include "support/captions_ui.h"
 #include "search/frmketquatracuu.h"
@@ -12,7 +13,9 @@
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
+#include "platform/report/reportpreview.h"
 #include "platform/report/reportrunner.h"
+#include "support/printedtable.h"
 #include "startup/referencelists.h"
 #include "core/shell.h"
 #include "core/voucherdata.h"
@@ -60,13 +63,11 @@ protected:
         exec(QStringLiteral("UPDATE finance.chitietct SET tennguonkinhphino = 'Kinh phí công đoàn', mucNSCD = '43',"
                             " tieumucNSCD = '01', chitieuNSCD = 'Chi hoạt động' WHERE idct = ?"),
              {pt1});
-        ASSERT_TRUE(NapDanhMucThamKhao());
-        frmnap::dangKy();
-        frmtracuu::dangKy();
-        main = new frmmain;
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-        QApplication::setActiveWindow(main);
+        main = testsupport::openMainWindow([] {
+            frmnap::dangKy();
+            frmtracuu::dangKy();
+        });
+        ASSERT_TRUE(main);
         G().gChoPhepMenu = true;
     }
     void TearDown() override
@@ -81,13 +82,9 @@ protected:
             if (w->inherits("report::ReportPreview"))
                 delete w;
         testsupport::deleteUnitListWindows();
-        delete main;
-        main = nullptr;
+        testsupport::closeMainWindow(main);
         lookup::setHiddenListBuilder({});
         voucherdata::setBinder({});
-        referencelists::windows() = {};
-        frmmain::clearRegistrations();
-        shell::reset();
         Fixture::TearDown();
     }
 
@@ -373,6 +370,59 @@ TEST_F(SearchWindows, ToolbarSearchResultsAndReview)
     EXPECT_TRUE(G().gDangNhapChungTu);
     EXPECT_FALSE(G().gDangMoTraCuu);
     EXPECT_FALSE(shown(w));
+}
+
+// The two volumes of the results, read by column: each voucher's accounts
+// under the side they are posted to, its amounts under their captions.
+TEST_F(SearchWindows, PrintedResultsHoldEachFigureInItsColumn)
+{
+    // A foreign-currency payment into a bank account, with its payee, its
+    // source vouchers and a budget item, beside the fixture's payments.
+    const qint64 pc5 = voucher(QStringLiteral("Phiếu chi"), QStringLiteral("25/03/2015"), QStringLiteral("PC5"),
+                               {{"1122", "1111", 2300000, QStringLiteral("Mua ngoại tệ"),
+                                 {{"Tennganhangno", QStringLiteral("Ngân hàng Hà Nội")},
+                                  {"SHtaikhoannganhangno", "0011000123"},
+                                  {"Tendoituongco", QStringLiteral("Nguyễn Văn An")},
+                                  {"MucNSCD", "43"},
+                                  {"TieumucNSCD", "01"}}}});
+    exec(QStringLiteral("UPDATE finance.chungtu SET Nguoigiaodich = 'Nguyễn Văn An', SoCTgoc = '2' WHERE id = ?"), {pc5});
+    exec(QStringLiteral("UPDATE finance.chitietct SET Loaitien = 'USD', StrTygia = '23.000', Sotienngoaite = 100500"
+                        " WHERE idct = ?"),
+         {pc5});
+    frmtracuu* w = openSearch();
+    ASSERT_TRUE(w);
+    type(w->Txtmatkco, QStringLiteral("1111"));
+    frmketquatracuu* r = search(w);
+    ASSERT_TRUE(r);
+    click(r->Cmdin);
+    ASSERT_EQ(r->mBanIn.size(), 2);
+    QList<testsupport::PrintedTable> volumes;
+    for (QWidget* v : r->mBanIn) {
+        auto* preview = qobject_cast<report::ReportPreview*>(v);
+        if (!preview)
+            preview = v->findChild<report::ReportPreview*>();
+        ASSERT_TRUE(preview);
+        volumes << testsupport::printedTable(preview->document());
+    }
+    testsupport::expectTable(
+        volumes.at(0),
+        {"STT", "Ngày CT", "Số hiệu CT", "Loại CT", "Người giao dịch", "TK nợ", "TK có", "Diễn giải", "Số tiền VNĐ",
+         "CT gốc"},
+        {{"1", "10/01/2015", "PC1", "Phiếu chi", "", "6612", "1111", "Chi hội nghị 50% phí", "2.000.000", ""},
+         {"2", "20/03/2015", "PC2", "Phiếu chi", "", "6612", "1111", "Chi thăm hỏi 50 phí", "1.500.000", ""},
+         {"3", "20/03/2015", "PC2", "Phiếu chi", "", "6612", "1111", "Chi nước uống mã axb", "500.000", ""},
+         {"4", "25/03/2015", "PC5", "Phiếu chi", "Nguyễn Văn An", "1122", "1111", "Mua ngoại tệ", "2.300.000", "2"},
+         {"Tổng cộng", "", "", "", "", "", "", "", "6.300.000", ""}});
+    testsupport::expectTable(
+        volumes.at(1),
+        {"STT", "Ngày CT", "Số hiệu CT", "Phòng, ban (nợ)", "Đối tượng (nợ)", "Phòng, ban (có)", "Đối tượng (có)",
+         "Loại tiền", "Tỷ giá", "Số tiền ngoại tệ", "Ngân hàng (nợ)", "TK NH (nợ)", "Mục CĐ", "TM CĐ"},
+        {{"1", "10/01/2015", "PC1", "Tổ Mai", "", "", "", "Đồng Việt Nam", "", "", "", "", "", ""},
+         {"2", "20/03/2015", "PC2", "Phòng A", "", "Phòng B", "", "Đồng Việt Nam", "", "", "", "", "", ""},
+         {"3", "20/03/2015", "PC2", "Tổ Cúc", "Công ty Sao", "", "", "Đồng Việt Nam", "", "", "", "", "", ""},
+         {"4", "25/03/2015", "PC5", "", "", "", "Nguyễn Văn An", "USD", "23.000", "100,5", "Ngân hàng Hà Nội",
+          "0011000123", "43", "01"},
+         {"Tổng cộng", "", "", "", "", "", "", "", "", "100,5", "", "", "", ""}});
 }
 
 TEST_F(SearchWindows, SearchFromTheVoucherWindow)

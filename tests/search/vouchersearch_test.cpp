@@ -6,7 +6,7 @@
 #include <QtCore/QFile>
 
 using namespace searchtest;
-using vouchersearch::TieuChi;
+using vouchersearch::Criteria;
 
 namespace {
 
@@ -17,10 +17,10 @@ protected:
         Fixture::SetUp();
         fillYear();
     }
-    vouchersearch::KetQua run(const TieuChi& tc) { return vouchersearch::TraCuuChungTu(ctx(), tc); }
-    static TieuChi with(std::initializer_list<std::pair<const char*, QString>> boxes)
+    vouchersearch::SearchResult run(const Criteria& tc) { return vouchersearch::TraCuuChungTu(ctx(), tc); }
+    static Criteria with(std::initializer_list<std::pair<const char*, QString>> boxes)
     {
-        TieuChi tc;
+        Criteria tc;
         for (const auto& [box, text] : boxes)
             tc.set(QLatin1String(box), text);
         return tc;
@@ -35,12 +35,12 @@ TEST_F(Search, QueryTable)
 {
     struct Case {
         const char* name;
-        TieuChi tc;
+        Criteria tc;
         QString vouchersOfLines; // the lines found, by voucher number, in result order
         int vouchers;
         QString total;
     };
-    TieuChi summary;
+    Criteria summary;
     const QList<Case> cases = {
         {"nothing typed", {}, kAll, 6, QStringLiteral("24.000.000")},
         {"January and debit 111",
@@ -85,20 +85,20 @@ TEST_F(Search, QueryTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rec.texts.clear();
-        const vouchersearch::KetQua kq = run(c.tc);
-        ASSERT_TRUE(kq.xong) << qPrintable(kq.thongBao);
+        const vouchersearch::SearchResult kq = run(c.tc);
+        ASSERT_TRUE(kq.done) << qPrintable(kq.message);
         QStringList numbers;
         for (const QString& r : found())
             numbers << r.section(u'|', 0, 0);
         EXPECT_EQ(numbers.join(u','), c.vouchersOfLines);
-        EXPECT_EQ(kq.tong.soDong, numbers.size());
-        EXPECT_EQ(kq.tong.soChungTu, c.vouchers);
-        EXPECT_EQ(DinhDangSo(kq.tong.tongVND, 0), c.total);
+        EXPECT_EQ(kq.totals.lines, numbers.size());
+        EXPECT_EQ(kq.totals.vouchers, c.vouchers);
+        EXPECT_EQ(DinhDangSo(kq.totals.amountVnd, 0), c.total);
         if (c.vouchers == 0) {
-            EXPECT_EQ(kq.thongBao, QStringLiteral("Không có chứng từ nào thoả mãn điều kiện tìm kiếm !"));
+            EXPECT_EQ(kq.message, QStringLiteral("Không có chứng từ nào thoả mãn điều kiện tìm kiếm !"));
         }
         // Typed values never reach the stored statement.
-        for (const QString& typed : c.tc.o)
+        for (const QString& typed : c.tc.boxes)
             if (!typed.isEmpty()) {
                 EXPECT_FALSE(qrtracuu().contains(typed, Qt::CaseInsensitive)) << qPrintable(typed);
             }
@@ -109,21 +109,21 @@ TEST_F(Search, QueryTable)
 TEST_F(Search, WrittenForm)
 {
     const db::Database tc = G().gDbTaiChinh, tk = G().gDbThamKhao;
-    EXPECT_EQ(vouchersearch::LapCauLenh({}, tc, tk).vietRa,
+    EXPECT_EQ(vouchersearch::buildQuery({}, tc, tk).spelledOut,
               QStringLiteral("SELECT * FROM chungtu,chitietct WHERE chungtu.id = chitietct.idct  order by ngayctchuan,sohieuct "));
-    const vouchersearch::CauLenh c = vouchersearch::LapCauLenh(
+    const vouchersearch::Query c = vouchersearch::buildQuery(
         with({{"Txtngayct1", QStringLiteral("01/01/2015")}, {"Txtngayct2", QStringLiteral("31/01/2015")},
               {"Txtmatkno", QStringLiteral("111")}}),
         tc, tk);
-    EXPECT_EQ(c.vietRa, QStringLiteral("SELECT * FROM chungtu,chitietct WHERE chungtu.id = chitietct.idct  and "
+    EXPECT_EQ(c.spelledOut, QStringLiteral("SELECT * FROM chungtu,chitietct WHERE chungtu.id = chitietct.idct  and "
                                        "([ngayctchuan] between '20150101' and '20150131') and (([matkno] Like '111*')) "
                                        "order by ngayctchuan,sohieuct "));
     // Number conditions come first, then the dates, then the texts; the
     // check boxes and joins stand in the base condition.
-    TieuChi all = with({{"Txtdiengiai", QStringLiteral("chi")}, {"Txtngaynhap1", QStringLiteral("01/02/2015")},
+    Criteria all = with({{"Txtdiengiai", QStringLiteral("chi")}, {"Txtngaynhap1", QStringLiteral("01/02/2015")},
                         {"Txtsoct", QStringLiteral("1")}, {"Txtloaidonvi", QStringLiteral("Công")}});
-    all.ghiGiamNSCD = true;
-    EXPECT_EQ(vouchersearch::LapCauLenh(all, tc, tk).vietRa,
+    all.unionBudgetDecrease = true;
+    EXPECT_EQ(vouchersearch::buildQuery(all, tc, tk).spelledOut,
               QStringLiteral("SELECT * FROM chungtu,chitietct,qrphongbanTK WHERE chungtu.id = chitietct.idct  and "
                              "(Tenphongbanno = Tenphongban or Tenphongbanco = Tenphongban)  and Loaidonvi like 'Công*' "
                              " and IDNSCD=1  and ([soct]= 1) and ([ngaynhapchuan]  >= '20150201') and "
@@ -132,12 +132,12 @@ TEST_F(Search, WrittenForm)
 
 TEST_F(Search, RefusalsStoreNothing)
 {
-    ASSERT_TRUE(run(with({{"Txtmatkno", QStringLiteral("6612")}})).xong);
+    ASSERT_TRUE(run(with({{"Txtmatkno", QStringLiteral("6612")}})).done);
     const QStringList before = found();
     const QString stored = qrtracuu();
     struct Case {
         const char* name;
-        TieuChi tc;
+        Criteria tc;
         QString message;
         QString focus;
     } cases[] = {
@@ -156,51 +156,51 @@ TEST_F(Search, RefusalsStoreNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const vouchersearch::KetQua kq = run(c.tc);
-        EXPECT_FALSE(kq.xong);
-        EXPECT_EQ(kq.thongBao, c.message);
-        EXPECT_EQ(kq.oFocus, c.focus);
+        const vouchersearch::SearchResult kq = run(c.tc);
+        EXPECT_FALSE(kq.done);
+        EXPECT_EQ(kq.message, c.message);
+        EXPECT_EQ(kq.focusBox, c.focus);
         EXPECT_EQ(found(), before);
         EXPECT_EQ(qrtracuu(), stored);
     }
     // Equal dates are accepted.
-    EXPECT_TRUE(run(with({{"Txtngayct1", QStringLiteral("05/01/2015")}, {"Txtngayct2", QStringLiteral("05/01/2015")}})).xong);
+    EXPECT_TRUE(run(with({{"Txtngayct1", QStringLiteral("05/01/2015")}, {"Txtngayct2", QStringLiteral("05/01/2015")}})).done);
     EXPECT_EQ(found(), QStringList{QStringLiteral("PT1|Thu kinh phí")});
 }
 
 TEST_F(Search, VouchersWithoutSummary)
 {
     exec(QStringLiteral("DELETE FROM finance.tonghopchitietct WHERE idct = ?"), {ck1});
-    TieuChi tc = with({{"Txtmatkno", QStringLiteral("111")}, {"Txtsotienvnd", QStringLiteral("=")}});
-    tc.bangTongHop = true;
-    const vouchersearch::KetQua kq = run(tc);
-    ASSERT_TRUE(kq.xong) << qPrintable(kq.thongBao);
+    Criteria tc = with({{"Txtmatkno", QStringLiteral("111")}, {"Txtsotienvnd", QStringLiteral("=")}});
+    tc.withoutSummary = true;
+    const vouchersearch::SearchResult kq = run(tc);
+    ASSERT_TRUE(kq.done) << qPrintable(kq.message);
     EXPECT_EQ(found(), QStringList{QStringLiteral("CK1|Chuyển khoản chi")});
     EXPECT_EQ(marked(), QStringList{QStringLiteral("CK1")});
     EXPECT_TRUE(qrtracuu().contains(QStringLiteral("chungtu.idcu=1")));
 
     // Every voucher summarised: nothing found, every mark 0.
     insert(db::schema::Finance, QStringLiteral("tonghopchitietct"), {{"idct", ck1}, {"chitietctid", 1}});
-    const vouchersearch::KetQua none = run(tc);
-    EXPECT_TRUE(none.xong);
-    EXPECT_EQ(none.tong.soDong, 0);
-    EXPECT_EQ(none.thongBao, QStringLiteral("Không có chứng từ nào thoả mãn điều kiện tìm kiếm !"));
+    const vouchersearch::SearchResult none = run(tc);
+    EXPECT_TRUE(none.done);
+    EXPECT_EQ(none.totals.lines, 0);
+    EXPECT_EQ(none.message, QStringLiteral("Không có chứng từ nào thoả mãn điều kiện tìm kiếm !"));
     EXPECT_TRUE(marked().isEmpty());
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE idcu <> 0")), 0);
 }
 
 TEST_F(Search, FailingStatementKeepsTheOldResult)
 {
-    ASSERT_TRUE(run(with({{"Txtmatkco", QStringLiteral("1111")}})).xong);
+    ASSERT_TRUE(run(with({{"Txtmatkco", QStringLiteral("1111")}})).done);
     const QString stored = qrtracuu();
     const QStringList before = found();
     QFile::remove(DuongDanLog());
     // The line table loses a column the search reads.
     exec(QStringLiteral("ALTER TABLE finance.chitietct RENAME COLUMN diengiai TO diengiai2"));
-    const vouchersearch::KetQua kq = run(with({{"Txtdiengiai", QStringLiteral("chi")}}));
-    EXPECT_FALSE(kq.xong);
-    EXPECT_TRUE(kq.loiCSDL);
-    EXPECT_EQ(kq.thongBao, QStringLiteral("Gặp lỗi khi đang tra cứu chứng từ!"));
+    const vouchersearch::SearchResult kq = run(with({{"Txtdiengiai", QStringLiteral("chi")}}));
+    EXPECT_FALSE(kq.done);
+    EXPECT_TRUE(kq.databaseFault);
+    EXPECT_EQ(kq.message, QStringLiteral("Gặp lỗi khi đang tra cứu chứng từ!"));
     exec(QStringLiteral("ALTER TABLE finance.chitietct RENAME COLUMN diengiai2 TO diengiai"));
     EXPECT_EQ(qrtracuu(), stored);
     EXPECT_EQ(found(), before);
@@ -211,7 +211,7 @@ TEST_F(Search, MarksForReview)
 {
     // A toolbar search: the vouchers of the lines found.
     exec(QStringLiteral("UPDATE finance.chungtu SET idcu = 1 WHERE id = ?"), {kc1});
-    ASSERT_TRUE(run(with({{"Txtmatkco", QStringLiteral("1111")}})).xong);
+    ASSERT_TRUE(run(with({{"Txtmatkco", QStringLiteral("1111")}})).done);
     ASSERT_TRUE(vouchersearch::DanhDauChungTuXemLai(ctx(), false));
     EXPECT_EQ(marked(), (QStringList{QStringLiteral("PC1"), QStringLiteral("PC2")}));
 
@@ -220,16 +220,16 @@ TEST_F(Search, MarksForReview)
     exec(QStringLiteral("INSERT INTO finance.temp VALUES (1, ?, 'Thiếu mục')"), {pt2});
     ASSERT_TRUE(vouchersearch::GhiTruyVanKiemTra(ctx()));
     EXPECT_EQ(found(), QStringList{QStringLiteral("PT2|Thiếu mục")});
-    EXPECT_EQ(vouchersearch::TongKetQua(s).soChungTu, 1);
+    EXPECT_EQ(vouchersearch::totalsOfResult(s).vouchers, 1);
     ASSERT_TRUE(vouchersearch::DanhDauChungTuXemLai(ctx(), true));
     EXPECT_EQ(marked(), QStringList{QStringLiteral("PT2")});
     EXPECT_FALSE(G().gDbTaiChinh.hasTable(QStringLiteral("temp")));
 
     // The summary search selected by its marks: they stand.
     exec(QStringLiteral("DELETE FROM finance.tonghopchitietct WHERE idct = ?"), {pc1});
-    TieuChi tc;
-    tc.bangTongHop = true;
-    ASSERT_TRUE(run(tc).xong);
+    Criteria tc;
+    tc.withoutSummary = true;
+    ASSERT_TRUE(run(tc).done);
     exec(QStringLiteral("UPDATE finance.chungtu SET idcu = 1 WHERE id = ?"), {kc1});
     ASSERT_TRUE(vouchersearch::DanhDauChungTuXemLai(ctx(), false));
     EXPECT_EQ(marked(), (QStringList{QStringLiteral("PC1"), QStringLiteral("KC1")}));

@@ -4,6 +4,7 @@
 // orders, each with lines; the main window to open the voucher window from;
 // helpers that type into boxes and leave them with real keys.
 #include "support/keys_ui.h"
+#include "support/mainwindow_ui.h"
 #include "catalogs/catalogs_fixture.h"
 #include "mainwindow/frmmain.h"
 #include "startup/referencelists.h"
@@ -80,12 +81,8 @@ protected:
             f->Txtchedorieng = QStringLiteral("xem");
             delete f;
         }
-        delete main;
-        main = nullptr;
+        testsupport::closeMainWindow(main);
         voucherdata::setBinder({});
-        referencelists::windows() = {};
-        frmmain::clearRegistrations();
-        shell::reset();
         frmnap::setHomNayForTesting(QDate());
         catalogstest::Fixture::TearDown();
     }
@@ -114,28 +111,21 @@ protected:
     // reference lists of the year loaded.
     void moChuongTrinh()
     {
-        ASSERT_TRUE(NapDanhMucThamKhao());
-        frmnap::dangKy();
-        main = new frmmain;
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-        QApplication::setActiveWindow(main);
+        main = testsupport::openMainWindow([] { frmnap::dangKy(); });
+        ASSERT_TRUE(main);
     }
     // Opens the voucher window from the toolbar.
     frmnap* moCuaSo()
     {
         if (!main)
             moChuongTrinh();
-        QAction* a = main->toolItem(QStringLiteral("nap"));
-        EXPECT_NE(a, nullptr);
-        if (a)
-            a->trigger();
+        if (!main)
+            return nullptr;
+        testsupport::clickTool(main, QStringLiteral("nap"));
         frmnap* w = frmnap::instance();
         EXPECT_NE(w, nullptr);
-        if (w) {
-            QApplication::setActiveWindow(main);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(main));
-        }
+        if (w)
+            testsupport::activateMainWindow(main);
         return w;
     }
 

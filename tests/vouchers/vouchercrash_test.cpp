@@ -2,6 +2,7 @@
 // child saves vouchers in a loop, the test kills it at random moments and
 // checks the files after each kill.
 #include "support/killchild.h"
+#include "support/killyear.h"
 #include "support/cashvouchers.h"
 #include "support/testsupport.h"
 #include "platform/db/recordset.h"
@@ -20,20 +21,8 @@ namespace {
 
 const char* kChildDir = "DORVANEL_VOUCHER_CRASH_DIR";
 
-bool attachYear(db::Session& s, const QString& data)
-{
-    s.detachAll();
-    if (!s.attach(db::schema::Finance, data + QStringLiteral("/TCCD2015.MDB")) ||
-        !s.attach(db::schema::Work, data + QStringLiteral("/HT.MDB")) ||
-        !s.attach(db::schema::Assets, data + QStringLiteral("/VTTS.MDB")))
-        return false;
-    G().gDbTaiChinh = db::Database(&s, db::schema::Finance);
-    G().gDbHTLocal = db::Database(&s, db::schema::Work);
-    G().gDbVTTS = db::Database(&s, db::schema::Assets);
-    G().gNamLamViec = QStringLiteral("2015");
-    G().gQuyenHan = QStringLiteral("Ks-Ts-Ns");
-    return true;
-}
+// The finance, work and assets files of 2015.
+const testsupport::KillYear kYear{true, true};
 
 } // namespace
 
@@ -41,37 +30,30 @@ bool attachYear(db::Session& s, const QString& data)
 // crash test starts it.
 TEST(VoucherCrashChild, SaveLoop)
 {
-    const QByteArray dir = qgetenv(kChildDir);
-    if (dir.isEmpty())
+    const testsupport::KillChild child(kChildDir);
+    if (!child.started())
         GTEST_SKIP() << "started by VoucherCrash only";
-    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    ASSERT_TRUE(child.attach(kYear));
     db::Session& s = db::Session::instance();
-    ASSERT_TRUE(attachYear(s, QString::fromLocal8Bit(dir)));
-    G().gThuMucChuongTrinh = QFileInfo(QString::fromLocal8Bit(dir)).path();
     const WriteContext ctx = fromSharedState();
     int n = s.scalar(QStringLiteral("SELECT ifnull(max(SOCT), 0) FROM finance.chungtu")).toInt();
-    std::printf("ready\n");
-    std::fflush(stdout);
+    testsupport::KillChild::tell("ready");
     for (;;) {
         ++n;
         const vouchers::SaveResult r = vouchers::saveVoucher(ctx, testsupport::tenLineVoucher(QStringLiteral("PC %1").arg(n), n));
         ASSERT_TRUE(r.ok) << r.message.toStdString() << " " << s.lastError().toStdString();
-        std::printf("saved %d\n", n);
-        std::fflush(stdout);
+        testsupport::KillChild::tell("saved", n);
     }
 }
 
 TEST(VoucherCrash, KilledSavesLeaveWholeVouchersOnly)
 {
     // Files commit one by one when the engine's main schema is not a file.
-    if (db::Session::instance().scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"))
-            .toString()
-            .isEmpty())
+    if (testsupport::mainInMemory())
         GTEST_SKIP() << "the session's main schema is in memory: commits across files are not atomic";
     testsupport::ProgramFolder pf;
-    for (auto [from, to] : {std::pair{"TCCDgoc.MDB", "TCCD2015.MDB"}, std::pair{"HTgoc.MDB", "HT.MDB"},
-                            std::pair{"VTTSgoc.mdb", "VTTS.MDB"}})
-        ASSERT_TRUE(QFile::copy(pf.data() + u'/' + QLatin1String(from), pf.data() + u'/' + QLatin1String(to)));
+    ASSERT_TRUE(testsupport::copyYearFiles(
+        pf, {{"TCCDgoc.MDB", "TCCD2015.MDB"}, {"HTgoc.MDB", "HT.MDB"}, {"VTTSgoc.mdb", "VTTS.MDB"}}));
     db::Session& s = db::Session::instance();
     // The first run goes until one voucher is in; the later ones are killed
     // a random while after the child is ready.
@@ -83,7 +65,7 @@ TEST(VoucherCrash, KilledSavesLeaveWholeVouchersOnly)
     t.measure = false;
     t.seed = 20150410;
     const int kills = testsupport::runKillTrials(t, [&](int) { s.detachAll(); }, [&](int trial) {
-        ASSERT_TRUE(attachYear(s, pf.data()));
+        ASSERT_TRUE(testsupport::attachKillYear(s, pf.data(), kYear));
         const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
         const qint64 vouchersSaved = n("SELECT count(*) FROM finance.chungtu");
         SCOPED_TRACE(QStringLiteral("trial %1, %2 vouchers").arg(trial).arg(vouchersSaved).toStdString());

@@ -5,6 +5,7 @@
 #include "platform/report/reportrunner.h"
 #include "vouchers/voucherprint_ui.h"
 #include "support/pdftext.h"
+#include "support/printedtable.h"
 
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -121,6 +122,83 @@ TEST_F(VoucherPrint, ForeignPaymentAndJournalPageText)
         QStringLiteral("1.400.000"),
     };
     EXPECT_EQ(journal.mid(0, expected.size()), expected) << journal.join(u'\n').toStdString();
+}
+
+// The journal voucher in each of its three layouts (A5 upright, A5 lying,
+// A4) and the stock slips, read column by column: each account under the
+// side it is posted to and each amount under its caption.
+TEST_F(VoucherPrint, SlipTablesHoldEachFigureInItsColumn)
+{
+    const auto table = [](const Slip& sl, const QString& kieuIn) {
+        report::ReportRunner r;
+        voucherprint::prepareSlip(sl, r, kieuIn);
+        return std::make_pair(r.reportFileName().section(u'/', -1), testsupport::printedTable(r));
+    };
+    const QStringList journal{"STT", "Diễn giải", "Tài khoản/Nợ", "Tài khoản/Có", "Số tiền"};
+    const QList<QStringList> lines{{"1", "Mua sách", "6612", "1112", "1.150.000"},
+                                   {"2", "Kết chuyển", "6612", "4612", "250.000"},
+                                   {"Cộng", "", "", "", "1.400.000"}};
+    struct Case {
+        bool a5Landscape;
+        const char* kieuIn;
+        const char* layout;
+    };
+    for (const Case& c : {Case{false, "", "brctgs3d.rpt"}, Case{true, "", "brctgs3n.rpt"},
+                          Case{false, "InA4", "brctgs4.rpt"}, Case{true, "InA4", "brctgs4.rpt"}}) {
+        SCOPED_TRACE(c.layout);
+        st.a5Landscape = c.a5Landscape;
+        const auto p = plan(voucher(QStringLiteral("Chứng từ khác"), {{"6612", "1112", 1150000, QStringLiteral("Mua sách")},
+                                                                      {"6612", "4612", 250000, QStringLiteral("Kết chuyển")}}));
+        ASSERT_EQ(kinds(p).last(), SlipKind::Journal);
+        const auto [layout, t] = table(p.slips.last(), QString::fromLatin1(c.kieuIn));
+        EXPECT_EQ(layout, QString::fromLatin1(c.layout));
+        testsupport::expectTable(t, journal, lines);
+    }
+
+    // Stock slips: quantity, price and amount under their captions and
+    // numbers, the total under the amount.
+    st.a5Landscape = false;
+    const QStringList stock{"STT", "Tên, nhãn hiệu, quy cách vật tư, hàng hóa", "Mã số", "Đơn vị tính", "Số lượng",
+                            "Đơn giá", "Thành tiền"};
+    for (const char* kind : {"Phiếu nhập", "Phiếu xuất"}) {
+        SCOPED_TRACE(kind);
+        const bool in = QString::fromUtf8(kind) == QStringLiteral("Phiếu nhập");
+        const Line line = in ? Line{"1521", "331", 700000, QStringLiteral("Mua giấy"), material()}
+                             : Line{"6612", "1521", 700000, QStringLiteral("Xuất giấy"), material()};
+        const auto p = plan(voucher(QString::fromUtf8(kind), {line}));
+        ASSERT_FALSE(p.slips.isEmpty());
+        const auto [layout, t] = table(p.slips.at(0), QString());
+        EXPECT_EQ(layout, in ? QStringLiteral("brphieunhap1.rpt") : QStringLiteral("brphieuxuat1.rpt"));
+        testsupport::expectTable(t, stock,
+                                 {{"1", "Giấy in A4", "VT01", "Ram", "10", "70.000", "700.000"},
+                                  {"Cộng", "", "", "", "", "", "700.000"}});
+    }
+}
+
+// Receipts and payments in both A5 layouts: the slip of the setting, its
+// amount and the amount in words printed.
+TEST_F(VoucherPrint, CashSlipsInBothA5Layouts)
+{
+    struct Case {
+        bool a5Landscape;
+        const char* kind;
+        const char* layout;
+    };
+    for (const Case& c : {Case{false, "Phiếu thu", "brphieuthu3d.rpt"}, Case{true, "Phiếu thu", "brphieuthu3n.rpt"},
+                          Case{false, "Phiếu chi", "brphieuchi2d.rpt"}, Case{true, "Phiếu chi", "brphieuchi2n.rpt"}}) {
+        SCOPED_TRACE(c.layout);
+        st.a5Landscape = c.a5Landscape;
+        const bool in = QString::fromUtf8(c.kind) == QStringLiteral("Phiếu thu");
+        const auto p = plan(voucher(QString::fromUtf8(c.kind),
+                                    {in ? Line{"1111", "4611", 5000000, QStringLiteral("Thu đoàn phí")}
+                                        : Line{"6612", "1111", 5000000, QStringLiteral("Mua sách")}}));
+        ASSERT_FALSE(p.slips.isEmpty());
+        EXPECT_EQ(file(p.slips.at(0)), QString::fromLatin1(c.layout));
+        const QStringList text = pageText(p.slips.at(0)).join(u'\n').split(u'\n');
+        EXPECT_TRUE(text.contains(QStringLiteral("Số tiền: 5.000.000 đồng"))) << text.join(u'\n').toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Viết bằng chữ: Năm triệu đồng.  "))) << text.join(u'\n').toStdString();
+        EXPECT_TRUE(text.contains(in ? QStringLiteral("Có: 4611") : QStringLiteral("Nợ: 6612")));
+    }
 }
 
 TEST_F(VoucherPrint, EverySlipReadsBackFromPdf)

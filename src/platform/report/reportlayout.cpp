@@ -602,11 +602,13 @@ private:
         line(r.right(), r.top(), r.right(), r.bottom());
     }
 
-    void cellText(const QRectF& r, const QString& text, const QFont& f, Qt::Alignment align)
+    void cellText(const QRectF& r, const QString& text, const QFont& f, Qt::Alignment align,
+                  DrawItem::Part part = DrawItem::Cell)
     {
         if (text.isEmpty())
             return;
         DrawItem it;
+        it.part = part;
         it.rect = r.adjusted(pad_, pad_ * 0.6, -pad_, -pad_ * 0.6);
         it.text = text;
         it.font = f;
@@ -666,16 +668,16 @@ private:
             if (twoRows && !c.group.isEmpty()) {
                 const QRectF top(colX_.at(s.from), y, spanWidth(s), h1);
                 box(top);
-                cellText(top, c.group, f, Qt::AlignHCenter);
+                cellText(top, c.group, f, Qt::AlignHCenter, DrawItem::GroupCaption);
                 for (int i = s.from; i <= s.to; ++i) {
                     const QRectF r(colX_.at(i), y + h1, colW_.at(i), h2);
                     box(r);
-                    cellText(r, cols_.at(i).caption, f, Qt::AlignHCenter);
+                    cellText(r, cols_.at(i).caption, f, Qt::AlignHCenter, DrawItem::Caption);
                 }
             } else {
                 const QRectF r(colX_.at(s.from), y, colW_.at(s.from), h1 + h2);
                 box(r);
-                cellText(r, c.caption, f, Qt::AlignHCenter);
+                cellText(r, c.caption, f, Qt::AlignHCenter, DrawItem::Caption);
             }
         }
         y_ = y + h1 + h2;
@@ -684,7 +686,7 @@ private:
             for (int i = 0; i < n; ++i) {
                 const QRectF r(colX_.at(i), y_, colW_.at(i), markH);
                 box(r);
-                cellText(r, cols_.at(i).mark, mf, Qt::AlignHCenter);
+                cellText(r, cols_.at(i).mark, mf, Qt::AlignHCenter, DrawItem::Mark);
             }
             y_ += markH;
         }

@@ -42,6 +42,12 @@ struct DrawItem {
     int flags = 0;
     double penWidth = 0;
     bool dotted = false;
+    // What a text of the table is: a caption over a column, a caption over
+    // several (a group of columns), a column number, or a cell of a row; the
+    // texts outside the table are Free. Lets a reader of the pages tell under
+    // which caption a figure was printed.
+    enum Part { Free, GroupCaption, Caption, Mark, Cell };
+    Part part = Free;
 };
 
 struct RenderedPage {

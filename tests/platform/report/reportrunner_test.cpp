@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "support/captions_ui.h"
+#include "support/printedtable.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QProcess>
@@ -385,6 +386,38 @@ TEST_F(ReportFixture, DataFromARecordsetOrATableGivesTheSameRows)
     EXPECT_TRUE(r.renderText().isEmpty());
 }
 
+// The print checks' reading of a table: each text under the caption it is
+// printed in (a group's caption before its columns'), an empty cell empty,
+// the marks row no row; with two fields swapped under their captions the
+// figures read under the other caption.
+TEST(ReportTable, EachTextIsReadUnderTheCaptionItIsPrintedIn)
+{
+    const auto layout = [](const char* debit, const char* credit) {
+        const QByteArray json = QStringLiteral(
+            R"({"table": {"total": "Cộng", "columns": [
+                {"field": "ma", "caption": "Mã", "mark": "A"},
+                {"field": "%1", "group": "Số dư", "caption": "Nợ", "format": "amount", "blankZero": true,
+                 "sum": true, "mark": "1"},
+                {"field": "%2", "group": "Số dư", "caption": "Có", "format": "amount", "blankZero": true,
+                 "sum": true, "mark": "2"}]}})")
+                                    .arg(QLatin1String(debit), QLatin1String(credit))
+                                    .toUtf8();
+        report::Template t;
+        QString error;
+        EXPECT_TRUE(report::parseTemplate(json, &t, &error)) << error.toStdString();
+        report::LayoutInput in;
+        in.tpl = &t;
+        in.data.fields = {"ma", "no", "co"};
+        in.data.rows = {{"111", 1500.0, 0.0}, {"331", 0.0, 700.0}};
+        return testsupport::printedTable(report::layoutReport(in));
+    };
+    const QStringList columns{"Mã", "Số dư/Nợ", "Số dư/Có"};
+    testsupport::expectTable(layout("no", "co"), columns,
+                             {{"111", "1.500", ""}, {"331", "", "700"}, {"Cộng", "1.500", "700"}});
+    testsupport::expectTable(layout("co", "no"), columns,
+                             {{"111", "", "1.500"}, {"331", "700", ""}, {"Cộng", "700", "1.500"}});
+}
+
 TEST(ReportFormat, NumbersPrintTheVietnameseWay)
 {
     struct Case {
@@ -628,6 +661,8 @@ TEST_F(ReportFixture, CatalogueLayoutsPrintTitleUnitAndEveryRow)
         const char* sql;
         QStringList want;
         QStringList absent;
+        QStringList columns; // the table read back by column, a row a list
+        QList<QStringList> rows;
     } cases[] = {
         {"brtaikhoan",
          {"ftieude = 'Danh mục tài khoản'", "ftentaikhoan = 'Tên tài khoản'", "fmataikhoan = 'Mã tài khoản'",
@@ -635,30 +670,50 @@ TEST_F(ReportFixture, CatalogueLayoutsPrintTitleUnitAndEveryRow)
          "select * from reference.taikhoan order by mataikhoan",
          {"DANH MỤC TÀI KHOẢN", "Mã tài khoản", "Chọn nhóm", "111", "Tiền mặt", "1111", "Tiền Việt Nam",
           "112", "Tiền gửi ngân hàng, kho bạc", "Ngân hàng, Loại tiền", "Trang 1/1"},
-         {}},
+         {},
+         {"STT", "Mã tài khoản", "Tên tài khoản", "Chuyển số dư", "Bảng C.đối TK", "Chọn nhóm"},
+         {{"1", "111", "Tiền mặt", "3", "3", ""},
+          {"2", "1111", "Tiền Việt Nam", "4", "4", ""},
+          {"3", "112", "Tiền gửi ngân hàng, kho bạc", "4", "4", "Ngân hàng, Loại tiền"}}},
         {"brtaikhoan",
          {"ftieude = 'danh mục vật tư, hàng hoá'", "ftentaikhoan = 'Tên, quy cách, chất lượng vật tư HH'",
           "fmataikhoan = 'Mã vật tư, HH'", "fsonhom = ''", "fchutat = 'Chữ tắt'", "fdonvitinh = 'Đơn vị tính'"},
          "select maloaits as Mataikhoan, tenloaits as Tentaikhoan, chutat, donvitinh from reference.loaits",
          {"DANH MỤC VẬT TƯ, HÀNG HOÁ", "Đơn vị tính", "Nhà cửa, vật kiến trúc", "chiếc"},
-         {"Chuyển số dư"}},
+         {"Chuyển số dư"},
+         {"STT", "Mã vật tư, HH", "Tên, quy cách, chất lượng vật tư HH", "Chữ tắt", "Đơn vị tính"},
+         {{"1", "1", "Nhà cửa, vật kiến trúc", "NC", "cái"}, {"2", "2", "Máy móc thiết bị", "MM", "chiếc"}}},
         {"brtaikhoan4",
          {"ftieude = 'danh mục TSCĐ và dụng cụ lâu bền'", "ftentaikhoan = 'Tên tài sản cố định'",
           "fmataikhoan = 'Mã TSCĐ'", "fsonhom = 'Hao mòn'", "fchutat = 'Chữ tắt'", "fdonvitinh = 'Đơn vị tính'"},
          "select Chutat, lachitiet, cothesua, maloaits as Mataikhoan, tenloaits as Tentaikhoan, "
          "tylehaomon/1000 as chuyensodu, Donvitinh from reference.loaits order by maloaits",
          {"DANH MỤC TSCĐ VÀ DỤNG CỤ LÂU BỀN", "Hao mòn (%)", "Máy móc thiết bị", "12,5", "4", "MM", "cái"},
-         {}},
+         {},
+         {"STT", "Mã TSCĐ", "Tên tài sản cố định", "Hao mòn (%)", "Chữ tắt", "Đơn vị tính"},
+         {{"1", "1", "Nhà cửa, vật kiến trúc", "4", "NC", "cái"}, {"2", "2", "Máy móc thiết bị", "12,5", "MM", "chiếc"}}},
         {"brmlns", {"ftieude = 'mục lục Thu chi tài chính công đoàn'"},
          "select * from reference.MLNSCD order by muc, tieumuc",
          {"MỤC LỤC THU CHI TÀI CHÍNH CÔNG ĐOÀN", "Tiểu mục", "22", "00", "01", "Thu đoàn phí công đoàn",
           "Đoàn phí do đoàn viên đóng", "DPDV"},
-         {}},
+         {},
+         {"Nhóm", "Tiểu nhóm", "Mục", "Tiểu mục", "Nội dung", "Chữ tắt"},
+         {{"", "", "22", "00", "Thu đoàn phí công đoàn", "TDP"},
+          {"", "", "22", "01", "Đoàn phí do đoàn viên đóng", "DPDV"}}},
         {"brmlloaikhoan", {"ftieude = 'Danh mục loại, khoản NSNN'"},
          "select loai as Muc, khoan as Tieumuc, Chitieu, Chutat from reference.loaikhoan order by loai, khoan",
          {"DANH MỤC LOẠI, KHOẢN NSNN", "Loại", "Khoản", "340", "341", "Quản lý hành chính", "490", "501",
           "Giáo dục tiểu học", "GDTH"},
-         {}},
+         {},
+         {"STT", "Loại", "Khoản", "Nội dung", "Chữ tắt"},
+         {{"1", "340", "341", "Quản lý hành chính", "QLHC"}, {"2", "490", "501", "Giáo dục tiểu học", "GDTH"}}},
+        // The small list every catalogue print starts from.
+        {"brdanhmucchung", {"ftieude = 'Danh mục loại tài sản'"},
+         "select maloaits as ma, tenloaits as ten, chutat from reference.loaits order by maloaits",
+         {"DANH MỤC LOẠI TÀI SẢN"},
+         {},
+         {"STT", "Mã", "Tên", "Chữ tắt"},
+         {{"1", "1", "Nhà cửa, vật kiến trúc", "NC"}, {"2", "2", "Máy móc thiết bị", "MM"}}},
     };
     for (const Case& c : cases) {
         ReportRunner r;
@@ -675,6 +730,10 @@ TEST_F(ReportFixture, CatalogueLayoutsPrintTitleUnitAndEveryRow)
             EXPECT_TRUE(lines.contains(w)) << c.file << ": " << qPrintable(w) << "\n" << qPrintable(pages.first());
         for (const QString& a : c.absent)
             EXPECT_FALSE(pages.first().contains(a)) << c.file << ": " << qPrintable(a);
+        {
+            SCOPED_TRACE(c.file);
+            testsupport::expectTable(testsupport::printedTable(r), c.columns, c.rows);
+        }
 
         const QString png = qEnvironmentVariable("DORVANEL_REPORT_PNG_DIR");
         if (!png.isEmpty()) {
