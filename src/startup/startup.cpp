@@ -65,6 +65,7 @@ void removeOwnFiles()
 {
     for (const QString& f : ownFiles())
         QFile::remove(f);
+    releaseSession();
 }
 
 // The session file and the work database go when the program ends (a copy
@@ -107,13 +108,15 @@ void LapDuongDan()
         p = QCoreApplication::applicationDirPath();
     g.gNamLamViec = NamHienTai();
     LapDuongDanChuongTrinh(p, g.gNamLamViec);
-    // The session's own file lies in the machine's data folder, beside the
-    // files it commits together (see db::Session); each running copy of the
-    // program has its own, removed when the copy ends.
+    // The session's own file lies beside the data files it commits together
+    // (see startup/sessionfile.h): first beside the machine's own, until the
+    // data files in use are opened. Each running copy of the program has its
+    // own, removed when the copy ends. Those that earlier editions left in
+    // the machine's data folder, and the temporary ones of copies that were
+    // killed, go now.
     sweepStaleSessionFiles(g.gThuMucDataLocal);
-    const QString own = sessionFilePath(g.gThuMucDataLocal);
-    if (db::Session::instance().useMainFile(own))
-        removeAtExit({own});
+    sweepEndedTempMainFiles();
+    placeSession(g.gThuMucDataLocal);
     // So is the work database (its scratch tables are this copy's alone):
     // those of copies that ended without removing theirs go now.
     sweepStaleWorkFiles(g.gThuMucDataLocal);
@@ -125,7 +128,7 @@ void LapDuongDan()
 
 int removeLeftoverJournals()
 {
-    return removeLeftoverSessionJournals(db::Session::instance().mainFile());
+    return removeLeftoverSessionJournals(db::Session::instance().mainFile(), G().gThuMucDataLocal);
 }
 
 QString readOnlyNotice()

@@ -1,0 +1,269 @@
+// An office: the data files on a share, two machines each with a program
+// folder the other cannot see. A save over several files is killed on one
+// machine at each of its file calls in turn; that machine's folder is then
+// taken away and the other machine opens the data files first, as the
+// start-up opens them: every file passes its integrity check and the save is
+// there whole or not at all. The same with a start on the killed machine
+// without the share (its data folder missing) before the share comes back.
+#include "support/cashvouchers.h"
+#include "support/faultvfs.h"
+#include "support/killchild.h"
+#include "support/testsupport.h"
+#include "platform/db/session.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/writecontext.h"
+#include "startup/databases.h"
+#include "startup/sessionfile.h"
+#include "startup/startup.h"
+#include "vouchers/voucherwriter.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kRootVar = "DORVANEL_OTHER_MACHINE_DIR";
+const char* kStepVar = "DORVANEL_OTHER_MACHINE_STEP";
+
+const QStringList kShared{QStringLiteral("TCCD2015.MDB"), QStringLiteral("HT2015.MDB"), QStringLiteral("VTTS.MDB")};
+
+QString templateFor(const QString& name)
+{
+    if (name.startsWith(QLatin1String("TCCD")))
+        return QStringLiteral("TCCDgoc.MDB");
+    if (name.startsWith(QLatin1String("VTTS")))
+        return QStringLiteral("VTTSgoc.mdb");
+    return name == QLatin1String("HT2015.MDB") ? QStringLiteral("HTTKgoc.MDB") : QStringLiteral("HTgoc.MDB");
+}
+
+void copyTemplate(const QString& name, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    QFile::copy(testsupport::templateDir() + u'/' + templateFor(name), to);
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A machine's program folder: the templates in data/ and, for a start
+// without the share, the machine's own files of 2015.
+void makeProgramFolder(const QString& program)
+{
+    QDir(program).removeRecursively();
+    for (const char* t : {"TCCDgoc.MDB", "HTgoc.MDB", "HTTKgoc.MDB", "VTTSgoc.mdb"}) {
+        const QString to = program + QStringLiteral("/data/") + QLatin1String(t);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::copy(testsupport::templateDir() + u'/' + QLatin1String(t), to);
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    for (const QString& f : kShared)
+        copyTemplate(f, program + QStringLiteral("/data/") + f);
+}
+
+// Starts a machine as the start-up does once its files passed their check:
+// its paths and session, the data files of `dataFolder` opened, the
+// leftovers of cut saves removed. The machine's own work file is made from
+// its template.
+bool startMachine(const QString& program, const QString& dataFolder)
+{
+    SharedState& g = G();
+    db::Session::instance().detachAll();
+    resetSharedState();
+    g.gThuMucChuongTrinh = program;
+    startup::LapDuongDan();
+    g.gNamLamViec = QStringLiteral("2015");
+    LapDuongDanChuongTrinh(program, g.gNamLamViec);
+    copyTemplate(QStringLiteral("HT.MDB"), g.gDuongDanHTLocal);
+    g.gDuongDanTCCD = dataFolder + QStringLiteral("/TCCD2015.MDB");
+    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
+    if (!MoCacFileDuLieu())
+        return false;
+    startup::removeLeftoverJournals();
+    g.gNgayKhoaSo = QStringLiteral(" ");
+    return true;
+}
+
+// Ends the machine of this process as the program does at its end.
+void stopMachine()
+{
+    db::Session& s = db::Session::instance();
+    s.detachAll();
+    releaseSession();
+    QFile::remove(G().gDuongDanHTLocal);
+}
+
+struct Step {
+    // What the step writes, run in the child with the kill armed.
+    std::function<bool()> run;
+};
+
+QHash<QString, Step>& steps()
+{
+    static QHash<QString, Step> h;
+    return h;
+}
+
+bool saveTheVoucher()
+{
+    const vouchers::SaveResult r =
+        vouchers::saveVoucher(fromSharedState(), testsupport::tenLineVoucher(QStringLiteral("PC 1"), 1));
+    return r.ok;
+}
+
+const bool voucherStep = (steps().insert(QStringLiteral("voucher"), Step{saveTheVoucher}), true);
+
+qint64 count(const char* sql)
+{
+    return db::Session::instance().scalar(QString::fromUtf8(sql)).toLongLong();
+}
+
+// The shared files sound, each as the engine checks it.
+void expectSound()
+{
+    db::Session& s = db::Session::instance();
+    for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets}) {
+        QString report;
+        EXPECT_TRUE(s.integrityCheck(sc, &report)) << sc.toStdString() << ": " << report.toStdString();
+    }
+}
+
+// The voucher of saveTheVoucher, whole (true) or absent (false); a failure
+// when only part of it is there.
+bool voucherWholeOrAbsent()
+{
+    const qint64 headers = count("SELECT count(*) FROM finance.chungtu");
+    EXPECT_LE(headers, 1);
+    const qint64 n = headers > 0 ? 1 : 0;
+    // Pairs 1521/1111, 2113/4661 and 6612/1111; one stock row, one asset
+    // with its first movement.
+    EXPECT_EQ(count("SELECT count(*) FROM finance.chitietct"), 10 * n);
+    EXPECT_EQ(count("SELECT count(*) FROM finance.chitietct l JOIN finance.chungtu c ON c.id = l.idct"), 10 * n);
+    EXPECT_EQ(count("SELECT count(*) FROM finance.tonghopchitietct"), 3 * n);
+    EXPECT_EQ(count("SELECT count(*) FROM finance.vattuHH"), n);
+    EXPECT_EQ(count("SELECT count(*) FROM assets.TSCD"), n);
+    EXPECT_EQ(count("SELECT count(*) FROM assets.TSCD a JOIN finance.chitietct l ON l.IDTSCD = a.IDCTtang"), n);
+    EXPECT_EQ(count("SELECT count(*) FROM assets.ChitietNGHM"), n);
+    EXPECT_EQ(count("SELECT count(*) FROM assets.ChitietNGHM m JOIN finance.chitietct l ON l.linkCTTS = m.linkCTTS"), n);
+    EXPECT_EQ(count("SELECT ifnull(max(solanupdate), 0) FROM finance.khoa"), n);
+    return n > 0;
+}
+
+class OtherMachine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        QDir().mkpath(share);
+        makeProgramFolder(pcB);
+        for (const QString& f : kShared)
+            copyTemplate(f, share + u'/' + f);
+        // The files as a start leaves them (anything it mends, mended), so
+        // that a kill finds nothing else under way.
+        ASSERT_TRUE(startMachine(pcB, share));
+        stopMachine();
+        for (const QString& f : kShared)
+            pristine.insert(f, testsupport::readFile(share + u'/' + f));
+    }
+    void TearDown() override
+    {
+        stopMachine();
+        testsupport::faultvfs::clear();
+    }
+    // The share and the killed machine's folder as before the first kill.
+    void restore()
+    {
+        stopMachine();
+        QDir(share).removeRecursively();
+        QDir(away).removeRecursively();
+        QDir().mkpath(share);
+        for (auto it = pristine.cbegin(); it != pristine.cend(); ++it)
+            testsupport::writeFile(share + u'/' + it.key(), it.value());
+        makeProgramFolder(pcA);
+    }
+    // The other machine opens the files first; true when the save is there.
+    bool otherMachineOpens()
+    {
+        EXPECT_TRUE(startMachine(pcB, share)) << db::Session::instance().lastError().toStdString();
+        expectSound();
+        const bool whole = voucherWholeOrAbsent();
+        stopMachine();
+        return whole;
+    }
+    int sweep(const QString& step, const std::function<void(int)>& afterKill)
+    {
+        testsupport::KillSweep t;
+        t.child = QStringLiteral("OtherMachineChild.Step");
+        t.env = {{kRootVar, root.path()}, {kStepVar, step}};
+        return testsupport::runKillSweep(t, [&](int) { restore(); }, afterKill);
+    }
+
+    QTemporaryDir root;
+    const QString share = root.filePath(QStringLiteral("share"));
+    const QString pcA = root.filePath(QStringLiteral("pcA"));
+    const QString away = root.filePath(QStringLiteral("pcA-away"));
+    const QString pcB = root.filePath(QStringLiteral("pcB"));
+    QHash<QString, QByteArray> pristine;
+};
+
+} // namespace
+
+// The killed machine: started on the share, then the step with the kill
+// armed where the sweep says.
+TEST(OtherMachineChild, Step)
+{
+    const QString root = qEnvironmentVariable(kRootVar);
+    if (root.isEmpty())
+        GTEST_SKIP() << "started by OtherMachine only";
+    (void)voucherStep;
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    const Step step = steps().value(qEnvironmentVariable(kStepVar));
+    ASSERT_TRUE(step.run);
+    ASSERT_TRUE(startMachine(root + QStringLiteral("/pcA"), root + QStringLiteral("/share")));
+    testsupport::faultvfs::armKillFromEnvironment();
+    const bool ok = step.run();
+    testsupport::faultvfs::clear();
+    std::printf(ok ? "done\n" : "failed\n");
+    std::fflush(stdout);
+}
+
+TEST_F(OtherMachine, AVoucherSaveKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
+{
+    int whole = 0, absent = 0;
+    const int kills = sweep(QStringLiteral("voucher"), [&](int) {
+        // The killed machine's folder is out of the other machine's sight.
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        (otherMachineOpens() ? whole : absent) += 1;
+    });
+    EXPECT_TRUE(otherMachineOpens());
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(absent, 0);
+    std::printf("[ crash    ] voucher save killed before each of its %d file calls: %d whole, %d absent\n", kills,
+                whole, absent);
+}
+
+TEST_F(OtherMachine, AVoucherSaveKilledThenAStartWithoutTheShareLeavesItWholeOrAbsent)
+{
+    int whole = 0, absent = 0;
+    const QString shareAway = root.filePath(QStringLiteral("share-away"));
+    const int kills = sweep(QStringLiteral("voucher"), [&](int) {
+        // The killed machine starts again without the share, on its own files.
+        ASSERT_TRUE(QDir().rename(share, shareAway));
+        EXPECT_TRUE(startMachine(pcA, pcA + QStringLiteral("/data")));
+        stopMachine();
+        ASSERT_TRUE(QDir().rename(shareAway, share));
+        (otherMachineOpens() ? whole : absent) += 1;
+    });
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(absent, 0);
+    std::printf("[ crash    ] voucher save killed, a start without the share, %d kills: %d whole, %d absent\n", kills,
+                whole, absent);
+}
