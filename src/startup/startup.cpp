@@ -1,5 +1,6 @@
 #include "startup/startup.h"
 #include "startup/datafiles.h"
+#include "startup/drives.h"
 #include "core/dates.h"
 #include "core/fileutil.h"
 #include "core/globals.h"
@@ -138,6 +139,19 @@ QString readOnlyNotice()
         if (d->isOpen() && db::heldReadOnly(*d->session(), d->schemaName()))
             return readOnlyAtStartMessage({db::WriteObstacle::ReadOnlyFile, d->path()});
     return readOnlyAtStartMessage(db::folderWriteProbe(g.gThuMucDuLieu));
+}
+
+QString sharedLocksNotice()
+{
+    const QString folder = G().gThuMucDuLieu;
+    const QString type = locksStayLocalAt(folder);
+    if (type.isEmpty())
+        return QString();
+    return QStringLiteral("Thư mục dữ liệu ") + folder + QStringLiteral(" nằm trên ổ mạng kiểu ") + type +
+           QStringLiteral(", không giữ được khoá file giữa các máy. Nếu nhiều máy cùng ghi vào các file dữ liệu "
+                          "trong thư mục này thì dữ liệu có thể bị hỏng.\r\nCần chép các file dữ liệu vào thư mục "
+                          "dùng chung trên máy chủ (chia sẻ kiểu Windows/Samba hoặc NFS có khoá file) rồi chọn lại "
+                          "file dữ liệu, hoặc chỉ dùng thư mục này trên một máy.");
 }
 
 QString localFolderNotice()
