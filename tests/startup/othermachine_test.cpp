@@ -6,6 +6,9 @@
 // there whole or not at all. The same with a start on the killed machine
 // without the share (its data folder missing) before the share comes back.
 #include "support/cashvouchers.h"
+#include "support/writeresults.h"
+#include "catalogs/counterparties.h"
+#include "yearend/carryforward.h"
 #include "support/faultvfs.h"
 #include "support/killchild.h"
 #include "support/testsupport.h"
@@ -119,6 +122,44 @@ bool saveTheVoucher()
 
 const bool voucherStep = (steps().insert(QStringLiteral("voucher"), Step{saveTheVoucher}), true);
 
+QString counterpartyName(int k)
+{
+    return QStringLiteral("Công ty số %1").arg(k);
+}
+
+// The counterparty renamed, the new name carried into the finance file's
+// voucher lines and opening balances.
+bool renameTheCounterparty()
+{
+    db::Session& s = db::Session::instance();
+    const qint64 id = s.scalar(QStringLiteral("SELECT id FROM reference.doituong")).toLongLong();
+    counterparties::Row v;
+    v.tendoituong = counterpartyName(1);
+    v.tenphongban = QStringLiteral("Phòng A");
+    v.loaidoituong = QStringLiteral("Khách hàng");
+    const counterparties::Rename carry{counterpartyName(0), QStringLiteral("Phòng A")};
+    return testsupport::written(counterparties::save(fromSharedState(), id, v, &carry)) == id;
+}
+
+const bool renameStep = (steps().insert(QStringLiteral("rename"), Step{renameTheCounterparty}), true);
+
+const QString kNextYear = QStringLiteral("TCCD2016.MDB");
+
+// The stock carried into the next year's finance file on the share, this
+// year's stock summary rebuilt with it.
+bool carryTheStock()
+{
+    db::Session& s = db::Session::instance();
+    const QString next = QStringLiteral("nam2016");
+    if (!s.attach(next, QFileInfo(G().gDuongDanTCCD).absolutePath() + u'/' + kNextYear))
+        return false;
+    const bool ok = carryforward::carryStock(fromSharedState(), next).ok;
+    s.detach(next);
+    return ok;
+}
+
+const bool carryStep = (steps().insert(QStringLiteral("carry"), Step{carryTheStock}), true);
+
 qint64 count(const char* sql)
 {
     return db::Session::instance().scalar(QString::fromUtf8(sql)).toLongLong();
@@ -164,11 +205,22 @@ protected:
         makeProgramFolder(pcB);
         for (const QString& f : kShared)
             copyTemplate(f, share + u'/' + f);
-        // The files as a start leaves them (anything it mends, mended), so
-        // that a kill finds nothing else under way.
+    }
+    // Another file of the share the step writes, made from its template.
+    void alsoShared(const QString& name)
+    {
+        shared << name;
+        copyTemplate(name, share + u'/' + name);
+    }
+    // The files as a start leaves them (anything it mends, mended) with the
+    // rows `seed` writes, so that a kill finds nothing else under way.
+    void prepare(const std::function<void()>& seed = {})
+    {
         ASSERT_TRUE(startMachine(pcB, share));
+        if (seed)
+            seed();
         stopMachine();
-        for (const QString& f : kShared)
+        for (const QString& f : shared)
             pristine.insert(f, testsupport::readFile(share + u'/' + f));
     }
     void TearDown() override
@@ -187,12 +239,13 @@ protected:
             testsupport::writeFile(share + u'/' + it.key(), it.value());
         makeProgramFolder(pcA);
     }
-    // The other machine opens the files first; true when the save is there.
-    bool otherMachineOpens()
+    // The other machine opens the files first; true when the save is there
+    // (`wholeOrAbsent` checks it is there whole or not at all).
+    bool otherMachineOpens(const std::function<bool()>& wholeOrAbsent = voucherWholeOrAbsent)
     {
         EXPECT_TRUE(startMachine(pcB, share)) << db::Session::instance().lastError().toStdString();
         expectSound();
-        const bool whole = voucherWholeOrAbsent();
+        const bool whole = wholeOrAbsent();
         stopMachine();
         return whole;
     }
@@ -209,6 +262,7 @@ protected:
     const QString pcA = root.filePath(QStringLiteral("pcA"));
     const QString away = root.filePath(QStringLiteral("pcA-away"));
     const QString pcB = root.filePath(QStringLiteral("pcB"));
+    QStringList shared = kShared;
     QHash<QString, QByteArray> pristine;
 };
 
@@ -222,6 +276,8 @@ TEST(OtherMachineChild, Step)
     if (root.isEmpty())
         GTEST_SKIP() << "started by OtherMachine only";
     (void)voucherStep;
+    (void)renameStep;
+    (void)carryStep;
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     const Step step = steps().value(qEnvironmentVariable(kStepVar));
     ASSERT_TRUE(step.run);
@@ -235,6 +291,7 @@ TEST(OtherMachineChild, Step)
 
 TEST_F(OtherMachine, AVoucherSaveKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
 {
+    prepare();
     int whole = 0, absent = 0;
     const int kills = sweep(QStringLiteral("voucher"), [&](int) {
         // The killed machine's folder is out of the other machine's sight.
@@ -251,6 +308,7 @@ TEST_F(OtherMachine, AVoucherSaveKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherM
 
 TEST_F(OtherMachine, AVoucherSaveKilledThenAStartWithoutTheShareLeavesItWholeOrAbsent)
 {
+    prepare();
     int whole = 0, absent = 0;
     const QString shareAway = root.filePath(QStringLiteral("share-away"));
     const int kills = sweep(QStringLiteral("voucher"), [&](int) {
@@ -266,4 +324,108 @@ TEST_F(OtherMachine, AVoucherSaveKilledThenAStartWithoutTheShareLeavesItWholeOrA
     EXPECT_GT(absent, 0);
     std::printf("[ crash    ] voucher save killed, a start without the share, %d kills: %d whole, %d absent\n", kills,
                 whole, absent);
+}
+
+TEST_F(OtherMachine, ACounterpartyRenameKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
+{
+    prepare([] {
+        db::Session& s = db::Session::instance();
+        db::Transaction tx(s, {db::schema::Finance, db::schema::Reference});
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.doituong (tendoituong, tenphongban, loaidoituong,"
+                                          " idphongban, idloaidoituong) VALUES (?, 'Phòng A', 'Khách hàng', 0, 0)"),
+                           {counterpartyName(0)}))
+            << s.lastError().toStdString();
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitietct (tendoituongno, tenphongbanno,"
+                                              " tendoituongco, tenphongbanco) VALUES (?, 'Phòng A', ?, 'Phòng A')"),
+                               {counterpartyName(0), i % 2 ? counterpartyName(0) : QStringLiteral("Khác")}));
+            if (i % 3 == 0) {
+                ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.sodudaunam (tendoituong, tenphongban)"
+                                                  " VALUES (?, 'Phòng A')"),
+                                   {counterpartyName(0)}));
+            }
+        }
+        ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();
+    });
+    // The catalogue's name is the one every line and balance carries.
+    const auto renamedOrNot = [] {
+        db::Session& s = db::Session::instance();
+        const QString name = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();
+        EXPECT_TRUE(name == counterpartyName(0) || name == counterpartyName(1)) << name.toStdString();
+        const auto lines = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql), {name}).toInt(); };
+        EXPECT_EQ(lines("SELECT count(*) FROM finance.chitietct WHERE tendoituongno = ?"), 30);
+        EXPECT_EQ(lines("SELECT count(*) FROM finance.chitietct WHERE tendoituongco = ?"), 15);
+        EXPECT_EQ(lines("SELECT count(*) FROM finance.sodudaunam WHERE tendoituong = ?"), 10);
+        return name == counterpartyName(1);
+    };
+    int renamed = 0, not_ = 0;
+    const int kills = sweep(QStringLiteral("rename"), [&](int) {
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        (otherMachineOpens(renamedOrNot) ? renamed : not_) += 1;
+    });
+    EXPECT_TRUE(otherMachineOpens(renamedOrNot));
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(renamed, 0);
+    EXPECT_GT(not_, 0);
+    std::printf("[ crash    ] counterparty rename killed before each of its %d file calls: %d renamed, %d not\n",
+                kills, renamed, not_);
+}
+
+// The rows of a table, each row's columns joined, in a fixed order.
+QStringList rowsOf(db::Session& s, const QString& table)
+{
+    QStringList out;
+    const db::Recordset r = s.query(QStringLiteral("SELECT * FROM ") + table);
+    for (int i = 0; i < r.recordCount(); ++i) {
+        QStringList cols;
+        for (int c = 1; c < r.fieldCount(); ++c)
+            cols << r.valueAt(i, c).toString();
+        out << cols.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+TEST_F(OtherMachine, TheStockCarryKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
+{
+    alsoShared(kNextYear);
+    QStringList summaryBefore;
+    prepare([&] {
+        ASSERT_TRUE(saveTheVoucher());
+        // A summary of an earlier period, which the carry's summary replaces.
+        db::Session& s = db::Session::instance();
+        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.tonghopvattuHH SET soluongton = 0, strsoluongton = ''")));
+        summaryBefore = rowsOf(s, QStringLiteral("finance.tonghopvattuHH"));
+    });
+    // The next year's opening stock and this year's summary, both the
+    // carry's or both as before it.
+    QStringList summaryAfter;
+    const auto carriedOrNot = [&] {
+        db::Session& s = db::Session::instance();
+        EXPECT_TRUE(s.attach(QStringLiteral("nam2016"), share + u'/' + kNextYear));
+        QString report;
+        EXPECT_TRUE(s.integrityCheck(QStringLiteral("nam2016"), &report)) << report.toStdString();
+        const qint64 carried = s.scalar(QStringLiteral("SELECT count(*) FROM nam2016.vattuHHdaunam")).toLongLong();
+        const QStringList summary = rowsOf(s, QStringLiteral("finance.tonghopvattuHH"));
+        s.detach(QStringLiteral("nam2016"));
+        EXPECT_LE(carried, 1);
+        if (carried == 0) {
+            EXPECT_EQ(summary, summaryBefore);
+        } else if (!summaryAfter.isEmpty()) {
+            EXPECT_EQ(summary, summaryAfter);
+        } else {
+            summaryAfter = summary;
+        }
+        return carried == 1;
+    };
+    int carried = 0, not_ = 0;
+    const int kills = sweep(QStringLiteral("carry"), [&](int) {
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        (otherMachineOpens(carriedOrNot) ? carried : not_) += 1;
+    });
+    EXPECT_TRUE(otherMachineOpens(carriedOrNot));
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(not_, 0);
+    std::printf("[ crash    ] stock carry killed before each of its %d file calls: %d carried, %d not\n", kills,
+                carried, not_);
 }
