@@ -9,6 +9,8 @@
 #include "support/writeresults.h"
 #include "catalogs/counterparties.h"
 #include "yearend/carryforward.h"
+#include "budget/budgetregister.h"
+#include "budget/budgetsave.h"
 #include "support/faultvfs.h"
 #include "support/killchild.h"
 #include "support/testsupport.h"
@@ -105,6 +107,8 @@ void stopMachine()
 struct Step {
     // What the step writes, run in the child with the kill armed.
     std::function<bool()> run;
+    // What the window does before it (scratch rows of the work file).
+    std::function<void()> before = {};
 };
 
 QHash<QString, Step>& steps()
@@ -159,6 +163,36 @@ bool carryTheStock()
 }
 
 const bool carryStep = (steps().insert(QStringLiteral("carry"), Step{carryTheStock}), true);
+
+const QString kSettlement = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+const QString kOwnUnit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
+
+// The own unit's year settlement as its window leaves it in the work file:
+// II-A 6.000, 37-00 1.200.
+void settlementLines()
+{
+    db::Session& s = db::Session::instance();
+    s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
+    s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, StrSoquyettoan) VALUES "
+                          "('1', 1, 'II', 'A', '6000'), ('1', 2, '37', '00', '1.200')"));
+}
+
+// The settlement saved as a new report, with its closing voucher.
+bool saveTheSettlement()
+{
+    budget::ReportToSave r;
+    r.book = budget::kSoNhap;
+    r.title = kSettlement;
+    r.unitName = kOwnUnit;
+    r.period = QStringLiteral("Cả năm");
+    r.ownName = kOwnUnit;
+    r.header = {{QStringLiteral("Loaibaocao"), kSettlement}, {QStringLiteral("Kybaocao"), QStringLiteral("Cả năm")},
+                {QStringLiteral("Tendonvi"), kOwnUnit}};
+    const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
+    return k.ok && k.closingVoucher > 0;
+}
+
+const bool budgetStep = (steps().insert(QStringLiteral("budget"), Step{saveTheSettlement, settlementLines}), true);
 
 qint64 count(const char* sql)
 {
@@ -278,10 +312,13 @@ TEST(OtherMachineChild, Step)
     (void)voucherStep;
     (void)renameStep;
     (void)carryStep;
+    (void)budgetStep;
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     const Step step = steps().value(qEnvironmentVariable(kStepVar));
     ASSERT_TRUE(step.run);
     ASSERT_TRUE(startMachine(root + QStringLiteral("/pcA"), root + QStringLiteral("/share")));
+    if (step.before)
+        step.before();
     testsupport::faultvfs::armKillFromEnvironment();
     const bool ok = step.run();
     testsupport::faultvfs::clear();
@@ -428,4 +465,37 @@ TEST_F(OtherMachine, TheStockCarryKilledAtEveryFileCallIsWholeOrAbsentOnTheOther
     EXPECT_GT(not_, 0);
     std::printf("[ crash    ] stock carry killed before each of its %d file calls: %d carried, %d not\n", kills,
                 carried, not_);
+}
+
+TEST_F(OtherMachine, ASettlementSaveWithItsClosingVoucherKilledAtEveryFileCallIsWholeOrAbsent)
+{
+    prepare();
+    // The report with its two lines and its one closing voucher, or none of them.
+    const auto savedOrNot = [] {
+        db::Session& s = db::Session::instance();
+        const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
+        const qint64 reports = n("SELECT count(*) FROM finance.baocaoNSCD");
+        EXPECT_LE(reports, 1);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD"), 2 * reports);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi NOT IN (SELECT id FROM finance.baocaoNSCD)"),
+                  0);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chungtu WHERE noidunggiaodich LIKE '(k/cB07-CN)%'"), reports);
+        EXPECT_EQ(n("SELECT ifnull(sum(l.sotienvnd), 0) FROM finance.chitietct l JOIN finance.chungtu c ON c.id = l.idct"
+                    " WHERE c.noidunggiaodich LIKE '(k/cB07-CN)%' AND l.matkco = '661'"),
+                  6000000 * reports);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"), 0);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.tonghopchitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"),
+                  0);
+        return reports == 1;
+    };
+    int saved = 0, not_ = 0;
+    const int kills = sweep(QStringLiteral("budget"), [&](int) {
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        (otherMachineOpens(savedOrNot) ? saved : not_) += 1;
+    });
+    EXPECT_TRUE(otherMachineOpens(savedOrNot));
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(not_, 0);
+    std::printf("[ crash    ] settlement save killed before each of its %d file calls: %d saved, %d not\n", kills,
+                saved, not_);
 }
