@@ -58,7 +58,8 @@ public:
 
     bool isOpen() const { return db_ != nullptr; }
     // Moves the main schema to `mainPath` (recreated empty): the run's session
-    // keeps it in the machine's own data folder. Only while nothing is
+    // keeps it beside the data files it commits together, where every
+    // machine that opens them next finds its super-journals. Only while nothing is
     // attached; false (the session as it was) otherwise or when the file
     // cannot be made.
     bool useMainFile(const QString& mainPath);

@@ -62,13 +62,19 @@ bool OwnerMark::hold(const QString& path)
 {
     release();
     const QByteArray name = QFile::encodeName(path);
-    for (int tries = 0; tries < 5; ++tries) {
+    // A copy that sweeps the mark of a gone process whose id this one now
+    // has holds it a moment: wait for it rather than go without a mark.
+    for (int tries = 0; tries < 40; ++tries) {
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0)
             return false;
         if (!lockFirstByte(fd)) {
+            const int err = errno;
             ::close(fd);
-            return false;
+            if (err != EACCES && err != EAGAIN)
+                return false;
+            ::usleep(25000);
+            continue;
         }
         if (stillThere(fd, name)) {
             fd_ = fd;
