@@ -75,7 +75,10 @@ void Session::closeMain()
 // commits on its own and a crash between them leaves a save half done. The
 // file holds nothing of its own and is recreated at each start. A leftover
 // super-journal ("<main>-mj...") is never removed here: it is what tells the
-// next reader of a data file whether its hot journal must roll back.
+// next reader of a data file whether its hot journal must roll back, and the
+// journal names it by its full path, so the main file must lie where every
+// such reader finds it (the caller puts it beside the data files): one that
+// finds no super-journal takes the save for committed and leaves it torn.
 bool Session::openOn(const QString& mainPath)
 {
     QFile::remove(mainPath);
