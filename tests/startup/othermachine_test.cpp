@@ -199,11 +199,13 @@ qint64 count(const char* sql)
     return db::Session::instance().scalar(QString::fromUtf8(sql)).toLongLong();
 }
 
-// The shared files sound, each as the engine checks it.
+// Every file of the run sound, each as the engine checks it: the shared ones
+// and the machine's own.
 void expectSound()
 {
     db::Session& s = db::Session::instance();
-    for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets}) {
+    for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets, db::schema::Work,
+                              db::schema::Local}) {
         QString report;
         EXPECT_TRUE(s.integrityCheck(sc, &report)) << sc.toStdString() << ": " << report.toStdString();
     }
