@@ -120,6 +120,12 @@ frmmain* Main()
             QApplication::restoreOverrideCursor();
         HienThongBao(notice, QStringLiteral("ok"));
     }
+    // A folder whose locks stay on each machine: said once, at start.
+    if (const QString notice = sharedLocksNotice(); !notice.isEmpty()) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        HienThongBao(notice, QStringLiteral("ok"));
+    }
 
     // Login.
     while (QApplication::overrideCursor())

@@ -11,6 +11,7 @@
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
 #include "startup/datafiles.h"
+#include "startup/sessionfile.h"
 #include "startup/startermend.h"
 
 #include <QtCore/QFileInfo>
@@ -58,6 +59,11 @@ const QString kKhoa = QStringLiteral("khoa");
 bool MoCacFileDuLieu()
 {
     SharedState& g = G();
+    // The session's file goes beside the data files it is to commit together,
+    // where every machine that opens them next finds the super-journal of a
+    // save cut short. A folder that cannot take it (read-only) keeps it where
+    // it was: nothing is written there across files.
+    placeSession(g.gThuMucDuLieu);
     bool loi = !moFile(g.gDbTaiChinh, db::schema::Finance, g.gDuongDanTCCD);
     DocNgayKhoaSo(QString());
     loi = !moFile(g.gDbThamKhao, db::schema::Reference, g.gDuongDanHT) || loi;

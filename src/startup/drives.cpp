@@ -145,7 +145,7 @@ QList<Mount> parseMounts(const QString& table)
         const QStringList f = line.split(u' ', Qt::SkipEmptyParts);
         if (f.size() < 3)
             continue;
-        out.append({unescape(f[0]), unescape(f[1]), f[2]});
+        out.append({unescape(f[0]), unescape(f[1]), f[2], f.value(3)});
     }
     return out;
 }
@@ -189,6 +189,30 @@ QString kindOf(const Mount& m, const std::function<bool(const QString&)>& isRemo
     return QString();
 }
 
+QString locksStayLocal(const Mount& m)
+{
+    // Their locks live in the client's memory only.
+    static const QSet<QString> localLocks = {
+        QStringLiteral("fuse.sshfs"),  QStringLiteral("davfs"),       QStringLiteral("fuse.davfs2"),
+        QStringLiteral("fuse.rclone"), QStringLiteral("fuse.s3fs"),   QStringLiteral("fuse.gvfsd-fuse"),
+        QStringLiteral("fuse.smbnetfs"),
+    };
+    const QString type = m.fsType.toLower();
+    if (localLocks.contains(type))
+        return m.fsType;
+    const QStringList options = m.options.toLower().split(u',', Qt::SkipEmptyParts);
+    const bool cifs = type == QLatin1String("cifs") || type == QLatin1String("smb3");
+    const bool nfs = type == QLatin1String("nfs") || type == QLatin1String("nfs4");
+    for (const QString& o : options) {
+        if (cifs && o == QLatin1String("nobrl"))
+            return m.fsType;
+        if (nfs && (o == QLatin1String("nolock") || o == QLatin1String("local_lock=all") ||
+                    o == QLatin1String("local_lock=posix")))
+            return m.fsType;
+    }
+    return QString();
+}
+
 void setSources(std::function<QString()> mountTable, std::function<bool(const QString&)> isRemovable)
 {
     sources().mountTable = std::move(mountTable);
@@ -212,4 +236,15 @@ QString LoaiODia(const QString& path)
     const std::function<bool(const QString&)> removable =
         sources().isRemovable ? sources().isRemovable : std::function<bool(const QString&)>(machineIsRemovable);
     return drives::kindOf(*m, removable);
+}
+
+QString locksStayLocalAt(const QString& path)
+{
+    const QString p = path.trimmed();
+    if (!p.startsWith(u'/'))
+        return QString();
+    const QString table = sources().mountTable ? sources().mountTable() : machineMountTable();
+    const QList<drives::Mount> mounts = drives::parseMounts(table);
+    const drives::Mount* m = drives::mountOf(resolved(p), mounts);
+    return m ? drives::locksStayLocal(*m) : QString();
 }

@@ -24,12 +24,18 @@ inline constexpr const char16_t* kODiaCD = u"CDROM";
 // text that names no drive of this machine ("C:", a relative path, "").
 QString LoaiODia(const QString& path);
 
+// The file system type of the drive that holds `path` when its locks do not
+// reach other machines (drives::locksStayLocal); "" otherwise, and for a path
+// that names no drive of this machine.
+QString locksStayLocalAt(const QString& path);
+
 namespace drives {
 
 struct Mount {
     QString device;
     QString mountPoint;
     QString fsType;
+    QString options; // "rw,nobrl,..."
 };
 
 // Lines of a mount table ("device mountpoint type options 0 0"), with the
@@ -44,6 +50,13 @@ const Mount* mountOf(const QString& absolutePath, const QList<Mount>& mounts);
 // Kind of a mount by its type and device; `isRemovable` tells whether a block
 // device (its path under /dev) is removable.
 QString kindOf(const Mount& m, const std::function<bool(const QString& device)>& isRemovable);
+
+// The file system type of the mount when its locks do not reach the other
+// machines that use the folder: a network file system that keeps byte-range
+// locks on the machine that takes them (sshfs, WebDAV, cloud mounts), or a
+// share mounted without them (cifs "nobrl", nfs "nolock", "local_lock=");
+// "" for any other.
+QString locksStayLocal(const Mount& m);
 
 // Where LoaiODia reads the mount table and the devices' removable mark.
 // Tests replace them; empty functions give back the machine's own.

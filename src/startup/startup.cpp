@@ -1,5 +1,6 @@
 #include "startup/startup.h"
 #include "startup/datafiles.h"
+#include "startup/drives.h"
 #include "core/dates.h"
 #include "core/fileutil.h"
 #include "core/globals.h"
@@ -65,6 +66,7 @@ void removeOwnFiles()
 {
     for (const QString& f : ownFiles())
         QFile::remove(f);
+    releaseSession();
 }
 
 // The session file and the work database go when the program ends (a copy
@@ -107,13 +109,15 @@ void LapDuongDan()
         p = QCoreApplication::applicationDirPath();
     g.gNamLamViec = NamHienTai();
     LapDuongDanChuongTrinh(p, g.gNamLamViec);
-    // The session's own file lies in the machine's data folder, beside the
-    // files it commits together (see db::Session); each running copy of the
-    // program has its own, removed when the copy ends.
+    // The session's own file lies beside the data files it commits together
+    // (see startup/sessionfile.h): first beside the machine's own, until the
+    // data files in use are opened. Each running copy of the program has its
+    // own, removed when the copy ends. Those that earlier editions left in
+    // the machine's data folder, and the temporary ones of copies that were
+    // killed, go now.
     sweepStaleSessionFiles(g.gThuMucDataLocal);
-    const QString own = sessionFilePath(g.gThuMucDataLocal);
-    if (db::Session::instance().useMainFile(own))
-        removeAtExit({own});
+    sweepEndedTempMainFiles();
+    placeSession(g.gThuMucDataLocal);
     // So is the work database (its scratch tables are this copy's alone):
     // those of copies that ended without removing theirs go now.
     sweepStaleWorkFiles(g.gThuMucDataLocal);
@@ -125,7 +129,7 @@ void LapDuongDan()
 
 int removeLeftoverJournals()
 {
-    return removeLeftoverSessionJournals(db::Session::instance().mainFile());
+    return removeLeftoverSessionJournals(db::Session::instance().mainFile(), G().gThuMucDataLocal);
 }
 
 QString readOnlyNotice()
@@ -135,6 +139,19 @@ QString readOnlyNotice()
         if (d->isOpen() && db::heldReadOnly(*d->session(), d->schemaName()))
             return readOnlyAtStartMessage({db::WriteObstacle::ReadOnlyFile, d->path()});
     return readOnlyAtStartMessage(db::folderWriteProbe(g.gThuMucDuLieu));
+}
+
+QString sharedLocksNotice()
+{
+    const QString folder = G().gThuMucDuLieu;
+    const QString type = locksStayLocalAt(folder);
+    if (type.isEmpty())
+        return QString();
+    return QStringLiteral("Thư mục dữ liệu ") + folder + QStringLiteral(" nằm trên ổ mạng kiểu ") + type +
+           QStringLiteral(", không giữ được khoá file giữa các máy. Nếu nhiều máy cùng ghi vào các file dữ liệu "
+                          "trong thư mục này thì dữ liệu có thể bị hỏng.\r\nCần chép các file dữ liệu vào thư mục "
+                          "dùng chung trên máy chủ (chia sẻ kiểu Windows/Samba hoặc NFS có khoá file) rồi chọn lại "
+                          "file dữ liệu, hoặc chỉ dùng thư mục này trên một máy.");
 }
 
 QString localFolderNotice()

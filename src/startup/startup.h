@@ -32,6 +32,10 @@ int removeLeftoverJournals();
 // (a file the engine holds read-only, a data folder without write permission
 // or on a full disk), told at start; "" when nothing does.
 QString readOnlyNotice();
+// Once the files are open: a data folder on a file system whose locks do not
+// reach the other machines that may use it (sshfs and the like), named with
+// what to do; "" when its locks reach them, or it is no network folder.
+QString sharedLocksNotice();
 // When the files fail to open: a full disk or a missing write permission in
 // the machine's own data folder, where each copy keeps its work files, as the
 // message that ends the start; "" when the folder takes writes.

@@ -59,6 +59,42 @@ TEST_F(Drives, KindOfTheDriveThatHoldsAPath)
         EXPECT_EQ(LoaiODia(QString::fromUtf8(c.path)), QString::fromUtf16(c.kind)) << c.path;
 }
 
+// A data folder where two machines' locks would not meet: a file system that
+// keeps them on the client, or a share mounted without them. Shares whose
+// server keeps the locks, local disks and what names no drive are not.
+TEST(DriveLocks, FoldersWhoseLocksStayOnOneMachineAreNamed)
+{
+    const char* table =
+        "/dev/nvme0n1p2 / ext4 rw,relatime 0 0\n"
+        "server:/export/ketoan /mnt/nfs nfs4 rw,vers=4.2,local_lock=none 0 0\n"
+        "server:/export/cu /mnt/nfscu nfs rw,vers=3,nolock 0 0\n"
+        "//may-chu/du-lieu /mnt/share cifs rw,vers=3.1.1 0 0\n"
+        "//may-chu/khong-khoa /mnt/nobrl cifs rw,nobrl,vers=3.1.1 0 0\n"
+        "ketoan@may-chu:/data /home/ketoan/xa fuse.sshfs rw,nosuid 0 0\n"
+        "drive: /home/ketoan/may fuse.rclone rw 0 0\n"
+        "/dev/sdb1 /media/ketoan/USB\\040KT vfat rw 0 0\n";
+    drives::setSources([table] { return QString::fromLatin1(table); }, {});
+    struct Case {
+        const char* folder;
+        const char* type; // "" when the locks reach other machines
+    };
+    const Case cases[] = {
+        {"/home/ketoan/xa/ketoan", "fuse.sshfs"},
+        {"/home/ketoan/may/ketoan", "fuse.rclone"},
+        {"/mnt/nobrl", "cifs"},
+        {"/mnt/nfscu/2015", "nfs"},
+        {"/mnt/share/ke toan", ""},
+        {"/mnt/nfs", ""},
+        {"/home/ketoan/Dorvanel/data", ""},
+        {"/media/ketoan/USB KT/Data", ""},
+        {"c:\\Dorvanel\\data", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(locksStayLocalAt(QString::fromUtf8(c.folder)), QString::fromUtf8(c.type)) << c.folder;
+    drives::setSources({}, {});
+}
+
 TEST_F(Drives, AnUnreadableMountTableNamesNoDrive)
 {
     drives::setSources([] { return QString(); }, {});

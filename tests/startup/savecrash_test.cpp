@@ -10,12 +10,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include "support/writeresults.h"
 
@@ -213,4 +215,54 @@ TEST(SaveCrash, SuperJournalsStayWhileAJournalTheyListRemains)
               (QStringList{QStringLiteral("other.sqlite-mj33333333"), QStringLiteral("session.sqlite-mj0A1B2C3D")}));
     QFile::remove(hot);
     EXPECT_EQ(db::removeStaleSuperJournals(main), 1);
+}
+
+// A super-journal goes only when every journal it lists was read and names
+// another super-journal or none: a journal that cannot be read, or whose
+// folder is out of sight (a removable disk taken out, a share away), may be
+// hot and still need it.
+TEST(SaveCrash, ASuperJournalGoesOnlyWhenEveryJournalItListsWasRead)
+{
+    const auto journalNaming = [](const QByteArray& super) {
+        const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+        QByteArray journal = magic + QByteArray(504, 'j') + QByteArray::fromHex("7fffffff") + super;
+        const quint32 len = quint32(super.size());
+        const char lenBytes[4] = {char(len >> 24), char(len >> 16), char(len >> 8), char(len)};
+        return journal + QByteArray(lenBytes, 4) + QByteArray(4, '\0') + magic;
+    };
+    struct Case {
+        const char* what;
+        // Makes the journal the super-journal lists, at `journal`.
+        std::function<void(const QString& journal, const QString& super)> make;
+        bool superGoes;
+    };
+    const Case cases[] = {
+        {"journal gone from a folder that is there", [](const QString&, const QString&) {}, true},
+        {"journal's folder gone (disk out)",
+         [](const QString& j, const QString&) { QDir(QFileInfo(j).absolutePath()).removeRecursively(); }, false},
+        {"journal names no super-journal",
+         [](const QString& j, const QString&) { testsupport::writeFile(j, QByteArray(600, 'x')); }, true},
+        {"journal names another super-journal",
+         [&](const QString& j, const QString& s) { testsupport::writeFile(j, journalNaming(QFile::encodeName(s + u'9'))); },
+         true},
+        {"journal names this super-journal",
+         [&](const QString& j, const QString& s) { testsupport::writeFile(j, journalNaming(QFile::encodeName(s))); },
+         false},
+        {"journal cannot be read", [](const QString& j, const QString&) { QDir().mkpath(j); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString main = dir.filePath(QStringLiteral("phien/session.sqlite"));
+        const QString super = main + QStringLiteral("-mj01020304");
+        const QString journal = dir.filePath(QStringLiteral("disk/TCCD2015.MDB-journal"));
+        QDir().mkpath(dir.filePath(QStringLiteral("disk")));
+        // A second journal, gone, beside it: the one above alone decides.
+        testsupport::writeFile(super, QFile::encodeName(dir.filePath(QStringLiteral("phien/VTTS.MDB-journal"))) + '\0' +
+                                          QFile::encodeName(journal) + '\0');
+        c.make(journal, super);
+        EXPECT_EQ(db::removeStaleSuperJournals(main), c.superGoes ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(super), !c.superGoes);
+    }
 }

@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "startup/sessionfile.h"
+#include "platform/files/ownermark.h"
 #include "core/paths.h"
 #include "startup/startup.h"
 #include "core/writecontext.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -77,6 +79,21 @@ int programCopy(const QStringList& a)
 }
 const bool copyRegistered = testsupport::registerChild("sessionfile-copy", programCopy);
 
+// A copy running on another machine: it holds its mark until told to end.
+int holdMark(const QStringList& a)
+{
+    if (a.isEmpty())
+        return 2;
+    files::OwnerMark mark;
+    if (!mark.hold(a[0]))
+        return 3;
+    std::cout << "held" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
+const bool markRegistered = testsupport::registerChild("sessionfile-mark", holdMark);
+
 QByteArray lineAfter(const QByteArray& out, const QByteArray& word)
 {
     const qsizetype at = out.indexOf(word + ' ');
@@ -128,10 +145,9 @@ TEST(SessionFile, TwoCopiesFromOneProgramFolderSaveSideBySide)
     }
     const QByteArray first = lineAfter(out[0], "session"), second = lineAfter(out[1], "session");
     EXPECT_NE(first, second);
-    EXPECT_TRUE(first.startsWith(QFile::encodeName(pf.data() + QStringLiteral("/session-")))) << first.toStdString();
-    // Each copy took its file away when it ended.
-    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(first)));
-    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(second)));
+    EXPECT_TRUE(first.startsWith(QFile::encodeName(pf.data() + QStringLiteral("/phien/session-")))) << first.toStdString();
+    // Each copy took its file and its mark away when it ended.
+    EXPECT_EQ(QDir(pf.data() + QStringLiteral("/phien")).entryList(QDir::Files | QDir::Hidden), QStringList());
 
     db::Session s;
     ASSERT_TRUE(s.attach(db::schema::Finance, pf.data() + QStringLiteral("/TCCD2015.MDB")));
@@ -227,4 +243,136 @@ TEST(SessionFile, WorkFilesOfEndedCopiesAreSweptThoseOfRunningOnesStay)
     EXPECT_EQ(left, expected);
     alive.kill();
     alive.waitForFinished(30000);
+}
+
+// In the session folder on the share, the mark tells: the files of a copy
+// whose mark is free or missing (it was killed, on any machine) go, once no
+// journal names its super-journals; those of a copy that holds its mark, on
+// another machine, stay, super-journals and all.
+TEST(SessionFile, TheSessionFolderIsSweptOfCopiesWhoseMarkIsFree)
+{
+    (void)markRegistered;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = sessionFolder(dir.path());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto at = [&](const QString& name) { return folder + u'/' + name; };
+    const QString running = QStringLiteral("session-othermachine-11");
+    const QString killed = QStringLiteral("session-othermachine-12");
+    const QString markless = QStringLiteral("session-othermachine-13");
+    const QString named = QStringLiteral("session-othermachine-14");
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=sessionfile-mark"), at(running + QStringLiteral(".lock"))});
+    ASSERT_TRUE(holder.waitForStarted(30000));
+    QByteArray out;
+    for (int i = 0; i < 300 && !out.contains("held") && holder.state() == QProcess::Running; ++i) {
+        holder.waitForReadyRead(100);
+        out += holder.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("held")) << holder.readAllStandardError().toStdString();
+    for (const QString& base : {running, killed, markless, named}) {
+        testsupport::writeFile(at(base + QStringLiteral(".sqlite")), QByteArray());
+        testsupport::writeFile(at(base + QStringLiteral(".sqlite-mj0A0B0C0D")), QByteArray());
+    }
+    // The killed copy's mark, left free; the last copy's super-journal still
+    // named by a hot journal of a data file not opened since.
+    testsupport::writeFile(at(killed + QStringLiteral(".lock")), QByteArray());
+    const QString hot = dir.filePath(QStringLiteral("TCCD2015.MDB-journal"));
+    const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    const QByteArray super = QFile::encodeName(at(named + QStringLiteral(".sqlite-mj0A0B0C0D")));
+    const quint32 len = quint32(super.size());
+    const char lenBytes[4] = {char(len >> 24), char(len >> 16), char(len >> 8), char(len)};
+    testsupport::writeFile(hot, magic + QByteArray(504, 'j') + QByteArray::fromHex("7fffffff") + super +
+                                    QByteArray(lenBytes, 4) + QByteArray(4, '\0') + magic);
+    testsupport::writeFile(at(named + QStringLiteral(".sqlite-mj0A0B0C0D")), QFile::encodeName(hot) + '\0');
+
+    EXPECT_EQ(sweepEndedSessions(folder), 4); // two super-journals and two session files
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QStringList expected{running + QStringLiteral(".lock"), running + QStringLiteral(".sqlite"),
+                         running + QStringLiteral(".sqlite-mj0A0B0C0D"), named + QStringLiteral(".sqlite"),
+                         named + QStringLiteral(".sqlite-mj0A0B0C0D")};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+
+    // The running copy ends (its mark is free now) and the hot journal has
+    // been rolled back: everything goes.
+    holder.write("end\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    QFile::remove(hot);
+    EXPECT_EQ(sweepEndedSessions(folder), 4);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The session goes beside the data files in use: the files attached stay
+// attached under their names, a save across two of them commits, and the
+// earlier place keeps nothing of this copy; a second placement in the same
+// folder changes nothing.
+TEST(SessionFile, ThePlacedSessionLiesBesideTheDataFilesAndKeepsItsFiles)
+{
+    testsupport::ProgramFolder pf;
+    const QString local = pf.data();
+    const QString share = pf.file(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    for (const char* f : {"a.MDB", "b.MDB"})
+        ASSERT_TRUE(QFile::copy(local + QStringLiteral("/TCCDgoc.MDB"), share + u'/' + QLatin1String(f)));
+    db::Session& s = db::Session::instance();
+    s.detachAll();
+    ASSERT_TRUE(placeSession(local));
+    const QString first = s.mainFile();
+    EXPECT_EQ(first, sessionFilePath(sessionFolder(local)));
+    ASSERT_TRUE(s.attach(QStringLiteral("a"), share + QStringLiteral("/a.MDB")));
+    ASSERT_TRUE(s.attach(QStringLiteral("b"), share + QStringLiteral("/b.MDB")));
+
+    ASSERT_TRUE(placeSession(share));
+    EXPECT_EQ(s.mainFile(), sessionFilePath(sessionFolder(share)));
+    EXPECT_TRUE(s.isAttached(QStringLiteral("a")) && s.isAttached(QStringLiteral("b")));
+    EXPECT_EQ(QDir(sessionFolder(local)).entryList(QDir::Files | QDir::Hidden), QStringList());
+    const QString base = QFileInfo(s.mainFile()).completeBaseName();
+    EXPECT_EQ(QDir(sessionFolder(share)).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{base + QStringLiteral(".lock"), base + QStringLiteral(".sqlite")}));
+    ASSERT_TRUE(placeSession(share));
+    {
+        db::Transaction tx(s, {QStringLiteral("a"), QStringLiteral("b")});
+        ASSERT_TRUE(tx.ok());
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO a.chungtu (sohieuct) VALUES ('PC 1')")));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO b.chungtu (sohieuct) VALUES ('PC 1')")));
+        ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();
+    }
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM a.chungtu")).toInt(), 1);
+    s.detachAll();
+    releaseSession();
+    EXPECT_EQ(QDir(sessionFolder(share)).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The temporary main files of processes of this machine that were killed
+// go, with their journals and the super-journals no journal names; those of
+// running processes, and one whose super-journal a journal still names, stay.
+TEST(SessionFile, TemporaryMainFilesOfKilledProcessesAreSwept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess gone;
+    gone.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(gone.waitForStarted(30000));
+    const qint64 deadPid = gone.processId();
+    gone.kill();
+    ASSERT_TRUE(gone.waitForFinished(30000));
+    const QString ended = QStringLiteral("dorvanel-%1-1.sqlite").arg(deadPid);
+    const QString endedNamed = QStringLiteral("dorvanel-%1-2.sqlite").arg(deadPid);
+    const QString mine = QStringLiteral("dorvanel-%1-3.sqlite").arg(QCoreApplication::applicationPid());
+    const QString tests = QStringLiteral("dorvanel-tests-%1.sqlite").arg(deadPid);
+    for (const QString& f : {ended, ended + QStringLiteral("-journal"), ended + QStringLiteral("-mj01"), endedNamed,
+                             endedNamed + QStringLiteral("-mj02"), mine, tests})
+        testsupport::writeFile(dir.filePath(f), QByteArray());
+    // The second one's super-journal lists a journal in a folder out of sight.
+    testsupport::writeFile(dir.filePath(endedNamed + QStringLiteral("-mj02")),
+                           QFile::encodeName(dir.filePath(QStringLiteral("share/TCCD2015.MDB-journal"))) + '\0');
+    EXPECT_EQ(sweepEndedTempMainFiles(dir.path()), 1);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    QStringList expected{endedNamed, endedNamed + QStringLiteral("-mj02"), mine, tests};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/rights.h"
 #include "core/shell.h"
+#include "startup/drives.h"
 #include "startup/sysmem.h"
 #include "core/paths.h"
 #include "platform/db/session.h"
@@ -324,6 +325,47 @@ TEST_F(StartUp, DataFilesThatCannotBeWrittenAreToldAtStart)
     msg::Recorder rec;
     EXPECT_NE(run(), nullptr);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+}
+
+// A data folder on a file system whose locks stay on each machine (sshfs) is
+// named once at start, with what to do, and the start goes on; the same
+// files on a share that keeps its locks start without a word.
+TEST_F(StartUp, ADataFolderWhoseLocksStayOnOneMachineIsNamedOnceAtStart)
+{
+    ASSERT_NE(run(), nullptr);
+    const QString share = pf.file(QStringLiteral("xa"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    const QString tccd = share + QStringLiteral("/TCCD") + year() + QStringLiteral(".MDB");
+    for (const QString& n : {QStringLiteral("TCCD") + year() + QStringLiteral(".MDB"),
+                             QStringLiteral("HT") + year() + QStringLiteral(".MDB"), QStringLiteral("VTTS.MDB")})
+        ASSERT_TRUE(QFile::copy(local(n), share + u'/' + n));
+    const struct {
+        const char* type;
+        QStringList messages;
+    } cases[] = {
+        {"fuse.sshfs",
+         {QStringLiteral("Thư mục dữ liệu ") + share +
+          QStringLiteral(" nằm trên ổ mạng kiểu fuse.sshfs, không giữ được khoá file giữa các máy. Nếu nhiều máy cùng "
+                         "ghi vào các file dữ liệu trong thư mục này thì dữ liệu có thể bị hỏng.\r\nCần chép các file "
+                         "dữ liệu vào thư mục dùng chung trên máy chủ (chia sẻ kiểu Windows/Samba hoặc NFS có khoá "
+                         "file) rồi chọn lại file dữ liệu, hoặc chỉ dùng thư mục này trên một máy.")}},
+        {"cifs", {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.type);
+        const QString table = QStringLiteral("/dev/sda1 / ext4 rw 0 0\nmay-chu:/ketoan ") + share + u' ' +
+                              QLatin1String(k.type) + QStringLiteral(" rw 0 0\n");
+        drives::setSources([table] { return table; }, {});
+        restart();
+        GhiCacBanGhi(local(QStringLiteral("sysmem")), {{tccd, QStringLiteral(" "), year()}});
+        msg::Recorder rec;
+        frmmain* w = run();
+        drives::setSources({}, {});
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(loginShown);
+        EXPECT_EQ(G().gDuongDanTCCD, tccd);
+        EXPECT_EQ(rec.texts, k.messages);
+    }
 }
 
 } // namespace

@@ -76,7 +76,10 @@ void Session::closeMain()
 // commits on its own and a crash between them leaves a save half done. The
 // file holds nothing of its own and is recreated at each start. A leftover
 // super-journal ("<main>-mj...") is never removed here: it is what tells the
-// next reader of a data file whether its hot journal must roll back.
+// next reader of a data file whether its hot journal must roll back, and the
+// journal names it by its full path, so the main file must lie where every
+// such reader finds it (the caller puts it beside the data files): one that
+// finds no super-journal takes the save for committed and leaves it torn.
 bool Session::openOn(const QString& mainPath)
 {
     QFile::remove(mainPath);
@@ -113,6 +116,30 @@ bool Session::useMainFile(const QString& mainPath)
     std::swap(removeMainOnClose_, probe.removeMainOnClose_);
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
     return true;
+}
+
+bool Session::moveMainFile(const QString& mainPath)
+{
+    if (inTransaction())
+        return false;
+    if (QFileInfo(mainPath).absoluteFilePath() == QFileInfo(mainPath_).absoluteFilePath())
+        return true;
+    // Each file keeps its own name, so the order of attaching them again is no matter.
+    QList<std::pair<QString, QString>> files;
+    for (auto it = attached_.cbegin(); it != attached_.cend(); ++it)
+        files.append({it.key(), it.value()});
+    const auto attachAll = [&] {
+        bool ok = true;
+        for (const auto& [name, path] : files)
+            ok = (isAttached(name) || attach(name, path)) && ok;
+        return ok;
+    };
+    detachAll();
+    if (!useMainFile(mainPath)) {
+        attachAll();
+        return false;
+    }
+    return attachAll();
 }
 
 void Session::setBusyTimeout(int ms)
@@ -718,28 +745,78 @@ bool Session::vacuumInto(const QString& schemaName, const QString& targetPath)
 
 namespace {
 
-// The super-journal a rollback journal names at its end ("" when it names
-// none): the name, its length, a checksum and the journal's magic number.
-// A journal whose header still lacks the magic number was never synced, so
-// its file was not touched yet and it will never be played back: the name it
-// carries decides nothing.
-QByteArray superJournalNamedBy(const QString& journal)
+// The super-journal a rollback journal names at its end: the name, its
+// length, a checksum and the journal's magic number. "" when it names none:
+// the journal is gone while its folder is there (its commit ended or rolled
+// back), or it was read and carries no name. A journal whose header still
+// lacks the magic number was never synced, so its file was not touched yet
+// and it will never be played back: the name it carries decides nothing.
+// Nothing when the journal cannot be read, or its folder cannot be seen (a
+// removable disk taken out, a share out of reach): it may still be hot and
+// need its super-journal.
+std::optional<QByteArray> superJournalNamedBy(const QString& journal)
 {
     static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    const QFileInfo info(journal);
+    if (!info.exists()) {
+        const QDir folder = info.absoluteDir();
+        if (folder.exists() && folder.isReadable() && !QFileInfo(journal).exists())
+            return QByteArray();
+        return std::nullopt;
+    }
     QFile f(journal);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 16 || f.read(8) != magic)
-        return QByteArray();
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
     const qint64 size = f.size();
-    if (!f.seek(size - 16))
+    if (size < 16)
         return QByteArray();
+    const QByteArray head = f.read(8);
+    if (head.size() != 8)
+        return std::nullopt;
+    if (head != magic)
+        return QByteArray();
+    if (!f.seek(size - 16))
+        return std::nullopt;
     const QByteArray tail = f.read(16);
-    if (tail.size() != 16 || tail.mid(8) != magic)
+    if (tail.size() != 16)
+        return std::nullopt;
+    if (tail.mid(8) != magic)
         return QByteArray();
     const quint32 len = (quint32(uchar(tail[0])) << 24) | (quint32(uchar(tail[1])) << 16) |
                         (quint32(uchar(tail[2])) << 8) | quint32(uchar(tail[3]));
-    if (len == 0 || qint64(len) > size - 16 || !f.seek(size - 16 - len))
+    if (len == 0 || qint64(len) > size - 16)
         return QByteArray();
-    return f.read(len);
+    if (!f.seek(size - 16 - len))
+        return std::nullopt;
+    const QByteArray name = f.read(len);
+    if (name.size() != qint64(len))
+        return std::nullopt;
+    return name;
+}
+
+// Whether the super-journal at `path` may go: it was read whole, and every
+// journal it lists was read and names another super-journal or none.
+bool superJournalStale(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // The journals' full names, each ended by a zero byte.
+    const QByteArray body = f.readAll();
+    if (body.size() != f.size())
+        return false;
+    f.close();
+    const QByteArray self = QFile::encodeName(path);
+    for (const QByteArray& child : body.split('\0')) {
+        if (child.isEmpty())
+            continue;
+        const std::optional<QByteArray> super = superJournalNamedBy(QFile::decodeName(child));
+        if (!super)
+            return false;
+        if (!super->isEmpty() && (*super == self || QFileInfo(QFile::decodeName(*super)) == QFileInfo(path)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -752,27 +829,7 @@ int removeStaleSuperJournals(const QString& mainPath)
     int removed = 0;
     for (const QString& name : found) {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        // The journals' full names, each ended by a zero byte.
-        const QByteArray body = f.readAll();
-        f.close();
-        // Only a journal that names this super-journal depends on it: one
-        // left without the name (the save was killed before it got there)
-        // rolls back, or is ignored, on its own.
-        const QByteArray self = QFile::encodeName(path);
-        bool named = false;
-        for (const QByteArray& child : body.split('\0')) {
-            if (child.isEmpty())
-                continue;
-            const QByteArray super = superJournalNamedBy(QFile::decodeName(child));
-            if (!super.isEmpty() && (super == self || QFileInfo(QFile::decodeName(super)) == QFileInfo(path))) {
-                named = true;
-                break;
-            }
-        }
-        if (!named && QFile::remove(path))
+        if (superJournalStale(path) && QFile::remove(path))
             ++removed;
     }
     return removed;

@@ -58,10 +58,17 @@ public:
 
     bool isOpen() const { return db_ != nullptr; }
     // Moves the main schema to `mainPath` (recreated empty): the run's session
-    // keeps it in the machine's own data folder. Only while nothing is
+    // keeps it beside the data files it commits together, where every
+    // machine that opens them next finds its super-journals. Only while nothing is
     // attached; false (the session as it was) otherwise or when the file
     // cannot be made.
     bool useMainFile(const QString& mainPath);
+    // The same while files are attached: each is attached again, under its
+    // name, on the new main file (their stored queries with them; temporary
+    // tables of the old connection go). Never inside a transaction. False
+    // when the new file cannot be made (the session as it was) or a file
+    // does not attach again (the others are attached).
+    bool moveMainFile(const QString& mainPath);
     QString mainFile() const { return mainPath_; }
     // How long a statement waits for another connection's lock before it
     // fails as busy.
@@ -176,11 +183,16 @@ private:
 };
 
 // Removes the super-journals of multi-file commits left beside a session's
-// main file ("<main>-mj..."), once no journal they list is there any more. A
-// super-journal decides whether the hot journals it lists roll back, so it is
-// kept while any of them remains (a file not opened yet, a commit under way);
-// call it after every file of the run has been opened, which rolls back the
-// hot journals. Returns how many were removed.
+// main file ("<main>-mj..."), each once every journal it lists was read and
+// names another super-journal or none (or is gone from a folder that is
+// there). A super-journal decides whether the hot journals it lists roll
+// back, so it stays while any of them may still name it: a data file not
+// opened since, a journal that cannot be read, a folder out of reach (a disk
+// taken out, a share away). Only for the main file of a session that has
+// ended, or of this one outside a transaction: a commit under way writes its
+// super-journal before its journals name it. Call it after the files of the
+// run were opened, which rolls back their hot journals. Returns how many
+// were removed.
 int removeStaleSuperJournals(const QString& mainPath);
 
 // Binds one value: null, integers, doubles, text (NFC), bytes, booleans.

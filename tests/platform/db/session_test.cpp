@@ -2,6 +2,7 @@
 #include "platform/db/tabledef.h"
 #include "platform/text/vntext.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <algorithm>
@@ -384,4 +385,42 @@ TEST(SessionMainFile, MainSchemaIsARealFileWithARollbackJournalOnEveryFile)
     ASSERT_TRUE(s.exec("CREATE TABLE main.t(x)"));
     Session again(mainPath);
     EXPECT_FALSE(again.hasTable("main", "t"));
+}
+
+// Moving the main file with files attached: they stay attached under their
+// names, their stored queries read again, a save across them commits through
+// the new place, and inside a transaction nothing moves.
+TEST(SessionMainFile, MovingTheMainFileKeepsTheFilesAttached)
+{
+    QTemporaryDir dir;
+    Session s;
+    ASSERT_TRUE(s.useMainFile(dir.filePath("here.sqlite")));
+    ASSERT_TRUE(s.attach(schema::Finance, dir.filePath("TCCD2015.MDB"), true));
+    ASSERT_TRUE(s.attach(schema::Assets, dir.filePath("VTTS.MDB"), true));
+    ASSERT_TRUE(s.exec("CREATE TABLE finance.t(x)"));
+    ASSERT_TRUE(s.exec("CREATE TABLE assets.t(x)"));
+    ASSERT_TRUE(s.setStoredQuery(schema::Finance, "qrt", "SELECT x FROM finance.t"));
+    QDir(dir.path()).mkpath("share/phien");
+    const QString there = dir.filePath("share/phien/there.sqlite");
+    {
+        Transaction tx(s, {schema::Finance});
+        ASSERT_TRUE(tx.ok());
+        EXPECT_FALSE(s.moveMainFile(there));
+        EXPECT_EQ(s.mainFile(), dir.filePath("here.sqlite"));
+    }
+    ASSERT_TRUE(s.moveMainFile(there));
+    EXPECT_EQ(s.mainFile(), there);
+    EXPECT_EQ(s.scalar("SELECT file FROM pragma_database_list WHERE name = 'main'").toString(),
+              QFileInfo(there).absoluteFilePath());
+    EXPECT_EQ(s.pathOf(schema::Finance), dir.filePath("TCCD2015.MDB"));
+    EXPECT_EQ(s.pathOf(schema::Assets), dir.filePath("VTTS.MDB"));
+    {
+        Transaction tx(s, {schema::Finance, schema::Assets});
+        ASSERT_TRUE(s.exec("INSERT INTO finance.t VALUES (1)"));
+        ASSERT_TRUE(s.exec("INSERT INTO assets.t VALUES (1)"));
+        ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();
+    }
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM qrt").toInt(), 1);
+    EXPECT_EQ(s.scalar("SELECT count(*) FROM assets.t").toInt(), 1);
+    s.detachAll();
 }

@@ -1,0 +1,50 @@
+#pragma once
+// The mark a running copy of the program holds beside files it keeps in a
+// folder that several copies, on one machine or on several, may share: a
+// small file with a byte-range lock on it. The system drops the lock when the
+// process ends, however it ends (a kill, a crash, a power cut of the machine
+// that held it as the file server sees it), so another copy can tell files of
+// a copy that has gone from those of one that still runs, on any machine that
+// the folder's locks reach.
+//
+// The lock is the system's record lock, the one the database engine itself
+// relies on; a process must not open a mark it holds a second time (closing
+// any handle of the file would drop its lock).
+#include <QtCore/QString>
+
+namespace files {
+
+class OwnerMark {
+public:
+    OwnerMark() = default;
+    ~OwnerMark();
+    OwnerMark(const OwnerMark&) = delete;
+    OwnerMark& operator=(const OwnerMark&) = delete;
+    // The hold passes on whole; the one moved from holds nothing.
+    OwnerMark(OwnerMark&& other) noexcept;
+    OwnerMark& operator=(OwnerMark&& other) noexcept;
+
+    // Makes the mark at `path` (or takes one left there) and holds it. False
+    // when the file cannot be made or another process holds it.
+    bool hold(const QString& path);
+
+    enum class Claim {
+        Taken,  // its owner is gone: held now, until release()
+        InUse,  // a running copy holds it
+        Absent, // no mark at the path
+        Failed, // it cannot be opened or locked: its owner may still run
+    };
+    // Takes the mark of an owner that is gone, never making one.
+    Claim claim(const QString& path);
+
+    bool held() const { return fd_ >= 0; }
+    QString path() const { return path_; }
+    // Removes the mark's file and lets go of it.
+    void release();
+
+private:
+    int fd_ = -1;
+    QString path_;
+};
+
+} // namespace files

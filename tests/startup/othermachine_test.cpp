@@ -1,0 +1,503 @@
+// An office: the data files on a share, two machines each with a program
+// folder the other cannot see. A save over several files is killed on one
+// machine at each of its file calls in turn; that machine's folder is then
+// taken away and the other machine opens the data files first, as the
+// start-up opens them: every file passes its integrity check and the save is
+// there whole or not at all. The same with a start on the killed machine
+// without the share (its data folder missing) before the share comes back.
+#include "support/cashvouchers.h"
+#include "support/writeresults.h"
+#include "catalogs/counterparties.h"
+#include "yearend/carryforward.h"
+#include "budget/budgetregister.h"
+#include "budget/budgetsave.h"
+#include "support/faultvfs.h"
+#include "support/killchild.h"
+#include "support/testsupport.h"
+#include "platform/db/session.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/writecontext.h"
+#include "startup/databases.h"
+#include "startup/sessionfile.h"
+#include "startup/startup.h"
+#include "vouchers/voucherwriter.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kRootVar = "DORVANEL_OTHER_MACHINE_DIR";
+const char* kStepVar = "DORVANEL_OTHER_MACHINE_STEP";
+
+const QStringList kShared{QStringLiteral("TCCD2015.MDB"), QStringLiteral("HT2015.MDB"), QStringLiteral("VTTS.MDB")};
+
+QString templateFor(const QString& name)
+{
+    if (name.startsWith(QLatin1String("TCCD")))
+        return QStringLiteral("TCCDgoc.MDB");
+    if (name.startsWith(QLatin1String("VTTS")))
+        return QStringLiteral("VTTSgoc.mdb");
+    return name == QLatin1String("HT2015.MDB") ? QStringLiteral("HTTKgoc.MDB") : QStringLiteral("HTgoc.MDB");
+}
+
+void copyTemplate(const QString& name, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    QFile::copy(testsupport::templateDir() + u'/' + templateFor(name), to);
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A machine's program folder: the templates in data/ and, for a start
+// without the share, the machine's own files of 2015.
+void makeProgramFolder(const QString& program)
+{
+    QDir(program).removeRecursively();
+    for (const char* t : {"TCCDgoc.MDB", "HTgoc.MDB", "HTTKgoc.MDB", "VTTSgoc.mdb"}) {
+        const QString to = program + QStringLiteral("/data/") + QLatin1String(t);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::copy(testsupport::templateDir() + u'/' + QLatin1String(t), to);
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    for (const QString& f : kShared)
+        copyTemplate(f, program + QStringLiteral("/data/") + f);
+}
+
+// Starts a machine as the start-up does once its files passed their check:
+// its paths and session, the data files of `dataFolder` opened, the
+// leftovers of cut saves removed. The machine's own work file is made from
+// its template.
+bool startMachine(const QString& program, const QString& dataFolder)
+{
+    SharedState& g = G();
+    db::Session::instance().detachAll();
+    resetSharedState();
+    g.gThuMucChuongTrinh = program;
+    startup::LapDuongDan();
+    g.gNamLamViec = QStringLiteral("2015");
+    LapDuongDanChuongTrinh(program, g.gNamLamViec);
+    copyTemplate(QStringLiteral("HT.MDB"), g.gDuongDanHTLocal);
+    g.gDuongDanTCCD = dataFolder + QStringLiteral("/TCCD2015.MDB");
+    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
+    if (!MoCacFileDuLieu())
+        return false;
+    startup::removeLeftoverJournals();
+    g.gNgayKhoaSo = QStringLiteral(" ");
+    return true;
+}
+
+// Ends the machine of this process as the program does at its end.
+void stopMachine()
+{
+    db::Session& s = db::Session::instance();
+    s.detachAll();
+    releaseSession();
+    QFile::remove(G().gDuongDanHTLocal);
+}
+
+struct Step {
+    // What the step writes, run in the child with the kill armed.
+    std::function<bool()> run;
+    // What the window does before it (scratch rows of the work file).
+    std::function<void()> before = {};
+};
+
+QHash<QString, Step>& steps()
+{
+    static QHash<QString, Step> h;
+    return h;
+}
+
+bool saveTheVoucher()
+{
+    const vouchers::SaveResult r =
+        vouchers::saveVoucher(fromSharedState(), testsupport::tenLineVoucher(QStringLiteral("PC 1"), 1));
+    return r.ok;
+}
+
+const bool voucherStep = (steps().insert(QStringLiteral("voucher"), Step{saveTheVoucher}), true);
+
+QString counterpartyName(int k)
+{
+    return QStringLiteral("Công ty số %1").arg(k);
+}
+
+// The counterparty renamed, the new name carried into the finance file's
+// voucher lines and opening balances.
+bool renameTheCounterparty()
+{
+    db::Session& s = db::Session::instance();
+    const qint64 id = s.scalar(QStringLiteral("SELECT id FROM reference.doituong")).toLongLong();
+    counterparties::Row v;
+    v.tendoituong = counterpartyName(1);
+    v.tenphongban = QStringLiteral("Phòng A");
+    v.loaidoituong = QStringLiteral("Khách hàng");
+    const counterparties::Rename carry{counterpartyName(0), QStringLiteral("Phòng A")};
+    return testsupport::written(counterparties::save(fromSharedState(), id, v, &carry)) == id;
+}
+
+const bool renameStep = (steps().insert(QStringLiteral("rename"), Step{renameTheCounterparty}), true);
+
+const QString kNextYear = QStringLiteral("TCCD2016.MDB");
+
+// The stock carried into the next year's finance file on the share, this
+// year's stock summary rebuilt with it.
+bool carryTheStock()
+{
+    db::Session& s = db::Session::instance();
+    const QString next = QStringLiteral("nam2016");
+    if (!s.attach(next, QFileInfo(G().gDuongDanTCCD).absolutePath() + u'/' + kNextYear))
+        return false;
+    const bool ok = carryforward::carryStock(fromSharedState(), next).ok;
+    s.detach(next);
+    return ok;
+}
+
+const bool carryStep = (steps().insert(QStringLiteral("carry"), Step{carryTheStock}), true);
+
+const QString kSettlement = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+const QString kOwnUnit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
+
+// The own unit's year settlement as its window leaves it in the work file:
+// II-A 6.000, 37-00 1.200.
+void settlementLines()
+{
+    db::Session& s = db::Session::instance();
+    s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
+    s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, StrSoquyettoan) VALUES "
+                          "('1', 1, 'II', 'A', '6000'), ('1', 2, '37', '00', '1.200')"));
+}
+
+// The settlement saved as a new report, with its closing voucher.
+bool saveTheSettlement()
+{
+    budget::ReportToSave r;
+    r.book = budget::kSoNhap;
+    r.title = kSettlement;
+    r.unitName = kOwnUnit;
+    r.period = QStringLiteral("Cả năm");
+    r.ownName = kOwnUnit;
+    r.header = {{QStringLiteral("Loaibaocao"), kSettlement}, {QStringLiteral("Kybaocao"), QStringLiteral("Cả năm")},
+                {QStringLiteral("Tendonvi"), kOwnUnit}};
+    const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
+    return k.ok && k.closingVoucher > 0;
+}
+
+const bool budgetStep = (steps().insert(QStringLiteral("budget"), Step{saveTheSettlement, settlementLines}), true);
+
+qint64 count(const char* sql)
+{
+    return db::Session::instance().scalar(QString::fromUtf8(sql)).toLongLong();
+}
+
+// Every file of the run sound, each as the engine checks it: the shared ones
+// and the machine's own.
+void expectSound()
+{
+    db::Session& s = db::Session::instance();
+    for (const QString& sc : {db::schema::Finance, db::schema::Reference, db::schema::Assets, db::schema::Work,
+                              db::schema::Local}) {
+        QString report;
+        EXPECT_TRUE(s.integrityCheck(sc, &report)) << sc.toStdString() << ": " << report.toStdString();
+    }
+}
+
+// The voucher of saveTheVoucher, whole (true) or absent (false); a failure
+// when only part of it is there.
+bool voucherWholeOrAbsent()
+{
+    const qint64 headers = count("SELECT count(*) FROM finance.chungtu");
+    EXPECT_LE(headers, 1);
+    const qint64 n = headers > 0 ? 1 : 0;
+    // Pairs 1521/1111, 2113/4661 and 6612/1111; one stock row, one asset
+    // with its first movement.
+    EXPECT_EQ(count("SELECT count(*) FROM finance.chitietct"), 10 * n);
+    EXPECT_EQ(count("SELECT count(*) FROM finance.chitietct l JOIN finance.chungtu c ON c.id = l.idct"), 10 * n);
+    EXPECT_EQ(count("SELECT count(*) FROM finance.tonghopchitietct"), 3 * n);
+    EXPECT_EQ(count("SELECT count(*) FROM finance.vattuHH"), n);
+    EXPECT_EQ(count("SELECT count(*) FROM assets.TSCD"), n);
+    EXPECT_EQ(count("SELECT count(*) FROM assets.TSCD a JOIN finance.chitietct l ON l.IDTSCD = a.IDCTtang"), n);
+    EXPECT_EQ(count("SELECT count(*) FROM assets.ChitietNGHM"), n);
+    EXPECT_EQ(count("SELECT count(*) FROM assets.ChitietNGHM m JOIN finance.chitietct l ON l.linkCTTS = m.linkCTTS"), n);
+    EXPECT_EQ(count("SELECT ifnull(max(solanupdate), 0) FROM finance.khoa"), n);
+    return n > 0;
+}
+
+class OtherMachine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        QDir().mkpath(share);
+        makeProgramFolder(pcB);
+        for (const QString& f : kShared)
+            copyTemplate(f, share + u'/' + f);
+    }
+    // Another file of the share the step writes, made from its template.
+    void alsoShared(const QString& name)
+    {
+        shared << name;
+        copyTemplate(name, share + u'/' + name);
+    }
+    // The files as a start leaves them (anything it mends, mended) with the
+    // rows `seed` writes, so that a kill finds nothing else under way.
+    void prepare(const std::function<void()>& seed = {})
+    {
+        ASSERT_TRUE(startMachine(pcB, share));
+        if (seed)
+            seed();
+        stopMachine();
+        for (const QString& f : shared)
+            pristine.insert(f, testsupport::readFile(share + u'/' + f));
+    }
+    void TearDown() override
+    {
+        stopMachine();
+        testsupport::faultvfs::clear();
+    }
+    // The share and the killed machine's folder as before the first kill.
+    void restore()
+    {
+        stopMachine();
+        QDir(share).removeRecursively();
+        QDir(away).removeRecursively();
+        QDir().mkpath(share);
+        for (auto it = pristine.cbegin(); it != pristine.cend(); ++it)
+            testsupport::writeFile(share + u'/' + it.key(), it.value());
+        makeProgramFolder(pcA);
+    }
+    // The other machine opens the files first; true when the save is there
+    // (`wholeOrAbsent` checks it is there whole or not at all).
+    bool otherMachineOpens(const std::function<bool()>& wholeOrAbsent = voucherWholeOrAbsent)
+    {
+        EXPECT_TRUE(startMachine(pcB, share)) << db::Session::instance().lastError().toStdString();
+        expectSound();
+        const bool whole = wholeOrAbsent();
+        stopMachine();
+        return whole;
+    }
+    int sweep(const QString& step, const std::function<void(int)>& afterKill)
+    {
+        testsupport::KillSweep t;
+        t.child = QStringLiteral("OtherMachineChild.Step");
+        t.env = {{kRootVar, root.path()}, {kStepVar, step}};
+        return testsupport::runKillSweep(t, [&](int) { restore(); }, afterKill);
+    }
+
+    QTemporaryDir root;
+    const QString share = root.filePath(QStringLiteral("share"));
+    const QString pcA = root.filePath(QStringLiteral("pcA"));
+    const QString away = root.filePath(QStringLiteral("pcA-away"));
+    const QString pcB = root.filePath(QStringLiteral("pcB"));
+    QStringList shared = kShared;
+    QHash<QString, QByteArray> pristine;
+};
+
+} // namespace
+
+// The killed machine: started on the share, then the step with the kill
+// armed where the sweep says.
+TEST(OtherMachineChild, Step)
+{
+    const QString root = qEnvironmentVariable(kRootVar);
+    if (root.isEmpty())
+        GTEST_SKIP() << "started by OtherMachine only";
+    (void)voucherStep;
+    (void)renameStep;
+    (void)carryStep;
+    (void)budgetStep;
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    const Step step = steps().value(qEnvironmentVariable(kStepVar));
+    ASSERT_TRUE(step.run);
+    ASSERT_TRUE(startMachine(root + QStringLiteral("/pcA"), root + QStringLiteral("/share")));
+    if (step.before)
+        step.before();
+    testsupport::faultvfs::armKillFromEnvironment();
+    const bool ok = step.run();
+    testsupport::faultvfs::clear();
+    std::printf(ok ? "done\n" : "failed\n");
+    std::fflush(stdout);
+}
+
+TEST_F(OtherMachine, AVoucherSaveKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
+{
+    prepare();
+    int whole = 0, absent = 0;
+    const int kills = sweep(QStringLiteral("voucher"), [&](int) {
+        // The killed machine's folder is out of the other machine's sight.
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        (otherMachineOpens() ? whole : absent) += 1;
+    });
+    EXPECT_TRUE(otherMachineOpens());
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(absent, 0);
+    std::printf("[ crash    ] voucher save killed before each of its %d file calls: %d whole, %d absent\n", kills,
+                whole, absent);
+}
+
+TEST_F(OtherMachine, AVoucherSaveKilledThenAStartWithoutTheShareLeavesItWholeOrAbsent)
+{
+    prepare();
+    int whole = 0, absent = 0;
+    const QString shareAway = root.filePath(QStringLiteral("share-away"));
+    const int kills = sweep(QStringLiteral("voucher"), [&](int) {
+        // The killed machine starts again without the share, on its own files.
+        ASSERT_TRUE(QDir().rename(share, shareAway));
+        EXPECT_TRUE(startMachine(pcA, pcA + QStringLiteral("/data")));
+        stopMachine();
+        ASSERT_TRUE(QDir().rename(shareAway, share));
+        (otherMachineOpens() ? whole : absent) += 1;
+    });
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(absent, 0);
+    std::printf("[ crash    ] voucher save killed, a start without the share, %d kills: %d whole, %d absent\n", kills,
+                whole, absent);
+}
+
+TEST_F(OtherMachine, ACounterpartyRenameKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
+{
+    prepare([] {
+        db::Session& s = db::Session::instance();
+        db::Transaction tx(s, {db::schema::Finance, db::schema::Reference});
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.doituong (tendoituong, tenphongban, loaidoituong,"
+                                          " idphongban, idloaidoituong) VALUES (?, 'Phòng A', 'Khách hàng', 0, 0)"),
+                           {counterpartyName(0)}))
+            << s.lastError().toStdString();
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitietct (tendoituongno, tenphongbanno,"
+                                              " tendoituongco, tenphongbanco) VALUES (?, 'Phòng A', ?, 'Phòng A')"),
+                               {counterpartyName(0), i % 2 ? counterpartyName(0) : QStringLiteral("Khác")}));
+            if (i % 3 == 0) {
+                ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.sodudaunam (tendoituong, tenphongban)"
+                                                  " VALUES (?, 'Phòng A')"),
+                                   {counterpartyName(0)}));
+            }
+        }
+        ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();
+    });
+    // The catalogue's name is the one every line and balance carries.
+    const auto renamedOrNot = [] {
+        db::Session& s = db::Session::instance();
+        const QString name = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();
+        EXPECT_TRUE(name == counterpartyName(0) || name == counterpartyName(1)) << name.toStdString();
+        const auto lines = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql), {name}).toInt(); };
+        EXPECT_EQ(lines("SELECT count(*) FROM finance.chitietct WHERE tendoituongno = ?"), 30);
+        EXPECT_EQ(lines("SELECT count(*) FROM finance.chitietct WHERE tendoituongco = ?"), 15);
+        EXPECT_EQ(lines("SELECT count(*) FROM finance.sodudaunam WHERE tendoituong = ?"), 10);
+        return name == counterpartyName(1);
+    };
+    int renamed = 0, not_ = 0;
+    const int kills = sweep(QStringLiteral("rename"), [&](int) {
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        (otherMachineOpens(renamedOrNot) ? renamed : not_) += 1;
+    });
+    EXPECT_TRUE(otherMachineOpens(renamedOrNot));
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(renamed, 0);
+    EXPECT_GT(not_, 0);
+    std::printf("[ crash    ] counterparty rename killed before each of its %d file calls: %d renamed, %d not\n",
+                kills, renamed, not_);
+}
+
+// The rows of a table, each row's columns joined, in a fixed order.
+QStringList rowsOf(db::Session& s, const QString& table)
+{
+    QStringList out;
+    const db::Recordset r = s.query(QStringLiteral("SELECT * FROM ") + table);
+    for (int i = 0; i < r.recordCount(); ++i) {
+        QStringList cols;
+        for (int c = 1; c < r.fieldCount(); ++c)
+            cols << r.valueAt(i, c).toString();
+        out << cols.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+TEST_F(OtherMachine, TheStockCarryKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
+{
+    alsoShared(kNextYear);
+    QStringList summaryBefore;
+    prepare([&] {
+        ASSERT_TRUE(saveTheVoucher());
+        // A summary of an earlier period, which the carry's summary replaces.
+        db::Session& s = db::Session::instance();
+        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.tonghopvattuHH SET soluongton = 0, strsoluongton = ''")));
+        summaryBefore = rowsOf(s, QStringLiteral("finance.tonghopvattuHH"));
+    });
+    // The next year's opening stock and this year's summary, both the
+    // carry's or both as before it.
+    QStringList summaryAfter;
+    const auto carriedOrNot = [&] {
+        db::Session& s = db::Session::instance();
+        EXPECT_TRUE(s.attach(QStringLiteral("nam2016"), share + u'/' + kNextYear));
+        QString report;
+        EXPECT_TRUE(s.integrityCheck(QStringLiteral("nam2016"), &report)) << report.toStdString();
+        const qint64 carried = s.scalar(QStringLiteral("SELECT count(*) FROM nam2016.vattuHHdaunam")).toLongLong();
+        const QStringList summary = rowsOf(s, QStringLiteral("finance.tonghopvattuHH"));
+        s.detach(QStringLiteral("nam2016"));
+        EXPECT_LE(carried, 1);
+        if (carried == 0) {
+            EXPECT_EQ(summary, summaryBefore);
+        } else if (!summaryAfter.isEmpty()) {
+            EXPECT_EQ(summary, summaryAfter);
+        } else {
+            summaryAfter = summary;
+        }
+        return carried == 1;
+    };
+    int carried = 0, not_ = 0;
+    const int kills = sweep(QStringLiteral("carry"), [&](int) {
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        (otherMachineOpens(carriedOrNot) ? carried : not_) += 1;
+    });
+    EXPECT_TRUE(otherMachineOpens(carriedOrNot));
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(not_, 0);
+    std::printf("[ crash    ] stock carry killed before each of its %d file calls: %d carried, %d not\n", kills,
+                carried, not_);
+}
+
+TEST_F(OtherMachine, ASettlementSaveWithItsClosingVoucherKilledAtEveryFileCallIsWholeOrAbsent)
+{
+    prepare();
+    // The report with its two lines and its one closing voucher, or none of them.
+    const auto savedOrNot = [] {
+        db::Session& s = db::Session::instance();
+        const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
+        const qint64 reports = n("SELECT count(*) FROM finance.baocaoNSCD");
+        EXPECT_LE(reports, 1);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD"), 2 * reports);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi NOT IN (SELECT id FROM finance.baocaoNSCD)"),
+                  0);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chungtu WHERE noidunggiaodich LIKE '(k/cB07-CN)%'"), reports);
+        EXPECT_EQ(n("SELECT ifnull(sum(l.sotienvnd), 0) FROM finance.chitietct l JOIN finance.chungtu c ON c.id = l.idct"
+                    " WHERE c.noidunggiaodich LIKE '(k/cB07-CN)%' AND l.matkco = '661'"),
+                  6000000 * reports);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.chitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"), 0);
+        EXPECT_EQ(n("SELECT count(*) FROM finance.tonghopchitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"),
+                  0);
+        return reports == 1;
+    };
+    int saved = 0, not_ = 0;
+    const int kills = sweep(QStringLiteral("budget"), [&](int) {
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        (otherMachineOpens(savedOrNot) ? saved : not_) += 1;
+    });
+    EXPECT_TRUE(otherMachineOpens(savedOrNot));
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(not_, 0);
+    std::printf("[ crash    ] settlement save killed before each of its %d file calls: %d saved, %d not\n", kills,
+                saved, not_);
+}
