@@ -1,4 +1,5 @@
 #include "platform/db/filelock.h"
+#include "platform/db/session.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -86,6 +87,7 @@ FileLock::Result FileLock::acquire(const QString& path, int timeoutMs)
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(h, 1);
         sqlite3_busy_timeout(h, timeoutMs);
+        run(h, kDurableCommits);
         // A read first, in the normal mode: a journal another connection left
         // unfinished is played back and removed before the hold begins. Then
         // the exclusive lock, kept after its transaction ends.

@@ -175,6 +175,10 @@ private:
     mutable int lastErrorCode_ = 0;
 };
 
+// The setting of a connection's main file that makes a commit durable: the
+// journal's removal reaches the disk with its folder before the commit ends.
+extern const char* const kDurableCommits;
+
 // Removes the super-journals of multi-file commits left beside a session's
 // main file ("<main>-mj..."), once no journal they list is there any more. A
 // super-journal decides whether the hot journals it lists roll back, so it is
