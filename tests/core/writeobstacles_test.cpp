@@ -18,6 +18,7 @@
 #include "core/writefailure.h"
 #include "vouchers/voucherwriter.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <cerrno>
 #include <functional>
@@ -28,7 +29,12 @@ namespace {
 
 namespace fault = testsupport::faultvfs;
 
-enum class Cause { DiskFull, ReadOnlyFile, ReadOnlyFolder };
+// A full disk, a file or a folder without write permission, a disk that
+// fails its reads and writes, the data folder gone (a disk taken out), a disk
+// with 16 KB and with 64 KB free.
+enum class Cause { DiskFull, ReadOnlyFile, ReadOnlyFolder, IoError, FolderGone, Room4K, Room16K };
+const Cause kAllCauses[] = {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder, Cause::IoError,
+                            Cause::FolderGone, Cause::Room4K, Cause::Room16K};
 
 class WriteObstacles : public writerstest::Fixture {
 protected:
@@ -69,6 +75,18 @@ protected:
         case Cause::ReadOnlyFolder:
             fault::denyFolderWrites(pf.path());
             break;
+        case Cause::IoError:
+            fault::failInputOutput(pf.path());
+            break;
+        case Cause::FolderGone:
+            ASSERT_TRUE(QDir().rename(pf.path(), pf.path() + QStringLiteral("-rutra")));
+            break;
+        case Cause::Room16K:
+            fault::leaveRoom(pf.path(), 16 * 1024);
+            break;
+        case Cause::Room4K:
+            fault::leaveRoom(pf.path(), 4 * 1024);
+            break;
         }
     }
     void lift(Cause c, const QString& schema)
@@ -76,10 +94,22 @@ protected:
         fault::clear();
         if (c == Cause::ReadOnlyFile)
             reopen(schema);
+        if (c == Cause::FolderGone) {
+            ASSERT_TRUE(QDir().rename(pf.path() + QStringLiteral("-rutra"), pf.path()));
+        }
     }
     QString expected(Cause c, const QString& schema) const
     {
         switch (c) {
+        case Cause::IoError:
+            return QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu bị lỗi khi đọc, ghi.\r\nSố liệu vừa nhập"
+                                  " vẫn còn nguyên, cần kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi ghi lại!");
+        case Cause::FolderGone:
+            return QStringLiteral("Chưa ghi được vì không còn thấy thư mục ") + pf.path() +
+                   QStringLiteral(" (ổ đĩa đã bị rút ra hoặc mất đường nối mạng).\r\nSố liệu vừa nhập vẫn còn nguyên,"
+                                  " cần cắm lại ổ đĩa hoặc nối lại mạng rồi ghi lại!");
+        case Cause::Room4K:
+        case Cause::Room16K:
         case Cause::DiskFull:
             return QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu đã đầy.\r\nSố liệu vừa nhập vẫn còn "
                                   "nguyên, cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi lại!");
@@ -172,21 +202,21 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
          [&] { return messageOf(materials::TinhLaiBangVatTu(ctx)); }},
     };
     for (const Writer& w : writers) {
-        for (Cause c : {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder}) {
+        for (Cause c : kAllCauses) {
             SCOPED_TRACE(std::string(w.name) + ", cause " + std::to_string(int(c)));
             w.type();
             const qint64 typed = rows(w.typed);
-            arm(c, w.schema);
             const QByteArray before = sharedFiles();
+            arm(c, w.schema);
             EXPECT_EQ(w.save(), expected(c, w.schema));
-            EXPECT_EQ(sharedFiles(), before);
             EXPECT_FALSE(s.inTransaction());
             lift(c, w.schema);
+            EXPECT_EQ(sharedFiles(), before);
             EXPECT_EQ(rows(w.typed), typed);
             EXPECT_EQ(w.save(), QString()) << s.lastError().toStdString();
         }
     }
-    EXPECT_EQ(rows(QStringLiteral("finance.chungtu")), 3);
+    EXPECT_EQ(rows(QStringLiteral("finance.chungtu")), 7);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
 }
 
@@ -232,7 +262,9 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
          [&] { return LapSoTSCDTheoNam(QStringLiteral("2016")); }, [&] { return registerRows() == 0; }},
     };
     for (const auto& st : steps) {
-        for (Cause c : {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder}) {
+        // The steps read what they rewrite through the test's own reads, which
+        // a failing disk fails too; their writes are small.
+        for (Cause c : {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder, Cause::FolderGone, Cause::Room4K}) {
             SCOPED_TRACE(std::string(st.name) + ", cause " + std::to_string(int(c)));
             st.prepare();
             if (HasFatalFailure())
@@ -272,6 +304,11 @@ TEST_F(WriteObstacles, TheCausesAreToldApartFromTheEnginesCode)
         {SQLITE_READONLY_DIRECTORY, 0, db::WriteObstacle::ReadOnlyFile},
         {SQLITE_CANTOPEN, EACCES, db::WriteObstacle::ReadOnlyFile},
         {SQLITE_IOERR_WRITE, EROFS, db::WriteObstacle::ReadOnlyFile},
+        // The disk or the network under it failing.
+        {SQLITE_IOERR_READ, EIO, db::WriteObstacle::IoError},
+        {SQLITE_IOERR_FSYNC, EIO, db::WriteObstacle::IoError},
+        {SQLITE_IOERR_WRITE, ESTALE, db::WriteObstacle::IoError},
+        {SQLITE_CANTOPEN, ENXIO, db::WriteObstacle::IoError},
         // A file moved away, a damaged page, a constraint: the save's own words.
         {SQLITE_READONLY_DBMOVED, 0, db::WriteObstacle::None},
         {SQLITE_CANTOPEN, ENOENT, db::WriteObstacle::None},

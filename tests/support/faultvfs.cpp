@@ -22,7 +22,9 @@ namespace {
 
 struct Faults {
     QMutex mutex;
-    QStringList full, readOnlyFiles, readOnlyFolders;
+    QStringList full, readOnlyFiles, readOnlyFolders, failing;
+    // Disks with little room: the prefix and the bytes still free.
+    QList<std::pair<QString, qint64>> room;
 };
 
 sqlite3_vfs* gBase = nullptr;
@@ -295,6 +297,32 @@ bool pathFull(const char* path)
     return under(normal(QString::fromLocal8Bit(path)), faults().full);
 }
 
+bool pathFailing(const char* path)
+{
+    if (!path)
+        return false;
+    QMutexLocker l(&faults().mutex);
+    return under(normal(QString::fromLocal8Bit(path)), faults().failing);
+}
+
+// Takes `grow` bytes of the free room of the disk under which `path` lies;
+// false, nothing taken, when there are not that many left.
+bool takeRoom(const char* path, qint64 grow)
+{
+    if (!path || grow <= 0)
+        return true;
+    QMutexLocker l(&faults().mutex);
+    const QString p = normal(QString::fromLocal8Bit(path));
+    for (auto& [prefix, left] : faults().room) {
+        if (!under(p, {prefix}))
+            continue;
+        if (grow > left)
+            return false;
+        left -= grow;
+    }
+    return true;
+}
+
 bool fileReadOnly(const char* path)
 {
     if (!path)
@@ -333,11 +361,22 @@ int xClose(sqlite3_file* f)
     p->path = nullptr;
     return rc;
 }
-int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
+int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
+{
+    if (pathFailing(reinterpret_cast<File*>(f)->path))
+        return inject(EIO, SQLITE_IOERR_READ);
+    return real(f)->pMethods->xRead(real(f), b, n, o);
+}
 int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
     counted();
-    if (pathFull(reinterpret_cast<File*>(f)->path))
+    const char* path = reinterpret_cast<File*>(f)->path;
+    if (pathFull(path))
+        return inject(ENOSPC, SQLITE_FULL);
+    if (pathFailing(path))
+        return inject(EIO, SQLITE_IOERR_WRITE);
+    sqlite3_int64 size = 0;
+    if (real(f)->pMethods->xFileSize(real(f), &size) == SQLITE_OK && !takeRoom(path, o + n - size))
         return inject(ENOSPC, SQLITE_FULL);
     const int rc = real(f)->pMethods->xWrite(real(f), b, n, o);
     if (rc == SQLITE_OK)
@@ -355,6 +394,8 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 int xSync(sqlite3_file* f, int flags)
 {
     counted();
+    if (pathFailing(reinterpret_cast<File*>(f)->path))
+        return inject(EIO, SQLITE_IOERR_FSYNC);
     // Under the power model the model keeps what a sync makes safe; the
     // disk's own sync would only slow the sweeps down.
     if (recordSync(reinterpret_cast<File*>(f)))
@@ -559,6 +600,17 @@ void denyFolderWrites(const QString& folder)
     add(&Faults::readOnlyFolders, folder);
 }
 
+void failInputOutput(const QString& prefix)
+{
+    add(&Faults::failing, prefix);
+}
+
+void leaveRoom(const QString& prefix, qint64 bytes)
+{
+    QMutexLocker l(&faults().mutex);
+    faults().room.append({normal(prefix), bytes});
+}
+
 void clear()
 {
     {
@@ -566,6 +618,8 @@ void clear()
         faults().full.clear();
         faults().readOnlyFiles.clear();
         faults().readOnlyFolders.clear();
+        faults().failing.clear();
+        faults().room.clear();
     }
     gKillAt = 0;
     gInjectedErrno = 0;

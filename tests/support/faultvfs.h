@@ -34,6 +34,12 @@ void fillDisk(const QString& prefix);
 void denyFileWrites(const QString& prefix);
 // The folder gives no write permission: no file can be made or removed in it.
 void denyFolderWrites(const QString& folder);
+// The disk under `prefix` fails every read, write and sync of its files as
+// a disk going bad, or a network folder dropping, fails them (EIO).
+void failInputOutput(const QString& prefix);
+// The disk under `prefix` has `bytes` free: a write that makes its files
+// grow by more fails as a full disk fails it. Removed files free nothing.
+void leaveRoom(const QString& prefix, qint64 bytes);
 // Lifts every fault and the kill.
 void clear();
 
