@@ -10,6 +10,7 @@
 #include "assets/assetwriter.h"
 #include "core/assetcalc.h"
 #include "core/assetregister.h"
+#include "core/stock.h"
 #include "balances/openingbalances.h"
 #include "budget/budgetsave.h"
 #include "materials/materials.h"
@@ -283,6 +284,61 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
             EXPECT_TRUE(st.done());
             EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
         }
+    }
+}
+
+// The stock steps (the summary of a period, the running stock of items)
+// that fail on a disk failing its reads and writes name that cause; on a
+// damaged file they say which step failed, never the engine's words.
+TEST_F(WriteObstacles, TheStockStepsTellTheCauseOrTheStepNeverTheEnginesWords)
+{
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.vattuHH (tenkho, tenvtts, masovtts, strdongia, donvitinh,"
+                                      " ngayctchuan, soluongnhap, sotienvndnhap, diengiai, matk) VALUES ('Kho A',"
+                                      " 'Giấy', 'G1', '50.000', 'ram', '20150110', 5000, 250000000, 'Nhập', '1521')")))
+        << s.lastError().toStdString();
+    db::Recordset items = s.query(QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh"
+                                                 " FROM finance.vattuHH"));
+    ASSERT_EQ(items.recordCount(), 1);
+    const struct {
+        const char* name;
+        QString step;
+        std::function<bool()> run;
+    } steps[] = {
+        {"summary", QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"),
+         [] { return LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), {}); }},
+        {"running stock", QStringLiteral("tính tồn kho vật tư hàng hoá"), [&] { return TinhTonVatTu(items); }},
+    };
+    const QString finance = s.pathOf(db::schema::Finance);
+    const QByteArray sound = testsupport::readFile(finance);
+    // The pages of the stock table overwritten: the file opens, its stock
+    // rows cannot be read.
+    const qint64 pageSize = s.scalar(QStringLiteral("PRAGMA finance.page_size")).toLongLong();
+    const qint64 root = s.scalar(QStringLiteral("SELECT rootpage FROM finance.sqlite_master WHERE name = 'vattuHH'"))
+                            .toLongLong();
+    QByteArray damaged = sound;
+    damaged.replace((root - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.name);
+        rec.texts.clear();
+        fault::failInputOutput(pf.path());
+        EXPECT_FALSE(st.run());
+        fault::clear();
+        EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi đang ") + st.step +
+                                         QStringLiteral(" vì ổ đĩa chứa các file dữ liệu bị lỗi khi đọc, ghi.\r\n"
+                                                        "Số liệu đã ghi vẫn còn nguyên, cần kiểm tra lại ổ đĩa (hoặc"
+                                                        " đường nối mạng tới nó) rồi làm lại!")});
+        ASSERT_TRUE(s.detach(db::schema::Finance));
+        testsupport::writeFile(finance, damaged);
+        ASSERT_TRUE(s.attach(db::schema::Finance, finance)) << s.lastError().toStdString();
+        rec.texts.clear();
+        EXPECT_FALSE(st.run());
+        EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi đang ") + st.step + u'!'});
+        ASSERT_TRUE(s.detach(db::schema::Finance));
+        testsupport::writeFile(finance, sound);
+        ASSERT_TRUE(s.attach(db::schema::Finance, finance));
+        rec.texts.clear();
+        EXPECT_TRUE(st.run());
+        EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
     }
 }
 
