@@ -238,6 +238,15 @@ QString changeStamp(db::Session& s)
     return QString();
 }
 
+// The record of files checked good, after it was written: its new content
+// has taken the old one's name.
+void keepGoodChecks(QSettings& set)
+{
+    set.sync();
+    files::syncToDisk(set.fileName());
+    files::syncFolderOf(set.fileName());
+}
+
 QString goodChecksFile()
 {
     const QString dir = G().gThuMucDataLocal;
@@ -266,6 +275,7 @@ void forgetGood(const QString& path)
         return;
     QSettings set(file, QSettings::IniFormat);
     set.remove(goodCheckKey(path));
+    keepGoodChecks(set);
 }
 
 void rememberGood(const QString& path, const QString& stamp)
@@ -286,6 +296,7 @@ void rememberGood(const QString& path, const QString& stamp)
     }
     QSettings set(file, QSettings::IniFormat);
     set.setValue(goodCheckKey(path), signature + u'|' + stamp);
+    keepGoodChecks(set);
 }
 
 // Whether the file's time would show a write made from now on: a write
@@ -316,15 +327,18 @@ bool timeSettled(const QString& path, bool wait)
     return true;
 }
 
+// The file, and its name, are on the disk when it returns: a kept copy of a
+// damaged file is what the user gets the data back from after a power cut.
 bool writeWhole(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const bool ok = f.write(bytes) == bytes.size();
+    const bool ok = f.write(bytes) == bytes.size() && f.flush();
     f.close();
-    return ok && f.error() == QFileDevice::NoError;
+    return ok && f.error() == QFileDevice::NoError && files::syncToDisk(path) && files::syncFolderOf(path);
 }
+
 
 void logCopyFailure(const QString& from, const QString& to, const QString& context)
 {
@@ -599,6 +613,7 @@ void rememberLeftGood(const QString& path)
             if (!signature.isEmpty() && timeSettled(path, true) && signature == fileSignature(path)) {
                 QSettings set(file, QSettings::IniFormat);
                 set.setValue(goodCheckKey(path), signature + u'|' + stamp);
+                keepGoodChecks(set);
             }
         }
         if (s.inTransaction())
