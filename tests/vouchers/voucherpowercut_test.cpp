@@ -4,6 +4,7 @@
 // ten lines with a stock receipt and an asset increase write the finance and
 // the assets files in one commit.
 #include "support/cashvouchers.h"
+#include "startup/databases.h"
 #include "support/powercut.h"
 #include "support/testsupport.h"
 #include "platform/db/session.h"
@@ -65,6 +66,8 @@ TEST(VoucherPowerCutChild, Save)
     g.gNamLamViec = QStringLiteral("2015");
     g.gQuyenHan = QStringLiteral("Ks-Ts-Ns");
     g.gThuMucChuongTrinh = QFileInfo(data).path();
+    // The work file is kept unsynced, as the start opens it.
+    workFileUnsynced(g.gDbHTLocal);
     const WriteContext ctx = fromSharedState();
     const vouchers::Voucher v = voucherOf(qEnvironmentVariable(kChildKind));
     ASSERT_TRUE(testsupport::faultvfs::armPowerCutFromEnvironment());
