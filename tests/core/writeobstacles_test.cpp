@@ -287,6 +287,32 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
     }
 }
 
+// An asset ledger that cannot be read (a disk failing its reads) is told by
+// its cause, not taken for an asset without movements.
+TEST_F(WriteObstacles, AnAssetLedgerThatCannotBeReadIsToldNotSkipped)
+{
+    ASSERT_TRUE(s.execScript(QStringLiteral(
+        "INSERT INTO assets.TSCD (ID, TenTS) VALUES (1, 'Máy tính');"
+        "INSERT INTO assets.ChitietNGHM (IDTSCD, Ngayct, LoaichitietNGHM, soluongtang, dongiatang, nguyengiatang,"
+        " Sohieuct) VALUES (1, '02/03/2015', 'Ghi tăng TS', 1000, 5000000000, 5000000000, 'GT 1');")));
+    db::Recordset a = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = 1"));
+    a.moveFirst();
+    ASSERT_FALSE(a.eof());
+    rec.texts.clear();
+    fault::failInputOutput(pf.path());
+    EXPECT_FALSE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    fault::clear();
+    EXPECT_EQ(rec.texts, QStringList{expected(Cause::IoError, db::schema::Assets)});
+    EXPECT_TRUE(s.scalar(QStringLiteral("SELECT ngayctchuan FROM assets.ChitietNGHM")).isNull());
+    rec.texts.clear();
+    a = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = 1"));
+    a.moveFirst();
+    EXPECT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT ngayctchuan FROM assets.ChitietNGHM")).toString(),
+              QStringLiteral("20150302"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+}
+
 // The stock steps (the summary of a period, the running stock of items)
 // that fail on a disk failing its reads and writes name that cause; on a
 // damaged file they say which step failed, never the engine's words.
