@@ -224,10 +224,15 @@ bool FileLock::compact()
 bool FileLock::replaceRaw(const QByteArray& bytes)
 {
     // A journal beside the file would be played back onto the new contents by
-    // the next reader.
+    // the next reader: it goes, and its going reaches the disk (the folder
+    // synced) before the file is rewritten, so that no power cut brings it
+    // back over the new contents.
     const QString journal = path_ + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal) && !QFile::remove(journal))
-        return false;
+    if (QFileInfo::exists(journal)) {
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        if (!vfs || vfs->xDelete(vfs, QFile::encodeName(journal).constData(), 1) != SQLITE_OK)
+            return false;
+    }
     for (qsizetype at = 0; at < bytes.size(); at += kChunk) {
         const int n = int(std::min<qsizetype>(kChunk, bytes.size() - at));
         if (file_->pMethods->xWrite(file_, bytes.constData() + at, n, at) != SQLITE_OK)
