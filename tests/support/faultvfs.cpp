@@ -474,8 +474,11 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->node = -1;
     p->epoch = -1;
     counted();
+    // As the system's layer answers: a journal it cannot make is told as a
+    // folder it may not write; any other file it then tries to open
+    // read-only, which fails as a file not found.
     if (name && (flags & SQLITE_OPEN_CREATE) && folderReadOnly(name) && ::access(name, F_OK) != 0)
-        return inject(EACCES, isJournal(flags) ? SQLITE_READONLY_DIRECTORY : SQLITE_CANTOPEN);
+        return isJournal(flags) ? inject(EACCES, SQLITE_READONLY_DIRECTORY) : inject(ENOENT, SQLITE_CANTOPEN);
     if (name && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE) && fileReadOnly(name) &&
         ::access(name, F_OK) == 0)
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;

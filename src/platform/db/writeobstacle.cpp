@@ -108,6 +108,11 @@ WriteObstacle folderWriteProbe(const QString& folder)
         return {WriteObstacle::DiskFull, folder};
     case WriteObstacle::ReadOnlyFile:
         return {WriteObstacle::ReadOnlyFolder, folder};
+    case WriteObstacle::None:
+        // The engine's layer, refused a new file, tries to open it read-only
+        // and ends with "not found": a folder that is there and takes no new
+        // file gives no write permission.
+        return (rc & 0xff) == SQLITE_CANTOPEN ? WriteObstacle{WriteObstacle::ReadOnlyFolder, folder} : WriteObstacle{};
     default:
         return {};
     }
@@ -158,6 +163,10 @@ WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
         if (!gone.isEmpty())
             return {WriteObstacle::FolderGone, gone};
     }
+    // A file the engine could not make, which it then tried to open
+    // read-only ("not found"): a folder that takes no new file says why.
+    if (o.kind == WriteObstacle::None && (s.lastErrorCode() & 0xff) == SQLITE_CANTOPEN)
+        o.kind = WriteObstacle::ReadOnlyFile;
     if (o.kind != WriteObstacle::ReadOnlyFile)
         return o;
     for (const QString& sc : schemas) {
@@ -185,6 +194,10 @@ WriteObstacle fileWriteObstacle(int code, int sysErrno, const QString& path)
     if ((o.kind == WriteObstacle::None || o.kind == WriteObstacle::IoError) && openOrIo(code) &&
         !QFileInfo(folder).isDir())
         return {WriteObstacle::FolderGone, folder};
+    // A new file the engine could not make, tried again read-only ("not
+    // found"): the folder is looked at below.
+    if (o.kind == WriteObstacle::None && (code & 0xff) == SQLITE_CANTOPEN && !fi.exists())
+        o.kind = WriteObstacle::ReadOnlyFile;
     if (o.kind == WriteObstacle::IoError)
         o.path = folder;
     if (o.kind == WriteObstacle::DiskFull)
