@@ -5,6 +5,9 @@
 // The system's sync calls of this process are watched: the ones below stand
 // in front of the C library's and pass every call on.
 #include "startup/datafiles_fixture.h"
+#include "budget/budgetexchange.h"
+#include "budget/budgetregister.h"
+#include "catalogs/catalogs_fixture.h"
 #include "startup/datafiles.h"
 #include "startup/sysmem.h"
 #include "platform/files/files.h"
@@ -62,6 +65,31 @@ extern "C" int fdatasync(int fd)
 
 namespace {
 
+// The syncs of this process while `step` runs: the files' and folders' paths.
+QStringList watch(const std::function<void()>& step)
+{
+    {
+        QMutexLocker l(&syncedMutex());
+        synced().clear();
+    }
+    gWatching = true;
+    step();
+    gWatching = false;
+    QMutexLocker l(&syncedMutex());
+    return synced();
+}
+
+// Whether `syncs` synced `file` and, after it, its folder.
+::testing::AssertionResult syncedWithItsFolder(const QStringList& syncs, const QString& file)
+{
+    const qsizetype fileSynced = syncs.lastIndexOf(QFileInfo(file).absoluteFilePath());
+    const qsizetype folderSynced = syncs.lastIndexOf(QFileInfo(file).absolutePath());
+    if (fileSynced >= 0 && folderSynced > fileSynced)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << file.toStdString() << " not synced with its folder: "
+                                         << syncs.join(u' ').toStdString();
+}
+
 class DurableFiles : public datafilestest::Fixture {
 protected:
     void TearDown() override
@@ -69,17 +97,14 @@ protected:
         gWatching = false;
         datafilestest::Fixture::TearDown();
     }
-    QStringList watch(const std::function<void()>& step)
+};
+
+class DurableExchangeFile : public catalogstest::Fixture {
+protected:
+    void TearDown() override
     {
-        {
-            QMutexLocker l(&syncedMutex());
-            synced().clear();
-        }
-        gWatching = true;
-        step();
         gWatching = false;
-        QMutexLocker l(&syncedMutex());
-        return synced();
+        catalogstest::Fixture::TearDown();
     }
 };
 
@@ -119,11 +144,36 @@ TEST_F(DurableFiles, AKeptOrRenamedFileIsSyncedWithItsFolder)
         const QStringList syncs = watch(st.step);
         const QString file = st.written();
         ASSERT_FALSE(file.isEmpty());
-        const qsizetype fileSynced = syncs.lastIndexOf(QFileInfo(file).absoluteFilePath());
-        const qsizetype folderSynced = syncs.lastIndexOf(QFileInfo(folder).absoluteFilePath());
-        EXPECT_GE(fileSynced, 0) << syncs.join(u' ').toStdString();
-        EXPECT_GT(folderSynced, fileSynced) << syncs.join(u' ').toStdString();
+        EXPECT_TRUE(syncedWithItsFolder(syncs, file));
     }
+}
+
+// The report exchange file, made under a temporary name and renamed.
+TEST_F(DurableExchangeFile, TheExchangeFileIsSyncedWithItsFolder)
+{
+    const QString title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+    const QString unit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
+    G().gNamLamViec = QStringLiteral("2015");
+    const qint64 id = insert(db::schema::Finance, budget::kSoNhap,
+                             {{"loaibaocao", title}, {"kybaocao", QStringLiteral("Quý II")}, {"Tendonvi", unit}});
+    insert(db::schema::Finance, QStringLiteral("chitieuNSCD"),
+           {{"IDdonvi", id}, {"STT", 1}, {"masomuc", "22"}, {"masotieumuc", "00"}, {"Ploaibc", "1"},
+            {"Sodutoan", 1000}, {"StrSodutoan", "1"}});
+    budget::SentReport r;
+    const QStringList syncs = watch([&] {
+        r = budget::sendReport(fromSharedState(), pf.path(), budget::kSoNhap, id, unit, title, QStringLiteral("Quý II"),
+                               QDate(2015, 7, 5));
+    });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    // The file is synced under its temporary name, then renamed into the
+    // year's folder, which is synced after it.
+    qsizetype fileSynced = -1;
+    for (qsizetype i = 0; i < syncs.size(); ++i)
+        if (syncs[i].endsWith(r.fileName))
+            fileSynced = i;
+    const qsizetype folderSynced = syncs.lastIndexOf(QFileInfo(r.folder).absoluteFilePath());
+    EXPECT_GE(fileSynced, 0) << syncs.join(u' ').toStdString();
+    EXPECT_GT(folderSynced, fileSynced) << syncs.join(u' ').toStdString();
 }
 
 } // namespace
