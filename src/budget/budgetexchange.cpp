@@ -7,6 +7,7 @@
 #include "budget/budgetregister.h"
 #include "platform/db/recordset.h"
 #include "platform/db/tabledef.h"
+#include "platform/files/files.h"
 #include "platform/jet/jet3reader.h"
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
@@ -186,6 +187,9 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
         std::error_code ec;
         std::filesystem::rename(tmp.toStdString(), final.toStdString(), ec);
         ok = !ec;
+        // Its name, too, outlives a power cut.
+        if (ok)
+            files::syncFolderOf(final);
     }
     QFile::remove(tmp);
     if (!ok)

@@ -390,10 +390,10 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
                                                          csdl.qualify(QStringLiteral("chitietNGHMtemp")) + thuTu);
     };
     db::Recordset rs = moNguon(QString());
-    if (!rs.ok() || rs.recordCount() == 0)
+    if (rs.ok() && rs.recordCount() == 0)
         return true;
 
-    const auto hong = [&](db::Transaction& tx) {
+    const auto hong = [&](db::Transaction* tx) {
         const QString loi = s->lastError().isEmpty() ? rs.error() : s->lastError();
         // The engine's words only in the log; a cause the user can act on told
         // by its name, as a save tells it.
@@ -402,7 +402,8 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
         const QString shown =
             accessFailure(ctx, QStringLiteral("TinhChiTietTSCD"), loi,
                           QStringLiteral("Gặp lỗi khi đang tính lại chi tiết nguyên giá, hao mòn tài sản!"), {csdl.schemaName()});
-        tx.rollback();
+        if (tx)
+            tx->rollback();
         // The asset row shows again what its file holds.
         tscd.cancelUpdate();
         const int viTri = tscd.absolutePosition();
@@ -411,6 +412,10 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
         HienThongBao(shown, QStringLiteral("ok"));
         return false;
     };
+    // A ledger that could not be read is told as the failure it is, not
+    // taken for an asset without movements.
+    if (!rs.ok())
+        return hong(nullptr);
     // The movements' file and the asset row's (the assets file, or the work
     // database for an asset being typed).
     QStringList files{csdl.schemaName()};
@@ -418,7 +423,7 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
         files << tscd.schemaName();
     db::Transaction tx(*s, files);
     if (!tx.ok())
-        return hong(tx);
+        return hong(&tx);
 
     // The date keys are brought up to the dates first, so that the walk
     // takes a re-dated movement at its new place on the first run.
@@ -429,15 +434,15 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
                      rs.value(QStringLiteral("nam")), &khoa))
             continue;
         if (!rs.edit())
-            return hong(tx);
+            return hong(&tx);
         rs.setValue(QStringLiteral("ngayctchuan"), khoa);
         rs.setValue(QStringLiteral("nam"), khoa.left(4));
         if (!rs.update())
-            return hong(tx);
+            return hong(&tx);
     }
     rs = moNguon(QStringLiteral(" ORDER BY ngayctchuan, ID"));
     if (!rs.ok() || rs.recordCount() == 0)
-        return hong(tx);
+        return hong(&tx);
 
     QList<Dong> rows;
     for (int i = 0; i < rs.recordCount(); ++i)
@@ -449,10 +454,10 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
             continue;
         rs.setAbsolutePosition(i);
         if (!ghiVao(rs, rows[i]))
-            return hong(tx);
+            return hong(&tx);
     }
     if (!ghiVao(tscd, ts) || !tx.commit())
-        return hong(tx);
+        return hong(&tx);
     return true;
 }
 

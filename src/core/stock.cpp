@@ -7,6 +7,8 @@
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "core/worktransaction.h"
+#include "core/writecontext.h"
+#include "core/writefailure.h"
 
 #include <QtCore/QRegularExpression>
 #include <cmath>
@@ -38,8 +40,21 @@ const QString kItemGroup = itemColumns(false);
 
 bool baoLoi(const QString& routine, const QString& viec, const QString& chiTiet)
 {
-    GhiLog(routine + QStringLiteral(" : ") + chiTiet);
-    HienThongBao(QStringLiteral("Gặp lỗi khi đang ") + viec + QStringLiteral("! ") + chiTiet, QStringLiteral("ok"));
+    const QString what = QStringLiteral("Gặp lỗi khi đang ") + viec;
+    db::Session* s = G().gDbTaiChinh.session();
+    // The engine's words go to the log only: the user is told a cause to act
+    // on by its name, or that the step failed; a refusal of the routine's own
+    // (a condition it cannot take) is shown as it stands.
+    if (!s || chiTiet.isEmpty() || chiTiet != s->lastError()) {
+        GhiLog(routine + QStringLiteral(" : ") + chiTiet);
+        HienThongBao(what + QStringLiteral("! ") + chiTiet, QStringLiteral("ok"));
+        return false;
+    }
+    FailureWords words;
+    words.notDone = what;
+    words.kept = QStringLiteral("Số liệu đã ghi vẫn còn nguyên");
+    words.again = QStringLiteral("làm lại");
+    HienThongBao(accessFailure(fromSharedState(), routine, chiTiet, what + u'!', {}, words), QStringLiteral("ok"));
     return false;
 }
 

@@ -46,6 +46,17 @@ QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
         cause = QStringLiteral("không có quyền ghi vào thư mục ") + o.path;
         todo = QStringLiteral("cần được cấp quyền ghi vào thư mục này rồi ");
         break;
+    case db::WriteObstacle::IoError:
+        cause = o.path.isEmpty() ? QStringLiteral("ổ đĩa chứa các file dữ liệu bị lỗi khi đọc, ghi")
+                                 : QStringLiteral("ổ đĩa chứa thư mục ") + o.path +
+                                       QStringLiteral(" bị lỗi khi đọc, ghi");
+        todo = QStringLiteral("cần kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi ");
+        break;
+    case db::WriteObstacle::FolderGone:
+        cause = QStringLiteral("không còn thấy thư mục ") + o.path +
+                QStringLiteral(" (ổ đĩa đã bị rút ra hoặc mất đường nối mạng)");
+        todo = QStringLiteral("cần cắm lại ổ đĩa hoặc nối lại mạng rồi ");
+        break;
     }
     return w.notDone + QStringLiteral(" vì ") + cause + u'.' + kCrLf + w.kept + QStringLiteral(", ") + todo + w.again +
            u'!';

@@ -210,7 +210,12 @@ WriteResult saveOpeningStock(const WriteContext& ctx)
     if (w.refused())
         return w.result;
     if (!hasScratch(ctx)) {
-        s.setError(QStringLiteral("Không có bảng ") + kScratchTable);
+        // A work file that cannot be read is told by its cause, not as a
+        // table that is missing.
+        if (s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdent(ctx.work.schemaName()) +
+                     QStringLiteral(".sqlite_master"))
+                .isValid())
+            s.setError(QStringLiteral("Không có bảng ") + kScratchTable);
         return w.fail(QStringLiteral("ghi tồn đầu năm"));
     }
     // The scratch copy is dropped in the work database.

@@ -377,15 +377,18 @@ bool timeSettled(const QString& path, bool wait)
     return true;
 }
 
+// The file, and its name, are on the disk when it returns: a kept copy of a
+// damaged file is what the user gets the data back from after a power cut.
 bool writeWhole(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const bool ok = f.write(bytes) == bytes.size();
+    const bool ok = f.write(bytes) == bytes.size() && f.flush();
     f.close();
-    return ok && f.error() == QFileDevice::NoError;
+    return ok && f.error() == QFileDevice::NoError && files::syncToDisk(path) && files::syncFolderOf(path);
 }
+
 
 void logCopyFailure(const QString& from, const QString& to, const QString& context)
 {

@@ -8,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
+#include "platform/files/files.h"
 
 namespace {
 
@@ -104,7 +105,13 @@ bool GhiCacBanGhi(const QString& path, const QList<QStringList>& records)
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    if (!f.commit())
+        return false;
+    // The new content took the old one's name: the name, too, must reach the
+    // disk, or a power cut brings the old memory back.
+    files::syncToDisk(path);
+    files::syncFolderOf(path);
+    return true;
 }
 
 QString NamHienTai()

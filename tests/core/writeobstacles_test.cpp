@@ -10,6 +10,7 @@
 #include "assets/assetwriter.h"
 #include "core/assetcalc.h"
 #include "core/assetregister.h"
+#include "core/stock.h"
 #include "balances/openingbalances.h"
 #include "budget/budgetsave.h"
 #include "materials/materials.h"
@@ -18,6 +19,7 @@
 #include "core/writefailure.h"
 #include "vouchers/voucherwriter.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <cerrno>
 #include <functional>
@@ -28,7 +30,12 @@ namespace {
 
 namespace fault = testsupport::faultvfs;
 
-enum class Cause { DiskFull, ReadOnlyFile, ReadOnlyFolder };
+// A full disk, a file or a folder without write permission, a disk that
+// fails its reads and writes, the data folder gone (a disk taken out), a disk
+// with 16 KB and with 64 KB free.
+enum class Cause { DiskFull, ReadOnlyFile, ReadOnlyFolder, IoError, FolderGone, Room4K, Room16K };
+const Cause kAllCauses[] = {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder, Cause::IoError,
+                            Cause::FolderGone, Cause::Room4K, Cause::Room16K};
 
 class WriteObstacles : public writerstest::Fixture {
 protected:
@@ -69,6 +76,18 @@ protected:
         case Cause::ReadOnlyFolder:
             fault::denyFolderWrites(pf.path());
             break;
+        case Cause::IoError:
+            fault::failInputOutput(pf.path());
+            break;
+        case Cause::FolderGone:
+            ASSERT_TRUE(QDir().rename(pf.path(), pf.path() + QStringLiteral("-rutra")));
+            break;
+        case Cause::Room16K:
+            fault::leaveRoom(pf.path(), 16 * 1024);
+            break;
+        case Cause::Room4K:
+            fault::leaveRoom(pf.path(), 4 * 1024);
+            break;
         }
     }
     void lift(Cause c, const QString& schema)
@@ -76,10 +95,22 @@ protected:
         fault::clear();
         if (c == Cause::ReadOnlyFile)
             reopen(schema);
+        if (c == Cause::FolderGone) {
+            ASSERT_TRUE(QDir().rename(pf.path() + QStringLiteral("-rutra"), pf.path()));
+        }
     }
     QString expected(Cause c, const QString& schema) const
     {
         switch (c) {
+        case Cause::IoError:
+            return QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu bị lỗi khi đọc, ghi.\r\nSố liệu vừa nhập"
+                                  " vẫn còn nguyên, cần kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi ghi lại!");
+        case Cause::FolderGone:
+            return QStringLiteral("Chưa ghi được vì không còn thấy thư mục ") + pf.path() +
+                   QStringLiteral(" (ổ đĩa đã bị rút ra hoặc mất đường nối mạng).\r\nSố liệu vừa nhập vẫn còn nguyên,"
+                                  " cần cắm lại ổ đĩa hoặc nối lại mạng rồi ghi lại!");
+        case Cause::Room4K:
+        case Cause::Room16K:
         case Cause::DiskFull:
             return QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu đã đầy.\r\nSố liệu vừa nhập vẫn còn "
                                   "nguyên, cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi lại!");
@@ -172,21 +203,21 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
          [&] { return messageOf(materials::TinhLaiBangVatTu(ctx)); }},
     };
     for (const Writer& w : writers) {
-        for (Cause c : {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder}) {
+        for (Cause c : kAllCauses) {
             SCOPED_TRACE(std::string(w.name) + ", cause " + std::to_string(int(c)));
             w.type();
             const qint64 typed = rows(w.typed);
-            arm(c, w.schema);
             const QByteArray before = sharedFiles();
+            arm(c, w.schema);
             EXPECT_EQ(w.save(), expected(c, w.schema));
-            EXPECT_EQ(sharedFiles(), before);
             EXPECT_FALSE(s.inTransaction());
             lift(c, w.schema);
+            EXPECT_EQ(sharedFiles(), before);
             EXPECT_EQ(rows(w.typed), typed);
             EXPECT_EQ(w.save(), QString()) << s.lastError().toStdString();
         }
     }
-    EXPECT_EQ(rows(QStringLiteral("finance.chungtu")), 3);
+    EXPECT_EQ(rows(QStringLiteral("finance.chungtu")), 7);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
 }
 
@@ -232,7 +263,9 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
          [&] { return LapSoTSCDTheoNam(fromSharedState(), QStringLiteral("2016")); }, [&] { return registerRows() == 0; }},
     };
     for (const auto& st : steps) {
-        for (Cause c : {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder}) {
+        // The steps read what they rewrite through the test's own reads, which
+        // a failing disk fails too; their writes are small.
+        for (Cause c : {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder, Cause::FolderGone, Cause::Room4K}) {
             SCOPED_TRACE(std::string(st.name) + ", cause " + std::to_string(int(c)));
             st.prepare();
             if (HasFatalFailure())
@@ -254,6 +287,87 @@ TEST_F(WriteObstacles, TheAssetStepsNameTheCauseAndChangeNothing)
     }
 }
 
+// An asset ledger that cannot be read (a disk failing its reads) is told by
+// its cause, not taken for an asset without movements.
+TEST_F(WriteObstacles, AnAssetLedgerThatCannotBeReadIsToldNotSkipped)
+{
+    ASSERT_TRUE(s.execScript(QStringLiteral(
+        "INSERT INTO assets.TSCD (ID, TenTS) VALUES (1, 'Máy tính');"
+        "INSERT INTO assets.ChitietNGHM (IDTSCD, Ngayct, LoaichitietNGHM, soluongtang, dongiatang, nguyengiatang,"
+        " Sohieuct) VALUES (1, '02/03/2015', 'Ghi tăng TS', 1000, 5000000000, 5000000000, 'GT 1');")));
+    db::Recordset a = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = 1"));
+    a.moveFirst();
+    ASSERT_FALSE(a.eof());
+    rec.texts.clear();
+    fault::failInputOutput(pf.path());
+    EXPECT_FALSE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    fault::clear();
+    EXPECT_EQ(rec.texts, QStringList{expected(Cause::IoError, db::schema::Assets)});
+    EXPECT_TRUE(s.scalar(QStringLiteral("SELECT ngayctchuan FROM assets.ChitietNGHM")).isNull());
+    rec.texts.clear();
+    a = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = 1"));
+    a.moveFirst();
+    EXPECT_TRUE(TinhChiTietTSCD(a, 0, QStringLiteral("tructiep")));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT ngayctchuan FROM assets.ChitietNGHM")).toString(),
+              QStringLiteral("20150302"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+}
+
+// The stock steps (the summary of a period, the running stock of items)
+// that fail on a disk failing its reads and writes name that cause; on a
+// damaged file they say which step failed, never the engine's words.
+TEST_F(WriteObstacles, TheStockStepsTellTheCauseOrTheStepNeverTheEnginesWords)
+{
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.vattuHH (tenkho, tenvtts, masovtts, strdongia, donvitinh,"
+                                      " ngayctchuan, soluongnhap, sotienvndnhap, diengiai, matk) VALUES ('Kho A',"
+                                      " 'Giấy', 'G1', '50.000', 'ram', '20150110', 5000, 250000000, 'Nhập', '1521')")))
+        << s.lastError().toStdString();
+    db::Recordset items = s.query(QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh"
+                                                 " FROM finance.vattuHH"));
+    ASSERT_EQ(items.recordCount(), 1);
+    const struct {
+        const char* name;
+        QString step;
+        std::function<bool()> run;
+    } steps[] = {
+        {"summary", QStringLiteral("lập bảng tổng hợp vật tư hàng hoá"),
+         [] { return LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), {}); }},
+        {"running stock", QStringLiteral("tính tồn kho vật tư hàng hoá"), [&] { return TinhTonVatTu(items); }},
+    };
+    const QString finance = s.pathOf(db::schema::Finance);
+    const QByteArray sound = testsupport::readFile(finance);
+    // The pages of the stock table overwritten: the file opens, its stock
+    // rows cannot be read.
+    const qint64 pageSize = s.scalar(QStringLiteral("PRAGMA finance.page_size")).toLongLong();
+    const qint64 root = s.scalar(QStringLiteral("SELECT rootpage FROM finance.sqlite_master WHERE name = 'vattuHH'"))
+                            .toLongLong();
+    QByteArray damaged = sound;
+    damaged.replace((root - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.name);
+        rec.texts.clear();
+        fault::failInputOutput(pf.path());
+        EXPECT_FALSE(st.run());
+        fault::clear();
+        EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi đang ") + st.step +
+                                         QStringLiteral(" vì ổ đĩa chứa các file dữ liệu bị lỗi khi đọc, ghi.\r\n"
+                                                        "Số liệu đã ghi vẫn còn nguyên, cần kiểm tra lại ổ đĩa (hoặc"
+                                                        " đường nối mạng tới nó) rồi làm lại!")});
+        ASSERT_TRUE(s.detach(db::schema::Finance));
+        testsupport::writeFile(finance, damaged);
+        ASSERT_TRUE(s.attach(db::schema::Finance, finance)) << s.lastError().toStdString();
+        rec.texts.clear();
+        EXPECT_FALSE(st.run());
+        EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Gặp lỗi khi đang ") + st.step + u'!'});
+        ASSERT_TRUE(s.detach(db::schema::Finance));
+        testsupport::writeFile(finance, sound);
+        ASSERT_TRUE(s.attach(db::schema::Finance, finance));
+        rec.texts.clear();
+        EXPECT_TRUE(st.run());
+        EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+    }
+}
+
 // What the engine answers (its code, the system's error number) tells the
 // cause; a busy file keeps the words the saves always had.
 TEST_F(WriteObstacles, TheCausesAreToldApartFromTheEnginesCode)
@@ -272,6 +386,11 @@ TEST_F(WriteObstacles, TheCausesAreToldApartFromTheEnginesCode)
         {SQLITE_READONLY_DIRECTORY, 0, db::WriteObstacle::ReadOnlyFile},
         {SQLITE_CANTOPEN, EACCES, db::WriteObstacle::ReadOnlyFile},
         {SQLITE_IOERR_WRITE, EROFS, db::WriteObstacle::ReadOnlyFile},
+        // The disk or the network under it failing.
+        {SQLITE_IOERR_READ, EIO, db::WriteObstacle::IoError},
+        {SQLITE_IOERR_FSYNC, EIO, db::WriteObstacle::IoError},
+        {SQLITE_IOERR_WRITE, ESTALE, db::WriteObstacle::IoError},
+        {SQLITE_CANTOPEN, ENXIO, db::WriteObstacle::IoError},
         // A file moved away, a damaged page, a constraint: the save's own words.
         {SQLITE_READONLY_DBMOVED, 0, db::WriteObstacle::None},
         {SQLITE_CANTOPEN, ENOENT, db::WriteObstacle::None},

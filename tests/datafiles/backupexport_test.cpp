@@ -204,6 +204,10 @@ TEST_F(BackupFolder, ABackupOnAFullDiskOrIntoAFolderWithoutWritePermissionSaysWh
              bk +
              QStringLiteral(".\r\nCác file dữ liệu đang dùng vẫn giữ nguyên, cần được cấp quyền ghi vào thư mục này rồi"
                             " lưu lại!")},
+        {"a failing disk", fault::failInputOutput,
+         QStringLiteral("Chưa lưu được các file dữ liệu đang dùng vào thư mục backup vì ổ đĩa chứa thư mục ") + bk +
+             QStringLiteral(" bị lỗi khi đọc, ghi.\r\nCác file dữ liệu đang dùng vẫn giữ nguyên, cần kiểm tra lại ổ đĩa"
+                            " (hoặc đường nối mạng tới nó) rồi lưu lại!")},
     };
     const QByteArray inUse = testsupport::readFile(c.financePath);
     for (const auto& k : cases) {

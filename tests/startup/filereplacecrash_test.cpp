@@ -7,6 +7,7 @@
 #include "startup/datafiles.h"
 #include "support/faultvfs.h"
 #include "support/killchild.h"
+#include "support/powercut.h"
 #include "support/yearfiles.h"
 
 #include <QtCore/QDir>
@@ -109,11 +110,15 @@ TEST(FileReplaceCrashChild, Compaction)
         GTEST_SKIP() << "started by FileReplaceCrash only";
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     const QString path = QString::fromLocal8Bit(dir) + QStringLiteral("/ketoan/TCCD2015.MDB");
-    testsupport::faultvfs::armKillFromEnvironment();
+    const bool power = testsupport::faultvfs::armPowerCutFromEnvironment();
+    if (!power)
+        testsupport::faultvfs::armKillFromEnvironment();
     compactMDB(path, QString());
     testsupport::faultvfs::clear();
     std::printf(G().gThongBao.isEmpty() ? "done\n" : "failed\n");
     std::fflush(stdout);
+    if (power)
+        testsupport::faultvfs::powerCutNow();
 }
 
 TEST(FileReplaceCrashChild, Replace)
@@ -123,13 +128,17 @@ TEST(FileReplaceCrashChild, Replace)
         GTEST_SKIP() << "started by FileReplaceCrash only";
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     const QString root = QString::fromLocal8Bit(dir);
-    testsupport::faultvfs::armKillFromEnvironment();
+    const bool power = testsupport::faultvfs::armPowerCutFromEnvironment();
+    if (!power)
+        testsupport::faultvfs::armKillFromEnvironment();
     const bool ok = datafiles::replaceFileInUse(root + QStringLiteral("/chon/TCCD2015.MDB"),
                                                 root + QStringLiteral("/ketoan/TCCD2015.MDB"),
                                                 QStringLiteral("thay file dang dung"));
     testsupport::faultvfs::clear();
     std::printf(ok ? "done\n" : "failed\n");
     std::fflush(stdout);
+    if (power)
+        testsupport::faultvfs::powerCutNow();
 }
 
 TEST_F(FileReplaceCrash, TheExitCompactionKilledAtEveryFileCallLeavesTheFileWhole)
@@ -185,4 +194,52 @@ TEST_F(FileReplaceCrash, TheReplaceOfTheFileInUseKilledAtEveryFileCallLeavesTheO
     EXPECT_GT(old, 0);
     EXPECT_GT(fresh, 0);
     std::printf("[ crash    ] replace killed before each of its %d file calls: %d old, %d new\n", kills, old, fresh);
+}
+
+// The same two steps cut by a power failure at each of their file calls and
+// right after they ended: as the disk holds the folder then (writes not
+// synced lost, kept or torn, name changes not synced undone) the file is the
+// old one or the new one, whole, and the new one once the step said it was
+// done.
+TEST_F(FileReplaceCrash, ACutOfThePowerDuringACompactionOrAReplaceLeavesTheOldOrTheNewFile)
+{
+    fillFinance(inUse, 200, "Chi");
+    {
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("x"), inUse));
+        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM x.chitietct WHERE idct % 3 <> 0")));
+        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM x.chungtu WHERE id % 3 <> 0")));
+        s.detachAll();
+    }
+    ASSERT_TRUE(QFile::copy(data(QStringLiteral("TCCDgoc.MDB")), chosen));
+    QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner);
+    fillFinance(chosen, 120, "Mới");
+    const QByteArray pristine = testsupport::readFile(inUse);
+    const QString before = contentOf(inUse);
+    const struct {
+        const char* child;
+        QString after; // the content once the step is done
+    } steps[] = {{"FileReplaceCrashChild.Compaction", before}, {"FileReplaceCrashChild.Replace", contentOf(chosen)}};
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.child);
+        int old = 0, fresh = 0;
+        testsupport::PowerCutSweep t;
+        t.child = QString::fromLatin1(st.child);
+        t.env = {{kChildDir, pf.path()}};
+        t.folders = {folder};
+        const int cuts = testsupport::runPowerCutSweep(t, [&](int) { restore(pristine); },
+                                                       [&](int, const QString&, bool done) {
+                                                           EXPECT_EQ(integrity(inUse), QStringLiteral("ok"));
+                                                           const QString now = contentOf(inUse);
+                                                           if (done) {
+                                                               EXPECT_EQ(now, st.after);
+                                                           } else {
+                                                               EXPECT_TRUE(now == before || now == st.after);
+                                                           }
+                                                           (now == before ? old : fresh) += 1;
+                                                       });
+        EXPECT_GT(cuts, 10);
+        std::printf("[ power    ] %s cut before each of its %d file calls and after: %d old, %d new\n", st.child,
+                    cuts, old, fresh);
+    }
 }

@@ -1,6 +1,10 @@
 #include "support/faultvfs.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QMutex>
 #include <QtCore/QStringList>
 #include <sqlite3.h>
@@ -18,7 +22,9 @@ namespace {
 
 struct Faults {
     QMutex mutex;
-    QStringList full, readOnlyFiles, readOnlyFolders;
+    QStringList full, readOnlyFiles, readOnlyFolders, failing;
+    // Disks with little room: the prefix and the bytes still free.
+    QList<std::pair<QString, qint64>> room;
 };
 
 sqlite3_vfs* gBase = nullptr;
@@ -37,13 +43,234 @@ struct File {
     sqlite3_file base;
     sqlite3_file* real;
     char* path;
+    // The power model's file behind the handle (-1 none), as of `epoch`.
+    int node;
+    int epoch;
 };
+
+// --- The power model ---
+
+// A write or a truncation (`data` null, `at` the new size) not synced yet.
+struct Change {
+    qint64 at = 0;
+    QByteArray data;
+    bool truncation = false;
+};
+
+// A file as the disk holds it and what was done to it since its last sync.
+struct Node {
+    QByteArray synced;
+    QList<Change> pending;
+    // The system's layer syncs the folder with the first sync of a journal
+    // it made.
+    bool folderSyncWithFirstSync = false;
+};
+
+// The names of a watched folder: as the disk holds them, and as they stand.
+struct Folder {
+    QHash<QString, int> synced, now;
+};
+
+struct Power {
+    QMutex mutex;
+    bool on = false;
+    int epoch = 0;
+    QStringList folders; // in the order of the images
+    QHash<QString, Folder> byFolder;
+    QHash<int, Node> nodes;
+    int nextNode = 0;
+    QString images; // where a cut writes its images ("" none)
+};
+
+Power& power()
+{
+    static Power p;
+    return p;
+}
+
+void apply(QByteArray& content, const Change& c, qint64 bytes)
+{
+    if (c.truncation) {
+        content.resize(c.at, '\0');
+        return;
+    }
+    const qint64 end = c.at + bytes;
+    if (content.size() < end)
+        content.resize(end, '\0');
+    std::memcpy(content.data() + c.at, c.data.constData(), size_t(bytes));
+}
+
+// What the disk holds of a file after the cut, in the variant's way.
+QByteArray afterCut(const Node& n, const QString& variant)
+{
+    QByteArray content = n.synced;
+    const qsizetype all = n.pending.size();
+    qsizetype whole = 0;
+    if (variant == QLatin1String("kept"))
+        whole = all;
+    else if (variant == QLatin1String("torn"))
+        whole = all / 2;
+    for (qsizetype i = 0; i < whole; ++i)
+        apply(content, n.pending[i], n.pending[i].data.size());
+    if (variant == QLatin1String("torn") && whole < all && !n.pending[whole].truncation) {
+        // The write under way reached the disk in its first sectors only.
+        const Change& c = n.pending[whole];
+        const qint64 part = c.data.size() >= 1024 ? (c.data.size() / 2) / 512 * 512 : c.data.size() / 2;
+        apply(content, c, part);
+    }
+    return content;
+}
+
+bool writeImages(Power& p, const QString& into)
+{
+    bool ok = true;
+    for (const QString& variant : powerCutVariants()) {
+        for (int i = 0; i < p.folders.size(); ++i) {
+            const QString dir = into + u'/' + variant + u'/' + QString::number(i);
+            QDir(dir).removeRecursively();
+            ok = QDir().mkpath(dir) && ok;
+            const Folder& f = p.byFolder[p.folders[i]];
+            const QHash<QString, int>& names = variant == QLatin1String("nameskept") ? f.now : f.synced;
+            for (auto it = names.cbegin(); it != names.cend(); ++it) {
+                QFile out(dir + u'/' + it.key());
+                ok = out.open(QIODevice::WriteOnly) && out.write(afterCut(p.nodes[it.value()], variant)) >= 0 && ok;
+            }
+        }
+    }
+    return ok;
+}
+
+// The watched folder of a path, "" when none.
+QString watchedFolder(const Power& p, const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    return p.byFolder.contains(folder) ? folder : QString();
+}
+
+// The node of a file name that the model has not seen made: it was on the
+// disk before (made outside the engine's layer), as it stands.
+int adopt(Power& p, Folder& f, const QString& path)
+{
+    const int id = p.nextNode++;
+    QFile in(path);
+    if (in.open(QIODevice::ReadOnly))
+        p.nodes[id].synced = in.readAll();
+    const QString name = QFileInfo(path).fileName();
+    f.synced.insert(name, id);
+    f.now.insert(name, id);
+    return id;
+}
+
+// The model's node behind a handle (-1 none), found again when the model
+// started after the handle was opened.
+int nodeOf(Power& p, File* file)
+{
+    if (!p.on || !file->path)
+        return -1;
+    if (file->epoch != p.epoch) {
+        file->epoch = p.epoch;
+        file->node = -1;
+        const QString path = QString::fromLocal8Bit(file->path);
+        const QString folder = watchedFolder(p, path);
+        if (!folder.isEmpty()) {
+            Folder& f = p.byFolder[folder];
+            const QString name = QFileInfo(path).fileName();
+            file->node = f.now.contains(name) ? f.now.value(name) : adopt(p, f, path);
+        }
+    }
+    return file->node;
+}
+
+void recordChange(File* file, const Change& c)
+{
+    Power& p = power();
+    QMutexLocker l(&p.mutex);
+    const int id = nodeOf(p, file);
+    if (id >= 0)
+        p.nodes[id].pending << c;
+}
+
+// True when the model keeps the file.
+bool recordSync(File* file)
+{
+    Power& p = power();
+    QMutexLocker l(&p.mutex);
+    const int id = nodeOf(p, file);
+    if (id < 0)
+        return false;
+    Node& n = p.nodes[id];
+    n.synced = afterCut(n, QStringLiteral("kept"));
+    n.pending.clear();
+    if (n.folderSyncWithFirstSync) {
+        n.folderSyncWithFirstSync = false;
+        Folder& f = p.byFolder[watchedFolder(p, QString::fromLocal8Bit(file->path))];
+        f.synced = f.now;
+    }
+    return true;
+}
+
+void recordOpen(File* file, bool existed, int flags)
+{
+    Power& p = power();
+    QMutexLocker l(&p.mutex);
+    file->epoch = p.epoch;
+    file->node = -1;
+    if (!p.on || !file->path || (flags & SQLITE_OPEN_DELETEONCLOSE))
+        return;
+    const QString path = QString::fromLocal8Bit(file->path);
+    const QString folder = watchedFolder(p, path);
+    if (folder.isEmpty())
+        return;
+    Folder& f = p.byFolder[folder];
+    const QString name = QFileInfo(path).fileName();
+    if (f.now.contains(name)) {
+        file->node = f.now.value(name);
+    } else if (existed) {
+        file->node = adopt(p, f, path);
+    } else {
+        file->node = p.nextNode++;
+        Node& n = p.nodes[file->node];
+        n.folderSyncWithFirstSync =
+            flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL);
+        f.now.insert(name, file->node);
+    }
+}
+
+// Whether the model keeps the folder of `name`.
+bool modelled(const char* name)
+{
+    Power& p = power();
+    QMutexLocker l(&p.mutex);
+    return p.on && name && !watchedFolder(p, QString::fromLocal8Bit(name)).isEmpty();
+}
+
+void recordDelete(const char* name, bool syncFolder)
+{
+    Power& p = power();
+    QMutexLocker l(&p.mutex);
+    if (!p.on || !name)
+        return;
+    const QString path = QString::fromLocal8Bit(name);
+    const QString folder = watchedFolder(p, path);
+    if (folder.isEmpty())
+        return;
+    Folder& f = p.byFolder[folder];
+    f.now.remove(QFileInfo(path).fileName());
+    if (syncFolder)
+        f.synced = f.now;
+}
 
 void counted()
 {
     const int n = ++gCount;
     const int at = gKillAt.load();
     if (at > 0 && n >= at) {
+        {
+            Power& p = power();
+            QMutexLocker l(&p.mutex);
+            if (p.on && !p.images.isEmpty())
+                writeImages(p, p.images);
+        }
         ::kill(::getpid(), SIGKILL);
         ::pause();
     }
@@ -68,6 +295,32 @@ bool pathFull(const char* path)
         return false;
     QMutexLocker l(&faults().mutex);
     return under(normal(QString::fromLocal8Bit(path)), faults().full);
+}
+
+bool pathFailing(const char* path)
+{
+    if (!path)
+        return false;
+    QMutexLocker l(&faults().mutex);
+    return under(normal(QString::fromLocal8Bit(path)), faults().failing);
+}
+
+// Takes `grow` bytes of the free room of the disk under which `path` lies;
+// false, nothing taken, when there are not that many left.
+bool takeRoom(const char* path, qint64 grow)
+{
+    if (!path || grow <= 0)
+        return true;
+    QMutexLocker l(&faults().mutex);
+    const QString p = normal(QString::fromLocal8Bit(path));
+    for (auto& [prefix, left] : faults().room) {
+        if (!under(p, {prefix}))
+            continue;
+        if (grow > left)
+            return false;
+        left -= grow;
+    }
+    return true;
 }
 
 bool fileReadOnly(const char* path)
@@ -108,22 +361,45 @@ int xClose(sqlite3_file* f)
     p->path = nullptr;
     return rc;
 }
-int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
+int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
+{
+    if (pathFailing(reinterpret_cast<File*>(f)->path))
+        return inject(EIO, SQLITE_IOERR_READ);
+    return real(f)->pMethods->xRead(real(f), b, n, o);
+}
 int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
     counted();
-    if (pathFull(reinterpret_cast<File*>(f)->path))
+    const char* path = reinterpret_cast<File*>(f)->path;
+    if (pathFull(path))
         return inject(ENOSPC, SQLITE_FULL);
-    return real(f)->pMethods->xWrite(real(f), b, n, o);
+    if (pathFailing(path))
+        return inject(EIO, SQLITE_IOERR_WRITE);
+    sqlite3_int64 size = 0;
+    if (real(f)->pMethods->xFileSize(real(f), &size) == SQLITE_OK && !takeRoom(path, o + n - size))
+        return inject(ENOSPC, SQLITE_FULL);
+    const int rc = real(f)->pMethods->xWrite(real(f), b, n, o);
+    if (rc == SQLITE_OK)
+        recordChange(reinterpret_cast<File*>(f), {o, QByteArray(static_cast<const char*>(b), n), false});
+    return rc;
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
     counted();
-    return real(f)->pMethods->xTruncate(real(f), size);
+    const int rc = real(f)->pMethods->xTruncate(real(f), size);
+    if (rc == SQLITE_OK)
+        recordChange(reinterpret_cast<File*>(f), {size, QByteArray(), true});
+    return rc;
 }
 int xSync(sqlite3_file* f, int flags)
 {
     counted();
+    if (pathFailing(reinterpret_cast<File*>(f)->path))
+        return inject(EIO, SQLITE_IOERR_FSYNC);
+    // Under the power model the model keeps what a sync makes safe; the
+    // disk's own sync would only slow the sweeps down.
+    if (recordSync(reinterpret_cast<File*>(f)))
+        return SQLITE_OK;
     return real(f)->pMethods->xSync(real(f), flags);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
@@ -195,17 +471,24 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->real = reinterpret_cast<sqlite3_file*>(p + 1);
     std::memset(p->real, 0, size_t(gBase->szOsFile));
     p->path = nullptr;
+    p->node = -1;
+    p->epoch = -1;
     counted();
+    // As the system's layer answers: a journal it cannot make is told as a
+    // folder it may not write; any other file it then tries to open
+    // read-only, which fails as a file not found.
     if (name && (flags & SQLITE_OPEN_CREATE) && folderReadOnly(name) && ::access(name, F_OK) != 0)
-        return inject(EACCES, isJournal(flags) ? SQLITE_READONLY_DIRECTORY : SQLITE_CANTOPEN);
+        return isJournal(flags) ? inject(EACCES, SQLITE_READONLY_DIRECTORY) : inject(ENOENT, SQLITE_CANTOPEN);
     if (name && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE) && fileReadOnly(name) &&
         ::access(name, F_OK) == 0)
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    const bool existed = name && ::access(name, F_OK) == 0;
     const int rc = gBase->xOpen(gBase, name, p->real, flags, outFlags);
     if (rc != SQLITE_OK)
         return rc;
     p->path = name ? strdup(name) : nullptr;
     p->base.pMethods = &kMethods;
+    recordOpen(p, existed, flags);
     return SQLITE_OK;
 }
 int vDelete(sqlite3_vfs*, const char* name, int syncDir)
@@ -213,7 +496,10 @@ int vDelete(sqlite3_vfs*, const char* name, int syncDir)
     counted();
     if (folderReadOnly(name))
         return inject(EACCES, SQLITE_IOERR_DELETE);
-    return gBase->xDelete(gBase, name, syncDir);
+    const int rc = gBase->xDelete(gBase, name, modelled(name) ? 0 : syncDir);
+    if (rc == SQLITE_OK)
+        recordDelete(name, syncDir != 0);
+    return rc;
 }
 int vAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return gBase->xAccess(gBase, name, flags, out); }
 int vFullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return gBase->xFullPathname(gBase, name, n, out); }
@@ -317,6 +603,17 @@ void denyFolderWrites(const QString& folder)
     add(&Faults::readOnlyFolders, folder);
 }
 
+void failInputOutput(const QString& prefix)
+{
+    add(&Faults::failing, prefix);
+}
+
+void leaveRoom(const QString& prefix, qint64 bytes)
+{
+    QMutexLocker l(&faults().mutex);
+    faults().room.append({normal(prefix), bytes});
+}
+
 void clear()
 {
     {
@@ -324,9 +621,81 @@ void clear()
         faults().full.clear();
         faults().readOnlyFiles.clear();
         faults().readOnlyFolders.clear();
+        faults().failing.clear();
+        faults().room.clear();
     }
     gKillAt = 0;
     gInjectedErrno = 0;
+}
+
+QStringList powerCutVariants()
+{
+    return {QStringLiteral("lost"), QStringLiteral("kept"), QStringLiteral("torn"), QStringLiteral("nameskept")};
+}
+
+void watchPower(const QStringList& folders)
+{
+    Power& p = power();
+    QMutexLocker l(&p.mutex);
+    p.byFolder.clear();
+    p.nodes.clear();
+    p.folders.clear();
+    ++p.epoch;
+    p.on = true;
+    for (const QString& folder : folders) {
+        const QString dir = QFileInfo(folder).absoluteFilePath();
+        p.folders << dir;
+        Folder& f = p.byFolder[dir];
+        for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            adopt(p, f, dir + u'/' + name);
+    }
+}
+
+bool writePowerCutImages(const QString& into)
+{
+    Power& p = power();
+    QMutexLocker l(&p.mutex);
+    return writeImages(p, into);
+}
+
+bool armPowerCutFromEnvironment()
+{
+    const QString folders = qEnvironmentVariable("DORVANEL_POWER_WATCH");
+    const QString images = qEnvironmentVariable("DORVANEL_POWER_IMAGES");
+    if (folders.isEmpty() || images.isEmpty())
+        return false;
+    watchPower(folders.split(QDir::listSeparator(), Qt::SkipEmptyParts));
+    {
+        Power& p = power();
+        QMutexLocker l(&p.mutex);
+        p.images = images;
+    }
+    return armKillFromEnvironment();
+}
+
+void powerCutNow()
+{
+    {
+        Power& p = power();
+        QMutexLocker l(&p.mutex);
+        if (p.on && !p.images.isEmpty())
+            writeImages(p, p.images);
+    }
+    ::kill(::getpid(), SIGKILL);
+    for (;;)
+        ::pause();
+}
+
+void stopPower()
+{
+    Power& p = power();
+    QMutexLocker l(&p.mutex);
+    p.on = false;
+    ++p.epoch;
+    p.byFolder.clear();
+    p.nodes.clear();
+    p.folders.clear();
+    p.images.clear();
 }
 
 } // namespace testsupport::faultvfs

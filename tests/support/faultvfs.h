@@ -34,7 +34,40 @@ void fillDisk(const QString& prefix);
 void denyFileWrites(const QString& prefix);
 // The folder gives no write permission: no file can be made or removed in it.
 void denyFolderWrites(const QString& folder);
+// The disk under `prefix` fails every read, write and sync of its files as
+// a disk going bad, or a network folder dropping, fails them (EIO).
+void failInputOutput(const QString& prefix);
+// The disk under `prefix` has `bytes` free: a write that makes its files
+// grow by more fails as a full disk fails it. Removed files free nothing.
+void leaveRoom(const QString& prefix, qint64 bytes);
 // Lifts every fault and the kill.
 void clear();
+
+// A power cut, as a disk would leave the files. From watchPower() on, the
+// layer records for each file of the watched folders the writes and
+// truncations since its last sync, and for each folder the names made and
+// removed since its last sync. What the folders hold at watchPower() counts
+// as on the disk. The system's layer syncs a folder when it removes a file
+// with a folder sync asked for, and when it first syncs a journal it made.
+// A cut writes, for each way a disk may come back, the folders as they would
+// then stand:
+//   lost       every write not synced is lost, every name change undone;
+//   kept       every write reached the disk, every name change undone;
+//   torn       the older half of each file's writes reached the disk, the
+//              next one only in part, the rest not; name changes undone;
+//   nameskept  every write not synced is lost, the name changes stand.
+QStringList powerCutVariants();
+void watchPower(const QStringList& folders);
+// Writes the cut images now: `into`/<variant>/<i>/ holds the files of the
+// i-th watched folder. False when a file cannot be written.
+bool writePowerCutImages(const QString& into);
+// In a child of testsupport::runPowerCutSweep: watches the folders the sweep
+// names and arms the cut at the call it names; at that call the images are
+// written and the process killed. False when the sweep names none.
+bool armPowerCutFromEnvironment();
+// The cut right now: the images written, the process killed.
+[[noreturn]] void powerCutNow();
+// Stops recording.
+void stopPower();
 
 } // namespace testsupport::faultvfs

@@ -1,4 +1,5 @@
 #include "platform/db/filelock.h"
+#include "platform/db/session.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -86,6 +87,7 @@ FileLock::Result FileLock::acquire(const QString& path, int timeoutMs)
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(h, 1);
         sqlite3_busy_timeout(h, timeoutMs);
+        run(h, kDurableCommits);
         // A read first, in the normal mode: a journal another connection left
         // unfinished is played back and removed before the hold begins. Then
         // the exclusive lock, kept after its transaction ends.
@@ -222,10 +224,15 @@ bool FileLock::compact()
 bool FileLock::replaceRaw(const QByteArray& bytes)
 {
     // A journal beside the file would be played back onto the new contents by
-    // the next reader.
+    // the next reader: it goes, and its going reaches the disk (the folder
+    // synced) before the file is rewritten, so that no power cut brings it
+    // back over the new contents.
     const QString journal = path_ + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal) && !QFile::remove(journal))
-        return false;
+    if (QFileInfo::exists(journal)) {
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        if (!vfs || vfs->xDelete(vfs, QFile::encodeName(journal).constData(), 1) != SQLITE_OK)
+            return false;
+    }
     for (qsizetype at = 0; at < bytes.size(); at += kChunk) {
         const int n = int(std::min<qsizetype>(kChunk, bytes.size() - at));
         if (file_->pMethods->xWrite(file_, bytes.constData() + at, n, at) != SQLITE_OK)

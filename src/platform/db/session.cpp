@@ -30,6 +30,12 @@ QString Database::qualify(const QString& table) const
     return quoteIdent(schema_) + u'.' + quoteIdent(table);
 }
 
+// A commit ends when the file's rollback journal is removed; until the
+// folder is synced that removal may be undone by a power cut, and the journal,
+// back, rolls the saved write back. EXTRA syncs the folder after the removal,
+// so a write the program said was saved stays saved.
+const char* const kDurableCommits = "PRAGMA main.synchronous=EXTRA";
+
 namespace {
 
 QString tempMainPath()
@@ -96,6 +102,7 @@ bool Session::openOn(const QString& mainPath)
     // Rollback journal on every file, never WAL: see above; a WAL file on a
     // network folder is not safe either.
     sqlite3_exec(h, "PRAGMA main.journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, kDurableCommits, nullptr, nullptr, nullptr);
     registerFunctions(h);
     db_ = h;
     mainPath_ = mainPath;
@@ -504,6 +511,7 @@ bool Session::attach(const QString& schemaName, const QString& path, bool create
     if (!exec(QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdent(schemaName), {path}))
         return false;
     exec(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) + QStringLiteral(".journal_mode=DELETE"));
+    exec(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) + QStringLiteral(".synchronous=EXTRA"));
     // The summaries read a year's lines several times over: keep them in the
     // page cache instead of going back to the file for every pass.
     exec(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) + QStringLiteral(".cache_size=-65536"));

@@ -182,6 +182,10 @@ private:
     mutable int lastErrorCode_ = 0;
 };
 
+// The setting of a connection's main file that makes a commit durable: the
+// journal's removal reaches the disk with its folder before the commit ends.
+extern const char* const kDurableCommits;
+
 // Removes the super-journals of multi-file commits left beside a session's
 // main file ("<main>-mj..."), each once every journal it lists was read and
 // names another super-journal or none (or is gone from a folder that is

@@ -37,6 +37,10 @@ WriteObstacle::Kind obstacleKind(int code, int sysErrno)
             return WriteObstacle::DiskFull;
         if (sysErrno == EACCES || sysErrno == EPERM || sysErrno == EROFS)
             return WriteObstacle::ReadOnlyFile;
+        // The disk (or the network under it) failed the read or the write.
+        if (sysErrno == EIO || sysErrno == ENXIO || sysErrno == ENODEV || sysErrno == ESTALE ||
+            sysErrno == EHOSTDOWN || sysErrno == ENETDOWN || sysErrno == ECONNRESET || sysErrno == ETIMEDOUT)
+            return WriteObstacle::IoError;
         return WriteObstacle::None;
     default:
         return WriteObstacle::None;
@@ -104,6 +108,11 @@ WriteObstacle folderWriteProbe(const QString& folder)
         return {WriteObstacle::DiskFull, folder};
     case WriteObstacle::ReadOnlyFile:
         return {WriteObstacle::ReadOnlyFolder, folder};
+    case WriteObstacle::None:
+        // The engine's layer, refused a new file, tries to open it read-only
+        // and ends with "not found": a folder that is there and takes no new
+        // file gives no write permission.
+        return (rc & 0xff) == SQLITE_CANTOPEN ? WriteObstacle{WriteObstacle::ReadOnlyFolder, folder} : WriteObstacle{};
     default:
         return {};
     }
@@ -114,17 +123,52 @@ bool heldReadOnly(const Session& s, const QString& schema)
     return s.handle() && sqlite3_db_readonly(s.handle(), schema.toUtf8().constData()) == 1;
 }
 
+namespace {
+
+// Whether a failure of this engine code may come of a folder gone.
+bool openOrIo(int code)
+{
+    return (code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR || code == SQLITE_READONLY_DBMOVED;
+}
+
+// The first folder of `paths` that is no longer there, "" none.
+QString goneFolder(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (path.isEmpty())
+            continue;
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QString();
+}
+
+} // namespace
+
 WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
 {
     WriteObstacle o;
     // The connection keeps the system's error number of its last failed open
     // or input/output, the only failures that have one.
     o.kind = obstacleKind(s.lastErrorCode(), s.handle() ? sqlite3_system_errno(s.handle()) : 0);
-    if (o.kind != WriteObstacle::ReadOnlyFile)
-        return o;
     const auto pathOf = [&](const QString& schema) {
         return schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 ? s.mainFile() : s.pathOf(schema);
     };
+    if ((o.kind == WriteObstacle::None || o.kind == WriteObstacle::IoError) && openOrIo(s.lastErrorCode())) {
+        QStringList paths;
+        for (const QString& sc : schemas)
+            paths << pathOf(sc);
+        const QString gone = goneFolder(paths);
+        if (!gone.isEmpty())
+            return {WriteObstacle::FolderGone, gone};
+    }
+    // A file the engine could not make, which it then tried to open
+    // read-only ("not found"): a folder that takes no new file says why.
+    if (o.kind == WriteObstacle::None && (s.lastErrorCode() & 0xff) == SQLITE_CANTOPEN)
+        o.kind = WriteObstacle::ReadOnlyFile;
+    if (o.kind != WriteObstacle::ReadOnlyFile)
+        return o;
     for (const QString& sc : schemas) {
         const QString path = pathOf(sc);
         if (!path.isEmpty() && heldReadOnly(s, sc))
@@ -147,6 +191,15 @@ WriteObstacle fileWriteObstacle(int code, int sysErrno, const QString& path)
     o.kind = obstacleKind(code, sysErrno);
     const QFileInfo fi(path);
     const QString folder = fi.absolutePath();
+    if ((o.kind == WriteObstacle::None || o.kind == WriteObstacle::IoError) && openOrIo(code) &&
+        !QFileInfo(folder).isDir())
+        return {WriteObstacle::FolderGone, folder};
+    // A new file the engine could not make, tried again read-only ("not
+    // found"): the folder is looked at below.
+    if (o.kind == WriteObstacle::None && (code & 0xff) == SQLITE_CANTOPEN && !fi.exists())
+        o.kind = WriteObstacle::ReadOnlyFile;
+    if (o.kind == WriteObstacle::IoError)
+        o.path = folder;
     if (o.kind == WriteObstacle::DiskFull)
         o.path = folder;
     if (o.kind != WriteObstacle::ReadOnlyFile)

@@ -12,15 +12,18 @@ namespace db {
 class Session;
 
 struct WriteObstacle {
-    enum Kind { None, Busy, DiskFull, ReadOnlyFile, ReadOnlyFolder };
+    enum Kind { None, Busy, DiskFull, ReadOnlyFile, ReadOnlyFolder, IoError, FolderGone };
     Kind kind = None;
     // The file or the folder without write permission; for a full disk the
-    // folder written to, when it is known.
+    // folder written to, when it is known; the folder that is gone; for an
+    // input/output error of the disk the folder of the file, when it is known.
     QString path;
 };
 
 // The kind told by an engine result code (extended) and the system's error
-// number; a missing permission comes back as ReadOnlyFile with no path.
+// number; a missing permission comes back as ReadOnlyFile with no path. A
+// file or folder not found is told by the folders themselves (see
+// lastWriteObstacle): None here.
 WriteObstacle::Kind obstacleKind(int code, int sysErrno);
 
 // Whether a new file can be made in `folder`, asked of the engine's file
@@ -37,8 +40,10 @@ bool heldReadOnly(const Session& s, const QString& schema);
 // The obstacle behind the session's last failure. A missing permission names
 // the first of `schemas` (in their order) whose file the engine holds
 // read-only, else the first whose folder takes no new file (where the
-// journal of a write is made); None when neither is found. "main" is the
-// session's own file.
+// journal of a write is made); None when neither is found. A file that could
+// not be opened or written, in a folder of `schemas` that is no longer
+// there, names that folder (a disk taken out, a network folder gone). "main"
+// is the session's own file.
 WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas);
 
 // The obstacle behind a failed write of the file at `path` (a copy, a

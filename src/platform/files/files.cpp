@@ -10,7 +10,9 @@
 #include <QtCore/QCoreApplication>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace files {
 
@@ -181,7 +183,31 @@ bool copy(const QString& from, const QString& to, QString* error)
             done.setFileTime(when, QFileDevice::FileModificationTime);
     }
     QFile::setPermissions(to, perms);
+    // A kept copy must outlive a power cut: its bytes, then its name.
+    syncToDisk(to);
+    syncFolderOf(to);
     return true;
+}
+
+bool syncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool syncFolderOf(const QString& path)
+{
+    const int fd =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool remove(const QString& path, QString* error)

@@ -1,0 +1,125 @@
+// A power cut at any moment of the save of an edited report leaves the old
+// report or the new one whole, in a sound file; a cut right after the save
+// said it was saved leaves the new one.
+#include "budget/budgetcrash_fixture.h"
+#include "budget/budgetregister.h"
+#include "budget/budgetsave.h"
+#include "startup/databases.h"
+#include "support/powercut.h"
+#include "core/messages.h"
+#include "core/writecontext.h"
+
+#include <QtCore/QDir>
+#include <cstdio>
+
+namespace {
+
+const char* kChildDir = "DORVANEL_BUDGET_POWER_DIR";
+const QString kTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+const QString kUnit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
+constexpr int kLines = 60;
+
+} // namespace
+
+// The child's side: the report's figures edited from 1 to 2 and saved, cut
+// where the sweep says.
+TEST(BudgetPowerCutChild, SaveEdit)
+{
+    const QByteArray dir = qgetenv(kChildDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by BudgetPowerCut only";
+    const QString data = QString::fromLocal8Bit(dir);
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    db::Session& s = db::Session::instance();
+    // The session's own file is cut with the data files.
+    ASSERT_TRUE(s.useMainFile(data + QStringLiteral("/phien.sqlite")));
+    ASSERT_TRUE(budgettest::crash::attachYear(s, data));
+    // The work file is kept unsynced, as the start opens it: the save then
+    // commits the finance file alone.
+    workFileUnsynced(G().gDbHTLocal);
+    const qint64 id = s.scalar(QStringLiteral("SELECT id FROM finance.baocaoNSCD")).toLongLong();
+    const WriteContext ctx = fromSharedState();
+    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
+    {
+        db::Transaction tx(s, {db::schema::Work});
+        for (int i = 1; i <= kLines; ++i)
+            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, "
+                                              "StrSoquyettoan) VALUES ('1', ?, ?, '00', '2')"),
+                               {i, QString::number(i)}));
+        ASSERT_TRUE(tx.commit());
+    }
+    budget::ReportToSave r;
+    r.book = budget::kSoNhap;
+    r.edit = true;
+    r.id = id;
+    r.title = kTitle;
+    r.unitName = kUnit;
+    r.header = {{QStringLiteral("Loaibaocao"), kTitle},
+                {QStringLiteral("Kybaocao"), QStringLiteral("Quý I")},
+                {QStringLiteral("Tendonvi"), kUnit}};
+    ASSERT_TRUE(testsupport::faultvfs::armPowerCutFromEnvironment());
+    const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
+    ASSERT_TRUE(k.ok) << k.message.toStdString();
+    std::printf("done\n");
+    std::fflush(stdout);
+    testsupport::faultvfs::powerCutNow();
+}
+
+TEST(BudgetPowerCut, AnEditedReportIsTheOldOrTheNewAfterACutAndTheNewOnceItSaidSaved)
+{
+    using namespace budgettest::crash;
+    testsupport::ProgramFolder pf;
+    ASSERT_TRUE(copyYearFiles(pf, {{"TCCDgoc.MDB", "TCCD2015.MDB"}, {"HTgoc.MDB", "HT.MDB"}}));
+    const QString data = pf.file(QStringLiteral("ketoan"));
+    const QString pristine = pf.file(QStringLiteral("goc"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QDir().mkpath(pristine));
+    for (const char* f : {"TCCD2015.MDB", "HT.MDB"})
+        ASSERT_TRUE(QFile::rename(pf.data() + u'/' + QLatin1String(f), pristine + u'/' + QLatin1String(f)));
+    qint64 id = 0;
+    {
+        // The saved report: its lines all 1.
+        db::Session s;
+        ASSERT_TRUE(attachYear(s, pristine));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, ?, ?)"),
+                           {kTitle, QStringLiteral("Quý I"), kUnit}));
+        id = s.lastInsertId();
+        db::Transaction tx(s, {db::schema::Finance});
+        for (int i = 1; i <= kLines; ++i)
+            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, STT, masomuc, "
+                                              "masotieumuc, Soquyettoan, StrSoquyettoan) VALUES (?, ?, ?, ?, '00', 1000,"
+                                              " '1')"),
+                               {id, kUnit, i, QString::number(i)}));
+        ASSERT_TRUE(tx.commit());
+        s.detachAll();
+    }
+    int old = 0, fresh = 0;
+    testsupport::PowerCutSweep t;
+    t.child = QStringLiteral("BudgetPowerCutChild.SaveEdit");
+    t.env = {{kChildDir, data}};
+    t.folders = {data};
+    const int cuts = testsupport::runPowerCutSweep(
+        t, [&](int) { ASSERT_TRUE(testsupport::restoreFolder(data, pristine)); },
+        [&](int, const QString&, bool acknowledged) {
+            db::Session s;
+            ASSERT_TRUE(attachYear(s, data));
+            EXPECT_EQ(s.scalar(QStringLiteral("PRAGMA finance.integrity_check")).toString(), QStringLiteral("ok"));
+            const auto n = [&](const QString& sql) { return s.scalar(sql, {id}).toLongLong(); };
+            EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE id = ?")), 1);
+            EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi = ?")), kLines);
+            EXPECT_EQ(n(QStringLiteral("SELECT count(DISTINCT Soquyettoan) FROM finance.chitieuNSCD WHERE IDdonvi = ?")),
+                      1);
+            const qint64 v = n(QStringLiteral("SELECT min(Soquyettoan) FROM finance.chitieuNSCD WHERE IDdonvi = ?"));
+            EXPECT_TRUE(v == 1000 || v == 2000) << v;
+            if (acknowledged) {
+                EXPECT_EQ(v, 2000) << "the save said it was saved";
+            }
+            (v == 2000 ? fresh : old) += 1;
+            s.detachAll();
+        });
+    EXPECT_GT(cuts, 10);
+    EXPECT_GT(old, 0);
+    EXPECT_GT(fresh, 0);
+    std::printf("[ power    ] report edit cut before each of its %d file calls and after: %d old, %d new\n", cuts, old,
+                fresh);
+}
