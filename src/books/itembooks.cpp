@@ -5,6 +5,7 @@
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
+#include "platform/text/vntext.h"
 #include "core/accountsummary.h"
 #include "core/worktransaction.h"
 #include "core/messages.h"
@@ -600,11 +601,17 @@ BuildResult itemSummaryBook(const BookContext& ctx, int kind, const BookRequest&
                                         " Sophatsinhngoaiteno=0, Soluykengoaiteno=0")
                              .arg(th));
         if (ok && kind != 44) {
-            const QString source = kind == 22 ? QStringLiteral("Kinh phí Nhà nước") : QStringLiteral("Kinh phí CĐ");
+            // The union's budget is its fund as the unit names it (its default
+            // fund, unless that is the state's) as well as "Kinh phí CĐ".
+            const QString state = QStringLiteral("Kinh phí Nhà nước");
+            const QString fund = ctx.files.fund();
+            const QString own = kind == 22 || vntext::jetLikeMatch(u"Kinh ph? Nh? n??c", fund) ? QStringLiteral("Kinh phí CĐ")
+                                                                                             : fund;
+            const QString source = kind == 22 ? state : QStringLiteral("Kinh phí CĐ");
             ok = s.exec(QStringLiteral("UPDATE %1 SET Sophatsinhngoaiteno=sophatsinhvndno, Soluykengoaiteno=soluykevndno"
-                                       " WHERE tennguonkinhphi=?")
+                                       " WHERE tennguonkinhphi IN (?, ?)")
                             .arg(th),
-                        {source}) &&
+                        {source, kind == 22 ? state : own}) &&
                  s.exec(QStringLiteral("UPDATE %1 SET sophatsinhvndco=sophatsinhvndno, Soluykevndco=Soluykevndno,"
                                        " Sophatsinhngoaiteco=Sophatsinhngoaiteno, Soluykengoaiteco=Soluykengoaiteno")
                             .arg(th)) &&
