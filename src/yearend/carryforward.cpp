@@ -246,7 +246,9 @@ WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
             byCurrency ? QStringLiteral("(trim(coalesce(loaitien, '')) <> '' AND NOT loaitien LIKE ?)") : QStringLiteral("0");
         const QString fundOf =
             byFund ? QStringLiteral("CASE WHEN trim(coalesce(tennguonkinhphi, '')) = '' THEN ?"
-                                    " WHEN ? AND tennguonkinhphi LIKE 'Kinh phí CĐ' THEN ? ELSE tennguonkinhphi END")
+                                    " WHEN trim(tennguonkinhphi) = ? COLLATE NOCASE THEN ?"
+                                    " WHEN ? AND trim(tennguonkinhphi) = 'Kinh phí CĐ' COLLATE NOCASE THEN ?"
+                                    " ELSE trim(tennguonkinhphi) END")
                    : QStringLiteral("tennguonkinhphi");
         if (!LapTongHopTaiKhoan(year + QStringLiteral("0101"), year + QStringLiteral("1231"), c.filter, QString(),
                                 QString(), QString(), QString(), QString(), QString(), group, false))
@@ -255,7 +257,7 @@ WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
         if (byCurrency)
             params << kDong;
         if (byFund)
-            params << fund << (unionFund ? 1 : 0) << fund;
+            params << fund << fund << fund << (unionFund ? 1 : 0) << fund;
         // Rows that become one (by the fund's spelling) are netted to one side.
         const QString keys = QStringLiteral("matk, tenphongban, tendoituong, cur, fund, tennganhang, SHtaikhoannganhang,"
                                             " mucNSNN, tieumucNSNN");
@@ -272,7 +274,8 @@ WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
                         currency + QStringLiteral(" AS cur, ") + fundOf +
                         QStringLiteral(" AS fund, tennganhang, SHtaikhoannganhang, mucNSNN, tieumucNSNN, min(id) AS first"
                                        " FROM ") +
-                        summary + QStringLiteral(" GROUP BY ") + keys +
+                        summary + QStringLiteral(" GROUP BY ") +
+                        QString(keys).replace(QStringLiteral(" fund,"), QStringLiteral(" fund COLLATE NOCASE,")) +
                         QStringLiteral(") WHERE v <> 0 OR f <> 0 ORDER BY matk, first"),
                     params))
             return w.fail(QStringLiteral("chuyển tài khoản ") + c.filter);

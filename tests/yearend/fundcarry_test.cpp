@@ -107,9 +107,13 @@ TEST_F(FundCarry, EachAccountOpensAsOneRowOfItsFundTwoYearsRunning)
               {"Tennguonkinhphino", "Kinh phí CĐ"}, {"Tennguonkinhphico", "Kinh phí CĐ"}}});
     voucher(QStringLiteral("31/12/2016"),
             {{{"Matkno", "466"}, {"Matkco", "2141"}, {"Sotienvnd", 5000 * 1000}, {"Loaitien", kDong}}});
+    // The fund typed in other letters, with a blank after it.
+    voucher(QStringLiteral("06/05/2016"),
+            {{{"Matkno", "111"}, {"Matkco", "461"}, {"Sotienvnd", 1000 * 1000}, {"Loaitien", kDong},
+              {"Tennguonkinhphino", "KINH PHÍ CÔNG ĐOÀN "}, {"Tennguonkinhphico", "KINH PHÍ CÔNG ĐOÀN "}}});
     carry();
-    EXPECT_EQ(opening(), (QStringList{QStringLiteral("111||6.600||"), QStringLiteral("214|||10.000|"),
-                                      QStringLiteral("353|||1.000|"), QStringLiteral("461|%1||105.600|").arg(kFund),
+    EXPECT_EQ(opening(), (QStringList{QStringLiteral("111||7.600||"), QStringLiteral("214|||10.000|"),
+                                      QStringLiteral("353|||1.000|"), QStringLiteral("461|%1||106.600|").arg(kFund),
                                       QStringLiteral("466|%1||40.000|").arg(kFund)}));
 }
 
