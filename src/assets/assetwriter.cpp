@@ -344,7 +344,10 @@ DepreciationResult saveDepreciation(const WriteContext& ctx, const QString& year
                        {QStringLiteral("Ngaynhap"), date},        {QStringLiteral("noidunggiaodich"), text}};
         v.lines << Row{{QStringLiteral("chitietctid"), 1},       {QStringLiteral("diengiai"), text},
                        {QStringLiteral("matkno"), QStringLiteral("466")}, {QStringLiteral("matkco"), QStringLiteral("2141")},
-                       {QStringLiteral("Strsotienvnd"), DinhDangSo(total / 1000, 0)}};
+                       {QStringLiteral("Strsotienvnd"), DinhDangSo(total / 1000, 0)},
+                       // On the fund of the year's asset lines, in dong.
+                       {QStringLiteral("Tennguonkinhphino"), ctx.fund()}, {QStringLiteral("Tennguonkinhphico"), ctx.fund()},
+                       {QStringLiteral("loaitien"), QStringLiteral("Đồng Việt Nam")}};
         const vouchers::SaveResult r = vouchers::saveVoucher(depreciationVoucherContext(ctx), v);
         if (!r.ok)
             return w.refuse(r.message);

@@ -5,6 +5,7 @@
 #include "books/bookframe.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
+#include "platform/text/vntext.h"
 #include "core/accountsummary.h"
 #include "core/likepattern.h"
 #include "core/worktransaction.h"
@@ -577,11 +578,16 @@ BuildResult itemSummaryBook(const BookContext& ctx, const BookKind& k, const Boo
                                         " Sophatsinhngoaiteno=0, Soluykengoaiteno=0")
                              .arg(th));
         if (ok && !settlement) {
+            // The union's budget is its fund as the unit names it (its default
+            // fund, unless that is the state's) as well as "Kinh phí CĐ".
             const QString source = k.source;
+            const QString fund = ctx.files.fund();
+            const bool stateSource = source == QStringLiteral("Kinh phí Nhà nước");
+            const QString other = stateSource || vntext::jetLikeMatch(u"Kinh ph? Nh? n??c", fund) ? source : fund;
             ok = s.exec(QStringLiteral("UPDATE %1 SET Sophatsinhngoaiteno=sophatsinhvndno, Soluykengoaiteno=soluykevndno"
-                                       " WHERE tennguonkinhphi=?")
+                                       " WHERE tennguonkinhphi IN (?, ?)")
                             .arg(th),
-                        {source}) &&
+                        {source, other}) &&
                  s.exec(QStringLiteral("UPDATE %1 SET sophatsinhvndco=sophatsinhvndno, Soluykevndco=Soluykevndno,"
                                        " Sophatsinhngoaiteco=Sophatsinhngoaiteno, Soluykengoaiteco=Soluykengoaiteno")
                             .arg(th)) &&

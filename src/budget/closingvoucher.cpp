@@ -79,8 +79,8 @@ ClosingVoucherResult ghiChungTuKetChuyen(const WriteContext& ctx, const WriteCon
                         {QStringLiteral("Strsotienvnd"), DinhDangSo(amount / 1000.0, 0)}};
         if (v.ownFunds) {
             l.set(QStringLiteral("loaitien"), QStringLiteral("Đồng Việt Nam"));
-            l.set(QStringLiteral("Tennguonkinhphino"), QStringLiteral("Kinh phí CĐ"));
-            l.set(QStringLiteral("Tennguonkinhphico"), QStringLiteral("Kinh phí CĐ"));
+            l.set(QStringLiteral("Tennguonkinhphino"), ctx.fund());
+            l.set(QStringLiteral("Tennguonkinhphico"), ctx.fund());
             l.set(QStringLiteral("IDNSCD"), 0);
         }
         if (!d.partyDebit.isEmpty())

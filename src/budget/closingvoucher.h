@@ -46,8 +46,8 @@ struct ClosingVoucher {
     // Lines in their order; a line of 0 is dropped, and without any line left
     // no voucher is made (the tagged ones still go).
     QList<ClosingLine> lines;
-    // Lines of the own unit's budget funds (currency "Đồng Việt Nam", source
-    // "Kinh phí CĐ" on both sides); otherwise those fields stay empty.
+    // Lines of the own unit's budget funds (currency "Đồng Việt Nam", the
+    // context's fund on both sides); otherwise those fields stay empty.
     bool ownFunds = true;
     // The summary rows: empty, the voucher writer's own (one per account
     // pair); else one row per group (lines by their `group` index) whose

@@ -218,16 +218,16 @@ void frmloaitien::beginAdd()
     Mstygia->clear();
     if (laNguoiDung()) {
         Mmatt->setReadOnly(true);
+        // A new user holds nothing of the row shown before: only the first
+        // one, who administers the list, starts with every right.
+        for (QCheckBox* b : {Checkquantri, Checkxemketoan, Checknapketoan, Checkxemtaisan, Checknaptaisan, CheckxemNSCD,
+                             ChecknapNSCD})
+            b->setChecked(false);
         if (rowCount() == 0) {
             Checkquantri->setChecked(true);
             Checknapketoan->setChecked(true);
             Checknaptaisan->setChecked(true);
             ChecknapNSCD->setChecked(true);
-        } else {
-            Checkquantri->setChecked(false);
-            Checkxemtaisan->setChecked(false);
-            CheckxemNSCD->setChecked(false);
-            Checkxemketoan->setChecked(true);
         }
         dungLaiQuyen();
     } else {

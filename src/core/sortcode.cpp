@@ -62,11 +62,22 @@ void ThayChuTat(QString& text, int& caret, int key, const db::Recordset& list,
     if (row < 0)
         return;
     const QString value = trimSpaces(list.valueAt(row, valueField).toString());
-    if (value.isEmpty())
+    if (value.isEmpty() || nameWrittenOut(text, end + 1, value))
         return;
     text = text.left(start) + value + text.mid(end + 1);
     caret = std::min<int>(start + int(value.size()) + (key == phim::Enter ? 3 : 1), int(text.size()));
     G().gDaThayDoi = true;
+}
+
+bool nameWrittenOut(const QString& text, int wordEnd, const QString& value)
+{
+    const int from = wordEnd - int(value.size());
+    if (value.isEmpty() || from < 0 || wordEnd > text.size())
+        return false;
+    // "Giấy in A4" ends a text, not "in A4" inside "Giấy in A4" or "XGiấy in A4".
+    if (from > 0 && text.at(from - 1).unicode() >= 45)
+        return false;
+    return vntext::equalNoCase(QStringView(text).mid(from, value.size()), value);
 }
 
 QString LamSachChuoi(const QString& text)

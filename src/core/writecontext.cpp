@@ -32,6 +32,12 @@ bool WriteContext::refuses(const QString& area, QString* error) const
     return true;
 }
 
+QString WriteContext::fund() const
+{
+    const QString f = defaultFund.trimmed();
+    return f.isEmpty() ? QStringLiteral("Kinh phí CĐ") : f;
+}
+
 WriteContext fromSharedState()
 {
     const SharedState& g = G();
@@ -46,5 +52,6 @@ WriteContext fromSharedState()
     c.lockDate = g.gNgayKhoaSo;
     c.rights = g.gQuyenHan;
     c.userName = g.gTenNguoiDung;
+    c.defaultFund = g.gNguonKPMacDinh;
     return c;
 }

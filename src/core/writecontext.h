@@ -19,6 +19,12 @@ struct WriteContext {
     QString lockDate;       // "dd/mm/yyyy", or "" / " " when the books are open
     QString rights;         // the user's rights text ("QKs-Ts-Ns")
     QString userName;
+    QString defaultFund;    // the unit's default funding source
+
+    // The fund the union's own lines are booked on: the unit's default, or
+    // "Kinh phí CĐ" when it has none. Vouchers the program makes take it, so
+    // that a fund stays one balance per account with the lines typed.
+    QString fund() const;
 
     db::Session& db() const { return *session; }
     // Lock date as a key "yyyymmdd", or "" when there is none.

@@ -380,7 +380,7 @@ bool merge(Part& p, const QString& key)
     for (const QString& c : cols) {
         target << q(c);
         if (c.compare(QLatin1String("idcu"), Qt::CaseInsensitive) == 0)
-            exprs << QStringLiteral("0");
+            exprs << QStringLiteral("p.ID"); // the row's id in the source
         else if (lines && c.compare(QLatin1String("IDloaict"), Qt::CaseInsensitive) == 0)
             exprs << (k == QLatin1String("chungtu") ? QStringLiteral("m.new") : QStringLiteral("1"));
         else if (oldAssets && c.compare(QLatin1String("dongia"), Qt::CaseInsensitive) == 0)
@@ -390,10 +390,14 @@ bool merge(Part& p, const QString& key)
         else
             exprs << QStringLiteral("p.") + q(c);
     }
-    if (!hasCol(cols, QStringLiteral("idcu")) && hasCol(p.cols(p.tgt, f->parent), QStringLiteral("idcu"))) {
+    const bool marks = hasCol(p.cols(p.tgt, f->parent), QStringLiteral("idcu"));
+    if (!hasCol(cols, QStringLiteral("idcu")) && marks) {
         target << QStringLiteral("idcu");
-        exprs << QStringLiteral("0");
+        exprs << QStringLiteral("p.ID");
     }
+    // Only the rows this merge appends are marked, each with its source id.
+    if (marks)
+        p.exec(QStringLiteral("UPDATE %1 SET idcu = 0 WHERE coalesce(idcu, 0) <> 0").arg(p.t(p.tgt, f->parent)));
     p.exec(QStringLiteral("INSERT INTO %1 (ID, %2) SELECT m.new, %3 FROM %4 p JOIN temp.nhap_map m ON m.old = p.ID")
                .arg(p.t(p.tgt, f->parent), target.join(u','), exprs.join(u','), p.t(kSrc, f->parent)));
     if (k == QLatin1String("chungtu"))
@@ -425,6 +429,29 @@ bool merge(Part& p, const QString& key)
     if (report && oldEdition)
         p.exec(QStringLiteral("DELETE FROM %1 WHERE ID IN %2 AND loaibaocao = 'BCsai'").arg(p.t(p.tgt, f->parent), kNew));
     return p.ok;
+}
+
+// The depreciation rows of the imported assets that came without the asset's
+// kind, name, code or cost (an older file kept only the amounts) take them
+// from their asset.
+void depreciationNames(Part& p)
+{
+    if (!p.has(p.tgt, QStringLiteral("haomontscd")))
+        return;
+    static const std::pair<const char*, const char*> kFrom[] = {
+        {"maloaits", "MaloaiTS"}, {"tenloaits", "TenloaiTS"}, {"tents", "TenTS"},
+        {"sohieuts", "SohieuTS"}, {"Strnguyengia", "StrNguyengia"}};
+    const QString hm = p.t(p.tgt, QStringLiteral("haomontscd"));
+    const QString tscd = p.t(p.tgt, QStringLiteral("TSCD"));
+    QStringList set;
+    for (const auto& [col, from] : kFrom)
+        set << QStringLiteral("%1 = CASE WHEN trim(coalesce(%1, '')) = '' THEN (SELECT t.%2 FROM %3 t WHERE t.ID = %4.idtscd)"
+                              " ELSE %1 END")
+                   .arg(q(QLatin1String(col)), q(QLatin1String(from)), tscd, hm);
+    set << QStringLiteral("nguyengia = CASE WHEN coalesce(nguyengia, 0) = 0 THEN (SELECT t.Nguyengia FROM %1 t WHERE"
+                          " t.ID = %2.idtscd) ELSE nguyengia END")
+               .arg(tscd, hm);
+    p.exec(QStringLiteral("UPDATE %1 SET %2 WHERE idtscd IN %3").arg(hm, set.join(u','), kNew));
 }
 
 // Movement rows of the assets of an old assets file (which kept none), then
@@ -819,6 +846,8 @@ ImportResult NhapDuLieuTaiSan(const WriteContext& ctx, const QString& source, co
     const bool old = !s.hasTable(kSrc, QStringLiteral("chitietNGHM"));
     if (!runPart(f, kAssetsImportWriter, QStringLiteral("tài sản"), result, [&](Part& p) {
             merge(p, QStringLiteral("tscd"));
+            if (p.ok)
+                depreciationNames(p);
             if (old && p.ok)
                 oldAssetRows(p);
         }))
@@ -1010,7 +1039,9 @@ ImportResult NhapBangThamKhao(const WriteContext& ctx, const QString& source, co
             const QString tt = p.t(p.tgt, QStringLiteral("thongtinchung"));
             const QVariant name = p.scalar(QStringLiteral("SELECT Tendonvi FROM %1 ORDER BY rowid LIMIT 1").arg(tt));
             const bool hasRow = p.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tt)).toLongLong() > 0;
-            if (hasRow && name.toString().trimmed().size() < 5) {
+            // A fresh install's reference file has no unit row: the source's
+            // unit, kind, officers and signatures make it.
+            if (name.toString().trimmed().size() < 5) {
                 static const char* const fields[] = {
                     "TencaptrenTT", "Tendonvi", "Loaidonvi", "Tentinhnganh", "Tenquanhuyen", "CodungTaikhoan",
                     "LadonviSNCT", "NguonKPmacdinh", "TenThutruong", "Phutrachketoan", "Nguoilapbaocao",
@@ -1019,15 +1050,20 @@ ImportResult NhapBangThamKhao(const WriteContext& ctx, const QString& source, co
                     "DekyBC1", "DekyBC2", "DekyBC3", "TennguoikyBC"};
                 const QStringList src = p.cols(kSrc, QStringLiteral("thongtinchung"));
                 const QStringList dst = p.cols(p.tgt, QStringLiteral("thongtinchung"));
-                QStringList set;
+                const QString from = p.t(kSrc, QStringLiteral("thongtinchung"));
+                QStringList set, named;
                 for (const char* c : fields) {
                     const QString col = QString::fromLatin1(c);
-                    if (hasCol(src, col) && hasCol(dst, col))
-                        set << QStringLiteral("%1 = (SELECT %1 FROM %2 ORDER BY rowid LIMIT 1)")
-                                   .arg(q(col), p.t(kSrc, QStringLiteral("thongtinchung")));
+                    if (hasCol(src, col) && hasCol(dst, col)) {
+                        set << QStringLiteral("%1 = (SELECT %1 FROM %2 ORDER BY rowid LIMIT 1)").arg(q(col), from);
+                        named << q(col);
+                    }
                 }
-                if (!set.isEmpty())
+                if (!set.isEmpty() && hasRow)
                     p.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = (SELECT min(rowid) FROM %1)").arg(tt, set.join(u',')));
+                else if (!set.isEmpty())
+                    p.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid LIMIT 1")
+                               .arg(tt, named.join(u','), from));
             }
         }
     });

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "core/sortcode.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -77,7 +78,7 @@ void ThayChuTatBatBuoc(CodeBox& box, db::Recordset& list, const QString& valueFi
     if (!found)
         return;
     const QString value = list.text(valueField).trimmed();
-    if (value.isEmpty())
+    if (value.isEmpty() || nameWrittenOut(text, end, value))
         return;
     box.setText(text.left(start) + value + text.mid(end));
     box.setCursorPosition(start + int(value.size()) + 1);

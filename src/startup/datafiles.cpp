@@ -10,6 +10,7 @@
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
 #include "platform/files/files.h"
+#include "platform/files/newfile.h"
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
 #include "startup/sysmem.h"
@@ -959,7 +960,9 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
     QTemporaryDir work;
     const QString fresh = work.filePath(QStringLiteral("rebuilt.db"));
     if (work.isValid() && QFile::copy(tpl, fresh)) {
-        QFile::setPermissions(fresh, QFile::ReadOwner | QFile::WriteOwner);
+        // The template may be installed read-only; the data file is made as
+        // any new file of the user's.
+        QFile::setPermissions(fresh, files::newFilePermissions());
         const int salvaged = kept.isEmpty() ? 0 : salvageInto(kept, fresh);
         if (replaceFrom(lock, fresh, path, copyContext) && salvaged > 0)
             GhiLog(QStringLiteral("Cuu duoc ") + QString::number(salvaged) + QStringLiteral(" dong du lieu tu file hong ") +

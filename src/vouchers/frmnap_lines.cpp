@@ -337,9 +337,29 @@ void frmnap::HoanThienOChiTiet(int col)
     Txt1->deselect();
     g.gDaThayDoi = false;
     lookup::LineEditBox box(Txt1);
-    auto expand = [&](db::Recordset& list, const char* field, const char* alt = nullptr) {
+    // A cell that already holds a whole name of the list (picked with F5, or
+    // typed in full) keeps it and takes what goes with that row; only a typed
+    // abbreviation is replaced.
+    auto named = [&](db::Recordset& list, const QString& field, const QString& also = {}, const QString& alsoIs = {}) {
+        const QString whole = Txt1->text().trimmed();
+        if (whole.isEmpty() || !list.hasField(field) || !list.findFirst([&](const db::RowRef& r) {
+                return vntext::equalNoCase(r.text(field).trimmed(), whole) &&
+                       (also.isEmpty() || alsoIs.isEmpty() || vntext::equalNoCase(r.text(also).trimmed(), alsoIs));
+            }))
+            return false;
+        g.gDaThayDoi = true;
+        return true;
+    };
+    // Free texts (the description, the currency whose rate may have been
+    // typed since) only expand; a name written out there is left alone.
+    bool byName = false;
+    auto abbreviation = [&](db::Recordset& list, const char* field, const char* alt = nullptr) {
         lookup::ThayChuTatBatBuoc(box, list, QLatin1String(field), alt ? QString::fromLatin1(alt) : QString());
         return g.gDaThayDoi;
+    };
+    auto expand = [&](db::Recordset& list, const char* field, const char* alt = nullptr) {
+        byName = named(list, QLatin1String(field));
+        return byName || abbreviation(list, field, alt);
     };
     const QString tkNo = grid->columnText(TkNo);
     bool writeBack = false;
@@ -362,8 +382,14 @@ void frmnap::HoanThienOChiTiet(int col)
     case TaiKhoanNHNo:
     case NganHangCo:
     case TaiKhoanNHCo:
-        if (expand(g.gRsNganHang, "tennganhang")) {
-            const int b = col <= TaiKhoanNHNo ? NganHangNo : NganHangCo;
+    {
+        const int b = col <= TaiKhoanNHNo ? NganHangNo : NganHangCo;
+        // A bank and account picked together stay together: the name finds
+        // the row of the account beside it.
+        const bool whole = col == b ? named(g.gRsNganHang, QStringLiteral("tennganhang"),
+                                            QStringLiteral("sohieutaikhoannganhang"), grid->columnText(b + 1).trimmed())
+                                    : named(g.gRsNganHang, QStringLiteral("sohieutaikhoannganhang"));
+        if (whole || (lookup::ThayChuTatBatBuoc(box, g.gRsNganHang, QStringLiteral("tennganhang")), g.gDaThayDoi)) {
             const QString ten = g.gRsNganHang.text(QStringLiteral("tennganhang"));
             const QString so = g.gRsNganHang.text(QStringLiteral("sohieutaikhoannganhang"));
             grid->setColumnText(b, ten);
@@ -372,12 +398,13 @@ void frmnap::HoanThienOChiTiet(int col)
             (b == NganHangNo ? TxtSHtaikhoannganhangno : TxtSHtaikhoannganhangco)->setText(so);
         }
         break;
+    }
     case DienGiai:
-        writeBack = expand(g.gRsChuTat, "chudu") || expand(g.gRsDoiTuong, "tendoituong") ||
-                    expand(g.gRsPhongBan, "tenphongban", "Maphongban");
+        writeBack = abbreviation(g.gRsChuTat, "chudu") || abbreviation(g.gRsDoiTuong, "tendoituong") ||
+                    abbreviation(g.gRsPhongBan, "tenphongban", "Maphongban");
         break;
     case LoaiTien:
-        writeBack = expand(g.gRsLoaiTien, "loaitien");
+        writeBack = abbreviation(g.gRsLoaiTien, "loaitien");
         if (writeBack && g.gRsLoaiTien.number(QStringLiteral("tygia")) > 0) {
             const double tygia = g.gRsLoaiTien.number(QStringLiteral("tygia"));
             Txttygia->setText(soThuan(tygia));
@@ -386,7 +413,9 @@ void frmnap::HoanThienOChiTiet(int col)
         break;
     case Muc:
     case TieuMuc:
-        if (expand(g.gRsMLNSCD, "muc")) {
+        // Codes, not names: a picked pair is checked as numbers below.
+        lookup::ThayChuTatBatBuoc(box, g.gRsMLNSCD, QStringLiteral("muc"));
+        if (g.gDaThayDoi) {
             grid->setColumnText(Muc, g.gRsMLNSCD.text(QStringLiteral("muc")));
             grid->setColumnText(TieuMuc, g.gRsMLNSCD.text(QStringLiteral("tieumuc")));
             TxtmucNSCD->setText(g.gRsMLNSCD.text(QStringLiteral("muc")));
@@ -438,7 +467,8 @@ void frmnap::HoanThienOChiTiet(int col)
                 if (!g.gRsLoaiTS.value(QStringLiteral("donvitinh")).isNull())
                     grid->setColumnText(DonViTinh, g.gRsLoaiTS.text(QStringLiteral("donvitinh")));
                 Txttylehaomon->setText(soThuan(g.gRsLoaiTS.number(QStringLiteral("tylehaomon"))));
-                grid->setColumnText(SoLuong, QStringLiteral("1"));
+                if (!byName || grid->columnText(SoLuong).trimmed().isEmpty())
+                    grid->setColumnText(SoLuong, QStringLiteral("1"));
                 writeBack = true;
             }
         }

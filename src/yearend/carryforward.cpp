@@ -225,32 +225,59 @@ WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
 
     const QString year = ctx.year.trimmed();
     const QString summary = ctx.work.qualify(QStringLiteral("tonghoptaikhoan"));
+    // One fund is one balance: a line with no fund stands for the unit's
+    // default one, and so does the union's fund as the closing vouchers of
+    // older files spelled it, unless the default is the state's fund.
+    const QString fund = ctx.fund();
+    const bool unionFund = !vntext::jetLikeMatch(u"Kinh ph? Nh? n??c", fund);
     for (const Carry& c : carries) {
         const QString group = (c.columns.isEmpty() ? QString() : c.columns) + QStringLiteral(",matk ");
         // An account not kept by currency gets an empty currency (the home
         // one, below); one kept by currency carries its own, absent or not.
         const bool byCurrency = c.columns.contains(QLatin1String("loaitien"), Qt::CaseInsensitive);
+        const bool byFund = c.columns.contains(QLatin1String("tennguonkinhphi"), Qt::CaseInsensitive);
         const QString currency = byCurrency ? QStringLiteral("loaitien") : QStringLiteral("coalesce(loaitien, '')");
-        // A balance is what is left in dong; only an account kept by currency
-        // (foreign cash, a foreign bank account) also keeps a foreign amount
-        // whose dong has gone to nothing. A foreign amount a payment left on
-        // any other account is no balance of the new year.
-        const QString left = byCurrency ? QStringLiteral(" WHERE soducuoikyvndno <> 0 OR soducuoikyvndco <> 0"
-                                                         " OR soducuoikyngoaiteno <> 0 OR soducuoikyngoaiteco <> 0")
-                                        : QStringLiteral(" WHERE soducuoikyvndno <> 0 OR soducuoikyvndco <> 0");
+        // A balance is what is left in dong; only a row of a foreign currency
+        // of an account kept by currency (foreign cash, a foreign bank
+        // account) also keeps a foreign amount, even when its dong has gone to
+        // nothing. A foreign amount a payment left on a dong row or on any
+        // other account is no balance of the new year.
+        const QString foreign =
+            byCurrency ? QStringLiteral("(trim(coalesce(loaitien, '')) <> '' AND NOT loaitien LIKE ?)") : QStringLiteral("0");
+        const QString fundOf =
+            byFund ? QStringLiteral("CASE WHEN trim(coalesce(tennguonkinhphi, '')) = '' THEN ?"
+                                    " WHEN trim(tennguonkinhphi) = ? COLLATE NOCASE THEN ?"
+                                    " WHEN ? AND trim(tennguonkinhphi) = 'Kinh phí CĐ' COLLATE NOCASE THEN ?"
+                                    " ELSE trim(tennguonkinhphi) END")
+                   : QStringLiteral("tennguonkinhphi");
         if (!LapTongHopTaiKhoan(fromSharedState(), year + QStringLiteral("0101"), year + QStringLiteral("1231"), c.filter, QString(),
                                 QString(), QString(), QString(), QString(), QString(), group, false))
             return w.fail(QStringLiteral("tổng hợp tài khoản ") + c.filter);
+        db::Params params;
+        if (byCurrency)
+            params << kDong;
+        if (byFund)
+            params << fund << fund << fund << (unionFund ? 1 : 0) << fund;
+        // Rows that become one (by the fund's spelling) are netted to one side.
+        const QString keys = QStringLiteral("matk, tenphongban, tendoituong, cur, fund, tennganhang, SHtaikhoannganhang,"
+                                            " mucNSNN, tieumucNSNN");
         if (!s.exec(QStringLiteral("INSERT INTO ") + balances +
-                    QStringLiteral(" (sodudaunamvndno, sodudaunamvndco, sodudaunamngoaiteno, sodudaunamngoaiteco,"
-                                   " matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang,"
-                                   " SHtaikhoannganhang, mucNSNN, tieumucNSNN)"
-                                   " SELECT soducuoikyvndno, soducuoikyvndco, soducuoikyngoaiteno, soducuoikyngoaiteco,"
-                                   " matk, tenphongban, tendoituong, ") +
-                    currency +
-                    QStringLiteral(", tennguonkinhphi, tennganhang,"
-                                   " SHtaikhoannganhang, mucNSNN, tieumucNSNN FROM ") +
-                    summary + left + QStringLiteral(" ORDER BY matk, id")))
+                        QStringLiteral(" (sodudaunamvndno, sodudaunamvndco, sodudaunamngoaiteno, sodudaunamngoaiteco,"
+                                       " matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang,"
+                                       " SHtaikhoannganhang, mucNSNN, tieumucNSNN)"
+                                       " SELECT max(v, 0), max(-v, 0), max(f, 0), max(-f, 0), ") +
+                        keys + QStringLiteral(" FROM (SELECT sum(soducuoikyvndno - soducuoikyvndco) AS v,"
+                                              " sum(CASE WHEN ") +
+                        foreign +
+                        QStringLiteral(" THEN soducuoikyngoaiteno - soducuoikyngoaiteco ELSE 0 END) AS f,"
+                                       " matk, tenphongban, tendoituong, ") +
+                        currency + QStringLiteral(" AS cur, ") + fundOf +
+                        QStringLiteral(" AS fund, tennganhang, SHtaikhoannganhang, mucNSNN, tieumucNSNN, min(id) AS first"
+                                       " FROM ") +
+                        summary + QStringLiteral(" GROUP BY ") +
+                        QString(keys).replace(QStringLiteral(" fund,"), QStringLiteral(" fund COLLATE NOCASE,")) +
+                        QStringLiteral(") WHERE v <> 0 OR f <> 0 ORDER BY matk, first"),
+                    params))
             return w.fail(QStringLiteral("chuyển tài khoản ") + c.filter);
     }
 

@@ -51,6 +51,9 @@ TEST_F(Depreciation, SavingWritesLedgerRowsRecomputesAndOneVoucher)
                                          "Tính hao mòn TSCĐ năm 2015|1.900.000")});
     EXPECT_EQ(rows(QStringLiteral("SELECT diengiai, matkno, matkco, Strsotienvnd FROM finance.chitietct")),
               QStringList{QStringLiteral("Tính hao mòn TSCĐ năm 2015|466|2141|1.900.000")});
+    // On the fund the year's lines take (the unit's default, here none set), in dong.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Tennguonkinhphino, Tennguonkinhphico, loaitien FROM finance.chitietct")),
+              QStringList{QStringLiteral("Kinh phí CĐ|Kinh phí CĐ|Đồng Việt Nam")});
     EXPECT_EQ(rows(QStringLiteral("SELECT matkno, matkco, Strsotienvnd FROM finance.tonghopchitietct")),
               QStringList{QStringLiteral("466|214|1.900.000")});
     // The table save stamps nothing of the assets file itself.

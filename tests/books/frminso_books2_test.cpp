@@ -415,6 +415,23 @@ TEST_F(StockBooks, ItemSummaryOfTheYear)
                                 S("7.500.000")}));
 }
 
+// A unit whose default fund is spelled out books its lines on it: the
+// summary's union budget columns take those lines as they take "Kinh phí CĐ".
+TEST_F(StockBooks, ItemSummaryTakesTheUnitsOwnSpellingOfTheUnionFund)
+{
+    items();
+    const QString fund = QStringLiteral("Kinh phí công đoàn");
+    G().gNguonKPMacDinh = fund;
+    exec(QStringLiteral("UPDATE finance.chitietct SET tennguonkinhphino = ? WHERE tennguonkinhphino = ?"), {fund, bookstest::kNguonCD});
+    exec(QStringLiteral("UPDATE finance.tonghopchitietct SET tennguonkinhphino = ? WHERE tennguonkinhphino = ?"),
+         {fund, bookstest::kNguonCD});
+    const QList<QStringList> v = book("Sổ tổng hợp chi hoạt động TCCĐ", "cn");
+    ASSERT_EQ(v.size(), 1) << rec->last().toStdString();
+    EXPECT_TRUE(holdsRun(v[0], {S("31"), S("Chi hội nghị, thăm hỏi"), S("7.500.000"), S("7.500.000"), S("7.500.000"),
+                                S("7.500.000")}));
+    EXPECT_TRUE(holdsRun(v[0], {S("Tổng cộng"), S("8.000.000"), S("8.000.000"), S("8.000.000"), S("8.000.000")}));
+}
+
 TEST_F(StockBooks, IncomeBookTakesCreditsAndNegatesReductions)
 {
     fillYear();

@@ -9,6 +9,7 @@
 #include "support/keys_ui.h"
 #include "support/qtwarnings.h"
 
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -73,6 +74,9 @@ TEST_F(AdminUsers, WhatTheAdministratorChangesIsSaved)
         QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
         type(f->Mloaitien, QStringLiteral("Lê Văn Ba"));
         type(f->mchutat, QStringLiteral("ba"));
+        // A new user holds no right until one is ticked.
+        f->Checkxemketoan->setFocus();
+        QTest::keyClick(f->Checkxemketoan, Qt::Key_Space);
         QTest::mouseClick(f->cmdUpdate, Qt::LeftButton);
         modes << f->mode() + u'|' + QString::number(f->rowCount());
         QTest::mouseClick(f->cmdDelete, Qt::LeftButton);

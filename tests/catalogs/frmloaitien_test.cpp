@@ -67,24 +67,24 @@ TEST_F(Users, TheChecksOfASaveShowOneMessage)
     };
     const Case cases[] = {
         {"", "", "", {}, QStringLiteral("Phải nhập đầy đủ họ tên người dùng!")},
-        {"trần thị bình", "", "", {},
+        {"trần thị bình", "", "", {w->Checkxemketoan},
          QStringLiteral("Không được nhập họ tên mới là 'trần thị bình' vì họ tên này đã được dùng! Phải đặt lại họ tên khác "
                         "(Thêm chữ A, B hoặc chữ tắt tên phòng ban v.v..).")},
-        {"Lê Văn Cường", "BINH", "", {},
+        {"Lê Văn Cường", "BINH", "", {w->Checkxemketoan},
          QStringLiteral("Không được đặt tên trên mạng là BINH vì tên này đã được dùng! Phải đặt lại tên khác.")},
         // A duplicate name with a bad password shows only the password message.
-        {"Trần Thị Bình", "", "mật", {},
+        {"Trần Thị Bình", "", "mật", {w->Checkxemketoan},
          QStringLiteral("Phải sửa lại mật khẩu, không được có dấu cách hoặc chữ có dấu tiếng Việt như đ, Đ, ư, á, ă, ê, ô v.v..!")},
-        // The current row's "Nhập sửa kế toán" stays ticked on an add: clear both.
-        {"Lê Văn Cường", "", "", {w->Checkxemketoan, w->Checknapketoan},
+        // A new user starts with no right at all.
+        {"Lê Văn Cường", "", "", {},
          QStringLiteral("Phải đánh dấu cho phép người dùng này ít nhất một quyền xem hoặc nhập sửa!")},
     };
     for (const Case& c : cases) {
         rec->texts.clear();
         click(w->cmdAdd);
-        // Adding after a user: view accounting only.
-        EXPECT_TRUE(w->Checkxemketoan->isChecked());
-        EXPECT_FALSE(w->Checkquantri->isChecked());
+        // Adding after a user: nothing of that user's rights.
+        for (QCheckBox* b : w->findChildren<QCheckBox*>())
+            EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
         type(w->Mloaitien, QString::fromUtf8(c.name));
         type(w->mchutat, QString::fromUtf8(c.login));
         type(w->Mstygia, QString::fromUtf8(c.pass));
@@ -96,6 +96,31 @@ TEST_F(Users, TheChecksOfASaveShowOneMessage)
         click(w->cmdAdd);
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM reference.nguoidung")).toInt(), 1);
+}
+
+// "&Nạp mới" by its key after an administrator with every right is shown:
+// the clerk meant to view accounting is saved with that right alone.
+TEST_F(Users, ANewUserAfterAnotherStartsWithoutRights)
+{
+    exec(QStringLiteral("INSERT INTO reference.nguoidung (hoten, tentrenmang, quyenhan, matkhau, cothesua) VALUES "
+                        "('Trần Thị Bình', 'binh', 'Q-Ks-Ts-Ns', '', 'C')"));
+    auto w = open<frmloaitien>("mnunguoidung");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->Checknapketoan->isChecked());
+    EXPECT_TRUE(w->Checkquantri->isChecked());
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w.get(), Qt::Key_N, Qt::AltModifier);
+    ASSERT_EQ(w->mode(), QStringLiteral("nap"));
+    for (QCheckBox* b : w->findChildren<QCheckBox*>())
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    EXPECT_EQ(w->Mmatt->text(), QString());
+    keys(w->Mloaitien, QStringLiteral("Lê Thị Hoa"));
+    w->Checkxemketoan->setFocus();
+    QTest::keyClick(w->Checkxemketoan, Qt::Key_Space);
+    EXPECT_EQ(w->Mmatt->text(), QStringLiteral("-Kx"));
+    click(w->cmdUpdate);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT quyenhan FROM reference.nguoidung WHERE hoten = 'Lê Thị Hoa'")).toString(),
+              QStringLiteral("-Kx"));
 }
 
 TEST_F(Users, AListWithoutAnAdministratorCannotBeClosed)

@@ -79,8 +79,9 @@ struct RoutineAbbreviations : ::testing::Test {
             "CREATE TABLE chutat (chutat TEXT COLLATE NOCASE, matt TEXT, chudu TEXT);"
             "CREATE TABLE phongban (id INTEGER PRIMARY KEY, chutat TEXT COLLATE NOCASE,"
             " Maphongban TEXT COLLATE NOCASE, tenphongban TEXT);")));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO chutat VALUES (?,?,?),(?,?,?),(?,?,?),(?,?,?)"),
-                           {"ct", "", "  Công ty  ", "ab", "", "Anh Bình", "đh", "", "Đại học", "rỗng", "", "  "}));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO chutat VALUES (?,?,?),(?,?,?),(?,?,?),(?,?,?),(?,?,?)"),
+                           {"ct", "", "  Công ty  ", "ab", "", "Anh Bình", "đh", "", "Đại học", "rỗng", "", "  ",
+                            "a4", "", "Giấy in A4"}));
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO phongban(chutat, Maphongban, tenphongban) VALUES (?,?,?)"),
                            {"kt", "P01", "Phòng Kế toán"}));
         free = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM chutat"));
@@ -117,6 +118,12 @@ TEST_F(RoutineAbbreviations, ThayChuTatExpandsTheWordBeforeTheCaret)
         {"x.ct ", 5, phim::Space, "x.ct ", 5, false},
         {"rỗng ", 5, phim::Space, "rỗng ", 5, false},
         {" ", 1, phim::Space, " ", 1, false},
+        // A name already written out whose last word is its abbreviation.
+        {"Giấy in A4 ", 11, phim::Space, "Giấy in A4 ", 11, false},
+        {"Giấy in A4", 10, phim::Forced, "Giấy in A4", 10, false},
+        {"mua giấy in a4,", 15, phim::Comma, "mua giấy in a4,", 15, false},
+        {"mua a4 ", 7, phim::Space, "mua Giấy in A4 ", 15, true},
+        {"in A4 ", 6, phim::Space, "in Giấy in A4 ", 14, true},
     };
     for (const T& c : cases) {
         G().gDaThayDoi = !c.changed;

@@ -79,10 +79,12 @@ TEST_F(Import, LegacyFinanceFileMergesWithNewIdsAndConvertedCodes)
     EXPECT_EQ(asked, (QStringList{S("Có nhập dữ liệu kế toán, vật tư không?"), S("Có nhập dữ liệu báo cáo tài chính không?")}));
     EXPECT_EQ(told, (QStringList{S("Đã nhập xong dữ liệu kế toán, vật tư!"), S("Đã nhập xong dữ liệu báo cáo tài chính!")}));
 
-    // Voucher 7 gets the next id; the voucher without lines stays out.
+    // Voucher 7 gets the next id and keeps 7 as its source id; the rows that
+    // were there keep none; the voucher without lines stays out.
     EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT ID, IDloaict, idcu, Strtsovnd, printf('%.1f', tsovnd) "
                                                     "FROM x.chungtu WHERE ID > 10")),
-              (QStringList{S("11|11|0|1.234.567.890,5|1234567890500.0")}));
+              (QStringList{S("11|11|7|1.234.567.890,5|1234567890500.0")}));
+    EXPECT_EQ(tc(QStringLiteral("SELECT count(*) FROM x.chungtu WHERE ID <= 10 AND coalesce(idcu, 0) <> 0")).toInt(), 0);
     // Both lines on it, sub-items 22/00 -> 01 and 24/00 -> 02; the orphan
     // line stays out.
     EXPECT_EQ(column(c.financePath, QStringLiteral("SELECT IDCT, chitietctid, MucNSCD, TieumucNSCD, Diengiai FROM x.chitietct "
@@ -160,7 +162,13 @@ TEST_F(Import, OldAssetsGetTheirMovementRowsAndAreRecomputed)
     EXPECT_TRUE(kq.failedParts.isEmpty()) << kq.failedParts.join(u',').toStdString();
     const QString vt = c.assetsPath;
     EXPECT_EQ(column(vt, QStringLiteral("SELECT TenTS, CAST(dongia AS INTEGER), idcu FROM x.TSCD WHERE SohieuTS = 'TS01'")),
-              (QStringList{S("Máy phát điện|6000000000|0")}));
+              (QStringList{S("Máy phát điện|6000000000|1")}));
+    // The depreciation table's rows name their asset, its kind and cost.
+    EXPECT_EQ(column(vt, QStringLiteral("SELECT h.namhaomon, h.tents, h.sohieuts, h.Strnguyengia, CAST(h.nguyengia AS INTEGER),"
+                                         " h.Strsohaomonnam FROM x.haomontscd h JOIN x.TSCD t ON t.ID = h.idtscd"
+                                         " ORDER BY h.namhaomon")),
+              (QStringList{S("2008|Máy phát điện|TS01|12.000.000|12000000000|1.200.000"),
+                           S("2009|Máy phát điện|TS01|12.000.000|12000000000|1.200.000")}));
     EXPECT_EQ(column(vt, QStringLiteral("SELECT n.LoaichitietNGHM, coalesce(n.lydotanggiam, ''), coalesce(n.nam, ''), "
                                          "CAST(coalesce(n.sohaomontang, 0) AS INTEGER) FROM x.chitietNGHM n JOIN x.TSCD t ON t.ID = n.IDTSCD "
                                          "WHERE t.SohieuTS = 'TS01' ORDER BY n.ngayctchuan, n.ID")),
@@ -221,6 +229,33 @@ TEST_F(Import, ReferenceListsByKeysAndUnitInformation)
     // A unit named "ABC" takes the unit information of the source.
     EXPECT_EQ(column(y07, QStringLiteral("SELECT Tendonvi, Diadanh, TenThutruong FROM x.thongtinchung")),
               QStringList{S("Công đoàn Trường B|Huế|Bà C")});
+}
+
+// A fresh install's reference file has no unit row: the first import makes
+// it from the source's unit, kind, officers and signatures.
+TEST_F(Import, AFreshTargetTakesTheSourcesUnitRow)
+{
+    const QString other = src + QStringLiteral("/HT2015.MDB");
+    ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/HTTKgoc.MDB"), other));
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
+    run(other, {QStringLiteral("INSERT INTO x.thongtinchung (Tendonvi, Loaidonvi, TenThutruong, Phutrachketoan, Thuquy,"
+                               " DekyBC1, TennguoikyBC, NguonKPmacdinh) VALUES ('Công đoàn Trường Tiểu học B',"
+                               " 'Cơ sở HCSN địa phương', 'Bà C', 'Ông D', 'Bà E', 'Người lập', 'Ông F',"
+                               " 'Kinh phí công đoàn')")});
+    const QString fresh = folder + QStringLiteral("/HT2016.MDB");
+    ASSERT_TRUE(QFile::copy(pf.data() + QStringLiteral("/HTTKgoc.MDB"), fresh));
+    QFile::setPermissions(fresh, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(scalar(fresh, QStringLiteral("SELECT count(*) FROM x.thongtinchung")).toInt(), 0);
+
+    const auto kq = datafiles::NhapBangThamKhao(importer(), other, fresh, {}, tell());
+    EXPECT_TRUE(kq.failedParts.isEmpty()) << kq.failedParts.join(u',').toStdString();
+    EXPECT_EQ(column(fresh, QStringLiteral("SELECT Tendonvi, Loaidonvi, TenThutruong, Phutrachketoan, Thuquy, DekyBC1,"
+                                           " TennguoikyBC, NguonKPmacdinh FROM x.thongtinchung")),
+              QStringList{S("Công đoàn Trường Tiểu học B|Cơ sở HCSN địa phương|Bà C|Ông D|Bà E|Người lập|Ông F|"
+                            "Kinh phí công đoàn")});
+    // Again: the unit is there and stays one row.
+    datafiles::NhapBangThamKhao(importer(), other, fresh, {}, tell());
+    EXPECT_EQ(scalar(fresh, QStringLiteral("SELECT count(*) FROM x.thongtinchung")).toInt(), 1);
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <sys/stat.h>
 #include <functional>
 
 using namespace datafilestest;
@@ -164,6 +167,40 @@ TEST_F(DataFileCheck, FirstRunRebuildsWithoutTellingAndSameDayCopiesAreAllKept)
     EXPECT_EQ(readFile(keptName(p)), QByteArray("first damage"));
     EXPECT_EQ(readFile(keptName(p) + QStringLiteral("_2")), QByteArray("second damage"));
     EXPECT_EQ(readFile(keptName(p) + QStringLiteral("_3")), QByteArray("third damage"));
+}
+
+// A data file made at the first start gets what the user's file-creation
+// mask gives any new file, whatever the template's own mode: the others of
+// the group read it on a shared folder when the mask lets them.
+TEST_F(DataFileCheck, AFirstStartsFilesTakeTheUsersMask)
+{
+    struct Case {
+        mode_t mask;
+        QFileDevice::Permissions others; // group and other bits expected
+    };
+    const Case cases[] = {
+        {022, QFileDevice::ReadGroup | QFileDevice::ReadOther},
+        {027, QFileDevice::ReadGroup},
+        {002, QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther},
+        {077, {}},
+    };
+    const QFileDevice::Permissions groupOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    // The template installed owner-only and read-only.
+    QFile::setPermissions(data(QStringLiteral("TCCDgoc.MDB")), QFileDevice::ReadOwner);
+    const mode_t before = ::umask(022);
+    for (const Case& c : cases) {
+        ::umask(c.mask);
+        const QString p = data(QStringLiteral("TCCD2015.MDB"));
+        QFile::remove(p);
+        Khoiphuctudbgoc(p, QStringLiteral("TC"), QStringLiteral("landau"), QStringLiteral("ctx"));
+        const QFileDevice::Permissions got = QFileInfo(p).permissions();
+        EXPECT_EQ(got & groupOther, c.others) << std::oct << c.mask;
+        EXPECT_TRUE(got.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) << std::oct << c.mask;
+        EXPECT_TRUE(KiemtraMDB(p, QStringLiteral("TC"), QStringLiteral("ctx")));
+    }
+    ::umask(before);
 }
 
 TEST_F(DataFileCheck, DamagedTemplateEndsTheProgramAndKeepsTheDataFile)

@@ -134,13 +134,20 @@ TEST_F(CarryForward, CodesInUseAreCarriedUnderTheirFilters)
              f.balance("1112", 25000, 0, kEur, 1, 0);
          },
          {row("111", kEur, 25000, 0, 1, 0), row("111", kUsd, 23000, 0, 1, 0)}},
-        {"no flag -> one row in the national currency",
+        {"no flag -> one row in the national currency, without the foreign amounts",
          [](CarryForward& f) {
              f.account("1112");
              f.balance("1112", 23000, 0, kUsd, 1, 0);
              f.balance("1112", 25000, 0, kEur, 1, 0);
          },
-         {row("111", kDong, 48000, 0, 2, 0)}},
+         {row("111", kDong, 48000, 0)}},
+        {"loaitien flag: the dong row keeps no foreign amount",
+         [](CarryForward& f) {
+             f.account("461", 0, QStringLiteral("loaitien"));
+             f.balance("4611", 0, 67875, kDong, 0, 200);
+             f.balance("4612", 0, 1000, kUsd, 0, 3);
+         },
+         {row("461", kUsd, 0, 1000, 0, 3), row("461", kDong, 0, 67875)}},
         {"movements of the year net with the opening balance",
          [](CarryForward& f) {
              f.account("1111");
