@@ -303,7 +303,11 @@ S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84Closin
     for (const ClosingVoucherResult& v : k.written)
         w.result.vouchers << v.id;
     w.result.removed = k.removed;
-    return w.commit();
+    // The vouchers stamped the finance file (or leave it to the save); units
+    // that joined the list change the reference file, stamped here unless
+    // the save that runs the closing stamps it.
+    const bool unitsStamped = stamp && !w.result.unitsAdded.isEmpty();
+    return w.commit(unitsStamped ? QList<db::Database>{ctx.reference} : QList<db::Database>{});
 }
 
 std::optional<S84ClosingResult> s84ClosingOnSave(const WriteContext& ctx, const QString& book,

@@ -81,8 +81,9 @@ struct S84ClosingResult : WriteResult {
 bool s84NamesUnitsOffTheList(const WriteContext& ctx, const QString& rows, qint64 bookId, const QString& ownName);
 // LapChungTuKetChuyen for the five kinds: the refusals, then the tag's
 // vouchers removed and the new ones written, all or nothing.
-// `stamp`: the change stamp counted once for the closing; false when the
-// save that calls it stamps the file itself.
+// `stamp`: the change stamps counted once for the closing (the finance
+// file's, and the reference file's when units joined the list); false when
+// the save that calls it stamps the files itself.
 S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84ClosingInput& in, bool stamp = true);
 
 // The closing that a report save runs inside its transaction once it has

@@ -153,7 +153,11 @@ void amountLines(Run& run, const Amounts& a, const QString& title)
         amount(run, a, kTong, true, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"), kTheoMuc);
         amount(run, a, kTong, true, QStringLiteral("mucNSCD = '22'"), kTheoMuc);
         amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD = '24'"), kTheoTieuMuc);
-        amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD = '31' AND tieumucNSCD IN ('01','02','03')"), kTheoTieuMuc);
+        // Item 31 per sub-item too, its rewards (04, "of which") among them:
+        // the summary book's reward column reads that line. The item's total
+        // above already holds them once; the form does not add 31 up.
+        amount(run, a, kTieuMuc, true, QStringLiteral("mucNSCD = '31' AND tieumucNSCD IN ('01','02','03','04')"),
+               kTheoTieuMuc);
     } else if (isKind(title, QStringLiteral("B08b"))) {
         amount(run, a, kTong, true, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"), kTheoMuc);
         amount(run, a, kTong, true, QStringLiteral("mucNSCD = '22' OR mucNSCD = '24'"), kTheoMuc);

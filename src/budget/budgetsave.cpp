@@ -307,7 +307,12 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
     out.closingMessage = kc.message;
     out.bookClosing = s84ClosingOnSave(ctx, r.book, {id, r.title, r.period, r.ownName, r.closingByCode});
 
-    return w.commit({ctx.finance});
+    // The closing's units that joined the unit list: the reference file
+    // changed too, and its stamp counts this save once.
+    QList<db::Database> stamps{ctx.finance};
+    if (out.bookClosing && out.bookClosing->ok && !out.bookClosing->unitsAdded.isEmpty())
+        stamps << ctx.reference;
+    return w.commit(stamps);
 }
 
 QString nhanKetChuyen(const QString& title, const QString& period)

@@ -327,6 +327,43 @@ TEST_F(BookClosingFiles, AFailedWriteKeepsTheOldVouchers)
     EXPECT_EQ(all(), before);
 }
 
+// The change stamps a closing counts: the finance file's once for its
+// vouchers, the reference file's once when units joined the unit list (so
+// that other machines read the list again), neither when the save that runs
+// the closing stamps the files itself.
+TEST_F(BookClosingFiles, StampsTheReferenceFileWhenUnitsJoinTheList)
+{
+    if (number(u"SELECT count(*) FROM reference.thongtinchung"_s) == 0)
+        exec(u"INSERT INTO reference.thongtinchung (Tendonvi, solanupdate) VALUES (?, 2)"_s, {kOwn});
+    const qint64 id = book(kS84, u"Cả năm"_s, {row(u"A"_s, u"a"_s, 10, 4), row(u"B"_s, u"b"_s, 20)});
+    const struct {
+        const char* what;
+        QStringList listed;
+        bool stamp;
+        int finance, reference;
+        QStringList added;
+    } cases[] = {
+        {"every unit listed", {u"A"_s, u"B"_s}, true, 1, 0, {}},
+        {"one unit off the list", {u"A"_s}, true, 1, 1, {u"B"_s}},
+        {"both off the list", {}, true, 1, 1, {u"A"_s, u"B"_s}},
+        {"off the list, inside a save", {}, false, 0, 0, {u"A"_s, u"B"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(u"DELETE FROM reference.phongban WHERE tenphongban IN ('A', 'B')"_s);
+        for (const QString& n : c.listed)
+            exec(u"INSERT INTO reference.phongban (tenphongban) VALUES (?)"_s, {n});
+        const qlonglong finance = stamp(db::schema::Finance, u"khoa"_s);
+        const qlonglong reference = stamp(db::schema::Reference, u"thongtinchung"_s);
+        const S84ClosingResult k = makeS84ClosingVouchers(ctx(), in(id), c.stamp);
+        ASSERT_TRUE(k.ok) << k.message.toStdString();
+        EXPECT_EQ(k.unitsAdded, c.added);
+        EXPECT_EQ(number(u"SELECT count(*) FROM reference.phongban WHERE tenphongban IN ('A', 'B')"_s), 2);
+        EXPECT_EQ(stamp(db::schema::Finance, u"khoa"_s), finance + c.finance);
+        EXPECT_EQ(stamp(db::schema::Reference, u"thongtinchung"_s), reference + c.reference);
+    }
+}
+
 // Another machine's write of the reference file: the closing of units the
 // unit list holds, which writes only the finance file, goes through without
 // waiting; one naming a unit off the list adds it there, so it waits once and

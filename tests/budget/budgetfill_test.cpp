@@ -7,6 +7,7 @@
 #include "budget/budgetfill.h"
 #include "budget/budgetregister.h"
 #include "budget/budgettemplates.h"
+#include "budget/summaryrows.h"
 #include "catalogs/catalogs_fixture.h"
 #include "core/log.h"
 #include "support/sharedfiles.h"
@@ -72,9 +73,10 @@ TEST_F(BudgetFillTest, SettlementTakesThePeriodsPostingsWithReductionsNegated)
     const QString q = QStringLiteral("soquyettoan");
     // 300.000 - 100.000 in the quarter; March's 70.000 is before it.
     EXPECT_EQ(cell("31", "02", q), QStringLiteral("200.000"));
-    // The item's total holds its sub-item 04 too, which B07 does not list.
+    // The item's total holds its rewards (sub-item 04) once, and so does
+    // their own line.
     EXPECT_EQ(cell("31", "00", q), QStringLiteral("209.000"));
-    EXPECT_EQ(cell("31", "04", q), QString());
+    EXPECT_EQ(cell("31", "04", q), QStringLiteral("9.000"));
     EXPECT_EQ(cell("31", "01", q), QString());
     // Item 24 only per sub-item; its total from the recompute.
     EXPECT_EQ(cell("24", "01", q), QStringLiteral("50.000"));
@@ -89,6 +91,61 @@ TEST_F(BudgetFillTest, SettlementTakesThePeriodsPostingsWithReductionsNegated)
     EXPECT_EQ(text(QStringLiteral("SELECT chitieu FROM work.chitieuNSCDtemp WHERE masomuc = '31' AND masotieumuc = '02'")),
               QStringLiteral("Chi văn hoá"));
     EXPECT_EQ(r.task, QStringLiteral("datinhlaidong40"));
+}
+
+// Rewards posted under item 31's "of which" line fill that line and count
+// once in the item's total and the spending above it; the summary book's
+// reward column reads them from the filled report.
+TEST_F(BudgetFillTest, RewardsFillTheirOwnLineAndTheSummaryBooksRewardColumn)
+{
+    post(QStringLiteral("05/04/2015"), QStringLiteral("31"), QStringLiteral("00"), QStringLiteral("500.000"));
+    post(QStringLiteral("06/04/2015"), QStringLiteral("31"), QStringLiteral("04"), QStringLiteral("40.000"));
+    post(QStringLiteral("07/04/2015"), QStringLiteral("31"), QStringLiteral("04"), QStringLiteral("15.000"));
+    post(QStringLiteral("08/04/2015"), QStringLiteral("31"), QStringLiteral("04"), QStringLiteral("5.000"), true);
+    post(QStringLiteral("09/04/2015"), QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("30.000"));
+    post(QStringLiteral("10/04/2015"), QStringLiteral("24"), QStringLiteral("01"), QStringLiteral("100.000"));
+    load(kB07);
+    const budget::FillResult r = fill(kB07, QStringLiteral("Quý II"), kCoSo);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const QString q = QStringLiteral("soquyettoan");
+    // Rewards 40.000 + 15.000 - 5.000; the item 500.000 + 50.000 + 30.000.
+    const std::pair<const char*, const char*> lines[] = {
+        {"31.00", "580.000"}, {"31.01", ""}, {"31.02", "30.000"}, {"31.04", "50.000"},
+        {"II.A", "580.000"},  {"II.B", "580.000"}, {"I.B", "100.000"}, {"48.00", "-480.000"},
+    };
+    QStringList shown, want;
+    for (const auto& [line, figure] : lines) {
+        const QString code = QLatin1String(line);
+        shown << code + u'=' + cell(code.section(u'.', 0, 0), code.section(u'.', 1), q);
+        want << code + u'=' + QLatin1String(figure);
+    }
+    EXPECT_EQ(shown, want);
+    EXPECT_EQ(lineCount(QStringLiteral("31"), QStringLiteral("04")), 1);
+
+    // The filled report as the district's summary book takes it in.
+    budget::InputReport in;
+    in.id = 1;
+    in.loaibaocao = kB07;
+    in.loaidonvi = kCoSo;
+    in.madonvi = QStringLiteral("DL");
+    in.tendonvi = QStringLiteral("Công đoàn Điện lực");
+    const db::Recordset rs = db::Recordset::snapshot(
+        s, QStringLiteral("SELECT masomuc, masotieumuc, soquyettoan FROM work.chitieuNSCDtemp ORDER BY stt, id"));
+    ASSERT_TRUE(rs.ok());
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        budget::ReportLine l;
+        l.masomuc = rs.valueAt(i, 0).toString();
+        l.masotieumuc = rs.valueAt(i, 1).toString();
+        if (!rs.valueAt(i, 2).isNull())
+            l.amounts.insert(q, rs.valueAt(i, 2).toDouble());
+        in.lines << l;
+    }
+    const QList<budget::LandscapeRow> rows = budget::rowsOfReport(
+        QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn"), in, QStringLiteral("Liên đoàn Lao động"));
+    ASSERT_EQ(rows.size(), 1);
+    // The reward column ("Chi khen thưởng") and the movement's column.
+    EXPECT_EQ(rows[0].figure(QStringLiteral("f36")), 50000.0 * 1000);
+    EXPECT_EQ(rows[0].figure(QStringLiteral("f31")), 580000.0 * 1000);
 }
 
 TEST_F(BudgetFillTest, AnotherMachinesPendingSaveNeitherStallsNorFailsTheFill)

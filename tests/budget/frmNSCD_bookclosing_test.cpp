@@ -234,8 +234,16 @@ TEST_F(BookClosingWindow, CityBookConsolidatedSavedWithItsVouchersThenReplacedOn
     // the save, its three vouchers with it.
     const auto stamp = [&] { return number(u"SELECT solanupdate FROM finance.khoa ORDER BY rowid LIMIT 1"_s); };
     const qlonglong stamp0 = stamp();
+    // The units the unit list lacks ("ĐVSN-", "(T)- ") join it: the
+    // reference file's stamp counts once with the save.
+    const auto listStamp = [&] { return number(u"SELECT solanupdate FROM reference.thongtinchung ORDER BY rowid LIMIT 1"_s); };
+    const qlonglong listStamp0 = listStamp();
     EXPECT_EQ(bam(Qt::Key_G, {u"ok"_s}), QStringList{kTuDong});
     EXPECT_EQ(stamp(), stamp0 + 1);
+    EXPECT_EQ(listStamp(), listStamp0 + 1);
+    EXPECT_EQ(number(u"SELECT count(*) FROM reference.phongban WHERE tenphongban IN (?, ?)"_s,
+                     {u"ĐVSN-"_s + kBD, u"(T)- "_s + kKD}),
+              2);
     EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
     const QString P = u"năm 2015"_s;
     const QString thu = u"Tổng hợp quyết toán thu năm 2015 của công đoàn cấp dưới"_s;
@@ -277,6 +285,8 @@ TEST_F(BookClosingWindow, CityBookConsolidatedSavedWithItsVouchersThenReplacedOn
     EXPECT_EQ(ketChuyen({u"yes"_s, u"ok"_s}), (QStringList{kHoiNam, kXong}));
     EXPECT_EQ(chungTu(), made);
     EXPECT_EQ(stamp(), stamp0 + 2);
+    // Nothing joined the list this time.
+    EXPECT_EQ(listStamp(), listStamp0 + 1);
     EXPECT_NE(tatCa(), before);
     EXPECT_EQ(number(u"SELECT count(*) FROM finance.chitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"_s), 0);
     EXPECT_EQ(number(u"SELECT count(*) FROM finance.tonghopchitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"_s),

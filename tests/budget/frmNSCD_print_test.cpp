@@ -3,7 +3,8 @@
 // notice of a subordinate unit's report, the landscape books in volumes with
 // the arrangement of the S83/S84 rows, the margin box, missing layouts and a
 // failing statement. Page texts are compared with figures worked out by hand
-// and each kind of preview is exported to PDF and read back.
+// (the settlements' figures read by column, each under its caption) and each
+// kind of preview is exported to PDF and read back.
 #include "budget_fixture.h"
 
 #include "platform/report/reportrunner.h"
@@ -12,6 +13,7 @@
 #include "support/msgkeys_ui.h"
 #include "support/testsupport.h"
 #include "support/pdftext.h"
+#include "support/printedtable.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -572,6 +574,130 @@ TEST_F(PrintFixture, ConsolidatedSettlementFiguresAndNarrowedNotice)
     EXPECT_EQ(n.formula(0), QStringLiteral("tieudethoigian = 'Quý II năm 2014'"));
     EXPECT_EQ(n.formula(21), QStringLiteral("Dongtbao4 = 'Ghi chú'"));
     EXPECT_EQ(cot(w, "masomuc"), (QStringList{"22", "48"}));
+}
+
+// A settlement and a consolidated settlement read back from their printed
+// pages by column: every figure column of the layout holds a different
+// figure on each line, each under its own caption; the item totals and the
+// closing balance are the hand sums of the lines beside them, column by
+// column.
+TEST_F(PrintFixture, SettlementFiguresStandUnderTheirCaptions)
+{
+    insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+           {{"muc", "31"}, {"tieumuc", "04"}, {"ploaibc", "1"}, {"chitieu", QStringLiteral("Trong đó: chi khen thưởng")}});
+    for (auto [tm, ten] : {std::pair{"01", "Kinh phí khu vực HCSN"}, std::pair{"02", "Kinh phí khu vực SXKD"}})
+        insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+               {{"muc", "22"}, {"tieumuc", tm}, {"ploaibc", "1"}, {"chitieu", QString::fromUtf8(ten)}});
+    // A line's figures by stored column (shown amounts).
+    struct Line {
+        const char *muc, *tieuMuc;
+        QList<std::pair<const char*, double>> figures;
+    };
+    const auto store = [&](const QString& title, bool consolidated, const QList<Line>& lines) {
+        const qint64 id = insert(db::schema::Finance,
+                                 consolidated ? QStringLiteral("TonghopbaocaoNSCD") : QStringLiteral("baocaoNSCD"),
+                                 {{"loaibaocao", title}, {"kybaocao", "Cả năm"}, {"Tendonvi", kChuVanAn},
+                                  {"Loaidonvi", "Cơ sở HCSN"}, {"IDphongban", 0}, {"TencaptrenTT", kMinhIn}});
+        int stt = 0;
+        for (const Line& l : lines) {
+            QMap<QString, QVariant> row{{QStringLiteral("IDdonvi"), id},    {QStringLiteral("tendonvi"), kChuVanAn},
+                                        {QStringLiteral("Ploaibc"), "1"},    {QStringLiteral("STT"), ++stt},
+                                        {QStringLiteral("masomuc"), l.muc}, {QStringLiteral("masotieumuc"), l.tieuMuc}};
+            for (const auto& [column, shown] : l.figures) {
+                row.insert(QLatin1String(column), shown * 1000);
+                row.insert(QStringLiteral("Str") + QLatin1String(column), DinhDangSo(shown, 0));
+            }
+            insert(db::schema::Finance, consolidated ? QStringLiteral("chitieutonghopNSCD") : QStringLiteral("chitieuNSCD"),
+                   row);
+        }
+        return id;
+    };
+
+    // The unit's settlement: estimate, settlement of the period, cumulative.
+    // 31.00 holds its reward line 31.04 and the rest; 48.00 is 22.00 less
+    // 31.00 and 27.00.
+    const QString b07 = kB07;
+    const qint64 settlement = store(
+        b07, false,
+        {{"22", "00", {{"Sodutoan", 9000000}, {"Soquyettoan", 8500000}, {"Soluyke", 17000000}}},
+         {"31", "00", {{"Sodutoan", 2400000}, {"Soquyettoan", 2150000}, {"Soluyke", 3900000}}},
+         {"31", "04", {{"Sodutoan", 600000}, {"Soquyettoan", 550000}, {"Soluyke", 900000}}},
+         {"27", "00", {{"Sodutoan", 1200000}, {"Soquyettoan", 1100000}, {"Soluyke", 2300000}}},
+         {"48", "00", {{"Sodutoan", 9000000 - 2400000 - 1200000}, {"Soquyettoan", 8500000 - 2150000 - 1100000},
+                       {"Soluyke", 17000000 - 3900000 - 2300000}}}});
+    // The district's consolidation: the total column is the sum of the five
+    // level columns, 22.00 the sum of its two sub-items in every column.
+    const QString b08 = QStringLiteral("B08-Báo cáo tổng hợp quyết toán thu, chi tài chính công đoàn");
+    const auto level = [](double coso, double cqqh, double dvsn, double cqtn, double kvr) {
+        return QList<std::pair<const char*, double>>{{"Soquyettoan", coso + cqqh + dvsn + cqtn + kvr},
+                                                     {"Soquyettoancoso", coso},
+                                                     {"Soquyettoancqqh", cqqh},
+                                                     {"Soduyetdutoan", dvsn},
+                                                     {"Soquyettoancqtn", cqtn},
+                                                     {"Soduyetquyettoan", kvr}};
+    };
+    const qint64 consolidated = store(
+        b08, true,
+        {{"22", "00", level(1000000 + 2000000, 300000 + 400000, 50000 + 60000, 7000 + 8000, 900 + 100)},
+         {"22", "01", level(1000000, 300000, 50000, 7000, 900)},
+         {"22", "02", level(2000000, 400000, 60000, 8000, 100)},
+         {"31", "00", level(800000, 90000, 20000, 3000, 500)},
+         {"48", "00", level(3000000 - 800000, 700000 - 90000, 110000 - 20000, 15000 - 3000, 1000 - 500)}});
+
+    const QStringList item{"Chỉ tiêu", "Mục", "T.mục"};
+    const QStringList b08Columns = item + QStringList{"Tổng hợp quyết toán trong kỳ",
+                                                      "Số quyết toán/CĐ cơ sở",
+                                                      "Số quyết toán/CĐ cấp trên TT cơ sở",
+                                                      "Số quyết toán/Đơn vị sự nghiệp",
+                                                      "Số quyết toán/LĐLĐ tỉnh, TP, ngành TW",
+                                                      "Số quyết toán/Kevarra"};
+    const struct {
+        const char* what;
+        qint64 id;
+        bool consolidated;
+        QStringList columns;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"B07",
+         settlement,
+         false,
+         item + QStringList{"Số dự toán", "Số quyết toán", "Số luỹ kế"},
+         {{"I. PHẦN THU", "", "", "", "", ""},
+          {"1. Thu tài chính công đoàn", "", "", "", "", ""},
+          {"Thu kinh phí công đoàn", "22", "00", "9.000.000", "8.500.000", "17.000.000"},
+          {"II. PHẦN CHI", "", "", "", "", ""},
+          {"1. Chi tài chính công đoàn", "", "", "", "", ""},
+          {"Chi hoạt động phong trào", "31", "00", "2.400.000", "2.150.000", "3.900.000"},
+          {"Trong đó: chi khen thưởng", "31", "04", "600.000", "550.000", "900.000"},
+          {"Chi lương, phụ cấp", "27", "00", "1.200.000", "1.100.000", "2.300.000"},
+          {"Tích luỹ cuối kỳ", "48", "00", "5.400.000", "5.250.000", "10.800.000"}}},
+        {"B08",
+         consolidated,
+         true,
+         b08Columns,
+         {{"B. THU, CHI TÀI CHÍNH CÔNG ĐOÀN", "", "", "", "", "", "", "", ""},
+          {"I. PHẦN THU", "", "", "", "", "", "", "", ""},
+          {"1. Thu tài chính công đoàn", "", "", "", "", "", "", "", ""},
+          {"Thu kinh phí công đoàn", "22", "00", "3.826.000", "3.000.000", "700.000", "110.000", "15.000", "1.000"},
+          {"Kinh phí khu vực HCSN", "22", "01", "1.357.900", "1.000.000", "300.000", "50.000", "7.000", "900"},
+          {"Kinh phí khu vực SXKD", "22", "02", "2.468.100", "2.000.000", "400.000", "60.000", "8.000", "100"},
+          {"II. PHẦN CHI", "", "", "", "", "", "", "", ""},
+          {"1. Chi tài chính công đoàn", "", "", "", "", "", "", "", ""},
+          {"Chi hoạt động phong trào", "31", "00", "913.500", "800.000", "90.000", "20.000", "3.000", "500"},
+          {"Tích luỹ cuối kỳ", "48", "00", "2.912.500", "2.200.000", "610.000", "90.000", "12.000", "500"}}},
+    };
+    frmNSCD* w = open();
+    ASSERT_NE(w, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.consolidated != !budget::laSoNhap(w->Txtkieudulieu))
+            click(w->Cmdchuyenchedo);
+        chon(w, c.id);
+        rec.texts.clear();
+        in(w);
+        ASSERT_GE(w->CrystalReport1.size(), 1u) << rec.texts.join(u'\n').toStdString();
+        testsupport::expectTable(testsupport::printedTable(preview(w, 0)), c.columns, c.rows);
+    }
 }
 
 TEST_F(PrintFixture, ServiceUnitNoticeTakesItsUnionFinanceFigures)
