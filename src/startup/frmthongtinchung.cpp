@@ -352,8 +352,10 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmthongtinchung::cmdCancel_Click);
 
     napTuBanGhi();
-    // The unit's own details come first.
+    // The unit's own details come first, their first box taking the keys
+    // (not the page tabs, which would swallow what is typed at once).
     SSTab1->setCurrentIndex(0);
+    Txttentinhnganh->setFocus(Qt::OtherFocusReason);
     // As tall as the longest page (the unit's details) needs: a fixed height
     // left an empty band under its last row.
     resize(760, sizeHint().height());

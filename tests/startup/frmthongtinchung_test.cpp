@@ -458,3 +458,30 @@ TEST_F(UnitInformation, TheWindowIsAsTallAsItsLongestPage)
 }
 
 } // namespace
+
+namespace {
+
+// The window opens with the first box of its first page taking the keys:
+// letters typed at once land there, and Tab goes on to the list beside it.
+TEST_F(UnitInformation, OpensWithTheFirstBoxTakingTheKeys)
+{
+    QString typed;
+    QString secondTook;
+    open([&](frmthongtinchung* w) {
+        QApplication::processEvents();
+        QWidget* first = QApplication::focusWidget();
+        EXPECT_EQ(first, w->Txttentinhnganh) << (first ? first->objectName().toStdString() : std::string("none"));
+        if (first)
+            typeText(first, QStringLiteral("Hà Nội"));
+        typed = w->Txttentinhnganh->text();
+        if (QWidget* f = QApplication::focusWidget())
+            QTest::keyClick(f, Qt::Key_Tab);
+        if (QWidget* f = QApplication::focusWidget())
+            secondTook = f->objectName();
+        pressEsc(w);
+    });
+    EXPECT_EQ(typed, QStringLiteral("Hà Nội"));
+    EXPECT_EQ(secondTook, QStringLiteral("DBCombotinhnganh"));
+}
+
+} // namespace

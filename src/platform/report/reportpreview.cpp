@@ -9,10 +9,12 @@
 #include <QtGui/QKeyEvent>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -323,11 +325,45 @@ void ReportPreview::exportPdf()
     exportTo(path);
 }
 
+namespace {
+
+void giveKeysToActiveWindow(QMdiArea* area)
+{
+    QMdiSubWindow* front = area->activeSubWindow();
+    if (!front || !front->widget())
+        return;
+    const QWidget* had = QApplication::focusWidget();
+    if (had && front->isAncestorOf(had))
+        return;
+    QWidget* start = front->widget()->focusWidget() ? front->widget()->focusWidget() : front->widget();
+    QWidget* w = start;
+    do {
+        if (front->isAncestorOf(w) && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != start);
+}
+
+} // namespace
+
 void ReportPreview::closeEvent(QCloseEvent* e)
 {
     QWidget::closeEvent(e);
-    if (!e->isAccepted() || !isWindow() || !parentWidget())
+    if (!e->isAccepted() || !parentWidget())
         return;
+    if (!isWindow()) {
+        // In the main window's area: the area brings the window that printed
+        // to the front, and it gets the keys back on the control it had them
+        // on, or on the next one that can take them when that one was
+        // disabled meanwhile (the keys would go to the main window's menus).
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+        if (area)
+            QTimer::singleShot(0, area, [area] { giveKeysToActiveWindow(area); });
+        return;
+    }
     // Back to the window that printed, with the control it had the focus on.
     QWidget* back = parentWidget()->window();
     QTimer::singleShot(0, back, [back] {

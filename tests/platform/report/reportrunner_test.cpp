@@ -23,6 +23,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QPushButton>
 #include <QtGui/QScreen>
 #include <QtWidgets/QStyle>
 #include <gtest/gtest.h>
@@ -838,5 +839,41 @@ TEST_F(ReportFixture, APreviewOpensInFrontOfItsAskerWholeOnTheScreen)
         EXPECT_TRUE(sc.room.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
         delete preview.data();
         delete asker.data();
+    }
+}
+
+// A window in the area that printed gets the keys back when its preview is
+// closed, also when the button it printed with was disabled meanwhile (a
+// print that used up its choices): the next control that can take them has
+// them, not the main window, where its keys would open the menus.
+TEST_F(ReportFixture, ClosingAPreviewGivesTheKeysBackToTheWindowThatPrinted)
+{
+    addRow("1", "111", "Tiền mặt", 1);
+    for (const bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "its print button disabled" : "its print button as it was");
+        Screen sc;
+        auto* form = new QWidget;
+        auto* print = new QPushButton(QStringLiteral("In"), form);
+        auto* quit = new QPushButton(QStringLiteral("Kết thúc"), form);
+        quit->move(0, 40);
+        QMdiSubWindow* sub = sc.area->addSubWindow(form);
+        sub->show();
+        sc.area->setActiveSubWindow(sub);
+        print->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), print);
+        ReportRunner r;
+        useList(r);
+        QPointer<QWidget> preview = r.Run(sc.area);
+        ASSERT_FALSE(preview.isNull());
+        QApplication::processEvents();
+        ASSERT_NE(sc.area->activeSubWindow(), sub);
+        print->setEnabled(!disabled);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview.data(), Qt::Key_Escape);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(preview.isNull()) << "closed";
+        EXPECT_EQ(sc.area->activeSubWindow(), sub);
+        QWidget* keys = QApplication::focusWidget();
+        EXPECT_EQ(keys, disabled ? quit : print) << (keys ? keys->metaObject()->className() : "no widget");
     }
 }
