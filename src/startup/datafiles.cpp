@@ -902,6 +902,8 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                 cause = folderGone(path);
                 if (cause.kind == db::WriteObstacle::None)
                     cause = db::lastWriteObstacle(s, {kSc});
+                if (cause.kind == db::WriteObstacle::IoError && cause.path.isEmpty())
+                    cause.path = QFileInfo(path).absolutePath();
             }
             endRead(s);
             s.detachAll();

@@ -365,9 +365,9 @@ TEST_F(CarryForward, AFullOrFailingDiskOrANextYearThatMayNotBeWrittenIsToldAsItI
         // The disk of the data files failing: told by its cause, not taken
         // for a damaged next year's file, and nothing repaired on the guess.
         {"failing disk", [&] { fault::failInputOutput(QFileInfo(next).absolutePath()); },
-         QStringLiteral("Chưa chuyển được số dư sang năm sau vì ổ đĩa chứa các file dữ liệu bị lỗi khi đọc, ghi.\r\n"
-                        "Số liệu của năm nay và năm sau vẫn giữ nguyên như trước, cần kiểm tra lại ổ đĩa (hoặc đường"
-                        " nối mạng tới nó) rồi chuyển lại!")},
+         QStringLiteral("Chưa chuyển được số dư sang năm sau vì ổ đĩa chứa thư mục ") + folder +
+             QStringLiteral(" bị lỗi khi đọc, ghi.\r\nSố liệu của năm nay và năm sau vẫn giữ nguyên như trước, cần"
+                            " kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi chuyển lại!")},
         // The disk taken out (the folder of the data files gone), its files
         // still open: neither a missing next year nor a damaged one.
         {"folder gone", [&] { ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral("-rutra"))); },
