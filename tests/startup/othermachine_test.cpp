@@ -164,6 +164,25 @@ bool carryTheStock()
 
 const bool carryStep = (steps().insert(QStringLiteral("carry"), Step{carryTheStock}), true);
 
+// The year's closing balances carried into the next year's opening balances
+// on the share; its earlier ones kept aside there. The carry's account
+// summaries go to the machine's own work file in the same commit.
+bool carryTheBalances()
+{
+    db::Session& s = db::Session::instance();
+    const QString next = QStringLiteral("nam2016");
+    if (!s.attach(next, QFileInfo(G().gDuongDanTCCD).absolutePath() + u'/' + kNextYear))
+        return false;
+    const WriteContext ctx = fromSharedState();
+    const bool ok =
+        carryforward::carryBalances(ctx, next, carryforward::plan(carryforward::accounts(ctx, carryforward::codesInUse(ctx))))
+            .ok;
+    s.detach(next);
+    return ok;
+}
+
+const bool balanceStep = (steps().insert(QStringLiteral("balances"), Step{carryTheBalances}), true);
+
 const QString kSettlement = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
 const QString kOwnUnit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
 
@@ -314,6 +333,7 @@ TEST(OtherMachineChild, Step)
     (void)voucherStep;
     (void)renameStep;
     (void)carryStep;
+    (void)balanceStep;
     (void)budgetStep;
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     const Step step = steps().value(qEnvironmentVariable(kStepVar));
@@ -466,6 +486,55 @@ TEST_F(OtherMachine, TheStockCarryKilledAtEveryFileCallIsWholeOrAbsentOnTheOther
     EXPECT_GT(kills, 20);
     EXPECT_GT(not_, 0);
     std::printf("[ crash    ] stock carry killed before each of its %d file calls: %d carried, %d not\n", kills,
+                carried, not_);
+}
+
+TEST_F(OtherMachine, TheBalanceCarryKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
+{
+    alsoShared(kNextYear);
+    QStringList openingBefore;
+    prepare([&] {
+        ASSERT_TRUE(saveTheVoucher());
+        // An opening balance the next year had, which the carry keeps aside.
+        db::Session& s = db::Session::instance();
+        ASSERT_TRUE(s.attach(QStringLiteral("nam2016"), share + u'/' + kNextYear));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO nam2016.sodudaunam (matk, sodudaunamvndno) VALUES ('999', 1000)")))
+            << s.lastError().toStdString();
+        openingBefore = rowsOf(s, QStringLiteral("nam2016.sodudaunam"));
+        s.detach(QStringLiteral("nam2016"));
+    });
+    // The next year's opening balances all carried with the earlier ones
+    // kept aside, or all as before.
+    QStringList openingAfter;
+    const auto carriedOrNot = [&] {
+        db::Session& s = db::Session::instance();
+        EXPECT_TRUE(s.attach(QStringLiteral("nam2016"), share + u'/' + kNextYear));
+        QString report;
+        EXPECT_TRUE(s.integrityCheck(QStringLiteral("nam2016"), &report)) << report.toStdString();
+        const QStringList opening = rowsOf(s, QStringLiteral("nam2016.sodudaunam"));
+        const qint64 keptAside = s.hasTable(QStringLiteral("nam2016"), QStringLiteral("sodudaunamluu"))
+                                     ? s.scalar(QStringLiteral("SELECT count(*) FROM nam2016.sodudaunamluu")).toLongLong()
+                                     : 0;
+        s.detach(QStringLiteral("nam2016"));
+        const bool carried = opening != openingBefore;
+        EXPECT_EQ(keptAside, carried ? 1 : 0);
+        if (carried) {
+            EXPECT_GT(opening.size(), 1);
+            if (openingAfter.isEmpty())
+                openingAfter = opening;
+            EXPECT_EQ(opening, openingAfter);
+        }
+        return carried;
+    };
+    int carried = 0, not_ = 0;
+    const int kills = sweep(QStringLiteral("balances"), [&](int) {
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        (otherMachineOpens(carriedOrNot) ? carried : not_) += 1;
+    });
+    EXPECT_TRUE(otherMachineOpens(carriedOrNot));
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(not_, 0);
+    std::printf("[ crash    ] balance carry killed before each of its %d file calls: %d carried, %d not\n", kills,
                 carried, not_);
 }
 
