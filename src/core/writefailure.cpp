@@ -122,6 +122,35 @@ QString cannotStartMessage(const db::WriteObstacle& o)
         return QStringLiteral("Ổ đĩa chứa thư mục ") + o.path +
                QStringLiteral(" đã đầy nên chương trình không mở được các file dữ liệu.") + kCrLf +
                QStringLiteral("Cần giải phóng bớt chỗ trống trên ổ đĩa rồi chạy lại chương trình!");
+    case db::WriteObstacle::IoError:
+        return QStringLiteral("Ổ đĩa chứa thư mục ") + o.path +
+               QStringLiteral(" bị lỗi khi đọc, ghi nên chương trình không mở được các file dữ liệu.") + kCrLf +
+               QStringLiteral("Các file dữ liệu không bị sửa hay thay thế, cần kiểm tra lại ổ đĩa rồi chạy lại"
+                              " chương trình!");
+    case db::WriteObstacle::FolderGone:
+        return QStringLiteral("Không còn thấy thư mục ") + o.path +
+               QStringLiteral(" nên chương trình không mở được các file dữ liệu.") + kCrLf +
+               QStringLiteral("Cần cắm lại ổ đĩa chứa thư mục này rồi chạy lại chương trình!");
+    default:
+        return QString();
+    }
+}
+
+QString unreachableAtStartMessage(const db::WriteObstacle& o)
+{
+    switch (o.kind) {
+    case db::WriteObstacle::IoError:
+        return QStringLiteral("Ổ đĩa chứa thư mục dữ liệu ") + o.path +
+               QStringLiteral(" bị lỗi khi đọc, ghi nên chưa đọc được các file dữ liệu trong đó.") + kCrLf +
+               QStringLiteral("Các file này không bị sửa hay thay thế, cần kiểm tra lại ổ đĩa (hoặc đường nối mạng"
+                              " tới nó) rồi mở lại các file này!");
+    case db::WriteObstacle::FolderGone:
+        return QStringLiteral("Không còn thấy thư mục dữ liệu ") + o.path +
+               QStringLiteral(" (ổ đĩa đã bị rút ra hoặc mất đường nối mạng) nên chưa mở được các file dữ liệu"
+                              " trong đó.") +
+               kCrLf +
+               QStringLiteral("Các file này không bị sửa hay thay thế, cần cắm lại ổ đĩa hoặc nối lại mạng rồi mở"
+                              " lại các file này!");
     default:
         return QString();
     }

@@ -54,8 +54,13 @@ QString accessFailure(const WriteContext& ctx, const QString& where, const QStri
 QString readOnlyAtStartMessage(const db::WriteObstacle& o);
 // What the start says when the machine's own data folder, where each copy of
 // the program keeps its work files, takes no write: a full disk or a folder
-// without write permission. The program ends after it. "" for none.
+// without write permission; or when its disk fails its reads and writes, or
+// the folder is gone. The program ends after it. "" for none.
 QString cannotStartMessage(const db::WriteObstacle& o);
+// What the start says, before it offers the machine's own files, when the
+// data files in use could not be read for their disk failing or their folder
+// gone: nothing of them was repaired or replaced. "" for other kinds.
+QString unreachableAtStartMessage(const db::WriteObstacle& o);
 
 namespace datafiles {
 // A save that waited its full time for another machine's save and still could

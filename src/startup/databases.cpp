@@ -62,8 +62,15 @@ bool MoCacFileDuLieu()
     // The session's file goes beside the data files it is to commit together,
     // where every machine that opens them next finds the super-journal of a
     // save cut short. A folder that cannot take it (read-only) keeps it where
-    // it was: nothing is written there across files.
-    placeSession(g.gThuMucDuLieu);
+    // it was: the program goes on, but a save across files cut short there
+    // is not whole for the machine that opens the files next, so the log
+    // says so.
+    if (!g.gThuMucDuLieu.trimmed().isEmpty() && !placeSession(g.gThuMucDuLieu))
+        GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Khong dat duoc file phien vao thu muc ") +
+               sessionFolder(g.gThuMucDuLieu) + QStringLiteral(", file phien van o ") +
+               QFileInfo(db::Session::instance().mainFile()).absolutePath() +
+               QStringLiteral(" - mot lan ghi vao nhieu file du lieu bi ngat giua chung (tat may, mat dien) co the"
+                              " de lai cac file khong khop nhau khi may khac mo truoc"));
     bool loi = !moFile(g.gDbTaiChinh, db::schema::Finance, g.gDuongDanTCCD);
     DocNgayKhoaSo(QString());
     loi = !moFile(g.gDbThamKhao, db::schema::Reference, g.gDuongDanHT) || loi;

@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
+#include "platform/db/writeobstacle.h"
 #include "platform/files/files.h"
 #include "platform/files/newfile.h"
 #include "platform/text/vntext.h"
@@ -519,6 +520,28 @@ QString& busyPath()
     return p;
 }
 
+db::WriteObstacle& unreachable()
+{
+    static db::WriteObstacle o;
+    return o;
+}
+
+// A disk failing its reads and writes, or the file's folder gone (a disk
+// taken out, a share away): the file cannot be looked at, which tells
+// nothing of its state.
+bool isUnreachable(const db::WriteObstacle& o)
+{
+    return o.kind == db::WriteObstacle::IoError || o.kind == db::WriteObstacle::FolderGone;
+}
+
+db::WriteObstacle folderGone(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).isDir())
+        return {};
+    return {db::WriteObstacle::FolderGone, folder};
+}
+
 // Name of the kept copy of a damaged file: the path with the day ("ddmmyy"),
 // and "_2", "_3" ... when a copy of the same day is already there.
 QString keptName(const QString& path)
@@ -684,6 +707,11 @@ void resetBusy()
     busyPath().clear();
 }
 
+db::WriteObstacle unreachableFile()
+{
+    return unreachable();
+}
+
 QString busyMessage(const QString& path)
 {
     return QStringLiteral("File dữ liệu ") + path +
@@ -766,8 +794,10 @@ void exitProgram()
 bool KiemtraMDB(const QString& path, const QString& kind, const QString& context)
 {
     SharedState& g = G();
+    unreachable() = {};
     if (TonTaiFile(path).isEmpty()) {
         g.gThongBao.clear();
+        unreachable() = folderGone(path);
         return false;
     }
     g.gThongBao.clear();
@@ -785,6 +815,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         bool result = false;
         bool busy = false;
         QString lostTable;
+        db::WriteObstacle cause;
         // Taken before the file is opened: opening rolls back a journal left
         // by an unfinished write, which would then no longer show.
         const QString signatureBefore = fileSignature(path);
@@ -868,8 +899,26 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                     busy = busy || s.lastErrorBusy();
                 }
             }
+            if (failed || !result) {
+                cause = folderGone(path);
+                if (cause.kind == db::WriteObstacle::None)
+                    cause = db::lastWriteObstacle(s, {kSc});
+                if (cause.kind == db::WriteObstacle::IoError && cause.path.isEmpty())
+                    cause.path = QFileInfo(path).absolutePath();
+            }
             endRead(s);
             s.detachAll();
+        }
+        // The disk failing or the folder gone: the file is neither damaged
+        // nor of another kind as far as anyone can tell, and nothing is
+        // repaired on that guess. The caller tells the cause.
+        if (isUnreachable(cause)) {
+            unreachable() = cause;
+            GhiLog(QStringLiteral("Sub KiemtraMDB : Khong doc duoc file ") + path +
+                   (cause.kind == db::WriteObstacle::IoError ? QStringLiteral(" (loi doc ghi o dia)")
+                                                             : QStringLiteral(" (mat thu muc ") + cause.path + u')') +
+                   QStringLiteral(" -  ") + context);
+            return false;
         }
         // Another connection holds the file: it is not damaged, and nothing
         // may repair or replace it under that connection.

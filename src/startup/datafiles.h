@@ -24,6 +24,7 @@
 
 namespace db {
 class Session;
+struct WriteObstacle;
 }
 
 // Is the data file usable? It must exist, lose its read-only attribute (not
@@ -63,6 +64,12 @@ void resetBusy();
 // the user told which file is in use.
 void reportBusy(const QString& path, const QString& context);
 QString busyMessage(const QString& path);
+// Why the last KiemtraMDB could not look at its file, when no one can tell
+// its state: the disk failing its reads and writes (IoError) or the file's
+// folder gone (FolderGone, a disk taken out, a share away); kind None
+// otherwise. Such a file is neither repaired nor rebuilt; the caller tells
+// the cause (obstacleMessage).
+db::WriteObstacle unreachableFile();
 // A damaged file the check's repair made usable again: the user is told, with
 // the copy kept from before the repair, and the log records it.
 QString repairedMessage(const QString& path, const QString& kept);

@@ -233,9 +233,16 @@ StartOutcome KiemTraCacFile(bool& daKiemTraLocal)
 
     bool ketThuc = false;
     datafiles::setExitHandler([&ketThuc] { ketThuc = true; });
+    // A file on a failing disk, or in a folder gone, tells nothing of its
+    // state: it is not rebuilt on that guess, and the machine's own files
+    // being out of reach, the program cannot start.
     auto khoiPhuc = [&](const QString& path, const char* kind, const char* context) {
         if (ban())
             return false;
+        if (const db::WriteObstacle o = datafiles::unreachableFile(); o.kind != db::WriteObstacle::None) {
+            HienThongBao(cannotStartMessage(o), QStringLiteral("ok"));
+            return false;
+        }
         Khoiphuctudbgoc(path, QLatin1String(kind), g.gLanDau, QLatin1String(context));
         return !ketThuc && !ban();
     };
@@ -259,12 +266,23 @@ StartOutcome KiemTraCacFile(bool& daKiemTraLocal)
 
     if (!cungDuongDan(g.gDuongDanTCCD, g.gDuongDanTCCDLocal)) {
         // All three are checked, in this order, whatever the first ones gave.
-        const bool ht = KiemtraMDB(g.gDuongDanHT, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao active"));
-        const bool tc = KiemtraMDB(g.gDuongDanTCCD, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh active"));
-        const bool ts = KiemtraMDB(g.gDuongDanVTTS, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS active"));
+        // The first of them whose disk failed or whose folder is gone names
+        // that cause before the question.
+        db::WriteObstacle unreachable;
+        const auto check = [&](const QString& path, const QString& kind, const QString& context) {
+            const bool ok = KiemtraMDB(path, kind, context);
+            if (!ok && unreachable.kind == db::WriteObstacle::None)
+                unreachable = datafiles::unreachableFile();
+            return ok;
+        };
+        const bool ht = check(g.gDuongDanHT, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao active"));
+        const bool tc = check(g.gDuongDanTCCD, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh active"));
+        const bool ts = check(g.gDuongDanVTTS, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS active"));
         if (ban())
             return StartOutcome::End;
         if (!(ht && tc && ts)) {
+            if (unreachable.kind != db::WriteObstacle::None)
+                HienThongBao(unreachableAtStartMessage(unreachable), QStringLiteral("ok"));
             HienThongBao(cauHoiDungFileMayNay(), QStringLiteral("yesno"));
             if (G().gTraLoi.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
                 return StartOutcome::End;

@@ -4,6 +4,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
+#include "platform/db/writeobstacle.h"
 #include "platform/text/vntext.h"
 #include "core/accountsummary.h"
 #include "startup/databases.h"
@@ -411,7 +412,11 @@ void ChuyenSoDuSangNamSau(const QString& mode)
     if (!fromSharedState().finance.isOpen())
         MoCacFileDuLieu();
     if (!usable) {
-        if (TonTaiFile(path).isEmpty())
+        // A disk that fails, or a folder gone, tells nothing of the file:
+        // its cause is told, and the carry goes through once it is back.
+        if (const db::WriteObstacle o = datafiles::unreachableFile(); o.kind != db::WriteObstacle::None)
+            HienThongBao(obstacleMessage(o, failureWords()), QStringLiteral("ok"));
+        else if (TonTaiFile(path).isEmpty())
             HienThongBao(missing, QStringLiteral("ok"));
         else if (datafiles::busyFile().isEmpty()) // a busy file was reported already
             HienThongBao(damaged, QStringLiteral("ok"));

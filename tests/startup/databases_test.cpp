@@ -1,5 +1,6 @@
 #include "startup/databases.h"
 #include "core/globals.h"
+#include "core/log.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/shell.h"
@@ -9,7 +10,9 @@
 #include "support/sharedfiles.h"
 #include "support/testsupport.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -85,6 +88,41 @@ TEST_F(OpenFiles, AFailedReopeningKeepsTheFileOpenedBefore)
     EXPECT_FALSE(MoCacFileDuLieu());
     EXPECT_TRUE(G().gDbVTTS.isOpen());
     EXPECT_EQ(G().gDbVTTS.path(), before);
+}
+
+// A shared data folder in which the session's folder cannot be made (a
+// read-only share, a file in the way): the files open and the program goes
+// on with its session where it was, and the log tells that a save across
+// files cut short there is not safe for the next machine. Once the folder
+// can be made the session goes there and the log says nothing more.
+TEST_F(OpenFiles, ASharedFolderThatTakesNoSessionFolderIsLoggedAndTheFilesOpen)
+{
+    SharedState& g = G();
+    const QString share = pf.file(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    for (QString* f : {&g.gDuongDanTCCD, &g.gDuongDanHT, &g.gDuongDanVTTS}) {
+        const QString copied = share + u'/' + QFileInfo(*f).fileName();
+        ASSERT_TRUE(QFile::copy(*f, copied));
+        *f = copied;
+    }
+    SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
+    ASSERT_EQ(g.gThuMucDuLieu, share);
+    testsupport::writeFile(share + QStringLiteral("/phien"), "in the way");
+    const QString entry = QStringLiteral("Khong dat duoc file phien vao thu muc ") + share + QStringLiteral("/phien");
+    const auto logged = [&] { return QString::fromUtf8(testsupport::readFile(DuongDanLog())).count(entry); };
+
+    msg::Recorder rec;
+    ASSERT_TRUE(MoCacFileDuLieu());
+    EXPECT_EQ(logged(), 1);
+    EXPECT_FALSE(s().mainFile().startsWith(share + u'/'));
+    EXPECT_TRUE(g.gDbTaiChinh.isOpen() && g.gDbVTTS.isOpen());
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+
+    ASSERT_TRUE(QFile::remove(share + QStringLiteral("/phien")));
+    ASSERT_TRUE(MoCacFileDuLieu());
+    EXPECT_EQ(logged(), 1);
+    EXPECT_EQ(QFileInfo(s().mainFile()).absolutePath(), share + QStringLiteral("/phien"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
 }
 
 TEST_F(OpenFiles, LockDateAndItsCaption)

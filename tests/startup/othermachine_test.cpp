@@ -10,6 +10,7 @@
 #include "catalogs/counterparties.h"
 #include "yearend/carryforward.h"
 #include "budget/budgetregister.h"
+#include "budget/bookclosing.h"
 #include "budget/budgetsave.h"
 #include "support/faultvfs.h"
 #include "support/killchild.h"
@@ -164,6 +165,25 @@ bool carryTheStock()
 
 const bool carryStep = (steps().insert(QStringLiteral("carry"), Step{carryTheStock}), true);
 
+// The year's closing balances carried into the next year's opening balances
+// on the share; its earlier ones kept aside there. The carry's account
+// summaries go to the machine's own work file in the same commit.
+bool carryTheBalances()
+{
+    db::Session& s = db::Session::instance();
+    const QString next = QStringLiteral("nam2016");
+    if (!s.attach(next, QFileInfo(G().gDuongDanTCCD).absolutePath() + u'/' + kNextYear))
+        return false;
+    const WriteContext ctx = fromSharedState();
+    const bool ok =
+        carryforward::carryBalances(ctx, next, carryforward::plan(carryforward::accounts(ctx, carryforward::codesInUse(ctx))))
+            .ok;
+    s.detach(next);
+    return ok;
+}
+
+const bool balanceStep = (steps().insert(QStringLiteral("balances"), Step{carryTheBalances}), true);
+
 const QString kSettlement = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
 const QString kOwnUnit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
 
@@ -193,6 +213,37 @@ bool saveTheSettlement()
 }
 
 const bool budgetStep = (steps().insert(QStringLiteral("budget"), Step{saveTheSettlement, settlementLines}), true);
+
+const QString kS84Book = QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn");
+constexpr int kS84Units = 4;
+
+// A consolidated settlement book of units the unit list does not hold yet.
+void s84Book()
+{
+    db::Session& s = db::Session::instance();
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?,"
+                                      " 'Cả năm', 'x')"),
+                       {kS84Book}));
+    const qint64 book = s.lastInsertId();
+    for (int i = 1; i <= kS84Units; ++i)
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.TonghopchitietTHNSCD (id, IDdonvi, TendonviBC, tendonvi,"
+                                          " tinhnganh, fIA, fIIA, f3702) VALUES (?1, ?2, 'Đơn vị ' || ?1, 'DV' || ?1,"
+                                          " printf('%02d', ?1), ?1 * 1000000, ?1 * 500000, ?1 * 100000)"),
+                           {i, book}))
+            << s.lastError().toStdString();
+}
+
+// The book's closing vouchers; the units they name join the unit list of the
+// reference file in the same commit.
+bool closeTheS84Book()
+{
+    db::Session& s = db::Session::instance();
+    const qint64 book = s.scalar(QStringLiteral("SELECT id FROM finance.TonghopbaocaoNSCD")).toLongLong();
+    return budget::makeS84ClosingVouchers(fromSharedState(), {book, kS84Book, QStringLiteral("Cả năm"), kOwnUnit, false})
+        .ok;
+}
+
+const bool s84Step = (steps().insert(QStringLiteral("s84"), Step{closeTheS84Book}), true);
 
 qint64 count(const char* sql)
 {
@@ -314,6 +365,8 @@ TEST(OtherMachineChild, Step)
     (void)voucherStep;
     (void)renameStep;
     (void)carryStep;
+    (void)balanceStep;
+    (void)s84Step;
     (void)budgetStep;
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     const Step step = steps().value(qEnvironmentVariable(kStepVar));
@@ -469,6 +522,55 @@ TEST_F(OtherMachine, TheStockCarryKilledAtEveryFileCallIsWholeOrAbsentOnTheOther
                 carried, not_);
 }
 
+TEST_F(OtherMachine, TheBalanceCarryKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
+{
+    alsoShared(kNextYear);
+    QStringList openingBefore;
+    prepare([&] {
+        ASSERT_TRUE(saveTheVoucher());
+        // An opening balance the next year had, which the carry keeps aside.
+        db::Session& s = db::Session::instance();
+        ASSERT_TRUE(s.attach(QStringLiteral("nam2016"), share + u'/' + kNextYear));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO nam2016.sodudaunam (matk, sodudaunamvndno) VALUES ('999', 1000)")))
+            << s.lastError().toStdString();
+        openingBefore = rowsOf(s, QStringLiteral("nam2016.sodudaunam"));
+        s.detach(QStringLiteral("nam2016"));
+    });
+    // The next year's opening balances all carried with the earlier ones
+    // kept aside, or all as before.
+    QStringList openingAfter;
+    const auto carriedOrNot = [&] {
+        db::Session& s = db::Session::instance();
+        EXPECT_TRUE(s.attach(QStringLiteral("nam2016"), share + u'/' + kNextYear));
+        QString report;
+        EXPECT_TRUE(s.integrityCheck(QStringLiteral("nam2016"), &report)) << report.toStdString();
+        const QStringList opening = rowsOf(s, QStringLiteral("nam2016.sodudaunam"));
+        const qint64 keptAside = s.hasTable(QStringLiteral("nam2016"), QStringLiteral("sodudaunamluu"))
+                                     ? s.scalar(QStringLiteral("SELECT count(*) FROM nam2016.sodudaunamluu")).toLongLong()
+                                     : 0;
+        s.detach(QStringLiteral("nam2016"));
+        const bool carried = opening != openingBefore;
+        EXPECT_EQ(keptAside, carried ? 1 : 0);
+        if (carried) {
+            EXPECT_GT(opening.size(), 1);
+            if (openingAfter.isEmpty())
+                openingAfter = opening;
+            EXPECT_EQ(opening, openingAfter);
+        }
+        return carried;
+    };
+    int carried = 0, not_ = 0;
+    const int kills = sweep(QStringLiteral("balances"), [&](int) {
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        (otherMachineOpens(carriedOrNot) ? carried : not_) += 1;
+    });
+    EXPECT_TRUE(otherMachineOpens(carriedOrNot));
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(not_, 0);
+    std::printf("[ crash    ] balance carry killed before each of its %d file calls: %d carried, %d not\n", kills,
+                carried, not_);
+}
+
 TEST_F(OtherMachine, ASettlementSaveWithItsClosingVoucherKilledAtEveryFileCallIsWholeOrAbsent)
 {
     prepare();
@@ -500,4 +602,38 @@ TEST_F(OtherMachine, ASettlementSaveWithItsClosingVoucherKilledAtEveryFileCallIs
     EXPECT_GT(not_, 0);
     std::printf("[ crash    ] settlement save killed before each of its %d file calls: %d saved, %d not\n", kills,
                 saved, not_);
+}
+
+TEST_F(OtherMachine, TheS84BookClosingKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
+{
+    prepare(s84Book);
+    // The vouchers of the closing with their lines and the units they name
+    // on the unit list, or none of them.
+    qint64 vouchersWhenClosed = 0;
+    const auto closedOrNot = [&] {
+        const qint64 vouchers = count("SELECT count(*) FROM finance.chungtu WHERE noidunggiaodich LIKE '(k/cS84-CN)%'");
+        const qint64 units = count("SELECT count(*) FROM reference.phongban WHERE tenphongban LIKE 'Đơn vị %'");
+        EXPECT_EQ(count("SELECT count(*) FROM finance.chitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM finance.chungtu c WHERE NOT EXISTS (SELECT 1 FROM finance.chitietct l"
+                        " WHERE l.idct = c.id)"),
+                  0);
+        const bool closed = vouchers > 0;
+        EXPECT_EQ(units, closed ? kS84Units : 0);
+        if (closed) {
+            if (vouchersWhenClosed == 0)
+                vouchersWhenClosed = vouchers;
+            EXPECT_EQ(vouchers, vouchersWhenClosed);
+        }
+        return closed;
+    };
+    int closed = 0, not_ = 0;
+    const int kills = sweep(QStringLiteral("s84"), [&](int) {
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        (otherMachineOpens(closedOrNot) ? closed : not_) += 1;
+    });
+    EXPECT_TRUE(otherMachineOpens(closedOrNot));
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(not_, 0);
+    std::printf("[ crash    ] S84 book closing killed before each of its %d file calls: %d closed, %d not\n", kills,
+                closed, not_);
 }

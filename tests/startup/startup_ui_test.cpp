@@ -10,6 +10,8 @@
 #include "startup/sysmem.h"
 #include "core/paths.h"
 #include "platform/db/session.h"
+#include "platform/db/writeobstacle.h"
+#include "core/writefailure.h"
 #include "support/faultvfs.h"
 #include "support/testsupport.h"
 
@@ -182,10 +184,12 @@ TEST_F(StartUp, UnreachableRememberedFilesAskBeforeUsingTheMachinesOwn)
                      {{share + QStringLiteral("/TCCD") + year() + QStringLiteral(".MDB"),
                        QStringLiteral("D:/SO/TCCD.MDB--E:/LUU/TCCD.MDB;"), year()}});
         msg::Recorder rec;
-        rec.answers << QLatin1String(answer);
+        rec.answers << QStringLiteral("ok") << QLatin1String(answer);
         frmmain* w = run();
-        ASSERT_EQ(rec.kinds.value(0), QStringLiteral("yesno")) << answer;
-        EXPECT_TRUE(rec.texts.first().contains(share + u'.')) << rec.texts.first().toStdString();
+        // The folder gone is told first, then the offer of the machine's own.
+        ASSERT_EQ(rec.kinds.mid(0, 2), (QStringList{QStringLiteral("ok"), QStringLiteral("yesno")})) << answer;
+        EXPECT_EQ(rec.texts.first(), unreachableAtStartMessage({db::WriteObstacle::FolderGone, share}));
+        EXPECT_TRUE(rec.texts.value(1).contains(share + u'.')) << rec.texts.value(1).toStdString();
         if (QLatin1String(answer) == QLatin1String("no")) {
             EXPECT_EQ(w, nullptr);
             EXPECT_FALSE(loginShown);

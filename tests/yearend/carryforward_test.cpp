@@ -346,19 +346,21 @@ TEST_F(CarryForward, AFailureAtTheLastAccountLeavesBothFilesAsBefore)
     EXPECT_TRUE(s.attachedSchemas().size() == 4) << "the next year's file is let go";
 }
 
-// A next year's file on a full disk, or one that may not be written: the
-// cause is told, neither year changes, and the carry goes through once the
-// cause is gone.
-TEST_F(CarryForward, AFullDiskOrANextYearThatMayNotBeWrittenIsToldAsItIs)
+// A next year's file on a full disk, one that may not be written, or a disk
+// failing its reads and writes: the cause is told, neither year changes, and
+// the carry goes through once the cause is gone.
+TEST_F(CarryForward, AFullOrFailingDiskOrANextYearThatMayNotBeWrittenIsToldAsItIs)
 {
     namespace fault = testsupport::faultvfs;
     account("1111");
     balance("1111", 1000, 0);
     const QStringList before = nextDump(), thisYear = dump(QStringLiteral("finance"));
+    const QString folder = QFileInfo(next).absolutePath();
     const struct {
         const char* cause;
         std::function<void()> arm;
         QString message;
+        std::function<void()> lift = [] {};
     } cases[] = {
         {"full disk", [&] { fault::fillDisk(QFileInfo(next).absolutePath()); },
          QStringLiteral("Chưa chuyển được số dư sang năm sau vì ổ đĩa chứa các file dữ liệu đã đầy.\r\nSố liệu của năm"
@@ -367,13 +369,31 @@ TEST_F(CarryForward, AFullDiskOrANextYearThatMayNotBeWrittenIsToldAsItIs)
          QStringLiteral("Chưa chuyển được số dư sang năm sau vì không có quyền ghi vào file ") + next +
              QStringLiteral(".\r\nSố liệu của năm nay và năm sau vẫn giữ nguyên như trước, cần được cấp quyền ghi vào"
                             " file này rồi chuyển lại!")},
+        // The disk of the data files failing: told by its cause, not taken
+        // for a damaged next year's file, and nothing repaired on the guess.
+        {"failing disk", [&] { fault::failInputOutput(QFileInfo(next).absolutePath()); },
+         QStringLiteral("Chưa chuyển được số dư sang năm sau vì ổ đĩa chứa thư mục ") + folder +
+             QStringLiteral(" bị lỗi khi đọc, ghi.\r\nSố liệu của năm nay và năm sau vẫn giữ nguyên như trước, cần"
+                            " kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi chuyển lại!")},
+        // The disk taken out (the folder of the data files gone), its files
+        // still open: neither a missing next year nor a damaged one.
+        {"folder gone", [&] { ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral("-rutra"))); },
+         QStringLiteral("Chưa chuyển được số dư sang năm sau vì không còn thấy thư mục ") + folder +
+             QStringLiteral(" (ổ đĩa đã bị rút ra hoặc mất đường nối mạng).\r\nSố liệu của năm nay và năm sau vẫn giữ"
+                            " nguyên như trước, cần cắm lại ổ đĩa hoặc nối lại mạng rồi chuyển lại!"),
+         [&] { ASSERT_TRUE(QDir().rename(folder + QStringLiteral("-rutra"), folder)); }},
     };
+    const QStringList keptBefore = QDir(QFileInfo(next).absolutePath()).entryList(QDir::Files);
     for (const auto& k : cases) {
         SCOPED_TRACE(k.cause);
         k.arm();
+        rec->texts.clear();
         run();
         fault::clear();
-        EXPECT_EQ(rec->last(), k.message);
+        k.lift();
+        EXPECT_EQ(rec->texts, QStringList{k.message});
+        EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+        EXPECT_EQ(QDir(QFileInfo(next).absolutePath()).entryList(QDir::Files), keptBefore) << "no copy, no repair";
         EXPECT_EQ(nextDump(), before);
         EXPECT_EQ(dump(QStringLiteral("finance")), thisYear);
     }
