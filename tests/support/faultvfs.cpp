@@ -8,6 +8,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QStringList>
 #include <sqlite3.h>
+#include "platform/db/vfswrap.h"
 
 #include <atomic>
 #include <cerrno>
@@ -414,50 +415,9 @@ int xUnlock(sqlite3_file* f, int lock)
     return real(f)->pMethods->xUnlock(real(f), lock);
 }
 int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
-int xFileControl(sqlite3_file* f, int op, void* arg)
-{
-    // The engine's own handle is what a caller asking for it wants.
-    if (op == SQLITE_FCNTL_FILE_POINTER) {
-        *static_cast<sqlite3_file**>(arg) = f;
-        return SQLITE_OK;
-    }
-    return real(f)->pMethods->xFileControl(real(f), op, arg);
-}
-int xSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
-int xDeviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
-int xShmMap(sqlite3_file* f, int i, int size, int extend, void volatile** p)
-{
-    return real(f)->pMethods->iVersion >= 2 ? real(f)->pMethods->xShmMap(real(f), i, size, extend, p) : SQLITE_IOERR;
-}
-int xShmLock(sqlite3_file* f, int offset, int n, int flags)
-{
-    return real(f)->pMethods->iVersion >= 2 ? real(f)->pMethods->xShmLock(real(f), offset, n, flags) : SQLITE_IOERR;
-}
-void xShmBarrier(sqlite3_file* f)
-{
-    if (real(f)->pMethods->iVersion >= 2)
-        real(f)->pMethods->xShmBarrier(real(f));
-}
-int xShmUnmap(sqlite3_file* f, int del)
-{
-    return real(f)->pMethods->iVersion >= 2 ? real(f)->pMethods->xShmUnmap(real(f), del) : SQLITE_OK;
-}
-int xFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p)
-{
-    if (real(f)->pMethods->iVersion >= 3)
-        return real(f)->pMethods->xFetch(real(f), o, n, p);
-    *p = nullptr;
-    return SQLITE_OK;
-}
-int xUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p)
-{
-    return real(f)->pMethods->iVersion >= 3 ? real(f)->pMethods->xUnfetch(real(f), o, p) : SQLITE_OK;
-}
-
-const sqlite3_io_methods kMethods = {3,          xClose,      xRead,     xWrite,      xTruncate,          xSync,
-                                     xFileSize,  xLock,       xUnlock,   xCheckReservedLock, xFileControl, xSectorSize,
-                                     xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch,
-                                     xUnfetch};
+using Calls = db::vfswrap::FileCalls<real>;
+const sqlite3_io_methods kMethods = Calls::methods(xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock,
+                                                   xCheckReservedLock);
 
 bool isJournal(int flags)
 {
@@ -502,24 +462,13 @@ int vDelete(sqlite3_vfs*, const char* name, int syncDir)
     return rc;
 }
 int vAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return gBase->xAccess(gBase, name, flags, out); }
-int vFullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return gBase->xFullPathname(gBase, name, n, out); }
-void* vDlOpen(sqlite3_vfs*, const char* name) { return gBase->xDlOpen(gBase, name); }
-void vDlError(sqlite3_vfs*, int n, char* out) { gBase->xDlError(gBase, n, out); }
-void (*vDlSym(sqlite3_vfs*, void* h, const char* sym))(void) { return gBase->xDlSym(gBase, h, sym); }
-void vDlClose(sqlite3_vfs*, void* h) { gBase->xDlClose(gBase, h); }
-int vRandomness(sqlite3_vfs*, int n, char* out) { return gBase->xRandomness(gBase, n, out); }
-int vSleep(sqlite3_vfs*, int us) { return gBase->xSleep(gBase, us); }
-int vCurrentTime(sqlite3_vfs*, double* t) { return gBase->xCurrentTime(gBase, t); }
+using Layer = db::vfswrap::LayerCalls<&gBase>;
 int vGetLastError(sqlite3_vfs*, int n, char* out)
 {
     if (gInjectedErrno)
         return gInjectedErrno;
     return gBase->xGetLastError(gBase, n, out);
 }
-int vCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t) { return gBase->xCurrentTimeInt64(gBase, t); }
-int vSetSystemCall(sqlite3_vfs*, const char* name, sqlite3_syscall_ptr p) { return gBase->xSetSystemCall(gBase, name, p); }
-sqlite3_syscall_ptr vGetSystemCall(sqlite3_vfs*, const char* name) { return gBase->xGetSystemCall(gBase, name); }
-const char* vNextSystemCall(sqlite3_vfs*, const char* name) { return gBase->xNextSystemCall(gBase, name); }
 
 } // namespace
 
@@ -530,27 +479,11 @@ void install()
     gBase = sqlite3_vfs_find(nullptr);
     if (!gBase)
         return;
-    gVfs = sqlite3_vfs{};
-    gVfs.iVersion = 3;
-    gVfs.szOsFile = int(sizeof(File)) + gBase->szOsFile;
-    gVfs.mxPathname = gBase->mxPathname;
-    gVfs.zName = "dorvanel-fault";
+    gVfs = Layer::layer("dorvanel-fault", int(sizeof(File)));
     gVfs.xOpen = vOpen;
     gVfs.xDelete = vDelete;
     gVfs.xAccess = vAccess;
-    gVfs.xFullPathname = vFullPathname;
-    gVfs.xDlOpen = vDlOpen;
-    gVfs.xDlError = vDlError;
-    gVfs.xDlSym = vDlSym;
-    gVfs.xDlClose = vDlClose;
-    gVfs.xRandomness = vRandomness;
-    gVfs.xSleep = vSleep;
-    gVfs.xCurrentTime = vCurrentTime;
     gVfs.xGetLastError = vGetLastError;
-    gVfs.xCurrentTimeInt64 = vCurrentTimeInt64;
-    gVfs.xSetSystemCall = vSetSystemCall;
-    gVfs.xGetSystemCall = vGetSystemCall;
-    gVfs.xNextSystemCall = vNextSystemCall;
     sqlite3_vfs_register(&gVfs, 1);
 }
 
