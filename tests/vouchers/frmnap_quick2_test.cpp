@@ -7,6 +7,8 @@
 #include "lookup/lookuprequest_ui.h"
 #include "support/modal_ui.h"
 #include "support/unitlists_ui.h"
+#include "support/msgkeys_ui.h"
+#include "ui/frmtbao.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QTableView>
@@ -441,6 +443,42 @@ TEST_F(FullStyle, CodeBoxesWriteTheCurrentLine)
     EXPECT_EQ(cell(w, 16), QStringLiteral("01"));
     EXPECT_TRUE(rec.texts.isEmpty());
     click(w->cmdAdd);
+}
+
+// A payment raised past the fund and saved by Alt+G straight from its amount
+// box: leaving the box for the save button checks the fund again, and the
+// notice is shown on the real dialog, not only on the first check.
+TEST_F(QuickWindow, APaymentSavedFromItsAmountBoxWarnsOfTheOverdrawnFund)
+{
+    opening(QStringLiteral("1111"), 100000);
+    frmnap* w = nhapMoi(QStringLiteral("TUTM"));
+    ASSERT_NE(w, nullptr);
+    CaiDatHopThoaiThongBao();
+    insert(db::schema::Reference, QStringLiteral("doituong"), {{"tendoituong", "Nguyễn An"}});
+    go(k(w, 0).Mtxtnguoigiaodich, QStringLiteral("nguyễn an"));
+    go(k(w, 0).Mtxtnoidunggiaodich, QStringLiteral("Tạm ứng"));
+    {
+        // Within the fund: the balance is shown, nothing is warned.
+        testsupport::KeyAnswers none;
+        go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("50.000"));
+        tab(k(w, 0).MtxtStrsotienvnd);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  50.000 VNĐ;")))
+            << w->Txtsotientonquy->text().toStdString();
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    {
+        testsupport::KeyAnswers answers({QStringLiteral("ok")});
+        go(k(w, 0).MtxtStrsotienvnd, QStringLiteral("133.000"));
+        QTest::keyClick(here(), Qt::Key_G, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.left() == 0 && !QApplication::activeModalWidget(); }));
+        ASSERT_FALSE(answers.texts.isEmpty());
+        EXPECT_EQ(answers.texts.first(), QStringLiteral("Quỹ âm :  -33.000 VNĐ;  "));
+    }
+    EXPECT_TRUE(w->Txtsotientonquy->text().startsWith(QStringLiteral("Quỹ :  -33.000 VNĐ;")))
+        << w->Txtsotientonquy->text().toStdString();
+    EXPECT_EQ(k(w, 0).lbltonquy->text(), w->Txtsotientonquy->text());
+    DongThongBao();
 }
 
 } // namespace
