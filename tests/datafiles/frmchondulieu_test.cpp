@@ -525,6 +525,29 @@ TEST_F(DataFileWindow, RestoreFromTheBackupFolderWithoutABackupSaysSo)
     EXPECT_EQ(G().gDanhSachBackup, QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;"));
 }
 
+// The recorded backup folder gone (its disk taken out): the restore names
+// that cause, not a success nor a damage; the files in use stay as they were.
+TEST_F(DataFileWindow, RestoreFromABackupFolderGoneNamesTheCause)
+{
+    const QString bk = pf.path() + QStringLiteral("/usb");
+    QDir().mkpath(bk);
+    makeYear(bk);
+    G().gDanhSachBackup = G().gDuongDanTCCD + QStringLiteral("--") + bk + QStringLiteral("/TCCD2015.MDB;");
+    ASSERT_TRUE(QDir().rename(bk, bk + QStringLiteral("-rutra")));
+    rec.texts.clear();
+    datafiles::Mnukhoiphucdulieu();
+    ASSERT_TRUE(QDir().rename(bk + QStringLiteral("-rutra"), bk));
+    EXPECT_EQ(rec.last(), QStringLiteral("Chưa khôi phục được dữ liệu từ thư mục backup vì không còn thấy thư mục ") + bk +
+                              QStringLiteral(" (ổ đĩa đã bị rút ra hoặc mất đường nối mạng).\r\nCác file dữ liệu chưa"
+                                             " khôi phục vẫn giữ nguyên như trước, cần cắm lại ổ đĩa hoặc nối lại mạng"
+                                             " rồi khôi phục lại!"))
+        << qPrintable(rec.texts.join('|'));
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+    EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*cu")}, QDir::Files).isEmpty());
+}
+
 // Every task of the data-file window and the messages of the backup and the
 // export show their captions whole; with DORVANEL_SHOTS set, a picture of each.
 TEST_F(DataFileWindow, EveryTaskShowsItsCaptionsWhole)
