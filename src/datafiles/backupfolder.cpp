@@ -5,6 +5,7 @@
 #include "startup/backuplist.h"
 #include "startup/datafiles.h"
 #include "core/messages.h"
+#include "platform/db/writeobstacle.h"
 #include "startup/sysmem.h"
 
 #include <QtCore/QFileInfo>
@@ -40,8 +41,22 @@ QString saoLuuVaoThuMuc(const DataContext& c, const QString& folder, bool record
     return ThemBanSaoVaoDanhSachBackup(c.backupMap, c.financePath, folder + u'/' + name);
 }
 
-bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask)
+FailureWords restoreFailureWords()
 {
+    return {QStringLiteral("Chưa khôi phục được dữ liệu từ thư mục backup"),
+            QStringLiteral("Các file dữ liệu chưa khôi phục vẫn giữ nguyên như trước"), QStringLiteral("khôi phục lại")};
+}
+
+bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask,
+                      db::WriteObstacle* unreachable)
+{
+    // The folder gone (a disk taken out, a share away): nothing in it can be
+    // looked at, which is not "no backup file there".
+    if (!QFileInfo(folder).isDir()) {
+        if (unreachable)
+            *unreachable = {db::WriteObstacle::FolderGone, folder};
+        return false;
+    }
     struct One {
         QString inUse, backup, kind, checkContext, question, keepContext, copyContext;
     };
@@ -74,8 +89,15 @@ bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::fu
             HienThongBao(QString::fromUtf8(kThongBaoFileJet), QStringLiteral("ok"));
             continue;
         }
-        if (!KiemtraMDB(f.backup, f.kind, f.checkContext))
+        if (!KiemtraMDB(f.backup, f.kind, f.checkContext)) {
+            // A failing disk tells nothing of the copy; the others lie on it.
+            if (const db::WriteObstacle o = unreachableFile(); o.kind != db::WriteObstacle::None) {
+                if (unreachable)
+                    *unreachable = o;
+                return false;
+            }
             continue;
+        }
         if (!ask(f.question))
             continue;
         // The file in use is replaced only once it is kept.

@@ -33,7 +33,12 @@ FailureWords backupFailureWords();
 // files (their databases closed). `ask` puts a question and tells "yes".
 // Every backup file that passes its check is offered on its own question;
 // on yes the file in use is first kept as <path>cu, then replaced. Returns
-// false when a copy failed (a replaced file is then left as it was).
-bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask);
+// false when a copy failed (a replaced file is then left as it was), and
+// when the folder is gone or a backup file's disk fails its reads and writes:
+// then nothing more is asked or copied, and `unreachable` names that cause
+// (told with restoreFailureWords).
+bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask,
+                      db::WriteObstacle* unreachable = nullptr);
+FailureWords restoreFailureWords();
 
 } // namespace datafiles

@@ -140,6 +140,14 @@ void Mnukhoiphucdulieu()
     const DataContext c = dataContext();
     const QString folder = thuMucBackupDaGhi(c);
     if (folder.isEmpty()) {
+        // A backup recorded in a folder gone (its disk taken out) is not "no
+        // backup": that cause is told.
+        const QString recorded = BanSaoTrongMuc(c.backupMap, c.financePath);
+        if (const qsizetype slash = recorded.lastIndexOf(u'/'); slash > 0 && !QFileInfo(recorded.left(slash)).isDir()) {
+            HienThongBao(obstacleMessage({db::WriteObstacle::FolderGone, recorded.left(slash)}, restoreFailureWords()),
+                         QStringLiteral("ok"));
+            return;
+        }
         HienThongBao(QStringLiteral("Chưa có file backup cho dữ liệu đang dùng!"), QStringLiteral("ok"));
         return;
     }
@@ -150,7 +158,8 @@ void Mnukhoiphucdulieu()
                      QStringLiteral("ok"));
     // The files are released before they are replaced.
     db::Session::instance().detachAll();
-    const bool copied = khoiPhucTuThuMuc(c, folder, yes);
+    db::WriteObstacle unreachable;
+    const bool copied = khoiPhucTuThuMuc(c, folder, yes, &unreachable);
     const bool opened = MoCacFileDuLieu();
     shell::waitCursor(false);
     if (!opened) {
@@ -162,6 +171,10 @@ void Mnukhoiphucdulieu()
     }
     NapDanhMucThamKhao();
     DocThongTinChung();
+    if (unreachable.kind != db::WriteObstacle::None) {
+        HienThongBao(obstacleMessage(unreachable, restoreFailureWords()), QStringLiteral("ok"));
+        return;
+    }
     if (!copied) {
         HienThongBao(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + folder + kCrLf +
                          QStringLiteral("File dữ liệu chưa khôi phục được vẫn giữ nguyên như trước khi khôi phục."),

@@ -16,6 +16,8 @@
 #include "core/shell.h"
 #include "startup/sysmem.h"
 #include "platform/db/session.h"
+#include "platform/db/writeobstacle.h"
+#include "core/writefailure.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/namedwidgets.h"
 #include "platform/text/vntext.h"
@@ -428,13 +430,26 @@ void frmchondulieu::cmdchapnhan_Click()
     }
     // 7. The three files, each whatever the others gave.
     if (!missing) {
-        const bool okTc = KiemtraMDB(finance, QStringLiteral("TC"),
-                                     QStringLiteral("Sub Thay du lieu dang dung, kiem tra file Tai chinh duoc chon"));
-        const bool okHt = KiemtraMDB(reference, QStringLiteral("HTTK"),
-                                     QStringLiteral("Sub Thay du lieu dang dung, kiem tra file HT tham khao duoc chon"));
-        const bool okVt = KiemtraMDB(assets, QStringLiteral("VTTS"),
-                                     QStringLiteral("Sub Thay du lieu dang dung, kiem tra file VTTS duoc chon"));
-        if (!okTc || !okHt || !okVt)
+        // A disk failing its reads and writes, or the folder gone, tells
+        // nothing of the files: that cause is told, not a damage.
+        db::WriteObstacle unreachable;
+        const auto check = [&](const QString& path, const QString& kind, const QString& context) {
+            const bool ok = KiemtraMDB(path, kind, context);
+            if (!ok && unreachable.kind == db::WriteObstacle::None)
+                unreachable = datafiles::unreachableFile();
+            return ok;
+        };
+        const bool okTc = check(finance, QStringLiteral("TC"),
+                                QStringLiteral("Sub Thay du lieu dang dung, kiem tra file Tai chinh duoc chon"));
+        const bool okHt = check(reference, QStringLiteral("HTTK"),
+                                QStringLiteral("Sub Thay du lieu dang dung, kiem tra file HT tham khao duoc chon"));
+        const bool okVt = check(assets, QStringLiteral("VTTS"),
+                                QStringLiteral("Sub Thay du lieu dang dung, kiem tra file VTTS duoc chon"));
+        if (unreachable.kind != db::WriteObstacle::None)
+            message = obstacleMessage(unreachable, {QStringLiteral("Chưa dùng được các file dữ liệu trong thư mục vừa chọn"),
+                                                    QStringLiteral("Các file dữ liệu đang dùng vẫn giữ nguyên như trước"),
+                                                    QStringLiteral("chọn lại")});
+        else if (!okTc || !okHt || !okVt)
             message = QStringLiteral("Một trong các file dữ liệu trong thư mục vừa chọn bị lỗi, không sử dụng được. ");
     }
     // 8. A check that repaired closed the files in use: open them first.
@@ -637,7 +652,11 @@ void frmchondulieu::Cmdkhoiphuc_Click()
     // The files are released by the session before one of them is replaced.
     db::Session::instance().detachAll();
     const bool sameFile = QFileInfo(copy).exists() && QFileInfo(copy).canonicalFilePath() == QFileInfo(current).canonicalFilePath();
-    if (!sameFile && KiemtraMDB(copy, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu"))) {
+    db::WriteObstacle unreachable;
+    const bool usable = !sameFile && KiemtraMDB(copy, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu"));
+    if (!sameFile && !usable)
+        unreachable = datafiles::unreachableFile();
+    if (usable) {
         g.gDaThayDoi = true;
         const bool fromKeep = !keep.isEmpty() && QFileInfo(keep).exists() &&
                               QFileInfo(copy).canonicalFilePath() == QFileInfo(keep).canonicalFilePath();
@@ -663,6 +682,13 @@ void frmchondulieu::Cmdkhoiphuc_Click()
     shell::waitCursor(false);
     if (copyFailed) {
         thongBao(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu! File dữ liệu đang dùng vẫn giữ nguyên như trước."));
+        return;
+    }
+    if (unreachable.kind != db::WriteObstacle::None) {
+        // The copy's disk failing, or its folder gone, says nothing of it.
+        thongBao(obstacleMessage(unreachable, {QStringLiteral("Chưa khôi phục được dữ liệu"),
+                                               QStringLiteral("File dữ liệu đang dùng vẫn giữ nguyên như trước"),
+                                               QStringLiteral("khôi phục lại")}));
         return;
     }
     if (!g.gDaThayDoi) {

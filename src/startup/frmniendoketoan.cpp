@@ -14,6 +14,8 @@
 #include "startup/sysmem.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
+#include "platform/db/writeobstacle.h"
+#include "core/writefailure.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -94,6 +96,12 @@ void thongBao(const QString& text)
 {
     shell::waitCursor(false);
     HienThongBao(text, QStringLiteral("ok"));
+}
+
+FailureWords yearChangeWords()
+{
+    return {QStringLiteral("Chưa chuyển được niên độ kế toán"),
+            QStringLiteral("Các file dữ liệu của các niên độ vẫn giữ nguyên như trước"), QStringLiteral("chuyển lại")};
 }
 
 } // namespace
@@ -330,16 +338,36 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
     const QString H = g.gThuMucDuLieu + u'/' + TenFileThamKhao(T);
     shell::waitCursor(true);
     datafiles::resetBusy();
+    // A disk failing its reads and writes, or the data folder gone, tells
+    // nothing of the new year's files: none is kept aside, replaced or made
+    // on that guess; the cause is told and the change goes through once the
+    // disk is back. The first such cause is the one told.
+    db::WriteObstacle unreachable;
+    const auto kiemTra = [&](const QString& path, const QString& kind, const QString& context) {
+        const bool ok = KiemtraMDB(path, kind, context);
+        if (!ok && unreachable.kind == db::WriteObstacle::None)
+            unreachable = datafiles::unreachableFile();
+        return ok;
+    };
+    const auto baoKhongToi = [&] {
+        if (unreachable.kind == db::WriteObstacle::None)
+            return false;
+        thongBao(obstacleMessage(unreachable, yearChangeWords()));
+        moLai(false);
+        return true;
+    };
     const bool dungF =
-        KiemtraMDB(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra file tai chinh nien do moi"));
-    const bool dungH = KiemtraMDB(H, QStringLiteral("HTTK"),
-                                  QStringLiteral("Sub Thay nien do KT, kiem tra file HT tham khao nien do moi"));
+        kiemTra(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra file tai chinh nien do moi"));
+    const bool dungH = kiemTra(H, QStringLiteral("HTTK"),
+                               QStringLiteral("Sub Thay nien do KT, kiem tra file HT tham khao nien do moi"));
     // A file of the new year held by another program or machine: it has been
     // named to the user; the year stays as it was.
     if (!datafiles::busyFile().isEmpty()) {
         moLai(false);
         return false;
     }
+    if (baoKhongToi())
+        return false;
 
     auto chuyen = [&] {
         const QString goc = g.gThuMucChuongTrinh + QStringLiteral("/data");
@@ -377,16 +405,20 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
         }
         QString tb;
         QStringList khongCatDuoc;
-        if (!KiemtraMDB(F, QStringLiteral("TC"),
-                        QStringLiteral("Sub Thay nien do KT, kiem tra DB tai chinh nien do moi"))) {
+        const bool lanHaiF =
+            kiemTra(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra DB tai chinh nien do moi"));
+        const bool lanHaiH =
+            kiemTra(H, QStringLiteral("HTTK"), QStringLiteral("Sub Thay nien do KT, kiem tra HT tham khao nien do moi"));
+        if (baoKhongToi())
+            return false;
+        if (!lanHaiF) {
             if (catFileHong(F, QStringLiteral("Sub thay nien do ke toan, copy file TC nien do moi bi hong sang file luu"),
                             QStringLiteral("Sub thay nien do ke toan, xoa file Tai chinh nien do moi bi hong")))
                 tb = QStringLiteral("File TCCD") + T + QStringLiteral(".MDB");
             else
                 khongCatDuoc << F;
         }
-        if (!KiemtraMDB(H, QStringLiteral("HTTK"),
-                        QStringLiteral("Sub Thay nien do KT, kiem tra HT tham khao nien do moi"))) {
+        if (!lanHaiH) {
             if (catFileHong(H, QStringLiteral("Sub thay nien do ke toan, copy file HT nien do moi bi hong sang file luu"),
                             QStringLiteral("Sub thay nien do ke toan, xoa file HT tham khao nien do moi bi hong")))
                 tb = tb.isEmpty() ? QStringLiteral("File HTTK") + T + QStringLiteral(".MDB")

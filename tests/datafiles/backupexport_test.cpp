@@ -4,6 +4,8 @@
 #include "datafiles/export.h"
 #include "datafiles_fixture.h"
 #include "support/faultvfs.h"
+#include "platform/db/writeobstacle.h"
+#include <functional>
 
 using namespace dftest;
 using namespace datafiles;
@@ -90,6 +92,63 @@ TEST_F(BackupFolder, RestoreKeepsEachReplacedFileAndAsksForEach)
     khoiPhucTuThuMuc(c, bk, [](const QString&) { return true; });
     EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDBcu"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 3);
     EXPECT_EQ(scalar(c.referencePath, QStringLiteral("SELECT tendonvi FROM x.thongtinchung")).toString(), QStringLiteral("Từ backup"));
+}
+
+// A backup folder whose disk fails its reads and writes, or that is gone (a
+// disk taken out): nothing is asked or copied over the files in use, the
+// backup files are left as they were, the cause is named, and the restore
+// goes through once the disk is back.
+TEST_F(BackupFolder, ABackupOutOfReachIsNamedByItsCauseAndRestoredOnceBack)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString bk = pf.path() + QStringLiteral("/backup");
+    QDir().mkpath(bk);
+    makeYear(bk);
+    setVouchers(bk + QStringLiteral("/TCCD2015.MDB"), 3);
+    const QString gone = bk + QStringLiteral("-rutra");
+    const struct {
+        const char* cause;
+        std::function<void()> arm, lift;
+        db::WriteObstacle::Kind kind;
+    } cases[] = {
+        {"failing disk", [&] { fault::failInputOutput(bk); }, [] { fault::clear(); }, db::WriteObstacle::IoError},
+        {"folder gone", [&] { ASSERT_TRUE(QDir().rename(bk, gone)); }, [&] { ASSERT_TRUE(QDir().rename(gone, bk)); },
+         db::WriteObstacle::FolderGone},
+    };
+    const QByteArray backupBefore = testsupport::readFile(bk + QStringLiteral("/TCCD2015.MDB"));
+    const QStringList filesBefore = QDir(bk).entryList(QDir::Files);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        k.arm();
+        QStringList asked;
+        db::WriteObstacle why;
+        const bool ok = khoiPhucTuThuMuc(
+            c, bk,
+            [&](const QString& q) {
+                asked << q;
+                return true;
+            },
+            &why);
+        k.lift();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(why.kind, k.kind);
+        EXPECT_EQ(why.path, bk);
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
+        EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+        EXPECT_FALSE(QFileInfo::exists(c.financePath + QStringLiteral("cu")));
+        EXPECT_EQ(QDir(bk).entryList(QDir::Files), filesBefore) << "nothing repaired or kept aside";
+        EXPECT_EQ(testsupport::readFile(bk + QStringLiteral("/TCCD2015.MDB")), backupBefore);
+    }
+    EXPECT_EQ(obstacleMessage({db::WriteObstacle::IoError, bk}, restoreFailureWords()),
+              QStringLiteral("Chưa khôi phục được dữ liệu từ thư mục backup vì ổ đĩa chứa thư mục ") + bk +
+                  QStringLiteral(" bị lỗi khi đọc, ghi.\r\nCác file dữ liệu chưa khôi phục vẫn giữ nguyên như trước, cần"
+                                 " kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi khôi phục lại!"));
+
+    db::WriteObstacle why;
+    EXPECT_TRUE(khoiPhucTuThuMuc(c, bk, [](const QString&) { return true; }, &why));
+    EXPECT_EQ(why.kind, db::WriteObstacle::None);
+    EXPECT_EQ(scalar(c.financePath, QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 3);
 }
 
 TEST_F(BackupFolder, JetOrDamagedBackupIsNeverCopiedOver)

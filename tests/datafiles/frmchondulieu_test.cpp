@@ -12,6 +12,9 @@
 #include "support/captions_ui.h"
 #include "support/mainwindow_ui.h"
 #include "support/msgkeys_ui.h"
+#include "support/faultvfs.h"
+#include <QtCore/QDir>
+#include <functional>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
@@ -178,6 +181,56 @@ TEST_F(DataFileWindow, DamagedOrMissingFilesAreRefusedAndTheFilesInUseStayOpen)
     EXPECT_EQ(rec.last(), QStringLiteral("Cần phải chọn một file dữ liệu dạng 'TCCDxxxx.MDB (xxxx là niên độ của file dữ liệu)' !"));
 }
 
+// Data files chosen on a failing disk, or in a folder gone: the cause is
+// told, not a damage; nothing of them is repaired or kept aside, the files
+// in use stay open, and the same choice goes through once the disk is back.
+TEST_F(DataFileWindow, ChosenFilesOutOfReachAreToldByTheirCauseAndTheChoiceGoesThroughLater)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString other = pf.path() + QStringLiteral("/odia");
+    QDir().mkpath(other);
+    makeYear(other);
+    const QString gone = other + QStringLiteral("-rutra");
+    const struct {
+        const char* cause;
+        std::function<void()> arm, lift;
+        QString told;
+    } cases[] = {
+        {"failing disk", [&] { fault::failInputOutput(other); }, [] { fault::clear(); },
+         QStringLiteral("Chưa dùng được các file dữ liệu trong thư mục vừa chọn vì ổ đĩa chứa thư mục ") + other +
+             QStringLiteral(" bị lỗi khi đọc, ghi.\r\nCác file dữ liệu đang dùng vẫn giữ nguyên như trước, cần kiểm"
+                            " tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi chọn lại!")},
+        // The folder gone is seen before any check: the chosen file is not
+        // found, and nothing is looked at.
+        {"folder gone", [&] { ASSERT_TRUE(QDir().rename(other, gone)); },
+         [&] { ASSERT_TRUE(QDir().rename(gone, other)); },
+         QStringLiteral("Không tìm thấy file dữ liệu vừa chọn! \r\nCần dùng chức năng 'Tìm file mới' để tìm file dữ"
+                        " liệu định dùng!")},
+    };
+    const QStringList before = QDir(other).entryList(QDir::Files);
+    frmchondulieu* w = open("mnuchondulieu");
+    ASSERT_TRUE(w);
+    chosen = other + QStringLiteral("/TCCD2015.MDB");
+    press(w->cmdchon);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        k.arm();
+        rec.texts.clear();
+        press(w->cmdchapnhan);
+        k.lift();
+        ASSERT_EQ(rec.texts.size(), 1) << qPrintable(rec.texts.join('|'));
+        EXPECT_EQ(rec.texts[0], k.told);
+        EXPECT_EQ(logins, 0);
+        EXPECT_EQ(G().gDuongDanTCCD, folder + QStringLiteral("/TCCD2015.MDB"));
+        EXPECT_TRUE(G().gDbTaiChinh.isOpen() && G().gDbThamKhao.isOpen() && G().gDbVTTS.isOpen());
+        EXPECT_EQ(frmchondulieu::instance(), w);
+        EXPECT_EQ(QDir(other).entryList(QDir::Files), before) << "nothing repaired or kept aside";
+    }
+    press(w->cmdchapnhan);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(G().gDuongDanTCCD, other + QStringLiteral("/TCCD2015.MDB"));
+}
+
 TEST_F(DataFileWindow, AnotherYearAsksThenChangesYearLabelAndMemory)
 {
     const QString other = pf.path() + QStringLiteral("/nam2014");
@@ -328,6 +381,36 @@ TEST_F(RestoreWindow, CopyOfAnotherYearOrDamagedIsRefusedAndTheWindowStays)
     press(w->Cmdhuykhoiphuc);
 }
 
+// A copy on a failing disk is told by that cause, not as a damaged copy; the
+// file in use stays as it was, and the restore goes through once the disk is
+// back.
+TEST_F(RestoreWindow, ACopyOnAFailingDiskIsToldByTheCauseAndRestoredOnceTheDiskIsBack)
+{
+    namespace fault = testsupport::faultvfs;
+    frmchondulieu* w = open("mnukhoiphuc3");
+    ASSERT_TRUE(w);
+    const QString copy = pf.path() + QStringLiteral("/usb/TCCD2015.MDB");
+    copyAt(copy, 3, 1);
+    const QByteArray copyBefore = testsupport::readFile(copy);
+    chosen = copy;
+    press(w->Cmdchonfilekhac);
+    fault::failInputOutput(QFileInfo(copy).absolutePath());
+    press(w->Cmdkhoiphuc);
+    fault::clear();
+    EXPECT_EQ(rec.last(), QStringLiteral("Chưa khôi phục được dữ liệu vì ổ đĩa chứa thư mục ") +
+                              QFileInfo(copy).absolutePath() +
+                              QStringLiteral(" bị lỗi khi đọc, ghi.\r\nFile dữ liệu đang dùng vẫn giữ nguyên như trước,"
+                                             " cần kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi khôi phục lại!"));
+    EXPECT_EQ(frmchondulieu::instance(), w);
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+    EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 10);
+    EXPECT_EQ(testsupport::readFile(copy), copyBefore);
+
+    press(w->Cmdkhoiphuc);
+    EXPECT_EQ(rec.last(), QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"));
+    EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 3);
+}
+
 // Marks the list line that begins with `path` by keys: the list takes the
 // focus, the arrows move to the line, Space marks it.
 void pickByKeys(frmchondulieu* w, const QString& path)
@@ -440,6 +523,29 @@ TEST_F(DataFileWindow, RestoreFromTheBackupFolderWithoutABackupSaysSo)
     EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*cu")}, QDir::Files).isEmpty());
     EXPECT_EQ(G().gDanhSachBackup, QStringLiteral("/other/TCCD2014.MDB--/b/TCCD2014.MDB;"));
+}
+
+// The recorded backup folder gone (its disk taken out): the restore names
+// that cause, not a success nor a damage; the files in use stay as they were.
+TEST_F(DataFileWindow, RestoreFromABackupFolderGoneNamesTheCause)
+{
+    const QString bk = pf.path() + QStringLiteral("/usb");
+    QDir().mkpath(bk);
+    makeYear(bk);
+    G().gDanhSachBackup = G().gDuongDanTCCD + QStringLiteral("--") + bk + QStringLiteral("/TCCD2015.MDB;");
+    ASSERT_TRUE(QDir().rename(bk, bk + QStringLiteral("-rutra")));
+    rec.texts.clear();
+    datafiles::Mnukhoiphucdulieu();
+    ASSERT_TRUE(QDir().rename(bk + QStringLiteral("-rutra"), bk));
+    EXPECT_EQ(rec.last(), QStringLiteral("Chưa khôi phục được dữ liệu từ thư mục backup vì không còn thấy thư mục ") + bk +
+                              QStringLiteral(" (ổ đĩa đã bị rút ra hoặc mất đường nối mạng).\r\nCác file dữ liệu chưa"
+                                             " khôi phục vẫn giữ nguyên như trước, cần cắm lại ổ đĩa hoặc nối lại mạng"
+                                             " rồi khôi phục lại!"))
+        << qPrintable(rec.texts.join('|'));
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+    EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*cu")}, QDir::Files).isEmpty());
 }
 
 // Every task of the data-file window and the messages of the backup and the

@@ -1,5 +1,10 @@
 #include "startup/yearunit_fixture.h"
 #include "startup/sysmem.h"
+#include "core/writefailure.h"
+#include "platform/db/writeobstacle.h"
+#include "support/faultvfs.h"
+
+#include <functional>
 
 #include <QtCore/QDir>
 #include <QtWidgets/QComboBox>
@@ -279,6 +284,66 @@ TEST_F(YearDialog, ADamagedFileOnAnotherMachinesDataIsLeftAlone)
     EXPECT_EQ(testsupport::readFile(f), QByteArray("damaged"));
     EXPECT_EQ(g.gNamLamViec, nam);
     EXPECT_EQ(s().pathOf(db::schema::Finance), server + QStringLiteral("/TCCD") + nam + QStringLiteral(".MDB"));
+}
+
+// The new year's files on a failing disk: neither taken for damaged ones,
+// kept aside and made again, nor left unnamed; the year stays as it was, and
+// the change goes through once the disk is back. The same with the second
+// look at files that failed the first one.
+TEST_F(YearDialog, NewYearFilesOnAFailingDiskAreToldByTheCauseAndLeftAsTheyWere)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString next = namCach(1);
+    makeYear(next);
+    const QString f = finance(next), h = reference(next);
+    const struct {
+        const char* where;
+        std::function<void()> arm;
+    } cases[] = {
+        {"finance file", [&] { fault::failInputOutput(f); }},
+        {"reference file", [&] { fault::failInputOutput(h); }},
+        {"both", [&] {
+             fault::failInputOutput(f);
+             fault::failInputOutput(h);
+         }},
+    };
+    const auto folderFiles = [&] {
+        return QDir(QFileInfo(f).absolutePath()).entryList({QStringLiteral("*.MDB*"), QStringLiteral("*.mdb*")}, QDir::Files);
+    };
+    const QByteArray fBefore = testsupport::readFile(f), hBefore = testsupport::readFile(h);
+    const QStringList filesBefore = folderFiles();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.where);
+        k.arm();
+        rec.texts.clear();
+        chonNam(next);
+        fault::clear();
+        ASSERT_EQ(rec.texts.size(), 1) << qPrintable(rec.texts.join('|'));
+        EXPECT_TRUE(rec.texts[0].startsWith(
+            QStringLiteral("Chưa chuyển được niên độ kế toán vì ổ đĩa chứa thư mục ")))
+            << qPrintable(rec.texts[0]);
+        EXPECT_TRUE(rec.texts[0].endsWith(
+            QStringLiteral(" bị lỗi khi đọc, ghi.\r\nCác file dữ liệu của các niên độ vẫn giữ nguyên như trước, cần "
+                           "kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi chuyển lại!")))
+            << qPrintable(rec.texts[0]);
+        EXPECT_EQ(exits, 0);
+        expectYearInUse(nam);
+        EXPECT_EQ(folderFiles(), filesBefore) << "nothing kept aside or made";
+        EXPECT_EQ(testsupport::readFile(f), fBefore);
+        EXPECT_EQ(testsupport::readFile(h), hBefore);
+    }
+    EXPECT_EQ(obstacleMessage({db::WriteObstacle::FolderGone, QStringLiteral("/mnt/ketoan")}, {
+                  QStringLiteral("Chưa chuyển được niên độ kế toán"),
+                  QStringLiteral("Các file dữ liệu của các niên độ vẫn giữ nguyên như trước"), QStringLiteral("chuyển lại")}),
+              QStringLiteral("Chưa chuyển được niên độ kế toán vì không còn thấy thư mục /mnt/ketoan (ổ đĩa đã bị rút "
+                             "ra hoặc mất đường nối mạng).\r\nCác file dữ liệu của các niên độ vẫn giữ nguyên như "
+                             "trước, cần cắm lại ổ đĩa hoặc nối lại mạng rồi chuyển lại!"));
+
+    // The disk back: the same files are the new year's.
+    rec.texts.clear();
+    chonNam(next);
+    EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
+    expectYearInUse(next);
 }
 
 TEST_F(YearDialog, ADamagedTemplateLeavesTheYearAsItWas)
