@@ -33,10 +33,10 @@ bool startsNoCase(const QString& text, const QString& code)
     return text.size() >= code.size() && vntext::equalNoCase(QStringView(text).left(code.size()), code);
 }
 
-const QString kChonDanhSachNhap =
+const QString kEnteredListSelect =
     QStringLiteral("SELECT b.*, substr(loaibaocao,1,4) || iif(coalesce(idphongban,0)=0,'','(T)') || ' ' || "
                    "Tendonvi AS Tendonvimoi FROM %1 AS b");
-const QString kXepDanhSachNhap =
+const QString kEnteredListOrder =
     QStringLiteral(" ORDER BY loaibaocao,idphongban,loaidonvi,khoidonvi,madonvi,matt,kybaocao,id");
 
 } // namespace
@@ -180,19 +180,19 @@ QString Lenh::key() const
     return k;
 }
 
-Lenh lenhDanhSachTongHop(const db::Database& finance)
+Lenh summaryListQuery(const db::Database& finance)
 {
     return {QStringLiteral("SELECT * FROM ") + q(finance, "TonghopbaocaoNSCD") +
                 QStringLiteral(" ORDER BY loaibaocao,kybaocao, loaits"),
             {}};
 }
 
-Lenh lenhDanhSachNhap(const db::Database& finance, const BoLoc& loc)
+Lenh enteredListQuery(const db::Database& finance, const BoLoc& loc)
 {
     Lenh l;
-    l.sql = kChonDanhSachNhap.arg(q(finance, "baocaoNSCD"));
+    l.sql = kEnteredListSelect.arg(q(finance, "baocaoNSCD"));
     if (!loc.loc)
-        return {l.sql + kXepDanhSachNhap, {}};
+        return {l.sql + kEnteredListOrder, {}};
     QStringList where;
     auto dem = [](bool tick, const QString& value) { return tick && !value.trimmed().isEmpty(); };
     if (dem(loc.tinhNganh, loc.tenTinhNganh) && loc.khungMo) {

@@ -61,7 +61,7 @@ struct Lenh {
 };
 
 // The list of the consolidated book.
-Lenh lenhDanhSachTongHop(const db::Database& finance);
+Lenh summaryListQuery(const db::Database& finance);
 
 // The filter of the input book's list. A criterion counts when its box is
 // ticked and its value, trimmed, is not empty; the province counts only while
@@ -79,7 +79,7 @@ struct BoLoc {
     bool chuaQT = false;    // temporary reports of units that have not settled
 };
 // The input book's list; unfiltered without `loc`. Every value is bound.
-Lenh lenhDanhSachNhap(const db::Database& finance, const BoLoc& loc = {});
+Lenh enteredListQuery(const db::Database& finance, const BoLoc& loc = {});
 
 // Lines of report `id` in the book by the title's layout; `theoMa`: the S83
 // and S84 unit rows by unit code rather than by the sort key of the name.

@@ -702,7 +702,7 @@ void frmNSCD::dangKy()
 void frmNSCD::moSoNhap()
 {
     const SharedState& g = G();
-    mLenhSoNhap = budget::lenhDanhSachNhap(g.gDbTaiChinh);
+    mLenhSoNhap = budget::enteredListQuery(g.gDbTaiChinh);
     Data1.setDatabase(g.gDbTaiChinh);
     Data1.setRecordSource(mLenhSoNhap.sql, mLenhSoNhap.params);
     Data1.refresh();
@@ -858,7 +858,7 @@ void frmNSCD::timBaoCao(qint64 id)
         Data1.moveLast();
 }
 
-void frmNSCD::moLaiDanhSach(const budget::Lenh& l)
+void frmNSCD::reopenList(const budget::Lenh& l)
 {
     Data1.setDatabase(G().gDbTaiChinh);
     Data1.setRecordSource(l.sql, l.params);
@@ -882,7 +882,7 @@ void frmNSCD::Cmdchuyenchedo_Click()
         DBGrid1->hide();
         DBGrid2->show();
         Mtxttendonvi->clear();
-        moLaiDanhSach(budget::lenhDanhSachTongHop(g.gDbTaiChinh));
+        reopenList(budget::summaryListQuery(g.gDbTaiChinh));
         timBaoCao(mIdBaoCaoSoTongHop);
     } else {
         mIdBaoCaoSoTongHop = idHienHanh();
@@ -891,7 +891,7 @@ void frmNSCD::Cmdchuyenchedo_Click()
         mLuoiDanhSach = DBGrid1;
         DBGrid2->hide();
         DBGrid1->show();
-        moLaiDanhSach(mLenhSoNhap);
+        reopenList(mLenhSoNhap);
         timBaoCao(mIdBaoCaoSoNhap);
         if (mKhungLocMo == QLatin1String("mo"))
             HienKhungChonBaoCao(true);

@@ -478,7 +478,7 @@ public:
     // box and the free texts; true when the key was taken.
     bool phimDauBaoCao(QKeyEvent* e);
     void noiDauBaoCao();
-    void chonTuDanhSach(forms::DataCombo* list, QLineEdit* box);
+    void pickFromList(forms::DataCombo* list, QLineEdit* box);
     void moLuoiTinhNganh();
     void hopDauBaoCao_GotFocus(QLineEdit* box);
     void hopDauBaoCao_LostFocus(QLineEdit* box);
@@ -521,7 +521,7 @@ private:
     void datSoHienThi(bool soTongHop);
     // Finds report `id` in the list (last report when it is gone).
     void timBaoCao(qint64 id);
-    void moLaiDanhSach(const budget::Lenh& l);
+    void reopenList(const budget::Lenh& l);
     void nhayTrongLuoi(const QString& word, int col);
     QHash<QWidget*, bool> mDaThayDoi;
     bool mDangDinhVi = false; // inside the reposition handler

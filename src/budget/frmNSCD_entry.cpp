@@ -87,7 +87,7 @@ void frmNSCD::cmdAdd_Click()
         if (mDuLieuHienHanh)
             mDuLieuHienHanh->updateControls();
         // 2. The list as it was, with its filter.
-        moLaiDanhSach(mNguonDanhSach);
+        reopenList(mNguonDanhSach);
         // 3.-4. Back on the report of before, or on the last one.
         Txtchedorieng = QStringLiteral("xem");
         if (Data1.recordCount() > 0 && g.gIdBanGhiCu >= 1)

@@ -51,13 +51,13 @@ void frmNSCD::LocDanhSachBaoCao()
     if (!budget::laSoNhap(Txtkieudulieu))
         return;
     const SharedState& g = G();
-    const budget::Lenh l = budget::lenhDanhSachNhap(g.gDbTaiChinh, boLocHienTai());
+    const budget::Lenh l = budget::enteredListQuery(g.gDbTaiChinh, boLocHienTai());
     // The same query again keeps the list where it stands.
     if (vntext::equalNoCase(l.key(), mTruyVanSoNhap))
         return;
     mTruyVanSoNhap = l.key();
     mLenhSoNhap = l;
-    moLaiDanhSach(l);
+    reopenList(l);
     if (Data1.recordCount() > 0 && mIdBaoCaoSoNhap > 0)
         timBaoCao(mIdBaoCaoSoNhap);
     DBCombotinhnganhdanhap->refill();

@@ -122,7 +122,7 @@ void frmNSCD::noiDauBaoCao()
 
 // --- pick lists ---
 
-void frmNSCD::chonTuDanhSach(forms::DataCombo* list, QLineEdit* box)
+void frmNSCD::pickFromList(forms::DataCombo* list, QLineEdit* box)
 {
     if (!dangNhapSua() || list->currentIndex() < 0)
         return;
@@ -133,17 +133,17 @@ void frmNSCD::chonTuDanhSach(forms::DataCombo* list, QLineEdit* box)
 
 void frmNSCD::DBCombotenkhoidonvi_Click()
 {
-    chonTuDanhSach(DBCombotenkhoidonvi, Txtkhoidonvi);
+    pickFromList(DBCombotenkhoidonvi, Txtkhoidonvi);
 }
 
 void frmNSCD::DBCombotenloaidonvi_Click()
 {
-    chonTuDanhSach(DBCombotenloaidonvi, Txtloaidonvi);
+    pickFromList(DBCombotenloaidonvi, Txtloaidonvi);
 }
 
 void frmNSCD::DBCombotenquanhuyen_Click()
 {
-    chonTuDanhSach(DBCombotenquanhuyen, TxtTendonvicap3);
+    pickFromList(DBCombotenquanhuyen, TxtTendonvicap3);
 }
 
 // --- province and sector pick grid, district list ---

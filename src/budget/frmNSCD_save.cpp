@@ -168,7 +168,7 @@ void frmNSCD::cmdUpdate_Click()
     if (sua)
         Data1.requery();
     else
-        moLaiDanhSach(mNguonDanhSach);
+        reopenList(mNguonDanhSach);
     if (g.gIdBanGhiCu > 0 && Data1.recordCount() > 0)
         timBaoCao(g.gIdBanGhiCu);
     Data1_Reposition();

@@ -69,7 +69,7 @@ void frmNSCD::LapBaoCaoTamThoi()
             return;
         }
         const qint64 truoc = idHienHanh();
-        moLaiDanhSach(mNguonDanhSach);
+        reopenList(mNguonDanhSach);
         timBaoCao(truoc);
         Data1_Reposition();
         HienThongBao(QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."), QStringLiteral("ok"));

@@ -16,19 +16,19 @@ const QString kDong = QStringLiteral("Đồng Việt Nam");
 
 // Where a column is read from: the debit side of a line, its credit side, or
 // an opening balance row.
-enum class Nguon { No, Co, DauNam };
+enum class Side { Debit, Credit, Opening };
 
 // The summary columns a caller may group by, with the source column of each
 // side; an empty source means the rows of that source leave it at its default.
-struct CotNhom {
-    const char* ten;
-    const char* no;
-    const char* co;
-    const char* dauNam;
-    bool truocKy; // selected by the before-period statements
+struct GroupColumn {
+    const char* name;
+    const char* debit;
+    const char* credit;
+    const char* opening;
+    bool beforePeriod; // selected by the before-period statements
 };
 
-const CotNhom kCot[] = {
+const GroupColumn kGroupColumns[] = {
     {"matk", "", "", "", true}, // the account cut to the group length
     {"tenphongban", "c.Tenphongbanno", "c.Tenphongbanco", "s.tenphongban", true},
     {"tendoituong", "c.Tendoituongno", "c.Tendoituongco", "s.tendoituong", true},
@@ -48,10 +48,10 @@ const CotNhom kCot[] = {
     {"khoan", "c.Khoan", "c.Khoan", "", false},
 };
 
-const CotNhom* timCot(const QString& ten)
+const GroupColumn* findGroupColumn(const QString& name)
 {
-    for (const CotNhom& c : kCot)
-        if (ten.compare(QLatin1String(c.ten), Qt::CaseInsensitive) == 0)
+    for (const GroupColumn& c : kGroupColumns)
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
 }
@@ -89,17 +89,17 @@ struct Sql {
     }
 };
 
-struct TaiKhoan {
-    enum Kieu { TatCa, KhacRong, MotMau, HaiMau, DanhSach } kieu = TatCa;
-    QStringList danhSach; // whole codes of one length (DanhSach)
-    QString a, b; // account patterns of the old engine, "*" appended
-    QString tienToA, tienToB; // plain prefixes, when the pattern is one
-    int doDai = 3;
+struct AccountFilter {
+    enum Shape { All, NotEmpty, OnePattern, TwoPatterns, CodeList } shape = All;
+    QStringList codes; // whole codes of one length (CodeList)
+    QString patternA, patternB; // account patterns of the old engine, "*" appended
+    QString prefixA, prefixB; // plain prefixes, when the pattern is one
+    int length = 3;
 };
 
 // The plain prefix that a pattern stands for ("111", "111*"), or "" when it
 // holds other wildcards; a prefix lets the account index narrow the lines.
-QString tienTo(const QString& mau)
+QString plainPrefix(const QString& mau)
 {
     QString p = mau;
     while (p.endsWith(u'*'))
@@ -112,78 +112,78 @@ QString tienTo(const QString& mau)
 
 // "col >= prefix AND col < prefix + the highest character": the same lines
 // as the prefix pattern under the column's case-folding order.
-void theoTienTo(QString& sql, db::Params& params, const QString& cot, const QString& p)
+void prefixRange(QString& sql, db::Params& params, const QString& cot, const QString& p)
 {
     sql += QStringLiteral("(%1 >= ? AND %1 < ? AND ").arg(cot);
     params << p << p + QChar(0xFFFF);
 }
 
-TaiKhoan phanTichTaiKhoan(const QString& loc)
+AccountFilter parseAccountFilter(const QString& loc)
 {
-    TaiKhoan t;
+    AccountFilter t;
     if (loc.isEmpty())
         return t;
     if (loc.compare(QLatin1String("not empty"), Qt::CaseInsensitive) == 0) {
-        t.kieu = TaiKhoan::KhacRong;
+        t.shape = AccountFilter::NotEmpty;
         return t;
     }
     const int phay = loc.indexOf(u',');
     // Blanks around a typed prefix never belong to an account code.
     const QString a = (phay < 0 ? loc : loc.left(phay)).trimmed();
-    t.doDai = int(a.size());
-    t.a = vntext::jetPatternToLike(a + u'*');
-    t.tienToA = tienTo(a);
+    t.length = int(a.size());
+    t.patternA = vntext::jetPatternToLike(a + u'*');
+    t.prefixA = plainPrefix(a);
     if (phay < 0) {
-        t.kieu = TaiKhoan::MotMau;
+        t.shape = AccountFilter::OnePattern;
     } else {
-        t.kieu = TaiKhoan::HaiMau;
+        t.shape = AccountFilter::TwoPatterns;
         const QString b = loc.mid(phay + 1).trimmed();
-        t.b = vntext::jetPatternToLike(b + u'*');
-        t.tienToB = tienTo(b);
+        t.patternB = vntext::jetPatternToLike(b + u'*');
+        t.prefixB = plainPrefix(b);
     }
     return t;
 }
 
-class TongHop {
+class SummaryBuilder {
 public:
-    TongHop(db::Session& s, const QString& tc, const QString& ht) : s_(s), tc_(tc), ht_(ht) {}
+    SummaryBuilder(db::Session& s, const QString& tc, const QString& ht) : session_(s), finance_(tc), work_(ht) {}
 
-    QString tuNgay, denNgay, soHieuTK, loaiTien, doiTuong, phongBan, nguonKP, dieuKien;
-    db::Params thamSoDieuKien;
-    bool boKetChuyen = false;
-    TaiKhoan tk;
-    QList<const CotNhom*> nhom;
+    QString fromDate, toDate, bankAccountNo, currency, party, department, fundSource, extraCondition;
+    db::Params conditionParams;
+    bool skipClosing = false;
+    AccountFilter filter;
+    QList<const GroupColumn*> groups;
 
-    bool moDau()
+    bool stageOpening()
     {
         Sql q;
-        q << QStringLiteral("INSERT INTO ") << ht_ << QStringLiteral(".tonghoptaikhoantemp (sodudaunamvndnotmp,"
+        q << QStringLiteral("INSERT INTO ") << work_ << QStringLiteral(".tonghoptaikhoantemp (sodudaunamvndnotmp,"
                                                                        " sodudaunamvndcotmp, sodudaunamngoaitenotmp,"
                                                                        " sodudaunamngoaitecotmp");
         QString chon = QStringLiteral(" SELECT ifnull(s.sodudaunamvndno,0), ifnull(s.sodudaunamvndco,0),"
                                       " ifnull(s.sodudaunamngoaiteno,0), ifnull(s.sodudaunamngoaiteco,0)");
-        for (const CotNhom* c : nhom) {
-            const QString bieuThuc = matk(c) ? nhomTK(QStringLiteral("s.matk")) : QLatin1String(c->dauNam);
+        for (const GroupColumn* c : groups) {
+            const QString bieuThuc = matk(c) ? accountHead(QStringLiteral("s.matk")) : QLatin1String(c->opening);
             if (bieuThuc.isEmpty())
                 continue;
-            q << u',' << (matk(c) ? QStringLiteral("matktmp") : QLatin1String(c->ten));
+            q << u',' << (matk(c) ? QStringLiteral("matktmp") : QLatin1String(c->name));
             chon += u',' + bieuThuc;
         }
-        q << u')' << chon << QStringLiteral(" FROM ") << tc_ << QStringLiteral(".sodudaunam s WHERE ");
-        switch (tk.kieu) {
-        case TaiKhoan::TatCa: q << QStringLiteral("s.matk IS NOT NULL"); break;
-        case TaiKhoan::KhacRong: q << QStringLiteral("trim(s.matk)<>''"); break;
-        case TaiKhoan::MotMau: q.bind(QStringLiteral("s.matk LIKE ?"), tk.a); break;
-        case TaiKhoan::HaiMau:
-            q.bind(QStringLiteral("(s.matk LIKE ?"), tk.a).bind(QStringLiteral(" OR s.matk LIKE ?)"), tk.b);
+        q << u')' << chon << QStringLiteral(" FROM ") << finance_ << QStringLiteral(".sodudaunam s WHERE ");
+        switch (filter.shape) {
+        case AccountFilter::All: q << QStringLiteral("s.matk IS NOT NULL"); break;
+        case AccountFilter::NotEmpty: q << QStringLiteral("trim(s.matk)<>''"); break;
+        case AccountFilter::OnePattern: q.bind(QStringLiteral("s.matk LIKE ?"), filter.patternA); break;
+        case AccountFilter::TwoPatterns:
+            q.bind(QStringLiteral("(s.matk LIKE ?"), filter.patternA).bind(QStringLiteral(" OR s.matk LIKE ?)"), filter.patternB);
             break;
-        case TaiKhoan::DanhSach:
-            q << nhomTK(QStringLiteral("s.matk")) << trongDanhSach(q);
+        case AccountFilter::CodeList:
+            q << accountHead(QStringLiteral("s.matk")) << inCodeList(q);
             break;
         }
-        locChiTiet(q, Nguon::DauNam);
-        q.bindAll(dieuKien, thamSoDieuKien);
-        return chay(q);
+        addDetailFilters(q, Side::Opening);
+        q.bindAll(extraCondition, conditionParams);
+        return run(q);
     }
 
     // The postings of both sides, before and within the period, in one pass
@@ -194,11 +194,11 @@ public:
     // theoTien: grouped by currency, where a transfer between a dong and a
     // foreign-currency cash or bank account counts under dong and, within the
     // period, without its foreign amount.
-    bool butToan(bool coTruocKy, bool theoTien)
+    bool stagePostings(bool coTruocKy, bool theoTien)
     {
         // A side's test: its account condition and the detail filters.
-        const auto dieuKienBen = [&](Nguon ben, const QString& cot = {}) {
-            const bool no = ben == Nguon::No;
+        const auto dieuKienBen = [&](Side ben, const QString& cot = {}) {
+            const bool no = ben == Side::Debit;
             const QString tk = !cot.isEmpty() ? cot : no ? QStringLiteral("c.Matkno") : QStringLiteral("c.Matkco");
             Sql q;
             q << u'(';
@@ -207,30 +207,30 @@ public:
                     q.bind(tk + QStringLiteral(" LIKE ?"), like);
                     return;
                 }
-                theoTienTo(q.text, q.params, tk, tienTo);
+                prefixRange(q.text, q.params, tk, tienTo);
                 q.bind(tk + QStringLiteral(" LIKE ?)"), like);
             };
-            switch (this->tk.kieu) {
-            case TaiKhoan::TatCa: q << QStringLiteral("1"); break;
-            case TaiKhoan::KhacRong: q << QStringLiteral("trim(") << tk << QStringLiteral(")<>''"); break;
-            case TaiKhoan::MotMau: mau(this->tk.a, this->tk.tienToA); break;
-            case TaiKhoan::HaiMau:
+            switch (filter.shape) {
+            case AccountFilter::All: q << QStringLiteral("1"); break;
+            case AccountFilter::NotEmpty: q << QStringLiteral("trim(") << tk << QStringLiteral(")<>''"); break;
+            case AccountFilter::OnePattern: mau(filter.patternA, filter.prefixA); break;
+            case AccountFilter::TwoPatterns:
                 q << u'(';
-                mau(this->tk.a, this->tk.tienToA);
+                mau(filter.patternA, filter.prefixA);
                 q << QStringLiteral(" OR ");
-                mau(this->tk.b, this->tk.tienToB);
+                mau(filter.patternB, filter.prefixB);
                 q << u')';
                 break;
-            case TaiKhoan::DanhSach:
-                q << nhomTK(tk) << trongDanhSach(q);
+            case AccountFilter::CodeList:
+                q << accountHead(tk) << inCodeList(q);
                 break;
             }
-            locChiTiet(q, ben);
+            addDetailFilters(q, ben);
             q << u')';
             return q;
         };
-        const Sql dkNo = dieuKienBen(Nguon::No), dkCo = dieuKienBen(Nguon::Co);
-        const bool theoChiMuc = this->tk.kieu == TaiKhoan::MotMau || this->tk.kieu == TaiKhoan::HaiMau;
+        const Sql dkNo = dieuKienBen(Side::Debit), dkCo = dieuKienBen(Side::Credit);
+        const bool theoChiMuc = filter.shape == AccountFilter::OnePattern || filter.shape == AccountFilter::TwoPatterns;
 
         // The raw source columns the sides group by, each once; those of the
         // columns the before-period postings do not carry are left empty on
@@ -243,10 +243,10 @@ public:
             if (!truocKy)
                 nguonTrongKy << cot;
         };
-        for (const CotNhom* c : nhom)
+        for (const GroupColumn* c : groups)
             if (!matk(c)) {
-                them(QLatin1String(c->no), c->truocKy);
-                them(QLatin1String(c->co), c->truocKy);
+                them(QLatin1String(c->debit), c->beforePeriod);
+                them(QLatin1String(c->credit), c->beforePeriod);
             }
         const bool chuyenTheoLoaiTien = theoTien;
         if (chuyenTheoLoaiTien)
@@ -267,15 +267,15 @@ public:
             if (nguonTrongKy.contains(nguon.at(i)) && coTruocKy)
                 q.bind(QStringLiteral("CASE WHEN ") + truoc + QStringLiteral(" THEN NULL ELSE ") + nguon.at(i) +
                            QStringLiteral(" END"),
-                       tuNgay);
+                       fromDate);
             else
                 q << nguon.at(i);
             q << QStringLiteral(" AS g") << QString::number(i);
         }
         // Without detail filters a side's test reads its account only: it is
         // made once per account pair instead of once per line.
-        const bool theoCap = !theoChiMuc && soHieuTK.isEmpty() && loaiTien.isEmpty() && doiTuong.isEmpty() &&
-                             phongBan.isEmpty() && nguonKP.isEmpty();
+        const bool theoCap = !theoChiMuc && bankAccountNo.isEmpty() && currency.isEmpty() && party.isEmpty() &&
+                             department.isEmpty() && fundSource.isEmpty();
         if (!theoCap) {
             q.bindAll(QStringLiteral(", ") + dkNo.text + QStringLiteral(" AS okno"), dkNo.params);
             q.bindAll(QStringLiteral(", ") + dkCo.text + QStringLiteral(" AS okco"), dkCo.params);
@@ -287,11 +287,11 @@ public:
             for (const auto& s : sums)
                 q.bind(QStringLiteral(", total(CASE WHEN ") + truoc + QStringLiteral(" THEN ") + QLatin1String(s[0]) +
                            QStringLiteral(" END) AS ") + QLatin1String(s[1]),
-                       tuNgay);
+                       fromDate);
             for (const auto& s : sums)
                 q.bind(QStringLiteral(", total(CASE WHEN ") + truoc + QStringLiteral(" THEN NULL ELSE ") +
                            QLatin1String(s[0]) + QStringLiteral(" END) AS ") + QLatin1String(s[2]),
-                       tuNgay);
+                       fromDate);
         } else {
             q << QStringLiteral(", 0 AS vndt, 0 AS ntt, total(c.Sotienvnd) AS vnd, total(c.Sotienngoaite) AS nt");
         }
@@ -302,25 +302,25 @@ public:
         // scattered over the table.
         // So is it where the prefixes' lines are so large a share of the
         // year that the lookups cost more than reading every line.
-        const bool readsOutsideIndex = !nguon.isEmpty() || !theoCap || !dieuKien.trimmed().isEmpty();
-        const bool theoThuTuBang = readsOutsideIndex && (!theoChiMuc || tienToChiemNhieu());
-        q << QStringLiteral(" FROM ") << tc_
+        const bool readsOutsideIndex = !nguon.isEmpty() || !theoCap || !extraCondition.trimmed().isEmpty();
+        const bool theoThuTuBang = readsOutsideIndex && (!theoChiMuc || prefixesCoverMuch());
+        q << QStringLiteral(" FROM ") << finance_
           << (theoThuTuBang ? QStringLiteral(".chitietct c NOT INDEXED") : QStringLiteral(".chitietct c"))
-          << QStringLiteral(" CROSS JOIN (SELECT id AS ct_id, ngayctchuan AS ct_ngay FROM ") << tc_
+          << QStringLiteral(" CROSS JOIN (SELECT id AS ct_id, ngayctchuan AS ct_ngay FROM ") << finance_
           << QStringLiteral(".chungtu) h ON h.ct_id = c.idct WHERE ");
         if (coTruocKy)
-            q.bind(QStringLiteral("h.ct_ngay <= ?"), denNgay);
+            q.bind(QStringLiteral("h.ct_ngay <= ?"), toDate);
         else
-            q.bind(QStringLiteral("h.ct_ngay >= ?"), tuNgay).bind(QStringLiteral(" AND h.ct_ngay <= ?"), denNgay);
+            q.bind(QStringLiteral("h.ct_ngay >= ?"), fromDate).bind(QStringLiteral(" AND h.ct_ngay <= ?"), toDate);
         // Account prefixes narrow the lines through the account indexes;
         // other side tests are kept per group rather than tried per line.
         if (theoChiMuc) {
             q.bindAll(QStringLiteral(" AND (") + dkNo.text + QStringLiteral(" OR "), dkNo.params);
             q.bindAll(dkCo.text + u')', dkCo.params);
         }
-        q.bindAll(dieuKien, thamSoDieuKien);
+        q.bindAll(extraCondition, conditionParams);
         // A line without the mark is no closing voucher's line.
-        if (boKetChuyen)
+        if (skipClosing)
             q << QStringLiteral(" AND c.IDnganhangno IS NOT 9999");
         q << QStringLiteral(" GROUP BY tkno, tkco");
         for (int i = 0; i < nguon.size(); ++i)
@@ -336,12 +336,12 @@ public:
                             QStringLiteral("sophatsinhvndnotmp"), QStringLiteral("sophatsinhngoaitenotmp"),
                             QStringLiteral("sophatsinhdaukyvndcotmp"), QStringLiteral("sophatsinhdaukyngoaitecotmp"),
                             QStringLiteral("sophatsinhvndcotmp"), QStringLiteral("sophatsinhngoaitecotmp")};
-        for (const CotNhom* c : nhom)
-            cotDich << (matk(c) ? QStringLiteral("matktmp") : QLatin1String(c->ten));
-        q << QStringLiteral(" INSERT INTO ") << ht_ << QStringLiteral(".tonghoptaikhoantemp (") << cotDich.join(u',')
+        for (const GroupColumn* c : groups)
+            cotDich << (matk(c) ? QStringLiteral("matktmp") : QLatin1String(c->name));
+        q << QStringLiteral(" INSERT INTO ") << work_ << QStringLiteral(".tonghoptaikhoantemp (") << cotDich.join(u',')
           << u')';
-        for (const Nguon ben : {Nguon::No, Nguon::Co}) {
-            const bool no = ben == Nguon::No;
+        for (const Side ben : {Side::Debit, Side::Credit}) {
+            const bool no = ben == Side::Debit;
             const QString tk = no ? QStringLiteral("tkno") : QStringLiteral("tkco");
             // A dong / foreign transfer between cash or bank accounts, told by
             // the characters of both accounts; an empty currency is dong's.
@@ -363,13 +363,13 @@ public:
                 chon << amounts << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0");
             else
                 chon << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << amounts;
-            for (const CotNhom* c : nhom) {
+            for (const GroupColumn* c : groups) {
                 QString e;
                 if (matk(c)) {
-                    e = nhomTK(tk);
+                    e = accountHead(tk);
                 } else {
-                    e = bien(QLatin1String(no ? c->no : c->co));
-                    if (theoTien && QLatin1String(c->ten) == QLatin1String("loaitien"))
+                    e = bien(QLatin1String(no ? c->debit : c->credit));
+                    if (theoTien && QLatin1String(c->name) == QLatin1String("loaitien"))
                         e = QStringLiteral("CASE WHEN ") + chuyen + QStringLiteral(" THEN '") + kDong +
                             QStringLiteral("' ELSE ") + e + QStringLiteral(" END");
                 }
@@ -384,16 +384,16 @@ public:
                 q << (no ? QStringLiteral("okno") : QStringLiteral("okco"));
             }
         }
-        return chay(q);
+        return run(q);
     }
 
     // The summary rows from the staged postings; matkTheo: the account as
     // the rows group it (the staged account when empty), chon: the staged
     // rows taken (all when empty).
-    bool tongHop(const QString& matkTheo = {}, const Sql& chon_ = {})
+    bool summarize(const QString& matkTheo = {}, const Sql& chon_ = {})
     {
         Sql q;
-        q << QStringLiteral("INSERT INTO ") << ht_
+        q << QStringLiteral("INSERT INTO ") << work_
           << QStringLiteral(".tonghoptaikhoan (sodudaunamvndno, sodudaunamvndco, sodudaunamngoaiteno,"
                             " sodudaunamngoaiteco, sophatsinhdaukyvndno, sophatsinhdaukyvndco,"
                             " sophatsinhdaukyngoaiteno, sophatsinhdaukyngoaiteco, sophatsinhvndno, sophatsinhvndco,"
@@ -406,21 +406,21 @@ public:
             " round(total(sophatsinhvndnotmp)), round(total(sophatsinhvndcotmp)),"
             " round(total(sophatsinhngoaitenotmp)), round(total(sophatsinhngoaitecotmp))");
         QStringList nhomTheo;
-        for (const CotNhom* c : nhom) {
-            const QString nguon = matk(c) ? (matkTheo.isEmpty() ? QStringLiteral("matktmp") : matkTheo) : QLatin1String(c->ten);
-            q << u',' << QLatin1String(c->ten);
+        for (const GroupColumn* c : groups) {
+            const QString nguon = matk(c) ? (matkTheo.isEmpty() ? QStringLiteral("matktmp") : matkTheo) : QLatin1String(c->name);
+            q << u',' << QLatin1String(c->name);
             chon += u',' + nguon;
             nhomTheo << nguon;
         }
-        q << u')' << chon << QStringLiteral(" FROM ") << ht_ << QStringLiteral(".tonghoptaikhoantemp");
+        q << u')' << chon << QStringLiteral(" FROM ") << work_ << QStringLiteral(".tonghoptaikhoantemp");
         q.bindAll(chon_.text, chon_.params);
         q << QStringLiteral(" GROUP BY ") << nhomTheo.join(u',');
-        return chay(q);
+        return run(q);
     }
 
-    bool buTru()
+    bool settleBalances()
     {
-        const QString t = QStringLiteral("UPDATE ") + ht_ + QStringLiteral(".tonghoptaikhoan SET ");
+        const QString t = QStringLiteral("UPDATE ") + work_ + QStringLiteral(".tonghoptaikhoan SET ");
         // A tie, zero included, stands on the debit side; the foreign balance
         // follows the side of the dong balance.
         const QString lenh[] = {
@@ -447,86 +447,86 @@ public:
                                "sodudaunamvndno + soluykevndno < sodudaunamvndco + soluykevndco"),
         };
         for (const QString& l : lenh)
-            if (!s_.exec(l))
+            if (!session_.exec(l))
                 return false;
         return true;
     }
 
 private:
-    static bool matk(const CotNhom* c) { return QLatin1String(c->ten) == QLatin1String("matk"); }
+    static bool matk(const GroupColumn* c) { return QLatin1String(c->name) == QLatin1String("matk"); }
 
     // " IN (?, ...)" over the listed codes, their values bound in order.
-    QString trongDanhSach(Sql& q) const
+    QString inCodeList(Sql& q) const
     {
         QStringList marks;
-        for (const QString& c : tk.danhSach) {
+        for (const QString& c : filter.codes) {
             marks << QStringLiteral("?");
             q.params << c;
         }
         return QStringLiteral(" IN (") + marks.join(u',') + u')';
     }
 
-    QString nhomTK(const QString& cot) const
+    QString accountHead(const QString& cot) const
     {
-        return QStringLiteral("substr(%1,1,%2)").arg(cot).arg(tk.doDai);
+        return QStringLiteral("substr(%1,1,%2)").arg(cot).arg(filter.length);
     }
 
-    void locChiTiet(Sql& q, Nguon ben) const
+    void addDetailFilters(Sql& q, Side ben) const
     {
         auto cot = [&](const char* no, const char* co, const char* dn) {
-            return QLatin1String(ben == Nguon::No ? no : ben == Nguon::Co ? co : dn);
+            return QLatin1String(ben == Side::Debit ? no : ben == Side::Credit ? co : dn);
         };
-        if (!soHieuTK.isEmpty())
+        if (!bankAccountNo.isEmpty())
             q.bind(QStringLiteral(" AND ") +
                        cot("c.SHtaikhoannganhangno", "c.SHtaikhoannganhangco", "s.SHtaikhoannganhang") +
                        QStringLiteral(" = ?"),
-                   soHieuTK);
-        if (!loaiTien.isEmpty())
+                   bankAccountNo);
+        if (!currency.isEmpty())
             q.bind(QStringLiteral(" AND ") + cot("c.Loaitien", "c.Loaitien", "s.loaitien") + QStringLiteral(" = ?"),
-                   loaiTien);
-        if (!phongBan.isEmpty())
+                   currency);
+        if (!department.isEmpty())
             q.bind(QStringLiteral(" AND ") + cot("c.Tenphongbanno", "c.Tenphongbanco", "s.tenphongban") +
                        QStringLiteral(" LIKE ?"),
-                   likeContains(phongBan));
-        if (!doiTuong.isEmpty())
+                   likeContains(department));
+        if (!party.isEmpty())
             q.bind(QStringLiteral(" AND ") + cot("c.Tendoituongno", "c.Tendoituongco", "s.tendoituong") +
                        QStringLiteral(" LIKE ?"),
-                   likeContains(doiTuong));
-        if (!nguonKP.isEmpty())
+                   likeContains(party));
+        if (!fundSource.isEmpty())
             q.bind(QStringLiteral(" AND ") + cot("c.tennguonkinhphino", "c.Tennguonkinhphico", "s.tennguonkinhphi") +
                        QStringLiteral(" = ?"),
-                   nguonKP);
+                   fundSource);
     }
 
-    bool chay(const Sql& q) { return s_.exec(q.text, q.params); }
+    bool run(const Sql& q) { return session_.exec(q.text, q.params); }
 
     // Whether the lines of the account prefixes (both sides) are a large
     // share of all lines: a line found through an index costs about as much
     // as four read in the table's order.
-    bool tienToChiemNhieu() const
+    bool prefixesCoverMuch() const
     {
-        QStringList tienTo{tk.tienToA};
-        if (tk.kieu == TaiKhoan::HaiMau)
-            tienTo << tk.tienToB;
+        QStringList tienTo{filter.prefixA};
+        if (filter.shape == AccountFilter::TwoPatterns)
+            tienTo << filter.prefixB;
         QStringList dem;
         db::Params thamSo;
         for (const QString& p : tienTo) {
             if (p.isEmpty())
                 return false;
             for (const char* cot : {"Matkno", "Matkco"}) {
-                dem << QStringLiteral("(SELECT count(*) FROM %1.chitietct WHERE %2 >= ? AND %2 < ?)").arg(tc_, QLatin1String(cot));
+                dem << QStringLiteral("(SELECT count(*) FROM %1.chitietct WHERE %2 >= ? AND %2 < ?)").arg(finance_, QLatin1String(cot));
                 thamSo << p << p + QChar(0xFFFF);
             }
         }
-        const db::Recordset rs = s_.query(QStringLiteral("SELECT %1, (SELECT count(*) FROM %2.chitietct)")
-                                              .arg(dem.join(QStringLiteral(" + ")), tc_),
+        const db::Recordset rs = session_.query(QStringLiteral("SELECT %1, (SELECT count(*) FROM %2.chitietct)")
+                                              .arg(dem.join(QStringLiteral(" + ")), finance_),
                                           thamSo);
         return rs.recordCount() == 1 && rs.valueAt(0, 0).toDouble() * 4 >= rs.valueAt(0, 1).toDouble() &&
                rs.valueAt(0, 1).toDouble() > 0;
     }
 
-    db::Session& s_;
-    QString tc_, ht_;
+    db::Session& session_;
+    QString finance_, work_;
 };
 
 } // namespace
@@ -538,7 +538,7 @@ bool hasDetailCodes(const QStringList& maChiTiet)
     return !maChiTiet.isEmpty();
 }
 
-bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const TaiKhoan& taiKhoan,
+bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const AccountFilter& taiKhoan,
                   const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
                   const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
                   const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien,
@@ -565,7 +565,7 @@ bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString&
                s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoantemp").arg(ht));
     };
 
-    TongHop th(*s, tc, ht);
+    SummaryBuilder th(*s, tc, ht);
     QString nhomVao = nhom.trimmed();
     if (nhomVao.isEmpty())
         nhomVao = QStringLiteral("matk");
@@ -573,44 +573,44 @@ bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString&
         const QString ten = phan.trimmed();
         if (ten.isEmpty())
             continue;
-        const CotNhom* c = timCot(ten);
+        const GroupColumn* c = findGroupColumn(ten);
         if (!c) {
             emptyTables();
             return fail(QStringLiteral("Không có cột ") + ten);
         }
-        if (!th.nhom.contains(c))
-            th.nhom << c;
+        if (!th.groups.contains(c))
+            th.groups << c;
     }
-    if (th.nhom.isEmpty())
-        th.nhom << timCot(QStringLiteral("matk"));
+    if (th.groups.isEmpty())
+        th.groups << findGroupColumn(QStringLiteral("matk"));
 
-    th.tuNgay = tuNgay;
-    th.denNgay = denNgay;
-    th.soHieuTK = soHieuTKNganHang;
-    th.loaiTien = loaiTien;
-    th.doiTuong = doiTuong;
-    th.phongBan = phongBan;
-    th.nguonKP = nguonKinhPhi;
-    th.dieuKien = dieuKienThem;
-    th.thamSoDieuKien = thamSoDieuKien;
-    th.boKetChuyen = boCTKetChuyen;
-    th.tk = taiKhoan;
+    th.fromDate = tuNgay;
+    th.toDate = denNgay;
+    th.bankAccountNo = soHieuTKNganHang;
+    th.currency = loaiTien;
+    th.party = doiTuong;
+    th.department = phongBan;
+    th.fundSource = nguonKinhPhi;
+    th.extraCondition = dieuKienThem;
+    th.conditionParams = thamSoDieuKien;
+    th.skipClosing = boCTKetChuyen;
+    th.filter = taiKhoan;
     if (hasDetailCodes(maChiTiet))
-        th.tk.doDai = 64; // every account whole: the rows are cut afterwards
+        th.filter.length = 64; // every account whole: the rows are cut afterwards
     const bool theoLoaiTien = nhom.contains(QLatin1String("loaitien"), Qt::CaseInsensitive);
 
     // Emptied and filled in one transaction of the work file alone: one
     // commit, with the shared files only read.
     WorkTransaction tx(*s);
-    bool ok = tx.ok() && emptyTables() && th.moDau();
+    bool ok = tx.ok() && emptyTables() && th.stageOpening();
     const bool coTruocKy = tuNgay > ctx.year + QStringLiteral("0101");
-    ok = ok && th.butToan(coTruocKy, theoLoaiTien);
+    ok = ok && th.stagePostings(coTruocKy, theoLoaiTien);
     if (!hasDetailCodes(maChiTiet)) {
-        ok = ok && th.tongHop();
+        ok = ok && th.summarize();
     } else {
         // Staged by whole account: the heads' rows, then a row per listed
         // code, each summed from the same staged postings.
-        ok = ok && th.tongHop(QStringLiteral("substr(matktmp,1,3)"));
+        ok = ok && th.summarize(QStringLiteral("substr(matktmp,1,3)"));
         QMap<int, QStringList> theoDoDai;
         for (const QString& m : maChiTiet)
             theoDoDai[int(m.size())] << m;
@@ -623,10 +623,10 @@ bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString&
                 chon.params << m;
             }
             chon.text = QStringLiteral(" WHERE ") + matkTheo + QStringLiteral(" IN (") + marks.join(u',') + u')';
-            ok = th.tongHop(matkTheo, chon);
+            ok = th.summarize(matkTheo, chon);
         }
     }
-    ok = ok && th.buTru() && tx.commit();
+    ok = ok && th.settleBalances() && tx.commit();
     if (!ok) {
         const QString loi = s->lastError();
         tx.rollback();
@@ -644,17 +644,17 @@ bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& tuNgay, const QS
                         const QString& dieuKienThem, const QString& nhom, bool boCTKetChuyen,
                         const QVariantList& thamSoDieuKien)
 {
-    return buildSummary(ctx, tuNgay, denNgay, phanTichTaiKhoan(taiKhoan), soHieuTKNganHang, loaiTien, doiTuong, phongBan,
+    return buildSummary(ctx, tuNgay, denNgay, parseAccountFilter(taiKhoan), soHieuTKNganHang, loaiTien, doiTuong, phongBan,
                         nguonKinhPhi, dieuKienThem, nhom, boCTKetChuyen, thamSoDieuKien);
 }
 
 bool LapTongHopTaiKhoanTheoMa(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay,
                               const QStringList& maTaiKhoan, bool boCTKetChuyen)
 {
-    TaiKhoan tk;
-    tk.kieu = TaiKhoan::DanhSach;
-    tk.danhSach = maTaiKhoan;
-    tk.doDai = maTaiKhoan.isEmpty() ? 3 : int(maTaiKhoan.first().size());
+    AccountFilter tk;
+    tk.shape = AccountFilter::CodeList;
+    tk.codes = maTaiKhoan;
+    tk.length = maTaiKhoan.isEmpty() ? 3 : int(maTaiKhoan.first().size());
     return buildSummary(ctx, tuNgay, denNgay, tk, QString(), QString(), QString(), QString(), QString(), QString(),
                         QString(), boCTKetChuyen, {});
 }
@@ -662,6 +662,6 @@ bool LapTongHopTaiKhoanTheoMa(const WriteContext& ctx, const QString& tuNgay, co
 bool LapTongHopTaiKhoanVaMaChiTiet(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay,
                                    const QStringList& maChiTiet, bool boCTKetChuyen)
 {
-    return buildSummary(ctx, tuNgay, denNgay, phanTichTaiKhoan(QStringLiteral("not empty")), QString(), QString(),
+    return buildSummary(ctx, tuNgay, denNgay, parseAccountFilter(QStringLiteral("not empty")), QString(), QString(),
                         QString(), QString(), QString(), QString(), QString(), boCTKetChuyen, {}, maChiTiet);
 }

@@ -38,7 +38,7 @@ QString saoLuuVaoThuMuc(const DataContext& c, const QString& folder, bool record
     if (!refusal->isEmpty() || copyFailed || !record)
         return c.backupMap;
     const QString name = QFileInfo(c.financePath).fileName();
-    return ThemBanSaoVaoDanhSachBackup(c.backupMap, c.financePath, folder + u'/' + name);
+    return recordBackupCopy(c.backupMap, c.financePath, folder + u'/' + name);
 }
 
 FailureWords restoreFailureWords()

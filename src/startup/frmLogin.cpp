@@ -126,7 +126,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     txtUserName->installEventFilter(this);
     txtPassword->installEventFilter(this);
 
-    napDanhSach();
+    loadUserList();
     txtUserName->setFocus();
 }
 
@@ -135,27 +135,27 @@ bool frmLogin::laKiemTraQuanTri() const
     return Txtchedologin->text().compare(kAdminMode, Qt::CaseInsensitive) == 0;
 }
 
-void frmLogin::napDanhSach()
+void frmLogin::loadUserList()
 {
     soLanSai_ = 0;
     Combotenbangthamkhao->clear();
     const SharedState& g = G();
     db::Session* s = g.gDbThamKhao.session();
-    loiDanhSach_.clear();
+    userListError_.clear();
     // Only a list that was read and holds no row lets anyone in: a list that
     // is missing or cannot be read (a damaged page, a failing read) lets no
     // one in.
     if (!g.gDbThamKhao.isOpen()) {
-        loiDanhSach_ = QStringLiteral("file chua mo");
+        userListError_ = QStringLiteral("file chua mo");
     } else if (!g.gDbThamKhao.hasTable(QStringLiteral("nguoidung"))) {
-        loiDanhSach_ = QStringLiteral("khong co bang nguoidung");
+        userListError_ = QStringLiteral("khong co bang nguoidung");
     } else {
         nguoiDung_ =
             db::Recordset::snapshot(*s, QStringLiteral("SELECT * FROM ") + g.gDbThamKhao.qualify(QStringLiteral("nguoidung")));
         if (!nguoiDung_.ok())
-            loiDanhSach_ = nguoiDung_.error().isEmpty() ? QStringLiteral("loi doc bang nguoidung") : nguoiDung_.error();
+            userListError_ = nguoiDung_.error().isEmpty() ? QStringLiteral("loi doc bang nguoidung") : nguoiDung_.error();
     }
-    if (!loiDanhSach_.isEmpty()) {
+    if (!userListError_.isEmpty()) {
         nguoiDung_ = db::Recordset();
         txtUserName->clear();
         return;
@@ -180,7 +180,7 @@ void frmLogin::napDanhSach()
     Combotenbangthamkhao->setCurrentIndex(-1);
 }
 
-void frmLogin::khongCoDanhSach()
+void frmLogin::letInWithoutUserList()
 {
     SharedState& g = G();
     g.gTenNguoiDung = QStringLiteral("Một người không rõ tên");
@@ -189,11 +189,11 @@ void frmLogin::khongCoDanhSach()
     accept();
 }
 
-void frmLogin::danhSachKhongDocDuoc()
+void frmLogin::refuseUnreadableUserList()
 {
     SharedState& g = G();
     const QString file = g.gDbThamKhao.isOpen() ? g.gDbThamKhao.path() : g.gDuongDanHT;
-    GhiLog(QStringLiteral("Khong doc duoc danh sach nguoi dung trong file ") + file + QStringLiteral(" (") + loiDanhSach_ +
+    GhiLog(QStringLiteral("Khong doc duoc danh sach nguoi dung trong file ") + file + QStringLiteral(" (") + userListError_ +
            QStringLiteral(") -  frmLogin, kiem tra nguoi dung"));
     HienThongBao(QStringLiteral("Không đọc được danh sách người dùng trong file ") + file +
                      QStringLiteral(" nên không đăng nhập được.\r\nCần kiểm tra lại file dữ liệu này!"),
@@ -220,7 +220,7 @@ void frmLogin::dangNhapThanhCong(int row)
     accept();
 }
 
-void frmLogin::danhSachBiMat()
+void frmLogin::refuseLostUserList()
 {
     SharedState& g = G();
     const QString file = g.gDbThamKhao.isOpen() ? g.gDbThamKhao.path() : g.gDuongDanHT;
@@ -241,17 +241,17 @@ void frmLogin::cmdOK_Click()
 {
     // A list that is missing, unreadable or empty where users were set was
     // lost with its file: no one is let in, least of all as administrator.
-    const bool empty = !loiDanhSach_.isEmpty() || !nguoiDung_.isOpen() || nguoiDung_.recordCount() == 0;
+    const bool empty = !userListError_.isEmpty() || !nguoiDung_.isOpen() || nguoiDung_.recordCount() == 0;
     if (empty && users::markStands(fromSharedState())) {
-        danhSachBiMat();
+        refuseLostUserList();
         return;
     }
-    if (!loiDanhSach_.isEmpty()) {
-        danhSachKhongDocDuoc();
+    if (!userListError_.isEmpty()) {
+        refuseUnreadableUserList();
         return;
     }
     if (!nguoiDung_.isOpen() || nguoiDung_.recordCount() == 0) {
-        khongCoDanhSach();
+        letInWithoutUserList();
         return;
     }
     const QString ten = txtUserName->text().trimmed();

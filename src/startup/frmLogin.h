@@ -47,15 +47,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void napDanhSach();
+    void loadUserList();
     bool laKiemTraQuanTri() const;
     void dangNhapThanhCong(int row);
-    void khongCoDanhSach();
-    void danhSachKhongDocDuoc();
-    void danhSachBiMat();
+    void letInWithoutUserList();
+    void refuseUnreadableUserList();
+    void refuseLostUserList();
 
     db::Recordset nguoiDung_;
     // Why the user list could not be read ("" when it was read, rows or none).
-    QString loiDanhSach_;
+    QString userListError_;
     int soLanSai_ = 0;
 };

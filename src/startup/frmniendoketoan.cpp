@@ -498,7 +498,7 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
     if (!banSao.isEmpty()) {
         if (!cuNam.isEmpty())
             banSao.replace(cuNam, T, Qt::CaseInsensitive);
-        g.gDanhSachBackup = ThemBanSaoVaoDanhSachBackup(g.gDanhSachBackup, F, banSao);
+        g.gDanhSachBackup = recordBackupCopy(g.gDanhSachBackup, F, banSao);
     }
 
     chuyen();

@@ -45,7 +45,7 @@ QRadioButton* chon(QWidget* parent, const char* name, const QString& caption)
     return r;
 }
 
-forms::DataCombo* danhSach(QWidget* parent, const char* name)
+forms::DataCombo* listCombo(QWidget* parent, const char* name)
 {
     auto* c = new forms::DataCombo(parent);
     c->setObjectName(QLatin1String(name));
@@ -132,10 +132,10 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
         ++row;
     };
     Txttentinhnganh = forms::namedLineEdit(tab1, "Txttentinhnganh", 100);
-    DBCombotinhnganh = danhSach(tab1, "DBCombotinhnganh");
+    DBCombotinhnganh = listCombo(tab1, "DBCombotinhnganh");
     dong(g1, QStringLiteral("Tỉnh ngành"), Txttentinhnganh, DBCombotinhnganh);
     Txtquanhuyen = forms::namedLineEdit(tab1, "Txtquanhuyen", 100);
-    DBComboquanhuyen = danhSach(tab1, "DBComboquanhuyen");
+    DBComboquanhuyen = listCombo(tab1, "DBComboquanhuyen");
     dong(g1, QStringLiteral("Quận,huyện,TĐ"), Txtquanhuyen, DBComboquanhuyen);
     TxttencaptrenTT = forms::namedLineEdit(tab1, "TxttencaptrenTT", 100);
     dong(g1, QStringLiteral("Tên cấp trên trực tiếp"), TxttencaptrenTT);
@@ -143,7 +143,7 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     dong(g1, QStringLiteral("Tên đơn vị"), Txttendonvi);
     Txtloaidonvi = forms::namedLineEdit(tab1, "Txtloaidonvi", 100);
     Txtloaidonvi->setReadOnly(true);
-    DBComboloaidonvi = danhSach(tab1, "DBComboloaidonvi");
+    DBComboloaidonvi = listCombo(tab1, "DBComboloaidonvi");
     dong(g1, QStringLiteral("Loại đơn vị"), Txtloaidonvi, DBComboloaidonvi);
     TxtsocanboCDCT = forms::namedLineEdit(tab1, "TxtsocanboCDCT", 50);
     TxtsocanboCDCT->setAlignment(Qt::AlignCenter);
@@ -236,10 +236,10 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
     OptionKhonginphieuUNC = chon(an, "OptionKhonginphieuUNC", QStringLiteral("Không"));
     OptiondungnhieunguonKP = chon(an, "OptiondungnhieunguonKP", QStringLiteral("Có cột 'Nguồn KP'"));
     Optiondung1nguonKP = chon(an, "Optiondung1nguonKP", QStringLiteral("Không dùng cột 'Nguồn KP'"));
-    DBCombonguonkp = danhSach(an, "DBCombonguonkp");
+    DBCombonguonkp = listCombo(an, "DBCombonguonkp");
     Txtnguonkpmacdinh = forms::namedLineEdit(an, "Txtnguonkpmacdinh", 50);
     Txtnguonkpmacdinh->setReadOnly(true);
-    DBCombokhoidonvi = danhSach(an, "DBCombokhoidonvi");
+    DBCombokhoidonvi = listCombo(an, "DBCombokhoidonvi");
     Txtkhoidonvi = forms::namedLineEdit(an, "Txtkhoidonvi", 50);
     Txtkhoidonvi->setReadOnly(true);
     TxtChucdanhthutruong = forms::namedLineEdit(an, "TxtChucdanhthutruong", 50);
@@ -335,7 +335,7 @@ frmthongtinchung::frmthongtinchung(QWidget* parent) : forms::FormDialog(parent)
         connect(list, &forms::DataCombo::listClicked, this, [this, list, box] {
             box->setText(list->boundText());
             if (list == DBCombotinhnganh)
-                napDanhSachQuanHuyen();
+                loadDistrictList();
             box->setFocus();
         });
     };
@@ -432,7 +432,7 @@ void frmthongtinchung::Data1_Reposition()
     if (dangDong_)
         return;
     tachDiaChi();
-    napDanhSachQuanHuyen();
+    loadDistrictList();
 }
 
 void frmthongtinchung::tachDiaChi()
@@ -458,7 +458,7 @@ void frmthongtinchung::tachDiaChi()
     Data1->setDataChanged(Txtdiachidienthoai, false);
 }
 
-void frmthongtinchung::napDanhSachQuanHuyen()
+void frmthongtinchung::loadDistrictList()
 {
     const db::Database& tk = G().gDbThamKhao;
     const QString tinh = Txttentinhnganh->text().trimmed();

@@ -108,7 +108,7 @@ protected:
 
 private:
     void napTuBanGhi();
-    void napDanhSachQuanHuyen();
+    void loadDistrictList();
     void tachDiaChi();
     void kiemTraTyLe(QLineEdit* box);
     bool ghi();

@@ -172,7 +172,7 @@ using referencelists::ListWindow;
 
 // Opens one shared list; false when it cannot be opened (the slot keeps what
 // it held).
-bool moDanhSach(db::Recordset& slot, const db::Database& database, const QString& sql)
+bool openSharedList(db::Recordset& slot, const db::Database& database, const QString& sql)
 {
     if (!database.isOpen())
         return false;
@@ -295,28 +295,28 @@ bool NapDanhMucThamKhao()
             .arg(QLatin1String(name), from(table), QLatin1String(order));
     };
     const bool ok =
-        moDanhSach(g.gRsChuTat, g.gDbHTNamLocal,
+        openSharedList(g.gRsChuTat, g.gDbHTNamLocal,
                    QStringLiteral("SELECT * FROM ") + g.gDbHTNamLocal.qualify(QStringLiteral("chutat")) +
                        QStringLiteral(" ORDER BY matt")) &&
-        moDanhSach(g.gRsPhongBan, tk, nguon("tenphongban", "phongban", "loaidonvi, khoidonvi, chutat, matt")) &&
-        moDanhSach(g.gRsLoaiDoiTuong, tk, nguon("loaidoituong", "loaidoituong", "matt")) &&
-        moDanhSach(g.gRsDoiTuong, tk, nguon("tendoituong", "doituong", "matt")) &&
-        moDanhSach(g.gRsNguonKP, tk, nguon("nguonkp", "nguonkp", "matt")) &&
-        moDanhSach(g.gRsLoaiCT, tk,
+        openSharedList(g.gRsPhongBan, tk, nguon("tenphongban", "phongban", "loaidonvi, khoidonvi, chutat, matt")) &&
+        openSharedList(g.gRsLoaiDoiTuong, tk, nguon("loaidoituong", "loaidoituong", "matt")) &&
+        openSharedList(g.gRsDoiTuong, tk, nguon("tendoituong", "doituong", "matt")) &&
+        openSharedList(g.gRsNguonKP, tk, nguon("nguonkp", "nguonkp", "matt")) &&
+        openSharedList(g.gRsLoaiCT, tk,
                    QStringLiteral("SELECT '- ' || loaict AS nguonmoi, * FROM ") + from("loaict") +
                        QStringLiteral(" ORDER BY matt")) &&
-        moDanhSach(g.gRsLoaiTien, tk, nguon("loaitien", "loaitien", "matt")) &&
-        moDanhSach(g.gRsNganHang, tk, nguon("tennganhang", "nganhang", "matt")) &&
-        moDanhSach(g.gRsTaiKhoan, tk, nguon("mataikhoan", "taikhoan", "mataikhoan")) &&
-        moDanhSach(g.gRsMLNSNN, tk,
+        openSharedList(g.gRsLoaiTien, tk, nguon("loaitien", "loaitien", "matt")) &&
+        openSharedList(g.gRsNganHang, tk, nguon("tennganhang", "nganhang", "matt")) &&
+        openSharedList(g.gRsTaiKhoan, tk, nguon("mataikhoan", "taikhoan", "mataikhoan")) &&
+        openSharedList(g.gRsMLNSNN, tk,
                    QStringLiteral("SELECT * FROM ") + from("MLNSNN") + QStringLiteral(" ORDER BY nhom, tieunhom, muc, tieumuc")) &&
-        moDanhSach(g.gRsLoaiKhoan, tk,
+        openSharedList(g.gRsLoaiKhoan, tk,
                    QStringLiteral("SELECT * FROM ") + from("loaikhoan") + QStringLiteral(" ORDER BY loai, khoan")) &&
-        moDanhSach(g.gRsMLNSCD, tk, referencelists::sqlMucLucNSCD()) &&
-        moDanhSach(g.gRsLoaiDonVi, tk, nguon("loaidonvi", "loaidonvi", "matt")) &&
-        moDanhSach(g.gRsKhoiDonVi, tk, nguon("khoidonvi", "khoidonvi", "matt")) &&
-        moDanhSach(g.gRsLoaiVatTu, tk, nguon("tenvt", "loaivattu", "mavt")) &&
-        moDanhSach(g.gRsLoaiTS, tk, nguon("tenloaits", "loaits", "maloaits"));
+        openSharedList(g.gRsMLNSCD, tk, referencelists::sqlMucLucNSCD()) &&
+        openSharedList(g.gRsLoaiDonVi, tk, nguon("loaidonvi", "loaidonvi", "matt")) &&
+        openSharedList(g.gRsKhoiDonVi, tk, nguon("khoidonvi", "khoidonvi", "matt")) &&
+        openSharedList(g.gRsLoaiVatTu, tk, nguon("tenvt", "loaivattu", "mavt")) &&
+        openSharedList(g.gRsLoaiTS, tk, nguon("tenloaits", "loaits", "maloaits"));
     if (!ok)
         return false;
     TaoTruyVanDaDung(QStringLiteral("phongbanKT"));

@@ -323,7 +323,7 @@ QString BanSaoTrongMuc(const QString& map, const QString& dataPath)
     return giaiMaDuongDan(map.mid(from, semi < 0 ? -1 : semi - from));
 }
 
-QString ThemBanSaoVaoDanhSachBackup(const QString& map, const QString& dataPath, const QString& backupPath)
+QString recordBackupCopy(const QString& map, const QString& dataPath, const QString& backupPath)
 {
     const QString entry = maHoaDuongDan(dataPath) + QStringLiteral("--") + maHoaDuongDan(backupPath);
     const int at = ViTriMucBackup(map, dataPath);

@@ -48,7 +48,7 @@ bool GhiSysmem2ChonFile(const QString& chosenPath);
 // An entry "data--backup;" is appended to the map (without its surrounding
 // blanks, so " " gives just the entry), or, when the map already holds an
 // entry for that data file, its text up to the next ";" is replaced in place.
-QString ThemBanSaoVaoDanhSachBackup(const QString& map, const QString& dataPath, const QString& backupPath);
+QString recordBackupCopy(const QString& map, const QString& dataPath, const QString& backupPath);
 // Paths in an entry are escaped so that none of their characters ("--",
 // ";") can split it; entries of paths without such characters read as plain
 // text.

@@ -159,7 +159,7 @@ protected:
         QTest::keyClick(w->mrecnum, Qt::Key_Return);
     }
     // The list's rows as shown.
-    QStringList danhSach(frmNSCD* w)
+    QStringList shownRows(frmNSCD* w)
     {
         QStringList out;
         for (int i = 0; i < w->mLuoiDanhSach->rowCount(); ++i)

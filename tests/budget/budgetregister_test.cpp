@@ -87,7 +87,7 @@ TEST_F(BudgetFiles, FilterQueryBindsEveryValue)
     add("B07b-Báo cáo quyết toán", "Công đoàn Hoà Bình", 0);
     add("B07-Báo cáo quyết toán", "Công đoàn 50%_x", 1111, "Quý II");
     auto names = [&](const BoLoc& l) {
-        const Lenh q = lenhDanhSachNhap(fin, l);
+        const Lenh q = enteredListQuery(fin, l);
         const db::Recordset rs = s.query(q.sql, q.params);
         EXPECT_TRUE(rs.ok()) << rs.error().toStdString();
         QStringList out;
@@ -119,11 +119,11 @@ TEST_F(BudgetFiles, FilterQueryBindsEveryValue)
     l.chuaQT = true;
     EXPECT_EQ(names(l), QStringList{QStringLiteral("B07-(T) Công đoàn 50%_x")});
     // A ticked filter with nothing counting is another query than the unfiltered one.
-    EXPECT_NE(lenhDanhSachNhap(fin, BoLoc{true}).key(), lenhDanhSachNhap(fin, BoLoc{}).key());
+    EXPECT_NE(enteredListQuery(fin, BoLoc{true}).key(), enteredListQuery(fin, BoLoc{}).key());
     BoLoc p{true};
     p.tinhNganh = true;
     p.tenTinhNganh = QStringLiteral("Hà Nội");
-    EXPECT_EQ(lenhDanhSachNhap(fin, p).key(), lenhDanhSachNhap(fin, BoLoc{true}).key()); // the panel is closed
+    EXPECT_EQ(enteredListQuery(fin, p).key(), enteredListQuery(fin, BoLoc{true}).key()); // the panel is closed
 }
 
 TEST_F(BudgetFiles, LandscapeRowsCarryEveryFigureAsAZeroedAmountPair)

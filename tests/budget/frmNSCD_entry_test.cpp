@@ -243,7 +243,7 @@ TEST_F(ReportEntry, BlankTitleInAFilledBookAsksForAKindAndCancelReturns)
     // The list filtered to the temporary reports, standing on the second report.
     click(w->cmdchon);
     click(w->CheckDVchuaQT);
-    ASSERT_EQ(danhSach(w), QStringList{QStringLiteral("B07-(T) ") + kAnPhu});
+    ASSERT_EQ(shownRows(w), QStringList{QStringLiteral("B07-(T) ") + kAnPhu});
     w->Txtloaibaocao->clear();
     moi(QString());
     EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Phải chọn loại báo cáo cho báo cáo mới")});
@@ -266,7 +266,7 @@ TEST_F(ReportEntry, BlankTitleInAFilledBookAsksForAKindAndCancelReturns)
     // ...are abandoned: the report and the filtered list of before.
     click(w->cmdAdd);
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
-    EXPECT_EQ(danhSach(w), QStringList{QStringLiteral("B07-(T) ") + kAnPhu});
+    EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("B07-(T) ") + kAnPhu});
     EXPECT_EQ(w->idHienHanh(), idAnPhu);
     EXPECT_EQ(w->Mtxttendonvi->text(), kAnPhu);
     EXPECT_EQ(w->mDuLieuHienHanh->recordCount(), 2);

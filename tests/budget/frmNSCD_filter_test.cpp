@@ -40,38 +40,38 @@ protected:
 
 TEST_F(ReportFilter, KindPeriodUnitAndUnsettledCriteria)
 {
-    EXPECT_EQ(danhSach(w).size(), 5);
+    EXPECT_EQ(shownRows(w).size(), 5);
     // The kind combo: both B07- reports, not the B07b one.
     go(w->Comboloaibaocaodanhap, kB07);
     EXPECT_TRUE(w->Checkloaibaocao->isChecked());
     EXPECT_TRUE(w->Checkloc->isChecked());
-    EXPECT_EQ(danhSach(w), (QStringList{QStringLiteral("B07- ") + kHoaBinh, QStringLiteral("B07-(T) ") + kAnPhu}));
+    EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("B07- ") + kHoaBinh, QStringLiteral("B07-(T) ") + kAnPhu}));
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("1/2"));
     // Unticking the last criterion shows the whole list again.
     click(w->Checkloaibaocao);
     EXPECT_FALSE(w->Checkloc->isChecked());
-    EXPECT_EQ(danhSach(w).size(), 5);
+    EXPECT_EQ(shownRows(w).size(), 5);
     // Units that have not settled.
     click(w->CheckDVchuaQT);
-    EXPECT_EQ(danhSach(w), QStringList{QStringLiteral("B07-(T) ") + kAnPhu});
+    EXPECT_EQ(shownRows(w), QStringList{QStringLiteral("B07-(T) ") + kAnPhu});
     EXPECT_EQ(w->Mtxttendonvi->text(), kAnPhu);
     click(w->CheckDVchuaQT);
     // A unit's abbreviation becomes its full name; a part of a name finds it.
     go(w->Mtendonvidanhap, QStringLiteral("HB"));
     EXPECT_EQ(w->Mtendonvidanhap->text(), kHoaBinh);
     EXPECT_TRUE(w->Checktendonvi->isChecked());
-    EXPECT_EQ(danhSach(w), (QStringList{QStringLiteral("B07- ") + kHoaBinh, QStringLiteral("B14- ") + kHoaBinh}));
+    EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("B07- ") + kHoaBinh, QStringLiteral("B14- ") + kHoaBinh}));
     go(w->Mtendonvidanhap, QStringLiteral("hoà"));
-    EXPECT_EQ(danhSach(w), (QStringList{QStringLiteral("B07- ") + kHoaBinh, QStringLiteral("B14- ") + kHoaBinh}));
+    EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("B07- ") + kHoaBinh, QStringLiteral("B14- ") + kHoaBinh}));
     go(w->Mtendonvidanhap, QStringLiteral("phú"));
-    EXPECT_EQ(danhSach(w).size(), 2); // An Phú's B07- and B07b
+    EXPECT_EQ(shownRows(w).size(), 2); // An Phú's B07- and B07b
     // The period combo joins the unit criterion.
     go(w->Combokybaocaodanhap, QStringLiteral("Cả năm"));
-    EXPECT_TRUE(danhSach(w).isEmpty());
+    EXPECT_TRUE(shownRows(w).isEmpty());
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("0/0"));
     EXPECT_TRUE(luoiHien(w).isEmpty());
     go(w->Mtendonvidanhap, QString());
-    EXPECT_EQ(danhSach(w), (QStringList{QStringLiteral("B14- ") + kHoaBinh, QStringLiteral("B15- ") + kMinh}));
+    EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("B14- ") + kHoaBinh, QStringLiteral("B15- ") + kMinh}));
 }
 
 TEST_F(ReportFilter, AQuoteInAComboFindsNothingAndTheWindowGoesOn)
@@ -79,12 +79,12 @@ TEST_F(ReportFilter, AQuoteInAComboFindsNothingAndTheWindowGoesOn)
     exec(QStringLiteral("UPDATE finance.baocaoNSCD SET Loaidonvi = 'Liên đoàn' WHERE id = ?"), {idB15});
     go(w->Comboloaidonvidanhap, QStringLiteral("O'Hara"));
     EXPECT_TRUE(w->Checkloaidonvi->isChecked());
-    EXPECT_TRUE(danhSach(w).isEmpty());
+    EXPECT_TRUE(shownRows(w).isEmpty());
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
     go(w->Comboloaidonvidanhap, QStringLiteral("Cơ sở HCSN"));
-    EXPECT_EQ(danhSach(w).size(), 4); // the own unit is of another kind
+    EXPECT_EQ(shownRows(w).size(), 4); // the own unit is of another kind
     click(w->Checkloaidonvi);
-    EXPECT_EQ(danhSach(w).size(), 5);
+    EXPECT_EQ(shownRows(w).size(), 5);
 }
 
 TEST_F(ReportFilter, TheSameFilterKeepsTheReportAndCombosKeepTheirText)
@@ -109,7 +109,7 @@ TEST_F(ReportFilter, TheSameFilterKeepsTheReportAndCombosKeepTheirText)
     EXPECT_TRUE(w->Framedieukiendonvidutoan->isHidden());
     click(w->Cmdchuyenchedo);
     click(w->Cmdchuyenchedo);
-    EXPECT_EQ(danhSach(w).size(), 2);
+    EXPECT_EQ(shownRows(w).size(), 2);
     EXPECT_EQ(w->Mtxttendonvi->text(), kAnPhu);
 }
 
@@ -128,16 +128,16 @@ TEST_F(ReportFilter, ProvinceFromItsListAndTheKeysOfTheBoxes)
     emit w->DBCombotinhnganhdanhap->listClicked();
     EXPECT_EQ(w->Mtentinhnganhdanhap->text(), QStringLiteral("Hà Nội"));
     EXPECT_TRUE(w->Checkcap2->isChecked());
-    EXPECT_EQ(danhSach(w).size(), 5);
+    EXPECT_EQ(shownRows(w).size(), 5);
     ASSERT_EQ(w->DBComboquanhuyendanhap->count(), 1);
     EXPECT_EQ(w->DBComboquanhuyendanhap->itemText(0), QStringLiteral("Đông Anh"));
     go(w->Mtentinhnganhdanhap, QStringLiteral("Huế"));
-    EXPECT_TRUE(danhSach(w).isEmpty());
+    EXPECT_TRUE(shownRows(w).isEmpty());
     // With the panel closed the province no longer counts.
     click(w->cmdchon);
-    EXPECT_EQ(danhSach(w).size(), 0); // the list is not reopened by closing
+    EXPECT_EQ(shownRows(w).size(), 0); // the list is not reopened by closing
     w->LocDanhSachBaoCao();
-    EXPECT_EQ(danhSach(w).size(), 5);
+    EXPECT_EQ(shownRows(w).size(), 5);
 }
 
 } // namespace

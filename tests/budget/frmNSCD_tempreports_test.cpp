@@ -137,7 +137,7 @@ TEST_F(TempReports, MakesTheMissingReportsOnceThenDeletesThePeriodsTemporaryOnes
     // The register marks them, and the window is back in view mode.
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(w->DangLapBCTamThoi, 0);
-    EXPECT_TRUE(danhSach(w).join(u'\n').contains(QStringLiteral("(T)")));
+    EXPECT_TRUE(shownRows(w).join(u'\n').contains(QStringLiteral("(T)")));
 
     // Again: nothing new.
     EXPECT_EQ(bam({QStringLiteral("lap 3"), QStringLiteral("ok")}), (QStringList{kHoi, kXong}));

@@ -20,7 +20,7 @@ TEST_F(ReportWindow, OpensOnTheInputBookWithItsReportsAndTheFirstReportsLines)
     EXPECT_EQ(w->Txtkieudulieu, QStringLiteral("baocaoNSCD"));
     EXPECT_EQ(w->lbltrangthai->text(), QStringLiteral("Nhập BC của cấp dưới"));
     EXPECT_EQ(shell::statusText(), QStringLiteral("Đang dùng file dữ liệu : ") + G().gDuongDanTCCD);
-    EXPECT_EQ(danhSach(w), (QStringList{QStringLiteral("B07- ") + kHoaBinh, QStringLiteral("B07-(T) ") + kAnPhu,
+    EXPECT_EQ(shownRows(w), (QStringList{QStringLiteral("B07- ") + kHoaBinh, QStringLiteral("B07-(T) ") + kAnPhu,
                                         QStringLiteral("B14- ") + kHoaBinh, QStringLiteral("B15- ") + kMinh}));
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("1/4"));
     EXPECT_EQ(w->Txtloaibaocao->text(), kB07);
@@ -172,7 +172,7 @@ TEST_F(ReportWindow, BooksKeepTheirReportsAcrossSwitches)
     EXPECT_EQ(w->mLuoiDanhSach, w->DBGrid2);
     EXPECT_TRUE(w->DBGrid1->isHidden());
     EXPECT_FALSE(w->cmdchon->isEnabled());
-    EXPECT_EQ(danhSach(w), (QStringList{kB12, kS84}));
+    EXPECT_EQ(shownRows(w), (QStringList{kB12, kS84}));
     EXPECT_EQ(w->mrecnum->text(), QStringLiteral("1/2"));
     EXPECT_EQ(luoiHien(w), QStringList{QStringLiteral("DBGridchitietSNCT")});
     EXPECT_EQ(w->mDuLieuHienHanh, &w->DatachitietTHSNCT);

@@ -173,7 +173,7 @@ TEST_F(StartupMemory, BackupMapEntriesAreAddedOrReplacedInPlace)
          QStringLiteral("/mnt/so/TCCD2015.MDB--/old/TCCD2015.MDB;/so/TCCD2015.MDB--/n/TCCD2015.MDB;")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ThemBanSaoVaoDanhSachBackup(c.map, c.data, c.backup), c.after) << qPrintable(c.map);
+        EXPECT_EQ(recordBackupCopy(c.map, c.data, c.backup), c.after) << qPrintable(c.map);
 }
 
 } // namespace
