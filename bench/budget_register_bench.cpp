@@ -97,7 +97,7 @@ void BM_BudgetMoveThroughReportsPairedWithBareSelect(benchmark::State& st)
     }
     db::Session& s = db::Session::instance();
     const QList<qint64> ids = twoHundred();
-    const budget::Lenh list = budget::lenhDanhSachNhap(G().gDbTaiChinh);
+    const budget::Lenh list = budget::enteredListQuery(G().gDbTaiChinh);
     benchbase::runPairs(
         st,
         [&] {
