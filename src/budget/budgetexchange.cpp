@@ -5,6 +5,7 @@
 #include "budget/budgetexchange.h"
 
 #include "budget/budgetregister.h"
+#include "platform/db/filecopy.h"
 #include "platform/db/recordset.h"
 #include "platform/db/tabledef.h"
 #include "platform/files/files.h"
@@ -189,7 +190,7 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
         ok = !ec;
         // Its name, too, outlives a power cut.
         if (ok)
-            files::syncFolderOf(final);
+            db::syncFolderOf(final);
     }
     QFile::remove(tmp);
     if (!ok)

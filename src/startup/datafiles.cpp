@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/paths.h"
+#include "platform/db/filecopy.h"
 #include "platform/db/filelock.h"
 #include "platform/db/readtransaction.h"
 #include "platform/db/recordset.h"
@@ -388,7 +389,7 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
         return false;
     const bool ok = f.write(bytes) == bytes.size() && f.flush();
     f.close();
-    return ok && f.error() == QFileDevice::NoError && files::syncToDisk(path) && files::syncFolderOf(path);
+    return ok && f.error() == QFileDevice::NoError && db::syncFile(path) && db::syncFolderOf(path);
 }
 
 

@@ -8,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
+#include "platform/db/filecopy.h"
 #include "platform/files/files.h"
 
 namespace {
@@ -109,8 +110,8 @@ bool GhiCacBanGhi(const QString& path, const QList<QStringList>& records)
         return false;
     // The new content took the old one's name: the name, too, must reach the
     // disk, or a power cut brings the old memory back.
-    files::syncToDisk(path);
-    files::syncFolderOf(path);
+    db::syncFile(path);
+    db::syncFolderOf(path);
     return true;
 }
 

@@ -20,26 +20,6 @@ QString tempFor(const QString& target)
     return target + QStringLiteral(".tmpcopy");
 }
 
-// Flushes the file's contents to the disk before it is renamed into place.
-bool syncFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-bool syncFolderOf(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    ::fsync(fd);
-    ::close(fd);
-    return true;
-}
 
 // What made a copy fail: the engine's result code and the system's error
 // number, for the user's message.
@@ -212,6 +192,27 @@ bool copyPlainFile(const QString& source, const QString& target)
     const bool ok = QFile::copy(source, tmp) && syncFile(tmp) && renameOver(tmp, target, &failure);
     if (!ok)
         QFile::remove(tmp);
+    return ok;
+}
+
+bool syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool syncFolderOf(const QString& path)
+{
+    const int fd =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
     return ok;
 }
 

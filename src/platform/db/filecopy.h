@@ -26,6 +26,12 @@ bool copyDatabase(const QString& source, const QString& target, WriteObstacle* w
 // The same for a plain file (a log).
 bool copyPlainFile(const QString& source, const QString& target);
 
+// A file's contents, and its name in its folder, on the disk before a power
+// cut could take them: what the program keeps or writes by rename outlives
+// the cut only with both. False when the system refuses either.
+bool syncFile(const QString& path);
+bool syncFolderOf(const QString& path);
+
 // A read-only connection to a database file that waits a while for another
 // connection's write; nullptr when it cannot be opened.
 sqlite3* openReadOnly(const QString& path);

@@ -1,5 +1,7 @@
 #include "platform/files/files.h"
 
+#include "platform/db/filecopy.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -184,30 +186,9 @@ bool copy(const QString& from, const QString& to, QString* error)
     }
     QFile::setPermissions(to, perms);
     // A kept copy must outlive a power cut: its bytes, then its name.
-    syncToDisk(to);
-    syncFolderOf(to);
+    db::syncFile(to);
+    db::syncFolderOf(to);
     return true;
-}
-
-bool syncToDisk(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-bool syncFolderOf(const QString& path)
-{
-    const int fd =
-        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 bool remove(const QString& path, QString* error)

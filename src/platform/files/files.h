@@ -41,13 +41,6 @@ QDateTime modified(const QString& path);
 // are on the disk when it returns.
 bool copy(const QString& from, const QString& to, QString* error = nullptr);
 
-// What was written to the file reaches the disk (a power cut after it keeps
-// it). False when the file cannot be opened or synced.
-bool syncToDisk(const QString& path);
-// The names in the folder of `path` reach the disk: a file made, renamed or
-// removed there stays so after a power cut.
-bool syncFolderOf(const QString& path);
-
 // Deletes a file; a read-only file or a folder is refused.
 bool remove(const QString& path, QString* error = nullptr);
 
