@@ -239,6 +239,37 @@ TEST_F(JournalLedgerColumns, EachVolumeSpreadsTheQuarterIntoItsHeadsColumns)
     }
 }
 
+// A 30th head (711, after 662 in text order) has no column: its line still
+// prints, its amount under the credited head's column only, and no volume
+// shows its debit.
+TEST_F(JournalLedgerColumns, AHeadBeyondTheTwentyNinthPrintsOnlyInTheOtherSidesColumn)
+{
+    fillHeads();
+    voucher(QStringLiteral("30/04/2015"), QStringLiteral("BT30"), {{"711", "111", 500, S("Nợ 711, có 111"), {}}});
+    open();
+    choose(S("Nhật ký - Sổ cái"));
+    EXPECT_EQ(win->Check[8]->text(), S("Tập 8 (462-466-661-662)"));
+    click(win->Optioninrutgon);
+    for (int v = 1; v <= 8; ++v)
+        if (win->Check[v]->isChecked() != (v == 1 || v == 8))
+            click(win->Check[v]);
+    enter(win->Txtthang, QStringLiteral("q2"));
+    click(win->cmdin);
+    ASSERT_EQ(win->lastRunners().size(), 2u) << rec->last().toStdString();
+    const testsupport::PrintedTable one = printedTable(*win->lastRunners().at(0));
+    testsupport::expectRow(one, QStringLiteral("BT30"),
+                           {{"STT", "31"}, {S("Số tiền phát sinh"), "500"}, {S("Tài khoản 111/Nợ"), ""},
+                            {S("Tài khoản 111/Có"), "500"}});
+    // 1.000 + ... + 29.000 and the 500; 111 closes 74.750 - 500.
+    testsupport::expectRow(one, S("Cộng phát sinh"),
+                           {{S("Số tiền phát sinh"), "435.500"}, {S("Tài khoản 111/Nợ"), "1.000"},
+                            {S("Tài khoản 111/Có"), "26.500"}});
+    testsupport::expectRow(one, S("Số dư cuối kỳ"), {{S("Tài khoản 111/Nợ"), "74.250"}, {S("Tài khoản 111/Có"), ""}});
+    const testsupport::PrintedTable eight = printedTable(*win->lastRunners().at(1));
+    EXPECT_TRUE(eight.rowsWith(QStringLiteral("BT30")).isEmpty()) << eight.dump();
+    testsupport::expectRow(eight, S("Cộng phát sinh"), {{S("Số tiền phát sinh"), "435.500"}});
+}
+
 // --- the summaries of a period ---
 
 struct SummaryColumns : bookstest::StockFixture {
