@@ -272,7 +272,7 @@ TEST_F(JournalLedgerColumns, AHeadBeyondTheTwentyNinthPrintsOnlyInTheOtherSidesC
 
 // --- the summaries of a period ---
 
-struct SummaryColumns : bookstest::StockFixture {
+struct PeriodBookColumns : bookstest::StockFixture {
     // Chooses the book and the period and prints it.
     void run(const char* book, const char* period)
     {
@@ -298,7 +298,7 @@ struct SummaryColumns : bookstest::StockFixture {
 // then CK1 -4.000.000; 461 59.000.000 + PT1's 5.000.000; 462 3.000.000 +
 // PT3; 661 PC1 and PC2's 4.000.000, then CK1's; 662 PC3. The bank summary
 // of the year with a deposit of 400.000 into Ba Đình on 12/06.
-TEST_F(SummaryColumns, TrialBalanceAndBankSummaryOfAPeriodStandUnderTheirCaptions)
+TEST_F(PeriodBookColumns, TrialBalanceAndBankSummaryOfAPeriodStandUnderTheirCaptions)
 {
     fillMoney();
     voucher(QStringLiteral("12/06/2015"), QStringLiteral("NT1"),
@@ -336,7 +336,7 @@ TEST_F(SummaryColumns, TrialBalanceAndBankSummaryOfAPeriodStandUnderTheirCaption
 
 // The state funds used, split by source: three sub-items of item 6000 in
 // Khoản 463, one source each, and one in Khoản 464.
-TEST_F(SummaryColumns, SettlementSplitsEachSourceIntoItsOwnColumn)
+TEST_F(PeriodBookColumns, SettlementSplitsEachSourceIntoItsOwnColumn)
 {
     fillYear();
     for (auto [tieumuc, name] : {std::pair{"6001", "Lương ngạch bậc"}, std::pair{"6002", "Lương hợp đồng"},
@@ -380,7 +380,7 @@ TEST_F(SummaryColumns, SettlementSplitsEachSourceIntoItsOwnColumn)
 // expenditure, income alone, expenditure alone. By hand: item 26 opens with
 // 4.000.000 + January's 1.000.000 - March's 600.000; PC2 reduces income by
 // 200.000; PT2 300.000 on item 44; PC3 150.000 on item 30.
-TEST_F(SummaryColumns, GrassrootsVolumesPrintEachFigureUnderItsCaption)
+TEST_F(PeriodBookColumns, GrassrootsVolumesPrintEachFigureUnderItsCaption)
 {
     grassrootsYear();
     run("Sổ thu chi tài chính công đoàn cơ sở", "q2");
