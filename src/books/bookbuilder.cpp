@@ -176,9 +176,13 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
         for (int k = 0; k < count; ++k) {
             const int col = first + k;
             if (col < heads.size()) {
-                posting << QStringLiteral("CAST(CASE WHEN substr(L.matkno,1,3) = ? THEN L.sotienvnd/1000 ELSE 0 END AS REAL)")
-                        << QStringLiteral("CAST(CASE WHEN substr(L.matkco,1,3) = ? THEN L.sotienvnd/1000 ELSE 0 END AS REAL)");
-                p << heads.at(col) << heads.at(col);
+                // A line described as the opening row is not spread: the
+                // opening's figures come from the balances alone.
+                posting << QStringLiteral("CAST(CASE WHEN substr(L.matkno,1,3) = ? AND L.DIENGIAI IS NOT ? THEN L.sotienvnd/1000"
+                                          " ELSE 0 END AS REAL)")
+                        << QStringLiteral("CAST(CASE WHEN substr(L.matkco,1,3) = ? AND L.DIENGIAI IS NOT ? THEN L.sotienvnd/1000"
+                                          " ELSE 0 END AS REAL)");
+                p << heads.at(col) << kOpening << heads.at(col) << kOpening;
             } else {
                 posting << QStringLiteral("0.0") << QStringLiteral("0.0");
             }

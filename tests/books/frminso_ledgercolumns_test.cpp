@@ -270,6 +270,30 @@ TEST_F(JournalLedgerColumns, AHeadBeyondTheTwentyNinthPrintsOnlyInTheOtherSidesC
     testsupport::expectRow(eight, S("Cộng phát sinh"), {{S("Số tiền phát sinh"), "435.500"}});
 }
 
+// A posting line described as the opening row prints its amount but no
+// column figure: the columns' opening comes from the balances alone.
+TEST_F(JournalLedgerColumns, ALineDescribedAsTheOpeningRowFillsNoColumn)
+{
+    fillHeads();
+    voucher(QStringLiteral("30/04/2015"), QStringLiteral("BT30"), {{"111", "112", 700, S("Số dư đầu kỳ"), {}}});
+    open();
+    choose(S("Nhật ký - Sổ cái"));
+    click(win->Optioninrutgon);
+    for (int v = 1; v <= 8; ++v)
+        if (win->Check[v]->isChecked() != (v == 1))
+            click(win->Check[v]);
+    enter(win->Txtthang, QStringLiteral("q2"));
+    click(win->cmdin);
+    ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
+    const testsupport::PrintedTable one = printedTable(*win->lastRunners().at(0));
+    testsupport::expectRow(one, QStringLiteral("BT30"),
+                           {{S("Số tiền phát sinh"), "700"}, {S("Tài khoản 111/Nợ"), ""}, {S("Tài khoản 111/Có"), ""}});
+    // 1.000 + ... + 29.000 and the 700 in the amount; 111's columns as without it.
+    testsupport::expectRow(one, S("Cộng phát sinh"),
+                           {{S("Số tiền phát sinh"), "435.700"}, {S("Tài khoản 111/Nợ"), "1.000"},
+                            {S("Tài khoản 111/Có"), "26.000"}});
+}
+
 // --- the summaries of a period ---
 
 struct PeriodBookColumns : bookstest::StockFixture {
