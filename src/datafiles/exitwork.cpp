@@ -17,11 +17,13 @@
 #include "platform/db/readtransaction.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
+#include "platform/db/filecopy.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 #include <limits>
+#include <sqlite3.h>
 
 namespace datafiles {
 
@@ -98,29 +100,37 @@ CopyKeys keysOfCopy(const QString& copy, const QString& tableName)
     if (!s.attach(c, copy))
         return k;
     const QString table = s.tableName(c, tableName);
-    if (!table.isEmpty() && rowidIsTheKey(s, c, table)) {
-        const QString t = QStringLiteral("c.") + db::quoteIdent(table);
-        const db::Recordset span = s.query(QStringLiteral("SELECT count(*), min(rowid), max(rowid) FROM ") + t);
-        if (span.ok() && span.recordCount() == 1) {
-            k.rows = span.valueAt(0, 0).toLongLong();
-            k.first = span.valueAt(0, 1).toLongLong();
-            k.last = span.valueAt(0, 2).toLongLong();
-            // Each missing run costs the source a page or so to look at: more
-            // than a whole count would read are not worth looking at.
-            const qint64 maxGaps = qMax<qint64>(8, k.rows / 256);
-            const db::Recordset gaps =
-                s.query(QStringLiteral("SELECT prev + 1, rowid - 1 FROM (SELECT rowid, lag(rowid) OVER (ORDER BY rowid) "
-                                       "AS prev FROM ") +
-                            t + QStringLiteral(") WHERE rowid > prev + 1 ORDER BY rowid LIMIT ?"),
-                        {maxGaps + 1});
-            if (gaps.ok() && gaps.recordCount() <= maxGaps) {
-                for (int i = 0; i < gaps.recordCount(); ++i)
-                    k.gaps.append({gaps.valueAt(i, 0).toLongLong(), gaps.valueAt(i, 1).toLongLong()});
-                k.ok = true;
-            }
-        }
-    }
+    const bool keyed = !table.isEmpty() && rowidIsTheKey(s, c, table);
     s.detachAll();
+    if (!keyed)
+        return k;
+    // The keys in order, stepped through here: the copy lies on the machine's
+    // own disk, and this is the quickest pass over them.
+    sqlite3* h = db::openReadOnly(copy);
+    if (!h)
+        return k;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = "SELECT rowid FROM " + db::quoteIdent(table).toUtf8() + " ORDER BY rowid";
+    if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        int rc = SQLITE_ROW;
+        qint64 prev = 0;
+        // Each missing run costs the source a page or so to look at: more
+        // than a whole count would read are not worth looking at.
+        const auto worthIt = [&] { return k.gaps.size() <= qMax<qint64>(8, k.rows / 256); };
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const qint64 key = sqlite3_column_int64(st, 0);
+            if (k.rows == 0)
+                k.first = key;
+            else if (key > prev + 1)
+                k.gaps.append({prev + 1, key - 1});
+            prev = key;
+            ++k.rows;
+        }
+        k.last = prev;
+        k.ok = rc == SQLITE_DONE && worthIt();
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
     return k;
 }
 
