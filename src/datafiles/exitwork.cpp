@@ -231,7 +231,8 @@ RowsAnswer rowsBound(db::Session& s, const QString& schema, const QString& table
 // it is recorded as good through the same connection. With `newestSlot` (the
 // finance file's newest rotating copy), its rows are read as that slot's rule
 // needs them (rowsForNewestSlot); otherwise they are only bounded.
-KnownSource resetCounterAndRead(const QString& path, const QString& table, bool leftGood, const QString& newestSlot)
+KnownSource resetCounterAndRead(const QString& path, const QString& table, bool leftGood, const QString& newestSlot,
+                                QString* signature)
 {
     KnownSource known;
     if (!QFileInfo(path).isFile() || laFileJet(path))
@@ -259,6 +260,9 @@ KnownSource resetCounterAndRead(const QString& path, const QString& table, bool 
                 known.facts.stamp = stamp.recordCount() > 0 ? stamp.valueAt(0, 0).toString() : QString();
                 known.facts.keyRows = rows.rows;
                 known.rowsExact = rows.exact;
+                // Under the same lock, so that no commit falls between what
+                // was read and the signature it is kept with.
+                *signature = signatureOf(path);
             }
         }
         if (leftGood)
@@ -535,10 +539,12 @@ void CongViecKetThuc(const DataContext& c)
             k.readable = rowsRead && k.facts.keyRows >= 0;
             k.facts.stamp = last[1];
         }
-        if (!k.readable)
-            k = resetCounterAndRead(path, table, !compacting, newestSlot);
-        const QString left = k.readable ? signatureOf(path) : QString();
-        if (!left.isEmpty())
+        QString left = now;
+        if (!k.readable) {
+            left.clear();
+            k = resetCounterAndRead(path, table, !compacting, newestSlot, &left);
+        }
+        if (k.readable && !left.isEmpty())
             toRemember << QStringList{key, left, k.facts.stamp,
                                       (k.rowsExact ? QString() : QStringLiteral("<=")) + QString::number(k.facts.keyRows)};
         known.insert(path, k);
