@@ -82,8 +82,8 @@ bool rowidIsTheKey(db::Session& s, const QString& schema, const QString& table)
 }
 
 // The keys of a copy's table: its rows, first and last key and the runs of
-// keys missing between them (at most `maxGaps`; `ok` false with more, or
-// when the copy cannot be read).
+// keys missing between them; `ok` false when the copy cannot be read or has
+// more runs than are worth looking up in the source.
 struct CopyKeys {
     bool ok = false;
     qint64 rows = 0, first = 0, last = 0;

@@ -7,7 +7,8 @@
 //
 // Copies are made by the guarded copy below, which reads the change stamps
 // (`ngaycapnhatchuan` of the first row of `khoa` or `thongtinchung`) and the
-// row counts of the key tables (`chungtu`, `doituong`, `tscd`).
+// row counts of the key tables (`chungtu`, `doituong`, `tscd`), or a bound
+// on them where that settles the rules (KnownSource).
 #include "datafiles/datacopy.h"
 
 #include <QtCore/QHash>
