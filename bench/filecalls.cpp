@@ -5,10 +5,13 @@
 #include <sqlite3.h>
 #include "platform/db/vfswrap.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace filecalls {
@@ -19,6 +22,23 @@ sqlite3_vfs* gBase = nullptr;
 sqlite3_vfs gVfs;
 std::vector<std::string> gPlaces;
 Counts gCounts;
+std::chrono::microseconds gLatency{0};
+
+// One round trip to the share: the call waits out the latency before it is
+// made. A plain sleep overshoots by tens of microseconds, so the last part is
+// waited out awake.
+void roundTrip()
+{
+    if (gLatency.count() <= 0)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + gLatency;
+    const std::chrono::microseconds awake{100};
+    if (gLatency > awake)
+        std::this_thread::sleep_until(until - awake);
+    while (Clock::now() < until) {
+    }
+}
 
 struct File {
     sqlite3_file base;
@@ -42,8 +62,10 @@ sqlite3_file* real(sqlite3_file* f)
 }
 void add(sqlite3_file* f, long long Counts::*which)
 {
-    if (under(reinterpret_cast<File*>(f)->path))
+    if (under(reinterpret_cast<File*>(f)->path)) {
         ++(gCounts.*which);
+        roundTrip();
+    }
 }
 
 int xClose(sqlite3_file* f)
@@ -105,8 +127,10 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     p->real = reinterpret_cast<sqlite3_file*>(p + 1);
     std::memset(p->real, 0, size_t(gBase->szOsFile));
     p->path = nullptr;
-    if (under(name))
+    if (under(name)) {
         ++gCounts.open;
+        roundTrip();
+    }
     const int rc = gBase->xOpen(gBase, name, p->real, flags, outFlags);
     if (rc != SQLITE_OK)
         return rc;
@@ -116,14 +140,18 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
 }
 int vDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
-    if (under(name))
+    if (under(name)) {
         ++gCounts.other;
+        roundTrip();
+    }
     return gBase->xDelete(gBase, name, syncDir);
 }
 int vAccess(sqlite3_vfs*, const char* name, int flags, int* out)
 {
-    if (under(name))
+    if (under(name)) {
         ++gCounts.access;
+        roundTrip();
+    }
     return gBase->xAccess(gBase, name, flags, out);
 }
 using Layer = db::vfswrap::LayerCalls<&gBase>;
@@ -134,6 +162,8 @@ void install()
 {
     if (gBase)
         return;
+    if (const char* us = std::getenv("DORVANEL_BENCH_LATENCY_US"))
+        gLatency = std::chrono::microseconds(std::max(0L, std::strtol(us, nullptr, 10)));
     gBase = sqlite3_vfs_find(nullptr);
     if (!gBase)
         return;
@@ -157,6 +187,11 @@ void countOn(const QStringList& places)
 Counts counts()
 {
     return gCounts;
+}
+
+long long latencyUs()
+{
+    return gLatency.count();
 }
 
 } // namespace filecalls

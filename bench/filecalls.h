@@ -7,6 +7,11 @@
 // installed; files outside the folder pass through uncounted. Reads the
 // program makes outside the engine (a file's header, a record beside it)
 // are not seen here.
+//
+// With DORVANEL_BENCH_LATENCY_US set (microseconds, read at install), each
+// counted call waits that long first, as a round trip to a share would: the
+// steps' wall time then is what a machine on that network sees, less the
+// round trips of the program's own reads outside the engine.
 #include <QtCore/QStringList>
 
 namespace filecalls {
@@ -21,5 +26,7 @@ void install();
 // on each file (with its journal) of `places`.
 void countOn(const QStringList& places);
 Counts counts();
+// The latency each counted call waits, in microseconds (0: none).
+long long latencyUs();
 
 } // namespace filecalls

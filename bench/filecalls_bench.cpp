@@ -6,7 +6,10 @@
 // exit with nothing to copy (with no save since the last exit, and after a
 // save) and with a copy, the journal-ledger and the cash book, on a
 // 20,000-line year (the start and the exit also on 200,000). The counters are
-// the calls by kind and their total ("calls").
+// the calls by kind and their total ("calls"), and the step's wall time
+// ("ms"); with DORVANEL_BENCH_LATENCY_US set, each counted call first waits
+// that many microseconds, as on a share (bench/filecalls.h; the table at
+// three latencies is in bench/filecalls.md).
 #include "booksyear.h"
 #include "filecalls.h"
 
@@ -20,6 +23,7 @@
 #include "vouchers/voucherwriter.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <benchmark/benchmark.h>
 
@@ -133,8 +137,12 @@ bool otherMachineSaves(const Office& o)
     return ok;
 }
 
-void report(benchmark::State& st, const filecalls::Counts& c)
+// `ms`: the step's wall time, each counted call delayed by the share's
+// latency (`latency_us`, from DORVANEL_BENCH_LATENCY_US; 0 by default).
+void report(benchmark::State& st, const filecalls::Counts& c, double ms)
 {
+    st.counters["ms"] = ms;
+    st.counters["latency_us"] = double(filecalls::latencyUs());
     st.counters["open"] = double(c.open);
     st.counters["read"] = double(c.read);
     st.counters["write"] = double(c.write);
@@ -163,9 +171,12 @@ void counted(benchmark::State& st, const std::function<bool(Office&)>& before, c
         }
         filecalls::countOn({o->share});
         st.ResumeTiming();
+        QElapsedTimer wall;
+        wall.start();
         const bool ok = step(*o);
+        const double ms = double(wall.nsecsElapsed()) / 1e6;
         st.PauseTiming();
-        report(st, filecalls::counts());
+        report(st, filecalls::counts(), ms);
         filecalls::countOn({});
         st.ResumeTiming();
         if (!ok)
@@ -329,16 +340,20 @@ void book(benchmark::State& st, int kind, const books::BookRequest& r)
     }
     const db::Session& s = db::Session::instance();
     filecalls::Counts c;
+    double ms = 0;
     for (auto _ : st) {
         filecalls::countOn({s.pathOf(db::schema::Finance), s.pathOf(db::schema::Reference), s.pathOf(db::schema::Assets)});
         booksyear::RowsOnly p;
+        QElapsedTimer wall;
+        wall.start();
         const books::BuildResult res = books::LapVaInSo(books::bookContext(), kind, r, p);
+        ms = double(wall.nsecsElapsed()) / 1e6;
         c = filecalls::counts();
         filecalls::countOn({});
         if (res != books::BuildResult::Printed)
             st.SkipWithError("book");
     }
-    report(st, c);
+    report(st, c, ms);
 }
 
 void BM_FileCallsJournalLedger(benchmark::State& st)

@@ -17,9 +17,13 @@
 #include "platform/db/readtransaction.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
+#include "platform/db/filecopy.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+
+#include <limits>
+#include <sqlite3.h>
 
 namespace datafiles {
 
@@ -66,11 +70,169 @@ bool copyNow(const QString& source, const QString& target, bool& done, db::Write
     return saoChepCSDL(source, target, context, why);
 }
 
+// Does `rowid` name the rows' own keys in the table (and not a column of
+// that name)? Only then are the keys distinct whole numbers that a range of
+// them can bound.
+bool rowidIsTheKey(db::Session& s, const QString& schema, const QString& table)
+{
+    const QVariant shadowed = s.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?, ?) "
+                                                      "WHERE lower(name) IN ('rowid', '_rowid_', 'oid')"),
+                                       {table, schema});
+    return shadowed.isValid() && shadowed.toLongLong() == 0;
+}
+
+// The keys of a copy's table: its rows, first and last key and the runs of
+// keys missing between them; `ok` false when the copy cannot be read or has
+// more runs than are worth looking up in the source.
+struct CopyKeys {
+    bool ok = false;
+    qint64 rows = 0, first = 0, last = 0;
+    QList<std::pair<qint64, qint64>> gaps;
+};
+
+CopyKeys keysOfCopy(const QString& copy, const QString& tableName)
+{
+    CopyKeys k;
+    if (!QFileInfo(copy).isFile() || laFileJet(copy))
+        return k;
+    db::Session s;
+    const QString c = QStringLiteral("c");
+    if (!s.attach(c, copy))
+        return k;
+    const QString table = s.tableName(c, tableName);
+    const bool keyed = !table.isEmpty() && rowidIsTheKey(s, c, table);
+    s.detachAll();
+    if (!keyed)
+        return k;
+    // The keys in order, stepped through here: the copy lies on the machine's
+    // own disk, and this is the quickest pass over them.
+    sqlite3* h = db::openReadOnly(copy);
+    if (!h)
+        return k;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = "SELECT rowid FROM " + db::quoteIdent(table).toUtf8() + " ORDER BY rowid";
+    if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        int rc = SQLITE_ROW;
+        qint64 prev = 0;
+        // Each missing run costs the source a page or so to look at: more
+        // than a whole count would read are not worth looking at.
+        const auto worthIt = [&] { return k.gaps.size() <= qMax<qint64>(8, k.rows / 256); };
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const qint64 key = sqlite3_column_int64(st, 0);
+            if (k.rows == 0)
+                k.first = key;
+            else if (key > prev + 1)
+                k.gaps.append({prev + 1, key - 1});
+            prev = key;
+            ++k.rows;
+        }
+        k.last = prev;
+        k.ok = rc == SQLITE_DONE && worthIt();
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return k;
+}
+
+} // namespace
+
+RowsAnswer rowsForNewestSlot(db::Session& s, const QString& schema, const QString& table, const QString& copy)
+{
+    RowsAnswer answer;
+    const QString real = s.tableName(schema, table);
+    if (real.isEmpty())
+        return answer;
+    const QString t = schema + u'.' + db::quoteIdent(real);
+    const CopyKeys keys = keysOfCopy(copy, table);
+    if (keys.ok && rowidIsTheKey(s, schema, real)) {
+        // Rows of the source whose keys the copy has not, counted range by
+        // range only as far as they can still leave the source within 2 of
+        // the copy.
+        const qint64 room = 2;
+        qint64 outside = 0;
+        const auto count = [&](const QString& where, db::Params params) {
+            params << room - outside + 1;
+            const QVariant n = s.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ") + t + QStringLiteral(" WHERE ") +
+                                            where + QStringLiteral(" LIMIT ?)"),
+                                        params);
+            if (!n.isValid())
+                return false;
+            outside += n.toLongLong();
+            return outside <= room;
+        };
+        bool settled = keys.rows == 0 ? count(QStringLiteral("1"), {})
+                                      : count(QStringLiteral("rowid < ?"), {keys.first}) &&
+                                            count(QStringLiteral("rowid > ?"), {keys.last});
+        for (qsizetype i = 0; settled && i < keys.gaps.size(); ++i)
+            settled = count(QStringLiteral("rowid BETWEEN ? AND ?"), {keys.gaps[i].first, keys.gaps[i].second});
+        // A bound is given only for a table with rows: an empty one is told
+        // as such, exactly.
+        if (settled && outside == 0) {
+            const QVariant any = s.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + t + u')');
+            if (!any.isValid())
+                return answer;
+            if (!any.toBool()) {
+                answer.rows = 0;
+                return answer;
+            }
+        }
+        if (settled) {
+            answer.rows = keys.rows + outside;
+            answer.exact = false;
+            return answer;
+        }
+    }
+    const QVariant rows = s.scalar(QStringLiteral("SELECT count(*) FROM ") + t);
+    if (rows.isValid())
+        answer.rows = rows.toLongLong();
+    return answer;
+}
+
+namespace {
+
+// The key rows of a source where no copy asks for them yet: the span of its
+// keys bounds them (0 only for an empty table); the exact count when the
+// keys cannot bound them. -1 when the source cannot be read.
+RowsAnswer rowsBound(db::Session& s, const QString& schema, const QString& table)
+{
+    RowsAnswer answer;
+    const QString real = s.tableName(schema, table);
+    if (real.isEmpty())
+        return answer;
+    const QString t = schema + u'.' + db::quoteIdent(real);
+    if (rowidIsTheKey(s, schema, real)) {
+        // Each of the two is one walk down the table's tree.
+        const db::Recordset span = s.query(QStringLiteral("SELECT (SELECT min(rowid) FROM ") + t +
+                                           QStringLiteral("), (SELECT max(rowid) FROM ") + t + u')');
+        if (span.ok() && span.recordCount() == 1) {
+            if (span.valueAt(0, 1).isNull()) {
+                answer.rows = 0;
+                return answer;
+            }
+            const qint64 first = span.valueAt(0, 0).toLongLong(), last = span.valueAt(0, 1).toLongLong();
+            // Keys so far apart that the span overflows tell nothing.
+            qint64 width = 0;
+            if (!__builtin_sub_overflow(last, first, &width) && width < std::numeric_limits<qint64>::max()) {
+                answer.rows = width + 1;
+                answer.exact = false;
+                return answer;
+            }
+        }
+    }
+    const QVariant rows = s.scalar(QStringLiteral("SELECT count(*) FROM ") + t);
+    if (rows.isValid())
+        answer.rows = rows.toLongLong();
+    return answer;
+}
+
 // Resets the change counter of one file (check mode) and reads what the
 // copy rules need of it, on one connection of its own: the file is opened
 // once for all its copies. With `leftGood`, the file as the program leaves
-// it is recorded as good through the same connection.
-KnownSource resetCounterAndRead(const QString& path, const QString& table, bool leftGood)
+// it is recorded as good through the same connection. With `newestSlot` (the
+// finance file's newest rotating copy), its rows are read as that slot's rule
+// needs them (rowsForNewestSlot); otherwise they are only bounded.
+KnownSource resetCounterAndRead(const QString& path, const QString& table, bool leftGood, const QString& newestSlot,
+                                QString* signature)
 {
     KnownSource known;
     if (!QFileInfo(path).isFile() || laFileJet(path))
@@ -91,11 +253,16 @@ KnownSource resetCounterAndRead(const QString& path, const QString& table, bool 
             const db::Recordset stamp =
                 s.query(QStringLiteral("SELECT ngaycapnhatchuan FROM f.") + db::quoteIdent(stampTable) +
                         QStringLiteral(" ORDER BY rowid LIMIT 1"));
-            const QVariant rows = s.scalar(QStringLiteral("SELECT count(*) FROM f.") + db::quoteIdent(keyTable));
-            if (stamp.ok() && rows.isValid()) {
+            const RowsAnswer rows = QFileInfo::exists(newestSlot) ? rowsForNewestSlot(s, f, keyTable, newestSlot)
+                                                                  : rowsBound(s, f, keyTable);
+            if (stamp.ok() && rows.rows >= 0) {
                 known.readable = true;
                 known.facts.stamp = stamp.recordCount() > 0 ? stamp.valueAt(0, 0).toString() : QString();
-                known.facts.keyRows = rows.toLongLong();
+                known.facts.keyRows = rows.rows;
+                known.rowsExact = rows.exact;
+                // Under the same lock, so that no commit falls between what
+                // was read and the signature it is kept with.
+                *signature = signatureOf(path);
             }
         }
         if (leftGood)
@@ -228,6 +395,7 @@ void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, boo
     // A source that cannot be read gives no copy; a target that cannot be
     // read is replaced.
     FileFacts src;
+    bool srcExact = true;
     if (isLog(source))
         return;
     if (known && known->contains(source)) {
@@ -235,9 +403,22 @@ void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, boo
         if (!k.readable)
             return;
         src = k.facts;
+        srcExact = k.rowsExact;
     } else if (!docFile(source, stampTableOf(source), keyTableOf(source), &src)) {
         return;
     }
+    // A rule the bound on the source's rows does not settle counts them; a
+    // source that can no longer be read gives no copy.
+    const auto countSource = [&] {
+        if (srcExact)
+            return true;
+        FileFacts counted;
+        if (!docFile(source, stampTableOf(source), keyTableOf(source), &counted))
+            return false;
+        src.keyRows = counted.keyRows;
+        srcExact = true;
+        return true;
+    };
     FileFacts tgt;
     if (laFileJet(target) || !docFile(target, stampTableOf(source), keyTableOf(target), &tgt)) {
         if (!laFileJet(target))
@@ -246,17 +427,26 @@ void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, boo
     }
     // The newest finance copy follows a busy day's vouchers.
     if (target.toLower().endsWith(QLatin1String("05")) && laFileTaiChinh(target) && src.keyRows - tgt.keyRows > 2) {
-        copy();
-        return;
+        if (!countSource())
+            return;
+        if (src.keyRows - tgt.keyRows > 2) {
+            copy();
+            return;
+        }
     }
     if (stampValue(src.stamp) - stampValue(tgt.stamp) < age)
         return;
+    // (A bound is 0 only for a source without rows.)
     if (src.keyRows == 0 && (laFileTaiChinh(target) || laFileTaiSan(target)))
         return;
     // A file in use that lost more than a fifth of the copy's vouchers does
     // not overwrite it.
     if (laFileTaiChinh(target) && 8 * tgt.keyRows > 10 * src.keyRows)
         return;
+    if (laFileTaiChinh(target) && !srcExact) {
+        if (!countSource() || 8 * tgt.keyRows > 10 * src.keyRows)
+            return;
+    }
     copy();
 }
 
@@ -336,26 +526,35 @@ void CongViecKetThuc(const DataContext& c)
     KnownSources known;
     const QHash<QString, QStringList> remembered = rememberedFacts(c);
     QList<QStringList> toRemember;
-    const auto prepare = [&](const QString& path, const QString& table) {
+    const auto prepare = [&](const QString& path, const QString& table, const QString& newestSlot) {
         const QString key = factsKey(path);
         const QStringList last = remembered.value(key);
         const QString now = signatureOf(path);
         KnownSource k;
+        bool rowsRead = false;
         if (!now.isEmpty() && last.size() == 3 && last[0] == now) {
-            k.readable = true;
+            // Rows kept as "<=n" were only bounded.
+            k.rowsExact = !last[2].startsWith(QLatin1String("<="));
+            k.facts.keyRows = (k.rowsExact ? last[2] : last[2].mid(2)).toLongLong(&rowsRead);
+            k.readable = rowsRead && k.facts.keyRows >= 0;
             k.facts.stamp = last[1];
-            k.facts.keyRows = last[2].toLongLong();
-        } else {
-            k = resetCounterAndRead(path, table, !compacting);
         }
-        const QString left = k.readable ? signatureOf(path) : QString();
-        if (!left.isEmpty())
-            toRemember << QStringList{key, left, k.facts.stamp, QString::number(k.facts.keyRows)};
+        QString left = now;
+        if (!k.readable) {
+            left.clear();
+            k = resetCounterAndRead(path, table, !compacting, newestSlot, &left);
+        }
+        if (k.readable && !left.isEmpty())
+            toRemember << QStringList{key, left, k.facts.stamp,
+                                      (k.rowsExact ? QString() : QStringLiteral("<=")) + QString::number(k.facts.keyRows)};
         known.insert(path, k);
     };
-    prepare(c.referencePath, QStringLiteral("thongtinchung"));
-    prepare(c.financePath, QStringLiteral("khoa"));
-    prepare(c.assetsPath, QStringLiteral("khoa"));
+    const QString copies = thuMucSaoLuu(c);
+    // The finance file's rows are read as its newest rotating copy needs them.
+    prepare(c.referencePath, QStringLiteral("thongtinchung"), QString());
+    prepare(c.financePath, QStringLiteral("khoa"),
+            copies.isEmpty() ? QString() : copies + QStringLiteral("/TCCD") + c.year + QStringLiteral(".MDB05"));
+    prepare(c.assetsPath, QStringLiteral("khoa"), QString());
     if (!compacting)
         GhiCacBanGhi(exitFactsFile(c), toRemember);
     // The rotating copies take the assets file by its name in the data folder.
@@ -364,7 +563,6 @@ void CongViecKetThuc(const DataContext& c)
     if (!known.contains(assets) && !sameFile.isEmpty() && sameFile == QFileInfo(c.assetsPath).canonicalFilePath())
         known.insert(assets, known.value(c.assetsPath));
 
-    const QString copies = thuMucSaoLuu(c);
     if (!copies.isEmpty()) {
         QDir().mkpath(copies);
         SaoLuuTuDong(c, QStringLiteral("TCCD"), copies, &known);

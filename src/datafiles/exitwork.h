@@ -7,20 +7,32 @@
 //
 // Copies are made by the guarded copy below, which reads the change stamps
 // (`ngaycapnhatchuan` of the first row of `khoa` or `thongtinchung`) and the
-// row counts of the key tables (`chungtu`, `doituong`, `tscd`).
+// row counts of the key tables (`chungtu`, `doituong`, `tscd`), or a bound
+// on them where that settles the rules (KnownSource).
 #include "datafiles/datacopy.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
+
+namespace db {
+class Session;
+}
 
 namespace datafiles {
 
 // What the exit read of a source once for all its copies: its change stamp
 // and key rows (the stamp table and key table by the source's name), or that
 // it could not be read. Keyed by the source's path.
+//
+// The key rows are counted only where a rule needs the exact figure: a count
+// reads the whole table, which on a share is a round trip for each of its
+// pages. Until then `facts.keyRows` is only an upper bound (`rowsExact`
+// false), given only for a table with rows (an empty one is told exactly);
+// a rule the bound does not settle counts the source then.
 struct KnownSource {
     bool readable = false;
     FileFacts facts;
+    bool rowsExact = true;
 };
 using KnownSources = QHash<QString, KnownSource>;
 
@@ -30,7 +42,8 @@ using KnownSources = QHash<QString, KnownSource>;
 // holding "log.txt") is deleted once it has been copied. A copy attempt that
 // failed (logged) sets *failed, and *why when it names the cause (a full
 // disk, a refused folder or file).
-// With `known` holding the source, it is not read again.
+// With `known` holding the source, it is not read again, unless a rule needs
+// the exact rows its bound does not settle.
 void SaoChepNeuMoiHon(const QString& source, const QString& target, int age, bool& done, bool* failed = nullptr,
                       db::WriteObstacle* why = nullptr, const KnownSources* known = nullptr);
 
@@ -51,6 +64,21 @@ QString SaoLuuVaoBackup(const DataContext& c, const QString& folder, bool atExit
 // <program>/Luudulieu/<folder key of the data folder>, "" when the key names
 // no folder.
 QString thuMucSaoLuu(const DataContext& c);
+
+// The key rows of a source (attached as `schema` to `s`, inside one read
+// transaction) as the rule of the newest finance slot `copy` needs them: does
+// the source have more than 2 rows more than the copy? A source cannot hold
+// more rows than the copy's keys plus its own rows with keys the copy has not
+// (before its first key, after its last, in its gaps); when these, each range
+// counted on its own, are at most 2, that bound is the answer (`exact` false,
+// a source without rows told 0 exactly). Otherwise, or with more gaps in the
+// copy than the count would read pages, the exact count. -1 when the source
+// cannot be read.
+struct RowsAnswer {
+    qint64 rows = -1;
+    bool exact = true;
+};
+RowsAnswer rowsForNewestSlot(db::Session& s, const QString& schema, const QString& table, const QString& copy);
 
 // The exit work, after the windows are closed: releases the databases,
 // resets the change counters and reads what the copy rules need of each
