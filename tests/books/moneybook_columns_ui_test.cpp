@@ -1,0 +1,311 @@
+// The account summary and account detail books of every generated layout,
+// read by column: the same dealings on each account put a figure in every
+// figure column (opening, debit, credit and closing, on both sides), each
+// worked out by hand, so two figure columns of any of these layouts traded
+// fail here.
+#include "books/books2_fixture.h"
+#include "support/printedtable.h"
+
+#include <QtCore/QFileInfo>
+
+namespace {
+
+using bookstest::kTo1;
+using bookstest::kTo2;
+
+// The boxes a case ticks (all others cleared), or Keep: as the dialog sets them.
+enum : unsigned { Who = 1, Unit = 2, OnePage = 4, Kind = 8, Block = 16, Code = 32, UnitsInWho = 64, Keep = 128 };
+
+struct Case {
+    char mode; // 'C' accounts kept, 'B' a grassroots union keeping accounts, 'A' no accounts
+    const char* book;
+    const char* account; // nullptr: the one the dialog sets
+    unsigned boxes;
+    const char* layout;
+    QStringList columns;
+    QList<QStringList> rows;
+};
+
+// A text's trailing blanks do not show on the page.
+testsupport::PrintedTable shown(testsupport::PrintedTable t)
+{
+    for (testsupport::PrintedRow& r : t.rows)
+        for (QString& text : r.cells) {
+            qsizetype n = text.size();
+            while (n > 0 && text.at(n - 1).isSpace())
+                --n;
+            text.truncate(n);
+        }
+    return t;
+}
+
+struct MoneyColumns : bookstest::MoneyFixture {
+    // The same dealings on each account named:
+    //   Tổ 1 (Phòng A, item 31/01) opens 700.000 Nợ, is debited 400.000 on
+    //   10/06 (PC1 "Chi ra") and credited 300.000 on 20/06 (PT1 "Thu về");
+    //   Tổ 2 (Phòng B, item 37/01) opens 50.000 Có and is credited 900.000
+    //   on 20/06 (PT1 "Nhận thêm"); the cash account 1111 on the other side.
+    void fillDealings(const QStringList& accounts)
+    {
+        for (auto [name, code, kindOf, block] :
+             {std::array<const char*, 4>{"Phòng A", "A01", "Hành chính", "Khối 1"},
+              std::array<const char*, 4>{"Phòng B", "B02", "Sự nghiệp", "Khối 2"}})
+            insert(db::schema::Reference, QStringLiteral("phongban"),
+                   {{"tenphongban", QString::fromUtf8(name)}, {"maphongban", QString::fromUtf8(code)},
+                    {"loaidonvi", QString::fromUtf8(kindOf)}, {"khoidonvi", QString::fromUtf8(block)}});
+        for (auto [muc, tieumuc, name] :
+             {std::array<const char*, 3>{"31", "00", "Chi hội nghị"}, std::array<const char*, 3>{"31", "01", "Hội nghị"},
+              std::array<const char*, 3>{"37", "00", "Chi khác"}, std::array<const char*, 3>{"37", "01", "Khác"}})
+            insert(db::schema::Reference, QStringLiteral("MLNSCD"),
+                   {{"muc", QString::fromUtf8(muc)}, {"tieumuc", QString::fromUtf8(tieumuc)},
+                    {"chitieu", QString::fromUtf8(name)}, {"ketoan", 1}});
+        struct Party {
+            QString who, unit, muc;
+        };
+        const Party one{kTo1, QStringLiteral("Phòng A"), QStringLiteral("31")};
+        const Party two{kTo2, QStringLiteral("Phòng B"), QStringLiteral("37")};
+        const auto side = [](const Party& p, const QString& s) {
+            return QVariantMap{{QStringLiteral("Tendoituong") + s, p.who}, {QStringLiteral("Tenphongban") + s, p.unit},
+                               {QStringLiteral("MucNSCD"), p.muc}, {QStringLiteral("TieumucNSCD"), QStringLiteral("01")}};
+        };
+        const QString no = QStringLiteral("no"), co = QStringLiteral("co"), cash = QStringLiteral("1111");
+        QList<Line> out, back;
+        for (const QString& a : accounts) {
+            for (const auto& [p, debit, credit] : {std::tuple{one, 700000.0, 0.0}, std::tuple{two, 0.0, 50000.0}})
+                insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+                       {{"matk", a}, {"Sodudaunamvndno", debit * 1000}, {"Sodudaunamvndco", credit * 1000},
+                        {"Loaitien", bookstest::kDong}, {"Tendoituong", p.who}, {"Tenphongban", p.unit},
+                        {"MucNSCD", p.muc}, {"TieumucNSCD", "01"}});
+            out << Line{a, cash, 400000, QStringLiteral("Chi ra"), side(one, no)};
+            back << Line{cash, a, 300000, QStringLiteral("Thu về"), side(one, co)}
+                 << Line{cash, a, 900000, QStringLiteral("Nhận thêm"), side(two, co)};
+        }
+        voucher(QStringLiteral("10/06/2015"), QStringLiteral("PC1"), out);
+        voucher(QStringLiteral("20/06/2015"), QStringLiteral("PT1"), back);
+    }
+    void fillDealings()
+    {
+        fillDealings({QStringLiteral("312"), QStringLiteral("311"), QStringLiteral("331"), QStringLiteral("4624"),
+                      QStringLiteral("461"), QStringLiteral("354"), QStringLiteral("341"), QStringLiteral("6612")});
+    }
+
+    void setBox(QCheckBox* box, bool on)
+    {
+        if (box->isChecked() == on)
+            return;
+        activate();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        EXPECT_EQ(box->isChecked(), on) << box->objectName().toStdString();
+    }
+    void reopen(char mode)
+    {
+        win.reset();
+        G().gCoDungTaiKhoan = mode != 'A';
+        G().gLaCongDoanCoSo = mode == 'B';
+        open();
+    }
+    QString layout() const { return QFileInfo(win->lastRunners().front()->reportFileName()).completeBaseName(); }
+
+    // Prints each case's book for the whole year through the dialog and reads
+    // its table by column.
+    void printCases(const QList<Case>& cases)
+    {
+        char mode = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.book) + " -> " + c.layout);
+            if (c.mode != mode)
+                reopen(mode = c.mode);
+            choose(QString::fromUtf8(c.book));
+            enter(win->Txtthang, QStringLiteral("cn"));
+            if (c.account)
+                typeCombo(win->DBCombotaikhoan, QString::fromUtf8(c.account));
+            if (!(c.boxes & Keep)) {
+                // The unit boxes first: ticking one ticks "Đơn vị" too.
+                for (auto [box, bit] : {std::pair{win->CheckLoaidonvi, Kind}, std::pair{win->Checkkhoinganh, Block},
+                                        std::pair{win->Checkmadonvi, Code},
+                                        std::pair{win->Checkpbantrongdoituong, UnitsInWho}})
+                    setBox(box, (c.boxes & bit) != 0);
+                setBox(win->Checkdoituong, (c.boxes & Who) != 0);
+                setBox(win->Checkphongban, (c.boxes & (Unit | Kind | Block)) != 0);
+                setBox(win->Checkkhongngattrang, (c.boxes & OnePage) != 0);
+            }
+            ASSERT_TRUE(win->cmdin->isEnabled());
+            activate();
+            win->cmdin->setFocus();
+            QTest::keyClick(win->cmdin, Qt::Key_Space);
+            ASSERT_EQ(win->lastRunners().size(), 1u) << (rec->texts.isEmpty() ? "" : rec->last().toStdString());
+            EXPECT_EQ(layout(), QLatin1String(c.layout));
+            const testsupport::PrintedTable t = shown(testsupport::printedTable(*win->lastRunners().front()));
+            testsupport::expectTable(t, c.columns, c.rows);
+        }
+    }
+};
+
+// The figures of the dealings, by hand:
+const QString kOpen1 = QStringLiteral("700.000");    // Tổ 1's opening, Nợ
+const QString kOpen2 = QStringLiteral("50.000");     // Tổ 2's opening, Có
+const QString kDebit1 = QStringLiteral("400.000");   // PC1
+const QString kCredit1 = QStringLiteral("300.000");  // PT1 "Thu về"
+const QString kCredit2 = QStringLiteral("900.000");  // PT1 "Nhận thêm"
+const QString kClose1 = QStringLiteral("800.000");   // 700 + 400 - 300, Nợ
+const QString kClose2 = QStringLiteral("950.000");   // 50 + 900, Có
+const QString kCredits = QStringLiteral("1.200.000"); // 300 + 900
+
+// Six figure columns of the summary: opening, movement, closing, each Nợ and Có.
+TEST_F(MoneyColumns, SummaryBooksReadEachFigureUnderItsCaption)
+{
+    fillDealings();
+    const QStringList figures{"Số dư đầu kỳ/Nợ", "Số dư đầu kỳ/Có", "Số phát sinh trong kỳ/Nợ",
+                              "Số phát sinh trong kỳ/Có", "Số dư cuối kỳ/Nợ", "Số dư cuối kỳ/Có"};
+    const QStringList one{kOpen1, "", kDebit1, kCredit1, kClose1, ""};
+    const QStringList two{"", kOpen2, "", kCredit2, "", kClose2};
+    const QStringList all{kOpen1, kOpen2, kDebit1, kCredits, kClose1, kClose2};
+    // A row of `n` texts before the figures.
+    const auto row = [](QStringList lead, const QStringList& figs) { return lead + figs; };
+    const auto head = [](const QString& text, int width) {
+        QStringList r{text};
+        while (r.size() < width)
+            r << QString();
+        return r;
+    };
+    const QStringList accWhoUnit = QStringList{"Tài khoản", "Đối tượng", "Đơn vị"} + figures;
+    const QStringList accWho = QStringList{"Tài khoản", "Đối tượng"} + figures;
+    const auto family = [&](const char* account) {
+        const QString a = QString::fromUtf8(account);
+        return QList<QStringList>{row({a, kTo1}, one), row({a, kTo2}, two), row({"Tổng cộng", ""}, all)};
+    };
+    const char* t = "Sổ tổng hợp tài khoản";
+    const QList<Case> cases = {
+        // Units outside, counterparties within (the inner footer hidden).
+        {'C', t, "312", Who | Unit, "brtonghoptk1", accWhoUnit,
+         {head("Đơn vị: Phòng A", 9), row({"312", kTo1, "Phòng A"}, one), row({"Cộng đơn vị", "", ""}, one),
+          head("Đơn vị: Phòng B", 9), row({"312", kTo2, "Phòng B"}, two), row({"Cộng đơn vị", "", ""}, two),
+          row({"Tổng cộng", "", ""}, all)}},
+        {'C', t, "312", Who | Unit | UnitsInWho, "brtonghoptk3", accWhoUnit,
+         {head("Đối tượng: Tổ 1", 9), row({"312", kTo1, "Phòng A"}, one), row({"Cộng đối tượng", "", ""}, one),
+          head("Đối tượng: Tổ 2", 9), row({"312", kTo2, "Phòng B"}, two), row({"Cộng đối tượng", "", ""}, two),
+          row({"Tổng cộng", "", ""}, all)}},
+        {'C', t, "312", Kind | Block, "brtonghoptk2khoidv", QStringList{"Tài khoản", "Đơn vị"} + figures,
+         {head("Loại đơn vị: Hành chính", 8), head("Khối đơn vị: Khối 1", 8), row({"312", "Phòng A"}, one),
+          row({"Cộng khối đơn vị Khối 1", ""}, one), row({"Cộng loại đơn vị Hành chính", ""}, one),
+          head("Loại đơn vị: Sự nghiệp", 8), head("Khối đơn vị: Khối 2", 8), row({"312", "Phòng B"}, two),
+          row({"Cộng khối đơn vị Khối 2", ""}, two), row({"Cộng loại đơn vị Sự nghiệp", ""}, two),
+          row({"Tổng cộng", ""}, all)}},
+        {'C', t, "312", Unit | Code, "brtonghoptk2madv", QStringList{"Tài khoản", "Mã", "Đơn vị"} + figures,
+         {row({"312", "A01", "Phòng A"}, one), row({"312", "B02", "Phòng B"}, two), row({"Tổng cộng", "", ""}, all)}},
+        {'C', t, "312", Who, "brtonghoptk2", QStringList{"Tài khoản", "Loại tiền", "Đối tượng", "Đơn vị"} + figures,
+         {row({"312", "", kTo1, ""}, one), row({"312", "", kTo2, ""}, two), row({"Tổng cộng", "", "", ""}, all)}},
+        // By item, units outside.
+        {'C', "Sổ tổng hợp tài khoản theo mục lục TCCĐ", "661", Unit, "brtonghoptktheomlnscd1",
+         QStringList{"Tài khoản", "Mục", "Tiểu mục", "Nội dung", "Đối tượng", "Đơn vị"} + figures,
+         {head("Đơn vị: Phòng A", 12), row({"661", "31", "01", "Hội nghị", "", "Phòng A"}, one),
+          row({"Cộng đơn vị", "", "", "", "", ""}, one), head("Đơn vị: Phòng B", 12),
+          row({"661", "37", "01", "Khác", "", "Phòng B"}, two), row({"Cộng đơn vị", "", "", "", "", ""}, two),
+          row({"Tổng cộng", "", "", "", "", ""}, all)}},
+        // Without accounts, the book of each family by its name.
+        {'A', "Sổ tổng hợp tạm ứng", nullptr, Keep, "brtonghoptktamung", accWho, family("312")},
+        {'A', "Sổ tổng hợp cho vay, đầu tư tài chính", nullptr, Keep, "brtonghoptkchovay", accWho, family("311")},
+        {'A', "Sổ tổng hợp các khoản phải trả", nullptr, Keep, "brtonghoptkphaitra", accWho, family("331")},
+        {'A', "Sổ tổng hợp thu chi các quỹ xã hội", nullptr, Keep, "brtonghoptkquyxahoi", accWho, family("4624")},
+    };
+    printCases(cases);
+}
+
+// Four figure columns of the detail books: the movement and the balance,
+// each Nợ and Có. Each section opens with its balance and closes with it;
+// the book closes with the whole account's: 650.000 Nợ opening (700 - 50),
+// + 400.000 - 1.200.000, so 150.000 Có.
+TEST_F(MoneyColumns, DetailBooksReadEachFigureUnderItsCaption)
+{
+    fillDealings();
+    const QStringList columns{"Ngày tháng", "Số hiệu", "Diễn giải", "TK đối ứng", "Số phát sinh/Nợ", "Số phát sinh/Có",
+                              "Số dư/Nợ", "Số dư/Có"};
+    const auto head = [](const QString& text) { return QStringList{text, "", "", "", "", "", "", ""}; };
+    const auto opening = [](const QString& no, const QString& co) {
+        return QStringList{"", "", "Số dư đầu kỳ", "", "", "", no, co};
+    };
+    const auto moved = [](const QString& label, const QString& no, const QString& co) {
+        return QStringList{label, "", "", "", no, co, "", ""};
+    };
+    const auto closing = [](const QString& no, const QString& co) {
+        return QStringList{"Số dư cuối kỳ", "", "", "", "", "", no, co};
+    };
+    const QStringList pc1{"10/06/2015", "PC1", "Chi ra", "1111", kDebit1, "", "", ""};
+    const QStringList pt1{"20/06/2015", "PT1", "Thu về", "1111", "", kCredit1, "", ""};
+    const QStringList pt2{"20/06/2015", "PT1", "Nhận thêm", "1111", "", kCredit2, "", ""};
+    const QList<QStringList> end{moved("Cộng phát sinh", kDebit1, kCredits), moved("Luỹ kế từ đầu năm", kDebit1, kCredits),
+                                 closing("", "150.000")};
+    // No sections: one opening of the account, its lines, the end.
+    const QList<QStringList> plain = QList<QStringList>{opening("650.000", ""), pc1, pt1, pt2} + end;
+    // A section for each counterparty.
+    const QList<QStringList> byWho =
+        QList<QStringList>{head("Đối tượng: Tổ 1"), opening(kOpen1, ""), pc1, pt1, moved("Cộng đối tượng", kDebit1, kCredit1),
+                           closing(kClose1, ""), head("Đối tượng: Tổ 2"), opening("", kOpen2), pt2,
+                           moved("Cộng đối tượng", "", kCredit2), closing("", kClose2)} +
+        end;
+    // A section for each unit (no code asked for: the code's place left blank).
+    const QList<QStringList> byUnit =
+        QList<QStringList>{head("    -Phòng A"), opening(kOpen1, ""), pc1, pt1, moved("Cộng đơn vị", kDebit1, kCredit1),
+                           closing(kClose1, ""), head("    -Phòng B"), opening("", kOpen2), pt2,
+                           moved("Cộng đơn vị", "", kCredit2), closing("", kClose2)} +
+        end;
+    // Units, and the counterparties within them.
+    const QList<QStringList> byUnitAndWho =
+        QList<QStringList>{head("    -Phòng A"), head("Đối tượng: Tổ 1"), opening(kOpen1, ""), pc1, pt1,
+                           moved("Cộng đối tượng", kDebit1, kCredit1), closing(kClose1, ""),
+                           moved("Cộng đơn vị", kDebit1, kCredit1), closing(kClose1, ""), head("    -Phòng B"),
+                           head("Đối tượng: Tổ 2"), opening("", kOpen2), pt2, moved("Cộng đối tượng", "", kCredit2),
+                           closing("", kClose2), moved("Cộng đơn vị", "", kCredit2), closing("", kClose2)} +
+        end;
+    // By budget item and sub-item, each with its opening; the total adds the
+    // openings in the balance columns.
+    const QList<QStringList> byItem{head("Mục 31 : Chi hội nghị"), head("Tiểu mục 01 : Hội nghị"), opening(kOpen1, ""),
+                                    pc1, pt1, moved("Cộng tiểu mục", kDebit1, kCredit1), closing(kClose1, ""),
+                                    moved("Cộng mục", kDebit1, kCredit1), closing(kClose1, ""),
+                                    head("Mục 37 : Chi khác"), head("Tiểu mục 01 : Khác"), opening("", kOpen2), pt2,
+                                    moved("Cộng tiểu mục", "", kCredit2), closing("", kClose2),
+                                    moved("Cộng mục", "", kCredit2), closing("", kClose2),
+                                    {"Tổng cộng", "", "", "", kDebit1, kCredits, kOpen1, kOpen2}};
+    // The agency's spending lines of 6612 alone, without openings: item 31
+    // closes 400 - 300 = 100.000 Nợ, item 37 900.000 Có.
+    const QList<QStringList> agency{head("Mục 31 : Chi hội nghị"), head("Tiểu mục 01 : Hội nghị"), pc1, pt1,
+                                    moved("Cộng tiểu mục", kDebit1, kCredit1), closing("100.000", ""),
+                                    moved("Cộng mục", kDebit1, kCredit1), closing("100.000", ""),
+                                    head("Mục 37 : Chi khác"), head("Tiểu mục 01 : Khác"), pt2,
+                                    moved("Cộng tiểu mục", "", kCredit2), closing("", kCredit2),
+                                    moved("Cộng mục", "", kCredit2), closing("", kCredit2),
+                                    {"Tổng cộng", "", "", "", kDebit1, kCredits, "", ""}};
+    // A grassroots union's receipts and spending: the lines of 461 and 6612
+    // alike, so each twice: item 31 800 - 600 = 200.000 Nợ, item 37 1.800.000 Có;
+    // credits 600 + 1.800.
+    const QList<QStringList> grassroots{head("Mục 31 : Chi hội nghị"), head("Tiểu mục 01 : Hội nghị"), pc1, pc1, pt1, pt1,
+                                        moved("Cộng tiểu mục", "800.000", "600.000"), closing("200.000", ""),
+                                        moved("Cộng mục", "800.000", "600.000"), closing("200.000", ""),
+                                        head("Mục 37 : Chi khác"), head("Tiểu mục 01 : Khác"), pt2, pt2,
+                                        moved("Cộng tiểu mục", "", "1.800.000"), closing("", "1.800.000"),
+                                        moved("Cộng mục", "", "1.800.000"), closing("", "1.800.000"),
+                                        {"Tổng cộng", "", "", "", "800.000", "2.400.000", "", ""}};
+    const char* d = "Sổ chi tiết các tài khoản";
+    const QList<Case> cases = {
+        {'C', d, "312", Who | Unit | OnePage, "brchitiettk2", columns, byUnitAndWho},
+        {'C', d, "312", Who | OnePage, "brchitiettk3", columns, byWho},
+        {'C', d, "312", OnePage, "brchitiettk1a", columns, plain},
+        {'C', d, "312", Who | Unit, "brchitiettk2b", columns, byUnitAndWho},
+        {'C', d, "312", 0, "brchitiettk1", columns, plain},
+        {'C', "Sổ chi tiết các tài khoản theo MLNS CĐ", "661", 0, "brchitiettkmuc", columns, byItem},
+        {'C', "Sổ chi tiết chi tài chính cơ quan công đoàn", nullptr, Keep, "brchinscqcd", columns, agency},
+        {'B', "Sổ chi tiết thu chi theo mục lục TCCĐ", nullptr, Keep, "brchinscdcoso", columns, grassroots},
+        // Without accounts, the book of each family by its name, with the
+        // sections its family ticks.
+        {'A', "Sổ theo dõi tạm ứng", nullptr, Keep, "brtheodoitamung", columns, byWho},
+        {'A', "Sổ theo dõi cho vay, đầu tư tài chính", nullptr, Keep, "brtheodoichovay", columns, byWho},
+        {'A', "Sổ theo dõi các khoản phải trả", nullptr, Keep, "brtheodoiphaitra", columns, byWho},
+        {'A', "Sổ theo dõi nguồn kinh phí", nullptr, Keep, "brtheodoinguonkinhphi", columns, plain},
+        {'A', "Sổ theo dõi thu nộp của CĐ cơ sở", nullptr, Keep, "brtheodoicapphatthunop", columns, byUnit},
+        {'A', "Sổ theo dõi cấp phát cho CĐ cơ sở", nullptr, Keep, "brtheodoicapphat", columns, byUnit},
+    };
+    printCases(cases);
+}
+
+} // namespace
