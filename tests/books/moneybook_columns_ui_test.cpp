@@ -3,10 +3,11 @@
 // figure column (opening, debit, credit and closing, on both sides), each
 // worked out by hand, so two figure columns of any of these layouts traded
 // fail here.
-#include "books/books2_fixture.h"
+#include "books/books3_fixture.h"
 #include "support/printedtable.h"
 
 #include <QtCore/QFileInfo>
+#include <functional>
 
 namespace {
 
@@ -39,7 +40,7 @@ testsupport::PrintedTable shown(testsupport::PrintedTable t)
     return t;
 }
 
-struct MoneyColumns : bookstest::MoneyFixture {
+struct MoneyColumns : bookstest::KindsFixture {
     // The same dealings on each account named:
     //   Tổ 1 (Phòng A, item 31/01) opens 700.000 Nợ, is debited 400.000 on
     //   10/06 (PC1 "Chi ra") and credited 300.000 on 20/06 (PT1 "Thu về");
@@ -105,7 +106,6 @@ struct MoneyColumns : bookstest::MoneyFixture {
         G().gLaCongDoanCoSo = mode == 'B';
         open();
     }
-    QString layout() const { return QFileInfo(win->lastRunners().front()->reportFileName()).completeBaseName(); }
 
     // Prints each case's book for the whole year through the dialog and reads
     // its table by column.
@@ -306,6 +306,150 @@ TEST_F(MoneyColumns, DetailBooksReadEachFigureUnderItsCaption)
         {'A', "Sổ theo dõi cấp phát cho CĐ cơ sở", nullptr, Keep, "brtheodoicapphat", columns, byUnit},
     };
     printCases(cases);
+}
+
+// The running books of a foreign currency, the stock book and the social
+// fund: the stock year's dollars, paper and fund groups.
+TEST_F(MoneyColumns, RunningBooksReadEachFigureUnderItsCaption)
+{
+    fillKinds();
+    struct Running {
+        const char* book;
+        std::function<void()> choose; // the period and the boxes the book needs
+        const char* layout;
+        QStringList columns;
+        QList<QStringList> rows;
+    };
+    const auto cn = [&] { enter(win->Txtthang, QStringLiteral("cn")); };
+    const auto blank = [](int n) { return QStringList(n, QString()); };
+    // The social fund's two groups: Tổ 1 opens 1.000.000 and pays 500.000;
+    // Tổ 2 opens 2.000.000 and receives 800.000.
+    const QList<QStringList> fund{
+        QStringList{"Đối tượng: Tổ 1"} + blank(7),
+        {"", "", "", "Số dư đầu kỳ", "", "", "", "1.000.000"},
+        {"10/05/2015", "", "PC3", "Chi thăm hỏi tổ 1", "1111", "", "500.000", "500.000"},
+        {"Cộng", "", "", "", "", "", "500.000", ""},
+        QStringList{"Đối tượng: Tổ 2"} + blank(7),
+        {"", "", "", "Số dư đầu kỳ", "", "", "", "2.000.000"},
+        {"20/05/2015", "PT3", "", "Thu quỹ tổ 2", "1111", "800.000", "", "2.800.000"},
+        {"Cộng", "", "", "", "", "800.000", "", ""},
+        {"Tổng cộng", "", "", "", "", "800.000", "500.000", ""}};
+    const QStringList fundColumns{"Ngày tháng", "Số hiệu chứng từ/Thu", "Số hiệu chứng từ/Chi", "Diễn giải", "TK đối ứng",
+                                  "Số tiền/Thu", "Số tiền/Chi", "Số tiền/Tồn quỹ"};
+    const QList<Running> cases = {
+        // 1.000 USD (23.000.000) brought in; PT4 500 at 23.000; PC4 200 at 23.500.
+        {"Sổ quỹ tiền mặt ngoại tệ",
+         [&] {
+             cn();
+             typeCombo(win->DBComboloaitien, bookstest::kUsd);
+         },
+         "brsoquytienmatnt",
+         {"Ngày tháng", "Số hiệu chứng từ/Thu", "Số hiệu chứng từ/Chi", "Diễn giải", "Tỷ giá", "Ngoại tệ/Thu",
+          "Ngoại tệ/Chi", "Ngoại tệ/Tồn", "Quy ra đồng Việt Nam/Thu", "Quy ra đồng Việt Nam/Chi",
+          "Quy ra đồng Việt Nam/Tồn"},
+         {{"Số dư đầu kỳ", "", "", "", "", "", "", "1.000", "", "", "23.000.000"},
+          {"10/02/2015", "PT4", "", "Thu ngoại tệ", "23.000", "500", "", "1.500", "11.500.000", "", "34.500.000"},
+          {"15/05/2015", "", "PC4", "Chi ngoại tệ", "23.500", "", "200", "1.300", "", "4.700.000", "29.800.000"},
+          {"Cộng phát sinh trong kỳ", "", "", "", "", "500", "200", "", "11.500.000", "4.700.000", ""},
+          {"Số dư cuối kỳ", "", "", "", "", "", "", "1.300", "", "", "29.800.000"}}},
+        // 2.000 USD (46.000.000) brought in; CK2 300 out at 23.200; BC1 100 in at 23.300.
+        {"Sổ tiền gửi ngoại tệ",
+         [&] {
+             cn();
+             pickBound(win->DBCombonganhang, bookstest::kUsdAccount);
+         },
+         "brsotienguint",
+         {"Ngày tháng", "Số hiệu", "Diễn giải", "Tỷ giá", "Ngoại tệ/Gửi vào", "Ngoại tệ/Rút ra", "Ngoại tệ/Còn lại",
+          "Quy ra đồng Việt Nam/Gửi vào", "Quy ra đồng Việt Nam/Rút ra", "Quy ra đồng Việt Nam/Còn lại"},
+         {{"Số dư đầu kỳ", "", "", "", "", "", "2.000", "", "", "46.000.000"},
+          {"20/04/2015", "CK2", "Chuyển khoản ngoại tệ", "23.200", "", "300", "1.700", "", "6.960.000", "39.040.000"},
+          {"25/06/2015", "BC1", "Nhận kinh phí ngoại tệ", "23.300", "100", "", "1.800", "2.330.000", "", "41.370.000"},
+          {"Cộng phát sinh trong kỳ", "", "", "", "100", "300", "", "2.330.000", "6.960.000", ""},
+          {"Số dư cuối kỳ", "", "", "", "", "", "1.800", "", "", "41.370.000"}}},
+        // The paper of the warehouse typed: 500.000 brought in; PN1 20
+        // (1.000.000), PX1 25 (1.250.000), PN2 10 (500.000).
+        {"Sổ kho",
+         [&] {
+             cn();
+             setBox(win->Checkdoituong, true);
+             type(win->Txtdoituong, bookstest::kKho);
+         },
+         "brsokho",
+         {"Ngày tháng", "Số hiệu chứng từ/Nhập", "Số hiệu chứng từ/Xuất", "Diễn giải", "Số lượng/Nhập", "Số lượng/Xuất",
+          "Thành tiền/Nhập", "Thành tiền/Xuất", "Thành tiền/Tồn"},
+         {{"Số dư đầu kỳ", "", "", "", "", "", "", "", "500.000"},
+          {"15/03/2015", "PN1", "", "Nhập giấy", "20", "", "1.000.000", "", "1.500.000"},
+          {"20/04/2015", "", "PX1", "Xuất giấy", "", "25", "", "1.250.000", "250.000"},
+          {"10/07/2015", "PN2", "", "Nhập giấy", "10", "", "500.000", "", "750.000"},
+          {"Cộng phát sinh trong kỳ", "", "", "", "", "", "1.500.000", "1.250.000", ""},
+          {"Số dư cuối kỳ", "", "", "", "", "", "", "", "750.000"}}},
+        // A page for each group, or all on one.
+        {"Sổ thu chi quỹ xã hội",
+         [&] {
+             type(win->Txtdoituong, QString());
+             cn();
+         },
+         "brsoquyxahoituthien", fundColumns, fund},
+        {"Sổ thu chi quỹ xã hội",
+         [&] {
+             cn();
+             setBox(win->Checkkhongngattrang, true);
+         },
+         "brsoquyxahoituthien2", fundColumns, fund},
+        // The dollar payable by counterparty: Tổ 1 closes 150 USD Nợ
+        // (2.300.000 + 1.160.000), Tổ 2 700 USD Có (9.200.000 + 6.960.000),
+        // the account 550 USD Có (100 - 400 + 50 - 300) and 12.700.000 Có
+        // (2.300.000 - 9.200.000 + 1.160.000 - 6.960.000). Its openings carry
+        // no description.
+        {"Sổ chi tiết các tài khoản theo ngoại tệ",
+         [&] {
+             cn();
+             typeCombo(win->DBCombotaikhoan, QStringLiteral("3311"));
+             typeCombo(win->DBComboloaitien, bookstest::kUsd);
+             setBox(win->Checkdoituong, true);
+         },
+         "brchitiettknt2",
+         {"Ngày tháng", "Số hiệu", "Diễn giải", "TK đối ứng", "Ngoại tệ/Nợ", "Ngoại tệ/Có", "Số phát sinh/Nợ",
+          "Số phát sinh/Có", "Số dư/Nợ", "Số dư/Có", "Số dư ngoại tệ/Nợ", "Số dư ngoại tệ/Có"},
+         {QStringList{"Đối tượng: Tổ 1"} + blank(11),
+          {"", "", "", "", "", "", "", "", "2.300.000", "", "100", ""},
+          {"12/03/2015", "PC9", "Trả trước", "4611", "50", "", "1.160.000", "", "", "", "", ""},
+          {"Cộng đối tượng", "", "", "", "50", "", "1.160.000", "", "", "", "", ""},
+          {"Số dư cuối kỳ", "", "", "", "", "", "", "", "3.460.000", "", "150", ""},
+          QStringList{"Đối tượng: Tổ 2"} + blank(11),
+          {"", "", "", "", "", "", "", "", "", "9.200.000", "", "400"},
+          {"18/03/2015", "PT9", "Nhận nợ", "4611", "", "300", "", "6.960.000", "", "", "", ""},
+          {"Cộng đối tượng", "", "", "", "", "300", "", "6.960.000", "", "", "", ""},
+          {"Số dư cuối kỳ", "", "", "", "", "", "", "", "", "16.160.000", "", "700"},
+          {"Cộng phát sinh", "", "", "", "50", "300", "1.160.000", "6.960.000", "", "", "", ""},
+          {"Số dư cuối kỳ", "", "", "", "", "", "", "", "", "12.700.000", "", "550"}}},
+    };
+    // A payable in dollars on both sides: Tổ 1 opens 100 USD Nợ
+    // (2.300.000) and is debited 50 USD at 23.200 (1.160.000) on 12/03; Tổ 2
+    // opens 400 USD Có (9.200.000) and is credited 300 USD at 23.200
+    // (6.960.000) on 18/03.
+    for (const auto& [who, vndNo, usdNo, vndCo, usdCo] :
+         {std::tuple{kTo1, 2300000.0, 100.0, 0.0, 0.0}, std::tuple{kTo2, 0.0, 0.0, 9200000.0, 400.0}})
+        insert(db::schema::Finance, QStringLiteral("sodudaunam"),
+               {{"matk", "3311"}, {"Sodudaunamvndno", vndNo * 1000}, {"Sodudaunamngoaiteno", usdNo * 1000},
+                {"Sodudaunamvndco", vndCo * 1000}, {"Sodudaunamngoaiteco", usdCo * 1000}, {"Loaitien", bookstest::kUsd},
+                {"Tendoituong", who}});
+    inDollars(voucher(QStringLiteral("12/03/2015"), QStringLiteral("PC9"),
+                      {dollars("3311", "4611", 1160000, 50, 23200, "Trả trước", {{"Tendoituongno", kTo1}})}));
+    inDollars(voucher(QStringLiteral("18/03/2015"), QStringLiteral("PT9"),
+                      {dollars("4611", "3311", 6960000, 300, 23200, "Nhận nợ", {{"Tendoituongco", kTo2}})}));
+    open();
+    for (const Running& c : cases) {
+        SCOPED_TRACE(c.layout);
+        choose(QString::fromUtf8(c.book));
+        c.choose();
+        activate();
+        click(win->cmdin);
+        ASSERT_EQ(win->lastRunners().size(), 1u) << (rec->texts.isEmpty() ? "" : rec->last().toStdString());
+        EXPECT_EQ(layout(), QLatin1String(c.layout));
+        const testsupport::PrintedTable t = shown(testsupport::printedTable(*win->lastRunners().front()));
+        testsupport::expectTable(t, c.columns, c.rows);
+    }
 }
 
 } // namespace
