@@ -1,8 +1,9 @@
-// The account summary and account detail books of every generated layout,
-// read by column: the same dealings on each account put a figure in every
-// figure column (opening, debit, credit and closing, on both sides), each
-// worked out by hand, so two figure columns of any of these layouts traded
-// fail here.
+// The money books of every generated layout of their family read by column:
+// the account summary and detail books over the same dealings on each
+// account, the running books (cash, bank, stock, social fund) and the
+// foreign detail book over the stock year, each fixture putting a figure in
+// every figure column, worked out by hand. Two figure columns of any of
+// these layouts traded fail here.
 #include "books/books3_fixture.h"
 #include "support/printedtable.h"
 
@@ -55,8 +56,9 @@ struct MoneyColumns : bookstest::KindsFixture {
                    {{"tenphongban", QString::fromUtf8(name)}, {"maphongban", QString::fromUtf8(code)},
                     {"loaidonvi", QString::fromUtf8(kindOf)}, {"khoidonvi", QString::fromUtf8(block)}});
         for (auto [muc, tieumuc, name] :
-             {std::array<const char*, 3>{"31", "00", "Chi hội nghị"}, std::array<const char*, 3>{"31", "01", "Hội nghị"},
-              std::array<const char*, 3>{"37", "00", "Chi khác"}, std::array<const char*, 3>{"37", "01", "Khác"}})
+             {std::array<const char*, 3>{"31", "00", "Chi hội nghị"},
+              std::array<const char*, 3>{"31", "01", "Hội nghị"}, std::array<const char*, 3>{"37", "00", "Chi khác"},
+              std::array<const char*, 3>{"37", "01", "Khác"}})
             insert(db::schema::Reference, QStringLiteral("MLNSCD"),
                    {{"muc", QString::fromUtf8(muc)}, {"tieumuc", QString::fromUtf8(tieumuc)},
                     {"chitieu", QString::fromUtf8(name)}, {"ketoan", 1}});
@@ -66,8 +68,10 @@ struct MoneyColumns : bookstest::KindsFixture {
         const Party one{kTo1, QStringLiteral("Phòng A"), QStringLiteral("31")};
         const Party two{kTo2, QStringLiteral("Phòng B"), QStringLiteral("37")};
         const auto side = [](const Party& p, const QString& s) {
-            return QVariantMap{{QStringLiteral("Tendoituong") + s, p.who}, {QStringLiteral("Tenphongban") + s, p.unit},
-                               {QStringLiteral("MucNSCD"), p.muc}, {QStringLiteral("TieumucNSCD"), QStringLiteral("01")}};
+            return QVariantMap{{QStringLiteral("Tendoituong") + s, p.who},
+                               {QStringLiteral("Tenphongban") + s, p.unit},
+                               {QStringLiteral("MucNSCD"), p.muc},
+                               {QStringLiteral("TieumucNSCD"), QStringLiteral("01")}};
         };
         const QString no = QStringLiteral("no"), co = QStringLiteral("co"), cash = QStringLiteral("1111");
         QList<Line> out, back;
@@ -234,14 +238,15 @@ TEST_F(MoneyColumns, DetailBooksReadEachFigureUnderItsCaption)
     const QStringList pc1{"10/06/2015", "PC1", "Chi ra", "1111", kDebit1, "", "", ""};
     const QStringList pt1{"20/06/2015", "PT1", "Thu về", "1111", "", kCredit1, "", ""};
     const QStringList pt2{"20/06/2015", "PT1", "Nhận thêm", "1111", "", kCredit2, "", ""};
-    const QList<QStringList> end{moved("Cộng phát sinh", kDebit1, kCredits), moved("Luỹ kế từ đầu năm", kDebit1, kCredits),
-                                 closing("", "150.000")};
+    const QList<QStringList> end{moved("Cộng phát sinh", kDebit1, kCredits),
+                                 moved("Luỹ kế từ đầu năm", kDebit1, kCredits), closing("", "150.000")};
     // No sections: one opening of the account, its lines, the end.
     const QList<QStringList> plain = QList<QStringList>{opening("650.000", ""), pc1, pt1, pt2} + end;
     // A section for each counterparty.
     const QList<QStringList> byWho =
-        QList<QStringList>{head("Đối tượng: Tổ 1"), opening(kOpen1, ""), pc1, pt1, moved("Cộng đối tượng", kDebit1, kCredit1),
-                           closing(kClose1, ""), head("Đối tượng: Tổ 2"), opening("", kOpen2), pt2,
+        QList<QStringList>{head("Đối tượng: Tổ 1"), opening(kOpen1, ""), pc1, pt1,
+                           moved("Cộng đối tượng", kDebit1, kCredit1), closing(kClose1, ""),
+                           head("Đối tượng: Tổ 2"), opening("", kOpen2), pt2,
                            moved("Cộng đối tượng", "", kCredit2), closing("", kClose2)} +
         end;
     // A section for each unit (no code asked for: the code's place left blank).
@@ -279,7 +284,8 @@ TEST_F(MoneyColumns, DetailBooksReadEachFigureUnderItsCaption)
     // A grassroots union's receipts and spending: the lines of 461 and 6612
     // alike, so each twice: item 31 800 - 600 = 200.000 Nợ, item 37 1.800.000 Có;
     // credits 600 + 1.800.
-    const QList<QStringList> grassroots{head("Mục 31 : Chi hội nghị"), head("Tiểu mục 01 : Hội nghị"), pc1, pc1, pt1, pt1,
+    const QList<QStringList> grassroots{head("Mục 31 : Chi hội nghị"), head("Tiểu mục 01 : Hội nghị"),
+                                        pc1, pc1, pt1, pt1,
                                         moved("Cộng tiểu mục", "800.000", "600.000"), closing("200.000", ""),
                                         moved("Cộng mục", "800.000", "600.000"), closing("200.000", ""),
                                         head("Mục 37 : Chi khác"), head("Tiểu mục 01 : Khác"), pt2, pt2,
@@ -308,8 +314,10 @@ TEST_F(MoneyColumns, DetailBooksReadEachFigureUnderItsCaption)
     printCases(cases);
 }
 
-// The running books of a foreign currency, the stock book and the social
-// fund: the stock year's dollars, paper and fund groups.
+// The running books (the dong bank book with a deposit, the dollar cash and
+// bank books, the stock book, the social fund on a page per group or on
+// one) and the dollar detail book: the stock year's money, dollars, paper
+// and fund groups, with a payable in dollars.
 TEST_F(MoneyColumns, RunningBooksReadEachFigureUnderItsCaption)
 {
     fillKinds();
@@ -334,9 +342,29 @@ TEST_F(MoneyColumns, RunningBooksReadEachFigureUnderItsCaption)
         {"20/05/2015", "PT3", "", "Thu quỹ tổ 2", "1111", "800.000", "", "2.800.000"},
         {"Cộng", "", "", "", "", "800.000", "", ""},
         {"Tổng cộng", "", "", "", "", "800.000", "500.000", ""}};
-    const QStringList fundColumns{"Ngày tháng", "Số hiệu chứng từ/Thu", "Số hiệu chứng từ/Chi", "Diễn giải", "TK đối ứng",
-                                  "Số tiền/Thu", "Số tiền/Chi", "Số tiền/Tồn quỹ"};
+    const QStringList fundColumns{"Ngày tháng", "Số hiệu chứng từ/Thu", "Số hiệu chứng từ/Chi", "Diễn giải",
+                                  "TK đối ứng", "Số tiền/Thu", "Số tiền/Chi", "Số tiền/Tồn quỹ"};
     const QList<Running> cases = {
+        // The dong bank account before the dollar one: the arrow keys that
+        // pick it only go down the list. 50.000.000 brought in; PT2
+        // 3.000.000 and CK1 4.000.000 out, BC2 2.500.000 in; the year's first
+        // quarter and year pieces are empty, so both cumulative lines are
+        // the period's.
+        {"Sổ tiền gửi đồng Việt Nam",
+         [&] {
+             cn();
+             pickBound(win->DBCombonganhang, QStringLiteral("0011000123"));
+         },
+         "brsotienguivnd",
+         {"Ngày tháng", "Số hiệu", "Diễn giải", "TK đối ứng", "Số tiền/Gửi vào", "Số tiền/Rút ra", "Số tiền/Còn lại"},
+         {{"Số dư đầu kỳ", "", "", "", "", "", "50.000.000"},
+          {"15/02/2015", "PT2", "Rút tiền gửi", "1111", "", "3.000.000", "47.000.000"},
+          {"02/04/2015", "CK1", "Chuyển khoản chi", "6612", "", "4.000.000", "43.000.000"},
+          {"30/06/2015", "BC2", "Nhận kinh phí", "4611", "2.500.000", "", "45.500.000"},
+          {"Cộng phát sinh trong kỳ", "", "", "", "2.500.000", "7.000.000", ""},
+          {"Luỹ kế từ đầu quý", "", "", "", "2.500.000", "7.000.000", ""},
+          {"Luỹ kế từ đầu năm", "", "", "", "2.500.000", "7.000.000", ""},
+          {"Số dư cuối kỳ", "", "", "", "", "", "45.500.000"}}},
         // 1.000 USD (23.000.000) brought in; PT4 500 at 23.000; PC4 200 at 23.500.
         {"Sổ quỹ tiền mặt ngoại tệ",
          [&] {
@@ -438,6 +466,10 @@ TEST_F(MoneyColumns, RunningBooksReadEachFigureUnderItsCaption)
                       {dollars("3311", "4611", 1160000, 50, 23200, "Trả trước", {{"Tendoituongno", kTo1}})}));
     inDollars(voucher(QStringLiteral("18/03/2015"), QStringLiteral("PT9"),
                       {dollars("4611", "3311", 6960000, 300, 23200, "Nhận nợ", {{"Tendoituongco", kTo2}})}));
+    // A deposit to the dong account of Ngân hàng Hà Nội, beside its two withdrawals.
+    voucher(QStringLiteral("30/06/2015"), QStringLiteral("BC2"),
+            {{"1121", "4611", 2500000, QStringLiteral("Nhận kinh phí"),
+              {{"Tennganhangno", QStringLiteral("Ngân hàng Hà Nội")}, {"SHtaikhoannganhangno", "0011000123"}}}});
     open();
     for (const Running& c : cases) {
         SCOPED_TRACE(c.layout);
