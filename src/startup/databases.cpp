@@ -4,7 +4,6 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/shell.h"
-#include "platform/db/readtransaction.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
@@ -83,8 +82,10 @@ bool MoCacFileDuLieu()
     // write opens as it is.
     QString mendError;
     // What the mends read to see whether they are due, under one lock of
-    // each file; a mend that writes commits with it.
-    db::ReadTransaction mending;
+    // each file; a mend that writes joins it with the files it names, and
+    // commits with it. One due while another machine is saving fails at
+    // once (logged) and runs at the next start.
+    auto mending = db::Transaction::reading();
     if (!startermend::mendItem22(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
         GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua tieu muc 22-021 - ") + mendError);
     if (!startermend::mendFundAccount(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
