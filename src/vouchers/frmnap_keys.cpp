@@ -137,7 +137,7 @@ void frmnap::diTiepBangEnter(int col)
     forms::DataGrid* grid = DBGridchitietct;
     if (grid->cellEditor())
         return;
-    const int next = cotEnterTiepTheo(col, oDongHienHanh());
+    const int next = nextEnterColumn(col, oDongHienHanh());
     if (next >= 0) {
         grid->setCol(next);
         return;
@@ -640,12 +640,12 @@ void frmnap::phimF5Luoi()
         const Cells n = oDongHienHanh();
         auto begins = [](const QString& a, std::initializer_list<const char*> ps) {
             for (const char* p : ps)
-                if (batDau(a, p))
+                if (accountStartsWith(a, p))
                     return true;
             return false;
         };
         if (unit) {
-            if (!n[PhongBanNo].trimmed().isEmpty() && batDau(n[TkNo], "341"))
+            if (!n[PhongBanNo].trimmed().isEmpty() && accountStartsWith(n[TkNo], "341"))
                 HienSoDuTaiKhoan(n[TkNo], n[PhongBanNo], QStringLiteral("capnhat"));
             if (!n[PhongBanCo].trimmed().isEmpty() && begins(n[TkCo], {"341", "354"}))
                 HienSoDuTaiKhoan(n[TkCo], n[PhongBanCo], QStringLiteral("capnhat"));
@@ -674,8 +674,8 @@ void frmnap::phimF5Luoi()
         break;
     case DienGiai:
         if (nhap) {
-            grid->setColumnText(DienGiai, dienGiaiTuDauPhieu(Txtnguoigiaodich->text(), Txtdiachidienthoai->text(),
-                                                             Txtnoidunggiaodich->text()));
+            grid->setColumnText(DienGiai, descriptionFromHeader(Txtnguoigiaodich->text(), Txtdiachidienthoai->text(),
+                                                                Txtnoidunggiaodich->text()));
             DBGridchitietct_AfterColUpdate(DienGiai);
         }
         break;
@@ -690,7 +690,7 @@ void frmnap::phimF5Luoi()
                     rate = rate.mid(2);
                 grid->setColumnText(TyGia, rate);
             }
-            Txttygia->setText(soThuan(DocSo(rate, 1000)));
+            Txttygia->setText(plainNumberText(DocSo(rate, 1000)));
         }
         break;
     case Muc:
@@ -723,12 +723,12 @@ void frmnap::phimF5Luoi()
     }
     case TenVTTS:
     case MaVTTS:
-        if (batDau(l[TkNo], "15") || batDau(l[TkCo], "15")) {
+        if (accountStartsWith(l[TkNo], "15") || accountStartsWith(l[TkCo], "15")) {
             if (!l[TenVTTS].isEmpty())
                 mDieuKien1 = chua("tenvt like '*", l[TenVTTS]);
             else if (!l[MaVTTS].isEmpty())
                 mDieuKien2 = chua("mavt like '", l[MaVTTS]);
-            if (batDau(l[TkNo], "15")) {
+            if (accountStartsWith(l[TkNo], "15")) {
                 open("BangloaiVT");
             } else {
                 g.gKetQuaTraCuu = QStringLiteral("frmthamkhaodat");
@@ -742,7 +742,7 @@ void frmnap::phimF5Luoi()
             bool asset = false;
             for (const QString& a : {l[TkNo], l[TkCo]})
                 for (const char* p : {"211", "213", "005", "214"})
-                    asset = asset || batDau(a, p);
+                    asset = asset || accountStartsWith(a, p);
             if (!asset) {
                 HienThongBao(QStringLiteral("Để nhập mã vật tư hay tài sản, cần phải định khoản về vật tư tài sản trước."),
                              QStringLiteral("ok"));
@@ -789,7 +789,7 @@ void frmnap::phimF6(int shift)
         if (g.gCoDungTaiKhoan) {
             QString loi;
             const WriteContext c = fromSharedState();
-            if (!chepDongChungTuTruoc(c, g.gIdBanGhiCu, mCuLaUNC, &loi))
+            if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mCuLaUNC, &loi))
                 HienThongBao(accessFailure(c, QStringLiteral("frmnap, chép dòng chứng từ trước"), loi), QStringLiteral("ok"));
             Datachitietct.refresh();
             capNhatTongTien();
@@ -964,7 +964,7 @@ void frmnap::phimF7()
     if (g.gKetQuaTraCuu.compare(QLatin1String("dachonUNC"), Qt::CaseInsensitive) == 0) {
         QString loi;
         const WriteContext c = fromSharedState();
-        if (layDongUNC(c, &mDongUNCDaGiu, &loi)) {
+        if (takePaymentOrderLines(c, &mDongUNCDaGiu, &loi)) {
             Datachitietct.refresh();
             grid->setFocus(Qt::OtherFocusReason);
             if (Datachitietct.recordCount() > 0) {
