@@ -97,7 +97,7 @@ void BM_BudgetMoveThroughReportsPairedWithBareSelect(benchmark::State& st)
     }
     db::Session& s = db::Session::instance();
     const QList<qint64> ids = twoHundred();
-    const budget::Lenh list = budget::enteredListQuery(G().gDbTaiChinh);
+    const budget::Statement list = budget::enteredListQuery(G().gDbTaiChinh);
     benchbase::runPairs(
         st,
         [&] {
@@ -106,8 +106,8 @@ void BM_BudgetMoveThroughReportsPairedWithBareSelect(benchmark::State& st)
             qint64 n = 0;
             for (qint64 id : ids) {
                 l.findFirst(QStringLiteral("id"), id);
-                const budget::Lenh q = budget::lenhDongBaoCao(G().gDbTaiChinh, budget::kSoNhap,
-                                                              l.text(QStringLiteral("loaibaocao")), id, false);
+                const budget::Statement q = budget::reportLinesQuery(G().gDbTaiChinh, budget::kSoNhap,
+                                                                l.text(QStringLiteral("loaibaocao")), id, false);
                 db::Recordset r = db::Recordset::snapshot(s, q.sql, q.params);
                 r.moveLast();
                 n += r.recordCount();

@@ -282,7 +282,7 @@ BuildResult summaryBook(const BookContext& ctx, const BookKind& k, const BookReq
         // mark and the names reach the work file in one commit (the summary's
         // own transaction nests in this one).
         WorkTransaction tx(s);
-        if (!LapTongHopTaiKhoanVaMaChiTiet(ctx.files, r.startKey, r.endKey, details, drop)) {
+        if (!accountSummaryWithDetailCodes(ctx.files, r.startKey, r.endKey, details, drop)) {
             tx.commit(); // the emptied tables stay emptied
             return BuildResult::Failed;
         }

@@ -37,7 +37,7 @@ const QString kBangDauFile = QStringLiteral("tonghopbaocaoNSCD");
 const QString kDongDocFile = QStringLiteral("chitieutonghopNSCD");
 const QString kDongNgangFile = QStringLiteral("tonghopchitietTHSNCT");
 
-QString phanKy(const QString& period, const QString& year)
+QString periodPart(const QString& period, const QString& year)
 {
     const std::pair<const char*, const char*> parts[] = {
         {"Quý I", "-QI"},           {"Quý II", "-QII"},          {"Quý III", "-QIII"}, {"Quý IV", "-QIV"},
@@ -90,7 +90,7 @@ QString tenAnToan(QString t)
 }
 
 // Declared SQL type of a column of a table, as the table reports it.
-QString kieuCot(db::Session& s, const QString& schema, const QString& table, const QString& column)
+QString columnType(db::Session& s, const QString& schema, const QString& table, const QString& column)
 {
     const db::Recordset rs = s.query(QStringLiteral("PRAGMA ") + db::quoteIdent(schema) + QStringLiteral(".table_info(") +
                                      db::quoteIdent(table) + u')');
@@ -102,8 +102,8 @@ QString kieuCot(db::Session& s, const QString& schema, const QString& table, con
 
 // Makes `target` in `toSchema` from its declaration, with any further column
 // the source table carries, and copies the source rows whose `keyColumn` is `id`.
-bool saoBang(db::Session& s, const QString& fromSchema, const QString& source, const QString& toSchema,
-             const QString& target, const QString& keyColumn, qint64 id)
+bool copyTable(db::Session& s, const QString& fromSchema, const QString& source, const QString& toSchema,
+               const QString& target, const QString& keyColumn, qint64 id)
 {
     const db::TableDef* def = schemadef::table(schemadef::FileKind::Exchange, target);
     const QString real = s.tableName(fromSchema, source);
@@ -122,7 +122,7 @@ bool saoBang(db::Session& s, const QString& fromSchema, const QString& source, c
     for (const QString& c : from)
         if (!has(have, c)) {
             if (!s.exec(QStringLiteral("ALTER TABLE ") + db::quoteIdent(toSchema) + u'.' + db::quoteIdent(target) +
-                        QStringLiteral(" ADD COLUMN ") + db::quoteIdent(c) + u' ' + kieuCot(s, fromSchema, real, c)))
+                        QStringLiteral(" ADD COLUMN ") + db::quoteIdent(c) + u' ' + columnType(s, fromSchema, real, c)))
                 return false;
             have << c;
         }
@@ -145,7 +145,7 @@ QString tenFileBaoCao(const QString& unit, const QString& title, const QString& 
     QString u = MaSapXep(unit, -1);
     u.remove(u' ');
     u = tenAnToan(u.left(50));
-    return u + u'-' + tenAnToan(title.left(4)) + phanKy(period, year) + QStringLiteral(".mdb") +
+    return u + u'-' + tenAnToan(title.left(4)) + periodPart(period, year) + QStringLiteral(".mdb") +
            QString::number(date.day()) + QString::number(date.month()) + QString::number(date.year());
 }
 
@@ -172,14 +172,14 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
             const bool ngang = laNgang(title);
             db::Transaction tx(s, {file.alias()}); // the new file alone
             ok = tx.ok() &&
-                 saoBang(s, ctx.finance.schemaName(), nhap ? kSoNhap : kSoTongHop, file.alias(), kBangDauFile,
-                         QStringLiteral("id"), id) &&
-                 (ngang ? saoBang(s, ctx.finance.schemaName(),
-                                  nhap ? QStringLiteral("chitietTHSNCT") : QStringLiteral("tonghopchitietTHSNCT"),
-                                  file.alias(), kDongNgangFile, QStringLiteral("IDdonvi"), id)
-                        : saoBang(s, ctx.finance.schemaName(),
-                                  nhap ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD"),
-                                  file.alias(), kDongDocFile, QStringLiteral("IDdonvi"), id)) &&
+                 copyTable(s, ctx.finance.schemaName(), nhap ? kSoNhap : kSoTongHop, file.alias(), kBangDauFile,
+                           QStringLiteral("id"), id) &&
+                 (ngang ? copyTable(s, ctx.finance.schemaName(),
+                                    nhap ? QStringLiteral("chitietTHSNCT") : QStringLiteral("tonghopchitietTHSNCT"),
+                                    file.alias(), kDongNgangFile, QStringLiteral("IDdonvi"), id)
+                        : copyTable(s, ctx.finance.schemaName(),
+                                    nhap ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD"),
+                                    file.alias(), kDongDocFile, QStringLiteral("IDdonvi"), id)) &&
                  tx.commit();
         }
     }
@@ -210,7 +210,7 @@ namespace {
 // month (a fourth quarter sent in January). The day and month are written
 // without leading zeros, so "1112016" may read as 11/1 or 1/11: every
 // reading is returned. None when the name is not of that scheme.
-QList<int> namTheoTenFile(const QString& name)
+QList<int> yearsFromFileName(const QString& name)
 {
     static const QRegularExpression scheme(
         QStringLiteral("(?:-(QI|QII|QIII|QIV|6D|6C|\\d{4}))?\\.mdb([1-9]\\d{1,3})(\\d{4})$"),
@@ -252,7 +252,7 @@ bool duongDanDungNam(const QString& path, const QString& year)
     // The name alone: the folders say nothing of the report's year.
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     const QString name = path.mid(cut + 1);
-    const QList<int> years = namTheoTenFile(name);
+    const QList<int> years = yearsFromFileName(name);
     if (years.isEmpty())
         return name.contains(year.mid(2, 2), Qt::CaseInsensitive);
     return years.contains(year.toInt());

@@ -172,7 +172,7 @@ QString kyCuaMaTam(int code)
     }
 }
 
-QString Lenh::key() const
+QString Statement::key() const
 {
     QString k = sql;
     for (const QVariant& v : params)
@@ -180,50 +180,50 @@ QString Lenh::key() const
     return k;
 }
 
-Lenh summaryListQuery(const db::Database& finance)
+Statement summaryListQuery(const db::Database& finance)
 {
     return {QStringLiteral("SELECT * FROM ") + q(finance, "TonghopbaocaoNSCD") +
                 QStringLiteral(" ORDER BY loaibaocao,kybaocao, loaits"),
             {}};
 }
 
-Lenh enteredListQuery(const db::Database& finance, const BoLoc& loc)
+Statement enteredListQuery(const db::Database& finance, const ListFilter& filter)
 {
-    Lenh l;
+    Statement l;
     l.sql = kEnteredListSelect.arg(q(finance, "baocaoNSCD"));
-    if (!loc.loc)
+    if (!filter.on)
         return {l.sql + kEnteredListOrder, {}};
     QStringList where;
-    auto dem = [](bool tick, const QString& value) { return tick && !value.trimmed().isEmpty(); };
-    if (dem(loc.tinhNganh, loc.tenTinhNganh) && loc.khungMo) {
+    auto counts = [](bool tick, const QString& value) { return tick && !value.trimmed().isEmpty(); };
+    if (counts(filter.byProvince, filter.province) && filter.panelShown) {
         where << QStringLiteral("(tendonvicap2 = ?)");
-        l.params << loc.tenTinhNganh;
+        l.params << filter.province;
     }
-    if (dem(loc.quanHuyen, loc.tenQuanHuyen)) {
+    if (counts(filter.byDistrict, filter.district)) {
         where << QStringLiteral("(tendonvicap3 = ?)");
-        l.params << loc.tenQuanHuyen;
+        l.params << filter.district;
     }
-    if (dem(loc.loaiDonVi, loc.tenLoaiDonVi)) {
+    if (counts(filter.byUnitKind, filter.unitKind)) {
         where << QStringLiteral("(loaidonvi = ?)");
-        l.params << loc.tenLoaiDonVi;
+        l.params << filter.unitKind;
     }
-    if (dem(loc.khoiDonVi, loc.tenKhoiDonVi)) {
+    if (counts(filter.byUnitBlock, filter.unitBlock)) {
         where << QStringLiteral("(khoidonvi = ?)");
-        l.params << loc.tenKhoiDonVi;
+        l.params << filter.unitBlock;
     }
-    if (dem(loc.donVi, loc.tenDonVi)) {
+    if (counts(filter.byUnitName, filter.unitName)) {
         where << QStringLiteral("(tendonvi LIKE ? ESCAPE '\\')");
-        l.params << likeLiteral(loc.tenDonVi, true, true);
+        l.params << likeLiteral(filter.unitName, true, true);
     }
-    if (dem(loc.loaiBC, loc.tenLoaiBC)) {
+    if (counts(filter.byReportKind, filter.reportKind)) {
         where << QStringLiteral("(loaibaocao LIKE ? ESCAPE '\\')");
-        l.params << likeLiteral(loc.tenLoaiBC.left(5), false, true);
+        l.params << likeLiteral(filter.reportKind.left(5), false, true);
     }
-    if (dem(loc.kyBC, loc.tenKyBC)) {
+    if (counts(filter.byPeriod, filter.period)) {
         where << QStringLiteral("(kybaocao = ?)");
-        l.params << loc.tenKyBC;
+        l.params << filter.period;
     }
-    if (loc.chuaQT)
+    if (filter.unsettledOnly)
         where << QStringLiteral("(IDphongban > 0)");
     // A ticked filter orders with its own clause, so that it differs from the
     // unfiltered list even with no criterion and reopens the list.
@@ -233,25 +233,25 @@ Lenh enteredListQuery(const db::Database& finance, const BoLoc& loc)
     return l;
 }
 
-Lenh lenhDongBaoCao(const db::Database& finance, const QString& book, const QString& title, qint64 id, bool theoMa)
+Statement reportLinesQuery(const db::Database& finance, const QString& book, const QString& title, qint64 id, bool byCode)
 {
-    const bool nhap = laSoNhap(book);
+    const bool entered = laSoNhap(book);
     const db::Params p{id};
     if (laNgang(title)) {
-        if (nhap)
+        if (entered)
             return {QStringLiteral("SELECT * FROM ") + q(finance, "chitietTHSNCT") +
                         QStringLiteral(" WHERE IDdonvi = ? ORDER BY id"),
                     p};
         if (startsNoCase(title, QStringLiteral("S83-")) || startsNoCase(title, QStringLiteral("S84-")))
             return {QStringLiteral("SELECT * FROM ") + q(finance, "TonghopchitietTHNSCD") +
                         QStringLiteral(" WHERE IDdonvi = ? ORDER BY ploaibc,quanhuyen,") +
-                        (theoMa ? QStringLiteral("tendonvi") : QStringLiteral("tinhnganh")) + QStringLiteral(",id"),
+                        (byCode ? QStringLiteral("tendonvi") : QStringLiteral("tinhnganh")) + QStringLiteral(",id"),
                     p};
         return {QStringLiteral("SELECT * FROM ") + q(finance, "tonghopchitietTHSNCT") +
                     QStringLiteral(" WHERE IDdonvi = ? ORDER BY stt,id"),
                 p};
     }
-    const QString lines = nhap ? q(finance, "chitieuNSCD") : q(finance, "chitieutonghopNSCD");
+    const QString lines = entered ? q(finance, "chitieuNSCD") : q(finance, "chitieutonghopNSCD");
     if (startsNoCase(title, QStringLiteral("B20-")))
         return {QStringLiteral("SELECT k.tenloaits AS chitieu, l.* FROM qrChitieuTSCD AS k, ") + lines +
                     QStringLiteral(" AS l WHERE l.IDdonvi = ? AND k.maloaits = l.masomuc ORDER BY l.masomuc, l.stt"),
@@ -266,7 +266,7 @@ Lenh lenhDongBaoCao(const db::Database& finance, const QString& book, const QStr
             p};
 }
 
-QStringList giaTriLoc(const db::Database& finance, const QString& column)
+QStringList filterValues(const db::Database& finance, const QString& column)
 {
     QStringList out;
     if (!finance.isOpen())
@@ -279,20 +279,20 @@ QStringList giaTriLoc(const db::Database& finance, const QString& column)
     return out;
 }
 
-Lenh lenhTinhNganhLoc(const db::Database& finance)
+Statement provinceFilterQuery(const db::Database& finance)
 {
     return {QStringLiteral("SELECT DISTINCT tendonvicap2, madonvicap2 FROM ") + q(finance, "baocaoNSCD") +
                 QStringLiteral(" WHERE trim(tendonvicap2) <> '' ORDER BY madonvicap2"),
             {}};
 }
 
-Lenh lenhQuanHuyenLoc(const db::Database& finance, const QString& tinhNganh)
+Statement districtFilterQuery(const db::Database& finance, const QString& province)
 {
-    if (tinhNganh.isEmpty())
+    if (province.isEmpty())
         return {};
     return {QStringLiteral("SELECT DISTINCT tendonvicap3 FROM ") + q(finance, "baocaoNSCD") +
                 QStringLiteral(" WHERE tendonvicap2 = ? AND trim(tendonvicap3) <> ''"),
-            {tinhNganh}};
+            {province}};
 }
 
 void DocThongTinDonVi(const db::Database& reference, const QString& financePath, ThongTinDonViMinh& info)

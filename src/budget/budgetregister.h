@@ -54,43 +54,43 @@ QString kyCuaMaTam(int code);
 
 // A statement with its bound values; `key` tells two statements apart
 // (text and values), as the window compares the list it opened last.
-struct Lenh {
+struct Statement {
     QString sql;
     db::Params params;
     QString key() const;
 };
 
 // The list of the consolidated book.
-Lenh summaryListQuery(const db::Database& finance);
+Statement summaryListQuery(const db::Database& finance);
 
 // The filter of the input book's list. A criterion counts when its box is
 // ticked and its value, trimmed, is not empty; the province counts only while
 // the filter panel is shown.
-struct BoLoc {
-    bool loc = false;       // Checkloc
-    bool khungMo = false;   // the filter panel is shown
-    bool tinhNganh = false; QString tenTinhNganh;   // cleaned
-    bool quanHuyen = false; QString tenQuanHuyen;   // cleaned
-    bool loaiDonVi = false; QString tenLoaiDonVi;
-    bool khoiDonVi = false; QString tenKhoiDonVi;
-    bool donVi = false;     QString tenDonVi;       // cleaned, found anywhere
-    bool loaiBC = false;    QString tenLoaiBC;      // first five characters match
-    bool kyBC = false;      QString tenKyBC;
-    bool chuaQT = false;    // temporary reports of units that have not settled
+struct ListFilter {
+    bool on = false;          // Checkloc
+    bool panelShown = false;  // the filter panel is shown
+    bool byProvince = false;   QString province;   // cleaned
+    bool byDistrict = false;   QString district;   // cleaned
+    bool byUnitKind = false;   QString unitKind;
+    bool byUnitBlock = false;  QString unitBlock;
+    bool byUnitName = false;   QString unitName;   // cleaned, found anywhere
+    bool byReportKind = false; QString reportKind; // first five characters match
+    bool byPeriod = false;     QString period;
+    bool unsettledOnly = false; // temporary reports of units that have not settled
 };
-// The input book's list; unfiltered without `loc`. Every value is bound.
-Lenh enteredListQuery(const db::Database& finance, const BoLoc& loc = {});
+// The input book's list; unfiltered without `on`. Every value is bound.
+Statement enteredListQuery(const db::Database& finance, const ListFilter& filter = {});
 
-// Lines of report `id` in the book by the title's layout; `theoMa`: the S83
+// Lines of report `id` in the book by the title's layout; `byCode`: the S83
 // and S84 unit rows by unit code rather than by the sort key of the name.
-Lenh lenhDongBaoCao(const db::Database& finance, const QString& book, const QString& title, qint64 id, bool theoMa);
+Statement reportLinesQuery(const db::Database& finance, const QString& book, const QString& title, qint64 id, bool byCode);
 
 // The lists offered by the filter, from the input book: blocks, unit kinds,
 // kinds, periods (distinct, not blank); provinces with their codes; the
 // districts of a province.
-QStringList giaTriLoc(const db::Database& finance, const QString& column);
-Lenh lenhTinhNganhLoc(const db::Database& finance);
-Lenh lenhQuanHuyenLoc(const db::Database& finance, const QString& tinhNganh);
+QStringList filterValues(const db::Database& finance, const QString& column);
+Statement provinceFilterQuery(const db::Database& finance);
+Statement districtFilterQuery(const db::Database& finance, const QString& province);
 
 // The unit's own information, read from the active reference file's
 // `thongtinchung`: each value not Null replaces the one kept; a Null keeps

@@ -143,9 +143,9 @@ ClosingVoucherResult ghiChungTuKetChuyen(const WriteContext& ctx, const WriteCon
 // The finance file's change stamp as it stood before the closing: the
 // voucher writer stamps each voucher it writes or removes, while the closing
 // counts once, as one save.
-class DauCapNhat {
+class StampBefore {
 public:
-    explicit DauCapNhat(const WriteContext& ctx) : ctx_(ctx)
+    explicit StampBefore(const WriteContext& ctx) : ctx_(ctx)
     {
         db::Session& s = ctx.db();
         const QString schema = ctx.finance.schemaName();
@@ -172,7 +172,7 @@ public:
             dateValue_ = rs.valueAt(0, 2);
     }
     // Puts the stamp back as it was; true when there was none to keep.
-    bool datLai() const
+    bool putBack() const
     {
         if (table_.isEmpty())
             return true;
@@ -211,7 +211,7 @@ ClosingVouchersResult replaceClosingVouchers(const WriteContext& ctx, const QStr
     // Closing vouchers are the finance file's.
     if (!w.begin({ctx.finance}))
         return stop(QString(), QStringLiteral("bắt đầu"));
-    const DauCapNhat dau(ctx);
+    const StampBefore before(ctx);
     for (qint64 id : chungTuKetChuyenTheoNhan(ctx, tag, anywhere)) {
         if (const QString refused = messageOf(vouchers::deleteVoucher(kc, id, closingVoucherKind())); !refused.isEmpty())
             return stop(refused, QString());
@@ -224,7 +224,7 @@ ClosingVouchersResult replaceClosingVouchers(const WriteContext& ctx, const QStr
         if (k.id > 0)
             out.written << k;
     }
-    if (!dau.datLai())
+    if (!before.putBack())
         return stop(QString(), QStringLiteral("dấu cập nhật"));
     const bool stamped = stamp && (out.removed > 0 || !out.written.isEmpty());
     return w.commit(stamped ? QList<db::Database>{ctx.finance} : QList<db::Database>{});

@@ -76,22 +76,22 @@ void setBack(QLabel* l, const QColor& c)
 }
 
 // Columns of a detail grid: position, caption, bound field, shown.
-struct Cot {
+struct GridCol {
     int pos;
     const char* caption;
     const char* field;
     bool shown = true;
 };
-struct MauLuoi {
+struct DetailGridLayout {
     const char* name;
     int fixed;          // columns of the left part
     int kind;           // 0 portrait, 1 asset portrait, 2 landscape
-    QList<Cot> cols;
+    QList<GridCol> cols;
 };
 
-const QList<MauLuoi>& mauLuoi()
+const QList<DetailGridLayout>& detailGridLayouts()
 {
-    static const QList<MauLuoi> grids = {
+    static const QList<DetailGridLayout> grids = {
         {"DBGriddutoan", 3, 0,
          {{0, "Chỉ tiêu", "chitieu"}, {1, "Mục", "Masomuc"}, {2, "T.mục", "masotieumuc"},
           {3, "Số ước thực hiện    năm trước", "StrSouocTHnamtruoc"}, {4, "Dự toán năm nay", "StrSodutoan"},
@@ -216,7 +216,7 @@ int doRong(const QString& field)
 }
 
 // A caption's blanks of two or more place its line break.
-QString tieuDeCot(const char* caption)
+QString captionWithBreak(const char* caption)
 {
     static const QRegularExpression runs(QStringLiteral(" {2,}"));
     return QString::fromUtf8(caption).replace(runs, QStringLiteral("\n"));
@@ -598,17 +598,17 @@ void frmNSCD::buildGrids(QWidget* area)
 {
     auto* v = new QVBoxLayout(area);
     v->setContentsMargins(0, 0, 0, 0);
-    for (const MauLuoi& m : mauLuoi()) {
+    for (const DetailGridLayout& m : detailGridLayouts()) {
         auto* g = new forms::DataGrid(area);
         g->setObjectName(QLatin1String(m.name));
         const bool landscape = m.kind == 2;
         g->setDataSource(landscape ? &DatachitietTHSNCT : &DataChitieuNSCD);
         // Columns by position.
-        QList<Cot> byPos = m.cols;
-        std::sort(byPos.begin(), byPos.end(), [](const Cot& a, const Cot& b) { return a.pos < b.pos; });
-        for (const Cot& c : byPos) {
+        QList<GridCol> byPos = m.cols;
+        std::sort(byPos.begin(), byPos.end(), [](const GridCol& a, const GridCol& b) { return a.pos < b.pos; });
+        for (const GridCol& c : byPos) {
             const QString field = QLatin1String(c.field);
-            const int col = g->addColumn(field, tieuDeCot(c.caption), doRong(field));
+            const int col = g->addColumn(field, captionWithBreak(c.caption), doRong(field));
             g->setColumnVisible(col, c.shown);
             if (field.startsWith(QLatin1String("str"), Qt::CaseInsensitive))
                 g->setColumnAlignment(col, Qt::AlignRight);
@@ -702,9 +702,9 @@ void frmNSCD::dangKy()
 void frmNSCD::moSoNhap()
 {
     const SharedState& g = G();
-    mLenhSoNhap = budget::enteredListQuery(g.gDbTaiChinh);
+    mEnteredList = budget::enteredListQuery(g.gDbTaiChinh);
     Data1.setDatabase(g.gDbTaiChinh);
-    Data1.setRecordSource(mLenhSoNhap.sql, mLenhSoNhap.params);
+    Data1.setRecordSource(mEnteredList.sql, mEnteredList.params);
     Data1.refresh();
     if (Data1.recordCount() > 0) {
         Data1.moveLast();
@@ -858,7 +858,7 @@ void frmNSCD::timBaoCao(qint64 id)
         Data1.moveLast();
 }
 
-void frmNSCD::reopenList(const budget::Lenh& l)
+void frmNSCD::reopenList(const budget::Statement& l)
 {
     Data1.setDatabase(G().gDbTaiChinh);
     Data1.setRecordSource(l.sql, l.params);
@@ -891,7 +891,7 @@ void frmNSCD::Cmdchuyenchedo_Click()
         mLuoiDanhSach = DBGrid1;
         DBGrid2->hide();
         DBGrid1->show();
-        reopenList(mLenhSoNhap);
+        reopenList(mEnteredList);
         timBaoCao(mIdBaoCaoSoNhap);
         if (mKhungLocMo == QLatin1String("mo"))
             HienKhungChonBaoCao(true);
@@ -1257,7 +1257,7 @@ void frmNSCD::Data1_Reposition()
             const bool ngang = budget::laNgang(title);
             forms::DataView& v = ngang ? DatachitietTHSNCT : DataChitieuNSCD;
             v.setDatabase(g.gDbTaiChinh);
-            mTruyVan = budget::lenhDongBaoCao(g.gDbTaiChinh, Txtkieudulieu, title, id, Optionmadonvi->isChecked());
+            mTruyVan = budget::reportLinesQuery(g.gDbTaiChinh, Txtkieudulieu, title, id, Optionmadonvi->isChecked());
             v.setRecordsetType(ngang ? forms::DataView::Type::Dynaset : forms::DataView::Type::Snapshot);
             v.setRecordSource(mTruyVan.sql, mTruyVan.params);
             v.refresh();
@@ -1326,7 +1326,7 @@ void frmNSCD::cmdchon_Click()
 
 namespace {
 // Finds the first line whose item name holds `word` (case ignored).
-bool timChiTieu(forms::DataView& v, const QString& word)
+bool findItemLine(forms::DataView& v, const QString& word)
 {
     return v.findFirst([word](const db::RowRef& r) {
         return vntext::fold(r.text(QStringLiteral("chitieu"))).contains(vntext::fold(word));
@@ -1346,7 +1346,7 @@ void frmNSCD::nhayTrongLuoi(const QString& word, int col)
         if (mDuLieuHienHanh->recordCount() > 0) {
             if (word.isEmpty())
                 mDuLieuHienHanh->moveFirst();
-            else if (timChiTieu(*mDuLieuHienHanh, word))
+            else if (findItemLine(*mDuLieuHienHanh, word))
                 mLuoiHienHanh->setFirstRow(mDuLieuHienHanh->absolutePosition());
         }
     } else if (startsNoCase(t, "S83-") || startsNoCase(t, "S84-")) {

@@ -195,10 +195,10 @@ public:
     QWidget* mOGoiTraCuu = nullptr;
     QWidget*& mDieuKhienTraCuu = mOGoiTraCuu;
     int mSoLanDinhVi = 0;
-    budget::Lenh mLenhSoNhap;   // the input book's list as last opened
+    budget::Statement mEnteredList;   // the input book's list as last opened
     QString mTruyVanSoNhap;     // its key (text and values)
     QString mIdBaoCao;          // the current report's id, " 15"
-    budget::Lenh mTruyVan;      // the line query built last
+    budget::Statement mTruyVan;      // the line query built last
 
     // The unit's own information (DocThongTinDonVi), kept for the run.
     static inline budget::ThongTinDonViMinh sDonViMinh;
@@ -238,7 +238,7 @@ public:
         QString khoidonvi, kybaocao, loaibaocao, loaidonvi, tendonvi, tencaptrenTT, Tendonvicap2, Tendonvicap3, matt,
             Madonvi;
     } mBaoCaoTruoc;
-    budget::Lenh mNguonDanhSach;
+    budget::Statement mNguonDanhSach;
     QString mBangNgangTam;
     QString mBangNgang;
     QString mKhoaTrichSoLieu;
@@ -430,7 +430,7 @@ public:
     using RowCheck = std::function<bool(const db::RowRef&)>;
     void HienLuoiTraCuu(forms::DataView& view, forms::DataGrid* grid, const RowCheck& c1, const RowCheck& c2 = {},
                         const RowCheck& c3 = {});
-    budget::BoLoc boLocHienTai() const;
+    budget::ListFilter currentFilter() const;
     // Data-changed flag of a filter box or combo (set when the user changes it).
     bool daThayDoi(QWidget* w) const { return mDaThayDoi.value(w, false); }
     void datThayDoi(QWidget* w, bool on) { mDaThayDoi[w] = on; }
@@ -521,7 +521,7 @@ private:
     void datSoHienThi(bool soTongHop);
     // Finds report `id` in the list (last report when it is gone).
     void timBaoCao(qint64 id);
-    void reopenList(const budget::Lenh& l);
+    void reopenList(const budget::Statement& l);
     void nhayTrongLuoi(const QString& word, int col);
     QHash<QWidget*, bool> mDaThayDoi;
     bool mDangDinhVi = false; // inside the reposition handler

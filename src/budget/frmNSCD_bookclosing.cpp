@@ -19,7 +19,7 @@ namespace {
 
 // The outcome of a closing: its refusal or its failure (nothing was written,
 // the old vouchers stay), or its end message.
-void hienKetQua(const budget::S84ClosingResult& k, bool tuDong)
+void showClosingOutcome(const budget::S84ClosingResult& k, bool automatic)
 {
     if (!k.ok) {
         HienThongBao(k.message, QStringLiteral("ok"));
@@ -28,7 +28,7 @@ void hienKetQua(const budget::S84ClosingResult& k, bool tuDong)
     // Units the vouchers named joined the unit list: the lists show them.
     if (!k.unitsAdded.isEmpty())
         G().gRsPhongBan.requery();
-    HienThongBao(tuDong ? budget::ketChuyenS84TuDongMessage() : budget::ketChuyenS84XongMessage(), QStringLiteral("ok"));
+    HienThongBao(automatic ? budget::ketChuyenS84TuDongMessage() : budget::ketChuyenS84XongMessage(), QStringLiteral("ok"));
 }
 
 } // namespace
@@ -43,7 +43,7 @@ void frmNSCD::LapChungTuKetChuyenSoS84(bool tuDong)
     if (tuDong) {
         // The save wrote them with the book and asks nothing: what it gave.
         if (const auto k = std::exchange(mClosingOnSave, std::nullopt))
-            hienKetQua(*k, true);
+            showClosingOutcome(*k, true);
         return;
     }
     if (Txtchedorieng != QLatin1String("xem"))
@@ -68,5 +68,5 @@ void frmNSCD::LapChungTuKetChuyenSoS84(bool tuDong)
     const budget::S84ClosingResult k = budget::makeS84ClosingVouchers(ctx, in);
     shell::waitCursor(false);
     DongThongBao();
-    hienKetQua(k, false);
+    showClosingOutcome(k, false);
 }

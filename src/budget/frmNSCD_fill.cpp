@@ -36,7 +36,7 @@ const QString kXuongDong = QStringLiteral("\r\n");
 
 // The unit-type check of the kinds filled from the accounts: the message
 // when the own unit's type does not suit the kind, "" when it does.
-QString loaiDonViKhongHop(const QString& title, const QString& unitKind)
+QString unitKindMismatch(const QString& title, const QString& unitKind)
 {
     if (budget::isKindIn(title, {"B08-", "B08c"}) && !like(unitKind, {u"C? quan*", u"Kevarra*"}))
         return QStringLiteral("Đây là mẫu biểu tổng hợp quyết toán dùng cho các CĐ cấp trên cơ sở.") + kXuongDong +
@@ -126,7 +126,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
         return;
     }
     if (dienSo) {
-        loi = loaiDonViKhongHop(title, mLoaiDonViMinh);
+        loi = unitKindMismatch(title, mLoaiDonViMinh);
         if (loi.isEmpty()) {
             KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
             if (g.gTuNgayChuan.isEmpty() || g.gDenNgayChuan.isEmpty())

@@ -23,26 +23,26 @@ bool panelClosed(const QPushButton* cmdchon)
 }
 } // namespace
 
-budget::BoLoc frmNSCD::boLocHienTai() const
+budget::ListFilter frmNSCD::currentFilter() const
 {
-    budget::BoLoc l;
-    l.loc = Checkloc->isChecked();
-    l.khungMo = !Framedieukiendonvidutoan->isHidden();
-    l.tinhNganh = Checkcap2->isChecked();
-    l.tenTinhNganh = LamSachChuoi(Mtentinhnganhdanhap->text());
-    l.quanHuyen = Checkcap3->isChecked();
-    l.tenQuanHuyen = LamSachChuoi(Mtenquanhuyendanhap->text());
-    l.loaiDonVi = Checkloaidonvi->isChecked();
-    l.tenLoaiDonVi = Comboloaidonvidanhap->currentText();
-    l.khoiDonVi = Checkkhoidonvi->isChecked();
-    l.tenKhoiDonVi = Combokhoidonvidanhap->currentText();
-    l.donVi = Checktendonvi->isChecked();
-    l.tenDonVi = LamSachChuoi(Mtendonvidanhap->text());
-    l.loaiBC = Checkloaibaocao->isChecked();
-    l.tenLoaiBC = Comboloaibaocaodanhap->currentText();
-    l.kyBC = CheckKybaocao->isChecked();
-    l.tenKyBC = Combokybaocaodanhap->currentText();
-    l.chuaQT = CheckDVchuaQT->isChecked();
+    budget::ListFilter l;
+    l.on = Checkloc->isChecked();
+    l.panelShown = !Framedieukiendonvidutoan->isHidden();
+    l.byProvince = Checkcap2->isChecked();
+    l.province = LamSachChuoi(Mtentinhnganhdanhap->text());
+    l.byDistrict = Checkcap3->isChecked();
+    l.district = LamSachChuoi(Mtenquanhuyendanhap->text());
+    l.byUnitKind = Checkloaidonvi->isChecked();
+    l.unitKind = Comboloaidonvidanhap->currentText();
+    l.byUnitBlock = Checkkhoidonvi->isChecked();
+    l.unitBlock = Combokhoidonvidanhap->currentText();
+    l.byUnitName = Checktendonvi->isChecked();
+    l.unitName = LamSachChuoi(Mtendonvidanhap->text());
+    l.byReportKind = Checkloaibaocao->isChecked();
+    l.reportKind = Comboloaibaocaodanhap->currentText();
+    l.byPeriod = CheckKybaocao->isChecked();
+    l.period = Combokybaocaodanhap->currentText();
+    l.unsettledOnly = CheckDVchuaQT->isChecked();
     return l;
 }
 
@@ -51,12 +51,12 @@ void frmNSCD::LocDanhSachBaoCao()
     if (!budget::laSoNhap(Txtkieudulieu))
         return;
     const SharedState& g = G();
-    const budget::Lenh l = budget::enteredListQuery(g.gDbTaiChinh, boLocHienTai());
+    const budget::Statement l = budget::enteredListQuery(g.gDbTaiChinh, currentFilter());
     // The same query again keeps the list where it stands.
     if (vntext::equalNoCase(l.key(), mTruyVanSoNhap))
         return;
     mTruyVanSoNhap = l.key();
-    mLenhSoNhap = l;
+    mEnteredList = l;
     reopenList(l);
     if (Data1.recordCount() > 0 && mIdBaoCaoSoNhap > 0)
         timBaoCao(mIdBaoCaoSoNhap);
@@ -79,7 +79,7 @@ void frmNSCD::NapHopDieuKienLoc()
         const bool changed = daThayDoi(c);
         const QSignalBlocker block(c);
         c->clear();
-        c->addItems(budget::giaTriLoc(g.gDbTaiChinh, QLatin1String(column)));
+        c->addItems(budget::filterValues(g.gDbTaiChinh, QLatin1String(column)));
         const int i = c->findText(shown, Qt::MatchFixedString);
         c->setCurrentIndex(i);
         c->setEditText(shown);
@@ -91,7 +91,7 @@ void frmNSCD::NapTinhNganhLoc()
 {
     if (!budget::laSoNhap(Txtkieudulieu))
         return;
-    const budget::Lenh l = budget::lenhTinhNganhLoc(G().gDbTaiChinh);
+    const budget::Statement l = budget::provinceFilterQuery(G().gDbTaiChinh);
     Datatinhnganhdanhap.setRecordsetType(forms::DataView::Type::Snapshot);
     Datatinhnganhdanhap.setRecordSource(l.sql, l.params);
     Datatinhnganhdanhap.refresh();
@@ -103,7 +103,7 @@ void frmNSCD::NapQuanHuyenLoc()
 {
     if (!budget::laSoNhap(Txtkieudulieu))
         return;
-    const budget::Lenh l = budget::lenhQuanHuyenLoc(G().gDbTaiChinh, Mtentinhnganhdanhap->text());
+    const budget::Statement l = budget::districtFilterQuery(G().gDbTaiChinh, Mtentinhnganhdanhap->text());
     Dataquanhuyendanhap.setRecordsetType(forms::DataView::Type::Snapshot);
     if (l.sql.isEmpty()) {
         Dataquanhuyendanhap.setRecordset(db::Recordset());

@@ -74,7 +74,7 @@ void frmNSCD::Txtmargin_LostFocus()
 
 namespace {
 
-budgetprint::PrintRequest yeuCau(const frmNSCD& w)
+budgetprint::PrintRequest printRequestOf(const frmNSCD& w)
 {
     budgetprint::PrintRequest r;
     r.id = w.Data1.value(QStringLiteral("id")).toLongLong();
@@ -110,13 +110,13 @@ void frmNSCD::Cmdin_Click()
     CrystalReport1.clear();
     NSCDPrinter printer(this);
     shell::waitCursor(true);
-    budgetprint::InBaoCao(fromSharedState(), yeuCau(*this), printer);
+    budgetprint::InBaoCao(fromSharedState(), printRequestOf(*this), printer);
     shell::waitCursor(false);
 }
 
 void frmNSCD::InBaoCaoTongHopNgang(const QString& title)
 {
-    budgetprint::PrintRequest r = yeuCau(*this);
+    budgetprint::PrintRequest r = printRequestOf(*this);
     r.title = title;
     const QString code = title.left(4);
     // The questions come before anything is read or written.

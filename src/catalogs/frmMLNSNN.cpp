@@ -28,7 +28,7 @@ QString reference(const char* table)
 }
 
 // The leading digits of an item code as a number ("5" 5, "A1" 0).
-qint64 soDau(const QString& code)
+qint64 leadingDigits(const QString& code)
 {
     QString digits;
     for (QChar c : code) {
@@ -407,7 +407,7 @@ void frmMLNSNN::save()
     // Items below 50 are offered to ordinary units, the others to units with
     // their own budget activity; a new item comes last among them.
     if (adding && ds() == ListKind::MucLucCD)
-        row.nextNumberColumn = soDau(Mmuc->text().trimmed()) < 50 ? QStringLiteral("ketoan") : QStringLiteral("ketoansnct");
+        row.nextNumberColumn = leadingDigits(Mmuc->text().trimmed()) < 50 ? QStringLiteral("ketoan") : QStringLiteral("ketoansnct");
     const budgetcodes::Kind kind = lk ? budgetcodes::Kind::KindPairs
                                    : ds() == ListKind::MucLucCD ? budgetcodes::Kind::UnionItems
                                                                 : budgetcodes::Kind::StateItems;

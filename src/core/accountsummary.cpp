@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kDong = QStringLiteral("Đồng Việt Nam");
+const QString kDongName = QStringLiteral("Đồng Việt Nam");
 
 // Where a column is read from: the debit side of a line, its credit side, or
 // an opening balance row.
@@ -99,9 +99,9 @@ struct AccountFilter {
 
 // The plain prefix that a pattern stands for ("111", "111*"), or "" when it
 // holds other wildcards; a prefix lets the account index narrow the lines.
-QString plainPrefix(const QString& mau)
+QString plainPrefix(const QString& pattern)
 {
-    QString p = mau;
+    QString p = pattern;
     while (p.endsWith(u'*'))
         p.chop(1);
     for (QChar c : p)
@@ -112,32 +112,32 @@ QString plainPrefix(const QString& mau)
 
 // "col >= prefix AND col < prefix + the highest character": the same lines
 // as the prefix pattern under the column's case-folding order.
-void prefixRange(QString& sql, db::Params& params, const QString& cot, const QString& p)
+void prefixRange(QString& sql, db::Params& params, const QString& column, const QString& p)
 {
-    sql += QStringLiteral("(%1 >= ? AND %1 < ? AND ").arg(cot);
+    sql += QStringLiteral("(%1 >= ? AND %1 < ? AND ").arg(column);
     params << p << p + QChar(0xFFFF);
 }
 
-AccountFilter parseAccountFilter(const QString& loc)
+AccountFilter parseAccountFilter(const QString& text)
 {
     AccountFilter t;
-    if (loc.isEmpty())
+    if (text.isEmpty())
         return t;
-    if (loc.compare(QLatin1String("not empty"), Qt::CaseInsensitive) == 0) {
+    if (text.compare(QLatin1String("not empty"), Qt::CaseInsensitive) == 0) {
         t.shape = AccountFilter::NotEmpty;
         return t;
     }
-    const int phay = loc.indexOf(u',');
+    const int comma = text.indexOf(u',');
     // Blanks around a typed prefix never belong to an account code.
-    const QString a = (phay < 0 ? loc : loc.left(phay)).trimmed();
+    const QString a = (comma < 0 ? text : text.left(comma)).trimmed();
     t.length = int(a.size());
     t.patternA = vntext::jetPatternToLike(a + u'*');
     t.prefixA = plainPrefix(a);
-    if (phay < 0) {
+    if (comma < 0) {
         t.shape = AccountFilter::OnePattern;
     } else {
         t.shape = AccountFilter::TwoPatterns;
-        const QString b = loc.mid(phay + 1).trimmed();
+        const QString b = text.mid(comma + 1).trimmed();
         t.patternB = vntext::jetPatternToLike(b + u'*');
         t.prefixB = plainPrefix(b);
     }
@@ -146,7 +146,7 @@ AccountFilter parseAccountFilter(const QString& loc)
 
 class SummaryBuilder {
 public:
-    SummaryBuilder(db::Session& s, const QString& tc, const QString& ht) : session_(s), finance_(tc), work_(ht) {}
+    SummaryBuilder(db::Session& s, const QString& finance, const QString& work) : session_(s), finance_(finance), work_(work) {}
 
     QString fromDate, toDate, bankAccountNo, currency, party, department, fundSource, extraCondition;
     db::Params conditionParams;
@@ -160,16 +160,16 @@ public:
         q << QStringLiteral("INSERT INTO ") << work_ << QStringLiteral(".tonghoptaikhoantemp (sodudaunamvndnotmp,"
                                                                        " sodudaunamvndcotmp, sodudaunamngoaitenotmp,"
                                                                        " sodudaunamngoaitecotmp");
-        QString chon = QStringLiteral(" SELECT ifnull(s.sodudaunamvndno,0), ifnull(s.sodudaunamvndco,0),"
+        QString selected = QStringLiteral(" SELECT ifnull(s.sodudaunamvndno,0), ifnull(s.sodudaunamvndco,0),"
                                       " ifnull(s.sodudaunamngoaiteno,0), ifnull(s.sodudaunamngoaiteco,0)");
         for (const GroupColumn* c : groups) {
-            const QString bieuThuc = matk(c) ? accountHead(QStringLiteral("s.matk")) : QLatin1String(c->opening);
-            if (bieuThuc.isEmpty())
+            const QString expr = isAccountColumn(c) ? accountHead(QStringLiteral("s.matk")) : QLatin1String(c->opening);
+            if (expr.isEmpty())
                 continue;
-            q << u',' << (matk(c) ? QStringLiteral("matktmp") : QLatin1String(c->name));
-            chon += u',' + bieuThuc;
+            q << u',' << (isAccountColumn(c) ? QStringLiteral("matktmp") : QLatin1String(c->name));
+            selected += u',' + expr;
         }
-        q << u')' << chon << QStringLiteral(" FROM ") << finance_ << QStringLiteral(".sodudaunam s WHERE ");
+        q << u')' << selected << QStringLiteral(" FROM ") << finance_ << QStringLiteral(".sodudaunam s WHERE ");
         switch (filter.shape) {
         case AccountFilter::All: q << QStringLiteral("s.matk IS NOT NULL"); break;
         case AccountFilter::NotEmpty: q << QStringLiteral("trim(s.matk)<>''"); break;
@@ -191,67 +191,67 @@ public:
     // values of the grouping columns on both sides and the side tests, each
     // sum split before and within the period; each side's rows are then
     // taken from those few sums.
-    // theoTien: grouped by currency, where a transfer between a dong and a
+    // byCurrency: grouped by currency, where a transfer between a dong and a
     // foreign-currency cash or bank account counts under dong and, within the
     // period, without its foreign amount.
-    bool stagePostings(bool coTruocKy, bool theoTien)
+    bool stagePostings(bool hasBeforePeriod, bool byCurrency)
     {
         // A side's test: its account condition and the detail filters.
-        const auto dieuKienBen = [&](Side ben, const QString& cot = {}) {
-            const bool no = ben == Side::Debit;
-            const QString tk = !cot.isEmpty() ? cot : no ? QStringLiteral("c.Matkno") : QStringLiteral("c.Matkco");
+        const auto sideTest = [&](Side side, const QString& column = {}) {
+            const bool debit = side == Side::Debit;
+            const QString account = !column.isEmpty() ? column : debit ? QStringLiteral("c.Matkno") : QStringLiteral("c.Matkco");
             Sql q;
             q << u'(';
-            const auto mau = [&](const QString& like, const QString& tienTo) {
-                if (tienTo.isEmpty()) {
-                    q.bind(tk + QStringLiteral(" LIKE ?"), like);
+            const auto pattern = [&](const QString& like, const QString& prefix) {
+                if (prefix.isEmpty()) {
+                    q.bind(account + QStringLiteral(" LIKE ?"), like);
                     return;
                 }
-                prefixRange(q.text, q.params, tk, tienTo);
-                q.bind(tk + QStringLiteral(" LIKE ?)"), like);
+                prefixRange(q.text, q.params, account, prefix);
+                q.bind(account + QStringLiteral(" LIKE ?)"), like);
             };
             switch (filter.shape) {
             case AccountFilter::All: q << QStringLiteral("1"); break;
-            case AccountFilter::NotEmpty: q << QStringLiteral("trim(") << tk << QStringLiteral(")<>''"); break;
-            case AccountFilter::OnePattern: mau(filter.patternA, filter.prefixA); break;
+            case AccountFilter::NotEmpty: q << QStringLiteral("trim(") << account << QStringLiteral(")<>''"); break;
+            case AccountFilter::OnePattern: pattern(filter.patternA, filter.prefixA); break;
             case AccountFilter::TwoPatterns:
                 q << u'(';
-                mau(filter.patternA, filter.prefixA);
+                pattern(filter.patternA, filter.prefixA);
                 q << QStringLiteral(" OR ");
-                mau(filter.patternB, filter.prefixB);
+                pattern(filter.patternB, filter.prefixB);
                 q << u')';
                 break;
             case AccountFilter::CodeList:
-                q << accountHead(tk) << inCodeList(q);
+                q << accountHead(account) << inCodeList(q);
                 break;
             }
-            addDetailFilters(q, ben);
+            addDetailFilters(q, side);
             q << u')';
             return q;
         };
-        const Sql dkNo = dieuKienBen(Side::Debit), dkCo = dieuKienBen(Side::Credit);
-        const bool theoChiMuc = filter.shape == AccountFilter::OnePattern || filter.shape == AccountFilter::TwoPatterns;
+        const Sql debitTest = sideTest(Side::Debit), creditTest = sideTest(Side::Credit);
+        const bool byPrefix = filter.shape == AccountFilter::OnePattern || filter.shape == AccountFilter::TwoPatterns;
 
         // The raw source columns the sides group by, each once; those of the
         // columns the before-period postings do not carry are left empty on
         // the lines before the period.
-        QStringList nguon, nguonTrongKy;
-        const auto them = [&](const QString& cot, bool truocKy = true) {
-            if (cot.isEmpty() || nguon.contains(cot))
+        QStringList sources, periodOnly;
+        const auto addSource = [&](const QString& column, bool beforePeriod = true) {
+            if (column.isEmpty() || sources.contains(column))
                 return;
-            nguon << cot;
-            if (!truocKy)
-                nguonTrongKy << cot;
+            sources << column;
+            if (!beforePeriod)
+                periodOnly << column;
         };
         for (const GroupColumn* c : groups)
-            if (!matk(c)) {
-                them(QLatin1String(c->debit), c->beforePeriod);
-                them(QLatin1String(c->credit), c->beforePeriod);
+            if (!isAccountColumn(c)) {
+                addSource(QLatin1String(c->debit), c->beforePeriod);
+                addSource(QLatin1String(c->credit), c->beforePeriod);
             }
-        const bool chuyenTheoLoaiTien = theoTien;
-        if (chuyenTheoLoaiTien)
-            them(QStringLiteral("c.Loaitien"));
-        const auto bien = [&](const QString& cot) { return QStringLiteral("g%1").arg(nguon.indexOf(cot)); };
+        const bool transfersByCurrency = byCurrency;
+        if (transfersByCurrency)
+            addSource(QStringLiteral("c.Loaitien"));
+        const auto sourceAlias = [&](const QString& column) { return QStringLiteral("g%1").arg(sources.indexOf(column)); };
 
         // Each line finds its voucher's date by the voucher's id (the join
         // filters most lines outside the period before the lookup); the lines
@@ -259,37 +259,37 @@ public:
         // amounts, so that a summary without detail columns is summed as it
         // streams, with no sort. The voucher's columns come under names of
         // their own: the caller's condition names the lines' columns bare.
-        const QString truoc = QStringLiteral("h.ct_ngay < ?");
+        const QString beforeStart = QStringLiteral("h.ct_ngay < ?");
         Sql q;
         q << QStringLiteral("WITH g AS MATERIALIZED (SELECT c.Matkno AS tkno, c.Matkco AS tkco");
-        for (int i = 0; i < nguon.size(); ++i) {
+        for (int i = 0; i < sources.size(); ++i) {
             q << u',';
-            if (nguonTrongKy.contains(nguon.at(i)) && coTruocKy)
-                q.bind(QStringLiteral("CASE WHEN ") + truoc + QStringLiteral(" THEN NULL ELSE ") + nguon.at(i) +
+            if (periodOnly.contains(sources.at(i)) && hasBeforePeriod)
+                q.bind(QStringLiteral("CASE WHEN ") + beforeStart + QStringLiteral(" THEN NULL ELSE ") + sources.at(i) +
                            QStringLiteral(" END"),
                        fromDate);
             else
-                q << nguon.at(i);
+                q << sources.at(i);
             q << QStringLiteral(" AS g") << QString::number(i);
         }
         // Without detail filters a side's test reads its account only: it is
         // made once per account pair instead of once per line.
-        const bool theoCap = !theoChiMuc && bankAccountNo.isEmpty() && currency.isEmpty() && party.isEmpty() &&
+        const bool perPair = !byPrefix && bankAccountNo.isEmpty() && currency.isEmpty() && party.isEmpty() &&
                              department.isEmpty() && fundSource.isEmpty();
-        if (!theoCap) {
-            q.bindAll(QStringLiteral(", ") + dkNo.text + QStringLiteral(" AS okno"), dkNo.params);
-            q.bindAll(QStringLiteral(", ") + dkCo.text + QStringLiteral(" AS okco"), dkCo.params);
+        if (!perPair) {
+            q.bindAll(QStringLiteral(", ") + debitTest.text + QStringLiteral(" AS okno"), debitTest.params);
+            q.bindAll(QStringLiteral(", ") + creditTest.text + QStringLiteral(" AS okco"), creditTest.params);
         }
         // The sums before the period (vndt, ntt) and within it (vnd, nt).
-        if (coTruocKy) {
+        if (hasBeforePeriod) {
             // amount, its sum before the period, its sum within it
             const char* sums[][3] = {{"c.Sotienvnd", "vndt", "vnd"}, {"c.Sotienngoaite", "ntt", "nt"}};
             for (const auto& s : sums)
-                q.bind(QStringLiteral(", total(CASE WHEN ") + truoc + QStringLiteral(" THEN ") + QLatin1String(s[0]) +
+                q.bind(QStringLiteral(", total(CASE WHEN ") + beforeStart + QStringLiteral(" THEN ") + QLatin1String(s[0]) +
                            QStringLiteral(" END) AS ") + QLatin1String(s[1]),
                        fromDate);
             for (const auto& s : sums)
-                q.bind(QStringLiteral(", total(CASE WHEN ") + truoc + QStringLiteral(" THEN NULL ELSE ") +
+                q.bind(QStringLiteral(", total(CASE WHEN ") + beforeStart + QStringLiteral(" THEN NULL ELSE ") +
                            QLatin1String(s[0]) + QStringLiteral(" END) AS ") + QLatin1String(s[2]),
                        fromDate);
         } else {
@@ -302,95 +302,95 @@ public:
         // scattered over the table.
         // So is it where the prefixes' lines are so large a share of the
         // year that the lookups cost more than reading every line.
-        const bool readsOutsideIndex = !nguon.isEmpty() || !theoCap || !extraCondition.trimmed().isEmpty();
-        const bool theoThuTuBang = readsOutsideIndex && (!theoChiMuc || prefixesCoverMuch());
+        const bool readsOutsideIndex = !sources.isEmpty() || !perPair || !extraCondition.trimmed().isEmpty();
+        const bool inTableOrder = readsOutsideIndex && (!byPrefix || prefixesCoverMuch());
         q << QStringLiteral(" FROM ") << finance_
-          << (theoThuTuBang ? QStringLiteral(".chitietct c NOT INDEXED") : QStringLiteral(".chitietct c"))
+          << (inTableOrder ? QStringLiteral(".chitietct c NOT INDEXED") : QStringLiteral(".chitietct c"))
           << QStringLiteral(" CROSS JOIN (SELECT id AS ct_id, ngayctchuan AS ct_ngay FROM ") << finance_
           << QStringLiteral(".chungtu) h ON h.ct_id = c.idct WHERE ");
-        if (coTruocKy)
+        if (hasBeforePeriod)
             q.bind(QStringLiteral("h.ct_ngay <= ?"), toDate);
         else
             q.bind(QStringLiteral("h.ct_ngay >= ?"), fromDate).bind(QStringLiteral(" AND h.ct_ngay <= ?"), toDate);
         // Account prefixes narrow the lines through the account indexes;
         // other side tests are kept per group rather than tried per line.
-        if (theoChiMuc) {
-            q.bindAll(QStringLiteral(" AND (") + dkNo.text + QStringLiteral(" OR "), dkNo.params);
-            q.bindAll(dkCo.text + u')', dkCo.params);
+        if (byPrefix) {
+            q.bindAll(QStringLiteral(" AND (") + debitTest.text + QStringLiteral(" OR "), debitTest.params);
+            q.bindAll(creditTest.text + u')', creditTest.params);
         }
         q.bindAll(extraCondition, conditionParams);
         // A line without the mark is no closing voucher's line.
         if (skipClosing)
             q << QStringLiteral(" AND c.IDnganhangno IS NOT 9999");
         q << QStringLiteral(" GROUP BY tkno, tkco");
-        for (int i = 0; i < nguon.size(); ++i)
+        for (int i = 0; i < sources.size(); ++i)
             q << QStringLiteral(", g") << QString::number(i);
-        if (!theoCap) {
+        if (!perPair) {
             q << QStringLiteral(", okno, okco");
-            if (!theoChiMuc)
+            if (!byPrefix)
                 q << QStringLiteral(" HAVING okno OR okco");
         }
         q << u')';
 
-        QStringList cotDich{QStringLiteral("sophatsinhdaukyvndnotmp"), QStringLiteral("sophatsinhdaukyngoaitenotmp"),
+        QStringList targets{QStringLiteral("sophatsinhdaukyvndnotmp"), QStringLiteral("sophatsinhdaukyngoaitenotmp"),
                             QStringLiteral("sophatsinhvndnotmp"), QStringLiteral("sophatsinhngoaitenotmp"),
                             QStringLiteral("sophatsinhdaukyvndcotmp"), QStringLiteral("sophatsinhdaukyngoaitecotmp"),
                             QStringLiteral("sophatsinhvndcotmp"), QStringLiteral("sophatsinhngoaitecotmp")};
         for (const GroupColumn* c : groups)
-            cotDich << (matk(c) ? QStringLiteral("matktmp") : QLatin1String(c->name));
-        q << QStringLiteral(" INSERT INTO ") << work_ << QStringLiteral(".tonghoptaikhoantemp (") << cotDich.join(u',')
+            targets << (isAccountColumn(c) ? QStringLiteral("matktmp") : QLatin1String(c->name));
+        q << QStringLiteral(" INSERT INTO ") << work_ << QStringLiteral(".tonghoptaikhoantemp (") << targets.join(u',')
           << u')';
-        for (const Side ben : {Side::Debit, Side::Credit}) {
-            const bool no = ben == Side::Debit;
-            const QString tk = no ? QStringLiteral("tkno") : QStringLiteral("tkco");
+        for (const Side side : {Side::Debit, Side::Credit}) {
+            const bool debit = side == Side::Debit;
+            const QString account = debit ? QStringLiteral("tkno") : QStringLiteral("tkco");
             // A dong / foreign transfer between cash or bank accounts, told by
             // the characters of both accounts; an empty currency is dong's.
-            const QString loai = chuyenTheoLoaiTien ? bien(QStringLiteral("c.Loaitien")) : QString();
-            const QString chuyen =
-                chuyenTheoLoaiTien
+            const QString currencyColumn = transfersByCurrency ? sourceAlias(QStringLiteral("c.Loaitien")) : QString();
+            const QString transfer =
+                transfersByCurrency
                     ? QStringLiteral("ifnull(") +
-                          (no ? QStringLiteral("(substr(tkno,1,2)='11' AND substr(tkno,4,1)='1' AND substr(tkco,1,2)='11'"
+                          (debit ? QStringLiteral("(substr(tkno,1,2)='11' AND substr(tkno,4,1)='1' AND substr(tkco,1,2)='11'"
                                                " AND substr(tkco,4,1)='2'")
                               : QStringLiteral("(substr(tkno,1,2)='11' AND substr(tkno,4,1)='2' AND substr(tkco,1,2)='11'"
                                                " AND substr(tkco,4,1)='1'")) +
-                          QStringLiteral(" AND ifnull(") + loai + QStringLiteral(",'') NOT LIKE '%t nam%'),0)")
+                          QStringLiteral(" AND ifnull(") + currencyColumn + QStringLiteral(",'') NOT LIKE '%t nam%'),0)")
                     : QString();
-            const QString ntKy = theoTien ? QStringLiteral("CASE WHEN ") + chuyen + QStringLiteral(" THEN 0 ELSE nt END")
+            const QString foreignInPeriod = byCurrency ? QStringLiteral("CASE WHEN ") + transfer + QStringLiteral(" THEN 0 ELSE nt END")
                                           : QStringLiteral("nt");
-            QStringList amounts{QStringLiteral("vndt"), QStringLiteral("ntt"), QStringLiteral("vnd"), ntKy};
-            QStringList chon;
-            if (no)
-                chon << amounts << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0");
+            QStringList amounts{QStringLiteral("vndt"), QStringLiteral("ntt"), QStringLiteral("vnd"), foreignInPeriod};
+            QStringList selected;
+            if (debit)
+                selected << amounts << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0");
             else
-                chon << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << amounts;
+                selected << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << amounts;
             for (const GroupColumn* c : groups) {
                 QString e;
-                if (matk(c)) {
-                    e = accountHead(tk);
+                if (isAccountColumn(c)) {
+                    e = accountHead(account);
                 } else {
-                    e = bien(QLatin1String(no ? c->debit : c->credit));
-                    if (theoTien && QLatin1String(c->name) == QLatin1String("loaitien"))
-                        e = QStringLiteral("CASE WHEN ") + chuyen + QStringLiteral(" THEN '") + kDong +
+                    e = sourceAlias(QLatin1String(debit ? c->debit : c->credit));
+                    if (byCurrency && QLatin1String(c->name) == QLatin1String("loaitien"))
+                        e = QStringLiteral("CASE WHEN ") + transfer + QStringLiteral(" THEN '") + kDongName +
                             QStringLiteral("' ELSE ") + e + QStringLiteral(" END");
                 }
-                chon << e;
+                selected << e;
             }
-            q << (no ? QStringLiteral(" SELECT ") : QStringLiteral(" UNION ALL SELECT ")) << chon.join(u',')
+            q << (debit ? QStringLiteral(" SELECT ") : QStringLiteral(" UNION ALL SELECT ")) << selected.join(u',')
               << QStringLiteral(" FROM g WHERE ");
-            if (theoCap) {
-                const Sql dk = dieuKienBen(ben, tk);
-                q.bindAll(dk.text, dk.params);
+            if (perPair) {
+                const Sql test = sideTest(side, account);
+                q.bindAll(test.text, test.params);
             } else {
-                q << (no ? QStringLiteral("okno") : QStringLiteral("okco"));
+                q << (debit ? QStringLiteral("okno") : QStringLiteral("okco"));
             }
         }
         return run(q);
     }
 
-    // The summary rows from the staged postings; matkTheo: the account as
-    // the rows group it (the staged account when empty), chon: the staged
+    // The summary rows from the staged postings; accountAs: the account as
+    // the rows group it (the staged account when empty), where: the staged
     // rows taken (all when empty).
-    bool summarize(const QString& matkTheo = {}, const Sql& chon_ = {})
+    bool summarize(const QString& accountAs = {}, const Sql& where = {})
     {
         Sql q;
         q << QStringLiteral("INSERT INTO ") << work_
@@ -398,23 +398,23 @@ public:
                             " sodudaunamngoaiteco, sophatsinhdaukyvndno, sophatsinhdaukyvndco,"
                             " sophatsinhdaukyngoaiteno, sophatsinhdaukyngoaiteco, sophatsinhvndno, sophatsinhvndco,"
                             " sophatsinhngoaiteno, sophatsinhngoaiteco");
-        QString chon = QStringLiteral(
+        QString selected = QStringLiteral(
             " SELECT round(total(sodudaunamvndnotmp)), round(total(sodudaunamvndcotmp)),"
             " round(total(sodudaunamngoaitenotmp)), round(total(sodudaunamngoaitecotmp)),"
             " round(total(sophatsinhdaukyvndnotmp)), round(total(sophatsinhdaukyvndcotmp)),"
             " round(total(sophatsinhdaukyngoaitenotmp)), round(total(sophatsinhdaukyngoaitecotmp)),"
             " round(total(sophatsinhvndnotmp)), round(total(sophatsinhvndcotmp)),"
             " round(total(sophatsinhngoaitenotmp)), round(total(sophatsinhngoaitecotmp))");
-        QStringList nhomTheo;
+        QStringList groupBy;
         for (const GroupColumn* c : groups) {
-            const QString nguon = matk(c) ? (matkTheo.isEmpty() ? QStringLiteral("matktmp") : matkTheo) : QLatin1String(c->name);
+            const QString source = isAccountColumn(c) ? (accountAs.isEmpty() ? QStringLiteral("matktmp") : accountAs) : QLatin1String(c->name);
             q << u',' << QLatin1String(c->name);
-            chon += u',' + nguon;
-            nhomTheo << nguon;
+            selected += u',' + source;
+            groupBy << source;
         }
-        q << u')' << chon << QStringLiteral(" FROM ") << work_ << QStringLiteral(".tonghoptaikhoantemp");
-        q.bindAll(chon_.text, chon_.params);
-        q << QStringLiteral(" GROUP BY ") << nhomTheo.join(u',');
+        q << u')' << selected << QStringLiteral(" FROM ") << work_ << QStringLiteral(".tonghoptaikhoantemp");
+        q.bindAll(where.text, where.params);
+        q << QStringLiteral(" GROUP BY ") << groupBy.join(u',');
         return run(q);
     }
 
@@ -423,7 +423,7 @@ public:
         const QString t = QStringLiteral("UPDATE ") + work_ + QStringLiteral(".tonghoptaikhoan SET ");
         // A tie, zero included, stands on the debit side; the foreign balance
         // follows the side of the dong balance.
-        const QString lenh[] = {
+        const QString statements[] = {
             t + QStringLiteral("sodudaukyvndno = sodudaunamvndno + sophatsinhdaukyvndno - sodudaunamvndco - "
                                "sophatsinhdaukyvndco, sodudaukyvndco = 0, sodudaukyngoaiteno = sodudaunamngoaiteno + "
                                "sophatsinhdaukyngoaiteno - sodudaunamngoaiteco - sophatsinhdaukyngoaiteco, "
@@ -446,14 +446,14 @@ public:
                                "sodudaunamngoaiteno - soluykengoaiteno, soducuoikyngoaiteno = 0 WHERE "
                                "sodudaunamvndno + soluykevndno < sodudaunamvndco + soluykevndco"),
         };
-        for (const QString& l : lenh)
+        for (const QString& l : statements)
             if (!session_.exec(l))
                 return false;
         return true;
     }
 
 private:
-    static bool matk(const GroupColumn* c) { return QLatin1String(c->name) == QLatin1String("matk"); }
+    static bool isAccountColumn(const GroupColumn* c) { return QLatin1String(c->name) == QLatin1String("matk"); }
 
     // " IN (?, ...)" over the listed codes, their values bound in order.
     QString inCodeList(Sql& q) const
@@ -466,34 +466,34 @@ private:
         return QStringLiteral(" IN (") + marks.join(u',') + u')';
     }
 
-    QString accountHead(const QString& cot) const
+    QString accountHead(const QString& column) const
     {
-        return QStringLiteral("substr(%1,1,%2)").arg(cot).arg(filter.length);
+        return QStringLiteral("substr(%1,1,%2)").arg(column).arg(filter.length);
     }
 
-    void addDetailFilters(Sql& q, Side ben) const
+    void addDetailFilters(Sql& q, Side side) const
     {
-        auto cot = [&](const char* no, const char* co, const char* dn) {
-            return QLatin1String(ben == Side::Debit ? no : ben == Side::Credit ? co : dn);
+        auto column = [&](const char* debit, const char* credit, const char* opening) {
+            return QLatin1String(side == Side::Debit ? debit : side == Side::Credit ? credit : opening);
         };
         if (!bankAccountNo.isEmpty())
             q.bind(QStringLiteral(" AND ") +
-                       cot("c.SHtaikhoannganhangno", "c.SHtaikhoannganhangco", "s.SHtaikhoannganhang") +
+                       column("c.SHtaikhoannganhangno", "c.SHtaikhoannganhangco", "s.SHtaikhoannganhang") +
                        QStringLiteral(" = ?"),
                    bankAccountNo);
         if (!currency.isEmpty())
-            q.bind(QStringLiteral(" AND ") + cot("c.Loaitien", "c.Loaitien", "s.loaitien") + QStringLiteral(" = ?"),
+            q.bind(QStringLiteral(" AND ") + column("c.Loaitien", "c.Loaitien", "s.loaitien") + QStringLiteral(" = ?"),
                    currency);
         if (!department.isEmpty())
-            q.bind(QStringLiteral(" AND ") + cot("c.Tenphongbanno", "c.Tenphongbanco", "s.tenphongban") +
+            q.bind(QStringLiteral(" AND ") + column("c.Tenphongbanno", "c.Tenphongbanco", "s.tenphongban") +
                        QStringLiteral(" LIKE ?"),
                    likeContains(department));
         if (!party.isEmpty())
-            q.bind(QStringLiteral(" AND ") + cot("c.Tendoituongno", "c.Tendoituongco", "s.tendoituong") +
+            q.bind(QStringLiteral(" AND ") + column("c.Tendoituongno", "c.Tendoituongco", "s.tendoituong") +
                        QStringLiteral(" LIKE ?"),
                    likeContains(party));
         if (!fundSource.isEmpty())
-            q.bind(QStringLiteral(" AND ") + cot("c.tennguonkinhphino", "c.Tennguonkinhphico", "s.tennguonkinhphi") +
+            q.bind(QStringLiteral(" AND ") + column("c.tennguonkinhphino", "c.Tennguonkinhphico", "s.tennguonkinhphi") +
                        QStringLiteral(" = ?"),
                    fundSource);
     }
@@ -505,22 +505,22 @@ private:
     // as four read in the table's order.
     bool prefixesCoverMuch() const
     {
-        QStringList tienTo{filter.prefixA};
+        QStringList prefixes{filter.prefixA};
         if (filter.shape == AccountFilter::TwoPatterns)
-            tienTo << filter.prefixB;
-        QStringList dem;
-        db::Params thamSo;
-        for (const QString& p : tienTo) {
+            prefixes << filter.prefixB;
+        QStringList counts;
+        db::Params params;
+        for (const QString& p : prefixes) {
             if (p.isEmpty())
                 return false;
-            for (const char* cot : {"Matkno", "Matkco"}) {
-                dem << QStringLiteral("(SELECT count(*) FROM %1.chitietct WHERE %2 >= ? AND %2 < ?)").arg(finance_, QLatin1String(cot));
-                thamSo << p << p + QChar(0xFFFF);
+            for (const char* column : {"Matkno", "Matkco"}) {
+                counts << QStringLiteral("(SELECT count(*) FROM %1.chitietct WHERE %2 >= ? AND %2 < ?)").arg(finance_, QLatin1String(column));
+                params << p << p + QChar(0xFFFF);
             }
         }
         const db::Recordset rs = session_.query(QStringLiteral("SELECT %1, (SELECT count(*) FROM %2.chitietct)")
-                                              .arg(dem.join(QStringLiteral(" + ")), finance_),
-                                          thamSo);
+                                              .arg(counts.join(QStringLiteral(" + ")), finance_),
+                                          params);
         return rs.recordCount() == 1 && rs.valueAt(0, 0).toDouble() * 4 >= rs.valueAt(0, 1).toDouble() &&
                rs.valueAt(0, 1).toDouble() > 0;
     }
@@ -533,135 +533,135 @@ private:
 
 namespace {
 
-bool hasDetailCodes(const QStringList& maChiTiet)
+bool hasDetailCodes(const QStringList& detailCodes)
 {
-    return !maChiTiet.isEmpty();
+    return !detailCodes.isEmpty();
 }
 
-bool buildSummary(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay, const AccountFilter& taiKhoan,
-                  const QString& soHieuTKNganHang, const QString& loaiTien, const QString& doiTuong,
-                  const QString& phongBan, const QString& nguonKinhPhi, const QString& dieuKienThem,
-                  const QString& nhom, bool boCTKetChuyen, const QVariantList& thamSoDieuKien,
-                  const QStringList& maChiTiet = {})
+bool buildSummary(const WriteContext& ctx, const QString& fromKey, const QString& toKey, const AccountFilter& accountFilter,
+                  const QString& bankAccountNo, const QString& currency, const QString& party,
+                  const QString& department, const QString& fundSource, const QString& extraCondition,
+                  const QString& grouping, bool skipClosing, const QVariantList& conditionParams,
+                  const QStringList& detailCodes = {})
 {
     // The engine's words go to the log; the user is told, once for one
     // action, in the system's: the cause when it is one to act on (a full
     // disk, a file or folder without write permission, another machine's long
     // write), else that the summary failed.
-    const auto fail = [&](const QString& chiTiet) {
-        GhiLog(QStringLiteral("LapTongHopTaiKhoan : ") + chiTiet);
-        const QString nguyenNhan = writeObstacleMessage(ctx);
-        msg::tellOnce(nguyenNhan.isEmpty() ? QStringLiteral("Gặp lỗi khi đang lập số liệu tổng hợp tài khoản!")
-                                           : nguyenNhan);
+    const auto fail = [&](const QString& detail) {
+        GhiLog(QStringLiteral("LapTongHopTaiKhoan : ") + detail);
+        const QString cause = writeObstacleMessage(ctx);
+        msg::tellOnce(cause.isEmpty() ? QStringLiteral("Gặp lỗi khi đang lập số liệu tổng hợp tài khoản!")
+                                           : cause);
         return false;
     };
     db::Session* s = ctx.finance.session();
     if (!s || !ctx.finance.isOpen() || !ctx.work.isOpen() || ctx.work.session() != s)
         return fail(QStringLiteral("Chưa mở file dữ liệu."));
-    const QString tc = ctx.finance.schemaName();
-    const QString ht = ctx.work.schemaName();
+    const QString finance = ctx.finance.schemaName();
+    const QString work = ctx.work.schemaName();
     const auto emptyTables = [&] {
-        return s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoan").arg(ht)) &&
-               s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoantemp").arg(ht));
+        return s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoan").arg(work)) &&
+               s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoantemp").arg(work));
     };
 
-    SummaryBuilder th(*s, tc, ht);
-    QString nhomVao = nhom.trimmed();
-    if (nhomVao.isEmpty())
-        nhomVao = QStringLiteral("matk");
-    for (const QString& phan : nhomVao.split(u',')) {
-        const QString ten = phan.trimmed();
-        if (ten.isEmpty())
+    SummaryBuilder builder(*s, finance, work);
+    QString groupText = grouping.trimmed();
+    if (groupText.isEmpty())
+        groupText = QStringLiteral("matk");
+    for (const QString& part : groupText.split(u',')) {
+        const QString name = part.trimmed();
+        if (name.isEmpty())
             continue;
-        const GroupColumn* c = findGroupColumn(ten);
+        const GroupColumn* c = findGroupColumn(name);
         if (!c) {
             emptyTables();
-            return fail(QStringLiteral("Không có cột ") + ten);
+            return fail(QStringLiteral("Không có cột ") + name);
         }
-        if (!th.groups.contains(c))
-            th.groups << c;
+        if (!builder.groups.contains(c))
+            builder.groups << c;
     }
-    if (th.groups.isEmpty())
-        th.groups << findGroupColumn(QStringLiteral("matk"));
+    if (builder.groups.isEmpty())
+        builder.groups << findGroupColumn(QStringLiteral("matk"));
 
-    th.fromDate = tuNgay;
-    th.toDate = denNgay;
-    th.bankAccountNo = soHieuTKNganHang;
-    th.currency = loaiTien;
-    th.party = doiTuong;
-    th.department = phongBan;
-    th.fundSource = nguonKinhPhi;
-    th.extraCondition = dieuKienThem;
-    th.conditionParams = thamSoDieuKien;
-    th.skipClosing = boCTKetChuyen;
-    th.filter = taiKhoan;
-    if (hasDetailCodes(maChiTiet))
-        th.filter.length = 64; // every account whole: the rows are cut afterwards
-    const bool theoLoaiTien = nhom.contains(QLatin1String("loaitien"), Qt::CaseInsensitive);
+    builder.fromDate = fromKey;
+    builder.toDate = toKey;
+    builder.bankAccountNo = bankAccountNo;
+    builder.currency = currency;
+    builder.party = party;
+    builder.department = department;
+    builder.fundSource = fundSource;
+    builder.extraCondition = extraCondition;
+    builder.conditionParams = conditionParams;
+    builder.skipClosing = skipClosing;
+    builder.filter = accountFilter;
+    if (hasDetailCodes(detailCodes))
+        builder.filter.length = 64; // every account whole: the rows are cut afterwards
+    const bool byCurrency = grouping.contains(QLatin1String("loaitien"), Qt::CaseInsensitive);
 
     // Emptied and filled in one transaction of the work file alone: one
     // commit, with the shared files only read.
     WorkTransaction tx(*s);
-    bool ok = tx.ok() && emptyTables() && th.stageOpening();
-    const bool coTruocKy = tuNgay > ctx.year + QStringLiteral("0101");
-    ok = ok && th.stagePostings(coTruocKy, theoLoaiTien);
-    if (!hasDetailCodes(maChiTiet)) {
-        ok = ok && th.summarize();
+    bool ok = tx.ok() && emptyTables() && builder.stageOpening();
+    const bool hasBeforePeriod = fromKey > ctx.year + QStringLiteral("0101");
+    ok = ok && builder.stagePostings(hasBeforePeriod, byCurrency);
+    if (!hasDetailCodes(detailCodes)) {
+        ok = ok && builder.summarize();
     } else {
         // Staged by whole account: the heads' rows, then a row per listed
         // code, each summed from the same staged postings.
-        ok = ok && th.summarize(QStringLiteral("substr(matktmp,1,3)"));
-        QMap<int, QStringList> theoDoDai;
-        for (const QString& m : maChiTiet)
-            theoDoDai[int(m.size())] << m;
-        for (auto it = theoDoDai.cbegin(); ok && it != theoDoDai.cend(); ++it) {
-            const QString matkTheo = QStringLiteral("substr(matktmp,1,%1)").arg(it.key());
-            Sql chon;
+        ok = ok && builder.summarize(QStringLiteral("substr(matktmp,1,3)"));
+        QMap<int, QStringList> byLength;
+        for (const QString& m : detailCodes)
+            byLength[int(m.size())] << m;
+        for (auto it = byLength.cbegin(); ok && it != byLength.cend(); ++it) {
+            const QString accountAs = QStringLiteral("substr(matktmp,1,%1)").arg(it.key());
+            Sql selected;
             QStringList marks;
             for (const QString& m : it.value()) {
                 marks << QStringLiteral("?");
-                chon.params << m;
+                selected.params << m;
             }
-            chon.text = QStringLiteral(" WHERE ") + matkTheo + QStringLiteral(" IN (") + marks.join(u',') + u')';
-            ok = th.summarize(matkTheo, chon);
+            selected.text = QStringLiteral(" WHERE ") + accountAs + QStringLiteral(" IN (") + marks.join(u',') + u')';
+            ok = builder.summarize(accountAs, selected);
         }
     }
-    ok = ok && th.settleBalances() && tx.commit();
+    ok = ok && builder.settleBalances() && tx.commit();
     if (!ok) {
-        const QString loi = s->lastError();
+        const QString error = s->lastError();
         tx.rollback();
         emptyTables();
-        return fail(loi);
+        return fail(error);
     }
     return true;
 }
 
 } // namespace
 
-bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay,
-                        const QString& taiKhoan, const QString& soHieuTKNganHang, const QString& loaiTien,
-                        const QString& doiTuong, const QString& phongBan, const QString& nguonKinhPhi,
-                        const QString& dieuKienThem, const QString& nhom, bool boCTKetChuyen,
-                        const QVariantList& thamSoDieuKien)
+bool LapTongHopTaiKhoan(const WriteContext& ctx, const QString& fromKey, const QString& toKey,
+                        const QString& accountFilter, const QString& bankAccountNo, const QString& currency,
+                        const QString& party, const QString& department, const QString& fundSource,
+                        const QString& extraCondition, const QString& grouping, bool skipClosing,
+                        const QVariantList& conditionParams)
 {
-    return buildSummary(ctx, tuNgay, denNgay, parseAccountFilter(taiKhoan), soHieuTKNganHang, loaiTien, doiTuong, phongBan,
-                        nguonKinhPhi, dieuKienThem, nhom, boCTKetChuyen, thamSoDieuKien);
+    return buildSummary(ctx, fromKey, toKey, parseAccountFilter(accountFilter), bankAccountNo, currency, party, department,
+                        fundSource, extraCondition, grouping, skipClosing, conditionParams);
 }
 
-bool LapTongHopTaiKhoanTheoMa(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay,
-                              const QStringList& maTaiKhoan, bool boCTKetChuyen)
+bool accountSummaryByCode(const WriteContext& ctx, const QString& fromKey, const QString& toKey,
+                          const QStringList& accountCodes, bool skipClosing)
 {
-    AccountFilter tk;
-    tk.shape = AccountFilter::CodeList;
-    tk.codes = maTaiKhoan;
-    tk.length = maTaiKhoan.isEmpty() ? 3 : int(maTaiKhoan.first().size());
-    return buildSummary(ctx, tuNgay, denNgay, tk, QString(), QString(), QString(), QString(), QString(), QString(),
-                        QString(), boCTKetChuyen, {});
+    AccountFilter filter;
+    filter.shape = AccountFilter::CodeList;
+    filter.codes = accountCodes;
+    filter.length = accountCodes.isEmpty() ? 3 : int(accountCodes.first().size());
+    return buildSummary(ctx, fromKey, toKey, filter, QString(), QString(), QString(), QString(), QString(), QString(),
+                        QString(), skipClosing, {});
 }
 
-bool LapTongHopTaiKhoanVaMaChiTiet(const WriteContext& ctx, const QString& tuNgay, const QString& denNgay,
-                                   const QStringList& maChiTiet, bool boCTKetChuyen)
+bool accountSummaryWithDetailCodes(const WriteContext& ctx, const QString& fromKey, const QString& toKey,
+                                   const QStringList& detailCodes, bool skipClosing)
 {
-    return buildSummary(ctx, tuNgay, denNgay, parseAccountFilter(QStringLiteral("not empty")), QString(), QString(),
-                        QString(), QString(), QString(), QString(), QString(), boCTKetChuyen, {}, maChiTiet);
+    return buildSummary(ctx, fromKey, toKey, parseAccountFilter(QStringLiteral("not empty")), QString(), QString(),
+                        QString(), QString(), QString(), QString(), QString(), skipClosing, {}, detailCodes);
 }

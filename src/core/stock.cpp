@@ -76,7 +76,7 @@ bool dieuKienSql(const QString& dieuKien, QString* sql)
     return true;
 }
 
-bool ghiTruyVan(db::Session& s, const QString& sc, const QString& ten, const QString& sql)
+bool keepStoredQuery(db::Session& s, const QString& sc, const QString& ten, const QString& sql)
 {
     const QString cu = s.storedQuery(sc, ten);
     if (!cu.isEmpty() && cu.compare(sql, Qt::CaseInsensitive) == 0 && s.hasStoredQuery(sc, ten))
@@ -228,8 +228,8 @@ bool buildSummary(const db::Database& finance, const QString& nam, const QString
     const QString bang = sc + QStringLiteral(".tonghopvattuHH");
     db::Transaction tx(*s, {sc});
     const bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + bang) &&
-                    ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) &&
-                    ghiTruyVan(*s, sc, QStringLiteral("Qrtonghopvattu"), q.movementSql) &&
+                    keepStoredQuery(*s, sc, QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) &&
+                    keepStoredQuery(*s, sc, QStringLiteral("Qrtonghopvattu"), q.movementSql) &&
                     fillSummary(*s, bang, q, QString()) && tx.commit();
     if (!ok) {
         const QString e = s->lastError();

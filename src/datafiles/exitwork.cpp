@@ -14,7 +14,6 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/shell.h"
-#include "platform/db/readtransaction.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/filecopy.h"
@@ -246,7 +245,7 @@ KnownSource resetCounterAndRead(const QString& path, const QString& table, bool 
     bool due = false;
     GhiLanCapNhat(db::Database(&s, f), table, due, true);
     {
-        const db::ReadTransaction reading(s);
+        const auto reading = db::Transaction::reading(s);
         const QString stampTable = s.tableName(f, stampTableOf(path));
         const QString keyTable = s.tableName(f, keyTableOf(path));
         if (!stampTable.isEmpty() && !keyTable.isEmpty()) {

@@ -47,7 +47,7 @@ public:
     // leaves them as they were), sets the status
     // caption, raises gDangMoTraCuu and shows the window in the main window.
     // The data check calls it after it left its lines in `temp` and wrote
-    // Qrtracuu (vouchersearch::GhiTruyVanKiemTra).
+    // Qrtracuu (vouchersearch::writeCheckQuery).
     static frmketquatracuu* HienKetQua(const QString& cheDo);
 
     // --- controls ---

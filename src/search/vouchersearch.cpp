@@ -265,7 +265,7 @@ Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Data
     return c;
 }
 
-QString cauLenhChuaCoBangTongHop(const db::Database& finance)
+QString notSummarizedStatement(const db::Database& finance)
 {
     return QStringLiteral("select * from ") + finance.qualify(QStringLiteral("chungtu")) +
            QStringLiteral(" as chungtu,") + finance.qualify(QStringLiteral("chitietct")) +
@@ -273,7 +273,7 @@ QString cauLenhChuaCoBangTongHop(const db::Database& finance)
            QStringLiteral("and chungtu.id=chitietct.idct order by ngayctchuan,sohieuct ");
 }
 
-QString cauLenhKetQua(const db::Database& finance)
+QString resultStatement(const db::Database& finance)
 {
     return QStringLiteral("SELECT chungtu.*, chitietct.* FROM ") + finance.qualify(kBangKetQua) +
            QStringLiteral(" AS kq JOIN ") + finance.qualify(QStringLiteral("chungtu")) +
@@ -281,7 +281,7 @@ QString cauLenhKetQua(const db::Database& finance)
            QStringLiteral(" AS chitietct ON chitietct.id = kq.idchitietct ORDER BY kq.stt");
 }
 
-QString cauLenhKiemTra(const db::Database& finance)
+QString checkStatement(const db::Database& finance)
 {
     static const char* const fields[] = {
         "Tennguonkinhphino", "Tenphongbanno", "Tendoituongno", "Tennganhangno", "SHtaikhoannganhangno", "Matkno",
@@ -361,7 +361,7 @@ SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
                     QStringLiteral(" SET idcu = 0 WHERE id IN (SELECT idct FROM ") +
                     ctx.finance.qualify(QStringLiteral("tonghopchitietct")) + QStringLiteral(")")))
             return loi(QStringLiteral("danh dau chung tu chua co bang tong hop"));
-        if (!s.setStoredQuery(sc, QStringLiteral("Qrtracuu"), cauLenhChuaCoBangTongHop(ctx.finance)))
+        if (!s.setStoredQuery(sc, QStringLiteral("Qrtracuu"), notSummarizedStatement(ctx.finance)))
             return loi(QStringLiteral("ghi truy van Qrtracuu"));
     } else {
         if (ctx.reference.isOpen()) {
@@ -376,7 +376,7 @@ SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
             return loi(QStringLiteral("lam bang ket qua tra cuu"));
         if (!s.exec(QStringLiteral("INSERT INTO ") + bang + QStringLiteral(" (idchitietct, idct) ") + c.sql, c.params))
             return loi(QStringLiteral("tim cac dong chung tu"));
-        if (!giuTruyVan(s, sc, QStringLiteral("Qrtracuu"), cauLenhKetQua(ctx.finance)))
+        if (!giuTruyVan(s, sc, QStringLiteral("Qrtracuu"), resultStatement(ctx.finance)))
             return loi(QStringLiteral("ghi truy van Qrtracuu"));
     }
     // The statement must read before it is kept.
@@ -393,11 +393,11 @@ SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
     return kq;
 }
 
-bool GhiTruyVanKiemTra(const WriteContext& ctx)
+bool writeCheckQuery(const WriteContext& ctx)
 {
     db::Session& s = ctx.db();
     db::Transaction t(s, {ctx.finance.schemaName()});
-    if (!t.ok() || !s.setStoredQuery(ctx.finance.schemaName(), QStringLiteral("Qrtracuu"), cauLenhKiemTra(ctx.finance)))
+    if (!t.ok() || !s.setStoredQuery(ctx.finance.schemaName(), QStringLiteral("Qrtracuu"), checkStatement(ctx.finance)))
         return false;
     return t.commit();
 }

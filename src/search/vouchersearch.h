@@ -52,12 +52,12 @@ struct Query {
 Query buildQuery(const Criteria& tc, const db::Database& finance, const db::Database& reference);
 
 // The "Chưa có bảng TH" statement as the stored query holds it.
-QString cauLenhChuaCoBangTongHop(const db::Database& finance);
+QString notSummarizedStatement(const db::Database& finance);
 // The stored query over the lines found by a normal search.
-QString cauLenhKetQua(const db::Database& finance);
+QString resultStatement(const db::Database& finance);
 // The stored query of the voucher data check over its table `temp`
 // (chitietctID, idct, diengiai): the faulty lines with their fault in Diengiai.
-QString cauLenhKiemTra(const db::Database& finance);
+QString checkStatement(const db::Database& finance);
 
 // The totals of what Qrtracuu lists.
 struct Totals {
@@ -85,7 +85,7 @@ struct SearchResult {
 SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc);
 
 // Writes the data check's Qrtracuu over `temp` (one transaction).
-bool GhiTruyVanKiemTra(const WriteContext& ctx);
+bool writeCheckQuery(const WriteContext& ctx);
 
 // "&Sửa" of the results window in the toolbar search and the check mode:
 // marks the vouchers to review (chungtu.idcu 1, all others 0) unless

@@ -4,7 +4,6 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/shell.h"
-#include "platform/db/readtransaction.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
@@ -20,7 +19,7 @@ namespace {
 
 // Attaches one file under its schema name; on failure the earlier file is
 // attached again so that the handle keeps what it held.
-bool moFile(db::Database& handle, const QString& schemaName, const QString& path)
+bool openFile(db::Database& handle, const QString& schemaName, const QString& path)
 {
     db::Session& s = db::Session::instance();
     const QString before = s.pathOf(schemaName);
@@ -71,20 +70,22 @@ bool MoCacFileDuLieu()
                QFileInfo(db::Session::instance().mainFile()).absolutePath() +
                QStringLiteral(" - mot lan ghi vao nhieu file du lieu bi ngat giua chung (tat may, mat dien) co the"
                               " de lai cac file khong khop nhau khi may khac mo truoc"));
-    bool loi = !moFile(g.gDbTaiChinh, db::schema::Finance, g.gDuongDanTCCD);
+    bool loi = !openFile(g.gDbTaiChinh, db::schema::Finance, g.gDuongDanTCCD);
     DocNgayKhoaSo(QString());
-    loi = !moFile(g.gDbThamKhao, db::schema::Reference, g.gDuongDanHT) || loi;
-    loi = !moFile(g.gDbHTNamLocal, db::schema::Local, g.gDuongDanHTNamLocal) || loi;
-    loi = !moFile(g.gDbVTTS, db::schema::Assets, g.gDuongDanVTTS) || loi;
-    loi = !moFile(g.gDbHTLocal, db::schema::Work, g.gDuongDanHTLocal) || loi;
+    loi = !openFile(g.gDbThamKhao, db::schema::Reference, g.gDuongDanHT) || loi;
+    loi = !openFile(g.gDbHTNamLocal, db::schema::Local, g.gDuongDanHTNamLocal) || loi;
+    loi = !openFile(g.gDbVTTS, db::schema::Assets, g.gDuongDanVTTS) || loi;
+    loi = !openFile(g.gDbHTLocal, db::schema::Work, g.gDuongDanHTLocal) || loi;
     workFileUnsynced(g.gDbHTLocal);
     // Files made from an earlier starter chart get its item-22 row and its
     // fund accounts and report layouts mended; a file that cannot take the
     // write opens as it is.
     QString mendError;
     // What the mends read to see whether they are due, under one lock of
-    // each file; a mend that writes commits with it.
-    db::ReadTransaction mending;
+    // each file; a mend that writes joins it with the files it names, and
+    // commits with it. One due while another machine is saving fails at
+    // once (logged) and runs at the next start.
+    auto mending = db::Transaction::reading();
     if (!startermend::mendItem22(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
         GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua tieu muc 22-021 - ") + mendError);
     if (!startermend::mendFundAccount(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
@@ -190,7 +191,7 @@ QString tyLe(const QString& text)
 
 // Reads a yes/no column into a setting; a missing column or a null value
 // leaves the setting as it was.
-void docCo(const db::Recordset& rs, const char* column, bool& setting)
+void readFlag(const db::Recordset& rs, const char* column, bool& setting)
 {
     const QString c = QLatin1String(column);
     if (!rs.hasField(c))
@@ -220,9 +221,9 @@ void DocThongTinChung()
                                      QStringLiteral("SELECT * FROM ") + tk.qualify(QStringLiteral("thongtinchung")));
     if (rs.recordCount() > 0) {
         rs.moveFirst();
-        docCo(rs, "codungtaikhoan", g.gCoDungTaiKhoan);
-        docCo(rs, "LadonviSNCT", g.gLaDonViSNCT);
-        docCo(rs, "Ladonvichung", g.gLaDonViChung);
+        readFlag(rs, "codungtaikhoan", g.gCoDungTaiKhoan);
+        readFlag(rs, "LadonviSNCT", g.gLaDonViSNCT);
+        readFlag(rs, "Ladonvichung", g.gLaDonViChung);
         if (rs.hasField(QStringLiteral("loaidonvi")) && !rs.value(QStringLiteral("loaidonvi")).isNull()) {
             const QString kind = rs.text(QStringLiteral("loaidonvi"));
             g.gLaCongDoanCoSo = vntext::jetLikeMatch(u"Doanh nghi?p *", kind) ||
@@ -233,12 +234,12 @@ void DocThongTinChung()
         }
         if (rs.hasField(QStringLiteral("NguonKPmacdinh")) && !rs.value(QStringLiteral("NguonKPmacdinh")).isNull())
             g.gNguonKPMacDinh = rs.text(QStringLiteral("NguonKPmacdinh"));
-        docCo(rs, "DungnhieunguonKP", g.gDungNhieuNguonKP);
+        readFlag(rs, "DungnhieunguonKP", g.gDungNhieuNguonKP);
         if (rs.hasField(QStringLiteral("capdutoan")))
             g.gCoNhapNgayCT = !vntext::jetLikeMatch(u"ConhapngayCT=0", rs.text(QStringLiteral("capdutoan")));
         else
             g.gCoNhapNgayCT = false;
-        docCo(rs, "inphieutonghop", g.gInPhieuTongHop);
+        readFlag(rs, "inphieutonghop", g.gInPhieuTongHop);
         g.gInPhieuUNC = true;
         g.gChiInPhieuNhieuDong = false;
         g.gTyLeNopKP = QStringLiteral("0");
@@ -265,7 +266,7 @@ void DocThongTinChung()
     if (lr.recordCount() == 0)
         return;
     lr.moveFirst();
-    docCo(lr, "InchungtuA5ngang", g.gInChungTuA5Ngang);
+    readFlag(lr, "InchungtuA5ngang", g.gInChungTuA5Ngang);
     shell::setMenuCaption(QStringLiteral("mnuinchungtu"), g.gInChungTuA5Ngang ? QStringLiteral("In chứng từ A5 dọc")
                                                                               : QStringLiteral("In chứng từ A5 ngang"));
 }

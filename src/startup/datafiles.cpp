@@ -6,7 +6,6 @@
 #include "core/paths.h"
 #include "platform/db/filecopy.h"
 #include "platform/db/filelock.h"
-#include "platform/db/readtransaction.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
@@ -670,7 +669,7 @@ void rememberLeftGood(db::Session& s, const QString& schema, const QString& path
 {
     // The read lock: no connection commits to the file while it is held, so
     // the time, size and change counter read below are of one state.
-    const db::ReadTransaction reading(s);
+    const auto reading = db::Transaction::reading(s);
     if (!s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdent(schema) + QStringLiteral(".sqlite_master"))
              .isValid())
         return;

@@ -49,7 +49,7 @@ const QString kChuTuDong = QStringLiteral("Đang dùng file dữ liệu : ");
 
 // A year that may name a file: four digits, within the years the program
 // keeps books for and not far from today.
-bool laNamCoNghia(const QString& t)
+bool isPlausibleYear(const QString& t)
 {
     if (t.size() != 4)
         return false;
@@ -299,7 +299,7 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
     if (T.compare(cuNam, Qt::CaseInsensitive) == 0)
         return false;
     // Only a plain year goes on to name files.
-    if (!laNamCoNghia(T)) {
+    if (!isPlausibleYear(T)) {
         thongBao(QStringLiteral("Phải nhập niên độ kế toán có nghĩa !"));
         return true;
     }

@@ -281,7 +281,7 @@ QString giaiMaDuongDan(const QString& text)
 // Where the backup path of the entry at `at` starts, for `dataPath`; -1 when
 // the entry is not that file's. Entries written before paths were escaped
 // are still found by their plain path.
-qsizetype phanBanSao(const QString& map, qsizetype at, const QString& dataPath)
+qsizetype backupPathStart(const QString& map, qsizetype at, const QString& dataPath)
 {
     const qsizetype semi = map.indexOf(u';', at);
     const QStringView entry = QStringView(map).mid(at, semi < 0 ? -1 : semi - at);
@@ -304,7 +304,7 @@ int ViTriMucBackup(const QString& map, const QString& dataPath)
         qsizetype s = start;
         while (s < map.size() && map[s] == u' ')
             ++s;
-        if (phanBanSao(map, s, dataPath) >= 0)
+        if (backupPathStart(map, s, dataPath) >= 0)
             return int(s);
         const qsizetype semi = map.indexOf(u';', start);
         if (semi < 0)
@@ -319,7 +319,7 @@ QString BanSaoTrongMuc(const QString& map, const QString& dataPath)
     const int at = ViTriMucBackup(map, dataPath);
     if (at < 0)
         return QString();
-    const qsizetype from = phanBanSao(map, at, dataPath);
+    const qsizetype from = backupPathStart(map, at, dataPath);
     const qsizetype semi = map.indexOf(u';', from);
     return giaiMaDuongDan(map.mid(from, semi < 0 ? -1 : semi - from));
 }

@@ -39,7 +39,7 @@ bool is(const QWidget* w, const char* name)
     return w && w->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-QString chua(const char* start, const QString& text)
+QString findCondition(const char* start, const QString& text)
 {
     return QLatin1String(start) + LamSachChuoi(text) + QStringLiteral("*'");
 }
@@ -137,7 +137,7 @@ void frmnap::diTiepBangEnter(int col)
     forms::DataGrid* grid = DBGridchitietct;
     if (grid->cellEditor())
         return;
-    const int next = cotEnterTiepTheo(col, oDongHienHanh());
+    const int next = nextEnterColumn(col, oDongHienHanh());
     if (next >= 0) {
         grid->setCol(next);
         return;
@@ -353,7 +353,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
     if (box == k.Mtxttendoituongnoco) {
         const bool unit = like(nv, "?CDT?") || like(nv, "*TL");
         if (!box->text().isEmpty())
-            w.mDieuKien1 = chua(unit ? "tenphongban like '*" : "tendoituong like '*", box->text());
+            w.mDieuKien1 = findCondition(unit ? "tenphongban like '*" : "tendoituong like '*", box->text());
         if (unit) {
             open("bangphongban");
             if (nhap && picked()) {
@@ -381,10 +381,10 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
         const bool bankType = like(loaiCT, "*ng?n h?ng*");
         bool unit = false;
         if (!t.isEmpty() && !(shiftOnly || unc || bankType || like(nv, "?CDT?"))) {
-            w.mDieuKien1 = chua("tendoituong like '*", t);
+            w.mDieuKien1 = findCondition("tendoituong like '*", t);
         } else {
             if (!t.isEmpty())
-                w.mDieuKien1 = chua("tenphongban like '*", t);
+                w.mDieuKien1 = findCondition("tenphongban like '*", t);
             unit = !like(nv, "?CDTM") && (shiftOnly || unc || bankType || like(nv, "?CDT?") || like(nv, "*TL"));
         }
         if (unit) {
@@ -430,9 +430,9 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
         QLineEdit* ten = own ? k.Mtxttennganhangnoco : k.Mtxttennganhang;
         QLineEdit* so = own ? k.MtxtSHtaikhoannganhangnoco : k.MtxttaikhoanNH;
         if (ten && !ten->text().isEmpty())
-            w.mDieuKien1 = chua("tennganhang like '*", ten->text());
+            w.mDieuKien1 = findCondition("tennganhang like '*", ten->text());
         if (so && !so->text().isEmpty())
-            w.mDieuKien2 = chua("Sohieutaikhoannganhang like '*", so->text());
+            w.mDieuKien2 = findCondition("Sohieutaikhoannganhang like '*", so->text());
         open("Bangnganhang");
         // The balance is shown again whether or not a bank was chosen.
         w.KiemTraTonQuy(QStringLiteral("1121"), QString(), so ? so->text() : QString(), QString());
@@ -445,12 +445,12 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
         g.gThongBao = receipt ? QStringLiteral("thu") : QStringLiteral("chi");
         if (box == k.MtxtchitieuNSCD) {
             if (!box->text().isEmpty())
-                w.mDieuKien3 = chua("chitieu like '*", box->text());
+                w.mDieuKien3 = findCondition("chitieu like '*", box->text());
         } else {
             if (k.MtxtmucNSCD && !k.MtxtmucNSCD->text().isEmpty())
-                w.mDieuKien1 = chua("muc like '", k.MtxtmucNSCD->text());
+                w.mDieuKien1 = findCondition("muc like '", k.MtxtmucNSCD->text());
             if (k.MtxttieumucNSCD && !k.MtxttieumucNSCD->text().isEmpty())
-                w.mDieuKien2 = chua("tieumuc like '", k.MtxttieumucNSCD->text());
+                w.mDieuKien2 = findCondition("tieumuc like '", k.MtxttieumucNSCD->text());
         }
         open("BangMLNSCD");
         return KhungF5::CommonEnd;
@@ -510,7 +510,7 @@ void frmnap::phimF5()
         const QString t = Txtnguoigiaodich->text();
         const bool unit = shiftOnly || unc;
         if (!t.isEmpty())
-            mDieuKien1 = chua(unit ? "tenphongban like '*" : "tendoituong like '*", t);
+            mDieuKien1 = findCondition(unit ? "tenphongban like '*" : "tendoituong like '*", t);
         if (unit) {
             MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), mDieuKien1, {}, {}, this, f);
             if (nhap && g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat")) {
@@ -544,9 +544,9 @@ void frmnap::phimF5()
         QLineEdit* ten = co ? TxtTennganhangco : TxtTennganhangno;
         QLineEdit* so = co ? TxtSHtaikhoannganhangco : TxtSHtaikhoannganhangno;
         if (!ten->text().isEmpty())
-            mDieuKien1 = chua("tennganhang like '*", ten->text());
+            mDieuKien1 = findCondition("tennganhang like '*", ten->text());
         if (!so->text().isEmpty())
-            mDieuKien2 = chua("Sohieutaikhoannganhang like '*", so->text());
+            mDieuKien2 = findCondition("Sohieutaikhoannganhang like '*", so->text());
         MoBangTraCuu(QStringLiteral("Bangnganhang"), QStringLiteral("bangthamkhao"), mDieuKien1, mDieuKien2, {}, this, f);
         commonEnd();
         return;
@@ -569,12 +569,12 @@ void frmnap::phimF5()
             continue;
         if (f == b.chitieu) {
             if (!b.chitieu->text().isEmpty())
-                mDieuKien3 = chua("chitieu like '*", b.chitieu->text());
+                mDieuKien3 = findCondition("chitieu like '*", b.chitieu->text());
         } else {
             if (!b.muc->text().isEmpty())
-                mDieuKien1 = chua(b.k1, b.muc->text());
+                mDieuKien1 = findCondition(b.k1, b.muc->text());
             if (!b.tieumuc->text().isEmpty())
-                mDieuKien2 = chua(b.k2, b.tieumuc->text());
+                mDieuKien2 = findCondition(b.k2, b.tieumuc->text());
         }
         MoBangTraCuu(QLatin1String(b.key), QStringLiteral("bangthamkhao"), mDieuKien1, mDieuKien2, mDieuKien3, this, f);
         commonEnd();
@@ -612,7 +612,7 @@ void frmnap::phimF5Luoi()
     };
     auto cond = [&](QString& k, const char* start, const QString& cell) {
         if (!cell.isEmpty())
-            k = chua(start, cell);
+            k = findCondition(start, cell);
     };
     switch (c) {
     case NguonNo:
@@ -640,12 +640,12 @@ void frmnap::phimF5Luoi()
         const Cells n = oDongHienHanh();
         auto begins = [](const QString& a, std::initializer_list<const char*> ps) {
             for (const char* p : ps)
-                if (batDau(a, p))
+                if (accountStartsWith(a, p))
                     return true;
             return false;
         };
         if (unit) {
-            if (!n[PhongBanNo].trimmed().isEmpty() && batDau(n[TkNo], "341"))
+            if (!n[PhongBanNo].trimmed().isEmpty() && accountStartsWith(n[TkNo], "341"))
                 HienSoDuTaiKhoan(n[TkNo], n[PhongBanNo], QStringLiteral("capnhat"));
             if (!n[PhongBanCo].trimmed().isEmpty() && begins(n[TkCo], {"341", "354"}))
                 HienSoDuTaiKhoan(n[TkCo], n[PhongBanCo], QStringLiteral("capnhat"));
@@ -674,8 +674,8 @@ void frmnap::phimF5Luoi()
         break;
     case DienGiai:
         if (nhap) {
-            grid->setColumnText(DienGiai, dienGiaiTuDauPhieu(Txtnguoigiaodich->text(), Txtdiachidienthoai->text(),
-                                                             Txtnoidunggiaodich->text()));
+            grid->setColumnText(DienGiai, descriptionFromHeader(Txtnguoigiaodich->text(), Txtdiachidienthoai->text(),
+                                                                Txtnoidunggiaodich->text()));
             DBGridchitietct_AfterColUpdate(DienGiai);
         }
         break;
@@ -690,7 +690,7 @@ void frmnap::phimF5Luoi()
                     rate = rate.mid(2);
                 grid->setColumnText(TyGia, rate);
             }
-            Txttygia->setText(soThuan(DocSo(rate, 1000)));
+            Txttygia->setText(plainNumberText(DocSo(rate, 1000)));
         }
         break;
     case Muc:
@@ -723,12 +723,12 @@ void frmnap::phimF5Luoi()
     }
     case TenVTTS:
     case MaVTTS:
-        if (batDau(l[TkNo], "15") || batDau(l[TkCo], "15")) {
+        if (accountStartsWith(l[TkNo], "15") || accountStartsWith(l[TkCo], "15")) {
             if (!l[TenVTTS].isEmpty())
-                mDieuKien1 = chua("tenvt like '*", l[TenVTTS]);
+                mDieuKien1 = findCondition("tenvt like '*", l[TenVTTS]);
             else if (!l[MaVTTS].isEmpty())
-                mDieuKien2 = chua("mavt like '", l[MaVTTS]);
-            if (batDau(l[TkNo], "15")) {
+                mDieuKien2 = findCondition("mavt like '", l[MaVTTS]);
+            if (accountStartsWith(l[TkNo], "15")) {
                 open("BangloaiVT");
             } else {
                 g.gKetQuaTraCuu = QStringLiteral("frmthamkhaodat");
@@ -742,7 +742,7 @@ void frmnap::phimF5Luoi()
             bool asset = false;
             for (const QString& a : {l[TkNo], l[TkCo]})
                 for (const char* p : {"211", "213", "005", "214"})
-                    asset = asset || batDau(a, p);
+                    asset = asset || accountStartsWith(a, p);
             if (!asset) {
                 HienThongBao(QStringLiteral("Để nhập mã vật tư hay tài sản, cần phải định khoản về vật tư tài sản trước."),
                              QStringLiteral("ok"));
@@ -751,9 +751,9 @@ void frmnap::phimF5Luoi()
         }
         if (like(l[LoaiButToanTS], "Ghi t?ng TS")) {
             if (!l[TenVTTS].isEmpty())
-                mDieuKien1 = chua("tenloaits like '*", l[TenVTTS]);
+                mDieuKien1 = findCondition("tenloaits like '*", l[TenVTTS]);
             else if (!l[MaVTTS].isEmpty())
-                mDieuKien2 = chua("maloaits like '", l[MaVTTS]);
+                mDieuKien2 = findCondition("maloaits like '", l[MaVTTS]);
             open("BangloaiTS");
             if (nhap && picked())
                 TxtIDloaitien->setText(QStringLiteral("6666"));
@@ -764,7 +764,7 @@ void frmnap::phimF5Luoi()
                 mDieuKien1 = QStringLiteral("(tents like '*") + x + QStringLiteral("*' or sohieuts like '*") + x +
                              QStringLiteral("*')");
             else if (!l[MaVTTS].isEmpty())
-                mDieuKien2 = chua("sohieuts like '*", l[MaVTTS]);
+                mDieuKien2 = findCondition("sohieuts like '*", l[MaVTTS]);
             open("BangloaiTS", "dadung");
             ApDungVatTuTaiSan(l[LoaiButToanTS]);
         }
@@ -789,7 +789,7 @@ void frmnap::phimF6(int shift)
         if (g.gCoDungTaiKhoan) {
             QString loi;
             const WriteContext c = fromSharedState();
-            if (!chepDongChungTuTruoc(c, g.gIdBanGhiCu, mCuLaUNC, &loi))
+            if (!copyPreviousVoucherLines(c, g.gIdBanGhiCu, mCuLaUNC, &loi))
                 HienThongBao(accessFailure(c, QStringLiteral("frmnap, chép dòng chứng từ trước"), loi), QStringLiteral("ok"));
             Datachitietct.refresh();
             capNhatTongTien();
@@ -964,7 +964,7 @@ void frmnap::phimF7()
     if (g.gKetQuaTraCuu.compare(QLatin1String("dachonUNC"), Qt::CaseInsensitive) == 0) {
         QString loi;
         const WriteContext c = fromSharedState();
-        if (layDongUNC(c, &mDongUNCDaGiu, &loi)) {
+        if (takePaymentOrderLines(c, &mDongUNCDaGiu, &loi)) {
             Datachitietct.refresh();
             grid->setFocus(Qt::OtherFocusReason);
             if (Datachitietct.recordCount() > 0) {

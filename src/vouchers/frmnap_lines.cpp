@@ -118,8 +118,8 @@ Cells frmnap::oDongHienHanh() const
 
 Numbers frmnap::soDongHienHanh() const
 {
-    return Numbers{docSoThuan(Txtsotienvnd->text()), docSoThuan(Txttygia->text()), docSoThuan(Txtsotienngoaite->text()),
-                   docSoThuan(Txtsoluong->text()), docSoThuan(Txtdongia->text())};
+    return Numbers{readPlainNumber(Txtsotienvnd->text()), readPlainNumber(Txttygia->text()), readPlainNumber(Txtsotienngoaite->text()),
+                   readPlainNumber(Txtsoluong->text()), readPlainNumber(Txtdongia->text())};
 }
 
 void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool* cancel)
@@ -150,7 +150,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
         Numbers n = soDongHienHanh();
         const Cells was = oDongHienHanh();
         Cells d = was;
-        tinhSoTien(colIndex, d, n);
+        deriveAmounts(colIndex, d, n);
         for (int i : {SoTienVND, NgoaiTe})
             if (d[i] != was[i])
                 grid->setColumnText(i, d[i]);
@@ -158,14 +158,14 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
                                                        {Txtsotienngoaite, n.ngoaite}, {Txtsoluong, n.soluong},
                                                        {Txtdongia, n.dongia}};
         for (const auto& [box, v] : boxes)
-            if (box->text() != soThuan(v))
-                box->setText(soThuan(v));
+            if (box->text() != plainNumberText(v))
+                box->setText(plainNumberText(v));
     };
 
     // Budget-item warnings: the cell is accepted, its amounts still derived.
     const Settings st{TxtloaiCT->text(), TxtmucNSNN->text(), CheckghigiamNSCD->isChecked(), g.gLaDonViSNCT,
                       g.gLaCongDoanCoSo, g.gNguonKPMacDinh};
-    const QString warning = canhBaoMuc(c, st);
+    const QString warning = budgetItemWarning(c, st);
     if (!warning.isEmpty()) {
         g.gThongBao = warning;
         HienThongBao(warning, QStringLiteral("ok"));
@@ -250,7 +250,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
                 refusal = QStringLiteral("Phải dùng F5 để chọn đúng loại vật liệu, dụng cụ hay hàng hoá đã đăng ký trong bảng vật tư.");
         }
     } else if (cur == DonViTinh || cur == SoLuong || cur == DonGia) {
-        refusal = kiemTraLoaiTaiSan(c);
+        refusal = assetKindRefusal(c);
     }
     if (!refusal.isEmpty() && mMaPhimCuoi != 116) {
         refuse(refusal);
@@ -260,7 +260,7 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
 
     // The asset posting kind needs an asset account on the line.
     if (cur == LoaiButToanTS) {
-        if (thieuDinhKhoanTaiSan(c)) {
+        if (assetKindWithoutAssetAccount(c)) {
             HienThongBao(QStringLiteral("Phải định khoản về tài sản trước !"), QStringLiteral("ok"));
             grid->setColumnText(LoaiButToanTS, QString());
         }
@@ -285,13 +285,13 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
     // Amount cells: arithmetic, digit groups, the stock cap; text lengths.
     QString fixed = c[cur];
     QString msg;
-    if (laCotSoTien(cur)) {
+    if (isAmountColumn(cur)) {
         TinhOBieuThuc(fixed);
         // A text that is no number, or an amount beyond the range, is refused
         // before anything is derived from it.
         Cells typed = c;
         typed[cur] = fixed;
-        const QString bad = kiemTraOSoTien(cur, typed, soDongHienHanh());
+        const QString bad = amountCellRefusal(cur, typed, soDongHienHanh());
         if (!bad.isEmpty()) {
             refuse(bad);
             grid->setCol(colIndex);
@@ -304,10 +304,10 @@ void frmnap::DBGridchitietct_BeforeColUpdate(int colIndex, const QVariant&, bool
                                     ? 0
                                     : Datachitietct.value(QStringLiteral("id")).toLongLong();
             if (line == mDongTonDaChon && mVatTuTonDaChon == c[MaVTTS].trimmed() + u'|' + c[TenVTTS].trimmed())
-                msg = gioiHanTonKho(c, fixed, mSoLuongTonDaChon);
+                msg = capToStock(c, fixed, mSoLuongTonDaChon);
         }
     } else {
-        msg = catDoDai(cur, fixed);
+        msg = cutToColumnLength(cur, fixed);
     }
     if (fixed != c[cur])
         grid->setColumnText(cur, fixed);
@@ -407,7 +407,7 @@ void frmnap::HoanThienOChiTiet(int col)
         writeBack = abbreviation(g.gRsLoaiTien, "loaitien");
         if (writeBack && g.gRsLoaiTien.number(QStringLiteral("tygia")) > 0) {
             const double tygia = g.gRsLoaiTien.number(QStringLiteral("tygia"));
-            Txttygia->setText(soThuan(tygia));
+            Txttygia->setText(plainNumberText(tygia));
             grid->setColumnText(TyGia, DinhDangSo(tygia / 1000.0, 2));
         }
         break;
@@ -466,7 +466,7 @@ void frmnap::HoanThienOChiTiet(int col)
                     grid->setColumnText(MaVTTS, g.gRsLoaiTS.text(QStringLiteral("maloaits")));
                 if (!g.gRsLoaiTS.value(QStringLiteral("donvitinh")).isNull())
                     grid->setColumnText(DonViTinh, g.gRsLoaiTS.text(QStringLiteral("donvitinh")));
-                Txttylehaomon->setText(soThuan(g.gRsLoaiTS.number(QStringLiteral("tylehaomon"))));
+                Txttylehaomon->setText(plainNumberText(g.gRsLoaiTS.number(QStringLiteral("tylehaomon"))));
                 if (!byName || grid->columnText(SoLuong).trimmed().isEmpty())
                     grid->setColumnText(SoLuong, QStringLiteral("1"));
                 writeBack = true;
@@ -487,7 +487,7 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     SharedState& g = G();
     forms::DataGrid* grid = DBGridchitietct;
     if (c == Muc || c == TieuMuc) {
-        const QString advice = loiKhuyenMuc(oDongHienHanh());
+        const QString advice = budgetItemAdvice(oDongHienHanh());
         if (!advice.isEmpty())
             HienThongBao(advice, QStringLiteral("ok"));
     }
@@ -502,7 +502,7 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
     }
     // Every new line takes the next free number.
     if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
-        Datachitietct.setValue(QStringLiteral("chitietctid"), soDongMoi(fromSharedState()));
+        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(fromSharedState()));
     const int col = grid->col();
     const bool adding = Datachitietct.isAdding();
     // A line that could not be written (a full disk) stays as typed, to be
@@ -535,9 +535,9 @@ void frmnap::DBGridchitietct_AfterColUpdate(int c)
                 HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], QStringLiteral("capnhat"));
             if (!l[DoiTuongCo].trimmed().isEmpty() && in(l[TkCo], "311,312,331"))
                 HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], QStringLiteral("capnhat"));
-            if (!l[PhongBanNo].trimmed().isEmpty() && batDau(l[TkNo], "341"))
+            if (!l[PhongBanNo].trimmed().isEmpty() && accountStartsWith(l[TkNo], "341"))
                 HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], QStringLiteral("capnhat"));
-            if (!l[PhongBanCo].trimmed().isEmpty() && batDau(l[TkCo], "354"))
+            if (!l[PhongBanCo].trimmed().isEmpty() && accountStartsWith(l[TkCo], "354"))
                 HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], QStringLiteral("capnhat"));
         }
     }
@@ -557,9 +557,9 @@ void frmnap::capNhatTongTien()
     const WriteContext ctx = fromSharedState();
     const QVariant ts = ctx.db().scalar(QStringLiteral("SELECT sum(SotienVND) AS ts FROM ") +
                                         Datachitietct.database().qualify(QStringLiteral("chitietcttemp")));
-    TxtSoTsovnd->setText(ts.isNull() ? QString() : soThuan(ts.toDouble()));
+    TxtSoTsovnd->setText(ts.isNull() ? QString() : plainNumberText(ts.toDouble()));
     mTongTienChungTu = ts.toDouble() / 1000.0;
-    TxtTsoVND->setText(tongTienHienThi(ts.toDouble()));
+    TxtTsoVND->setText(shownTotal(ts.toDouble()));
 }
 
 void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
@@ -604,7 +604,7 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
         const Cells l = oDongHienHanh();
         auto in = [](const QString& a, std::initializer_list<const char*> ps) {
             for (const char* p : ps)
-                if (batDau(a, p))
+                if (accountStartsWith(a, p))
                     return true;
             return false;
         };
@@ -612,9 +612,9 @@ void frmnap::DBGridchitietct_RowColChange(int, int lastCol)
             HienSoDuTaiKhoan(l[TkNo], l[DoiTuongNo], QStringLiteral("xem"));
         if (!l[DoiTuongCo].trimmed().isEmpty() && in(l[TkCo], {"311", "312", "331", "4624"}))
             HienSoDuTaiKhoan(l[TkCo], l[DoiTuongCo], QStringLiteral("xem"));
-        if (!l[PhongBanNo].trimmed().isEmpty() && batDau(l[TkNo], "341"))
+        if (!l[PhongBanNo].trimmed().isEmpty() && accountStartsWith(l[TkNo], "341"))
             HienSoDuTaiKhoan(l[TkNo], l[PhongBanNo], QStringLiteral("xem"));
-        if (!l[PhongBanCo].trimmed().isEmpty() && batDau(l[TkCo], "354"))
+        if (!l[PhongBanCo].trimmed().isEmpty() && accountStartsWith(l[TkCo], "354"))
             HienSoDuTaiKhoan(l[TkCo], l[PhongBanCo], QStringLiteral("xem"));
     }
     const int pos = Datachitietct.absolutePosition();
@@ -680,7 +680,7 @@ void frmnap::CuonLuoiChiTiet()
         last = DonGia;
     }
     if (*zone < 0)
-        *zone = cotTraiVung(last, mDoRongCot, forms::toTwips(grid->viewport()->width()));
+        *zone = zoneFirstColumn(last, mDoRongCot, forms::toTwips(grid->viewport()->width()));
     if (grid->leftCol() != *zone)
         grid->setLeftCol(*zone);
 }
@@ -697,15 +697,15 @@ void frmnap::Datachitietct_Reposition()
 {
     const int pos = Datachitietct.absolutePosition();
     lbldongchitietct->setText(pos < 0 ? QStringLiteral("Dòng mới") : QStringLiteral("Dòng : ") + QString::number(pos + 1));
-    CheckghigiamNSCD->setChecked(docSoThuan(txtidNSCD->text()) == 1);
+    CheckghigiamNSCD->setChecked(readPlainNumber(txtidNSCD->text()) == 1);
     CheckghigiamNSCD_Click();
-    CheckghigiamNSNN->setChecked(docSoThuan(TxtidNSNN->text()) == 1);
+    CheckghigiamNSNN->setChecked(readPlainNumber(TxtidNSNN->text()) == 1);
     CheckghigiamNSNN_Click();
 }
 
 void frmnap::CheckghigiamNSCD_Click()
 {
-    if (docSoThuan(TxtmucNSCD->text()) <= 0) {
+    if (readPlainNumber(TxtmucNSCD->text()) <= 0) {
         CheckghigiamNSCD->setChecked(false);
         return;
     }
@@ -715,7 +715,7 @@ void frmnap::CheckghigiamNSCD_Click()
 
 void frmnap::CheckghigiamNSNN_Click()
 {
-    if (docSoThuan(TxtmucNSNN->text()) <= 0) {
+    if (readPlainNumber(TxtmucNSNN->text()) <= 0) {
         CheckghigiamNSNN->setChecked(false);
         return;
     }
@@ -731,7 +731,7 @@ void frmnap::XoaDongChiTiet()
     grid->setFocus(Qt::OtherFocusReason);
     grid->commitEdit();
     if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
-        Datachitietct.setValue(QStringLiteral("chitietctid"), soDongMoi(fromSharedState()));
+        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(fromSharedState()));
     Datachitietct.updateRecord();
     if (Datachitietct.recordCount() == 0)
         return;
@@ -747,13 +747,13 @@ void frmnap::XoaDongChiTiet()
     if (Datachitietct.absolutePosition() < 0)
         return;
     const bool note = laCheDo("sua") &&
-                      laButToanTangGiamTS(Datachitietct.text(QStringLiteral("matkno")), Datachitietct.text(QStringLiteral("matkco")),
-                                          Datachitietct.text(QStringLiteral("tenvtts")), Datachitietct.text(QStringLiteral("masovtts")),
-                                          Datachitietct.text(QStringLiteral("linkCTTS")),
-                                          Datachitietct.text(QStringLiteral("LoaibuttoanTS")));
-    const QString q = cauHoiXoaDong(Datachitietct.text(QStringLiteral("matkno")), Datachitietct.text(QStringLiteral("matkco")),
-                                    Datachitietct.text(QStringLiteral("diengiai")),
-                                    Datachitietct.text(QStringLiteral("StrsotienVND")), note);
+                      isSavedAssetMovement(Datachitietct.text(QStringLiteral("matkno")), Datachitietct.text(QStringLiteral("matkco")),
+                                           Datachitietct.text(QStringLiteral("tenvtts")), Datachitietct.text(QStringLiteral("masovtts")),
+                                           Datachitietct.text(QStringLiteral("linkCTTS")),
+                                           Datachitietct.text(QStringLiteral("LoaibuttoanTS")));
+    const QString q = deleteLineQuestion(Datachitietct.text(QStringLiteral("matkno")), Datachitietct.text(QStringLiteral("matkco")),
+                                         Datachitietct.text(QStringLiteral("diengiai")),
+                                         Datachitietct.text(QStringLiteral("StrsotienVND")), note);
     if (HienThongBao(q, QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
     // The asset movement of such a line goes with the save, not now: a
@@ -779,7 +779,7 @@ void frmnap::ChuyenDongChiTiet(bool up)
     const int col = grid->col();
     grid->commitEdit();
     if (Datachitietct.isAdding() && Datachitietct.value(QStringLiteral("chitietctid")).isNull())
-        Datachitietct.setValue(QStringLiteral("chitietctid"), soDongMoi(fromSharedState()));
+        Datachitietct.setValue(QStringLiteral("chitietctid"), nextLineNumber(fromSharedState()));
     Datachitietct.updateRecord();
     const int record = grid->currentRecord();
     if (record < 0)
@@ -789,9 +789,9 @@ void frmnap::ChuyenDongChiTiet(bool up)
     const int pos = Datachitietct.absolutePosition();
     qint64 moi = so;
     if (up && pos > 0)
-        moi = chuyenDong(fromSharedState(), so, true);
+        moi = moveLine(fromSharedState(), so, true);
     else if (!up && pos < Datachitietct.recordCount() - 1)
-        moi = chuyenDong(fromSharedState(), so, false);
+        moi = moveLine(fromSharedState(), so, false);
     else
         return;
     Datachitietct.refresh();
@@ -896,7 +896,7 @@ void frmnap::ApDungVatTuTaiSan(const QString& kind)
     // these numbers.
     const std::pair<QLineEdit*, int> twins[] = {{Txtsotienvnd, SoTienVND}, {Txtsoluong, SoLuong}, {Txtdongia, DonGia}};
     for (const auto& [box, col] : twins)
-        box->setText(soThuan(DocSo(grid->columnText(col), 1000)));
+        box->setText(plainNumberText(DocSo(grid->columnText(col), 1000)));
 }
 
 void frmnap::ListloaibuttoanTS_DblClick()

@@ -26,7 +26,7 @@ bool laTatCa(const QString& kind)
 }
 
 // The line table named in the shared state; only the known ones.
-QString bangChiTiet()
+QString sharedLineTable()
 {
     return G().gBangChiTietCT.compare(QLatin1String("tonghopchitietct"), Qt::CaseInsensitive) == 0
                ? QStringLiteral("tonghopchitietct")
@@ -47,7 +47,7 @@ QString frmnap::boDemViTri() const
 void frmnap::napDongChiTiet(const QString& kind, qint64 idct)
 {
     const db::Database& tc = G().gDbTaiChinh;
-    const QString table = laUNC(kind) ? QStringLiteral("chitietUNC") : bangChiTiet();
+    const QString table = laUNC(kind) ? QStringLiteral("chitietUNC") : sharedLineTable();
     Datachitietct.setDatabase(tc);
     if (idct > 0)
         Datachitietct.setRecordSource(QStringLiteral("SELECT * FROM ") + tc.qualify(table) +

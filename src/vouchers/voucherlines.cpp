@@ -65,7 +65,7 @@ void fail(QString* error, const db::Session& s)
 
 } // namespace
 
-double docSoThuan(const QString& text)
+double readPlainNumber(const QString& text)
 {
     int i = 0;
     const int n = text.size();
@@ -92,26 +92,26 @@ double docSoThuan(const QString& text)
     return text.mid(start, end - start).toDouble();
 }
 
-QString soThuan(double v)
+QString plainNumberText(double v)
 {
     // Beyond the range of a 64-bit integer the digits are written as they are.
     return std::abs(v) < 9e18 ? QString::number(std::llround(v)) : QString::number(v, 'f', 0);
 }
 
-bool batDau(const QString& account, const char* prefix)
+bool accountStartsWith(const QString& account, const char* prefix)
 {
     return account.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
 }
 
-QString canhBaoMuc(const Cells& c, const Settings& s)
+QString budgetItemWarning(const Cells& c, const Settings& s)
 {
     QString msg;
-    if (like(s.loaiCT, "L?p phi?u UNC") && docSoThuan(c[SoTienVND].trimmed()) < 0 && like(c[TkCo], "112*"))
+    if (like(s.loaiCT, "L?p phi?u UNC") && readPlainNumber(c[SoTienVND].trimmed()) < 0 && like(c[TkCo], "112*"))
         msg = QStringLiteral("Không nhập số tiền âm!");
     const bool coMuc = !c[Muc].isEmpty() || !c[TieuMuc].isEmpty();
     if (s.mucNSNN.trimmed().isEmpty() && coMuc &&
-        ((batDau(c[TkNo], "661") && laNguonNhaNuoc(c[NguonNo], s)) ||
-         (!c[SoTienVND].isEmpty() && batDau(c[TkCo], "661") && laNguonNhaNuoc(c[NguonCo], s))))
+        ((accountStartsWith(c[TkNo], "661") && laNguonNhaNuoc(c[NguonNo], s)) ||
+         (!c[SoTienVND].isEmpty() && accountStartsWith(c[TkCo], "661") && laNguonNhaNuoc(c[NguonCo], s))))
         msg = QStringLiteral("Bút toán này dùng nguồn kinh phí Nhà nước, cần áp mục NSNN.");
     if (!laQuyCongDoan(c, s) || !coMuc)
         return msg;
@@ -152,7 +152,7 @@ QString canhBaoMuc(const Cells& c, const Settings& s)
     return msg;
 }
 
-QString kiemTraLoaiTaiSan(const Cells& c)
+QString assetKindRefusal(const Cells& c)
 {
     if (c[TkNo].isEmpty() || c[MaVTTS].isEmpty())
         return {};
@@ -170,16 +170,16 @@ QString kiemTraLoaiTaiSan(const Cells& c)
     return {};
 }
 
-bool thieuDinhKhoanTaiSan(const Cells& c)
+bool assetKindWithoutAssetAccount(const Cells& c)
 {
     for (const QString& a : {c[TkNo], c[TkCo]})
         for (const char* p : {"211", "213", "005", "214"})
-            if (batDau(a, p))
+            if (accountStartsWith(a, p))
                 return false;
     return !c[LoaiButToanTS].isEmpty();
 }
 
-QString catDoDai(int col, QString& text)
+QString cutToColumnLength(int col, QString& text)
 {
     int limit = 0;
     QString msg;
@@ -219,7 +219,7 @@ QString catDoDai(int col, QString& text)
     return msg;
 }
 
-QString gioiHanTonKho(const Cells& c, QString& soLuong, const QString& ton)
+QString capToStock(const Cells& c, QString& soLuong, const QString& ton)
 {
     if (!like(c[TkCo], "15*"))
         return {};
@@ -230,7 +230,7 @@ QString gioiHanTonKho(const Cells& c, QString& soLuong, const QString& ton)
     return QStringLiteral("Không được xuất quá số lượng tồn kho!");
 }
 
-void tinhSoTien(int col, Cells& c, Numbers& n)
+void deriveAmounts(int col, Cells& c, Numbers& n)
 {
     auto write = [&c](int to, double value, int decimals, double& twin) {
         c[to] = DinhDangSo(value, decimals);
@@ -270,19 +270,19 @@ void tinhSoTien(int col, Cells& c, Numbers& n)
     }
 }
 
-bool laCotSoTien(int col)
+bool isAmountColumn(int col)
 {
     return col == SoTienVND || col == TyGia || col == NgoaiTe || col == SoLuong || col == DonGia;
 }
 
-QString kiemTraOSoTien(int col, const Cells& c, Numbers n)
+QString amountCellRefusal(int col, const Cells& c, Numbers n)
 {
-    if (!laCotSoTien(col))
+    if (!isAmountColumn(col))
         return {};
     if (!c[col].trimmed().isEmpty() && !LaSoHopLe(c[col]))
         return QStringLiteral("Phải nhập một số vào ô này, ví dụ 1.250.000 hoặc 12,5!");
     Cells d = c;
-    tinhSoTien(col, d, n);
+    deriveAmounts(col, d, n);
     const double limit = kSoTienToiDa * 1000;
     for (int i : {SoTienVND, NgoaiTe})
         if (std::abs(DocSo(d[i], 1000)) > limit)
@@ -290,12 +290,12 @@ QString kiemTraOSoTien(int col, const Cells& c, Numbers n)
     return {};
 }
 
-int cotEnterTiepTheo(int col, const Cells& c)
+int nextEnterColumn(int col, const Cells& c)
 {
     bool item = false;
     for (const QString& a : {c[TkNo], c[TkCo]})
         for (const char* p : {"46", "66", "511", "341", "342", "353", "354"})
-            item = item || batDau(a.trimmed(), p);
+            item = item || accountStartsWith(a.trimmed(), p);
     switch (col) {
     case TkNo: return TkCo;
     case TkCo: return SoTienVND;
@@ -312,7 +312,7 @@ int cotEnterTiepTheo(int col, const Cells& c)
     return -1;
 }
 
-QString loiKhuyenMuc(const Cells& c)
+QString budgetItemAdvice(const Cells& c)
 {
     if (c[Muc].isEmpty())
         return {};
@@ -324,13 +324,13 @@ QString loiKhuyenMuc(const Cells& c)
     return {};
 }
 
-QString tongTienHienThi(double sumX1000)
+QString shownTotal(double sumX1000)
 {
     const double tong = sumX1000 / 1000.0;
     return tong != 0 ? ChenDauCham(DinhDangSo(tong, 0)) : QString();
 }
 
-QString dienGiaiTuDauPhieu(const QString& party, const QString& address, const QString& content)
+QString descriptionFromHeader(const QString& party, const QString& address, const QString& content)
 {
     QString t = party.trimmed();
     const QString a = address.trimmed();
@@ -341,8 +341,8 @@ QString dienGiaiTuDauPhieu(const QString& party, const QString& address, const Q
     return t + QStringLiteral(" : ") + content.trimmed();
 }
 
-QString cauHoiXoaDong(const QString& tkNo, const QString& tkCo, const QString& dienGiai, const QString& soTien,
-                      bool ghiChuTaiSan)
+QString deleteLineQuestion(const QString& tkNo, const QString& tkCo, const QString& dienGiai, const QString& soTien,
+                           bool ghiChuTaiSan)
 {
     QString q = QStringLiteral("Có thực sự muốn xoá dòng này không ?") + QStringLiteral("\r\n") + u'(' + tkNo.trimmed() +
                 QStringLiteral(", ") + tkCo.trimmed() + QStringLiteral(", ") + dienGiai.left(20) + QStringLiteral("..., ") +
@@ -352,8 +352,8 @@ QString cauHoiXoaDong(const QString& tkNo, const QString& tkCo, const QString& d
     return q;
 }
 
-bool laButToanTangGiamTS(const QString& tkNo, const QString& tkCo, const QString& tenVTTS, const QString& maVTTS,
-                         const QString& linkCTTS, const QString& loaiButToan)
+bool isSavedAssetMovement(const QString& tkNo, const QString& tkCo, const QString& tenVTTS, const QString& maVTTS,
+                          const QString& linkCTTS, const QString& loaiButToan)
 {
     bool taiSan = false;
     for (const QString& a : {tkNo, tkCo})
@@ -363,7 +363,7 @@ bool laButToanTangGiamTS(const QString& tkNo, const QString& tkCo, const QString
            !like(loaiButToan, "Ghi t?ng TS");
 }
 
-int cotTraiVung(int lastCol, const std::array<int, 25>& widths, int gridWidth)
+int zoneFirstColumn(int lastCol, const std::array<int, 25>& widths, int gridWidth)
 {
     int sum = 0, result = 0;
     for (int i = lastCol; i >= 0; --i) {
@@ -377,14 +377,14 @@ int cotTraiVung(int lastCol, const std::array<int, 25>& widths, int gridWidth)
 
 // --- writers ---
 
-qint64 soDongMoi(const WriteContext& ctx)
+qint64 nextLineNumber(const WriteContext& ctx)
 {
     const QVariant v = ctx.db().scalar(QStringLiteral("SELECT max(chitietctid) FROM ") +
                                        ctx.work.qualify(QStringLiteral("chitietcttemp")));
     return (v.isNull() ? 0 : v.toLongLong()) + 1;
 }
 
-qint64 chuyenDong(const WriteContext& ctx, qint64 id, bool up, QString* error)
+qint64 moveLine(const WriteContext& ctx, qint64 id, bool up, QString* error)
 {
     db::Session& s = ctx.db();
     const QString t = ctx.work.qualify(QStringLiteral("chitietcttemp"));
@@ -421,7 +421,7 @@ qint64 chuyenDong(const WriteContext& ctx, qint64 id, bool up, QString* error)
     return other;
 }
 
-bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, bool paymentOrder, QString* error)
+bool copyPreviousVoucherLines(const WriteContext& ctx, qint64 idct, bool paymentOrder, QString* error)
 {
     db::Session& s = ctx.db();
     const QString t = ctx.work.qualify(QStringLiteral("chitietcttemp"));
@@ -431,7 +431,7 @@ bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, bool paymentOrde
         fail(error, s);
         return false;
     }
-    const qint64 base = soDongMoi(ctx) - 1;
+    const qint64 base = nextLineNumber(ctx) - 1;
     const QString fields = QStringLiteral(
         "tenphongbanno,tendoituongno,tennganhangno,shtaikhoannganhangno,matkno,matkco,diengiai,loaitien,"
         "tenphongbanco,tendoituongco,tennganhangco,shtaikhoannganhangco,"
@@ -449,7 +449,7 @@ bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, bool paymentOrde
     return ok;
 }
 
-bool layDongUNC(const WriteContext& ctx, QList<qint64>* reserved, QString* error)
+bool takePaymentOrderLines(const WriteContext& ctx, QList<qint64>* reserved, QString* error)
 {
     db::Session& s = ctx.db();
     const QString t = ctx.work.qualify(QStringLiteral("chitietcttemp"));
@@ -487,7 +487,7 @@ bool layDongUNC(const WriteContext& ctx, QList<qint64>* reserved, QString* error
             ok = s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(t), {last.value(QStringLiteral("id"))});
     }
     if (ok && !ids.isEmpty()) {
-        const qint64 base = soDongMoi(ctx) - 1;
+        const qint64 base = nextLineNumber(ctx) - 1;
         QStringList cols = DanhSachTruong(QStringLiteral("chitietcttemp"), ctx.work).split(u',', Qt::SkipEmptyParts);
         QStringList values;
         for (const QString& c : cols) {

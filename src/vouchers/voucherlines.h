@@ -40,81 +40,81 @@ struct Settings {
 
 // Reads the leading number of a text with "." as the decimal point ("1.500"
 // is 1.5, "0,5" is 0, no number is 0): the sign tests of the cells use it.
-double docSoThuan(const QString& text);
+double readPlainNumber(const QString& text);
 // A whole number text of a twin (the boxes hold plain numbers).
-QString soThuan(double v);
+QString plainNumberText(double v);
 // Whether an account begins with `prefix`.
-bool batDau(const QString& account, const char* prefix);
+bool accountStartsWith(const QString& account, const char* prefix);
 
 // The budget-item rules that tie columns together; the message of the last
 // rule that holds, or "".
-QString canhBaoMuc(const Cells& c, const Settings& s);
+QString budgetItemWarning(const Cells& c, const Settings& s);
 
 // Asset kind against the asset account (columns 22-24, when the debit
 // account and the code are filled); the refusal or "".
-QString kiemTraLoaiTaiSan(const Cells& c);
+QString assetKindRefusal(const Cells& c);
 // An asset posting kind on a line that posts to no asset account.
-bool thieuDinhKhoanTaiSan(const Cells& c);
+bool assetKindWithoutAssetAccount(const Cells& c);
 // Cuts a text cell to its column's length (accounts are trimmed first);
 // the message when it was cut, else "".
-QString catDoDai(int col, QString& text);
+QString cutToColumnLength(int col, QString& text);
 // The quantity of a stock issue capped at the stock of the pick (`ton`);
 // the message when it was capped, else "".
-QString gioiHanTonKho(const Cells& c, QString& soLuong, const QString& ton);
+QString capToStock(const Cells& c, QString& soLuong, const QString& ton);
 
 // Derives the numbers and dependent amount cells from the committed column.
-void tinhSoTien(int col, Cells& c, Numbers& n);
+void deriveAmounts(int col, Cells& c, Numbers& n);
 
 // Whether a column holds an amount (14, 17, 18, 23, 24).
-bool laCotSoTien(int col);
+bool isAmountColumn(int col);
 // The refusal of a committed amount cell once its arithmetic is worked: a
 // non-empty text that does not read as a number, or an amount in VND or in
 // foreign currency, typed or derived from the cell, above kSoTienToiDa; ""
 // when the cell is accepted. `n` holds the line's numbers before the commit.
-QString kiemTraOSoTien(int col, const Cells& c, Numbers n);
+QString amountCellRefusal(int col, const Cells& c, Numbers n);
 
 // Where Enter goes from column `col` of a line: the columns a user types in
 // turn are the debit and credit accounts, the amount and the description,
 // then the union budget item and sub-item on a line whose accounts take one;
 // from any other column the next column on show to the right. -1: the next
 // line (its debit account).
-int cotEnterTiepTheo(int col, const Cells& c);
+int nextEnterColumn(int col, const Cells& c);
 
 // The advice of a budget item on a payable/receivable posting, or "".
-QString loiKhuyenMuc(const Cells& c);
+QString budgetItemAdvice(const Cells& c);
 // The voucher total shown for a sum of stored amounts (× 1000).
-QString tongTienHienThi(double sumX1000);
+QString shownTotal(double sumX1000);
 // The description F5 builds from the header: party, address up to ";", content.
-QString dienGiaiTuDauPhieu(const QString& party, const QString& address, const QString& content);
+QString descriptionFromHeader(const QString& party, const QString& address, const QString& content);
 // The question before a line is deleted.
-QString cauHoiXoaDong(const QString& tkNo, const QString& tkCo, const QString& dienGiai, const QString& soTien,
-                      bool ghiChuTaiSan);
+QString deleteLineQuestion(const QString& tkNo, const QString& tkCo, const QString& dienGiai, const QString& soTien,
+                           bool ghiChuTaiSan);
 // A saved asset movement line that is not an asset increase (edit mode).
-bool laButToanTangGiamTS(const QString& tkNo, const QString& tkCo, const QString& tenVTTS, const QString& maVTTS,
-                         const QString& linkCTTS, const QString& loaiButToan);
+bool isSavedAssetMovement(const QString& tkNo, const QString& tkCo, const QString& tenVTTS, const QString& maVTTS,
+                          const QString& linkCTTS, const QString& loaiButToan);
 
 // First column on show for a zone ending with `lastCol`: as many columns as
 // fit within `gridWidth` less 500, ending with that column (hidden ones 0).
-int cotTraiVung(int lastCol, const std::array<int, 25>& widths, int gridWidth);
+int zoneFirstColumn(int lastCol, const std::array<int, 25>& widths, int gridWidth);
 
 // --- writers on the scratch lines (chitietcttemp of the work database) ---
 
 // The next free line number.
-qint64 soDongMoi(const WriteContext& ctx);
+qint64 nextLineNumber(const WriteContext& ctx);
 // Exchanges the line number of line `id` with its neighbour above (up) or
 // below; the line's number after the move (its own without a neighbour, 0
 // when not found). Every other field stays.
-qint64 chuyenDong(const WriteContext& ctx, qint64 id, bool up, QString* error = nullptr);
+qint64 moveLine(const WriteContext& ctx, qint64 id, bool up, QString* error = nullptr);
 // Appends the lines of the voucher `idct` of the finance file without
 // amounts, fund sources, asset or material fields, numbered after the
 // existing ones, then drops every line with neither account. One transaction.
 // A payment order (`paymentOrder`) keeps its lines in chitietUNC, every other
 // voucher in chitietct.
-bool chepDongChungTuTruoc(const WriteContext& ctx, qint64 idct, bool paymentOrder = false, QString* error = nullptr);
+bool copyPreviousVoucherLines(const WriteContext& ctx, qint64 idct, bool paymentOrder = false, QString* error = nullptr);
 // Reserves the payment-order lines marked "x" (donvitinh '2'), drops a blank
 // last line of the voucher and appends the marked lines after the existing
 // ones, unmarked. One transaction; `reserved` gets the reserved ids. False
 // (nothing reserved, nothing appended) on failure.
-bool layDongUNC(const WriteContext& ctx, QList<qint64>* reserved, QString* error = nullptr);
+bool takePaymentOrderLines(const WriteContext& ctx, QList<qint64>* reserved, QString* error = nullptr);
 
 } // namespace vouchers::lines

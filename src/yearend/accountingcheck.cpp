@@ -40,7 +40,7 @@ void setResultsOpener(ResultsOpener open)
 QString resultSql(const WriteContext& ctx)
 {
     // The results window's own list of a check.
-    return vouchersearch::cauLenhKiemTra(ctx.finance);
+    return vouchersearch::checkStatement(ctx.finance);
 }
 
 bool clearList(const WriteContext& ctx, QString* error)

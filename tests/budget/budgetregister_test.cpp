@@ -86,8 +86,8 @@ TEST_F(BudgetFiles, FilterQueryBindsEveryValue)
     add("B07-Báo cáo quyết toán", "Công đoàn Hoà Bình", 0);
     add("B07b-Báo cáo quyết toán", "Công đoàn Hoà Bình", 0);
     add("B07-Báo cáo quyết toán", "Công đoàn 50%_x", 1111, "Quý II");
-    auto names = [&](const BoLoc& l) {
-        const Lenh q = enteredListQuery(fin, l);
+    auto names = [&](const ListFilter& l) {
+        const Statement q = enteredListQuery(fin, l);
         const db::Recordset rs = s.query(q.sql, q.params);
         EXPECT_TRUE(rs.ok()) << rs.error().toStdString();
         QStringList out;
@@ -95,35 +95,35 @@ TEST_F(BudgetFiles, FilterQueryBindsEveryValue)
             out << rs.valueAt(i, QStringLiteral("Tendonvimoi")).toString();
         return out;
     };
-    BoLoc l;
+    ListFilter l;
     EXPECT_EQ(names(l).size(), 3);
-    l.loc = true;
-    l.loaiBC = true;
-    l.tenLoaiBC = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+    l.on = true;
+    l.byReportKind = true;
+    l.reportKind = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
     EXPECT_EQ(names(l), (QStringList{QStringLiteral("B07- Công đoàn Hoà Bình"), QStringLiteral("B07-(T) Công đoàn 50%_x")}));
-    l.loaiBC = false;
-    l.donVi = true;
-    l.tenDonVi = QStringLiteral("HOÀ");
+    l.byReportKind = false;
+    l.byUnitName = true;
+    l.unitName = QStringLiteral("HOÀ");
     EXPECT_EQ(names(l).size(), 2);
-    l.tenDonVi = QStringLiteral("50%");
+    l.unitName = QStringLiteral("50%");
     EXPECT_EQ(names(l), QStringList{QStringLiteral("B07-(T) Công đoàn 50%_x")});
-    l.tenDonVi = QStringLiteral("0%_");
+    l.unitName = QStringLiteral("0%_");
     EXPECT_EQ(names(l).size(), 1);
-    l.tenDonVi = QStringLiteral("5_%");
+    l.unitName = QStringLiteral("5_%");
     EXPECT_TRUE(names(l).isEmpty()); // wildcards are taken literally
-    l.donVi = false;
-    l.khoiDonVi = true;
-    l.tenKhoiDonVi = QStringLiteral("O'Hara");
+    l.byUnitName = false;
+    l.byUnitBlock = true;
+    l.unitBlock = QStringLiteral("O'Hara");
     EXPECT_EQ(names(l).size(), 3);
-    l.khoiDonVi = false;
-    l.chuaQT = true;
+    l.byUnitBlock = false;
+    l.unsettledOnly = true;
     EXPECT_EQ(names(l), QStringList{QStringLiteral("B07-(T) Công đoàn 50%_x")});
     // A ticked filter with nothing counting is another query than the unfiltered one.
-    EXPECT_NE(enteredListQuery(fin, BoLoc{true}).key(), enteredListQuery(fin, BoLoc{}).key());
-    BoLoc p{true};
-    p.tinhNganh = true;
-    p.tenTinhNganh = QStringLiteral("Hà Nội");
-    EXPECT_EQ(enteredListQuery(fin, p).key(), enteredListQuery(fin, BoLoc{true}).key()); // the panel is closed
+    EXPECT_NE(enteredListQuery(fin, ListFilter{true}).key(), enteredListQuery(fin, ListFilter{}).key());
+    ListFilter p{true};
+    p.byProvince = true;
+    p.province = QStringLiteral("Hà Nội");
+    EXPECT_EQ(enteredListQuery(fin, p).key(), enteredListQuery(fin, ListFilter{true}).key()); // the panel is closed
 }
 
 TEST_F(BudgetFiles, LandscapeRowsCarryEveryFigureAsAZeroedAmountPair)

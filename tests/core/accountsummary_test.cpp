@@ -328,11 +328,11 @@ TEST_F(AccountSummary, HeadsAndListedCodesInOnePassMatchTheSeparateSummaries)
                             QString(), QString(), QString()}, noClosing));
             QStringList apart = rowList(cols);
             for (const QStringList& sameLength : {codes.mid(0, 4) + codes.mid(5), codes.mid(4, 1)}) {
-                ASSERT_TRUE(LapTongHopTaiKhoanTheoMa(fromSharedState(), QLatin1String(from), QLatin1String(to), sameLength, noClosing));
+                ASSERT_TRUE(accountSummaryByCode(fromSharedState(), QLatin1String(from), QLatin1String(to), sameLength, noClosing));
                 apart += rowList(cols);
             }
             std::sort(apart.begin(), apart.end());
-            ASSERT_TRUE(LapTongHopTaiKhoanVaMaChiTiet(fromSharedState(), QLatin1String(from), QLatin1String(to), codes, noClosing));
+            ASSERT_TRUE(accountSummaryWithDetailCodes(fromSharedState(), QLatin1String(from), QLatin1String(to), codes, noClosing));
             const QStringList together = rowList(cols);
             EXPECT_GT(together.size(), 10);
             EXPECT_EQ(lines(together), lines(apart));

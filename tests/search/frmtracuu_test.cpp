@@ -472,7 +472,7 @@ TEST_F(SearchWindows, CheckModeReviewAndClose)
         exec(QStringLiteral("CREATE TABLE finance.temp (chitietctID INTEGER, idct INTEGER, diengiai TEXT)"));
         exec(QStringLiteral("INSERT INTO finance.temp VALUES (1, ?, 'Thiếu mục, tiểu mục')"), {pc1});
         exec(QStringLiteral("INSERT INTO finance.temp VALUES (2, ?, 'Sai tài khoản')"), {pc2});
-        ASSERT_TRUE(vouchersearch::GhiTruyVanKiemTra(ctx()));
+        ASSERT_TRUE(vouchersearch::writeCheckQuery(ctx()));
     };
     makeTemp();
     // The check writes its voucher count and leaves the two totals as they

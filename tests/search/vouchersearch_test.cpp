@@ -218,7 +218,7 @@ TEST_F(Search, MarksForReview)
     // The data check: the vouchers of its table `temp`, which goes.
     exec(QStringLiteral("CREATE TABLE finance.temp (chitietctID INTEGER, idct INTEGER, diengiai TEXT)"));
     exec(QStringLiteral("INSERT INTO finance.temp VALUES (1, ?, 'Thiếu mục')"), {pt2});
-    ASSERT_TRUE(vouchersearch::GhiTruyVanKiemTra(ctx()));
+    ASSERT_TRUE(vouchersearch::writeCheckQuery(ctx()));
     EXPECT_EQ(found(), QStringList{QStringLiteral("PT2|Thiếu mục")});
     EXPECT_EQ(vouchersearch::totalsOfResult(s).vouchers, 1);
     ASSERT_TRUE(vouchersearch::DanhDauChungTuXemLai(ctx(), true));

@@ -11,6 +11,7 @@
 #include "support/testsupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -395,6 +396,51 @@ TEST_F(OldStarterChart, ItsItem22RowAndTheLinesNamingItMoveOnce)
             EXPECT_EQ(posted(), c.posted) << "opening " << open;
             EXPECT_TRUE(rec.texts.isEmpty());
         }
+    }
+}
+
+// A mend due while another machine is saving a file it writes fails at once
+// (no wait on the saver: the opening's reads hold the files it would have to
+// wait for), is logged, and leaves the files as they were; the files open all
+// the same, and the next opening mends.
+TEST_F(OldStarterChart, AMendDueWhileAnotherMachineSavesFailsAtOnceAndRunsAtTheNextOpening)
+{
+    ASSERT_TRUE(MoCacFileDuLieu());
+    const QString fresh = item22(QStringLiteral("MLNSCD"));
+    const QString chart = G().gDbThamKhao.qualify(QStringLiteral("MLNSCD"));
+    const QString entry = QStringLiteral("Gap loi khi sua tieu muc 22-021");
+    const auto logged = [&] { return QString::fromUtf8(testsupport::readFile(DuongDanLog())).count(entry); };
+    const struct {
+        const char* what;
+        QString held;
+    } cases[] = {
+        {"the finance file, locked first", G().gDuongDanTCCD},
+        {"the reference file, after the finance file", G().gDuongDanHT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("UPDATE %1 SET tieumuc = '021' WHERE muc = '22' AND tieumuc = '02'").arg(chart));
+        const QString old = item22(QStringLiteral("MLNSCD"));
+        ASSERT_NE(old, fresh);
+        const int before = logged();
+        msg::Recorder rec;
+        {
+            testsupport::OtherMachineWrite other;
+            ASSERT_TRUE(other.hold(c.held));
+            testsupport::ShortWriteWait wait(s());
+            QElapsedTimer clock;
+            clock.start();
+            ASSERT_TRUE(MoCacFileDuLieu());
+            EXPECT_LT(clock.elapsed(), 2000);
+            EXPECT_EQ(wait.waits, 0);
+            EXPECT_EQ(logged(), before + 1);
+            EXPECT_FALSE(s().inTransaction());
+            EXPECT_EQ(item22(QStringLiteral("MLNSCD")), old);
+        }
+        ASSERT_TRUE(MoCacFileDuLieu());
+        EXPECT_EQ(item22(QStringLiteral("MLNSCD")), fresh);
+        EXPECT_EQ(logged(), before + 1);
+        EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
     }
 }
 

@@ -57,25 +57,25 @@ TEST(VoucherLineRules, BudgetItemWarningsFollowTheAccountsAndTheFund)
          QStringLiteral("Cần phải chọn tiểu mục 01, 02 ...; không dùng tiểu mục '00' cho mục 24")},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(canhBaoMuc(k.c, unionFunds()), k.expected) << k.c[Muc].toStdString() << " " << k.c[TkNo].toStdString();
+        EXPECT_EQ(budgetItemWarning(k.c, unionFunds()), k.expected) << k.c[Muc].toStdString() << " " << k.c[TkNo].toStdString();
 
     Settings ticked = unionFunds();
     ticked.ghiGiamNSCD = true;
-    EXPECT_EQ(canhBaoMuc(line({{TkNo, "331"}, {TkCo, "3411"}, {Muc, "43"}}), ticked), QString());
+    EXPECT_EQ(budgetItemWarning(line({{TkNo, "331"}, {TkCo, "3411"}, {Muc, "43"}}), ticked), QString());
     Settings snct = unionFunds();
     snct.laDonViSNCT = true;
-    EXPECT_EQ(canhBaoMuc(line({{TkNo, "6612"}, {TkCo, "111"}, {Muc, "28"}}), snct), QString());
+    EXPECT_EQ(budgetItemWarning(line({{TkNo, "6612"}, {TkCo, "111"}, {Muc, "28"}}), snct), QString());
 
     Settings state = unionFunds();
     state.nguonKPMacDinh = QStringLiteral("Kinh phí Nhà nước");
-    EXPECT_EQ(canhBaoMuc(line({{TkNo, "6612"}, {TkCo, "111"}, {Muc, "28"}}), state),
+    EXPECT_EQ(budgetItemWarning(line({{TkNo, "6612"}, {TkCo, "111"}, {Muc, "28"}}), state),
               QStringLiteral("Bút toán này dùng nguồn kinh phí Nhà nước, cần áp mục NSNN."));
     state.mucNSNN = QStringLiteral("6000");
-    EXPECT_EQ(canhBaoMuc(line({{TkNo, "6612"}, {TkCo, "111"}, {Muc, "28"}}), state), QString());
+    EXPECT_EQ(budgetItemWarning(line({{TkNo, "6612"}, {TkCo, "111"}, {Muc, "28"}}), state), QString());
 
     Settings unc = unionFunds();
     unc.loaiCT = QStringLiteral("Lập phiếu UNC");
-    EXPECT_EQ(canhBaoMuc(line({{TkNo, "331"}, {TkCo, "1121"}, {SoTienVND, "-5.000"}}), unc),
+    EXPECT_EQ(budgetItemWarning(line({{TkNo, "331"}, {TkCo, "1121"}, {SoTienVND, "-5.000"}}), unc),
               QStringLiteral("Không nhập số tiền âm!"));
 }
 
@@ -84,7 +84,7 @@ TEST(VoucherLineRules, AmountsAreDerivedFromTheCommittedColumn)
     // Rate 23.500 with a foreign amount of 10 gives 235.000.
     Cells c = line({{TyGia, "23.500"}, {NgoaiTe, "10"}});
     Numbers n{0, 0, 10000, 0, 0};
-    tinhSoTien(TyGia, c, n);
+    deriveAmounts(TyGia, c, n);
     EXPECT_EQ(c[SoTienVND], QStringLiteral("235.000"));
     EXPECT_EQ(n.vnd, 235000000.0);
     EXPECT_EQ(n.tygia, 23500000.0);
@@ -92,7 +92,7 @@ TEST(VoucherLineRules, AmountsAreDerivedFromTheCommittedColumn)
     // Rate 0 empties the foreign amount and its number.
     c = line({{TyGia, "0"}, {NgoaiTe, "10"}, {SoTienVND, "235.000"}});
     n = {235000000, 23500000, 10000, 0, 0};
-    tinhSoTien(TyGia, c, n);
+    deriveAmounts(TyGia, c, n);
     EXPECT_EQ(c[NgoaiTe], QString());
     EXPECT_EQ(n.ngoaite, 0.0);
     EXPECT_EQ(c[SoTienVND], QStringLiteral("235.000"));
@@ -100,21 +100,21 @@ TEST(VoucherLineRules, AmountsAreDerivedFromTheCommittedColumn)
     // An amount with a rate gives the foreign amount with two decimals.
     c = line({{SoTienVND, "100.000"}});
     n = {0, 3000000, 0, 0, 0};
-    tinhSoTien(SoTienVND, c, n);
+    deriveAmounts(SoTienVND, c, n);
     EXPECT_EQ(c[NgoaiTe], QStringLiteral("33,33"));
 
     // Quantity times price; 0 empties the amount, a negative quantity leaves it.
     c = line({{SoLuong, "4"}, {DonGia, "2.500,5"}});
     n = {};
-    tinhSoTien(SoLuong, c, n);
+    deriveAmounts(SoLuong, c, n);
     EXPECT_EQ(c[SoTienVND], QStringLiteral("10.002"));
     c = line({{SoLuong, "0"}, {DonGia, "2.500"}, {SoTienVND, "7.000"}});
-    tinhSoTien(DonGia, c, n);
+    deriveAmounts(DonGia, c, n);
     EXPECT_EQ(c[SoTienVND], QString());
     EXPECT_EQ(n.vnd, 0.0);
     c = line({{SoLuong, "-2"}, {DonGia, "2.500"}, {SoTienVND, "7.000"}});
     n = {7000000, 0, 0, 0, 0};
-    tinhSoTien(SoLuong, c, n);
+    deriveAmounts(SoLuong, c, n);
     EXPECT_EQ(c[SoTienVND], QStringLiteral("7.000"));
     EXPECT_EQ(n.vnd, 7000000.0);
 }
@@ -122,38 +122,38 @@ TEST(VoucherLineRules, AmountsAreDerivedFromTheCommittedColumn)
 TEST(VoucherLineRules, CellsAreCutCappedAndRefusedByColumn)
 {
     QString t = QStringLiteral(" 1111 ");
-    EXPECT_EQ(catDoDai(TkNo, t), QString());
+    EXPECT_EQ(cutToColumnLength(TkNo, t), QString());
     EXPECT_EQ(t, QStringLiteral("1111"));
     t = QStringLiteral("111122223333");
-    EXPECT_EQ(catDoDai(TkCo, t), QStringLiteral("Không nhập vào cột này quá 10 ký tự!"));
+    EXPECT_EQ(cutToColumnLength(TkCo, t), QStringLiteral("Không nhập vào cột này quá 10 ký tự!"));
     EXPECT_EQ(t, QStringLiteral("1111222233"));
     t = QString(300, u'a');
-    EXPECT_EQ(catDoDai(DienGiai, t), QStringLiteral("Không nhập vào cột diễn giải quá 255 ký tự!"));
+    EXPECT_EQ(cutToColumnLength(DienGiai, t), QStringLiteral("Không nhập vào cột diễn giải quá 255 ký tự!"));
     EXPECT_EQ(t.size(), 255);
     t = QString(30, u'b');
-    EXPECT_EQ(catDoDai(LoaiTien, t), QString());
+    EXPECT_EQ(cutToColumnLength(LoaiTien, t), QString());
     EXPECT_EQ(t.size(), 30);
 
     // The stock cap reads the stock with the number style: "0,5" caps too.
     const Cells issue = line({{TkNo, "6612"}, {TkCo, "152"}});
     QString q = QStringLiteral("12");
-    EXPECT_EQ(gioiHanTonKho(issue, q, QStringLiteral("10")), QStringLiteral("Không được xuất quá số lượng tồn kho!"));
+    EXPECT_EQ(capToStock(issue, q, QStringLiteral("10")), QStringLiteral("Không được xuất quá số lượng tồn kho!"));
     EXPECT_EQ(q, QStringLiteral("10"));
     q = QStringLiteral("1");
-    EXPECT_EQ(gioiHanTonKho(issue, q, QStringLiteral("0,5")), QStringLiteral("Không được xuất quá số lượng tồn kho!"));
+    EXPECT_EQ(capToStock(issue, q, QStringLiteral("0,5")), QStringLiteral("Không được xuất quá số lượng tồn kho!"));
     EXPECT_EQ(q, QStringLiteral("0,5"));
     q = QStringLiteral("12");
-    EXPECT_EQ(gioiHanTonKho(line({{TkNo, "152"}, {TkCo, "111"}}), q, QStringLiteral("10")), QString());
+    EXPECT_EQ(capToStock(line({{TkNo, "152"}, {TkCo, "111"}}), q, QStringLiteral("10")), QString());
 
-    EXPECT_EQ(kiemTraLoaiTaiSan(line({{TkNo, "2112"}, {MaVTTS, "6001"}})),
+    EXPECT_EQ(assetKindRefusal(line({{TkNo, "2112"}, {MaVTTS, "6001"}})),
               QStringLiteral("Phải chọn loại tài sản hữu hình từ nhóm 1 đến nhóm 5 ứng với tài khoản 211. "));
-    EXPECT_EQ(kiemTraLoaiTaiSan(line({{TkNo, "2112"}, {MaVTTS, "0101"}})), QString());
-    EXPECT_EQ(kiemTraLoaiTaiSan(line({{TkNo, "213"}, {MaVTTS, "5001"}})),
+    EXPECT_EQ(assetKindRefusal(line({{TkNo, "2112"}, {MaVTTS, "0101"}})), QString());
+    EXPECT_EQ(assetKindRefusal(line({{TkNo, "213"}, {MaVTTS, "5001"}})),
               QStringLiteral("Phải chọn loại tài sản vô hình nhóm 6 ứng với tài khoản 213. "));
 
-    EXPECT_TRUE(thieuDinhKhoanTaiSan(line({{TkNo, "111"}, {TkCo, "331"}, {LoaiButToanTS, "Ghi tăng TS"}})));
-    EXPECT_FALSE(thieuDinhKhoanTaiSan(line({{TkNo, "214"}, {TkCo, "331"}, {LoaiButToanTS, "Ghi tăng TS"}})));
-    EXPECT_FALSE(thieuDinhKhoanTaiSan(line({{TkNo, "111"}, {TkCo, "331"}})));
+    EXPECT_TRUE(assetKindWithoutAssetAccount(line({{TkNo, "111"}, {TkCo, "331"}, {LoaiButToanTS, "Ghi tăng TS"}})));
+    EXPECT_FALSE(assetKindWithoutAssetAccount(line({{TkNo, "214"}, {TkCo, "331"}, {LoaiButToanTS, "Ghi tăng TS"}})));
+    EXPECT_FALSE(assetKindWithoutAssetAccount(line({{TkNo, "111"}, {TkCo, "331"}})));
 }
 
 TEST(VoucherLineRules, AmountCellsRefuseNoNumbersAndAmountsOutOfRange)
@@ -182,7 +182,7 @@ TEST(VoucherLineRules, AmountCellsRefuseNoNumbersAndAmountsOutOfRange)
         {DienGiai, line({{DienGiai, "abc"}}), {}, QString()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(kiemTraOSoTien(c.col, c.cells, c.before), c.refusal) << c.col << " " << c.cells[c.col].toStdString();
+        EXPECT_EQ(amountCellRefusal(c.col, c.cells, c.before), c.refusal) << c.col << " " << c.cells[c.col].toStdString();
 }
 
 TEST(VoucherLineRules, EnterGoesToTheNextColumnAUserTypes)
@@ -202,36 +202,36 @@ TEST(VoucherLineRules, EnterGoesToTheNextColumnAUserTypes)
         {SoLuong, &payable, DonGia},  {DonGia, &payable, -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(cotEnterTiepTheo(c.from, *c.cells), c.to) << c.from;
+        EXPECT_EQ(nextEnterColumn(c.from, *c.cells), c.to) << c.from;
 }
 
 TEST(VoucherLineRules, TextsShownAroundTheLines)
 {
-    EXPECT_EQ(tongTienHienThi(12345678000.0), QStringLiteral("12.345.678"));
-    EXPECT_EQ(tongTienHienThi(0), QString());
-    EXPECT_EQ(loiKhuyenMuc(line({{TkNo, "331"}, {TkCo, "111"}, {Muc, "27"}})),
+    EXPECT_EQ(shownTotal(12345678000.0), QStringLiteral("12.345.678"));
+    EXPECT_EQ(shownTotal(0), QString());
+    EXPECT_EQ(budgetItemAdvice(line({{TkNo, "331"}, {TkCo, "111"}, {Muc, "27"}})),
               QStringLiteral("Không cần áp mã mục cho định khoản 331-111"));
-    EXPECT_EQ(loiKhuyenMuc(line({{TkNo, "331"}, {TkCo, "6612"}, {Muc, "27"}})), QString());
-    EXPECT_EQ(loiKhuyenMuc(line({{TkNo, "331"}, {TkCo, "111"}})), QString());
-    EXPECT_EQ(dienGiaiTuDauPhieu(QStringLiteral("Phòng Tài vụ "), QStringLiteral("12 Lý; Hà Nội"), QStringLiteral("Chi lương")),
+    EXPECT_EQ(budgetItemAdvice(line({{TkNo, "331"}, {TkCo, "6612"}, {Muc, "27"}})), QString());
+    EXPECT_EQ(budgetItemAdvice(line({{TkNo, "331"}, {TkCo, "111"}})), QString());
+    EXPECT_EQ(descriptionFromHeader(QStringLiteral("Phòng Tài vụ "), QStringLiteral("12 Lý; Hà Nội"), QStringLiteral("Chi lương")),
               QStringLiteral("Phòng Tài vụ - 12 Lý : Chi lương"));
-    EXPECT_EQ(dienGiaiTuDauPhieu(QStringLiteral("A"), QString(), QStringLiteral("B")), QStringLiteral("A : B"));
-    EXPECT_EQ(cauHoiXoaDong(QStringLiteral("111 "), QStringLiteral("511"), QStringLiteral("Thu tiền đoàn phí quý một"),
-                            QStringLiteral("1.000"), false),
+    EXPECT_EQ(descriptionFromHeader(QStringLiteral("A"), QString(), QStringLiteral("B")), QStringLiteral("A : B"));
+    EXPECT_EQ(deleteLineQuestion(QStringLiteral("111 "), QStringLiteral("511"), QStringLiteral("Thu tiền đoàn phí quý một"),
+                                 QStringLiteral("1.000"), false),
               QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(111, 511, Thu tiền đoàn phí qu..., 1.000 đồng)"));
-    EXPECT_TRUE(laButToanTangGiamTS(QStringLiteral("2112"), QStringLiteral("111"), QStringLiteral("Máy"), QString(),
-                                    QStringLiteral("77"), QStringLiteral("Ghi giảm GT còn lại")));
-    EXPECT_FALSE(laButToanTangGiamTS(QStringLiteral("2112"), QStringLiteral("111"), QStringLiteral("Máy"), QString(),
-                                     QStringLiteral("77"), QStringLiteral("Ghi tăng TS")));
-    EXPECT_DOUBLE_EQ(docSoThuan(QStringLiteral("1.500")), 1.5);
-    EXPECT_DOUBLE_EQ(docSoThuan(QStringLiteral("0,5")), 0);
-    EXPECT_DOUBLE_EQ(docSoThuan(QStringLiteral("-3abc")), -3);
+    EXPECT_TRUE(isSavedAssetMovement(QStringLiteral("2112"), QStringLiteral("111"), QStringLiteral("Máy"), QString(),
+                                     QStringLiteral("77"), QStringLiteral("Ghi giảm GT còn lại")));
+    EXPECT_FALSE(isSavedAssetMovement(QStringLiteral("2112"), QStringLiteral("111"), QStringLiteral("Máy"), QString(),
+                                      QStringLiteral("77"), QStringLiteral("Ghi tăng TS")));
+    EXPECT_DOUBLE_EQ(readPlainNumber(QStringLiteral("1.500")), 1.5);
+    EXPECT_DOUBLE_EQ(readPlainNumber(QStringLiteral("0,5")), 0);
+    EXPECT_DOUBLE_EQ(readPlainNumber(QStringLiteral("-3abc")), -3);
 
     std::array<int, 25> w{};
     w.fill(1000);
-    EXPECT_EQ(cotTraiVung(24, w, 4600), 21); // four columns fit in 4100 twips
+    EXPECT_EQ(zoneFirstColumn(24, w, 4600), 21); // four columns fit in 4100 twips
     w[23] = 0;                               // a hidden column takes no room
-    EXPECT_EQ(cotTraiVung(24, w, 4600), 20);
+    EXPECT_EQ(zoneFirstColumn(24, w, 4600), 20);
 }
 
 class VoucherLineWriters : public catalogstest::Fixture {
@@ -258,16 +258,16 @@ TEST_F(VoucherLineWriters, MovesExchangeNumbersWithTheNeighbour)
     scratch(1, "111", "511", "a");
     scratch(2, "111", "511", "b");
     scratch(5, "111", "511", "c");
-    EXPECT_EQ(chuyenDong(ctx, 5, true), 2);
+    EXPECT_EQ(moveLine(ctx, 5, true), 2);
     EXPECT_EQ(order(), (QStringList{"a", "c", "b"}));
-    EXPECT_EQ(chuyenDong(ctx, 2, true), 1);
+    EXPECT_EQ(moveLine(ctx, 2, true), 1);
     EXPECT_EQ(order(), (QStringList{"c", "a", "b"}));
     // The first line up and the last line down stay.
-    EXPECT_EQ(chuyenDong(ctx, 1, true), 1);
-    EXPECT_EQ(chuyenDong(ctx, 5, false), 5);
-    EXPECT_EQ(chuyenDong(ctx, 9, false), 0);
+    EXPECT_EQ(moveLine(ctx, 1, true), 1);
+    EXPECT_EQ(moveLine(ctx, 5, false), 5);
+    EXPECT_EQ(moveLine(ctx, 9, false), 0);
     EXPECT_EQ(order(), (QStringList{"c", "a", "b"}));
-    EXPECT_EQ(soDongMoi(ctx), 6);
+    EXPECT_EQ(nextLineNumber(ctx), 6);
 }
 
 TEST_F(VoucherLineWriters, PreviousVoucherLinesComeWithoutAmountsAfterTheTypedOnes)
@@ -279,7 +279,7 @@ TEST_F(VoucherLineWriters, PreviousVoucherLinesComeWithoutAmountsAfterTheTypedOn
                 {"sotienvnd", 5000}, {"strsotienvnd", "5"}, {"tennguonkinhphino", "KP"}, {"tenvtts", "x"}});
     scratch(4, "6612", "111", "typed");
     scratch(9, "", "", "no accounts");
-    ASSERT_TRUE(chepDongChungTuTruoc(ctx, 7));
+    ASSERT_TRUE(copyPreviousVoucherLines(ctx, 7));
     EXPECT_EQ(order(), (QStringList{"typed", "1", "2", "3"}));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp WHERE sotienvnd IS NOT NULL OR "
                                     "tennguonkinhphino IS NOT NULL OR tenvtts IS NOT NULL")),
@@ -304,7 +304,7 @@ TEST_F(VoucherLineWriters, PaymentOrderLinesAreReservedAndFreedByTheirEntryOnly)
            {{"chitietctid", 8}, {"matkno", ""}, {"matkco", ""}, {"diengiai", ""}, {"strsotienvnd", ""}});
 
     QList<qint64> reserved;
-    ASSERT_TRUE(layDongUNC(ctx, &reserved));
+    ASSERT_TRUE(takePaymentOrderLines(ctx, &reserved));
     EXPECT_EQ(reserved, (QList<qint64>{a, b}));
     EXPECT_EQ(order(), (QStringList{"existing", "u1", "u2"}));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM work.chitietcttemp WHERE tenvtts <> '' OR donvitinh <> ''")), 0);
@@ -317,7 +317,7 @@ TEST_F(VoucherLineWriters, PaymentOrderLinesAreReservedAndFreedByTheirEntryOnly)
 
     // Marking and unmarking reserves nothing.
     reserved.clear();
-    ASSERT_TRUE(layDongUNC(ctx, &reserved));
+    ASSERT_TRUE(takePaymentOrderLines(ctx, &reserved));
     EXPECT_TRUE(reserved.isEmpty());
     EXPECT_EQ(order().size(), 3);
 }

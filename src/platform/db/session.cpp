@@ -183,7 +183,7 @@ bool Session::beginWrite(const QStringList& writes)
         return begin();
     // A connection that writes again right after its last write first lets
     // the others that wait meanwhile take their turn.
-    if (lastWriteEnd_ >= 0 && steadyMs() - lastWriteEnd_ < 20)
+    if (!writes.isEmpty() && lastWriteEnd_ >= 0 && steadyMs() - lastWriteEnd_ < 20)
         QThread::usleep(500 + QRandomGenerator::global()->bounded(1000));
     // The engine's own wait sleeps longer and longer between tries, so the
     // connection that just committed wins the next turn too; here every
@@ -246,18 +246,61 @@ bool Session::lockForWrite(const QString& schemaName)
     return true;
 }
 
+// The read locks this transaction holds may be what another connection's
+// commit is waiting for: waiting here for that connection's write would hold
+// both up until one gave in, so a busy file fails the join at once. The
+// engine gives back no lock before the transaction ends: the files locked
+// before a busy one stay locked, and are recorded as not to be written.
+bool Session::joinRead(const QStringList& writes)
+{
+    if (!db_ || !declared_)
+        return false;
+    sqlite3_busy_timeout(db_, 0);
+    QStringList taken;
+    bool ok = true;
+    for (const QString& sc : writes) {
+        if (holdsWriteLock(sc))
+            continue;
+        ok = lockForWrite(sc);
+        if (!ok)
+            break;
+        taken << sc;
+    }
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    for (const QString& sc : ok ? writes : taken) {
+        QStringList& into = ok ? declared_->writes : declared_->lockedOnly;
+        if (!into.contains(sc))
+            into << sc;
+    }
+    return ok;
+}
+
 bool Session::holdsWriteLock(const QString& schemaName) const
 {
     return db_ && sqlite3_txn_state(db_, schemaName.toUtf8().constData()) == SQLITE_TXN_WRITE;
 }
 
-QString Session::writtenOutside(const QStringList& writes) const
+bool Session::changedInTransaction(const QString& schemaName) const
 {
+    sqlite3_file* journal = nullptr;
+    if (!db_ || sqlite3_file_control(db_, schemaName.toUtf8().constData(), SQLITE_FCNTL_JOURNAL_POINTER, &journal) !=
+                    SQLITE_OK)
+        return true;
+    return journal && journal->pMethods;
+}
+
+QString Session::writtenOutside() const
+{
+    if (!declared_)
+        return QString();
     for (const QVariant& v : readColumn(QStringLiteral("SELECT name FROM pragma_database_list"))) {
         const QString name = v.toString();
-        if (name.compare(QLatin1String("temp"), Qt::CaseInsensitive) != 0 && !writes.contains(name.toLower()) &&
-            holdsWriteLock(name))
-            return name;
+        const QString lower = name.toLower();
+        if (lower == QLatin1String("temp") || declared_->writes.contains(lower) || !holdsWriteLock(name))
+            continue;
+        if (declared_->lockedOnly.contains(lower) && !changedInTransaction(name))
+            continue;
+        return name;
     }
     return QString();
 }
@@ -692,12 +735,20 @@ bool Session::setStoredQuery(const QString& schemaName, const QString& name, con
     if (hasStoredQuery(schemaName, name) && storedQuery(schemaName, name) == sql)
         return createView(name, sql);
     const QString tbl = quoteIdent(schemaName) + u'.' + kStoredQueryTable;
+    // Inside a read transaction the text is kept as a write of the file that
+    // joins it.
+    std::optional<Transaction> joined;
+    if (declared_ && declared_->joinable)
+        joined.emplace(*this, QStringList{schemaName});
     const bool kept =
+        (!joined || joined->ok()) &&
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + tbl +
              QStringLiteral(" (name TEXT PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)")) &&
         exec(QStringLiteral("INSERT INTO ") + tbl +
                  QStringLiteral(" (name, sql) VALUES (?, ?) ON CONFLICT(name) DO UPDATE SET sql=excluded.sql"),
-             {name, sql});
+             {name, sql}) &&
+        (!joined || joined->commit());
+    joined.reset();
     if (kept)
         return createView(name, sql);
     // The file could not keep the text (another connection holds its write
@@ -714,9 +765,14 @@ bool Session::removeStoredQuery(const QString& schemaName, const QString& name)
     if (!hasTable(schemaName, kStoredQueryTable))
         return true;
     exec(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoteIdent(name));
-    return exec(QStringLiteral("DELETE FROM ") + quoteIdent(schemaName) + u'.' + kStoredQueryTable +
+    std::optional<Transaction> joined; // as in setStoredQuery
+    if (declared_ && declared_->joinable)
+        joined.emplace(*this, QStringList{schemaName});
+    return (!joined || joined->ok()) &&
+           exec(QStringLiteral("DELETE FROM ") + quoteIdent(schemaName) + u'.' + kStoredQueryTable +
                     QStringLiteral(" WHERE lower(name)=lower(?)"),
-                {name});
+                {name}) &&
+           (!joined || joined->commit());
 }
 
 bool Session::exposeStoredQueries(const QString& schemaName)
@@ -880,45 +936,60 @@ Transaction::Transaction(Session& s, const QStringList& writes) : s_(s)
         ok_ = s_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
         if (!ok_)
             return;
-        // The enclosing transaction holds the files, or, when it named its
-        // own, must have named these; a deferred one (the work file's) takes
-        // them now.
-        for (const QString& sc : std::as_const(writes_)) {
-            if (s_.holdsWriteLock(sc))
-                continue;
-            if (s_.declaredWrites_) {
-                s_.setError(QStringLiteral("write lock not taken by the enclosing transaction: ") + sc);
-                ok_ = false;
-            } else {
-                ok_ = s_.lockForWrite(sc);
+        // A read transaction takes the files now; one that named its own
+        // holds them, or must have named them; one that declared nothing
+        // (the work file's deferred one) takes them now, as any statement.
+        if (s_.declared_ && s_.declared_->joinable) {
+            ok_ = s_.joinRead(writes_);
+        } else {
+            for (const QString& sc : std::as_const(writes_)) {
+                if (s_.holdsWriteLock(sc))
+                    continue;
+                if (s_.declared_) {
+                    s_.setError(QStringLiteral("write lock not taken by the enclosing transaction: ") + sc);
+                    ok_ = false;
+                } else {
+                    ok_ = s_.lockForWrite(sc);
+                }
+                if (!ok_)
+                    break;
             }
-            if (!ok_) {
-                const QString err = s_.lastError();
-                const int code = s_.lastErrorCode();
-                undoSavepoint(s_, savepoint_);
-                s_.setError(err, code);
-                return;
-            }
+        }
+        if (!ok_) {
+            const QString err = s_.lastError();
+            const int code = s_.lastErrorCode();
+            undoSavepoint(s_, savepoint_);
+            s_.setError(err, code);
         }
         return;
     }
     ok_ = s_.beginWrite(writes_);
     if (ok_)
-        s_.declaredWrites_ = writes_;
+        s_.declared_ = Session::Declared{writes_, writes_.isEmpty(), {}};
+}
+
+Transaction::Transaction(Session& s) : Transaction(s, QStringList())
+{
+    commitsAtEnd_ = true;
 }
 
 void Transaction::ended()
 {
     if (savepoint_.isEmpty()) {
-        s_.declaredWrites_.reset();
-        s_.writeEnded();
+        const bool wrote = s_.declared_ && !s_.declared_->writes.isEmpty();
+        s_.declared_.reset();
+        if (wrote)
+            s_.writeEnded();
     }
 }
 
 Transaction::~Transaction()
 {
-    if (!done_)
-        rollback();
+    if (done_)
+        return;
+    if (commitsAtEnd_ && ok_ && commit())
+        return;
+    rollback();
 }
 
 bool Transaction::commit()
@@ -926,7 +997,17 @@ bool Transaction::commit()
     if (!ok_ || done_)
         return false;
     if (savepoint_.isEmpty()) {
-        const QString outside = s_.writtenOutside(writes_);
+        if (!s_.inTransaction()) {
+            // A failed statement's rollback ended it already: only a
+            // transaction that could write nothing has lost nothing.
+            const bool wroteNothing = s_.declared_ && s_.declared_->writes.isEmpty();
+            done_ = true;
+            ended();
+            if (!wroteNothing)
+                s_.setError(QStringLiteral("the transaction was rolled back"));
+            return wroteNothing;
+        }
+        const QString outside = s_.writtenOutside();
         if (!outside.isEmpty()) {
             s_.setError(QStringLiteral("write to a file the transaction did not name: ") + outside);
             rollback();

@@ -169,13 +169,30 @@ private:
     // Takes the write lock of one file inside the open transaction, changing
     // nothing in it.
     bool lockForWrite(const QString& schemaName);
+    // Takes the write locks of `writes` (in lock order) that the open read
+    // transaction does not hold yet, without waiting: see Transaction.
+    bool joinRead(const QStringList& writes);
     bool holdsWriteLock(const QString& schemaName) const;
+    // Whether the open transaction changed anything in the file: its
+    // rollback journal is opened at the first change.
+    bool changedInTransaction(const QString& schemaName) const;
     // The first file, other than the session's temporary schema, that the
-    // open transaction has written and `writes` does not name ("" none).
-    QString writtenOutside(const QStringList& writes) const;
+    // open transaction has written and may not ("" none).
+    QString writtenOutside() const;
     void writeEnded();
-    // The files the open outermost transaction declared, when it did.
-    std::optional<QStringList> declaredWrites_;
+    // What the open outermost transaction declared, when it did.
+    struct Declared {
+        // The files it may write: those it named, and, for a read, those
+        // nested writes joined it with.
+        QStringList writes;
+        // Opened to read (no files named): nested writes join it.
+        bool joinable = false;
+        // Files whose lock a join took before it failed on a later one; the
+        // engine keeps a lock until the transaction ends, but nothing may be
+        // written to them.
+        QStringList lockedOnly;
+    };
+    std::optional<Declared> declared_;
     QHash<QString, QString> attached_; // schema name (lower) -> path
     // The last failure is a report, not state of the connection: const reads set it too.
     mutable QString lastError_;
@@ -204,7 +221,7 @@ bool bindValue(sqlite3_stmt* st, int index, const QVariant& v);
 QVariant columnValue(sqlite3_stmt* st, int col);
 
 // RAII transaction: BEGIN ... COMMIT, or a savepoint when nested. Rolls back
-// in the destructor unless committed.
+// in the destructor unless committed (the read form: see reading()).
 //
 // It names the schemas it writes, always: it locks only those, each before
 // anything of the transaction is read and always in `schema::lockOrder`, so a
@@ -213,12 +230,26 @@ QVariant columnValue(sqlite3_stmt* st, int col);
 // a busy file releases the ones taken and the whole start is tried again (the
 // session's write wait), so no transaction holds one file while it waits for
 // another. A write to a file the list does not name fails the commit
-// (everything rolled back): the caller left a file out of its list. An empty
-// list writes nothing (nested, a plain savepoint of the enclosing
-// transaction). A nested transaction names files of the enclosing one.
+// (everything rolled back): the caller left a file out of its list. A nested
+// transaction is a savepoint of the enclosing one and names files of it.
+//
+// An empty list writes nothing: outermost, it is a read transaction. Its
+// reads take each file's lock (and look for its journal) once for all of
+// them instead of at every statement, which on a shared folder is a round
+// trip each, and they see one state of the files. A nested transaction that
+// names files joins it: it takes their write locks then, in lock order and
+// without waiting, since the read locks held may be what another
+// connection's commit waits for; a busy file fails it at once (its savepoint
+// undone, the read going on). The files joined are added to what the
+// commit lets be written; a write to any other still fails it.
 class Transaction {
 public:
     Transaction(Session& s, const QStringList& writes);
+    // The read form: the transaction with no files, which at its end (the
+    // destructor, or commit()) commits what nested writes joined to it, as
+    // they were told when their savepoints were released. Nested in another
+    // transaction, a savepoint of that one.
+    static Transaction reading(Session& s = Session::instance()) { return Transaction(s); }
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -227,11 +258,13 @@ public:
     void rollback();
 
 private:
+    explicit Transaction(Session& s);
     // Ends the outermost transaction's declaration.
     void ended();
     Session& s_;
     bool ok_ = false;
     bool done_ = false;
+    bool commitsAtEnd_ = false;
     QString savepoint_;
     QStringList writes_;
 };
