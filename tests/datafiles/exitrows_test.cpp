@@ -3,7 +3,7 @@
 // must stay the one the exact count gives.
 #include "datafiles/exitwork.h"
 #include "datafiles_fixture.h"
-#include "platform/db/readtransaction.h"
+#include "platform/db/session.h"
 #include "startup/sysmem.h"
 
 #include <utility>
@@ -96,7 +96,7 @@ TEST_F(ExitRows, BoundNeverDecidesOtherwiseThanTheCount)
         ASSERT_TRUE(s.attach(QStringLiteral("f"), tc()));
         datafiles::RowsAnswer a;
         {
-            const db::ReadTransaction reading(s);
+            const auto reading = db::Transaction::reading(s);
             a = datafiles::rowsForNewestSlot(s, QStringLiteral("f"), QStringLiteral("chungtu"), copy);
         }
         s.detachAll();
