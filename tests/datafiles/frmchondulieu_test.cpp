@@ -13,6 +13,7 @@
 #include "support/mainwindow_ui.h"
 #include "support/msgkeys_ui.h"
 #include "support/faultvfs.h"
+#include "support/sharedfiles.h"
 #include <QtCore/QDir>
 #include <functional>
 
@@ -408,6 +409,78 @@ TEST_F(RestoreWindow, ACopyOnAFailingDiskIsToldByTheCauseAndRestoredOnceTheDiskI
 
     press(w->Cmdkhoiphuc);
     EXPECT_EQ(rec.last(), QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"));
+    EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 3);
+}
+
+// A restore that cannot keep the file in use or rewrite it (the file busy
+// with another machine's save, a full disk, a folder without write
+// permission, a failing disk), or whose copy's folder is gone, is told by
+// that cause; the file in use and the copy stay as they were, the window
+// stays open, and the restore goes through once the cause is gone.
+TEST_F(RestoreWindow, ACopyOrReplaceThatFailsIsToldByItsCauseAndGoesThroughLater)
+{
+    namespace fault = testsupport::faultvfs;
+    frmchondulieu* w = open("mnukhoiphuc3");
+    ASSERT_TRUE(w);
+    const QString usb = pf.path() + QStringLiteral("/usb");
+    const QString copy = usb + QStringLiteral("/TCCD2015.MDB");
+    copyAt(copy, 3, 1);
+    const QString inUse = folder + QStringLiteral("/TCCD2015.MDB");
+    // Where the file in use is kept before it is replaced.
+    const QString keeps = keyFolder();
+    testsupport::OtherMachineWrite other;
+    const QString head = QStringLiteral("Chưa khôi phục được dữ liệu vì ");
+    const QString kept = QStringLiteral(".\r\nFile dữ liệu đang dùng vẫn giữ nguyên như trước, cần ");
+    const struct {
+        const char* cause;
+        std::function<void()> arm, lift;
+        QString told;
+    } cases[] = {
+        {"the file in use busy", [&] { ASSERT_TRUE(other.hold(inUse)); }, [&] { other.release(); },
+         head + QStringLiteral("máy khác đang ghi dữ liệu vào các file này quá lâu") + kept +
+             QStringLiteral("đợi một lát rồi khôi phục lại!")},
+        {"full disk where the file in use is kept", [&] { fault::fillDisk(keeps); }, [] { fault::clear(); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + keeps + QStringLiteral(" đã đầy") + kept +
+             QStringLiteral("giải phóng bớt chỗ trống trên ổ đĩa rồi khôi phục lại!")},
+        {"no write permission where the file in use is kept", [&] { fault::denyFolderWrites(keeps); },
+         [] { fault::clear(); },
+         head + QStringLiteral("không có quyền ghi vào thư mục ") + keeps + kept +
+             QStringLiteral("được cấp quyền ghi vào thư mục này rồi khôi phục lại!")},
+        {"no write permission in the data folder", [&] { fault::denyFolderWrites(folder); }, [] { fault::clear(); },
+         head + QStringLiteral("không có quyền ghi vào thư mục ") + folder + kept +
+             QStringLiteral("được cấp quyền ghi vào thư mục này rồi khôi phục lại!")},
+        {"failing disk where the file in use is kept", [&] { fault::failInputOutput(keeps); },
+         [] { fault::clear(); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + keeps + QStringLiteral(" bị lỗi khi đọc, ghi") + kept +
+             QStringLiteral("kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi khôi phục lại!")},
+        // The same words as a backup folder that is gone.
+        {"the copy's folder gone", [&] { ASSERT_TRUE(QDir().rename(usb, usb + QStringLiteral("-rutra"))); },
+         [&] { ASSERT_TRUE(QDir().rename(usb + QStringLiteral("-rutra"), usb)); },
+         head + QStringLiteral("không còn thấy thư mục ") + usb +
+             QStringLiteral(" (ổ đĩa đã bị rút ra hoặc mất đường nối mạng)") + kept +
+             QStringLiteral("cắm lại ổ đĩa hoặc nối lại mạng rồi khôi phục lại!")},
+    };
+    chosen = copy;
+    press(w->Cmdchonfilekhac);
+    const QByteArray inUseBefore = testsupport::readFile(inUse), copyBefore = testsupport::readFile(copy);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        k.arm();
+        rec.texts.clear();
+        press(w->Cmdkhoiphuc);
+        k.lift();
+        EXPECT_EQ(rec.texts, QStringList{k.told});
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(frmchondulieu::instance(), w);
+        EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+        EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 10);
+        EXPECT_EQ(testsupport::readFile(inUse), inUseBefore);
+        EXPECT_EQ(testsupport::readFile(copy), copyBefore);
+    }
+
+    rec.texts.clear();
+    press(w->Cmdkhoiphuc);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!")});
     EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 3);
 }
 
