@@ -668,15 +668,10 @@ void frmchondulieu::Cmdkhoiphuc_Click()
     db::Session::instance().detachAll();
     const bool sameFile = QFileInfo(copy).exists() && QFileInfo(copy).canonicalFilePath() == QFileInfo(current).canonicalFilePath();
     db::WriteObstacle unreachable;
-    // The copy's folder gone (a disk taken out, a share away) says nothing
-    // of the copy: it is neither damaged nor missing.
-    const QString copyFolder = QFileInfo(copy).absolutePath();
-    const bool folderGone = !sameFile && !QFileInfo(copyFolder).isDir();
-    if (folderGone)
-        unreachable = {db::WriteObstacle::FolderGone, copyFolder};
-    const bool usable =
-        !sameFile && !folderGone && KiemtraMDB(copy, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu"));
-    if (!sameFile && !folderGone && !usable)
+    const bool usable = !sameFile && KiemtraMDB(copy, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu"));
+    // The copy's disk failing, or its folder gone (a disk taken out, a share
+    // away), says nothing of the copy: it is neither damaged nor missing.
+    if (!sameFile && !usable)
         unreachable = datafiles::unreachableFile();
     db::WriteObstacle copyCause;
     if (usable) {
