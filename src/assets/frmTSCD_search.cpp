@@ -45,11 +45,12 @@ void frmTSCD::HienTaiSanDaChon()
     // Taken right after the marks were written: an import later marks the
     // assets it appends with their source ids, which may be 1.
     QStringList ids;
-    const db::Recordset marked = db::Recordset::snapshot(
-        *G().gDbVTTS.session(),
-        QStringLiteral("SELECT ID FROM %1 WHERE idcu=1 ORDER BY ID").arg(G().gDbVTTS.qualify(QStringLiteral("TSCD"))));
-    for (int i = 0; i < marked.recordCount(); ++i)
-        ids << QString::number(marked.valueAt(i, 0).toLongLong());
+    if (db::Session* s = G().gDbVTTS.session()) {
+        const db::Recordset marked = db::Recordset::snapshot(
+            *s, QStringLiteral("SELECT ID FROM %1 WHERE idcu=1 ORDER BY ID").arg(G().gDbVTTS.qualify(QStringLiteral("TSCD"))));
+        for (int i = 0; i < marked.recordCount(); ++i)
+            ids << QString::number(marked.valueAt(i, 0).toLongLong());
+    }
     chosenIds_ = ids.join(u',');
     lbltrangthai->setText(QStringLiteral("Xem tài sản đã chọn"));
     Checkloc->setEnabled(true);
