@@ -535,7 +535,9 @@ void frmTSCD::NapDanhSachTaiSan()
     const QString tscd = g.gDbVTTS.qualify(QStringLiteral("TSCD"));
     lookup::QueryCondition w;
     if (Checkloc->isChecked()) {
-        w = lookup::QueryCondition(QStringLiteral("idcu=1"), 1);
+        w = lookup::QueryCondition(chosenIds_.isEmpty() ? QStringLiteral("0=1")
+                                                        : QStringLiteral("ID in (") + chosenIds_ + u')',
+                                   1);
     } else {
         Checkloc->setEnabled(false);
         w = lookup::QueryCondition(Optiondangsudung->isChecked() ? QStringLiteral("soluong>0")

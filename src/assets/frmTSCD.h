@@ -205,6 +205,10 @@ private:
     QString idHienTai_;     // current asset id as text
     QString maLoaiCu_;      // the kind code the edited asset had
     QMap<QLineEdit*, QString> locCu_; // filter texts last taken
+    // The assets the search or the data check marked when the window showed
+    // them ("1,5,9"): the column holding the marks also holds the source ids
+    // of imported assets, so the list of the chosen assets goes by these.
+    QString chosenIds_;
     int cotNho_ = 0;        // remembered grid column
     bool dangTinh_ = false; // a recomputation is rewriting the views
     QPointer<QWidget> traVe_; // the control F5 was pressed in

@@ -5,6 +5,8 @@
 
 #include "platform/forms/datacombo.h"
 #include "core/globals.h"
+#include "platform/db/recordset.h"
+#include "platform/db/session.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -40,6 +42,16 @@ void frmTSCD::cmdtracuu_Click()
 
 void frmTSCD::HienTaiSanDaChon()
 {
+    // Taken right after the marks were written: an import later marks the
+    // assets it appends with their source ids, which may be 1.
+    QStringList ids;
+    if (db::Session* s = G().gDbVTTS.session()) {
+        const db::Recordset marked = db::Recordset::snapshot(
+            *s, QStringLiteral("SELECT ID FROM %1 WHERE idcu=1 ORDER BY ID").arg(G().gDbVTTS.qualify(QStringLiteral("TSCD"))));
+        for (int i = 0; i < marked.recordCount(); ++i)
+            ids << QString::number(marked.valueAt(i, 0).toLongLong());
+    }
+    chosenIds_ = ids.join(u',');
     lbltrangthai->setText(QStringLiteral("Xem tài sản đã chọn"));
     Checkloc->setEnabled(true);
     Checkloc->setChecked(true);

@@ -48,13 +48,13 @@ FailureWords restoreFailureWords()
 }
 
 bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask,
-                      db::WriteObstacle* unreachable)
+                      db::WriteObstacle* why)
 {
     // The folder gone (a disk taken out, a share away): nothing in it can be
     // looked at, which is not "no backup file there".
     if (!QFileInfo(folder).isDir()) {
-        if (unreachable)
-            *unreachable = {db::WriteObstacle::FolderGone, folder};
+        if (why)
+            *why = {db::WriteObstacle::FolderGone, folder};
         return false;
     }
     struct One {
@@ -92,8 +92,8 @@ bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::fu
         if (!KiemtraMDB(f.backup, f.kind, f.checkContext)) {
             // A failing disk tells nothing of the copy; the others lie on it.
             if (const db::WriteObstacle o = unreachableFile(); o.kind != db::WriteObstacle::None) {
-                if (unreachable)
-                    *unreachable = o;
+                if (why)
+                    *why = o;
                 return false;
             }
             continue;
@@ -101,9 +101,17 @@ bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::fu
         if (!ask(f.question))
             continue;
         // The file in use is replaced only once it is kept.
-        if (!saoChepCSDL(f.inUse, f.inUse + QStringLiteral("cu"), f.keepContext) ||
-            !replaceFileInUse(f.backup, f.inUse, f.copyContext))
+        db::WriteObstacle cause;
+        if (!saoChepCSDL(f.inUse, f.inUse + QStringLiteral("cu"), f.keepContext, &cause) ||
+            !replaceFileInUse(f.backup, f.inUse, f.copyContext, &cause)) {
             allOk = false;
+            // A cause that holds for the next file too: nothing more is tried.
+            if (cause.kind != db::WriteObstacle::None) {
+                if (why)
+                    *why = cause;
+                return false;
+            }
+        }
     }
     return allOk;
 }

@@ -35,10 +35,12 @@ FailureWords backupFailureWords();
 // on yes the file in use is first kept as <path>cu, then replaced. Returns
 // false when a copy failed (a replaced file is then left as it was), and
 // when the folder is gone or a backup file's disk fails its reads and writes:
-// then nothing more is asked or copied, and `unreachable` names that cause
-// (told with restoreFailureWords).
+// then nothing more is asked or copied, and `why` names that cause (told
+// with restoreFailureWords). A copy that failed for a cause that can be
+// named (busy file, full disk, refused folder or file, failing disk, folder
+// gone) stops the restore there the same way, with `why` naming it.
 bool khoiPhucTuThuMuc(const DataContext& c, const QString& folder, const std::function<bool(const QString&)>& ask,
-                      db::WriteObstacle* unreachable = nullptr);
+                      db::WriteObstacle* why = nullptr);
 FailureWords restoreFailureWords();
 
 } // namespace datafiles

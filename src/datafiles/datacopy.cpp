@@ -91,18 +91,18 @@ bool saoChepCSDL(const QString& source, const QString& target, const QString& co
     return false;
 }
 
-bool doiChoCSDL(const QString& a, const QString& b, const QString& context)
+bool doiChoCSDL(const QString& a, const QString& b, const QString& context, db::WriteObstacle* why)
 {
     const QString held = b + QStringLiteral("doi");
-    if (!saoChepCSDL(a, held, context))
+    if (!saoChepCSDL(a, held, context, why))
         return false;
     // `a` is the file in use: rewritten in place, never renamed over.
-    if (!replaceFileInUse(b, a, context)) {
+    if (!replaceFileInUse(b, a, context, why)) {
         QFile::remove(held);
         return false;
     }
     // Should this last copy fail, a's old content stays in `held`.
-    if (!saoChepCSDL(held, b, context))
+    if (!saoChepCSDL(held, b, context, why))
         return false;
     QFile::remove(held);
     return true;

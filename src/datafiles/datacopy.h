@@ -53,8 +53,9 @@ bool saoChepCSDL(const QString& source, const QString& target, const QString& co
 // other's content, through a third copy "<b>doi"; `a` is rewritten in place
 // (replaceFileInUse). False, logged with `context`, when a copy failed:
 // `b` is then as it was, and `a` as it was or holding `b`'s content, its old
-// content then kept in the third copy.
-bool doiChoCSDL(const QString& a, const QString& b, const QString& context);
+// content then kept in the third copy. `why` then names the cause when it
+// is known (replaceFileInUse).
+bool doiChoCSDL(const QString& a, const QString& b, const QString& context, db::WriteObstacle* why = nullptr);
 
 // The same for a plain file (the log): copied whole under a temporary name,
 // then renamed over the target.

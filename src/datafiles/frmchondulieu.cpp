@@ -67,6 +67,14 @@ void thongBao(const QString& text)
     HienThongBao(text, QStringLiteral("ok"));
 }
 
+// How a choice of data files that could not be taken is told: the files in
+// use stay.
+FailureWords chooseFailureWords()
+{
+    return {QStringLiteral("Chưa dùng được các file dữ liệu trong thư mục vừa chọn"),
+            QStringLiteral("Các file dữ liệu đang dùng vẫn giữ nguyên như trước"), QStringLiteral("chọn lại")};
+}
+
 // The restore table is rebuilt for the data files in use only.
 void rebuildRestoreTable()
 {
@@ -446,9 +454,7 @@ void frmchondulieu::cmdchapnhan_Click()
         const bool okVt = check(assets, QStringLiteral("VTTS"),
                                 QStringLiteral("Sub Thay du lieu dang dung, kiem tra file VTTS duoc chon"));
         if (unreachable.kind != db::WriteObstacle::None)
-            message = obstacleMessage(unreachable, {QStringLiteral("Chưa dùng được các file dữ liệu trong thư mục vừa chọn"),
-                                                    QStringLiteral("Các file dữ liệu đang dùng vẫn giữ nguyên như trước"),
-                                                    QStringLiteral("chọn lại")});
+            message = obstacleMessage(unreachable, chooseFailureWords());
         else if (!okTc || !okHt || !okVt)
             message = QStringLiteral("Một trong các file dữ liệu trong thư mục vừa chọn bị lỗi, không sử dụng được. ");
     }
@@ -490,14 +496,23 @@ void frmchondulieu::cmdchapnhan_Click()
     g.gDuongDanVTTS = assets;
     // The machine's own reference file follows the year (made from its
     // template when the machine has none for it).
+    bool back = false;
     if (otherYear) {
         LapDuongDanNamLocal(year);
-        if (!QFileInfo(g.gDuongDanHTNamLocal).isFile())
-            datafiles::saoChepCSDL(DuongDanFileGoc(QStringLiteral("HTTK")), g.gDuongDanHTNamLocal,
-                                   QStringLiteral("Sub Thay du lieu dang dung, tao file HT tham khao cua may"));
+        db::WriteObstacle why;
+        if (!QFileInfo(g.gDuongDanHTNamLocal).isFile() &&
+            !datafiles::saoChepCSDL(DuongDanFileGoc(QStringLiteral("HTTK")), g.gDuongDanHTNamLocal,
+                                    QStringLiteral("Sub Thay du lieu dang dung, tao file HT tham khao cua may"), &why)) {
+            // Without its own reference file of that year the machine cannot
+            // open the chosen files: the files in use come back.
+            shell::waitCursor(false);
+            thongBao(why.kind != db::WriteObstacle::None
+                         ? obstacleMessage(why, chooseFailureWords())
+                         : QStringLiteral("Có lỗi khi đang thay đổi file dữ liệu. Cần thực hiện lại việc này! "));
+            back = true;
+        }
     }
-    bool back = false;
-    if (!MoCacFileDuLieu()) {
+    if (!back && !MoCacFileDuLieu()) {
         shell::waitCursor(false);
         thongBao(QStringLiteral("Có lỗi khi đang thay đổi file dữ liệu. Cần thực hiện lại việc này! "));
         back = true;
@@ -654,8 +669,11 @@ void frmchondulieu::Cmdkhoiphuc_Click()
     const bool sameFile = QFileInfo(copy).exists() && QFileInfo(copy).canonicalFilePath() == QFileInfo(current).canonicalFilePath();
     db::WriteObstacle unreachable;
     const bool usable = !sameFile && KiemtraMDB(copy, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu"));
+    // The copy's disk failing, or its folder gone (a disk taken out, a share
+    // away), says nothing of the copy: it is neither damaged nor missing.
     if (!sameFile && !usable)
         unreachable = datafiles::unreachableFile();
+    db::WriteObstacle copyCause;
     if (usable) {
         g.gDaThayDoi = true;
         const bool fromKeep = !keep.isEmpty() && QFileInfo(keep).exists() &&
@@ -663,10 +681,14 @@ void frmchondulieu::Cmdkhoiphuc_Click()
         if (fromKeep) {
             // Undoing a restore: the file in use and its keep copy change
             // places, so that neither content is lost.
-            copyFailed = !datafiles::doiChoCSDL(current, keep, QStringLiteral("Sub thay du lieu, doi cho file dang dung voi file luu"));
+            copyFailed = !datafiles::doiChoCSDL(
+                current, keep, QStringLiteral("Sub thay du lieu, doi cho file dang dung voi file luu"), &copyCause);
         } else if (keep.isEmpty() ||
-                   !datafiles::saoChepCSDL(current, keep, QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")) ||
-                   !datafiles::replaceFileInUse(copy, current, QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh"))) {
+                   !datafiles::saoChepCSDL(current, keep, QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP"),
+                                           &copyCause) ||
+                   !datafiles::replaceFileInUse(copy, current,
+                                                QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh"),
+                                                &copyCause)) {
             // The file in use is replaced only once it is kept.
             copyFailed = true;
         }
@@ -680,15 +702,18 @@ void frmchondulieu::Cmdkhoiphuc_Click()
     NapDanhMucThamKhao();
     DocThongTinChung();
     shell::waitCursor(false);
+    const FailureWords restoreWords{QStringLiteral("Chưa khôi phục được dữ liệu"),
+                                    QStringLiteral("File dữ liệu đang dùng vẫn giữ nguyên như trước"),
+                                    QStringLiteral("khôi phục lại")};
     if (copyFailed) {
-        thongBao(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu! File dữ liệu đang dùng vẫn giữ nguyên như trước."));
+        thongBao(copyCause.kind != db::WriteObstacle::None
+                     ? obstacleMessage(copyCause, restoreWords)
+                     : QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu! File dữ liệu đang dùng vẫn giữ nguyên như trước."));
         return;
     }
     if (unreachable.kind != db::WriteObstacle::None) {
         // The copy's disk failing, or its folder gone, says nothing of it.
-        thongBao(obstacleMessage(unreachable, {QStringLiteral("Chưa khôi phục được dữ liệu"),
-                                               QStringLiteral("File dữ liệu đang dùng vẫn giữ nguyên như trước"),
-                                               QStringLiteral("khôi phục lại")}));
+        thongBao(obstacleMessage(unreachable, restoreWords));
         return;
     }
     if (!g.gDaThayDoi) {

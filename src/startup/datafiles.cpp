@@ -758,21 +758,42 @@ void reportRepaired(const QString& path, const QString& kept, const QString& con
     G().gThongBao.clear();
 }
 
-bool replaceFileInUse(const QString& source, const QString& target, const QString& context)
+bool replaceFileInUse(const QString& source, const QString& target, const QString& context, db::WriteObstacle* why)
 {
+    if (why)
+        *why = {};
     db::FileLock lock;
+    // What the engine said of the target, as the user is told it.
+    const auto cause = [&] {
+        if (why && !lock.failedOnSource())
+            *why = db::fileWriteObstacle(lock.lastErrorCode(), lock.lastSysErrno(), target);
+    };
     if (QFileInfo::exists(target)) {
         const db::FileLock::Result r = lock.acquire(target, kBusyWaitMs);
         if (r == db::FileLock::Result::Busy) {
-            reportBusy(target, context);
+            if (!why) {
+                reportBusy(target, context);
+                return false;
+            }
+            busyPath() = target;
+            GhiLog(QStringLiteral("File dang duoc chuong trinh khac su dung ") + target + QStringLiteral(" -  ") + context);
+            *why = {db::WriteObstacle::Busy, target};
             return false;
         }
         if (r != db::FileLock::Result::Locked) {
             logCopyFailure(source, target, context);
+            cause();
             return false;
         }
+    } else if (why && !QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
+        logCopyFailure(source, target, context);
+        *why = {db::WriteObstacle::FolderGone, QFileInfo(target).absolutePath()};
+        return false;
     }
-    return replaceFrom(lock, source, target, context);
+    if (replaceFrom(lock, source, target, context))
+        return true;
+    cause();
+    return false;
 }
 
 void setExitHandler(std::function<void()> handler)

@@ -118,8 +118,12 @@ QString signatureOf(const QString& path);
 // content or the new, whole, and the other copies read the new content as
 // another machine's save. A missing target is copied in place. A file another
 // connection keeps busy is reported (reportBusy) and left as it is. False,
-// logged with `context`, when it was not replaced.
-bool replaceFileInUse(const QString& source, const QString& target, const QString& context);
+// logged with `context`, when it was not replaced. With `why` the caller
+// tells the failure itself: a busy file is not reported here, and `why`
+// names the cause (busy, full disk, refused folder or file, failing disk,
+// folder gone; None when none is known).
+bool replaceFileInUse(const QString& source, const QString& target, const QString& context,
+                      db::WriteObstacle* why = nullptr);
 
 // How long a check waits for another connection's lock.
 inline constexpr int kBusyWaitMs = 2000;

@@ -14,6 +14,7 @@
 #include "startup/sysmem.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
+#include "platform/db/filecopy.h"
 #include "platform/db/writeobstacle.h"
 #include "core/writefailure.h"
 
@@ -76,20 +77,17 @@ bool catFileHong(const QString& path, const QString& ctxCopy, const QString& ctx
     return CopyXoaFileOk(path, keep, QStringLiteral("xoa"), ctxXoa);
 }
 
-// Copies the reference file of the year in use. The run holds it open, so it
-// is written out by the database engine, which gives a consistent copy.
-bool saoFileThamKhao(const QString& from, const QString& to, const QString& context)
+// Makes a file of the new year as a copy of `from` (a template, or the
+// reference file of the year in use, which the run holds open): read as it
+// stands under a read transaction, written under a temporary name and renamed
+// once whole, so that a failure leaves no file. `why` names the cause.
+bool saoFileMoi(const QString& from, const QString& to, const QString& context, db::WriteObstacle* why)
 {
-    db::Session& s = db::Session::instance();
-    const QString schema = db::schema::Reference;
-    if (s.isAttached(schema) && QDir::cleanPath(s.pathOf(schema)) == QDir::cleanPath(from)) {
-        if (s.vacuumInto(schema, to))
-            return true;
-        GhiLog(QStringLiteral("Co loi khi dang copy file tu ") + from + QStringLiteral(" den ") + to +
-               QStringLiteral(" -  ") + context);
-        return false;
-    }
-    return CopyXoaFileOk(from, to, QStringLiteral("copy"), context);
+    if (db::copyDatabase(from, to, why))
+        return true;
+    GhiLog(QStringLiteral("Co loi khi dang copy file tu ") + from + QStringLiteral(" den ") + to + QStringLiteral(" -  ") +
+           context);
+    return false;
 }
 
 void thongBao(const QString& text)
@@ -451,30 +449,51 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
     QString loiGoc;
     bool lamF = false;
     bool lamH = false;
+    // A copy that failed: its cause, and whether one failed at all.
+    db::WriteObstacle loiChep;
+    bool chepHong = false;
     if (TonTaiFile(F).isEmpty()) {
         if (KiemtraMDB(g.gDuongDanTCCDGoc, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra DB goc"))) {
-            lamF = CopyXoaFileOk(g.gDuongDanTCCDGoc, F, QStringLiteral("copy"),
-                                 QStringLiteral("Sub thay nien do ke toan, copy file TC goc sang nien do moi"));
+            lamF = saoFileMoi(g.gDuongDanTCCDGoc, F,
+                              QStringLiteral("Sub thay nien do ke toan, copy file TC goc sang nien do moi"), &loiChep);
+            chepHong = !lamF;
         } else {
             loiGoc = QStringLiteral("File dữ liệu gốc ") + g.gDuongDanTCCDGoc +
                      QStringLiteral(" bị hỏng. Cần copy file này từ ") +
                      QStringLiteral("đĩa gốc mới có thể tạo niên độ kế toán mới được!");
         }
     }
-    if (TonTaiFile(H).isEmpty()) {
+    if (!chepHong && TonTaiFile(H).isEmpty()) {
         if (cuNam.toInt() < T.toInt()) {
-            lamH = saoFileThamKhao(cuHT, H,
-                                   QStringLiteral("Sub thay nien do ke toan, copy file HT tham khao sang nien do moi"));
+            lamH = saoFileMoi(cuHT, H, QStringLiteral("Sub thay nien do ke toan, copy file HT tham khao sang nien do moi"),
+                              &loiChep);
+            chepHong = !lamH;
         } else {
             const QString gocHT = g.gThuMucChuongTrinh + QStringLiteral("/data/HTTKgoc.MDB");
             if (!TonTaiFile(gocHT).isEmpty()) {
-                lamH = CopyXoaFileOk(gocHT, H, QStringLiteral("copy"),
-                                     QStringLiteral("Sub thay nien do ke toan, copy file HT goc sang nien do moi"));
+                lamH = saoFileMoi(gocHT, H, QStringLiteral("Sub thay nien do ke toan, copy file HT goc sang nien do moi"),
+                                  &loiChep);
+                chepHong = !lamH;
             } else {
                 loiGoc = QStringLiteral("File dữ liệu gốc ") + gocHT + QStringLiteral(" bị hỏng. Cần copy file này từ ") +
                          QStringLiteral("đĩa gốc mới có thể tạo niên độ kế toán mới được!");
             }
         }
+    }
+    if (chepHong && loiGoc.isEmpty()) {
+        // Half a new year is no year: a file made here goes again, and the
+        // year stays as it was.
+        if (lamF)
+            QFile::remove(F);
+        if (lamH)
+            QFile::remove(H);
+        thongBao(loiChep.kind != db::WriteObstacle::None
+                     ? obstacleMessage(loiChep, yearChangeWords())
+                     : QStringLiteral("Gặp lỗi khi đang tạo các file dữ liệu của niên độ kế toán ") + T +
+                           QStringLiteral(". Các file dữ liệu của các niên độ vẫn giữ nguyên như trước!"));
+        if (!g.gDbTaiChinh.isOpen())
+            moLai(false);
+        return false;
     }
     if (!loiGoc.isEmpty()) {
         g.gThongBao = loiGoc;

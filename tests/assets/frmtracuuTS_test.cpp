@@ -6,6 +6,8 @@
 #include "frmTSCD_fixture.h"
 
 #include "assets/frmtracuuTS.h"
+#include "datafiles/importdata.h"
+#include "core/writecontext.h"
 #include "platform/forms/datacombo.h"
 #include "support/modal_ui.h"
 
@@ -120,6 +122,63 @@ TEST_F(SearchDialog, FindsAndListsTheMarkedAssets)
     });
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("2010101-0001"), QStringLiteral("2010101-0002"),
                                      QStringLiteral("2010101-0005")}));
+}
+
+// An import keeps each appended asset's source id in the column the search
+// marks its finds with: an imported asset whose source id was 1 is never
+// listed as found by a search that did not find it, whether it came in
+// before the search or (another machine's import into the shared assets
+// file) while the window shows what the search found.
+TEST_F(SearchDialog, AnImportedAssetWhoseSourceIdWasOneIsNotAFind)
+{
+    searchFixture(*this, s);
+    WriteContext importer = fromSharedState();
+    importer.session = &s;
+    importer.rights = QStringLiteral("Q");
+    // Another unit's assets file with one asset, id 1 there, merged into the
+    // assets file in use.
+    const auto import = [&](const QString& unit, const QString& code, const QString& name) {
+        const QString source = pf.file(unit + QStringLiteral("/VTTS.MDB"));
+        copyTemplate("VTTSgoc.mdb", source);
+        {
+            db::Session other;
+            ASSERT_TRUE(other.attach(QStringLiteral("x"), source));
+            ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO x.TSCD (ID, MaloaiTS, TenloaiTS, SohieuTS, TenTS, soluong,"
+                                                  " nguyengia, Strnguyengia) VALUES (1, '2010101', 'Máy vi tính', ?, ?, 1,"
+                                                  " 3000000000, '3.000.000')"),
+                                   {code, name}));
+        }
+        const auto kq = datafiles::NhapDuLieuTaiSan(
+            importer, source, G().gDuongDanVTTS, [](const QString&) { return true; }, {});
+        ASSERT_TRUE(kq.merged) << qPrintable(kq.message + kq.failedParts.join(u','));
+        EXPECT_EQ(number("SELECT idcu FROM assets.TSCD WHERE SohieuTS = ?", {code}), 1) << "the source id kept";
+    };
+    const QString a = QStringLiteral("1010101-0001");
+    const auto findA = [&](frmtracuuTS* d) {
+        click(d->cmdxoa);
+        box(d->Txtnguyengia, QStringLiteral(">5.000.000"));
+        click(d->cmdtracuu);
+    };
+
+    // Imported before the search.
+    import(QStringLiteral("donvi1"), QStringLiteral("2010101-0099"), QStringLiteral("Máy nhập về"));
+    open();
+    search(findA);
+    EXPECT_EQ(listed(), QStringList{a});
+
+    // Imported while the window shows the search's finds.
+    import(QStringLiteral("donvi2"), QStringLiteral("2010101-0098"), QStringLiteral("Máy in nhập về"));
+    // Under the window's kind filter of the imported asset, then without it.
+    w->Txtchonloaits->setFocus();
+    QTest::keyClicks(w->Txtchonloaits, QStringLiteral("2010101"));
+    QTest::keyClick(w->Txtchonloaits, Qt::Key_Return);
+    if (!w->Checkloaits->isChecked())
+        click(w->Checkloaits);
+    ASSERT_TRUE(w->Checkloc->isChecked());
+    EXPECT_EQ(listed(), QStringList());
+    click(w->Checkloaits);
+    ASSERT_FALSE(w->Checkloaits->isChecked());
+    EXPECT_EQ(listed(), QStringList{a});
 }
 
 TEST_F(SearchDialog, RefusalsKeepTheDialogAndTheMarks)

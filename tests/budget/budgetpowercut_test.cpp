@@ -1,13 +1,10 @@
 // A power cut at any moment of the save of an edited report leaves the old
 // report or the new one whole, in a sound file; a cut right after the save
 // said it was saved leaves the new one.
-#include "budget/budgetcrash_fixture.h"
-#include "budget/budgetregister.h"
-#include "budget/budgetsave.h"
+#include "budget/reportedit_fixture.h"
 #include "startup/databases.h"
 #include "support/powercut.h"
 #include "core/messages.h"
-#include "core/writecontext.h"
 
 #include <QtCore/QDir>
 #include <cstdio>
@@ -15,8 +12,6 @@
 namespace {
 
 const char* kChildDir = "DORVANEL_BUDGET_POWER_DIR";
-const QString kTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-const QString kUnit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
 constexpr int kLines = 60;
 
 } // namespace
@@ -39,26 +34,10 @@ TEST(BudgetPowerCutChild, SaveEdit)
     workFileUnsynced(G().gDbHTLocal);
     const qint64 id = s.scalar(QStringLiteral("SELECT id FROM finance.baocaoNSCD")).toLongLong();
     const WriteContext ctx = fromSharedState();
-    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
-    {
-        db::Transaction tx(s, {db::schema::Work});
-        for (int i = 1; i <= kLines; ++i)
-            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, "
-                                              "StrSoquyettoan) VALUES ('1', ?, ?, '00', '2')"),
-                               {i, QString::number(i)}));
-        ASSERT_TRUE(tx.commit());
-    }
-    budget::ReportToSave r;
-    r.book = budget::kSoNhap;
-    r.edit = true;
-    r.id = id;
-    r.title = kTitle;
-    r.unitName = kUnit;
-    r.header = {{QStringLiteral("Loaibaocao"), kTitle},
-                {QStringLiteral("Kybaocao"), QStringLiteral("Quý I")},
-                {QStringLiteral("Tendonvi"), kUnit}};
+    budgettest::crash::writeEditLines(s, kLines, 2);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(testsupport::faultvfs::armPowerCutFromEnvironment());
-    const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
+    const budget::BudgetSaveResult k = budgettest::crash::saveEdit(ctx, id);
     ASSERT_TRUE(k.ok) << k.message.toStdString();
     std::printf("done\n");
     std::fflush(stdout);
@@ -81,16 +60,8 @@ TEST(BudgetPowerCut, AnEditedReportIsTheOldOrTheNewAfterACutAndTheNewOnceItSaidS
         // The saved report: its lines all 1.
         db::Session s;
         ASSERT_TRUE(attachYear(s, pristine));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, ?, ?)"),
-                           {kTitle, QStringLiteral("Quý I"), kUnit}));
-        id = s.lastInsertId();
-        db::Transaction tx(s, {db::schema::Finance});
-        for (int i = 1; i <= kLines; ++i)
-            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, STT, masomuc, "
-                                              "masotieumuc, Soquyettoan, StrSoquyettoan) VALUES (?, ?, ?, ?, '00', 1000,"
-                                              " '1')"),
-                               {id, kUnit, i, QString::number(i)}));
-        ASSERT_TRUE(tx.commit());
+        saveFirstVersion(s, kLines, &id);
+        ASSERT_FALSE(HasFatalFailure());
         s.detachAll();
     }
     int old = 0, fresh = 0;

@@ -3,19 +3,14 @@
 // switching between two versions; the test kills it at random moments and
 // checks that the report stands with one version's 300 lines under its
 // header, in a sound file.
-#include "budget/budgetcrash_fixture.h"
-#include "budget/budgetregister.h"
-#include "budget/budgetsave.h"
+#include "budget/reportedit_fixture.h"
 #include "core/messages.h"
-#include "core/writecontext.h"
 
 #include <cstdio>
 
 namespace {
 
 const char* kChildDir = "DORVANEL_BUDGET_SAVE_CRASH_DIR";
-const QString kTitle = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-const QString kUnit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
 constexpr int kLines = 300;
 
 } // namespace
@@ -32,26 +27,9 @@ TEST(BudgetSaveCrashChild, SaveLoop)
     testsupport::KillChild::tell("ready");
     for (int n = 1;; ++n) {
         // The edit's scratch lines: every figure 1 or 2 (thousands).
-        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
-        {
-            db::Transaction tx(s, {db::schema::Work});
-            for (int i = 1; i <= kLines; ++i)
-                s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, "
-                                      "StrSoquyettoan) VALUES ('1', ?, ?, '00', ?)"),
-                       {i, QString::number(i), QString::number(1 + n % 2)});
-            ASSERT_TRUE(tx.commit());
-        }
-        budget::ReportToSave r;
-        r.book = budget::kSoNhap;
-        r.edit = true;
-        r.id = id;
-        r.title = kTitle;
-        r.unitName = kUnit;
-        r.header = {{QStringLiteral("Loaibaocao"), kTitle},
-                    {QStringLiteral("Kybaocao"), QStringLiteral("Quý I")},
-                    {QStringLiteral("Tendonvi"), kUnit},
-                    {QStringLiteral("Nhanxet"), QStringLiteral("lần %1").arg(n)}};
-        const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
+        budgettest::crash::writeEditLines(s, kLines, 1 + n % 2);
+        ASSERT_FALSE(HasFatalFailure());
+        const budget::BudgetSaveResult k = budgettest::crash::saveEdit(ctx, id, QStringLiteral("lần %1").arg(n));
         ASSERT_TRUE(k.ok) << k.message.toStdString();
         testsupport::KillChild::tell("saved", n);
     }
@@ -67,17 +45,9 @@ TEST(BudgetSaveCrash, KilledEditKeepsTheOldOrTheNewReportWhole)
     db::Session& s = db::Session::instance();
     ASSERT_TRUE(attachYear(s, pf.data()));
     // The saved report: 300 lines of 1.
-    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, ?, ?)"),
-                       {kTitle, QStringLiteral("Quý I"), kUnit}));
-    const qint64 id = s.lastInsertId();
-    {
-        db::Transaction tx(s, {db::schema::Finance});
-        for (int i = 1; i <= kLines; ++i)
-            s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, STT, masomuc, masotieumuc, "
-                                  "Soquyettoan, StrSoquyettoan) VALUES (?, ?, ?, ?, '00', 1000, '1')"),
-                   {id, kUnit, i, QString::number(i)});
-        ASSERT_TRUE(tx.commit());
-    }
+    qint64 id = 0;
+    saveFirstVersion(s, kLines, &id);
+    ASSERT_FALSE(HasFatalFailure());
     const int kills = runTrials(
         {QStringLiteral("BudgetSaveCrashChild.SaveLoop"), {{kChildDir, pf.data()}}, 40, "saved", false, 150},
         [&] { return attachYear(s, pf.data()); },

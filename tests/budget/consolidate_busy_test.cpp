@@ -1,47 +1,15 @@
 // The consolidation writes the work file alone: while another machine holds
 // a save of a shared file it only reads, it neither waits nor fails, and its
 // figures are those of the reports it reads.
-#include "budget/consolidate_fixture.h"
+#include "budget/consolidate_core_fixture.h"
 
-#include "budget/budgetregister.h"
-#include "budget/budgettemplates.h"
-#include "budget/consolidate.h"
-#include "catalogs/catalogs_fixture.h"
 #include "support/sharedfiles.h"
 
 using namespace constest;
 
 namespace {
 
-class ConsolidateBusy : public Data<catalogstest::Fixture> {
-protected:
-    void SetUp() override
-    {
-        catalogstest::Fixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        chart();
-    }
-    void load(const QString& title)
-    {
-        budget::LineLoad l;
-        l.title = title;
-        l.mode = QStringLiteral("nap");
-        l.book = budget::kSoTongHop;
-        const budget::LoadedLines r = budget::NapDongBaoCao(ctx(), l);
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
-    }
-    budget::ConsolidationInput input(const QString& title) const
-    {
-        budget::ConsolidationInput in;
-        in.title = title;
-        in.period = QStringLiteral("Cả năm");
-        in.headerUnit = kOwn;
-        in.ownName = kOwn;
-        in.mode = QStringLiteral("nap");
-        return in;
-    }
-};
+class ConsolidateBusy : public CoreFixture {};
 
 TEST_F(ConsolidateBusy, CompletesWhileAnotherMachineSavesTheFilesItReads)
 {

@@ -2,7 +2,7 @@
 // choice of the inputs (periods, blocks, duplicates, the non-overlapping
 // choice) and the portrait lines of worked cases, the figures worked out by
 // hand beside each; the landscape rows, their formula columns and texts.
-#include "budget/consolidate_fixture.h"
+#include "budget/consolidate_core_fixture.h"
 #include "budget/starterchart_fixture.h"
 
 #include "budget/budgetfill.h"
@@ -18,37 +18,8 @@ using namespace constest;
 
 namespace {
 
-class ConsolidateTest : public Data<catalogstest::Fixture> {
+class ConsolidateTest : public CoreFixture {
 protected:
-    void SetUp() override
-    {
-        catalogstest::Fixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        chart();
-    }
-    budget::ConsolidationInput input(const QString& title, const QString& period, const QString& header = kOwn,
-                                     const QString& block = QString())
-    {
-        budget::ConsolidationInput in;
-        in.title = title;
-        in.period = period;
-        in.block = block;
-        in.headerUnit = header;
-        in.ownName = kOwn;
-        in.mode = QStringLiteral("nap");
-        return in;
-    }
-    // The kind's empty lines (or rows), as "&Nhập mới" loads them.
-    void load(const QString& title)
-    {
-        budget::LineLoad l;
-        l.title = title;
-        l.mode = QStringLiteral("nap");
-        l.book = budget::kSoTongHop;
-        const budget::LoadedLines r = budget::NapDongBaoCao(ctx(), l);
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
-    }
     // Choice and portrait branch, as the command runs them.
     budget::ConsolidationResult portrait(const budget::ConsolidationInput& in)
     {

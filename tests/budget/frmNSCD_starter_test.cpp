@@ -6,6 +6,10 @@
 // on the same lines.
 #include "budget/budgetentry_fixture.h"
 #include "budget/budgetregister.h"
+#include "catalogs/frmdoituong.h"
+#include "catalogs/frmphongban.h"
+#include "startup/referencelists.h"
+#include "support/modal_ui.h"
 
 #include "platform/report/reportrunner.h"
 #include "support/pdftext.h"
@@ -146,6 +150,10 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
     // The kind exactly as the fresh install's list of unit kinds offers it.
     const char* const service = "Đơn vị trực thuộc";
     const char* const x = "1.234.567";
+    const QString kBenhVien = QStringLiteral("Bệnh viện Công đoàn");
+    phongBan(kBenhVien, QStringLiteral("05"), {}, QString::fromUtf8(service));
+    ASSERT_TRUE(NapDanhMucThamKhao()); // the shared lists read again, as after a change of the unit list
+    frmdoituong::dangKy(); // the unit list the F5 lookup shows
     const Kind kinds[] = {
         {"B07-", "23", "00", "StrSoquyettoan", grassroots,
          {{"I", "A", "StrSoquyettoan", x}, {"I", "B", "StrSoquyettoan", x}, {"48", "00", "StrSoquyettoan", x}}},
@@ -216,7 +224,16 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
                 ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
                 EXPECT_GE(w->Combotenloaibaocao->findText(title), 0);
                 ASSERT_GT(lines().size(), 1);
-                if (*k->unitKind) {
+                if (k->unitKind == service) {
+                    // The attached unit picked from the unit list with F5, as
+                    // the user does: its kind comes with it.
+                    box(w->Mtxttendonvi, QStringLiteral("bệnh viện"));
+                    testsupport::whenModal<frmphongban>(
+                        [](frmphongban* list) { QTest::keyClick(list->DBGrid1, Qt::Key_Return); });
+                    QTest::keyClick(w->Mtxttendonvi, Qt::Key_F5);
+                    ASSERT_EQ(w->Mtxttendonvi->text(), kBenhVien);
+                    ASSERT_EQ(w->Txtloaidonvi->text(), QString::fromUtf8(service));
+                } else if (*k->unitKind) {
                     box(w->Mtxttendonvi, kHoaBinh);
                     box(w->Txtloaidonvi, QString::fromUtf8(k->unitKind));
                 }

@@ -13,6 +13,7 @@
 #include "support/mainwindow_ui.h"
 #include "support/msgkeys_ui.h"
 #include "support/faultvfs.h"
+#include "support/sharedfiles.h"
 #include <QtCore/QDir>
 #include <functional>
 
@@ -259,6 +260,70 @@ TEST_F(DataFileWindow, AnotherYearAsksThenChangesYearLabelAndMemory)
     EXPECT_EQ(G().gDbHTNamLocal.path(), pf.data() + QStringLiteral("/HT2014.MDB"));
 }
 
+// Files of another year need the machine's own reference file of that year,
+// made from its template: when it cannot be written (a full disk, a folder
+// without write permission, a failing disk) the cause is told, the files in
+// use come back and nothing is left of the new file; the choice goes through
+// once the cause is gone.
+TEST_F(DataFileWindow, AnotherYearsOwnFileThatCannotBeMadeIsToldByItsCause)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString other = pf.path() + QStringLiteral("/nam2014");
+    QDir().mkpath(other);
+    makeYear(other, QStringLiteral("2014"));
+    const QString own = pf.data() + QStringLiteral("/HT2014.MDB");
+    const QString machine = pf.data();
+    const QString head = QStringLiteral("Chưa dùng được các file dữ liệu trong thư mục vừa chọn vì ");
+    const QString kept = QStringLiteral(".\r\nCác file dữ liệu đang dùng vẫn giữ nguyên như trước, cần ");
+    const struct {
+        const char* cause;
+        std::function<void()> arm;
+        QString told;
+    } cases[] = {
+        {"full disk", [&] { fault::fillDisk(machine); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + machine + QStringLiteral(" đã đầy") + kept +
+             QStringLiteral("giải phóng bớt chỗ trống trên ổ đĩa rồi chọn lại!")},
+        {"no write permission", [&] { fault::denyFolderWrites(machine); },
+         head + QStringLiteral("không có quyền ghi vào thư mục ") + machine + kept +
+             QStringLiteral("được cấp quyền ghi vào thư mục này rồi chọn lại!")},
+        // The disk fails where the new file lands (written under this name,
+        // then renamed).
+        {"failing disk", [&] { fault::failInputOutput(own + QStringLiteral(".tmpcopy")); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + machine + QStringLiteral(" bị lỗi khi đọc, ghi") + kept +
+             QStringLiteral("kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi chọn lại!")},
+    };
+    frmchondulieu* w = open("mnuchondulieu");
+    ASSERT_TRUE(w);
+    chosen = other + QStringLiteral("/TCCD2014.MDB");
+    press(w->cmdchon);
+    const QString question = QStringLiteral("File dữ liệu vừa chọn có niên độ kế toán là 2014, khác với niên độ kế toán đang"
+                                            " dùng. Có đồng ý chuyển niên độ kế toán và mở file dữ liệu này không ?");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        rec.answers = {QStringLiteral("yes")};
+        rec.texts.clear();
+        k.arm();
+        press(w->cmdchapnhan);
+        fault::clear();
+        EXPECT_EQ(rec.texts, (QStringList{question, k.told}));
+        EXPECT_EQ(logins, 0);
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(G().gNamLamViec, QStringLiteral("2015"));
+        EXPECT_EQ(G().gDuongDanTCCD, folder + QStringLiteral("/TCCD2015.MDB"));
+        EXPECT_EQ(G().gDuongDanHTNamLocal, pf.data() + QStringLiteral("/HT2015.MDB"));
+        EXPECT_TRUE(G().gDbTaiChinh.isOpen() && G().gDbThamKhao.isOpen() && G().gDbVTTS.isOpen());
+        EXPECT_EQ(G().gDbHTNamLocal.path(), pf.data() + QStringLiteral("/HT2015.MDB"));
+        EXPECT_FALSE(QFileInfo::exists(own));
+        EXPECT_EQ(frmchondulieu::instance(), w);
+    }
+
+    rec.answers = {QStringLiteral("yes")};
+    press(w->cmdchapnhan);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(G().gNamLamViec, QStringLiteral("2014"));
+    EXPECT_EQ(G().gDbHTNamLocal.path(), own);
+}
+
 TEST_F(DataFileWindow, LoginGivenUpReturnsToThePreviousFilesAndRights)
 {
     const QString other = pf.path() + QStringLiteral("/nam2014");
@@ -411,6 +476,78 @@ TEST_F(RestoreWindow, ACopyOnAFailingDiskIsToldByTheCauseAndRestoredOnceTheDiskI
     EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 3);
 }
 
+// A restore that cannot keep the file in use or rewrite it (the file busy
+// with another machine's save, a full disk, a folder without write
+// permission, a failing disk), or whose copy's folder is gone, is told by
+// that cause; the file in use and the copy stay as they were, the window
+// stays open, and the restore goes through once the cause is gone.
+TEST_F(RestoreWindow, ACopyOrReplaceThatFailsIsToldByItsCauseAndGoesThroughLater)
+{
+    namespace fault = testsupport::faultvfs;
+    frmchondulieu* w = open("mnukhoiphuc3");
+    ASSERT_TRUE(w);
+    const QString usb = pf.path() + QStringLiteral("/usb");
+    const QString copy = usb + QStringLiteral("/TCCD2015.MDB");
+    copyAt(copy, 3, 1);
+    const QString inUse = folder + QStringLiteral("/TCCD2015.MDB");
+    // Where the file in use is kept before it is replaced.
+    const QString keeps = keyFolder();
+    testsupport::OtherMachineWrite other;
+    const QString head = QStringLiteral("Chưa khôi phục được dữ liệu vì ");
+    const QString kept = QStringLiteral(".\r\nFile dữ liệu đang dùng vẫn giữ nguyên như trước, cần ");
+    const struct {
+        const char* cause;
+        std::function<void()> arm, lift;
+        QString told;
+    } cases[] = {
+        {"the file in use busy", [&] { ASSERT_TRUE(other.hold(inUse)); }, [&] { other.release(); },
+         head + QStringLiteral("máy khác đang ghi dữ liệu vào các file này quá lâu") + kept +
+             QStringLiteral("đợi một lát rồi khôi phục lại!")},
+        {"full disk where the file in use is kept", [&] { fault::fillDisk(keeps); }, [] { fault::clear(); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + keeps + QStringLiteral(" đã đầy") + kept +
+             QStringLiteral("giải phóng bớt chỗ trống trên ổ đĩa rồi khôi phục lại!")},
+        {"no write permission where the file in use is kept", [&] { fault::denyFolderWrites(keeps); },
+         [] { fault::clear(); },
+         head + QStringLiteral("không có quyền ghi vào thư mục ") + keeps + kept +
+             QStringLiteral("được cấp quyền ghi vào thư mục này rồi khôi phục lại!")},
+        {"no write permission in the data folder", [&] { fault::denyFolderWrites(folder); }, [] { fault::clear(); },
+         head + QStringLiteral("không có quyền ghi vào thư mục ") + folder + kept +
+             QStringLiteral("được cấp quyền ghi vào thư mục này rồi khôi phục lại!")},
+        {"failing disk where the file in use is kept", [&] { fault::failInputOutput(keeps); },
+         [] { fault::clear(); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + keeps + QStringLiteral(" bị lỗi khi đọc, ghi") + kept +
+             QStringLiteral("kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi khôi phục lại!")},
+        // The same words as a backup folder that is gone.
+        {"the copy's folder gone", [&] { ASSERT_TRUE(QDir().rename(usb, usb + QStringLiteral("-rutra"))); },
+         [&] { ASSERT_TRUE(QDir().rename(usb + QStringLiteral("-rutra"), usb)); },
+         head + QStringLiteral("không còn thấy thư mục ") + usb +
+             QStringLiteral(" (ổ đĩa đã bị rút ra hoặc mất đường nối mạng)") + kept +
+             QStringLiteral("cắm lại ổ đĩa hoặc nối lại mạng rồi khôi phục lại!")},
+    };
+    chosen = copy;
+    press(w->Cmdchonfilekhac);
+    const QByteArray inUseBefore = testsupport::readFile(inUse), copyBefore = testsupport::readFile(copy);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        k.arm();
+        rec.texts.clear();
+        press(w->Cmdkhoiphuc);
+        k.lift();
+        EXPECT_EQ(rec.texts, QStringList{k.told});
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(frmchondulieu::instance(), w);
+        EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+        EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 10);
+        EXPECT_EQ(testsupport::readFile(inUse), inUseBefore);
+        EXPECT_EQ(testsupport::readFile(copy), copyBefore);
+    }
+
+    rec.texts.clear();
+    press(w->Cmdkhoiphuc);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!")});
+    EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 3);
+}
+
 // Marks the list line that begins with `path` by keys: the list takes the
 // focus, the arrows move to the line, Space marks it.
 void pickByKeys(frmchondulieu* w, const QString& path)
@@ -546,6 +683,71 @@ TEST_F(DataFileWindow, RestoreFromABackupFolderGoneNamesTheCause)
     EXPECT_TRUE(G().gDbTaiChinh.isOpen());
     EXPECT_EQ(scalar(folder + QStringLiteral("/TCCD2015.MDB"), QStringLiteral("SELECT count(*) FROM x.chungtu")).toInt(), 10);
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*cu")}, QDir::Files).isEmpty());
+}
+
+// A restore from the backup folder, from the main window's menu with the
+// questions answered by keys, that cannot keep the file in use or rewrite it
+// is told by the cause (not "check the files"); the files in use stay as
+// they were and the restore goes through once the cause is gone.
+TEST_F(DataFileWindow, RestoreFromTheBackupFolderThatCannotReplaceTellsTheCause)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString bk = pf.path() + QStringLiteral("/backup");
+    QDir().mkpath(bk);
+    makeYear(bk);
+    setVouchers(bk + QStringLiteral("/TCCD2015.MDB"), 3);
+    G().gDanhSachBackup = G().gDuongDanTCCD + QStringLiteral("--") + bk + QStringLiteral("/TCCD2015.MDB;");
+    const QString inUse = folder + QStringLiteral("/TCCD2015.MDB");
+    testsupport::OtherMachineWrite other;
+    const QString head = QStringLiteral("Chưa khôi phục được dữ liệu từ thư mục backup vì ");
+    const QString kept = QStringLiteral(".\r\nCác file dữ liệu chưa khôi phục vẫn giữ nguyên như trước, cần ");
+    const struct {
+        const char* cause;
+        std::function<void()> arm, lift;
+        QString told;
+    } cases[] = {
+        {"the file in use busy", [&] { ASSERT_TRUE(other.hold(inUse)); }, [&] { other.release(); },
+         head + QStringLiteral("máy khác đang ghi dữ liệu vào các file này quá lâu") + kept +
+             QStringLiteral("đợi một lát rồi khôi phục lại!")},
+        // The file in use is kept beside it before it is replaced.
+        {"full disk", [&] { fault::fillDisk(inUse + QStringLiteral("cu.tmpcopy")); }, [] { fault::clear(); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + folder + QStringLiteral(" đã đầy") + kept +
+             QStringLiteral("giải phóng bớt chỗ trống trên ổ đĩa rồi khôi phục lại!")},
+        {"no write permission", [&] { fault::denyFolderWrites(folder); }, [] { fault::clear(); },
+         head + QStringLiteral("không có quyền ghi vào thư mục ") + folder + kept +
+             QStringLiteral("được cấp quyền ghi vào thư mục này rồi khôi phục lại!")},
+        {"failing disk", [&] { fault::failInputOutput(inUse + QStringLiteral("cu.tmpcopy")); }, [] { fault::clear(); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + folder + QStringLiteral(" bị lỗi khi đọc, ghi") + kept +
+             QStringLiteral("kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi khôi phục lại!")},
+    };
+    const QString notLocal = QStringLiteral("Chú ý : Các file dữ liệu đang dùng không nằm trong thư mục ") + pf.path() +
+                             QStringLiteral("/data của chương trình, việc khôi phục sẽ không thực hiện được nếu còn có"
+                                            " một máy tính khác cũng đang dùng các file dữ liệu này!");
+    const QString question = QStringLiteral("Đã tìm thấy các file dữ liệu backup trong thư mục ") + bk +
+                             QStringLiteral(". Có muốn khôi phục dữ liệu về kế toán, vật tư và báo cáo TCCĐ không ?");
+    const QByteArray inUseBefore = testsupport::readFile(inUse);
+    CaiDatHopThoaiThongBao();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        testsupport::KeyAnswers answers({QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("ok")});
+        k.arm();
+        datafiles::Mnukhoiphucdulieu();
+        k.lift();
+        EXPECT_EQ(answers.texts, (QStringList{notLocal, question, k.told}));
+        EXPECT_TRUE(answers.unexpected.isEmpty()) << qPrintable(answers.unexpected.join(u'\n'));
+        EXPECT_EQ(exits, 0);
+        EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+        EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 10);
+        EXPECT_EQ(testsupport::readFile(inUse), inUseBefore);
+    }
+
+    // Back: each file is offered and restored.
+    testsupport::KeyAnswers answers({QStringLiteral("ok"), QStringLiteral("yes"), QStringLiteral("yes"),
+                                     QStringLiteral("yes"), QStringLiteral("ok")});
+    datafiles::Mnukhoiphucdulieu();
+    ASSERT_EQ(answers.texts.size(), 5);
+    EXPECT_EQ(answers.texts.last(), QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + bk);
+    EXPECT_EQ(db::Session::instance().scalar(QStringLiteral("SELECT count(*) FROM finance.chungtu")).toInt(), 3);
 }
 
 // Every task of the data-file window and the messages of the backup and the

@@ -346,6 +346,66 @@ TEST_F(YearDialog, NewYearFilesOnAFailingDiskAreToldByTheCauseAndLeftAsTheyWere)
     expectYearInUse(next);
 }
 
+// The new year's files cannot be written (a full disk, a folder without
+// write permission, a disk failing where a file lands): the cause is told,
+// no file of the new year is left behind (a finance file already made goes
+// again when its reference file fails), and the year goes through once the
+// cause is gone.
+TEST_F(YearDialog, NewYearFilesThatCannotBeWrittenAreToldByTheCauseAndNoneIsLeft)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString next = namCach(1);
+    const QString folder = pf.data();
+    const QString f = finance(next), h = reference(next);
+    const QString head = QStringLiteral("Chưa chuyển được niên độ kế toán vì ");
+    const QString kept = QStringLiteral(".\r\nCác file dữ liệu của các niên độ vẫn giữ nguyên như trước, cần ");
+    // A copy is written beside its target under this name, then renamed.
+    const auto landing = [](const QString& target) { return target + QStringLiteral(".tmpcopy"); };
+    const struct {
+        const char* cause;
+        std::function<void()> arm;
+        QString told;
+    } cases[] = {
+        {"full disk", [&] { fault::fillDisk(folder); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + folder + QStringLiteral(" đã đầy") + kept +
+             QStringLiteral("giải phóng bớt chỗ trống trên ổ đĩa rồi chuyển lại!")},
+        {"full disk when the reference file is written", [&] { fault::fillDisk(landing(h)); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + folder + QStringLiteral(" đã đầy") + kept +
+             QStringLiteral("giải phóng bớt chỗ trống trên ổ đĩa rồi chuyển lại!")},
+        {"folder without write permission", [&] { fault::denyFolderWrites(folder); },
+         head + QStringLiteral("không có quyền ghi vào thư mục ") + folder + kept +
+             QStringLiteral("được cấp quyền ghi vào thư mục này rồi chuyển lại!")},
+        {"failing disk", [&] { fault::failInputOutput(landing(f)); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + folder + QStringLiteral(" bị lỗi khi đọc, ghi") + kept +
+             QStringLiteral("kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi chuyển lại!")},
+    };
+    // The data files and what a copy leaves beside them (the failure log is
+    // no data file).
+    const auto dataFiles = [&] {
+        return QDir(folder).entryList({QStringLiteral("*.MDB*"), QStringLiteral("*.mdb*"), QStringLiteral(".*")},
+                                      QDir::Files | QDir::Hidden);
+    };
+    const QStringList filesBefore = dataFiles();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        k.arm();
+        rec.texts.clear();
+        chonNam(next);
+        fault::clear();
+        EXPECT_EQ(rec.texts, QStringList{k.told});
+        EXPECT_EQ(exits, 0);
+        expectYearInUse(nam);
+        EXPECT_FALSE(QFileInfo::exists(f));
+        EXPECT_FALSE(QFileInfo::exists(h));
+        EXPECT_EQ(dataFiles(), filesBefore);
+    }
+
+    rec.texts.clear();
+    chonNam(next);
+    EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
+    expectYearInUse(next);
+}
+
 TEST_F(YearDialog, ADamagedTemplateLeavesTheYearAsItWas)
 {
     testsupport::writeFile(data(QStringLiteral("TCCDgoc.MDB")), "damaged");

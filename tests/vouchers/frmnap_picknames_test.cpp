@@ -89,7 +89,7 @@ protected:
         o(w, 5, QLatin1String(no));
         o(w, 6, QLatin1String(co));
         if (kind)
-            w->DBGridchitietct->setColumnText(19, QLatin1String(kind));
+            w->DBGridchitietct->setColumnText(19, QString::fromUtf8(kind));
     }
 };
 
@@ -120,7 +120,7 @@ TEST_F(PickedNames, APickedOrWhollyTypedNameStaysAsItIsInEachCompletingColumn)
         {"currency", 13, "1121", "5112", QStringLiteral("Tiền Euro E9")},
         {"material received", 20, "152", "1111", QStringLiteral("Giấy in A4"), true, nullptr,
          {{21, QStringLiteral("VL02")}, {22, QStringLiteral("Ram")}}},
-        {"asset kind", 20, "2112", "331", QStringLiteral("Máy tính F1"), false, nullptr,
+        {"asset kind", 20, "2112", "331", QStringLiteral("Máy tính F1"), true, "Ghi tăng TS",
          {{21, QStringLiteral("1201")}, {22, QStringLiteral("Bộ")}}},
     };
     frmnap* w = moi();

@@ -26,6 +26,9 @@ QString tempFor(const QString& target)
 struct CopyFailure {
     int code = 0;
     int sysErrno = 0;
+    // The copy was whole and could not take the target's name; else the
+    // temporary file could not be made or written.
+    bool atRename = false;
 };
 
 bool renameOver(const QString& from, const QString& to, CopyFailure* f)
@@ -33,6 +36,7 @@ bool renameOver(const QString& from, const QString& to, CopyFailure* f)
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         f->code = SQLITE_IOERR;
         f->sysErrno = errno;
+        f->atRename = true;
         return false;
     }
     syncFolderOf(to);
@@ -178,8 +182,10 @@ bool copyDatabase(const QString& source, const QString& target, WriteObstacle* w
     ok = ok && renameOver(tmp, target, &failure);
     if (!ok) {
         QFile::remove(tmp);
+        // A file that could not be made is the temporary one, not the
+        // target, which may well be there and writable.
         if (why && failure.code != 0)
-            *why = fileWriteObstacle(failure.code, failure.sysErrno, target);
+            *why = fileWriteObstacle(failure.code, failure.sysErrno, failure.atRename ? target : tmp);
     }
     return ok;
 }

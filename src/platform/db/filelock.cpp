@@ -66,9 +66,11 @@ void FileLock::release()
     locked_ = false;
 }
 
-bool FileLock::fail(int code, const QString& message)
+bool FileLock::fail(int code, const QString& message, sqlite3* from)
 {
     lastCode_ = code;
+    lastErrno_ = from ? sqlite3_system_errno(from) : 0;
+    failedOnSource_ = false;
     lastError_ = message;
     return false;
 }
@@ -77,6 +79,8 @@ FileLock::Result FileLock::acquire(const QString& path, int timeoutMs)
 {
     release();
     lastCode_ = 0;
+    lastErrno_ = 0;
+    failedOnSource_ = false;
     lastError_.clear();
     if (!QFileInfo(path).isFile())
         return Result::Failed;
@@ -103,7 +107,7 @@ FileLock::Result FileLock::acquire(const QString& path, int timeoutMs)
             return Result::Locked;
         }
         rc = sqlite3_extended_errcode(h);
-        fail(rc, QString::fromUtf8(sqlite3_errmsg(h)));
+        fail(rc, QString::fromUtf8(sqlite3_errmsg(h)), h);
     }
     sqlite3_close(h);
     if (isBusy(rc))
@@ -181,11 +185,16 @@ bool FileLock::replaceWith(const QString& source)
         const bool read = f.open(QIODevice::ReadOnly) && !(bytes = f.readAll()).isEmpty();
         const bool ok = read && replaceRaw(bytes);
         release();
-        return ok || fail(read ? SQLITE_IOERR_WRITE : SQLITE_CANTOPEN, source);
+        if (ok)
+            return true;
+        fail(read ? SQLITE_IOERR_WRITE : SQLITE_CANTOPEN, source);
+        failedOnSource_ = !read;
+        return false;
     }
     sqlite3* src = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        fail(sqlite3_extended_errcode(src), QString::fromUtf8(sqlite3_errmsg(src)));
+        fail(sqlite3_extended_errcode(src), QString::fromUtf8(sqlite3_errmsg(src)), src);
+        failedOnSource_ = true;
         sqlite3_close(src);
         release();
         return false;
@@ -200,9 +209,9 @@ bool FileLock::replaceWith(const QString& source)
         const int fin = sqlite3_backup_finish(b);
         ok = rc == SQLITE_DONE && fin == SQLITE_OK;
         if (!ok)
-            fail(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)));
+            fail(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), db_);
     } else {
-        fail(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)));
+        fail(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), db_);
     }
     sqlite3_close(src);
     release();

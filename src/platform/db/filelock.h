@@ -53,13 +53,17 @@ public:
     // rewrite or compaction.
     int lastErrorCode() const { return lastCode_; }
     QString lastError() const { return lastError_; }
+    // The system's error number behind that failure (0 when none is known),
+    // and whether it was the source of a rewrite that could not be read.
+    int lastSysErrno() const { return lastErrno_; }
+    bool failedOnSource() const { return failedOnSource_; }
 
     void release();
 
 private:
     Result acquireRaw(const QString& path, int timeoutMs);
     bool replaceRaw(const QByteArray& bytes);
-    bool fail(int code, const QString& message);
+    bool fail(int code, const QString& message, sqlite3* from = nullptr);
     // Engine connection holding a database file.
     sqlite3* db_ = nullptr;
     // Raw handle of a file that is no database.
@@ -68,6 +72,8 @@ private:
     QByteArray name_;
     bool locked_ = false;
     int lastCode_ = 0;
+    int lastErrno_ = 0;
+    bool failedOnSource_ = false;
     QString lastError_;
 };
 
