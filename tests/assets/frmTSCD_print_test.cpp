@@ -27,7 +27,7 @@ protected:
     {
         WindowFixture::SetUp();
         for (const char* n : {"brsotscoquan", "brsotscoquan2", "brhaomontscd", "brphieutscd0", "brphieutscd2", "brphieutscd3"})
-            QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/") + QLatin1String(n) + QStringLiteral(".rpt"),
+            QFile::copy(testsupport::layoutDir() + u'/' + QLatin1String(n) + QStringLiteral(".rpt"),
                         pf.file(QStringLiteral("report/") + QLatin1String(n) + QStringLiteral(".rpt")));
         exec(QStringLiteral("DELETE FROM reference.thongtinchung"));
         exec(QStringLiteral("INSERT INTO reference.thongtinchung (tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan,"
