@@ -19,6 +19,9 @@ Two ways to pick the tests:
       take their layouts from DORVANEL_TEST_LAYOUTS, each of the --jobs runs
       works on its own copy of report/ and ROOT/report is never touched.
 
+--any-column takes every adjacent pair of data columns instead (a debit and
+a credit account, two dates, two codes).
+
 The output is a report; the exit code is 0 unless --strict is given and some
 swap went uncaught (or the tests fail without any swap).
 """
@@ -52,6 +55,8 @@ def parse_args(argv):
     p.add_argument("--jobs", type=int, default=3, help="runs side by side (map mode)")
     p.add_argument("--map", action="store_true", help="remake the layout -> tests map first")
     p.add_argument("--strict", action="store_true", help="exit 1 when a swap goes uncaught")
+    p.add_argument("--any-column", action="store_true",
+                   help="swap every adjacent pair of data columns, not only figures")
     p.add_argument("-v", "--verbose", action="store_true", help="say each run as it ends")
     a = p.parse_args(argv)
     a.root = os.path.abspath(a.root)
@@ -73,13 +78,20 @@ def is_figure(col):
     return fmt in ("", "text") and str(col.get("align", "")).lower() == "right" and col.get("field") != "#row"
 
 
-def candidate_swaps(doc):
-    """(index, index+1) of each adjacent pair of figure columns with different fields."""
+def candidate_swaps(doc, any_column=False):
+    """Index i of each adjacent pair (i, i+1) of figure columns with different
+    fields; with any_column, of every adjacent pair of data columns (the row
+    number aside): accounts, dates and codes too."""
     cols = doc.get("table", {}).get("columns", []) if isinstance(doc, dict) else []
     out = []
     for i in range(len(cols) - 1):
         a, b = cols[i], cols[i + 1]
-        if is_figure(a) and is_figure(b) and a.get("field", "") != b.get("field", ""):
+        if a.get("field", "") == b.get("field", ""):
+            continue
+        if any_column:
+            if "#row" not in (a.get("field"), b.get("field")) and a.get("field") and b.get("field"):
+                out.append(i)
+        elif is_figure(a) and is_figure(b):
             out.append(i)
     return out
 
@@ -298,7 +310,7 @@ def checks_for(args, layouts, tests_of):
         path = os.path.join(args.root, "report", name + ".rpt")
         with open(path, "rb") as f:
             doc = json.loads(f.read().decode("utf-8"))
-        for i in candidate_swaps(doc):
+        for i in candidate_swaps(doc, args.any_column):
             out.append((name, doc, i, tests_of(name)))
     return out
 
@@ -353,8 +365,8 @@ def main(argv):
 
         todo = [c for c in checks_for(args, layouts, tests_of) if c[3]]
         for n in layouts:
-            results[n]["swaps"] = len(candidate_swaps(json.load(open(os.path.join(args.root, "report", n + ".rpt"),
-                                                                    encoding="utf-8"))))
+            with open(os.path.join(args.root, "report", n + ".rpt"), encoding="utf-8") as f:
+                results[n]["swaps"] = len(candidate_swaps(json.load(f), args.any_column))
 
         def one(check):
             name, doc, i, runs = check
@@ -422,7 +434,8 @@ def main(argv):
     if unprinted:
         print("printed by no test: " + ", ".join(unprinted))
     if nofigures:
-        print("printed, no two adjacent figure columns to swap: " + ", ".join(nofigures))
+        print("printed, no two adjacent %s to swap: " % ("columns" if args.any_column else "figure columns")
+              + ", ".join(nofigures))
     broken = any(r["broken"] for r in results.values())
     return 1 if args.strict and (missed_any or broken) else 0
 
