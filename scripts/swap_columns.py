@@ -20,7 +20,8 @@ Two ways to pick the tests:
       works on its own copy of report/ and ROOT/report is never touched.
 
 --any-column takes every adjacent pair of data columns instead (a debit and
-a credit account, two dates, two codes).
+a credit account, two dates, two codes); --all-pairs takes every pair, not
+only neighbours (receipts' quantity and issues' quantity, two columns apart).
 
 The output is a report; the exit code is 0 unless --strict is given and some
 swap went uncaught (or the tests fail without any swap).
@@ -57,6 +58,8 @@ def parse_args(argv):
     p.add_argument("--strict", action="store_true", help="exit 1 when a swap goes uncaught")
     p.add_argument("--any-column", action="store_true",
                    help="swap every adjacent pair of data columns, not only figures")
+    p.add_argument("--all-pairs", action="store_true",
+                   help="swap every pair of columns, not only neighbours")
     p.add_argument("-v", "--verbose", action="store_true", help="say each run as it ends")
     a = p.parse_args(argv)
     a.root = os.path.abspath(a.root)
@@ -78,32 +81,36 @@ def is_figure(col):
     return fmt in ("", "text") and str(col.get("align", "")).lower() == "right" and col.get("field") != "#row"
 
 
-def candidate_swaps(doc, any_column=False):
-    """Index i of each adjacent pair (i, i+1) of figure columns with different
-    fields; with any_column, of every adjacent pair of data columns (the row
-    number aside): accounts, dates and codes too."""
+def candidate_swaps(doc, any_column=False, all_pairs=False):
+    """(i, j) of each pair of figure columns with different fields, adjacent
+    (j = i + 1) unless all_pairs; with any_column, of data columns of every
+    kind (the row number aside): accounts, dates and codes too."""
     cols = doc.get("table", {}).get("columns", []) if isinstance(doc, dict) else []
+
+    def takes(c):
+        if any_column:
+            return bool(c.get("field")) and c.get("field") != "#row"
+        return is_figure(c)
+
     out = []
     for i in range(len(cols) - 1):
-        a, b = cols[i], cols[i + 1]
-        if a.get("field", "") == b.get("field", ""):
-            continue
-        if any_column:
-            if "#row" not in (a.get("field"), b.get("field")) and a.get("field") and b.get("field"):
-                out.append(i)
-        elif is_figure(a) and is_figure(b):
-            out.append(i)
+        for j in range(i + 1, len(cols) if all_pairs else i + 2):
+            a, b = cols[i], cols[j]
+            if a.get("field", "") != b.get("field", "") and takes(a) and takes(b):
+                out.append((i, j))
     return out
 
 
-def swapped_text(doc, i):
+def swapped_text(doc, pair):
+    i, j = pair
     d = json.loads(json.dumps(doc))
     cols = d["table"]["columns"]
-    cols[i]["field"], cols[i + 1]["field"] = cols[i + 1].get("field", ""), cols[i].get("field", "")
+    cols[i]["field"], cols[j]["field"] = cols[j].get("field", ""), cols[i].get("field", "")
     return json.dumps(d, ensure_ascii=False, indent=2) + "\n"
 
 
-def describe(doc, i):
+def describe(doc, pair):
+    i, j = pair
     cols = doc["table"]["columns"]
 
     def one(k):
@@ -112,7 +119,7 @@ def describe(doc, i):
         label = " ".join(str(label).split())
         return "%s%s" % (c.get("field", ""), " (%s)" % label if label else "")
 
-    return "columns %d/%d: %s <-> %s" % (i + 1, i + 2, one(i), one(i + 1))
+    return "columns %d/%d: %s <-> %s" % (i + 1, j + 1, one(i), one(j))
 
 
 def all_layouts(root):
@@ -310,7 +317,7 @@ def checks_for(args, layouts, tests_of):
         path = os.path.join(args.root, "report", name + ".rpt")
         with open(path, "rb") as f:
             doc = json.loads(f.read().decode("utf-8"))
-        for i in candidate_swaps(doc, args.any_column):
+        for i in candidate_swaps(doc, args.any_column, args.all_pairs):
             out.append((name, doc, i, tests_of(name)))
     return out
 
@@ -340,6 +347,11 @@ def main(argv):
         if args.map or not os.path.exists(map_path(args.build)):
             make_map(args)
         mapping = read_map(args.build)
+        stale = [b for b in BINARIES if os.path.exists(os.path.join(args.build, b))
+                 and os.path.getmtime(os.path.join(args.build, b)) > os.path.getmtime(map_path(args.build))]
+        if stale:
+            print("note: %s built after the map; tests added since are not in it (--map remakes it)"
+                  % " and ".join(stale), file=sys.stderr)
         tests_of = lambda name: [(b, ":".join(t)) for b, t in sorted(mapping.get(name.lower(), {}).items())]
         separate = has_override(args.root)
     jobs = args.jobs if separate else 1
@@ -366,7 +378,7 @@ def main(argv):
         todo = [c for c in checks_for(args, layouts, tests_of) if c[3]]
         for n in layouts:
             with open(os.path.join(args.root, "report", n + ".rpt"), encoding="utf-8") as f:
-                results[n]["swaps"] = len(candidate_swaps(json.load(f), args.any_column))
+                results[n]["swaps"] = len(candidate_swaps(json.load(f), args.any_column, args.all_pairs))
 
         def one(check):
             name, doc, i, runs = check
@@ -434,7 +446,7 @@ def main(argv):
     if unprinted:
         print("printed by no test: " + ", ".join(unprinted))
     if nofigures:
-        print("printed, no two adjacent %s to swap: " % ("columns" if args.any_column else "figure columns")
+        print("printed, no %s to swap: " % ("columns" if args.any_column else "figure columns")
               + ", ".join(nofigures))
     broken = any(r["broken"] for r in results.values())
     return 1 if args.strict and (missed_any or broken) else 0
