@@ -27,7 +27,7 @@ protected:
     {
         WindowFixture::SetUp();
         for (const char* n : {"brsotscoquan", "brsotscoquan2", "brhaomontscd", "brphieutscd0", "brphieutscd2", "brphieutscd3"})
-            QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/") + QLatin1String(n) + QStringLiteral(".rpt"),
+            QFile::copy(testsupport::layoutDir() + u'/' + QLatin1String(n) + QStringLiteral(".rpt"),
                         pf.file(QStringLiteral("report/") + QLatin1String(n) + QStringLiteral(".rpt")));
         exec(QStringLiteral("DELETE FROM reference.thongtinchung"));
         exec(QStringLiteral("INSERT INTO reference.thongtinchung (tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan,"
@@ -231,6 +231,9 @@ TEST_F(AssetPrints, DepreciationGroupsWithoutAKindOfTheirDigit)
 TEST_F(AssetPrints, AssetCardWithRepairsAndTransfers)
 {
     searchFixture(*this, s);
+    // Every column of the repair and transfer records holds a text of its own.
+    exec(QStringLiteral("UPDATE assets.SuachuaTSCD SET Noidungnhiemthu = 'Đạt', Ghichu = 'Bảo hành' WHERE IDTSCD = ?"), {A});
+    exec(QStringLiteral("UPDATE assets.ChuyengiaoTSCD SET Ghichu = 'Kèm sổ' WHERE IDTSCD = ?"), {A});
     open();
     ASSERT_TRUE(w->Data1.findFirst(QStringLiteral("ID"), A));
     click(w->Cmdin);
@@ -288,11 +291,11 @@ TEST_F(AssetPrints, AssetCardWithRepairsAndTransfers)
                              {"STT", "Chứng từ/Số hiệu", "Chứng từ/Ngày", "Nơi sửa chữa", "Nội dung sửa chữa", "Số tiền",
                               "Nghiệm thu/Ngày", "Nghiệm thu/Người nghiệm thu", "Nghiệm thu/Nội dung", "Ghi chú"},
                              {{"1", "SC01", "12/05/2015", "Công ty Hoà Phát", "Sơn lại tường", "15.000.000", "20/05/2015",
-                               "Công ty Minh Tân Phú", "", ""},
+                               "Công ty Minh Tân Phú", "Đạt", "Bảo hành"},
                               {"Cộng", "", "", "", "", "15.000.000", "", "", "", ""}});
     testsupport::expectTable(testsupport::printedTable(preview(2)),
                              {"STT", "Ngày giao", "Đơn vị giao", "Đơn vị nhận", "Ghi chú"},
-                             {{"1", "01/07/2015", "Phòng Hành chính", "Phòng Kế toán", ""}});
+                             {{"1", "01/07/2015", "Phòng Hành chính", "Phòng Kế toán", "Kèm sổ"}});
 
     // E, disposed by its last movement: what it had just before, 2015's 400.000.
     click(w->Optiondathanhly);

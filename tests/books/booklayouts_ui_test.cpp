@@ -16,7 +16,7 @@ namespace {
 
 QString reportDir()
 {
-    return testsupport::sourceDir() + QStringLiteral("/report");
+    return testsupport::layoutDir();
 }
 
 bool isDateField(const report::Column& c)

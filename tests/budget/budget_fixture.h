@@ -45,8 +45,8 @@ protected:
     void copyReportTemplates()
     {
         QDir(pf.path()).mkpath(QStringLiteral("report"));
-        for (const QString& f : QDir(testsupport::sourceDir() + QStringLiteral("/report")).entryList({"*.rpt"}))
-            QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/") + f, pf.file(QStringLiteral("report/") + f));
+        for (const QString& f : QDir(testsupport::layoutDir()).entryList({"*.rpt"}))
+            QFile::copy(testsupport::layoutDir() + u'/' + f, pf.file(QStringLiteral("report/") + f));
     }
     void SetUp() override
     {

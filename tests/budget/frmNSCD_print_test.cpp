@@ -797,7 +797,7 @@ TEST_F(PrintFixture, MissingLayoutsAndFailuresShowNothing)
     untouched();
 
     // A failing statement: the message and the log, no preview.
-    QFile::copy(testsupport::sourceDir() + QStringLiteral("/report/brthongbaoduyetqt2.rpt"), notice);
+    QFile::copy(testsupport::layoutDir() + QStringLiteral("/brthongbaoduyetqt2.rpt"), notice);
     exec(QStringLiteral("DROP TABLE work.chitieuNSCDtemp"));
     QFile::remove(pf.file(QStringLiteral("data/log.txt")));
     chon(w, b07);

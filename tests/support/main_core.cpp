@@ -20,5 +20,6 @@ int main(int argc, char** argv)
     password::setIterations(1000);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::SessionReset);
+    testsupport::installLayoutTrace();
     return RUN_ALL_TESTS();
 }

@@ -20,6 +20,36 @@ namespace testsupport {
 QString templateDir() { return QStringLiteral(DORVANEL_TEMPLATE_DIR); }
 QString sourceDir() { return QStringLiteral(DORVANEL_SOURCE_DIR); }
 
+QString layoutDir()
+{
+    const QString over = qEnvironmentVariable("DORVANEL_TEST_LAYOUTS");
+    return over.isEmpty() ? sourceDir() + QStringLiteral("/report") : over;
+}
+
+namespace {
+class LayoutTrace : public ::testing::EmptyTestEventListener {
+public:
+    explicit LayoutTrace(QString path) : path_(std::move(path)) {}
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        QFile f(path_);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+            f.write("T " + QByteArray::number(QCoreApplication::applicationPid()) + ' ' + info.test_suite_name()
+                    + '.' + info.name() + '\n');
+    }
+
+private:
+    QString path_;
+};
+} // namespace
+
+void installLayoutTrace()
+{
+    const QString path = qEnvironmentVariable("REPORT_LAYOUT_TRACE");
+    if (!path.isEmpty())
+        ::testing::UnitTest::GetInstance()->listeners().Append(new LayoutTrace(path));
+}
+
 static void copyTree(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
@@ -61,7 +91,7 @@ ProgramFolder::ProgramFolder(bool withTemplates, bool withReports)
                 dropStarterRows(target);
         }
     if (withReports)
-        copyTree(sourceDir() + QStringLiteral("/report"), file(QStringLiteral("report")));
+        copyTree(layoutDir(), file(QStringLiteral("report")));
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)

@@ -12,6 +12,10 @@ namespace testsupport {
 QString templateDir();
 // Source folder (for report layouts and fixtures).
 QString sourceDir();
+// Folder the tests copy report layouts from: report/ of the source tree, or
+// the folder DORVANEL_TEST_LAYOUTS names (the column-swap checker runs its
+// jobs side by side, each on its own altered copy).
+QString layoutDir();
 
 class ProgramFolder {
 public:
@@ -58,6 +62,13 @@ private:
 class SessionReset : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override;
 };
+
+// When REPORT_LAYOUT_TRACE names a file: the full name of each test as it
+// starts ("T <process id> Suite.name"), in the file where the report runner
+// notes each layout it reads ("L <process id> name"), so that a run tells
+// which tests print which layout (a test's second processes write there too).
+// Installed by both test mains; idle without the variable.
+void installLayoutTrace();
 
 // Writes bytes to a file (creating folders).
 void writeFile(const QString& path, const QByteArray& bytes);

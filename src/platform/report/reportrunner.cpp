@@ -5,6 +5,7 @@
 #include "platform/text/vntext.h"
 #include "platform/forms/notifier.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -18,6 +19,19 @@ namespace report {
 
 namespace {
 double twipsToMm(int twips) { return twips / 1440.0 * 25.4; }
+
+// When REPORT_LAYOUT_TRACE names a file, each layout read is noted in it
+// ("L <process id> <name>"): a test run then tells which layouts it printed.
+void noteLayoutRead(const QString& path)
+{
+    static const QString trace = qEnvironmentVariable("REPORT_LAYOUT_TRACE");
+    if (trace.isEmpty())
+        return;
+    QFile f(trace);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write("L " + QByteArray::number(QCoreApplication::applicationPid()) + ' '
+                + QFileInfo(path).completeBaseName().toUtf8() + '\n');
+}
 
 // Callers name layouts as the old system did ("\Report\brtaikhoan.rpt") on a
 // file system that ignored letter case; find the file the same way.
@@ -232,6 +246,7 @@ std::shared_ptr<const Document> ReportRunner::build(Failure* why)
         error_ = missingTemplateMessage(file_);
         return nullptr;
     }
+    noteLayoutRead(path);
     Template tpl;
     QString perr;
     if (!parseTemplate(f.readAll(), &tpl, &perr)) {
