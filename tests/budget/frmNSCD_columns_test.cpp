@@ -25,6 +25,15 @@ namespace {
 
 const QString kMinhIn = QStringLiteral("Công đoàn ngành Giáo dục tỉnh Hoà Bình");
 
+// A whole shown amount as the books print it: thousands parted by dots.
+QString shownText(qint64 v)
+{
+    QString digits = QString::number(std::abs(v));
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u'.');
+    return v < 0 ? u'-' + digits : digits;
+}
+
 // A line as typed: its item and each figure's shown text.
 struct Typed {
     const char *muc, *tieuMuc;
@@ -82,12 +91,12 @@ protected:
 
     // A unit row of a landscape book as its save leaves it: each figure
     // stored times 1000 beside its shown text.
-    qint64 landscapeRow(const QString& table, qint64 book, QVariantMap row, const QMap<QString, double>& shown)
+    qint64 landscapeRow(const QString& table, qint64 book, QVariantMap row, const QMap<QString, qint64>& shown)
     {
         row.insert(QStringLiteral("IDdonvi"), book);
         for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
-            row.insert(it.key(), it.value() * 1000);
-            row.insert(QStringLiteral("Str") + it.key(), QString::number(it.value(), 'f', 0));
+            row.insert(it.key(), double(it.value()) * 1000);
+            row.insert(QStringLiteral("Str") + it.key(), shownText(it.value()));
         }
         return insert(db::schema::Finance, table, row);
     }
@@ -379,4 +388,191 @@ TEST_F(ColumnsFixture, EveryPortraitKindPrintsEachFigureUnderItsCaption)
         expectTable(printedTable(*previews.at(1)), {"Chỉ tiêu", "Mục", "T.mục", "Số duyệt"}, approved);
     }
     G().gNamLamViec = QStringLiteral("2014");
+}
+
+namespace {
+
+// A unit row of a landscape book: what identifies it, as stored and as
+// printed under the unit columns, and its figures in the book's order.
+struct UnitRow {
+    QVariantMap stored;
+    QStringList cells;
+    QList<qint64> figures;
+};
+
+struct Book {
+    QString title;
+    const char* table;    // the consolidated book's stored rows
+    const char* answer;   // to the question asked before the print ("" = none)
+    QStringList layouts;  // the volumes in order
+    QList<int> perVolume; // figure columns of each volume
+    QStringList unitCaptions;
+    QList<std::pair<const char*, const char*>> figures; // stored column, caption in the print
+    QList<UnitRow> units;
+    QStringList headings; // band rows above the units
+    QStringList footers;  // sum rows below them, before the grand total
+};
+
+} // namespace
+
+// The landscape books in every volume: each unit row's figures under their
+// captions, each band and the whole book summed column by column (the sums
+// worked here from the rows), the volumes splitting the figures in order.
+TEST_F(ColumnsFixture, LandscapeBooksPrintEachFigureUnderItsCaptionInEveryVolume)
+{
+    // Service units: the receipts total is the opening difference plus the
+    // period's receipts; the period's difference receipts less spending; the
+    // closing one the opening plus the period's less tax, dues, funds and
+    // supplements.
+    const QList<std::pair<const char*, const char*>> service{
+        {"f05", "Số lao động"},       {"chiKDDV", "C.lệch thu chi đầu kỳ"}, {"f50", "Thu trong kỳ"},
+        {"f52", "Cộng phần thu"},     {"f55", "Chi trong kỳ"},          {"f62", "C.lệch thu chi trong kỳ"},
+        {"f65", "Thuế phải nộp"},     {"f66", "Phải nộp cấp trên"},     {"f67", "Trích lập các quỹ"},
+        {"f68", "Bổ sung KP hoạt động"}, {"f69", "C.lệch thu chi cuối kỳ"}, {"f70", "Thu nhập BQ người/tháng"}};
+    const QList<UnitRow> schools{
+        {{{"STT", 1}, {"tendonvibc", "Trường A"}}, {"1", "Trường A"},
+         {25, 120, 900, 1020, 700, 200, 15, 35, 60, 40, 170, 6500}},
+        {{{"STT", 2}, {"tendonvibc", "Trường B"}}, {"2", "Trường B"},
+         {18, 80, 650, 730, 520, 130, 10, 25, 45, 30, 100, 5900}}};
+    // Enterprises: equity is assets less debts, profit revenue less costs.
+    const QList<std::pair<const char*, const char*>> enterprise{
+        {"f66", "Tài sản ngắn hạn"}, {"f67", "Tài sản dài hạn"}, {"f68", "Nợ phải trả"}, {"f69", "Vốn chủ sở hữu"},
+        {"f70", "Tổng doanh thu"},   {"f55", "Tổng chi phí"},    {"f62", "Quỹ tiền lương"}, {"f65", "Khấu hao TSCĐ"},
+        {"f71", "Lợi nhuận trước thuế"}, {"f73", "Thuế, khoản nộp NSNN"}, {"f74", "Nộp cấp trên"},
+        {"f75", "Tổng số lao động"}, {"f76", "Thu nhập BQLĐ/tháng"}};
+    const QList<UnitRow> firms{
+        {{{"STT", 1}, {"tendonvibc", "Công ty In"}}, {"1", "Công ty In"},
+         {3200, 5800, 2600, 6400, 12500, 11300, 2100, 450, 1200, 240, 36, 85, 7400}},
+        {{{"STT", 2}, {"tendonvibc", "Công ty Sách"}}, {"2", "Công ty Sách"},
+         {1500, 2700, 900, 3300, 6800, 6250, 1100, 210, 550, 110, 17, 42, 6100}}};
+    // Assets of one kind: the year's end is its start plus the increase less
+    // the decrease, in number and in value.
+    const QList<std::pair<const char*, const char*>> asset{
+        {"f67", "SL đầu năm"}, {"f68", "GT đầu năm"}, {"f69", "SL tăng"},     {"f70", "GT tăng"},
+        {"f71", "SL giảm"},    {"f72", "GT giảm"},    {"f73", "SL cuối năm"}, {"f74", "GT cuối năm"}};
+    const QList<UnitRow> assetRows{
+        {{{"tendonvibc", "Trường A"}, {"strtongthuhdtx", "101"}, {"strtongchihdtx", "cái"}},
+         {"Trường A", "Nhà làm việc", "cái"},
+         {3, 4500, 2, 1800, 1, 700, 4, 5600}},
+        {{{"tendonvibc", "Trường B"}, {"strtongthuhdtx", "101"}, {"strtongchihdtx", "cái"}},
+         {"Trường B", "Nhà làm việc", "cái"},
+         {12, 2400, 5, 900, 9, 1300, 8, 2000}}};
+    // The summary books: the economic revenue is stored as the fund
+    // allocation and prints in its own column, the row's receipts total from
+    // the stored revenue column.
+    const QList<std::pair<const char*, const char*>> summary{
+        {"f01011", "Số CĐCS HCSN"}, {"f01021", "Số CĐCS SXKD"}, {"f01012", "Số nghiệp đoàn"}, {"f01", "Tổng số CĐCS"},
+        {"f01022", "Số ĐV chưa TL CĐCS"}, {"f05011", "Số LĐ HCSN"}, {"f05021", "Số LĐ SXKD"},
+        {"f01023", "LĐ ĐV chưa TL CĐ"}, {"f05", "Tổng số lao động"}, {"f11011", "Số ĐV HCSN"},
+        {"f11021", "Số ĐV SXKD"}, {"f05012", "Số ĐV nghiệp đoàn"}, {"f11", "Tổng số đoàn viên"},
+        {"f18", "CB biên chế tỉnh, TP"}, {"f05022", "LĐ khác tỉnh, TP"}, {"f19", "CB biên chế TCS"},
+        {"f05023", "LĐ khác TCS"}, {"f20", "CB CĐCS, NĐ"}, {"f21", "CB ĐV SN"}, {"f17", "Tổng số CB CĐ"},
+        {"f11012", "Đoàn phí HCSN"}, {"f11022", "Đoàn phí SXKD"}, {"f23", "Cộng thu đoàn phí"},
+        {"f2201", "Kinh phí CĐ HCSN"}, {"f22021", "Kinh phí CĐ SXKD"}, {"f11023", "KP ĐV chưa TL CĐCS"},
+        {"f22", "Cộng thu KP CĐ"}, {"f45", "NSNN cấp hỗ trợ"}, {"f2401", "C.môn cấp hỗ trợ"},
+        {"f2402", "Thu khác tại đơn vị"}, {"trichlapquy", "Thu từ h.động kinh tế"}, {"fIA", "Cộng thu TCCĐ"},
+        {"f2501", "KP cấp trên cấp - ĐV TT BC"}, {"f2502", "KP cấp trên cấp - ĐV không TT BC"},
+        {"f44", "KP cấp dưới nộp lên"}, {"f26", "TCCĐ tích luỹ đầu kỳ"}, {"f46", "Nhận bàn giao tài chính"},
+        {"fIB", "Tổng cộng phần thu"}, {"f22022", "Lương, phụ cấp CB biên chế"}, {"f22023", "Lương, phụ cấp LĐ khác"},
+        {"f28", "Phụ cấp CB CĐ"}, {"f27", "Cộng lương, phụ cấp"}, {"f29", "Chi quản lý hành chính"},
+        {"chiKDDV", "trong đó: khoán chi"}, {"f31", "Chi hoạt động phong trào"}, {"f35", "Chi đào tạo cán bộ"},
+        {"f36", "Chi khen thưởng"}, {"tongthuhdtx", "Chi trợ cấp"}, {"tongchihdtx", "Chi hỗ trợ du lịch"},
+        {"f34", "Đầu tư XDCB, TSCĐ"}, {"f30", "XDCB"}, {"f32", "Mua sắm, sửa chữa lớn TSCĐ"},
+        {"f33", "Chi cho ĐV chưa TL CĐCS"}, {"fIIA", "Cộng chi TCCĐ"}, {"f3701", "KP đã nộp cấp trên - ĐV TT BC"},
+        {"f3702", "KP đã nộp cấp trên - ĐV không TT BC"}, {"f43", "KP cấp cho cấp dưới"},
+        {"f47", "Bàn giao tài chính"}, {"sopptrongky", "Cấp trả KP khi thành lập CĐCS"},
+        {"fIIB", "Tổng cộng phần chi"}, {"f48", "TCCĐ tích luỹ cuối kỳ"}, {"f49", "KP phải nộp cấp qlý TT"}};
+    // Two member unions: the k-th figure (from 1) is 10k + 1 for the first,
+    // 5k + 2 for the second, so their sum is 15k + 3.
+    QList<UnitRow> unions{
+        {{{"tendonvi", "MA01"}, {"tendonvibc", "Công đoàn A"}, {"quanhuyen", "Huyện X"}, {"ploaibc", 11}},
+         {"MA01", "Công đoàn A"},
+         {}},
+        {{{"tendonvi", "MA02"}, {"tendonvibc", "Công đoàn B"}, {"quanhuyen", "Huyện Y"}, {"ploaibc", 12}},
+         {"MA02", "Công đoàn B"},
+         {}}};
+    for (int k = 1; k <= int(summary.size()); ++k) {
+        unions[0].figures << 10 * k + 1;
+        unions[1].figures << 5 * k + 2;
+    }
+    const QStringList summaryVolumes{"brsothopqtoanthuchinscdn",   "brsothopqtoanthuchinscdn2",
+                                     "brsothopqtoanthuchinscdn3",  "brsothopqtoanthuchinscdn3b",
+                                     "brsothopqtoanthuchinscdn4",  "brsothopqtoanthuchinscdn5",
+                                     "brsothopqtoanthuchinscdn5b", "brsothopqtoanthuchinscdn6"};
+    const QList<int> summarySplit{8, 8, 8, 8, 8, 8, 7, 7};
+    const QStringList serviceVolumes{"brthopketquasnct", "brthopketquasnct2"};
+    const QString subordinate = QStringLiteral("A. CÁC ĐƠN VỊ CẤP DƯỚI");
+    const auto T = [](const char* t) { return QString::fromUtf8(t); };
+    const Book books[] = {
+        {T("B12-Tổng hợp báo cáo quyết toán thu, chi đơn vị sự nghiệp"), "tonghopchitietTHSNCT", "", serviceVolumes,
+         {6, 6}, {"TT", "Tên đơn vị"}, service, schools, {}, {}},
+        {T("B19-Tổng hợp báo cáo dự toán thu, chi đơn vị sự nghiệp"), "tonghopchitietTHSNCT", "", serviceVolumes,
+         {6, 6}, {"TT", "Tên đơn vị"}, service, schools, {}, {}},
+        {T("B13-Tổng hợp báo cáo tài chính doanh nghiệp công đoàn"), "tonghopchitietTHSNCT", "",
+         {"brthopbcdoanhnghiep", "brthopbcdoanhnghiep2"}, {7, 6}, {"TT", "Tên đơn vị"}, enterprise, firms, {}, {}},
+        {T("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ"), "tonghopchitietTHSNCT", "no", {"brthopbctanggiamtscd2"},
+         {8}, {"Tên đơn vị", "Loại tài sản", "ĐV tính"}, asset, assetRows, {}, {}},
+        {T("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ"), "tonghopchitietTHSNCT", "yes",
+         {"brthopbctanggiamtscd2b"}, {8}, {"Tên đơn vị", "Loại tài sản", "ĐV tính"}, asset, assetRows,
+         {"Nhà làm việc"}, {"Cộng loại"}},
+        {kS84, "TonghopchitietTHNSCD", "no", summaryVolumes, summarySplit, {"Mã ĐV", "Tên đơn vị"}, summary, unions,
+         {subordinate}, {"Cộng"}},
+        {T("S83-Sổ tổng hợp dự toán thu, chi tài chính công đoàn"), "TonghopchitietTHNSCD", "no", summaryVolumes,
+         summarySplit, {"Mã ĐV", "Tên đơn vị"}, summary, unions, {subordinate}, {"Cộng"}},
+    };
+
+    QList<qint64> ids;
+    for (const Book& b : books) {
+        const qint64 id = insert(db::schema::Finance, QStringLiteral("TonghopbaocaoNSCD"),
+                                 {{"loaibaocao", b.title}, {"kybaocao", "Cả năm"}, {"Tendonvi", kMinh}, {"IDphongban", 0}});
+        for (const UnitRow& u : b.units) {
+            QMap<QString, qint64> shown;
+            for (int i = 0; i < int(b.figures.size()); ++i)
+                shown.insert(QLatin1String(b.figures.at(i).first), u.figures.at(i));
+            landscapeRow(QLatin1String(b.table), id, u.stored, shown);
+        }
+        ids << id;
+    }
+    for (int i = 0; i < int(std::size(books)); ++i) {
+        const Book& b = books[i];
+        SCOPED_TRACE(b.title.left(4).toStdString() + " " + b.answer);
+        rec.answers.clear();
+        if (*b.answer)
+            rec.answers << QLatin1String(b.answer);
+        const auto previews = print(ids.at(i), true);
+        EXPECT_EQ(rec.answers.size(), 0);
+        ASSERT_EQ(int(previews.size()), int(b.layouts.size()));
+        int from = 0;
+        for (int v = 0; v < int(b.layouts.size()); ++v) {
+            SCOPED_TRACE(b.layouts.at(v).toStdString());
+            EXPECT_EQ(file(*previews.at(v)), b.layouts.at(v));
+            const int to = from + b.perVolume.at(v);
+            QStringList columns = b.unitCaptions;
+            QStringList sums;
+            for (int f = from; f < to; ++f) {
+                columns << QString::fromUtf8(b.figures.at(f).second);
+                qint64 sum = 0;
+                for (const UnitRow& u : b.units)
+                    sum += u.figures.at(f);
+                sums << shownText(sum);
+            }
+            const QStringList blank(b.unitCaptions.size() + b.perVolume.at(v) - 1, QString());
+            const QStringList unitBlank(b.unitCaptions.size() - 1, QString());
+            QList<QStringList> rows;
+            for (const QString& h : b.headings)
+                rows << QStringList{h} + blank;
+            for (const UnitRow& u : b.units) {
+                QStringList r = u.cells;
+                for (int f = from; f < to; ++f)
+                    r << shownText(u.figures.at(f));
+                rows << r;
+            }
+            for (const QString& label : b.footers)
+                rows << QStringList{label} + unitBlank + sums;
+            rows << QStringList{QStringLiteral("Tổng cộng")} + unitBlank + sums;
+            expectTable(printedTable(*previews.at(v)), columns, rows);
+            from = to;
+        }
+        EXPECT_EQ(from, int(b.figures.size()));
+    }
 }
