@@ -576,3 +576,99 @@ TEST_F(ColumnsFixture, LandscapeBooksPrintEachFigureUnderItsCaptionInEveryVolume
         EXPECT_EQ(from, int(b.figures.size()));
     }
 }
+
+namespace {
+
+// The lines of free text above a report's table on its first page, each as
+// its texts from left to right.
+QList<QStringList> freeLines(const report::Document& doc)
+{
+    QMap<double, QList<const report::DrawItem*>> byTop;
+    if (!doc.pages.isEmpty())
+        for (const report::DrawItem& it : doc.pages.first().items)
+            if (it.kind == report::DrawItem::Text && it.part == report::DrawItem::Free && !it.text.isEmpty())
+                byTop[it.rect.top()] << &it;
+    QList<QStringList> out;
+    for (QList<const report::DrawItem*> items : byTop) {
+        std::sort(items.begin(), items.end(),
+                  [](const report::DrawItem* a, const report::DrawItem* b) { return a->rect.left() < b->rect.left(); });
+        QStringList texts;
+        for (const report::DrawItem* it : items)
+            texts << it->text;
+        out << texts;
+    }
+    return out;
+}
+
+} // namespace
+
+// A service unit's notice has no table: each figure stands on the line of
+// its label. Its own figures come from its report, the union finance ones
+// from its union-finance report of the same period (the settlement's or the
+// estimate's column), their totals summed by the notice.
+TEST_F(ColumnsFixture, ServiceUnitNoticesPrintEachFigureBesideItsLabel)
+{
+    // The period's difference is receipts less spending; the closing one the
+    // opening plus the period's less what was paid and set aside.
+    const QList<Typed> own{{"05", "00", {"30"}},        {"01", "01", {"140.000"}}, {"01", "02", {"1.260.000"}},
+                           {"02", "00", {"985.000"}},   {"02", "02", {"410.000"}}, {"02", "03", {"55.000"}},
+                           {"03", "00", {"275.000"}},   {"72", "00", {"33.000"}},  {"73", "00", {"21.000"}},
+                           {"75", "00", {"17.000"}},    {"76", "00", {"64.000"}},  {"04", "00", {"280.000"}}};
+    // The closing balance is the receipts (25, 26) less the spending (27 to 37).
+    const QList<Typed> finance{{"25", "00", {"96.000"}}, {"26", "00", {"48.000"}}, {"27", "00", {"31.000"}},
+                               {"29", "00", {"12.500"}}, {"30", "00", {"4.600"}},  {"31", "00", {"22.400"}},
+                               {"32", "00", {"7.300"}},  {"33", "00", {"3.900"}},  {"34", "00", {"15.800"}},
+                               {"35", "00", {"2.700"}},  {"37", "00", {"9.200"}},  {"48", "00", {"34.600"}}};
+    const QList<std::pair<const char*, const char*>> lines{
+        {"Chênh lệch thu, chi đầu kỳ", "140.000"}, {"Thu trong kỳ", "1.260.000"}, {"Chi trong kỳ", "985.000"},
+        {"  trong đó: quỹ lương", "410.000"},      {"  khấu hao TSCĐ", "55.000"},
+        {"Chênh lệch thu, chi trong kỳ", "275.000"}, {"Nộp ngân sách nhà nước", "33.000"},
+        {"Nộp cấp trên kỳ này", "21.000"},         {"Bổ sung kinh phí", "17.000"},   {"Trích lập các quỹ", "64.000"},
+        {"Chênh lệch thu, chi cuối kỳ", "280.000"}, {"Tài chính công đoàn: kinh phí cấp", "96.000"},
+        {"Dư đầu kỳ", "48.000"},                   {"Cộng thu", "144.000"},         {"Chi lương, phụ cấp", "31.000"},
+        {"Chi quản lý hành chính", "12.500"},      {"Chi đào tạo", "4.600"},        {"Chi phong trào", "22.400"},
+        {"Chi khen thưởng", "7.300"},              {"Chi thăm hỏi", "3.900"},       {"Chi mua sắm TSCĐ", "15.800"},
+        {"Chi khác", "2.700"},                     {"Nộp cấp trên", "9.200"},       {"Cộng chi", "109.400"},
+        {"Dư cuối kỳ", "34.600"}};
+    const struct {
+        QString report, financeReport;
+        const char* financeField;
+        const char* notice;
+    } cases[] = {
+        {QStringLiteral("B09-Báo cáo quyết toán thu, chi đơn vị sự nghiệp"),
+         QStringLiteral("B08b-Báo cáo quyết toán thu, chi tài chính của đơn vị SN"), "Soquyettoan",
+         "brthongbaoduyetqtdvsn2"},
+        {QStringLiteral("B17-Báo cáo dự toán thu, chi đơn vị sự nghiệp"),
+         QStringLiteral("B15b-Báo cáo dự toán thu, chi tài chính của đơn vị SN"), "Sodutoan",
+         "brthongbaoduyetdutoandvsn2"},
+    };
+    QList<qint64> ids;
+    for (const auto& c : cases) {
+        ids << saveTyped(c.report, false, kHoaBinh, {QStringLiteral("Soquyettoan")}, own);
+        // The other figure column of the union-finance report holds what the
+        // notice must not take.
+        QList<Typed> both;
+        for (const Typed& t : finance)
+            both << Typed{t.muc, t.tieuMuc, {t.shown.first(), QStringLiteral("1")}};
+        const QString other = qstrcmp(c.financeField, "Sodutoan") == 0 ? QStringLiteral("Soquyettoan")
+                                                                       : QStringLiteral("Sodutoan");
+        saveTyped(c.financeReport, false, kHoaBinh, {QLatin1String(c.financeField), other}, both);
+    }
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].notice);
+        const auto previews = print(ids.at(i), false);
+        ASSERT_EQ(previews.size(), 2u);
+        EXPECT_EQ(file(*previews.at(1)), QLatin1String(cases[i].notice));
+        const auto doc = previews.at(1)->render();
+        ASSERT_TRUE(doc) << previews.at(1)->lastError().toStdString();
+        const QList<QStringList> printed = freeLines(*doc);
+        for (const auto& [label, figure] : lines) {
+            const QString l = QString::fromUtf8(label);
+            QStringList found;
+            for (const QStringList& p : printed)
+                if (p.first() == l)
+                    found = p;
+            EXPECT_EQ(found, (QStringList{l, QString::fromUtf8(figure)})) << label;
+        }
+    }
+}
