@@ -8,6 +8,7 @@
 // exchanged fail here.
 #include "budget_fixture.h"
 
+#include "budget/budgetamounts.h"
 #include "budget/budgetsave.h"
 #include "core/globals.h"
 #include "core/writecontext.h"
@@ -89,16 +90,29 @@ protected:
         return k.id;
     }
 
-    // A unit row of a landscape book as its save leaves it: each figure
-    // stored times 1000 beside its shown text.
-    qint64 landscapeRow(const QString& table, qint64 book, QVariantMap row, const QMap<QString, qint64>& shown)
+    // A landscape book of the consolidated book saved by the report's writer
+    // from its scratch rows, each figure typed as its shown text.
+    qint64 saveTypedRows(const QString& title, const QList<std::pair<QVariantMap, QMap<QString, qint64>>>& rows)
     {
-        row.insert(QStringLiteral("IDdonvi"), book);
-        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
-            row.insert(it.key(), double(it.value()) * 1000);
-            row.insert(QStringLiteral("Str") + it.key(), shownText(it.value()));
+        const bool summary = budget::isKindIn(title, {"S84-", "S83-"});
+        const QString scratch = summary ? QStringLiteral("TonghopchitietTHNSCDtemp") : QStringLiteral("chitietTHSNCTtemp");
+        exec(QStringLiteral("DELETE FROM work.") + scratch);
+        for (const auto& [unit, shown] : rows) {
+            QVariantMap row = unit;
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+                row.insert(QStringLiteral("Str") + it.key(), shownText(it.value()));
+            insert(db::schema::Work, scratch, row);
         }
-        return insert(db::schema::Finance, table, row);
+        budget::ReportToSave r;
+        r.book = budget::kSoTongHop;
+        r.title = title;
+        r.unitName = kMinh;
+        r.header = {{"Loaibaocao", title}, {"Kybaocao", "Cả năm"}, {"Tendonvi", kMinh}, {"IDphongban", 0}};
+        r.scratchRows = scratch;
+        r.storedRows = summary ? QStringLiteral("TonghopchitietTHNSCD") : QStringLiteral("TonghopchitietTHSNCT");
+        const budget::BudgetSaveResult k = budget::saveReport(fromSharedState(), r);
+        EXPECT_TRUE(k.ok) << k.message.toStdString();
+        return k.id;
     }
 
     frmNSCD* window()
@@ -402,7 +416,6 @@ struct UnitRow {
 
 struct Book {
     QString title;
-    const char* table;    // the consolidated book's stored rows
     const char* answer;   // to the question asked before the print ("" = none)
     QStringList layouts;  // the volumes in order
     QList<int> perVolume; // figure columns of each volume
@@ -504,34 +517,33 @@ TEST_F(ColumnsFixture, LandscapeBooksPrintEachFigureUnderItsCaptionInEveryVolume
     const QString subordinate = QStringLiteral("A. CÁC ĐƠN VỊ CẤP DƯỚI");
     const auto T = [](const char* t) { return QString::fromUtf8(t); };
     const Book books[] = {
-        {T("B12-Tổng hợp báo cáo quyết toán thu, chi đơn vị sự nghiệp"), "tonghopchitietTHSNCT", "", serviceVolumes,
+        {T("B12-Tổng hợp báo cáo quyết toán thu, chi đơn vị sự nghiệp"), "", serviceVolumes,
          {6, 6}, {"TT", "Tên đơn vị"}, service, schools, {}, {}},
-        {T("B19-Tổng hợp báo cáo dự toán thu, chi đơn vị sự nghiệp"), "tonghopchitietTHSNCT", "", serviceVolumes,
+        {T("B19-Tổng hợp báo cáo dự toán thu, chi đơn vị sự nghiệp"), "", serviceVolumes,
          {6, 6}, {"TT", "Tên đơn vị"}, service, schools, {}, {}},
-        {T("B13-Tổng hợp báo cáo tài chính doanh nghiệp công đoàn"), "tonghopchitietTHSNCT", "",
+        {T("B13-Tổng hợp báo cáo tài chính doanh nghiệp công đoàn"), "",
          {"brthopbcdoanhnghiep", "brthopbcdoanhnghiep2"}, {7, 6}, {"TT", "Tên đơn vị"}, enterprise, firms, {}, {}},
-        {T("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ"), "tonghopchitietTHSNCT", "no", {"brthopbctanggiamtscd2"},
+        {T("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ"), "no", {"brthopbctanggiamtscd2"},
          {8}, {"Tên đơn vị", "Loại tài sản", "ĐV tính"}, asset, assetRows, {}, {}},
-        {T("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ"), "tonghopchitietTHSNCT", "yes",
+        {T("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ"), "yes",
          {"brthopbctanggiamtscd2b"}, {8}, {"Tên đơn vị", "Loại tài sản", "ĐV tính"}, asset, assetRows,
          {"Nhà làm việc"}, {"Cộng loại"}},
-        {kS84, "TonghopchitietTHNSCD", "no", summaryVolumes, summarySplit, {"Mã ĐV", "Tên đơn vị"}, summary, unions,
+        {kS84, "no", summaryVolumes, summarySplit, {"Mã ĐV", "Tên đơn vị"}, summary, unions,
          {subordinate}, {"Cộng"}},
-        {T("S83-Sổ tổng hợp dự toán thu, chi tài chính công đoàn"), "TonghopchitietTHNSCD", "no", summaryVolumes,
+        {T("S83-Sổ tổng hợp dự toán thu, chi tài chính công đoàn"), "no", summaryVolumes,
          summarySplit, {"Mã ĐV", "Tên đơn vị"}, summary, unions, {subordinate}, {"Cộng"}},
     };
 
     QList<qint64> ids;
     for (const Book& b : books) {
-        const qint64 id = insert(db::schema::Finance, QStringLiteral("TonghopbaocaoNSCD"),
-                                 {{"loaibaocao", b.title}, {"kybaocao", "Cả năm"}, {"Tendonvi", kMinh}, {"IDphongban", 0}});
+        QList<std::pair<QVariantMap, QMap<QString, qint64>>> rows;
         for (const UnitRow& u : b.units) {
             QMap<QString, qint64> shown;
             for (int i = 0; i < int(b.figures.size()); ++i)
                 shown.insert(QLatin1String(b.figures.at(i).first), u.figures.at(i));
-            landscapeRow(QLatin1String(b.table), id, u.stored, shown);
+            rows.append({u.stored, shown});
         }
-        ids << id;
+        ids << saveTypedRows(b.title, rows);
     }
     for (int i = 0; i < int(std::size(books)); ++i) {
         const Book& b = books[i];
