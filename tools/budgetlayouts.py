@@ -76,8 +76,10 @@ ITEM = [text("chitieu", "Chỉ tiêu", 70), text("masomuc", "Mục", 10, "center
 # grids with six or seven amount columns and the asset grid print across the
 # page.
 GRIDS = {
+    # The estimate grid's last column is a note of up to 20 characters that
+    # the user types: it prints as typed, not as the number read from it.
     "dutoan": ITEM + [amount("SouocTHnamtruoc", "Số ước thực hiện năm trước"), amount("Sodutoan", "Dự toán năm nay"),
-                      amount("Soduyetdutoan", "Ghi chú")],
+                      text("StrSoduyetdutoan", "Ghi chú", 24)],
     "khoanchi": [text("chitieu", "Chỉ tiêu", 55), text("masomuc", "Mục", 10, "center"),
                  text("masotieumuc", "T.mục", 10, "center"),
                  amount("Sodutoan", "Dự toán năm", 25), amount("Soquyettoancqtn", "Quyết định khoán chi", 25),

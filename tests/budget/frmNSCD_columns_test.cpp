@@ -208,6 +208,12 @@ TEST_F(ColumnsFixture, EveryPortraitKindPrintsEachFigureUnderItsCaption)
                                    {"2.300.000", "2.900.000", "600"},
                                    {"1.750.000", "2.050.000", "1.200"},
                                    {"4.650.000", "6.050.000", "2.400"}};
+    // The estimate grid's last column is a note of words, up to the 20
+    // characters the grid takes.
+    QList<QStringList> estimate = three;
+    const char* notes[] = {"Cả năm", "Tăng 5%", "Theo Nghị quyết số 2", "Giảm 2%", ""};
+    for (int i = 0; i < 5; ++i)
+        estimate[i].last() = QString::fromUtf8(notes[i]);
     // A member union's consolidation: the total is its members' plus its own.
     const QList<QStringList> members{{"7.350.000", "4.800.000", "2.550.000"},
                                      {"4.500.000", "3.000.000", "1.500.000"},
@@ -254,8 +260,8 @@ TEST_F(ColumnsFixture, EveryPortraitKindPrintsEachFigureUnderItsCaption)
         {"dutoan",
          {"SouocTHnamtruoc", "Sodutoan", "Soduyetdutoan"},
          caps({"Số ước thực hiện năm trước", "Dự toán năm nay", "Ghi chú"}),
-         itemLines(three),
-         banded(three)},
+         itemLines(estimate),
+         banded(estimate)},
         {"quyettoan",
          {"Sodutoan", "Soquyettoan", "Soluyke"},
          caps({"Số dự toán", "Số quyết toán", "Số luỹ kế"}),
