@@ -378,12 +378,17 @@ UNIT_KINDS = [
 ]
 
 
+# A unit's mean income per worker and month: the sum of the units' means is
+# no figure of the book, so no sum row adds these up.
+MEANS = {("brthopketquasnct2", "f70"), ("brthopbcdoanhnghiep2", "f76")}
+
+
 def landscape(name, figures, unit_cols, signed, last=False, per_kind=False, unit_kinds=False):
     formulas = {n: "" for n in ["tenbaocao", "tieudethoigian", "tencapdutoan", "tenCDcaptren", "mauso",
                                 "optionmadonvi"] + SIGN_FORMULAS}
     cols = unit_cols + [amount(f, c, 22) for f, c in figures]
     for c in cols:
-        if c.get("format") == "amount":
+        if c.get("format") == "amount" and (name, c["field"]) not in MEANS:
             c["sum"] = True
     title = [
         {"left": {"text": "{@tenCDcaptren}", "upper": True}, "right": {"text": "{@mauso}", "bold": True}},

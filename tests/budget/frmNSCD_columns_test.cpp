@@ -430,13 +430,15 @@ struct Book {
     QList<UnitRow> units;
     QStringList headings; // band rows above the units
     QStringList footers;  // sum rows below them, before the grand total
+    QStringList averages; // figures of a unit alone (a mean), which no sum row adds up
 };
 
 } // namespace
 
 // The landscape books in every volume: each unit row's figures under their
 // captions, each band and the whole book summed column by column (the sums
-// worked here from the rows), the volumes splitting the figures in order.
+// worked here from the rows) but for a unit's mean income, which no sum of
+// units gives; the volumes split the figures in order.
 TEST_F(ColumnsFixture, LandscapeBooksPrintEachFigureUnderItsCaptionInEveryVolume)
 {
     // Service units: the receipts total is the opening difference plus the
@@ -524,11 +526,12 @@ TEST_F(ColumnsFixture, LandscapeBooksPrintEachFigureUnderItsCaptionInEveryVolume
     const auto T = [](const char* t) { return QString::fromUtf8(t); };
     const Book books[] = {
         {T("B12-Tổng hợp báo cáo quyết toán thu, chi đơn vị sự nghiệp"), "", serviceVolumes,
-         {6, 6}, {"TT", "Tên đơn vị"}, service, schools, {}, {}},
+         {6, 6}, {"TT", "Tên đơn vị"}, service, schools, {}, {}, {"f70"}},
         {T("B19-Tổng hợp báo cáo dự toán thu, chi đơn vị sự nghiệp"), "", serviceVolumes,
-         {6, 6}, {"TT", "Tên đơn vị"}, service, schools, {}, {}},
+         {6, 6}, {"TT", "Tên đơn vị"}, service, schools, {}, {}, {"f70"}},
         {T("B13-Tổng hợp báo cáo tài chính doanh nghiệp công đoàn"), "",
-         {"brthopbcdoanhnghiep", "brthopbcdoanhnghiep2"}, {7, 6}, {"TT", "Tên đơn vị"}, enterprise, firms, {}, {}},
+         {"brthopbcdoanhnghiep", "brthopbcdoanhnghiep2"}, {7, 6}, {"TT", "Tên đơn vị"}, enterprise, firms, {}, {},
+         {"f76"}},
         {T("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ"), "no", {"brthopbctanggiamtscd2"},
          {8}, {"Tên đơn vị", "Loại tài sản", "ĐV tính"}, asset, assetRows, {}, {}},
         {T("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ"), "yes",
@@ -572,7 +575,7 @@ TEST_F(ColumnsFixture, LandscapeBooksPrintEachFigureUnderItsCaptionInEveryVolume
                 qint64 sum = 0;
                 for (const UnitRow& u : b.units)
                     sum += u.figures.at(f);
-                sums << shownText(sum);
+                sums << (b.averages.contains(QLatin1String(b.figures.at(f).first)) ? QString() : shownText(sum));
             }
             const QStringList blank(b.unitCaptions.size() + b.perVolume.at(v) - 1, QString());
             const QStringList unitBlank(b.unitCaptions.size() - 1, QString());
