@@ -76,8 +76,10 @@ ITEM = [text("chitieu", "Chỉ tiêu", 70), text("masomuc", "Mục", 10, "center
 # grids with six or seven amount columns and the asset grid print across the
 # page.
 GRIDS = {
+    # The estimate grid's last column is a note of up to 20 characters that
+    # the user types: it prints as typed, not as the number read from it.
     "dutoan": ITEM + [amount("SouocTHnamtruoc", "Số ước thực hiện năm trước"), amount("Sodutoan", "Dự toán năm nay"),
-                      amount("Soduyetdutoan", "Ghi chú")],
+                      text("StrSoduyetdutoan", "Ghi chú", 24)],
     "khoanchi": [text("chitieu", "Chỉ tiêu", 55), text("masomuc", "Mục", 10, "center"),
                  text("masotieumuc", "T.mục", 10, "center"),
                  amount("Sodutoan", "Dự toán năm", 25), amount("Soquyettoancqtn", "Quyết định khoán chi", 25),
@@ -376,12 +378,17 @@ UNIT_KINDS = [
 ]
 
 
+# A unit's mean income per worker and month: the sum of the units' means is
+# no figure of the book, so no sum row adds these up.
+MEANS = {("brthopketquasnct2", "f70"), ("brthopbcdoanhnghiep2", "f76")}
+
+
 def landscape(name, figures, unit_cols, signed, last=False, per_kind=False, unit_kinds=False):
     formulas = {n: "" for n in ["tenbaocao", "tieudethoigian", "tencapdutoan", "tenCDcaptren", "mauso",
                                 "optionmadonvi"] + SIGN_FORMULAS}
     cols = unit_cols + [amount(f, c, 22) for f, c in figures]
     for c in cols:
-        if c.get("format") == "amount":
+        if c.get("format") == "amount" and (name, c["field"]) not in MEANS:
             c["sum"] = True
     title = [
         {"left": {"text": "{@tenCDcaptren}", "upper": True}, "right": {"text": "{@mauso}", "bold": True}},

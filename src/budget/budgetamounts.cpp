@@ -119,6 +119,10 @@ QStringList landscapeColumns(const QString& title, const QStringList& rowColumns
         for (const QString& c : rowColumns)
             if (c.startsWith(u'f', Qt::CaseInsensitive))
                 wanted << c;
+        // The grid shows and edits these as figures too: left out, a typed
+        // change would be shown but never stored, printed or closed.
+        wanted << QStringLiteral("trichlapquy") << QStringLiteral("chiKDDV") << QStringLiteral("tongthuhdtx")
+               << QStringLiteral("tongchihdtx") << QStringLiteral("sopptrongky");
     } else {
         wanted << QStringLiteral("f05") << QStringLiteral("chiKDDV") << QStringLiteral("f50") << QStringLiteral("f52")
                << QStringLiteral("f55") << QStringLiteral("f62");

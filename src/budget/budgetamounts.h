@@ -51,7 +51,9 @@ bool QuyDoiCotChuSangSo(db::Recordset& lines, const QString& title);
 
 // The figure columns a landscape row of the kind converts at save, chosen
 // among `rowColumns` (the row's columns) for S83-/S84-: every "f" column
-// with a "Str" twin.
+// with a "Str" twin, and the five figures of the book's grid stored outside
+// the "f" columns (economic revenue, lump-sum spending, allowances, travel
+// support, refunds on founding), which it edits like the others.
 QStringList landscapeColumns(const QString& title, const QStringList& rowColumns);
 
 } // namespace budget

@@ -59,15 +59,17 @@ TEST_F(BudgetAmounts, LandscapeColumnsByKind)
 {
     QStringList cols{QStringLiteral("id"), QStringLiteral("STT")};
     for (const char* f : {"f05", "chiKDDV", "f50", "f52", "f55", "f62", "f63", "f64", "f65", "f66", "f70", "f74", "f75",
-                          "f76", "fIA", "F01011"}) {
+                          "f76", "fIA", "F01011", "trichlapquy"}) {
         cols << QString::fromLatin1(f) << QStringLiteral("Str") + QString::fromLatin1(f);
     }
     cols << QStringLiteral("fNoText");
     EXPECT_EQ(landscapeColumns(QStringLiteral("B13-Tổng hợp"), cols).join(u','),
               QStringLiteral("f55,f62,f65,f66,f70,f74,f75,f76"));
     EXPECT_EQ(landscapeColumns(QStringLiteral("b21-Tổng hợp"), cols).join(u','), QStringLiteral("f66,f70,f74"));
+    // The summary books' grid edits two figures stored outside the "f" columns.
     EXPECT_EQ(landscapeColumns(QStringLiteral("S84-Sổ"), cols).join(u','),
-              QStringLiteral("f05,f50,f52,f55,f62,f63,f64,f65,f66,f70,f74,f75,f76,fIA,F01011"));
+              QStringLiteral("f05,f50,f52,f55,f62,f63,f64,f65,f66,f70,f74,f75,f76,fIA,F01011,trichlapquy,chiKDDV"));
+    EXPECT_EQ(landscapeColumns(QStringLiteral("s83-Sổ"), cols), landscapeColumns(QStringLiteral("S84-Sổ"), cols));
     EXPECT_EQ(landscapeColumns(QStringLiteral("B12-Tổng hợp"), cols).join(u','),
               QStringLiteral("f05,chiKDDV,f50,f52,f55,f62,f65,f66,f70,f74,f75,f76"));
 }
