@@ -29,9 +29,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +62,14 @@ Kind kindOf(const QString& kind)
     if (is("HTTK"))
         return {{QStringLiteral("thongtinchung"), QStringLiteral("size")}, false, FileKind::Reference};
     return {};
+}
+
+// One look at a file just found: whether its owner may write it. A file that
+// cannot be looked at says no, and goes to the full treatment.
+bool ownerMayWrite(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IWUSR);
 }
 
 bool pathMatches(const QString& path, const QString& pattern)
@@ -147,7 +160,7 @@ bool appendTextColumn(db::Session& s, const QString& table, const QString& colum
 // something to add: `lost` names it and nothing is written. (The work
 // database holds only scratch tables: what it lacks is made again.)
 enum class Upgrade { Done, Failed, TableLost };
-Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* lost)
+Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* lost, bool* wrote)
 {
     const QList<db::TableDef>& decl = schemadef::tables(kind);
     bool kept = false;
@@ -198,6 +211,7 @@ Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* los
             }
     if (newTables.isEmpty() && !grown && !unlisted)
         return Upgrade::Done;
+    *wrote = true;
     if (!allowWrites(s))
         return Upgrade::Failed;
     db::Transaction tx(s, {kSc});
@@ -231,17 +245,22 @@ QString fileSignature(const QString& path)
 {
     if (QFileInfo::exists(path + QStringLiteral("-journal")))
         return QString();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // On a share each look at the file is a round trip: one open, one read
+    // of the header, the size and time from the open file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return QString();
-    const QByteArray head = f.read(100);
-    if (head.size() < 100 || !head.startsWith("SQLite format 3"))
+    char head[100];
+    struct stat st {};
+    const bool read = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!read || std::memcmp(head, "SQLite format 3", 15) != 0)
         return QString();
-    const QFileInfo fi(path);
+    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     return QStringLiteral("%1|%2|%3")
-        .arg(fi.size())
-        .arg(fi.lastModified().toMSecsSinceEpoch())
-        .arg(QString::fromLatin1(head.mid(24, 4).toHex()));
+        .arg(qint64(st.st_size))
+        .arg(modified)
+        .arg(QString::fromLatin1(QByteArray(head + 24, 4).toHex()));
 }
 
 // The change stamp of a finance, assets or reference file, read through the
@@ -311,11 +330,17 @@ void writeGoodChecks(const QString& path, const QHash<QString, QString>& entries
     GhiCacBanGhi(file, records);
 }
 
+// Whether `entries` (the record as read) hold the file good as `signature`
+// and `stamp` show it.
+bool knownGood(const QHash<QString, QString>& entries, const QString& path, const QString& signature,
+               const QString& stamp)
+{
+    return !signature.isEmpty() && entries.value(goodCheckKey(path)) == signature + u'|' + stamp;
+}
+
 bool knownGood(const QString& path, const QString& signature, const QString& stamp)
 {
-    if (signature.isEmpty())
-        return false;
-    return goodChecks(path).value(goodCheckKey(path)) == signature + u'|' + stamp;
+    return !signature.isEmpty() && knownGood(goodChecks(path), path, signature, stamp);
 }
 
 void forgetGood(const QString& path)
@@ -334,8 +359,13 @@ void recordGood(const QString& path, const QString& value)
     writeGoodChecks(path, entries);
 }
 
-void rememberGood(const QString& path, const QString& stamp)
+// `recordedBefore`: the record held the file good as the check found it, and
+// the check wrote nothing to it since: the record stands as it is, and the
+// file is not looked at again.
+void rememberGood(const QString& path, const QString& stamp, bool recordedBefore)
 {
+    if (recordedBefore)
+        return;
     const QString signature = fileSignature(path);
     if (signature.isEmpty())
         return;
@@ -803,7 +833,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
     }
     g.gThongBao.clear();
     const bool isTemplate = pathMatches(path, QStringLiteral("*goc.mdb"));
-    if (!isTemplate)
+    if (!isTemplate && !ownerMayWrite(path))
         BoChiDoc(path);
 
     QString failMessage = QStringLiteral("Sub KiemtraMDB : Gặp lỗi khi đang mở file ") + path;
@@ -821,6 +851,9 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         // by an unfinished write, which would then no longer show.
         const QString signatureBefore = fileSignature(path);
         QString stamp;
+        // The record held the file good as found, and the check wrote nothing.
+        bool recordedBefore = false;
+        bool wrote = false;
         {
             db::Session s;
             s.setBusyTimeout(datafiles::kBusyWaitMs);
@@ -850,7 +883,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                 if (!opened || !CoBang(upgradeTable, dbf))
                     failed = true;
                 else if (!hasColumn(s, upgradeTable, QStringLiteral("ngaycapnhatchuan")) &&
-                         !appendTextColumn(s, upgradeTable, QStringLiteral("ngaycapnhatchuan"), 8)) {
+                         (wrote = true) && !appendTextColumn(s, upgradeTable, QStringLiteral("ngaycapnhatchuan"), 8)) {
                     failed = true;
                     busy = busy || s.lastErrorBusy();
                 }
@@ -861,7 +894,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                 if (!opened || !CoBang(QStringLiteral("Phongban"), dbf))
                     failed = true;
                 else if (!hasColumn(s, QStringLiteral("Phongban"), QStringLiteral("masonsnn")) &&
-                         !appendTextColumn(s, QStringLiteral("Phongban"), QStringLiteral("masonsnn"), 50)) {
+                         (wrote = true) && !appendTextColumn(s, QStringLiteral("Phongban"), QStringLiteral("masonsnn"), 50)) {
                     failed = true;
                     busy = busy || s.lastErrorBusy();
                 }
@@ -887,14 +920,15 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             // good check is not read through again.
             if (!failed && result) {
                 stamp = changeStamp(s);
-                if (!knownGood(path, signatureBefore, stamp) && !quickCheckOk(s)) {
+                recordedBefore = knownGood(path, signatureBefore, stamp);
+                if (!recordedBefore && !quickCheckOk(s)) {
                     failed = true;
                     busy = busy || s.lastErrorBusy();
                 }
             }
             if (!failed && result && k.fileKind && !isTemplate) {
                 beginRead(s);
-                const Upgrade u = upgradeToDeclared(s, *k.fileKind, &lostTable);
+                const Upgrade u = upgradeToDeclared(s, *k.fileKind, &lostTable, &wrote);
                 if (u != Upgrade::Done) {
                     failed = true;
                     busy = busy || s.lastErrorBusy();
@@ -931,7 +965,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             // The file as the check leaves it (after any upgrade) is the one
             // the next check compares with.
             if (result)
-                rememberGood(path, stamp);
+                rememberGood(path, stamp, recordedBefore && !wrote);
             else
                 forgetGood(path);
             // A file the repair rewrote is usable again; the user hears of it
