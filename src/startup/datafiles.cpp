@@ -305,8 +305,9 @@ QHash<QString, QString> goodChecks(const QString& path)
 {
     QHash<QString, QString> out;
     const QString file = goodChecksFile(path);
-    if (file.isEmpty() || !QFileInfo::exists(file))
+    if (file.isEmpty())
         return out;
+    // No record: nothing opens.
     const QStringList fields = DocCacTruong(file);
     for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
         out.insert(fields[i].toLower(), fields[i + 1]);
@@ -388,7 +389,7 @@ void rememberGood(const QString& path, const QString& stamp, bool recordedBefore
 // milliseconds, which `wait` sits out; one that keeps whole seconds (or two)
 // needs the file untouched for two seconds, and the time of a file that
 // another machine's clock put ahead of ours is not trusted at all.
-bool timeSettled(const QString& path, bool wait)
+bool timeSettled(const QString& path, bool wait, bool* waited = nullptr)
 {
     using namespace std::chrono;
     using Clock = std::filesystem::file_time_type::clock;
@@ -407,6 +408,8 @@ bool timeSettled(const QString& path, bool wait)
     if (!fine || !wait)
         return false;
     std::this_thread::sleep_for(need - age);
+    if (waited)
+        *waited = true;
     return true;
 }
 
@@ -696,7 +699,7 @@ void forgetGoodCheck(const QString& path)
     forgetGood(path);
 }
 
-void rememberLeftGood(db::Session& s, const QString& schema, const QString& path)
+void rememberLeftGood(db::Session& s, const QString& schema, const QString& path, const QString& inHand)
 {
     // The read lock: no connection commits to the file while it is held, so
     // the time, size and change counter read below are of one state.
@@ -705,8 +708,11 @@ void rememberLeftGood(db::Session& s, const QString& schema, const QString& path
              .isValid())
         return;
     const QString stamp = changeStamp(s, schema);
-    const QString signature = fileSignature(path);
-    if (!signature.isEmpty() && timeSettled(path, true) && signature == fileSignature(path))
+    const QString signature = inHand.isEmpty() ? fileSignature(path) : inHand;
+    // Under the read lock nothing commits: the signature is read again only
+    // when the wait for the file's time gave anything else the time to write.
+    bool waited = false;
+    if (!signature.isEmpty() && timeSettled(path, true, &waited) && (!waited || signature == fileSignature(path)))
         recordGood(path, signature + u'|' + stamp);
 }
 
