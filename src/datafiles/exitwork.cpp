@@ -272,7 +272,8 @@ KnownSource resetCounterAndRead(const QString& path, const QString& table, bool 
         if (leftGood)
             rememberLeftGood(s, f, path, *signature);
     }
-    s.detachAll();
+    // The connection's close lets the file go, without the detach's lock of
+    // it to read its stored queries.
     return known;
 }
 

@@ -726,7 +726,7 @@ void rememberLeftGood(const QString& path)
     s.setBusyTimeout(200);
     if (openForCheck(s, path))
         rememberLeftGood(s, kSc, path);
-    s.detachAll();
+    // Let go by the connection's close, without another lock of the file.
 }
 
 QString signatureOf(const QString& path)
@@ -948,7 +948,8 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                     cause.path = QFileInfo(path).absolutePath();
             }
             endRead(s);
-            s.detachAll();
+            // The connection's close lets the file go; a detach would first
+            // read the file's stored queries once more (a lock of it).
         }
         // The disk failing or the folder gone: the file is neither damaged
         // nor of another kind as far as anyone can tell, and nothing is
