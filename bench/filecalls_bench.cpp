@@ -25,6 +25,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -347,7 +348,7 @@ void BM_FileCallsExitWithACopy(benchmark::State& st)
 }
 
 // A book of the 20,000-line year on the share's three files.
-void book(benchmark::State& st, int kind, const books::BookRequest& r)
+void book(benchmark::State& st, const char* name, int kind, const books::BookRequest& r)
 {
     if (!booksyear::useBooks(20000)) {
         st.SkipWithError("data");
@@ -359,10 +360,12 @@ void book(benchmark::State& st, int kind, const books::BookRequest& r)
     for (auto _ : st) {
         filecalls::countOn({s.pathOf(db::schema::Finance), s.pathOf(db::schema::Reference), s.pathOf(db::schema::Assets)});
         booksyear::RowsOnly p;
+        mark(QLatin1String(name), 20000, QFileInfo(s.pathOf(db::schema::Finance)).absolutePath());
         QElapsedTimer wall;
         wall.start();
         const books::BuildResult res = books::LapVaInSo(books::bookContext(), kind, r, p);
         ms = double(wall.nsecsElapsed()) / 1e6;
+        mark(QLatin1String("end"), 0, QString());
         c = filecalls::counts();
         filecalls::countOn({});
         if (res != books::BuildResult::Printed)
@@ -376,10 +379,10 @@ void BM_FileCallsJournalLedger(benchmark::State& st)
     books::BookRequest r = booksyear::wholeYear();
     r.accountHeads = books::accountHeadsInUse(books::bookContext());
     r.volumes = {1};
-    book(st, 1, r);
+    book(st, "JournalLedger", 1, r);
 }
 
-void BM_FileCallsCashBook(benchmark::State& st) { book(st, 3, booksyear::wholeYear()); }
+void BM_FileCallsCashBook(benchmark::State& st) { book(st, "CashBook", 3, booksyear::wholeYear()); }
 
 #define ONCE ->Unit(benchmark::kMillisecond)->Iterations(1)
 // Arg: the year's lines; the start and the exit also on a large year.

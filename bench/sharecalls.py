@@ -5,6 +5,9 @@ import os
 import re
 import sys
 
+# The books' year folder also holds the machine's own work database and the
+# report layouts, which an office keeps on each machine: not counted.
+OWN = re.compile(r'^(HT\.MDB(-journal|-wal)?$|report/)', re.IGNORECASE)
 MARK = re.compile(r'access\("/dorvanel-step/([^/"]+)/(\d+)([^"]*)"')
 CALL = re.compile(r'^(?:\[pid\s+\d+\]\s+)?(?:\d+\s+)?([a-z0-9_]+)\(')
 
@@ -56,6 +59,8 @@ def main():
                 continue
             call = m.group(1)
             path = os.path.relpath(paths[0], share)
+            if OWN.match(path):
+                continue
             by_call[call] += 1
             by_path[path] += 1
             by_both[(call, path)] += 1
