@@ -331,17 +331,11 @@ void writeGoodChecks(const QString& path, const QHash<QString, QString>& entries
     GhiCacBanGhi(file, records);
 }
 
-// Whether `entries` (the record as read) hold the file good as `signature`
-// and `stamp` show it.
-bool knownGood(const QHash<QString, QString>& entries, const QString& path, const QString& signature,
-               const QString& stamp)
-{
-    return !signature.isEmpty() && entries.value(goodCheckKey(path)) == signature + u'|' + stamp;
-}
-
 bool knownGood(const QString& path, const QString& signature, const QString& stamp)
 {
-    return !signature.isEmpty() && knownGood(goodChecks(path), path, signature, stamp);
+    if (signature.isEmpty())
+        return false;
+    return goodChecks(path).value(goodCheckKey(path)) == signature + u'|' + stamp;
 }
 
 void forgetGood(const QString& path)
