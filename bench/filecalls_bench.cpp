@@ -25,7 +25,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -155,8 +158,19 @@ void report(benchmark::State& st, const filecalls::Counts& c, double ms)
     st.counters["calls"] = double(c.total());
 }
 
+// With DORVANEL_BENCH_MARKS set, the step is framed by two calls on names
+// that do not exist, `/dorvanel-step/<name>/<lines><share>` and
+// `/dorvanel-step/end/0`, so that a trace of the system calls
+// (bench/sharecalls.sh) can take the step alone and knows the share.
+void mark(QLatin1String name, long long lines, const QString& share)
+{
+    static const bool on = qEnvironmentVariableIsSet("DORVANEL_BENCH_MARKS");
+    if (on)
+        (void)::access(qPrintable(QStringLiteral("/dorvanel-step/%1/%2%3").arg(name).arg(lines).arg(share)), F_OK);
+}
+
 // Runs `step` once, counting the share's calls; `before` untimed and uncounted.
-void counted(benchmark::State& st, const std::function<bool(Office&)>& before, const std::function<bool(Office&)>& step)
+void counted(benchmark::State& st, const char* name, const std::function<bool(Office&)>& before, const std::function<bool(Office&)>& step)
 {
     Office* o = office(int(st.range(0)));
     if (!o) {
@@ -170,12 +184,14 @@ void counted(benchmark::State& st, const std::function<bool(Office&)>& before, c
             return;
         }
         filecalls::countOn({o->share});
+        mark(QLatin1String(name), st.range(0), o->share);
         st.ResumeTiming();
         QElapsedTimer wall;
         wall.start();
         const bool ok = step(*o);
         const double ms = double(wall.nsecsElapsed()) / 1e6;
         st.PauseTiming();
+        mark(QLatin1String("end"), 0, QString());
         report(st, filecalls::counts(), ms);
         filecalls::countOn({});
         st.ResumeTiming();
@@ -189,7 +205,7 @@ void counted(benchmark::State& st, const std::function<bool(Office&)>& before, c
 void BM_FileCallsStartKnownGood(benchmark::State& st)
 {
     counted(
-        st,
+        st, "StartKnownGood",
         [](Office& o) {
             if (!start(o, o.a))
                 return false;
@@ -204,7 +220,7 @@ void BM_FileCallsStartKnownGood(benchmark::State& st)
 void startAfterOtherMachine(benchmark::State& st, bool cleanClose)
 {
     counted(
-        st,
+        st, cleanClose ? "StartAfterOtherMachineClosedCleanly" : "StartAfterOtherMachineStopped",
         [cleanClose](Office& o) {
             if (!start(o, o.a) || !otherMachineSaves(o))
                 return false;
@@ -244,7 +260,7 @@ void BM_FileCallsVoucherSaveAfterOtherMachinesSave(benchmark::State& st)
 {
     static int n = 0;
     counted(
-        st,
+        st, "VoucherSaveAfterOtherMachinesSave",
         [](Office& o) {
             if (!start(o, o.a))
                 return false;
@@ -274,7 +290,7 @@ QString copyFolder(const Office& o)
 void BM_FileCallsExitNothingToCopy(benchmark::State& st)
 {
     counted(
-        st,
+        st, "ExitNothingToCopy",
         [](Office& o) {
             QDir(copyFolder(o)).removeRecursively();
             // Five exits fill the five slots of each file.
@@ -296,7 +312,7 @@ void BM_FileCallsExitNothingToCopy(benchmark::State& st)
 void BM_FileCallsExitAfterASaveNothingToCopy(benchmark::State& st)
 {
     counted(
-        st,
+        st, "ExitAfterASaveNothingToCopy",
         [](Office& o) {
             QDir(copyFolder(o)).removeRecursively();
             for (int i = 0; i < 5; ++i) {
@@ -316,7 +332,7 @@ void BM_FileCallsExitAfterASaveNothingToCopy(benchmark::State& st)
 void BM_FileCallsExitWithACopy(benchmark::State& st)
 {
     counted(
-        st,
+        st, "ExitWithACopy",
         [](Office& o) {
             if (!start(o, o.a))
                 return false;
@@ -332,7 +348,7 @@ void BM_FileCallsExitWithACopy(benchmark::State& st)
 }
 
 // A book of the 20,000-line year on the share's three files.
-void book(benchmark::State& st, int kind, const books::BookRequest& r)
+void book(benchmark::State& st, const char* name, int kind, const books::BookRequest& r)
 {
     if (!booksyear::useBooks(20000)) {
         st.SkipWithError("data");
@@ -344,10 +360,12 @@ void book(benchmark::State& st, int kind, const books::BookRequest& r)
     for (auto _ : st) {
         filecalls::countOn({s.pathOf(db::schema::Finance), s.pathOf(db::schema::Reference), s.pathOf(db::schema::Assets)});
         booksyear::RowsOnly p;
+        mark(QLatin1String(name), 20000, QFileInfo(s.pathOf(db::schema::Finance)).absolutePath());
         QElapsedTimer wall;
         wall.start();
         const books::BuildResult res = books::LapVaInSo(books::bookContext(), kind, r, p);
         ms = double(wall.nsecsElapsed()) / 1e6;
+        mark(QLatin1String("end"), 0, QString());
         c = filecalls::counts();
         filecalls::countOn({});
         if (res != books::BuildResult::Printed)
@@ -361,10 +379,10 @@ void BM_FileCallsJournalLedger(benchmark::State& st)
     books::BookRequest r = booksyear::wholeYear();
     r.accountHeads = books::accountHeadsInUse(books::bookContext());
     r.volumes = {1};
-    book(st, 1, r);
+    book(st, "JournalLedger", 1, r);
 }
 
-void BM_FileCallsCashBook(benchmark::State& st) { book(st, 3, booksyear::wholeYear()); }
+void BM_FileCallsCashBook(benchmark::State& st) { book(st, "CashBook", 3, booksyear::wholeYear()); }
 
 #define ONCE ->Unit(benchmark::kMillisecond)->Iterations(1)
 // Arg: the year's lines; the start and the exit also on a large year.

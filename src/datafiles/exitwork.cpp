@@ -230,14 +230,18 @@ RowsAnswer rowsBound(db::Session& s, const QString& schema, const QString& table
 // it is recorded as good through the same connection. With `newestSlot` (the
 // finance file's newest rotating copy), its rows are read as that slot's rule
 // needs them (rowsForNewestSlot); otherwise they are only bounded.
+// `signature`: the file's signature read just before ("" if none), then the
+// one read with what the copy rules need.
 KnownSource resetCounterAndRead(const QString& path, const QString& table, bool leftGood, const QString& newestSlot,
                                 QString* signature)
 {
     KnownSource known;
-    if (!QFileInfo(path).isFile() || laFileJet(path))
+    // A signature in hand was read off the file's engine header just now.
+    if (signature->isEmpty() && (!QFileInfo(path).isFile() || laFileJet(path)))
         return known;
     const QString f = QStringLiteral("f");
     db::Session s;
+    signature->clear();
     if (!s.attach(f, path))
         return known;
     // The reset on its own (a write waits for another machine's save), then
@@ -265,9 +269,10 @@ KnownSource resetCounterAndRead(const QString& path, const QString& table, bool 
             }
         }
         if (leftGood)
-            rememberLeftGood(s, f, path);
+            rememberLeftGood(s, f, path, *signature);
     }
-    s.detachAll();
+    // The connection's close lets the file go, without the detach's lock of
+    // it to read its stored queries.
     return known;
 }
 
@@ -539,10 +544,8 @@ void CongViecKetThuc(const DataContext& c)
             k.facts.stamp = last[1];
         }
         QString left = now;
-        if (!k.readable) {
-            left.clear();
+        if (!k.readable)
             k = resetCounterAndRead(path, table, !compacting, newestSlot, &left);
-        }
         if (k.readable && !left.isEmpty())
             toRemember << QStringList{key, left, k.facts.stamp,
                                       (k.rowsExact ? QString() : QStringLiteral("<=")) + QString::number(k.facts.keyRows)};

@@ -28,9 +28,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +61,14 @@ Kind kindOf(const QString& kind)
     if (is("HTTK"))
         return {{QStringLiteral("thongtinchung"), QStringLiteral("size")}, false, FileKind::Reference};
     return {};
+}
+
+// One look at a file just found: whether its owner may write it. A file that
+// cannot be looked at says no, and goes to the full treatment.
+bool ownerMayWrite(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IWUSR);
 }
 
 bool pathMatches(const QString& path, const QString& pattern)
@@ -146,7 +159,7 @@ bool appendTextColumn(db::Session& s, const QString& table, const QString& colum
 // something to add: `lost` names it and nothing is written. (The work
 // database holds only scratch tables: what it lacks is made again.)
 enum class Upgrade { Done, Failed, TableLost };
-Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* lost)
+Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* lost, bool* wrote)
 {
     const QList<db::TableDef>& decl = schemadef::tables(kind);
     bool kept = false;
@@ -197,6 +210,7 @@ Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* los
             }
     if (newTables.isEmpty() && !grown && !unlisted)
         return Upgrade::Done;
+    *wrote = true;
     if (!allowWrites(s))
         return Upgrade::Failed;
     db::Transaction tx(s, {kSc});
@@ -230,17 +244,22 @@ QString fileSignature(const QString& path)
 {
     if (QFileInfo::exists(path + QStringLiteral("-journal")))
         return QString();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // On a share each look at the file is a round trip: one open, one read
+    // of the header, the size and time from the open file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return QString();
-    const QByteArray head = f.read(100);
-    if (head.size() < 100 || !head.startsWith("SQLite format 3"))
+    char head[100];
+    struct stat st {};
+    const bool read = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!read || std::memcmp(head, "SQLite format 3", 15) != 0)
         return QString();
-    const QFileInfo fi(path);
+    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     return QStringLiteral("%1|%2|%3")
-        .arg(fi.size())
-        .arg(fi.lastModified().toMSecsSinceEpoch())
-        .arg(QString::fromLatin1(head.mid(24, 4).toHex()));
+        .arg(qint64(st.st_size))
+        .arg(modified)
+        .arg(QString::fromLatin1(QByteArray(head + 24, 4).toHex()));
 }
 
 // The change stamp of a finance, assets or reference file, read through the
@@ -285,8 +304,9 @@ QHash<QString, QString> goodChecks(const QString& path)
 {
     QHash<QString, QString> out;
     const QString file = goodChecksFile(path);
-    if (file.isEmpty() || !QFileInfo::exists(file))
+    if (file.isEmpty())
         return out;
+    // No record: nothing opens.
     const QStringList fields = DocCacTruong(file);
     for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
         out.insert(fields[i].toLower(), fields[i + 1]);
@@ -333,8 +353,13 @@ void recordGood(const QString& path, const QString& value)
     writeGoodChecks(path, entries);
 }
 
-void rememberGood(const QString& path, const QString& stamp)
+// `recordedBefore`: the record held the file good as the check found it, and
+// the check wrote nothing to it since: the record stands as it is, and the
+// file is not looked at again.
+void rememberGood(const QString& path, const QString& stamp, bool recordedBefore)
 {
+    if (recordedBefore)
+        return;
     const QString signature = fileSignature(path);
     if (signature.isEmpty())
         return;
@@ -357,7 +382,7 @@ void rememberGood(const QString& path, const QString& stamp)
 // milliseconds, which `wait` sits out; one that keeps whole seconds (or two)
 // needs the file untouched for two seconds, and the time of a file that
 // another machine's clock put ahead of ours is not trusted at all.
-bool timeSettled(const QString& path, bool wait)
+bool timeSettled(const QString& path, bool wait, bool* waited = nullptr)
 {
     using namespace std::chrono;
     using Clock = std::filesystem::file_time_type::clock;
@@ -376,6 +401,8 @@ bool timeSettled(const QString& path, bool wait)
     if (!fine || !wait)
         return false;
     std::this_thread::sleep_for(need - age);
+    if (waited)
+        *waited = true;
     return true;
 }
 
@@ -665,7 +692,7 @@ void forgetGoodCheck(const QString& path)
     forgetGood(path);
 }
 
-void rememberLeftGood(db::Session& s, const QString& schema, const QString& path)
+void rememberLeftGood(db::Session& s, const QString& schema, const QString& path, const QString& inHand)
 {
     // The read lock: no connection commits to the file while it is held, so
     // the time, size and change counter read below are of one state.
@@ -674,8 +701,11 @@ void rememberLeftGood(db::Session& s, const QString& schema, const QString& path
              .isValid())
         return;
     const QString stamp = changeStamp(s, schema);
-    const QString signature = fileSignature(path);
-    if (!signature.isEmpty() && timeSettled(path, true) && signature == fileSignature(path))
+    const QString signature = inHand.isEmpty() ? fileSignature(path) : inHand;
+    // Under the read lock nothing commits: the signature is read again only
+    // when the wait for the file's time gave anything else the time to write.
+    bool waited = false;
+    if (!signature.isEmpty() && timeSettled(path, true, &waited) && (!waited || signature == fileSignature(path)))
         recordGood(path, signature + u'|' + stamp);
 }
 
@@ -689,7 +719,7 @@ void rememberLeftGood(const QString& path)
     s.setBusyTimeout(200);
     if (openForCheck(s, path))
         rememberLeftGood(s, kSc, path);
-    s.detachAll();
+    // Let go by the connection's close, without another lock of the file.
 }
 
 QString signatureOf(const QString& path)
@@ -823,7 +853,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
     }
     g.gThongBao.clear();
     const bool isTemplate = pathMatches(path, QStringLiteral("*goc.mdb"));
-    if (!isTemplate)
+    if (!isTemplate && !ownerMayWrite(path))
         BoChiDoc(path);
 
     QString failMessage = QStringLiteral("Sub KiemtraMDB : Gặp lỗi khi đang mở file ") + path;
@@ -841,6 +871,9 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
         // by an unfinished write, which would then no longer show.
         const QString signatureBefore = fileSignature(path);
         QString stamp;
+        // The record held the file good as found, and the check wrote nothing.
+        bool recordedBefore = false;
+        bool wrote = false;
         {
             db::Session s;
             s.setBusyTimeout(datafiles::kBusyWaitMs);
@@ -870,7 +903,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                 if (!opened || !CoBang(upgradeTable, dbf))
                     failed = true;
                 else if (!hasColumn(s, upgradeTable, QStringLiteral("ngaycapnhatchuan")) &&
-                         !appendTextColumn(s, upgradeTable, QStringLiteral("ngaycapnhatchuan"), 8)) {
+                         (wrote = true) && !appendTextColumn(s, upgradeTable, QStringLiteral("ngaycapnhatchuan"), 8)) {
                     failed = true;
                     busy = busy || s.lastErrorBusy();
                 }
@@ -881,7 +914,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                 if (!opened || !CoBang(QStringLiteral("Phongban"), dbf))
                     failed = true;
                 else if (!hasColumn(s, QStringLiteral("Phongban"), QStringLiteral("masonsnn")) &&
-                         !appendTextColumn(s, QStringLiteral("Phongban"), QStringLiteral("masonsnn"), 50)) {
+                         (wrote = true) && !appendTextColumn(s, QStringLiteral("Phongban"), QStringLiteral("masonsnn"), 50)) {
                     failed = true;
                     busy = busy || s.lastErrorBusy();
                 }
@@ -907,14 +940,15 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             // good check is not read through again.
             if (!failed && result) {
                 stamp = changeStamp(s);
-                if (!knownGood(path, signatureBefore, stamp) && !quickCheckOk(s)) {
+                recordedBefore = knownGood(path, signatureBefore, stamp);
+                if (!recordedBefore && !quickCheckOk(s)) {
                     failed = true;
                     busy = busy || s.lastErrorBusy();
                 }
             }
             if (!failed && result && k.fileKind && !isTemplate) {
                 beginRead(s);
-                const Upgrade u = upgradeToDeclared(s, *k.fileKind, &lostTable);
+                const Upgrade u = upgradeToDeclared(s, *k.fileKind, &lostTable, &wrote);
                 if (u != Upgrade::Done) {
                     failed = true;
                     busy = busy || s.lastErrorBusy();
@@ -928,7 +962,8 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                     cause.path = QFileInfo(path).absolutePath();
             }
             endRead(s);
-            s.detachAll();
+            // The connection's close lets the file go; a detach would first
+            // read the file's stored queries once more (a lock of it).
         }
         // The disk failing or the folder gone: the file is neither damaged
         // nor of another kind as far as anyone can tell, and nothing is
@@ -951,7 +986,7 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             // The file as the check leaves it (after any upgrade) is the one
             // the next check compares with.
             if (result)
-                rememberGood(path, stamp);
+                rememberGood(path, stamp, recordedBefore && !wrote);
             else
                 forgetGood(path);
             // A file the repair rewrote is usable again; the user hears of it

@@ -103,8 +103,11 @@ void forgetGoodCheck(const QString& path);
 // Not for the work database: its commits are not synced to the disk.
 void rememberLeftGood(const QString& path);
 // The same through a connection that has the file attached under `schema`
-// (and has written nothing to it that is not yet committed).
-void rememberLeftGood(db::Session& s, const QString& schema, const QString& path);
+// (and has written nothing to it that is not yet committed). `signature`: the
+// file's signature (signatureOf) when the caller has just read it under the
+// read lock it still holds; "" to have it read.
+void rememberLeftGood(db::Session& s, const QString& schema, const QString& path,
+                      const QString& signature = QString());
 
 // What identifies the file's contents without reading them through: its
 // size, modification time and engine change counter (moved by every commit
