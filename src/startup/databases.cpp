@@ -116,7 +116,17 @@ void DocNgayKhoaSo(const QString& mode)
         const db::Database& tc = g.gDbTaiChinh;
         if (tc.isOpen()) {
             db::Session& s = *tc.session();
-            if (!tc.hasTable(kKhoa)) {
+            // The look for the table and its read under one lock of the file;
+            // the read ends before anything is written or shown.
+            bool hasKhoa = false;
+            db::Recordset rs;
+            {
+                db::Transaction read = db::Transaction::reading(s);
+                hasKhoa = tc.hasTable(kKhoa);
+                if (hasKhoa)
+                    rs = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + tc.qualify(kKhoa));
+            }
+            if (!hasKhoa) {
                 // A finance file of an older edition: the books are open.
                 const db::TableDef* def = schemadef::table(schemadef::FileKind::Finance, kKhoa);
                 db::TableDef plain;
@@ -129,7 +139,6 @@ void DocNgayKhoaSo(const QString& mode)
                            {QStringLiteral(" ")});
                 tx.commit();
             } else {
-                db::Recordset rs = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + tc.qualify(kKhoa));
                 if (rs.recordCount() > 0 && rs.hasField(kKhoa)) {
                     rs.moveFirst();
                     const QString stored = rs.text(kKhoa);
@@ -216,9 +225,13 @@ void DocThongTinChung()
     g.gCoDungTaiKhoan = true;
     const db::Database& tk = g.gDbThamKhao;
     db::Recordset rs;
-    if (tk.isOpen() && tk.hasTable(QStringLiteral("thongtinchung")))
-        rs = db::Recordset::snapshot(*tk.session(),
-                                     QStringLiteral("SELECT * FROM ") + tk.qualify(QStringLiteral("thongtinchung")));
+    if (tk.isOpen()) {
+        // The look for the table and its read under one lock of the file.
+        db::Transaction read = db::Transaction::reading(*tk.session());
+        if (tk.hasTable(QStringLiteral("thongtinchung")))
+            rs = db::Recordset::snapshot(*tk.session(),
+                                         QStringLiteral("SELECT * FROM ") + tk.qualify(QStringLiteral("thongtinchung")));
+    }
     if (rs.recordCount() > 0) {
         rs.moveFirst();
         readFlag(rs, "codungtaikhoan", g.gCoDungTaiKhoan);

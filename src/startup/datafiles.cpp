@@ -86,10 +86,11 @@ bool hasColumn(db::Session& s, const QString& table, const QString& column)
 }
 
 // Opens the file for reading: attached to the check's own connection, which
-// then refuses every write until a column has to be added.
+// then refuses every write until a column has to be added. The check reads
+// tables only: the file's stored queries are not read up front.
 bool openForCheck(db::Session& s, const QString& path)
 {
-    if (!s.attach(kSc, path))
+    if (!s.attachTablesOnly(kSc, path))
         return false;
     return s.exec(QStringLiteral("PRAGMA query_only = 1"));
 }

@@ -540,6 +540,16 @@ bool Session::inTransaction() const
 
 bool Session::attach(const QString& schemaName, const QString& path, bool create)
 {
+    return attachFile(schemaName, path, create, true);
+}
+
+bool Session::attachTablesOnly(const QString& schemaName, const QString& path)
+{
+    return attachFile(schemaName, path, false, false);
+}
+
+bool Session::attachFile(const QString& schemaName, const QString& path, bool create, bool exposeQueries)
+{
     lastError_.clear();
     if (inTransaction()) {
         setError(QStringLiteral("cannot attach inside a transaction: ") + path);
@@ -558,6 +568,14 @@ bool Session::attach(const QString& schemaName, const QString& path, bool create
     // The summaries read a year's lines several times over: keep them in the
     // page cache instead of going back to the file for every pass.
     exec(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) + QStringLiteral(".cache_size=-65536"));
+    // The attachment read the file's schema under a lock of it, and failed on
+    // a file that is not a database: with no stored query to read, that
+    // read is all it needs.
+    if (!exposeQueries) {
+        attached_.insert(schemaName.toLower(), path);
+        lastError_.clear();
+        return true;
+    }
     // What the attachment reads of the file, under one lock of it (on a
     // shared folder each lock is a round trip).
     exec(QStringLiteral("BEGIN"));

@@ -86,6 +86,10 @@ public:
     // it does not exist. Fails inside a transaction. Exposes the file's stored
     // queries as temp views.
     bool attach(const QString& schemaName, const QString& path, bool create = false);
+    // The same, for a connection that only reads the file's tables (a check):
+    // no read of its stored queries up front, a lock of the file fewer on a
+    // share. A statement that names one still finds it (see prepare).
+    bool attachTablesOnly(const QString& schemaName, const QString& path);
     bool detach(const QString& schemaName);
     void detachAll();
     bool isAttached(const QString& schemaName) const;
@@ -149,6 +153,7 @@ private:
     QVariantList readColumn(const QString& sql, const Params& params = {}) const;
     bool openOn(const QString& mainPath);
     void closeMain();
+    bool attachFile(const QString& schemaName, const QString& path, bool create, bool exposeQueries);
     bool exposeStoredQueries(const QString& schemaName);
     bool createView(const QString& name, const QString& sql);
     sqlite3* db_ = nullptr;

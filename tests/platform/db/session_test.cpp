@@ -282,6 +282,61 @@ TEST(Session, GarbageFileFailsToAttachAndIntegrityAndVacuumWork)
     EXPECT_FALSE(s.attach("z", dir.filePath("z.MDB"), true));
 }
 
+// The attachment for a reader of tables only skips the read of the stored
+// queries, not the checks: whatever a full attachment refuses it refuses too,
+// and a stored query named by a statement is still found.
+TEST(Session, TablesOnlyAttachmentRefusesWhatAFullOneRefusesAndStillFindsStoredQueries)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.MDB");
+    {
+        Session w;
+        ASSERT_TRUE(w.attach("g", good, true));
+        ASSERT_TRUE(w.exec("CREATE TABLE g.t(a)"));
+        ASSERT_TRUE(w.exec("INSERT INTO g.t VALUES (7)"));
+        ASSERT_TRUE(w.setStoredQuery("g", "qrT", "SELECT a * 2 AS b FROM g.t"));
+    }
+    QFile gf(good);
+    ASSERT_TRUE(gf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = gf.readAll();
+    gf.close();
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    };
+    // A real header over pages of nothing: the schema cannot be read.
+    QByteArray headerOnly = bytes.left(100);
+    headerOnly.append(QByteArray(bytes.size() - 100, 'x'));
+    const struct {
+        const char* what;
+        QString path;
+        bool attaches;
+    } cases[] = {
+        {"garbage", write("bad.MDB", QByteArray(4096, 'x')), false},
+        {"header over garbage", write("torn.MDB", headerOnly), false},
+        {"missing", dir.filePath("missing.MDB"), false},
+        {"good", good, true},
+    };
+    for (const auto& c : cases) {
+        Session full;
+        Session bare;
+        EXPECT_EQ(full.attach("x", c.path), c.attaches) << c.what;
+        EXPECT_EQ(bare.attachTablesOnly("x", c.path), c.attaches) << c.what;
+        EXPECT_EQ(bare.isAttached("x"), c.attaches) << c.what;
+        if (!c.attaches) {
+            EXPECT_FALSE(bare.lastError().isEmpty()) << c.what;
+        }
+    }
+    Session bare;
+    ASSERT_TRUE(bare.attachTablesOnly("g", good));
+    EXPECT_EQ(bare.scalar("SELECT count(*) FROM sqlite_temp_master WHERE type='view'").toInt(), 0);
+    EXPECT_EQ(bare.scalar("SELECT a FROM g.t").toInt(), 7);
+    EXPECT_EQ(bare.scalar("SELECT b FROM qrT").toInt(), 14);
+    EXPECT_EQ(bare.pathOf("G"), good);
+}
+
 TEST_F(TwoFiles, AnEditableResultNamesTheFileItsEditsWrite)
 {
     // The file a transaction over the edits must name, however the text
