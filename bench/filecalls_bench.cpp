@@ -286,20 +286,26 @@ QString copyFolder(const Office& o)
     return o.a + QStringLiteral("/Luudulieu");
 }
 
+// A start on machine A after five exits have filled the five copy slots of
+// each file.
+bool startWithEverySlotFilled(Office& o)
+{
+    QDir(copyFolder(o)).removeRecursively();
+    for (int i = 0; i < 5; ++i) {
+        if (!start(o, o.a))
+            return false;
+        exitWork();
+    }
+    return start(o, o.a);
+}
+
 // The exit with every copy slot filled and nothing changed since: nothing to copy.
 void BM_FileCallsExitNothingToCopy(benchmark::State& st)
 {
     counted(
         st, "ExitNothingToCopy",
         [](Office& o) {
-            QDir(copyFolder(o)).removeRecursively();
-            // Five exits fill the five slots of each file.
-            for (int i = 0; i < 5; ++i) {
-                if (!start(o, o.a))
-                    return false;
-                exitWork();
-            }
-            return start(o, o.a);
+            return startWithEverySlotFilled(o);
         },
         [](Office&) {
             exitWork();
@@ -314,13 +320,7 @@ void BM_FileCallsExitAfterASaveNothingToCopy(benchmark::State& st)
     counted(
         st, "ExitAfterASaveNothingToCopy",
         [](Office& o) {
-            QDir(copyFolder(o)).removeRecursively();
-            for (int i = 0; i < 5; ++i) {
-                if (!start(o, o.a))
-                    return false;
-                exitWork();
-            }
-            return start(o, o.a) && otherMachineSaves(o);
+            return startWithEverySlotFilled(o) && otherMachineSaves(o);
         },
         [](Office&) {
             exitWork();

@@ -440,18 +440,13 @@ void frmchondulieu::cmdchapnhan_Click()
     if (!missing) {
         // A disk failing its reads and writes, or the folder gone, tells
         // nothing of the files: that cause is told, not a damage.
-        db::WriteObstacle unreachable;
-        const auto check = [&](const QString& path, const QString& kind, const QString& context) {
-            const bool ok = KiemtraMDB(path, kind, context);
-            if (!ok && unreachable.kind == db::WriteObstacle::None)
-                unreachable = datafiles::unreachableFile();
-            return ok;
-        };
-        const bool okTc = check(finance, QStringLiteral("TC"),
+        datafiles::FileChecks checks;
+        const db::WriteObstacle& unreachable = checks.firstUnreachable();
+        const bool okTc = checks.check(finance, QStringLiteral("TC"),
                                 QStringLiteral("Sub Thay du lieu dang dung, kiem tra file Tai chinh duoc chon"));
-        const bool okHt = check(reference, QStringLiteral("HTTK"),
+        const bool okHt = checks.check(reference, QStringLiteral("HTTK"),
                                 QStringLiteral("Sub Thay du lieu dang dung, kiem tra file HT tham khao duoc chon"));
-        const bool okVt = check(assets, QStringLiteral("VTTS"),
+        const bool okVt = checks.check(assets, QStringLiteral("VTTS"),
                                 QStringLiteral("Sub Thay du lieu dang dung, kiem tra file VTTS duoc chon"));
         if (unreachable.kind != db::WriteObstacle::None)
             message = obstacleMessage(unreachable, chooseFailureWords());

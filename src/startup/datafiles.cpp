@@ -743,6 +743,14 @@ db::WriteObstacle unreachableFile()
     return unreachable();
 }
 
+bool FileChecks::check(const QString& path, const QString& kind, const QString& context)
+{
+    const bool ok = KiemtraMDB(path, kind, context);
+    if (!ok && unreachable_.kind == db::WriteObstacle::None)
+        unreachable_ = unreachableFile();
+    return ok;
+}
+
 QString busyMessage(const QString& path)
 {
     return QStringLiteral("File dữ liệu ") + path +

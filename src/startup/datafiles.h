@@ -22,10 +22,7 @@
 
 #include <functional>
 
-namespace db {
-class Session;
-struct WriteObstacle;
-}
+#include "platform/db/writeobstacle.h"
 
 // Is the data file usable? It must exist, lose its read-only attribute (not
 // a template "*goc.mdb"), open, carry the columns later editions added (added
@@ -70,6 +67,16 @@ QString busyMessage(const QString& path);
 // otherwise. Such a file is neither repaired nor rebuilt; the caller tells
 // the cause (obstacleMessage).
 db::WriteObstacle unreachableFile();
+// Files checked one after another (KiemtraMDB), whatever the others gave,
+// keeping the first cause that put one out of reach: the cause then told.
+class FileChecks {
+public:
+    bool check(const QString& path, const QString& kind, const QString& context);
+    const db::WriteObstacle& firstUnreachable() const { return unreachable_; }
+
+private:
+    db::WriteObstacle unreachable_;
+};
 // A damaged file the check's repair made usable again: the user is told, with
 // the copy kept from before the repair, and the log records it.
 QString repairedMessage(const QString& path, const QString& kept);

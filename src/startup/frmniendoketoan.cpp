@@ -340,13 +340,8 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
     // nothing of the new year's files: none is kept aside, replaced or made
     // on that guess; the cause is told and the change goes through once the
     // disk is back. The first such cause is the one told.
-    db::WriteObstacle unreachable;
-    const auto kiemTra = [&](const QString& path, const QString& kind, const QString& context) {
-        const bool ok = KiemtraMDB(path, kind, context);
-        if (!ok && unreachable.kind == db::WriteObstacle::None)
-            unreachable = datafiles::unreachableFile();
-        return ok;
-    };
+    datafiles::FileChecks checks;
+    const db::WriteObstacle& unreachable = checks.firstUnreachable();
     const auto baoKhongToi = [&] {
         if (unreachable.kind == db::WriteObstacle::None)
             return false;
@@ -355,8 +350,8 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
         return true;
     };
     const bool dungF =
-        kiemTra(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra file tai chinh nien do moi"));
-    const bool dungH = kiemTra(H, QStringLiteral("HTTK"),
+        checks.check(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra file tai chinh nien do moi"));
+    const bool dungH = checks.check(H, QStringLiteral("HTTK"),
                                QStringLiteral("Sub Thay nien do KT, kiem tra file HT tham khao nien do moi"));
     // A file of the new year held by another program or machine: it has been
     // named to the user; the year stays as it was.
@@ -404,9 +399,9 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
         QString tb;
         QStringList khongCatDuoc;
         const bool lanHaiF =
-            kiemTra(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra DB tai chinh nien do moi"));
+            checks.check(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra DB tai chinh nien do moi"));
         const bool lanHaiH =
-            kiemTra(H, QStringLiteral("HTTK"), QStringLiteral("Sub Thay nien do KT, kiem tra HT tham khao nien do moi"));
+            checks.check(H, QStringLiteral("HTTK"), QStringLiteral("Sub Thay nien do KT, kiem tra HT tham khao nien do moi"));
         if (baoKhongToi())
             return false;
         if (!lanHaiF) {

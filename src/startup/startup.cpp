@@ -268,16 +268,11 @@ StartOutcome KiemTraCacFile(bool& daKiemTraLocal)
         // All three are checked, in this order, whatever the first ones gave.
         // The first of them whose disk failed or whose folder is gone names
         // that cause before the question.
-        db::WriteObstacle unreachable;
-        const auto check = [&](const QString& path, const QString& kind, const QString& context) {
-            const bool ok = KiemtraMDB(path, kind, context);
-            if (!ok && unreachable.kind == db::WriteObstacle::None)
-                unreachable = datafiles::unreachableFile();
-            return ok;
-        };
-        const bool ht = check(g.gDuongDanHT, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao active"));
-        const bool tc = check(g.gDuongDanTCCD, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh active"));
-        const bool ts = check(g.gDuongDanVTTS, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS active"));
+        datafiles::FileChecks checks;
+        const db::WriteObstacle& unreachable = checks.firstUnreachable();
+        const bool ht = checks.check(g.gDuongDanHT, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao active"));
+        const bool tc = checks.check(g.gDuongDanTCCD, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh active"));
+        const bool ts = checks.check(g.gDuongDanVTTS, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS active"));
         if (ban())
             return StartOutcome::End;
         if (!(ht && tc && ts)) {
