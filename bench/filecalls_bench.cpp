@@ -69,6 +69,9 @@ Office* office(int lines)
     plan.lines = lines;
     plan.attached = false;
     plan.writtenAnHourAgo = true;
+    // The program never analyzes a data file: the office's files carry no
+    // planner statistics, whose reading would be a lock of its own.
+    plan.analyze.clear();
     plan.finish = [](benchyear::Year&) {
         db::Session& s = db::Session::instance();
         return s.exec(QStringLiteral("UPDATE finance.khoa SET ngaycapnhatchuan = '20150301'")) &&
@@ -84,11 +87,16 @@ Office* office(int lines)
         return nullptr;
     // The used-name lists' hidden windows: their first filter pass reads the
     // lists' queries.
+    // Each window reads its own list, as the program's do.
     auto& w = referencelists::windows();
-    w.create = [](referencelists::ListWindow) { return new QObject; };
-    w.load = [](QObject*) {
-        for (const char* q : {"qrphongbanKT", "qrdoituong1"})
-            db::Session::instance().query(QStringLiteral("SELECT * FROM ") + QLatin1String(q));
+    w.create = [](referencelists::ListWindow kind) {
+        auto* window = new QObject;
+        window->setProperty("list", kind == referencelists::ListWindow::PhongBan ? QStringLiteral("qrphongbanKT")
+                                                                                  : QStringLiteral("qrdoituong1"));
+        return window;
+    };
+    w.load = [](QObject* window) {
+        db::Session::instance().query(QStringLiteral("SELECT * FROM ") + window->property("list").toString());
     };
     w.dispose = [](QObject* window) { delete window; };
     o.year = y;

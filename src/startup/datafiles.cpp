@@ -124,9 +124,14 @@ bool allowWrites(db::Session& s)
 // holds nothing to roll back (a write cut off before its journal said
 // anything; a journal that did was rolled back as the lock was taken), and
 // that no connection is using: it goes, so that nothing of a cut-off write
-// stays beside the file.
-bool writeHeldElsewhere(db::Session& s, const QString& path)
+// stays beside the file. With no journal found beside the file a moment ago
+// (`journalSeen` false) and nobody holding the write lock, the lock is only
+// asked about: one request on a share, where taking it is several. A write
+// under way (another machine's save) is waited for as before.
+bool writeHeldElsewhere(db::Session& s, const QString& path, bool journalSeen)
 {
+    if (!journalSeen && s.writeLockHeldElsewhere(kSc) == std::optional<bool>(false))
+        return false;
     if (!allowWrites(s))
         return false;
     bool held = false;
@@ -300,6 +305,16 @@ QString goodCheckKey(const QString& path)
     return QFileInfo(path).fileName().toLower();
 }
 
+// While a pass of checks runs, the records it read or wrote, by record file:
+// the three shared files' checks read the one record on the share once. An
+// entry another machine writes meanwhile is missed, which only makes a file
+// be checked in full; a stale entry cannot pass a file whose signature moved.
+QHash<QString, QHash<QString, QString>>*& passRecords()
+{
+    static QHash<QString, QHash<QString, QString>>* records = nullptr;
+    return records;
+}
+
 // The entries of the record of the folder holding `path`: name -> signature.
 QHash<QString, QString> goodChecks(const QString& path)
 {
@@ -307,10 +322,17 @@ QHash<QString, QString> goodChecks(const QString& path)
     const QString file = goodChecksFile(path);
     if (file.isEmpty())
         return out;
+    if (passRecords()) {
+        const auto it = passRecords()->constFind(file);
+        if (it != passRecords()->cend())
+            return *it;
+    }
     // No record: nothing opens.
     const QStringList fields = DocCacTruong(file);
     for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
         out.insert(fields[i].toLower(), fields[i + 1]);
+    if (passRecords())
+        passRecords()->insert(file, out);
     return out;
 }
 
@@ -319,16 +341,25 @@ void writeGoodChecks(const QString& path, const QHash<QString, QString>& entries
     const QString file = goodChecksFile(path);
     if (file.isEmpty())
         return;
+    bool written = true;
     if (entries.isEmpty()) {
-        QFile::remove(file);
-        return;
+        written = QFile::remove(file) || !QFileInfo::exists(file);
+    } else {
+        QStringList names = entries.keys();
+        names.sort();
+        QList<QStringList> records;
+        for (const QString& n : names)
+            records << QStringList{n, entries.value(n)};
+        written = GhiCacBanGhi(file, records);
     }
-    QStringList names = entries.keys();
-    names.sort();
-    QList<QStringList> records;
-    for (const QString& n : names)
-        records << QStringList{n, entries.value(n)};
-    GhiCacBanGhi(file, records);
+    // The pass goes on from what the record now holds; one not written is
+    // read again.
+    if (passRecords()) {
+        if (written)
+            passRecords()->insert(file, entries);
+        else
+            passRecords()->remove(file);
+    }
 }
 
 bool knownGood(const QString& path, const QString& signature, const QString& stamp)
@@ -743,6 +774,22 @@ db::WriteObstacle unreachableFile()
     return unreachable();
 }
 
+FileChecks::FileChecks()
+{
+    if (!passRecords())
+        passRecords() = new QHash<QString, QHash<QString, QString>>;
+    else
+        nested_ = true;
+}
+
+FileChecks::~FileChecks()
+{
+    if (!nested_) {
+        delete passRecords();
+        passRecords() = nullptr;
+    }
+}
+
 bool FileChecks::check(const QString& path, const QString& kind, const QString& context)
 {
     const bool ok = KiemtraMDB(path, kind, context);
@@ -894,7 +941,8 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             busy = !opened && s.lastErrorBusy();
             if (!opened && !repaired)
                 failed = true;
-            if (opened && !isTemplate && writeHeldElsewhere(s, path)) {
+            // A signature is read only with no journal beside the file.
+            if (opened && !isTemplate && writeHeldElsewhere(s, path, signatureBefore.isEmpty())) {
                 busy = true;
                 failed = true;
                 opened = false;

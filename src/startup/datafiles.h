@@ -69,13 +69,19 @@ QString busyMessage(const QString& path);
 db::WriteObstacle unreachableFile();
 // Files checked one after another (KiemtraMDB), whatever the others gave,
 // keeping the first cause that put one out of reach: the cause then told.
+// The record of the files found good is read once for the whole pass.
 class FileChecks {
 public:
+    FileChecks();
+    ~FileChecks();
+    FileChecks(const FileChecks&) = delete;
+    FileChecks& operator=(const FileChecks&) = delete;
     bool check(const QString& path, const QString& kind, const QString& context);
     const db::WriteObstacle& firstUnreachable() const { return unreachable_; }
 
 private:
     db::WriteObstacle unreachable_;
+    bool nested_ = false;
 };
 // A damaged file the check's repair made usable again: the user is told, with
 // the copy kept from before the repair, and the log records it.

@@ -78,15 +78,13 @@ const QRegularExpression& fourDigits()
 
 QStringList DocCacTruong(const QString& path, bool* opened)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (opened)
-            *opened = false;
-        return {};
-    }
+    // The good-check record beside the shared files is read at every start:
+    // on a share each look at the file is a round trip.
+    QByteArray content;
+    const bool read = files::readWhole(path, &content);
     if (opened)
-        *opened = true;
-    return parseFields(QString::fromUtf8(f.readAll()));
+        *opened = read;
+    return read ? parseFields(QString::fromUtf8(content)) : QStringList();
 }
 
 bool GhiCacBanGhi(const QString& path, const QList<QStringList>& records)

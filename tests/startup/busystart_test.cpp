@@ -8,6 +8,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 class BusyStart : public datafilestest::Fixture {};
@@ -112,5 +117,61 @@ TEST_F(BusyStart, PendingWriteOnAnyFileIsSaidQuickly)
                       .toInt(),
                   1);
         EXPECT_TRUE(s.integrityCheck(QStringLiteral("f")));
+    }
+}
+
+// Another connection's save under way when the check comes (a write of a few
+// tenths of a second, as another machine's save is): the check waits for it
+// instead of telling the file in use, start-up goes on, and the save is kept.
+TEST_F(BusyStart, ASaveUnderWayIsWaitedForNotToldInUse)
+{
+    SharedState& g = G();
+    g.gThuMucChuongTrinh = pf.path();
+    startup::LapDuongDan();
+    startup::DocBoNhoKhoiDong();
+    for (auto [tpl, path] : {std::pair{"HTgoc.MDB", g.gDuongDanHTLocal}, std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal},
+                             std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal}, std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
+        ASSERT_TRUE(QFile::copy(data(QLatin1String(tpl)), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    struct Case {
+        QString path;
+        const char* insert;
+        const char* count;
+    };
+    const Case cases[] = {
+        {g.gDuongDanHTNamLocal, "INSERT INTO doituong (tendoituong) VALUES ('Đang lưu')",
+         "SELECT count(*) FROM f.doituong WHERE tendoituong = 'Đang lưu'"},
+        {g.gDuongDanTCCDLocal, "INSERT INTO chungtu (sohieuct) VALUES ('PT77')",
+         "SELECT count(*) FROM f.chungtu WHERE sohieuct = 'PT77'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.path));
+        rec.texts.clear();
+        std::promise<bool> holding;
+        std::future<bool> held = holding.get_future();
+        std::thread saver([&] {
+            sqlite3* h = nullptr;
+            // Its commit waits for the check's reads, as a save does.
+            bool ok = sqlite3_open(QFile::encodeName(c.path).constData(), &h) == SQLITE_OK &&
+                      sqlite3_busy_timeout(h, 5000) == SQLITE_OK &&
+                      sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            // The write lock taken, nothing written yet: no journal beside
+            // the file tells of the save.
+            holding.set_value(ok);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            if (ok && sqlite3_exec(h, c.insert, nullptr, nullptr, nullptr) == SQLITE_OK)
+                sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(h);
+        });
+        ASSERT_TRUE(held.get());
+        bool localDone = false;
+        EXPECT_EQ(startup::KiemTraCacFile(localDone), startup::StartOutcome::Continue);
+        saver.join();
+        EXPECT_EQ(rec.texts, QStringList());
+        EXPECT_EQ(datafiles::busyFile(), QString());
+        db::Session s;
+        ASSERT_TRUE(s.attach(QStringLiteral("f"), c.path));
+        EXPECT_EQ(s.scalar(QString::fromUtf8(c.count)).toInt(), 1);
     }
 }

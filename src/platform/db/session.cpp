@@ -289,12 +289,26 @@ bool Session::changedInTransaction(const QString& schemaName) const
     return journal && journal->pMethods;
 }
 
+QStringList Session::schemaNames() const
+{
+    QStringList out;
+#if SQLITE_VERSION_NUMBER >= 3039000
+    // The connection's own list of its files: a query of the database list
+    // would take a lock of the main file (on a share, a round trip).
+    for (int i = 0; const char* n = sqlite3_db_name(db_, i); ++i)
+        out << QString::fromUtf8(n);
+#else
+    for (const QVariant& v : readColumn(QStringLiteral("SELECT name FROM pragma_database_list")))
+        out << v.toString();
+#endif
+    return out;
+}
+
 QString Session::writtenOutside() const
 {
     if (!declared_)
         return QString();
-    for (const QVariant& v : readColumn(QStringLiteral("SELECT name FROM pragma_database_list"))) {
-        const QString name = v.toString();
+    for (const QString& name : schemaNames()) {
         const QString lower = name.toLower();
         if (lower == QLatin1String("temp") || declared_->writes.contains(lower) || !holdsWriteLock(name))
             continue;
@@ -303,6 +317,19 @@ QString Session::writtenOutside() const
         return name;
     }
     return QString();
+}
+
+std::optional<bool> Session::writeLockHeldElsewhere(const QString& schemaName) const
+{
+    sqlite3_file* f = nullptr;
+    if (!db_ ||
+        sqlite3_file_control(db_, schemaName.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK ||
+        !f || !f->pMethods || !f->pMethods->xCheckReservedLock)
+        return std::nullopt;
+    int held = 0;
+    if (f->pMethods->xCheckReservedLock(f, &held) != SQLITE_OK)
+        return std::nullopt;
+    return held != 0;
 }
 
 bool Session::lastErrorBusy() const
@@ -705,7 +732,15 @@ QStringList Session::columns(const QString& schemaName, const QString& table) co
     const QString real = tableName(schemaName, table);
     if (real.isEmpty())
         return QStringList();
-    return texts(readColumn(QStringLiteral("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid"), {real, schemaName}));
+    // The pragma of the file's own schema: the table-valued form reads the
+    // main file's schema first, a lock of that file.
+    const Recordset rs = const_cast<Session*>(this)->query(QStringLiteral("PRAGMA ") + quoteIdent(schemaName) +
+                                                           QStringLiteral(".table_info(") + quoteIdent(real) + u')');
+    QStringList out;
+    const int col = rs.fieldIndex(QStringLiteral("name"));
+    for (int i = 0; col >= 0 && i < rs.recordCount(); ++i)
+        out << rs.valueAt(i, col).toString();
+    return out;
 }
 
 bool Session::hasStoredQuery(const QString& schemaName, const QString& name) const

@@ -145,6 +145,11 @@ public:
     sqlite3_stmt* prepare(const QString& sql, const Params& params, QString* tail = nullptr) const;
     // Whether a busy or locked file made the last failure.
     bool lastErrorBusy() const;
+    // Whether another connection holds (or is taking) a write lock of the
+    // attached file, asked of the file's lock itself: one request, where a
+    // write transaction begun to see it would take and drop several locks.
+    // Nothing when it cannot be told.
+    std::optional<bool> writeLockHeldElsewhere(const QString& schemaName) const;
     void setError(const QString& message, int code = 1) const;
 
 private:
@@ -184,6 +189,8 @@ private:
     // The first file, other than the session's temporary schema, that the
     // open transaction has written and may not ("" none).
     QString writtenOutside() const;
+    // Every schema the connection holds, main and temp included.
+    QStringList schemaNames() const;
     void writeEnded();
     // What the open outermost transaction declared, when it did.
     struct Declared {

@@ -191,6 +191,31 @@ bool copy(const QString& from, const QString& to, QString* error)
     return true;
 }
 
+bool readWhole(const QString& path, QByteArray* content)
+{
+    content->clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QByteArray out;
+    char buf[16384];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        out.append(buf, qsizetype(n));
+    }
+    ::close(fd);
+    if (ok)
+        *content = out;
+    return ok;
+}
+
 bool remove(const QString& path, QString* error)
 {
     const QFileInfo fi(path);

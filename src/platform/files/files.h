@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class QByteArray;
 class QDateTime;
 
 namespace files {
@@ -40,6 +41,11 @@ QDateTime modified(const QString& path);
 // that fails half-way leaves the old target as it was; the copy and its name
 // are on the disk when it returns.
 bool copy(const QString& from, const QString& to, QString* error = nullptr);
+
+// The whole content of a file in as few requests as a share can take: one
+// open, the reads to its end, one close (no look at its size or kind first).
+// False, and nothing, when it cannot be opened or a read fails.
+bool readWhole(const QString& path, QByteArray* content);
 
 // Deletes a file; a read-only file or a folder is refused.
 bool remove(const QString& path, QString* error = nullptr);

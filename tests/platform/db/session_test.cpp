@@ -479,3 +479,26 @@ TEST(SessionMainFile, MovingTheMainFileKeepsTheFilesAttached)
     EXPECT_EQ(s.scalar("SELECT count(*) FROM assets.t").toInt(), 1);
     s.detachAll();
 }
+
+// Whether another connection holds the file's write lock, asked of the lock:
+// its pending write (taken, nothing written yet) and its write with a journal
+// are seen; a read, a commit and an ended write are not; a schema that is not
+// attached cannot be asked.
+TEST_F(TwoFiles, WriteLockHeldElsewhereSeesAnotherConnectionsWriteOnly)
+{
+    Session other;
+    ASSERT_TRUE(other.attach("f", dir.filePath("TCCD2015.MDB")));
+    EXPECT_EQ(s.writeLockHeldElsewhere(schema::Finance), std::optional<bool>(false));
+    ASSERT_TRUE(other.exec("BEGIN"));
+    ASSERT_TRUE(other.scalar("SELECT count(*) FROM f.chungtu").isValid());
+    EXPECT_EQ(s.writeLockHeldElsewhere(schema::Finance), std::optional<bool>(false)) << "a read";
+    ASSERT_TRUE(other.exec("COMMIT"));
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+    EXPECT_EQ(s.writeLockHeldElsewhere(schema::Finance), std::optional<bool>(true)) << "pending";
+    EXPECT_EQ(s.writeLockHeldElsewhere(schema::Assets), std::optional<bool>(false)) << "a file the other does not hold";
+    ASSERT_TRUE(other.exec("INSERT INTO f.chungtu (soct) VALUES ('PT01')"));
+    EXPECT_EQ(s.writeLockHeldElsewhere(schema::Finance), std::optional<bool>(true)) << "written";
+    ASSERT_TRUE(other.exec("COMMIT"));
+    EXPECT_EQ(s.writeLockHeldElsewhere(schema::Finance), std::optional<bool>(false)) << "committed";
+    EXPECT_EQ(s.writeLockHeldElsewhere("nothere"), std::nullopt);
+}
