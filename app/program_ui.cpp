@@ -148,8 +148,7 @@ frmmain* Main()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     g.gBangChungTu = QStringLiteral("chungtu");
     g.gBangChiTietCT = QStringLiteral("chitietct");
-    DocThongTinChung();
-    NapDanhMucThamKhao();
+    readSettingsAndLists();
 
     g.gChoPhepMenu = true;
     g.gDangNhapChungTu = false;

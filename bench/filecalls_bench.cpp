@@ -117,8 +117,7 @@ bool start(const Office& o, const QString& machine)
     bool localDone = false;
     if (startup::KiemTraCacFile(localDone) != startup::StartOutcome::Continue || !MoCacFileDuLieu())
         return false;
-    DocThongTinChung();
-    return NapDanhMucThamKhao();
+    return readSettingsAndLists();
 }
 
 datafiles::DataContext exitContext()

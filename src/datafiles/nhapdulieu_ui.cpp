@@ -61,8 +61,7 @@ void reopen(const QStringList& failed, const QStringList& told)
 {
     db::Session::instance().detachAll();
     if (MoCacFileDuLieu()) {
-        DocThongTinChung();
-        NapDanhMucThamKhao();
+        readSettingsAndLists();
         shell::waitCursor(false);
         if (!failed.isEmpty())
             ok(mergeFailedMessage(failed));

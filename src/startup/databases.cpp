@@ -10,6 +10,7 @@
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
 #include "startup/datafiles.h"
+#include "startup/referencelists.h"
 #include "startup/sessionfile.h"
 #include "startup/startermend.h"
 
@@ -32,7 +33,7 @@ bool openFile(db::Database& handle, const QString& schemaName, const QString& pa
         handle = db::Database(&s, other);
         return true;
     }
-    if (!path.trimmed().isEmpty() && s.attach(schemaName, path)) {
+    if (!path.trimmed().isEmpty() && s.attachQueriesLater(schemaName, path)) {
         handle = db::Database(&s, schemaName);
         // The file of before (the year changed) is closed as the program
         // leaves it; the work database's commits are not synced.
@@ -53,6 +54,15 @@ bool openFile(db::Database& handle, const QString& schemaName, const QString& pa
 
 const QString kKhoa = QStringLiteral("khoa");
 
+// The lock date as read from the finance file, to be told once the read is over.
+struct ClosingDate {
+    bool fileOpen = false;
+    bool hasTable = false;
+    db::Recordset rows;
+};
+ClosingDate readClosingDate();
+void applyClosingDate(ClosingDate& read);
+
 } // namespace
 
 bool MoCacFileDuLieu()
@@ -71,30 +81,40 @@ bool MoCacFileDuLieu()
                QStringLiteral(" - mot lan ghi vao nhieu file du lieu bi ngat giua chung (tat may, mat dien) co the"
                               " de lai cac file khong khop nhau khi may khac mo truoc"));
     bool loi = !openFile(g.gDbTaiChinh, db::schema::Finance, g.gDuongDanTCCD);
-    DocNgayKhoaSo(QString());
     loi = !openFile(g.gDbThamKhao, db::schema::Reference, g.gDuongDanHT) || loi;
     loi = !openFile(g.gDbHTNamLocal, db::schema::Local, g.gDuongDanHTNamLocal) || loi;
     loi = !openFile(g.gDbVTTS, db::schema::Assets, g.gDuongDanVTTS) || loi;
     loi = !openFile(g.gDbHTLocal, db::schema::Work, g.gDuongDanHTLocal) || loi;
-    workFileUnsynced(g.gDbHTLocal);
     // Files made from an earlier starter chart get its item-22 row and its
     // fund accounts and report layouts mended; a file that cannot take the
     // write opens as it is.
     QString mendError;
-    // What the mends read to see whether they are due, under one lock of
-    // each file; a mend that writes joins it with the files it names, and
-    // commits with it. One due while another machine is saving fails at
-    // once (logged) and runs at the next start.
-    auto mending = db::Transaction::reading();
-    if (!startermend::mendItem22(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
-        GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua tieu muc 22-021 - ") + mendError);
-    if (!startermend::mendFundAccount(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
-        GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi chuyen TK 4611, 4612 ve 461 - ") + mendError);
-    if (!startermend::mendChartLayouts(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
-        GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua mau bao cao cua muc luc NSCD - ") + mendError);
-    if (!mending.commit())
-        GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi ghi cac sua chua - ") +
-               db::Session::instance().lastError());
+    // The files' stored queries, the lock date and what the mends read to
+    // see whether they are due, under one lock of each file (on a share each
+    // lock is a round trip); a mend that writes joins it with the files it
+    // names, and commits with it. One due while another machine is saving
+    // fails at once (logged) and runs at the next start. What is told of the
+    // lock date is told after the files are let go.
+    db::Session& s = db::Session::instance();
+    ClosingDate closing;
+    {
+        auto mending = db::Transaction::reading(s);
+        s.exposePendingQueries();
+        closing = readClosingDate();
+        if (!startermend::mendItem22(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
+            GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua tieu muc 22-021 - ") + mendError);
+        if (!startermend::mendFundAccount(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
+            GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi chuyen TK 4611, 4612 ve 461 - ") + mendError);
+        if (!startermend::mendChartLayouts(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
+            GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi sua mau bao cao cua muc luc NSCD - ") + mendError);
+        if (!mending.commit()) {
+            GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Gap loi khi ghi cac sua chua - ") + s.lastError());
+            // The rollback took the queries' views with it.
+            s.exposePendingQueries(true);
+        }
+    }
+    applyClosingDate(closing);
+    workFileUnsynced(g.gDbHTLocal);
     shell::setStatusText(shell::statusLineFor(g.gDuongDanTCCD));
     return !loi;
 }
@@ -108,60 +128,82 @@ void workFileUnsynced(const db::Database& work)
                              QStringLiteral(".synchronous=OFF"));
 }
 
-void DocNgayKhoaSo(const QString& mode)
+namespace {
+
+void setClosingCaption()
 {
-    SharedState& g = G();
-    if (mode.compare(QLatin1String("Taocaption"), Qt::CaseInsensitive) != 0) {
-        g.gNgayKhoaSo = QStringLiteral(" ");
-        const db::Database& tc = g.gDbTaiChinh;
-        if (tc.isOpen()) {
-            db::Session& s = *tc.session();
-            // The look for the table and its read under one lock of the file;
-            // the read ends before anything is written or shown.
-            bool hasKhoa = false;
-            db::Recordset rs;
-            {
-                db::Transaction read = db::Transaction::reading(s);
-                hasKhoa = tc.hasTable(kKhoa);
-                if (hasKhoa)
-                    rs = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + tc.qualify(kKhoa));
-            }
-            if (!hasKhoa) {
-                // A finance file of an older edition: the books are open.
-                const db::TableDef* def = schemadef::table(schemadef::FileKind::Finance, kKhoa);
-                db::TableDef plain;
-                plain.name = kKhoa;
-                plain.columns = {db::text(kKhoa, 10)};
-                db::Transaction tx(s, {tc.schemaName()});
-                if (db::createTable(s, tc.schemaName(), def ? *def : plain) &&
-                    s.scalar(QStringLiteral("SELECT count(*) FROM ") + tc.qualify(kKhoa)).toLongLong() == 0)
-                    s.exec(QStringLiteral("INSERT INTO ") + tc.qualify(kKhoa) + QStringLiteral(" (khoa) VALUES (?)"),
-                           {QStringLiteral(" ")});
-                tx.commit();
-            } else {
-                if (rs.recordCount() > 0 && rs.hasField(kKhoa)) {
-                    rs.moveFirst();
-                    const QString stored = rs.text(kKhoa);
-                    if (!stored.trimmed().isEmpty()) {
-                        if (ChuanHoaNgay(stored).isEmpty()) {
-                            HienThongBao(QStringLiteral("Ngày khoá sổ ghi trong file dữ liệu (") + stored.trimmed() +
-                                             QStringLiteral(") không phải là ngày hợp lệ nên sổ kế toán được coi là "
-                                                            "chưa khoá. Cần khoá sổ lại bằng chức năng "
-                                                            "'Khoá sổ / Mở sổ kế toán'."),
-                                         QStringLiteral("ok"));
-                        } else {
-                            g.gNgayKhoaSo = stored;
-                        }
-                    }
-                }
-            }
-        }
-    }
+    const SharedState& g = G();
     if (g.gNgayKhoaSo.trimmed().isEmpty())
         shell::setMenuCaption(QStringLiteral("mnukhoasoketoan"), QStringLiteral("Khoá sổ kế toán"));
     else
         shell::setMenuCaption(QStringLiteral("mnukhoasoketoan"),
                               QStringLiteral("Mở lại sổ kế toán (Đã khoá ngày ") + g.gNgayKhoaSo + u')');
+}
+
+ClosingDate readClosingDate()
+{
+    ClosingDate out;
+    const db::Database& tc = G().gDbTaiChinh;
+    if (!tc.isOpen())
+        return out;
+    out.fileOpen = true;
+    // The look for the table and its read under one lock of the file.
+    db::Transaction read = db::Transaction::reading(*tc.session());
+    out.hasTable = tc.hasTable(kKhoa);
+    if (out.hasTable)
+        out.rows = db::Recordset::snapshot(*tc.session(), QStringLiteral("SELECT * FROM ") + tc.qualify(kKhoa));
+    return out;
+}
+
+// Sets gNgayKhoaSo and the lock command's caption from what was read; a
+// finance file without the table gets it, with one open row.
+void applyClosingDate(ClosingDate& read)
+{
+    SharedState& g = G();
+    g.gNgayKhoaSo = QStringLiteral(" ");
+    const db::Database& tc = g.gDbTaiChinh;
+    if (read.fileOpen && tc.isOpen() && !read.hasTable) {
+        // A finance file of an older edition: the books are open.
+        db::Session& s = *tc.session();
+        const db::TableDef* def = schemadef::table(schemadef::FileKind::Finance, kKhoa);
+        db::TableDef plain;
+        plain.name = kKhoa;
+        plain.columns = {db::text(kKhoa, 10)};
+        db::Transaction tx(s, {tc.schemaName()});
+        if (db::createTable(s, tc.schemaName(), def ? *def : plain) &&
+            s.scalar(QStringLiteral("SELECT count(*) FROM ") + tc.qualify(kKhoa)).toLongLong() == 0)
+            s.exec(QStringLiteral("INSERT INTO ") + tc.qualify(kKhoa) + QStringLiteral(" (khoa) VALUES (?)"),
+                   {QStringLiteral(" ")});
+        tx.commit();
+    } else if (read.fileOpen && read.rows.recordCount() > 0 && read.rows.hasField(kKhoa)) {
+        read.rows.moveFirst();
+        const QString stored = read.rows.text(kKhoa);
+        if (!stored.trimmed().isEmpty()) {
+            if (ChuanHoaNgay(stored).isEmpty()) {
+                HienThongBao(QStringLiteral("Ngày khoá sổ ghi trong file dữ liệu (") + stored.trimmed() +
+                                 QStringLiteral(") không phải là ngày hợp lệ nên sổ kế toán được coi là "
+                                                "chưa khoá. Cần khoá sổ lại bằng chức năng "
+                                                "'Khoá sổ / Mở sổ kế toán'."),
+                             QStringLiteral("ok"));
+            } else {
+                g.gNgayKhoaSo = stored;
+            }
+        }
+    }
+    setClosingCaption();
+}
+
+} // namespace
+
+void DocNgayKhoaSo(const QString& mode)
+{
+    // The read ends before anything is written or shown.
+    if (mode.compare(QLatin1String("Taocaption"), Qt::CaseInsensitive) != 0) {
+        ClosingDate read = readClosingDate();
+        applyClosingDate(read);
+        return;
+    }
+    setClosingCaption();
 }
 
 double GiaTriDauChuoi(const QString& text)
@@ -282,4 +324,11 @@ void DocThongTinChung()
     readFlag(lr, "InchungtuA5ngang", g.gInChungTuA5Ngang);
     shell::setMenuCaption(QStringLiteral("mnuinchungtu"), g.gInChungTuA5Ngang ? QStringLiteral("In chứng từ A5 dọc")
                                                                               : QStringLiteral("In chứng từ A5 ngang"));
+}
+
+bool readSettingsAndLists()
+{
+    const auto together = db::Transaction::reading();
+    DocThongTinChung();
+    return NapDanhMucThamKhao();
 }

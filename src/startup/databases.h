@@ -36,6 +36,10 @@ inline constexpr const char16_t* kCheDoKhoaSo = u"datlaikhoasoketoan";
 // and the print layout from the machine's own one, and sets the caption of the
 // print-layout command.
 void DocThongTinChung();
+// The unit's settings (DocThongTinChung), then the reference lists built on
+// them (NapDanhMucThamKhao), under one lock of each file: on a share each
+// lock is a round trip. False when a list cannot be opened.
+bool readSettingsAndLists();
 
 // The number at the start of a text, as the old engine's Val read it
 // ("12,5" gives 12, "30%" 30, "abc" 0).

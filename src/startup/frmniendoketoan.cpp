@@ -310,8 +310,7 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
             shell::setYearText(g.gNamLamViec);
             shell::waitCursor(false);
             if (moCacCSDL()) {
-                DocThongTinChung();
-                NapDanhMucThamKhao();
+                readSettingsAndLists();
                 DocNgayKhoaSo(QString());
                 shell::waitCursor(false);
                 GhiSysmem();

@@ -609,8 +609,7 @@ void frmthongtinchung::cmdCancel_Click()
         w->activateWindow();
         w->setFocus();
     }
-    DocThongTinChung();
-    NapDanhMucThamKhao();
+    readSettingsAndLists();
 }
 
 void frmthongtinchung::NapSuaThongTinChung(QWidget* parent)

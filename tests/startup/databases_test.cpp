@@ -654,3 +654,50 @@ TEST_F(OldStarterChart, ItsReportLayoutsBecomeTheFreshChartsOnce)
 }
 
 } // namespace
+
+// The opening reads the lock date with the files' stored queries and the
+// mends' reads, and tells a lock date that is no date once it is over; a
+// finance file without the lock table gets it; the files' queries are views.
+TEST_F(OpenFiles, OpeningReadsTheLockDateAndTheFilesQueries)
+{
+    ASSERT_TRUE(MoCacFileDuLieu());
+    const QString khoa = G().gDbTaiChinh.qualify(QStringLiteral("khoa"));
+    ASSERT_TRUE(s().setStoredQuery(db::schema::Finance, QStringLiteral("qrKhoa"),
+                                   QStringLiteral("SELECT khoa FROM ") + khoa));
+    const QString viewCount = QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'view' AND name = 'qrKhoa'");
+    struct Case {
+        const char* stored; // nullptr: no lock table
+        const char* lockDate;
+        int told;
+    };
+    const Case cases[] = {
+        {"31/12/2015", "31/12/2015", 0},
+        {"30/02/2015", " ", 1},
+        {nullptr, " ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "no table");
+        if (c.stored) {
+            exec(QStringLiteral("DELETE FROM ") + khoa);
+            exec(QStringLiteral("INSERT INTO ") + khoa + QStringLiteral(" (khoa) VALUES (?)"), {QString::fromUtf8(c.stored)});
+        } else {
+            exec(QStringLiteral("DROP TABLE ") + khoa);
+        }
+        s().detachAll();
+        G().gNgayKhoaSo = QStringLiteral("01/01/2015");
+        msg::Recorder rec;
+        ASSERT_TRUE(MoCacFileDuLieu());
+        EXPECT_EQ(G().gNgayKhoaSo, QString::fromUtf8(c.lockDate));
+        ASSERT_EQ(rec.texts.size(), c.told) << rec.texts.join(u'|').toStdString();
+        if (c.told) {
+            EXPECT_TRUE(rec.texts.first().contains(QString::fromUtf8(c.stored)));
+        }
+        EXPECT_FALSE(s().inTransaction());
+        EXPECT_EQ(s().scalar(viewCount).toInt(), 1) << "exposed when the file was opened";
+        if (!c.stored) {
+            db::Recordset rs = s().query(QStringLiteral("SELECT khoa FROM ") + khoa);
+            ASSERT_EQ(rs.recordCount(), 1);
+            EXPECT_EQ(rs.valueAt(0, 0).toString(), QStringLiteral(" "));
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
+#include <utility>
 #include <QtCore/QThread>
 #include <sqlite3.h>
 #include <algorithm>
@@ -567,15 +568,36 @@ bool Session::inTransaction() const
 
 bool Session::attach(const QString& schemaName, const QString& path, bool create)
 {
-    return attachFile(schemaName, path, create, true);
+    return attachFile(schemaName, path, create, Queries::Now);
 }
 
 bool Session::attachTablesOnly(const QString& schemaName, const QString& path)
 {
-    return attachFile(schemaName, path, false, false);
+    return attachFile(schemaName, path, false, Queries::Never);
 }
 
-bool Session::attachFile(const QString& schemaName, const QString& path, bool create, bool exposeQueries)
+bool Session::attachQueriesLater(const QString& schemaName, const QString& path)
+{
+    return attachFile(schemaName, path, false, Queries::Later);
+}
+
+bool Session::exposePendingQueries(bool again)
+{
+    if (again)
+        pendingQueries_ = attached_.keys();
+    if (pendingQueries_.isEmpty())
+        return true;
+    const QStringList pending = std::exchange(pendingQueries_, {});
+    const bool own = !inTransaction() && exec(QStringLiteral("BEGIN"));
+    bool ok = true;
+    for (const QString& n : pending)
+        ok = exposeStoredQueries(n) && ok;
+    if (own && inTransaction() && !exec(QStringLiteral("COMMIT")))
+        exec(QStringLiteral("ROLLBACK"));
+    return ok;
+}
+
+bool Session::attachFile(const QString& schemaName, const QString& path, bool create, Queries queries)
 {
     lastError_.clear();
     if (inTransaction()) {
@@ -598,8 +620,10 @@ bool Session::attachFile(const QString& schemaName, const QString& path, bool cr
     // The attachment read the file's schema under a lock of it, and failed on
     // a file that is not a database: with no stored query to read, that
     // read is all it needs.
-    if (!exposeQueries) {
+    if (queries != Queries::Now) {
         attached_.insert(schemaName.toLower(), path);
+        if (queries == Queries::Later)
+            pendingQueries_ << schemaName.toLower();
         lastError_.clear();
         return true;
     }
@@ -635,8 +659,10 @@ bool Session::detach(const QString& schemaName)
     for (const QString& v : views)
         exec(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoteIdent(v));
     const bool ok = exec(QStringLiteral("DETACH DATABASE ") + quoteIdent(schemaName));
-    if (ok)
+    if (ok) {
         attached_.remove(schemaName.toLower());
+        pendingQueries_.removeAll(schemaName.toLower());
+    }
     // A query of the same name kept by a file still attached stands again.
     for (const QString& v : views)
         for (auto it = attached_.cbegin(); it != attached_.cend(); ++it)
@@ -658,8 +684,10 @@ void Session::detachAll()
     if (together && inTransaction() && !exec(QStringLiteral("COMMIT")))
         exec(QStringLiteral("ROLLBACK"));
     for (const QString& n : names)
-        if (exec(QStringLiteral("DETACH DATABASE ") + quoteIdent(n)))
+        if (exec(QStringLiteral("DETACH DATABASE ") + quoteIdent(n))) {
             attached_.remove(n);
+            pendingQueries_.removeAll(n);
+        }
 }
 
 bool Session::isAttached(const QString& schemaName) const

@@ -90,6 +90,16 @@ public:
     // no read of its stored queries up front, a lock of the file fewer on a
     // share. A statement that names one still finds it (see prepare).
     bool attachTablesOnly(const QString& schemaName, const QString& path);
+    // A full attachment whose stored queries are read later, by
+    // exposePendingQueries, with the other files' and the first reads of a
+    // transaction: on a share, one lock of each file instead of two.
+    bool attachQueriesLater(const QString& schemaName, const QString& path);
+    // Exposes the stored queries of the files attached with
+    // attachQueriesLater: within the open transaction, or in one of its own
+    // over all of them. Until then a statement naming one still finds it.
+    // (A transaction rolled back takes the views it made with it: `again`
+    // exposes every attached file's queries anew.)
+    bool exposePendingQueries(bool again = false);
     bool detach(const QString& schemaName);
     void detachAll();
     bool isAttached(const QString& schemaName) const;
@@ -158,7 +168,8 @@ private:
     QVariantList readColumn(const QString& sql, const Params& params = {}) const;
     bool openOn(const QString& mainPath);
     void closeMain();
-    bool attachFile(const QString& schemaName, const QString& path, bool create, bool exposeQueries);
+    enum class Queries { Now, Later, Never };
+    bool attachFile(const QString& schemaName, const QString& path, bool create, Queries queries);
     bool exposeStoredQueries(const QString& schemaName);
     bool createView(const QString& name, const QString& sql);
     sqlite3* db_ = nullptr;
@@ -206,6 +217,7 @@ private:
     };
     std::optional<Declared> declared_;
     QHash<QString, QString> attached_; // schema name (lower) -> path
+    QStringList pendingQueries_;      // schemas whose stored queries wait to be exposed
     // The last failure is a report, not state of the connection: const reads set it too.
     mutable QString lastError_;
     mutable int lastErrorCode_ = 0;

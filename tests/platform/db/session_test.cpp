@@ -502,3 +502,55 @@ TEST_F(TwoFiles, WriteLockHeldElsewhereSeesAnotherConnectionsWriteOnly)
     EXPECT_EQ(s.writeLockHeldElsewhere(schema::Finance), std::optional<bool>(false)) << "committed";
     EXPECT_EQ(s.writeLockHeldElsewhere("nothere"), std::nullopt);
 }
+
+// A file attached with its stored queries read later: a statement naming one
+// finds it before; exposing makes every pending file's views within the open
+// transaction (a rollback takes them, and they are made again on asking);
+// a file detached meanwhile is not read.
+TEST(Session, StoredQueriesReadLaterAreExposedWithTheTransaction)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.MDB");
+    const QString b = dir.filePath("b.MDB");
+    {
+        Session w;
+        ASSERT_TRUE(w.attach("a", a, true));
+        ASSERT_TRUE(w.attach("b", b, true));
+        ASSERT_TRUE(w.exec("CREATE TABLE a.t(x)"));
+        ASSERT_TRUE(w.exec("INSERT INTO a.t VALUES (4)"));
+        ASSERT_TRUE(w.setStoredQuery("a", "qrA", "SELECT x * 10 AS y FROM a.t"));
+        ASSERT_TRUE(w.setStoredQuery("b", "qrB", "SELECT 5 AS z"));
+    }
+    const auto views = [](Session& s) {
+        return s.query("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_temp_master WHERE type = 'view'"
+                       " ORDER BY name)")
+            .valueAt(0, 0)
+            .toString();
+    };
+    {
+        Session s;
+        ASSERT_TRUE(s.attachQueriesLater("a", a));
+        EXPECT_EQ(views(s), QString());
+        EXPECT_EQ(s.scalar("SELECT y FROM qrA").toInt(), 40) << "found on demand";
+    }
+    Session s;
+    ASSERT_TRUE(s.attachQueriesLater("a", a));
+    ASSERT_TRUE(s.attachQueriesLater("b", b));
+    ASSERT_TRUE(s.exec("BEGIN"));
+    EXPECT_TRUE(s.exposePendingQueries());
+    EXPECT_EQ(views(s), QStringLiteral("qrA,qrB"));
+    ASSERT_TRUE(s.exec("ROLLBACK"));
+    EXPECT_EQ(views(s), QString()) << "gone with the rollback";
+    EXPECT_TRUE(s.exposePendingQueries()) << "nothing pending";
+    EXPECT_EQ(views(s), QString());
+    EXPECT_TRUE(s.exposePendingQueries(true));
+    EXPECT_EQ(views(s), QStringLiteral("qrA,qrB"));
+    EXPECT_FALSE(s.inTransaction()) << "its own transaction ended";
+
+    Session d;
+    ASSERT_TRUE(d.attachQueriesLater("a", a));
+    ASSERT_TRUE(d.attachQueriesLater("b", b));
+    ASSERT_TRUE(d.detach("b"));
+    EXPECT_TRUE(d.exposePendingQueries());
+    EXPECT_EQ(views(d), QStringLiteral("qrA"));
+}
