@@ -9,13 +9,14 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
-#include <utility>
 #include <QtCore/QThread>
 #include <sqlite3.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace db {
 
@@ -622,6 +623,7 @@ bool Session::attachFile(const QString& schemaName, const QString& path, bool cr
     // read is all it needs.
     if (queries != Queries::Now) {
         attached_.insert(schemaName.toLower(), path);
+        rememberIdentity(schemaName.toLower(), path);
         if (queries == Queries::Later)
             pendingQueries_ << schemaName.toLower();
         lastError_.clear();
@@ -641,6 +643,7 @@ bool Session::attachFile(const QString& schemaName, const QString& path, bool cr
         return false;
     }
     attached_.insert(schemaName.toLower(), path);
+    rememberIdentity(schemaName.toLower(), path);
     exposeStoredQueries(schemaName);
     if (inTransaction())
         exec(QStringLiteral("COMMIT"));
@@ -661,6 +664,7 @@ bool Session::detach(const QString& schemaName)
     const bool ok = exec(QStringLiteral("DETACH DATABASE ") + quoteIdent(schemaName));
     if (ok) {
         attached_.remove(schemaName.toLower());
+        identities_.remove(schemaName.toLower());
         pendingQueries_.removeAll(schemaName.toLower());
     }
     // A query of the same name kept by a file still attached stands again.
@@ -686,6 +690,7 @@ void Session::detachAll()
     for (const QString& n : names)
         if (exec(QStringLiteral("DETACH DATABASE ") + quoteIdent(n))) {
             attached_.remove(n);
+            identities_.remove(n);
             pendingQueries_.removeAll(n);
         }
 }
@@ -700,14 +705,40 @@ QString Session::pathOf(const QString& schemaName) const
     return attached_.value(schemaName.toLower());
 }
 
+namespace {
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
+}
+} // namespace
+
+void Session::rememberIdentity(const QString& schemaName, const QString& path)
+{
+    if (const auto id = fileIdentity(path))
+        identities_.insert(schemaName, *id);
+    else
+        identities_.remove(schemaName);
+}
+
 QString Session::schemaOfPath(const QString& path) const
 {
-    const QString want = QFileInfo(path).canonicalFilePath();
-    if (want.isEmpty())
+    // The file's identity on its disk, taken once per attachment: on a share
+    // a path's resolution is a request for each of its folders.
+    // A file put in place of an attached one under its name (a restore) is
+    // still that attachment's.
+    const auto want = fileIdentity(path);
+    if (!want)
         return QString();
-    for (auto it = attached_.cbegin(); it != attached_.cend(); ++it)
-        if (QFileInfo(it.value()).canonicalFilePath() == want)
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (auto it = attached_.cbegin(); it != attached_.cend(); ++it) {
+        const auto known = identities_.constFind(it.key());
+        if ((known != identities_.cend() ? *known == *want : fileIdentity(it.value()) == want) ||
+            QFileInfo(it.value()).absoluteFilePath() == absolute)
             return it.key();
+    }
     return QString();
 }
 

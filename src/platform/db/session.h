@@ -218,6 +218,8 @@ private:
     std::optional<Declared> declared_;
     QHash<QString, QString> attached_; // schema name (lower) -> path
     QStringList pendingQueries_;      // schemas whose stored queries wait to be exposed
+    QHash<QString, std::pair<quint64, quint64>> identities_; // schema -> the file's device and inode
+    void rememberIdentity(const QString& schemaName, const QString& path);
     // The last failure is a report, not state of the connection: const reads set it too.
     mutable QString lastError_;
     mutable int lastErrorCode_ = 0;

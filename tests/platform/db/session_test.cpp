@@ -554,3 +554,29 @@ TEST(Session, StoredQueriesReadLaterAreExposedWithTheTransaction)
     EXPECT_TRUE(d.exposePendingQueries());
     EXPECT_EQ(views(d), QStringLiteral("qrA"));
 }
+
+// The attachment a path names: the same file by another path (a link to its
+// folder, a dotted path) is found; another file, or none, is not; a file put
+// in place of the attached one under its name is still that attachment's.
+TEST_F(TwoFiles, SchemaOfPathKnowsTheFileByAnyOfItsPaths)
+{
+    const QString finance = dir.filePath("TCCD2015.MDB");
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("link")));
+    QFile::copy(finance, dir.filePath("other.MDB"));
+    const struct {
+        QString path;
+        QString schema;
+    } cases[] = {
+        {finance, schema::Finance},
+        {dir.filePath("link/TCCD2015.MDB"), schema::Finance},
+        {dir.path() + QStringLiteral("/./VTTS.MDB"), schema::Assets},
+        {dir.filePath("other.MDB"), QString()},
+        {dir.filePath("none.MDB"), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.schemaOfPath(c.path), c.schema.toLower()) << qPrintable(c.path);
+    ASSERT_TRUE(QFile::copy(finance, dir.filePath("copy.MDB")));
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("copy.MDB")).constData(), QFile::encodeName(finance).constData()), 0);
+    EXPECT_EQ(s.schemaOfPath(finance), schema::Finance.toLower()) << "put in place under its name";
+    EXPECT_EQ(s.schemaOfPath(dir.filePath("link/TCCD2015.MDB")), QString()) << "another file now, by another path";
+}
