@@ -15,21 +15,28 @@
 #include <thread>
 
 namespace {
-class BusyStart : public datafilestest::Fixture {};
+class BusyStart : public datafilestest::Fixture {
+protected:
+    // A machine that ran before, on its own files: they are there.
+    void machineThatRanBefore()
+    {
+        SharedState& g = G();
+        g.gThuMucChuongTrinh = pf.path();
+        startup::LapDuongDan();
+        startup::DocBoNhoKhoiDong();
+        for (auto [tpl, path] : {std::pair{"HTgoc.MDB", g.gDuongDanHTLocal}, std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal},
+                                 std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal}, std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
+            ASSERT_TRUE(QFile::copy(data(QLatin1String(tpl)), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+};
 } // namespace
 
 TEST_F(BusyStart, StartUpChecksEndWhenTheFinanceFileIsInUse)
 {
     SharedState& g = G();
-    g.gThuMucChuongTrinh = pf.path();
-    startup::LapDuongDan();
-    startup::DocBoNhoKhoiDong();
-    // A machine that ran before: its own files are there.
-    for (auto [tpl, path] : {std::pair{"HTgoc.MDB", g.gDuongDanHTLocal}, std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal},
-                             std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal}, std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
-        ASSERT_TRUE(QFile::copy(data(QLatin1String(tpl)), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    ASSERT_NO_FATAL_FAILURE(machineThatRanBefore());
     const QString tccd = g.gDuongDanTCCDLocal;
     ASSERT_EQ(g.gDuongDanTCCD, tccd);
     testsupport::LockHolder holder;
@@ -61,14 +68,7 @@ TEST_F(BusyStart, StartUpChecksEndWhenTheFinanceFileIsInUse)
 TEST_F(BusyStart, PendingWriteOnAnyFileIsSaidQuickly)
 {
     SharedState& g = G();
-    g.gThuMucChuongTrinh = pf.path();
-    startup::LapDuongDan();
-    startup::DocBoNhoKhoiDong();
-    for (auto [tpl, path] : {std::pair{"HTgoc.MDB", g.gDuongDanHTLocal}, std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal},
-                             std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal}, std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
-        ASSERT_TRUE(QFile::copy(data(QLatin1String(tpl)), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    ASSERT_NO_FATAL_FAILURE(machineThatRanBefore());
     struct Case {
         QString path;
         const char* table;
@@ -126,14 +126,7 @@ TEST_F(BusyStart, PendingWriteOnAnyFileIsSaidQuickly)
 TEST_F(BusyStart, ASaveUnderWayIsWaitedForNotToldInUse)
 {
     SharedState& g = G();
-    g.gThuMucChuongTrinh = pf.path();
-    startup::LapDuongDan();
-    startup::DocBoNhoKhoiDong();
-    for (auto [tpl, path] : {std::pair{"HTgoc.MDB", g.gDuongDanHTLocal}, std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal},
-                             std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal}, std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
-        ASSERT_TRUE(QFile::copy(data(QLatin1String(tpl)), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    ASSERT_NO_FATAL_FAILURE(machineThatRanBefore());
     struct Case {
         QString path;
         const char* insert;
