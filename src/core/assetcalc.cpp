@@ -136,8 +136,9 @@ bool newDateKey(const QVariant& date, const QVariant& storedKey, const QVariant&
 }
 
 // The walk over one asset's ledger rows in date order (at least one), and the
-// asset's totals written into its row `ts`.
-void walkLedger(QList<RowValues>& rows, const LedgerColumns& k, RowValues& ts, const AssetColumns& t, bool markFaults)
+// asset's totals written into its row `asset`.
+void walkLedger(QList<RowValues>& rows, const LedgerColumns& k, RowValues& asset, const AssetColumns& t,
+                bool markFaults)
 {
     const RowValues& first = rows.first();
     const QVariant firstVoucherNo = first.value(k.sohieuct);
@@ -258,28 +259,28 @@ void walkLedger(QList<RowValues>& rows, const LedgerColumns& k, RowValues& ts, c
     if (markFaults && (c.num(k.residual.num) < 0 || c.num(k.costEnd.num) < 0))
         c.set(k.kind, markFault(c.value(k.kind)));
 
-    ts.setNumber(t.quantity, c.num(k.qtyEnd.num));
-    ts.setNumber(t.cost, c.num(k.costEnd.num));
-    ts.setNumber(t.unitPrice, c.num(k.priceEnd.num));
-    ts.setNumber(t.openingDepr, openingDepr);
-    ts.setNumber(t.accumDepr, c.num(k.accumDepr.num));
-    ts.setNumber(t.residual, c.num(k.residual.num));
-    ts.setNumber(t.qtyOut, totalQtyOut);
-    ts.setNumber(t.valueOut, totalValueOut);
+    asset.setNumber(t.quantity, c.num(k.qtyEnd.num));
+    asset.setNumber(t.cost, c.num(k.costEnd.num));
+    asset.setNumber(t.unitPrice, c.num(k.priceEnd.num));
+    asset.setNumber(t.openingDepr, openingDepr);
+    asset.setNumber(t.accumDepr, c.num(k.accumDepr.num));
+    asset.setNumber(t.residual, c.num(k.residual.num));
+    asset.setNumber(t.qtyOut, totalQtyOut);
+    asset.setNumber(t.valueOut, totalValueOut);
     if (!firstVoucherNo.toString().isEmpty() || !firstDate.toString().isEmpty()) {
         const QString key = NgayChuan(firstDate.toString());
-        ts.set(t.inVoucherNo, firstVoucherNo);
-        ts.set(t.inDate, firstDate);
-        ts.set(t.inDateKey, key);
+        asset.set(t.inVoucherNo, firstVoucherNo);
+        asset.set(t.inDate, firstDate);
+        asset.set(t.inDateKey, key);
         // A year not given yet (0, or never written) is the year of the first row.
-        if (ts.num(t.entryYear) == 0)
-            ts.set(t.entryYear, key.left(4).toInt());
+        if (asset.num(t.entryYear) == 0)
+            asset.set(t.entryYear, key.left(4).toInt());
     }
     if (hasDecrease && !outVoucherNo.toString().isEmpty()) {
-        ts.set(t.outVoucherNo, outVoucherNo);
-        ts.set(t.outDate, outDate);
-        ts.set(t.outDateKey, NgayChuan(outDate.toString()));
-        ts.set(t.outReason, outReason);
+        asset.set(t.outVoucherNo, outVoucherNo);
+        asset.set(t.outDate, outDate);
+        asset.set(t.outDateKey, NgayChuan(outDate.toString()));
+        asset.set(t.outReason, outReason);
     }
 }
 
@@ -452,8 +453,8 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source)
     QList<RowValues> rows;
     for (int i = 0; i < rs.recordCount(); ++i)
         rows << rowOf(rs, i);
-    RowValues ts = rowOf(tscd, tscd.absolutePosition());
-    walkLedger(rows, LedgerColumns(ColumnIndex(rs.fieldNames())), ts, AssetColumns(ColumnIndex(tscd.fieldNames())),
+    RowValues asset = rowOf(tscd, tscd.absolutePosition());
+    walkLedger(rows, LedgerColumns(ColumnIndex(rs.fieldNames())), asset, AssetColumns(ColumnIndex(tscd.fieldNames())),
                markFaults);
     for (int i = 0; i < rows.size(); ++i) {
         if (!rows[i].hasWrites())
@@ -462,7 +463,7 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source)
         if (!writeBack(rs, rows[i]))
             return fail(&tx);
     }
-    if (!writeBack(tscd, ts) || !tx.commit())
+    if (!writeBack(tscd, asset) || !tx.commit())
         return fail(&tx);
     return true;
 }
@@ -508,16 +509,16 @@ bool recomputeAssets(db::Session& s, const db::Database& assetsFile, const QList
         }
 
         QStringList assetNames, ledgerNames;
-        const db::Recordset ts =
+        const db::Recordset assetRead =
             s.query(QStringLiteral("SELECT rowid AS rid__, * FROM %1 WHERE ID").arg(assetTable) + inBatch, {batch});
-        const db::Recordset ct = s.query(
+        const db::Recordset ledgerRead = s.query(
             QStringLiteral("SELECT rowid AS rid__, * FROM %1 WHERE IDTSCD").arg(ledgerTable) + inBatch +
                 QStringLiteral(" ORDER BY IDTSCD, ngayctchuan, ID"),
             {batch});
-        if (!ts.ok() || !ct.ok())
+        if (!assetRead.ok() || !ledgerRead.ok())
             return fail("đọc sổ");
-        const QList<RowValues> assetRows = rowsOf(ts, &assetNames);
-        const QList<RowValues> ledgerRows = rowsOf(ct, &ledgerNames);
+        const QList<RowValues> assetRows = rowsOf(assetRead, &assetNames);
+        const QList<RowValues> ledgerRows = rowsOf(ledgerRead, &ledgerNames);
         if (!ledgerCols) {
             ledgerCols = std::make_unique<LedgerColumns>(ColumnIndex(ledgerNames));
             assetCols = std::make_unique<AssetColumns>(ColumnIndex(assetNames));
@@ -547,12 +548,12 @@ bool recomputeAssets(db::Session& s, const db::Database& assetsFile, const QList
                 continue; // no asset, nothing to walk, or walked already
             walked.insert(ids[i]);
             QList<RowValues> rows = ledgerRows.mid(k->first, k->second);
-            RowValues ts = assetRows[*t];
-            walkLedger(rows, *ledgerCols, ts, *assetCols, markFaults);
+            RowValues asset = assetRows[*t];
+            walkLedger(rows, *ledgerCols, asset, *assetCols, markFaults);
             for (const RowValues& d : std::as_const(rows))
                 if (!ledgerWriter->write(d))
                     return fail("ghi sổ");
-            if (!assetWriter->write(ts))
+            if (!assetWriter->write(asset))
                 return fail("ghi tài sản");
         }
     }
