@@ -136,7 +136,7 @@ bool addAssets()
         }
         ids << id;
     }
-    return TinhLaiTaiSan(s, G().gDbVTTS, ids) && tx.commit() && s.exec(QStringLiteral("ANALYZE assets"));
+    return recomputeAssets(s, G().gDbVTTS, ids) && tx.commit() && s.exec(QStringLiteral("ANALYZE assets"));
 }
 
 // The year: the stock ledger rebuilt from the stock lines, and the register.

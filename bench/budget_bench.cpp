@@ -258,7 +258,7 @@ budget::FillInput b07Input()
     in.headerKind = kFillKind;
     in.ownKind = kFillKind;
     in.unitName = QStringLiteral("Công đoàn Điện lực");
-    in.book = budget::kSoNhap;
+    in.book = budget::kEnteredBook;
     in.mode = QStringLiteral("nap");
     return in;
 }
@@ -269,7 +269,7 @@ bool loadB07(const WriteContext& ctx)
     budget::LineLoad load;
     load.title = kB07Fill;
     load.mode = QStringLiteral("nap");
-    load.book = budget::kSoNhap;
+    load.book = budget::kEnteredBook;
     return budget::NapDongBaoCao(ctx, load).ok;
 }
 

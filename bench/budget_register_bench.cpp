@@ -57,14 +57,14 @@ benchyear::Year* book(QStringList* files = nullptr)
             if (!tx.commit())
                 return false;
         }
-        budget::capNhatTruyVanLuu(G().gDbTaiChinh, G().gDbThamKhao, G().gDbHTLocal);
+        budget::updateStoredQueries(G().gDbTaiChinh, G().gDbThamKhao, G().gDbHTLocal);
         s.exec(QStringLiteral("ANALYZE finance"));
         // The files to import: the first reports written out, then removed from
         // the book the imports go into (a second finance file).
         const WriteContext ctx = fromSharedState();
         for (int r = 1; r <= kFiles; ++r) {
             const budget::SentReport g =
-                budget::sendReport(ctx, y.dir.path(), budget::kSoNhap, r, QStringLiteral("Đơn vị %1").arg(r),
+                budget::sendReport(ctx, y.dir.path(), budget::kEnteredBook, r, QStringLiteral("Đơn vị %1").arg(r),
                                   QStringLiteral("B07-Báo cáo quyết toán"), QStringLiteral("Quý I"), QDate(2015, 4, 10));
             if (!g.ok)
                 return false;
@@ -106,7 +106,7 @@ void BM_BudgetMoveThroughReportsPairedWithBareSelect(benchmark::State& st)
             qint64 n = 0;
             for (qint64 id : ids) {
                 l.findFirst(QStringLiteral("id"), id);
-                const budget::Statement q = budget::reportLinesQuery(G().gDbTaiChinh, budget::kSoNhap,
+                const budget::Statement q = budget::reportLinesQuery(G().gDbTaiChinh, budget::kEnteredBook,
                                                                 l.text(QStringLiteral("loaibaocao")), id, false);
                 db::Recordset r = db::Recordset::snapshot(s, q.sql, q.params);
                 r.moveLast();

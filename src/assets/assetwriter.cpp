@@ -39,7 +39,7 @@ QStringList sharedColumns(db::Session& s, const db::Database& into, const QStrin
 
 bool recompute(const WriteContext& ctx, const QList<qint64>& ids, const Progress& progress = {})
 {
-    return TinhLaiTaiSan(ctx.db(), ctx.assets, ids, 0, progress);
+    return recomputeAssets(ctx.db(), ctx.assets, ids, 0, progress);
 }
 
 // The context in which the depreciation voucher is written and deleted:

@@ -313,7 +313,7 @@ S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84Closin
 std::optional<S84ClosingResult> s84ClosingOnSave(const WriteContext& ctx, const QString& book,
                                                        const S84ClosingInput& in)
 {
-    if (laSoNhap(book) || !isKind(in.title, QStringLiteral("S84-")))
+    if (isEnteredBook(book) || !isKind(in.title, QStringLiteral("S84-")))
         return std::nullopt;
     return makeS84ClosingVouchers(ctx, in, false); // the save stamps once
 }

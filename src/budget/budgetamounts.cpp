@@ -146,7 +146,7 @@ bool QuyDoiCotChuSangSo(db::Recordset& lines, const QString& title)
 {
     if (lines.recordCount() == 0)
         return true;
-    const bool landscape = laNgang(title);
+    const bool landscape = isLandscape(title);
     const QStringList cols = landscape ? landscapeColumns(title, lines.fieldNames()) : QStringList();
     bool ok = true;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {

@@ -22,8 +22,8 @@ bool startsNoCase(const QString& s, const char* code)
 // The table of a report's lines or unit rows.
 QString linesTable(const ReportToDelete& r)
 {
-    const bool input = laSoNhap(r.book);
-    if (!laNgang(r.title))
+    const bool input = isEnteredBook(r.book);
+    if (!isLandscape(r.title))
         return input ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
     if (input)
         return QStringLiteral("chitietTHSNCT");
@@ -41,12 +41,13 @@ QString khoaSoKhongXoaChungTuMessage()
 QList<qint64> closingVouchersOfReport(const WriteContext& ctx, const ReportToDelete& r)
 {
     QList<qint64> ids;
-    if (!laSoNhap(r.book) || r.ownName.isEmpty() || !vntext::equalNoCase(r.unitName.trimmed(), r.ownName.trimmed()))
+    if (!isEnteredBook(r.book) || r.ownName.isEmpty() ||
+        !vntext::equalNoCase(r.unitName.trimmed(), r.ownName.trimmed()))
         return ids;
     if (!startsNoCase(r.title, "B07") && !startsNoCase(r.title, "B08"))
         return ids;
     const QString tag = nhanKetChuyen(r.title, r.period);
-    const bool older = ctx.year > QLatin1String("2011") && !laNgang(r.title);
+    const bool older = ctx.year > QLatin1String("2011") && !isLandscape(r.title);
     if (tag.isEmpty() && !older)
         return ids;
     // Patterns of the old engine, the texts taken literally.
@@ -80,7 +81,7 @@ ReportDeleted deleteReport(const WriteContext& ctx, const ReportToDelete& r)
     if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE IDdonvi = ?").arg(ctx.finance.qualify(linesTable(r))), {r.id}))
         return w.fail(QStringLiteral("xoá dòng"));
     if (!s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?")
-                    .arg(ctx.finance.qualify(laSoNhap(r.book) ? kSoNhap : kSoTongHop)),
+                    .arg(ctx.finance.qualify(isEnteredBook(r.book) ? kEnteredBook : kSummaryBook)),
                 {r.id}))
         return w.fail(QStringLiteral("xoá báo cáo"));
     if (s.changes() != 1) {

@@ -168,11 +168,11 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
     {
         db::ScopedAttach file(s, tmp, true);
         if (file.ok()) {
-            const bool nhap = laSoNhap(book);
-            const bool ngang = laNgang(title);
+            const bool nhap = isEnteredBook(book);
+            const bool ngang = isLandscape(title);
             db::Transaction tx(s, {file.alias()}); // the new file alone
             ok = tx.ok() &&
-                 copyTable(s, ctx.finance.schemaName(), nhap ? kSoNhap : kSoTongHop, file.alias(), kBangDauFile,
+                 copyTable(s, ctx.finance.schemaName(), nhap ? kEnteredBook : kSummaryBook, file.alias(), kBangDauFile,
                            QStringLiteral("id"), id) &&
                  (ngang ? copyTable(s, ctx.finance.schemaName(),
                                     nhap ? QStringLiteral("chitietTHSNCT") : QStringLiteral("tonghopchitietTHSNCT"),
@@ -348,7 +348,7 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
         return w.refuse(QString());
     }
     const QString fin = ctx.finance.schemaName();
-    const QString bc = ctx.finance.qualify(kSoNhap);
+    const QString bc = ctx.finance.qualify(kEnteredBook);
     QString where = QStringLiteral("tendonvi = ? AND loaibaocao = ?");
     db::Params wp{donVi, tieuDe};
     if (!vntext::fold(tieuDe).contains(vntext::fold(QStringLiteral("dự toán")))) {
@@ -411,7 +411,7 @@ ReportImport importReport(const WriteContext& ctx, const QString& copyPath, cons
     }
     bool ok = w.begin({ctx.finance});
     if (ok && idCu > 0) {
-        const QString oldLines = laNgang(tieuDe) ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
+        const QString oldLines = isLandscape(tieuDe) ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
         ok = s.exec(QStringLiteral("DELETE FROM ") + bc + QStringLiteral(" WHERE id = ?"), {idCu}) &&
              s.exec(QStringLiteral("DELETE FROM ") + ctx.finance.qualify(oldLines) + QStringLiteral(" WHERE IDdonvi = ?"),
                     {idCu});

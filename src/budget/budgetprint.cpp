@@ -130,14 +130,14 @@ QString soHien(const QVariant& stored)
     return DinhDangSo(stored.toDouble() / 1000.0, 0);
 }
 
-void chuKy(QMap<int, QString>& f, const budget::ThongTinDonViMinh& m, const int at[6])
+void chuKy(QMap<int, QString>& f, const budget::OwnUnitInfo& m, const int at[6])
 {
-    f[at[0]] = textFormula(QStringLiteral("Deky1"), m.deKyBC1);
-    f[at[1]] = textFormula(QStringLiteral("Deky2"), m.deKyBC2);
-    f[at[2]] = textFormula(QStringLiteral("Deky3"), m.deKyBC3);
-    f[at[3]] = textFormula(QStringLiteral("nguoilapso"), m.nguoiLapBaoCao);
-    f[at[4]] = textFormula(QStringLiteral("phutrachketoan"), m.phuTrachKeToan);
-    f[at[5]] = textFormula(QStringLiteral("Tennguoiky"), m.tenNguoiKyBC);
+    f[at[0]] = textFormula(QStringLiteral("Deky1"), m.signingLine1);
+    f[at[1]] = textFormula(QStringLiteral("Deky2"), m.signingLine2);
+    f[at[2]] = textFormula(QStringLiteral("Deky3"), m.signingLine3);
+    f[at[3]] = textFormula(QStringLiteral("nguoilapso"), m.preparer);
+    f[at[4]] = textFormula(QStringLiteral("phutrachketoan"), m.chiefAccountant);
+    f[at[5]] = textFormula(QStringLiteral("Tennguoiky"), m.signatory);
 }
 
 QMap<int, QString> emptyEntries()
@@ -333,11 +333,11 @@ QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset&
 
 bool coThongBao(const PrintRequest& r)
 {
-    if (!budget::laSoNhap(r.book)) {
+    if (!budget::isEnteredBook(r.book)) {
         // Only a kind with a notice layout has a notice to print.
-        return !vntext::equalNoCase(r.tenDonVi, r.minh.tenDonVi) && mauThongBao(r.title);
+        return !vntext::equalNoCase(r.tenDonVi, r.minh.unitName) && mauThongBao(r.title);
     }
-    return !vntext::equalNoCase(r.oDonVi, r.minh.tenDonVi) && mauThongBao(r.title);
+    return !vntext::equalNoCase(r.oDonVi, r.minh.unitName) && mauThongBao(r.title);
 }
 
 // ---------------------------------------------------------------- portrait
@@ -345,7 +345,7 @@ bool coThongBao(const PrintRequest& r)
 bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error)
 {
     db::Session& s = ctx.db();
-    const bool nhap = budget::laSoNhap(r.book);
+    const bool nhap = budget::isEnteredBook(r.book);
     const QString srcName = nhap ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
     const QString src = ctx.finance.qualify(srcName);
     const QString tmp = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp"));
@@ -460,8 +460,8 @@ void congThucLoai(QMap<int, QString>& f, const PrintRequest& r, const QString& y
         f[4] = textFormula(QStringLiteral("socanbocdct"), so.value(QStringLiteral("socanbocdct")));
         f[5] = textFormula(QStringLiteral("tencaptrenTT"), r.tenCapTren);
         if (laMot(t, {"B05-", "B06-"})) {
-            f[6] = textFormula(QStringLiteral("Nguoilapso"), r.minh.nguoiLapBaoCao);
-            f[7] = textFormula(QStringLiteral("Thutruong"), r.minh.tenThuTruong);
+            f[6] = textFormula(QStringLiteral("Nguoilapso"), r.minh.preparer);
+            f[7] = textFormula(QStringLiteral("Thutruong"), r.minh.headOfUnit);
         }
     }
     ChiaDoanVanBanIn(r.thuyetMinh, QStringLiteral("thuyetminh"), laTongHop(t) ? 160 : 105, f);
@@ -474,7 +474,7 @@ bool soThongBaoSuNghiep(const WriteContext& ctx, const PrintRequest& r, QMap<int
 {
     db::Session& s = ctx.db();
     const QString lineTable =
-        ctx.finance.qualify(budget::laSoNhap(r.book) ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD"));
+        ctx.finance.qualify(budget::isEnteredBook(r.book) ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD"));
     const db::Recordset own = db::Recordset::snapshot(
         s, QStringLiteral("SELECT masomuc, masotieumuc, soquyettoan FROM ") + lineTable +
                QStringLiteral(" WHERE IDdonvi = ? ORDER BY stt, id"),
@@ -625,13 +625,13 @@ books::BuildResult InBaoCao(const WriteContext& ctx, const PrintRequest& r, book
     if (laMot(r.title, {"B09", "B17"}) && !soThongBaoSuNghiep(ctx, r, g, &err))
         return loi(err);
     g[0] = textFormula(QStringLiteral("tieudethoigian"), phrase);
-    g[2] = textFormula(QStringLiteral("Tencaptrendonviduyetqt"), r.minh.tenCapTren);
-    g[3] = textFormula(QStringLiteral("TencaptrenTT"), r.minh.tenDonVi);
-    if (!r.minh.diaDanh.isEmpty())
-        g[4] = textFormula(QStringLiteral("diadanh"), r.minh.diaDanh);
+    g[2] = textFormula(QStringLiteral("Tencaptrendonviduyetqt"), r.minh.upperLevel);
+    g[3] = textFormula(QStringLiteral("TencaptrenTT"), r.minh.unitName);
+    if (!r.minh.place.isEmpty())
+        g[4] = textFormula(QStringLiteral("diadanh"), r.minh.place);
     g[5] = textFormula(QStringLiteral("Tendonvi"), QStringLiteral("Kính gửi :  ") + r.tenDonVi.trimmed());
     g[32] = textFormula(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + r.maDonVi);
-    const QStringList lines = cauThongBao(r.minh.tenDonVi, tb->hanhDong, phrase);
+    const QStringList lines = cauThongBao(r.minh.unitName, tb->hanhDong, phrase);
     for (int i = 0; i < 3; ++i)
         g[6 + i] = textFormula(QStringLiteral("Dongtbao") + QString::number(i + 1), lines.value(i));
     if (!r.nhanXet.isEmpty())
@@ -703,7 +703,7 @@ books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const PrintRequ
         return books::BuildResult::MissingTemplate;
 
     db::Session& s = ctx.db();
-    const bool nhap = budget::laSoNhap(r.book);
+    const bool nhap = budget::isEnteredBook(r.book);
     const bool soTongHop = laMot(r.title, {"S84-", "S83-"});
     // S83 and S84 print as consolidated books whichever book holds them.
     const QString workName = soTongHop ? QStringLiteral("TonghopchitietTHNSCDtemp") : QStringLiteral("chitietTHSNCTtemp");
@@ -759,7 +759,7 @@ books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const PrintRequ
             if (q.startsWith(QLatin1String("INSERT")))
                 ok = s.exec(q, {r.id});
             else if (q.contains(QLatin1String("tendonvibc = ?")))
-                ok = s.exec(q, {r.minh.tenDonVi});
+                ok = s.exec(q, {r.minh.unitName});
             else
                 ok = s.exec(q);
         }

@@ -62,7 +62,7 @@ QHash<QString, QString> thuThapSoLieu(const QString& title, const db::Recordset&
 // What the window hands over: the current report as it shows it.
 struct PrintRequest {
     qint64 id = 0;
-    QString book = budget::kSoNhap; // Txtkieudulieu
+    QString book = budget::kEnteredBook; // Txtkieudulieu
     QString title;                  // Txtloaibaocao
     QString period;                 // Txtkybaocao
     QString tenDonVi;               // Txttendonvi
@@ -72,7 +72,7 @@ struct PrintRequest {
     QString thuyetMinh, nhanXet;
     QString margin = QStringLiteral("10");
     bool theoMaDonVi = false;       // Optionmadonvi
-    budget::ThongTinDonViMinh minh; // the own unit
+    budget::OwnUnitInfo minh; // the own unit
     // Answers asked before the print: S83/S84 sorted by unit kind; B21 one
     // section per asset kind.
     bool sapXepTheoLoai = false;

@@ -41,18 +41,18 @@ const QString kEnteredListOrder =
 
 } // namespace
 
-bool laSoNhap(const QString& book)
+bool isEnteredBook(const QString& book)
 {
-    return vntext::equalNoCase(book, kSoNhap);
+    return vntext::equalNoCase(book, kEnteredBook);
 }
 
-const QList<LoaiBaoCao>& bangLoaiBaoCao()
+const QList<ReportKind>& reportKinds()
 {
-    static const QList<LoaiBaoCao> table = [] {
+    static const QList<ReportKind> table = [] {
         struct R {
             int pos;
             const char* title;
-            bool ngang;
+            bool landscape;
             const char* grid;
         };
         const R rows[] = {
@@ -81,32 +81,32 @@ const QList<LoaiBaoCao>& bangLoaiBaoCao()
             {32, "B28-Báo cáo t.hợp dự toán thu, chi tài chính CĐCS có thành viên", false, "DBGridcstvdutoan"},
             {33, "B06-Quyết định thực hiện chế độ tự chủ", false, "DBGridkhoanchi"},
         };
-        QList<LoaiBaoCao> out;
+        QList<ReportKind> out;
         for (const R& r : rows) {
             const QString title = QString::fromUtf8(r.title);
-            out.append({r.pos, title.left(4), title, r.ngang, QLatin1String(r.grid)});
+            out.append({r.pos, title.left(4), title, r.landscape, QLatin1String(r.grid)});
         }
         return out;
     }();
     return table;
 }
 
-const LoaiBaoCao* loaiCuaTieuDe(const QString& title)
+const ReportKind* kindOfTitle(const QString& title)
 {
     const QString code = title.left(4);
     if (code.size() < 4)
         return nullptr;
-    for (const LoaiBaoCao& k : bangLoaiBaoCao())
-        if (vntext::equalNoCase(k.ma, code))
+    for (const ReportKind& k : reportKinds())
+        if (vntext::equalNoCase(k.code, code))
             return &k;
     return nullptr;
 }
 
-QString tenLoai(int viTri)
+QString kindTitle(int position)
 {
-    for (const LoaiBaoCao& k : bangLoaiBaoCao())
-        if (k.viTri == viTri)
-            return k.ten;
+    for (const ReportKind& k : reportKinds())
+        if (k.position == position)
+            return k.title;
     return QString();
 }
 
@@ -118,25 +118,25 @@ QString KieuTrangBaoCao(const QString& title)
     return QStringLiteral("doc");
 }
 
-QStringList loaiChoBaoCaoMoi(bool soTongHop, bool coSo)
+QStringList kindsForNewReport(bool summaryBook, bool grassroots)
 {
-    static const int nhapCoSo[] = {6, 1, 7, 22};
-    static const int nhapKhac[] = {6, 1, 8, 2, 22, 28, 29, 9, 10, 19, 3, 21, 4, 5, 0, 33};
-    static const int tongHopCoSo[] = {26, 25, 30, 27, 31, 32, 22, 23, 1};
-    static const int tongHopKhac[] = {26, 25, 8, 2, 22, 23, 21, 4, 5, 28, 29, 1};
+    static const int enteredGrassroots[] = {6, 1, 7, 22};
+    static const int enteredOther[] = {6, 1, 8, 2, 22, 28, 29, 9, 10, 19, 3, 21, 4, 5, 0, 33};
+    static const int summaryGrassroots[] = {26, 25, 30, 27, 31, 32, 22, 23, 1};
+    static const int summaryOther[] = {26, 25, 8, 2, 22, 23, 21, 4, 5, 28, 29, 1};
     QStringList out;
     auto add = [&out](const auto& positions) {
         for (int p : positions)
-            out << tenLoai(p);
+            out << kindTitle(p);
     };
-    if (!soTongHop)
-        coSo ? add(nhapCoSo) : add(nhapKhac);
+    if (!summaryBook)
+        grassroots ? add(enteredGrassroots) : add(enteredOther);
     else
-        coSo ? add(tongHopCoSo) : add(tongHopKhac);
+        grassroots ? add(summaryGrassroots) : add(summaryOther);
     return out;
 }
 
-const QStringList& tenCacLuoi()
+const QStringList& detailGridNames()
 {
     static const QStringList names = {
         QStringLiteral("DBGriddutoan"),         QStringLiteral("DBGridkhoanchi"),
@@ -157,7 +157,7 @@ QString ThangDauCuoiKy(const QString& which, const QString& period)
     return vntext::equalNoCase(which, QStringLiteral("mutdau")) ? g.gTuNgayChuan : g.gDenNgayChuan;
 }
 
-QString kyCuaMaTam(int code)
+QString periodOfTempCode(int code)
 {
     switch (code) {
     case 1111: return QStringLiteral("Quý I");
@@ -235,9 +235,9 @@ Statement enteredListQuery(const db::Database& finance, const ListFilter& filter
 
 Statement reportLinesQuery(const db::Database& finance, const QString& book, const QString& title, qint64 id, bool byCode)
 {
-    const bool entered = laSoNhap(book);
+    const bool entered = isEnteredBook(book);
     const db::Params p{id};
-    if (laNgang(title)) {
+    if (isLandscape(title)) {
         if (entered)
             return {QStringLiteral("SELECT * FROM ") + q(finance, "chitietTHSNCT") +
                         QStringLiteral(" WHERE IDdonvi = ? ORDER BY id"),
@@ -295,11 +295,11 @@ Statement districtFilterQuery(const db::Database& finance, const QString& provin
             {province}};
 }
 
-void DocThongTinDonVi(const db::Database& reference, const QString& financePath, ThongTinDonViMinh& info)
+void DocThongTinDonVi(const db::Database& reference, const QString& financePath, OwnUnitInfo& info)
 {
-    if (info.tepTaiChinh.compare(financePath, Qt::CaseInsensitive) != 0) {
-        info = ThongTinDonViMinh{};
-        info.tepTaiChinh = financePath;
+    if (info.financeFile.compare(financePath, Qt::CaseInsensitive) != 0) {
+        info = OwnUnitInfo{};
+        info.financeFile = financePath;
     }
     if (!reference.isOpen())
         return;
@@ -309,21 +309,21 @@ void DocThongTinDonVi(const db::Database& reference, const QString& financePath,
         return;
     rs.moveFirst();
     const std::pair<const char*, QString*> fields[] = {
-        {"TencaptrenTT", &info.tenCapTren},
-        {"Tendonvi", &info.tenDonVi},
-        {"Tentinhnganh", &info.tinhNganh},
-        {"Tenquanhuyen", &info.quanHuyen},
-        {"Loaidonvi", &info.loaiDonVi},
-        {"Diadanh", &info.diaDanh},
-        {"Nguoilapbaocao", &info.nguoiLapBaoCao},
-        {"Phutrachketoan", &info.phuTrachKeToan},
-        {"chucdanhphutrachketoan", &info.chucDanhPhuTrachKeToan},
-        {"TenThutruong", &info.tenThuTruong},
-        {"Khoidonvi", &info.soCanBo},
-        {"DekyBC1", &info.deKyBC1},
-        {"DekyBC2", &info.deKyBC2},
-        {"DekyBC3", &info.deKyBC3},
-        {"TennguoikyBC", &info.tenNguoiKyBC},
+        {"TencaptrenTT", &info.upperLevel},
+        {"Tendonvi", &info.unitName},
+        {"Tentinhnganh", &info.provinceOrBranch},
+        {"Tenquanhuyen", &info.district},
+        {"Loaidonvi", &info.unitKind},
+        {"Diadanh", &info.place},
+        {"Nguoilapbaocao", &info.preparer},
+        {"Phutrachketoan", &info.chiefAccountant},
+        {"chucdanhphutrachketoan", &info.chiefAccountantTitle},
+        {"TenThutruong", &info.headOfUnit},
+        {"Khoidonvi", &info.staffCount},
+        {"DekyBC1", &info.signingLine1},
+        {"DekyBC2", &info.signingLine2},
+        {"DekyBC3", &info.signingLine3},
+        {"TennguoikyBC", &info.signatory},
     };
     for (const auto& [column, field] : fields) {
         const QString name = QLatin1String(column);
@@ -335,7 +335,7 @@ void DocThongTinDonVi(const db::Database& reference, const QString& financePath,
     }
 }
 
-void capNhatTruyVanLuu(const db::Database& finance, const db::Database& reference, const db::Database& work)
+void updateStoredQueries(const db::Database& finance, const db::Database& reference, const db::Database& work)
 {
     auto keep = [](const db::Database& holder, const char* name, const QString& sql) {
         if (!holder.isOpen())

@@ -14,43 +14,43 @@
 namespace budget {
 
 // The two books, by the word the window keeps in `Txtkieudulieu`.
-inline const QString kSoNhap = QStringLiteral("baocaoNSCD");
-inline const QString kSoTongHop = QStringLiteral("TonghopbaocaoNSCD");
-bool laSoNhap(const QString& book);
+inline const QString kEnteredBook = QStringLiteral("baocaoNSCD");
+inline const QString kSummaryBook = QStringLiteral("TonghopbaocaoNSCD");
+bool isEnteredBook(const QString& book);
 
 // One report kind: its position in the kind table (0..35), code, title,
 // layout and detail grid.
-struct LoaiBaoCao {
-    int viTri = -1;
-    QString ma;       // "B07-", "B15c"
-    QString ten;      // full title
-    bool ngang = false;
-    QString luoi;     // object name of the detail grid
+struct ReportKind {
+    int position = -1;
+    QString code;  // "B07-", "B15c"
+    QString title; // full title
+    bool landscape = false;
+    QString grid;  // object name of the detail grid
 };
-constexpr int kSoViTriLoai = 36;
+constexpr int kKindPositions = 36;
 // The 24 kinds in position order.
-const QList<LoaiBaoCao>& bangLoaiBaoCao();
+const QList<ReportKind>& reportKinds();
 // The kind of a title by its first four characters (case ignored), or nullptr.
-const LoaiBaoCao* loaiCuaTieuDe(const QString& title);
+const ReportKind* kindOfTitle(const QString& title);
 // Title of the kind at a position ("" for the empty positions).
-QString tenLoai(int viTri);
+QString kindTitle(int position);
 
 // "ngang" for the landscape books (S83-, S84-, B21-, B19-, B13-, B12-), else "doc".
 QString KieuTrangBaoCao(const QString& title);
-inline bool laNgang(const QString& title) { return KieuTrangBaoCao(title) == QLatin1String("ngang"); }
+inline bool isLandscape(const QString& title) { return KieuTrangBaoCao(title) == QLatin1String("ngang"); }
 
 // Titles offered for a new report, in the kind box's order.
-QStringList loaiChoBaoCaoMoi(bool soTongHop, bool coSo);
+QStringList kindsForNewReport(bool summaryBook, bool grassroots);
 
 // The thirteen detail grids, in the order the window checks names.
-const QStringList& tenCacLuoi();
+const QStringList& detailGridNames();
 
 // "mmdd" of the first day ("mutdau") or the last day of a report period; ""
 // for a period that is not one. Leaves the shared period bounds without a year.
 QString ThangDauCuoiKy(const QString& which, const QString& period);
 
 // Period code of a temporary report (1111 ... 8888) and its period name.
-QString kyCuaMaTam(int code);
+QString periodOfTempCode(int code);
 
 // A statement with its bound values; `key` tells two statements apart
 // (text and values), as the window compares the list it opened last.
@@ -96,15 +96,15 @@ Statement districtFilterQuery(const db::Database& finance, const QString& provin
 // `thongtinchung`: each value not Null replaces the one kept; a Null keeps
 // the value read earlier from the same finance file. A change of finance file
 // empties every field first.
-struct ThongTinDonViMinh {
-    QString tepTaiChinh; // the finance file the values belong to
-    QString tenCapTren, tenDonVi, tinhNganh, quanHuyen, loaiDonVi, diaDanh, nguoiLapBaoCao, phuTrachKeToan,
-        chucDanhPhuTrachKeToan, tenThuTruong, soCanBo, deKyBC1, deKyBC2, deKyBC3, tenNguoiKyBC;
+struct OwnUnitInfo {
+    QString financeFile; // the finance file the values belong to
+    QString upperLevel, unitName, provinceOrBranch, district, unitKind, place, preparer, chiefAccountant,
+        chiefAccountantTitle, headOfUnit, staffCount, signingLine1, signingLine2, signingLine3, signatory;
 };
-void DocThongTinDonVi(const db::Database& reference, const QString& financePath, ThongTinDonViMinh& info);
+void DocThongTinDonVi(const db::Database& reference, const QString& financePath, OwnUnitInfo& info);
 
 // Stored queries the report window keeps: created when missing, rewritten
 // when the text differs. They name the other files by schema.
-void capNhatTruyVanLuu(const db::Database& finance, const db::Database& reference, const db::Database& work);
+void updateStoredQueries(const db::Database& finance, const db::Database& reference, const db::Database& work);
 
 } // namespace budget

@@ -76,7 +76,7 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const QString& title, co
     db::Session& s = *finance.session();
     QString sql = QStringLiteral("SELECT loaibaocao, tendonvi, kybaocao FROM %1 WHERE loaibaocao = ? COLLATE NOCASE "
                                  "AND kybaocao = ? COLLATE NOCASE AND tendonvi = ? COLLATE NOCASE")
-                      .arg(finance.qualify(kSoNhap));
+                      .arg(finance.qualify(kEnteredBook));
     db::Params p{title, period, unit};
     if (editingId > 0) {
         sql += QStringLiteral(" AND id <> ?");
@@ -119,7 +119,7 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const DauVaoHopNhat& in)
     const db::Recordset rs = s.query(
         QStringLiteral("SELECT count(*), tendonvi, loaibaocao, kybaocao FROM %1 WHERE %2 GROUP BY tendonvi COLLATE "
                        "NOCASE, loaibaocao COLLATE NOCASE, kybaocao COLLATE NOCASE HAVING count(*) > 1 LIMIT 1")
-            .arg(finance.qualify(kSoNhap), where),
+            .arg(finance.qualify(kEnteredBook), where),
         p);
     if (rs.recordCount() == 0)
         return QString();
@@ -189,7 +189,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
     db::Session& s = ctx.db();
     const bool input = isInput(r.book);
     const bool landscape = !r.scratchRows.isEmpty();
-    const QString headerTable = ctx.finance.qualify(input ? kSoNhap : kSoTongHop);
+    const QString headerTable = ctx.finance.qualify(input ? kEnteredBook : kSummaryBook);
     // The report and its closing vouchers are the finance file's; the
     // scratch lines, made numbers, the work file's; a summary book's closing
     // vouchers add the units they name to the reference file's unit list.
@@ -210,7 +210,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
     }
 
     // The header.
-    const QStringList stored = s.columns(ctx.finance.schemaName(), input ? kSoNhap : kSoTongHop);
+    const QStringList stored = s.columns(ctx.finance.schemaName(), input ? kEnteredBook : kSummaryBook);
     // Each stored column once (names compared without case): a second
     // spelling of a field would make the update keep one value and the
     // insert another.

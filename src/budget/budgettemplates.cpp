@@ -254,7 +254,7 @@ QString prepareScratchHeader(const WriteContext& ctx, const QString& book, QStri
 
 LoadedLines NapDongBaoCao(const WriteContext& ctx, const LineLoad& load)
 {
-    if (laNgang(load.title))
+    if (isLandscape(load.title))
         return loadLandscape(ctx, load);
     return loadPortrait(ctx, load);
 }

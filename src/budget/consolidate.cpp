@@ -525,8 +525,8 @@ QString rowKindTitle(const QString& title)
     for (auto [target, input] : {std::pair{"B19-", "B17-"}, std::pair{"B12-", "B09-"}, std::pair{"B21-", "B20-"},
                                  std::pair{"S84-", "S84-"}, std::pair{"S83-", "S83-"}})
         if (isKind(title, QLatin1String(target)))
-            if (const LoaiBaoCao* k = loaiCuaTieuDe(QLatin1String(input)))
-                return k->ten;
+            if (const ReportKind* k = kindOfTitle(QLatin1String(input)))
+                return k->title;
     return QString();
 }
 
@@ -785,7 +785,7 @@ InputChoice ChonBaoCaoDauVao(const WriteContext& ctx, const ConsolidationInput& 
         p << likeOf(k + u'*');
     }
     QString sql = QStringLiteral("SELECT id, loaibaocao, Tendonvi, kybaocao, ifnull(IDphongban, 0) FROM %1 WHERE (%2)")
-                      .arg(ctx.finance.qualify(kSoNhap), likes.join(QStringLiteral(" OR ")));
+                      .arg(ctx.finance.qualify(kEnteredBook), likes.join(QStringLiteral(" OR ")));
     if (!out.block.isEmpty()) {
         sql += QStringLiteral(" AND Khoidonvi = ? COLLATE NOCASE");
         p << out.block;
@@ -866,7 +866,7 @@ ConsolidationResult TongHopBaoCaoDoc(const WriteContext& ctx, const Consolidatio
         FillInput f;
         f.title = in.title;
         f.period = in.period;
-        f.book = kSoTongHop;
+        f.book = kSummaryBook;
         f.mode = in.mode;
         f.rateKP = in.rateKP;
         f.rateDP = in.rateDP;

@@ -676,7 +676,7 @@ frmNSCD* frmNSCD::MoCuaSo()
     shell::waitCursor(true);
     auto* w = new frmNSCD;
     w->Form_Load();
-    w->Txtkieudulieu = budget::kSoNhap;
+    w->Txtkieudulieu = budget::kEnteredBook;
     w->moSoNhap();
     G().gDangNhapBaoCao = true;
     if (frmmain* m = frmmain::instance()) {
@@ -754,7 +754,7 @@ void frmNSCD::Form_Load()
     // 6. The unit's own information.
     DocThongTinDonVi();
     // 7 and 12. The stored queries the window reads.
-    budget::capNhatTruyVanLuu(g.gDbTaiChinh, g.gDbThamKhao, g.gDbHTLocal);
+    budget::updateStoredQueries(g.gDbTaiChinh, g.gDbThamKhao, g.gDbHTLocal);
     // 8. Data sources.
     DataChitieuNSCD.setDatabase(g.gDbTaiChinh);
     DatachitietTHSNCT.setDatabase(g.gDbTaiChinh);
@@ -790,8 +790,8 @@ void frmNSCD::Form_Load()
     // 10. The kind table and the landscape split columns.
     mTenLoaiBaoCao.clear();
     mMaLoaiBaoCao.clear();
-    for (int i = 0; i < budget::kSoViTriLoai; ++i) {
-        mTenLoaiBaoCao << budget::tenLoai(i);
+    for (int i = 0; i < budget::kKindPositions; ++i) {
+        mTenLoaiBaoCao << budget::kindTitle(i);
         mMaLoaiBaoCao << mTenLoaiBaoCao.last().left(4);
     }
     mMaMucNgang = {QString(), QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("11"),
@@ -834,7 +834,7 @@ void frmNSCD::datSoHienThi(bool soTongHop)
 void frmNSCD::apDungCoSo(bool coSo)
 {
     const bool xem = same(Txtchedorieng, "xem");
-    const bool nhap = budget::laSoNhap(Txtkieudulieu);
+    const bool nhap = budget::isEnteredBook(Txtkieudulieu);
     cmdchon->setEnabled(xem && nhap && !coSo);
     Checkloc->setVisible(!coSo);
     // Import takes reports into the input book only; without the right to
@@ -868,7 +868,7 @@ void frmNSCD::reopenList(const budget::Statement& l)
 void frmNSCD::Cmdchuyenchedo_Click()
 {
     const SharedState& g = G();
-    if (budget::laSoNhap(Txtkieudulieu)) {
+    if (budget::isEnteredBook(Txtkieudulieu)) {
         if (Framedieukiendonvidutoan->isVisible()) {
             mKhungLocMo = QStringLiteral("mo");
             HienKhungChonBaoCao(false);
@@ -876,7 +876,7 @@ void frmNSCD::Cmdchuyenchedo_Click()
             mKhungLocMo = QStringLiteral("dong");
         }
         mIdBaoCaoSoNhap = idHienHanh();
-        Txtkieudulieu = budget::kSoTongHop;
+        Txtkieudulieu = budget::kSummaryBook;
         datSoHienThi(true);
         mLuoiDanhSach = DBGrid2;
         DBGrid1->hide();
@@ -886,7 +886,7 @@ void frmNSCD::Cmdchuyenchedo_Click()
         timBaoCao(mIdBaoCaoSoTongHop);
     } else {
         mIdBaoCaoSoTongHop = idHienHanh();
-        Txtkieudulieu = budget::kSoNhap;
+        Txtkieudulieu = budget::kEnteredBook;
         datSoHienThi(false);
         mLuoiDanhSach = DBGrid1;
         DBGrid2->hide();
@@ -933,9 +933,9 @@ void frmNSCD::DatCheDoNhap(const QString& mode)
         }
     if (mLuoiHienHanh) {
         mLuoiHienHanh->setAllowUpdate(!xem);
-        mLuoiHienHanh->setAllowDelete(!xem && budget::laNgang(Txtloaibaocao->text()));
+        mLuoiHienHanh->setAllowDelete(!xem && budget::isLandscape(Txtloaibaocao->text()));
     }
-    const bool nhap = budget::laSoNhap(Txtkieudulieu);
+    const bool nhap = budget::isEnteredBook(Txtkieudulieu);
     if (!xem) {
         for (QPushButton* b : {Cmdchuyenchedo, Cmdxuatfile, Cmdnhapfile, cmdchon, CmdlapBCchuaQT})
             b->setEnabled(false);
@@ -1097,9 +1097,9 @@ void frmNSCD::NapDanhMucLoaiBaoCao()
     if (same(Txtchedorieng, "sua"))
         return;
     Combotenloaibaocao->clear();
-    const bool tongHop = !budget::laSoNhap(Txtkieudulieu);
+    const bool tongHop = !budget::isEnteredBook(Txtkieudulieu);
     if (same(Txtchedorieng, "nap")) {
-        Combotenloaibaocao->addItems(budget::loaiChoBaoCaoMoi(tongHop, g.gLaCongDoanCoSo));
+        Combotenloaibaocao->addItems(budget::kindsForNewReport(tongHop, g.gLaCongDoanCoSo));
         return;
     }
     if (!same(Txtchedorieng, "xem"))
@@ -1108,19 +1108,19 @@ void frmNSCD::NapDanhMucLoaiBaoCao()
     if (g.gDbTaiChinh.isOpen()) {
         const db::Recordset rs = g.gDbTaiChinh.session()->query(
             QStringLiteral("SELECT DISTINCT loaibaocao FROM ") +
-            g.gDbTaiChinh.qualify(tongHop ? budget::kSoTongHop : budget::kSoNhap) +
+            g.gDbTaiChinh.qualify(tongHop ? budget::kSummaryBook : budget::kEnteredBook) +
             QStringLiteral(" WHERE loaibaocao <> '' ORDER BY loaibaocao"));
         for (int i = 0; i < rs.recordCount(); ++i)
             titles << rs.valueAt(i, 0).toString();
     }
     if (titles.isEmpty())
-        titles = budget::loaiChoBaoCaoMoi(tongHop, g.gLaCongDoanCoSo);
+        titles = budget::kindsForNewReport(tongHop, g.gLaCongDoanCoSo);
     Combotenloaibaocao->addItems(titles);
 }
 
 void frmNSCD::HienLuoiTheoTen(const QString& gridName, bool show)
 {
-    for (const QString& n : budget::tenCacLuoi())
+    for (const QString& n : budget::detailGridNames())
         if (vntext::equalNoCase(n, gridName)) {
             if (forms::DataGrid* g = luoiTheoTen(n))
                 g->setVisible(show);
@@ -1131,13 +1131,13 @@ void frmNSCD::HienLuoiTheoTen(const QString& gridName, bool show)
 
 void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
 {
-    const budget::LoaiBaoCao* k = budget::loaiCuaTieuDe(title);
+    const budget::ReportKind* k = budget::kindOfTitle(title);
     auto begins = [&title](const char* code) { return startsNoCase(title, code); };
     if (!k) {
         HienLuoiTheoTen(gridName, false);
         return;
     }
-    forms::DataGrid* g = luoiTheoTen(k->luoi);
+    forms::DataGrid* g = luoiTheoTen(k->grid);
     if (!g)
         return;
     if (g == DBGriddutoan) {
@@ -1161,7 +1161,7 @@ void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
         mLuoiHienHanh = g;
     g->show();
     QPalette p = g->palette();
-    p.setColor(QPalette::Base, budget::laSoNhap(Txtkieudulieu) ? kLuoiSoNhap : kLuoiSoTongHop);
+    p.setColor(QPalette::Base, budget::isEnteredBook(Txtkieudulieu) ? kLuoiSoNhap : kLuoiSoTongHop);
     g->setPalette(p);
     Frame2->update();
     g->update();
@@ -1171,7 +1171,7 @@ void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
     gridName = g->objectName();
     // Sizes follow the layout: the grid takes the old one's place by itself.
     if (same(Txtchedorieng, "nap")) {
-        if (budget::laNgang(Txtloaibaocao->text()))
+        if (budget::isLandscape(Txtloaibaocao->text()))
             g->setAllowDelete(true);
         g->setAllowUpdate(true);
     } else if (!same(Txtchedorieng, "sua")) {
@@ -1184,7 +1184,7 @@ void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
 
 void frmNSCD::Optionmadonvi_Click()
 {
-    if (budget::laSoNhap(Txtkieudulieu))
+    if (budget::isEnteredBook(Txtkieudulieu))
         return;
     const QString t = Txtloaibaocao->text();
     if (startsNoCase(t, "S83-") || startsNoCase(t, "S84-"))
@@ -1254,7 +1254,7 @@ void frmNSCD::Data1_Reposition()
             const qint64 id = Data1.value(QStringLiteral("id")).toLongLong();
             mIdBaoCao = (id < 0 ? QString() : QStringLiteral(" ")) + QString::number(id);
             // 9.
-            const bool ngang = budget::laNgang(title);
+            const bool ngang = budget::isLandscape(title);
             forms::DataView& v = ngang ? DatachitietTHSNCT : DataChitieuNSCD;
             v.setDatabase(g.gDbTaiChinh);
             mTruyVan = budget::reportLinesQuery(g.gDbTaiChinh, Txtkieudulieu, title, id, Optionmadonvi->isChecked());
@@ -1301,7 +1301,8 @@ void frmNSCD::Data1_Error(int code, const QString& message, bool* handled)
 void frmNSCD::HienKhungChonBaoCao(bool open)
 {
     if (open) {
-        if (same(Txtchedorieng, "xem") && budget::laSoNhap(Txtkieudulieu) && Framedieukiendonvidutoan->isHidden()) {
+        if (same(Txtchedorieng, "xem") && budget::isEnteredBook(Txtkieudulieu) &&
+            Framedieukiendonvidutoan->isHidden()) {
             Framedieukiendonvidutoan->show();
             cmdchon->setText(QStringLiteral("Đóng cửa sổ"));
         }
@@ -1342,7 +1343,7 @@ void frmNSCD::nhayTrongLuoi(const QString& word, int col)
     const QString t = Txtloaibaocao->text();
     if (!mDuLieuHienHanh || !mLuoiHienHanh)
         return;
-    if (!budget::laNgang(t)) {
+    if (!budget::isLandscape(t)) {
         if (mDuLieuHienHanh->recordCount() > 0) {
             if (word.isEmpty())
                 mDuLieuHienHanh->moveFirst();

@@ -59,7 +59,7 @@ public:
     static void dangKy();
 
     // ---- Hidden mode fields ----
-    QString Txtkieudulieu = budget::kSoNhap; // the book on show
+    QString Txtkieudulieu = budget::kEnteredBook; // the book on show
     QString Txtchedorieng = QStringLiteral("xem"); // "xem", "nap", "sua"
 
     // ---- Data views ----
@@ -201,28 +201,28 @@ public:
     budget::Statement mTruyVan;      // the line query built last
 
     // The unit's own information (DocThongTinDonVi), kept for the run.
-    static inline budget::ThongTinDonViMinh sDonViMinh;
-    static inline QString& mTenCapTrenMinh = sDonViMinh.tenCapTren;
-    static inline QString& mTenDonViMinh = sDonViMinh.tenDonVi;
-    static inline QString& mTinhNganhMinh = sDonViMinh.tinhNganh;
-    static inline QString& mQuanHuyenMinh = sDonViMinh.quanHuyen;
-    static inline QString& mLoaiDonViMinh = sDonViMinh.loaiDonVi;
-    static inline QString& mSoCanBoMinh = sDonViMinh.soCanBo;
-    static inline QString& mDiaDanh = sDonViMinh.diaDanh;
-    static inline QString& mNguoiLapBaoCao = sDonViMinh.nguoiLapBaoCao;
-    static inline QString& mPhuTrachKeToan = sDonViMinh.phuTrachKeToan;
-    static inline QString& mChucDanhPhuTrachKeToan = sDonViMinh.chucDanhPhuTrachKeToan;
-    static inline QString& mTenThuTruong = sDonViMinh.tenThuTruong;
-    static inline QString& mDeKyBC1 = sDonViMinh.deKyBC1;
-    static inline QString& mDeKyBC2 = sDonViMinh.deKyBC2;
-    static inline QString& mDeKyBC3 = sDonViMinh.deKyBC3;
-    static inline QString& mTenNguoiKyBC = sDonViMinh.tenNguoiKyBC;
-    static inline QString& mTenCapTrenTT = sDonViMinh.tenCapTren;
-    static inline QString& mTenDonVi = sDonViMinh.tenDonVi;
-    static inline QString& mTenTinhNganh = sDonViMinh.tinhNganh;
-    static inline QString& mTenQuanHuyen = sDonViMinh.quanHuyen;
-    static inline QString& mLoaiDonVi = sDonViMinh.loaiDonVi;
-    static inline QString& mSoCanBoChuyenTrach = sDonViMinh.soCanBo;
+    static inline budget::OwnUnitInfo sDonViMinh;
+    static inline QString& mTenCapTrenMinh = sDonViMinh.upperLevel;
+    static inline QString& mTenDonViMinh = sDonViMinh.unitName;
+    static inline QString& mTinhNganhMinh = sDonViMinh.provinceOrBranch;
+    static inline QString& mQuanHuyenMinh = sDonViMinh.district;
+    static inline QString& mLoaiDonViMinh = sDonViMinh.unitKind;
+    static inline QString& mSoCanBoMinh = sDonViMinh.staffCount;
+    static inline QString& mDiaDanh = sDonViMinh.place;
+    static inline QString& mNguoiLapBaoCao = sDonViMinh.preparer;
+    static inline QString& mPhuTrachKeToan = sDonViMinh.chiefAccountant;
+    static inline QString& mChucDanhPhuTrachKeToan = sDonViMinh.chiefAccountantTitle;
+    static inline QString& mTenThuTruong = sDonViMinh.headOfUnit;
+    static inline QString& mDeKyBC1 = sDonViMinh.signingLine1;
+    static inline QString& mDeKyBC2 = sDonViMinh.signingLine2;
+    static inline QString& mDeKyBC3 = sDonViMinh.signingLine3;
+    static inline QString& mTenNguoiKyBC = sDonViMinh.signatory;
+    static inline QString& mTenCapTrenTT = sDonViMinh.upperLevel;
+    static inline QString& mTenDonVi = sDonViMinh.unitName;
+    static inline QString& mTenTinhNganh = sDonViMinh.provinceOrBranch;
+    static inline QString& mTenQuanHuyen = sDonViMinh.district;
+    static inline QString& mLoaiDonVi = sDonViMinh.unitKind;
+    static inline QString& mSoCanBoChuyenTrach = sDonViMinh.staffCount;
 
     // ---- Window state: the entry work ----
     QString mCongViec;            // task words only ("tinhlaidong40", "taoCtuKCtudong" ...)

@@ -61,7 +61,7 @@ void frmNSCD::cmdDelete_Click()
 
 void frmNSCD::XoaDongBaoCaoNgang()
 {
-    if (!budget::laNgang(Txtloaibaocao->text()) || !mLuoiHienHanh || !mDuLieuHienHanh)
+    if (!budget::isLandscape(Txtloaibaocao->text()) || !mLuoiHienHanh || !mDuLieuHienHanh)
         return;
     forms::DataGrid* g = mLuoiHienHanh;
     forms::DataView* v = mDuLieuHienHanh;

@@ -80,7 +80,7 @@ void frmNSCD::CheckDaduyet_Click()
 void frmNSCD::cmdAdd_Click()
 {
     SharedState& g = G();
-    const bool soNhap = budget::laSoNhap(Txtkieudulieu);
+    const bool soNhap = budget::isEnteredBook(Txtkieudulieu);
     if (cmdAdd->text() == kHuyNhap) {
         // 1. Pending rows of the header and of the lines are dropped.
         Data1.updateControls();
@@ -103,9 +103,9 @@ void frmNSCD::cmdAdd_Click()
     if (Txtloaibaocao->text().trimmed().isEmpty()) {
         if (soTrong) {
             if (soNhap)
-                Txtloaibaocao->setText(budget::tenLoai(1));
+                Txtloaibaocao->setText(budget::kindTitle(1));
             else
-                Txtloaibaocao->setText(g.gLaCongDoanCoSo ? budget::tenLoai(27) : budget::tenLoai(2));
+                Txtloaibaocao->setText(g.gLaCongDoanCoSo ? budget::kindTitle(27) : budget::kindTitle(2));
         } else {
             HienThongBao(QStringLiteral("Phải chọn loại báo cáo cho báo cáo mới"), QStringLiteral("ok"));
             Txtloaibaocao->setFocus(Qt::OtherFocusReason);
@@ -204,7 +204,7 @@ bool frmNSCD::napDongVaChonLuoi()
     ChonLuoiChiTiet(Txtloaibaocao->text(), mTenLuoiHienHanh);
     if (mLuoiHienHanh) {
         mLuoiHienHanh->setAllowUpdate(true);
-        mLuoiHienHanh->setAllowDelete(budget::laNgang(Txtloaibaocao->text()));
+        mLuoiHienHanh->setAllowDelete(budget::isLandscape(Txtloaibaocao->text()));
     }
     if (same(Txtchedorieng, "nap"))
         showFirstLine();
@@ -273,7 +273,7 @@ bool frmNSCD::NapDongBaoCao()
 void frmNSCD::cmdsua_Click()
 {
     SharedState& g = G();
-    const bool soNhap = budget::laSoNhap(Txtkieudulieu);
+    const bool soNhap = budget::isEnteredBook(Txtkieudulieu);
     if (cmdsua->text() == kHuySua) {
         // Nothing typed reaches the report.
         for (QLineEdit* b : {Txtkhoidonvi, Txtkybaocao, Txtloaibaocao, Txtloaidonvi, Txttendonvi, TxttencaptrenTT,

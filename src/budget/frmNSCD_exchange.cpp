@@ -42,7 +42,7 @@ void frmNSCD::XuatFileBaoCao(const QString& unit, const QString& title, const QS
 
 void frmNSCD::Cmdnhapfile_Click()
 {
-    if (!budget::laSoNhap(Txtkieudulieu))
+    if (!budget::isEnteredBook(Txtkieudulieu))
         return;
     NhapFileBaoCao();
 }

@@ -72,7 +72,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     update();
     DocThongTinDonVi();
     const QString title = Txtloaibaocao->text();
-    const bool soNhap = budget::laSoNhap(Txtkieudulieu);
+    const bool soNhap = budget::isEnteredBook(Txtkieudulieu);
     const QString donVi = mTenDonViMinh;
 
     // Header checks; the first that fails is shown.

@@ -69,7 +69,7 @@ QString frmNSCD::dongTongBiChan() const
 bool frmNSCD::cotVanBan(int col) const
 {
     const QString title = Txtloaibaocao->text();
-    if (budget::laNgang(title)) {
+    if (budget::isLandscape(title)) {
         const int textCols = budget::isKind(title, QStringLiteral("B21-"))  ? 4
                              : budget::isKindIn(title, {"S83-", "S84-"}) ? 3
                                                                          : 2;
@@ -350,7 +350,7 @@ void frmNSCD::phimF5(QWidget* f)
         TrichSoLieuKyTruoc(QString());
         return;
     }
-    if (!nhap || !budget::laSoNhap(Txtkieudulieu))
+    if (!nhap || !budget::isEnteredBook(Txtkieudulieu))
         return;
     const bool quyetToan = named(mLuoiHienHanh, "DBGridquyettoan");
     if ((quyetToan && budget::isKindIn(title, {"B07-", "B08b"}) && col <= 4) ||

@@ -42,7 +42,7 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
     const bool khongHoi = mChuoiDanhDau == QLatin1String("khonghoi");
     if (khongHoi)
         mChuoiDanhDau.clear();
-    if (!budget::laSoNhap(Txtkieudulieu) || Txtchedorieng.compare(QLatin1String("xem"), Qt::CaseInsensitive) == 0)
+    if (!budget::isEnteredBook(Txtkieudulieu) || Txtchedorieng.compare(QLatin1String("xem"), Qt::CaseInsensitive) == 0)
         return;
     // The cell being typed reaches its line first.
     forms::DataGrid* grid = mLuoiHienHanh;

@@ -103,7 +103,7 @@ void frmNSCD::Cmdin_Click()
         return;
     DocThongTinDonVi();
     const QString title = Txtloaibaocao->text();
-    if (budget::laNgang(title)) {
+    if (budget::isLandscape(title)) {
         InBaoCaoTongHopNgang(title);
         return;
     }

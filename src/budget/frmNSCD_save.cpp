@@ -28,7 +28,7 @@ bool same(const QString& a, const char* b)
 
 bool isInput(const QString& book)
 {
-    return budget::laSoNhap(book);
+    return budget::isEnteredBook(book);
 }
 
 struct WaitCursor {
@@ -58,7 +58,7 @@ void frmNSCD::cmdUpdate_Click()
     WaitCursor wait;
     const bool sua = same(Txtchedorieng, "sua");
     const QString title = Txtloaibaocao->text();
-    const bool ngang = budget::laNgang(title);
+    const bool ngang = budget::isLandscape(title);
     DocThongTinDonVi();
     g.gThongBao.clear();
 
@@ -200,7 +200,7 @@ bool frmNSCD::kiemTraKeToanTruocKhiLuu()
     k.unitName = Mtxttendonvi->text();
     k.storedName = Txttendonvi->text();
     k.ownName = mTenDonViMinh;
-    if (budget::laNgang(k.title))
+    if (budget::isLandscape(k.title))
         k.scratchRows = mBangNgangTam;
     double m43 = mTongMuc43, m44 = mTongMuc44;
     g.gThongBao = budget::kiemTraSoLieuKeToan(fromSharedState(), k, &m43, &m44);
@@ -220,7 +220,7 @@ void frmNSCD::TinhLaiTatCaBaoCao()
     const int n = Data1.recordCount();
     for (int pos = 0; pos < n && pos < Data1.recordCount(); ++pos) {
         Data1.setAbsolutePosition(pos);
-        if (budget::laNgang(Data1.text(QStringLiteral("loaibaocao"))))
+        if (budget::isLandscape(Data1.text(QStringLiteral("loaibaocao"))))
             continue;
         cmdsua_Click();
         // Lines that could not be loaded end the run (the edit was given up).

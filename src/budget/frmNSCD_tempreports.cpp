@@ -24,7 +24,7 @@
 void frmNSCD::CmdlapBCchuaQT_Click()
 {
     DocThongTinDonVi();
-    if (!budget::laSoNhap(Txtkieudulieu)) {
+    if (!budget::isEnteredBook(Txtkieudulieu)) {
         LapChungTuKetChuyenSoS84(false);
         return;
     }

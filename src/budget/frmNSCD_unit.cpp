@@ -101,7 +101,7 @@ void frmNSCD::ChonDonViBaoCao()
     if (!g.gDaThayDoi)
         return;
     g.gDaThayDoi = false;
-    const bool soNhap = budget::laSoNhap(Txtkieudulieu);
+    const bool soNhap = budget::isEnteredBook(Txtkieudulieu);
     const QString ten = Mtxttendonvi->text();
     if (soNhap && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() && !ten.isEmpty()) {
         g.gThongBao = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), Txtkybaocao->text(), ten,

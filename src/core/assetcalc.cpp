@@ -19,351 +19,357 @@
 
 namespace {
 
-const QString kGhiTang = QStringLiteral("Ghi tăng TS");
-const QString kGhiGiam = QStringLiteral("Ghi giảm GT còn lại");
-const QString kLoi = QStringLiteral("(L)");
+const QString kIncreaseKind = QStringLiteral("Ghi tăng TS");
+const QString kDisposalKind = QStringLiteral("Ghi giảm GT còn lại");
+const QString kFaultMark = QStringLiteral("(L)");
 
 // Stored values are whole thousandths of the shown value. Only what is
 // stored is rounded, once, as it is written: the walk itself goes on with the
 // exact values, so that a figure worked out from a quotient (a unit price
 // spread from a cost) gives back the figure it came from.
-double lamTron(double v) { return std::round(v); }
+double roundStored(double v) { return std::round(v); }
 
-bool like(const QVariant& v, const char* mau)
+bool like(const QVariant& v, const char* pattern)
 {
-    return !v.isNull() && vntext::jetLikeMatch(QString::fromUtf8(mau), v.toString());
+    return !v.isNull() && vntext::jetLikeMatch(QString::fromUtf8(pattern), v.toString());
 }
 
 // Date key of a row's date, when the date has the form dd/mm/yyyy.
-bool khoaNgay(const QVariant& ngay, QString* khoa)
+bool dateKeyOf(const QVariant& date, QString* key)
 {
-    if (!like(ngay, "?\?/?\?/?\?\?\?"))
+    if (!like(date, "?\?/?\?/?\?\?\?"))
         return false;
-    *khoa = NgayChuan(ngay.toString());
+    *key = NgayChuan(date.toString());
     return true;
 }
 
 // The kind with the fault mark; a kind without a value becomes the mark alone.
-QVariant danhDau(const QVariant& loai) { return loai.toString() + kLoi; }
+QVariant markFault(const QVariant& kind) { return kind.toString() + kFaultMark; }
 
 // A numeric column and its display twin ("Str" + name); -1 when the table
 // lacks it (writing it is then left out, as a recordset does).
-struct CotSo {
-    int so = -1;
-    int chu = -1;
+struct NumberColumn {
+    int num = -1;
+    int text = -1;
 };
 
 // Column positions by name, letter case ignored.
-class BoCot {
+class ColumnIndex {
 public:
-    explicit BoCot(const QStringList& ten)
+    explicit ColumnIndex(const QStringList& names)
     {
-        for (int i = 0; i < ten.size(); ++i)
-            viTri_.insert(vntext::fold(ten[i]), i);
+        for (int i = 0; i < names.size(); ++i)
+            positions_.insert(vntext::fold(names[i]), i);
     }
-    int operator()(const char* f) const { return viTri_.value(vntext::fold(QLatin1String(f)), -1); }
-    CotSo so(const char* f) const
+    int operator()(const char* f) const { return positions_.value(vntext::fold(QLatin1String(f)), -1); }
+    NumberColumn num(const char* f) const
     {
-        return {(*this)(f), viTri_.value(vntext::fold(QStringLiteral("Str") + QLatin1String(f)), -1)};
+        return {(*this)(f), positions_.value(vntext::fold(QStringLiteral("Str") + QLatin1String(f)), -1)};
     }
 
 private:
-    QHash<QString, int> viTri_;
+    QHash<QString, int> positions_;
 };
 
 // One row in memory: its values by column and which of them were written.
-struct Dong {
+struct RowValues {
     qint64 rowid = 0;
     QVariantList v;
-    QList<bool> ghi;
+    QList<bool> written;
 
-    QVariant gia(int c) const { return c < 0 ? QVariant() : v.at(c); }
-    double so(int c) const
+    QVariant value(int c) const { return c < 0 ? QVariant() : v.at(c); }
+    double num(int c) const
     {
-        const QVariant x = gia(c);
+        const QVariant x = value(c);
         return x.isNull() ? 0.0 : x.toDouble();
     }
-    void dat(int c, const QVariant& x)
+    void set(int c, const QVariant& x)
     {
         if (c < 0)
             return;
         v[c] = x;
-        ghi[c] = true;
+        written[c] = true;
     }
     // A value rounded to whole thousandths and its display twin.
-    void ghiSo(CotSo c, double x)
+    void setNumber(NumberColumn c, double x)
     {
-        const double r = lamTron(x);
-        dat(c.so, r == 0 ? 0.0 : r);
-        dat(c.chu, DinhDangSo(r / 1000.0, 0));
+        const double r = roundStored(x);
+        set(c.num, r == 0 ? 0.0 : r);
+        set(c.text, DinhDangSo(r / 1000.0, 0));
     }
-    bool coGhi() const { return ghi.contains(true); }
+    bool hasWrites() const { return written.contains(true); }
 };
 
-struct CotSoChiTiet {
-    int ngayct, ngayctchuan, nam, sohieuct, lydo, loai, dongcuoi;
-    CotSo slTang, slGiam, slCuoi, dgTang, dgGiam, dgCuoi, ngTang, ngGiam, ngCuoi, hmTang, hmGiam, luyKe, gtcl;
-    explicit CotSoChiTiet(const BoCot& c)
+struct LedgerColumns {
+    int ngayct, ngayctchuan, nam, sohieuct, reason, kind, dongcuoi;
+    NumberColumn qtyIn, qtyOut, qtyEnd, priceIn, priceOut, priceEnd, costIn, costOut, costEnd, deprIn, deprOut,
+        accumDepr, residual;
+    explicit LedgerColumns(const ColumnIndex& c)
         : ngayct(c("ngayct")), ngayctchuan(c("ngayctchuan")), nam(c("nam")), sohieuct(c("sohieuct")),
-          lydo(c("lydotanggiam")), loai(c("LoaichitietNGHM")), dongcuoi(c("dongcuoi")), slTang(c.so("soluongtang")),
-          slGiam(c.so("soluonggiam")), slCuoi(c.so("soluongcuoinam")), dgTang(c.so("dongiatang")),
-          dgGiam(c.so("dongiagiam")), dgCuoi(c.so("dongiacuoinam")), ngTang(c.so("nguyengiatang")),
-          ngGiam(c.so("nguyengiagiam")), ngCuoi(c.so("nguyengiacuoinam")), hmTang(c.so("sohaomontang")),
-          hmGiam(c.so("sohaomongiam")), luyKe(c.so("sohaomonluyke")), gtcl(c.so("giatriconlai"))
+          reason(c("lydotanggiam")), kind(c("LoaichitietNGHM")), dongcuoi(c("dongcuoi")), qtyIn(c.num("soluongtang")),
+          qtyOut(c.num("soluonggiam")), qtyEnd(c.num("soluongcuoinam")), priceIn(c.num("dongiatang")),
+          priceOut(c.num("dongiagiam")), priceEnd(c.num("dongiacuoinam")), costIn(c.num("nguyengiatang")),
+          costOut(c.num("nguyengiagiam")), costEnd(c.num("nguyengiacuoinam")), deprIn(c.num("sohaomontang")),
+          deprOut(c.num("sohaomongiam")), accumDepr(c.num("sohaomonluyke")), residual(c.num("giatriconlai"))
     {
     }
 };
 
-struct CotTaiSan {
-    int soHieuTang, ngayTang, ngayTangChuan, namNhap, soHieuGiam, ngayGiam, ngayGiamChuan, lyDoGiam;
-    CotSo soLuong, nguyenGia, donGia, hmDauSo, hmLuyKe, gtcl, slGiam, gtGiam;
-    explicit CotTaiSan(const BoCot& c)
-        : soHieuTang(c("sohieucttang")), ngayTang(c("ngaycttang")), ngayTangChuan(c("ngaycttangchuan")),
-          namNhap(c("IDchitietctgiam")), soHieuGiam(c("sohieuctgiam")), ngayGiam(c("ngayctgiam")),
-          ngayGiamChuan(c("ngayctgiamchuan")), lyDoGiam(c("lydogiam")), soLuong(c.so("soluong")),
-          nguyenGia(c.so("nguyengia")), donGia(c.so("dongia")), hmDauSo(c.so("Sotienhaomondauso")),
-          hmLuyKe(c.so("Sotienhaomonluyke")), gtcl(c.so("giatriconlai")), slGiam(c.so("soluonggiam")),
-          gtGiam(c.so("giatrigiam"))
+struct AssetColumns {
+    int inVoucherNo, inDate, inDateKey, entryYear, outVoucherNo, outDate, outDateKey, outReason;
+    NumberColumn quantity, cost, unitPrice, openingDepr, accumDepr, residual, qtyOut, valueOut;
+    explicit AssetColumns(const ColumnIndex& c)
+        : inVoucherNo(c("sohieucttang")), inDate(c("ngaycttang")), inDateKey(c("ngaycttangchuan")),
+          entryYear(c("IDchitietctgiam")), outVoucherNo(c("sohieuctgiam")), outDate(c("ngayctgiam")),
+          outDateKey(c("ngayctgiamchuan")), outReason(c("lydogiam")), quantity(c.num("soluong")),
+          cost(c.num("nguyengia")), unitPrice(c.num("dongia")), openingDepr(c.num("Sotienhaomondauso")),
+          accumDepr(c.num("Sotienhaomonluyke")), residual(c.num("giatriconlai")), qtyOut(c.num("soluonggiam")),
+          valueOut(c.num("giatrigiam"))
     {
     }
 };
 
 // Brings a row's date key and year up to its date; whether it changed.
-bool capKhoa(const QVariant& ngay, const QVariant& chuan, const QVariant& nam, QString* khoa)
+bool newDateKey(const QVariant& date, const QVariant& storedKey, const QVariant& storedYear, QString* key)
 {
-    return khoaNgay(ngay, khoa) && !(chuan.toString() == *khoa && nam.toString() == khoa->left(4));
+    return dateKeyOf(date, key) && !(storedKey.toString() == *key && storedYear.toString() == key->left(4));
 }
 
 // The walk over one asset's ledger rows in date order (at least one), and the
-// asset's totals written into its row `ts`.
-void diSoChiTiet(QList<Dong>& rows, const CotSoChiTiet& k, Dong& ts, const CotTaiSan& t, bool danhDauLoi)
+// asset's totals written into its row `asset`.
+void walkLedger(QList<RowValues>& rows, const LedgerColumns& k, RowValues& asset, const AssetColumns& t,
+                bool markFaults)
 {
-    const Dong& dau = rows.first();
-    const QVariant soHieuDau = dau.gia(k.sohieuct);
-    const QVariant ngayDau = dau.gia(k.ngayct);
-    const double haoMonDauSo = dau.so(k.luyKe.so);
+    const RowValues& first = rows.first();
+    const QVariant firstVoucherNo = first.value(k.sohieuct);
+    const QVariant firstDate = first.value(k.ngayct);
+    const double openingDepr = first.num(k.accumDepr.num);
 
-    double soLuong = 0, donGia = 0, nguyenGia = 0, haoMon = 0, tongSLGiam = 0, tongGTGiam = 0;
-    QVariant soHieuGiam, ngayGiam, lyDoGiam;
-    bool coGiam = false;
+    double quantity = 0, unitPrice = 0, cost = 0, depreciation = 0, totalQtyOut = 0, totalValueOut = 0;
+    QVariant outVoucherNo, outDate, outReason;
+    bool hasDecrease = false;
 
     for (int i = 0; i < rows.size(); ++i) {
-        Dong& r = rows[i];
-        const QVariant ngay = r.gia(k.ngayct);
-        if (r.so(k.slGiam.so) > 0) {
-            soHieuGiam = r.gia(k.sohieuct);
-            ngayGiam = ngay;
-            lyDoGiam = r.gia(k.lydo);
-            coGiam = true;
+        RowValues& r = rows[i];
+        const QVariant date = r.value(k.ngayct);
+        if (r.num(k.qtyOut.num) > 0) {
+            outVoucherNo = r.value(k.sohieuct);
+            outDate = date;
+            outReason = r.value(k.reason);
+            hasDecrease = true;
         }
-        if (QString khoa; khoaNgay(ngay, &khoa)) {
-            r.dat(k.ngayctchuan, khoa);
-            r.dat(k.nam, khoa.left(4));
+        if (QString key; dateKeyOf(date, &key)) {
+            r.set(k.ngayctchuan, key);
+            r.set(k.nam, key.left(4));
         }
-        const double slTang = r.so(k.slTang.so), slGiam = r.so(k.slGiam.so);
-        r.ghiSo(k.slTang, slTang);
-        r.ghiSo(k.slGiam, slGiam);
-        QVariant loai = r.gia(k.loai);
-        if (slGiam > 0) {
-            tongSLGiam += slGiam;
-            if (!loai.isNull() && loai.toString().isEmpty())
-                loai = kGhiGiam;
+        const double qtyIn = r.num(k.qtyIn.num), qtyOut = r.num(k.qtyOut.num);
+        r.setNumber(k.qtyIn, qtyIn);
+        r.setNumber(k.qtyOut, qtyOut);
+        QVariant kind = r.value(k.kind);
+        if (qtyOut > 0) {
+            totalQtyOut += qtyOut;
+            if (!kind.isNull() && kind.toString().isEmpty())
+                kind = kDisposalKind;
         }
         if (i == 0) {
             // The first row of an asset must be its increase.
-            if (slTang > 0)
-                loai = kGhiTang;
-            else if (danhDauLoi)
-                loai = danhDau(loai);
+            if (qtyIn > 0)
+                kind = kIncreaseKind;
+            else if (markFaults)
+                kind = markFault(kind);
         }
-        const double slCuoi = soLuong + slTang - slGiam;
-        soLuong = slCuoi;
-        r.dat(k.slCuoi.so, lamTron(slCuoi));
-        if (slCuoi < 0) {
+        const double qtyEnd = quantity + qtyIn - qtyOut;
+        quantity = qtyEnd;
+        r.set(k.qtyEnd.num, roundStored(qtyEnd));
+        if (qtyEnd < 0) {
             // More taken out than held: the walk stops here.
-            if (danhDauLoi)
-                loai = danhDau(loai);
-            r.dat(k.loai, loai);
+            if (markFaults)
+                kind = markFault(kind);
+            r.set(k.kind, kind);
             break;
         }
-        r.dat(k.loai, loai);
-        r.ghiSo(k.slCuoi, slCuoi);
+        r.set(k.kind, kind);
+        r.setNumber(k.qtyEnd, qtyEnd);
 
-        double dgTang = r.so(k.dgTang.so), dgGiam = r.so(k.dgGiam.so);
-        double ngTang = r.so(k.ngTang.so), ngGiam = r.so(k.ngGiam.so);
+        double priceIn = r.num(k.priceIn.num), priceOut = r.num(k.priceOut.num);
+        double costIn = r.num(k.costIn.num), costOut = r.num(k.costOut.num);
         // A cost adjustment spreads the cost change over the quantity held;
         // the cost typed stays as typed.
-        bool dieuChinh = false;
-        if (like(loai, "?C * nguy?n gi?") &&
-            ((ngTang > 0 && like(loai, "?C t* nguy?n gi?")) || (ngGiam > 0 && like(loai, "?C g* nguy?n gi?"))) &&
-            slCuoi > 0) {
-            dgTang = ngTang / slCuoi * 1000.0;
-            dgGiam = ngGiam / slCuoi * 1000.0;
-            dieuChinh = true;
+        bool costAdjustment = false;
+        if (like(kind, "?C * nguy?n gi?") &&
+            ((costIn > 0 && like(kind, "?C t* nguy?n gi?")) || (costOut > 0 && like(kind, "?C g* nguy?n gi?"))) &&
+            qtyEnd > 0) {
+            priceIn = costIn / qtyEnd * 1000.0;
+            priceOut = costOut / qtyEnd * 1000.0;
+            costAdjustment = true;
         }
-        r.ghiSo(k.dgTang, dgTang);
-        r.ghiSo(k.dgGiam, dgGiam);
-        const double dgCuoi = donGia + dgTang - dgGiam;
-        donGia = dgCuoi;
-        r.ghiSo(k.dgCuoi, dgCuoi);
+        r.setNumber(k.priceIn, priceIn);
+        r.setNumber(k.priceOut, priceOut);
+        const double priceEnd = unitPrice + priceIn - priceOut;
+        unitPrice = priceEnd;
+        r.setNumber(k.priceEnd, priceEnd);
 
         // A cost whose unit price was spread from it stays the cost: the
         // price, stored rounded, would give it back less a fraction.
-        const bool giaTuNguyenGia = ngTang > 0 && slTang > 0 && lamTron(ngTang / slTang * 1000.0) == lamTron(dgTang);
-        if (giaTuNguyenGia) {
+        const bool priceFromCost =
+            costIn > 0 && qtyIn > 0 && roundStored(costIn / qtyIn * 1000.0) == roundStored(priceIn);
+        if (priceFromCost) {
             // kept as stored
-        } else if (slTang > 0 && dgTang > 0) {
-            ngTang = slTang * dgTang / 1000.0;
-        } else if (slTang > 0) {
-            ngTang = slTang * dgCuoi / 1000.0;
-        } else if (dgTang > 0 && !dieuChinh) {
-            ngTang = slCuoi * dgTang / 1000.0;
+        } else if (qtyIn > 0 && priceIn > 0) {
+            costIn = qtyIn * priceIn / 1000.0;
+        } else if (qtyIn > 0) {
+            costIn = qtyIn * priceEnd / 1000.0;
+        } else if (priceIn > 0 && !costAdjustment) {
+            costIn = qtyEnd * priceIn / 1000.0;
         }
-        r.ghiSo(k.ngTang, ngTang);
+        r.setNumber(k.costIn, costIn);
 
-        if (slGiam > 0)
-            ngGiam = slGiam * dgCuoi / 1000.0;
-        if (like(loai, "Ghi gi?m GT c?n l?i")) {
+        if (qtyOut > 0)
+            costOut = qtyOut * priceEnd / 1000.0;
+        if (like(kind, "Ghi gi?m GT c?n l?i")) {
             // A disposal takes its share of the cost held before it.
-            if (slCuoi + slGiam != 0)
-                ngGiam = slGiam * nguyenGia / (slCuoi + slGiam);
-            tongGTGiam += ngGiam;
+            if (qtyEnd + qtyOut != 0)
+                costOut = qtyOut * cost / (qtyEnd + qtyOut);
+            totalValueOut += costOut;
         }
-        r.ghiSo(k.ngGiam, ngGiam);
-        const double ngCuoi = nguyenGia + ngTang - ngGiam;
-        nguyenGia = ngCuoi;
-        r.ghiSo(k.ngCuoi, ngCuoi);
+        r.setNumber(k.costOut, costOut);
+        const double costEnd = cost + costIn - costOut;
+        cost = costEnd;
+        r.setNumber(k.costEnd, costEnd);
 
-        const double hmTang = r.so(k.hmTang.so), hmGiam = r.so(k.hmGiam.so);
-        r.ghiSo(k.hmTang, hmTang);
-        r.ghiSo(k.hmGiam, hmGiam);
-        const double luyKe = haoMon + hmTang - hmGiam;
-        haoMon = luyKe;
-        r.ghiSo(k.luyKe, luyKe);
-        r.ghiSo(k.gtcl, ngCuoi - luyKe);
-        r.dat(k.dongcuoi, 0);
+        const double deprIn = r.num(k.deprIn.num), deprOut = r.num(k.deprOut.num);
+        r.setNumber(k.deprIn, deprIn);
+        r.setNumber(k.deprOut, deprOut);
+        const double accumDepr = depreciation + deprIn - deprOut;
+        depreciation = accumDepr;
+        r.setNumber(k.accumDepr, accumDepr);
+        r.setNumber(k.residual, costEnd - accumDepr);
+        r.set(k.dongcuoi, 0);
     }
 
     // The last row, reached by the walk or not.
-    Dong& c = rows.last();
-    c.dat(k.dongcuoi, 1);
-    if (c.so(k.slCuoi.so) == 0 && c.so(k.gtcl.so) < 0 && c.so(k.luyKe.so) > 0) {
+    RowValues& c = rows.last();
+    c.set(k.dongcuoi, 1);
+    if (c.num(k.qtyEnd.num) == 0 && c.num(k.residual.num) < 0 && c.num(k.accumDepr.num) > 0) {
         // The asset is gone but depreciation is left: the last row writes it off.
-        c.ghiSo(k.hmGiam, c.so(k.luyKe.so));
-        c.ghiSo(k.luyKe, 0);
-        c.ghiSo(k.gtcl, c.so(k.ngCuoi.so));
+        c.setNumber(k.deprOut, c.num(k.accumDepr.num));
+        c.setNumber(k.accumDepr, 0);
+        c.setNumber(k.residual, c.num(k.costEnd.num));
     }
-    if (danhDauLoi && (c.so(k.gtcl.so) < 0 || c.so(k.ngCuoi.so) < 0))
-        c.dat(k.loai, danhDau(c.gia(k.loai)));
+    if (markFaults && (c.num(k.residual.num) < 0 || c.num(k.costEnd.num) < 0))
+        c.set(k.kind, markFault(c.value(k.kind)));
 
-    ts.ghiSo(t.soLuong, c.so(k.slCuoi.so));
-    ts.ghiSo(t.nguyenGia, c.so(k.ngCuoi.so));
-    ts.ghiSo(t.donGia, c.so(k.dgCuoi.so));
-    ts.ghiSo(t.hmDauSo, haoMonDauSo);
-    ts.ghiSo(t.hmLuyKe, c.so(k.luyKe.so));
-    ts.ghiSo(t.gtcl, c.so(k.gtcl.so));
-    ts.ghiSo(t.slGiam, tongSLGiam);
-    ts.ghiSo(t.gtGiam, tongGTGiam);
-    if (!soHieuDau.toString().isEmpty() || !ngayDau.toString().isEmpty()) {
-        const QString khoa = NgayChuan(ngayDau.toString());
-        ts.dat(t.soHieuTang, soHieuDau);
-        ts.dat(t.ngayTang, ngayDau);
-        ts.dat(t.ngayTangChuan, khoa);
+    asset.setNumber(t.quantity, c.num(k.qtyEnd.num));
+    asset.setNumber(t.cost, c.num(k.costEnd.num));
+    asset.setNumber(t.unitPrice, c.num(k.priceEnd.num));
+    asset.setNumber(t.openingDepr, openingDepr);
+    asset.setNumber(t.accumDepr, c.num(k.accumDepr.num));
+    asset.setNumber(t.residual, c.num(k.residual.num));
+    asset.setNumber(t.qtyOut, totalQtyOut);
+    asset.setNumber(t.valueOut, totalValueOut);
+    if (!firstVoucherNo.toString().isEmpty() || !firstDate.toString().isEmpty()) {
+        const QString key = NgayChuan(firstDate.toString());
+        asset.set(t.inVoucherNo, firstVoucherNo);
+        asset.set(t.inDate, firstDate);
+        asset.set(t.inDateKey, key);
         // A year not given yet (0, or never written) is the year of the first row.
-        if (ts.so(t.namNhap) == 0)
-            ts.dat(t.namNhap, khoa.left(4).toInt());
+        if (asset.num(t.entryYear) == 0)
+            asset.set(t.entryYear, key.left(4).toInt());
     }
-    if (coGiam && !soHieuGiam.toString().isEmpty()) {
-        ts.dat(t.soHieuGiam, soHieuGiam);
-        ts.dat(t.ngayGiam, ngayGiam);
-        ts.dat(t.ngayGiamChuan, NgayChuan(ngayGiam.toString()));
-        ts.dat(t.lyDoGiam, lyDoGiam);
+    if (hasDecrease && !outVoucherNo.toString().isEmpty()) {
+        asset.set(t.outVoucherNo, outVoucherNo);
+        asset.set(t.outDate, outDate);
+        asset.set(t.outDateKey, NgayChuan(outDate.toString()));
+        asset.set(t.outReason, outReason);
     }
 }
 
 // A recordset's row as a row in memory, nothing written yet.
-Dong dongCua(const db::Recordset& rs, int row)
+RowValues rowOf(const db::Recordset& rs, int row)
 {
-    Dong d;
+    RowValues d;
     for (int c = 0; c < rs.fieldCount(); ++c)
         d.v << rs.valueAt(row, c);
-    d.ghi = QList<bool>(d.v.size(), false);
+    d.written = QList<bool>(d.v.size(), false);
     return d;
 }
 
 // Writes a row's written values back through the recordset, on its row.
-bool ghiVao(db::Recordset& rs, const Dong& d)
+bool writeBack(db::Recordset& rs, const RowValues& d)
 {
     if (!rs.edit())
         return false;
-    const QStringList ten = rs.fieldNames();
+    const QStringList names = rs.fieldNames();
     for (int c = 0; c < d.v.size(); ++c)
-        if (d.ghi[c])
-            rs.setValue(ten[c], d.v[c]);
+        if (d.written[c])
+            rs.setValue(names[c], d.v[c]);
     return rs.update();
 }
 
 // Row updates of one table by the set of columns written: one prepared
 // statement per set, kept for the run.
-class CapNhatDong {
+class RowUpdater {
 public:
-    CapNhatDong(db::Session& s, QString bang, QStringList ten) : s_(s), bang_(std::move(bang)), ten_(std::move(ten)) {}
-
-    bool ghi(const Dong& d)
+    RowUpdater(db::Session& s, QString table, QStringList names)
+        : s_(s), table_(std::move(table)), names_(std::move(names))
     {
-        QByteArray mau(d.ghi.size(), '0');
+    }
+
+    bool write(const RowValues& d)
+    {
+        QByteArray pattern(d.written.size(), '0');
         db::Params values;
-        for (int c = 0; c < d.ghi.size(); ++c)
-            if (d.ghi[c]) {
-                mau[c] = '1';
+        for (int c = 0; c < d.written.size(); ++c)
+            if (d.written[c]) {
+                pattern[c] = '1';
                 values << d.v[c];
             }
         if (values.isEmpty())
             return true;
         values << d.rowid;
-        std::unique_ptr<db::PreparedWrite>& st = lenh_[mau];
+        std::unique_ptr<db::PreparedWrite>& st = statements_[pattern];
         if (!st) {
             QStringList sets;
-            for (int c = 0; c < d.ghi.size(); ++c)
-                if (d.ghi[c])
-                    sets << db::quoteIdent(ten_[c]) + QStringLiteral("=?");
+            for (int c = 0; c < d.written.size(); ++c)
+                if (d.written[c])
+                    sets << db::quoteIdent(names_[c]) + QStringLiteral("=?");
             st = std::make_unique<db::PreparedWrite>(
-                s_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(bang_, sets.join(u',')), int(values.size()), bang_);
+                s_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table_, sets.join(u',')), int(values.size()), table_);
         }
         return st->ok() && st->run(values);
     }
 
 private:
     db::Session& s_;
-    QString bang_;
-    QStringList ten_;
-    std::map<QByteArray, std::unique_ptr<db::PreparedWrite>> lenh_;
+    QString table_;
+    QStringList names_;
+    std::map<QByteArray, std::unique_ptr<db::PreparedWrite>> statements_;
 };
 
 // Rows of a read, the first column being the row identity and the rest the
 // table's columns; their names.
-QList<Dong> cacDong(const db::Recordset& rs, QStringList* ten)
+QList<RowValues> rowsOf(const db::Recordset& rs, QStringList* names)
 {
-    *ten = rs.fieldNames().mid(1);
-    QList<Dong> out;
+    *names = rs.fieldNames().mid(1);
+    QList<RowValues> out;
     out.reserve(rs.recordCount());
     for (int r = 0; r < rs.recordCount(); ++r) {
-        Dong d;
+        RowValues d;
         d.rowid = rs.valueAt(r, 0).toLongLong();
-        d.v.reserve(ten->size());
+        d.v.reserve(names->size());
         for (int c = 1; c < rs.fieldCount(); ++c)
             d.v << rs.valueAt(r, c);
-        d.ghi = QList<bool>(d.v.size(), false);
+        d.written = QList<bool>(d.v.size(), false);
         out << std::move(d);
     }
     return out;
 }
 
-QString danhSachId(const QList<qint64>& ids, qsizetype tu, qsizetype n)
+QString idList(const QList<qint64>& ids, qsizetype from, qsizetype n)
 {
     QString out = QStringLiteral("[");
-    for (qsizetype i = tu; i < tu + n; ++i) {
-        if (i > tu)
+    for (qsizetype i = from; i < from + n; ++i) {
+        if (i > from)
             out += u',';
         out += QString::number(ids[i]);
     }
@@ -372,186 +378,188 @@ QString danhSachId(const QList<qint64>& ids, qsizetype tu, qsizetype n)
 
 } // namespace
 
-bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon)
+bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source)
 {
     SharedState& g = G();
-    const bool danhDauLoi = cheDo == kCheDoDanhDauLoi;
-    const bool trucTiep = nguon.compare(QLatin1String("tructiep"), Qt::CaseInsensitive) == 0;
-    const db::Database& csdl = trucTiep ? g.gDbVTTS : g.gDbHTLocal;
-    db::Session* s = csdl.session();
-    if (!s || !csdl.isOpen() || !tscd.isOpen() || tscd.eof() || tscd.bof())
+    const bool markFaults = mode == kMarkFaultsMode;
+    const bool direct = source.compare(QLatin1String("tructiep"), Qt::CaseInsensitive) == 0;
+    const db::Database& file = direct ? g.gDbVTTS : g.gDbHTLocal;
+    db::Session* s = file.session();
+    if (!s || !file.isOpen() || !tscd.isOpen() || tscd.eof() || tscd.bof())
         return true; // no source to read: nothing changes
-    const auto moNguon = [&](const QString& thuTu) {
-        return trucTiep ? db::Recordset::dynaset(*s, QStringLiteral("SELECT * FROM ") +
-                                                         csdl.qualify(QStringLiteral("chitietNGHM")) +
-                                                         QStringLiteral(" WHERE IDTSCD = ?") + thuTu,
+    const auto openSource = [&](const QString& order) {
+        return direct ? db::Recordset::dynaset(*s, QStringLiteral("SELECT * FROM ") +
+                                                         file.qualify(QStringLiteral("chitietNGHM")) +
+                                                         QStringLiteral(" WHERE IDTSCD = ?") + order,
                                                  {tscd.value(QStringLiteral("ID"))})
                         : db::Recordset::dynaset(*s, QStringLiteral("SELECT * FROM ") +
-                                                         csdl.qualify(QStringLiteral("chitietNGHMtemp")) + thuTu);
+                                                         file.qualify(QStringLiteral("chitietNGHMtemp")) + order);
     };
-    db::Recordset rs = moNguon(QString());
+    db::Recordset rs = openSource(QString());
     if (rs.ok() && rs.recordCount() == 0)
         return true;
 
-    const auto hong = [&](db::Transaction* tx) {
-        const QString loi = s->lastError().isEmpty() ? rs.error() : s->lastError();
+    const auto fail = [&](db::Transaction* tx) {
+        const QString cause = s->lastError().isEmpty() ? rs.error() : s->lastError();
         // The engine's words only in the log; a cause the user can act on told
         // by its name, as a save tells it.
         WriteContext ctx = fromSharedState();
         ctx.session = s; // the session of the file written
         const QString shown =
-            accessFailure(ctx, QStringLiteral("TinhChiTietTSCD"), loi,
-                          QStringLiteral("Gặp lỗi khi đang tính lại chi tiết nguyên giá, hao mòn tài sản!"), {csdl.schemaName()});
+            accessFailure(ctx, QStringLiteral("TinhChiTietTSCD"), cause,
+                          QStringLiteral("Gặp lỗi khi đang tính lại chi tiết nguyên giá, hao mòn tài sản!"), {file.schemaName()});
         if (tx)
             tx->rollback();
         // The asset row shows again what its file holds.
         tscd.cancelUpdate();
-        const int viTri = tscd.absolutePosition();
+        const int position = tscd.absolutePosition();
         if (tscd.requery())
-            tscd.setAbsolutePosition(viTri);
+            tscd.setAbsolutePosition(position);
         HienThongBao(shown, QStringLiteral("ok"));
         return false;
     };
     // A ledger that could not be read is told as the failure it is, not
     // taken for an asset without movements.
     if (!rs.ok())
-        return hong(nullptr);
+        return fail(nullptr);
     // The movements' file and the asset row's (the assets file, or the work
     // database for an asset being typed).
-    QStringList files{csdl.schemaName()};
+    QStringList files{file.schemaName()};
     if (!tscd.schemaName().isEmpty())
         files << tscd.schemaName();
     db::Transaction tx(*s, files);
     if (!tx.ok())
-        return hong(&tx);
+        return fail(&tx);
 
     // The date keys are brought up to the dates first, so that the walk
     // takes a re-dated movement at its new place on the first run.
     for (int i = 0; i < rs.recordCount(); ++i) {
         rs.setAbsolutePosition(i);
-        QString khoa;
-        if (!capKhoa(rs.value(QStringLiteral("ngayct")), rs.value(QStringLiteral("ngayctchuan")),
-                     rs.value(QStringLiteral("nam")), &khoa))
+        QString key;
+        if (!newDateKey(rs.value(QStringLiteral("ngayct")), rs.value(QStringLiteral("ngayctchuan")),
+                     rs.value(QStringLiteral("nam")), &key))
             continue;
         if (!rs.edit())
-            return hong(&tx);
-        rs.setValue(QStringLiteral("ngayctchuan"), khoa);
-        rs.setValue(QStringLiteral("nam"), khoa.left(4));
+            return fail(&tx);
+        rs.setValue(QStringLiteral("ngayctchuan"), key);
+        rs.setValue(QStringLiteral("nam"), key.left(4));
         if (!rs.update())
-            return hong(&tx);
+            return fail(&tx);
     }
-    rs = moNguon(QStringLiteral(" ORDER BY ngayctchuan, ID"));
+    rs = openSource(QStringLiteral(" ORDER BY ngayctchuan, ID"));
     if (!rs.ok() || rs.recordCount() == 0)
-        return hong(&tx);
+        return fail(&tx);
 
-    QList<Dong> rows;
+    QList<RowValues> rows;
     for (int i = 0; i < rs.recordCount(); ++i)
-        rows << dongCua(rs, i);
-    Dong ts = dongCua(tscd, tscd.absolutePosition());
-    diSoChiTiet(rows, CotSoChiTiet(BoCot(rs.fieldNames())), ts, CotTaiSan(BoCot(tscd.fieldNames())), danhDauLoi);
+        rows << rowOf(rs, i);
+    RowValues asset = rowOf(tscd, tscd.absolutePosition());
+    walkLedger(rows, LedgerColumns(ColumnIndex(rs.fieldNames())), asset, AssetColumns(ColumnIndex(tscd.fieldNames())),
+               markFaults);
     for (int i = 0; i < rows.size(); ++i) {
-        if (!rows[i].coGhi())
+        if (!rows[i].hasWrites())
             continue;
         rs.setAbsolutePosition(i);
-        if (!ghiVao(rs, rows[i]))
-            return hong(&tx);
+        if (!writeBack(rs, rows[i]))
+            return fail(&tx);
     }
-    if (!ghiVao(tscd, ts) || !tx.commit())
-        return hong(&tx);
+    if (!writeBack(tscd, asset) || !tx.commit())
+        return fail(&tx);
     return true;
 }
 
-bool TinhLaiTaiSan(db::Session& s, const db::Database& taiSan, const QList<qint64>& ids, int cheDo,
-                   const TienDoTinhLai& tienDo)
+bool recomputeAssets(db::Session& s, const db::Database& assetsFile, const QList<qint64>& ids, int mode,
+                     const RecomputeProgress& progress)
 {
-    const auto hong = [&](const char* where) {
-        GhiLog(QStringLiteral("TinhLaiTaiSan (") + QLatin1String(where) + QStringLiteral(") : ") + s.lastError());
+    const auto fail = [&](const char* where) {
+        GhiLog(QStringLiteral("recomputeAssets (") + QLatin1String(where) + QStringLiteral(") : ") + s.lastError());
         return false;
     };
     if (ids.isEmpty())
         return true;
-    const bool danhDauLoi = cheDo == kCheDoDanhDauLoi;
-    const QString bangTS = taiSan.qualify(QStringLiteral("TSCD"));
-    const QString bangCT = taiSan.qualify(QStringLiteral("ChitietNGHM"));
-    db::Transaction tx(s, {taiSan.schemaName()});
+    const bool markFaults = mode == kMarkFaultsMode;
+    const QString assetTable = assetsFile.qualify(QStringLiteral("TSCD"));
+    const QString ledgerTable = assetsFile.qualify(QStringLiteral("ChitietNGHM"));
+    db::Transaction tx(s, {assetsFile.schemaName()});
     if (!tx.ok())
-        return hong("bắt đầu");
-    std::unique_ptr<CapNhatDong> ghiCT, ghiTS;
-    std::unique_ptr<CotSoChiTiet> cotCT;
-    std::unique_ptr<CotTaiSan> cotTS;
+        return fail("bắt đầu");
+    std::unique_ptr<RowUpdater> ledgerWriter, assetWriter;
+    std::unique_ptr<LedgerColumns> ledgerCols;
+    std::unique_ptr<AssetColumns> assetCols;
     // A thousand assets at a time keeps the rows held in memory small.
-    constexpr qsizetype kLo = 1000;
-    int daTinh = 0;
-    QSet<qint64> daXong;
-    for (qsizetype tu = 0; tu < ids.size(); tu += kLo) {
-        const QString lo = danhSachId(ids, tu, std::min(kLo, ids.size() - tu));
-        const QString trong = QStringLiteral(" IN (SELECT value FROM json_each(?1))");
+    constexpr qsizetype kBatch = 1000;
+    int done = 0;
+    QSet<qint64> walked;
+    for (qsizetype from = 0; from < ids.size(); from += kBatch) {
+        const QString batch = idList(ids, from, std::min(kBatch, ids.size() - from));
+        const QString inBatch = QStringLiteral(" IN (SELECT value FROM json_each(?1))");
 
         // The date keys first, as for one asset.
-        const db::Recordset khoa = s.query(
-            QStringLiteral("SELECT rowid, ngayct, ngayctchuan, nam FROM %1 WHERE IDTSCD").arg(bangCT) + trong, {lo});
-        if (!khoa.ok())
-            return hong("đọc ngày");
-        for (int r = 0; r < khoa.recordCount(); ++r) {
+        const db::Recordset dateRows = s.query(
+            QStringLiteral("SELECT rowid, ngayct, ngayctchuan, nam FROM %1 WHERE IDTSCD").arg(ledgerTable) + inBatch,
+            {batch});
+        if (!dateRows.ok())
+            return fail("đọc ngày");
+        for (int r = 0; r < dateRows.recordCount(); ++r) {
             QString k;
-            if (capKhoa(khoa.valueAt(r, 1), khoa.valueAt(r, 2), khoa.valueAt(r, 3), &k) &&
-                !s.exec(QStringLiteral("UPDATE %1 SET ngayctchuan = ?, nam = ? WHERE rowid = ?").arg(bangCT),
-                        {k, k.left(4), khoa.valueAt(r, 0)}))
-                return hong("ngày");
+            if (newDateKey(dateRows.valueAt(r, 1), dateRows.valueAt(r, 2), dateRows.valueAt(r, 3), &k) &&
+                !s.exec(QStringLiteral("UPDATE %1 SET ngayctchuan = ?, nam = ? WHERE rowid = ?").arg(ledgerTable),
+                        {k, k.left(4), dateRows.valueAt(r, 0)}))
+                return fail("ngày");
         }
 
-        QStringList tenTS, tenCT;
-        const db::Recordset ts =
-            s.query(QStringLiteral("SELECT rowid AS rid__, * FROM %1 WHERE ID").arg(bangTS) + trong, {lo});
-        const db::Recordset ct = s.query(
-            QStringLiteral("SELECT rowid AS rid__, * FROM %1 WHERE IDTSCD").arg(bangCT) + trong +
+        QStringList assetNames, ledgerNames;
+        const db::Recordset assetRead =
+            s.query(QStringLiteral("SELECT rowid AS rid__, * FROM %1 WHERE ID").arg(assetTable) + inBatch, {batch});
+        const db::Recordset ledgerRead = s.query(
+            QStringLiteral("SELECT rowid AS rid__, * FROM %1 WHERE IDTSCD").arg(ledgerTable) + inBatch +
                 QStringLiteral(" ORDER BY IDTSCD, ngayctchuan, ID"),
-            {lo});
-        if (!ts.ok() || !ct.ok())
-            return hong("đọc sổ");
-        const QList<Dong> taiSanLo = cacDong(ts, &tenTS);
-        const QList<Dong> chiTiet = cacDong(ct, &tenCT);
-        if (!cotCT) {
-            cotCT = std::make_unique<CotSoChiTiet>(BoCot(tenCT));
-            cotTS = std::make_unique<CotTaiSan>(BoCot(tenTS));
-            ghiCT = std::make_unique<CapNhatDong>(s, bangCT, tenCT);
-            ghiTS = std::make_unique<CapNhatDong>(s, bangTS, tenTS);
+            {batch});
+        if (!assetRead.ok() || !ledgerRead.ok())
+            return fail("đọc sổ");
+        const QList<RowValues> assetRows = rowsOf(assetRead, &assetNames);
+        const QList<RowValues> ledgerRows = rowsOf(ledgerRead, &ledgerNames);
+        if (!ledgerCols) {
+            ledgerCols = std::make_unique<LedgerColumns>(ColumnIndex(ledgerNames));
+            assetCols = std::make_unique<AssetColumns>(ColumnIndex(assetNames));
+            ledgerWriter = std::make_unique<RowUpdater>(s, ledgerTable, ledgerNames);
+            assetWriter = std::make_unique<RowUpdater>(s, assetTable, assetNames);
         }
         // Each asset's rows, in date order within it.
-        const int cotId = BoCot(tenCT)("IDTSCD");
-        QHash<qint64, QPair<int, int>> khoang;
-        for (int r = 0; r < chiTiet.size(); ++r) {
-            auto& k = khoang[chiTiet[r].gia(cotId).toLongLong()];
+        const int idCol = ColumnIndex(ledgerNames)("IDTSCD");
+        QHash<qint64, QPair<int, int>> spans;
+        for (int r = 0; r < ledgerRows.size(); ++r) {
+            auto& k = spans[ledgerRows[r].value(idCol).toLongLong()];
             if (k.second == 0)
                 k.first = r;
             ++k.second;
         }
-        QHash<qint64, int> dongTS;
-        const int cotIdTS = BoCot(tenTS)("ID");
-        for (int r = 0; r < taiSanLo.size(); ++r)
-            dongTS.insert(taiSanLo[r].gia(cotIdTS).toLongLong(), r);
+        QHash<qint64, int> assetRowOf;
+        const int assetIdCol = ColumnIndex(assetNames)("ID");
+        for (int r = 0; r < assetRows.size(); ++r)
+            assetRowOf.insert(assetRows[r].value(assetIdCol).toLongLong(), r);
 
-        for (qsizetype i = tu; i < std::min(tu + kLo, ids.size()); ++i) {
-            if (tienDo)
-                tienDo(++daTinh, int(ids.size()));
-            const auto t = dongTS.constFind(ids[i]);
-            const auto k = khoang.constFind(ids[i]);
-            if (t == dongTS.cend() || k == khoang.cend() || daXong.contains(ids[i]))
+        for (qsizetype i = from; i < std::min(from + kBatch, ids.size()); ++i) {
+            if (progress)
+                progress(++done, int(ids.size()));
+            const auto t = assetRowOf.constFind(ids[i]);
+            const auto k = spans.constFind(ids[i]);
+            if (t == assetRowOf.cend() || k == spans.cend() || walked.contains(ids[i]))
                 continue; // no asset, nothing to walk, or walked already
-            daXong.insert(ids[i]);
-            QList<Dong> rows = chiTiet.mid(k->first, k->second);
-            Dong ts = taiSanLo[*t];
-            diSoChiTiet(rows, *cotCT, ts, *cotTS, danhDauLoi);
-            for (const Dong& d : std::as_const(rows))
-                if (!ghiCT->ghi(d))
-                    return hong("ghi sổ");
-            if (!ghiTS->ghi(ts))
-                return hong("ghi tài sản");
+            walked.insert(ids[i]);
+            QList<RowValues> rows = ledgerRows.mid(k->first, k->second);
+            RowValues asset = assetRows[*t];
+            walkLedger(rows, *ledgerCols, asset, *assetCols, markFaults);
+            for (const RowValues& d : std::as_const(rows))
+                if (!ledgerWriter->write(d))
+                    return fail("ghi sổ");
+            if (!assetWriter->write(asset))
+                return fail("ghi tài sản");
         }
     }
-    ghiCT.reset();
-    ghiTS.reset();
+    ledgerWriter.reset();
+    assetWriter.reset();
     if (!tx.commit())
-        return hong("kết thúc");
+        return fail("kết thúc");
     return true;
 }

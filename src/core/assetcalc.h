@@ -14,21 +14,21 @@ class Session;
 } // namespace db
 
 // Marking mode of the asset data check: faulty rows get "(L)" after their kind.
-inline constexpr int kCheDoDanhDauLoi = 10;
+inline constexpr int kMarkFaultsMode = 10;
 
 // tscd: an editable recordset positioned on the asset's row (TSCD, or the
 //   asset window's current row); it receives the totals.
-// cheDo: 0 for a normal run, kCheDoDanhDauLoi to mark faulty rows.
-// nguon: "tructiep" (any case) works on the asset's rows of chitietNGHM in the
+// mode: 0 for a normal run, kMarkFaultsMode to mark faulty rows.
+// source: "tructiep" (any case) works on the asset's rows of chitietNGHM in the
 //   assets file; any other word on every row of chitietNGHMtemp.
 // The whole recomputation is one transaction: on failure nothing changes, the
 // failure is logged and the result is false.
-bool TinhChiTietTSCD(db::Recordset& tscd, int cheDo, const QString& nguon);
+bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source);
 
 // Progress of a recomputation of many assets: asset i (from 1) of n.
-using TienDoTinhLai = std::function<void(int i, int n)>;
+using RecomputeProgress = std::function<void(int i, int n)>;
 
-// The same recomputation, from the ledgers of the assets file `taiSan`, for
+// The same recomputation, from the ledgers of the assets file `assetsFile`, for
 // every asset of `ids` at once (a save that touches thousands of assets): the
 // ledgers are read together, walked in memory and only what changed is
 // written back. The results are those of TinhChiTietTSCD on each asset in
@@ -36,5 +36,5 @@ using TienDoTinhLai = std::function<void(int i, int n)>;
 // walked once. One transaction (a
 // savepoint inside the caller's); on failure nothing changes, the failure is
 // logged (no message is shown) and the result is false.
-bool TinhLaiTaiSan(db::Session& s, const db::Database& taiSan, const QList<qint64>& ids, int cheDo = 0,
-                   const TienDoTinhLai& tienDo = {});
+bool recomputeAssets(db::Session& s, const db::Database& assetsFile, const QList<qint64>& ids, int mode = 0,
+                     const RecomputeProgress& progress = {});

@@ -133,7 +133,7 @@ Result run(const WriteContext& ctx, const Progress& progress)
             if (!rs.update())
                 return w.fail(QStringLiteral("TSCD"));
         }
-        if (!TinhChiTietTSCD(rs, kCheDoDanhDauLoi, QStringLiteral("tructiep")))
+        if (!TinhChiTietTSCD(rs, kMarkFaultsMode, QStringLiteral("tructiep")))
             return w.fail(QStringLiteral("tính lại tài sản ") + rs.text(QStringLiteral("ID")));
         ++r.assets;
     }

@@ -190,7 +190,7 @@ protected:
     QStringList luoiHien(frmNSCD* w)
     {
         QStringList out;
-        for (const QString& n : budget::tenCacLuoi())
+        for (const QString& n : budget::detailGridNames())
             if (w->luoiTheoTen(n)->isVisibleTo(w))
                 out << n;
         return out;

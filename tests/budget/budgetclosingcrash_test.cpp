@@ -31,7 +31,7 @@ void scratch(db::Session& s, int chi)
 budget::BudgetSaveResult save(qint64 id)
 {
     budget::ReportToSave r;
-    r.book = budget::kSoNhap;
+    r.book = budget::kEnteredBook;
     r.edit = id > 0;
     r.id = id;
     r.title = kTitle;

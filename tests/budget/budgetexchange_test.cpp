@@ -54,8 +54,8 @@ protected:
                                  {{"loaibaocao", title}, {"kybaocao", period}, {"Tendonvi", unit}, {"madonvi", "01"},
                                   {"Loaidonvi", "Cơ sở HCSN"}, {"Khoidonvi", "Khối A"}, {"TencaptrenTT", "Cấp trên"},
                                   {"IDphongban", 1111}, {"Tendonvicap2", "Hà Nội"}, {"Thuyetminh", "Ghi chú 'dài'"}});
-        const bool landscape = laNgang(title);
-        const QString lt = book == kSoNhap ? (landscape ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD"))
+        const bool landscape = isLandscape(title);
+        const QString lt = book == kEnteredBook ? (landscape ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD"))
                                            : (landscape ? QStringLiteral("tonghopchitietTHSNCT")
                                                         : QStringLiteral("chitieutonghopNSCD"));
         for (int i = 1; i <= lines; ++i)
@@ -84,9 +84,9 @@ protected:
 
 TEST_F(Exchange, WriterCopiesTheReportUnderTheConsolidatedNames)
 {
-    const qint64 id = report(kSoNhap, kB07, QStringLiteral("Quý II"), kHB, 3);
-    report(kSoNhap, kB07, QStringLiteral("Quý I"), kHB, 2); // another report's lines stay home
-    const SentReport r = gui(kSoNhap, id, kHB, kB07, QStringLiteral("Quý II"));
+    const qint64 id = report(kEnteredBook, kB07, QStringLiteral("Quý II"), kHB, 3);
+    report(kEnteredBook, kB07, QStringLiteral("Quý I"), kHB, 2); // another report's lines stay home
+    const SentReport r = gui(kEnteredBook, id, kHB, kB07, QStringLiteral("Quý II"));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.fileName, QStringLiteral("CongdoancosoHoaBinh-B07--QII.mdb572015"));
     const QString path = pf.path() + QStringLiteral("/BCgui/2015/") + r.fileName;
@@ -107,8 +107,8 @@ TEST_F(Exchange, WriterCopiesTheReportUnderTheConsolidatedNames)
 
 TEST_F(Exchange, LandscapeReportsCarryTheirRowsOnly)
 {
-    const qint64 id = report(kSoTongHop, QStringLiteral("B12-Tổng hợp"), QStringLiteral("Cả năm"), kHB, 2);
-    const SentReport r = gui(kSoTongHop, id, kHB, QStringLiteral("B12-Tổng hợp"), QStringLiteral("Cả năm"));
+    const qint64 id = report(kSummaryBook, QStringLiteral("B12-Tổng hợp"), QStringLiteral("Cả năm"), kHB, 2);
+    const SentReport r = gui(kSummaryBook, id, kHB, QStringLiteral("B12-Tổng hợp"), QStringLiteral("Cả năm"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.fileName, QStringLiteral("CongdoancosoHoaBinh-B12--2015.mdb572015"));
     EXPECT_EQ(tablesOf(r.folder + u'/' + r.fileName), (QStringList{"tonghopbaocaoNSCD", "tonghopchitietTHSNCT"}));
@@ -116,8 +116,8 @@ TEST_F(Exchange, LandscapeReportsCarryTheirRowsOnly)
 
 TEST_F(Exchange, NamesStayInTheYearsFolderAndFailuresKeepAnEarlierFile)
 {
-    const qint64 id = report(kSoNhap, kB07, QStringLiteral("Quý I"), QStringLiteral("A/../x"), 1);
-    SentReport r = gui(kSoNhap, id, QStringLiteral("A/../x"), kB07, QStringLiteral("Quý I"));
+    const qint64 id = report(kEnteredBook, kB07, QStringLiteral("Quý I"), QStringLiteral("A/../x"), 1);
+    SentReport r = gui(kEnteredBook, id, QStringLiteral("A/../x"), kB07, QStringLiteral("Quý I"));
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(QFileInfo::exists(pf.path() + QStringLiteral("/BCgui/2015/A_.._x-B07--QI.mdb572015")));
     EXPECT_EQ(QDir(pf.path() + QStringLiteral("/BCgui")).entryList(QDir::Files), QStringList());
@@ -126,7 +126,7 @@ TEST_F(Exchange, NamesStayInTheYearsFolderAndFailuresKeepAnEarlierFile)
     const QString path = r.folder + u'/' + r.fileName;
     const QByteArray before = testsupport::readFile(path);
     exec(QStringLiteral("DROP TABLE finance.chitieuNSCD"));
-    r = gui(kSoNhap, id, QStringLiteral("A/../x"), kB07, QStringLiteral("Quý I"));
+    r = gui(kEnteredBook, id, QStringLiteral("A/../x"), kB07, QStringLiteral("Quý I"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, QStringLiteral("Chưa tạo được file báo cáo tài chính! "));
     EXPECT_EQ(testsupport::readFile(path), before);
@@ -168,8 +168,8 @@ TEST(ExchangeYear, TheFileNameGivesTheReportsYear)
 
 TEST_F(Exchange, ReaderTakesAWritersFileIntoTheInputBook)
 {
-    const qint64 id = report(kSoTongHop, kB07, QStringLiteral("Quý II"), kHB, 4);
-    const SentReport sent = gui(kSoTongHop, id, kHB, kB07, QStringLiteral("Quý II"));
+    const qint64 id = report(kSummaryBook, kB07, QStringLiteral("Quý II"), kHB, 4);
+    const SentReport sent = gui(kSummaryBook, id, kHB, kB07, QStringLiteral("Quý II"));
     ASSERT_TRUE(sent.ok);
     const QString copy = saoFileNhan(pf.path(), QStringLiteral("2015"), sent.folder + u'/' + sent.fileName);
     ASSERT_FALSE(copy.isEmpty());
@@ -213,8 +213,8 @@ TEST_F(Exchange, AnEstimateMatchesAnyPeriodAndB25IsKeptAsB07)
     const QString est = QStringLiteral("B14-Báo cáo dự toán thu, chi tài chính công đoàn");
     insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
            {{"loaibaocao", est}, {"kybaocao", "Quý I"}, {"Tendonvi", kHB}});
-    const qint64 id = report(kSoTongHop, est, QStringLiteral("Cả năm"), kHB, 1);
-    const SentReport sent = gui(kSoTongHop, id, kHB, est, QStringLiteral("Cả năm"));
+    const qint64 id = report(kSummaryBook, est, QStringLiteral("Cả năm"), kHB, 1);
+    const SentReport sent = gui(kSummaryBook, id, kHB, est, QStringLiteral("Cả năm"));
     ASSERT_TRUE(sent.ok);
     int questions = 0;
     ReportImport r = importReport(ctx(), sent.folder + u'/' + sent.fileName, [&](const QString&) {
@@ -226,8 +226,8 @@ TEST_F(Exchange, AnEstimateMatchesAnyPeriodAndB25IsKeptAsB07)
 
     // A B25 title is matched as stored: a second import asks.
     const QString b25 = QStringLiteral("B25-Báo cáo t.hợp q.toán thu, chi CĐCS có thành viên (mẫu B07)");
-    const qint64 id25 = report(kSoTongHop, b25, QStringLiteral("Quý I"), kHB, 2);
-    const SentReport s25 = gui(kSoTongHop, id25, kHB, b25, QStringLiteral("Quý I"));
+    const qint64 id25 = report(kSummaryBook, b25, QStringLiteral("Quý I"), kHB, 2);
+    const SentReport s25 = gui(kSummaryBook, id25, kHB, b25, QStringLiteral("Quý I"));
     ASSERT_TRUE(s25.ok);
     r = importReport(ctx(), s25.folder + u'/' + s25.fileName, [&](const QString&) { return ++questions, true; });
     ASSERT_EQ(r.outcome, ReportImport::Outcome::Done);
@@ -244,8 +244,8 @@ TEST_F(Exchange, AnEstimateMatchesAnyPeriodAndB25IsKeptAsB07)
 // report, none is left without its header.
 TEST_F(Exchange, LinesWithoutTheUnitIdColumnGoToTheNewReport)
 {
-    const qint64 id = report(kSoTongHop, kB07, QStringLiteral("Quý III"), kHB, 2);
-    const SentReport sent = gui(kSoTongHop, id, kHB, kB07, QStringLiteral("Quý III"));
+    const qint64 id = report(kSummaryBook, kB07, QStringLiteral("Quý III"), kHB, 2);
+    const SentReport sent = gui(kSummaryBook, id, kHB, kB07, QStringLiteral("Quý III"));
     ASSERT_TRUE(sent.ok);
     const QString file = pf.path() + QStringLiteral("/noid15.mdb");
     ASSERT_TRUE(QFile::copy(sent.folder + u'/' + sent.fileName, file));
@@ -277,8 +277,8 @@ TEST_F(Exchange, ReaderRefusesFilesWithoutItsTablesAndFailsWhole)
     EXPECT_EQ(r.message, QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"));
 
     // Two header rows: not one report.
-    const qint64 id = report(kSoNhap, kB07, QStringLiteral("Quý I"), kHB, 2);
-    const SentReport sent = gui(kSoNhap, id, kHB, kB07, QStringLiteral("Quý I"));
+    const qint64 id = report(kEnteredBook, kB07, QStringLiteral("Quý I"), kHB, 2);
+    const SentReport sent = gui(kEnteredBook, id, kHB, kB07, QStringLiteral("Quý I"));
     ASSERT_TRUE(sent.ok);
     const QString two = pf.path() + QStringLiteral("/two15.mdb");
     QFile::copy(sent.folder + u'/' + sent.fileName, two);

@@ -31,7 +31,7 @@ protected:
         budget::LineLoad l;
         l.title = title;
         l.mode = QStringLiteral("nap");
-        l.book = budget::kSoNhap;
+        l.book = budget::kEnteredBook;
         const budget::LoadedLines r = budget::NapDongBaoCao(ctx(), l);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     }
@@ -44,7 +44,7 @@ protected:
         in.headerKind = ownKind;
         in.ownKind = ownKind;
         in.unitName = unit;
-        in.book = budget::kSoNhap;
+        in.book = budget::kEnteredBook;
         in.mode = QStringLiteral("nap");
         return budget::LaySoLieuKeToan(ctx(), in);
     }
@@ -391,7 +391,7 @@ TEST_F(BudgetFillTest, ComputationSumsLinesAndAppliesTheKindsRules)
     budget::LineContext lc = budget::lineContext(s, QStringLiteral("B15-Báo cáo tổng hợp dự toán"), QStringLiteral("nap"),
                                                  QString(), QString());
     budget::FillInput in;
-    in.book = budget::kSoTongHop;
+    in.book = budget::kSummaryBook;
     QString task, error;
     ASSERT_TRUE(budget::TinhBaoCaoTongHop(ctx(), lc, in, task, &error)) << error.toStdString();
     EXPECT_EQ(task, QStringLiteral("datinhlaidong40"));

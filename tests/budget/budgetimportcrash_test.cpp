@@ -37,7 +37,7 @@ bool makeFile(db::Session& s, const QString& data, QString* file)
                {id, i, QString::number(i), i * 1000.0, QString::number(i)});
     if (!tx.commit())
         return false;
-    const budget::SentReport r = budget::sendReport(fromSharedState(), QFileInfo(data).path(), budget::kSoTongHop, id,
+    const budget::SentReport r = budget::sendReport(fromSharedState(), QFileInfo(data).path(), budget::kSummaryBook, id,
                                                   QStringLiteral("Công đoàn Hoà Bình"), kTitle, QStringLiteral("Quý I"),
                                                   QDate(2015, 4, 10));
     s.exec(QStringLiteral("DELETE FROM finance.TonghopbaocaoNSCD"));

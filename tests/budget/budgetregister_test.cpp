@@ -18,20 +18,20 @@ TEST(BudgetKinds, LayoutAndNewReportLists)
     };
     for (auto [title, want] : layouts)
         EXPECT_EQ(KieuTrangBaoCao(QString::fromUtf8(title)), QLatin1String(want)) << title;
-    EXPECT_EQ(bangLoaiBaoCao().size(), 24);
-    EXPECT_EQ(loaiCuaTieuDe(QStringLiteral("b07b-xyz"))->viTri, 7);
-    EXPECT_EQ(loaiCuaTieuDe(QStringLiteral("B07")), nullptr);
+    EXPECT_EQ(reportKinds().size(), 24);
+    EXPECT_EQ(kindOfTitle(QStringLiteral("b07b-xyz"))->position, 7);
+    EXPECT_EQ(kindOfTitle(QStringLiteral("B07")), nullptr);
     auto codes = [](const QStringList& titles) {
         QStringList out;
         for (const QString& t : titles)
             out << t.left(4);
         return out.join(u' ');
     };
-    EXPECT_EQ(codes(loaiChoBaoCaoMoi(false, true)), QStringLiteral("B14- B07- B07b B20-"));
-    EXPECT_EQ(codes(loaiChoBaoCaoMoi(false, false)),
+    EXPECT_EQ(codes(kindsForNewReport(false, true)), QStringLiteral("B14- B07- B07b B20-"));
+    EXPECT_EQ(codes(kindsForNewReport(false, false)),
               QStringLiteral("B14- B07- B15- B08- B20- B15c B08c B15b B08b B17- B09- B19- B12- B13- B05- B06-"));
-    EXPECT_EQ(codes(loaiChoBaoCaoMoi(true, true)), QStringLiteral("S83- S84- B26- B25- B27- B28- B20- B21- B07-"));
-    EXPECT_EQ(codes(loaiChoBaoCaoMoi(true, false)),
+    EXPECT_EQ(codes(kindsForNewReport(true, true)), QStringLiteral("S83- S84- B26- B25- B27- B28- B20- B21- B07-"));
+    EXPECT_EQ(codes(kindsForNewReport(true, false)),
               QStringLiteral("S83- S84- B15- B08- B20- B21- B19- B12- B13- B15c B08c B07-"));
 }
 
@@ -57,22 +57,22 @@ class BudgetFiles : public catalogstest::Fixture {};
 TEST_F(BudgetFiles, UnitInformationKeepsAValueOnlyWithinOneFinanceFile)
 {
     const db::Database& ref = G().gDbThamKhao;
-    ThongTinDonViMinh info;
+    OwnUnitInfo info;
     exec(QStringLiteral("UPDATE reference.thongtinchung SET Tendonvi = 'Đơn vị X', DekyBC2 = 'KT. Chủ tịch', "
                         "Khoidonvi = '3'"));
     DocThongTinDonVi(ref, QStringLiteral("/a/TCCD2015.MDB"), info);
-    EXPECT_EQ(info.tenDonVi, QStringLiteral("Đơn vị X"));
-    EXPECT_EQ(info.deKyBC2, QStringLiteral("KT. Chủ tịch"));
-    EXPECT_EQ(info.soCanBo, QStringLiteral("3"));
+    EXPECT_EQ(info.unitName, QStringLiteral("Đơn vị X"));
+    EXPECT_EQ(info.signingLine2, QStringLiteral("KT. Chủ tịch"));
+    EXPECT_EQ(info.staffCount, QStringLiteral("3"));
     exec(QStringLiteral("UPDATE reference.thongtinchung SET DekyBC2 = NULL"));
     DocThongTinDonVi(ref, QStringLiteral("/A/tccd2015.mdb"), info);
-    EXPECT_EQ(info.deKyBC2, QStringLiteral("KT. Chủ tịch")); // a Null keeps the value
+    EXPECT_EQ(info.signingLine2, QStringLiteral("KT. Chủ tịch")); // a Null keeps the value
     DocThongTinDonVi(ref, QStringLiteral("/b/TCCD2016.MDB"), info);
-    EXPECT_TRUE(info.deKyBC2.isEmpty()); // another file: nothing carried over
-    EXPECT_EQ(info.tenDonVi, QStringLiteral("Đơn vị X"));
+    EXPECT_TRUE(info.signingLine2.isEmpty()); // another file: nothing carried over
+    EXPECT_EQ(info.unitName, QStringLiteral("Đơn vị X"));
     exec(QStringLiteral("DELETE FROM reference.thongtinchung"));
     DocThongTinDonVi(ref, QStringLiteral("/b/TCCD2016.MDB"), info);
-    EXPECT_EQ(info.tenDonVi, QStringLiteral("Đơn vị X"));
+    EXPECT_EQ(info.unitName, QStringLiteral("Đơn vị X"));
 }
 
 TEST_F(BudgetFiles, FilterQueryBindsEveryValue)

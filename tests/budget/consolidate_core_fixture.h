@@ -38,7 +38,7 @@ protected:
         budget::LineLoad l;
         l.title = title;
         l.mode = QStringLiteral("nap");
-        l.book = budget::kSoTongHop;
+        l.book = budget::kSummaryBook;
         const budget::LoadedLines r = budget::NapDongBaoCao(ctx(), l);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     }

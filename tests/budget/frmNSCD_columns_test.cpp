@@ -79,7 +79,7 @@ protected:
             insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"), row);
         }
         budget::ReportToSave r;
-        r.book = consolidated ? budget::kSoTongHop : budget::kSoNhap;
+        r.book = consolidated ? budget::kSummaryBook : budget::kEnteredBook;
         r.title = title;
         r.unitName = unit;
         r.header = {{"Loaibaocao", title}, {"Kybaocao", "Cả năm"},      {"Tendonvi", unit},
@@ -104,7 +104,7 @@ protected:
             insert(db::schema::Work, scratch, row);
         }
         budget::ReportToSave r;
-        r.book = budget::kSoTongHop;
+        r.book = budget::kSummaryBook;
         r.title = title;
         r.unitName = kMinh;
         r.header = {{"Loaibaocao", title}, {"Kybaocao", "Cả năm"}, {"Tendonvi", kMinh}, {"IDphongban", 0}};
@@ -128,7 +128,7 @@ protected:
         frmNSCD* w = window();
         if (!w)
             return {};
-        if (consolidated != !budget::laSoNhap(w->Txtkieudulieu))
+        if (consolidated != !budget::isEnteredBook(w->Txtkieudulieu))
             click(w->Cmdchuyenchedo);
         if (QApplication::activeWindow() != main) {
             QApplication::setActiveWindow(main);

@@ -104,7 +104,7 @@ TEST_F(ReportDelete, OnlyTheOwnYearAndHalfYearSettlementsHaveClosingVouchers)
         QString book, title, period, unit, year;
         int found;
     };
-    const QString tong = budget::kSoTongHop, nhap = budget::kSoNhap;
+    const QString tong = budget::kSummaryBook, nhap = budget::kEnteredBook;
     const Case cases[] = {
         {"own, second half", nhap, kB07, QStringLiteral("6 tháng cuối năm"), kMinh, QStringLiteral("2015"), 2},
         {"untagged ones not looked for up to 2011", nhap, kB07, QStringLiteral("6 tháng cuối năm"), kMinh,
@@ -152,7 +152,7 @@ TEST_F(ReportDelete, WithoutTheRightNothingIsDeleted)
 {
     G().gQuyenHan = QStringLiteral("Ks-Ts-Nx");
     WriteContext ctx = fromSharedState();
-    budget::ReportToDelete r{budget::kSoNhap, idMinh, kB07, QStringLiteral("6 tháng cuối năm"), kMinh, kMinh};
+    budget::ReportToDelete r{budget::kEnteredBook, idMinh, kB07, QStringLiteral("6 tháng cuối năm"), kMinh, kMinh};
     EXPECT_FALSE(budget::deleteReport(ctx, r).ok);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.baocaoNSCD WHERE id = ?"), {idMinh}), 1);
     EXPECT_EQ(conLai().size(), 6);

@@ -69,7 +69,7 @@ protected:
     {
         KeyAnswers k(answers);
         w->Cmdcapnhatdulieu->setFocus();
-        if (budget::laSoNhap(w->Txtkieudulieu)) {
+        if (budget::isEnteredBook(w->Txtkieudulieu)) {
             alt(Qt::Key_D);
         } else {
             // "&T.hợp BC": the button pressed from the keyboard.

@@ -128,7 +128,7 @@ TEST_F(ReportKinds, TheThirteenGridsBindTheirColumns)
          "strf35 strf36 strtongthuhdtx strtongchihdtx strf34 strf30 strf32 strf33 strfIIA strf3701 strf3702 Strf43 "
          "Strf47 strsopptrongky StrfIIB Strf48 strf49"},
     };
-    ASSERT_EQ(std::size(grids), budget::tenCacLuoi().size());
+    ASSERT_EQ(std::size(grids), budget::detailGridNames().size());
     for (const G& g : grids) {
         SCOPED_TRACE(g.name);
         forms::DataGrid* d = w->luoiTheoTen(QLatin1String(g.name));

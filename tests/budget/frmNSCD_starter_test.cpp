@@ -209,9 +209,9 @@ TEST_F(StarterChart, EveryKindTheWindowOffersOpensOnItsLinesAddsUpAndPrints)
         if (consolidated)
             click(w->Cmdchuyenchedo);
         for (const bool unitClass : {false, true})
-            for (const QString& title : budget::loaiChoBaoCaoMoi(consolidated, unitClass)) {
+            for (const QString& title : budget::kindsForNewReport(consolidated, unitClass)) {
                 const QString key = QString::number(consolidated) + title.left(4);
-                if (budget::laNgang(title) || seen.contains(key))
+                if (budget::isLandscape(title) || seen.contains(key))
                     continue;
                 seen << key;
                 SCOPED_TRACE((consolidated ? "consolidated " : "input ") + title.toStdString());

@@ -45,7 +45,7 @@ inline void writeEditLines(db::Session& s, int lines, int figure)
 inline budget::BudgetSaveResult saveEdit(const WriteContext& ctx, qint64 id, const QString& note = QString())
 {
     budget::ReportToSave r;
-    r.book = budget::kSoNhap;
+    r.book = budget::kEnteredBook;
     r.edit = true;
     r.id = id;
     r.title = kEditTitle;

@@ -111,12 +111,12 @@ const LedgerCase kLedgers[] = {
      {{"01/01/2015", "Ghi tăng TS", 1, 0, 5000000, 0, 0, 0, "GT 1"},
       {"01/02/2015", "Ghi giảm GT còn lại", 0, 2, 0, 0, 0, 0, "GG 1"},
       {"01/03/2015", "ĐC tăng số lượng", 1, 0, 0, 77, 0, 0, "SL 1"}},
-     kCheDoDanhDauLoi,
+     kMarkFaultsMode,
      "Ghi tăng TS|1|5000000|5000000|0|5000000|0|0|5000000|0\n"
      "Ghi giảm GT còn lại(L)|-1|0|0|0|0|0|0|0|\n"
      "ĐC tăng số lượng|0|0|77|0|0|0|0|0|1"},
     {"a first row that is no increase is marked",
-     {{"01/01/2015", nullptr, 0, 0, 0, 0, 0, 100, ""}}, kCheDoDanhDauLoi, "(L)|0|0|0|0|0|100|0|0|1"},
+     {{"01/01/2015", nullptr, 0, 0, 0, 0, 0, 100, ""}}, kMarkFaultsMode, "(L)|0|0|0|0|0|100|0|0|1"},
     {"a first row that is no increase keeps its kind in a normal run",
      {{"01/01/2015", nullptr, 0, 0, 0, 0, 0, 100, ""}}, 0, "<null>|0|0|0|0|0|100|0|0|1"},
 };
@@ -158,7 +158,7 @@ TEST_F(AssetCalc, ManyAssetsAtOnceEndAsEachAlone)
     for (const LedgerCase& c : kLedgers)
         ledgers << c.rows;
     ledgers << QList<Row>{};
-    for (int mode : {0, kCheDoDanhDauLoi}) {
+    for (int mode : {0, kMarkFaultsMode}) {
         SCOPED_TRACE(mode);
         QList<qint64> batch, alone;
         for (const QList<Row>& l : ledgers) {
@@ -172,8 +172,8 @@ TEST_F(AssetCalc, ManyAssetsAtOnceEndAsEachAlone)
         QList<qint64> ids = batch;
         ids << 999999 << batch[0];
         QList<int> steps;
-        ASSERT_TRUE(TinhLaiTaiSan(s, db::Database(&s, QStringLiteral("assets")), ids, mode,
-                                  [&steps](int i, int n) { steps << i * 100 + n; }));
+        ASSERT_TRUE(recomputeAssets(s, db::Database(&s, QStringLiteral("assets")), ids, mode,
+                                    [&steps](int i, int n) { steps << i * 100 + n; }));
         EXPECT_EQ(steps.size(), ids.size());
         EXPECT_EQ(steps.last(), int(ids.size()) * 101);
         for (qint64 id : alone) {
@@ -342,7 +342,7 @@ TEST_F(AssetCalc, ManyAtOnceFailingChangesNothing)
     ASSERT_TRUE(s.exec(QStringLiteral("CREATE TRIGGER assets.chan BEFORE UPDATE ON ChitietNGHM WHEN old.Sohieuct = 'HM'"
                                       " BEGIN SELECT RAISE(ABORT, 'blocked'); END")));
     const std::string before = ledger(a) + ledger(b);
-    EXPECT_FALSE(TinhLaiTaiSan(s, db::Database(&s, QStringLiteral("assets")), {a, b}));
+    EXPECT_FALSE(recomputeAssets(s, db::Database(&s, QStringLiteral("assets")), {a, b}));
     EXPECT_EQ(ledger(a) + ledger(b), before);
     EXPECT_TRUE(s.scalar(QStringLiteral("SELECT Nguyengia FROM assets.TSCD WHERE ID = ?"), {a}).isNull());
     EXPECT_TRUE(rec.texts.isEmpty());

@@ -223,7 +223,7 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
                        {QStringLiteral("CĐ Hoà Bình"), sentTitle, QStringLiteral("Quý IV")}));
     const qint64 sentId = last("finance.baocaoNSCD");
     ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, STT, masomuc) VALUES (?, 1, '22')"), {sentId}));
-    const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kSoNhap, sentId, QStringLiteral("CĐ Hoà Bình"),
+    const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kEnteredBook, sentId, QStringLiteral("CĐ Hoà Bình"),
                                                        sentTitle, QStringLiteral("Quý IV"), QDate(2015, 10, 5));
     ASSERT_TRUE(sent.ok) << sent.message.toStdString();
     // Another computer's files for the imports, each with something new.
@@ -314,8 +314,9 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
         {"budget report deleted", budget::kBudgetDeleteWriter, "F", [&] { ASSERT_TRUE(report("", QVariant())); },
          [&] {
              return WriteResult(budget::deleteReport(
-                 ctx, budget::ReportToDelete{budget::kSoNhap, last("finance.baocaoNSCD"), QStringLiteral("B07-Báo cáo"),
-                                           QStringLiteral("Quý I"), QStringLiteral("CĐ A"), QStringLiteral("CĐ X")}));
+                 ctx, budget::ReportToDelete{budget::kEnteredBook, last("finance.baocaoNSCD"),
+                                           QStringLiteral("B07-Báo cáo"), QStringLiteral("Quý I"), QStringLiteral("CĐ A"),
+                                           QStringLiteral("CĐ X")}));
          }},
         {"catalogue row", catalogwrite::kCatalogWriter, "R", [&] { currency.values = QVariantList{QStringLiteral("Tiền %1").arg(++n)}; },
          [&] { return catalogwrite::saveRow(ctx, currency); }},

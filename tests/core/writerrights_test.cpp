@@ -181,7 +181,7 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
     unit.rowId = s.scalar(QStringLiteral("SELECT min(id) FROM reference.thongtinchung")).toLongLong();
     unit.fields.insert(QStringLiteral("Tendonvi"), QStringLiteral("Công đoàn Trường A"));
     const budget::ClosingVoucher closing = writerstest::yearClosing();
-    budget::ReportToDelete stored{budget::kSoNhap, report, QStringLiteral("B07-Báo cáo"), QStringLiteral("Quý I"),
+    budget::ReportToDelete stored{budget::kEnteredBook, report, QStringLiteral("B07-Báo cáo"), QStringLiteral("Quý I"),
                                 QStringLiteral("CĐ A"), QStringLiteral("CĐ X")};
     catalogwrite::RowSave currency;
     currency.table = QStringLiteral("loaitien");
@@ -230,9 +230,9 @@ TEST_F(WriterRights, EveryWriterIsRefusedWhatItsDeclaredRightDoesNotAllow)
                                       " ('CĐ D', 'B07-Báo cáo', 'Quý IV')")));
     const qint64 sentId = s.scalar(QStringLiteral("SELECT max(id) FROM finance.baocaoNSCD")).toLongLong();
     ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, STT, masomuc) VALUES (?, 1, '22')"), {sentId}));
-    const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kSoNhap, sentId, QStringLiteral("CĐ D"),
-                                                       QStringLiteral("B07-Báo cáo"), QStringLiteral("Quý IV"),
-                                                       QDate(2015, 10, 5));
+    const budget::SentReport sent = budget::sendReport(ctx, pf.path(), budget::kEnteredBook, sentId,
+                                                       QStringLiteral("CĐ D"), QStringLiteral("B07-Báo cáo"),
+                                                       QStringLiteral("Quý IV"), QDate(2015, 10, 5));
     ASSERT_TRUE(sent.ok) << sent.message.toStdString();
     ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.chitieuNSCD WHERE IDdonvi = ?"), {sentId}));
     ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE id = ?"), {sentId}));

@@ -154,15 +154,15 @@ TEST_F(DurableExchangeFile, TheExchangeFileIsSyncedWithItsFolder)
     const QString title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
     const QString unit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
     G().gNamLamViec = QStringLiteral("2015");
-    const qint64 id = insert(db::schema::Finance, budget::kSoNhap,
+    const qint64 id = insert(db::schema::Finance, budget::kEnteredBook,
                              {{"loaibaocao", title}, {"kybaocao", QStringLiteral("Quý II")}, {"Tendonvi", unit}});
     insert(db::schema::Finance, QStringLiteral("chitieuNSCD"),
            {{"IDdonvi", id}, {"STT", 1}, {"masomuc", "22"}, {"masotieumuc", "00"}, {"Ploaibc", "1"},
             {"Sodutoan", 1000}, {"StrSodutoan", "1"}});
     budget::SentReport r;
     const QStringList syncs = watch([&] {
-        r = budget::sendReport(fromSharedState(), pf.path(), budget::kSoNhap, id, unit, title, QStringLiteral("Quý II"),
-                               QDate(2015, 7, 5));
+        r = budget::sendReport(fromSharedState(), pf.path(), budget::kEnteredBook, id, unit, title,
+                               QStringLiteral("Quý II"), QDate(2015, 7, 5));
     });
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     // The file is synced under its temporary name, then renamed into the

@@ -201,7 +201,7 @@ void settlementLines()
 bool saveTheSettlement()
 {
     budget::ReportToSave r;
-    r.book = budget::kSoNhap;
+    r.book = budget::kEnteredBook;
     r.title = kSettlement;
     r.unitName = kOwnUnit;
     r.period = QStringLiteral("Cả năm");
