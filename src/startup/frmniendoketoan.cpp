@@ -502,6 +502,11 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
                 lamH = saoFileMoi(gocHT, H, QStringLiteral("Sub thay nien do ke toan, copy file HT goc sang nien do moi"),
                                   &loiChep);
                 chepHong = !lamH;
+            } else if (const QString thuMucGoc = QFileInfo(gocHT).absolutePath(); !QFileInfo(thuMucGoc).isDir()) {
+                // The template's folder gone (its disk taken out) tells
+                // nothing of the template: no damaged one.
+                loiChep = {db::WriteObstacle::FolderGone, thuMucGoc};
+                chepHong = true;
             } else {
                 loiGoc = QStringLiteral("File dữ liệu gốc ") + gocHT + QStringLiteral(" bị hỏng. Cần copy file này từ ") +
                          QStringLiteral("đĩa gốc mới có thể tạo niên độ kế toán mới được!");

@@ -544,6 +544,48 @@ TEST_F(YearDialog, ATemplateOutOfReachIsToldByTheCauseNotAsDamaged)
     }
 }
 
+// An earlier year takes the empty reference template as it stands: a
+// template on a failing disk or in a folder gone is told by the cause, not as
+// a damaged one, and the finance file already made for the year goes again.
+TEST_F(YearDialog, AReferenceTemplateOutOfReachIsToldByTheCauseAndNoneIsLeft)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString earlier = namCach(-1);
+    const QString tpl = data(QStringLiteral("HTTKgoc.MDB"));
+    const QString head = QStringLiteral("Chưa chuyển được niên độ kế toán vì ");
+    const QString same = QStringLiteral(".\r\nCác file dữ liệu của các niên độ vẫn giữ nguyên như trước, cần ");
+    fault::failInputOutput(tpl);
+    chonNam(earlier);
+    fault::clear();
+    EXPECT_EQ(rec.texts, QStringList{head + QStringLiteral("ổ đĩa chứa thư mục ") + pf.data() +
+                                     QStringLiteral(" bị lỗi khi đọc, ghi") + same +
+                                     QStringLiteral("kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi chuyển lại!")});
+    EXPECT_EQ(exits, 0);
+    expectYearInUse(nam);
+    EXPECT_FALSE(QFileInfo::exists(finance(earlier)));
+    EXPECT_FALSE(QFileInfo::exists(reference(earlier)));
+
+    // The program's folder of templates gone.
+    const QString program = G().gThuMucChuongTrinh;
+    const QString moved = program + QStringLiteral("-rutra");
+    G().gThuMucChuongTrinh = moved;
+    rec.texts.clear();
+    chonNam(earlier);
+    G().gThuMucChuongTrinh = program;
+    EXPECT_EQ(rec.texts, QStringList{head + QStringLiteral("không còn thấy thư mục ") + moved +
+                                     QStringLiteral("/data (ổ đĩa đã bị rút ra hoặc mất đường nối mạng)") + same +
+                                     QStringLiteral("cắm lại ổ đĩa hoặc nối lại mạng rồi chuyển lại!")});
+    EXPECT_EQ(exits, 0);
+    expectYearInUse(nam);
+    EXPECT_FALSE(QFileInfo::exists(finance(earlier)));
+    EXPECT_FALSE(QFileInfo::exists(reference(earlier)));
+
+    rec.texts.clear();
+    chonNam(earlier);
+    EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
+    expectYearInUse(earlier);
+}
+
 TEST_F(YearDialog, ADamagedTemplateLeavesTheYearAsItWas)
 {
     testsupport::writeFile(data(QStringLiteral("TCCDgoc.MDB")), "damaged");

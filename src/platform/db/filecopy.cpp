@@ -190,13 +190,40 @@ bool copyDatabase(const QString& source, const QString& target, WriteObstacle* w
         *why = {};
     bool ok = false;
     CopyFailure failure;
-    if (sqlite3* src = openReadOnly(source)) {
+    // The source could not be read for its disk failing or its folder gone
+    // (a damaged source tells nothing more than that it failed).
+    WriteObstacle unreadable;
+    const auto sourceFailed = [&](int code, int sysErrno) {
+        const QString folder = QFileInfo(source).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            unreadable = {WriteObstacle::FolderGone, folder};
+        else if (obstacleKind(code, sysErrno) == WriteObstacle::IoError)
+            unreadable = {WriteObstacle::IoError, folder};
+    };
+    const auto readFailed = [&](sqlite3* h) { sourceFailed(sqlite3_extended_errcode(h), sqlite3_system_errno(h)); };
+    sqlite3* src = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(src, 5000);
+    } else {
+        if (src)
+            readFailed(src);
+        else
+            sourceFailed(SQLITE_CANTOPEN, 0);
+        sqlite3_close(src);
+        src = nullptr;
+    }
+    if (src) {
         if (inRollbackMode(src)) {
             // A read transaction holds the file still: no writer commits
             // while it lasts, so the file's bytes are copied as they stand.
             if (sqlite3_exec(src, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
-                ok = readsSchema(src) && copyHeldFile(src, tmp, &failure);
+                const bool read = readsSchema(src);
+                if (!read)
+                    readFailed(src);
+                ok = read && copyHeldFile(src, tmp, &failure);
                 sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
+            } else {
+                readFailed(src);
             }
         } else {
             sqlite3* dst = nullptr;
@@ -217,6 +244,7 @@ bool copyDatabase(const QString& source, const QString& target, WriteObstacle* w
             if (!ok) {
                 failure.code = sqlite3_extended_errcode(dst);
                 failure.sysErrno = sqlite3_system_errno(dst);
+                readFailed(src);
             }
             sqlite3_close(dst);
         }
@@ -237,7 +265,9 @@ bool copyDatabase(const QString& source, const QString& target, WriteObstacle* w
         QFile::remove(tmp);
         // A file that could not be made is the temporary one, not the
         // target, which may well be there and writable.
-        if (why && failure.code != 0)
+        if (why && unreadable.kind != WriteObstacle::None)
+            *why = unreadable;
+        else if (why && failure.code != 0)
             *why = fileWriteObstacle(failure.code, failure.sysErrno, failure.atRename ? target : tmp);
     }
     return ok;
