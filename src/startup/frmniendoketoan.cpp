@@ -65,16 +65,28 @@ bool isPlausibleYear(const QString& t)
 // "File ... đã bị lỗi": the damaged file is kept as path + "ddmmyyyy" of
 // today (with "_2", "_3" ... when a copy of the same day is already there, so
 // that no kept copy is overwritten) and then deleted. False when it could not
-// be moved aside; it then stays where it is.
-bool catFileHong(const QString& path, const QString& ctxCopy, const QString& ctxXoa)
+// be moved aside; it then stays where it is, without a kept copy beside it,
+// and `why` tells the cause when one is known. Both steps go through the
+// engine's file layer, which tells a full disk, a refused folder, a failing
+// disk or a folder gone apart.
+bool catFileHong(const QString& path, const QString& ctxCopy, const QString& ctxXoa, db::WriteObstacle* why)
 {
     const QString base = path + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
     QString keep = base;
     for (int n = 2; !TonTaiFile(keep).isEmpty(); ++n)
         keep = base + QStringLiteral("_") + QString::number(n);
-    if (!CopyXoaFileOk(path, keep, QStringLiteral("copy"), ctxCopy))
+    if (!db::copyFileAsIs(path, keep, why)) {
+        GhiLog(QStringLiteral("Co loi khi dang copy file tu ") + path + QStringLiteral(" den ") + keep +
+               QStringLiteral(" -  ") + ctxCopy);
         return false;
-    return CopyXoaFileOk(path, keep, QStringLiteral("xoa"), ctxXoa);
+    }
+    if (db::removeFile(path, why))
+        return true;
+    GhiLog(QStringLiteral("Co loi khi dang xoa file ") + path + QStringLiteral(" -  ") + ctxXoa);
+    // The damaged file stays in use by its name: a second copy of it beside
+    // it would only be taken for another kept one.
+    db::removeFile(keep);
+    return false;
 }
 
 // Makes a file of the new year as a copy of `from` (a template, or the
@@ -397,6 +409,8 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
         }
         QString tb;
         QStringList khongCatDuoc;
+        // Why the first file that could not be kept aside could not.
+        db::WriteObstacle loiCat;
         const bool lanHaiF =
             checks.check(F, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra DB tai chinh nien do moi"));
         const bool lanHaiH =
@@ -405,14 +419,16 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
             return false;
         if (!lanHaiF) {
             if (catFileHong(F, QStringLiteral("Sub thay nien do ke toan, copy file TC nien do moi bi hong sang file luu"),
-                            QStringLiteral("Sub thay nien do ke toan, xoa file Tai chinh nien do moi bi hong")))
+                            QStringLiteral("Sub thay nien do ke toan, xoa file Tai chinh nien do moi bi hong"),
+                            &loiCat))
                 tb = QStringLiteral("File TCCD") + T + QStringLiteral(".MDB");
             else
                 khongCatDuoc << F;
         }
         if (!lanHaiH) {
             if (catFileHong(H, QStringLiteral("Sub thay nien do ke toan, copy file HT nien do moi bi hong sang file luu"),
-                            QStringLiteral("Sub thay nien do ke toan, xoa file HT tham khao nien do moi bi hong")))
+                            QStringLiteral("Sub thay nien do ke toan, xoa file HT tham khao nien do moi bi hong"),
+                            khongCatDuoc.isEmpty() ? &loiCat : nullptr))
                 tb = tb.isEmpty() ? QStringLiteral("File HTTK") + T + QStringLiteral(".MDB")
                                   : tb + QStringLiteral(" và file HTTK") + T + QStringLiteral(".MDB");
             else
@@ -420,10 +436,21 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
         }
         if (!khongCatDuoc.isEmpty()) {
             // A damaged file that cannot be kept aside is not replaced: its
-            // data would be lost.
-            thongBao(QStringLiteral("File ") + khongCatDuoc.join(QStringLiteral(" và file ")) +
-                     QStringLiteral(" đã bị lỗi nhưng không đổi tên được để lưu lại nên chưa chuyển được niên độ kế "
-                                    "toán. Cần đóng các chương trình đang dùng file này rồi làm lại!"));
+            // data would be lost. A cause other than another program holding
+            // the file is told as it is.
+            const QString hong = QStringLiteral("File ") + khongCatDuoc.join(QStringLiteral(" và file ")) +
+                                 QStringLiteral(" đã bị lỗi nhưng không đổi tên được để lưu lại nên chưa chuyển được "
+                                                "niên độ kế toán");
+            if (loiCat.kind == db::WriteObstacle::None || loiCat.kind == db::WriteObstacle::Busy) {
+                thongBao(hong + QStringLiteral(". Cần đóng các chương trình đang dùng file này rồi làm lại!"));
+            } else {
+                FailureWords words = yearChangeWords();
+                words.notDone = hong;
+                // A file already kept aside is no longer as it was.
+                if (!tb.isEmpty())
+                    words.kept = tb + QStringLiteral(" đã bị lỗi và đã được đổi tên và lưu trong thư mục Data");
+                thongBao(obstacleMessage(loiCat, words));
+            }
             moLai(false);
             return false;
         }
@@ -451,6 +478,13 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
             lamF = saoFileMoi(g.gDuongDanTCCDGoc, F,
                               QStringLiteral("Sub thay nien do ke toan, copy file TC goc sang nien do moi"), &loiChep);
             chepHong = !lamF;
+        } else if (const db::WriteObstacle o = datafiles::unreachableFile(); o.kind != db::WriteObstacle::None) {
+            // A template on a failing disk, or in a folder gone, may well be
+            // sound: told by the cause, not as a damaged one.
+            thongBao(obstacleMessage(o, yearChangeWords()));
+            if (!g.gDbTaiChinh.isOpen())
+                moLai(false);
+            return false;
         } else {
             loiGoc = QStringLiteral("File dữ liệu gốc ") + g.gDuongDanTCCDGoc +
                      QStringLiteral(" bị hỏng. Cần copy file này từ ") +
@@ -468,6 +502,11 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
                 lamH = saoFileMoi(gocHT, H, QStringLiteral("Sub thay nien do ke toan, copy file HT goc sang nien do moi"),
                                   &loiChep);
                 chepHong = !lamH;
+            } else if (const QString thuMucGoc = QFileInfo(gocHT).absolutePath(); !QFileInfo(thuMucGoc).isDir()) {
+                // The template's folder gone (its disk taken out) tells
+                // nothing of the template: no damaged one.
+                loiChep = {db::WriteObstacle::FolderGone, thuMucGoc};
+                chepHong = true;
             } else {
                 loiGoc = QStringLiteral("File dữ liệu gốc ") + gocHT + QStringLiteral(" bị hỏng. Cần copy file này từ ") +
                          QStringLiteral("đĩa gốc mới có thể tạo niên độ kế toán mới được!");

@@ -406,6 +406,186 @@ TEST_F(YearDialog, NewYearFilesThatCannotBeWrittenAreToldByTheCauseAndNoneIsLeft
     expectYearInUse(next);
 }
 
+// A damaged file of the new year that cannot be kept aside (a full disk, a
+// folder without write permission, a disk failing where the kept copy lands,
+// the disk taken out as it is written): the cause is told, the damaged file
+// stays as it was with no copy of it left beside it, the year stays, and the
+// file is kept aside and made again once the cause is gone.
+TEST_F(YearDialog, ADamagedFileOfTheNewYearThatCannotBeKeptAsideIsToldByTheCause)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString next = namCach(1);
+    makeYear(next);
+    const QString folder = pf.data();
+    const QString f = finance(next);
+    testsupport::writeFile(f, "not a database at all");
+    const QString kept = f + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    const QString landing = kept + QStringLiteral(".tmpcopy");
+    const QString head = QStringLiteral("File ") + f +
+                         QStringLiteral(" đã bị lỗi nhưng không đổi tên được để lưu lại nên chưa chuyển được niên độ "
+                                        "kế toán vì ");
+    const QString same = QStringLiteral(".\r\nCác file dữ liệu của các niên độ vẫn giữ nguyên như trước, cần ");
+    const struct {
+        const char* cause;
+        std::function<void()> arm;
+        QString told;
+    } cases[] = {
+        {"full disk", [&] { fault::fillDisk(folder); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + folder + QStringLiteral(" đã đầy") + same +
+             QStringLiteral("giải phóng bớt chỗ trống trên ổ đĩa rồi chuyển lại!")},
+        {"folder without write permission", [&] { fault::denyFolderWrites(folder); },
+         head + QStringLiteral("không có quyền ghi vào thư mục ") + folder + same +
+             QStringLiteral("được cấp quyền ghi vào thư mục này rồi chuyển lại!")},
+        {"failing disk where the kept copy lands", [&] { fault::failInputOutput(landing); },
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + folder + QStringLiteral(" bị lỗi khi đọc, ghi") + same +
+             QStringLiteral("kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi chuyển lại!")},
+        {"disk taken out as the kept copy is written", [&] { fault::takeOutOnOpen(landing, folder); },
+         head + QStringLiteral("không còn thấy thư mục ") + folder +
+             QStringLiteral(" (ổ đĩa đã bị rút ra hoặc mất đường nối mạng)") + same +
+             QStringLiteral("cắm lại ổ đĩa hoặc nối lại mạng rồi chuyển lại!")},
+    };
+    const auto dataFiles = [&] {
+        return QDir(folder).entryList({QStringLiteral("*.MDB*"), QStringLiteral("*.mdb*"), QStringLiteral(".*")},
+                                      QDir::Files | QDir::Hidden);
+    };
+    const QByteArray hBefore = testsupport::readFile(reference(next));
+    const QStringList filesBefore = dataFiles();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        k.arm();
+        QStringList told;
+        {
+            // The disk comes back while the cause is shown, before the
+            // year's files are opened again.
+            msg::Recorder seen;
+            msg::setHandler(
+                [&](const QString& text, const QString&) {
+                    fault::clear();
+                    if (!QFileInfo(folder).isDir())
+                        QDir().rename(folder + QStringLiteral("-rutra"), folder);
+                    told << text;
+                    return QStringLiteral("ok");
+                },
+                [] {});
+            chonNam(next);
+        }
+        fault::clear();
+        EXPECT_EQ(told, QStringList{k.told});
+        EXPECT_EQ(exits, 0);
+        expectYearInUse(nam);
+        EXPECT_EQ(testsupport::readFile(f), QByteArray("not a database at all"));
+        EXPECT_EQ(testsupport::readFile(reference(next)), hBefore);
+        EXPECT_EQ(dataFiles(), filesBefore) << "no kept copy, nothing made";
+    }
+
+    rec.texts.clear();
+    chonNam(next);
+    ASSERT_EQ(rec.texts.size(), 1) << qPrintable(rec.texts.join('|'));
+    EXPECT_TRUE(
+        rec.texts[0].startsWith(QStringLiteral("File TCCD") + next + QStringLiteral(".MDB đã bị lỗi và đã được")))
+        << qPrintable(rec.texts[0]);
+    EXPECT_EQ(testsupport::readFile(kept), QByteArray("not a database at all"));
+    expectYearInUse(next);
+}
+
+// The template checked before the new year's finance file is made from it:
+// on a failing disk or in a folder gone it is told by the cause, not as a
+// damaged template; a full disk or a folder without write permission where
+// it lies keeps nothing from being made of it (it is only read).
+TEST_F(YearDialog, ATemplateOutOfReachIsToldByTheCauseNotAsDamaged)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString next = namCach(1);
+    const QString place = pf.file(QStringLiteral("Mau"));
+    QDir().mkpath(place);
+    const QString tpl = place + QStringLiteral("/TCCDgoc.MDB");
+    yearunit::copyFile(data(QStringLiteral("TCCDgoc.MDB")), tpl);
+    G().gDuongDanTCCDGoc = tpl;
+    const QString head = QStringLiteral("Chưa chuyển được niên độ kế toán vì ");
+    const QString same = QStringLiteral(".\r\nCác file dữ liệu của các niên độ vẫn giữ nguyên như trước, cần ");
+    const struct {
+        const char* cause;
+        std::function<void()> arm, lift;
+        QString told; // "": the year is made
+    } cases[] = {
+        {"failing disk", [&] { fault::failInputOutput(place); }, [] {},
+         head + QStringLiteral("ổ đĩa chứa thư mục ") + place + QStringLiteral(" bị lỗi khi đọc, ghi") + same +
+             QStringLiteral("kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi chuyển lại!")},
+        {"folder gone", [&] { ASSERT_TRUE(QDir().rename(place, place + QStringLiteral("-rutra"))); },
+         [&] { ASSERT_TRUE(QDir().rename(place + QStringLiteral("-rutra"), place)); },
+         head + QStringLiteral("không còn thấy thư mục ") + place +
+             QStringLiteral(" (ổ đĩa đã bị rút ra hoặc mất đường nối mạng)") + same +
+             QStringLiteral("cắm lại ổ đĩa hoặc nối lại mạng rồi chuyển lại!")},
+        {"full disk", [&] { fault::fillDisk(place); }, [] {}, QString()},
+        {"folder without write permission", [&] { fault::denyFolderWrites(place); }, [] {}, QString()},
+    };
+    const QByteArray tplBefore = testsupport::readFile(tpl);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        k.arm();
+        rec.texts.clear();
+        chonNam(next);
+        fault::clear();
+        k.lift();
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(testsupport::readFile(tpl), tplBefore);
+        if (k.told.isEmpty()) {
+            EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
+            expectYearInUse(next);
+            chonNam(nam);
+            ASSERT_TRUE(QFile::remove(finance(next)));
+            ASSERT_TRUE(QFile::remove(reference(next)));
+            continue;
+        }
+        EXPECT_EQ(rec.texts, QStringList{k.told});
+        expectYearInUse(nam);
+        EXPECT_FALSE(QFileInfo::exists(finance(next)));
+        EXPECT_FALSE(QFileInfo::exists(reference(next)));
+    }
+}
+
+// An earlier year takes the empty reference template as it stands: a
+// template on a failing disk or in a folder gone is told by the cause, not as
+// a damaged one, and the finance file already made for the year goes again.
+TEST_F(YearDialog, AReferenceTemplateOutOfReachIsToldByTheCauseAndNoneIsLeft)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString earlier = namCach(-1);
+    const QString tpl = data(QStringLiteral("HTTKgoc.MDB"));
+    const QString head = QStringLiteral("Chưa chuyển được niên độ kế toán vì ");
+    const QString same = QStringLiteral(".\r\nCác file dữ liệu của các niên độ vẫn giữ nguyên như trước, cần ");
+    fault::failInputOutput(tpl);
+    chonNam(earlier);
+    fault::clear();
+    EXPECT_EQ(rec.texts, QStringList{head + QStringLiteral("ổ đĩa chứa thư mục ") + pf.data() +
+                                     QStringLiteral(" bị lỗi khi đọc, ghi") + same +
+                                     QStringLiteral("kiểm tra lại ổ đĩa (hoặc đường nối mạng tới nó) rồi chuyển lại!")});
+    EXPECT_EQ(exits, 0);
+    expectYearInUse(nam);
+    EXPECT_FALSE(QFileInfo::exists(finance(earlier)));
+    EXPECT_FALSE(QFileInfo::exists(reference(earlier)));
+
+    // The program's folder of templates gone.
+    const QString program = G().gThuMucChuongTrinh;
+    const QString moved = program + QStringLiteral("-rutra");
+    G().gThuMucChuongTrinh = moved;
+    rec.texts.clear();
+    chonNam(earlier);
+    G().gThuMucChuongTrinh = program;
+    EXPECT_EQ(rec.texts, QStringList{head + QStringLiteral("không còn thấy thư mục ") + moved +
+                                     QStringLiteral("/data (ổ đĩa đã bị rút ra hoặc mất đường nối mạng)") + same +
+                                     QStringLiteral("cắm lại ổ đĩa hoặc nối lại mạng rồi chuyển lại!")});
+    EXPECT_EQ(exits, 0);
+    expectYearInUse(nam);
+    EXPECT_FALSE(QFileInfo::exists(finance(earlier)));
+    EXPECT_FALSE(QFileInfo::exists(reference(earlier)));
+
+    rec.texts.clear();
+    chonNam(earlier);
+    EXPECT_TRUE(rec.texts.isEmpty()) << qPrintable(rec.texts.join('|'));
+    expectYearInUse(earlier);
+}
+
 TEST_F(YearDialog, ADamagedTemplateLeavesTheYearAsItWas)
 {
     testsupport::writeFile(data(QStringLiteral("TCCDgoc.MDB")), "damaged");

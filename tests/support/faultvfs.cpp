@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -26,6 +27,8 @@ struct Faults {
     QStringList full, readOnlyFiles, readOnlyFolders, failing;
     // Disks with little room: the prefix and the bytes still free.
     QList<std::pair<QString, qint64>> room;
+    // The file whose opening takes out the folder, and the folder.
+    QString takeOutAt, takeOutFolder;
 };
 
 sqlite3_vfs* gBase = nullptr;
@@ -424,8 +427,23 @@ bool isJournal(int flags)
     return flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL);
 }
 
+// Moves the folder away when `name` is the file that takes it out.
+void takeOutIfDue(const char* name)
+{
+    if (!name)
+        return;
+    QMutexLocker l(&faults().mutex);
+    Faults& x = faults();
+    if (x.takeOutAt.isEmpty() || normal(QString::fromLocal8Bit(name)) != x.takeOutAt)
+        return;
+    ::rename(QFile::encodeName(x.takeOutFolder).constData(),
+             QFile::encodeName(x.takeOutFolder + QStringLiteral("-rutra")).constData());
+    x.takeOutAt.clear();
+}
+
 int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
 {
+    takeOutIfDue(name);
     File* p = reinterpret_cast<File*>(f);
     p->base.pMethods = nullptr;
     p->real = reinterpret_cast<sqlite3_file*>(p + 1);
@@ -547,10 +565,18 @@ void leaveRoom(const QString& prefix, qint64 bytes)
     faults().room.append({normal(prefix), bytes});
 }
 
+void takeOutOnOpen(const QString& path, const QString& folder)
+{
+    QMutexLocker l(&faults().mutex);
+    faults().takeOutAt = normal(path);
+    faults().takeOutFolder = normal(folder);
+}
+
 void clear()
 {
     {
         QMutexLocker l(&faults().mutex);
+        faults().takeOutAt.clear();
         faults().full.clear();
         faults().readOnlyFiles.clear();
         faults().readOnlyFolders.clear();

@@ -40,6 +40,10 @@ void failInputOutput(const QString& prefix);
 // The disk under `prefix` has `bytes` free: a write that makes its files
 // grow by more fails as a full disk fails it. Removed files free nothing.
 void leaveRoom(const QString& prefix, qint64 bytes);
+// The disk of `folder` is taken out (the folder moved to `folder`-rutra)
+// just as the layer is asked to open the file `path`, once; the test puts it
+// back.
+void takeOutOnOpen(const QString& path, const QString& folder);
 // Lifts every fault and the kill.
 void clear();
 

@@ -43,24 +43,22 @@ bool renameOver(const QString& from, const QString& to, CopyFailure* f)
     return true;
 }
 
-// Writes the file that `src` holds under its read transaction into the new
-// file `target`, through the engine's file layer (which tells a full disk
-// and a refused folder apart), and syncs it.
-bool copyHeldFile(sqlite3* src, const QString& target, CopyFailure* f)
+// The layer keeps a file's name for the life of its handle; it is followed
+// by the empty parameter list it expects.
+QByteArray layerName(const QString& path)
 {
-    sqlite3_file* in = nullptr;
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    sqlite3_int64 size = 0;
-    if (sqlite3_file_control(src, "main", SQLITE_FCNTL_FILE_POINTER, &in) != SQLITE_OK || !in || !in->pMethods ||
-        !vfs || in->pMethods->xFileSize(in, &size) != SQLITE_OK) {
-        f->code = SQLITE_IOERR_READ;
-        return false;
-    }
-    // The layer keeps the name for the life of the handle; it is followed by
-    // the empty parameter list it expects.
-    QByteArray name = QFile::encodeName(target);
+    QByteArray name = QFile::encodeName(path);
     name.append('\0');
     name.append('\0');
+    return name;
+}
+
+// Writes the `size` bytes of the open file `in` into the new file `target`,
+// through the engine's file layer (which tells a full disk and a refused
+// folder apart), and syncs it.
+bool writeCopy(sqlite3_vfs* vfs, sqlite3_file* in, sqlite3_int64 size, const QString& target, CopyFailure* f)
+{
+    const QByteArray name = layerName(target);
     auto* out = static_cast<sqlite3_file*>(std::calloc(1, size_t(vfs->szOsFile)));
     if (!out) {
         f->code = SQLITE_NOMEM;
@@ -94,6 +92,61 @@ bool copyHeldFile(sqlite3* src, const QString& target, CopyFailure* f)
     out->pMethods->xClose(out);
     std::free(out);
     return rc == SQLITE_OK;
+}
+
+// Writes the file that `src` holds under its read transaction into the new
+// file `target`.
+bool copyHeldFile(sqlite3* src, const QString& target, CopyFailure* f)
+{
+    sqlite3_file* in = nullptr;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(src, "main", SQLITE_FCNTL_FILE_POINTER, &in) != SQLITE_OK || !in || !in->pMethods ||
+        !vfs || in->pMethods->xFileSize(in, &size) != SQLITE_OK) {
+        f->code = SQLITE_IOERR_READ;
+        return false;
+    }
+    return writeCopy(vfs, in, size, target, f);
+}
+
+// Reads the file at `source` through the engine's file layer under a shared
+// lock (no connection's write goes on meanwhile) into the new file `target`.
+bool copyLockedFile(const QString& source, const QString& target, CopyFailure* f)
+{
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs) {
+        f->code = SQLITE_IOERR_READ;
+        return false;
+    }
+    const QByteArray name = layerName(source);
+    auto* in = static_cast<sqlite3_file*>(std::calloc(1, size_t(vfs->szOsFile)));
+    if (!in) {
+        f->code = SQLITE_NOMEM;
+        return false;
+    }
+    int flags = 0;
+    int rc = vfs->xOpen(vfs, name.constData(), in, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &flags);
+    bool locked = false;
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK) {
+        rc = in->pMethods->xLock(in, SQLITE_LOCK_SHARED);
+        locked = rc == SQLITE_OK;
+    }
+    if (rc == SQLITE_OK)
+        rc = in->pMethods->xFileSize(in, &size);
+    bool ok = false;
+    if (rc != SQLITE_OK) {
+        f->code = rc;
+        f->sysErrno = (rc & 0xff) == SQLITE_BUSY ? 0 : vfs->xGetLastError(vfs, 0, nullptr);
+    } else {
+        ok = writeCopy(vfs, in, size, target, f);
+    }
+    if (locked)
+        in->pMethods->xUnlock(in, SQLITE_LOCK_NONE);
+    if (in->pMethods)
+        in->pMethods->xClose(in);
+    std::free(in);
+    return ok;
 }
 
 // True when the file keeps a rollback journal (not a write-ahead log).
@@ -137,13 +190,40 @@ bool copyDatabase(const QString& source, const QString& target, WriteObstacle* w
         *why = {};
     bool ok = false;
     CopyFailure failure;
-    if (sqlite3* src = openReadOnly(source)) {
+    // The source could not be read for its disk failing or its folder gone
+    // (a damaged source tells nothing more than that it failed).
+    WriteObstacle unreadable;
+    const auto sourceFailed = [&](int code, int sysErrno) {
+        const QString folder = QFileInfo(source).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            unreadable = {WriteObstacle::FolderGone, folder};
+        else if (obstacleKind(code, sysErrno) == WriteObstacle::IoError)
+            unreadable = {WriteObstacle::IoError, folder};
+    };
+    const auto readFailed = [&](sqlite3* h) { sourceFailed(sqlite3_extended_errcode(h), sqlite3_system_errno(h)); };
+    sqlite3* src = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(src, 5000);
+    } else {
+        if (src)
+            readFailed(src);
+        else
+            sourceFailed(SQLITE_CANTOPEN, 0);
+        sqlite3_close(src);
+        src = nullptr;
+    }
+    if (src) {
         if (inRollbackMode(src)) {
             // A read transaction holds the file still: no writer commits
             // while it lasts, so the file's bytes are copied as they stand.
             if (sqlite3_exec(src, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
-                ok = readsSchema(src) && copyHeldFile(src, tmp, &failure);
+                const bool read = readsSchema(src);
+                if (!read)
+                    readFailed(src);
+                ok = read && copyHeldFile(src, tmp, &failure);
                 sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
+            } else {
+                readFailed(src);
             }
         } else {
             sqlite3* dst = nullptr;
@@ -164,6 +244,7 @@ bool copyDatabase(const QString& source, const QString& target, WriteObstacle* w
             if (!ok) {
                 failure.code = sqlite3_extended_errcode(dst);
                 failure.sysErrno = sqlite3_system_errno(dst);
+                readFailed(src);
             }
             sqlite3_close(dst);
         }
@@ -184,7 +265,9 @@ bool copyDatabase(const QString& source, const QString& target, WriteObstacle* w
         QFile::remove(tmp);
         // A file that could not be made is the temporary one, not the
         // target, which may well be there and writable.
-        if (why && failure.code != 0)
+        if (why && unreadable.kind != WriteObstacle::None)
+            *why = unreadable;
+        else if (why && failure.code != 0)
             *why = fileWriteObstacle(failure.code, failure.sysErrno, failure.atRename ? target : tmp);
     }
     return ok;
@@ -199,6 +282,37 @@ bool copyPlainFile(const QString& source, const QString& target)
     if (!ok)
         QFile::remove(tmp);
     return ok;
+}
+
+bool copyFileAsIs(const QString& source, const QString& target, WriteObstacle* why)
+{
+    const QString tmp = tempFor(target);
+    QFile::remove(tmp);
+    if (why)
+        *why = {};
+    CopyFailure failure;
+    const bool ok = copyLockedFile(source, tmp, &failure) && renameOver(tmp, target, &failure);
+    if (!ok) {
+        QFile::remove(tmp);
+        if (why && failure.code != 0)
+            *why = fileWriteObstacle(failure.code, failure.sysErrno, failure.atRename ? target : tmp);
+    }
+    return ok;
+}
+
+bool removeFile(const QString& path, WriteObstacle* why)
+{
+    if (why)
+        *why = {};
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs)
+        return false;
+    const int rc = vfs->xDelete(vfs, QFile::encodeName(path).constData(), 1);
+    if (rc == SQLITE_OK)
+        return true;
+    if (why)
+        *why = fileWriteObstacle(rc, vfs->xGetLastError(vfs, 0, nullptr), path);
+    return false;
 }
 
 bool syncFile(const QString& path)

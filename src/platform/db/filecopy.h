@@ -26,6 +26,17 @@ bool copyDatabase(const QString& source, const QString& target, WriteObstacle* w
 // The same for a plain file (a log).
 bool copyPlainFile(const QString& source, const QString& target);
 
+// A copy of a file's bytes as they stand, database or not (a damaged file
+// kept aside before it is made again), over `target`: read under a shared
+// lock of the file and written through the engine's file layer, with the same
+// temporary name, sync and rename. `why` tells a file another connection
+// holds, a full disk, a refused folder, a failing disk or a folder gone.
+bool copyFileAsIs(const QString& source, const QString& target, WriteObstacle* why = nullptr);
+
+// Removes a file through the engine's file layer, its folder synced. `why`
+// tells the cause of a failure as above.
+bool removeFile(const QString& path, WriteObstacle* why = nullptr);
+
 // A file's contents, and its name in its folder, on the disk before a power
 // cut could take them: what the program keeps or writes by rename outlives
 // the cut only with both. False when the system refuses either.
