@@ -15,22 +15,7 @@
 #include <thread>
 
 namespace {
-class BusyStart : public datafilestest::Fixture {
-protected:
-    // A machine that ran before, on its own files: they are there.
-    void machineThatRanBefore()
-    {
-        SharedState& g = G();
-        g.gThuMucChuongTrinh = pf.path();
-        startup::LapDuongDan();
-        startup::DocBoNhoKhoiDong();
-        for (auto [tpl, path] : {std::pair{"HTgoc.MDB", g.gDuongDanHTLocal}, std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal},
-                                 std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal}, std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
-            ASSERT_TRUE(QFile::copy(data(QLatin1String(tpl)), path));
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        }
-    }
-};
+class BusyStart : public datafilestest::Fixture {};
 } // namespace
 
 TEST_F(BusyStart, StartUpChecksEndWhenTheFinanceFileIsInUse)

@@ -21,15 +21,8 @@ protected:
     void SetUp() override
     {
         Fixture::SetUp();
-        SharedState& g = G();
-        g.gThuMucChuongTrinh = pf.path();
-        startup::LapDuongDan();
-        startup::DocBoNhoKhoiDong();
-        for (auto [tpl, path] : {std::pair{"HTgoc.MDB", g.gDuongDanHTLocal}, std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal},
-                                 std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal}, std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
-            ASSERT_TRUE(QFile::copy(data(QLatin1String(tpl)), path));
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        }
+        ASSERT_NO_FATAL_FAILURE(machineThatRanBefore());
+        const SharedState& g = G();
         ASSERT_EQ(g.gDuongDanTCCD, g.gDuongDanTCCDLocal);
     }
     // Runs statements on one file, on a connection of its own.

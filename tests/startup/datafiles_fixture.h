@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
+#include "startup/startup.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
@@ -28,6 +29,20 @@ protected:
         resetSharedState();
     }
     QString data(const QString& name) const { return pf.data() + u'/' + name; }
+    // A machine that ran before, on its own files: they are there, copied
+    // from their templates.
+    void machineThatRanBefore()
+    {
+        SharedState& g = G();
+        g.gThuMucChuongTrinh = pf.path();
+        startup::LapDuongDan();
+        startup::DocBoNhoKhoiDong();
+        for (auto [tpl, path] : {std::pair{"HTgoc.MDB", g.gDuongDanHTLocal}, std::pair{"HTTKgoc.MDB", g.gDuongDanHTNamLocal},
+                                 std::pair{"TCCDgoc.MDB", g.gDuongDanTCCDLocal}, std::pair{"VTTSgoc.mdb", g.gDuongDanVTTSLocal}}) {
+            ASSERT_TRUE(QFile::copy(data(QLatin1String(tpl)), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
     // The messages of the failure log, in order.
     QStringList logMessages() const
     {
