@@ -309,9 +309,9 @@ QString goodCheckKey(const QString& path)
 // the three shared files' checks read the one record on the share once. An
 // entry another machine writes meanwhile is missed, which only makes a file
 // be checked in full; a stale entry cannot pass a file whose signature moved.
-QHash<QString, QHash<QString, QString>>*& passRecords()
+std::optional<QHash<QString, QHash<QString, QString>>>& passRecords()
 {
-    static QHash<QString, QHash<QString, QString>>* records = nullptr;
+    static std::optional<QHash<QString, QHash<QString, QString>>> records;
     return records;
 }
 
@@ -774,20 +774,16 @@ db::WriteObstacle unreachableFile()
     return unreachable();
 }
 
-FileChecks::FileChecks()
+FileChecks::FileChecks() : nested_(passRecords().has_value())
 {
-    if (!passRecords())
-        passRecords() = new QHash<QString, QHash<QString, QString>>;
-    else
-        nested_ = true;
+    if (!nested_)
+        passRecords().emplace();
 }
 
 FileChecks::~FileChecks()
 {
-    if (!nested_) {
-        delete passRecords();
-        passRecords() = nullptr;
-    }
+    if (!nested_)
+        passRecords().reset();
 }
 
 bool FileChecks::check(const QString& path, const QString& kind, const QString& context)

@@ -1,4 +1,5 @@
 #include "platform/db/filecopy.h"
+#include "platform/db/layerfile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -43,36 +44,16 @@ bool renameOver(const QString& from, const QString& to, CopyFailure* f)
     return true;
 }
 
-// The layer keeps a file's name for the life of its handle; it is followed
-// by the empty parameter list it expects.
-QByteArray layerName(const QString& path)
-{
-    QByteArray name = QFile::encodeName(path);
-    name.append('\0');
-    name.append('\0');
-    return name;
-}
-
 // Writes the `size` bytes of the open file `in` into the new file `target`,
 // through the engine's file layer (which tells a full disk and a refused
 // folder apart), and syncs it.
-bool writeCopy(sqlite3_vfs* vfs, sqlite3_file* in, sqlite3_int64 size, const QString& target, CopyFailure* f)
+bool writeCopy(sqlite3_file* in, sqlite3_int64 size, const QString& target, CopyFailure* f)
 {
-    const QByteArray name = layerName(target);
-    auto* out = static_cast<sqlite3_file*>(std::calloc(1, size_t(vfs->szOsFile)));
-    if (!out) {
-        f->code = SQLITE_NOMEM;
-        return false;
-    }
-    int flags = 0;
-    int rc = vfs->xOpen(vfs, name.constData(), out,
-                        SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, &flags);
+    LayerFile out;
+    int rc = out.open(target, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
+                      &f->sysErrno);
     if (rc != SQLITE_OK) {
         f->code = rc;
-        f->sysErrno = vfs->xGetLastError(vfs, 0, nullptr);
-        if (out->pMethods)
-            out->pMethods->xClose(out);
-        std::free(out);
         return false;
     }
     constexpr int kChunk = 65536;
@@ -81,16 +62,14 @@ bool writeCopy(sqlite3_vfs* vfs, sqlite3_file* in, sqlite3_int64 size, const QSt
         const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
         rc = in->pMethods->xRead(in, buffer.data(), n, at);
         if (rc == SQLITE_OK)
-            rc = out->pMethods->xWrite(out, buffer.constData(), n, at);
+            rc = out.get()->pMethods->xWrite(out.get(), buffer.constData(), n, at);
     }
     if (rc == SQLITE_OK)
-        rc = out->pMethods->xSync(out, SQLITE_SYNC_FULL);
+        rc = out.get()->pMethods->xSync(out.get(), SQLITE_SYNC_FULL);
     if (rc != SQLITE_OK) {
         f->code = rc;
-        f->sysErrno = vfs->xGetLastError(vfs, 0, nullptr);
+        f->sysErrno = out.lastSysErrno();
     }
-    out->pMethods->xClose(out);
-    std::free(out);
     return rc == SQLITE_OK;
 }
 
@@ -99,53 +78,40 @@ bool writeCopy(sqlite3_vfs* vfs, sqlite3_file* in, sqlite3_int64 size, const QSt
 bool copyHeldFile(sqlite3* src, const QString& target, CopyFailure* f)
 {
     sqlite3_file* in = nullptr;
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     sqlite3_int64 size = 0;
     if (sqlite3_file_control(src, "main", SQLITE_FCNTL_FILE_POINTER, &in) != SQLITE_OK || !in || !in->pMethods ||
-        !vfs || in->pMethods->xFileSize(in, &size) != SQLITE_OK) {
+        in->pMethods->xFileSize(in, &size) != SQLITE_OK) {
         f->code = SQLITE_IOERR_READ;
         return false;
     }
-    return writeCopy(vfs, in, size, target, f);
+    return writeCopy(in, size, target, f);
 }
 
 // Reads the file at `source` through the engine's file layer under a shared
 // lock (no connection's write goes on meanwhile) into the new file `target`.
 bool copyLockedFile(const QString& source, const QString& target, CopyFailure* f)
 {
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    if (!vfs) {
-        f->code = SQLITE_IOERR_READ;
+    LayerFile in;
+    int rc = in.open(source, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &f->sysErrno);
+    if (rc != SQLITE_OK) {
+        f->code = rc;
         return false;
     }
-    const QByteArray name = layerName(source);
-    auto* in = static_cast<sqlite3_file*>(std::calloc(1, size_t(vfs->szOsFile)));
-    if (!in) {
-        f->code = SQLITE_NOMEM;
-        return false;
-    }
-    int flags = 0;
-    int rc = vfs->xOpen(vfs, name.constData(), in, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &flags);
-    bool locked = false;
+    sqlite3_file* file = in.get();
+    rc = file->pMethods->xLock(file, SQLITE_LOCK_SHARED);
+    const bool locked = rc == SQLITE_OK;
     sqlite3_int64 size = 0;
-    if (rc == SQLITE_OK) {
-        rc = in->pMethods->xLock(in, SQLITE_LOCK_SHARED);
-        locked = rc == SQLITE_OK;
-    }
     if (rc == SQLITE_OK)
-        rc = in->pMethods->xFileSize(in, &size);
+        rc = file->pMethods->xFileSize(file, &size);
     bool ok = false;
     if (rc != SQLITE_OK) {
         f->code = rc;
-        f->sysErrno = (rc & 0xff) == SQLITE_BUSY ? 0 : vfs->xGetLastError(vfs, 0, nullptr);
+        f->sysErrno = (rc & 0xff) == SQLITE_BUSY ? 0 : in.lastSysErrno();
     } else {
-        ok = writeCopy(vfs, in, size, target, f);
+        ok = writeCopy(file, size, target, f);
     }
     if (locked)
-        in->pMethods->xUnlock(in, SQLITE_LOCK_NONE);
-    if (in->pMethods)
-        in->pMethods->xClose(in);
-    std::free(in);
+        file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
     return ok;
 }
 

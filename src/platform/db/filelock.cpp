@@ -54,15 +54,9 @@ void FileLock::release()
         sqlite3_close(db_);
         db_ = nullptr;
     }
-    if (!file_)
-        return;
-    if (file_->pMethods) {
-        if (locked_)
-            file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
-        file_->pMethods->xClose(file_);
-    }
-    std::free(file_);
-    file_ = nullptr;
+    if (raw_.isOpen() && locked_)
+        raw_.get()->pMethods->xUnlock(raw_.get(), SQLITE_LOCK_NONE);
+    raw_.close();
     locked_ = false;
 }
 
@@ -123,25 +117,9 @@ FileLock::Result FileLock::acquire(const QString& path, int timeoutMs)
 
 FileLock::Result FileLock::acquireRaw(const QString& path, int timeoutMs)
 {
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    if (!vfs)
+    if (raw_.open(QFileInfo(path).absoluteFilePath(), SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE) != SQLITE_OK)
         return Result::Failed;
-    file_ = static_cast<sqlite3_file*>(std::calloc(1, size_t(vfs->szOsFile)));
-    if (!file_)
-        return Result::Failed;
-    // The VFS keeps the name pointer for the life of the handle; the name is
-    // followed by the empty parameter list it expects (two more zeros).
-    name_ = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    name_.append('\0');
-    name_.append('\0');
-    int outFlags = 0;
-    if (vfs->xOpen(vfs, name_.constData(), file_, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, &outFlags) != SQLITE_OK) {
-        if (file_->pMethods)
-            file_->pMethods->xClose(file_);
-        std::free(file_);
-        file_ = nullptr;
-        return Result::Failed;
-    }
+    sqlite3_file* file = raw_.get();
     QElapsedTimer clock;
     clock.start();
     // The same ladder a writer climbs: shared, reserved, exclusive. A step
@@ -149,7 +127,7 @@ FileLock::Result FileLock::acquireRaw(const QString& path, int timeoutMs)
     int reached = SQLITE_LOCK_NONE;
     for (int want : {SQLITE_LOCK_SHARED, SQLITE_LOCK_RESERVED, SQLITE_LOCK_EXCLUSIVE}) {
         for (;;) {
-            const int rc = file_->pMethods->xLock(file_, want);
+            const int rc = file->pMethods->xLock(file, want);
             if (rc == SQLITE_OK) {
                 reached = want;
                 break;
@@ -172,7 +150,7 @@ bool FileLock::readAll(QByteArray* out)
         sqlite3_file* f = nullptr;
         return sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && readFile(f, out);
     }
-    return held() && readFile(file_, out);
+    return held() && readFile(raw_.get(), out);
 }
 
 bool FileLock::replaceWith(const QString& source)
@@ -244,12 +222,12 @@ bool FileLock::replaceRaw(const QByteArray& bytes)
     }
     for (qsizetype at = 0; at < bytes.size(); at += kChunk) {
         const int n = int(std::min<qsizetype>(kChunk, bytes.size() - at));
-        if (file_->pMethods->xWrite(file_, bytes.constData() + at, n, at) != SQLITE_OK)
+        if (raw_.get()->pMethods->xWrite(raw_.get(), bytes.constData() + at, n, at) != SQLITE_OK)
             return false;
     }
-    if (file_->pMethods->xTruncate(file_, bytes.size()) != SQLITE_OK)
+    if (raw_.get()->pMethods->xTruncate(raw_.get(), bytes.size()) != SQLITE_OK)
         return false;
-    return file_->pMethods->xSync(file_, SQLITE_SYNC_FULL) == SQLITE_OK;
+    return raw_.get()->pMethods->xSync(raw_.get(), SQLITE_SYNC_FULL) == SQLITE_OK;
 }
 
 } // namespace db

@@ -12,6 +12,8 @@
 // sees the change as another machine's commit. A file the engine cannot read
 // as a database (damaged past its header) is held by the engine's raw lock
 // and can only be overwritten in place.
+#include "platform/db/layerfile.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
@@ -34,7 +36,7 @@ public:
     // rolled back first). Busy when they do not; Failed when the file cannot
     // be opened or written.
     Result acquire(const QString& path, int timeoutMs);
-    bool held() const { return db_ != nullptr || (file_ != nullptr && locked_); }
+    bool held() const { return db_ != nullptr || (raw_.isOpen() && locked_); }
     // Whether the file is held as a database (rewrites are then whole or
     // nothing).
     bool isDatabase() const { return db_ != nullptr; }
@@ -67,9 +69,8 @@ private:
     // Engine connection holding a database file.
     sqlite3* db_ = nullptr;
     // Raw handle of a file that is no database.
-    sqlite3_file* file_ = nullptr;
+    LayerFile raw_;
     QString path_;
-    QByteArray name_;
     bool locked_ = false;
     int lastCode_ = 0;
     int lastErrno_ = 0;

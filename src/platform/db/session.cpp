@@ -293,16 +293,11 @@ bool Session::changedInTransaction(const QString& schemaName) const
 
 QStringList Session::schemaNames() const
 {
-    QStringList out;
-#if SQLITE_VERSION_NUMBER >= 3039000
     // The connection's own list of its files: a query of the database list
     // would take a lock of the main file (on a share, a round trip).
+    QStringList out;
     for (int i = 0; const char* n = sqlite3_db_name(db_, i); ++i)
         out << QString::fromUtf8(n);
-#else
-    for (const QVariant& v : readColumn(QStringLiteral("SELECT name FROM pragma_database_list")))
-        out << v.toString();
-#endif
     return out;
 }
 

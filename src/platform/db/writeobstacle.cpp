@@ -1,4 +1,5 @@
 #include "platform/db/writeobstacle.h"
+#include "platform/db/layerfile.h"
 #include "platform/db/session.h"
 
 #include <QtCore/QAtomicInteger>
@@ -55,35 +56,24 @@ namespace {
 int probe(const QString& folder, int bytes, int* sysErrno)
 {
     *sysErrno = 0;
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    if (!vfs || folder.isEmpty())
+    if (folder.isEmpty())
         return SQLITE_CANTOPEN;
     static QAtomicInteger<int> counter;
-    // The name is followed by the empty parameter list the layer expects.
-    QByteArray name = QFile::encodeName(folder + QStringLiteral("/.dorvanel-probe-%1-%2")
-                                                     .arg(QCoreApplication::applicationPid())
-                                                     .arg(counter.fetchAndAddRelaxed(1)));
-    name.append('\0');
-    name.append('\0');
-    auto* f = static_cast<sqlite3_file*>(std::calloc(1, size_t(vfs->szOsFile)));
-    if (!f)
-        return SQLITE_NOMEM;
-    int out = 0;
-    int rc = vfs->xOpen(vfs, name.constData(), f,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE |
-                            SQLITE_OPEN_TEMP_JOURNAL,
-                        &out);
+    LayerFile f;
+    int rc = f.open(folder + QStringLiteral("/.dorvanel-probe-%1-%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(counter.fetchAndAddRelaxed(1)),
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE |
+                        SQLITE_OPEN_TEMP_JOURNAL,
+                    sysErrno);
     if (rc == SQLITE_OK && bytes > 0) {
         const QByteArray page(bytes, '\0');
-        rc = f->pMethods->xWrite(f, page.constData(), bytes, 0);
+        rc = f.get()->pMethods->xWrite(f.get(), page.constData(), bytes, 0);
         if (rc == SQLITE_OK)
-            rc = f->pMethods->xSync(f, SQLITE_SYNC_NORMAL);
+            rc = f.get()->pMethods->xSync(f.get(), SQLITE_SYNC_NORMAL);
+        if (rc != SQLITE_OK)
+            *sysErrno = f.lastSysErrno();
     }
-    if (rc != SQLITE_OK)
-        *sysErrno = vfs->xGetLastError(vfs, 0, nullptr);
-    if (f->pMethods)
-        f->pMethods->xClose(f);
-    std::free(f);
     return rc;
 }
 
