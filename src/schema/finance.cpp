@@ -162,13 +162,26 @@ static db::TableDef postedLines()
     return t;
 }
 
+// A payment order's lines: the name, unit and kind name of a line's asset or
+// material as typed on the order, kept apart from `tenvtts` and `donvitinh`
+// (the marks of the taking) and `tenloaiVTTS` (the order's code), so that
+// the voucher that takes the line gets them back.
+static db::TableDef paymentOrderLines()
+{
+    db::TableDef t = voucherLine(QStringLiteral("chitietUNC"));
+    const QVariant empty{QString(QLatin1String(""))};
+    t.columns << db::text(QStringLiteral("itemName"), 150, empty) << db::text(QStringLiteral("itemUnit"), 20, empty)
+              << db::text(QStringLiteral("itemKindName"), 150, empty);
+    return t;
+}
+
 static QList<db::TableDef> voucherTables()
 {
     return {
         voucherHeader(QStringLiteral("chungtu")),
         voucherHeader(QStringLiteral("UNC")),
         postedLines(),
-        voucherLine(QStringLiteral("chitietUNC")),
+        paymentOrderLines(),
         voucherLine(QStringLiteral("tonghopchitietct")),
     };
 }

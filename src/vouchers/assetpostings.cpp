@@ -78,7 +78,9 @@ bool GhiHoSoTaiSan(const WriteContext& ctx, AssetPostingContext& a, Row& rec, co
     rec.set(QStringLiteral("donvitinh"), line.value(QStringLiteral("donvitinh")));
     const double rate = line.number(QStringLiteral("tylehaomon"));
     rec.set(QStringLiteral("tylehaomon"), rate);
-    rec.set(QStringLiteral("strtylehaomon"), DinhDangSo(rate / 1000.0, 100));
+    // The kind's rate as it stands (12,5 stays 12,5): the depreciation works
+    // from this text.
+    rec.set(QStringLiteral("strtylehaomon"), DinhDangSo(rate / 1000.0, 103));
     db::Session& s = ctx.db();
     return writeRow(s, ctx.assets.qualify(QStringLiteral("TSCD")), s.columns(ctx.assets.schemaName(), QStringLiteral("TSCD")),
                     rec, QStringLiteral("ID"));
@@ -156,6 +158,38 @@ bool GhiChiTietTangGiamTS(const WriteContext& ctx, AssetPostingContext& a, Row& 
     db::Session& s = ctx.db();
     return writeRow(s, ctx.assets.qualify(QStringLiteral("ChitietNGHM")),
                     s.columns(ctx.assets.schemaName(), QStringLiteral("ChitietNGHM")), mov, QStringLiteral("ID"));
+}
+
+QString completeTypedKinds(const WriteContext& ctx, QList<Row>& lines)
+{
+    db::Session& s = ctx.db();
+    for (int i = 0; i < lines.size(); ++i) {
+        Row& L = lines[i];
+        const QString code = L.text(QStringLiteral("masovtts")).trimmed();
+        if (!like(L.text(QStringLiteral("LoaibuttoanTS")), kIncrease) || code.isEmpty() || code.contains(u'-') ||
+            qint64(L.number(QStringLiteral("IDloaitien"))) == 6666 || L.number(QStringLiteral("IDTSCD")) > 0)
+            continue;
+        const QList<Row> kind =
+            ctx.reference.hasTable(QStringLiteral("loaiTS"))
+                ? readRows(s,
+                           QStringLiteral("SELECT tenloaits, donvitinh, tylehaomon FROM %1 WHERE trim(maloaits) = ?"
+                                          " AND lachitiet = 'CT'")
+                               .arg(ctx.reference.qualify(QStringLiteral("loaiTS"))),
+                           {code})
+                : QList<Row>();
+        if (kind.isEmpty())
+            return QStringLiteral("(căn trái)Dòng ") + QString::number(i + 1) + QStringLiteral(" :\r\n") +
+                   QStringLiteral("- Không có loại tài sản '") + code +
+                   QStringLiteral("' trong danh mục: phải dùng F5 để chọn loại tài sản. ");
+        const Row& k = kind.first();
+        L.set(QStringLiteral("tenloaivtts"), k.text(QStringLiteral("tenloaits")));
+        if (blank(L.text(QStringLiteral("donvitinh"))))
+            L.set(QStringLiteral("donvitinh"), k.text(QStringLiteral("donvitinh")));
+        if (L.number(QStringLiteral("tylehaomon")) <= 0)
+            L.set(QStringLiteral("tylehaomon"), k.number(QStringLiteral("tylehaomon")));
+        L.set(QStringLiteral("IDloaitien"), 6666);
+    }
+    return QString();
 }
 
 void AssetAnswers::answerFor(AssetPostingContext& a, int i) const

@@ -42,6 +42,13 @@ struct AssetAnswers {
     void answerFor(AssetPostingContext& a, int i) const;
 };
 
+// Increase lines whose asset kind was typed (its code alone) rather than
+// picked: a kind of the list, a leaf, makes the line a new asset as a pick
+// does (the kind's name, and its unit and rate where the line has none); a
+// code the list does not hold as a leaf refuses the save with the line's
+// message ("" when every such line is done).
+QString completeTypedKinds(const WriteContext& ctx, QList<Row>& lines);
+
 // Asks, before anything is written, the questions the postings of `lines`
 // (those with LoaibuttoanTS filled) will meet, reading the assets file as it
 // stands, and lets the user pick an asset where asked.

@@ -493,9 +493,18 @@ bool takePaymentOrderLines(const WriteContext& ctx, QList<qint64>* reserved, QSt
         for (const QString& c : cols) {
             if (c.compare(QLatin1String("chitietctid"), Qt::CaseInsensitive) == 0)
                 values << QStringLiteral("? + row_number() OVER (ORDER BY IDCT, linkCTTS, id)");
-            else if (c.compare(QLatin1String("tenvtts"), Qt::CaseInsensitive) == 0 ||
-                     c.compare(QLatin1String("donvitinh"), Qt::CaseInsensitive) == 0)
-                values << QStringLiteral("''");
+            // The name, unit and kind name as the order was typed with (the
+            // line's own columns hold the marks and the order's code).
+            else if (c.compare(QLatin1String("tenvtts"), Qt::CaseInsensitive) == 0)
+                values << QStringLiteral("coalesce(itemName, '')");
+            else if (c.compare(QLatin1String("donvitinh"), Qt::CaseInsensitive) == 0)
+                values << QStringLiteral("coalesce(itemUnit, '')");
+            else if (c.compare(QLatin1String("tenloaiVTTS"), Qt::CaseInsensitive) == 0)
+                values << QStringLiteral("CASE WHEN coalesce(itemKindName, '') <> '' THEN itemKindName ELSE tenloaiVTTS END");
+            // The order's link is its date key, shared by all its lines: an
+            // asset line makes its own movement row.
+            else if (c.compare(QLatin1String("linkCTTS"), Qt::CaseInsensitive) == 0)
+                values << QStringLiteral("CASE WHEN coalesce(LoaibuttoanTS, '') = '' THEN linkCTTS ELSE '' END");
             else
                 values << c;
         }

@@ -130,9 +130,13 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     if (v.lines.isEmpty())
         return w.refuse(saveFailedMessage());
 
+    // An asset kind typed rather than picked makes its asset as a pick does.
+    QList<Row> lines = v.lines;
+    if (!unc)
+        if (const QString why = completeTypedKinds(ctx, lines); !why.isEmpty())
+            return w.refuse(why);
     // The asset questions are answered before the files are locked.
-    const AssetAnswers answers =
-        isPaymentOrder(kind) ? AssetAnswers{} : askAssetQuestions(ctx, v.lines, opt.ask, opt.pickAsset);
+    const AssetAnswers answers = unc ? AssetAnswers{} : askAssetQuestions(ctx, lines, opt.ask, opt.pickAsset);
 
     if (!w.begin(savedFiles(ctx, unc, v.lines, editId, lTable)))
         return w.fail(QStringLiteral("bắt đầu"));
@@ -146,7 +150,6 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
     }
 
     // Numbers from their texts, the total from the lines.
-    QList<Row> lines = v.lines;
     double total = 0;
     for (Row& l : lines) {
         for (const char* f : {"sotienvnd", "soluong", "dongia", "tygia", "sotienngoaite"})
@@ -218,6 +221,11 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
         if (closing)
             l.set(QStringLiteral("IDnganhangno"), 9999);
         if (unc) {
+            // The name, unit and kind name stay with the line; their own
+            // columns hold the marks of the taking and the order's code.
+            l.set(QStringLiteral("itemName"), l.text(QStringLiteral("tenvtts")));
+            l.set(QStringLiteral("itemUnit"), l.text(QStringLiteral("donvitinh")));
+            l.set(QStringLiteral("itemKindName"), l.text(QStringLiteral("tenloaivtts")));
             l.set(QStringLiteral("donvitinh"), QString());
             l.set(QStringLiteral("tenloaivtts"), code + QStringLiteral(" (") + date.left(5) + u')');
             l.set(QStringLiteral("linkctts"), NgayChuan(date));
@@ -385,9 +393,19 @@ QString copyLinesToScratch(const WriteContext& ctx, qint64 id, const QString& ki
                                           .arg(ctx.finance.qualify(lineTable(kind))),
                                       {id});
     const QStringList cols = s.columns(ctx.work.schemaName(), QStringLiteral("chitietcttemp"));
-    for (const Row& l : lines)
+    for (Row l : lines) {
+        // A payment order's line shows the name, unit and kind name it was
+        // typed with.
+        if (isPaymentOrder(kind) && !(l.text(QStringLiteral("itemName")) + l.text(QStringLiteral("itemUnit")) +
+                                      l.text(QStringLiteral("itemKindName")))
+                                         .isEmpty()) {
+            l.set(QStringLiteral("tenvtts"), l.text(QStringLiteral("itemName")));
+            l.set(QStringLiteral("donvitinh"), l.text(QStringLiteral("itemUnit")));
+            l.set(QStringLiteral("tenloaivtts"), l.text(QStringLiteral("itemKindName")));
+        }
         if (!insertRow(s, temp, cols, l))
             return writeFailure(ctx, QStringLiteral("Ghi chứng từ (chép dòng tạm)"), saveFailedMessage());
+    }
     return tx.commit() ? QString() : writeFailure(ctx, QStringLiteral("Ghi chứng từ (kết thúc)"), saveFailedMessage());
 }
 
