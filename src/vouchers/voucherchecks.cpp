@@ -57,12 +57,22 @@ QString sharedPostingCheck(const Row& line)
 
 } // namespace
 
+QStringList spendingItems(bool grassroots, bool serviceUnit)
+{
+    if (serviceUnit)
+        return {QStringLiteral("27"), QStringLiteral("29"), QStringLiteral("31"), QStringLiteral("34")};
+    if (grassroots)
+        return {QStringLiteral("27"), QStringLiteral("29"), QStringLiteral("31"), QStringLiteral("40")};
+    return {QStringLiteral("27"), QStringLiteral("29"), QStringLiteral("31"), QStringLiteral("34"), QStringLiteral("40")};
+}
+
 CheckSettings CheckSettings::fromSharedState()
 {
     const SharedState& g = G();
     CheckSettings c;
     c.fullStyle = g.gCoDungTaiKhoan;
     c.grassroots = g.gLaCongDoanCoSo;
+    c.serviceUnit = g.gLaDonViSNCT && !g.gLaDonViChung;
     c.defaultFund = g.gNguonKPMacDinh;
     c.year = g.gNamLamViec;
     c.accountCheck = [](const QString& code) { return int(lookup::KiemTraTaiKhoan(code)); };
@@ -194,12 +204,13 @@ QString lineWarnings(QList<Row>& lines, const CheckSettings& cfg, LineFlags& fla
         if (like(t(l, "tennguonkinhphino"), QStringLiteral("* C?")) ||
             like(t(l, "tennguonkinhphico"), QStringLiteral("* C?"))) {
             const int mark = int(l.number(QStringLiteral("IDNSCD")));
-            const QString items = QStringLiteral(",27,29,31,34,40,");
+            const QString shown = spendingItems(cfg.grassroots, cfg.serviceUnit).join(u',');
+            const QString items = u',' + shown + u',';
             if (starts(no, "661") && !inList(item, items))
-                found << QStringLiteral("Nhập sai mục chi TCCĐ. Chỉ được nhập các mục chi sau : 27,29,31,34,40 ứng với "
-                                        "tài khoản nợ 661.");
+                found << QStringLiteral("Nhập sai mục chi TCCĐ. Chỉ được nhập các mục chi sau : ") + shown +
+                             QStringLiteral(" ứng với tài khoản nợ 661.");
             if (starts(co, "661") && (!inList(item, items) || mark != 1))
-                found << QStringLiteral("Cần nhập các mục chi 27,29,31,34,40 ứng với tài khoản có 661, ") +
+                found << QStringLiteral("Cần nhập các mục chi ") + shown + QStringLiteral(" ứng với tài khoản có 661, ") +
                              QStringLiteral("đồng thời phải đánh dấu ghi giảm NSCĐ.");
             if (inList(leftN(no, 3), QStringLiteral("-661-341-353-")) && mark == 1)
                 found << QStringLiteral("Không được đánh dấu ghi giảm TCCĐ với tài khoản nợ ") + no;

@@ -13,6 +13,7 @@ namespace vouchers {
 struct CheckSettings {
     bool fullStyle = true;     // accounts typed in the line grid
     bool grassroots = false;   // the unit is a grassroots union
+    bool serviceUnit = false;  // a public-service unit (not one that is also a union body)
     // The line was generated from a kind frame, which has no reduction mark
     // to tick: the reminders to tick it are not asked.
     bool quickFrame = false;
@@ -26,6 +27,11 @@ struct CheckSettings {
     // From the shared state: the chart of accounts and the shared posting check.
     static CheckSettings fromSharedState();
 };
+
+// The union-fund spending items a line debiting or crediting 661 may name:
+// those the unit's settlement counts (a grassroots union's has no line 34, a
+// public-service unit's none for 40).
+QStringList spendingItems(bool grassroots, bool serviceUnit);
 
 // Header: kind, number and code filled, both dates filled and both after the
 // lock date ("dd/mm/yyyy", or " " when the books are open). "" when it passes.

@@ -1,4 +1,5 @@
 #include "vouchers/voucherlines.h"
+#include "vouchers/voucherchecks.h"
 
 #include "core/changestamp.h"
 #include "platform/db/recordset.h"
@@ -128,8 +129,9 @@ QString budgetItemWarning(const Cells& c, const Settings& s)
     const QString item = c[Muc].trimmed();
     const bool thu = item == QLatin1String("45") || (item >= QLatin1String("22") && item <= QLatin1String("24"));
     if (like(c[TkNo], "661*")) {
-        if (!inList("27,29,31,34,40", c[Muc]))
-            msg = QStringLiteral("Chỉ được nhập các mục chi sau : 27,29,31,34,40 ứng với tài khoản nợ 661.");
+        const QString items = spendingItems(s.laCongDoanCoSo, false).join(u',');
+        if (!vouchers::inList(c[Muc], u',' + items + u','))
+            msg = QStringLiteral("Chỉ được nhập các mục chi sau : ") + items + QStringLiteral(" ứng với tài khoản nợ 661.");
     } else if (like(c[TkCo], "511*")) {
         if (!thu)
             msg = QStringLiteral("Cần áp các mục thu từ 22 đến 24 hoặc mục 45 ứng với tài khoản có 511.");

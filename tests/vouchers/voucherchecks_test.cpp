@@ -158,7 +158,8 @@ TEST(VoucherChecks, WarningsDefaultsAndTypeRules)
                         line("1111", "4611", "10")};
     LineFlags f;
     const QString q = lineWarnings(lines, cfg, f);
-    EXPECT_EQ(q, QStringLiteral("(căn trái)\r\n- Dòng 1: Cần nhập các mục chi 27,29,31,34,40 ứng với tài khoản có 661, "
+    // A grassroots union's settlement has no line 34: it is not offered.
+    EXPECT_EQ(q, QStringLiteral("(căn trái)\r\n- Dòng 1: Cần nhập các mục chi 27,29,31,40 ứng với tài khoản có 661, "
                                 "đồng thời phải đánh dấu ghi giảm NSCĐ.\r\n- Dòng 1: Nhớ đánh dấu ô ghi giảm TCCĐ nếu đang "
                                 "ghi giảm tài khoản có 6612\r\n- Dòng 2: Thiếu nguồn\r\n\r\nCó muốn kiểm tra lại trước khi "
                                 "ghi đĩa không ?"));
@@ -210,4 +211,47 @@ TEST(VoucherChecks, PostingFlagsAndDeleteQuestion)
     both.stock = both.assetIncrease = true;
     EXPECT_EQ(deleteQuestion(both), QStringLiteral("Chứng từ này có bút toán liên quan tới tăng giảm TSCĐ và xuất nhập vật "
                                                    "tư hàng hoá.\r\nCó chắc chắn muốn xoá chứng từ này không ?"));
+}
+
+TEST(VoucherChecks, SpendingItemsOfAccount661AreThoseTheUnitsSettlementCounts)
+{
+    struct Kind {
+        const char* name;
+        bool grassroots, serviceUnit;
+        const char* form; // the chart's column of the unit's settlement
+        const char* items;
+    };
+    const Kind kinds[] = {
+        {"grassroots", true, false, "quyettoan", "27,29,31,40"},
+        {"public-service unit", false, true, "B08b", "27,29,31,34"},
+        {"union body above grassroots", false, false, "THquyettoan", "27,29,31,34,40"},
+    };
+    // The chart a fresh install ships: the spending lines of each settlement.
+    db::Session chart;
+    ASSERT_TRUE(chart.attach(QStringLiteral("starter"), testsupport::templateDir() + QStringLiteral("/HTTKgoc.MDB")));
+    for (const Kind& k : kinds) {
+        const QString items = QLatin1String(k.items);
+        EXPECT_EQ(spendingItems(k.grassroots, k.serviceUnit).join(u','), items) << k.name;
+        const QStringList onForm = testsupport::joinedRows(chart.query(
+            QStringLiteral("SELECT muc FROM starter.MLNSCD WHERE tieumuc = '00' AND muc IN ('27','29','31','34','40')"
+                           " AND coalesce(%1, 0) > 0 ORDER BY muc")
+                .arg(QLatin1String(k.form))));
+        EXPECT_EQ(onForm.join(u','), items) << k.name;
+
+        CheckSettings cfg = settings();
+        cfg.grassroots = k.grassroots;
+        cfg.serviceUnit = k.serviceUnit;
+        for (const char* item : {"27", "29", "31", "34", "40"}) {
+            QList<Row> lines = {line("6612", "1111", "10", "Chi", {{"MucNSCD", item}, {"tennguonkinhphino", "Kinh phí CĐ"}})};
+            LineFlags f;
+            const QString q = lineWarnings(lines, cfg, f);
+            if (items.split(u',').contains(QLatin1String(item)))
+                EXPECT_EQ(q, QString()) << k.name << " " << item;
+            else
+                EXPECT_EQ(q, QStringLiteral("(căn trái)\r\n- Dòng 1: Nhập sai mục chi TCCĐ. Chỉ được nhập các mục chi sau : ") +
+                                 items + QStringLiteral(" ứng với tài khoản nợ 661.\r\n\r\nCó muốn kiểm tra lại trước khi ghi đĩa không ?"))
+                    << k.name << " " << item;
+        }
+    }
+    chart.detachAll();
 }
