@@ -9,6 +9,7 @@
 #include "lookup/lookuprequest_ui.h"
 #include "support/modal_ui.h"
 #include "support/unitlists_ui.h"
+#include "vouchers/voucherwriter.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -475,3 +476,83 @@ TEST_F(LineLookups, F4EmptiesTheFieldWithWhatBelongsToIt)
 }
 
 } // namespace
+
+// The items of a debit 661 line the cell check offers are those the unit's
+// settlement counts: a grassroots union's report has no line 34.
+TEST_F(LineLookups, SpendingItemsOfDebit661FollowTheUnitsSettlement)
+{
+    struct Case {
+        bool grassroots;
+        const char* item;
+        const char* offered; // "" when the item passes
+    };
+    const Case cases[] = {
+        {true, "34", "27,29,31,40"},
+        {true, "40", ""},
+        {true, "29", ""},
+        {false, "34", ""},
+        {false, "28", "27,29,31,34,40"},
+    };
+    for (const Case& c : cases) {
+        G().gLaCongDoanCoSo = c.grassroots;
+        frmnap* w = moi();
+        ASSERT_NE(w, nullptr);
+        dong(w, QStringLiteral("6612"), QStringLiteral("1111"));
+        rec.texts.clear();
+        o(w, 15, QLatin1String(c.item));
+        const QString warning = QStringLiteral("Chỉ được nhập các mục chi sau : ") + QLatin1String(c.offered) +
+                                QStringLiteral(" ứng với tài khoản nợ 661.");
+        if (*c.offered)
+            EXPECT_TRUE(rec.texts.contains(warning)) << c.item << " " << rec.texts.join(u'|').toStdString();
+        else
+            EXPECT_FALSE(rec.texts.join(u'|').contains(QStringLiteral("Chỉ được nhập các mục chi sau")))
+                << c.item << " " << rec.texts.join(u'|').toStdString();
+        click(w->cmdAdd); // "&Huỷ nhập"
+        click(w->cmdclose);
+        flush();
+    }
+}
+
+// Asset lines of a payment order taken with F7 come into the voucher with the
+// name, unit and kind name they were typed with on the order, and without the
+// order's link, so that each makes its own asset when the voucher is saved.
+TEST_F(LineLookups, PaymentOrderAssetLinesTakenWithF7KeepTheirNames)
+{
+    s.exec(QStringLiteral("DELETE FROM finance.chitietUNC"));
+    int n = 0;
+    auto bought = [&n](const char* name, const char* kind, const char* kindName, const char* unit, const char* amount) {
+        return vouchers::Row{{"chitietctid", ++n}, {"matkno", "2112"}, {"matkco", "1121"}, {"StrSotienVND", amount},
+                             {"diengiai", QStringLiteral("Mua ") + QString::fromUtf8(name)},
+                             {"loaitien", "Đồng Việt Nam"}, {"LoaibuttoanTS", "Ghi tăng TS"}, {"masovtts", kind},
+                             {"tenvtts", QString::fromUtf8(name)}, {"tenloaivtts", QString::fromUtf8(kindName)},
+                             {"donvitinh", QString::fromUtf8(unit)}, {"IDloaitien", 6666}, {"tylehaomon", 12500},
+                             {"StrSoluong", "1"}};
+    };
+    vouchers::Voucher v;
+    v.header = vouchers::Row{{"Loaict", "Lập phiếu UNC"}, {"SOCT", 7}, {"sohieuct", "UNC 7"}, {"Ngayct", "10/02/2015"},
+                             {"Ngaynhap", "10/02/2015"}};
+    v.lines = {bought("Máy photocopy", "402", "Máy photocopy, máy fax", "cái", "60.000.000"),
+               bought("Điều hoà", "403", "Máy điều hoà, tủ lạnh", "bộ", "18.000.000")};
+    const vouchers::SaveResult order = vouchers::saveVoucher(fromSharedState(), v);
+    ASSERT_TRUE(order.ok) << order.message.toStdString();
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    testsupport::whenModal<frmthamkhao>([](frmthamkhao* l) {
+        QTableView* t = l->luoi(QStringLiteral("DBGridUNC"));
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->model()->rowCount(), 2);
+        for (int r : {0, 1}) {
+            t->setFocus();
+            t->setCurrentIndex(t->model()->index(r, 0));
+            QTest::keyClick(t, Qt::Key_Return);
+        }
+        l->cmdCancel_Click();
+    });
+    key(w->DBGridchitietct, Qt::Key_F7);
+    EXPECT_EQ(rows(QStringLiteral("SELECT tenvtts, donvitinh, tenloaivtts, masovtts, coalesce(linkCTTS, ''), IDloaitien"
+                                  " FROM work.chitietcttemp WHERE matkno = '2112' ORDER BY chitietctid")),
+              (QStringList{QStringLiteral("Máy photocopy|cái|Máy photocopy, máy fax|402||6666"),
+                           QStringLiteral("Điều hoà|bộ|Máy điều hoà, tủ lạnh|403||6666")}));
+    click(w->cmdAdd); // "&Huỷ nhập"
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chitietUNC WHERE donvitinh <> ''")), 0);
+}
