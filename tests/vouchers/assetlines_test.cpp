@@ -96,6 +96,11 @@ TEST_F(AssetLines, PaymentOrderLinesTakenIntoAVoucherEachMakeTheirOwnAsset)
     // The list of the order lines opens (every mark emptied) and both are marked.
     ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = ''")));
     ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chitietUNC SET tenvtts = 'x'")));
+    // The order shown again still names its assets.
+    const qint64 orderId = s.scalar(QStringLiteral("SELECT id FROM finance.UNC")).toLongLong();
+    ASSERT_EQ(copyLinesToScratch(ctx, orderId, QStringLiteral("Lập phiếu UNC")), QString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT tenvtts, donvitinh FROM work.chitietcttemp ORDER BY chitietctid")),
+              (QStringList{QStringLiteral("Máy photocopy Canon|cái"), QStringLiteral("Điều hoà Daikin|bộ")}));
     ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitietcttemp")));
     QList<qint64> reserved;
     ASSERT_TRUE(lines::takePaymentOrderLines(ctx, &reserved));
