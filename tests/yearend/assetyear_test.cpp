@@ -10,6 +10,7 @@
 #include "vouchers/voucherwriter_fixture.h"
 
 #include "assets/assetwriter.h"
+#include "books/bookbuilder.h"
 #include "assets/depreciation.h"
 #include "budget/budgetfill.h"
 #include "budget/budgetregister.h"
@@ -68,8 +69,15 @@ const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài c
 // Their sums are the closing balances of 211, 214 and 466.
 // Stock at the end of the year: Kho A 70 ream 4.900.000, Kho B 40 ream 2.800.000 (152's 7.700.000).
 
+// Keeps every preview a book prints.
+struct KeptBooks : books::BookPrinter {
+    QList<books::PrintJob> jobs;
+    void print(const books::PrintJob& j) override { jobs << j; }
+};
+
 class AssetYear : public catalogstest::Fixture {
 protected:
+    AssetYear() : catalogstest::Fixture(true) {}
     void SetUp() override
     {
         catalogstest::Fixture::SetUp();
@@ -160,6 +168,34 @@ protected:
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         return rows(QStringLiteral("SELECT trim(masomuc) || '.' || trim(masotieumuc) || '|' || Strsoquyettoan"
                                    " FROM work.chitieuNSCDtemp WHERE coalesce(Strsoquyettoan, '') <> '' ORDER BY stt, id"));
+    }
+
+    // The rows of a book of the year built from its kind, the columns asked
+    // for, joined by "|", numbers whole; rows before `from` left out.
+    QStringList book(int kind, const QString& account, std::initializer_list<const char*> columns, int from = 0)
+    {
+        books::BookRequest r;
+        r.startKey = QStringLiteral("20150101");
+        r.endKey = QStringLiteral("20151231");
+        r.accountHeads = books::accountHeadsInUse(books::bookContext());
+        r.account = account;
+        KeptBooks printed;
+        EXPECT_EQ(books::LapVaInSo(books::bookContext(), kind, r, printed), books::BuildResult::Printed) << kind;
+        if (printed.jobs.isEmpty())
+            return {};
+        const db::Recordset& rows = printed.jobs.first().rows;
+        QStringList out;
+        for (int i = from; i < rows.recordCount(); ++i) {
+            QStringList cells;
+            for (const char* c : columns) {
+                const QVariant v = rows.valueAt(i, QLatin1String(c));
+                const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+                                    v.typeId() == QMetaType::Int;
+                cells << (number ? QString::number(v.toDouble(), 'f', 0) : v.toString());
+            }
+            out << cells.join(u'|');
+        }
+        return out;
     }
 
     QString next;
@@ -309,6 +345,36 @@ TEST_F(AssetYear, BooksSettlementAssetsStockAndTheNextYearAgreeWithTheHandSums)
               (QStringList{"I.B|51.500.000", "I.A|51.500.000", "23.00|40.000.000", "24.00|11.500.000",
                            "24.02|11.500.000", "II.B|175.400.000", "II.A|175.400.000", "27.00|12.000.000",
                            "29.00|150.800.000", "31.00|12.600.000", "48.00|-123.900.000"}));
+
+    // The books of the year, each row's figures as the book holds them.
+    EXPECT_EQ(book(3, QString(), {"NGAYCT", "sohieuctno", "sohieuctco", "sotienvndno", "sotienvndco", "soduvnd"}, 1),
+              (QStringList{// the cash book: 50.000.000 brought forward
+                           "15/01/2015|PT 1||40000000|0|90000000", "10/03/2015||PN 1|0|7000000|83000000",
+                           "30/04/2015||PC 1|0|12000000|71000000", "10/05/2015||PK 4|0|18000000|53000000",
+                           "15/06/2015||PC 3|0|8000000|45000000"}));
+    EXPECT_EQ(book(29, QString(), {"NGAYCT", "sohieuct", "mucnscd", "tieumucnscd", "mucnsnn", "tongsovnd"}),
+              (QStringList{// the grassroots book: 1 receipts, 2 payments, in thousandths of a dong;
+                           // the fund brought forward (461's 373.000.000) on item 26
+                           "||26|00|1|373000000000", "15/01/2015|PT 1|23|00|1|40000000000",
+                           "12/04/2015|PT 2|24|02|1|11500000000", "15/02/2015|PK 1|29|00|2|60000000000",
+                           "20/03/2015|PK 2|29|00|2|40000000000", "05/04/2015|PK 3|29|00|2|30000000000",
+                           "15/04/2015|PX 1|29|00|2|2100000000", "30/04/2015|PC 1|27|00|2|12000000000",
+                           "10/05/2015|PK 4|29|00|2|18000000000", "20/05/2015|PX 2|29|00|2|700000000",
+                           "25/05/2015|PC 2|31|00|2|4600000000", "15/06/2015|PC 3|31|00|2|8000000000"}));
+    EXPECT_EQ(book(32, QStringLiteral("152"), {"NGAYCT", "sohieuctno", "sohieuctco", "sotienvndno", "sotienvndco",
+                                                "sotienngoaiteno", "sotienngoaiteco", "soduvnd"}),
+              (QStringList{// the store card of 152: amounts and quantities in and out, the value held
+                           "10/03/2015|PN 1||7000000|0|100|0|7000000", "12/03/2015|PN 2||3500000|0|50|0|10500000",
+                           "15/04/2015||PX 1|0|2100000|0|30|8400000", "20/05/2015||PX 2|0|700000|0|10|7700000"}));
+    EXPECT_EQ(book(34, QStringLiteral("152"), {"tenvtts", "sumsoluongnhap", "sumsotienvndnhap", "sumsoluongxuat",
+                                                "sumsotienvndxuat", "soluongton", "sotienvndton"}),
+              QStringList{"Giấy A4|150000|10500000000|40000|2800000000|110000|7700000000"});
+    EXPECT_EQ(book(35, QString(), {"SohieuTS", "TenloaiTS", "Nguyengia", "Sotienhaomonluyke", "Giatriconlai",
+                                   "Sohieucttang", "Ngaycttang", "sohieuctgiam", "ngayctgiam"}),
+              (QStringList{"202-0001|Vật kiến trúc khác|40000000000|4000000000|36000000000|PK 2|20/03/2015||",
+                           "301-0001|Loại 301|0|0|0|PK 3|05/04/2015|PK 5|20/06/2015",
+                           "402-0001|Loại 402|60000000000|7500000000|52500000000|PK 1|15/02/2015||",
+                           "403-0001|Loại 403|18000000000|2250000000|15750000000|PK 4|10/05/2015||"}));
 
     // The carry: the next year opens on the closing balances (under the
     // chart's four-digit codes where it has them) and stock.
