@@ -13,7 +13,9 @@
 #include "books/bookbuilder.h"
 #include "assets/depreciation.h"
 #include "budget/budgetfill.h"
+#include "budget/budgetprefill.h"
 #include "budget/budgetregister.h"
+#include "budget/budgetsave.h"
 #include "budget/budgettemplates.h"
 #include "core/accountsummary.h"
 #include "core/numbers.h"
@@ -164,10 +166,40 @@ protected:
         in.book = budget::kEnteredBook;
         in.mode = QStringLiteral("nap");
         in.rateKP = in.rateDP = QStringLiteral("0");
-        const budget::FillResult r = budget::LaySoLieuKeToan(ctx(), in);
+        // The earlier-figures fill of the window: estimates, cumulative
+        // figures and the opening line, replacing without a question.
+        const budget::NguonBaoCaoTruoc source(ctx(), period);
+        budget::PrefillInput pre;
+        pre.tasks = QStringLiteral("dutoan-luyke-sodu-");
+        pre.title = kB07;
+        pre.period = period;
+        pre.unitName = pre.storedName = pre.ownName = in.unitName;
+        pre.headerKind = pre.ownKind = in.ownKind;
+        pre.mode = in.mode;
+        pre.ownGrassroots = true;
+        pre.rateKP = pre.rateDP = in.rateKP;
+        const budget::FillResult r = budget::LaySoLieuKeToan(ctx(), in, [&] {
+            const budget::PrefillResult p = budget::TrichSoLieuKyTruoc(ctx(), pre, source);
+            EXPECT_TRUE(p.ok) << p.error.toStdString();
+            return p.ok;
+        });
         EXPECT_TRUE(r.ok) << r.message.toStdString();
-        return rows(QStringLiteral("SELECT trim(masomuc) || '.' || trim(masotieumuc) || '|' || Strsoquyettoan"
-                                   " FROM work.chitieuNSCDtemp WHERE coalesce(Strsoquyettoan, '') <> '' ORDER BY stt, id"));
+        return rows(QStringLiteral("SELECT trim(masomuc) || '.' || trim(masotieumuc) || '|' || coalesce(Strsoquyettoan, '')"
+                                   " || '|' || coalesce(Strsoluyke, '') FROM work.chitieuNSCDtemp"
+                                   " WHERE coalesce(Strsoquyettoan, '') <> '' OR coalesce(Strsoluyke, '') <> ''"
+                                   " ORDER BY stt, id"));
+    }
+    // Stores the report on show as the unit's report of the period.
+    void keep(const QString& period)
+    {
+        budget::ReportToSave r;
+        r.book = budget::kEnteredBook;
+        r.title = kB07;
+        r.unitName = QStringLiteral("Công đoàn Công ty Điện lực");
+        r.header = {{"Loaibaocao", kB07}, {"Kybaocao", period}, {"Tendonvi", r.unitName},
+                    {"Loaidonvi", QStringLiteral("Doanh nghiệp nhà nước")}, {"IDphongban", 0}};
+        const budget::BudgetSaveResult saved = budget::saveReport(ctx(), r);
+        ASSERT_TRUE(saved.ok) << saved.message.toStdString();
     }
 
     // The rows of a book of the year built from its kind, the columns asked
@@ -332,19 +364,35 @@ TEST_F(AssetYear, BooksSettlementAssetsStockAndTheNextYearAgreeWithTheHandSums)
               (QStringList{"Kho A|Giấy A4|100|7000000|30|2100000|70|4900000",
                            "Kho B|Giấy A4|50|3500000|10|700000|40|2800000"}));
 
-    // The settlement of the second quarter: 24.02 USD 500 received; 27 allowances;
-    // 29 the car 30.000.000, the conditioner 18.000.000 and paper 2.100.000 +
-    // 700.000; 31 4.600.000 + 8.000.000; 48 = 11.500.000 - 75.400.000.
+    // The settlements, each line "item.sub|settled|cumulative". The first
+    // quarter, stored: 23 dues 40.000.000; 26 the fund brought forward
+    // (461's 373.000.000); 29 the copier 60.000.000 and the yard 40.000.000;
+    // 48 = 413.000.000 - 100.000.000.
+    EXPECT_EQ(b07(QStringLiteral("Quý I")),
+              (QStringList{"I.B|413.000.000|413.000.000", "I.A|40.000.000|40.000.000", "23.00|40.000.000|40.000.000",
+                           "26.00|373.000.000|373.000.000", "II.B|100.000.000|100.000.000", "II.A|100.000.000|100.000.000",
+                           "29.00|100.000.000|100.000.000", "48.00|313.000.000|313.000.000"}));
+    keep(QStringLiteral("Quý I"));
+    // The second quarter: 24.02 USD 500 received; 26 the first quarter's 48;
+    // 27 allowances; 29 the car 30.000.000, the conditioner 18.000.000 and
+    // paper 2.100.000 + 700.000; 31 4.600.000 + 8.000.000; 48 = 324.500.000 -
+    // 75.400.000. Cumulative: the first quarter's figures added, 26 the
+    // year's opening; II-A 175.400.000 (661's), 48 249.100.000 (the fund
+    // 461 + 511 - 661 at the end).
     EXPECT_EQ(b07(QStringLiteral("Quý II")),
-              (QStringList{"I.B|11.500.000", "I.A|11.500.000", "24.00|11.500.000", "24.02|11.500.000", "II.B|75.400.000",
-                           "II.A|75.400.000", "27.00|12.000.000", "29.00|50.800.000", "31.00|12.600.000",
-                           "48.00|-63.900.000"}));
-    // The year: 23 dues 40.000.000; 29 adds the copier 60.000.000 and the yard
-    // 40.000.000; II-A is 661's 175.400.000, I-A 511's 51.500.000.
+              (QStringList{"I.B|324.500.000|424.500.000", "I.A|11.500.000|51.500.000", "23.00||40.000.000",
+                           "24.00|11.500.000|11.500.000", "24.02|11.500.000|11.500.000", "26.00|313.000.000|373.000.000",
+                           "II.B|75.400.000|175.400.000", "II.A|75.400.000|175.400.000", "27.00|12.000.000|12.000.000",
+                           "29.00|50.800.000|150.800.000", "31.00|12.600.000|12.600.000",
+                           "48.00|249.100.000|249.100.000"}));
+    // The year: every figure its own cumulative one; I-A is 511's
+    // 51.500.000, II-A 661's 175.400.000, 48 = 424.500.000 - 175.400.000.
     EXPECT_EQ(b07(QStringLiteral("Cả năm")),
-              (QStringList{"I.B|51.500.000", "I.A|51.500.000", "23.00|40.000.000", "24.00|11.500.000",
-                           "24.02|11.500.000", "II.B|175.400.000", "II.A|175.400.000", "27.00|12.000.000",
-                           "29.00|150.800.000", "31.00|12.600.000", "48.00|-123.900.000"}));
+              (QStringList{"I.B|424.500.000|424.500.000", "I.A|51.500.000|51.500.000", "23.00|40.000.000|40.000.000",
+                           "24.00|11.500.000|11.500.000", "24.02|11.500.000|11.500.000", "26.00|373.000.000|373.000.000",
+                           "II.B|175.400.000|175.400.000", "II.A|175.400.000|175.400.000", "27.00|12.000.000|12.000.000",
+                           "29.00|150.800.000|150.800.000", "31.00|12.600.000|12.600.000",
+                           "48.00|249.100.000|249.100.000"}));
 
     // The books of the year, each row's figures as the book holds them.
     EXPECT_EQ(book(3, QString(), {"NGAYCT", "sohieuctno", "sohieuctco", "sotienvndno", "sotienvndco", "soduvnd"}, 1),
