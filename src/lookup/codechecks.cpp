@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/sortcode.h"
+#include "startup/referencelists.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -49,7 +50,10 @@ UsageResult search(const db::Database& file, const QString& table, const QString
 qint16 KiemTraTaiKhoan(const QString& code)
 {
     db::Recordset& rs = G().gRsTaiKhoan;
-    if (!rs.findFirst(QStringLiteral("mataikhoan"), code))
+    // An account a colleague opened since the chart was read is found once it
+    // is read anew.
+    if (!rs.findFirst(QStringLiteral("mataikhoan"), code) &&
+        !(referencelists::refreshIfChanged() && rs.findFirst(QStringLiteral("mataikhoan"), code)))
         return 1;
     const bool leaf = rs.findFirst([&code](const db::RowRef& r) {
         return vntext::equalNoCase(r.text(QStringLiteral("mataikhoan")), code)

@@ -5,6 +5,7 @@
 #include "lookup/lookuptarget.h"
 #include "core/globals.h"
 #include "core/numbers.h"
+#include "startup/referencelists.h"
 #include "ui/mainwindow_ui.h"
 
 #include <QtGui/QGuiApplication>
@@ -226,6 +227,8 @@ void MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, co
     g.gKetQuaTraCuu2.clear();
     g.gTuNgay.clear();
     g.gDenNgay.clear();
+    // What a colleague added since the lists were read is offered too.
+    referencelists::refreshIfChanged();
 
     if (isHiddenList(key)) {
         hiddenList(key, mode, c1, caller);

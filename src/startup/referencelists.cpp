@@ -3,6 +3,8 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 
+#include <optional>
+
 namespace referencelists {
 
 namespace {
@@ -169,6 +171,22 @@ namespace {
 
 using referencelists::ListWindow;
 
+// The reference file's change counter as this connection saw it when the
+// lists were last read. The counter moves only for other connections' saves:
+// this machine's own catalogue editors read their list again themselves.
+std::optional<qint64> listsVersion;
+
+std::optional<qint64> referenceVersion(const db::Database& tk)
+{
+    if (!tk.isOpen())
+        return std::nullopt;
+    const QVariant v =
+        tk.session()->scalar(QStringLiteral("PRAGMA %1.data_version").arg(db::quoteIdent(tk.schemaName())));
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
 // Opens one shared list; false when it cannot be opened (the slot keeps what
 // it held).
 bool openSharedList(db::Recordset& slot, const db::Database& database, const QString& sql)
@@ -316,12 +334,29 @@ bool NapDanhMucThamKhao()
         openSharedList(g.gRsKhoiDonVi, tk, nguon("khoidonvi", "khoidonvi", "matt")) &&
         openSharedList(g.gRsLoaiVatTu, tk, nguon("tenvt", "loaivattu", "mavt")) &&
         openSharedList(g.gRsLoaiTS, tk, nguon("tenloaits", "loaits", "maloaits"));
-    if (!ok)
+    if (!ok) {
+        listsVersion.reset();
         return false;
+    }
+    listsVersion = referenceVersion(tk);
     TaoTruyVanDaDung(QStringLiteral("phongbanKT"));
     napCuaSo(g.gDsPhongBanKT);
     TaoTruyVanDaDung(QStringLiteral("doituongKT"));
     napCuaSo(g.gDsDoiTuongKT);
+    return true;
+}
+
+bool referencelists::refreshIfChanged()
+{
+    if (!listsVersion)
+        return false;
+    const std::optional<qint64> now = referenceVersion(G().gDbThamKhao);
+    if (!now || *now == *listsVersion)
+        return false;
+    if (!NapDanhMucThamKhao())
+        return false;
+    // The voucher window's list of kinds is bound to the list it was given.
+    CapNhatBangLoaiCT(QStringLiteral("Bangloaict"));
     return true;
 }
 

@@ -26,6 +26,12 @@ void CapNhatBangLoaiCT(const QString& listKey);
 
 namespace referencelists {
 
+// The lists as a colleague left them: when the reference file changed since
+// the lists were read (one look at its change counter), they are read again
+// and true is returned; otherwise, or before the lists were first read,
+// nothing is read and false is returned.
+bool refreshIfChanged();
+
 // SQL of the union budget items offered in accounting, by the unit settings.
 QString sqlMucLucNSCD();
 // SQL texts of the stored used-name queries, as this run builds them.

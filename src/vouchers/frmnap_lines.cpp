@@ -4,6 +4,7 @@
 // deleting and moving a line, a picked material or asset applied to a line,
 // the row buffer the copy keys read, and the write-back of the lookups.
 #include "vouchers/frmnap.h"
+#include "startup/referencelists.h"
 #include "materials/frmvattu.h"
 #include "lookup/codebox_ui.h"
 #include "lookup/codechecks.h"
@@ -35,11 +36,14 @@ bool like(const QString& text, const char* pattern)
     return vntext::jetLikeMatch(QString::fromUtf8(pattern), text);
 }
 
-// Whether a reference list holds a row whose field equals the text (as a value).
+// Whether a reference list holds a row whose field equals the text (as a
+// value). A text not found is looked for again once the lists are read anew,
+// when a colleague changed them since.
 bool isListed(db::Recordset& list, const char* field, const QString& text)
 {
     const QString f = QLatin1String(field);
-    return list.findFirst([&](const db::RowRef& r) { return vntext::equalNoCase(r.text(f), text); });
+    auto find = [&] { return list.findFirst([&](const db::RowRef& r) { return vntext::equalNoCase(r.text(f), text); }); };
+    return find() || (referencelists::refreshIfChanged() && find());
 }
 
 // Fields of a line in the order of the row buffer's slots 0..24.
@@ -340,12 +344,17 @@ void frmnap::HoanThienOChiTiet(int col)
     // A cell that already holds a whole name of the list (picked with F5, or
     // typed in full) keeps it and takes what goes with that row; only a typed
     // abbreviation is replaced.
+    // A whole name a colleague added since the lists were read is found once
+    // they are read anew.
     auto named = [&](db::Recordset& list, const QString& field, const QString& also = {}, const QString& alsoIs = {}) {
         const QString whole = Txt1->text().trimmed();
-        if (whole.isEmpty() || !list.hasField(field) || !list.findFirst([&](const db::RowRef& r) {
+        auto find = [&] {
+            return list.findFirst([&](const db::RowRef& r) {
                 return vntext::equalNoCase(r.text(field).trimmed(), whole) &&
                        (also.isEmpty() || alsoIs.isEmpty() || vntext::equalNoCase(r.text(also).trimmed(), alsoIs));
-            }))
+            });
+        };
+        if (whole.isEmpty() || !list.hasField(field) || !(find() || (referencelists::refreshIfChanged() && find())))
             return false;
         g.gDaThayDoi = true;
         return true;

@@ -84,6 +84,34 @@ TEST_F(ReferenceLists, EveryListOpensWithItsDisplayColumn)
     EXPECT_EQ(g.gTruyVanDanhSach, QStringLiteral("qrdoituongtrongchitietct"));
 }
 
+// The lists are read again only when another connection saved into the
+// reference file since they were read: this machine's own writes and a file
+// nobody touched cost one look at the file's change counter.
+TEST_F(ReferenceLists, ListsAreReadAgainOnlyAfterAnotherConnectionsSave)
+{
+    EXPECT_FALSE(referencelists::refreshIfChanged()); // never read yet: nothing to bring up to date
+    ASSERT_TRUE(NapDanhMucThamKhao());
+    const int banks = G().gRsNganHang.recordCount();
+    EXPECT_FALSE(referencelists::refreshIfChanged());
+    exec(QStringLiteral("INSERT INTO reference.nganhang (tennganhang, Sohieutaikhoannganhang, matt) VALUES ('Riêng', '1', '1')"));
+    EXPECT_FALSE(referencelists::refreshIfChanged());
+    EXPECT_EQ(G().gRsNganHang.recordCount(), banks);
+
+    db::Session other;
+    ASSERT_TRUE(other.attach(QStringLiteral("ref"), G().gDuongDanHT));
+    {
+        db::Transaction t(other, {QStringLiteral("ref")});
+        ASSERT_TRUE(other.exec(
+            QStringLiteral("INSERT INTO ref.nganhang (tennganhang, Sohieutaikhoannganhang, matt) VALUES ('Agribank', '9988', '2')")));
+        ASSERT_TRUE(t.commit()) << other.lastError().toStdString();
+    }
+    EXPECT_TRUE(referencelists::refreshIfChanged());
+    EXPECT_EQ(G().gRsNganHang.recordCount(), banks + 2);
+    EXPECT_TRUE(G().gRsNganHang.findFirst(
+        [](const db::RowRef& r) { return r.text(QStringLiteral("tennganhang")) == QStringLiteral("Agribank"); }));
+    EXPECT_FALSE(referencelists::refreshIfChanged());
+}
+
 TEST_F(ReferenceLists, AListThatCannotOpenStopsTheRestAndKeepsTheirSlots)
 {
     ASSERT_TRUE(NapDanhMucThamKhao());

@@ -98,6 +98,54 @@ protected:
     }
 };
 
+// Another machine adds an account, a bank account and a counterparty after
+// this one read its lists: each is taken as typed and offered by F5, without
+// a restart.
+TEST_F(LineLookups, WhatAColleagueAddedToTheListsIsTakenWithoutARestart)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    {
+        db::Session other;
+        ASSERT_TRUE(other.attach(QStringLiteral("ref"), G().gDuongDanHT));
+        db::Transaction t(other, {QStringLiteral("ref")});
+        ASSERT_TRUE(t.ok());
+        ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO ref.nganhang (tennganhang, Sohieutaikhoannganhang, chutat, matt)"
+                                              " VALUES ('Agribank', '9988-AGR', 'agr', '2')")));
+        ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO ref.doituong (tendoituong, tenphongban, loaidoituong, chutat, matt,"
+                                              " cothesua, idphongban, idloaidoituong) VALUES ('Công ty Hải Âu', '', '', 'cha',"
+                                              " 'Công ty Hải Âu', '', 0, 0)")));
+        ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO ref.taikhoan (mataikhoan, tentaikhoan, lachitiet)"
+                                              " VALUES ('1388', 'Phải thu khác', 'CT')")));
+        ASSERT_TRUE(t.commit()) << other.lastError().toStdString();
+    }
+    rec.texts.clear();
+    // The account the colleague opened is taken.
+    dong(w, QStringLiteral("1388"), QStringLiteral("6612"));
+    EXPECT_EQ(cell(w, 5), QStringLiteral("1388"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+    // The account number typed whole takes its bank's name.
+    o(w, 4, QStringLiteral("9988-AGR"));
+    EXPECT_EQ(cell(w, 3), QStringLiteral("Agribank"));
+    EXPECT_EQ(cell(w, 4), QStringLiteral("9988-AGR"));
+    EXPECT_EQ(w->TxtTennganhangno->text(), QStringLiteral("Agribank"));
+    // The counterparty typed in full is no refusal.
+    o(w, 2, QStringLiteral("Công ty Hải Âu"));
+    EXPECT_EQ(cell(w, 2), QStringLiteral("Công ty Hải Âu"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
+
+    // F5 on the party box offers the colleague's counterparty.
+    QString shown;
+    w->Txtnguoigiaodich->setText(QStringLiteral("Hải"));
+    testsupport::whenModal<frmdoituong>([&shown](frmdoituong* list) {
+        shown = list->Data1->text(QStringLiteral("tendoituong"));
+        QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+    });
+    key(w->Txtnguoigiaodich, Qt::Key_F5);
+    EXPECT_EQ(shown, QStringLiteral("Công ty Hải Âu"));
+    EXPECT_EQ(w->Txtnguoigiaodich->text(), QStringLiteral("Công ty Hải Âu"));
+}
+
 TEST_F(LineLookups, PartyBoxF5OpensUnitsOrCounterpartiesAndFillsFromTheRow)
 {
     frmnap* w = moi();
