@@ -4,7 +4,9 @@
 # beside its own folder), and each layout it writes must be in report/ byte for
 # byte. The layouts no script writes are the hand-made ones; they must be the
 # ones the README names. A generated layout changes in its script, never by
-# hand. Needs python3 and the DejaVu fonts (scripts/deps.sh).
+# hand. Every layout, hand-made or not, must give each column the room of its
+# widest value (tools/layoutfit.py --check). Needs python3 and the DejaVu
+# fonts (scripts/deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work="$(mktemp -d)"
@@ -47,6 +49,13 @@ if [ "$(named)" != "$(made)" ]; then
     echo "layouts: the README's paragraph \"Hand-made layouts ...\" does not name the layouts no script writes:" >&2
     comm -23 <(named) <(made) | sed 's/^/  named, yet written by a script or missing: /' >&2
     comm -13 <(named) <(made) | sed 's/^/  hand-made, not named: /' >&2
+    status=1
+fi
+
+# A figure or code never prints cut or run into its neighbour.
+if ! python3 tools/layoutfit.py --check report/*.rpt 2>"$work/narrow"; then
+    sed 's/^/layouts: /' "$work/narrow" >&2
+    echo "layouts: widen them in their script, or run python3 tools/layoutfit.py on a hand-made one" >&2
     status=1
 fi
 

@@ -48,8 +48,10 @@ def amount(field, caption, group=None, width=22):
     return c
 
 
-POSTING = {"field": "sodudauky", "nonZero": True}
-OPENING = {"field": "sodudauky", "nonZero": True, "not": True}
+# The opening row is the one without a voucher date: a voucher's kind id
+# (sodudauky) is what the user typed as its order, none or 0 included.
+POSTING = {"field": "NGAYCT", "empty": True, "not": True}
+OPENING = {"field": "NGAYCT", "empty": True}
 
 
 def ledger(volume, codes, compact):

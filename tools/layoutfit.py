@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Widens the figure columns of a layout so that each shows its widest value
-whole: an amount of tens of billions (bold on the total rows), a date, a
-five-figure account, a row number, a quantity. Text columns give up the room;
+whole: an amount of hundreds of billions (bold on the total rows), a date, a
+five-figure account, a six-figure row number, an asset's full number, a
+bank account number, a material's code, a quantity, also where the caller
+writes the figure out (a right-aligned "str..." column). Text columns give up the room;
 when they would keep too little, the layout's font shrinks by half a point,
 at most a point in all, and then the cell padding narrows.
 
 The widths come from the font files themselves (DejaVu Sans, as the layouts
 use). The book generators call fit() on every layout they write; run it on
 hand-written layouts with: python3 tools/layoutfit.py report/NAME.rpt ...
-A layout whose columns already fit is left exactly as it is."""
+A layout whose columns already fit is left exactly as it is. With --check
+first it changes nothing: it names each layout with a column too narrow for
+its widest value and fails."""
 import json
 import os
 import re
@@ -20,6 +24,9 @@ FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 PAGE = {"A3": (297, 420), "A4": (210, 297), "A5": (148, 210), "Letter": (216, 279)}
 # Qt draws a text a little wider than its outline sums at some sizes.
 SLACK = 0.3  # mm
+# Widths are written to a tenth of a millimetre: a column may fall short of
+# its need by half of that (SLACK covers it).
+ROUNDING = 0.05  # mm
 # The share of their width that text columns keep at the least.
 TEXT_KEEP = 0.7
 
@@ -85,6 +92,16 @@ def _font(bold):
 
 
 ACCOUNTS = {"matk", "matkno", "matkco", "mataikhoan"}
+# An asset's number: its kind's code (a sub-kind of four figures), a dash and
+# four figures.
+ASSET_NUMBERS = {"sohieuts"}
+ASSET_NUMBER = "4031-0001"
+# A material's code as the stock lines carry it.
+MATERIAL_CODES = {"masovtts"}
+MATERIAL_CODE = "VLA4-00001"
+# A bank account number: fifteen figures, as banks give them.
+BANK_ACCOUNTS = {"shtaikhoannganhang", "sohieutaikhoannganhang"}
+BANK_ACCOUNT = "102010000123456"
 
 
 def widest(col):
@@ -92,9 +109,25 @@ def widest(col):
     fmt = col.get("format", "")
     field = col["field"].lower()
     if fmt == "amount":
-        return "88.888.888.888"
+        # Đồng up to hundreds of billions; a foreign currency up to tens of
+        # billions.
+        return "88.888.888.888" if "ngoaite" in field else "888.888.888.888"
     if fmt == "number":
-        return "9.999" if col.get("decimals", -1) == 0 else "99.999,999"
+        # Whole numbers are row numbers; the others quantities.
+        return "999.999" if col.get("decimals", -1) == 0 else "99.999,999"
+    if field == "#row":
+        return "999999"
+    if field.startswith("str") and col.get("align") == "right":
+        # A figure the caller writes out: a quantity, or an amount.
+        if "soluong" in field:
+            return "99.999,999"
+        return "88.888.888.888" if "ngoaite" in field else "888.888.888.888"
+    if field in MATERIAL_CODES:
+        return MATERIAL_CODE
+    if field in ASSET_NUMBERS:
+        return ASSET_NUMBER
+    if field in BANK_ACCOUNTS:
+        return BANK_ACCOUNT
     if fmt == "date" or field.startswith("ngay"):
         return "28/12/2015"
     if field in ACCOUNTS or col.get("caption", "").startswith("TK đối ứng"):
@@ -152,13 +185,7 @@ def _room(t):
 
 
 def fits(t):
-    if not t.get("table", {}).get("columns"):
-        return True
-    cols = t["table"]["columns"]
-    pt = t.get("font", {}).get("size", 9)
-    pad = t.get("cellPadding", 1)
-    scale = _room(t) / sum(c.get("width", 20) for c in cols)
-    return all(c.get("width", 20) * scale >= n - 1e-6 for c, n in zip(cols, _needs(t, pt, pad)))
+    return not too_narrow(t)
 
 
 def _try(t, pt, pad):
@@ -225,7 +252,33 @@ def fit(t):
     return t
 
 
+def too_narrow(t):
+    """The captions of the columns of layout t that cannot show their widest
+    value (or their caption's longest word) at the layout's font."""
+    if not t.get("table", {}).get("columns"):
+        return []
+    cols = t["table"]["columns"]
+    pt = t.get("font", {}).get("size", 9)
+    pad = t.get("cellPadding", 1)
+    scale = _room(t) / sum(c.get("width", 20) for c in cols)
+    return ["%s (%s)" % (c.get("caption", ""), c["field"]) for c, n in zip(cols, _needs(t, pt, pad))
+            if c.get("width", 20) * scale < n - ROUNDING]
+
+
+def check(paths):
+    bad = 0
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            narrow = too_narrow(json.load(f))
+        if narrow:
+            bad += 1
+            print("%s: too narrow for its widest value: %s" % (path, ", ".join(narrow)), file=sys.stderr)
+    return 1 if bad else 0
+
+
 def main(paths):
+    if paths[:1] == ["--check"]:
+        sys.exit(check(paths[1:]))
     for path in paths:
         with open(path, encoding="utf-8") as f:
             text = f.read()

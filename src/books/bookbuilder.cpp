@@ -201,11 +201,18 @@ BuildResult journalLedger(const BookContext& ctx, const BookRequest& r, BookPrin
                                                     QStringLiteral(" ORDER BY h.ngayctchuan, h.idloaict, L.chitietctid, L.id"),
                                              p);
         } else {
-            j.rows = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM (") + opening + QStringLiteral(" UNION ALL ") +
-                                                    postings +
-                                                    QStringLiteral(") WHERE NGAYCTchuan<>'' ORDER BY NGAYCTchuan COLLATE"
-                                                                   " NOCASE, sodudauky, chitietctid"),
-                                             p);
+            // A voucher of the first day whose kind id the user emptied or
+            // typed below the others still follows the opening row, and the
+            // rows are numbered 1, 2 ... as they print.
+            QStringList outer = fields;
+            outer.first() = QStringLiteral("row_number() OVER (ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky,"
+                                           " chitietctid) AS chitietctid");
+            j.rows = db::Recordset::snapshot(
+                s,
+                QStringLiteral("SELECT ") + outer.join(u',') + QStringLiteral(" FROM (SELECT 0 AS o, ") +
+                    opening.mid(7) + QStringLiteral(" UNION ALL SELECT 1, ") + postings.mid(7) +
+                    QStringLiteral(") WHERE NGAYCTchuan<>'' ORDER BY NGAYCTchuan COLLATE NOCASE, o, sodudauky, chitietctid"),
+                p);
         }
         printer.print(j);
         left += 40;

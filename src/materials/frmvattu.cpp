@@ -198,7 +198,7 @@ void frmvattu::buildControls()
         int width;
     } tong[] = {{"tenkho", "Tên kho", 1800},           {"tenvtts", "Tên vật tư hàng hoá", 2800},
                 {"masovtts", "Mã số vật tư hàng hoá", 2000}, {"donvitinh", "Đơn vị tính", 1200},
-                {"matk", "Mã TK", 700},                {"strdongia", "Đơn giá", 1400},
+                {"matk", "Mã TK", 700},                {"strdongia", "Đơn giá", 1800},
                 {"strsoluongton", "Số lượng tồn kho", 1700}, {"strsotienvndton", "Tổng giá trị (VNĐ)", 1800}};
     for (const auto& c : tong)
         DBGridtonghoptvthh->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
@@ -215,14 +215,14 @@ void frmvattu::buildControls()
         const char* field;
         const char* caption;
         int width;
-    } chiTiet[] = {{"loaict", "Loại phiếu", 1200},        {"sohieuct", "Số hiệu CT", 900},
-                   {"ngayct", "Ngày CT", 1300},           {"tenkho", "Tên kho", 1400},
-                   {"diengiai", "Nội dung CT", 2200},     {"tenvtts", "Tên VTHH", 1800},
-                   {"masovtts", "Mã số VTHH", 900},       {"donvitinh", "ĐV tính", 700},
-                   {"matk", "Mã TK", 600},                {"strdongia", "Đơn giá", 1100},
-                   {"strsoluongnhap", "SL nhập", 900},    {"strsotienvndnhap", "Giá trị nhập", 1300},
-                   {"strsoluongxuat", "SL xuất", 900},    {"strsotienvndxuat", "Giá trị xuất", 1300},
-                   {"strsoluongton", "SL tồn", 900},      {"strsotienvndton", "Giá trị tồn", 1300}};
+    } chiTiet[] = {{"loaict", "Loại phiếu", 1000},        {"sohieuct", "Số hiệu CT", 900},
+                   {"ngayct", "Ngày CT", 1300},           {"tenkho", "Tên kho", 1100},
+                   {"diengiai", "Nội dung CT", 1700},     {"tenvtts", "Tên VTHH", 1400},
+                   {"masovtts", "Mã số VTHH", 1100},      {"donvitinh", "ĐV tính", 700},
+                   {"matk", "Mã TK", 600},                {"strdongia", "Đơn giá", 1500},
+                   {"strsoluongnhap", "SL nhập", 1050},   {"strsotienvndnhap", "Giá trị nhập", 1800},
+                   {"strsoluongxuat", "SL xuất", 1050},   {"strsotienvndxuat", "Giá trị xuất", 1800},
+                   {"strsoluongton", "SL tồn", 1050},     {"strsotienvndton", "Giá trị tồn", 1800}};
     for (const auto& c : chiTiet)
         DBGridchitietvattuHH->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
     for (int c = 9; c < 16; ++c)

@@ -33,16 +33,24 @@ bool isAccountField(const report::Column& c)
     return accounts.contains(c.field, Qt::CaseInsensitive) || c.caption.startsWith(QStringLiteral("TK đối ứng"));
 }
 
-// The widest value a column must show: eleven-figure amounts (tens of
-// billions of đồng, in the column's scale), a four-figure count, a quantity
-// with thousandths, a date, a five-figure account.
+// An asset's number: a sub-kind's four-figure code, a dash, four figures.
+const QString kAssetNumber = QStringLiteral("4031-0001");
+
+// The widest value a column must show: twelve-figure amounts (hundreds of
+// billions of đồng, in the column's scale; a foreign currency's tens of
+// billions), a six-figure row number, a quantity with thousandths, a date, a
+// five-figure account, an asset's full number, a fifteen-figure bank
+// account, a material's code; also where the caller writes the figure out.
 QVariant widest(const report::Column& c)
 {
-    if (c.format == QLatin1String("amount"))
-        return 88888888888.0 * c.scale;
+    if (c.format == QLatin1String("amount")) {
+        if (c.field.contains(QLatin1String("ngoaite"), Qt::CaseInsensitive))
+            return 88888888888.0 * c.scale;
+        return 888888888888.0 * c.scale;
+    }
     if (c.format == QLatin1String("number")) {
         if (c.decimals == 0)
-            return 9999.0 * c.scale;
+            return 999999.0 * c.scale;
         return 99999.999 * c.scale;
     }
     if (c.format == QLatin1String("date"))
@@ -51,8 +59,26 @@ QVariant widest(const report::Column& c)
         return QStringLiteral("28/12/2015");
     if (isAccountField(c))
         return QStringLiteral("46128");
+    // A figure the caller writes out in a right-aligned text column.
+    if (c.field.startsWith(QLatin1String("str"), Qt::CaseInsensitive) && (c.align & Qt::AlignRight)) {
+        if (c.field.contains(QLatin1String("soluong"), Qt::CaseInsensitive))
+            return QStringLiteral("99.999,999");
+        return c.field.contains(QLatin1String("ngoaite"), Qt::CaseInsensitive) ? QStringLiteral("88.888.888.888")
+                                                                              : QStringLiteral("888.888.888.888");
+    }
+    if (c.field.compare(QLatin1String("masovtts"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("VLA4-00001");
+    if (c.field.compare(QLatin1String("SohieuTS"), Qt::CaseInsensitive) == 0)
+        return kAssetNumber;
+    if (c.field.compare(QLatin1String("SHtaikhoannganhang"), Qt::CaseInsensitive) == 0 ||
+        c.field.compare(QLatin1String("Sohieutaikhoannganhang"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("102010000123456");
     return {};
 }
+
+// The report numbers its own rows in a "#row" column; the test lays such a
+// column out as a field holding the six-figure row number.
+const QString kRowNumberField = QStringLiteral("rownumber__");
 
 struct Cut {
     QString layout, text;
@@ -115,12 +141,15 @@ TEST(BookLayouts, EveryColumnShowsItsWidestValueWhole)
         t.rowFilter = {};
         for (report::Group& g : t.groups)
             g.hideWhenEmpty = false;
+        for (report::Column& c : t.columns)
+            if (c.field == QLatin1String("#row"))
+                c.field = kRowNumberField;
         QVariantList row;
         for (const report::Column& c : t.columns) {
             if (c.field.startsWith(u'#'))
                 continue;
             in.data.fields << c.field;
-            row << widest(c);
+            row << (c.field == kRowNumberField ? QVariant(QStringLiteral("999999")) : widest(c));
         }
         if (!t.columns.isEmpty()) {
             in.data.rows << row;

@@ -1,9 +1,9 @@
 // The journal-ledger's rows in book order: the opening row first and the
-// lines numbered 2, 3 ... after it; a line of the first day whose voucher has
-// no kind id sorts before the opening row and keeps the number of its place
-// among the lines.
+// lines numbered 2, 3 ... after it, whatever kind id ("STT CT") the vouchers
+// of the first day carry: none, a negative one, zero or a text.
 #include "books/books_fixture.h"
 #include "books/bookbuilder.h"
+#include "support/printedtable.h"
 
 namespace {
 
@@ -38,26 +38,73 @@ protected:
 
 } // namespace
 
-TEST_F(LedgerOrder, OpeningRowFirstUnlessAFirstDayVoucherHasNoKind)
+TEST_F(LedgerOrder, OpeningRowFirstWhateverTheFirstDaysKindIds)
 {
     fillYear();
     const qint64 first = voucher(QStringLiteral("01/01/2015"), QStringLiteral("PT0"),
                                  {{"1111", "4611", 1000000, QStringLiteral("Thu đầu năm"), {}},
                                   {"1111", "4611", 500000, QStringLiteral("Thu đầu năm bổ sung"), {}}});
-    const QStringList after = {QStringLiteral("3 Thu đầu năm bổ sung"), QStringLiteral("4 Thu kinh phí"),
-                               QStringLiteral("5 Chi hội nghị"),        QStringLiteral("6 Rút tiền gửi"),
-                               QStringLiteral("7 Chi thăm hỏi"),        QStringLiteral("8 Chi nước uống"),
-                               QStringLiteral("9 Chuyển khoản chi"),    QStringLiteral("10 Kết chuyển chi")};
-    EXPECT_EQ(rows(), QStringList({QStringLiteral("1 Số dư đầu kỳ"), QStringLiteral("2 Thu đầu năm")}) + after);
-    // Its kind id gone, the first day's voucher sorts before the opening row.
-    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = NULL WHERE id = ?"), {first}));
-    const QStringList moved = rows();
-    ASSERT_EQ(moved.size(), 10);
-    EXPECT_EQ(moved.mid(0, 3), QStringList({QStringLiteral("2 Thu đầu năm"), QStringLiteral("3 Thu đầu năm bổ sung"),
-                                            QStringLiteral("1 Số dư đầu kỳ")}));
-    EXPECT_EQ(moved.mid(3), after.mid(1));
+    const QStringList book = {QStringLiteral("1 Số dư đầu kỳ"),       QStringLiteral("2 Thu đầu năm"),
+                              QStringLiteral("3 Thu đầu năm bổ sung"), QStringLiteral("4 Thu kinh phí"),
+                              QStringLiteral("5 Chi hội nghị"),        QStringLiteral("6 Rút tiền gửi"),
+                              QStringLiteral("7 Chi thăm hỏi"),        QStringLiteral("8 Chi nước uống"),
+                              QStringLiteral("9 Chuyển khoản chi"),    QStringLiteral("10 Kết chuyển chi")};
+    EXPECT_EQ(rows(), book);
+    // The first day's voucher with its kind id emptied, below the others, or
+    // typed as a text: the opening row still prints first, numbered 1.
+    const struct {
+        const char* kind;
+        QVariant id;
+    } cases[] = {{"none", QVariant()}, {"negative", -5}, {"zero", 0}, {"text", QStringLiteral("a")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = ? WHERE id = ?"), {c.id, first}));
+        EXPECT_EQ(rows(), book);
+    }
     // A kind id of a later day's voucher does not move the opening row.
     ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = -5 WHERE sohieuct = 'PC1'")));
     ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = id WHERE id = ?"), {first}));
-    EXPECT_EQ(rows(), QStringList({QStringLiteral("1 Số dư đầu kỳ"), QStringLiteral("2 Thu đầu năm")}) + after);
+    EXPECT_EQ(rows(), book);
+}
+
+// Printed, a first-day voucher of any kind id counts in the period's
+// movement, never in the opening: volume 1 (head 111) over the year.
+TEST_F(LedgerOrder, AFirstDayVoucherOfAnyKindIdCountsInTheMovement)
+{
+    fillYear();
+    const qint64 first = voucher(QStringLiteral("01/01/2015"), QStringLiteral("PT0"),
+                                 {{"1111", "4611", 1000000, QStringLiteral("Thu đầu năm"), {}},
+                                  {"1111", "4611", 500000, QStringLiteral("Thu đầu năm bổ sung"), {}}});
+    const struct {
+        const char* kind;
+        QVariant id;
+    } cases[] = {{"its own", first}, {"none", QVariant()}, {"negative", -5}, {"zero", 0}, {"text", QStringLiteral("a")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.chungtu SET idloaict = ? WHERE id = ?"), {c.id, first}));
+        open();
+        choose(QStringLiteral("Nhật ký - Sổ cái"));
+        for (int v = 1; v <= 8; ++v)
+            if (win->Check[v]->isVisible() && win->Check[v]->isChecked() != (v == 1))
+                click(win->Check[v]);
+        enter(win->Txtthang, QStringLiteral("cn"));
+        click(win->cmdin);
+        ASSERT_EQ(win->lastRunners().size(), 1u) << rec->last().toStdString();
+        const testsupport::PrintedTable t = testsupport::printedTable(*win->lastRunners().at(0));
+        // The voucher's two lines as one posting (the book's default).
+        testsupport::expectRow(t, QStringLiteral("PT0"),
+                               {{"STT", "2"}, {QStringLiteral("Tài khoản 111/Nợ"), "1.500.000"}});
+        testsupport::expectRow(t, QStringLiteral("Số dư đầu kỳ"),
+                               {{"STT", "1"}, {QStringLiteral("Tài khoản 111/Nợ"), "10.000.000"}});
+        // 111: in 5.000.000 + 3.000.000 + 1.500.000, out 2.000.000 +
+        // 1.500.000 + 500.000; every line 25.500.000.
+        testsupport::expectRow(t, QStringLiteral("Cộng phát sinh"),
+                               {{QStringLiteral("Số tiền phát sinh"), "25.500.000"},
+                                {QStringLiteral("Tài khoản 111/Nợ"), "9.500.000"},
+                                {QStringLiteral("Tài khoản 111/Có"), "4.000.000"}});
+        testsupport::expectRow(t, QStringLiteral("Số dư cuối kỳ"), {{QStringLiteral("Tài khoản 111/Nợ"), "15.500.000"}});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("report::ReportPreview"))
+                delete w;
+    }
 }

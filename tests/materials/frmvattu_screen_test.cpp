@@ -114,6 +114,40 @@ TEST_F(MaterialsScreen, ANoticeKeepsTheWindowInFrontOfTheMainWindow)
 // preview in front of the materials window (a window of its own beside the
 // main window): the active window, owned by the materials window, its frame
 // wholly on the screen. The question is answered by keys.
+// Both grids show each figure column's widest value whole: a unit price of
+// billions, a value of hundreds of billions, a quantity with its decimals;
+// the material's code too ("1...." stood for 1.250.000.000 once).
+TEST_F(MaterialsScreen, EveryFigureColumnShowsItsWidestValueWhole)
+{
+    frmvattu* w = open("mnuvattu");
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* caption;
+        const char* widest;
+    } figures[] = {{"Đơn giá", "1.250.000.000"},         {"Tổng giá trị (VNĐ)", "888.888.888.888"},
+                   {"Số lượng tồn kho", "99.999,99"},     {"Giá trị nhập", "888.888.888.888"},
+                   {"Giá trị xuất", "888.888.888.888"},   {"Giá trị tồn", "888.888.888.888"},
+                   {"SL nhập", "99.999,99"},              {"SL xuất", "99.999,99"},
+                   {"SL tồn", "99.999,99"},               {"Mã số vật tư hàng hoá", "VLA4-00001"},
+                   {"Mã số VTHH", "VLA4-00001"}};
+    int seen = 0;
+    for (forms::DataGrid* grid : {w->DBGridtonghoptvthh, w->DBGridchitietvattuHH})
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+            for (const auto& f : figures)
+                if (caption == QString::fromUtf8(f.caption)) {
+                    ++seen;
+                    EXPECT_TRUE(testsupport::cellShowsWhole(grid, c, QString::fromUtf8(f.widest)))
+                        << grid->objectName().toStdString() << " " << f.caption << " " << f.widest << " in "
+                        << grid->columnWidth(c);
+                }
+        }
+    EXPECT_EQ(seen, 12); // "Đơn giá" in both grids
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete w;
+    QApplication::processEvents();
+}
+
 TEST_F(MaterialsScreen, TheLedgerShowsWholeDatesAndPrintsInFrontOfTheWindow)
 {
     frmtbao::setOwnerWindow(main);

@@ -36,4 +36,30 @@ fresh
 sed -i 's/^`brctgs3d`, /`brcandoitk`, `brctgs3d`, /' "$work/tree/README.md"
 check "the README names a generated layout" 1 "named, yet written by a script or missing: brcandoitk"
 
+# The asset number of the asset cost book, a hand-made list's six-figure row
+# number, each narrowed back to what once cut them.
+fresh
+python3 - "$work/tree/report/brtheodoinguyengia.rpt" <<'PY'
+import json, sys
+t = json.load(open(sys.argv[1]))
+next(c for c in t["table"]["columns"] if c["field"] == "SohieuTS")["width"] = 12.4
+json.dump(t, open(sys.argv[1], "w"), ensure_ascii=False, indent=2)
+PY
+# The generated layout also differs from its script: the width check speaks
+# of it all the same.
+check "an asset number column too narrow" 1 \
+    "brtheodoinguyengia.rpt: too narrow for its widest value: Số hiệu (SohieuTS)"
+fresh
+python3 - "$work/tree/report/brtaikhoan.rpt" <<'PY'
+import json, sys
+t = json.load(open(sys.argv[1]))
+cols = t["table"]["columns"]
+row = next(c for c in cols if c["field"] == "#row")
+widest = max((c for c in cols if c is not row), key=lambda c: c["width"])
+widest["width"] += row["width"] - 8
+row["width"] = 8
+json.dump(t, open(sys.argv[1], "w"), ensure_ascii=False, indent=2)
+PY
+check "a hand-made row number column too narrow" 1 "brtaikhoan.rpt: too narrow for its widest value: STT (#row)"
+
 [ "$failures" = 0 ]
