@@ -15,9 +15,10 @@
 #include "core/shell.h"
 #include "platform/db/session.h"
 #include "support/captions_ui.h"
-#include "support/killchild.h"
+#include "support/programcopy_ui.h"
 #include "support/testsupport.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
@@ -171,41 +172,17 @@ protected:
     {
         if (!qEnvironmentVariableIsSet(kChildVariable))
             GTEST_SKIP() << "started by ScaledScreen only";
-        frmLogin::setSystemUserSource([] { return QString(); });
-        frmmain::clearRegistrations();
-        db::Session::instance().detachAll();
-        resetSharedState();
-        shell::reset();
-        G().gThuMucChuongTrinh = pf.path();
+        testsupport::endProgramRun();
     }
-    void TearDown() override
-    {
-        delete frmmain::instance();
-        frmmain::clearRegistrations();
-        frmLogin::setSystemUserSource(nullptr);
-        db::Session::instance().detachAll();
-        resetSharedState();
-        shell::reset();
-    }
-    frmmain* start()
-    {
-        QTimer t;
-        t.setInterval(5);
-        QObject::connect(&t, &QTimer::timeout, [&] {
-            if (auto* login = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
-                t.stop();
-                QTest::keyClick(login->txtPassword, Qt::Key_Return);
-            }
-        });
-        t.start();
-        return Main();
-    }
+    void TearDown() override { testsupport::endProgramRun(); }
     testsupport::ProgramFolder pf{true, true};
 };
 
 TEST_F(ScaledScreenChild, EveryWindowLiesWithinReachAndShowsItsDatesAndAmountsWhole)
 {
-    frmmain* main = start();
+    // The real start-up in a fresh folder; a message is answered as the
+    // copies of the program answer it, and no question is agreed to.
+    frmmain* main = testsupport::startProgramCopy(pf.path());
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     EXPECT_DOUBLE_EQ(main->devicePixelRatioF(), 1.5);
@@ -267,8 +244,16 @@ TEST(ScaledScreen, EveryWindowIsWholeAtAScaleOfOneAndAHalf)
         GTEST_SKIP() << "the child itself";
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
-    ASSERT_TRUE(testsupport::startChild(child, QStringLiteral("ScaledScreenChild.*"),
-                                        {{kChildVariable, QStringLiteral("1")}, {"QT_SCALE_FACTOR", QStringLiteral("1.5")}}));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kChildVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+    // A run split into shards runs the whole child in every shard.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    child.setProcessEnvironment(env);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {QStringLiteral("--gtest_filter=ScaledScreenChild.*")});
+    ASSERT_TRUE(child.waitForStarted(30000));
     ASSERT_TRUE(child.waitForFinished(600000));
     const QByteArray out = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();

@@ -261,19 +261,32 @@ void fitRoom(QWidget* w)
         if (need.width() > room.width() || need.height() > room.height())
             moveIntoScrollArea(w);
     }
+    // A maximised window, or one in a maximised frame, takes the room as it is.
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (w->isMaximized() || (frame && frame->isMaximized()))
+        return;
     const bool tooBig = w->width() > room.width() || w->height() > room.height();
-    if (contentScrollArea(w)) {
-        const QSize size = (w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint()).boundedTo(room);
-        w->resize(size.expandedTo(QSize(1, 1)));
+    if (QScrollArea* area = contentScrollArea(w)) {
+        // Room for the scroll bar across a side that scrolls, where the room
+        // allows it, so that the other side need not scroll too.
+        QSize size = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
+        const QSize content = area->widget()->minimumSize().expandedTo(area->widget()->minimumSizeHint());
+        size = size.expandedTo(content);
+        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+        if (size.height() > room.height())
+            size.rwidth() += bar;
+        if (size.width() > room.width())
+            size.rheight() += bar;
+        w->resize(size.boundedTo(room).expandedTo(QSize(1, 1)));
     } else if (w->testAttribute(Qt::WA_Resized) && tooBig) {
         w->resize(w->size().boundedTo(room));
     }
     // A window inside the main window: its frame was sized for the window
     // as it was made.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->mdiArea()) {
-        const QSize area = sub->mdiArea()->viewport()->size();
-        if (sub->width() > area.width() || sub->height() > area.height())
-            sub->resize((w->size() + (area - room)).boundedTo(area));
+    if (frame && frame->mdiArea()) {
+        const QSize area = frame->mdiArea()->viewport()->size();
+        if (frame->width() > area.width() || frame->height() > area.height())
+            frame->resize((w->size() + (area - room)).boundedTo(area));
     }
 }
 
