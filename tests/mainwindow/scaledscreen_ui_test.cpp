@@ -40,6 +40,9 @@
 #include <QtWidgets/QTextEdit>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 constexpr const char* kChildVariable = "DORVANEL_SCALED_SCREEN";
@@ -188,8 +191,16 @@ TEST_F(ScaledScreenChild, EveryWindowLiesWithinReachAndShowsItsDatesAndAmountsWh
     EXPECT_DOUBLE_EQ(main->devicePixelRatioF(), 1.5);
     const QStringList keys = frmmain::openerKeys();
     ASSERT_FALSE(keys.isEmpty());
+    // Every registered window, then the main window's own dialogs that no
+    // registration stands in for, opened by their menu items.
+    QList<std::pair<QString, std::function<void()>>> runs;
+    for (const QString& key : keys)
+        runs.push_back({key, frmmain::opener(key)});
+    for (const char* item : {"mnuttinchung", "mnuniendokt"})
+        if (!frmmain::hasOpener(QLatin1String(item)))
+            runs.push_back({QLatin1String(item), [main, item] { main->tbMenu_ButtonClick(QLatin1String(item)); }});
     QStringList faults, seen;
-    for (const QString& key : keys) {
+    for (const auto& [key, open] : runs) {
         // Every window that comes up while the opener runs is looked at and
         // closed: a dialog at once (it holds the opener), the rest after it.
         QList<QPointer<QWidget>> looked;
@@ -215,7 +226,6 @@ TEST_F(ScaledScreenChild, EveryWindowLiesWithinReachAndShowsItsDatesAndAmountsWh
             closeHard(m);
         });
         modal.start();
-        const frmmain::Opener open = frmmain::opener(key);
         ASSERT_TRUE(bool(open)) << key.toStdString();
         open();
         modal.stop();
