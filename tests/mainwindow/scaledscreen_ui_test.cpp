@@ -1,8 +1,9 @@
 // Every window the main window opens, at a scale factor of 1.5 on a
 // 1366x768 screen (910x512 in the windows' own pixels), as a user of a small
 // laptop with enlarged text meets it: each control on show lies within the
-// screen, or within a scroll area that lies on it, and every date and amount
-// box shows its widest value whole. The windows come from the main window's
+// screen, or within a scroll area that lies on it, every date and amount box
+// shows its widest value whole, and in a window that scrolls the control
+// given the focus comes into view. The windows come from the main window's
 // list of openers, so a window registered later is covered as well. The
 // scale is fixed when a process starts: the test runs itself again in a
 // child with QT_SCALE_FACTOR set. With DORVANEL_SHOTS set, a picture of each.
@@ -213,6 +214,24 @@ TEST_F(ScaledScreenChild, EveryWindowLiesWithinReachAndShowsItsDatesAndAmountsWh
             seen << key + u':' + nameOf(w);
             for (const QString& f : faultsOf(w))
                 faults << key + u':' + nameOf(w) + QStringLiteral(": ") + f;
+            // In a window that scrolls, the control farthest down and right
+            // that takes the focus comes into view when it is given the focus.
+            if (QScrollArea* area = forms::contentScrollArea(w)) {
+                QWidget* last = nullptr;
+                for (QWidget* c : area->widget()->findChildren<QWidget*>())
+                    if (isControl(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) &&
+                        (!last || c->mapTo(area->widget(), QPoint(c->width(), c->height())).manhattanLength() >
+                                      last->mapTo(area->widget(), QPoint(last->width(), last->height())).manhattanLength()))
+                        last = c;
+                if (last) {
+                    last->setFocus(Qt::OtherFocusReason);
+                    QApplication::processEvents();
+                    const QRect inView(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+                    if (!inView.contains(QRect(last->mapToGlobal(QPoint(0, 0)), last->size())))
+                        faults << key + u':' + nameOf(w) + QStringLiteral(": ") + last->objectName() +
+                                      QStringLiteral(" stays out of view with the focus");
+                }
+            }
             testsupport::saveShot(w->isWindow() ? w : w->parentWidget(), QStringLiteral("scaled-") + key + u'-' + nameOf(w));
             return true;
         };

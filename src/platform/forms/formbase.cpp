@@ -1,6 +1,7 @@
 #include "platform/forms/formbase.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcutEvent>
 #include <QtWidgets/QAbstractButton>
@@ -234,6 +235,7 @@ void moveIntoScrollArea(QWidget* w)
     auto* outer = new QVBoxLayout(w);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(area);
+
     if (focus && w->isAncestorOf(focus))
         focus->setFocus(Qt::OtherFocusReason);
 }
@@ -372,6 +374,22 @@ protected:
         switch (e->type()) {
         case QEvent::ChildAdded:
             watch(static_cast<QChildEvent*>(e)->child());
+            break;
+        case QEvent::FocusIn:
+            // In a window that scrolls, the control that takes the focus
+            // comes into view, however it got it (Tab, Enter's field order,
+            // the window's own move), once pending layouts are done.
+            if (QScrollArea* area = contentScrollArea(window_); area && o->isWidgetType()) {
+                const QPointer<QWidget> w(static_cast<QWidget*>(o));
+                QTimer::singleShot(0, area, [area, w] {
+                    // The whole control, not only its text cursor: a box is
+                    // read as well as typed.
+                    if (w && area->widget() && area->widget()->isAncestorOf(w)) {
+                        const QPoint centre = w->mapTo(area->widget(), w->rect().center());
+                        area->ensureVisible(centre.x(), centre.y(), w->width() / 2 + 8, w->height() / 2 + 8);
+                    }
+                });
+            }
             break;
         case QEvent::Shortcut:
             // An access key (Alt+letter) presses its button at once, as the
