@@ -131,6 +131,8 @@ void frminso::buildControls()
     lblDen = make<QLabel>(Framethoigian, "lblDen", 2250, 1100, 500, 300);
     lblDen->setText(QStringLiteral("Đến"));
     Txtngay2 = make<QLineEdit>(Framethoigian, "Txtngay2", 2750, 1060, 1400, 330);
+    showsDatesWhole(Txtngay1);
+    showsDatesWhole(Txtngay2);
     lblGoiY = make<QLabel>(Framethoigian, "lblGoiY", 120, 1420, 4050 + kLeftWider, 600);
     lblGoiY->setWordWrap(true);
     lblGoiY->setText(QStringLiteral("(Có thể gõ chữ tắt t1,... t12, q1, ... q4, 6d, 6c, cn  rồi gõ Enter để chọn các "

@@ -357,7 +357,7 @@ void frmphongban::save()
     if (mode_.isEmpty())
         return;
     const bool sua = mode_ == QLatin1String("sua");
-    if (QWidget* f = QApplication::focusWidget(); f && qobject_cast<QLineEdit*>(f) && f->parentWidget() == this)
+    if (QWidget* f = QApplication::focusWidget(); f && qobject_cast<QLineEdit*>(f) && f->parentWidget() == Mtenphongban->parentWidget())
         roiOnhap(f);
     if (Mtenphongban->text().trimmed().isEmpty()) {
         HienThongBao(QStringLiteral("Phải điền nội dung ô tên phòng ban, không được để ô trắng !"), QStringLiteral("ok"));

@@ -157,8 +157,15 @@ void NhapDuLieuMayKhac()
             }
         }
         if (!allYears && financeByYear && !path.contains(QStringLiteral("/TCCD") + c.year, Qt::CaseInsensitive)) {
-            ok(QStringLiteral("Cần chọn file dữ liệu có cùng niên độ kế toán ") + c.year);
-            continue;
+            // Choosing again cannot help: the file's year is not the working
+            // one. The user is told how to import it and the command ends.
+            const QString theirs = isYearFileName(name) ? name.mid(4, 4) : QString();
+            ok(QStringLiteral("Cần chọn file dữ liệu có cùng niên độ kế toán ") + c.year + kCrLf +
+               QStringLiteral("Muốn nhập file dữ liệu năm ") + (theirs.isEmpty() ? QStringLiteral("khác") : theirs) +
+               QStringLiteral(" thì chọn \"Kế toán\" - \"Thay đổi niên độ kế toán\" sang năm ") +
+               (theirs.isEmpty() ? QStringLiteral("đó") : theirs) + QStringLiteral(" rồi nhập lại."));
+            shell::waitCursor(false);
+            return;
         }
         break;
     }

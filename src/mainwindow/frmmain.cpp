@@ -370,6 +370,18 @@ bool frmmain::hasOpener(const QString& key)
     return bool(registry().openers.value(key.toLower()));
 }
 
+QStringList frmmain::openerKeys()
+{
+    QStringList keys = registry().openers.keys();
+    keys.sort();
+    return keys;
+}
+
+frmmain::Opener frmmain::opener(const QString& key)
+{
+    return registry().openers.value(key.toLower());
+}
+
 void frmmain::setCommand(const QString& key, Opener command)
 {
     registry().commands.insert(key.toLower(), std::move(command));

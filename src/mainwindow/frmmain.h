@@ -3,6 +3,7 @@
 // toolbar route every command by the item's key; the year box shows the
 // working year and the status bar the data file in use.
 #include <QtWidgets/QMainWindow>
+#include <QtCore/QStringList>
 #include <functional>
 
 class QAction;
@@ -60,6 +61,10 @@ public:
     using Opener = std::function<void()>;
     static void setOpener(const QString& key, Opener open);
     static bool hasOpener(const QString& key);
+    // Every key with a window registered, sorted; and its opener (empty when
+    // none).
+    static QStringList openerKeys();
+    static Opener opener(const QString& key);
     // A whole menu command provided elsewhere (the year-end tools, the data
     // file commands): it replaces the built-in checks of that key.
     static void setCommand(const QString& key, Opener command);

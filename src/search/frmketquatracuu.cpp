@@ -1,5 +1,6 @@
 // The results window of the voucher search and of the voucher data check.
 #include "search/frmketquatracuu.h"
+#include "ui/numberbox_ui.h"
 #include "search/frmtracuu.h"
 #include "search/vouchersearch.h"
 #include "search/voucherwindow_ui.h"
@@ -188,6 +189,8 @@ void frmketquatracuu::buildControls()
     Txttsongoaite = oKhoa(this, "Txttsongoaite");
     for (QLineEdit* b : {Txttsochungtu, TxtTsoVND, Txttsongoaite})
         b->setAlignment(Qt::AlignRight);
+    showsAmountsWhole(TxtTsoVND);
+    showsAmountsWhole(Txttsongoaite);
 
     add(0, 0, QStringLiteral("Nguồn KP 1 (Nợ)"), TxtTennguonkinhphino);
     add(0, 2, QStringLiteral("Ngân hàng 1 (Nợ)"), TxtTennganhangno);

@@ -1,6 +1,7 @@
 // The voucher search form: its controls, opening, the kind list, the date
 // boxes, clearing, closing and "&Tra cứu".
 #include "search/frmtracuu.h"
+#include "ui/numberbox_ui.h"
 #include "search/frmketquatracuu.h"
 #include "search/vouchersearch.h"
 #include "search/voucherwindow_ui.h"
@@ -156,6 +157,10 @@ void frmtracuu::buildControls()
     box(TxtmasoVTTS, "TxtmasoVTTS");
     box(Txtsoluong, "Txtsoluong");
     box(Txtdongia, "Txtdongia");
+    for (QLineEdit* b : {Txtngaynhap1, Txtngaynhap2, Txtngayct1, Txtngayct2})
+        showsDatesWhole(b);
+    for (QLineEdit* b : {TxtTsoVND, Txtsotienvnd, Txtsotienngoaite})
+        showsAmountsWhole(b);
 
     mOTieuChi = {TxtloaiCT,        Txtngaynhap1,        Txtngaynhap2,     Txtngayct1,          Txtngayct2,
                  Txtsoct,          txtSohieuct,         Txtnguoigiaodich, Txtdiachidienthoai,  Txtndunggiaodich,

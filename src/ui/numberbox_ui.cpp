@@ -1,6 +1,7 @@
 #include "ui/numberbox_ui.h"
 
 #include "platform/db/recordset.h"
+#include "platform/forms/formbase.h"
 #include "platform/forms/keys.h"
 #include "core/expressions.h"
 #include "core/globals.h"
@@ -158,8 +159,21 @@ protected:
 };
 } // namespace
 
+void showsDatesWhole(QLineEdit* box)
+{
+    forms::setShowsWhole(box, QStringLiteral("00/00/0000"));
+}
+
+void showsAmountsWhole(QLineEdit* box)
+{
+    // The largest amount, 999.999.999.999, with a sign.
+    forms::setShowsWhole(box, QStringLiteral("-000.000.000.000"));
+}
+
 void installNumberBox(QLineEdit* box)
 {
-    if (box)
-        box->installEventFilter(new NumberBoxFilter(box));
+    if (!box)
+        return;
+    box->installEventFilter(new NumberBoxFilter(box));
+    showsAmountsWhole(box);
 }

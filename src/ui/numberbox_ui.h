@@ -37,6 +37,11 @@ void TinhOBieuThuc(QWidget* control);
 void ThayChuTat(QLineEdit* box, int key, const db::Recordset& list, const QString& valueField,
                 const QString& altField = QString());
 
+// A date box ("dd/mm/yyyy") and an amount box (up to the largest amount a
+// voucher takes), each kept as wide as its widest value in its font.
+void showsDatesWhole(QLineEdit* box);
+void showsAmountsWhole(QLineEdit* box);
+
 // Makes a plain line edit a number box: every key release runs XuLyPhimSo
 // with the shared decimal-typing flag G().gDangGoThapPhan.
 void installNumberBox(QLineEdit* box);

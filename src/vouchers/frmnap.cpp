@@ -246,6 +246,9 @@ void frmnap::buildControls()
     TxtTsoVND = forms::namedLineEdit(header, "TxtTsoVND");
     TxtTsoVND->setReadOnly(true);
     TxtTsoVND->setAlignment(Qt::AlignRight);
+    showsDatesWhole(Txtngayct);
+    showsDatesWhole(Txtngaynhap);
+    showsAmountsWhole(TxtTsoVND);
     Cmdsuabangtonghop = forms::namedButton(header, "Cmdsuabangtonghop", QStringLiteral("Sửa bảng tổng hợp"));
 
     int r = 0;

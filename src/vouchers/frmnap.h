@@ -238,6 +238,10 @@ public:
     static void setHomNayForTesting(const QDate& d);
     void cmdAdd_Click();
     QString LaySoChungTuMoi(int cheDo);
+    // The voucher code's prefix for the kind in TxtloaiCT: the kind list's
+    // abbreviation in upper case, or the kind text itself for a kind the list
+    // does not hold (one brought in with an older file).
+    QString codePrefix() const;
     void batDauNhapMoi();
     void huyNhapMoi();
 

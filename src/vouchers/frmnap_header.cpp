@@ -152,13 +152,14 @@ void frmnap::Txtsoct_LostFocus()
     }
     if (!Data1.dataChanged(Txtsoct))
         return;
-    SharedState& g = G();
-    const QString kind = TxtloaiCT->text().trimmed();
-    if (g.gRsLoaiCT.isOpen() && g.gRsLoaiCT.findFirst(QStringLiteral("loaict"), kind)) {
-        txtSohieuct->setText(g.gRsLoaiCT.text(QStringLiteral("chutat")).toUpper() + u' ' + Txtsoct->text().trimmed());
-    } else {
+    // A kind the kind list does not hold (one brought in with an older file)
+    // is a kind all the same: its code is made as a new number's is, from
+    // the kind text. Only a voucher with no kind drops the typed number.
+    if (TxtloaiCT->text().trimmed().isEmpty()) {
         Txtsoct->setText(Data1.text(QStringLiteral("SOCT")));
+        return;
     }
+    txtSohieuct->setText(codePrefix() + u' ' + Txtsoct->text().trimmed());
 }
 
 void frmnap::DienThongTinDoiTuong()

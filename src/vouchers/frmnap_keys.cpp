@@ -16,6 +16,7 @@
 #include "core/sortcode.h"
 #include "core/writecontext.h"
 #include "core/writefailure.h"
+#include "platform/forms/datacombo.h"
 #include "platform/forms/datagrid.h"
 #include "platform/text/vntext.h"
 
@@ -470,6 +471,13 @@ void frmnap::phimF5()
         return;
     if (dangNhapHoacSua() && (f == Txtsoct || f == txtSohieuct)) {
         txtSohieuct->setText(LaySoChungTuMoi(-1));
+        return;
+    }
+    // The kind box's list is the voucher kinds under it: F5 opens it, as
+    // Alt+Down does, while the kind may be chosen.
+    if (f == TxtloaiCT) {
+        if (!TxtloaiCT->isReadOnly() && DBComboloaiCT->isEnabled())
+            DBComboloaiCT->showPopup();
         return;
     }
     auto* box = qobject_cast<QLineEdit*>(f);

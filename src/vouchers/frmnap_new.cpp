@@ -188,6 +188,14 @@ void frmnap::huyNhapMoi()
     DatCheDoForm(QStringLiteral("xem"));
 }
 
+QString frmnap::codePrefix() const
+{
+    db::Recordset& kinds = G().gRsLoaiCT;
+    if (kinds.isOpen() && kinds.findFirst(QStringLiteral("loaict"), TxtloaiCT->text().trimmed()))
+        return kinds.text(QStringLiteral("chutat")).toUpper();
+    return TxtloaiCT->text();
+}
+
 QString frmnap::LaySoChungTuMoi(int cheDo)
 {
     SharedState& g = G();
@@ -205,11 +213,8 @@ QString frmnap::LaySoChungTuMoi(int cheDo)
         so = qint64(std::llround(mSoCTCu.trimmed().toDouble())) + 1;
     }
 
-    QString prefix = TxtloaiCT->text();
-    if (g.gRsLoaiCT.isOpen() && g.gRsLoaiCT.findFirst(QStringLiteral("loaict"), kind))
-        prefix = g.gRsLoaiCT.text(QStringLiteral("chutat")).toUpper();
     Txtsoct->setText(QString::number(so));
-    const QString code = prefix + u' ' + Txtsoct->text().trimmed();
+    const QString code = codePrefix() + u' ' + Txtsoct->text().trimmed();
 
     if (cheDo == 0) {
         const QVariant found = s.scalar(QStringLiteral("SELECT sohieuct FROM ") +

@@ -137,8 +137,13 @@ TEST_F(ImportCommand, ALoneOtherYearIsRefusedAndDamagedTemplatesStopTheRun)
     legacy::writeFinance(other + QStringLiteral("/TCCD2014.MDB"));
     choices = {other + QStringLiteral("/TCCD2014.MDB")};
     QStringList texts = command({QStringLiteral("ok")});
-    ASSERT_FALSE(texts.isEmpty());
-    EXPECT_EQ(texts.first(), S("Cần chọn file dữ liệu có cùng niên độ kế toán 2015"));
+    ASSERT_EQ(texts.size(), 1);
+    // The refusal says how to import that year, and the command ends there:
+    // the file dialog does not come back.
+    EXPECT_EQ(texts.first(), S("Cần chọn file dữ liệu có cùng niên độ kế toán 2015\r\n"
+                               "Muốn nhập file dữ liệu năm 2014 thì chọn \"Kế toán\" - \"Thay đổi niên độ kế toán\" "
+                               "sang năm 2014 rồi nhập lại."));
+    EXPECT_EQ(filters.size(), 1) << "the file dialog was shown again";
     EXPECT_EQ(count(c.financePath, QStringLiteral("chungtu")), 10);
 
     // Two years to offer, but a damaged template: its message, nothing closed.
@@ -146,6 +151,7 @@ TEST_F(ImportCommand, ALoneOtherYearIsRefusedAndDamagedTemplatesStopTheRun)
     QFile::remove(pf.data() + QStringLiteral("/TCCDgoc.MDB"));
     testsupport::writeFile(pf.data() + QStringLiteral("/TCCDgoc.MDB"), "hong");
     choices = {other + QStringLiteral("/TCCD2014.MDB")};
+    filters.clear();
     texts = command({QStringLiteral("yes"), QStringLiteral("ok")});
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts.last().startsWith(S("Một trong 2 file gốc của chương trình (TCCDgoc.MDB,HTTKgoc.MDB) đã bị lỗi.")));

@@ -374,6 +374,29 @@ TEST_F(SearchWindows, ToolbarSearchResultsAndReview)
 
 // The two volumes of the results, read by column: each voucher's accounts
 // under the side they are posted to, its amounts under their captions.
+// The results' boxes are read, not typed: a budget item longer than its box
+// shows its start, as the user reads it, on every voucher the list moves to.
+TEST_F(SearchWindows, LongResultFieldsShowTheirStart)
+{
+    const QString item = QStringLiteral("Chi hỗ trợ hoạt động của công đoàn cơ sở thành viên theo quy chế chi tiêu nội bộ năm 2015");
+    s.exec(QStringLiteral("UPDATE finance.chitietct SET chitieuNSCD = ?, chitieuNSNN = ?"), {item, item});
+    frmtracuu* w = openSearch();
+    ASSERT_TRUE(w);
+    frmketquatracuu* r = search(w);
+    ASSERT_TRUE(r);
+    for (const char* row : {"1", "2"}) {
+        type(r->mrecnum, QString::fromLatin1(row));
+        QTest::keyClick(r->mrecnum, Qt::Key_Return);
+        QApplication::processEvents();
+        for (QLineEdit* box : {r->TxtchitieuNSCD, r->TxtchitieuNSNN}) {
+            SCOPED_TRACE(box->objectName().toStdString() + " row " + row);
+            ASSERT_EQ(box->text(), item);
+            ASSERT_LT(box->width(), box->fontMetrics().horizontalAdvance(item)) << "the box is narrower than the item";
+            EXPECT_EQ(box->cursorPosition(), 0) << "shown from its start";
+        }
+    }
+}
+
 TEST_F(SearchWindows, PrintedResultsHoldEachFigureInItsColumn)
 {
     // A foreign-currency payment into a bank account, with its payee, its

@@ -13,6 +13,7 @@
 #include "platform/db/writeobstacle.h"
 #include "core/writefailure.h"
 #include "support/faultvfs.h"
+#include "support/programcopy_ui.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QDir>
@@ -35,15 +36,7 @@ protected:
         frmLogin::setSystemUserSource([] { return QString(); });
         restart();
     }
-    void TearDown() override
-    {
-        delete frmmain::instance();
-        frmmain::clearRegistrations();
-        frmLogin::setSystemUserSource(nullptr);
-        db::Session::instance().detachAll();
-        resetSharedState();
-        shell::reset();
-    }
+    void TearDown() override { testsupport::endProgramRun(); }
     // As a new run of the program in the same folder.
     void restart()
     {

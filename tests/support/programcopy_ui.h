@@ -8,6 +8,9 @@
 #include "support/killchild.h"
 #include "core/globals.h"
 #include "core/messages.h"
+#include "core/shell.h"
+#include "mainwindow/frmmain.h"
+#include "platform/db/session.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
@@ -50,6 +53,19 @@ inline frmmain* startProgramCopy(const QString& folder)
     frmmain* m = Main();
     login.stop();
     return m;
+}
+
+// Ends a run of the program in this process: the main window gone, and the
+// shared state, the main window's keys, the login's user source and the
+// shell's links as before the run.
+inline void endProgramRun()
+{
+    delete frmmain::instance();
+    frmmain::clearRegistrations();
+    frmLogin::setSystemUserSource(nullptr);
+    db::Session::instance().detachAll();
+    resetSharedState();
+    shell::reset();
 }
 
 // The parent's side of one copy.

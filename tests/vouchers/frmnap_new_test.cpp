@@ -2,6 +2,7 @@
 // and the header boxes with their checks.
 #include "vouchers/voucher_fixture.h"
 
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLabel>
 
 using namespace vouchertest;
@@ -180,6 +181,77 @@ TEST_F(NewVoucher, NewModeNumberRebuildsTheCode)
     go(w->Txtsoct, QStringLiteral("12"));
     tab(w->Txtsoct);
     EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 12"));
+}
+
+// A kind brought in with an older file, which the kind list does not hold,
+// is a kind all the same: the number typed for it is kept and its code made
+// from the kind's name, as the new number's was. Only a voucher with no kind
+// drops the typed number.
+TEST_F(NewVoucher, ANumberTypedForAKindOutsideTheKindListIsKept)
+{
+    const QString imported = QStringLiteral("Giấy báo nợ");
+    // The year's latest voucher is of that kind: the window opens on it.
+    chungTu(imported, 316, QStringLiteral("31/12/2015"), QStringLiteral("Ngân hàng"));
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->TxtloaiCT->text(), imported);
+    EXPECT_EQ(w->Txtsoct->text(), QStringLiteral("317"));
+    EXPECT_EQ(w->txtSohieuct->text(), imported + QStringLiteral(" 317"));
+    const struct {
+        const char* typed;
+        const char* code;
+    } cases[] = {{"320", "Giấy báo nợ 320"}, {"7", "Giấy báo nợ 7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        go(w->Txtsoct, QString::fromUtf8(c.typed));
+        tab(w->Txtsoct);
+        EXPECT_EQ(w->Txtsoct->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w->txtSohieuct->text(), QString::fromUtf8(c.code));
+    }
+    // With no kind at all the number has nothing to belong to.
+    {
+        const QSignalBlocker block(w->TxtloaiCT);
+        w->TxtloaiCT->clear();
+    }
+    go(w->Txtsoct, QStringLiteral("5"));
+    tab(w->Txtsoct);
+    EXPECT_EQ(w->Txtsoct->text(), w->Data1.text(QStringLiteral("SOCT")));
+    EXPECT_EQ(w->txtSohieuct->text(), QString::fromUtf8("Giấy báo nợ 7"));
+}
+
+// Tab walks the header in the order of its fields, the kind first, both
+// ways; F5 in the kind box opens the kind list, as Alt+Down does, and a kind
+// picked from it by keys gives the new voucher its number.
+TEST_F(NewVoucher, TabWalksTheHeaderFromTheKindAndF5OpensTheKindList)
+{
+    frmnap* w = moi();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->Txtngayct);
+    const QList<QWidget*> order = {w->TxtloaiCT, w->Txtsoct,     w->txtSohieuct,      w->Txtngayct,
+                                   w->Txtngaynhap, w->TxtSTT,   w->Txtnguoigiaodich, w->Txtdiachidienthoai};
+    for (int i = 3; i > 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order[i - 1]) << "Shift+Tab to " << order[i - 1]->objectName().toStdString();
+    }
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "Tab to " << order[i]->objectName().toStdString();
+    }
+
+    // F5 in the kind box: the list opens; Down and Enter pick the next kind.
+    w->TxtloaiCT->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(w->TxtloaiCT->text(), kThu);
+    QTest::keyClick(w->TxtloaiCT, Qt::Key_F5);
+    QAbstractItemView* list = w->DBComboloaiCT->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); })) << "F5 opens the kind list";
+    const int chi = w->DBComboloaiCT->findListText(QStringLiteral("- ") + kChi);
+    ASSERT_GE(chi, 0);
+    list->setCurrentIndex(list->model()->index(chi, w->DBComboloaiCT->modelColumn()));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }));
+    EXPECT_EQ(w->TxtloaiCT->text(), kChi);
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PC 3"));
 }
 
 TEST_F(NewVoucher, HeaderDates)

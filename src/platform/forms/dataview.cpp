@@ -435,8 +435,13 @@ void DataView::showRow()
             continue;
         const QString t = onRow ? shownText(rs_.value(b.field)) : QString();
         if (auto* e = qobject_cast<QLineEdit*>(b.control.data())) {
-            if (e->text() != t)
+            if (e->text() != t) {
                 e->setText(t);
+                // A box that is only read shows a long value from its start,
+                // as a user reads it, not scrolled to its end.
+                if (e->isReadOnly() && !e->hasFocus())
+                    e->setCursorPosition(0);
+            }
         } else if (auto* l = qobject_cast<QLabel*>(b.control.data())) {
             l->setText(t);
         } else if (auto* c = qobject_cast<DataCombo*>(b.control.data())) {

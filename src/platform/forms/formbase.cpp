@@ -1,11 +1,21 @@
 #include "platform/forms/formbase.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcutEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFrame>
+#include <QtWidgets/QVBoxLayout>
 
 namespace forms {
 
@@ -78,7 +88,238 @@ bool isModifierKey(int key)
            key == Qt::Key_AltGr;
 }
 
+constexpr const char* kShapeProperty = "formsShowsWhole";
+constexpr const char* kScrollAreaName = "formScrollArea";
+
+QString widestOfShape(const QString& shape, const QFontMetrics& fm)
+{
+    QChar digit = u'0';
+    int widest = -1;
+    for (char16_t c = u'0'; c <= u'9'; ++c) {
+        const int a = fm.horizontalAdvance(QChar(c));
+        if (a > widest) {
+            widest = a;
+            digit = QChar(c);
+        }
+    }
+    QString t = shape;
+    for (QChar& c : t)
+        if (c.isDigit())
+            c = digit;
+    return t;
+}
+
+// The width a line edit needs to show `text` unscrolled: the text, the
+// caret and the overhang of its last glyph, the editor's own margin of two
+// pixels each side, its text and content margins, then the style's frame.
+int lineEditWidthFor(const QLineEdit* box, const QString& text)
+{
+    const QFontMetrics fm = box->fontMetrics();
+    const QMargins tm = box->textMargins(), cm = box->contentsMargins();
+    const int inner = fm.horizontalAdvance(text) + 1 + qMax(0, -fm.minRightBearing()) + 2 * 2 + tm.left() +
+                      tm.right() + cm.left() + cm.right();
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    return box->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inner, box->sizeHint().height()), box).width();
+}
+
+void widenToShape(QLineEdit* box)
+{
+    const QString shape = box->property(kShapeProperty).toString();
+    if (shape.isEmpty())
+        return;
+    box->ensurePolished();
+    const int need = lineEditWidthFor(box, widestOfShape(shape, box->fontMetrics()));
+    if (box->maximumWidth() < need)
+        box->setMaximumWidth(need);
+    if (box->minimumWidth() < need)
+        box->setMinimumWidth(need);
+}
+
+// Re-measures a box whose font or style changed.
+class ShapeWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            if (auto* box = qobject_cast<QLineEdit*>(o))
+                widenToShape(box);
+        return false;
+    }
+};
+
+// The room a window is given, less its frame: the main window's client area
+// for a window inside it, the screen's free area for a window of its own.
+// Empty when unknown.
+QSize roomFor(const QWidget* w)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        const QMdiArea* area = sub->mdiArea();
+        if (!area)
+            return {};
+        QSize room = area->viewport()->size();
+        if (!(sub->windowFlags() & Qt::FramelessWindowHint)) {
+            const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+            const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+            room -= QSize(2 * border, title + border);
+        }
+        return room;
+    }
+    if (!w->isWindow())
+        return {};
+    const QScreen* screen = w->screen();
+    if (!screen)
+        return {};
+    QMargins frame;
+    if (const QWindow* h = w->windowHandle())
+        frame = h->frameMargins();
+    if (frame.isNull()) // not known before the window system framed it once
+        frame = QMargins(4, 4 + w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w), 4, 4);
+    return screen->availableGeometry().size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+
+// Moves the window's content into a scroll area that fills it. The
+// controls move within the same window, so that their tab order stays.
+void moveIntoScrollArea(QWidget* w)
+{
+    QWidget* focus = w->focusWidget();
+    const QSize oldMin = w->minimumSize().expandedTo(w->minimumSizeHint());
+    const QSize oldMax = w->maximumSize();
+    struct Kid {
+        QPointer<QWidget> widget;
+        QRect geometry;
+        bool hidden;
+    };
+    QList<Kid> kids;
+    for (QObject* o : w->children())
+        if (auto* k = qobject_cast<QWidget*>(o); k && !k->isWindow())
+            kids.push_back({k, k->geometry(), k->isHidden() && k->testAttribute(Qt::WA_WState_ExplicitShowHide)});
+
+    auto* area = new QScrollArea(w);
+    area->setObjectName(QLatin1String(kScrollAreaName));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("formScrollContent"));
+    area->setWidget(content);
+    if (QLayout* layout = w->layout())
+        content->setLayout(layout); // takes the widgets it holds along
+    for (const Kid& k : std::as_const(kids)) {
+        if (!k.widget)
+            continue;
+        if (k.widget->parentWidget() == w) {
+            k.widget->setParent(content);
+            k.widget->setGeometry(k.geometry);
+        }
+        k.widget->setVisible(!k.hidden);
+    }
+    if (!content->layout()) {
+        QRect used;
+        for (const Kid& k : std::as_const(kids))
+            if (k.widget && !k.hidden)
+                used |= k.geometry;
+        content->setMinimumSize(QSize(used.right() + 1, used.bottom() + 1).expandedTo(oldMin));
+    } else {
+        content->setMinimumSize(oldMin);
+    }
+    content->setMaximumSize(oldMax);
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    auto* outer = new QVBoxLayout(w);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(area);
+
+    if (focus && w->isAncestorOf(focus))
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+// Before a window shows: its boxes widened to their values, then its content
+// put in a scroll area when it does not fit its room, and its size kept
+// within the room.
+void fitRoom(QWidget* w)
+{
+    for (QLineEdit* box : w->findChildren<QLineEdit*>())
+        widenToShape(box);
+    const QSize room = roomFor(w);
+    if (!room.isValid() || room.isEmpty())
+        return;
+    if (!contentScrollArea(w)) {
+        QSize need = w->minimumSize().expandedTo(w->minimumSizeHint());
+        if (QLayout* l = w->layout()) {
+            l->activate();
+            need = need.expandedTo(w->minimumSizeHint());
+        } else {
+            // Controls placed by hand: the window needs what they cover.
+            const QRect used = w->childrenRect();
+            need = need.expandedTo(QSize(used.right() + 1, used.bottom() + 1));
+        }
+        if (need.width() > room.width() || need.height() > room.height())
+            moveIntoScrollArea(w);
+    }
+    // A maximised window, or one in a maximised frame, takes the room as it is.
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (w->isMaximized() || (frame && frame->isMaximized()))
+        return;
+    const bool tooBig = w->width() > room.width() || w->height() > room.height();
+    if (QScrollArea* area = contentScrollArea(w)) {
+        // Room for the scroll bar across a side that scrolls, where the room
+        // allows it, so that the other side need not scroll too.
+        QSize size = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
+        const QSize content = area->widget()->minimumSize().expandedTo(area->widget()->minimumSizeHint());
+        size = size.expandedTo(content);
+        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+        if (size.height() > room.height())
+            size.rwidth() += bar;
+        if (size.width() > room.width())
+            size.rheight() += bar;
+        w->resize(size.boundedTo(room).expandedTo(QSize(1, 1)));
+    } else if (w->testAttribute(Qt::WA_Resized) && tooBig) {
+        w->resize(w->size().boundedTo(room));
+    }
+    // A window inside the main window: its frame was sized for the window
+    // as it was made.
+    if (frame && frame->mdiArea()) {
+        const QSize area = frame->mdiArea()->viewport()->size();
+        if (frame->width() > area.width() || frame->height() > area.height())
+            frame->resize((w->size() + (area - room)).boundedTo(area));
+    }
+}
+
 } // namespace
+
+void setShowsWhole(QLineEdit* box, const QString& shape)
+{
+    if (box->property(kShapeProperty).isNull())
+        box->installEventFilter(new ShapeWatch(box));
+    box->setProperty(kShapeProperty, shape);
+    widenToShape(box);
+}
+
+QString showsWholeShape(const QLineEdit* box)
+{
+    return box->property(kShapeProperty).toString();
+}
+
+QString widestTextOf(const QLineEdit* box)
+{
+    const QString shape = showsWholeShape(box);
+    return shape.isEmpty() ? QString() : widestOfShape(shape, box->fontMetrics());
+}
+
+QScrollArea* contentScrollArea(const QWidget* window)
+{
+    for (QObject* o : window->children())
+        if (auto* a = qobject_cast<QScrollArea*>(o); a && a->objectName() == QLatin1String(kScrollAreaName))
+            return a;
+    return nullptr;
+}
 
 // Watches every control of one window and hands their key events to the
 // window first. A key event that a control ignores travels up to its parents,
@@ -133,6 +374,22 @@ protected:
         switch (e->type()) {
         case QEvent::ChildAdded:
             watch(static_cast<QChildEvent*>(e)->child());
+            break;
+        case QEvent::FocusIn:
+            // In a window that scrolls, the control that takes the focus
+            // comes into view, however it got it (Tab, Enter's field order,
+            // the window's own move), once pending layouts are done.
+            if (QScrollArea* area = contentScrollArea(window_); area && o->isWidgetType()) {
+                const QPointer<QWidget> w(static_cast<QWidget*>(o));
+                QTimer::singleShot(0, area, [area, w] {
+                    // The whole control, not only its text cursor: a box is
+                    // read as well as typed.
+                    if (w && area->widget() && area->widget()->isAncestorOf(w)) {
+                        const QPoint centre = w->mapTo(area->widget(), w->rect().center());
+                        area->ensureVisible(centre.x(), centre.y(), w->width() / 2 + 8, w->height() / 2 + 8);
+                    }
+                });
+            }
             break;
         case QEvent::Shortcut:
             // An access key (Alt+letter) presses its button at once, as the
@@ -315,6 +572,13 @@ void FormDialog::setCancelButton(QAbstractButton* button) { support_->cancel = b
 void FormDialog::setBusyFlag(bool* flag) { support_->busy = flag; }
 bool FormDialog::focusNextInOrder(QWidget* from) { return support_->focusNext(from); }
 
+void FormDialog::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        fitRoom(this);
+    QDialog::setVisible(visible);
+}
+
 void FormDialog::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous())
@@ -362,6 +626,13 @@ void FormWindow::setEnterOrder(const QList<QWidget*>& order)
 void FormWindow::setCancelButton(QAbstractButton* button) { support_->cancel = button; }
 void FormWindow::setBusyFlag(bool* flag) { support_->busy = flag; }
 bool FormWindow::focusNextInOrder(QWidget* from) { return support_->focusNext(from); }
+
+void FormWindow::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        fitRoom(this);
+    QWidget::setVisible(visible);
+}
 
 void FormWindow::showEvent(QShowEvent* e)
 {

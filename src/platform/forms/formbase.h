@@ -36,6 +36,14 @@
 //         bool formKeyUp(QKeyEvent* e) override;
 //     };
 //
+// Fitting the room: each time a window is shown, the date and amount boxes of
+// it (setShowsWhole) are widened to show their widest value in their font;
+// then, when the room the window is given (the main window's client area for
+// a window inside it, the screen's free area for a window of its own) is
+// smaller than its content needs, the content moves into a scroll area that
+// fills the window, and the window is sized to the room. The controls keep
+// their names, their parents' order and the tab order.
+//
 // Object names: give the window and every control its name
 // (setObjectName("Window"), box->setObjectName("box")); tests and other
 // windows find controls by it.
@@ -46,10 +54,23 @@
 
 class QKeyEvent;
 class QAbstractButton;
+class QLineEdit;
+class QScrollArea;
 
 namespace forms {
 
 class FormSupport;
+
+// A box that must show a value of a known shape whole (a date, an amount):
+// each digit of `shape` stands for any digit. The box's minimum width follows
+// its font, from the widest of the font's digits.
+void setShowsWhole(QLineEdit* box, const QString& shape);
+// The shape given to the box ("" for none), and the widest text of that shape
+// in the box's current font.
+QString showsWholeShape(const QLineEdit* box);
+QString widestTextOf(const QLineEdit* box);
+// The scroll area holding a window's content, nullptr while it fits.
+QScrollArea* contentScrollArea(const QWidget* window);
 
 // Hooks a window overrides; shared by FormDialog and FormWindow.
 class FormHooks {
@@ -81,6 +102,7 @@ public:
     bool focusNextInOrder(QWidget* from);
 
     void done(int result) override;
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -100,6 +122,7 @@ public:
     void setCancelButton(QAbstractButton* button);
     void setBusyFlag(bool* flag);
     bool focusNextInOrder(QWidget* from);
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* e) override;

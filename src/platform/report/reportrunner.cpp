@@ -393,8 +393,9 @@ QWidget* ReportRunner::Run(QMdiArea* area, QWidget* askedFrom)
         // when a window fills the area.
         const QSize room = area->viewport()->size();
         QPoint at(std::max(0, winLeft_), std::max(0, winTop_));
-        const QSize size = QSize(std::clamp(room.width() - at.x(), 320, 1000), std::clamp(room.height() - at.y(), 240, 800))
-                               .boundedTo(room);
+        // It takes the room the area gives it from there on: a large screen
+        // shows more of the page.
+        const QSize size = QSize(std::max(room.width() - at.x(), 320), std::max(room.height() - at.y(), 240)).boundedTo(room);
         at = QPoint(std::max(0, std::min(at.x(), room.width() - size.width())),
                     std::max(0, std::min(at.y(), room.height() - size.height())));
         sub->resize(size);

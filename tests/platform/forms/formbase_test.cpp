@@ -2,6 +2,7 @@
 #include "platform/forms/keys.h"
 
 #include <QtTest/QTest>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
@@ -10,6 +11,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,6 +207,77 @@ TEST(FormBase, AccessKeyOfTheTaskWindowWinsOverTheMainMenus)
     EXPECT_EQ(hiddenClicks, 0);
     file->hide();
     w->Txtchedorieng = QStringLiteral("xem");
+}
+
+// A window whose content needs more than the screen holds it in a scroll
+// area: the window lies on the screen, its controls keep their order, their
+// hidden ones stay hidden, its keys still reach it, and a control given the
+// focus comes into view. A window that fits is left as it is.
+TEST(FormBase, AWindowTooBigForTheScreenScrollsAndKeepsItsOrder)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int rowHeight : {50, screen.height() / 2}) {
+        SCOPED_TRACE(rowHeight);
+        Probe w;
+        auto* layout = new QVBoxLayout(&w);
+        for (QWidget* c : {static_cast<QWidget*>(w.a), static_cast<QWidget*>(w.b), static_cast<QWidget*>(w.c)}) {
+            c->setMinimumHeight(rowHeight);
+            layout->addWidget(c);
+        }
+        layout->addWidget(w.ok);
+        layout->addWidget(w.cancel);
+        auto* hidden = new QLineEdit(&w);
+        hidden->setObjectName(QStringLiteral("hidden"));
+        hidden->hide();
+        QWidget::setTabOrder(w.a, w.c);
+        QWidget::setTabOrder(w.c, w.b);
+        w.setCancelButton(w.cancel);
+        showActive(&w);
+        const bool tooBig = 3 * rowHeight > screen.height();
+        QScrollArea* area = forms::contentScrollArea(&w);
+        EXPECT_EQ(area != nullptr, tooBig);
+        EXPECT_TRUE(screen.contains(w.geometry())) << "on the screen";
+        EXPECT_TRUE(w.isAncestorOf(w.c));
+        EXPECT_TRUE(hidden->isHidden());
+        w.a->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.a, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w.c) << "the tab order stays";
+        QTest::keyClick(w.c, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w.b);
+        if (area) {
+            w.b->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            const QRect view(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+            EXPECT_TRUE(view.contains(QRect(w.b->mapToGlobal(QPoint(0, 0)), w.b->size()))) << "the focus brings it into view";
+        }
+        w.downs.clear();
+        QTest::keyClick(w.b, Qt::Key_F5);
+        EXPECT_EQ(w.downs, QList<int>{116}) << "the window still sees its keys first";
+        QTest::keyClick(w.b, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible()) << "Esc still presses the cancel button";
+    }
+}
+
+// A date box is as wide as its widest date in its font, also after the font
+// grows.
+TEST(FormBase, ABoxShowsItsWidestValueInItsFont)
+{
+    QLineEdit box;
+    forms::setShowsWhole(&box, QStringLiteral("00/00/0000"));
+    for (const int points : {9, 14, 20}) {
+        SCOPED_TRACE(points);
+        QFont f = box.font();
+        f.setPointSize(points);
+        box.setFont(f);
+        const QString widest = forms::widestTextOf(&box);
+        ASSERT_EQ(widest.size(), 10);
+        EXPECT_GT(box.minimumWidth(), box.fontMetrics().horizontalAdvance(widest));
+        box.resize(box.minimumWidth(), box.sizeHint().height());
+        box.setText(widest);
+        // The caret after the last digit does not scroll the first out.
+        box.setCursorPosition(widest.size());
+        EXPECT_EQ(box.cursorPositionAt(QPoint(4, box.height() / 2)), 0) << "the first digit shows";
+    }
 }
 
 TEST(FormBase, OldKeyCodesAndShiftMask)

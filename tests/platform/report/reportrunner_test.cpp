@@ -515,6 +515,42 @@ TEST_F(ReportFixture, RunOpensAPreviewInTheMdiAreaDrivenByKeys)
     EXPECT_TRUE(guard.isNull() || area.subWindowList().isEmpty());
 }
 
+// A preview inside the main window takes the room the area gives it from
+// where it is placed, on a small screen as on a large one.
+TEST_F(ReportFixture, APreviewInTheMdiAreaTakesTheRoomItIsGiven)
+{
+    {
+        db::Transaction tx(s, {db::schema::Reference});
+        addRow("1", "1", QStringLiteral("Dòng 1"), 1);
+        ASSERT_TRUE(tx.commit());
+    }
+    const struct {
+        QSize area;
+        QPoint at;
+        QRect expected;
+    } cases[] = {
+        {{1900, 960}, {0, 0}, {0, 0, 1900, 960}},
+        {{1900, 960}, {150, 80}, {150, 80, 1750, 880}},
+        {{1340, 600}, {0, 0}, {0, 0, 1340, 600}},
+        {{1340, 600}, {1200, 500}, {1020, 360, 320, 240}}, // the smallest, moved back into the area
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.width() << "x" << c.area.height() << " at " << c.at.x() << "," << c.at.y());
+        QMdiArea area;
+        area.setFrameShape(QFrame::NoFrame);
+        area.resize(c.area);
+        area.show();
+        ASSERT_EQ(area.viewport()->size(), c.area);
+        ReportRunner r;
+        useList(r);
+        r.setWindowLeft(c.at.x());
+        r.setWindowTop(c.at.y());
+        ASSERT_NE(r.Run(&area), nullptr);
+        ASSERT_EQ(area.subWindowList().size(), 1);
+        EXPECT_EQ(area.subWindowList().first()->geometry(), c.expected);
+    }
+}
+
 // A landscape page opens as wide as its window (no scrolling sideways to
 // read a row), and follows the window when it is resized; an upright page
 // opens at 100%. The zoom list goes back and forth between them.
