@@ -6,8 +6,6 @@
 
 #include <QtCore/QSet>
 
-class WorkTransaction;
-
 namespace db {
 class Session;
 class Transaction;
@@ -29,7 +27,6 @@ BuildResult failed(const QString& what);
 // A statement inside `tx` failed: its work is undone, then the build ends as
 // `failed` with the session's error.
 BuildResult failedIn(db::Session& s, db::Transaction& tx);
-BuildResult failedIn(db::Session& s, WorkTransaction& tx);
 // "Không tìm thấy chứng từ nào như điều kiện đặt ra!" with the normal pointer.
 BuildResult emptyBook();
 

@@ -427,7 +427,7 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source)
     QStringList files{file.schemaName()};
     if (!tscd.schemaName().isEmpty())
         files << tscd.schemaName();
-    db::Transaction tx(*s, files);
+    db::WriteTransaction tx(*s, files);
     if (!tx.ok())
         return fail(&tx);
 
@@ -480,7 +480,7 @@ bool recomputeAssets(db::Session& s, const db::Database& assetsFile, const QList
     const bool markFaults = mode == kMarkFaultsMode;
     const QString assetTable = assetsFile.qualify(QStringLiteral("TSCD"));
     const QString ledgerTable = assetsFile.qualify(QStringLiteral("ChitietNGHM"));
-    db::Transaction tx(s, {assetsFile.schemaName()});
+    db::WriteTransaction tx(s, {assetsFile.schemaName()});
     if (!tx.ok())
         return fail("bắt đầu");
     std::unique_ptr<RowUpdater> ledgerWriter, assetWriter;

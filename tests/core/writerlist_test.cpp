@@ -114,13 +114,15 @@ TEST(WriterList, OnlyTheStepsNamedHereOpenATransactionOutsideAWriter)
         {"core/renumber.cpp", 1, "the order of a list's rows"},
         {"core/stock.cpp", 2, "the stock summary and running balances"},
         {"core/assetcalc.cpp", 2, "an asset's movements recomputed, inside its writer's save"},
+        {"core/changestamp.cpp", 1, "a table made after another's pattern, in the file named"},
         {"books/assetbooks.cpp", 1, "the cost books' marks"},
         {"datafiles/exitwork.cpp", 1, "the sizes recorded at exit"},
     };
     // A transaction made, held or declared, however it is spelt outside the
     // engine's own code.
     static const QRegularExpression opened(
-        QStringLiteral("\\bdb::Transaction\\s*(?:>|\\{|\\w+\\s*[({])|\\bTransaction\\s+\\w+\\s*\\(\\s*\\*?\\w+\\s*,"));
+        QStringLiteral("\\bdb::(?:WriteTransaction|Savepoint)\\s*(?:>|\\{|\\w+\\s*[({])|"
+                       "\\b(?:WriteTransaction|Savepoint)\\s+\\w+\\s*\\(\\s*\\*?\\w+\\s*,"));
     const QString root = testsupport::sourceDir() + QStringLiteral("/src");
     QMap<QString, int> found;
     QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
