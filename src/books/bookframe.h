@@ -34,8 +34,8 @@ struct UnitHeader {
     QString tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan, chucdanh, thutruong;
 };
 UnitHeader readUnitHeader(const BookContext& ctx);
-// ... of the run's reference file (the prints of other windows).
-UnitHeader readUnitHeader(db::Session& s);
+// ... of the reference file of a writer's context (the prints of other windows).
+UnitHeader readUnitHeader(const WriteContext& files);
 
 // The layout file of a template name (no extension).
 QString templatePath(const BookContext& ctx, const QString& name);
