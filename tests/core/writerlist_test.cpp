@@ -276,6 +276,8 @@ TEST(WriterList, OnlyTheStepsNamedHereOpenATransactionOutsideAWriter)
         {"core/assetcalc.cpp", 2, "an asset's movements recomputed, inside its writer's save"},
         {"core/changestamp.cpp", 1, "a table made after another's pattern, in the file named"},
         {"books/assetbooks.cpp", 1, "the cost books' marks"},
+        {"lookup/lookuplists.cpp", 1, "the payment-order lines' marks cleared"},
+        {"lookup/frmthamkhao.cpp", 1, "a payment-order line marked for the voucher being typed"},
         {"datafiles/exitwork.cpp", 1, "the sizes recorded at exit"},
     };
     // A transaction made, held or declared, however it is spelt outside the
