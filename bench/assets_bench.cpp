@@ -49,7 +49,7 @@ bool assetsYear(int n = 5000)
     plan.analyze = QStringLiteral("assets");
     plan.finish = [n](benchyear::Year&) {
         db::Session& s = db::Session::instance();
-        db::Transaction tx(s, {db::schema::Assets});
+        db::WriteTransaction tx(s, {db::schema::Assets});
         return s.exec(QStringLiteral(
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
                    " INSERT INTO assets.TSCD (ID, MaloaiTS, TenloaiTS, TenTS, SoTS, SohieuTS, Donvitinh, soluong, Strsoluong,"

@@ -61,7 +61,7 @@ bool addAssets()
     db::Session& s = db::Session::instance();
     std::mt19937 rng(56);
     const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-    db::Transaction tx(s, {db::schema::Assets});
+    db::WriteTransaction tx(s, {db::schema::Assets});
     gendata::detail::Insert reg(
         s, QStringLiteral("assets.TSCD"),
         {QStringLiteral("ID"), QStringLiteral("SoTS"), QStringLiteral("SohieuTS"), QStringLiteral("TenTS"),

@@ -65,7 +65,7 @@ bool budgetYear(const QString& key, const std::function<bool(db::Session&)>& fil
     plan.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
     plan.finish = [fill](benchyear::Year&) {
         db::Session& s = db::Session::instance();
-        db::Transaction tx(s, {db::schema::Finance, db::schema::Reference, db::schema::Work});
+        db::WriteTransaction tx(s, {db::schema::Finance, db::schema::Reference, db::schema::Work});
         return s.exec(QStringLiteral("DELETE FROM reference.MLNSCD")) && chart60(s) && fill(s) && tx.commit();
     };
     return benchyear::use(plan) != nullptr;

@@ -49,7 +49,7 @@ qint64 report400()
         p << texts;
         s.exec(insert, p);
     };
-    db::Transaction tx(s, {db::schema::Work});
+    db::WriteTransaction tx(s, {db::schema::Work});
     for (int m = 1; m <= 49; ++m) {
         const QString item = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
         if (m == 22) {
@@ -126,7 +126,7 @@ void BM_RecomputeWholeReportPairedWithBareTotals(benchmark::State& st)
             return budget::TinhLaiCacDong(c, task, QStringLiteral("tatca"), QString(), QString());
         },
         [&] {
-            db::Transaction tx(s, {db::schema::Work});
+            db::WriteTransaction tx(s, {db::schema::Work});
             for (const QString& sql : steps)
                 if (!s.exec(sql)) {
                     qWarning("%s", qPrintable(s.lastError()));

@@ -40,7 +40,7 @@ benchyear::Year* book(QStringList* files = nullptr)
         db::Session& s = db::Session::instance();
         s.exec(QStringLiteral("DELETE FROM reference.MLNSCD"));
         {
-            db::Transaction tx(s, {db::schema::Finance, db::schema::Reference});
+            db::WriteTransaction tx(s, {db::schema::Finance, db::schema::Reference});
             for (int i = 1; i <= kLines; ++i)
                 s.exec(QStringLiteral("INSERT INTO reference.MLNSCD (muc, tieumuc, ploaibc, chitieu) VALUES (?, '00', '1', ?)"),
                        {QString::number(i), QStringLiteral("Chỉ tiêu %1").arg(i)});
@@ -181,7 +181,7 @@ void BM_BudgetImportFilesPairedWithBareImport(benchmark::State& st)
             for (const QString& f : files) {
                 db::ScopedAttach a(s, f);
                 const QString x = a.alias();
-                db::Transaction tx(s, {db::schema::Finance});
+                db::WriteTransaction tx(s, {db::schema::Finance});
                 s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (tendonvi, loaibaocao, kybaocao) SELECT tendonvi, "
                                       "loaibaocao, kybaocao FROM %1.tonghopbaocaoNSCD").arg(x));
                 const qint64 id = s.lastInsertId();

@@ -62,7 +62,7 @@ qint64 book()
     plan.files = benchyear::Finance | benchyear::Reference | benchyear::Work;
     plan.finish = [](benchyear::Year&) {
         db::Session& s = db::Session::instance();
-        db::Transaction tx(s, {db::schema::Finance});
+        db::WriteTransaction tx(s, {db::schema::Finance});
         const auto report = [&](const QString& unit, int lines) {
             s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (loaibaocao, kybaocao, Tendonvi, Loaidonvi, IDphongban) "
                                   "VALUES (?, 'Quý I', ?, 'Cơ sở HCSN', 0)"),
@@ -121,7 +121,7 @@ void BM_BudgetSaveEditedReportPairedWithBareTransaction(benchmark::State& st)
             return k.ok && k.lines == kEditedLines;
         },
         [&] {
-            db::Transaction tx(s, {db::schema::Finance});
+            db::WriteTransaction tx(s, {db::schema::Finance});
             return s.exec(QStringLiteral("UPDATE finance.baocaoNSCD SET loaibaocao = ?, kybaocao = ?, Tendonvi = ?, "
                                          "Loaidonvi = ?, Nhanxet = ? WHERE id = ?"),
                           {kTitle, QStringLiteral("Quý I"), kUnit, QStringLiteral("Cơ sở HCSN"), QStringLiteral("Đã sửa"),

@@ -123,7 +123,7 @@ inline bool fillYear(db::Session& s, const QString& fin, const Options& o)
         }
     };
 
-    db::Transaction tx(s, {fin});
+    db::WriteTransaction tx(s, {fin});
     Insert header(s, fin + QStringLiteral(".chungtu"),
                   {QStringLiteral("Loaict"), QStringLiteral("SOCT"), QStringLiteral("sohieuct"), QStringLiteral("Ngayct"),
                    QStringLiteral("ngayctchuan")});

@@ -130,7 +130,7 @@ void BM_ImportMergeConvertedPairedWithBareInsertSelect(benchmark::State& st)
         [&] {
             bool ok = s.attach(QStringLiteral("src"), y->converted()) && s.attach(QStringLiteral("dst"), y->target());
             {
-                db::Transaction tx(s, {QStringLiteral("dst")});
+                db::WriteTransaction tx(s, {QStringLiteral("dst")});
                 ok = ok &&
                      s.exec(QStringLiteral("INSERT INTO dst.chungtu (Loaict, SOCT, sohieuct, Ngayct, Ngayctchuan,"
                                            " noidunggiaodich, tsovnd, Strtsovnd) SELECT Loaict, SOCT, sohieuct, Ngayct,"

@@ -54,7 +54,7 @@ void BM_StockLedgerPairedWithBareSql(benchmark::State& st)
             return r.ok;
         },
         [&] {
-            db::Transaction tx(s, {db::schema::Finance});
+            db::WriteTransaction tx(s, {db::schema::Finance});
             const bool ok =
                 s.exec(QStringLiteral("DELETE FROM finance.vattuHH")) &&
                 s.exec(QStringLiteral("INSERT INTO finance.vattuHH (matk, tenkho, tenvtts, masovtts, donvitinh,"

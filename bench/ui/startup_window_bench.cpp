@@ -117,7 +117,7 @@ int dayChild(int argc, char** argv)
         return 2;
     db::Session& s = db::Session::instance();
     {
-        db::Transaction tx(s, {db::schema::Finance});
+        db::WriteTransaction tx(s, {db::schema::Finance});
         if (!tx.ok() ||
             !s.exec(QStringLiteral("INSERT INTO finance.chitietct (idct, diengiai) VALUES (?, ?)"),
                     {-QDateTime::currentMSecsSinceEpoch(), QStringLiteral("Thu quỹ trong ngày")}) ||

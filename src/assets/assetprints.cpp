@@ -97,7 +97,7 @@ books::BuildResult InDanhMuc(const WriteContext& ctx, const QString& listQuery, 
     const QString name = rieng ? QStringLiteral("brsotscoquan2") : QStringLiteral("brsotscoquan");
     if (!mauCoDu({name}))
         return books::BuildResult::MissingTemplate;
-    const books::UnitHeader h = books::readUnitHeader(s);
+    const books::UnitHeader h = books::readUnitHeader(ctx);
     j.reportFile = books::templatePath(name);
     j.windowTitle = QStringLiteral("So theo doi tai san co quan");
     j.windowLeft = 150;
@@ -160,7 +160,7 @@ books::BuildResult InBangHaoMon(const WriteContext& ctx, const QString& nam, boo
                                             QStringLiteral(" ORDER BY strgiatriconlai, maloaits, sohieuts"));
     if (!j.rows.ok())
         return books::failed(j.rows.error());
-    const books::UnitHeader h = books::readUnitHeader(s);
+    const books::UnitHeader h = books::readUnitHeader(ctx);
     j.reportFile = books::templatePath(name);
     j.windowTitle = QStringLiteral("Bang tinh hao mon tai san co dinh");
     j.windowLeft = 100;
@@ -206,7 +206,7 @@ books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString
         const QVariant v = the.rows.valueAt(n - 2, QStringLiteral("Strsohaomonluyke"));
         luyKe = v.isNull() ? QString() : v.toString();
     }
-    const books::UnitHeader h = books::readUnitHeader(s);
+    const books::UnitHeader h = books::readUnitHeader(ctx);
     const QStringList ten = baDong(f("tenTS").trimmed() + QStringLiteral(" - ") + f("quycach").trimmed(), 90);
     const QStringList phuKien = baDong(f("phukien").trimmed(), 95);
     const QStringList baoHanh = baDong(f("baohanh").trimmed(), 95);

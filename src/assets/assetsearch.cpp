@@ -147,7 +147,7 @@ bool danhDau(const WriteContext& ctx, const QString& sql, const db::Params& p)
     const QString sc = ctx.assets.schemaName();
     // The assets file alone: the finance file's query of the same name is
     // only read again.
-    db::Transaction t(s, {sc});
+    db::WriteTransaction t(s, {sc});
     bool ok = t.ok() && s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET idcu = 0")) &&
               s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET idcu = 1 WHERE ID IN (") + sql + u')', p);
     if (ok && s.storedQuery(sc, QStringLiteral("Qrtracuu")) != cauLenhDaChon(ctx.assets))
@@ -314,7 +314,7 @@ SearchResult KiemTraTyLeHaoMon(const WriteContext& ctx)
                           ctx.reference.qualify(QStringLiteral("loaiTS")) +
                           QStringLiteral(" WHERE tylehaomon>0 AND cothesua='K'");
     {
-        db::Transaction t(s, {sc}); // the assets file alone
+        db::WriteTransaction t(s, {sc}); // the assets file alone
         bool ok = t.ok() && s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET nam9=0")) &&
                   s.exec(QStringLiteral("UPDATE ") + tscd + QStringLiteral(" SET nam9=9999 WHERE substr(maloaits,1,1)<='6'"));
         if (ok && s.storedQuery(sc, QStringLiteral("Qrtylehaomon")) != rates)

@@ -98,7 +98,7 @@ bool costTracking(const BookContext& ctx, db::Session& s, const BookKind& k, con
     if (!changes.isValid())
         return false;
     if (changes.toInt() != 0) {
-        db::Transaction tx(s, {ctx.files.assets.schemaName()}); // the marks alone: no wait for the finance file
+        db::WriteTransaction tx(s, {ctx.files.assets.schemaName()}); // the marks alone: no wait for the finance file
         const bool ok = tx.ok() &&
                         s.exec(QStringLiteral("UPDATE %1 SET nam10 = m.v FROM (SELECT t.ID AS k, %2 AS v FROM %1 t) m WHERE"
                                               " m.k = %1.ID AND %1.nam10 IS NOT m.v")

@@ -21,11 +21,10 @@ BookContext bookContext()
     return c;
 }
 
-UnitHeader readUnitHeader(db::Session& s)
+UnitHeader readUnitHeader(const WriteContext& files)
 {
     BookContext c;
-    c.files.session = &s;
-    c.files.reference = G().gDbThamKhao;
+    c.files = files;
     return readUnitHeader(c);
 }
 

@@ -53,13 +53,6 @@ BuildResult failedIn(db::Session& s, db::Transaction& tx)
     return failed(e);
 }
 
-BuildResult failedIn(db::Session& s, WorkTransaction& tx)
-{
-    const QString e = s.lastError();
-    tx.rollback();
-    return failed(e);
-}
-
 BuildResult emptyBook()
 {
     shell::waitCursor(false);

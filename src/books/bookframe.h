@@ -6,8 +6,6 @@
 
 #include <QtCore/QSet>
 
-class WorkTransaction;
-
 namespace db {
 class Session;
 class Transaction;
@@ -29,7 +27,6 @@ BuildResult failed(const QString& what);
 // A statement inside `tx` failed: its work is undone, then the build ends as
 // `failed` with the session's error.
 BuildResult failedIn(db::Session& s, db::Transaction& tx);
-BuildResult failedIn(db::Session& s, WorkTransaction& tx);
 // "Không tìm thấy chứng từ nào như điều kiện đặt ra!" with the normal pointer.
 BuildResult emptyBook();
 
@@ -37,8 +34,8 @@ struct UnitHeader {
     QString tendonvi, tencaptrenTT, nguoilapbaocao, phutrachketoan, chucdanh, thutruong;
 };
 UnitHeader readUnitHeader(const BookContext& ctx);
-// ... of the run's reference file (the prints of other windows).
-UnitHeader readUnitHeader(db::Session& s);
+// ... of the reference file of a writer's context (the prints of other windows).
+UnitHeader readUnitHeader(const WriteContext& files);
 
 // The layout file of a template name (no extension).
 QString templatePath(const BookContext& ctx, const QString& name);

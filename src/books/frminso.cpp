@@ -1011,9 +1011,10 @@ void frminso::cmdin_Click()
             refuse(noPeriod);
             return;
         }
-        KhoangThoiGian(thang, g.gNamLamViec);
-        NgayDauChuan = NgayChuan(g.gTuNgay);
-        NgayCuoiChuan = NgayChuan(g.gDenNgay);
+        const ReportPeriod period = KhoangThoiGian(thang, g.gNamLamViec);
+        sharePeriod(period);
+        NgayDauChuan = NgayChuan(period.tuNgay);
+        NgayCuoiChuan = NgayChuan(period.denNgay);
         TieuDeThoiGian = vntext::equalNoCase(thang, QStringLiteral("Cả năm"))
                              ? QStringLiteral("Năm ") + g.gNamLamViec
                              : thang + QStringLiteral(" - ") + g.gNamLamViec;

@@ -170,7 +170,7 @@ SentReport sendReport(const WriteContext& ctx, const QString& programFolder, con
         if (file.ok()) {
             const bool nhap = isEnteredBook(book);
             const bool ngang = isLandscape(title);
-            db::Transaction tx(s, {file.alias()}); // the new file alone
+            db::WriteTransaction tx(s, {file.alias()}); // the new file alone
             ok = tx.ok() &&
                  copyTable(s, ctx.finance.schemaName(), nhap ? kEnteredBook : kSummaryBook, file.alias(), kBangDauFile,
                            QStringLiteral("id"), id) &&

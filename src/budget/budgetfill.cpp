@@ -525,8 +525,8 @@ FillResult LaySoLieuKeToan(const WriteContext& ctx, const FillInput& in, const s
     out.period = in.period;
     db::Session& s = ctx.db();
     // 1. The period's first and last day.
-    KhoangThoiGian(in.period, ctx.year);
-    const QString from = G().gTuNgayChuan, to = G().gDenNgayChuan;
+    const ReportPeriod days = KhoangThoiGian(in.period, ctx.year);
+    const QString from = days.tuNgayChuan, to = days.denNgayChuan;
     if (from.isEmpty() || to.isEmpty()) {
         out.message = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
         return out;

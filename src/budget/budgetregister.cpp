@@ -152,9 +152,8 @@ const QStringList& detailGridNames()
 
 QString ThangDauCuoiKy(const QString& which, const QString& period)
 {
-    KhoangThoiGian(period, QString());
-    const SharedState& g = G();
-    return vntext::equalNoCase(which, QStringLiteral("mutdau")) ? g.gTuNgayChuan : g.gDenNgayChuan;
+    const ReportPeriod p = KhoangThoiGian(period, QString());
+    return vntext::equalNoCase(which, QStringLiteral("mutdau")) ? p.tuNgayChuan : p.denNgayChuan;
 }
 
 QString periodOfTempCode(int code)

@@ -155,8 +155,7 @@ CellOutcome levelGrid(const CellContext& c, const CellChange& e)
 
 bool periodStartsInJanuary(const QString& period)
 {
-    KhoangThoiGian(period, QString());
-    return G().gTuNgayChuan == QLatin1String("0101");
+    return KhoangThoiGian(period, QString()).tuNgayChuan == QLatin1String("0101");
 }
 
 CellOutcome settlementGrid(const CellContext& c, const CellChange& e, const QString& lastMessage)

@@ -241,9 +241,11 @@ QString prepareScratchHeader(const WriteContext& ctx, const QString& book, QStri
     const QString stored = input ? QStringLiteral("baocaoNSCD") : QStringLiteral("TonghopbaocaoNSCD");
     const QString scratch = stored + QStringLiteral("temp");
     const QString work = ctx.work.schemaName();
-    const bool ok = s.hasTable(work, scratch)
-        ? s.exec(QStringLiteral("DELETE FROM %1").arg(ctx.work.qualify(scratch)))
-        : db::copyStructure(s, ctx.finance.schemaName(), stored, work, scratch);
+    WorkTransaction tx(s);
+    const bool ok = tx.ok() &&
+                    (s.hasTable(work, scratch) ? s.exec(QStringLiteral("DELETE FROM %1").arg(ctx.work.qualify(scratch)))
+                                               : db::copyStructure(s, ctx.finance.schemaName(), stored, work, scratch)) &&
+                    tx.commit();
     if (!ok) {
         if (error)
             *error = s.lastError();

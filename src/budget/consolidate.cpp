@@ -855,7 +855,7 @@ ConsolidationResult TongHopBaoCaoDoc(const WriteContext& ctx, const Consolidatio
 {
     ConsolidationResult out;
     db::Session& s = ctx.db();
-    db::Transaction tx(s, {ctx.work.schemaName()}); // the work file alone: no wait for a colleague's save
+    db::WriteTransaction tx(s, {ctx.work.schemaName()}); // the work file alone: no wait for a colleague's save
     Run run(s);
     if (!tx.ok())
         run.fail(s.lastError());
@@ -902,7 +902,7 @@ ConsolidationResult TongHopBaoCaoNgang(const WriteContext& ctx, const Consolidat
     out.workTable = landscapeWorkTable(in.title);
     out.storedTable = landscapeStoredTable(in.title);
     db::Session& s = ctx.db();
-    db::Transaction tx(s, {ctx.work.schemaName()}); // the work file alone: no wait for a colleague's save
+    db::WriteTransaction tx(s, {ctx.work.schemaName()}); // the work file alone: no wait for a colleague's save
     Run run(s);
     if (!tx.ok())
         run.fail(s.lastError());
@@ -930,7 +930,7 @@ ConsolidationResult TongHopBaoCaoNgang(const WriteContext& ctx, const Consolidat
 bool tinhCotCongThuc(const db::Database& d, const QString& table, QString* error)
 {
     db::Session& s = *d.session();
-    db::Transaction tx(s, {d.schemaName()});
+    db::WriteTransaction tx(s, {d.schemaName()});
     Run run(s);
     if (!tx.ok())
         run.fail(s.lastError());
@@ -945,7 +945,7 @@ bool tinhCotCongThuc(const db::Database& d, const QString& table, QString* error
 bool DinhDangCotSoNgang(const db::Database& d, const QString& table, const QString& title, QString* error)
 {
     db::Session& s = *d.session();
-    db::Transaction tx(s, {d.schemaName()});
+    db::WriteTransaction tx(s, {d.schemaName()});
     Run run(s);
     if (!tx.ok())
         run.fail(s.lastError());

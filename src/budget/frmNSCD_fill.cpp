@@ -128,8 +128,9 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
     if (dienSo) {
         loi = unitKindMismatch(title, mLoaiDonViMinh);
         if (loi.isEmpty()) {
-            KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
-            if (g.gTuNgayChuan.isEmpty() || g.gDenNgayChuan.isEmpty())
+            const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
+            sharePeriod(period);
+            if (!period.known())
                 loi = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
         }
         if (!loi.isEmpty()) {

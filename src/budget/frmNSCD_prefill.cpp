@@ -63,8 +63,9 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
         HienThongBao(msg, QStringLiteral("ok"));
         return;
     }
-    KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
-    if (g.gTuNgayChuan.isEmpty() || g.gDenNgayChuan.isEmpty()) {
+    const ReportPeriod period = KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
+    sharePeriod(period);
+    if (!period.known()) {
         HienThongBao(QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!"), QStringLiteral("ok"));
         return;
     }

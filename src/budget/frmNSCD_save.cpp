@@ -192,7 +192,7 @@ void frmNSCD::cmdUpdate_Click()
 bool frmNSCD::kiemTraKeToanTruocKhiLuu()
 {
     SharedState& g = G();
-    KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec);
+    sharePeriod(KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec));
     budget::KiemTraKeToan k;
     k.book = Txtkieudulieu;
     k.title = Txtloaibaocao->text();

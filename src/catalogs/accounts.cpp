@@ -26,7 +26,7 @@ bool DanhDauMaChiTiet(const db::Database& database, const QString& table, const 
     for (int r = 0; r < rows.recordCount(); ++r)
         codes.append({rows.valueAt(r, 0).toLongLong(), vntext::fold(rows.valueAt(r, 1).toString())});
     shell::waitCursor(true);
-    db::Transaction tx(s, {database.schemaName()});
+    db::WriteTransaction tx(s, {database.schemaName()});
     bool ok = tx.ok();
     for (const auto& row : codes) {
         if (!ok)

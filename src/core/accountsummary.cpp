@@ -560,9 +560,11 @@ bool buildSummary(const WriteContext& ctx, const QString& fromKey, const QString
         return fail(QStringLiteral("Chưa mở file dữ liệu."));
     const QString finance = ctx.finance.schemaName();
     const QString work = ctx.work.schemaName();
+    // Of its own, or a step of the transaction below.
     const auto emptyTables = [&] {
-        return s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoan").arg(work)) &&
-               s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoantemp").arg(work));
+        WorkTransaction emptying(*s);
+        return emptying.ok() && s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoan").arg(work)) &&
+               s->exec(QStringLiteral("DELETE FROM %1.tonghoptaikhoantemp").arg(work)) && emptying.commit();
     };
 
     SummaryBuilder builder(*s, finance, work);

@@ -378,12 +378,14 @@ QString idList(const QList<qint64>& ids, qsizetype from, qsizetype n)
 
 } // namespace
 
-bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source)
+namespace {
+
+// The recomputation of one asset from the movements of `file` (its ledger
+// `chitietNGHM` when `direct`, else every row of `chitietNGHMtemp`); a
+// failure told in the terms of `given`, or of the run when none is given.
+bool recomputeLedger(db::Recordset& tscd, int mode, const db::Database& file, bool direct, const WriteContext* given)
 {
-    SharedState& g = G();
     const bool markFaults = mode == kMarkFaultsMode;
-    const bool direct = source.compare(QLatin1String("tructiep"), Qt::CaseInsensitive) == 0;
-    const db::Database& file = direct ? g.gDbVTTS : g.gDbHTLocal;
     db::Session* s = file.session();
     if (!s || !file.isOpen() || !tscd.isOpen() || tscd.eof() || tscd.bof())
         return true; // no source to read: nothing changes
@@ -403,7 +405,7 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source)
         const QString cause = s->lastError().isEmpty() ? rs.error() : s->lastError();
         // The engine's words only in the log; a cause the user can act on told
         // by its name, as a save tells it.
-        WriteContext ctx = fromSharedState();
+        WriteContext ctx = given ? *given : fromSharedState();
         ctx.session = s; // the session of the file written
         const QString shown =
             accessFailure(ctx, QStringLiteral("TinhChiTietTSCD"), cause,
@@ -427,7 +429,7 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source)
     QStringList files{file.schemaName()};
     if (!tscd.schemaName().isEmpty())
         files << tscd.schemaName();
-    db::Transaction tx(*s, files);
+    db::WriteTransaction tx(*s, files);
     if (!tx.ok())
         return fail(&tx);
 
@@ -468,6 +470,20 @@ bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source)
     return true;
 }
 
+} // namespace
+
+bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source)
+{
+    const SharedState& g = G();
+    const bool direct = source.compare(QLatin1String("tructiep"), Qt::CaseInsensitive) == 0;
+    return recomputeLedger(tscd, mode, direct ? g.gDbVTTS : g.gDbHTLocal, direct, nullptr);
+}
+
+bool recomputeAssetLedger(const WriteContext& ctx, db::Recordset& tscd)
+{
+    return recomputeLedger(tscd, 0, ctx.assets, true, &ctx);
+}
+
 bool recomputeAssets(db::Session& s, const db::Database& assetsFile, const QList<qint64>& ids, int mode,
                      const RecomputeProgress& progress)
 {
@@ -480,7 +496,7 @@ bool recomputeAssets(db::Session& s, const db::Database& assetsFile, const QList
     const bool markFaults = mode == kMarkFaultsMode;
     const QString assetTable = assetsFile.qualify(QStringLiteral("TSCD"));
     const QString ledgerTable = assetsFile.qualify(QStringLiteral("ChitietNGHM"));
-    db::Transaction tx(s, {assetsFile.schemaName()});
+    db::WriteTransaction tx(s, {assetsFile.schemaName()});
     if (!tx.ok())
         return fail("bắt đầu");
     std::unique_ptr<RowUpdater> ledgerWriter, assetWriter;

@@ -12,6 +12,7 @@ class Database;
 class Recordset;
 class Session;
 } // namespace db
+struct WriteContext;
 
 // Marking mode of the asset data check: faulty rows get "(L)" after their kind.
 inline constexpr int kMarkFaultsMode = 10;
@@ -24,6 +25,9 @@ inline constexpr int kMarkFaultsMode = 10;
 // The whole recomputation is one transaction: on failure nothing changes, the
 // failure is logged and the result is false.
 bool TinhChiTietTSCD(db::Recordset& tscd, int mode, const QString& source);
+// The same for a writer, on the asset's ledger in the context's assets file,
+// a failure told in the context's terms.
+bool recomputeAssetLedger(const WriteContext& ctx, db::Recordset& tscd);
 
 // Progress of a recomputation of many assets: asset i (from 1) of n.
 using RecomputeProgress = std::function<void(int i, int n)>;

@@ -2,7 +2,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/text/vntext.h"
-#include "core/worktransaction.h"
 
 #include <QtCore/QDate>
 
@@ -190,8 +189,9 @@ bool TaoBangTheoMau(const db::Database& source, const db::Database& target, cons
     if (!idx.ok())
         return false;
 
-    // Nothing reaches the target unless the table and all its indexes do.
-    WorkTransaction tx(ts);
+    // Nothing reaches the target unless the table and all its indexes do; the
+    // target is any file (the work database, mostly).
+    db::WriteTransaction tx(ts, {target.schemaName()});
     if (!tx.ok() || !ts.exec(create))
         return false;
     for (int r = 0; r < idx.recordCount(); ++r) {

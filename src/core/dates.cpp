@@ -309,20 +309,29 @@ bool periodText(const QString& period, const QString& year, PeriodText& out)
 
 } // namespace
 
-void KhoangThoiGian(const QString& period, const QString& year)
+ReportPeriod KhoangThoiGian(const QString& period, const QString& year)
+{
+    ReportPeriod out;
+    PeriodText p;
+    if (!periodText(period, year, p))
+        return out;
+    auto key = [](const QString& dm) { return dm.mid(3, 2) + dm.left(2); };
+    out.tuNgayChuan = year + key(p.first);
+    out.denNgayChuan = year + key(p.last);
+    out.tuNgay = year.isEmpty() ? p.first : p.first + u'/' + year;
+    out.denNgay = year.isEmpty() ? p.last : p.last + u'/' + year;
+    return out;
+}
+
+void sharePeriod(const ReportPeriod& p)
 {
     SharedState& g = G();
-    PeriodText p;
-    if (!periodText(period, year, p)) {
-        g.gTuNgayChuan.clear();
-        g.gDenNgayChuan.clear();
+    g.gTuNgayChuan = p.tuNgayChuan;
+    g.gDenNgayChuan = p.denNgayChuan;
+    if (!p.known())
         return;
-    }
-    auto key = [](const QString& dm) { return dm.mid(3, 2) + dm.left(2); };
-    g.gTuNgayChuan = year + key(p.first);
-    g.gDenNgayChuan = year + key(p.last);
-    g.gTuNgay = year.isEmpty() ? p.first : p.first + u'/' + year;
-    g.gDenNgay = year.isEmpty() ? p.last : p.last + u'/' + year;
+    g.gTuNgay = p.tuNgay;
+    g.gDenNgay = p.denNgay;
 }
 
 namespace dates {

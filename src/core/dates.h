@@ -38,10 +38,20 @@ QDate DocNgay(const QString& text);
 QString KiemTraNgay(QString& text, bool forceYear);
 QString KiemTraNgay(const QString& text, bool forceYear);
 
-// Sets gTuNgay, gDenNgay, gTuNgayChuan, gDenNgayChuan from a report period
-// name ("Cả năm", "Quý II", "Tháng 2" ...) and a year ("" for day and month
-// only). An unknown name empties both keys.
-void KhoangThoiGian(const QString& period, const QString& year);
+// A report period: its first and last day ("dd/mm/yyyy", or "dd/mm" with no
+// year) and their keys ("yyyymmdd", or "mmdd").
+struct ReportPeriod {
+    QString tuNgay, denNgay, tuNgayChuan, denNgayChuan;
+    bool known() const { return !tuNgayChuan.isEmpty(); }
+};
+
+// The period of a report period name ("Cả năm", "Quý II", "Tháng 2" ...) in
+// a year ("" for day and month only). An unknown name gives an empty period.
+ReportPeriod KhoangThoiGian(const QString& period, const QString& year);
+// Puts a period where the windows that print it read it (gTuNgay, gDenNgay,
+// gTuNgayChuan, gDenNgayChuan). An unknown one empties the two keys and
+// leaves the days as they were.
+void sharePeriod(const ReportPeriod& p);
 
 namespace dates {
 // The first and last day of a report period of a year; invalid dates for an

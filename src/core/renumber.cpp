@@ -33,7 +33,7 @@ bool SapXepThuTu(qint64 rowId, const QString& position, const QString& table, co
     // Positions compare as numbers whatever the column's declared type.
     const QString matt = QStringLiteral("CAST(matt AS REAL)");
 
-    db::Transaction tx(s, {alias});
+    db::WriteTransaction tx(s, {alias});
     if (!tx.ok())
         return false;
     // The places as the list showed them, before the others make room: rows

@@ -226,7 +226,7 @@ bool buildSummary(const db::Database& finance, const QString& nam, const QString
     if (!summaryQueries(sc, nam, tuNgay, denNgay, dieuKien, nhom, &q, loi))
         return false;
     const QString bang = sc + QStringLiteral(".tonghopvattuHH");
-    db::Transaction tx(*s, {sc});
+    db::WriteTransaction tx(*s, {sc});
     const bool ok = tx.ok() && s->exec(QStringLiteral("DELETE FROM ") + bang) &&
                     keepStoredQuery(*s, sc, QStringLiteral("Qrtonghopvattutondauky"), q.openingSql) &&
                     keepStoredQuery(*s, sc, QStringLiteral("Qrtonghopvattu"), q.movementSql) &&
@@ -298,7 +298,7 @@ bool computeStock(const db::Database& finance, db::Recordset& matHang, QString* 
     const QString sua = QStringLiteral("UPDATE ") + vt +
                         QStringLiteral(" SET soluongton = ?, strsoluongton = ?, sotienvndton = ?, strsotienvndton = ?"
                                        " WHERE rowid = ?");
-    db::Transaction tx(*s, {finance.schemaName()});
+    db::WriteTransaction tx(*s, {finance.schemaName()});
     bool ok = tx.ok();
     for (int i = 0; ok && i < matHang.recordCount(); ++i) {
         db::Params khoa, values;

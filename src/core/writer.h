@@ -52,7 +52,7 @@ private:
     const WriterDecl& decl_;
     std::optional<QString> otherwise_;
     QStringList files_;
-    std::optional<db::Transaction> tx_;
+    std::optional<db::WriteTransaction> tx_;
 };
 
 template <class R = WriteResult>

@@ -249,7 +249,7 @@ KnownSource resetCounterAndRead(const QString& path, const QString& table, bool 
     bool due = false;
     GhiLanCapNhat(db::Database(&s, f), table, due, true);
     {
-        const auto reading = db::Transaction::reading(s);
+        db::ReadTransaction reading{s};
         const QString stampTable = s.tableName(f, stampTableOf(path));
         const QString keyTable = s.tableName(f, keyTableOf(path));
         if (!stampTable.isEmpty() && !keyTable.isEmpty()) {
@@ -336,7 +336,7 @@ void recordSizes(const DataContext& c, const Sizes& z)
     db::Session s;
     if (!s.attach(QStringLiteral("f"), c.localOwnRef) || !s.hasTable(QStringLiteral("f"), QStringLiteral("size")))
         return;
-    db::Transaction tx(s, {QStringLiteral("f")});
+    db::WriteTransaction tx(s, {QStringLiteral("f")});
     if (!tx.ok())
         return;
     const db::Params values{qlonglong(z.finance), qlonglong(z.assets), qlonglong(z.ownRef), c.year};

@@ -434,9 +434,13 @@ void frmthamkhao::danhDauUNC()
         return;
     const int row = Data1.absolutePosition();
     const bool empty = Data1.text(QStringLiteral("tenvtts")).isEmpty();
-    if (Data1.edit()) {
+    // The mark is a write of the finance file, in a transaction of its own.
+    db::WriteTransaction marking(db::Session::instance(), {G().gDbTaiChinh.schemaName()});
+    if (marking.ok() && Data1.edit()) {
         Data1.setValue(QStringLiteral("tenvtts"), empty ? QStringLiteral("x") : QString());
-        if (!Data1.update())
+        if (Data1.update())
+            marking.commit();
+        else
             Data1.cancelUpdate();
     }
     if (empty)

@@ -119,7 +119,11 @@ db::Recordset paymentOrderLines()
 {
     db::Session& s = db::Session::instance();
     const QString t = G().gDbTaiChinh.qualify(QStringLiteral("chitietUNC"));
-    s.exec(QStringLiteral("update %1 set tenvtts=''").arg(t));
+    {
+        db::WriteTransaction clearing(s, {G().gDbTaiChinh.schemaName()});
+        if (clearing.ok() && s.exec(QStringLiteral("update %1 set tenvtts=''").arg(t)))
+            clearing.commit();
+    }
     return db::Recordset::dynaset(
         s, QStringLiteral("select * from %1 where donvitinh='' order by IDCT,linkCTTS").arg(t));
 }

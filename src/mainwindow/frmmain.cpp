@@ -397,6 +397,16 @@ void frmmain::clearRegistrations()
     registry() = Registry{};
 }
 
+QStringList frmmain::openerKeys()
+{
+    return registry().openers.keys();
+}
+
+QStringList frmmain::commandKeys()
+{
+    return registry().commands.keys();
+}
+
 bool frmmain::open(const QString& key)
 {
     const Opener o = registry().openers.value(key.toLower());

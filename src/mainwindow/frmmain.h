@@ -2,6 +2,7 @@
 // The main window: the task windows live in its MDI area; its menu bar and
 // toolbar route every command by the item's key; the year box shows the
 // working year and the status bar the data file in use.
+#include <QtCore/QStringList>
 #include <QtWidgets/QMainWindow>
 #include <QtCore/QStringList>
 #include <functional>
@@ -71,6 +72,9 @@ public:
     // The exit work; until it is registered the exit closes the databases.
     static void setExitWork(Opener work);
     static void clearRegistrations();
+    // The keys registered with setOpener and with setCommand (lower case).
+    static QStringList openerKeys();
+    static QStringList commandKeys();
 
     // Menu commands (each makes its own checks).
     void NapSuaThongTinChung();

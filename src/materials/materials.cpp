@@ -156,26 +156,33 @@ bool dropScratch(const WriteContext& ctx, QString* error)
     if (!hasScratch(ctx))
         return true;
     db::Session& s = ctx.db();
-    return s.exec(QStringLiteral("DROP TABLE ") + scratch(ctx)) || fail(s, error);
+    WorkTransaction tx(s);
+    return (tx.ok() && s.exec(QStringLiteral("DROP TABLE ") + scratch(ctx)) && tx.commit()) || fail(s, error);
 }
 
 bool addScratchRow(const WriteContext& ctx, qint64* id, QString* error)
 {
     db::Session& s = ctx.db();
+    WorkTransaction tx(s);
     // An untouched field is the empty text, as the checks of the save read it.
-    if (!s.exec(QStringLiteral("INSERT INTO %1 (tenkho, tenvtts, masovtts, donvitinh, matk, strdongia, strsoluongton,"
-                               " strsotienvndton) VALUES ('', '', '', '', '', '', '', '')")
-                    .arg(scratch(ctx))))
+    if (!tx.ok() || !s.exec(QStringLiteral("INSERT INTO %1 (tenkho, tenvtts, masovtts, donvitinh, matk, strdongia,"
+                                           " strsoluongton, strsotienvndton) VALUES ('', '', '', '', '', '', '', '')")
+                                .arg(scratch(ctx))))
+        return fail(s, error);
+    const qint64 added = s.lastInsertId();
+    if (!tx.commit())
         return fail(s, error);
     if (id)
-        *id = s.lastInsertId();
+        *id = added;
     return true;
 }
 
 bool deleteScratchRow(const WriteContext& ctx, qint64 id, QString* error)
 {
     db::Session& s = ctx.db();
-    return s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(scratch(ctx)), {id}) || fail(s, error);
+    WorkTransaction tx(s);
+    return (tx.ok() && s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(scratch(ctx)), {id}) && tx.commit()) ||
+           fail(s, error);
 }
 
 QString missingItems(const WriteContext& ctx)

@@ -83,11 +83,21 @@ bool deleteStockRows(const WriteContext& ctx, qint64 id)
                          {id});
 }
 
+namespace {
+
+// The year's stock summary, from the context's finance file and year. The
+// writer that runs it tells the user of a failure.
+bool rebuildYearSummary(const WriteContext& ctx)
+{
+    return stock::buildSummary(ctx.finance, ctx.year, QStringLiteral("0101"), QStringLiteral("1231"),
+                               QStringLiteral("true"), QString());
+}
+
+} // namespace
+
 bool recomputeStock(const WriteContext& ctx, db::Recordset& materials)
 {
-    (void)ctx;
-    return TinhTonVatTu(materials) &&
-           LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString());
+    return stock::computeStock(ctx.finance, materials) && rebuildYearSummary(ctx);
 }
 
 bool writeStockRows(const WriteContext& ctx, const qint64* id)
@@ -100,11 +110,11 @@ bool CapNhatVatTuChungTu(const WriteContext& ctx, qint64 id, db::Recordset* also
     if (!writeStockRows(ctx, &id))
         return false;
     db::Recordset moved = voucherMaterials(ctx, id);
-    if (!moved.ok() || !TinhTonVatTu(moved))
+    if (!moved.ok() || !stock::computeStock(ctx.finance, moved))
         return false;
-    if (alsoRecompute && alsoRecompute->isOpen() && !TinhTonVatTu(*alsoRecompute))
+    if (alsoRecompute && alsoRecompute->isOpen() && !stock::computeStock(ctx.finance, *alsoRecompute))
         return false;
-    return LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString());
+    return rebuildYearSummary(ctx);
 }
 
 } // namespace materials

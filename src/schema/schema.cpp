@@ -65,7 +65,7 @@ bool createFile(FileKind kind, const QString& path, QString* error)
     if (!s.attach(sc, path, true))
         return fail(QStringLiteral("create"));
     {
-        db::Transaction tx(s, {sc});
+        db::WriteTransaction tx(s, {sc});
         QStringList names;
         for (const db::TableDef& t : tables(kind)) {
             if (!db::createTable(s, sc, t))

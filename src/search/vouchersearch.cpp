@@ -351,7 +351,7 @@ SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
     };
 
     // The marks and the kept statements are the finance file's alone.
-    db::Transaction t(s, {sc});
+    db::WriteTransaction t(s, {sc});
     if (!t.ok())
         return loi(QStringLiteral("bat dau giao dich"));
     if (tc.withoutSummary) {
@@ -396,7 +396,7 @@ SearchResult TraCuuChungTu(const WriteContext& ctx, const Criteria& tc)
 bool writeCheckQuery(const WriteContext& ctx)
 {
     db::Session& s = ctx.db();
-    db::Transaction t(s, {ctx.finance.schemaName()});
+    db::WriteTransaction t(s, {ctx.finance.schemaName()});
     if (!t.ok() || !s.setStoredQuery(ctx.finance.schemaName(), QStringLiteral("Qrtracuu"), checkStatement(ctx.finance)))
         return false;
     return t.commit();
@@ -408,7 +408,7 @@ bool DanhDauChungTuXemLai(const WriteContext& ctx, bool kiemTra)
     const QString sc = ctx.finance.schemaName();
     const QString chungTu = ctx.finance.qualify(QStringLiteral("chungtu"));
     const bool coTemp = ctx.finance.hasTable(QStringLiteral("temp"));
-    db::Transaction t(s, {sc});
+    db::WriteTransaction t(s, {sc});
     if (!t.ok())
         return false;
     bool ok = true;

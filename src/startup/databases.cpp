@@ -98,7 +98,7 @@ bool MoCacFileDuLieu()
     db::Session& s = db::Session::instance();
     ClosingDate closing;
     {
-        auto mending = db::Transaction::reading(s);
+        db::ReadTransaction mending{s};
         s.exposePendingQueries();
         closing = readClosingDate();
         if (!startermend::mendItem22(g.gDbTaiChinh, g.gDbThamKhao, &mendError))
@@ -148,7 +148,7 @@ ClosingDate readClosingDate()
         return out;
     out.fileOpen = true;
     // The look for the table and its read under one lock of the file.
-    db::Transaction read = db::Transaction::reading(*tc.session());
+    db::ReadTransaction read{*tc.session()};
     out.hasTable = tc.hasTable(kKhoa);
     if (out.hasTable)
         out.rows = db::Recordset::snapshot(*tc.session(), QStringLiteral("SELECT * FROM ") + tc.qualify(kKhoa));
@@ -169,7 +169,7 @@ void applyClosingDate(ClosingDate& read)
         db::TableDef plain;
         plain.name = kKhoa;
         plain.columns = {db::text(kKhoa, 10)};
-        db::Transaction tx(s, {tc.schemaName()});
+        db::WriteTransaction tx(s, {tc.schemaName()});
         if (db::createTable(s, tc.schemaName(), def ? *def : plain) &&
             s.scalar(QStringLiteral("SELECT count(*) FROM ") + tc.qualify(kKhoa)).toLongLong() == 0)
             s.exec(QStringLiteral("INSERT INTO ") + tc.qualify(kKhoa) + QStringLiteral(" (khoa) VALUES (?)"),
@@ -269,7 +269,7 @@ void DocThongTinChung()
     db::Recordset rs;
     if (tk.isOpen()) {
         // The look for the table and its read under one lock of the file.
-        db::Transaction read = db::Transaction::reading(*tk.session());
+        db::ReadTransaction read{*tk.session()};
         if (tk.hasTable(QStringLiteral("thongtinchung")))
             rs = db::Recordset::snapshot(*tk.session(),
                                          QStringLiteral("SELECT * FROM ") + tk.qualify(QStringLiteral("thongtinchung")));
@@ -328,7 +328,7 @@ void DocThongTinChung()
 
 bool readSettingsAndLists()
 {
-    const auto together = db::Transaction::reading();
+    db::ReadTransaction together{};
     DocThongTinChung();
     return NapDanhMucThamKhao();
 }

@@ -219,7 +219,7 @@ Upgrade upgradeToDeclared(db::Session& s, schemadef::FileKind kind, QString* los
     *wrote = true;
     if (!allowWrites(s))
         return Upgrade::Failed;
-    db::Transaction tx(s, {kSc});
+    db::WriteTransaction tx(s, {kSc});
     if (!tx.ok())
         return Upgrade::Failed;
     for (const db::TableDef* t : newTables)
@@ -552,7 +552,7 @@ int salvageInto(const QString& damaged, const QString& rebuilt)
         if (rows.isEmpty())
             continue;
         const QString target = db::quoteIdent(to) + u'.' + db::quoteIdent(t);
-        db::Transaction tx(s, {to});
+        db::WriteTransaction tx(s, {to});
         if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + target))
             continue;
         const QString insert = QStringLiteral("INSERT OR IGNORE INTO ") + target + QStringLiteral(" (") + quoted.join(u',') +
@@ -728,7 +728,7 @@ void rememberLeftGood(db::Session& s, const QString& schema, const QString& path
 {
     // The read lock: no connection commits to the file while it is held, so
     // the time, size and change counter read below are of one state.
-    const auto reading = db::Transaction::reading(s);
+    db::ReadTransaction reading{s};
     if (!s.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdent(schema) + QStringLiteral(".sqlite_master"))
              .isValid())
         return;

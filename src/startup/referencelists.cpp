@@ -301,7 +301,7 @@ bool NapDanhMucThamKhao()
     const db::Database& tk = g.gDbThamKhao;
     // Every list, and the used-name lists' first reading, of one state of the
     // files, under one lock of each.
-    const auto together = db::Transaction::reading(tk.session() ? *tk.session() : db::Session::instance());
+    db::ReadTransaction together{tk.session() ? *tk.session() : db::Session::instance()};
     auto from = [&](const char* table) { return referencelists::bang(db::schema::Reference, table); };
     // The display column: abbreviation, " - " and name; a row without an
     // abbreviation (the built-in unit kinds) shows its name alone rather than

@@ -105,7 +105,7 @@ bool mendItem22(const db::Database& finance, const db::Database& reference, QStr
         return true;
 
     // The chart row moves in the reference file, the lines in the finance file.
-    db::Transaction tx(s, chartMoves ? QStringList{reference.schemaName(), finance.schemaName()}
+    db::WriteTransaction tx(s, chartMoves ? QStringList{reference.schemaName(), finance.schemaName()}
                                      : QStringList{finance.schemaName()});
     bool ok = tx.ok();
     if (chartMoves) {
@@ -186,7 +186,7 @@ bool mendFundAccount(const db::Database& finance, const db::Database& reference,
         {"sodudaunamluu", {QStringLiteral("matk")}},
         {"nghiepvu", {QStringLiteral("tkno"), QStringLiteral("tkco")}},
     };
-    db::Transaction tx(s, {reference.schemaName(), finance.schemaName()});
+    db::WriteTransaction tx(s, {reference.schemaName(), finance.schemaName()});
     bool ok = tx.ok();
     ok = ok && s.exec(QStringLiteral("DELETE FROM %1 WHERE trim(mataikhoan) IN %2").arg(chart, in));
     // 461 is posted now; the carry keeps it under its three characters, as
@@ -280,7 +280,7 @@ bool mendChartLayouts(const db::Database& finance, const db::Database& reference
     std::stable_sort(untouched.begin(), untouched.end(),
                      [&](const Row& a, const Row& b) { return earlier.value(a.code) < earlier.value(b.code); });
 
-    db::Transaction tx(s, {reference.schemaName()}); // the chart alone
+    db::WriteTransaction tx(s, {reference.schemaName()}); // the chart alone
     bool ok = tx.ok();
     QStringList sets;
     for (const QString& c : columns)

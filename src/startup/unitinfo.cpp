@@ -91,7 +91,7 @@ bool setSlipLandscape(const WriteContext& ctx, bool landscape)
         return false;
     db::Session& s = ctx.db();
     // The machine's own file alone: no wait for another machine's save.
-    db::Transaction tx(s, {local.schemaName()});
+    db::WriteTransaction tx(s, {local.schemaName()});
     const QString table = local.qualify(kTable);
     return tx.ok() &&
            s.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET InchungtuA5ngang = ? WHERE rowid = (SELECT min(rowid) FROM ") +

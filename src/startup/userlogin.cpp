@@ -14,7 +14,7 @@ bool rehashPassword(const db::Database& reference, qint64 id, const QString& sto
     db::Session* s = reference.session();
     if (!s || !reference.isOpen())
         return false;
-    db::Transaction t(*s, {reference.schemaName()});
+    db::WriteTransaction t(*s, {reference.schemaName()});
     const bool ok = t.ok() &&
                     s->exec(QStringLiteral("UPDATE ") + reference.qualify(QStringLiteral("nguoidung")) +
                                 QStringLiteral(" SET matkhau = ? WHERE id = ? AND matkhau IS ?"),

@@ -56,7 +56,7 @@ bool recomputeAsset(const WriteContext& ctx, qint64 assetId)
     if (tscd.recordCount() == 0)
         return true;
     tscd.moveFirst();
-    return TinhChiTietTSCD(tscd, 0, QStringLiteral("Tructiep"));
+    return recomputeAssetLedger(ctx, tscd);
 }
 
 bool GhiHoSoTaiSan(const WriteContext& ctx, AssetPostingContext& a, Row& rec, const Row& line)

@@ -458,7 +458,7 @@ bool takePaymentOrderLines(const WriteContext& ctx, QList<qint64>* reserved, QSt
     const QString unc = ctx.finance.qualify(QStringLiteral("chitietUNC"));
     // The lines taken into the voucher and their reservation: the assets and
     // reference files are not waited for.
-    db::Transaction tx(s, {ctx.work.schemaName(), ctx.finance.schemaName()});
+    db::WriteTransaction tx(s, {ctx.work.schemaName(), ctx.finance.schemaName()});
     if (!tx.ok()) {
         fail(error, s);
         return false;

@@ -11,6 +11,7 @@
 #include "core/rights.h"
 #include "core/shell.h"
 #include "core/writecontext.h"
+#include "core/worktransaction.h"
 #include "core/writer.h"
 
 namespace accountingcheck {
@@ -51,7 +52,9 @@ bool clearList(const WriteContext& ctx, QString* error)
         return false;
     }
     db::Session& s = ctx.db();
-    if (s.exec(QStringLiteral("DELETE FROM ") + ctx.work.qualify(QStringLiteral("chitietcttemp"))))
+    WorkTransaction tx(s);
+    if (tx.ok() && s.exec(QStringLiteral("DELETE FROM ") + ctx.work.qualify(QStringLiteral("chitietcttemp"))) &&
+        tx.commit())
         return true;
     if (error)
         *error = s.lastError();

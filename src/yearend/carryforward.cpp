@@ -334,7 +334,8 @@ WriteResult carryStock(const WriteContext& ctx, const QString& nextSchema)
     if (!w.begin({next, ctx.finance}))
         return w.fail(QStringLiteral("bắt đầu"));
     // The closing stock of the whole year, whatever period was summed last.
-    if (!LapTongHopVatTu(QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString()))
+    if (!stock::buildSummary(ctx.finance, ctx.year, QStringLiteral("0101"), QStringLiteral("1231"),
+                             QStringLiteral("true"), QString()))
         return w.fail(QStringLiteral("tổng hợp vật tư hàng hoá"));
     if (!s.exec(QStringLiteral("DELETE FROM ") + stock) ||
         !s.exec(QStringLiteral("INSERT INTO ") + stock + QStringLiteral(" (") + cols + QStringLiteral(") SELECT ") + cols +
@@ -381,8 +382,9 @@ void ChuyenSoDuSangNamSau(const QString& mode)
         return;
     const bool balances = mode.compare(QString::fromUtf16(kTaiKhoan), Qt::CaseInsensitive) == 0;
     const QString menuKey = balances ? QStringLiteral("mnuchuyensodu") : QStringLiteral("mnuchuyenvattu");
-    const QString year = G().gNamLamViec.trimmed();
-    const QString finance = fromSharedState().finance.path();
+    const WriteContext run = fromSharedState();
+    const QString year = run.year.trimmed();
+    const QString finance = run.finance.path();
     const QString next = nextYear(year);
     const QString path = nextYearFile(finance, year);
 

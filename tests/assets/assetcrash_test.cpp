@@ -130,7 +130,7 @@ TEST(AssetCrashChild, SaveDepreciation)
     db::Session& s = db::Session::instance();
     const WriteContext ctx = fromSharedState();
     if (s.scalar(QStringLiteral("SELECT count(*) FROM assets.TSCD")).toInt() == 0) {
-        db::Transaction tx(s, {db::schema::Assets});
+        db::WriteTransaction tx(s, {db::schema::Assets});
         asset(s, QStringLiteral("1010101"), QStringLiteral("12"), 10000000, QStringLiteral("01/01/2014"), 0);
         asset(s, QStringLiteral("6010101"), QStringLiteral("500.000"), 2000000, QStringLiteral("01/06/2015"), 1700000);
         for (int i = 0; i < 30; ++i)

@@ -4,6 +4,8 @@
 #include <QtCore/QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace books;
 
 TEST(BookCatalog, ListsOfferTheirBooksInOrder)
@@ -38,8 +40,7 @@ TEST(BookCatalog, ListsOfferTheirBooksInOrder)
         for (const CatalogEntry& e : *l) {
             EXPECT_FALSE(names.contains(e.name));
             names << e.name;
-            for (int never : {2, 12, 16, 17, 18, 19, 20, 25, 26})
-                EXPECT_NE(e.kind, never) << e.name.toStdString();
+            EXPECT_NE(bookKind(e.kind), nullptr) << e.name.toStdString();
         }
     }
 }
@@ -103,8 +104,12 @@ TEST(BookCatalog, TheKindTableHoldsEveryKindTheListsOffer)
         EXPECT_EQ(bookKind(k.kind), &k);
     }
     EXPECT_EQ(held, offered);
-    for (int never : {0, 2, 12, 16, 17, 18, 19, 20, 25, 26, 45})
-        EXPECT_EQ(bookKind(never), nullptr) << never;
+    // Every number the table does not hold, up to one past its last, has no row.
+    const int last = *std::max_element(held.cbegin(), held.cend());
+    for (int kind = -1; kind <= last + 1; ++kind)
+        if (!held.contains(kind)) {
+            EXPECT_EQ(bookKind(kind), nullptr) << kind;
+        }
 }
 
 // The tracking books' names sort into their families by one rule, for the

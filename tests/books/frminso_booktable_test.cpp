@@ -5,6 +5,8 @@
 
 #include "books/bookcatalog.h"
 
+#include <algorithm>
+
 namespace {
 
 using bookstest::kUsd;
@@ -39,7 +41,7 @@ TEST_F(BookTable, EveryBookOfEveryListPrintsOrSaysWhy)
     struct Mode {
         bool accounts, grassroots;
     };
-    int printed = 0, told = 0;
+    int printed = 0, told = 0, offered = 0;
     for (const Mode m : {Mode{false, true}, Mode{true, true}, Mode{true, false}}) {
         G().gCoDungTaiKhoan = m.accounts;
         G().gLaCongDoanCoSo = m.grassroots;
@@ -47,6 +49,7 @@ TEST_F(BookTable, EveryBookOfEveryListPrintsOrSaysWhy)
         const QList<books::CatalogEntry> list = books::booksOf(books::listFor(m.accounts, m.grassroots));
         ASSERT_FALSE(list.isEmpty());
         ASSERT_EQ(win->List1->count(), list.size());
+        offered += int(list.size());
         for (const books::CatalogEntry& e : list) {
             SCOPED_TRACE(e.name.toStdString());
             const books::BookKind* k = books::bookKind(e.kind);
@@ -98,7 +101,7 @@ TEST_F(BookTable, EveryBookOfEveryListPrintsOrSaysWhy)
         win.reset();
     }
     // The year has lines for most books; those it leaves without any say so.
-    EXPECT_EQ(printed + told, 80);
+    EXPECT_EQ(printed + told, offered);
     EXPECT_GE(printed, 50);
 }
 
@@ -115,7 +118,16 @@ TEST_F(BookTable, AKindWithoutABuilderIsRefusedWithItsMessage)
     r.startKey = QStringLiteral("20150101");
     r.endKey = QStringLiteral("20151231");
     r.periodTitle = QStringLiteral("Năm 2015");
-    for (const int kind : {0, 2, 12, 16, 20, 25, 26, 45, -1}) {
+    // The numbers the table of kinds leaves out, up to one past its last.
+    QList<int> noRow{-1};
+    int last = 0;
+    for (const books::BookKind& k : books::bookKinds())
+        last = std::max(last, k.kind);
+    for (int kind = 0; kind <= last + 1; ++kind)
+        if (!books::bookKind(kind))
+            noRow << kind;
+    ASSERT_GT(noRow.size(), 1);
+    for (const int kind : std::as_const(noRow)) {
         rec->texts.clear();
         Counter p;
         EXPECT_EQ(books::LapVaInSo(books::bookContext(), kind, r, p), books::BuildResult::NotBuilt) << kind;

@@ -30,7 +30,7 @@ bool makeFile(db::Session& s, const QString& data, QString* file)
     s.exec(QStringLiteral("INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, ?, ?)"),
            {kTitle, QStringLiteral("Quý I"), QStringLiteral("Công đoàn Hoà Bình")});
     const qint64 id = s.lastInsertId();
-    db::Transaction tx(s, {db::schema::Finance});
+    db::WriteTransaction tx(s, {db::schema::Finance});
     for (int i = 1; i <= 300; ++i)
         s.exec(QStringLiteral("INSERT INTO finance.chitieutonghopNSCD (IDdonvi, STT, masomuc, Sodutoan, StrSodutoan) "
                               "VALUES (?, ?, ?, ?, ?)"),

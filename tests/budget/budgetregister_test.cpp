@@ -48,8 +48,10 @@ TEST(BudgetPeriods, FirstAndLastMonthDayOfEachPeriod)
     for (auto [which, period, want] : cases)
         EXPECT_EQ(ThangDauCuoiKy(QLatin1String(which), QString::fromUtf8(period)), QString::fromUtf8(want))
             << which << " " << period;
+    // A computation, not a pick: the shared period fields stay as they were.
+    G().gTuNgay = QStringLiteral("unchanged");
     ThangDauCuoiKy(QStringLiteral("mutdau"), QStringLiteral("Quý II"));
-    EXPECT_EQ(G().gTuNgay, QStringLiteral("01/04")); // without a year
+    EXPECT_EQ(G().gTuNgay, QStringLiteral("unchanged"));
 }
 
 class BudgetFiles : public catalogstest::Fixture {};

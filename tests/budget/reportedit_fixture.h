@@ -19,7 +19,7 @@ inline void saveFirstVersion(db::Session& s, int lines, qint64* id)
     ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.baocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?, ?, ?)"),
                        {kEditTitle, QStringLiteral("Quý I"), kEditUnit}));
     *id = s.lastInsertId();
-    db::Transaction tx(s, {db::schema::Finance});
+    db::WriteTransaction tx(s, {db::schema::Finance});
     for (int i = 1; i <= lines; ++i)
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitieuNSCD (IDdonvi, tendonvi, STT, masomuc, "
                                           "masotieumuc, Soquyettoan, StrSoquyettoan) VALUES (?, ?, ?, ?, '00', 1000,"
@@ -32,7 +32,7 @@ inline void saveFirstVersion(db::Session& s, int lines, qint64* id)
 inline void writeEditLines(db::Session& s, int lines, int figure)
 {
     ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
-    db::Transaction tx(s, {db::schema::Work});
+    db::WriteTransaction tx(s, {db::schema::Work});
     for (int i = 1; i <= lines; ++i)
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, "
                                           "StrSoquyettoan) VALUES ('1', ?, ?, '00', ?)"),

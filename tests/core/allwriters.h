@@ -1,5 +1,6 @@
 #pragma once
-// Every writer's declaration, each once. The rights and busy-file tables of
+// Every writer's declaration, each once, and every place that writes under
+// one. The rights and busy-file tables of
 // the writers' tests are checked against this list (each listed writer has
 // its rows there, each row's writer is listed), and a scan of the sources
 // checks that every `WriterDecl` defined under src/ is listed: a new writer
@@ -67,6 +68,69 @@ inline const Listed kAll[] = {
     WRITERLIST_ENTRY(assetcheck::kAssetCheckWriter),
 };
 #undef WRITERLIST_ENTRY
+
+// Every place in src/ that writes through `Write<>`, one row each: the file,
+// the function holding it and the declaration as spelt there (whatever it is
+// named), and the listed declarations it writes under (several where it is
+// chosen at run time). `WriterList.EveryWriteSiteIsARowOfTheTable` scans the
+// sources for each `Write<...> w(ctx, decl)` and fails for one without its
+// row, or a row whose site is gone.
+struct Site {
+    const char* file;
+    const char* function;
+    const char* spelt;
+    std::initializer_list<const WriterDecl*> decls;
+};
+
+inline const Site kSites[] = {
+    {"assets/assetwriter.cpp", "deleteAsset", "kAssetWriter", {&assets::kAssetWriter}},
+    {"assets/assetwriter.cpp", "deleteDepreciation", "kAssetWriter", {&assets::kAssetWriter}},
+    {"assets/assetwriter.cpp", "saveAsset", "kAssetWriter", {&assets::kAssetWriter}},
+    {"assets/assetwriter.cpp", "saveDepreciation", "kAssetWriter", {&assets::kAssetWriter}},
+    {"balances/openingbalances.cpp", "addEmptyRow", "kBalanceWriter", {&balances::kBalanceWriter}},
+    {"balances/openingbalances.cpp", "deleteRow", "kBalanceWriter", {&balances::kBalanceWriter}},
+    {"balances/openingbalances.cpp", "restoreBackup", "kBalanceWriter", {&balances::kBalanceWriter}},
+    {"balances/openingbalances.cpp", "saveRow", "kBalanceSave", {&balances::kBalanceSave}},
+    {"budget/bookclosing.cpp", "makeS84ClosingVouchers", "kS84ClosingWriter", {&budget::kS84ClosingWriter}},
+    {"budget/budgetdelete.cpp", "deleteReport", "kBudgetDeleteWriter", {&budget::kBudgetDeleteWriter}},
+    {"budget/budgetexchange.cpp", "importReport", "kReportImportWriter", {&budget::kReportImportWriter}},
+    {"budget/budgetsave.cpp", "saveReport", "kBudgetSaveWriter", {&budget::kBudgetSaveWriter}},
+    {"budget/closingvoucher.cpp", "replaceClosingVouchers", "kClosingWriter", {&budget::kClosingWriter}},
+    {"budget/tempreports.cpp", "deleteTemporaryReports", "kTempReportsWriter", {&budget::kTempReportsWriter}},
+    {"catalogs/accounts.cpp", "applyWearRates", "catalogwrite::kCatalogWriter", {&catalogwrite::kCatalogWriter}},
+    {"catalogs/accounts.cpp", "save", "catalogwrite::kCatalogWriter", {&catalogwrite::kCatalogWriter}},
+    {"catalogs/budgetcodes.cpp", "save", "catalogwrite::kCatalogWriter", {&catalogwrite::kCatalogWriter}},
+    {"catalogs/catalogwrite.cpp", "deleteRow", "writerOf(file, table)",
+     {&catalogwrite::kCatalogWriter, &catalogwrite::kUserListWriter}},
+    {"catalogs/catalogwrite.cpp", "runOnFinance", "kCatalogWriter", {&catalogwrite::kCatalogWriter}},
+    {"catalogs/catalogwrite.cpp", "saveRow", "writerOf(row.file, row.table)",
+     {&catalogwrite::kCatalogWriter, &catalogwrite::kUserListWriter}},
+    {"catalogs/counterparties.cpp", "save", "catalogwrite::kCatalogWriter", {&catalogwrite::kCatalogWriter}},
+    {"catalogs/units.cpp", "save", "catalogwrite::kCatalogWriter", {&catalogwrite::kCatalogWriter}},
+    {"datafiles/importdata.cpp", "NhapBangThamKhao", "kReferenceImportWriter", {&datafiles::kReferenceImportWriter}},
+    {"datafiles/importdata.cpp", "NhapDuLieuKeToan", "kAccountingImportWriter", {&datafiles::kAccountingImportWriter}},
+    {"datafiles/importdata.cpp", "NhapDuLieuKeToan", "kReportsImportWriter", {&datafiles::kReportsImportWriter}},
+    {"datafiles/importdata.cpp", "NhapDuLieuTaiSan", "kAssetsImportWriter", {&datafiles::kAssetsImportWriter}},
+    {"datafiles/importdata.cpp", "runPart", "decl",
+     {&datafiles::kAccountingImportWriter, &datafiles::kReportsImportWriter, &datafiles::kAssetsImportWriter,
+      &datafiles::kReferenceImportWriter}},
+    {"datafiles/replace.cpp", "replaceValue", "kReplaceWriter", {&datafiles::kReplaceWriter}},
+    {"mainwindow/lockbooks.cpp", "writeLockDate", "kLockDateWriter", {&lockbooks::kLockDateWriter}},
+    {"materials/materials.cpp", "TinhLaiBangVatTu", "kLedgerWriter", {&materials::kLedgerWriter}},
+    {"materials/materials.cpp", "saveOpeningStock", "kOpeningStockWriter", {&materials::kOpeningStockWriter}},
+    {"startup/unitinfo.cpp", "ensureRow", "kUnitInfoWriter", {&unitinfo::kUnitInfoWriter}},
+    {"startup/unitinfo.cpp", "save", "kUnitInfoWriter", {&unitinfo::kUnitInfoWriter}},
+    {"vouchers/voucherwriter.cpp", "deleteVoucher", "kVoucherWriter", {&vouchers::kVoucherWriter}},
+    {"vouchers/voucherwriter.cpp", "rebuildSummary", "kVoucherWriter", {&vouchers::kVoucherWriter}},
+    {"vouchers/voucherwriter.cpp", "releasePaymentLines", "kVoucherWriter", {&vouchers::kVoucherWriter}},
+    {"vouchers/voucherwriter.cpp", "saveSummaryEdit", "kVoucherWriter", {&vouchers::kVoucherWriter}},
+    {"vouchers/voucherwriter.cpp", "saveVoucher", "kVoucherWriter", {&vouchers::kVoucherWriter}},
+    {"yearend/accountingcheck.cpp", "run", "kAccountingCheckWriter", {&accountingcheck::kAccountingCheckWriter}},
+    {"yearend/assetcheck.cpp", "run", "kAssetCheckWriter", {&assetcheck::kAssetCheckWriter}},
+    {"yearend/carryforward.cpp", "carryBalances", "kBalanceCarryWriter", {&carryforward::kBalanceCarryWriter}},
+    {"yearend/carryforward.cpp", "carryStock", "kStockCarryWriter", {&carryforward::kStockCarryWriter}},
+    {"yearend/restorebalances.cpp", "swap", "kSwapWriter", {&restorebalances::kSwapWriter}},
+};
 
 inline const Listed* find(const WriterDecl& decl)
 {

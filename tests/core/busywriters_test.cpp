@@ -5,6 +5,7 @@
 // only the machine's work database do not wait at all and go through.
 #include "writers_fixture.h"
 #include "allwriters.h"
+#include "support/barewrites.h"
 #include "support/sharedfiles.h"
 #include "support/cashvouchers.h"
 #include "assets/assetscratch.h"
@@ -420,7 +421,12 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
             hold(file);
             const int changes = sqlite3_total_changes(s.handle());
             waits = 0;
-            const WriteResult r = w.run();
+            // Every write of the writer inside its transaction: one outside
+            // it is refused.
+            const WriteResult r = [&] {
+                testsupport::RefuseBareWrites refused;
+                return w.run();
+            }();
             if (written) {
                 EXPECT_FALSE(r.ok);
                 // Its busy message speaks of the write as its declaration does.

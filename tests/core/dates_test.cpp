@@ -223,18 +223,31 @@ TEST_F(RoutineDates, KhoangThoiGianGivesEveryPeriod)
         {"CẢ NĂM", "2015", "01/01/2015", "31/12/2015", "20150101", "20151231"},
     };
     for (const P& c : cases) {
-        KhoangThoiGian(QString::fromUtf8(c.name), QString::fromUtf8(c.year));
-        EXPECT_EQ(G().gTuNgay, QString::fromUtf8(c.from)) << c.name << " " << c.year;
-        EXPECT_EQ(G().gDenNgay, QString::fromUtf8(c.to)) << c.name << " " << c.year;
-        EXPECT_EQ(G().gTuNgayChuan, QString::fromUtf8(c.fromKey)) << c.name << " " << c.year;
-        EXPECT_EQ(G().gDenNgayChuan, QString::fromUtf8(c.toKey)) << c.name << " " << c.year;
+        SCOPED_TRACE(std::string(c.name) + " " + c.year);
+        G().gTuNgay = G().gDenNgay = G().gTuNgayChuan = G().gDenNgayChuan = QStringLiteral("unchanged");
+        const ReportPeriod p = KhoangThoiGian(QString::fromUtf8(c.name), QString::fromUtf8(c.year));
+        EXPECT_EQ(p.tuNgay, QString::fromUtf8(c.from));
+        EXPECT_EQ(p.denNgay, QString::fromUtf8(c.to));
+        EXPECT_EQ(p.tuNgayChuan, QString::fromUtf8(c.fromKey));
+        EXPECT_EQ(p.denNgayChuan, QString::fromUtf8(c.toKey));
+        // Computing a period leaves the shared fields alone.
+        EXPECT_EQ(G().gTuNgayChuan, QStringLiteral("unchanged"));
+        sharePeriod(p);
+        EXPECT_EQ(G().gTuNgay, QString::fromUtf8(c.from));
+        EXPECT_EQ(G().gDenNgay, QString::fromUtf8(c.to));
+        EXPECT_EQ(G().gTuNgayChuan, QString::fromUtf8(c.fromKey));
+        EXPECT_EQ(G().gDenNgayChuan, QString::fromUtf8(c.toKey));
     }
 }
 
 TEST_F(RoutineDates, KhoangThoiGianEmptiesTheKeysOfAnUnknownPeriod)
 {
-    KhoangThoiGian(QStringLiteral("Quý II"), QStringLiteral("2015"));
-    KhoangThoiGian(QStringLiteral("Tháng 13"), QStringLiteral("2015"));
+    sharePeriod(KhoangThoiGian(QStringLiteral("Quý II"), QStringLiteral("2015")));
+    const ReportPeriod unknown = KhoangThoiGian(QStringLiteral("Tháng 13"), QStringLiteral("2015"));
+    EXPECT_FALSE(unknown.known());
+    EXPECT_EQ(unknown.tuNgay, "");
+    sharePeriod(unknown);
     EXPECT_EQ(G().gTuNgayChuan, "");
     EXPECT_EQ(G().gDenNgayChuan, "");
+    EXPECT_EQ(G().gTuNgay, "01/04/2015"); // the days stay as they were
 }

@@ -1,5 +1,6 @@
 #include "core/worktransaction.h"
 #include "computations_fixture.h"
+#include "support/barewrites.h"
 
 #include <sqlite3.h>
 
@@ -39,7 +40,7 @@ protected:
 TEST_F(WorkTransactionTest, LeavesTheSharedFilesFreeForOtherWriters)
 {
     {
-        db::Transaction shared(s, {db::schema::Work, db::schema::Finance});
+        db::WriteTransaction shared(s, {db::schema::Work, db::schema::Finance});
         ASSERT_TRUE(shared.ok());
         ASSERT_TRUE(addWorkRow("111"));
         EXPECT_FALSE(financeWritableElsewhere());
@@ -54,6 +55,32 @@ TEST_F(WorkTransactionTest, LeavesTheSharedFilesFreeForOtherWriters)
     EXPECT_EQ(workRows(), 1);
 }
 
+// It is declared over the work file: a write of a shared file inside it fails
+// its commit and nothing of it is kept, the work rows neither.
+TEST_F(WorkTransactionTest, AWriteOfASharedFileInsideItFailsItsCommit)
+{
+    const struct {
+        const char* what;
+        bool writesFinance;
+    } cases[] = {{"the work file alone", false}, {"the finance file too", true}};
+    testsupport::RefuseBareWrites refused;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = workRows();
+        {
+            WorkTransaction tx(s);
+            ASSERT_TRUE(tx.ok()) << qPrintable(s.lastError());
+            ASSERT_TRUE(addWorkRow("111"));
+            if (c.writesFinance) {
+                ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.chungtu")));
+            }
+            EXPECT_EQ(tx.commit(), !c.writesFinance) << qPrintable(s.lastError());
+        }
+        EXPECT_FALSE(s.inTransaction());
+        EXPECT_EQ(workRows(), before + (c.writesFinance ? 0 : 1));
+    }
+}
+
 // Not committed, its rows go; nested in an open transaction it undoes only
 // its own rows and leaves the outer transaction open.
 TEST_F(WorkTransactionTest, RollsBackAloneOrAsASavepoint)
@@ -65,7 +92,7 @@ TEST_F(WorkTransactionTest, RollsBackAloneOrAsASavepoint)
     EXPECT_FALSE(s.inTransaction());
     EXPECT_EQ(workRows(), 0);
 
-    db::Transaction outer(s, {db::schema::Work});
+    db::WriteTransaction outer(s, {db::schema::Work});
     ASSERT_TRUE(addWorkRow("111"));
     {
         WorkTransaction inner(s);

@@ -2,33 +2,66 @@
 // rights and busy-file tables are checked against: a writer declared and
 // not listed would pass every table unseen.
 #include "allwriters.h"
+#include "support/barewrites.h"
 #include "support/testsupport.h"
 
+#include "platform/db/session.h"
+
+#include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
-// The declarations' names defined in the files under `root` ("kName", by the
-// file that defines it), and the files scanned.
+// The declarations' names defined in the files under `root` (by the file
+// that defines it, whatever the name), the places that write under one, and
+// the files scanned.
+struct WriteSite {
+    QString file, function, spelt;
+    bool operator==(const WriteSite&) const = default;
+};
 struct Scan {
     QMultiMap<QString, QString> defined; // name -> file
+    QList<WriteSite> sites;
     int files = 0;
 };
 
+// The expression from `from` to the bracket that closes the one before it.
+QString argumentAt(const QString& text, qsizetype from)
+{
+    int depth = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'(' || c == u'{')
+            ++depth;
+        else if ((c == u')' || c == u'}') && depth-- == 0)
+            return text.mid(from, i - from).trimmed();
+    }
+    return QString();
+}
+
 Scan scan(const QString& root)
 {
-    // "WriterDecl kName{", "WriterDecl kName =", "WriterDecl kName(" and
+    // "WriterDecl kName{", "WriterDecl name =", "WriterDecl kName(" and
     // "kName = WriterDecl{": every way a declaration is defined.
-    static const QRegularExpression typed(QStringLiteral("\\bWriterDecl\\s+(k\\w+)\\s*[{=(]"));
-    static const QRegularExpression deduced(QStringLiteral("\\b(k\\w+)\\s*=\\s*WriterDecl\\s*[{(]"));
+    static const QRegularExpression typed(QStringLiteral("\\bWriterDecl\\s+(\\w+)\\s*[{=(]"));
+    static const QRegularExpression deduced(QStringLiteral("\\b(\\w+)\\s*=\\s*WriterDecl\\s*[{(]"));
+    // "Write<R> w(ctx, decl)", "Write<> w{c, decl}": the declaration after the context.
+    static const QRegularExpression site(QStringLiteral("\\bWrite\\s*<[^>]*>\\s*\\w+\\s*[({]\\s*[\\w.]+\\s*,\\s*"));
+    // A definition at the start of a line: its name before the parameters.
+    static const QRegularExpression function(QStringLiteral("^[A-Za-z][\\w:<>,\\s*&]*?\\b([A-Za-z_]\\w*)\\s*\\("),
+                                             QRegularExpression::MultilineOption);
     Scan out;
     QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        const QString rel = path.mid(root.size() + 1);
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             continue;
@@ -37,15 +70,47 @@ Scan scan(const QString& root)
         for (const QRegularExpression* re : {&typed, &deduced}) {
             auto m = re->globalMatch(text);
             while (m.hasNext())
-                out.defined.insert(m.next().captured(1), path.mid(root.size() + 1));
+                out.defined.insert(m.next().captured(1), rel);
+        }
+        if (rel == QLatin1String("core/writer.h"))
+            continue; // the template itself
+        for (auto m = site.globalMatch(text); m.hasNext();) {
+            const auto found = m.next();
+            QString name;
+            for (auto d = function.globalMatch(text.left(found.capturedStart())); d.hasNext();)
+                name = d.next().captured(1);
+            out.sites << WriteSite{rel, name, argumentAt(text, found.capturedEnd())};
         }
     }
     return out;
 }
 
+// The sites of `found` that have no row of the table, each row taken once.
+QList<WriteSite> offTheTable(QList<WriteSite> found)
+{
+    for (const writerlist::Site& row : writerlist::kSites)
+        found.removeOne(WriteSite{QLatin1String(row.file), QLatin1String(row.function), QLatin1String(row.spelt)});
+    return found;
+}
+
+std::string shown(const QList<WriteSite>& sites)
+{
+    QStringList out;
+    for (const WriteSite& s : sites)
+        out << s.file + u' ' + s.function + u' ' + s.spelt;
+    return out.join(QStringLiteral("; ")).toStdString();
+}
+
 QString shortName(const char* listed)
 {
     return QString::fromUtf8(listed).section(QStringLiteral("::"), -1);
+}
+
+bool write(const QString& dir, const char* name, const char* text)
+{
+    QDir().mkpath(QFileInfo(dir + u'/' + QLatin1String(name)).path());
+    QFile f(dir + u'/' + QLatin1String(name));
+    return f.open(QIODevice::WriteOnly) && f.write(text) > 0;
 }
 
 } // namespace
@@ -58,16 +123,16 @@ TEST(WriterList, EveryDeclarationInTheSourcesIsListedOnce)
     {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        QFile f(dir.filePath(QStringLiteral("forms.h")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("inline constexpr WriterDecl kOne{\"one\", WriteRight::Budget, nullptr};\n"
-                "static const WriterDecl kTwo = {\"two\", WriteRight::Assets, nullptr};\n"
-                "constexpr auto kThree = WriterDecl{\"three\", WriteRight::Admin, nullptr};\n"
-                "bool run(const WriterDecl& kNotOne, const WriterDecl &decl);\n"
-                "Write<> w(ctx, kOne);\n");
-        f.close();
+        ASSERT_TRUE(write(dir.path(), "forms.h",
+                          "inline constexpr WriterDecl kOne{\"one\", WriteRight::Budget, nullptr};\n"
+                          "static const WriterDecl kTwo = {\"two\", WriteRight::Assets, nullptr};\n"
+                          "constexpr auto kThree = WriterDecl{\"three\", WriteRight::Admin, nullptr};\n"
+                          "static const WriterDecl myWriter{\"mine\", WriteRight::Accounting, nullptr};\n"
+                          "bool run(const WriterDecl& kNotOne, const WriterDecl &decl);\n"
+                          "const WriterDecl& writerOf(int file);\n"
+                          "Write<> w(ctx, kOne);\n"));
         const Scan forms = scan(dir.path());
-        EXPECT_EQ(forms.defined.keys(), (QStringList{"kOne", "kThree", "kTwo"}));
+        EXPECT_EQ(forms.defined.keys(), (QStringList{"kOne", "kThree", "kTwo", "myWriter"}));
     }
 
     QStringList listed;
@@ -83,6 +148,101 @@ TEST(WriterList, EveryDeclarationInTheSourcesIsListedOnce)
     for (auto it = found.defined.cbegin(); it != found.defined.cend(); ++it)
         EXPECT_TRUE(listed.contains(it.key())) << it.key().toStdString() << " (" << it.value().toStdString()
                                                << ") is not on the list of tests/core/allwriters.h";
+}
+
+// Each place that writes is a row of the writers' table, however its
+// declaration is named or shared: a new writer reusing a listed declaration
+// is found as surely as one with a declaration of its own.
+TEST(WriterList, EveryWriteSiteIsARowOfTheTable)
+{
+    const Scan found = scan(testsupport::sourceDir() + QStringLiteral("/src"));
+    ASSERT_GT(found.files, 100) << "the sources were not found";
+    EXPECT_TRUE(offTheTable(found.sites).isEmpty())
+        << shown(offTheTable(found.sites)) << ": a write not on the table of tests/core/allwriters.h (kSites)";
+    QList<WriteSite> gone;
+    for (const writerlist::Site& row : writerlist::kSites) {
+        const WriteSite s{QLatin1String(row.file), QLatin1String(row.function), QLatin1String(row.spelt)};
+        if (!found.sites.contains(s))
+            gone << s;
+        // Each declaration a site writes under is on the list.
+        for (const WriterDecl* d : row.decls)
+            EXPECT_NE(writerlist::find(*d), nullptr) << row.file << " " << row.function;
+    }
+    EXPECT_TRUE(gone.isEmpty()) << shown(gone) << ": no such write any more, take its row out";
+    // And each listed declaration is written under somewhere.
+    for (const writerlist::Listed& l : writerlist::kAll) {
+        bool used = false;
+        for (const writerlist::Site& row : writerlist::kSites)
+            for (const WriterDecl* d : row.decls)
+                used = used || d == &l.decl;
+        EXPECT_TRUE(used) << l.name << " has no write on the table";
+    }
+}
+
+// Writers added off the table: one reusing the catalogue's declaration in a
+// new function (naming a file the catalogues never write), one under a
+// declaration not named as the others are. Both are found; the listed site
+// beside them is not.
+TEST(WriterList, WritersAddedOffTheTableAreFound)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(write(dir.path(), "catalogs/counterparties.cpp",
+                      "WriteResult save(const WriteContext& ctx, const Row& r)\n"
+                      "{\n"
+                      "    Write<> w(ctx, catalogwrite::kCatalogWriter);\n"
+                      "    return w.commit({ctx.reference});\n"
+                      "}\n"
+                      "\n"
+                      "WriteResult renameAll(const WriteContext& ctx)\n"
+                      "{\n"
+                      "    Write<> w(ctx, catalogwrite::kCatalogWriter);\n"
+                      "    if (!w.begin({ctx.finance}))\n"
+                      "        return w.fail(QString());\n"
+                      "    return w.commit();\n"
+                      "}\n"));
+    ASSERT_TRUE(write(dir.path(), "vouchers/notes.cpp",
+                      "static const WriterDecl noteWriter{\"notes\", WriteRight::Accounting, nullptr};\n"
+                      "WriteResult saveNote(const WriteContext& c,\n"
+                      "                     const QString& text)\n"
+                      "{\n"
+                      "    Write<WriteResult> note{c, noteWriter};\n"
+                      "    return note.commit();\n"
+                      "}\n"));
+    const Scan probes = scan(dir.path());
+    QList<WriteSite> off = offTheTable(probes.sites);
+    std::sort(off.begin(), off.end(), [](const WriteSite& a, const WriteSite& b) { return a.file < b.file; });
+    EXPECT_EQ(off, (QList<WriteSite>{{"catalogs/counterparties.cpp", "renameAll", "catalogwrite::kCatalogWriter"},
+                                     {"vouchers/notes.cpp", "saveNote", "noteWriter"}}))
+        << shown(off);
+    EXPECT_EQ(probes.defined.keys(), QStringList{"noteWriter"});
+}
+
+// A write with no writer and no transaction at all is refused by the session
+// as it runs, wherever it is: nothing of it reaches the file.
+TEST(WriterList, AWriteWithNoWriterAndNoTransactionIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    db::Session s;
+    ASSERT_TRUE(s.attach(db::schema::Finance, dir.filePath(QStringLiteral("f.db")), true));
+    {
+        db::WriteTransaction tx(s, {db::schema::Finance});
+        ASSERT_TRUE(tx.ok() && s.exec(QStringLiteral("CREATE TABLE finance.notes (t)")) && tx.commit());
+    }
+    testsupport::RefuseBareWrites refused;
+    const auto bareWriter = [&s](const QString& text) {
+        return s.exec(QStringLiteral("INSERT INTO finance.notes VALUES (?)"), {text});
+    };
+    EXPECT_FALSE(bareWriter(QStringLiteral("bare")));
+    EXPECT_TRUE(s.lastError().contains(db::schema::Finance)) << qPrintable(s.lastError());
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.notes")).toInt(), 0);
+    {
+        db::WriteTransaction tx(s, {db::schema::Finance});
+        EXPECT_TRUE(bareWriter(QStringLiteral("declared")));
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT count(*) FROM finance.notes")).toInt(), 1);
 }
 
 // A write of the program goes through Write<> under its declaration. The few
@@ -114,13 +274,17 @@ TEST(WriterList, OnlyTheStepsNamedHereOpenATransactionOutsideAWriter)
         {"core/renumber.cpp", 1, "the order of a list's rows"},
         {"core/stock.cpp", 2, "the stock summary and running balances"},
         {"core/assetcalc.cpp", 2, "an asset's movements recomputed, inside its writer's save"},
+        {"core/changestamp.cpp", 1, "a table made after another's pattern, in the file named"},
         {"books/assetbooks.cpp", 1, "the cost books' marks"},
+        {"lookup/lookuplists.cpp", 1, "the payment-order lines' marks cleared"},
+        {"lookup/frmthamkhao.cpp", 1, "a payment-order line marked for the voucher being typed"},
         {"datafiles/exitwork.cpp", 1, "the sizes recorded at exit"},
     };
     // A transaction made, held or declared, however it is spelt outside the
     // engine's own code.
     static const QRegularExpression opened(
-        QStringLiteral("\\bdb::Transaction\\s*(?:>|\\{|\\w+\\s*[({])|\\bTransaction\\s+\\w+\\s*\\(\\s*\\*?\\w+\\s*,"));
+        QStringLiteral("\\bdb::(?:WriteTransaction|Savepoint)\\s*(?:>|\\{|\\w+\\s*[({])|"
+                       "\\b(?:WriteTransaction|Savepoint)\\s+\\w+\\s*\\(\\s*\\*?\\w+\\s*,"));
     const QString root = testsupport::sourceDir() + QStringLiteral("/src");
     QMap<QString, int> found;
     QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);

@@ -96,7 +96,7 @@ TEST_F(ExitRows, BoundNeverDecidesOtherwiseThanTheCount)
         ASSERT_TRUE(s.attach(QStringLiteral("f"), tc()));
         datafiles::RowsAnswer a;
         {
-            const auto reading = db::Transaction::reading(s);
+            db::ReadTransaction reading{s};
             a = datafiles::rowsForNewestSlot(s, QStringLiteral("f"), QStringLiteral("chungtu"), copy);
         }
         s.detachAll();

@@ -157,7 +157,7 @@ TEST_F(Lookup, TheFoundRowIsTheFirstVisibleRow)
 {
     // Enough rows that the found one lies below the first screen.
     {
-        db::Transaction tx(s, {db::schema::Reference});
+        db::WriteTransaction tx(s, {db::schema::Reference});
         for (int i = 40; i < 100; ++i)
             ASSERT_TRUE(s.exec("insert into reference.MLNSCD(muc, tieumuc, chitieu) values (?, '00', ?)",
                                {QString::number(i), QStringLiteral("Mục %1").arg(i)}));

@@ -66,8 +66,12 @@ inline void makeFile(const QString& path, const QStringList& statements)
     QFile::remove(path);
     db::Session s;
     ASSERT_TRUE(s.attach(QStringLiteral("x"), path, true)) << qPrintable(s.lastError());
-    for (const QString& sql : statements)
-        ASSERT_TRUE(s.exec(sql)) << qPrintable(s.lastError());
+    {
+        db::WriteTransaction tx(s, {QStringLiteral("x")});
+        for (const QString& sql : statements)
+            ASSERT_TRUE(s.exec(sql)) << qPrintable(s.lastError());
+        ASSERT_TRUE(tx.commit()) << qPrintable(s.lastError());
+    }
     s.detachAll();
 }
 

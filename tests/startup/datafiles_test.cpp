@@ -496,7 +496,7 @@ TEST_F(DataFileCheck, ZeroedPageIsFoundAndReadableRowsAreSalvaged)
     {
         db::Session s;
         ASSERT_TRUE(s.attach(QStringLiteral("f"), path));
-        db::Transaction tx(s, {QStringLiteral("f")});
+        db::WriteTransaction tx(s, {QStringLiteral("f")});
         for (int i = 1; i <= rows; ++i)
             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO f.chungtu (sohieuct, Loaict) VALUES (?, ?)"),
                                {QStringLiteral("PT%1").arg(i, 4, 10, QLatin1Char('0')), QString(40, u'x')}));

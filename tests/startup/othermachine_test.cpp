@@ -19,6 +19,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
+#include "core/worktransaction.h"
 #include "core/writecontext.h"
 #include "startup/databases.h"
 #include "startup/sessionfile.h"
@@ -192,9 +193,11 @@ const QString kOwnUnit = QStringLiteral("Công đoàn cơ sở Hoà Bình");
 void settlementLines()
 {
     db::Session& s = db::Session::instance();
+    WorkTransaction tx(s);
     s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp"));
     s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, StrSoquyettoan) VALUES "
                           "('1', 1, 'II', 'A', '6000'), ('1', 2, '37', '00', '1.200')"));
+    tx.commit();
 }
 
 // The settlement saved as a new report, with its closing voucher.
@@ -221,6 +224,8 @@ constexpr int kS84Units = 4;
 void s84Book()
 {
     db::Session& s = db::Session::instance();
+    db::WriteTransaction tx(s, {db::schema::Finance});
+    ASSERT_TRUE(tx.ok()) << s.lastError().toStdString();
     ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.TonghopbaocaoNSCD (loaibaocao, kybaocao, Tendonvi) VALUES (?,"
                                       " 'Cả năm', 'x')"),
                        {kS84Book}));
@@ -231,6 +236,7 @@ void s84Book()
                                           " printf('%02d', ?1), ?1 * 1000000, ?1 * 500000, ?1 * 100000)"),
                            {i, book}))
             << s.lastError().toStdString();
+    ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();
 }
 
 // The book's closing vouchers; the units they name join the unit list of the
@@ -381,23 +387,6 @@ TEST(OtherMachineChild, Step)
     std::fflush(stdout);
 }
 
-TEST_F(OtherMachine, AVoucherSaveKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
-{
-    prepare();
-    int whole = 0, absent = 0;
-    const int kills = sweep(QStringLiteral("voucher"), [&](int) {
-        // The killed machine's folder is out of the other machine's sight.
-        ASSERT_TRUE(QDir().rename(pcA, away));
-        (otherMachineOpens() ? whole : absent) += 1;
-    });
-    EXPECT_TRUE(otherMachineOpens());
-    EXPECT_GT(kills, 20);
-    EXPECT_GT(whole, 0);
-    EXPECT_GT(absent, 0);
-    std::printf("[ crash    ] voucher save killed before each of its %d file calls: %d whole, %d absent\n", kills,
-                whole, absent);
-}
-
 TEST_F(OtherMachine, AVoucherSaveKilledThenAStartWithoutTheShareLeavesItWholeOrAbsent)
 {
     prepare();
@@ -418,50 +407,15 @@ TEST_F(OtherMachine, AVoucherSaveKilledThenAStartWithoutTheShareLeavesItWholeOrA
                 whole, absent);
 }
 
-TEST_F(OtherMachine, ACounterpartyRenameKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
-{
-    prepare([] {
-        db::Session& s = db::Session::instance();
-        db::Transaction tx(s, {db::schema::Finance, db::schema::Reference});
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.doituong (tendoituong, tenphongban, loaidoituong,"
-                                          " idphongban, idloaidoituong) VALUES (?, 'Phòng A', 'Khách hàng', 0, 0)"),
-                           {counterpartyName(0)}))
-            << s.lastError().toStdString();
-        for (int i = 0; i < 30; ++i) {
-            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitietct (tendoituongno, tenphongbanno,"
-                                              " tendoituongco, tenphongbanco) VALUES (?, 'Phòng A', ?, 'Phòng A')"),
-                               {counterpartyName(0), i % 2 ? counterpartyName(0) : QStringLiteral("Khác")}));
-            if (i % 3 == 0) {
-                ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.sodudaunam (tendoituong, tenphongban)"
-                                                  " VALUES (?, 'Phòng A')"),
-                                   {counterpartyName(0)}));
-            }
-        }
-        ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();
-    });
-    // The catalogue's name is the one every line and balance carries.
-    const auto renamedOrNot = [] {
-        db::Session& s = db::Session::instance();
-        const QString name = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();
-        EXPECT_TRUE(name == counterpartyName(0) || name == counterpartyName(1)) << name.toStdString();
-        const auto lines = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql), {name}).toInt(); };
-        EXPECT_EQ(lines("SELECT count(*) FROM finance.chitietct WHERE tendoituongno = ?"), 30);
-        EXPECT_EQ(lines("SELECT count(*) FROM finance.chitietct WHERE tendoituongco = ?"), 15);
-        EXPECT_EQ(lines("SELECT count(*) FROM finance.sodudaunam WHERE tendoituong = ?"), 10);
-        return name == counterpartyName(1);
-    };
-    int renamed = 0, not_ = 0;
-    const int kills = sweep(QStringLiteral("rename"), [&](int) {
-        ASSERT_TRUE(QDir().rename(pcA, away));
-        (otherMachineOpens(renamedOrNot) ? renamed : not_) += 1;
-    });
-    EXPECT_TRUE(otherMachineOpens(renamedOrNot));
-    EXPECT_GT(kills, 20);
-    EXPECT_GT(renamed, 0);
-    EXPECT_GT(not_, 0);
-    std::printf("[ crash    ] counterparty rename killed before each of its %d file calls: %d renamed, %d not\n",
-                kills, renamed, not_);
-}
+namespace {
+
+// What a sweep keeps between the other machine's openings: the rows as the
+// save left them before it ran and once it ran, the count of what it made.
+struct SweepState {
+    QString share;
+    QStringList before, after;
+    qint64 made = 0;
+};
 
 // The rows of a table, each row's columns joined, in a fixed order.
 QStringList rowsOf(db::Session& s, const QString& table)
@@ -478,162 +432,212 @@ QStringList rowsOf(db::Session& s, const QString& table)
     return out;
 }
 
-TEST_F(OtherMachine, TheStockCarryKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
+// A save over several files killed at each of its file calls on one machine,
+// the other machine opening the share first: `saved` checks the save is
+// there whole or not at all and tells which.
+struct Sweep {
+    const char* what;
+    const char* step;
+    bool nextYear;                              // the next year's finance file is shared too
+    std::function<void(SweepState&)> seed;      // the rows the save finds
+    std::function<bool(SweepState&)> saved;
+    bool bothSeen;                              // some kills leave it whole, some absent
+};
+
+// The next year's file attached for `use` under "nam2016".
+template <class F>
+auto inNextYear(SweepState& st, F use)
 {
-    alsoShared(kNextYear);
-    QStringList summaryBefore;
-    prepare([&] {
-        ASSERT_TRUE(saveTheVoucher());
-        // A summary of an earlier period, which the carry's summary replaces.
-        db::Session& s = db::Session::instance();
-        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.tonghopvattuHH SET soluongton = 0, strsoluongton = ''")));
-        summaryBefore = rowsOf(s, QStringLiteral("finance.tonghopvattuHH"));
-    });
+    db::Session& s = db::Session::instance();
+    EXPECT_TRUE(s.attach(QStringLiteral("nam2016"), st.share + u'/' + kNextYear));
+    QString report;
+    EXPECT_TRUE(s.integrityCheck(QStringLiteral("nam2016"), &report)) << report.toStdString();
+    const auto r = use(s);
+    s.detach(QStringLiteral("nam2016"));
+    return r;
+}
+
+// The same rows every time the save is there.
+void sameOnceSaved(SweepState& st, const QStringList& rows)
+{
+    if (st.after.isEmpty())
+        st.after = rows;
+    EXPECT_EQ(rows, st.after);
+}
+
+const Sweep kSweeps[] = {
+    {"voucher save", "voucher", false, {}, [](SweepState&) { return voucherWholeOrAbsent(); }, true},
+    {"counterparty rename", "rename", false,
+     [](SweepState&) {
+         db::Session& s = db::Session::instance();
+         db::WriteTransaction tx(s, {db::schema::Finance, db::schema::Reference});
+         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.doituong (tendoituong, tenphongban, loaidoituong,"
+                                           " idphongban, idloaidoituong) VALUES (?, 'Phòng A', 'Khách hàng', 0, 0)"),
+                            {counterpartyName(0)}))
+             << s.lastError().toStdString();
+         for (int i = 0; i < 30; ++i) {
+             ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.chitietct (tendoituongno, tenphongbanno,"
+                                               " tendoituongco, tenphongbanco) VALUES (?, 'Phòng A', ?, 'Phòng A')"),
+                                {counterpartyName(0), i % 2 ? counterpartyName(0) : QStringLiteral("Khác")}));
+             if (i % 3 == 0) {
+                 ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.sodudaunam (tendoituong, tenphongban)"
+                                                   " VALUES (?, 'Phòng A')"),
+                                    {counterpartyName(0)}));
+             }
+         }
+         ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();
+     },
+     // The catalogue's name is the one every line and balance carries.
+     [](SweepState&) {
+         db::Session& s = db::Session::instance();
+         const QString name = s.scalar(QStringLiteral("SELECT tendoituong FROM reference.doituong")).toString();
+         EXPECT_TRUE(name == counterpartyName(0) || name == counterpartyName(1)) << name.toStdString();
+         const auto lines = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql), {name}).toInt(); };
+         EXPECT_EQ(lines("SELECT count(*) FROM finance.chitietct WHERE tendoituongno = ?"), 30);
+         EXPECT_EQ(lines("SELECT count(*) FROM finance.chitietct WHERE tendoituongco = ?"), 15);
+         EXPECT_EQ(lines("SELECT count(*) FROM finance.sodudaunam WHERE tendoituong = ?"), 10);
+         return name == counterpartyName(1);
+     },
+     true},
     // The next year's opening stock and this year's summary, both the
     // carry's or both as before it.
-    QStringList summaryAfter;
-    const auto carriedOrNot = [&] {
-        db::Session& s = db::Session::instance();
-        EXPECT_TRUE(s.attach(QStringLiteral("nam2016"), share + u'/' + kNextYear));
-        QString report;
-        EXPECT_TRUE(s.integrityCheck(QStringLiteral("nam2016"), &report)) << report.toStdString();
-        const qint64 carried = s.scalar(QStringLiteral("SELECT count(*) FROM nam2016.vattuHHdaunam")).toLongLong();
-        const QStringList summary = rowsOf(s, QStringLiteral("finance.tonghopvattuHH"));
-        s.detach(QStringLiteral("nam2016"));
-        EXPECT_LE(carried, 1);
-        if (carried == 0) {
-            EXPECT_EQ(summary, summaryBefore);
-        } else if (!summaryAfter.isEmpty()) {
-            EXPECT_EQ(summary, summaryAfter);
-        } else {
-            summaryAfter = summary;
-        }
-        return carried == 1;
-    };
-    int carried = 0, not_ = 0;
-    const int kills = sweep(QStringLiteral("carry"), [&](int) {
-        ASSERT_TRUE(QDir().rename(pcA, away));
-        (otherMachineOpens(carriedOrNot) ? carried : not_) += 1;
-    });
-    EXPECT_TRUE(otherMachineOpens(carriedOrNot));
-    EXPECT_GT(kills, 20);
-    EXPECT_GT(not_, 0);
-    std::printf("[ crash    ] stock carry killed before each of its %d file calls: %d carried, %d not\n", kills,
-                carried, not_);
-}
-
-TEST_F(OtherMachine, TheBalanceCarryKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
-{
-    alsoShared(kNextYear);
-    QStringList openingBefore;
-    prepare([&] {
-        ASSERT_TRUE(saveTheVoucher());
-        // An opening balance the next year had, which the carry keeps aside.
-        db::Session& s = db::Session::instance();
-        ASSERT_TRUE(s.attach(QStringLiteral("nam2016"), share + u'/' + kNextYear));
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO nam2016.sodudaunam (matk, sodudaunamvndno) VALUES ('999', 1000)")))
-            << s.lastError().toStdString();
-        openingBefore = rowsOf(s, QStringLiteral("nam2016.sodudaunam"));
-        s.detach(QStringLiteral("nam2016"));
-    });
+    {"stock carry", "carry", true,
+     [](SweepState& st) {
+         ASSERT_TRUE(saveTheVoucher());
+         // A summary of an earlier period, which the carry's summary replaces.
+         db::Session& s = db::Session::instance();
+         db::WriteTransaction tx(s, {db::schema::Finance});
+         ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.tonghopvattuHH SET soluongton = 0, strsoluongton = ''")));
+         ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();
+         st.before = rowsOf(s, QStringLiteral("finance.tonghopvattuHH"));
+     },
+     [](SweepState& st) {
+         const qint64 carried = inNextYear(st, [](db::Session& s) {
+             return s.scalar(QStringLiteral("SELECT count(*) FROM nam2016.vattuHHdaunam")).toLongLong();
+         });
+         const QStringList summary = rowsOf(db::Session::instance(), QStringLiteral("finance.tonghopvattuHH"));
+         EXPECT_LE(carried, 1);
+         if (carried == 0) {
+             EXPECT_EQ(summary, st.before);
+         } else {
+             sameOnceSaved(st, summary);
+         }
+         return carried == 1;
+     },
+     false},
     // The next year's opening balances all carried with the earlier ones
     // kept aside, or all as before.
-    QStringList openingAfter;
-    const auto carriedOrNot = [&] {
-        db::Session& s = db::Session::instance();
-        EXPECT_TRUE(s.attach(QStringLiteral("nam2016"), share + u'/' + kNextYear));
-        QString report;
-        EXPECT_TRUE(s.integrityCheck(QStringLiteral("nam2016"), &report)) << report.toStdString();
-        const QStringList opening = rowsOf(s, QStringLiteral("nam2016.sodudaunam"));
-        const qint64 keptAside = s.hasTable(QStringLiteral("nam2016"), QStringLiteral("sodudaunamluu"))
-                                     ? s.scalar(QStringLiteral("SELECT count(*) FROM nam2016.sodudaunamluu")).toLongLong()
-                                     : 0;
-        s.detach(QStringLiteral("nam2016"));
-        const bool carried = opening != openingBefore;
-        EXPECT_EQ(keptAside, carried ? 1 : 0);
-        if (carried) {
-            EXPECT_GT(opening.size(), 1);
-            if (openingAfter.isEmpty())
-                openingAfter = opening;
-            EXPECT_EQ(opening, openingAfter);
-        }
-        return carried;
-    };
-    int carried = 0, not_ = 0;
-    const int kills = sweep(QStringLiteral("balances"), [&](int) {
-        ASSERT_TRUE(QDir().rename(pcA, away));
-        (otherMachineOpens(carriedOrNot) ? carried : not_) += 1;
-    });
-    EXPECT_TRUE(otherMachineOpens(carriedOrNot));
-    EXPECT_GT(kills, 20);
-    EXPECT_GT(not_, 0);
-    std::printf("[ crash    ] balance carry killed before each of its %d file calls: %d carried, %d not\n", kills,
-                carried, not_);
-}
-
-TEST_F(OtherMachine, ASettlementSaveWithItsClosingVoucherKilledAtEveryFileCallIsWholeOrAbsent)
-{
-    prepare();
+    {"balance carry", "balances", true,
+     [](SweepState& st) {
+         ASSERT_TRUE(saveTheVoucher());
+         // An opening balance the next year had, which the carry keeps aside.
+         db::Session& s = db::Session::instance();
+         ASSERT_TRUE(s.attach(QStringLiteral("nam2016"), st.share + u'/' + kNextYear));
+         {
+             db::WriteTransaction tx(s, {QStringLiteral("nam2016")});
+             ASSERT_TRUE(
+                 s.exec(QStringLiteral("INSERT INTO nam2016.sodudaunam (matk, sodudaunamvndno) VALUES ('999', 1000)")))
+                 << s.lastError().toStdString();
+             ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();
+         }
+         st.before = rowsOf(s, QStringLiteral("nam2016.sodudaunam"));
+         s.detach(QStringLiteral("nam2016"));
+     },
+     [](SweepState& st) {
+         const auto [opening, keptAside] = inNextYear(st, [](db::Session& s) {
+             const qint64 aside =
+                 s.hasTable(QStringLiteral("nam2016"), QStringLiteral("sodudaunamluu"))
+                     ? s.scalar(QStringLiteral("SELECT count(*) FROM nam2016.sodudaunamluu")).toLongLong()
+                     : 0;
+             return std::pair{rowsOf(s, QStringLiteral("nam2016.sodudaunam")), aside};
+         });
+         const bool carried = opening != st.before;
+         EXPECT_EQ(keptAside, carried ? 1 : 0);
+         if (carried) {
+             EXPECT_GT(opening.size(), 1);
+             sameOnceSaved(st, opening);
+         }
+         return carried;
+     },
+     false},
     // The report with its two lines and its one closing voucher, or none of them.
-    const auto savedOrNot = [] {
-        db::Session& s = db::Session::instance();
-        const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
-        const qint64 reports = n("SELECT count(*) FROM finance.baocaoNSCD");
-        EXPECT_LE(reports, 1);
-        EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD"), 2 * reports);
-        EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi NOT IN (SELECT id FROM finance.baocaoNSCD)"),
-                  0);
-        EXPECT_EQ(n("SELECT count(*) FROM finance.chungtu WHERE noidunggiaodich LIKE '(k/cB07-CN)%'"), reports);
-        EXPECT_EQ(n("SELECT ifnull(sum(l.sotienvnd), 0) FROM finance.chitietct l JOIN finance.chungtu c ON c.id = l.idct"
-                    " WHERE c.noidunggiaodich LIKE '(k/cB07-CN)%' AND l.matkco = '661'"),
-                  6000000 * reports);
-        EXPECT_EQ(n("SELECT count(*) FROM finance.chitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"), 0);
-        EXPECT_EQ(n("SELECT count(*) FROM finance.tonghopchitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"),
-                  0);
-        return reports == 1;
-    };
-    int saved = 0, not_ = 0;
-    const int kills = sweep(QStringLiteral("budget"), [&](int) {
-        ASSERT_TRUE(QDir().rename(pcA, away));
-        (otherMachineOpens(savedOrNot) ? saved : not_) += 1;
-    });
-    EXPECT_TRUE(otherMachineOpens(savedOrNot));
-    EXPECT_GT(kills, 20);
-    EXPECT_GT(not_, 0);
-    std::printf("[ crash    ] settlement save killed before each of its %d file calls: %d saved, %d not\n", kills,
-                saved, not_);
-}
-
-TEST_F(OtherMachine, TheS84BookClosingKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
-{
-    prepare(s84Book);
+    {"settlement save", "budget", false, {},
+     [](SweepState&) {
+         db::Session& s = db::Session::instance();
+         const auto n = [&](const char* sql) { return s.scalar(QString::fromUtf8(sql)).toLongLong(); };
+         const qint64 reports = n("SELECT count(*) FROM finance.baocaoNSCD");
+         EXPECT_LE(reports, 1);
+         EXPECT_EQ(n("SELECT count(*) FROM finance.chitieuNSCD"), 2 * reports);
+         EXPECT_EQ(
+             n("SELECT count(*) FROM finance.chitieuNSCD WHERE IDdonvi NOT IN (SELECT id FROM finance.baocaoNSCD)"), 0);
+         EXPECT_EQ(n("SELECT count(*) FROM finance.chungtu WHERE noidunggiaodich LIKE '(k/cB07-CN)%'"), reports);
+         EXPECT_EQ(
+             n("SELECT ifnull(sum(l.sotienvnd), 0) FROM finance.chitietct l JOIN finance.chungtu c ON c.id = l.idct"
+               " WHERE c.noidunggiaodich LIKE '(k/cB07-CN)%' AND l.matkco = '661'"),
+             6000000 * reports);
+         EXPECT_EQ(n("SELECT count(*) FROM finance.chitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"), 0);
+         EXPECT_EQ(
+             n("SELECT count(*) FROM finance.tonghopchitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"), 0);
+         return reports == 1;
+     },
+     false},
     // The vouchers of the closing with their lines and the units they name
     // on the unit list, or none of them.
-    qint64 vouchersWhenClosed = 0;
-    const auto closedOrNot = [&] {
-        const qint64 vouchers = count("SELECT count(*) FROM finance.chungtu WHERE noidunggiaodich LIKE '(k/cS84-CN)%'");
-        const qint64 units = count("SELECT count(*) FROM reference.phongban WHERE tenphongban LIKE 'Đơn vị %'");
-        EXPECT_EQ(count("SELECT count(*) FROM finance.chitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"), 0);
-        EXPECT_EQ(count("SELECT count(*) FROM finance.chungtu c WHERE NOT EXISTS (SELECT 1 FROM finance.chitietct l"
-                        " WHERE l.idct = c.id)"),
-                  0);
-        const bool closed = vouchers > 0;
-        EXPECT_EQ(units, closed ? kS84Units : 0);
-        if (closed) {
-            if (vouchersWhenClosed == 0)
-                vouchersWhenClosed = vouchers;
-            EXPECT_EQ(vouchers, vouchersWhenClosed);
-        }
-        return closed;
-    };
-    int closed = 0, not_ = 0;
-    const int kills = sweep(QStringLiteral("s84"), [&](int) {
-        ASSERT_TRUE(QDir().rename(pcA, away));
-        (otherMachineOpens(closedOrNot) ? closed : not_) += 1;
-    });
-    EXPECT_TRUE(otherMachineOpens(closedOrNot));
-    EXPECT_GT(kills, 20);
-    EXPECT_GT(not_, 0);
-    std::printf("[ crash    ] S84 book closing killed before each of its %d file calls: %d closed, %d not\n", kills,
-                closed, not_);
+    {"S84 book closing", "s84", false, [](SweepState&) { s84Book(); },
+     [](SweepState& st) {
+         const qint64 vouchers =
+             count("SELECT count(*) FROM finance.chungtu WHERE noidunggiaodich LIKE '(k/cS84-CN)%'");
+         const qint64 units = count("SELECT count(*) FROM reference.phongban WHERE tenphongban LIKE 'Đơn vị %'");
+         EXPECT_EQ(count("SELECT count(*) FROM finance.chitietct WHERE idct NOT IN (SELECT id FROM finance.chungtu)"),
+                   0);
+         EXPECT_EQ(count("SELECT count(*) FROM finance.chungtu c WHERE NOT EXISTS (SELECT 1 FROM finance.chitietct l"
+                         " WHERE l.idct = c.id)"),
+                   0);
+         const bool closed = vouchers > 0;
+         EXPECT_EQ(units, closed ? kS84Units : 0);
+         if (closed) {
+             if (st.made == 0)
+                 st.made = vouchers;
+             EXPECT_EQ(vouchers, st.made);
+         }
+         return closed;
+     },
+     false},
+};
+
+void PrintTo(const Sweep& s, std::ostream* os)
+{
+    *os << s.what;
 }
+
+} // namespace
+
+class OtherMachineSweep : public OtherMachine, public ::testing::WithParamInterface<Sweep> {};
+
+TEST_P(OtherMachineSweep, ASaveKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMachine)
+{
+    const Sweep& c = GetParam();
+    SweepState st;
+    st.share = share;
+    if (c.nextYear)
+        alsoShared(kNextYear);
+    prepare(c.seed ? std::function<void()>([&] { c.seed(st); }) : std::function<void()>());
+    const std::function<bool()> saved = [&] { return c.saved(st); };
+    int whole = 0, absent = 0;
+    const int kills = sweep(QLatin1String(c.step), [&](int) {
+        // The killed machine's folder is out of the other machine's sight.
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        (otherMachineOpens(saved) ? whole : absent) += 1;
+    });
+    EXPECT_TRUE(otherMachineOpens(saved));
+    EXPECT_GT(kills, 20);
+    if (c.bothSeen) {
+        EXPECT_GT(whole, 0);
+    }
+    EXPECT_GT(absent, 0);
+    std::printf("[ crash    ] %s killed before each of its %d file calls: %d whole, %d absent\n", c.what, kills, whole,
+                absent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, OtherMachineSweep, ::testing::ValuesIn(kSweeps),
+                         [](const ::testing::TestParamInfo<Sweep>& i) { return std::string(i.param.step); });

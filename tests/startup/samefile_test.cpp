@@ -31,7 +31,7 @@ TEST(SameReferenceFile, OneAttachmentServesBothHandlesAndWritesCommit)
     ASSERT_TRUE(MoCacFileDuLieu());
     EXPECT_EQ(g.gDbHTNamLocal.schemaName(), g.gDbThamKhao.schemaName());
     {
-        db::Transaction tx(s, {g.gDbThamKhao.schemaName(), g.gDbTaiChinh.schemaName()});
+        db::WriteTransaction tx(s, {g.gDbThamKhao.schemaName(), g.gDbTaiChinh.schemaName()});
         ASSERT_TRUE(tx.ok()) << qPrintable(s.lastError());
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO ") + g.gDbThamKhao.qualify(QStringLiteral("chutat")) +
                                QStringLiteral(" (chutat, chudu) VALUES (?, ?)"),

@@ -88,7 +88,7 @@ TEST(SaveCrash, KilledSaveAcrossTwoFilesIsWhollyPresentOrAbsent)
         db::Session s;
         ASSERT_TRUE(s.attach(db::schema::Finance, dir + u'/' + kFinance));
         ASSERT_TRUE(s.attach(db::schema::Reference, dir + u'/' + kReference));
-        db::Transaction tx(s, {db::schema::Finance, db::schema::Reference});
+        db::WriteTransaction tx(s, {db::schema::Finance, db::schema::Reference});
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO reference.doituong (tendoituong, tenphongban, loaidoituong, idphongban,"
                                           " idloaidoituong) VALUES (?, 'Phòng A', 'Khách hàng', 0, 0)"),
                            {nameOf(0)}))

@@ -334,7 +334,7 @@ TEST(SessionFile, ThePlacedSessionLiesBesideTheDataFilesAndKeepsItsFiles)
               (QStringList{base + QStringLiteral(".lock"), base + QStringLiteral(".sqlite")}));
     ASSERT_TRUE(placeSession(share));
     {
-        db::Transaction tx(s, {QStringLiteral("a"), QStringLiteral("b")});
+        db::WriteTransaction tx(s, {QStringLiteral("a"), QStringLiteral("b")});
         ASSERT_TRUE(tx.ok());
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO a.chungtu (sohieuct) VALUES ('PC 1')")));
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO b.chungtu (sohieuct) VALUES ('PC 1')")));

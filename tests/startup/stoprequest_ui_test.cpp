@@ -34,7 +34,7 @@ int stopCopy(const QStringList& a)
     say("session", s.mainFile());
     say("finance", G().gDuongDanTCCD);
     if (a[1] == QLatin1String("writing")) {
-        db::Transaction tx(s, {db::schema::Finance});
+        db::WriteTransaction tx(s, {db::schema::Finance});
         if (!tx.ok() || !s.exec(QStringLiteral("INSERT INTO finance.chungtu (SOCT, Loaict) VALUES (77, 'Phiếu thu')")))
             return 4;
         say("writing", QString());

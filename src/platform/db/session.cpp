@@ -1,4 +1,5 @@
 #include "platform/db/session.h"
+#include "platform/db/barewrites.h"
 #include "platform/db/functions.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
@@ -106,6 +107,7 @@ bool Session::openOn(const QString& mainPath)
     sqlite3_exec(h, "PRAGMA main.journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(h, kDurableCommits, nullptr, nullptr, nullptr);
     registerFunctions(h);
+    sqlite3_set_authorizer(h, &Session::authorize, this);
     db_ = h;
     mainPath_ = mainPath;
     return true;
@@ -123,6 +125,9 @@ bool Session::useMainFile(const QString& mainPath)
     std::swap(db_, probe.db_);
     std::swap(mainPath_, probe.mainPath_);
     std::swap(removeMainOnClose_, probe.removeMainOnClose_);
+    // Each connection's authorizer asks the session that holds it.
+    sqlite3_set_authorizer(db_, &Session::authorize, this);
+    sqlite3_set_authorizer(probe.db_, &Session::authorize, &probe);
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
     return true;
 }
@@ -185,7 +190,11 @@ bool Session::beginWrite(const QStringList& writes)
         return begin();
     // A connection that writes again right after its last write first lets
     // the others that wait meanwhile take their turn.
-    if (!writes.isEmpty() && lastWriteEnd_ >= 0 && steadyMs() - lastWriteEnd_ < 20)
+    // The machine's own files have no other writer to let in.
+    const bool shared = std::any_of(writes.cbegin(), writes.cend(), [](const QString& sc) {
+        return sc != schema::Main && sc != schema::Work && sc != schema::Local;
+    });
+    if (shared && lastWriteEnd_ >= 0 && steadyMs() - lastWriteEnd_ < 20)
         QThread::usleep(500 + QRandomGenerator::global()->bounded(1000));
     // The engine's own wait sleeps longer and longer between tries, so the
     // connection that just committed wins the next turn too; here every
@@ -335,6 +344,65 @@ bool Session::lastErrorBusy() const
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+namespace {
+std::atomic<bool> gRefuseBareWrites{false};
+} // namespace
+
+// Every write goes through a transaction that says what it writes; one in
+// autocommit would escape the check of its files and commit each statement
+// on its own. The session's temporary schema (views of stored queries,
+// scratch of a statement) is no file and takes any.
+int Session::authorize(void* self, int action, const char* a1, const char*, const char* file, const char*)
+{
+    switch (action) {
+    case SQLITE_ALTER_TABLE:
+        file = a1;
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        // The engine's own look at the schema table (the first read of a
+        // table-valued pragma) is no write; a change of the schema is told
+        // by its own action below.
+        if (a1 && (sqlite3_stricmp(a1, "sqlite_master") == 0 || sqlite3_stricmp(a1, "sqlite_schema") == 0 ||
+                   sqlite3_stricmp(a1, "sqlite_temp_master") == 0))
+            return SQLITE_OK;
+        break;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_VTABLE:
+        break;
+    default:
+        return SQLITE_OK;
+    }
+    if (file && sqlite3_stricmp(file, "temp") == 0)
+        return SQLITE_OK;
+    auto* s = static_cast<Session*>(self);
+    if (s->declared_)
+        return SQLITE_OK;
+    if (!gRefuseBareWrites.load(std::memory_order_relaxed))
+        return SQLITE_OK;
+    s->refusedWrite_ = file ? QString::fromUtf8(file) : QStringLiteral("a file");
+    return SQLITE_DENY;
+}
+
+void refuseBareWrites(bool on)
+{
+    gRefuseBareWrites.store(on, std::memory_order_relaxed);
+}
+
+bool refusesBareWrites()
+{
+    return gRefuseBareWrites.load(std::memory_order_relaxed);
+}
+
 Session& Session::instance()
 {
     static Session s;
@@ -401,6 +469,7 @@ sqlite3_stmt* Session::prepare(const QString& sql, const Params& params, QString
         setError(QStringLiteral("database not open"));
         return nullptr;
     }
+    refusedWrite_.clear();
     const QByteArray utf = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* t = nullptr;
@@ -426,8 +495,11 @@ sqlite3_stmt* Session::prepare(const QString& sql, const Params& params, QString
         rc = sqlite3_prepare_v2(db_, utf.constData(), int(utf.size()), &st, &t);
     }
     if (rc != SQLITE_OK) {
-        setError(QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" [") + sql + u']',
-                 sqlite3_extended_errcode(db_));
+        const QString why = (rc & 0xff) == SQLITE_AUTH && !refusedWrite_.isEmpty()
+                                ? QStringLiteral("a write of %1 outside a transaction").arg(refusedWrite_)
+                                : QString::fromUtf8(sqlite3_errmsg(db_));
+        refusedWrite_.clear();
+        setError(why + QStringLiteral(" [") + sql + u']', sqlite3_extended_errcode(db_));
         return nullptr;
     }
     // The tail is handed back as text: the buffer it points into ends here.
@@ -842,10 +914,10 @@ bool Session::setStoredQuery(const QString& schemaName, const QString& name, con
     if (hasStoredQuery(schemaName, name) && storedQuery(schemaName, name) == sql)
         return createView(name, sql);
     const QString tbl = quoteIdent(schemaName) + u'.' + kStoredQueryTable;
-    // Inside a read transaction the text is kept as a write of the file that
-    // joins it.
-    std::optional<Transaction> joined;
-    if (declared_ && declared_->joinable)
+    // The text is kept as a write of the file: of its own, or one that joins
+    // the read under way; inside a write it is part of that write.
+    std::optional<WriteTransaction> joined;
+    if (!inTransaction() || (declared_ && declared_->joinable))
         joined.emplace(*this, QStringList{schemaName});
     const bool kept =
         (!joined || joined->ok()) &&
@@ -872,8 +944,8 @@ bool Session::removeStoredQuery(const QString& schemaName, const QString& name)
     if (!hasTable(schemaName, kStoredQueryTable))
         return true;
     exec(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoteIdent(name));
-    std::optional<Transaction> joined; // as in setStoredQuery
-    if (declared_ && declared_->joinable)
+    std::optional<WriteTransaction> joined; // as in setStoredQuery
+    if (!inTransaction() || (declared_ && declared_->joinable))
         joined.emplace(*this, QStringList{schemaName});
     return (!joined || joined->ok()) &&
            exec(QStringLiteral("DELETE FROM ") + quoteIdent(schemaName) + u'.' + kStoredQueryTable +
@@ -1031,53 +1103,81 @@ static void undoSavepoint(Session& s, const QString& savepoint)
     s.exec(QStringLiteral("RELEASE ") + savepoint);
 }
 
-Transaction::Transaction(Session& s, const QStringList& writes) : s_(s)
+bool Transaction::takeNames(const QStringList& writes)
 {
-    // A file that is not attached is not written either (its statements fail).
-    for (const QString& sc : schema::lockOrder(writes))
-        if (sc == schema::Main || s_.isAttached(sc))
-            writes_ << sc;
-    if (s_.inTransaction()) {
-        static std::atomic<int> counter{0};
-        savepoint_ = QStringLiteral("sp%1").arg(++counter);
-        ok_ = s_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
-        if (!ok_)
-            return;
-        // A read transaction takes the files now; one that named its own
-        // holds them, or must have named them; one that declared nothing
-        // (the work file's deferred one) takes them now, as any statement.
-        if (s_.declared_ && s_.declared_->joinable) {
-            ok_ = s_.joinRead(writes_);
-        } else {
-            for (const QString& sc : std::as_const(writes_)) {
-                if (s_.holdsWriteLock(sc))
-                    continue;
-                if (s_.declared_) {
-                    s_.setError(QStringLiteral("write lock not taken by the enclosing transaction: ") + sc);
-                    ok_ = false;
-                } else {
-                    ok_ = s_.lockForWrite(sc);
-                }
-                if (!ok_)
-                    break;
-            }
+    for (const QString& sc : schema::lockOrder(writes)) {
+        if (sc != schema::Main && !s_.isAttached(sc)) {
+            s_.setError(QStringLiteral("a transaction names a file that is not attached: ") + sc);
+            return false;
         }
-        if (!ok_) {
-            const QString err = s_.lastError();
-            const int code = s_.lastErrorCode();
-            undoSavepoint(s_, savepoint_);
-            s_.setError(err, code);
-        }
-        return;
+        writes_ << sc;
     }
-    ok_ = s_.beginWrite(writes_);
-    if (ok_)
-        s_.declared_ = Session::Declared{writes_, writes_.isEmpty(), {}};
+    return true;
 }
 
-Transaction::Transaction(Session& s) : Transaction(s, QStringList())
+void Transaction::openWrite(const QStringList& writes)
 {
-    commitsAtEnd_ = true;
+    if (writes.isEmpty()) {
+        s_.setError(QStringLiteral("a write transaction names no file"));
+        return;
+    }
+    if (s_.inTransaction()) {
+        openSavepoint(writes);
+        return;
+    }
+    if (!takeNames(writes))
+        return;
+    ok_ = s_.beginWrite(writes_);
+    if (ok_)
+        s_.declared_ = Session::Declared{writes_, false, {}};
+}
+
+void Transaction::openRead()
+{
+    if (s_.inTransaction()) {
+        openSavepoint({});
+        return;
+    }
+    ok_ = s_.beginWrite({});
+    if (ok_)
+        s_.declared_ = Session::Declared{{}, true, {}};
+}
+
+void Transaction::openSavepoint(const QStringList& writes)
+{
+    // One that writes sits in a declared transaction; one that only reads
+    // may sit in any (the engine's own reads of a file).
+    if (!s_.inTransaction() || (!writes.isEmpty() && !s_.declared_)) {
+        s_.setError(QStringLiteral("a savepoint with no transaction open to write in"));
+        return;
+    }
+    if (!takeNames(writes))
+        return;
+    static std::atomic<int> counter{0};
+    savepoint_ = QStringLiteral("sp%1").arg(++counter);
+    ok_ = s_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
+    if (!ok_)
+        return;
+    // A read transaction takes the files now; a write holds them, or must
+    // have named them (a read outside the guards names none).
+    if (writes_.isEmpty()) {
+    } else if (s_.declared_->joinable) {
+        ok_ = s_.joinRead(writes_);
+    } else {
+        for (const QString& sc : std::as_const(writes_)) {
+            if (s_.holdsWriteLock(sc))
+                continue;
+            s_.setError(QStringLiteral("write lock not taken by the enclosing transaction: ") + sc);
+            ok_ = false;
+            break;
+        }
+    }
+    if (!ok_) {
+        const QString err = s_.lastError();
+        const int code = s_.lastErrorCode();
+        undoSavepoint(s_, savepoint_);
+        s_.setError(err, code);
+    }
 }
 
 void Transaction::ended()
@@ -1092,11 +1192,8 @@ void Transaction::ended()
 
 Transaction::~Transaction()
 {
-    if (done_)
-        return;
-    if (commitsAtEnd_ && ok_ && commit())
-        return;
-    rollback();
+    if (!done_)
+        rollback();
 }
 
 bool Transaction::commit()

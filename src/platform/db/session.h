@@ -203,6 +203,10 @@ private:
     // Every schema the connection holds, main and temp included.
     QStringList schemaNames() const;
     void writeEnded();
+    // Refuses a statement that writes a file while no transaction is
+    // declared (the engine's authorizer).
+    static int authorize(void* self, int action, const char* a1, const char* a2, const char* file, const char*);
+    mutable QString refusedWrite_;
     // What the open outermost transaction declared, when it did.
     struct Declared {
         // The files it may write: those it named, and, for a read, those
@@ -246,53 +250,80 @@ int removeStaleSuperJournals(const QString& mainPath);
 bool bindValue(sqlite3_stmt* st, int index, const QVariant& v);
 QVariant columnValue(sqlite3_stmt* st, int col);
 
-// RAII transaction: BEGIN ... COMMIT, or a savepoint when nested. Rolls back
-// in the destructor unless committed (the read form: see reading()).
+// Transactions: one guard per kind of work, each with one behaviour.
 //
-// It names the schemas it writes, always: it locks only those, each before
-// anything of the transaction is read and always in `schema::lockOrder`, so a
-// save never waits for a file it does not touch, and nothing can lock every
-// attached file by accident. The locks are taken all together or not at all:
-// a busy file releases the ones taken and the whole start is tried again (the
-// session's write wait), so no transaction holds one file while it waits for
-// another. A write to a file the list does not name fails the commit
-// (everything rolled back): the caller left a file out of its list. A nested
-// transaction is a savepoint of the enclosing one and names files of it.
+//  WriteTransaction  a write over the files it names, and only those. It
+//     locks them before anything of it is read, always in
+//     `schema::lockOrder`, all together or none: a busy file gives back the
+//     locks taken and the whole start is tried again (the session's write
+//     wait), so no transaction holds one file while it waits for another and
+//     a save never waits for a file it does not touch. A write to a file it
+//     did not name fails its commit, everything rolled back. It rolls back
+//     unless committed. Inside an open transaction it is a savepoint of that
+//     one over the files it names (below).
+//  ReadTransaction  the reads of a step under one lock of each file (on a
+//     shared folder one round trip instead of one per statement), seeing one
+//     state of the files. A nested write joins it (see Savepoint); a write
+//     that no nested one named fails its commit. It commits at its end (the
+//     destructor, or commit()), keeping what the nested writes said was done.
+//     Inside an open transaction it is a savepoint released at its end.
+//  Savepoint  inside an open transaction of either kind: undone unless
+//     committed, the enclosing one going on. The files it names must be the
+//     enclosing write's; in a read it takes their write locks then, in lock
+//     order and without waiting (the read locks held may be what another
+//     connection's commit waits for), a busy file failing it at once; the
+//     files joined are added to what the read's commit lets be written.
 //
-// An empty list writes nothing: outermost, it is a read transaction. Its
-// reads take each file's lock (and look for its journal) once for all of
-// them instead of at every statement, which on a shared folder is a round
-// trip each, and they see one state of the files. A nested transaction that
-// names files joins it: it takes their write locks then, in lock order and
-// without waiting, since the read locks held may be what another
-// connection's commit waits for; a busy file fails it at once (its savepoint
-// undone, the read going on). The files joined are added to what the
-// commit lets be written; a write to any other still fails it.
+// A name that is not attached is an error (the guard is not ok), and a write
+// names at least one file. With none of them open, a statement that writes a
+// file (the session's temporary schema aside) is refused by the session.
 class Transaction {
 public:
-    Transaction(Session& s, const QStringList& writes);
-    // The read form: the transaction with no files, which at its end (the
-    // destructor, or commit()) commits what nested writes joined to it, as
-    // they were told when their savepoints were released. Nested in another
-    // transaction, a savepoint of that one.
-    static Transaction reading(Session& s = Session::instance()) { return Transaction(s); }
-    ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     bool ok() const { return ok_; }
     bool commit();
     void rollback();
 
+protected:
+    explicit Transaction(Session& s) : s_(s) {}
+    // Rolls back unless committed.
+    ~Transaction();
+    void openWrite(const QStringList& writes);
+    void openRead();
+    void openSavepoint(const QStringList& writes);
+    Session& s_;
+    bool done_ = false;
+
 private:
-    explicit Transaction(Session& s);
+    // The files named, in lock order; false (the error set) for one that
+    // is not attached.
+    bool takeNames(const QStringList& writes);
     // Ends the outermost transaction's declaration.
     void ended();
-    Session& s_;
     bool ok_ = false;
-    bool done_ = false;
-    bool commitsAtEnd_ = false;
     QString savepoint_;
     QStringList writes_;
+};
+
+class WriteTransaction : public Transaction {
+public:
+    WriteTransaction(Session& s, const QStringList& writes) : Transaction(s) { openWrite(writes); }
+};
+
+class ReadTransaction : public Transaction {
+public:
+    explicit ReadTransaction(Session& s = Session::instance()) : Transaction(s) { openRead(); }
+    ~ReadTransaction()
+    {
+        if (!done_ && ok())
+            commit();
+    }
+};
+
+class Savepoint : public Transaction {
+public:
+    explicit Savepoint(Session& s, const QStringList& writes = {}) : Transaction(s) { openSavepoint(writes); }
 };
 
 // Attaches another file for the life of the object under a unique alias,

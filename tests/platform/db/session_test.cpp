@@ -30,7 +30,7 @@ struct TwoFiles : ::testing::Test {
 TEST_F(TwoFiles, TransactionSpanningTwoFilesRollsBackInBoth)
 {
     {
-        Transaction tx(s, {schema::Finance, schema::Assets});
+        WriteTransaction tx(s, {schema::Finance, schema::Assets});
         ASSERT_TRUE(tx.ok());
         EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES (?)", {"PT01"}));
         EXPECT_TRUE(s.exec("INSERT INTO assets.TSCD(tentaisan) VALUES (?)", {"Máy tính"}));
@@ -40,7 +40,7 @@ TEST_F(TwoFiles, TransactionSpanningTwoFilesRollsBackInBoth)
     EXPECT_EQ(s.scalar("SELECT count(*) FROM finance.chungtu").toInt(), 0);
     EXPECT_EQ(s.scalar("SELECT count(*) FROM assets.TSCD").toInt(), 0);
     {
-        Transaction tx(s, {schema::Finance, schema::Assets});
+        WriteTransaction tx(s, {schema::Finance, schema::Assets});
         EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES (?)", {"PT01"}));
         EXPECT_TRUE(s.exec("INSERT INTO assets.TSCD(tentaisan) VALUES (?)", {"Máy tính"}));
         EXPECT_TRUE(tx.commit());
@@ -51,10 +51,10 @@ TEST_F(TwoFiles, TransactionSpanningTwoFilesRollsBackInBoth)
 
 TEST_F(TwoFiles, NestedTransactionRollsBackOnlyItsPart)
 {
-    Transaction outer(s, {schema::Finance});
+    WriteTransaction outer(s, {schema::Finance});
     EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES ('A')"));
     {
-        Transaction inner(s, {schema::Finance});
+        WriteTransaction inner(s, {schema::Finance});
         EXPECT_TRUE(s.exec("INSERT INTO finance.chungtu(soct) VALUES ('B')"));
     }
     EXPECT_TRUE(outer.commit());
@@ -278,7 +278,7 @@ TEST(Session, GarbageFileFailsToAttachAndIntegrityAndVacuumWork)
     ASSERT_TRUE(other.ok());
     EXPECT_TRUE(s.hasTable(other.alias(), "T"));
     // Attaching inside a transaction is refused.
-    Transaction tx(s, {"y"});
+    WriteTransaction tx(s, {"y"});
     EXPECT_FALSE(s.attach("z", dir.filePath("z.MDB"), true));
 }
 
@@ -458,7 +458,7 @@ TEST(SessionMainFile, MovingTheMainFileKeepsTheFilesAttached)
     QDir(dir.path()).mkpath("share/phien");
     const QString there = dir.filePath("share/phien/there.sqlite");
     {
-        Transaction tx(s, {schema::Finance});
+        WriteTransaction tx(s, {schema::Finance});
         ASSERT_TRUE(tx.ok());
         EXPECT_FALSE(s.moveMainFile(there));
         EXPECT_EQ(s.mainFile(), dir.filePath("here.sqlite"));
@@ -470,7 +470,7 @@ TEST(SessionMainFile, MovingTheMainFileKeepsTheFilesAttached)
     EXPECT_EQ(s.pathOf(schema::Finance), dir.filePath("TCCD2015.MDB"));
     EXPECT_EQ(s.pathOf(schema::Assets), dir.filePath("VTTS.MDB"));
     {
-        Transaction tx(s, {schema::Finance, schema::Assets});
+        WriteTransaction tx(s, {schema::Finance, schema::Assets});
         ASSERT_TRUE(s.exec("INSERT INTO finance.t VALUES (1)"));
         ASSERT_TRUE(s.exec("INSERT INTO assets.t VALUES (1)"));
         ASSERT_TRUE(tx.commit()) << s.lastError().toStdString();

@@ -2,9 +2,11 @@
 // all of them before it reads anything and all together or none: another
 // connection's write of a file it does not name never holds it up, a busy
 // file gives back the locks already taken, and a write to a file it did not
-// name is caught at commit with everything rolled back. A transaction that
-// names none reads: a nested one that names files joins it, without waiting.
+// name is caught at commit with everything rolled back. A read transaction
+// names none: a nested one that names files joins it, without waiting. With
+// neither open, a statement that writes is refused.
 #include "platform/db/session.h"
+#include "support/barewrites.h"
 #include "support/sharedfiles.h"
 
 #include <QtCore/QElapsedTimer>
@@ -28,12 +30,18 @@ struct WriteLocks : ::testing::Test {
     QString file(const QString& sc) const { return dir.filePath(sc + QStringLiteral(".db")); }
     void SetUp() override
     {
-        for (const QString& sc : {schema::Finance, schema::Reference, schema::Assets}) {
+        for (const QString& sc : {schema::Finance, schema::Reference, schema::Assets})
             ASSERT_TRUE(s.attach(sc, file(sc), true)) << qPrintable(s.lastError());
-            ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE %1.t (x)").arg(sc)));
-        }
+        for (const QString& sc : {schema::Finance, schema::Reference, schema::Assets})
+            ASSERT_TRUE(write(QStringLiteral("CREATE TABLE %1.t (x)").arg(sc))) << qPrintable(s.lastError());
         // No wait at all: a transaction that asked for a held file fails at once.
         s.setWriteWait(0, 0, [this](bool on) { waits += on ? 1 : 0; });
+    }
+    // One statement in a write of the three files.
+    bool write(const QString& sql)
+    {
+        WriteTransaction tx(s, {schema::Finance, schema::Reference, schema::Assets});
+        return tx.ok() && s.exec(sql) && tx.commit();
     }
     qint64 rows(const QString& sc) { return s.scalar(QStringLiteral("SELECT count(*) FROM %1.t").arg(sc)).toLongLong(); }
     // Whether a connection of another machine could start a write of the file now.
@@ -90,7 +98,7 @@ TEST_F(WriteLocks, AnotherMachinesWriteHoldsUpOnlyTheTransactionsThatNameItsFile
         ASSERT_TRUE(other.hold(file(c.held)));
         const qint64 before = rows(schema::Finance);
         {
-            std::optional<Transaction> tx;
+            std::optional<WriteTransaction> tx;
             tx.emplace(s, c.writes);
             EXPECT_EQ(tx->ok(), c.goes);
             if (c.goes) {
@@ -115,7 +123,7 @@ TEST_F(WriteLocks, NamedFilesAreLockedAtTheStartAndLeftAsTheyWere)
 {
     const QByteArray finance = bytes(schema::Finance), assets = bytes(schema::Assets);
     {
-        Transaction tx(s, {schema::Assets, schema::Finance});
+        WriteTransaction tx(s, {schema::Assets, schema::Finance});
         ASSERT_TRUE(tx.ok()) << qPrintable(s.lastError());
         // Nothing read or written yet, and no other machine can start a write
         // of either file, while the file it does not name stays free.
@@ -133,7 +141,7 @@ TEST_F(WriteLocks, NamedFilesAreLockedAtTheStartAndLeftAsTheyWere)
 TEST_F(WriteLocks, AWriteToAFileNotNamedFailsTheCommitAndWritesNothing)
 {
     {
-        Transaction tx(s, {schema::Finance});
+        WriteTransaction tx(s, {schema::Finance});
         ASSERT_TRUE(tx.ok());
         EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.t VALUES (1)")));
         EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO assets.t VALUES (1)")));
@@ -144,28 +152,44 @@ TEST_F(WriteLocks, AWriteToAFileNotNamedFailsTheCommitAndWritesNothing)
     EXPECT_EQ(rows(schema::Finance), 0);
     EXPECT_EQ(rows(schema::Assets), 0);
 
-    // One that names no file writes none: it locks nothing and any write
-    // fails its commit.
-    {
-        Transaction tx(s, {});
-        ASSERT_TRUE(tx.ok());
-        EXPECT_TRUE(otherCanWrite(schema::Finance));
-        EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.t VALUES (1)")));
-        EXPECT_FALSE(tx.commit());
+    testsupport::RefuseBareWrites refused;
+    // One that names no file, or a file that is not attached, is no write
+    // at all (never a read that a nested write could join): it is not begun,
+    // locks nothing, and a statement that writes is refused.
+    const struct {
+        const char* what;
+        QStringList names;
+    } notBegun[] = {
+        {"no file", {}},
+        {"a file not attached", {QStringLiteral("nosuch")}},
+        {"an attached file and one that is not", {schema::Finance, QStringLiteral("nosuch")}},
+    };
+    for (const auto& c : notBegun) {
+        SCOPED_TRACE(c.what);
+        WriteTransaction tx(s, c.names);
+        EXPECT_FALSE(tx.ok());
         EXPECT_FALSE(s.inTransaction());
+        EXPECT_TRUE(otherCanWrite(schema::Finance));
+        EXPECT_FALSE(s.exec(QStringLiteral("INSERT INTO finance.t VALUES (1)")));
+        EXPECT_FALSE(tx.commit());
+        {
+            ReadTransaction reading{s};
+            WriteTransaction nested(s, c.names);
+            EXPECT_FALSE(nested.ok());
+        }
     }
     EXPECT_EQ(rows(schema::Finance), 0);
 
     // A nested transaction names files of the enclosing one only.
-    Transaction outer(s, {schema::Finance});
+    WriteTransaction outer(s, {schema::Finance});
     ASSERT_TRUE(outer.ok());
     EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.t VALUES (2)")));
     {
-        Transaction inner(s, {schema::Assets});
+        WriteTransaction inner(s, {schema::Assets});
         EXPECT_FALSE(inner.ok());
     }
     {
-        Transaction inner(s, {schema::Finance});
+        WriteTransaction inner(s, {schema::Finance});
         ASSERT_TRUE(inner.ok());
         EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.t VALUES (3)")));
         EXPECT_TRUE(inner.commit());
@@ -175,19 +199,98 @@ TEST_F(WriteLocks, AWriteToAFileNotNamedFailsTheCommitAndWritesNothing)
     EXPECT_EQ(rows(schema::Assets), 0);
 }
 
-TEST_F(WriteLocks, ANestedListInADeferredTransactionTakesItsFilesThen)
+// A statement that writes a file with no transaction declared, or inside one
+// begun outside the guards, is refused before it runs; the session's
+// temporary schema is no file and takes any.
+TEST_F(WriteLocks, AWriteOutsideADeclaredTransactionIsRefused)
 {
-    ASSERT_TRUE(s.exec(QStringLiteral("BEGIN DEFERRED")));
-    EXPECT_TRUE(otherCanWrite(schema::Assets));
-    {
-        Transaction inner(s, {schema::Assets});
-        ASSERT_TRUE(inner.ok()) << qPrintable(s.lastError());
-        EXPECT_FALSE(otherCanWrite(schema::Assets));
-        EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO assets.t VALUES (1)")));
-        EXPECT_TRUE(inner.commit());
+    const struct {
+        const char* sql;
+        bool refused;
+    } cases[] = {
+        {"INSERT INTO finance.t VALUES (1)", true},
+        {"UPDATE assets.t SET x = 2", true},
+        {"DELETE FROM reference.t", true},
+        {"CREATE TABLE finance.u (y)", true},
+        {"CREATE INDEX finance.ix ON t (x)", true},
+        {"ALTER TABLE finance.t ADD COLUMN z", true},
+        {"DROP TABLE finance.t", true},
+        {"CREATE TABLE main.m (y)", true},
+        {"CREATE TEMP TABLE other (y)", false},
+        {"INSERT INTO temp.scratch VALUES (1)", false},
+        {"CREATE TEMP VIEW v AS SELECT x FROM finance.t", false},
+        {"SELECT name FROM pragma_table_info('t', 'finance')", false},
+    };
+    testsupport::RefuseBareWrites refused;
+    ASSERT_TRUE(write(QStringLiteral("INSERT INTO finance.t VALUES (7)")));
+    const QByteArray finance = bytes(schema::Finance);
+    for (const bool rawBegin : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.sql) + (rawBegin ? " (in a transaction begun outside the guards)" : ""));
+            ASSERT_TRUE(s.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS scratch (y)")));
+            if (rawBegin) {
+                ASSERT_TRUE(s.exec(QStringLiteral("BEGIN DEFERRED")));
+            }
+            EXPECT_EQ(s.exec(QLatin1String(c.sql)), !c.refused);
+            if (c.refused) {
+                EXPECT_TRUE(s.lastError().contains(QLatin1String("outside a transaction"))) << qPrintable(s.lastError());
+            }
+            if (rawBegin) {
+                // Nor may a write join it.
+                WriteTransaction inner(s, {schema::Assets});
+                EXPECT_FALSE(inner.ok());
+                EXPECT_TRUE(otherCanWrite(schema::Assets));
+                ASSERT_TRUE(s.exec(QStringLiteral("ROLLBACK")));
+            }
+            ASSERT_TRUE(s.exec(QStringLiteral("DROP TABLE IF EXISTS temp.other")));
+            ASSERT_TRUE(s.exec(QStringLiteral("DROP VIEW IF EXISTS temp.v")));
+        }
     }
-    ASSERT_TRUE(s.exec(QStringLiteral("COMMIT")));
-    EXPECT_EQ(rows(schema::Assets), 1);
+    EXPECT_EQ(bytes(schema::Finance), finance);
+    EXPECT_EQ(rows(schema::Finance), 1);
+    // The same statement inside a write naming its file goes.
+    EXPECT_TRUE(write(QStringLiteral("UPDATE finance.t SET x = 8")));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT x FROM finance.t")).toInt(), 8);
+}
+
+// A nested write that said it was done is kept whatever guard encloses it:
+// the read commits it at its end, the write with its own commit.
+TEST_F(WriteLocks, ANestedWriteThatSaidItWasDoneIsKept)
+{
+    const struct {
+        const char* what;
+        bool outerReads;
+        bool outerCommits; // else left to the outer guard's end
+        qint64 kept;
+    } cases[] = {
+        {"in a read, committed", true, true, 1},
+        {"in a read, left to its end", true, false, 1},
+        {"in a write, committed", false, true, 1},
+        {"in a write left uncommitted: the whole write goes back", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(write(QStringLiteral("DELETE FROM finance.t")));
+        {
+            std::optional<ReadTransaction> reading;
+            std::optional<WriteTransaction> writing;
+            if (c.outerReads)
+                reading.emplace(s);
+            else
+                writing.emplace(s, QStringList{schema::Finance});
+            {
+                WriteTransaction nested(s, {schema::Finance});
+                ASSERT_TRUE(nested.ok()) << qPrintable(s.lastError());
+                ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO finance.t VALUES (1)")));
+                ASSERT_TRUE(nested.commit());
+            }
+            if (c.outerCommits) {
+                EXPECT_TRUE(reading ? reading->commit() : writing->commit()) << qPrintable(s.lastError());
+            }
+        }
+        EXPECT_FALSE(s.inTransaction());
+        EXPECT_EQ(rows(schema::Finance), c.kept);
+    }
 }
 
 // A read transaction's nested writes join it: each takes its files' locks
@@ -223,11 +326,11 @@ TEST_F(WriteLocks, NestedWritesJoinAReadAndOnlyTheFilesTheyNameMayBeWritten)
         for (const QString& sc : {F, R, A})
             want[sc] = rows(sc);
         {
-            auto reading = Transaction::reading(s);
+            ReadTransaction reading{s};
             ASSERT_TRUE(reading.ok()) << qPrintable(s.lastError());
             EXPECT_TRUE(otherCanWrite(F)) << "a read takes no write lock";
             for (const Step& st : c.steps) {
-                std::optional<Transaction> nested;
+                std::optional<WriteTransaction> nested;
                 if (st.nested) {
                     nested.emplace(s, st.names);
                     ASSERT_TRUE(nested->ok()) << qPrintable(s.lastError());
@@ -257,7 +360,7 @@ TEST_F(WriteLocks, NestedWritesJoinAReadAndOnlyTheFilesTheyNameMayBeWritten)
             EXPECT_TRUE(otherCanWrite(sc)) << qPrintable(sc);
         }
         for (const QString& sc : {F, R, A})
-            ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM %1.t").arg(sc)));
+            ASSERT_TRUE(write(QStringLiteral("DELETE FROM %1.t").arg(sc)));
     }
 }
 
@@ -290,9 +393,9 @@ TEST_F(WriteLocks, ANestedWriteInAReadFailsAtOnceOnAFileAnotherMachineWrites)
         ASSERT_TRUE(other.hold(file(c.held)));
         const qint64 assets = rows(A);
         {
-            auto reading = Transaction::reading(s);
+            ReadTransaction reading{s};
             {
-                Transaction earlier(s, {A});
+                WriteTransaction earlier(s, {A});
                 ASSERT_TRUE(earlier.ok()) << qPrintable(s.lastError());
                 EXPECT_TRUE(s.exec(QStringLiteral("INSERT INTO assets.t VALUES (1)")));
                 EXPECT_TRUE(earlier.commit());
@@ -302,7 +405,7 @@ TEST_F(WriteLocks, ANestedWriteInAReadFailsAtOnceOnAFileAnotherMachineWrites)
             QElapsedTimer clock;
             clock.start();
             {
-                Transaction nested(s, c.names);
+                WriteTransaction nested(s, c.names);
                 EXPECT_FALSE(nested.ok());
                 EXPECT_TRUE(s.lastErrorBusy()) << qPrintable(s.lastError());
             }
@@ -337,13 +440,13 @@ TEST_F(WriteLocks, AReadSeesOneStateOfTheFiles)
         return sqlite3_exec(otherMachine, "INSERT INTO t VALUES (9)", nullptr, nullptr, nullptr) == SQLITE_OK;
     };
     {
-        auto reading = Transaction::reading(s);
+        ReadTransaction reading{s};
         const qint64 before = rows(schema::Finance);
         EXPECT_FALSE(otherAdds());
         EXPECT_EQ(rows(schema::Finance), before);
         // A read nested in it is part of it.
         {
-            auto inner = Transaction::reading(s);
+            ReadTransaction inner{s};
             EXPECT_TRUE(inner.ok());
             EXPECT_EQ(rows(schema::Finance), before);
         }
@@ -371,7 +474,7 @@ TEST_F(WriteLocks, AStoredQueryKeptInsideAReadJoinsIt)
             ASSERT_TRUE(other.hold(file(schema::Assets)));
         }
         {
-            auto reading = Transaction::reading(s);
+            ReadTransaction reading{s};
             rows(schema::Assets);
             EXPECT_EQ(s.setStoredQuery(schema::Assets, name, QStringLiteral("SELECT count(*) AS n FROM assets.t")),
                       !c.held);

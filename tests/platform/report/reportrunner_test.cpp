@@ -241,7 +241,7 @@ TEST_F(ReportFixture, GroupWithoutAValuePrintsNothingWhenAskedTo)
 TEST_F(ReportFixture, ManyRowsRunOverPagesWithHeadersAndPageNumbers)
 {
     {
-        db::Transaction tx(s, {db::schema::Reference});
+        db::WriteTransaction tx(s, {db::schema::Reference});
         for (int i = 1; i <= 150; ++i)
             addRow("1", QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0')),
                    QStringLiteral("Đối tượng số %1 có tên khá dài để xuống dòng trong ô của bảng in").arg(i), i);
@@ -463,7 +463,7 @@ TEST(ReportFormat, NumbersPrintTheVietnameseWay)
 TEST_F(ReportFixture, RunOpensAPreviewInTheMdiAreaDrivenByKeys)
 {
     {
-        db::Transaction tx(s, {db::schema::Reference});
+        db::WriteTransaction tx(s, {db::schema::Reference});
         for (int i = 1; i <= 120; ++i)
             addRow("1", QString::number(i), QStringLiteral("Dòng %1").arg(i), i);
         ASSERT_TRUE(tx.commit());
