@@ -397,11 +397,6 @@ void frmmain::clearRegistrations()
     registry() = Registry{};
 }
 
-QStringList frmmain::openerKeys()
-{
-    return registry().openers.keys();
-}
-
 QStringList frmmain::commandKeys()
 {
     return registry().commands.keys();

@@ -72,8 +72,7 @@ public:
     // The exit work; until it is registered the exit closes the databases.
     static void setExitWork(Opener work);
     static void clearRegistrations();
-    // The keys registered with setOpener and with setCommand (lower case).
-    static QStringList openerKeys();
+    // The keys registered with setCommand (lower case).
     static QStringList commandKeys();
 
     // Menu commands (each makes its own checks).

@@ -100,7 +100,7 @@ TEST_F(ReferenceLists, ListsAreReadAgainOnlyAfterAnotherConnectionsSave)
     db::Session other;
     ASSERT_TRUE(other.attach(QStringLiteral("ref"), G().gDuongDanHT));
     {
-        db::Transaction t(other, {QStringLiteral("ref")});
+        db::WriteTransaction t(other, {QStringLiteral("ref")});
         ASSERT_TRUE(other.exec(
             QStringLiteral("INSERT INTO ref.nganhang (tennganhang, Sohieutaikhoannganhang, matt) VALUES ('Agribank', '9988', '2')")));
         ASSERT_TRUE(t.commit()) << other.lastError().toStdString();

@@ -108,7 +108,7 @@ TEST_F(LineLookups, WhatAColleagueAddedToTheListsIsTakenWithoutARestart)
     {
         db::Session other;
         ASSERT_TRUE(other.attach(QStringLiteral("ref"), G().gDuongDanHT));
-        db::Transaction t(other, {QStringLiteral("ref")});
+        db::WriteTransaction t(other, {QStringLiteral("ref")});
         ASSERT_TRUE(t.ok());
         ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO ref.nganhang (tennganhang, Sohieutaikhoannganhang, chutat, matt)"
                                               " VALUES ('Agribank', '9988-AGR', 'agr', '2')")));

@@ -520,7 +520,7 @@ TEST_F(ReportFixture, RunOpensAPreviewInTheMdiAreaDrivenByKeys)
 TEST_F(ReportFixture, APreviewInTheMdiAreaTakesTheRoomItIsGiven)
 {
     {
-        db::Transaction tx(s, {db::schema::Reference});
+        db::WriteTransaction tx(s, {db::schema::Reference});
         addRow("1", "1", QStringLiteral("Dòng 1"), 1);
         ASSERT_TRUE(tx.commit());
     }
