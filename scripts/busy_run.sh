@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test with the machine held busy, to find the tests that depend
-# on its speed: each test binary split in JOBS shards run at once (gtest's
-# sharding), beside LOAD processes that only burn the processor, then the
+# on its speed: each test binary split in JOBS shards run at once (its
+# suites shared out by filter), beside LOAD processes that only burn the processor, then the
 # script tests. A test that failed is run again alone, on a quiet machine:
 # one that passes then fails only under load, and is named as such.
 #
@@ -21,26 +21,40 @@ rm -rf "$out"
 mkdir -p "$out"
 
 burners=()
+shards=()
 stop_burners() {
     for p in "${burners[@]}"; do kill "$p" 2>/dev/null; done
     for p in "${burners[@]}"; do wait "$p" 2>/dev/null; done
     burners=()
 }
+# Stopped early (Ctrl-C, a time limit): the shards and the load go too.
+stop_all() {
+    for p in "${shards[@]}"; do kill "$p" 2>/dev/null; done
+    stop_burners
+    exit 130
+}
 trap stop_burners EXIT
+trap stop_all INT TERM
 for ((i = 0; i < load; i++)); do
     (while :; do :; done) &
     burners+=("$!")
 done
 
 echo "busy run: $jobs shards of each test binary beside $load processes of load ($cores cores)"
-shards=()
+# The shards split the binary's suites by filter (not by gtest's sharding
+# variables, which the tests' own child processes would inherit).
 for bin in core_tests ui_tests; do
     [ -x "$build/$bin" ] || continue
+    mapfile -t suites < <(cd "$build" && QT_QPA_PLATFORM=offscreen "./$bin" --gtest_list_tests |
+        sed -n 's/^\([^ #][^ ]*\)\.\( .*\)\{0,1\}$/\1/p')
     for ((i = 0; i < jobs; i++)); do
+        filter=""
+        for ((k = i; k < ${#suites[@]}; k += jobs)); do filter+="${suites[k]}.*:"; done
+        [ -n "$filter" ] || continue
         (
             cd "$build" &&
-                QT_QPA_PLATFORM=offscreen GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$i" \
-                    "./$bin" --gtest_brief=1 >"$out/$bin.$i.log" 2>&1
+                QT_QPA_PLATFORM=offscreen exec "./$bin" --gtest_filter="${filter%:}" --gtest_brief=1 \
+                    >"$out/$bin.$i.log" 2>&1
         ) &
         shards+=("$!")
     done

@@ -136,6 +136,19 @@ protected:
             out += testsupport::readFile(pf.file(QLatin1String(f)));
         return out;
     }
+    // Saves the settlement report of `period` typed in the work file; "" when
+    // saved, else the message.
+    QString saveReport(const QString& period, const QString& unit)
+    {
+        budget::ReportToSave r;
+        r.book = QStringLiteral("baocaoNSCD");
+        r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+        r.period = period;
+        r.unitName = unit;
+        r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
+        const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
+        return k.ok ? QString() : k.message;
+    }
     qint64 rows(const QString& table)
     {
         return table.isEmpty() ? 0 : s.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong();
@@ -171,16 +184,7 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
              ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt,"
                                                " Strsoquyettoan) VALUES ('22', '00', 'Thu', 1, '5')")));
          },
-         [&] {
-             budget::ReportToSave r;
-             r.book = QStringLiteral("baocaoNSCD");
-             r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-             r.period = QStringLiteral("Quý I");
-             r.unitName = QStringLiteral("Công đoàn A");
-             r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
-             const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
-             return k.ok ? QString() : k.message;
-         }},
+         [&] { return saveReport(QStringLiteral("Quý I"), QStringLiteral("Công đoàn A")); }},
         {"asset", db::schema::Assets, QStringLiteral("work.TSCDtemp"),
          [&] {
              ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.TSCDtemp")));
@@ -241,16 +245,7 @@ TEST_F(WriteObstacles, ABudgetReportOfManyLinesNearAFullDiskTellsTheFullDisk)
             " printf('%d.%03d.000', i, i % 1000), printf('%d.500.000', i) FROM n").arg(lines)))
             << s.lastError().toStdString();
     };
-    const auto save = [&] {
-        budget::ReportToSave r;
-        r.book = QStringLiteral("baocaoNSCD");
-        r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-        r.period = QStringLiteral("Quý II");
-        r.unitName = QStringLiteral("Công đoàn B");
-        r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
-        const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
-        return k.ok ? QString() : k.message;
-    };
+    const auto save = [&] { return saveReport(QStringLiteral("Quý II"), QStringLiteral("Công đoàn B")); };
     const int n = 600;
     for (Cause c : {Cause::Room16K, Cause::Room64K}) {
         SCOPED_TRACE("cause " + std::to_string(int(c)));

@@ -12,7 +12,6 @@
 
 #include <QtCore/QDir>
 #include <functional>
-#include <sqlite3.h>
 
 using namespace datafilestest;
 
@@ -20,14 +19,12 @@ namespace {
 
 namespace fault = testsupport::faultvfs;
 
+// A data file of `rows` rows.
 void makeFile(const QString& path, int rows)
 {
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
-    const QByteArray sql = "CREATE TABLE t (n); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < " +
-                           QByteArray::number(rows) + ") INSERT INTO t SELECT i FROM c;";
-    EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(h);
+    ASSERT_TRUE(testsupport::makeDatabase(path, "CREATE TABLE t (n); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT"
+                                                " i + 1 FROM c WHERE i < " + QByteArray::number(rows) +
+                                                    ") INSERT INTO t SELECT i FROM c;"));
 }
 
 class ReplaceCause : public Fixture {

@@ -20,22 +20,10 @@
 #include <QtCore/QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
 namespace fault = testsupport::faultvfs;
-
-// A database in the rollback mode holding `bytes` of padding.
-void makeDatabase(const QString& path, int bytes)
-{
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
-    const QByteArray sql = "PRAGMA journal_mode=DELETE; CREATE TABLE t (b BLOB); INSERT INTO t VALUES (zeroblob(" +
-                           QByteArray::number(bytes) + "));";
-    EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(h);
-}
 
 class WholeFiles : public ::testing::Test {
 protected:
@@ -54,7 +42,10 @@ TEST_F(WholeFiles, EachWriterFailsWholeOnAFullOrFailingDiskAndTellsTheCause)
     // loses without a word.
     const QByteArray big(1056768, 'x');
     testsupport::writeFile(src + QStringLiteral("/plain.bin"), big);
-    makeDatabase(src + QStringLiteral("/data.db"), 1048576);
+    // A database in the rollback mode of a megabyte.
+    ASSERT_TRUE(testsupport::makeDatabase(src + QStringLiteral("/data.db"),
+                                          "PRAGMA journal_mode=DELETE; CREATE TABLE t (b BLOB);"
+                                          " INSERT INTO t VALUES (zeroblob(1048576));"));
 
     struct Writer {
         const char* name;
