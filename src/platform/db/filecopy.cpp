@@ -54,7 +54,13 @@ bool renameOver(const QString& from, const QString& to, CopyFailure* f)
         f->atRename = true;
         return false;
     }
-    syncFolderOf(to);
+    // Without its name on the disk a power cut brings the old file back.
+    if (!syncFolderOf(to)) {
+        f->code = SQLITE_IOERR_DIR_FSYNC;
+        f->sysErrno = errno;
+        f->atRename = true;
+        return false;
+    }
     return true;
 }
 
