@@ -148,12 +148,11 @@ bool QuyDoiCotChuSangSo(db::Recordset& lines, const QString& title)
         return true;
     const bool landscape = isLandscape(title);
     const QStringList cols = landscape ? landscapeColumns(title, lines.fieldNames()) : QStringList();
-    bool ok = true;
+    // The first failure ends the pass: the save it belongs to is undone
+    // whole, and the recordset keeps what the engine said of it.
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
-        if (!lines.edit()) {
-            ok = false;
-            continue;
-        }
+        if (!lines.edit())
+            return false;
         if (landscape) {
             for (const QString& c : cols)
                 pairToNumber(lines, c, QStringLiteral("Str") + c);
@@ -162,10 +161,10 @@ bool QuyDoiCotChuSangSo(db::Recordset& lines, const QString& title)
         }
         if (!lines.update()) {
             lines.cancelUpdate();
-            ok = false;
+            return false;
         }
     }
-    return ok;
+    return true;
 }
 
 } // namespace budget

@@ -273,7 +273,7 @@ QString saoFileNhan(const QString& programFolder, const QString& year, const QSt
     if (QFileInfo(copy).absoluteFilePath() == QFileInfo(chosen).absoluteFilePath())
         return copy;
     QFile::remove(copy);
-    if (!QFile::copy(chosen, copy))
+    if (!files::copy(chosen, copy))
         return QString();
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     return copy;

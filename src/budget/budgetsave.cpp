@@ -206,7 +206,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
             ? db::Recordset::table(s, ctx.work.schemaName(), r.scratchRows)
             : db::Recordset::table(s, ctx.work.schemaName(), QStringLiteral("chitieuNSCDtemp"));
         if (!lines.ok() || !QuyDoiCotChuSangSo(lines, r.title))
-            return w.fail(lines.error());
+            return w.fail(lines.error(), lines);
     }
 
     // The header.

@@ -1,6 +1,7 @@
 #include "core/fileutil.h"
 #include "core/log.h"
 #include "platform/db/session.h"
+#include "platform/db/writeobstacle.h"
 #include "platform/files/files.h"
 
 #include <QtCore/QFileInfo>
@@ -45,11 +46,14 @@ bool openInSession(const QString& path)
 
 } // namespace
 
-bool CopyXoaFileOk(const QString& source, const QString& target, const QString& operation, const QString& context)
+bool CopyXoaFileOk(const QString& source, const QString& target, const QString& operation, const QString& context,
+                   db::WriteObstacle* why)
 {
+    if (why)
+        *why = {};
     bool ok = false;
     if (operation.compare(QLatin1String("copy"), Qt::CaseInsensitive) == 0) {
-        ok = QFileInfo(source).isFile() && !openInSession(target) && files::copy(source, target);
+        ok = QFileInfo(source).isFile() && !openInSession(target) && files::copy(source, target, nullptr, why);
     } else if (operation.compare(QLatin1String("xoa"), Qt::CaseInsensitive) == 0) {
         ok = !openInSession(source) && files::remove(source);
     } else {

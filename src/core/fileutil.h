@@ -4,6 +4,7 @@
 
 namespace db {
 class Database;
+struct WriteObstacle;
 }
 
 // Names found at a path (file or folder; the last part may hold '*' and '?'),
@@ -18,8 +19,10 @@ QString TonTaiFile(const QString& path);
 // A file that the run's database session holds open is refused, as the
 // platform refuses to overwrite or delete a file in use.
 void CopyXoaFile(const QString& source, const QString& target, const QString& operation, const QString& context);
-// The same, telling whether the operation went through.
-bool CopyXoaFileOk(const QString& source, const QString& target, const QString& operation, const QString& context);
+// The same, telling whether the operation went through; `why` receives the
+// cause of a copy that failed for its disk or a permission (None otherwise).
+bool CopyXoaFileOk(const QString& source, const QString& target, const QString& operation, const QString& context,
+                   db::WriteObstacle* why = nullptr);
 
 // Does the open database hold a table of that name (letter case ignored)?
 // No open database gives false.

@@ -1,4 +1,5 @@
 #include "core/writer.h"
+#include "platform/db/recordset.h"
 
 #include "core/changestamp.h"
 #include "core/writefailure.h"
@@ -62,6 +63,13 @@ QString WriteSteps::failure(const QString& step)
         writeFailure(ctx_, where, otherwise(), schemas, decl_.words ? decl_.words() : FailureWords{});
     rollback();
     return shown;
+}
+
+QString WriteSteps::failure(const QString& step, const db::Recordset& failed)
+{
+    if (failed.errorCode() != 0)
+        db().setError(failed.error(), failed.errorCode());
+    return failure(step);
 }
 
 bool WriteSteps::stampAndCommit(const QList<db::Database>& stamps)

@@ -20,6 +20,10 @@
 
 #include <optional>
 
+namespace db {
+class Recordset;
+}
+
 class WriteSteps {
 public:
     WriteSteps(const WriteContext& ctx, const WriterDecl& decl) : ctx_(ctx), decl_(decl) {}
@@ -42,6 +46,9 @@ public:
     // A failed step: logged under the writer's name and `step` with the
     // engine's words; the message to show. Rolls the write back.
     QString failure(const QString& step);
+    // The same for a step that failed in a recordset: its failure is the one
+    // told, whatever statements ran after it.
+    QString failure(const QString& step, const db::Recordset& failed);
     // Counts the change on the stamp of each of `stamps` (`thongtinchung` of
     // the reference file, `khoa` of the others) and commits, as one step.
     bool stampAndCommit(const QList<db::Database>& stamps);
@@ -84,6 +91,13 @@ public:
         result.ok = false;
         result.id = 0;
         result.message = failure(step);
+        return result;
+    }
+    R fail(const QString& step, const db::Recordset& failed)
+    {
+        result.ok = false;
+        result.id = 0;
+        result.message = failure(step, failed);
         return result;
     }
     // A step of the writer that answers a refusal of its own ("" when it

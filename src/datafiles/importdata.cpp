@@ -5,6 +5,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
+#include "platform/files/files.h"
 #include "platform/jet/jet3reader.h"
 #include "platform/text/vntext.h"
 #include "core/writefailure.h"
@@ -18,6 +19,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+
+#include <optional>
 
 namespace datafiles {
 
@@ -544,7 +547,7 @@ struct Files {
             QString path = sourcePath;
             if (QFileInfo(sourcePath).canonicalFilePath() == QFileInfo(targetPath).canonicalFilePath()) {
                 path = copyDir.path() + QStringLiteral("/") + QFileInfo(sourcePath).fileName();
-                if (!copyDir.isValid() || !QFile::copy(sourcePath, path))
+                if (!copyDir.isValid() || !files::copy(sourcePath, path))
                     return;
             }
             if (!source.open(path))
@@ -591,6 +594,17 @@ ImportResult openFailed(Write<ImportResult>& w, const ImportNotice& tell, const 
     return w.refuse(mergeFailedMessage(w.result.failedParts));
 }
 
+// Notes a part that failed in the result: the first cause found is told;
+// the parts failed without one are named.
+void partFailed(ImportResult& result, const QString& name, const WriteResult& r, const QString& otherwise)
+{
+    const bool causeTold = toldApart(result);
+    result.failedParts << name;
+    result.ok = false;
+    if (!causeTold)
+        result.message = r.message == otherwise ? mergeFailedMessage(result.failedParts) : r.message;
+}
+
 // Runs one part as a writer of its own: one transaction over the target
 // alone (the source is attached read-only). A failure rolls back, is logged
 // and named in the result; a cause the user can act on is its message.
@@ -610,13 +624,19 @@ bool runPart(const Files& f, const WriterDecl& decl, const QString& name, Import
     }
     if (r.ok)
         return true;
-    // The first cause found is told; the parts failed without one are named.
-    const bool causeTold = toldApart(result);
-    result.failedParts << name;
-    result.ok = false;
-    if (!causeTold)
-        result.message = r.message == w.otherwise() ? mergeFailedMessage(result.failedParts) : r.message;
+    partFailed(result, name, r, w.otherwise());
     return false;
+}
+
+// A part whose look at what it would import could not be read (a disk
+// failing, a file another machine kept beyond the wait): failed as a part
+// that could not be written, its cause named, nothing of it imported. Never
+// taken for a part already imported.
+void lookupFailed(const Files& f, const WriterDecl& decl, const QString& name, ImportResult& result)
+{
+    Write<> w(f.target, decl);
+    w.setOtherwise(mergeFailedMessage({name}));
+    partFailed(result, name, w.fail(QStringLiteral("xem du lieu da nhap -  ") + f.s().pathOf(f.tgt)), w.otherwise());
 }
 
 void compact(db::Session& s, const QString& tgt)
@@ -626,9 +646,10 @@ void compact(db::Session& s, const QString& tgt)
 }
 
 // Rows (lowest id first) of a source table that `where` keeps ("" all), each
-// with the values of `cols`; at most `limit` of them (0: all).
+// with the values of `cols`; at most `limit` of them (0: all). `read` is
+// false when the source could not be read.
 QList<QVariantList> sourceRows(db::Session& s, const QString& table, const QStringList& cols, const QString& where,
-                               int limit)
+                               int limit, bool* read = nullptr)
 {
     QStringList sel;
     for (const QString& c : cols)
@@ -638,6 +659,8 @@ QList<QVariantList> sourceRows(db::Session& s, const QString& table, const QStri
         s, QStringLiteral("SELECT %1 FROM %2.%3%4 ORDER BY ID%5")
                .arg(sel.join(u','), q(kSrc), q(real), where,
                     limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString()));
+    if (read)
+        *read = rs.ok();
     QList<QVariantList> out;
     for (int r = 0; rs.ok() && r < rs.recordCount(); ++r) {
         QVariantList row;
@@ -648,10 +671,15 @@ QList<QVariantList> sourceRows(db::Session& s, const QString& table, const QStri
     return out;
 }
 
-// First row (lowest id) of a source table that `where` keeps; empty when none.
-QVariantList firstRow(db::Session& s, const QString& table, const QStringList& cols, const QString& where = QString())
+// First row (lowest id) of a source table that `where` keeps; empty when
+// none, nothing when the source could not be read.
+std::optional<QVariantList> firstRow(db::Session& s, const QString& table, const QStringList& cols,
+                                     const QString& where = QString())
 {
-    const QList<QVariantList> rows = sourceRows(s, table, cols, where, 1);
+    bool read = false;
+    const QList<QVariantList> rows = sourceRows(s, table, cols, where, 1, &read);
+    if (!read)
+        return std::nullopt;
     return rows.isEmpty() ? QVariantList() : rows.first();
 }
 
@@ -664,17 +692,36 @@ QString takenVouchers(db::Session& s)
         .arg(q(kSrc), q(s.tableName(kSrc, QStringLiteral("chitietct"))));
 }
 
-// Does the target hold a row equal in every column to `vals` (Null equal
-// to Null)? True as well when the lookup fails: that part is then skipped.
-bool alreadyIn(db::Session& s, const QString& tgt, const QString& table, const QStringList& cols, const QVariantList& vals)
+// Whether the file of `schema` holds the table; nothing when the file could
+// not be read (the session's error then tells why).
+std::optional<bool> holds(db::Session& s, const QString& schema, const QString& table)
 {
+    if (s.hasTable(schema, table))
+        return true;
+    if (!s.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(q(schema))).isValid())
+        return std::nullopt;
+    return false;
+}
+
+// Does the target hold a row equal in every column to `vals` (Null equal
+// to Null)? A target without the table is taken as holding it (the part is
+// skipped). Nothing when the target could not be read: the part is then
+// neither skipped nor imported.
+std::optional<bool> alreadyIn(db::Session& s, const QString& tgt, const QString& table, const QStringList& cols,
+                              const QVariantList& vals)
+{
+    const std::optional<bool> there = holds(s, tgt, table);
+    if (!there || !*there)
+        return there ? std::optional<bool>(true) : std::nullopt;
     QStringList conds;
     for (const QString& c : cols)
         conds << q(c) + QStringLiteral(" IS ?");
     const QVariant n = s.scalar(QStringLiteral("SELECT count(*) FROM %1.%2 WHERE %3")
                                     .arg(q(tgt), q(s.tableName(tgt, table)), conds.join(QStringLiteral(" AND "))),
                                 vals);
-    return !n.isValid() || n.toLongLong() > 0;
+    if (!n.isValid())
+        return std::nullopt;
+    return n.toLongLong() > 0;
 }
 
 } // namespace
@@ -706,27 +753,29 @@ ImportResult NhapDuLieuKeToan(const WriteContext& ctx, const QString& source, co
     result.ok = true;
     db::Session& s = f.s();
     const QString tgt = f.tgt;
-    const auto rows = [&](const QString& schema, const QString& t) {
-        return s.hasTable(schema, t) ? s.scalar(QStringLiteral("SELECT count(*) FROM %1.%2").arg(q(schema), q(s.tableName(schema, t))))
-                                           .toLongLong()
-                                     : 0;
-    };
-
     // Accounting part. The duplicate test reads the first voucher the merge
     // takes: a first voucher without lines would never be found again.
-    if (s.hasTable(kSrc, QStringLiteral("chungtu"))) {
+    const std::optional<bool> sourceVouchers = holds(s, kSrc, QStringLiteral("chungtu"));
+    if (!sourceVouchers)
+        lookupFailed(f, kAccountingImportWriter, QStringLiteral("dữ liệu kế toán, vật tư"), result);
+    if (sourceVouchers && *sourceVouchers) {
         const QString taken = takenVouchers(s);
-        const qint64 vouchers = s.scalar(QStringLiteral("SELECT count(*) FROM %1.%2%3")
-                                             .arg(q(kSrc), q(s.tableName(kSrc, QStringLiteral("chungtu"))), taken))
-                                    .toLongLong();
-        bool go = true;
-        if (vouchers > 0) {
+        const QVariant counted = s.scalar(QStringLiteral("SELECT count(*) FROM %1.%2%3")
+                                              .arg(q(kSrc), q(s.tableName(kSrc, QStringLiteral("chungtu"))), taken));
+        const qint64 vouchers = counted.toLongLong();
+        std::optional<bool> go = counted.isValid() ? std::optional<bool>(true) : std::nullopt;
+        if (go && vouchers > 0) {
             const QStringList key = {QStringLiteral("sohieuct"), QStringLiteral("ngayct"), QStringLiteral("Strtsovnd")};
-            go = !alreadyIn(s, tgt, QStringLiteral("chungtu"), key, firstRow(s, QStringLiteral("chungtu"), key, taken));
+            const std::optional<QVariantList> first = firstRow(s, QStringLiteral("chungtu"), key, taken);
+            const std::optional<bool> in =
+                first ? alreadyIn(s, tgt, QStringLiteral("chungtu"), key, *first) : std::nullopt;
+            go = in ? std::optional<bool>(!*in) : std::nullopt;
         }
-        if (go && ask)
+        if (!go)
+            lookupFailed(f, kAccountingImportWriter, QStringLiteral("dữ liệu kế toán, vật tư"), result);
+        if (go && *go && ask)
             go = ask(QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"));
-        if (go && runPart(f, kAccountingImportWriter, QStringLiteral("dữ liệu kế toán, vật tư"), result, [&](Part& p) {
+        if (go && *go && runPart(f, kAccountingImportWriter, QStringLiteral("dữ liệu kế toán, vật tư"), result, [&](Part& p) {
                 // Opening balances; a source without vouchers skips the
                 // balances the target already holds equal.
                 if (p.has(kSrc, QStringLiteral("sodudaunam")) && p.has(tgt, QStringLiteral("sodudaunam"))) {
@@ -778,7 +827,14 @@ ImportResult NhapDuLieuKeToan(const WriteContext& ctx, const QString& source, co
     }
 
     // Report part.
-    if (rows(kSrc, QStringLiteral("baocaoNSCD")) > 0) {
+    const std::optional<bool> sourceReports = holds(s, kSrc, QStringLiteral("baocaoNSCD"));
+    const QVariant reports = !sourceReports  ? QVariant()
+                             : *sourceReports ? s.scalar(QStringLiteral("SELECT count(*) FROM %1.%2")
+                                                             .arg(q(kSrc), q(s.tableName(kSrc, QStringLiteral("baocaoNSCD")))))
+                                              : QVariant(0);
+    if (!reports.isValid())
+        lookupFailed(f, kReportsImportWriter, QStringLiteral("báo cáo tài chính"), result);
+    if (reports.toLongLong() > 0) {
         const QStringList key = {QStringLiteral("tendonvi"), QStringLiteral("loaidonvi"), QStringLiteral("kybaocao"),
                                  QStringLiteral("loaibaocao")};
         // An old edition's reports are held converted: the lookup converts
@@ -789,7 +845,8 @@ ImportResult NhapDuLieuKeToan(const WriteContext& ctx, const QString& source, co
                          .arg(q(kSrc), q(s.tableName(kSrc, QStringLiteral("baocaoNSCD")))))
                 .toLongLong() == 0;
         QVariantList first;
-        for (QVariantList row : sourceRows(s, QStringLiteral("baocaoNSCD"), key, QString(), oldEdition ? 0 : 1)) {
+        bool read = false;
+        for (QVariantList row : sourceRows(s, QStringLiteral("baocaoNSCD"), key, QString(), oldEdition ? 0 : 1, &read)) {
             if (oldEdition)
                 for (const TitleRule& r : kTitleRules) {
                     QVariant& v = row[qstrcmp(r.column, "loaibaocao") == 0 ? 3 : 1];
@@ -803,7 +860,11 @@ ImportResult NhapDuLieuKeToan(const WriteContext& ctx, const QString& source, co
                 break;
             }
         }
-        bool go = !alreadyIn(s, tgt, QStringLiteral("baocaoNSCD"), key, first);
+        const std::optional<bool> in =
+            read ? alreadyIn(s, tgt, QStringLiteral("baocaoNSCD"), key, first) : std::nullopt;
+        if (!in)
+            lookupFailed(f, kReportsImportWriter, QStringLiteral("báo cáo tài chính"), result);
+        bool go = in && !*in;
         if (go && ask)
             go = ask(QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?"));
         if (go && runPart(f, kReportsImportWriter, QStringLiteral("báo cáo tài chính"), result, [&](Part& p) {
@@ -835,11 +896,23 @@ ImportResult NhapDuLieuTaiSan(const WriteContext& ctx, const QString& source, co
     ImportResult& result = w.result;
     result.ok = true;
     db::Session& s = f.s();
-    if (!s.hasTable(kSrc, QStringLiteral("TSCD")) || !s.hasTable(f.tgt, QStringLiteral("TSCD")))
+    const std::optional<bool> fromHas = holds(s, kSrc, QStringLiteral("TSCD"));
+    const std::optional<bool> toHas = fromHas ? holds(s, f.tgt, QStringLiteral("TSCD")) : std::nullopt;
+    if (!toHas) {
+        lookupFailed(f, kAssetsImportWriter, QStringLiteral("tài sản"), result);
+        return result;
+    }
+    if (!*fromHas || !*toHas)
         return result;
     const QStringList key = {QStringLiteral("TenTS"), QStringLiteral("SohieuTS")};
-    const QVariantList first = firstRow(s, QStringLiteral("TSCD"), key);
-    if (first.isEmpty() || alreadyIn(s, f.tgt, QStringLiteral("TSCD"), key, first))
+    const std::optional<QVariantList> first = firstRow(s, QStringLiteral("TSCD"), key);
+    const std::optional<bool> in =
+        !first ? std::nullopt : first->isEmpty() ? std::optional<bool>(true) : alreadyIn(s, f.tgt, QStringLiteral("TSCD"), key, *first);
+    if (!in) {
+        lookupFailed(f, kAssetsImportWriter, QStringLiteral("tài sản"), result);
+        return result;
+    }
+    if (*in)
         return result;
     if (ask && !ask(QStringLiteral("Có nhập dữ liệu tài sản cố định không?")))
         return result;

@@ -11,7 +11,7 @@
 #include "platform/db/tabledef.h"
 #include "platform/db/writeobstacle.h"
 #include "platform/files/files.h"
-#include "platform/files/newfile.h"
+#include "platform/db/newfile.h"
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
 #include "startup/sysmem.h"
@@ -438,18 +438,6 @@ bool timeSettled(const QString& path, bool wait, bool* waited = nullptr)
     return true;
 }
 
-// The file, and its name, are on the disk when it returns: a kept copy of a
-// damaged file is what the user gets the data back from after a power cut.
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool ok = f.write(bytes) == bytes.size() && f.flush();
-    f.close();
-    return ok && f.error() == QFileDevice::NoError && db::syncFile(path) && db::syncFolderOf(path);
-}
-
 
 void logCopyFailure(const QString& from, const QString& to, const QString& context)
 {
@@ -463,7 +451,7 @@ bool keepCopy(db::FileLock& lock, const QString& path, const QString& target, co
 {
     QByteArray bytes;
     if (lock.held()) {
-        if (lock.readAll(&bytes) && writeWhole(target, bytes))
+        if (lock.readAll(&bytes) && db::writeWholeFile(target, bytes))
             return true;
         logCopyFailure(path, target, context);
         return false;
@@ -473,10 +461,11 @@ bool keepCopy(db::FileLock& lock, const QString& path, const QString& target, co
 
 // Rewrites the locked file with the contents of `source` (a file that was
 // missing is copied in place): whole or nothing, and the lock is let go.
-bool replaceFrom(db::FileLock& lock, const QString& source, const QString& path, const QString& context)
+bool replaceFrom(db::FileLock& lock, const QString& source, const QString& path, const QString& context,
+                 db::WriteObstacle* copied = nullptr)
 {
     if (!lock.held())
-        return CopyXoaFileOk(source, path, QStringLiteral("copy"), context);
+        return CopyXoaFileOk(source, path, QStringLiteral("copy"), context, copied);
     if (lock.replaceWith(source))
         return true;
     logCopyFailure(source, path, context);
@@ -655,7 +644,7 @@ void compactFile(const QString& path, const QString& mode, bool* busy, QString* 
     const QString snapshot = work.filePath(QStringLiteral("snapshot.db"));
     const QString repaired = work.filePath(QStringLiteral("repaired.db"));
     QByteArray bytes;
-    if (!work.isValid() || !lock.readAll(&bytes) || !writeWhole(snapshot, bytes)) {
+    if (!work.isValid() || !lock.readAll(&bytes) || !db::writeWholeFile(snapshot, bytes)) {
         g.gThongBao = loi;
         return;
     }
@@ -695,7 +684,7 @@ void compactFile(const QString& path, const QString& mode, bool* busy, QString* 
     // The damaged file is kept before it is rewritten; without the copy
     // nothing is rewritten.
     const QString copy = keptName(path);
-    if (!writeWhole(copy, bytes)) {
+    if (!db::writeWholeFile(copy, bytes)) {
         logCopyFailure(path, copy, QStringLiteral("Sub compactMDB, copy luu file hong truoc khi sua"));
         g.gThongBao = loi;
         return;
@@ -845,10 +834,23 @@ bool replaceFileInUse(const QString& source, const QString& target, const QStrin
     if (why)
         *why = {};
     db::FileLock lock;
-    // What the engine said of the target, as the user is told it.
+    // A copy over a missing target tells its own cause.
+    db::WriteObstacle copied;
+    // What the engine said of the target, as the user is told it; of the
+    // chosen copy, only a disk failing its reads or a folder gone (a copy
+    // that is no data file is told by the caller).
     const auto cause = [&] {
-        if (why && !lock.failedOnSource())
+        if (!why)
+            return;
+        if (copied.kind != db::WriteObstacle::None) {
+            *why = copied;
+        } else if (!lock.failedOnSource()) {
             *why = db::fileWriteObstacle(lock.lastErrorCode(), lock.lastSysErrno(), target);
+        } else {
+            const db::WriteObstacle o = db::fileWriteObstacle(lock.lastErrorCode(), lock.lastSysErrno(), source);
+            if (o.kind == db::WriteObstacle::IoError || o.kind == db::WriteObstacle::FolderGone)
+                *why = o;
+        }
     };
     if (QFileInfo::exists(target)) {
         const db::FileLock::Result r = lock.acquire(target, kBusyWaitMs);
@@ -872,7 +874,7 @@ bool replaceFileInUse(const QString& source, const QString& target, const QStrin
         *why = {db::WriteObstacle::FolderGone, QFileInfo(target).absolutePath()};
         return false;
     }
-    if (replaceFrom(lock, source, target, context))
+    if (replaceFrom(lock, source, target, context, &copied))
         return true;
     cause();
     return false;
@@ -1117,10 +1119,10 @@ void Khoiphuctudbgoc(const QString& path, const QString& kind, const QString& fi
     const QString copyContext = QStringLiteral("Sub Khoiphuctudbgoc, copy tao file moi tu file goc -  ") + context;
     QTemporaryDir work;
     const QString fresh = work.filePath(QStringLiteral("rebuilt.db"));
-    if (work.isValid() && QFile::copy(tpl, fresh)) {
+    if (work.isValid() && db::copyPlainFile(tpl, fresh)) {
         // The template may be installed read-only; the data file is made as
         // any new file of the user's.
-        QFile::setPermissions(fresh, files::newFilePermissions());
+        QFile::setPermissions(fresh, db::newFilePermissions());
         const int salvaged = kept.isEmpty() ? 0 : salvageInto(kept, fresh);
         if (replaceFrom(lock, fresh, path, copyContext) && salvaged > 0)
             GhiLog(QStringLiteral("Cuu duoc ") + QString::number(salvaged) + QStringLiteral(" dong du lieu tu file hong ") +

@@ -7,7 +7,6 @@
 #include <QtCore/QDate>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include "platform/db/filecopy.h"
 #include "platform/files/files.h"
 
@@ -96,21 +95,9 @@ bool GhiCacBanGhi(const QString& path, const QList<QStringList>& records)
             q << quoted(f);
         out += q.join(u',').toUtf8() + "\r\n";
     }
-    // Written whole or not at all: a failed write keeps the old content.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(out) != out.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit())
-        return false;
-    // The new content took the old one's name: the name, too, must reach the
-    // disk, or a power cut brings the old memory back.
-    db::syncFile(path);
-    db::syncFolderOf(path);
-    return true;
+    // Written whole or not at all: a failed write (a full disk) keeps the old
+    // content, and the new one's name reaches the disk with it.
+    return db::writeWholeFile(path, out);
 }
 
 QString NamHienTai()

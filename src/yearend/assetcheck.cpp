@@ -131,7 +131,7 @@ Result run(const WriteContext& ctx, const Progress& progress)
                         rs.setValue(QLatin1String(t), LamSachChuoi(v.toString().left(kDoDaiToiDa)));
                 }
             if (!rs.update())
-                return w.fail(QStringLiteral("TSCD"));
+                return w.fail(QStringLiteral("TSCD"), rs);
         }
         if (!TinhChiTietTSCD(rs, kMarkFaultsMode, QStringLiteral("tructiep")))
             return w.fail(QStringLiteral("tính lại tài sản ") + rs.text(QStringLiteral("ID")));

@@ -99,4 +99,22 @@ TEST_F(BudgetAmounts, WholeReportAtSave)
     EXPECT_TRUE(QuyDoiCotChuSangSo(none, QStringLiteral("B07-")));
 }
 
+// A line that cannot be written ends the pass: no later line is made a
+// number, and what the engine said of that line is the session's last
+// failure, the cause the save then tells (a later line written would hide it).
+TEST_F(BudgetAmounts, TheFirstLineThatCannotBeWrittenEndsThePassWithItsCause)
+{
+    for (const char* t : {"1.000", "2.000", "3.000"})
+        insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"), {{QStringLiteral("StrSoquyettoan"), QString::fromUtf8(t)}});
+    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TEMP TRIGGER stop BEFORE UPDATE ON chitieuNSCDtemp WHEN old.StrSoquyettoan"
+                                      " = '1.000' BEGIN SELECT RAISE(ABORT, 'line one refused'); END")))
+        << s.lastError().toStdString();
+    db::Recordset rs = db::Recordset::dynaset(s, QStringLiteral("SELECT * FROM work.chitieuNSCDtemp ORDER BY id"));
+    EXPECT_FALSE(QuyDoiCotChuSangSo(rs, QStringLiteral("B07-Báo cáo")));
+    EXPECT_TRUE(s.lastError().contains(QLatin1String("line one refused"))) << s.lastError().toStdString();
+    EXPECT_EQ(rs.errorCode() & 0xff, 19); // the constraint the trigger raised
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(Soquyettoan) FROM work.chitieuNSCDtemp")), QStringList{QStringLiteral("0")});
+    ASSERT_TRUE(s.exec(QStringLiteral("DROP TRIGGER temp.stop")));
+}
+
 } // namespace

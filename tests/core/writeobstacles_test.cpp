@@ -33,7 +33,7 @@ namespace fault = testsupport::faultvfs;
 // A full disk, a file or a folder without write permission, a disk that
 // fails its reads and writes, the data folder gone (a disk taken out), a disk
 // with 16 KB and with 64 KB free.
-enum class Cause { DiskFull, ReadOnlyFile, ReadOnlyFolder, IoError, FolderGone, Room4K, Room16K };
+enum class Cause { DiskFull, ReadOnlyFile, ReadOnlyFolder, IoError, FolderGone, Room4K, Room16K, Room64K };
 const Cause kAllCauses[] = {Cause::DiskFull, Cause::ReadOnlyFile, Cause::ReadOnlyFolder, Cause::IoError,
                             Cause::FolderGone, Cause::Room4K, Cause::Room16K};
 
@@ -88,6 +88,9 @@ protected:
         case Cause::Room4K:
             fault::leaveRoom(pf.path(), 4 * 1024);
             break;
+        case Cause::Room64K:
+            fault::leaveRoom(pf.path(), 64 * 1024);
+            break;
         }
     }
     void lift(Cause c, const QString& schema)
@@ -111,6 +114,7 @@ protected:
                                   " cần cắm lại ổ đĩa hoặc nối lại mạng rồi ghi lại!");
         case Cause::Room4K:
         case Cause::Room16K:
+        case Cause::Room64K:
         case Cause::DiskFull:
             return QStringLiteral("Chưa ghi được vì ổ đĩa chứa các file dữ liệu đã đầy.\r\nSố liệu vừa nhập vẫn còn "
                                   "nguyên, cần giải phóng bớt chỗ trống trên ổ đĩa rồi ghi lại!");
@@ -131,6 +135,19 @@ protected:
         for (const char* f : {"TCCD2015.MDB", "HT2015.MDB", "VTTS.MDB"})
             out += testsupport::readFile(pf.file(QLatin1String(f)));
         return out;
+    }
+    // Saves the settlement report of `period` typed in the work file; "" when
+    // saved, else the message.
+    QString saveReport(const QString& period, const QString& unit)
+    {
+        budget::ReportToSave r;
+        r.book = QStringLiteral("baocaoNSCD");
+        r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
+        r.period = period;
+        r.unitName = unit;
+        r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
+        const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
+        return k.ok ? QString() : k.message;
     }
     qint64 rows(const QString& table)
     {
@@ -167,16 +184,7 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
              ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt,"
                                                " Strsoquyettoan) VALUES ('22', '00', 'Thu', 1, '5')")));
          },
-         [&] {
-             budget::ReportToSave r;
-             r.book = QStringLiteral("baocaoNSCD");
-             r.title = QStringLiteral("B07-Báo cáo quyết toán thu, chi tài chính công đoàn");
-             r.period = QStringLiteral("Quý I");
-             r.unitName = QStringLiteral("Công đoàn A");
-             r.header = {{"Loaibaocao", r.title}, {"Kybaocao", r.period}, {"Tendonvi", r.unitName}};
-             const budget::BudgetSaveResult k = budget::saveReport(ctx, r);
-             return k.ok ? QString() : k.message;
-         }},
+         [&] { return saveReport(QStringLiteral("Quý I"), QStringLiteral("Công đoàn A")); }},
         {"asset", db::schema::Assets, QStringLiteral("work.TSCDtemp"),
          [&] {
              ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.TSCDtemp")));
@@ -219,6 +227,40 @@ TEST_F(WriteObstacles, EachSaveNamesTheCauseKeepsWhatWasTypedAndGoesThroughOnceI
     }
     EXPECT_EQ(rows(QStringLiteral("finance.chungtu")), 7);
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+}
+
+// A budget report of many lines near a full disk: the lines made numbers in
+// the work file fill the disk part-way, and the save tells the full disk
+// (the recordset's failed update is the cause told, whatever ran after it),
+// never the words of a failure without a cause.
+TEST_F(WriteObstacles, ABudgetReportOfManyLinesNearAFullDiskTellsTheFullDisk)
+{
+    int lines = 0;
+    const auto type = [&] {
+        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM work.chitieuNSCDtemp")));
+        ASSERT_TRUE(s.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO work.chitieuNSCDtemp (masomuc, masotieumuc, chitieu, stt, Strsoquyettoan, Strsodutoan) "
+            "SELECT printf('%02d', 20 + i % 60), printf('%02d', i % 90), printf('Chỉ tiêu số %d của báo cáo', i), i,"
+            " printf('%d.%03d.000', i, i % 1000), printf('%d.500.000', i) FROM n").arg(lines)))
+            << s.lastError().toStdString();
+    };
+    const auto save = [&] { return saveReport(QStringLiteral("Quý II"), QStringLiteral("Công đoàn B")); };
+    const int n = 600;
+    for (Cause c : {Cause::Room16K, Cause::Room64K}) {
+        SCOPED_TRACE("cause " + std::to_string(int(c)));
+        lines = n;
+        type();
+        const QByteArray before = sharedFiles();
+        arm(c, db::schema::Finance);
+        EXPECT_EQ(save(), expected(c, db::schema::Finance));
+        EXPECT_FALSE(s.inTransaction());
+        lift(c, db::schema::Finance);
+        EXPECT_EQ(sharedFiles(), before);
+        EXPECT_EQ(rows(QStringLiteral("work.chitieuNSCDtemp")), n);
+        EXPECT_EQ(save(), QString()) << s.lastError().toStdString();
+        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM finance.baocaoNSCD WHERE Kybaocao = 'Quý II'")));
+    }
 }
 
 // The asset steps that rewrite a file without a save of their own (the

@@ -360,6 +360,62 @@ TEST_F(Import, AFailedPartIsToldByItsCauseAndTheTargetStaysAsItWas)
     }
 }
 
+// An import whose target's disk fails its reads cannot tell whether the
+// source was imported before: it is told by that cause, never taken for data
+// already there (which would end in silence, or in "done"), and goes through
+// once the disk is back.
+TEST_F(Import, ATargetThatCannotBeReadIsToldByItsCauseNotTakenAsImported)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString finance = src + QStringLiteral("/TCCD2015.MDB");
+    legacy::writeFinance(finance, true);
+    const QString assets = src + QStringLiteral("/VTTS.MDB");
+    legacy::writeOldAssets(assets);
+    const QString failing = S("Chưa nhập được dữ liệu vì ổ đĩa chứa các file dữ liệu bị lỗi khi đọc, ghi.\r\n"
+                              "Các file dữ liệu vẫn giữ nguyên như trước, cần kiểm tra lại ổ đĩa (hoặc đường nối mạng"
+                              " tới nó) rồi nhập lại!");
+    const struct {
+        const char* name;
+        QString target;
+        std::function<datafiles::ImportResult()> import;
+        QStringList failedParts, done;
+    } imports[] = {
+        {"accounting", c.financePath,
+         [&] { return datafiles::NhapDuLieuKeToan(importer(), finance, c.financePath, answer(true), tell()); },
+         {S("dữ liệu kế toán, vật tư"), S("báo cáo tài chính")},
+         {S("Đã nhập xong dữ liệu kế toán, vật tư!"), S("Đã nhập xong dữ liệu báo cáo tài chính!")}},
+        {"assets", c.assetsPath, [&] { return datafiles::NhapDuLieuTaiSan(importer(), assets, c.assetsPath, {}, tell()); },
+         {S("tài sản")}, {S("Đã nhập xong dữ liệu tài sản cố định!")}},
+    };
+    db::Session& s = db::Session::instance();
+    for (const auto& k : imports) {
+        SCOPED_TRACE(k.name);
+        asked.clear();
+        told.clear();
+        // The target is the file in use, open in the run's session.
+        ASSERT_TRUE(s.attach(QStringLiteral("dangdung"), k.target)) << s.lastError().toStdString();
+        const QByteArray before = testsupport::readFile(k.target);
+        fault::failInputOutput(folder);
+        const datafiles::ImportResult r = k.import();
+        fault::clear();
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.merged);
+        EXPECT_EQ(r.failedParts, k.failedParts);
+        EXPECT_EQ(r.message, failing);
+        EXPECT_TRUE(datafiles::toldApart(r));
+        EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+        EXPECT_FALSE(db::Session::instance().inTransaction());
+        EXPECT_EQ(testsupport::readFile(k.target), before);
+
+        const datafiles::ImportResult again = k.import();
+        EXPECT_TRUE(again.ok) << again.message.toStdString();
+        EXPECT_TRUE(again.merged);
+        EXPECT_EQ(told, k.done);
+        s.detach(QStringLiteral("dangdung"));
+    }
+}
+
 // The administrator's login is the import's right: any other rights are
 // refused before a question is asked or a file attached.
 TEST_F(Import, OnlyTheAdministratorsRightImports)

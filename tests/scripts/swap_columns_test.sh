@@ -27,9 +27,15 @@ fresh() { # $1: "override" when the tests take DORVANEL_TEST_LAYOUTS
     printf '%s\n' '{"table":{"columns":[{"field":"a","format":"number"},{"field":"b","format":"number"}]}}' \
         >"$tree/report/bry.rpt"
     cp "$tree/report/brx.rpt" "$work/brx.orig"
+    # HOLD_WHEN_SWAPPED names a file the test makes, then waits to be
+    # killed, when it finds the layout swapped: a sign that a swap is under way.
     cat >"$tree/build/ui_tests" <<EOF
 #!/usr/bin/env bash
 case "\$*" in *Broken*) exit 1 ;; esac
+if [ -n "\${HOLD_WHEN_SWAPPED:-}" ] && ! cmp -s "\${DORVANEL_TEST_LAYOUTS:-$tree/report}/brx.rpt" "$work/brx.orig"; then
+    : >"\$HOLD_WHEN_SWAPPED"
+    while :; do sleep 0.1; done
+fi
 if [ -n "\${REPORT_LAYOUT_TRACE:-}" ]; then
     printf 'T %s Fake.Prints\nL %s brx\nT %s Fake.Other\n' \$\$ \$\$ \$\$ >>"\$REPORT_LAYOUT_TRACE"
 fi
@@ -72,14 +78,18 @@ fresh
 expect filtered "in place, with the filter" 0 "brx: caught 1/2"
 same "the in-place run"
 fresh override
-stopped() { # killed in the middle of a run: the layout goes back
-    python3 "$tree/scripts/swap_columns.py" --root "$tree" --layout brx --binary ui_tests --filter 'Fake.*' &
+stopped() { # killed while a swap is being tested: the layout goes back
+    rm -f "$work/held"
+    HOLD_WHEN_SWAPPED="$work/held" \
+        python3 "$tree/scripts/swap_columns.py" --root "$tree" --layout brx --binary ui_tests --filter 'Fake.*' &
     local pid=$!
-    sleep 1.8
+    # The checker sets its signal handler before it runs any test: the held
+    # test is the sign that the signal now reaches it mid-swap.
+    timeout 300 bash -c 'until [ -e "$1" ] || ! kill -0 "$2" 2>/dev/null; do sleep 0.05; done' _ "$work/held" "$pid" ||
+        true
     kill -TERM "$pid"
     wait "$pid"
 }
-sed -i 's/^python3 - /sleep 1; python3 - /' "$tree/build/ui_tests"
 expect stopped "stopped by a signal" 130 "every layout put back"
 same "the stopped run"
 broken() { run --root "$tree" --layout brx --binary ui_tests --filter 'Broken.*'; }

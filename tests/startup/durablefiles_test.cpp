@@ -14,6 +14,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QMutex>
+#include <algorithm>
 #include <atomic>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -79,10 +80,13 @@ QStringList watch(const std::function<void()>& step)
     return synced();
 }
 
-// Whether `syncs` synced `file` and, after it, its folder.
+// Whether `syncs` synced `file` (or the temporary name its content was
+// written under before it took the file's name) and, after it, its folder.
 ::testing::AssertionResult syncedWithItsFolder(const QStringList& syncs, const QString& file)
 {
-    const qsizetype fileSynced = syncs.lastIndexOf(QFileInfo(file).absoluteFilePath());
+    const QString path = QFileInfo(file).absoluteFilePath();
+    const qsizetype fileSynced =
+        std::max(syncs.lastIndexOf(path), syncs.lastIndexOf(path + QStringLiteral(".tmpcopy")));
     const qsizetype folderSynced = syncs.lastIndexOf(QFileInfo(file).absolutePath());
     if (fileSynced >= 0 && folderSynced > fileSynced)
         return ::testing::AssertionSuccess();

@@ -1,6 +1,10 @@
 #include "startup/sysmem.h"
 #include "startup/datafiles_fixture.h"
 #include "platform/files/files.h"
+#include "support/faultvfs.h"
+
+#include <QtCore/QFileInfo>
+#include <functional>
 
 using namespace datafilestest;
 using testsupport::readFile;
@@ -174,6 +178,54 @@ TEST_F(StartupMemory, BackupMapEntriesAreAddedOrReplacedInPlace)
     };
     for (const Case& c : cases)
         EXPECT_EQ(recordBackupCopy(c.map, c.data, c.backup), c.after) << qPrintable(c.map);
+}
+
+} // namespace
+
+namespace {
+
+// The start-up memories and the good-check record on a full or failing disk:
+// the write fails and says so, and the old record stays whole (never an
+// empty one that the next start would take for no memory at all).
+TEST_F(StartupMemory, ARecordThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
+{
+    namespace fault = testsupport::faultvfs;
+    G().gDuongDanTCCD = P() + QStringLiteral("/data/TCCD2015.MDB");
+    G().gDanhSachBackup = QStringLiteral(" ");
+    G().gNamLamViec = QStringLiteral("2015");
+    const QString checks = data(QStringLiteral("kiemtra.lst"));
+    const struct {
+        const char* name;
+        QString file;
+        std::function<bool()> write;
+    } records[] = {
+        {"the start-up memory", sysmem(), [] { return GhiSysmem(); }},
+        {"the list of files used", sysmem2(), [&] { return GhiSysmem2ChonFile(P() + QStringLiteral("/x/TCCD2016.MDB")); }},
+        {"the good-check record", checks,
+         [&] { return GhiCacBanGhi(checks, {{QStringLiteral("tccd2015.mdb"), QStringLiteral("1 2 3")}}); }},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> arm;
+    } faults[] = {
+        {"full disk", [&] { fault::fillDisk(pf.data()); }},
+        {"failing disk", [&] { fault::failInputOutput(pf.data()); }},
+        {"no write permission", [&] { fault::denyFolderWrites(pf.data()); }},
+    };
+    for (const auto& r : records) {
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(r.name) + ", " + f.name);
+            writeFile(r.file, "\"old\",\"record\"\r\n");
+            f.arm();
+            EXPECT_FALSE(r.write());
+            fault::clear();
+            EXPECT_EQ(readFile(r.file), QByteArray("\"old\",\"record\"\r\n"));
+            EXPECT_FALSE(QFileInfo::exists(r.file + QStringLiteral(".tmpcopy")));
+        }
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(r.write());
+        EXPECT_NE(readFile(r.file), QByteArray("\"old\",\"record\"\r\n"));
+    }
 }
 
 } // namespace

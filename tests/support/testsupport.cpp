@@ -102,6 +102,15 @@ void writeFile(const QString& path, const QByteArray& bytes)
         f.write(bytes);
 }
 
+bool makeDatabase(const QString& path, const QByteArray& sql)
+{
+    sqlite3* h = nullptr;
+    const bool ok = sqlite3_open(QFile::encodeName(path).constData(), &h) == SQLITE_OK &&
+                    sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(h);
+    return ok;
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);

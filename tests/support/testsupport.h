@@ -73,5 +73,8 @@ void installLayoutTrace();
 // Writes bytes to a file (creating folders).
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+// A database file made by the statements `sql` (separated by ';'); false
+// when one fails.
+bool makeDatabase(const QString& path, const QByteArray& sql);
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #include "platform/db/filecopy.h"
 #include "platform/db/layerfile.h"
+#include "platform/db/newfile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -30,7 +31,20 @@ struct CopyFailure {
     // The copy was whole and could not take the target's name; else the
     // temporary file could not be made or written.
     bool atRename = false;
+    // The source could not be read.
+    bool onSource = false;
 };
+
+// What a source that could not be read tells: another connection holding
+// it, its disk failing, its folder gone; nothing else (a damaged or missing
+// source is the caller's to tell).
+WriteObstacle sourceObstacle(const CopyFailure& f, const QString& source)
+{
+    const WriteObstacle o = fileWriteObstacle(f.code, f.sysErrno, source);
+    return o.kind == WriteObstacle::Busy || o.kind == WriteObstacle::IoError || o.kind == WriteObstacle::FolderGone
+               ? o
+               : WriteObstacle{};
+}
 
 bool renameOver(const QString& from, const QString& to, CopyFailure* f)
 {
@@ -40,42 +54,49 @@ bool renameOver(const QString& from, const QString& to, CopyFailure* f)
         f->atRename = true;
         return false;
     }
-    syncFolderOf(to);
+    // Without its name on the disk a power cut brings the old file back.
+    if (!syncFolderOf(to)) {
+        f->code = SQLITE_IOERR_DIR_FSYNC;
+        f->sysErrno = errno;
+        f->atRename = true;
+        return false;
+    }
     return true;
 }
 
-// Writes the `size` bytes of the open file `in` into the new file `target`,
-// through the engine's file layer (which tells a full disk and a refused
-// folder apart), and syncs it.
-bool writeCopy(sqlite3_file* in, sqlite3_int64 size, const QString& target, CopyFailure* f)
+// The size of the open file `in` at `path`. The engine's layer reports a
+// file of one byte as empty (a byte it writes into a new database on some
+// systems): such a file is asked of the system.
+int fileSize(sqlite3_file* in, const QString& path, sqlite3_int64* size)
 {
-    LayerFile out;
-    int rc = out.open(target, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
-                      &f->sysErrno);
-    if (rc != SQLITE_OK) {
-        f->code = rc;
-        return false;
-    }
-    constexpr int kChunk = 65536;
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    for (sqlite3_int64 at = 0; rc == SQLITE_OK && at < size; at += kChunk) {
-        const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
-        rc = in->pMethods->xRead(in, buffer.data(), n, at);
-        if (rc == SQLITE_OK)
-            rc = out.get()->pMethods->xWrite(out.get(), buffer.constData(), n, at);
-    }
-    if (rc == SQLITE_OK)
-        rc = out.get()->pMethods->xSync(out.get(), SQLITE_SYNC_FULL);
-    if (rc != SQLITE_OK) {
-        f->code = rc;
-        f->sysErrno = out.lastSysErrno();
-    }
-    return rc == SQLITE_OK;
+    const int rc = in->pMethods->xFileSize(in, size);
+    if (rc == SQLITE_OK && *size <= 1)
+        *size = QFileInfo(path).size();
+    return rc;
 }
 
-// Writes the file that `src` holds under its read transaction into the new
-// file `target`.
-bool copyHeldFile(sqlite3* src, const QString& target, CopyFailure* f)
+// Writes the `size` bytes of the open file `in` into `out`.
+bool writeCopy(sqlite3_file* in, sqlite3_int64 size, WholeFileWriter& out, CopyFailure* f)
+{
+    constexpr int kChunk = 65536;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size; at += kChunk) {
+        const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
+        const int rc = in->pMethods->xRead(in, buffer.data(), n, at);
+        if (rc != SQLITE_OK) {
+            f->code = rc;
+            f->sysErrno = errno;
+            f->onSource = true;
+            return false;
+        }
+        if (!out.write(buffer.constData(), n))
+            return false;
+    }
+    return true;
+}
+
+// Writes the file that `src` holds under its read transaction into `out`.
+bool copyHeldFile(sqlite3* src, WholeFileWriter& out, CopyFailure* f)
 {
     sqlite3_file* in = nullptr;
     sqlite3_int64 size = 0;
@@ -84,17 +105,18 @@ bool copyHeldFile(sqlite3* src, const QString& target, CopyFailure* f)
         f->code = SQLITE_IOERR_READ;
         return false;
     }
-    return writeCopy(in, size, target, f);
+    return writeCopy(in, size, out, f);
 }
 
 // Reads the file at `source` through the engine's file layer under a shared
-// lock (no connection's write goes on meanwhile) into the new file `target`.
-bool copyLockedFile(const QString& source, const QString& target, CopyFailure* f)
+// lock (no connection's write goes on meanwhile) into `out`.
+bool copyLockedFile(const QString& source, WholeFileWriter& out, CopyFailure* f)
 {
     LayerFile in;
     int rc = in.open(source, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &f->sysErrno);
     if (rc != SQLITE_OK) {
         f->code = rc;
+        f->onSource = true;
         return false;
     }
     sqlite3_file* file = in.get();
@@ -102,13 +124,14 @@ bool copyLockedFile(const QString& source, const QString& target, CopyFailure* f
     const bool locked = rc == SQLITE_OK;
     sqlite3_int64 size = 0;
     if (rc == SQLITE_OK)
-        rc = file->pMethods->xFileSize(file, &size);
+        rc = fileSize(file, source, &size);
     bool ok = false;
     if (rc != SQLITE_OK) {
         f->code = rc;
         f->sysErrno = (rc & 0xff) == SQLITE_BUSY ? 0 : in.lastSysErrno();
+        f->onSource = (rc & 0xff) != SQLITE_BUSY;
     } else {
-        ok = writeCopy(file, size, target, f);
+        ok = writeCopy(file, size, out, f);
     }
     if (locked)
         file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
@@ -136,6 +159,103 @@ bool readsSchema(sqlite3* h)
 }
 
 } // namespace
+
+WholeFileWriter::WholeFileWriter(const QString& target) : target_(target), temp_(tempFor(target)) {}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    cancel();
+}
+
+bool WholeFileWriter::failed(int code, int sysErrno, const QString& path)
+{
+    if (ok_)
+        obstacle_ = fileWriteObstacle(code, sysErrno, path);
+    ok_ = false;
+    return false;
+}
+
+bool WholeFileWriter::open()
+{
+    cancel();
+    ok_ = true;
+    at_ = 0;
+    obstacle_ = {};
+    QFile::remove(temp_);
+    int sysErrno = 0;
+    const int rc = out_.open(temp_, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                        SQLITE_OPEN_EXCLUSIVE,
+                             &sysErrno);
+    if (rc != SQLITE_OK)
+        return failed(rc, sysErrno, temp_);
+    // The new content keeps the permissions of the one it replaces, and a new
+    // file gets those of any new file of the user's.
+    const QFileInfo old(target_);
+    QFile::setPermissions(temp_, old.isFile() ? old.permissions() : db::newFilePermissions());
+    return true;
+}
+
+bool WholeFileWriter::write(const char* data, qint64 size)
+{
+    if (!ok_ || !out_.isOpen())
+        return false;
+    // The layer writes at most a page of the largest size in one call.
+    constexpr qint64 kChunk = 65536;
+    while (size > 0) {
+        const int n = int(std::min(kChunk, size));
+        const int rc = out_.get()->pMethods->xWrite(out_.get(), data, n, at_);
+        if (rc != SQLITE_OK) {
+            failed(rc, out_.lastSysErrno(), temp_);
+            cancel();
+            return false;
+        }
+        data += n;
+        at_ += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool WholeFileWriter::commit()
+{
+    if (!ok_ || !out_.isOpen()) {
+        cancel();
+        return false;
+    }
+    const int rc = out_.get()->pMethods->xSync(out_.get(), SQLITE_SYNC_FULL);
+    if (rc != SQLITE_OK) {
+        failed(rc, out_.lastSysErrno(), temp_);
+        cancel();
+        return false;
+    }
+    out_.close();
+    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0) {
+        failed(SQLITE_IOERR, errno, target_);
+        QFile::remove(temp_);
+        return false;
+    }
+    // Without its name on the disk a power cut brings the old content back.
+    if (!syncFolderOf(target_))
+        return failed(SQLITE_IOERR_DIR_FSYNC, errno, target_);
+    return true;
+}
+
+void WholeFileWriter::cancel()
+{
+    if (!out_.isOpen())
+        return;
+    out_.close();
+    QFile::remove(temp_);
+}
+
+bool writeWholeFile(const QString& target, const QByteArray& bytes, WriteObstacle* why)
+{
+    WholeFileWriter out(target);
+    const bool ok = out.open() && out.write(bytes) && out.commit();
+    if (why)
+        *why = out.obstacle();
+    return ok;
+}
 
 sqlite3* openReadOnly(const QString& path)
 {
@@ -167,6 +287,10 @@ bool copyDatabase(const QString& source, const QString& target, WriteObstacle* w
             unreadable = {WriteObstacle::IoError, folder};
     };
     const auto readFailed = [&](sqlite3* h) { sourceFailed(sqlite3_extended_errcode(h), sqlite3_system_errno(h)); };
+    // A file in the rollback mode is copied byte for byte through the one
+    // writer of whole files; the engine's online backup writes the other.
+    WholeFileWriter out(target);
+    bool byBytes = false;
     sqlite3* src = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(src, 5000);
@@ -180,13 +304,16 @@ bool copyDatabase(const QString& source, const QString& target, WriteObstacle* w
     }
     if (src) {
         if (inRollbackMode(src)) {
+            byBytes = true;
             // A read transaction holds the file still: no writer commits
             // while it lasts, so the file's bytes are copied as they stand.
             if (sqlite3_exec(src, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
                 const bool read = readsSchema(src);
                 if (!read)
                     readFailed(src);
-                ok = read && copyHeldFile(src, tmp, &failure);
+                ok = read && out.open() && copyHeldFile(src, out, &failure);
+                if (failure.onSource)
+                    sourceFailed(failure.code, failure.sysErrno);
                 sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
             } else {
                 readFailed(src);
@@ -222,31 +349,55 @@ bool copyDatabase(const QString& source, const QString& target, WriteObstacle* w
         ok = copy && readsSchema(copy);
         sqlite3_close(copy);
     }
-    if (ok && !syncFile(tmp)) {
-        ok = false;
-        failure = {SQLITE_IOERR_FSYNC, errno};
+    if (byBytes) {
+        ok = ok && out.commit();
+        out.cancel();
+    } else {
+        if (ok && !syncFile(tmp)) {
+            ok = false;
+            failure = {SQLITE_IOERR_FSYNC, errno};
+        }
+        ok = ok && renameOver(tmp, target, &failure);
     }
-    ok = ok && renameOver(tmp, target, &failure);
     if (!ok) {
         QFile::remove(tmp);
         // A file that could not be made is the temporary one, not the
         // target, which may well be there and writable.
         if (why && unreadable.kind != WriteObstacle::None)
             *why = unreadable;
+        else if (why && out.obstacle().kind != WriteObstacle::None)
+            *why = out.obstacle();
         else if (why && failure.code != 0)
             *why = fileWriteObstacle(failure.code, failure.sysErrno, failure.atRename ? target : tmp);
     }
     return ok;
 }
 
-bool copyPlainFile(const QString& source, const QString& target)
+bool copyPlainFile(const QString& source, const QString& target, WriteObstacle* why)
 {
-    const QString tmp = tempFor(target);
-    QFile::remove(tmp);
+    if (why)
+        *why = {};
     CopyFailure failure;
-    const bool ok = QFile::copy(source, tmp) && syncFile(tmp) && renameOver(tmp, target, &failure);
-    if (!ok)
-        QFile::remove(tmp);
+    WholeFileWriter out(target);
+    // Read through the engine's file layer too, which tells a failing disk.
+    LayerFile in;
+    int rc = in.open(source, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &failure.sysErrno);
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK && (rc = fileSize(in.get(), source, &size)) != SQLITE_OK)
+        failure.sysErrno = in.lastSysErrno();
+    bool ok = false;
+    if (rc != SQLITE_OK) {
+        failure.code = rc;
+        failure.onSource = true;
+    } else {
+        ok = out.open() && writeCopy(in.get(), size, out, &failure) && out.commit();
+    }
+    if (!ok && why) {
+        if (out.obstacle().kind != WriteObstacle::None)
+            *why = out.obstacle();
+        else if (failure.onSource)
+            *why = sourceObstacle(failure, source);
+    }
     return ok;
 }
 
@@ -257,11 +408,15 @@ bool copyFileAsIs(const QString& source, const QString& target, WriteObstacle* w
     if (why)
         *why = {};
     CopyFailure failure;
-    const bool ok = copyLockedFile(source, tmp, &failure) && renameOver(tmp, target, &failure);
+    WholeFileWriter out(target);
+    const bool ok = out.open() && copyLockedFile(source, out, &failure) && out.commit();
     if (!ok) {
-        QFile::remove(tmp);
-        if (why && failure.code != 0)
-            *why = fileWriteObstacle(failure.code, failure.sysErrno, failure.atRename ? target : tmp);
+        if (why && out.obstacle().kind != WriteObstacle::None)
+            *why = out.obstacle();
+        else if (why && failure.onSource)
+            *why = sourceObstacle(failure, source);
+        else if (why && failure.code != 0)
+            *why = fileWriteObstacle(failure.code, failure.sysErrno, tmp);
     }
     return ok;
 }

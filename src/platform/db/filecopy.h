@@ -10,6 +10,7 @@
 // The rename gives the target a new file: only for targets no connection
 // holds open (copies, new files). A file in use is rewritten in place
 // (db::FileLock::replaceWith).
+#include "platform/db/layerfile.h"
 #include "platform/db/writeobstacle.h"
 
 #include <QtCore/QString>
@@ -18,13 +19,50 @@ struct sqlite3;
 
 namespace db {
 
+// A new content for a file, written whole or not at all: the one way the
+// program writes a whole file. The bytes go under a temporary name beside
+// the target ("<target>.tmpcopy") through the engine's file layer, each write
+// checked as it is made (no buffer hides a full disk until the end), then
+// the file is synced, renamed over the target and its folder synced. A write
+// or sync that fails leaves the target as it was and the temporary file gone;
+// `obstacle()` tells a full disk, a refused folder or file, a failing disk or
+// a folder gone.
+class WholeFileWriter {
+public:
+    explicit WholeFileWriter(const QString& target);
+    // An unfinished write is undone: the temporary file goes.
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+    bool open();
+    // Appends the bytes; false from the first failure on.
+    bool write(const char* data, qint64 size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // The written bytes under the target's name, on the disk with that name.
+    bool commit();
+    void cancel();
+    const WriteObstacle& obstacle() const { return obstacle_; }
+private:
+    bool failed(int code, int sysErrno, const QString& path);
+    QString target_;
+    QString temp_;
+    LayerFile out_;
+    qint64 at_ = 0;
+    bool ok_ = true;
+    WriteObstacle obstacle_;
+};
+
+// `bytes` as the whole new content of `target` (see WholeFileWriter).
+bool writeWholeFile(const QString& target, const QByteArray& bytes, WriteObstacle* why = nullptr);
+
 // A consistent copy of the database at `source` over `target`. False, the
 // target untouched, when the source cannot be read as a database or the copy
 // fails; `why` then tells a full disk or a refused folder or file.
 bool copyDatabase(const QString& source, const QString& target, WriteObstacle* why = nullptr);
 
-// The same for a plain file (a log).
-bool copyPlainFile(const QString& source, const QString& target);
+// The same for a plain file (a log), read as it stands.
+bool copyPlainFile(const QString& source, const QString& target, WriteObstacle* why = nullptr);
 
 // A copy of a file's bytes as they stand, database or not (a damaged file
 // kept aside before it is made again), over `target`: read under a shared

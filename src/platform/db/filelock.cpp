@@ -7,6 +7,7 @@
 #include <QtCore/QThread>
 #include <sqlite3.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace db {
@@ -89,7 +90,8 @@ FileLock::Result FileLock::acquire(const QString& path, int timeoutMs)
         // A read first, in the normal mode: a journal another connection left
         // unfinished is played back and removed before the hold begins. Then
         // the exclusive lock, kept after its transaction ends.
-        rc = sqlite3_db_readonly(h, "main") == 1 ? SQLITE_READONLY : run(h, "SELECT count(*) FROM sqlite_master");
+        const bool readOnly = sqlite3_db_readonly(h, "main") == 1;
+        rc = readOnly ? SQLITE_READONLY : run(h, "SELECT count(*) FROM sqlite_master");
         if (rc == SQLITE_OK)
             rc = run(h, "PRAGMA locking_mode=EXCLUSIVE");
         if (rc == SQLITE_OK)
@@ -100,8 +102,11 @@ FileLock::Result FileLock::acquire(const QString& path, int timeoutMs)
             db_ = h;
             return Result::Locked;
         }
-        rc = sqlite3_extended_errcode(h);
-        fail(rc, QString::fromUtf8(sqlite3_errmsg(h)), h);
+        // A file opened read-only (no write permission) fails no statement:
+        // its cause is told as the engine would tell a write refused.
+        if (!readOnly)
+            rc = sqlite3_extended_errcode(h);
+        fail(rc, readOnly ? QStringLiteral("file opened read-only") : QString::fromUtf8(sqlite3_errmsg(h)), h);
     }
     sqlite3_close(h);
     if (isBusy(rc))
@@ -162,15 +167,21 @@ bool FileLock::replaceWith(const QString& source)
         QByteArray bytes;
         const bool read = f.open(QIODevice::ReadOnly) && !(bytes = f.readAll()).isEmpty();
         const bool ok = read && replaceRaw(bytes);
+        const int writeErrno = ok || !read ? 0 : raw_.lastSysErrno();
         release();
         if (ok)
             return true;
-        fail(read ? SQLITE_IOERR_WRITE : SQLITE_CANTOPEN, source);
+        fail(read ? SQLITE_IOERR_WRITE : f.error() == QFileDevice::ReadError ? SQLITE_IOERR_READ : SQLITE_CANTOPEN,
+             source);
+        lastErrno_ = read ? writeErrno : f.error() == QFileDevice::ReadError ? EIO : 0;
         failedOnSource_ = !read;
         return false;
     }
     sqlite3* src = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // The source's first page read before the held file is touched: a source
+    // on a failing disk, or one that is no database, fails as the source.
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        run(src, "SELECT count(*) FROM sqlite_master") != SQLITE_OK) {
         fail(sqlite3_extended_errcode(src), QString::fromUtf8(sqlite3_errmsg(src)), src);
         failedOnSource_ = true;
         sqlite3_close(src);

@@ -14,6 +14,9 @@ struct Recordset::Data {
     Params params;
     QList<QPair<QString, Params>> moreParts; // snapshot: further SELECTs whose rows follow
     QString error;
+    // The engine's result code of the failure `error` tells (0: a refusal of
+    // the recordset's own).
+    int errorCode = 0;
     bool open = false;
     QStringList fields;
     QHash<QString, int> index; // folded name -> column
@@ -122,6 +125,7 @@ bool Recordset::load()
     x.fields.clear();
     x.index.clear();
     x.error.clear();
+    x.errorCode = 0;
     x.pos = -1;
     x.afterDelete = false;
     x.editMode = Data::Edit::None;
@@ -162,6 +166,7 @@ bool Recordset::load()
     sqlite3_stmt* st = x.s->prepare(sql, params);
     if (!st) {
         x.error = x.s->lastError();
+        x.errorCode = x.s->lastErrorCode();
         x.open = false;
         return false;
     }
@@ -194,7 +199,8 @@ bool Recordset::load()
         }
         if (rc != SQLITE_DONE) {
             x.error = QString::fromUtf8(sqlite3_errmsg(x.s->handle()));
-            x.s->setError(x.error, sqlite3_extended_errcode(x.s->handle()));
+            x.errorCode = sqlite3_extended_errcode(x.s->handle());
+            x.s->setError(x.error, x.errorCode);
         }
         sqlite3_finalize(st);
         return rc == SQLITE_DONE;
@@ -204,6 +210,7 @@ bool Recordset::load()
         sqlite3_stmt* part = x.s->prepare(x.moreParts[i].first, x.moreParts[i].second);
         if (!part) {
             x.error = x.s->lastError();
+            x.errorCode = x.s->lastErrorCode();
             ok = false;
         } else if (sqlite3_column_count(part) != n) {
             sqlite3_finalize(part);
@@ -259,6 +266,7 @@ Recordset Recordset::table(Session& s, const QString& schemaName, const QString&
 bool Recordset::isOpen() const { return d->open; }
 bool Recordset::ok() const { return d->open && d->error.isEmpty(); }
 QString Recordset::error() const { return d->error; }
+int Recordset::errorCode() const { return d->errorCode; }
 Recordset::Kind Recordset::kind() const { return d->kind; }
 QString Recordset::sourceSql() const { return d->sql; }
 Session* Recordset::session() const { return d->s; }
@@ -565,6 +573,7 @@ bool Recordset::update()
         }
         if (!x.s->exec(sql, vals)) {
             x.error = x.s->lastError();
+            x.errorCode = x.s->lastErrorCode();
             return false;
         }
         rowid = x.s->lastInsertId();
@@ -579,6 +588,7 @@ bool Recordset::update()
                                QStringLiteral(" WHERE rowid=?"),
                            vals)) {
                 x.error = x.s->lastError();
+                x.errorCode = x.s->lastErrorCode();
                 return false;
             }
         }
@@ -618,6 +628,7 @@ bool Recordset::deleteCurrent()
     }
     if (!x.s->exec(QStringLiteral("DELETE FROM ") + x.table + QStringLiteral(" WHERE rowid=?"), {x.rowids[p]})) {
         x.error = x.s->lastError();
+        x.errorCode = x.s->lastErrorCode();
         return false;
     }
     x.rows.remove(p);

@@ -44,6 +44,10 @@ public:
     bool isOpen() const;
     bool ok() const; // opened without error
     QString error() const;
+    // The engine's result code behind error(): what a failed statement of
+    // the recordset (a read, an update, a delete) met, kept when other
+    // statements run after it; 0 for a refusal of the recordset's own.
+    int errorCode() const;
     Kind kind() const;
     bool isUpdatable() const { return kind() == Kind::Dynaset; }
     QString sourceSql() const;

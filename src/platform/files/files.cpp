@@ -7,7 +7,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtCore/QSysInfo>
 #include <QtCore/QCoreApplication>
 
@@ -138,11 +137,13 @@ QDateTime modified(const QString& path)
     return fi.lastModified();
 }
 
-bool copy(const QString& from, const QString& to, QString* error)
+bool copy(const QString& from, const QString& to, QString* error, db::WriteObstacle* why)
 {
-    auto fail = [&](const QString& why) {
+    if (why)
+        *why = {};
+    auto fail = [&](const QString& words) {
         if (error)
-            *error = why;
+            *error = words;
         return false;
     };
     const QFileInfo src(from);
@@ -153,32 +154,16 @@ bool copy(const QString& from, const QString& to, QString* error)
     const QFileInfo dst(to);
     if (dst.isDir())
         return fail(QStringLiteral("target is a folder"));
-    if (dst.exists() && isReadOnly(to))
+    if (dst.exists() && isReadOnly(to)) {
+        if (why)
+            *why = {db::WriteObstacle::ReadOnlyFile, dst.absoluteFilePath()};
         return fail(QStringLiteral("target is read-only"));
-
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(in.errorString());
-    QSaveFile out(to);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
-    QByteArray buf;
-    while (!in.atEnd()) {
-        buf = in.read(1 << 20);
-        if (buf.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return fail(in.errorString());
-        }
-        if (out.write(buf) != buf.size()) {
-            out.cancelWriting();
-            return fail(out.errorString());
-        }
     }
+
     const QDateTime when = src.lastModified();
     const QFileDevice::Permissions perms = src.permissions() | QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (!out.commit())
-        return fail(out.errorString());
+    if (!db::copyPlainFile(from, to, why))
+        return fail(QStringLiteral("cannot copy the file"));
     {
         QFile done(to);
         if (done.open(QIODevice::ReadWrite))

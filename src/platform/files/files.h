@@ -8,6 +8,10 @@
 class QByteArray;
 class QDateTime;
 
+namespace db {
+struct WriteObstacle;
+}
+
 namespace files {
 
 // Attribute bits as the program reads and writes them.
@@ -39,8 +43,10 @@ QDateTime modified(const QString& path);
 // read-only bit. Fails when the source is not a readable file or the target
 // exists read-only or is a folder. The target is replaced in one step: a copy
 // that fails half-way leaves the old target as it was; the copy and its name
-// are on the disk when it returns.
-bool copy(const QString& from, const QString& to, QString* error = nullptr);
+// are on the disk when it returns. Every write is checked: a full or failing
+// disk fails the copy, and `why` tells its cause (a full disk, a refused
+// file or folder, a failing disk).
+bool copy(const QString& from, const QString& to, QString* error = nullptr, db::WriteObstacle* why = nullptr);
 
 // The whole content of a file in as few requests as a share can take: one
 // open, the reads to its end, one close (no look at its size or kind first).

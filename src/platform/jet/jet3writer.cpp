@@ -4,12 +4,12 @@
 // every reader looks for it), each table's definition pages, its data
 // pages and its usage-bitmap pages, and last the catalogue's rows.
 #include "platform/jet/jet3writer.h"
+#include "platform/db/filecopy.h"
 
 #include "platform/text/tcvn3.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QUuid>
 
 #include <cmath>
@@ -169,14 +169,11 @@ public:
 
         writeHeader(opt);
 
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) {
-            error = QStringLiteral("cannot write ") + path;
-            return false;
-        }
+        db::WholeFileWriter f(path);
+        bool ok = f.open();
         for (const Bytes& p : pages_.pages)
-            f.write(reinterpret_cast<const char*>(p.data()), kPage);
-        if (!f.commit()) {
+            ok = ok && f.write(reinterpret_cast<const char*>(p.data()), kPage);
+        if (!ok || !f.commit()) {
             error = QStringLiteral("cannot write ") + path;
             return false;
         }

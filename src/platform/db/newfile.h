@@ -4,8 +4,8 @@
 // file, and always read and write for the owner.
 #include <QtCore/QFileDevice>
 
-namespace files {
+namespace db {
 
 QFileDevice::Permissions newFilePermissions();
 
-} // namespace files
+} // namespace db

@@ -1,11 +1,11 @@
-#include "platform/files/newfile.h"
+#include "platform/db/newfile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
 #include <sys/stat.h>
 
-namespace files {
+namespace db {
 namespace {
 
 // The process's mask as the kernel reports it; read without changing it, as
@@ -44,4 +44,4 @@ QFileDevice::Permissions newFilePermissions()
     return p;
 }
 
-} // namespace files
+} // namespace db
