@@ -329,8 +329,23 @@ struct Plan {
     mutable QList<int> printed;
     mutable int scanned = 0; // the rows the filter has gone through
     mutable bool sorted = false;
-    // Over every row: made when first needed (a computed row), which for
-    // most books is at their end, not before their first page.
+    // The named totals over every row: summed as the pages are counted and
+    // made whole when first needed (a computed row), which for most books
+    // is at their end, not before their first page.
+    struct Reading {
+        QString name;
+        int sum;           // slot of the field summed, -1 when absent
+        RowCondition where;
+        QList<int> places; // slot of each test's field
+    };
+    struct TotalsPass {
+        QList<int> cols;   // the column of each slot: each field read once a row
+        QList<Reading> readings;
+        QList<double> sums;
+        QList<QVariant> values;
+        int next = 0;      // the next row to add
+    };
+    mutable std::optional<TotalsPass> totalsPass;
     mutable std::optional<QHash<QString, double>> totals;
 };
 
@@ -1099,63 +1114,65 @@ private:
                                    in_.data.value(b, field).toString().trimmed());
     }
 
+public:
     const QHash<QString, double>& totals() const
     {
-        if (!plan_->totals)
-            plan_->totals = namedTotals();
+        while (!totalsOn(std::numeric_limits<int>::max())) {
+        }
         return *plan_->totals;
     }
 
-    QHash<QString, double> namedTotals() const
+    // Adds at most `rows` rows to the named totals; true once they are whole.
+    bool totalsOn(int rows) const
     {
-        QHash<QString, double> out;
-        // One pass over the rows, each field the totals read taken once a
-        // row (the totals of a book test the same fields over and over).
-        QStringList fields;
-        const auto slot = [&](const QString& f) {
-            const qsizetype i = fields.indexOf(f);
-            if (i >= 0)
-                return int(i);
-            fields << f;
-            return int(fields.size() - 1);
-        };
-        struct Reading {
-            QString name;
-            int sum;           // slot of the field summed, -1 when absent
-            RowCondition where;
-            QList<int> places; // slot of each test's field
-        };
-        QList<Reading> readings;
-        for (auto it = t_.totals.constBegin(); it != t_.totals.constEnd(); ++it) {
-            Reading rd{it.key(), in_.data.fieldIndex(it.value().field) >= 0 ? slot(it.value().field) : -1,
-                       it.value().where, {}};
-            for (const RowTest& t : it.value().where.tests)
-                rd.places << slot(t.field);
-            readings << rd;
+        const Plan& p = *plan_;
+        if (p.totals)
+            return true;
+        if (!p.totalsPass) {
+            Plan::TotalsPass pass;
+            QStringList fields;
+            const auto slot = [&](const QString& f) {
+                const qsizetype i = fields.indexOf(f);
+                if (i >= 0)
+                    return int(i);
+                fields << f;
+                return int(fields.size() - 1);
+            };
+            for (auto it = t_.totals.constBegin(); it != t_.totals.constEnd(); ++it) {
+                Plan::Reading rd{it.key(), in_.data.fieldIndex(it.value().field) >= 0 ? slot(it.value().field) : -1,
+                                 it.value().where, {}};
+                for (const RowTest& t : it.value().where.tests)
+                    rd.places << slot(t.field);
+                pass.readings << rd;
+            }
+            for (const QString& f : fields)
+                pass.cols << in_.data.fieldIndex(f);
+            pass.sums = QList<double>(pass.readings.size(), 0.0);
+            pass.values = QList<QVariant>(fields.size());
+            p.totalsPass = std::move(pass);
         }
-        QList<int> cols;
-        for (const QString& f : fields)
-            cols << in_.data.fieldIndex(f);
-        QList<double> sums(readings.size(), 0.0);
-        QList<QVariant> values(fields.size());
-        const int rows = in_.data.rowCount();
-        for (int r = 0; r < rows && !readings.isEmpty(); ++r) {
-            for (int f = 0; f < fields.size(); ++f)
-                values[f] = in_.data.value(r, cols.at(f));
-            for (int k = 0; k < readings.size(); ++k) {
-                const Reading& rd = readings.at(k);
-                if (rd.sum < 0)
-                    continue;
-                if (!meetsEach(rd.where, [&](int i) { return values.at(rd.places.at(i)); }))
+        Plan::TotalsPass& pass = *p.totalsPass;
+        const int all = pass.readings.isEmpty() ? 0 : in_.data.rowCount();
+        const int end = int(std::min<qint64>(all, qint64(pass.next) + rows));
+        for (; pass.next < end; ++pass.next) {
+            const int r = pass.next;
+            for (int f = 0; f < pass.cols.size(); ++f)
+                pass.values[f] = in_.data.value(r, pass.cols.at(f));
+            for (int k = 0; k < pass.readings.size(); ++k) {
+                const Plan::Reading& rd = pass.readings.at(k);
+                if (rd.sum < 0 || !meetsEach(rd.where, [&](int i) { return pass.values.at(rd.places.at(i)); }))
                     continue;
                 bool ok = false;
-                const double d = values.at(rd.sum).toDouble(&ok);
+                const double d = pass.values.at(rd.sum).toDouble(&ok);
                 if (ok)
-                    sums[k] += d;
+                    pass.sums[k] += d;
             }
         }
-        for (int k = 0; k < readings.size(); ++k)
-            out.insert(readings.at(k).name, sums.at(k));
+        if (pass.next < all)
+            return false;
+        QHash<QString, double> out;
+        for (int k = 0; k < pass.readings.size(); ++k)
+            out.insert(pass.readings.at(k).name, pass.sums.at(k));
         // A formula holding a number (an opening balance the caller computed)
         // may stand in an expression as well; a total of that name wins.
         for (auto it = in_.formulas.constBegin(); it != in_.formulas.constEnd(); ++it) {
@@ -1164,9 +1181,12 @@ private:
             if (ok && !out.contains(it.key()))
                 out.insert(it.key(), d);
         }
-        return out;
+        p.totals = std::move(out);
+        p.totalsPass.reset();
+        return true;
     }
 
+private:
     // A row of cells computed from the named totals: its label spans the
     // columns before the first column that any computed row fills.
     void computedRow(const ComputedRow& cr, const QHash<QString, double>& totals)
@@ -1401,6 +1421,10 @@ int PagedLayout::rowCount() const { return d_->in.data.rowCount(); }
 
 bool PagedLayout::countOn(qint64 steps)
 {
+    // The named totals are summed alongside, a few rows a step, so that the
+    // end of the count does not wait for them all at once.
+    if (!d_->tpl.computedRows.isEmpty())
+        d_->counter->totalsOn(int(std::min<qint64>(steps, 1 << 20)) * 4);
     return d_->counter->advance(steps);
 }
 
