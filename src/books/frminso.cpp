@@ -66,8 +66,15 @@ public:
         books::prepareRunner(j, *r);
         w_->Data1.setRecordset(j.rows);
         frmmain* m = frmmain::instance();
-        r->Run(m ? m->mdiArea : nullptr);
+        // Asked for from this window: a preview shown before the next one
+        // opens would be the active window, and would own the next.
+        const bool opened = r->Run(m ? m->mdiArea : nullptr, w_) != nullptr;
         w_->runners_.push_back(std::move(r));
+        // The preview's first page is drawn before the book goes on to its
+        // next job (the next volume): each preview shows as soon as it is
+        // ready, not all of them at the end. The user's keys wait.
+        if (opened)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void volumeDone(int volume) override
     {

@@ -80,6 +80,17 @@ TEST_F(StockBooks, GrassrootsBookOfTheSecondQuarterInThreeVolumes)
     grassrootsYear();
     QList<QStringList> v = book("Sổ thu chi tài chính công đoàn cơ sở", "q2");
     ASSERT_EQ(v.size(), 3) << rec->last().toStdString();
+    // Each preview is drawn before the book's next job, and so is the active
+    // window then: the next preview is still the books' window's own, not
+    // the one before it (closing the first would close them all).
+    int previews = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("report::ReportPreview")) {
+            ++previews;
+            EXPECT_FALSE(w->parentWidget() && w->parentWidget()->window()->inherits("report::ReportPreview"))
+                << w->windowTitle().toStdString();
+        }
+    EXPECT_EQ(previews, 3);
     EXPECT_EQ(files(), (QStringList{QStringLiteral("brsothuchicdcs"), QStringLiteral("brsothuchicdcs2a"),
                                     QStringLiteral("brsothuchicdcs3")}));
     EXPECT_EQ(win->lastRunners().at(2)->windowTitle(), QStringLiteral("So thu chi tai chinh cong doan co so (Tap 3)"));

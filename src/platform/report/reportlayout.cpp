@@ -8,6 +8,9 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace report {
 
@@ -145,9 +148,24 @@ const QRegularExpression& placeholder()
     return re;
 }
 
-bool meetsTest(const DataTable& d, int row, const RowTest& t)
+bool meetsTest(const QVariant& v, const RowTest& t)
 {
-    const QVariant v = d.value(row, t.field);
+    // A number needs no text to be told zero or empty (a book's filter
+    // reads its figure columns on every row).
+    if (v.isValid() && !v.isNull() && t.kind != RowTest::Equals && t.kind != RowTest::Length) {
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong: {
+            const bool r = t.kind == RowTest::NonZero ? v.toDouble() != 0 : t.kind == RowTest::NotEmpty;
+            return r != t.negate;
+        }
+        default:
+            break;
+        }
+    }
     const QString text = (v.isNull() || !v.isValid()) ? QString() : v.toString().trimmed();
     bool r = false;
     switch (t.kind) {
@@ -173,18 +191,26 @@ bool meetsTest(const DataTable& d, int row, const RowTest& t)
     return r != t.negate;
 }
 
-bool meets(const DataTable& d, int row, const RowCondition& c)
+// A condition over a row whose tests read their values from `valueOf`
+// (the value of the i-th test's field).
+template <typename ValueOf>
+bool meetsEach(const RowCondition& c, ValueOf valueOf)
 {
     if (c.tests.isEmpty())
         return true;
-    for (const RowTest& t : c.tests) {
-        const bool ok = meetsTest(d, row, t);
+    for (int i = 0; i < c.tests.size(); ++i) {
+        const bool ok = meetsTest(valueOf(i), c.tests.at(i));
         if (c.any && ok)
             return true;
         if (!c.any && !ok)
             return false;
     }
     return !c.any;
+}
+
+bool meets(const DataTable& d, int row, const RowCondition& c)
+{
+    return meetsEach(c, [&](int i) { return d.value(row, c.tests.at(i).field); });
 }
 
 // Arithmetic over named totals: numbers, names, + - * /, parentheses,
@@ -294,16 +320,169 @@ private:
     qsizetype i_ = 0;
 };
 
+// What the layout of the rows needs before the first page: the rows printed
+// in their order and the named totals over every row. Made once for a report
+// and shared by every pass over it.
+struct Plan {
+    // The rows printed, in their order: found by the layout's filter as the
+    // pages need them (all at once when the rows are sorted by group).
+    mutable QList<int> printed;
+    mutable int scanned = 0; // the rows the filter has gone through
+    mutable bool sorted = false;
+    // The named totals over every row: summed as the pages are counted and
+    // made whole when first needed (a computed row), which for most books
+    // is at their end, not before their first page.
+    struct Reading {
+        QString name;
+        int sum;           // slot of the field summed, -1 when absent
+        RowCondition where;
+        QList<int> places; // slot of each test's field
+    };
+    struct TotalsPass {
+        QList<int> cols;   // the column of each slot: each field read once a row
+        QList<Reading> readings;
+        QList<double> sums;
+        QList<QVariant> values;
+        int next = 0;      // the next row to add
+    };
+    mutable std::optional<TotalsPass> totalsPass;
+    mutable std::optional<QHash<QString, double>> totals;
+};
+
+// Where a page's layout begins again: the step of the body it is reached
+// from (-1: the report's beginning) and what the pages before carried to
+// that step (the pages begun, the place on the page, the running sums, the
+// rows numbered, the table's state).
+struct Resume {
+    int step = -1;
+    int pages = 0;
+    double y = 0, bodyStart = 0;
+    int rowNumber = 0;
+    bool tableStarted = false, tableEnded = false, lastWasDetail = false;
+    QList<QList<double>> sums;
+    QList<bool> computedDone;
+};
+
+// Lays the report out page by page. A pass draws every page (kept whole),
+// the pages of a range (each handed over as it is done), or none (it only
+// counts the pages, noting where each begins and the group tree); a pass
+// over a range may begin at the step a page is reached from.
 class Builder {
 public:
-    explicit Builder(const LayoutInput& in) : in_(in), t_(*in.tpl), ref_(1, 1, QImage::Format_RGB32)
+    using Sink = std::function<bool(int page, RenderedPage& items)>;
+
+    Builder(const LayoutInput& in, std::shared_ptr<const Plan> plan)
+        : in_(in), t_(*in.tpl), ref_(1, 1, QImage::Format_RGB32), plan_(std::move(plan))
     {
         const int dpm = qRound(kDotsPerInch / 0.0254);
         ref_.setDotsPerMeterX(dpm);
         ref_.setDotsPerMeterY(dpm);
+        prepare();
     }
 
+    // Every page drawn and kept, the group tree noted.
     Document run()
+    {
+        all_ = true;
+        marks_ = &doc_.groupTree;
+        begin(nullptr);
+        advance(std::numeric_limits<qint64>::max());
+        return doc_;
+    }
+
+    // Only counts: notes where each page begins and the group tree.
+    void countInto(std::vector<Resume>* starts, QList<GroupMark>* marks)
+    {
+        starts_ = starts;
+        marks_ = marks;
+        begin(nullptr);
+    }
+
+    // Draws pages first..last (last < 0: to the end), beginning at `from`
+    // (nullptr: the report's beginning); each page done goes to `sink`, its
+    // numbers filled in with `total` pages (< 0: not known yet).
+    void drawRange(int first, int last, int total, const Resume* from, Sink sink)
+    {
+        first_ = first;
+        last_ = last < 0 ? std::numeric_limits<int>::max() : last;
+        total_ = total;
+        sink_ = std::move(sink);
+        begin(from);
+        advance(std::numeric_limits<qint64>::max());
+    }
+
+    // Goes on for at most `steps` rows; true once the report is done.
+    bool advance(qint64 steps)
+    {
+        while (!done_) {
+            if (tailDone_) {
+                end();
+                break;
+            }
+            if (steps-- <= 0)
+                return false;
+            noteBoundary();
+            if (!all_ && !starts_ && pages_ - 1 > last_) {
+                done_ = true; // past the last page wanted
+                break;
+            }
+            if (hasPrinted(step_))
+                bodyStep(step_);
+            else {
+                tail();
+                tailDone_ = true;
+            }
+            ++step_;
+        }
+        return true;
+    }
+
+    bool done() const { return done_; }
+    int pagesBegun() const { return pages_; }
+    // How far the rows are gone through, 0 to 1.
+    double progress() const
+    {
+        if (done_)
+            return 1;
+        const int rows = in_.data.rowCount();
+        return rows > 0 ? std::min(0.99, double(plan_->scanned) / rows) : 0.99;
+    }
+    const Document& frame() const { return doc_; }
+
+private:
+    const LayoutInput& in_;
+    const Template& t_;
+    QImage ref_;
+    std::shared_ptr<const Plan> plan_;
+    Document doc_; // the pages when every page is kept; the page's size and title always
+    double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, footerTop_ = 0;
+    double pen_ = 1, pad_ = 0;
+    double y_ = 0;
+    double bodyStart_ = 0; // y below the headers of the current page
+    QList<Column> cols_; // the columns printed, captions filled in
+    QList<double> colX_, colW_;
+    bool tableStarted_ = false, tableEnded_ = false;
+    bool lastWasDetail_ = false;
+    int rowNumber_ = 0;
+
+    // The pass.
+    bool all_ = false;                    // every page drawn and kept in doc_
+    int first_ = 0, last_ = -1;           // else the pages drawn (none when counting)
+    int total_ = -1;                      // the pages' count their numbers show
+    Sink sink_;
+    RenderedPage current_;                // the page being drawn
+    RenderedPage scratch_;                // where the items of a page not drawn would go
+    std::vector<Resume>* starts_ = nullptr; // counting: where each page begins
+    QList<GroupMark>* marks_ = nullptr;   // the group tree, when noted
+    int pages_ = 0;                       // pages begun
+    int step_ = 0;                        // a step per printed row, then the end of the report
+    bool tailDone_ = false, done_ = false;
+    Resume boundary_;                     // the state as the current step began
+    QList<QList<double>> sums_;
+    QList<bool> computedDone_;
+    bool showDetail_ = true;
+
+    void prepare()
     {
         const QPageLayout layout(QPageSize(t_.pageSize), t_.orientation, QMarginsF());
         const QSizeF mm = layout.fullRect(QPageLayout::Millimeter).size();
@@ -336,33 +515,102 @@ public:
                 break;
         }
         layoutColumns();
-        newPage();
-        body();
-        closeTable();
-        if (shown(QStringLiteral("RF")) && !t_.summary.isEmpty()) {
-            const int last = in_.data.rowCount() - 1;
-            ensureSpace(bandHeight(t_.summary, last));
-            emitBand(t_.summary, last);
-        }
-        finishPages();
-        return doc_;
+        if (!plan_)
+            plan_ = std::make_shared<const Plan>();
+        showDetail_ = shown(QStringLiteral("D"));
+        sums_ = QList<QList<double>>(t_.groups.size() + 1, QList<double>(cols_.size(), 0.0));
+        computedDone_ = QList<bool>(t_.computedRows.size(), false);
     }
 
-private:
-    const LayoutInput& in_;
-    const Template& t_;
-    QImage ref_;
-    Document doc_;
-    double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, footerTop_ = 0;
-    double pen_ = 1, pad_ = 0;
-    double y_ = 0;
-    double bodyStart_ = 0; // y below the headers of the current page
-    QList<Column> cols_; // the columns printed, captions filled in
-    QList<double> colX_, colW_;
-    bool tableStarted_ = false, tableEnded_ = false;
-    bool lastWasDetail_ = false;
-    int rowNumber_ = 0;
+    void begin(const Resume* from)
+    {
+        if (!from || from->step < 0) {
+            newPage();
+            return;
+        }
+        step_ = from->step;
+        pages_ = from->pages;
+        y_ = from->y;
+        bodyStart_ = from->bodyStart;
+        rowNumber_ = from->rowNumber;
+        tableStarted_ = from->tableStarted;
+        tableEnded_ = from->tableEnded;
+        lastWasDetail_ = from->lastWasDetail;
+        sums_ = from->sums;
+        computedDone_ = from->computedDone;
+    }
 
+    void noteBoundary()
+    {
+        if (!starts_)
+            return;
+        boundary_.step = step_;
+        boundary_.pages = pages_;
+        boundary_.y = y_;
+        boundary_.bodyStart = bodyStart_;
+        boundary_.rowNumber = rowNumber_;
+        boundary_.tableStarted = tableStarted_;
+        boundary_.tableEnded = tableEnded_;
+        boundary_.lastWasDetail = lastWasDetail_;
+        boundary_.sums = sums_; // shared until the step changes them
+        boundary_.computedDone = computedDone_;
+    }
+
+    // The end of the report: the last page is done.
+    void end()
+    {
+        done_ = true;
+        if (all_)
+            finishPages();
+        else if (drawing())
+            handOver();
+    }
+
+    bool drawing() const { return all_ || (pages_ - 1 >= first_ && pages_ - 1 <= last_); }
+
+    // Whether the report prints a k-th row (0-based): the filter goes on
+    // through the rows until it finds it or the rows end.
+    bool hasPrinted(int k) const
+    {
+        if (cols_.isEmpty())
+            return false;
+        const Plan& p = *plan_;
+        const int rows = in_.data.rowCount();
+        if (t_.sortByGroups && !t_.groups.isEmpty() && !p.sorted) {
+            while (p.scanned < rows)
+                scanOne();
+            std::stable_sort(p.printed.begin(), p.printed.end(), [&](int a, int b) {
+                for (const Group& g : t_.groups) {
+                    const int c = QString::compare(in_.data.value(a, g.field).toString(),
+                                                   in_.data.value(b, g.field).toString(), Qt::CaseInsensitive);
+                    if (c != 0)
+                        return c < 0;
+                }
+                return false;
+            });
+            p.sorted = true;
+        }
+        while (k >= p.printed.size() && p.scanned < rows)
+            scanOne();
+        return k < p.printed.size();
+    }
+
+    // Rows that fail the layout's filter are not printed at all.
+    void scanOne() const
+    {
+        const int r = plan_->scanned++;
+        const RowCondition& c = t_.rowFilter;
+        if (filterCols_.size() != c.tests.size()) {
+            filterCols_.clear();
+            for (const RowTest& t : c.tests)
+                filterCols_ << in_.data.fieldIndex(t.field);
+        }
+        if (meetsEach(c, [&](int i) { return in_.data.value(r, filterCols_.at(i)); }))
+            plan_->printed << r;
+    }
+    mutable QList<int> filterCols_; // the column of each test of the filter
+
+private:
     bool shown(const QString& section) const
     {
         const auto it = in_.sections.constFind(section);
@@ -384,12 +632,37 @@ private:
 
     double textHeight(const QFont& f, const QString& text, double width) const
     {
+        // Measuring a wrapped text is most of a layout's work, and a book
+        // repeats its texts (dates, accounts, names) in the same columns:
+        // a height once measured is kept, for a bounded number of texts.
+        int font = 0;
+        while (font < fonts_.size() && !(fonts_.at(font) == f))
+            ++font;
+        if (font == fonts_.size())
+            fonts_ << f;
+        const HeightKey key{text, font, width};
+        if (const auto it = heights_.constFind(key); it != heights_.constEnd())
+            return it.value();
         QFontMetricsF fm(f, &ref_);
-        if (text.isEmpty())
-            return fm.height();
-        return std::max(fm.height(), fm.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7),
-                                                     Qt::TextWordWrap, text).height());
+        const double h = text.isEmpty() ? fm.height()
+                                        : std::max(fm.height(), fm.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7),
+                                                                                Qt::TextWordWrap, text).height());
+        if (heights_.size() >= kHeightsKept)
+            heights_.clear();
+        heights_.insert(key, h);
+        return h;
     }
+
+    struct HeightKey {
+        QString text;
+        int font;
+        double width;
+        bool operator==(const HeightKey& o) const { return font == o.font && width == o.width && text == o.text; }
+        friend size_t qHash(const HeightKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.font, k.width); }
+    };
+    static constexpr qsizetype kHeightsKept = 50000;
+    mutable QList<QFont> fonts_;
+    mutable QHash<HeightKey, double> heights_;
 
     QString subst(const QString& text, int row) const
     {
@@ -494,12 +767,12 @@ private:
         return total;
     }
 
-    void emitBandAt(const QList<BandLine>& band, int row, double* y, RenderedPage& target)
+    void emitBandAt(const QList<BandLine>& band, int row, double* y, RenderedPage& target, bool draw = true)
     {
         for (const BandLine& l : band) {
             double h = 0;
             const QList<PlacedCell> cells = placeLine(l, row, &h);
-            for (const PlacedCell& c : cells) {
+            for (const PlacedCell& c : draw ? cells : QList<PlacedCell>()) {
                 DrawItem it;
                 it.rect = c.rect.translated(0, *y);
                 it.text = c.text;
@@ -511,23 +784,46 @@ private:
         }
     }
 
-    void emitBand(const QList<BandLine>& band, int row) { emitBandAt(band, row, &y_, page()); }
+    void emitBand(const QList<BandLine>& band, int row) { emitBandAt(band, row, &y_, page(), drawing()); }
 
     // --- pages ---
 
-    RenderedPage& page() { return doc_.pages.last(); }
+    RenderedPage& page()
+    {
+        if (all_)
+            return doc_.pages.last();
+        return drawing() ? current_ : scratch_;
+    }
+
+    // A page of a range is done: its footer and numbers, then it is handed
+    // over. The sink may stop the pass.
+    void handOver()
+    {
+        finishPage(current_, pages_ - 1, total_);
+        if (sink_ && !sink_(pages_ - 1, current_))
+            last_ = -1;
+        current_.items.clear();
+    }
 
     void newPage()
     {
         closeTable();
-        doc_.pages.append(RenderedPage());
+        if (!all_ && drawing())
+            handOver();
+        if (starts_ && pages_ > 0)
+            starts_->push_back(boundary_);
+        else if (starts_)
+            starts_->push_back(Resume());
+        ++pages_;
+        if (all_)
+            doc_.pages.append(RenderedPage());
         y_ = top_;
-        if (doc_.pages.size() == 1 && shown(QStringLiteral("RH")))
+        if (pages_ == 1 && shown(QStringLiteral("RH")))
             emitBand(t_.title, in_.data.rowCount() == 0 ? -1 : 0);
         if (shown(QStringLiteral("PH")))
             emitBand(t_.pageHeader, -1);
         if (!cols_.isEmpty() && !tableEnded_ && (!tableStarted_ || t_.repeatHeader)) {
-            if (!tableStarted_ && (doc_.pages.size() > 1 || y_ > top_))
+            if (!tableStarted_ && (pages_ > 1 || y_ > top_))
                 y_ += mmToDots(2);
             tableStarted_ = true;
             columnHeader();
@@ -544,18 +840,24 @@ private:
     void finishPages()
     {
         const int total = doc_.pages.size();
-        for (int i = 0; i < total; ++i) {
-            RenderedPage& p = doc_.pages[i];
-            if (shown(QStringLiteral("PF"))) {
-                double y = footerTop_;
-                emitBandAt(t_.pageFooter, -1, &y, p);
-            }
-            for (DrawItem& it : p.items)
-                if (it.kind == DrawItem::Text) {
-                    it.text.replace(QStringLiteral("{#page}"), QString::number(i + 1), Qt::CaseInsensitive);
-                    it.text.replace(QStringLiteral("{#pages}"), QString::number(total), Qt::CaseInsensitive);
-                }
+        for (int i = 0; i < total; ++i)
+            finishPage(doc_.pages[i], i, total);
+    }
+
+    // The page footer, and the page's number and the count of pages in its
+    // texts; a count not known yet shows as an ellipsis.
+    void finishPage(RenderedPage& p, int index, int total)
+    {
+        if (shown(QStringLiteral("PF"))) {
+            double y = footerTop_;
+            emitBandAt(t_.pageFooter, -1, &y, p);
         }
+        const QString count = total >= 0 ? QString::number(total) : QStringLiteral("…");
+        for (DrawItem& it : p.items)
+            if (it.kind == DrawItem::Text && it.text.contains(u'{')) {
+                it.text.replace(QStringLiteral("{#page}"), QString::number(index + 1), Qt::CaseInsensitive);
+                it.text.replace(QStringLiteral("{#pages}"), count, Qt::CaseInsensitive);
+            }
     }
 
     // --- table ---
@@ -586,6 +888,8 @@ private:
 
     void line(double x1, double y1, double x2, double y2, bool dotted = false)
     {
+        if (!drawing())
+            return;
         DrawItem it;
         it.kind = DrawItem::Line;
         it.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
@@ -605,7 +909,7 @@ private:
     void cellText(const QRectF& r, const QString& text, const QFont& f, Qt::Alignment align,
                   DrawItem::Part part = DrawItem::Cell)
     {
-        if (text.isEmpty())
+        if (text.isEmpty() || !drawing())
             return;
         DrawItem it;
         it.part = part;
@@ -623,7 +927,7 @@ private:
 
     void closeTable()
     {
-        if (lastWasDetail_ && !doc_.pages.isEmpty())
+        if (lastWasDetail_ && pages_ > 0)
             line(left_, y_, left_ + tableWidth(), y_);
         lastWasDetail_ = false;
     }
@@ -810,23 +1114,65 @@ private:
                                    in_.data.value(b, field).toString().trimmed());
     }
 
-    QHash<QString, double> namedTotals() const
+public:
+    const QHash<QString, double>& totals() const
     {
-        QHash<QString, double> out;
-        const int rows = in_.data.rowCount();
-        for (auto it = t_.totals.constBegin(); it != t_.totals.constEnd(); ++it) {
-            double total = 0;
-            const int c = in_.data.fieldIndex(it.value().field);
-            if (c >= 0)
-                for (int r = 0; r < rows; ++r)
-                    if (meets(in_.data, r, it.value().where)) {
-                        bool ok = false;
-                        const double d = in_.data.value(r, c).toDouble(&ok);
-                        if (ok)
-                            total += d;
-                    }
-            out.insert(it.key(), total);
+        while (!totalsOn(std::numeric_limits<int>::max())) {
         }
+        return *plan_->totals;
+    }
+
+    // Adds at most `rows` rows to the named totals; true once they are whole.
+    bool totalsOn(int rows) const
+    {
+        const Plan& p = *plan_;
+        if (p.totals)
+            return true;
+        if (!p.totalsPass) {
+            Plan::TotalsPass pass;
+            QStringList fields;
+            const auto slot = [&](const QString& f) {
+                const qsizetype i = fields.indexOf(f);
+                if (i >= 0)
+                    return int(i);
+                fields << f;
+                return int(fields.size() - 1);
+            };
+            for (auto it = t_.totals.constBegin(); it != t_.totals.constEnd(); ++it) {
+                Plan::Reading rd{it.key(), in_.data.fieldIndex(it.value().field) >= 0 ? slot(it.value().field) : -1,
+                                 it.value().where, {}};
+                for (const RowTest& t : it.value().where.tests)
+                    rd.places << slot(t.field);
+                pass.readings << rd;
+            }
+            for (const QString& f : fields)
+                pass.cols << in_.data.fieldIndex(f);
+            pass.sums = QList<double>(pass.readings.size(), 0.0);
+            pass.values = QList<QVariant>(fields.size());
+            p.totalsPass = std::move(pass);
+        }
+        Plan::TotalsPass& pass = *p.totalsPass;
+        const int all = pass.readings.isEmpty() ? 0 : in_.data.rowCount();
+        const int end = int(std::min<qint64>(all, qint64(pass.next) + rows));
+        for (; pass.next < end; ++pass.next) {
+            const int r = pass.next;
+            for (int f = 0; f < pass.cols.size(); ++f)
+                pass.values[f] = in_.data.value(r, pass.cols.at(f));
+            for (int k = 0; k < pass.readings.size(); ++k) {
+                const Plan::Reading& rd = pass.readings.at(k);
+                if (rd.sum < 0 || !meetsEach(rd.where, [&](int i) { return pass.values.at(rd.places.at(i)); }))
+                    continue;
+                bool ok = false;
+                const double d = pass.values.at(rd.sum).toDouble(&ok);
+                if (ok)
+                    pass.sums[k] += d;
+            }
+        }
+        if (pass.next < all)
+            return false;
+        QHash<QString, double> out;
+        for (int k = 0; k < pass.readings.size(); ++k)
+            out.insert(pass.readings.at(k).name, pass.sums.at(k));
         // A formula holding a number (an opening balance the caller computed)
         // may stand in an expression as well; a total of that name wins.
         for (auto it = in_.formulas.constBegin(); it != in_.formulas.constEnd(); ++it) {
@@ -835,9 +1181,12 @@ private:
             if (ok && !out.contains(it.key()))
                 out.insert(it.key(), d);
         }
-        return out;
+        p.totals = std::move(out);
+        p.totalsPass.reset();
+        return true;
     }
 
+private:
     // A row of cells computed from the named totals: its label spans the
     // columns before the first column that any computed row fills.
     void computedRow(const ComputedRow& cr, const QHash<QString, double>& totals)
@@ -881,84 +1230,81 @@ private:
         y_ += h;
     }
 
-    void body()
+    // One printed row: the footers of the groups it closes, the computed
+    // rows due before it, the headers of the groups it opens, the row itself
+    // and its figures added to the sums.
+    void bodyStep(int k)
     {
-        if (cols_.isEmpty())
-            return;
+        const QList<int>& printed = plan_->printed;
         const int ng = t_.groups.size();
         const int nc = cols_.size();
-        QList<QList<double>> sums(ng + 1, QList<double>(nc, 0.0));
-        const bool showDetail = shown(QStringLiteral("D"));
-        const QHash<QString, double> totals = namedTotals();
-        QList<bool> computedDone(t_.computedRows.size(), false);
-        // Rows that fail the layout's filter are not printed at all.
-        QList<int> printed;
-        for (int r = 0; r < in_.data.rowCount(); ++r)
-            if (meets(in_.data, r, t_.rowFilter))
-                printed << r;
-        if (t_.sortByGroups && ng > 0)
-            std::stable_sort(printed.begin(), printed.end(), [&](int a, int b) {
-                for (const Group& g : t_.groups) {
-                    const int c = QString::compare(in_.data.value(a, g.field).toString(),
-                                                   in_.data.value(b, g.field).toString(), Qt::CaseInsensitive);
-                    if (c != 0)
-                        return c < 0;
+        const int r = printed.at(k);
+        int level = 0;
+        if (k > 0) {
+            const int prev = printed.at(k - 1);
+            level = ng;
+            for (int g = 0; g < ng; ++g)
+                if (!sameKey(r, prev, t_.groups.at(g).field)) {
+                    level = g;
+                    break;
                 }
-                return false;
-            });
-        const int rows = printed.size();
-        for (int k = 0; k < rows; ++k) {
-            const int r = printed.at(k);
-            int level = 0;
-            if (k > 0) {
-                const int prev = printed.at(k - 1);
-                level = ng;
-                for (int g = 0; g < ng; ++g)
-                    if (!sameKey(r, prev, t_.groups.at(g).field)) {
-                        level = g;
-                        break;
-                    }
-                for (int g = ng - 1; g >= level; --g) {
-                    groupFooter(g, prev, sums[g]);
-                    sums[g].fill(0.0);
-                }
+            for (int g = ng - 1; g >= level; --g) {
+                groupFooter(g, prev, sums_[g]);
+                sums_[g].fill(0.0);
             }
-            for (int i = 0; i < t_.computedRows.size(); ++i)
-                if (!computedDone.at(i) && !t_.computedRows.at(i).before.isEmpty() &&
-                    meets(in_.data, r, t_.computedRows.at(i).before)) {
-                    computedRow(t_.computedRows.at(i), totals);
-                    computedDone[i] = true;
-                }
-            for (int g = level; g < ng; ++g) {
-                if (t_.groups.at(g).newPage && k > 0)
-                    newPage();
-                groupHeader(g, r, showDetail);
-            }
-            if (showDetail)
-                detail(r);
-            for (int i = 0; i < nc; ++i)
-                if (cols_.at(i).sum) {
-                    bool ok = false;
-                    const QVariant v = in_.data.value(r, cols_.at(i).field);
-                    double d = v.toDouble(&ok);
-                    if (!ok)
-                        d = 0;
-                    for (int g = 0; g <= ng; ++g)
-                        sums[g][i] += d;
-                }
-        }
-        if (rows > 0)
-            for (int g = ng - 1; g >= 0; --g)
-                groupFooter(g, printed.last(), sums[g]);
-        if (!t_.totalLabel.isEmpty()) {
-            TextStyle bold;
-            bold.bold = true;
-            summaryRow(subst(t_.totalLabel, rows > 0 ? printed.last() : -1), &sums[ng], bold, -1);
         }
         for (int i = 0; i < t_.computedRows.size(); ++i)
-            if (!computedDone.at(i))
-                computedRow(t_.computedRows.at(i), totals);
-        tableEnded_ = true;
+            if (!computedDone_.at(i) && !t_.computedRows.at(i).before.isEmpty() &&
+                meets(in_.data, r, t_.computedRows.at(i).before)) {
+                computedRow(t_.computedRows.at(i), totals());
+                computedDone_[i] = true;
+            }
+        for (int g = level; g < ng; ++g) {
+            if (t_.groups.at(g).newPage && k > 0)
+                newPage();
+            groupHeader(g, r, showDetail_);
+        }
+        if (showDetail_)
+            detail(r);
+        for (int i = 0; i < nc; ++i)
+            if (cols_.at(i).sum) {
+                bool ok = false;
+                const QVariant v = in_.data.value(r, cols_.at(i).field);
+                double d = v.toDouble(&ok);
+                if (!ok)
+                    d = 0;
+                for (int g = 0; g <= ng; ++g)
+                    sums_[g][i] += d;
+            }
+    }
+
+    // After the last row: the last footers, the total, the computed rows
+    // still due and the report's closing band.
+    void tail()
+    {
+        if (!cols_.isEmpty()) {
+            const QList<int>& printed = plan_->printed;
+            const int ng = t_.groups.size();
+            const int rows = printed.size();
+            if (rows > 0)
+                for (int g = ng - 1; g >= 0; --g)
+                    groupFooter(g, printed.last(), sums_[g]);
+            if (!t_.totalLabel.isEmpty()) {
+                TextStyle bold;
+                bold.bold = true;
+                summaryRow(subst(t_.totalLabel, rows > 0 ? printed.last() : -1), &sums_[ng], bold, -1);
+            }
+            for (int i = 0; i < t_.computedRows.size(); ++i)
+                if (!computedDone_.at(i))
+                    computedRow(t_.computedRows.at(i), totals());
+            tableEnded_ = true;
+        }
+        closeTable();
+        if (shown(QStringLiteral("RF")) && !t_.summary.isEmpty()) {
+            const int last = in_.data.rowCount() - 1;
+            ensureSpace(bandHeight(t_.summary, last));
+            emitBand(t_.summary, last);
+        }
     }
 
     bool groupBlank(int g, int row) const
@@ -983,13 +1329,15 @@ private:
         } else {
             text = subst(grp.header.isEmpty() ? QStringLiteral("{%1}").arg(grp.field) : grp.header, row);
         }
-        doc_.groupTree << GroupMark{text, g, int(doc_.pages.size()) - 1};
+        if (marks_)
+            *marks_ << GroupMark{text, g, pages_ - 1};
         if (!shown(QStringLiteral("GH%1").arg(g + 1)))
             return;
         TextStyle bold;
         bold.bold = true;
         summaryRow(text, nullptr, bold, keepWithRow ? row : -1);
-        doc_.groupTree.last().page = int(doc_.pages.size()) - 1;
+        if (marks_)
+            marks_->last().page = pages_ - 1;
     }
 
     void groupFooter(int g, int row, const QList<double>& sums)
@@ -1031,24 +1379,171 @@ Document layoutReport(const LayoutInput& in)
     if (!in.tpl) {
         copy = in;
         copy.tpl = &empty;
-        return Builder(copy).run();
+        return Builder(copy, nullptr).run();
     }
-    return Builder(in).run();
+    return Builder(in, nullptr).run();
+}
+
+
+struct PagedLayout::Impl {
+    Template tpl;
+    LayoutInput in;
+    std::shared_ptr<const Plan> plan;
+    std::unique_ptr<Builder> counter; // the count, going on in steps
+    std::vector<Resume> starts;       // where each page counted begins
+    QList<GroupMark> marks;
+    Document frame;                   // the page's size and the title
+    int cachedIndex = -1;             // the page last laid out, kept for a redraw
+    int cachedTotal = -1;
+    RenderedPage cached;
+
+    int total() const { return counter->done() ? int(starts.size()) : -1; }
+};
+
+PagedLayout::PagedLayout(const Template& tpl, const LayoutInput& in) : d_(std::make_unique<Impl>())
+{
+    d_->tpl = tpl;
+    d_->in = in;
+    d_->in.tpl = &d_->tpl;
+    d_->plan = std::make_shared<const Plan>();
+    d_->counter = std::make_unique<Builder>(d_->in, d_->plan);
+    d_->counter->countInto(&d_->starts, &d_->marks);
+    d_->frame = d_->counter->frame();
+}
+
+PagedLayout::~PagedLayout() = default;
+
+QSizeF PagedLayout::pageSize() const { return d_->frame.pageSize; }
+QPageSize::PageSizeId PagedLayout::pageSizeId() const { return d_->frame.pageSizeId; }
+QPageLayout::Orientation PagedLayout::orientation() const { return d_->frame.orientation; }
+QString PagedLayout::title() const { return d_->frame.title; }
+int PagedLayout::rowCount() const { return d_->in.data.rowCount(); }
+
+bool PagedLayout::countOn(qint64 steps)
+{
+    // The named totals are summed alongside, a few rows a step, so that the
+    // end of the count does not wait for them all at once.
+    if (!d_->tpl.computedRows.isEmpty())
+        d_->counter->totalsOn(int(std::min<qint64>(steps, 1 << 20)) * 4);
+    return d_->counter->advance(steps);
+}
+
+bool PagedLayout::counted() const { return d_->counter->done(); }
+int PagedLayout::pagesCounted() const { return int(d_->starts.size()); }
+
+double PagedLayout::countProgress() const
+{
+    return d_->counter->progress();
+}
+
+const QList<GroupMark>& PagedLayout::groupTree() const { return d_->marks; }
+
+RenderedPage PagedLayout::page(int index)
+{
+    if (index < 0)
+        return {};
+    // Where the page begins must be known.
+    while (!counted() && pagesCounted() <= index)
+        countOn(64);
+    if (index >= pagesCounted())
+        return {};
+    const int total = d_->total();
+    if (d_->cachedIndex == index && d_->cachedTotal == total)
+        return d_->cached;
+    RenderedPage out;
+    Builder b(d_->in, d_->plan);
+    b.drawRange(index, index, total, &d_->starts.at(index), [&](int, RenderedPage& p) {
+        out = std::move(p);
+        return false;
+    });
+    d_->cachedIndex = index;
+    d_->cachedTotal = total;
+    d_->cached = out;
+    return out;
+}
+
+void PagedLayout::eachPage(const std::function<bool(int, const RenderedPage&)>& take, int first, int last)
+{
+    countAll();
+    const int n = pagesCounted();
+    first = std::max(0, first);
+    if (last < 0 || last >= n)
+        last = n - 1;
+    if (first > last)
+        return;
+    Builder b(d_->in, d_->plan);
+    b.drawRange(first, last, n, &d_->starts.at(first),
+                [&](int index, RenderedPage& p) { return take(index, p); });
+}
+
+Document PagedLayout::whole()
+{
+    countAll();
+    Document doc = d_->frame;
+    doc.groupTree = d_->marks;
+    eachPage([&](int, const RenderedPage& p) {
+        doc.pages << p;
+        return true;
+    });
+    return doc;
 }
 
 void paintPage(QPainter& p, const Document& doc, int page)
 {
     if (page < 0 || page >= doc.pages.size())
         return;
+    paintPage(p, doc.pages.at(page));
+}
+
+namespace {
+// A line as drawn: boxes side by side share their edges, drawn once.
+struct LineKey {
+    double x1, y1, x2, y2, pen;
+    bool dotted;
+    bool operator==(const LineKey& o) const
+    {
+        return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2 && pen == o.pen && dotted == o.dotted;
+    }
+    friend size_t qHash(const LineKey& k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.x1, k.y1, k.x2, k.y2, k.pen, k.dotted);
+    }
+};
+} // namespace
+
+void paintPage(QPainter& p, const RenderedPage& page)
+{
     p.save();
-    for (const DrawItem& it : doc.pages.at(page).items) {
+    // The pen and the font are set only when they change: a printer's or a
+    // PDF file's output states each change.
+    enum class Pen { None, Text, Line } pen = Pen::None;
+    double lineWidth = -1;
+    bool lineDotted = false;
+    const QFont* font = nullptr;
+    QSet<LineKey> drawn;
+    for (const DrawItem& it : page.items) {
         if (it.kind == DrawItem::Line) {
-            QPen pen(Qt::black, it.penWidth, it.dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap);
-            p.setPen(pen);
-            p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
+            const QPointF a = it.rect.topLeft(), b = it.rect.bottomRight();
+            const LineKey key{a.x(), a.y(), b.x(), b.y(), it.penWidth, it.dotted};
+            if (drawn.contains(key))
+                continue;
+            drawn.insert(key);
+            if (pen != Pen::Line || lineWidth != it.penWidth || lineDotted != it.dotted) {
+                p.setPen(QPen(Qt::black, it.penWidth, it.dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap));
+                pen = Pen::Line;
+                lineWidth = it.penWidth;
+                lineDotted = it.dotted;
+            }
+            p.drawLine(a, b);
         } else {
-            p.setPen(Qt::black);
-            p.setFont(it.font);
+            if (pen != Pen::Text) {
+                p.setPen(Qt::black);
+                pen = Pen::Text;
+            }
+            if (!font || !(*font == it.font)) {
+                p.setFont(it.font);
+                font = &it.font;
+            }
             p.drawText(it.rect, it.flags, it.text);
         }
     }

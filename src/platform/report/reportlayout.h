@@ -9,6 +9,9 @@
 #include <QtCore/QRectF>
 #include <QtCore/QVariant>
 #include <QtGui/QFont>
+#include <functional>
+#include <limits>
+#include <memory>
 
 class QPainter;
 
@@ -89,6 +92,55 @@ struct LayoutInput {
 Document layoutReport(const LayoutInput& in);
 // Paints one page; the painter's coordinates are dots.
 void paintPage(QPainter& p, const Document& doc, int page);
+void paintPage(QPainter& p, const RenderedPage& page);
+
+// A report laid out as its pages are asked for. The pages are counted on in
+// steps (a row a step), noting only where each page begins (the place in
+// the rows and what the pages before carry to it: the running sums, the
+// rows numbered, the table's state) and the group tree; a page asked for is
+// laid out again from where it begins. The pages are the same as those the
+// whole layout gives.
+class PagedLayout {
+public:
+    // Keeps its own copy of the layout and the input (the rows are shared).
+    PagedLayout(const Template& tpl, const LayoutInput& in);
+    ~PagedLayout();
+    PagedLayout(const PagedLayout&) = delete;
+    PagedLayout& operator=(const PagedLayout&) = delete;
+
+    QSizeF pageSize() const;
+    QPageSize::PageSizeId pageSizeId() const;
+    QPageLayout::Orientation orientation() const;
+    QString title() const;
+    int rowCount() const; // the rows handed to the report
+
+    // Counts on for at most `steps` rows; true once every page is counted.
+    bool countOn(qint64 steps);
+    void countAll() { countOn(std::numeric_limits<qint64>::max()); }
+    bool counted() const;
+    // The pages begun so far: every page once counted.
+    int pagesCounted() const;
+    // How far the count is, 0 to 1.
+    double countProgress() const;
+    // The group tree so far: whole once counted.
+    const QList<GroupMark>& groupTree() const;
+
+    // One page (0-based), counted on as far as it needs; its count of pages
+    // shows as an ellipsis while the count is not done. Empty when the
+    // report has no such page.
+    RenderedPage page(int index);
+    // Pages first..last (0-based; last < 0: to the end), each laid out,
+    // handed to `take` and let go, after the whole count; `take` may stop
+    // the pass by saying false.
+    void eachPage(const std::function<bool(int index, const RenderedPage& page)>& take, int first = 0,
+                  int last = -1);
+    // Every page kept, as the whole layout gives them.
+    Document whole();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
 
 // A value as a column shows it: amounts grouped with "." and decimals after ",".
 QString formatValue(const QVariant& v, const Column& c);

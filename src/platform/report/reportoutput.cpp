@@ -9,18 +9,37 @@
 namespace report {
 
 namespace {
-QPageLayout pageLayoutOf(const Document& doc)
+QPageLayout pageLayoutOf(QPageSize::PageSizeId size, QPageLayout::Orientation orientation)
 {
-    return QPageLayout(QPageSize(doc.pageSizeId), doc.orientation, QMarginsF(), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(size), orientation, QMarginsF(), QPageLayout::Millimeter);
 }
-} // namespace
 
-bool writePdf(const Document& doc, const QString& path, const QString& title)
+// Hands the pages over one by one: each is painted and let go.
+using PageTake = std::function<bool(int, const RenderedPage&)>;
+using PageWalk = std::function<void(const PageTake&)>;
+
+// Paints each page handed over on its own sheet of `device`, in dots.
+PageTake paintEach(QPainter& p, QPagedPaintDevice& device, double scale, bool& firstPage)
+{
+    return [&p, &device, scale, &firstPage](int, const RenderedPage& page) {
+        if (!firstPage)
+            device.newPage();
+        firstPage = false;
+        p.save();
+        p.scale(scale, scale);
+        paintPage(p, page);
+        p.restore();
+        return true;
+    };
+}
+
+bool writePdfPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientation, const PageWalk& walk,
+                   const QString& path, const QString& title)
 {
     {
         QPdfWriter writer(path);
         writer.setResolution(int(kDotsPerInch));
-        writer.setPageLayout(pageLayoutOf(doc));
+        writer.setPageLayout(pageLayoutOf(size, orientation));
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Dorvanel"));
         QPainter p;
@@ -28,46 +47,71 @@ bool writePdf(const Document& doc, const QString& path, const QString& title)
             return false;
         // The writer's resolution may differ from the one asked for.
         const double s = writer.resolution() / kDotsPerInch;
-        for (int i = 0; i < doc.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            p.save();
-            p.scale(s, s);
-            paintPage(p, doc, i);
-            p.restore();
-        }
+        bool firstPage = true;
+        walk(paintEach(p, writer, s, firstPage));
         if (!p.end())
             return false;
     }
     return QFileInfo(path).size() > 0;
 }
 
-bool printDocument(const Document& doc, QPrinter& printer, int first, int last)
+bool printPages(QPageSize::PageSizeId size, QPageLayout::Orientation orientation, int n, QPrinter& printer,
+                int first, int last, const std::function<void(int, int, const PageTake&)>& walk)
 {
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(doc));
-    const int n = doc.pages.size();
+    printer.setPageLayout(pageLayoutOf(size, orientation));
     first = std::clamp(first < 1 ? 1 : first, 1, std::max(1, n));
     last = last < 1 || last > n ? n : last;
     QPainter p;
     if (!p.begin(&printer))
         return false;
     const double s = printer.resolution() / kDotsPerInch;
-    for (int i = first - 1; i < last; ++i) {
-        if (i > first - 1)
-            printer.newPage();
-        p.save();
-        p.scale(s, s);
-        paintPage(p, doc, i);
-        p.restore();
-    }
+    bool firstPage = true;
+    if (first <= last)
+        walk(first - 1, last - 1, paintEach(p, printer, s, firstPage));
     return p.end();
+}
+} // namespace
+
+bool writePdf(const Document& doc, const QString& path, const QString& title)
+{
+    return writePdfPages(doc.pageSizeId, doc.orientation, [&](const auto& take) {
+        for (int i = 0; i < doc.pages.size(); ++i)
+            take(i, doc.pages.at(i));
+    }, path, title);
+}
+
+bool writePdf(PagedLayout& pages, const QString& path, const QString& title)
+{
+    return writePdfPages(pages.pageSizeId(), pages.orientation(), [&](const auto& take) { pages.eachPage(take); },
+                         path, title);
+}
+
+bool printDocument(const Document& doc, QPrinter& printer, int first, int last)
+{
+    return printPages(doc.pageSizeId, doc.orientation, int(doc.pages.size()), printer, first, last,
+                      [&](int from, int to, const auto& take) {
+                          for (int i = from; i <= to; ++i)
+                              take(i, doc.pages.at(i));
+                      });
+}
+
+bool printDocument(PagedLayout& pages, QPrinter& printer, int first, int last)
+{
+    pages.countAll();
+    return printPages(pages.pageSizeId(), pages.orientation(), pages.pagesCounted(), printer, first, last,
+                      [&](int from, int to, const auto& take) { pages.eachPage(take, from, to); });
 }
 
 QImage pageImage(const Document& doc, int page, double dpi)
 {
+    return pageImage(page >= 0 && page < doc.pages.size() ? doc.pages.at(page) : RenderedPage(), doc.pageSize, dpi);
+}
+
+QImage pageImage(const RenderedPage& page, const QSizeF& pageSize, double dpi)
+{
     const double s = dpi / kDotsPerInch;
-    QImage img(std::max(1, qRound(doc.pageSize.width() * s)), std::max(1, qRound(doc.pageSize.height() * s)),
+    QImage img(std::max(1, qRound(pageSize.width() * s)), std::max(1, qRound(pageSize.height() * s)),
                QImage::Format_RGB32);
     const int dpm = qRound(dpi / 0.0254);
     img.setDotsPerMeterX(dpm);
@@ -77,7 +121,7 @@ QImage pageImage(const Document& doc, int page, double dpi)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(s, s);
-    paintPage(p, doc, page);
+    paintPage(p, page);
     p.end();
     return img;
 }

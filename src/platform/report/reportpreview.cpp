@@ -4,6 +4,7 @@
 #include "platform/forms/notifier.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
@@ -61,9 +62,9 @@ std::function<QString(QWidget*, const QString&)>& ReportPreview::pdfPathChooser(
     return chooser;
 }
 
-ReportPreview::ReportPreview(std::shared_ptr<const Document> doc, const QString& title, bool groupTree,
+ReportPreview::ReportPreview(std::shared_ptr<PagedLayout> pages, const QString& title, bool groupTree,
                              QWidget* parent)
-    : QWidget(parent), doc_(std::move(doc)), title_(title)
+    : QWidget(parent), pages_(std::move(pages)), title_(title), wantTree_(groupTree)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(title);
@@ -86,7 +87,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> doc, const QString&
     zoomBox_->addItem(QStringLiteral("Vừa khổ"), 0.0);
     for (int z : {50, 75, 100, 125, 150, 200})
         zoomBox_->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
-    fitWidth_ = doc_->pageSize.width() > doc_->pageSize.height();
+    fitWidth_ = pages_->pageSize().width() > pages_->pageSize().height();
     zoomBox_->setCurrentIndex(fitWidth_ ? 0 : 3);
     auto* print = new QPushButton(QStringLiteral("&In"), this);
     print->setObjectName(QStringLiteral("cmdIn"));
@@ -121,27 +122,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> doc, const QString&
     scroll_->setWidget(image_);
 
     auto* split = new QSplitter(this);
-    if (groupTree && !doc_->groupTree.isEmpty()) {
-        tree_ = new QTreeWidget(split);
-        tree_->setObjectName(QStringLiteral("cayNhom"));
-        tree_->setHeaderHidden(true);
-        tree_->setFocusPolicy(Qt::ClickFocus);
-        // An entry hangs under the nearest entry of an outer group: a group
-        // that prints no heading (left blank) must not make its siblings
-        // children of one another.
-        QList<QPair<int, QTreeWidgetItem*>> parents;
-        for (const GroupMark& g : doc_->groupTree) {
-            while (!parents.isEmpty() && parents.last().first >= g.level)
-                parents.removeLast();
-            auto* item = parents.isEmpty() ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(parents.last().second);
-            item->setText(0, g.text);
-            item->setData(0, Qt::UserRole, g.page);
-            parents << qMakePair(g.level, item);
-        }
-        connect(tree_, &QTreeWidget::itemClicked, this,
-                [this](QTreeWidgetItem* it) { showPage(it->data(0, Qt::UserRole).toInt()); });
-        split->addWidget(tree_);
-    }
+    split_ = split;
     split->addWidget(scroll_);
     split->setStretchFactor(split->count() - 1, 1);
 
@@ -165,16 +146,80 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> doc, const QString&
     connect(print, &QPushButton::clicked, this, &ReportPreview::printPages);
     connect(pdf, &QPushButton::clicked, this, &ReportPreview::exportPdf);
     connect(close, &QPushButton::clicked, this, &ReportPreview::closePreview);
+    if (pages_->counted())
+        buildTree();
+    else {
+        counter_ = new QTimer(this);
+        counter_->setSingleShot(true);
+        connect(counter_, &QTimer::timeout, this, &ReportPreview::countSlice);
+        counter_->start(0);
+    }
     refresh();
 }
 
 ReportPreview::~ReportPreview() = default;
 
-int ReportPreview::pageCount() const { return doc_->pages.size(); }
+int ReportPreview::pageCount() const { return pages_->pagesCounted(); }
+bool ReportPreview::counted() const { return pages_->counted(); }
+
+const Document& ReportPreview::document() const
+{
+    if (!whole_)
+        whole_ = std::make_shared<const Document>(pages_->whole());
+    return *whole_;
+}
+
+void ReportPreview::countSlice()
+{
+    // A slice short enough for the keys to stay quick.
+    QElapsedTimer clock;
+    clock.start();
+    bool done = false;
+    while (!done && clock.elapsed() < 40)
+        done = pages_->countOn(50);
+    if (!done) {
+        pageLabel_->setText(pageLabel());
+        counter_->start(0);
+        return;
+    }
+    buildTree();
+    refresh(); // the page's count of pages is known now
+    emit countDone();
+}
+
+void ReportPreview::buildTree()
+{
+    if (!wantTree_ || tree_ || pages_->groupTree().isEmpty())
+        return;
+    tree_ = new QTreeWidget;
+    tree_->setObjectName(QStringLiteral("cayNhom"));
+    tree_->setHeaderHidden(true);
+    tree_->setFocusPolicy(Qt::ClickFocus);
+    // An entry hangs under the nearest entry of an outer group: a group
+    // that prints no heading (left blank) must not make its siblings
+    // children of one another.
+    QList<QPair<int, QTreeWidgetItem*>> parents;
+    for (const GroupMark& g : pages_->groupTree()) {
+        while (!parents.isEmpty() && parents.last().first >= g.level)
+            parents.removeLast();
+        auto* item = parents.isEmpty() ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(parents.last().second);
+        item->setText(0, g.text);
+        item->setData(0, Qt::UserRole, g.page);
+        parents << qMakePair(g.level, item);
+    }
+    connect(tree_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* it) { showPage(it->data(0, Qt::UserRole).toInt()); });
+    split_->insertWidget(0, tree_);
+    split_->setStretchFactor(split_->count() - 1, 1);
+}
 
 void ReportPreview::showPage(int page)
 {
-    page = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    // While counting, a page past the ones counted is counted on to.
+    page = std::max(0, page);
+    if (!counted() && page >= pageCount())
+        pages_->page(page);
+    page = std::min(page, std::max(0, pageCount() - 1));
     if (page == page_)
         return;
     page_ = page;
@@ -192,8 +237,8 @@ void ReportPreview::setZoom(double z)
 
 void ReportPreview::fitToWidth()
 {
-    const double inches = doc_->pageSize.width() / kDotsPerInch;
-    const double tall = doc_->pageSize.height() / kDotsPerInch;
+    const double inches = pages_->pageSize().width() / kDotsPerInch;
+    const double tall = pages_->pageSize().height() / kDotsPerInch;
     // The room without scroll bars; a page taller than the window brings the
     // vertical bar, which takes its width from the room.
     const QSize most = scroll_->maximumViewportSize();
@@ -221,10 +266,19 @@ void ReportPreview::showEvent(QShowEvent* e)
         fitToWidth();
 }
 
+QString ReportPreview::pageLabel() const
+{
+    if (counted())
+        return QStringLiteral("Trang %1/%2").arg(pageCount() ? page_ + 1 : 0).arg(pageCount());
+    return QStringLiteral("Trang %1/… (đang đếm trang: %2%)")
+        .arg(page_ + 1)
+        .arg(int(pages_->countProgress() * 100));
+}
+
 void ReportPreview::refresh()
 {
-    pageLabel_->setText(QStringLiteral("Trang %1/%2").arg(pageCount() ? page_ + 1 : 0).arg(pageCount()));
-    const QImage img = pageImage(*doc_, page_, kScreenDpi * zoom_);
+    pageLabel_->setText(pageLabel());
+    const QImage img = pageImage(pages_->page(page_), pages_->pageSize(), kScreenDpi * zoom_);
     image_->setPixmap(QPixmap::fromImage(img));
     image_->resize(img.size());
     scroll_->verticalScrollBar()->setValue(0);
@@ -288,6 +342,7 @@ void ReportPreview::keyPressEvent(QKeyEvent* e)
 
 void ReportPreview::printPages()
 {
+    finishCount();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title_);
     QPrintDialog dlg(&printer, this);
@@ -301,18 +356,31 @@ void ReportPreview::printPages()
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         first = last = page_ + 1;
     }
-    if (!printDocument(*doc_, printer, first, last))
+    if (!printDocument(*pages_, printer, first, last))
         forms::notify(QStringLiteral("Không in được báo cáo. Cần kiểm tra lại máy in!"), QStringLiteral("ok"));
 }
 
 bool ReportPreview::exportTo(const QString& path)
 {
-    if (!writePdf(*doc_, path, title_)) {
+    finishCount();
+    if (!writePdf(*pages_, path, title_)) {
         forms::notify(QStringLiteral("Không ghi được file ") + path + QStringLiteral("!"), QStringLiteral("ok"));
         return false;
     }
     forms::notify(QStringLiteral("Đã ghi báo cáo ra file ") + path, QStringLiteral("ok"));
     return true;
+}
+
+void ReportPreview::finishCount()
+{
+    if (counted())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    pages_->countAll();
+    QApplication::restoreOverrideCursor();
+    if (counter_)
+        counter_->stop();
+    countSlice();
 }
 
 void ReportPreview::exportPdf()

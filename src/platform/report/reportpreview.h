@@ -11,24 +11,32 @@ class QScrollArea;
 class QTreeWidget;
 class QToolButton;
 class QPushButton;
+class QSplitter;
+class QTimer;
 
 namespace report {
 
 struct Document;
+class PagedLayout;
 
 class ReportPreview : public QWidget {
     Q_OBJECT
 public:
-    ReportPreview(std::shared_ptr<const Document> doc, const QString& title, bool groupTree,
+    // Shows the first page at once; the pages not counted yet are counted
+    // between the user's keys, the label telling how far the count is.
+    ReportPreview(std::shared_ptr<PagedLayout> pages, const QString& title, bool groupTree,
                   QWidget* parent = nullptr);
     ~ReportPreview() override;
 
+    // The pages counted so far: all of them once counted() says so.
     int pageCount() const;
+    bool counted() const;
     int currentPage() const { return page_; } // 0-based
     void showPage(int page);
     double zoom() const { return zoom_; }
     void setZoom(double z);
-    const Document& document() const { return *doc_; }
+    // Every page laid out and kept (for those that read the pages whole).
+    const Document& document() const;
     QString title() const { return title_; }
 
     // Writes the pages to a PDF file, telling the user how it went.
@@ -47,12 +55,25 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
+signals:
+    // Every page is counted: the page numbers and the group tree are whole.
+    void countDone();
+
 private:
     void refresh();
+    void countSlice();
+    // Counts the pages left, at once (before printing or exporting).
+    void finishCount();
+    void buildTree();
+    QString pageLabel() const;
     // The zoom that shows the page's whole width in the window.
     void fitToWidth();
-    std::shared_ptr<const Document> doc_;
+    std::shared_ptr<PagedLayout> pages_;
+    mutable std::shared_ptr<const Document> whole_;
     QString title_;
+    bool wantTree_ = false;
+    QSplitter* split_ = nullptr;
+    QTimer* counter_ = nullptr;
     int page_ = 0;
     double zoom_ = 1.0;
     bool fitWidth_ = false; // the zoom follows the window's width

@@ -224,18 +224,29 @@ QString ReportRunner::missingTemplateMessage(const QString& path)
            + programFolder() + QStringLiteral("/report");
 }
 
-QString ReportRunner::effectiveTitle(const Document* doc) const
+QString ReportRunner::effectiveTitle(const QString& heading) const
 {
     // The caller's title, else the report's own heading; the layout file's
     // name only when the report has neither.
     if (!title_.isEmpty())
         return title_;
-    if (doc && !doc->title.isEmpty())
-        return doc->title;
+    if (!heading.isEmpty())
+        return heading;
     return QFileInfo(file_).completeBaseName();
 }
 
-std::shared_ptr<const Document> ReportRunner::build(Failure* why)
+namespace {
+int& countAtOnce()
+{
+    static int rows = 2000;
+    return rows;
+}
+} // namespace
+
+int ReportRunner::countAtOnceRows() { return countAtOnce(); }
+void ReportRunner::setCountAtOnceRows(int rows) { countAtOnce() = rows; }
+
+std::shared_ptr<PagedLayout> ReportRunner::build(Failure* why)
 {
     *why = Failure::None;
     error_.clear();
@@ -320,13 +331,19 @@ std::shared_ptr<const Document> ReportRunner::build(Failure* why)
         }
         in.data = fromRecordset(rs);
     }
-    return std::make_shared<const Document>(layoutReport(in));
+    return std::make_shared<PagedLayout>(tpl, in);
+}
+
+std::shared_ptr<PagedLayout> ReportRunner::pages()
+{
+    Failure why;
+    return build(&why);
 }
 
 std::shared_ptr<const Document> ReportRunner::render()
 {
-    Failure why;
-    return build(&why);
+    const auto layout = pages();
+    return layout ? std::make_shared<const Document>(layout->whole()) : nullptr;
 }
 
 QStringList ReportRunner::renderText()
@@ -337,10 +354,10 @@ QStringList ReportRunner::renderText()
 
 bool ReportRunner::exportPdf(const QString& path)
 {
-    const auto doc = render();
-    if (!doc)
+    const auto layout = pages();
+    if (!layout)
         return false;
-    if (!writePdf(*doc, path, effectiveTitle(doc.get()))) {
+    if (!writePdf(*layout, path, effectiveTitle(layout->title()))) {
         error_ = QStringLiteral("không ghi được file ") + path;
         return false;
     }
@@ -349,14 +366,14 @@ bool ReportRunner::exportPdf(const QString& path)
 
 bool ReportRunner::printTo(QPrinter& printer)
 {
-    const auto doc = render();
-    return doc && printDocument(*doc, printer);
+    const auto layout = pages();
+    return layout && printDocument(*layout, printer);
 }
 
 QWidget* ReportRunner::Run(QMdiArea* area, QWidget* askedFrom)
 {
     Failure why;
-    const auto doc = build(&why);
+    const auto layout = build(&why);
     switch (why) {
     case Failure::Missing:
         forms::notify(error_, QStringLiteral("ok"));
@@ -374,7 +391,12 @@ QWidget* ReportRunner::Run(QMdiArea* area, QWidget* askedFrom)
     case Failure::None:
         break;
     }
-    auto* preview = new ReportPreview(doc, effectiveTitle(doc.get()), groupTree_);
+    // A small report is counted whole at once: its page numbers and group
+    // tree are right from the start. A larger one shows its first page and
+    // counts the rest in the preview.
+    if (layout->rowCount() <= countAtOnceRows())
+        layout->countAll();
+    auto* preview = new ReportPreview(layout, effectiveTitle(layout->title()), groupTree_);
     // The preview comes up over the window that asked for it, whole on the
     // screen. Asked for from a modal window (an editor), it is a window of
     // its own, owned by that window and modal in turn; closing it hands the

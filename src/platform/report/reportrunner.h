@@ -17,6 +17,7 @@ class QWidget;
 namespace report {
 
 struct Document;
+class PagedLayout;
 
 class ReportRunner {
 public:
@@ -89,6 +90,14 @@ public:
     // Lays the report out without showing anything; nullptr on failure
     // (lastError() says why).
     std::shared_ptr<const Document> render();
+    // The report ready to be laid out page by page; nullptr on failure.
+    std::shared_ptr<PagedLayout> pages();
+    // A preview lays its pages out as they are shown, counting the rest
+    // between the user's keys; a report of at most this many rows is
+    // counted whole before its window opens.
+    static int countAtOnceRows();
+    static void setCountAtOnceRows(int rows);
+
     // The texts of every rendered page, one string per page.
     QStringList renderText();
     bool exportPdf(const QString& path);
@@ -105,8 +114,8 @@ public:
 private:
     enum class Source { None, Sql, Recordset, Table };
     enum class Failure { None, Missing, BadTemplate, Data };
-    std::shared_ptr<const Document> build(Failure* why);
-    QString effectiveTitle(const Document* doc) const;
+    std::shared_ptr<PagedLayout> build(Failure* why);
+    QString effectiveTitle(const QString& heading) const;
     bool formulaValueSet(const QString& foldedName) const;
 
     QString file_;

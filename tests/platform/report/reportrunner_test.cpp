@@ -13,6 +13,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QPointer>
 #include <QtPrintSupport/QPrinter>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -549,6 +550,68 @@ TEST_F(ReportFixture, APreviewInTheMdiAreaTakesTheRoomItIsGiven)
         ASSERT_EQ(area.subWindowList().size(), 1);
         EXPECT_EQ(area.subWindowList().first()->geometry(), c.expected);
     }
+}
+
+// A report larger than what is counted at once opens at its first page,
+// the label saying the count goes on; the page keys work meanwhile, and
+// once counted the label, the page's own count of pages and the group tree
+// are those of the whole layout. Closing while it counts stops the count.
+TEST_F(ReportFixture, ALargeReportOpensAtItsFirstPageAndCountsTheRestWhileShown)
+{
+    {
+        db::WriteTransaction tx(s, {db::schema::Reference});
+        for (int i = 1; i <= 600; ++i)
+            addRow(QString::number(1 + i / 100), QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0')),
+                   QStringLiteral("Đối tượng số %1").arg(i), i);
+        ASSERT_TRUE(tx.commit());
+    }
+    const int saved = ReportRunner::countAtOnceRows();
+    ReportRunner::setCountAtOnceRows(100);
+    struct Restore {
+        int rows;
+        ~Restore() { ReportRunner::setCountAtOnceRows(rows); }
+    } restore{saved};
+    ReportRunner r;
+    useList(r);
+    r.setSectionFormat(0, "GH1;T;X;X;X;X;X;X");
+    r.setShowGroupTree(true);
+    const QStringList whole = r.renderText();
+    ASSERT_GE(whole.size(), 6);
+    const int n = whole.size();
+
+    QPointer<report::ReportPreview> preview = qobject_cast<report::ReportPreview*>(r.Run(nullptr));
+    ASSERT_FALSE(preview.isNull());
+    auto* label = preview->findChild<QLabel*>("lblTrang");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(preview->counted());
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("Trang 1/… (đang đếm trang"))) << label->text().toStdString();
+    EXPECT_EQ(preview->findChild<QTreeWidget*>("cayNhom"), nullptr) << "no tree before it is whole";
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview->currentPage(), 2);
+
+    QSignalSpy done(preview.data(), &report::ReportPreview::countDone);
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_TRUE(preview->counted());
+    EXPECT_EQ(preview->pageCount(), n);
+    EXPECT_EQ(label->text(), QStringLiteral("Trang 3/%1").arg(n));
+    QTest::keyClick(preview, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(preview->currentPage(), n - 1);
+    EXPECT_EQ(preview->document().pageTexts(), whole);
+    auto* tree = preview->findChild<QTreeWidget*>("cayNhom");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 7);
+    EXPECT_EQ(tree->topLevelItem(6)->text(0), "Nhóm 7");
+    preview->close();
+
+    // Closed while counting: the window goes and nothing counts on.
+    QPointer<report::ReportPreview> closed = qobject_cast<report::ReportPreview*>(r.Run(nullptr));
+    ASSERT_FALSE(closed.isNull());
+    EXPECT_FALSE(closed->counted());
+    QTest::keyClick(closed, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    QCoreApplication::processEvents();
 }
 
 // A landscape page opens as wide as its window (no scrolling sideways to

@@ -1,0 +1,160 @@
+// A book's preview on a generated year, as the user waits for it: the book
+// built (its rows), each preview's first page shown (the printer's loop
+// opens a preview per job as the book hands it over), the last page
+// counted, and every preview exported to PDF; the peak memory of each phase
+// beside the memory before the book. The journal-ledger (volume 1, and
+// volumes 1-8), the cash book and book 29 (three previews).
+#include "../booksyear.h"
+
+#include "books/printjob_ui.h"
+#include "core/messages.h"
+#include "platform/forms/notifier.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportrunner.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+// Resident memory in MB: the peak since the last reset, or now.
+double memoryMb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+// The peak of the memory starts again from what is resident now.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// Opens a preview per job as the book hands it over, as the books' window does.
+struct PreviewPrinter : books::BookPrinter {
+    QElapsedTimer* clock = nullptr;
+    std::vector<std::unique_ptr<report::ReportRunner>> runners;
+    QList<QPointer<report::ReportPreview>> previews;
+    qint64 inPreviews = 0;  // ms spent opening previews, inside the build
+    qint64 firstShown = -1; // ms from the click to the first page shown
+    qint64 lastShown = -1;  // ... to the last preview's first page
+    void print(const books::PrintJob& j) override
+    {
+        const qint64 t0 = clock->elapsed();
+        auto r = std::make_unique<report::ReportRunner>();
+        books::prepareRunner(j, *r);
+        auto* p = qobject_cast<report::ReportPreview*>(r->Run());
+        if (p)
+            previews << p;
+        runners.push_back(std::move(r));
+        const qint64 t1 = clock->elapsed();
+        inPreviews += t1 - t0;
+        if (firstShown < 0)
+            firstShown = t1;
+        lastShown = t1;
+    }
+};
+
+struct Book {
+    const char* name;
+    int kind;
+    QList<int> volumes;
+};
+
+const Book kBooks[] = {
+    {"journal-ledger, volume 1", 1, {1}},
+    {"journal-ledger, volumes 1-8", 1, {1, 2, 3, 4, 5, 6, 7, 8}},
+    {"cash book", 3, {}},
+    {"book 29", 29, {}},
+};
+
+// Args: the book (index in kBooks), the year's lines.
+void BM_BookPreview(benchmark::State& st)
+{
+    const Book& book = kBooks[st.range(0)];
+    // A message asks nothing here: the export's notice is answered at once.
+    forms::setNotifier([](const QString&, const QString&) { return QStringLiteral("ok"); });
+    msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
+    if (!booksyear::useBooks(int(st.range(1)))) {
+        st.SkipWithError("data");
+        return;
+    }
+    books::BookRequest r = booksyear::wholeYear();
+    if (book.kind == 1) {
+        r.accountHeads = books::accountHeadsInUse(books::bookContext());
+        r.volumes = book.volumes;
+    }
+    for (auto _ : st) {
+        const double before = memoryMb("VmRSS:");
+        resetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        PreviewPrinter printer;
+        printer.clock = &clock;
+        const books::BuildResult res = books::LapVaInSo(books::bookContext(), book.kind, r, printer);
+        const qint64 built = clock.elapsed();
+        const double builtPeak = memoryMb("VmHWM:");
+        if (res != books::BuildResult::Printed || printer.previews.isEmpty()) {
+            st.SkipWithError("the book was not printed");
+            return;
+        }
+        // The count goes on between events, each preview its own.
+        resetPeak();
+        const auto allCounted = [&] {
+            for (const auto& p : printer.previews)
+                if (p && !p->counted())
+                    return false;
+            return true;
+        };
+        while (!allCounted())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const qint64 counted = clock.elapsed();
+        const double countPeak = memoryMb("VmHWM:");
+        int pages = 0;
+        for (const auto& p : printer.previews)
+            pages += p->pageCount();
+        // Every preview to PDF, page by page.
+        QTemporaryDir dir;
+        resetPeak();
+        QElapsedTimer pdfClock;
+        pdfClock.start();
+        for (int i = 0; i < printer.previews.size(); ++i)
+            printer.previews.at(i)->exportTo(dir.filePath(QStringLiteral("book%1.pdf").arg(i)));
+        const qint64 pdf = pdfClock.elapsed();
+        const double pdfPeak = memoryMb("VmHWM:");
+
+        const qint64 build = built - printer.inPreviews;
+        st.counters["build_ms"] = double(build);
+        st.counters["first_page_ms"] = double(printer.firstShown);
+        st.counters["first_over_build_ms"] = double(printer.firstShown - build);
+        st.counters["last_preview_ms"] = double(printer.lastShown);
+        st.counters["counted_ms"] = double(counted);
+        st.counters["count_ms"] = double(counted - built);
+        st.counters["pdf_ms"] = double(pdf);
+        st.counters["pages"] = double(pages);
+        st.counters["previews"] = double(printer.previews.size());
+        st.counters["rss_before_MB"] = before;
+        st.counters["peak_build_MB"] = builtPeak;
+        st.counters["peak_count_MB"] = countPeak;
+        st.counters["peak_pdf_MB"] = pdfPeak;
+        for (const auto& p : printer.previews)
+            delete p.data();
+    }
+}
+
+BENCHMARK(BM_BookPreview)
+    ->ArgsProduct({{0, 1, 2, 3}, {20000, 200000, 1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
