@@ -39,7 +39,7 @@ void bao(const QString& text)
 
 // After a write that changed a year already carried to the next: the carry
 // has to be made again.
-void baoChuyenSoDuCu(const WriteContext& ctx, const carrymark::Carried& carried, const QString& change)
+void tellStaleCarry(const WriteContext& ctx, const carrymark::Carried& carried, const QString& change)
 {
     if (const QString m = carrymark::staleMessage(ctx.year, carried, change); !m.isEmpty())
         bao(m);
@@ -233,7 +233,7 @@ void frmnap::cmdUpdate_Click()
     mDaLayDongUNC = false;
     mDongUNCDaGiu.clear();
     sauKhiGhi(r.id);
-    baoChuyenSoDuCu(ctx, r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
+    tellStaleCarry(ctx, r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
 }
 
 void frmnap::sauKhiGhi(qint64 id)
@@ -462,7 +462,7 @@ void frmnap::cmdDelete_Click()
     mDangXoa = false;
     Data1_Reposition();
     txtSohieuct->setFocus(Qt::OtherFocusReason);
-    baoChuyenSoDuCu(ctx, r.staleCarry, QStringLiteral("Chứng từ vừa xoá"));
+    tellStaleCarry(ctx, r.staleCarry, QStringLiteral("Chứng từ vừa xoá"));
 }
 
 // --- "Sửa bảng tổng hợp" ---
