@@ -731,9 +731,10 @@ void frmsodudaunam::cmdDelete_Click()
             QLatin1String("yes")) {
         const int pos = Data1.absolutePosition();
         const qint64 id = idDongHienTai();
-        if (const WriteResult r = balances::deleteRow(fromSharedState(), id); !r.ok) {
+        if (const balances::RowResult r = balances::deleteRow(fromSharedState(), id); !r.ok) {
             HienThongBao(r.message, QStringLiteral("ok"));
         } else {
+            mStaleCarry = r.staleCarry;
             mDangKhoiPhuc = true;
             Data1.updateControls();
             Data1.requery();
@@ -748,6 +749,17 @@ void frmsodudaunam::cmdDelete_Click()
     requeryLists();
     Tinhsoduvnd();
     DBGridchitietct->setFocus();
+    tellStaleCarry();
+}
+
+// After a write that changed the balances of a year already carried to the
+// next: the carry has to be made again.
+void frmsodudaunam::tellStaleCarry()
+{
+    const QString m = carrymark::staleMessage(G().gNamLamViec, mStaleCarry, QStringLiteral("Số dư đầu năm vừa ghi"));
+    mStaleCarry = {};
+    if (!m.isEmpty())
+        HienThongBao(m, QStringLiteral("ok"));
 }
 
 void frmsodudaunam::cmdclose_Click()
@@ -818,6 +830,7 @@ void frmsodudaunam::cmdUpdate_Click()
         DBGridchitietct->setCol(DBGridchitietct->col() == 3 ? 4 : 3);
         mDangKhoiPhuc = false;
     }
+    mStaleCarry = {};
     const bool ok = accounts_ ? saveAccounts() : saveGrassroots();
     if (!ok)
         return;
@@ -833,6 +846,7 @@ void frmsodudaunam::cmdUpdate_Click()
     CheDoXemSoDu();
     if (!accounts_)
         HienThiTheoLoaiSoDu();
+    tellStaleCarry();
 }
 
 bool frmsodudaunam::saveGrassroots()
@@ -896,12 +910,13 @@ bool frmsodudaunam::saveGrassroots()
         f.insert(QStringLiteral("Sodudaunamvndno"), balances::storedAmount(typed));
     }
     Data1.updateControls();
-    const WriteResult r = balances::saveRow(fromSharedState(), adding ? 0 : mIdSua, f);
+    const balances::RowResult r = balances::saveRow(fromSharedState(), adding ? 0 : mIdSua, f);
     if (!r.ok) {
         HienThongBao(r.message, QStringLiteral("ok"));
         return false;
     }
     mIdCu = r.id;
+    mStaleCarry = r.staleCarry;
     return true;
 }
 
@@ -947,13 +962,14 @@ bool frmsodudaunam::saveAccounts()
     // as they are written last.
     f.remove(QStringLiteral("mucnscd"));
     f.remove(QStringLiteral("tieumucnscd"));
-    const WriteResult r = balances::saveRow(fromSharedState(), idDongHienTai(), f);
+    const balances::RowResult r = balances::saveRow(fromSharedState(), idDongHienTai(), f);
     if (!r.ok) {
         HienThongBao(r.message, QStringLiteral("ok"));
         g->setFocus();
         return false;
     }
     mIdCu = r.id;
+    mStaleCarry = r.staleCarry;
     Data1.updateControls();
     return true;
 }

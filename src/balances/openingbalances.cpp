@@ -35,7 +35,7 @@ bool fail(const WriteContext& c, const char* where, QString* error)
 
 // A row that is gone: logged, said as a failed access.
 template <class W>
-WriteResult missing(W& w, const char* where, qint64 id)
+auto missing(W& w, const char* where, qint64 id)
 {
     GhiLog(QStringLiteral("Số dư đầu năm (%1) : row %2 not found").arg(QLatin1String(where)).arg(id));
     return w.refuse(accessFailedMessage());
@@ -191,9 +191,18 @@ WriteResult addEmptyRow(const WriteContext& c)
     return w.commit();
 }
 
-WriteResult deleteRow(const WriteContext& c, qint64 id)
+// The balances of the year carried to the next one, which a changed opening
+// balance makes out of date; read inside the write's transaction.
+static carrymark::Carried staleCarry(const WriteContext& c)
 {
-    Write<> w(c, kBalanceWriter);
+    carrymark::Carried carried = carrymark::read(c.finance, c.year);
+    carried.stock = false;
+    return carried;
+}
+
+RowResult deleteRow(const WriteContext& c, qint64 id)
+{
+    Write<RowResult> w(c, kBalanceWriter);
     if (w.refused())
         return w.result;
     db::Session& s = c.db();
@@ -201,12 +210,13 @@ WriteResult deleteRow(const WriteContext& c, qint64 id)
         return w.fail(QStringLiteral("deleteRow"));
     if (s.changes() != 1)
         return missing(w, "deleteRow", id);
+    w.result.staleCarry = staleCarry(c);
     return w.commit({c.finance});
 }
 
-WriteResult saveRow(const WriteContext& c, qint64 id, const QVariantMap& fields)
+RowResult saveRow(const WriteContext& c, qint64 id, const QVariantMap& fields)
 {
-    Write<> w(c, kBalanceSave);
+    Write<RowResult> w(c, kBalanceSave);
     if (w.refused())
         return w.result;
     db::Session& s = c.db();
@@ -238,6 +248,7 @@ WriteResult saveRow(const WriteContext& c, qint64 id, const QVariantMap& fields)
     w.result.id = id > 0 ? id : s.lastInsertId();
     if (hasBackup(c) && !s.exec(QStringLiteral("DROP TABLE ") + backup(c)))
         return w.fail(QStringLiteral("saveRow"));
+    w.result.staleCarry = staleCarry(c);
     return w.commit({c.finance});
 }
 

@@ -5,6 +5,7 @@
 // machine's work database while a new row or an edit is in progress, so that
 // cancel can put the table back as it was.
 #include "platform/db/session.h"
+#include "core/carrymark.h"
 #include "core/writecontext.h"
 #include "core/writefailure.h"
 #include "core/writeresult.h"
@@ -63,14 +64,20 @@ bool hasBackup(const WriteContext& c);
 // Appends an empty row (`id` of the result).
 WriteResult addEmptyRow(const WriteContext& c);
 
+// A row saved or deleted: the year's balances carried to the next year, when
+// they were (core/carrymark.h), are out of date by it.
+struct RowResult : WriteResult {
+    carrymark::Carried staleCarry;
+};
+
 // Deletes a row and stamps the finance file, together.
-WriteResult deleteRow(const WriteContext& c, qint64 id);
+RowResult deleteRow(const WriteContext& c, qint64 id);
 
 // The save of a row whose fields are given by column name (amount columns as
 // numbers ×1000): the row `id` is updated, or, with `id` 0 or less, a row is
 // added; the result's `id` is the row's. The finance file is stamped and the
 // backup copy dropped in the same transaction (finance and work files).
-WriteResult saveRow(const WriteContext& c, qint64 id, const QVariantMap& fields);
+RowResult saveRow(const WriteContext& c, qint64 id, const QVariantMap& fields);
 
 // The union fund's opening when no row carries union budget item 26 (the
 // item the budget books and reports read it under): the credit less the

@@ -706,7 +706,7 @@ void frmvattu::cmdUpdate_Click()
         return;
     }
     shell::waitCursor(true);
-    const WriteResult saved = materials::saveOpeningStock(ctx);
+    const materials::OpeningStockResult saved = materials::saveOpeningStock(ctx);
     shell::waitCursor(false);
     if (!saved.ok) {
         HienThongBao(saved.message, QStringLiteral("ok"));
@@ -720,6 +720,10 @@ void frmvattu::cmdUpdate_Click()
     loadFilterLists();
     mDangTuDiChuyen = false;
     DatCheDoVatTu();
+    // A year already carried to the next: the stock has to be carried again.
+    if (const QString m = carrymark::staleMessage(ctx.year, saved.staleCarry, QStringLiteral("Vật tư tồn đầu năm vừa ghi"));
+        !m.isEmpty())
+        HienThongBao(m, QStringLiteral("ok"));
 }
 
 void frmvattu::cmdtinhlaibangvattu_Click()

@@ -209,11 +209,11 @@ QString missingItems(const WriteContext& ctx)
     return out;
 }
 
-WriteResult saveOpeningStock(const WriteContext& ctx)
+OpeningStockResult saveOpeningStock(const WriteContext& ctx)
 {
     db::Session& s = ctx.db();
     // The opener asks for the accounting entry right; the save does not rely on it.
-    Write<> w(ctx, kOpeningStockWriter);
+    Write<OpeningStockResult> w(ctx, kOpeningStockWriter);
     if (w.refused())
         return w.result;
     if (!hasScratch(ctx)) {
@@ -256,6 +256,9 @@ WriteResult saveOpeningStock(const WriteContext& ctx)
     }
     if (!s.exec(QStringLiteral("DROP TABLE ") + scratch(ctx)))
         return w.fail(QStringLiteral("xoá bảng tạm"));
+    // The opening stock changes the closing stock, not the balances.
+    w.result.staleCarry = carrymark::read(ctx.finance, ctx.year);
+    w.result.staleCarry.balances = false;
     return w.commit({ctx.finance});
 }
 

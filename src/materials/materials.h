@@ -8,6 +8,7 @@
 // the rebuild in one transaction; the statements of the materials window's
 // views and filter lists, with the typed values bound.
 #include "platform/db/session.h"
+#include "core/carrymark.h"
 #include "core/writecontext.h"
 #include "core/writeresult.h"
 
@@ -69,7 +70,12 @@ QString missingItems(const WriteContext& ctx);
 // work files. Refuses rights without "Ks". On failure nothing is written, the
 // scratch copy stays and `message` is the one to show (the rights message,
 // the busy message or the save's own; the reason goes to the log).
-WriteResult saveOpeningStock(const WriteContext& ctx);
+// `staleCarry`: the year's stock carried to the next year, when it was
+// (core/carrymark.h), is out of date by the save.
+struct OpeningStockResult : WriteResult {
+    carrymark::Carried staleCarry;
+};
+OpeningStockResult saveOpeningStock(const WriteContext& ctx);
 
 // --- views of the window ---
 

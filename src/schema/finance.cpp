@@ -175,6 +175,17 @@ static db::TableDef paymentOrderLines()
     return t;
 }
 
+// The lock row of the finance file also keeps the year its closing balances
+// and the year its closing stock were last carried into, so that a later save
+// in the year, which writes this row's change stamp anyway, can tell that the
+// carry is out of date.
+static db::TableDef financeLock()
+{
+    db::TableDef t = lockTable();
+    t.columns << db::text(QStringLiteral("namchuyensodu"), 4) << db::text(QStringLiteral("namchuyenvattu"), 4);
+    return t;
+}
+
 static QList<db::TableDef> voucherTables()
 {
     return {
@@ -189,7 +200,7 @@ static QList<db::TableDef> voucherTables()
 QList<db::TableDef> financeTables()
 {
     QList<db::TableDef> t;
-    t << lockTable();
+    t << financeLock();
     t << usersMark();
     t << voucherTables();
     t << openingBalances(QStringLiteral("sodudaunam"));

@@ -80,6 +80,20 @@ QList<db::Database> savedFiles(const WriteContext& ctx, bool paymentOrder, const
     return {ctx.finance};
 }
 
+// The carries of the year to the next that a write makes out of date: the
+// balances by posted lines (a payment order posts none), the stock by stock
+// lines. The mark is read inside the write's transaction, on the row its
+// change stamp writes: a carry running on another machine has ended by then.
+carrymark::Carried staleCarry(const WriteContext& ctx, bool posts, bool stock)
+{
+    if (!posts && !stock)
+        return {};
+    carrymark::Carried c = carrymark::read(ctx.finance, ctx.year);
+    c.balances = c.balances && posts;
+    c.stock = c.stock && stock;
+    return c;
+}
+
 QString lockMessage(const WriteContext& ctx)
 {
     return QStringLiteral("Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán ") + ctx.lockDate;
@@ -246,12 +260,13 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
         return w.fail(QStringLiteral("dòng UNC"));
     w.result.id = id;
     w.result.lines = lines;
+    w.result.staleCarry = staleCarry(ctx, !unc, oldStock || newStock);
     return w.commit({ctx.finance});
 }
 
-WriteResult deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind)
+DeleteResult deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind)
 {
-    Write<> w(ctx, kVoucherWriter);
+    Write<DeleteResult> w(ctx, kVoucherWriter);
     if (w.refused())
         return w.result;
     db::Session& s = ctx.db();
@@ -310,6 +325,7 @@ WriteResult deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kin
     ok = ok && s.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(ctx.finance.qualify(headerTable(kind))), {id});
     if (!ok)
         return w.fail(QStringLiteral("xoá chứng từ"));
+    w.result.staleCarry = staleCarry(ctx, !unc && !lines.isEmpty(), f.stock);
     return w.commit({ctx.finance});
 }
 

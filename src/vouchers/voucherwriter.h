@@ -4,6 +4,7 @@
 // finance file, and the assets file only when a line posts an asset (or the
 // edited voucher had one), so another machine's asset or catalogue work does
 // not hold it up. The window asks its questions first and passes the answers in.
+#include "core/carrymark.h"
 #include "core/writeresult.h"
 #include "vouchers/assetpostings.h"
 #include "vouchers/voucherchecks.h"
@@ -32,6 +33,15 @@ struct SaveOptions {
 // `id`: the saved voucher.
 struct SaveResult : WriteResult {
     QList<Row> lines; // the lines as written (codes, links, numbers)
+    // The carries of the year to the next that this save made out of date
+    // (core/carrymark.h): the balances by a posted voucher, the stock by
+    // one with stock lines, before or after the edit.
+    carrymark::Carried staleCarry;
+};
+
+// A delete: the carries it made out of date, as a save's.
+struct DeleteResult : WriteResult {
+    carrymark::Carried staleCarry;
 };
 
 // Saves a new or edited voucher: header (kind in `Loaict`, code, dates), lines
@@ -43,7 +53,7 @@ SaveResult saveVoucher(const WriteContext& ctx, const Voucher& v, const SaveOpti
 
 // Deletes voucher `id` of `kind` with everything it posted. Same refusals as
 // an edit.
-WriteResult deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind);
+DeleteResult deleteVoucher(const WriteContext& ctx, qint64 id, const QString& kind);
 
 // Replaces the posting summary of voucher `id` by the edited `rows`.
 WriteResult saveSummaryEdit(const WriteContext& ctx, qint64 id, const QString& kind, const QList<Row>& rows);

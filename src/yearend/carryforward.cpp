@@ -7,6 +7,7 @@
 #include "platform/db/writeobstacle.h"
 #include "platform/text/vntext.h"
 #include "core/accountsummary.h"
+#include "core/carrymark.h"
 #include "startup/databases.h"
 #include "startup/datafiles.h"
 #include "core/fileutil.h"
@@ -206,9 +207,11 @@ WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
     db::Session& s = ctx.db();
     const db::Database next(&s, nextSchema);
     const QString balances = next.qualify(QStringLiteral("sodudaunam"));
-    // The next year's balances and the account summaries of the work
-    // database: another machine's write of this year's files is not waited for.
-    if (!w.begin({next, ctx.work}))
+    // The next year's balances, the account summaries of the work database
+    // and the mark of the carry in this year's finance file: a save of this
+    // year made while the carry runs waits for it and is then told that it
+    // makes the carry out of date.
+    if (!w.begin({next, ctx.finance, ctx.work}))
         return w.fail(QStringLiteral("bắt đầu"));
 
     // What the carry replaces stays in the second slot.
@@ -315,6 +318,8 @@ WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
                     p))
             return w.fail(QStringLiteral("hiển thị số dư"));
     }
+    if (!carrymark::record(ctx.finance, carrymark::Carry::Balances, nextYear(year)))
+        return w.fail(QStringLiteral("ghi dấu chuyển số dư"));
     return w.commit();
 }
 
@@ -330,7 +335,8 @@ WriteResult carryStock(const WriteContext& ctx, const QString& nextSchema)
     const QString stock = next.qualify(QStringLiteral("vattuHHdaunam"));
     const QString cols = QStringLiteral("matk, tenkho, tenvtts, masovtts, donvitinh, dongia, strdongia, soluongton,"
                                         " strsoluongton, sotienvndton, strsotienvndton");
-    // The next year's opening stock and this year's stock summary.
+    // The next year's opening stock, this year's stock summary and the mark
+    // of the carry.
     if (!w.begin({next, ctx.finance}))
         return w.fail(QStringLiteral("bắt đầu"));
     // The closing stock of the whole year, whatever period was summed last.
@@ -342,6 +348,8 @@ WriteResult carryStock(const WriteContext& ctx, const QString& nextSchema)
                 QStringLiteral(" FROM ") + ctx.finance.qualify(QStringLiteral("tonghopvattuHH")) +
                 QStringLiteral(" WHERE soluongton > 0 AND sotienvndton > 0 ORDER BY tenkho, masovtts, id")))
         return w.fail(QStringLiteral("chuyển vật tư tồn"));
+    if (!carrymark::record(ctx.finance, carrymark::Carry::Stock, nextYear(ctx.year)))
+        return w.fail(QStringLiteral("ghi dấu chuyển vật tư"));
     return w.commit();
 }
 

@@ -3,9 +3,10 @@
 // year's finance file, where they become its opening balances (`sodudaunam`)
 // or opening stock (`vattuHHdaunam`). Every question is asked before the first
 // write, and the whole carry is one transaction over the files it writes
-// (the next year's file, with the work database's account summaries or this
-// year's stock summary): it completes or changes nothing, and never waits
-// for another machine's write of a file it does not touch.
+// (the next year's file, this year's file with the mark of the carry
+// (core/carrymark.h) and its stock summary, the work database's account
+// summaries): it completes or changes nothing, and never waits for another
+// machine's write of a file it does not touch.
 #include "core/writefailure.h"
 #include "core/writeresult.h"
 
@@ -83,7 +84,7 @@ inline constexpr WriterDecl kStockCarryWriter{"ChuyenSoDuSangNamSau", WriteRight
 // closing balances of the planned summaries: every row whose closing amount
 // in dong is not zero (of an account kept by currency, also a row with only a
 // foreign amount left), display texts filled, an empty currency taken as the
-// national one.
+// national one. Each carry marks this year's file with the year carried into.
 WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, const QList<Carry>& carries);
 // Stock: the stock summary of the whole working year is rebuilt and its items
 // still in stock replace the next year's opening stock.

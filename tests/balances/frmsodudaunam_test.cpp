@@ -4,6 +4,7 @@
 #include "support/printedtable.h"
 #include "support/sharedfiles.h"
 #include "startup/datafiles.h"
+#include "core/carrymark.h"
 
 #include "catalogs/frmdoituong.h"
 #include "lookup/frmthamkhao.h"
@@ -418,6 +419,43 @@ TEST_F(Balances, SaveFailureRollsBackAndStaysInMode)
     EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
     EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam")), 2000000);
     EXPECT_EQ(stamp(QStringLiteral("finance"), QStringLiteral("khoa")), stamp0 + 1);
+}
+
+// The year's balances already carried to the next year: an opening balance
+// saved or deleted afterwards says, once it is done, that the carry has to
+// be made again.
+TEST_F(Balances, AfterTheYearWasCarriedASavedOrDeletedBalanceSaysTheCarryMustBeMadeAgain)
+{
+    ASSERT_EQ(G().gNamLamViec.trimmed(), QStringLiteral("2015"));
+    const QString stale = QStringLiteral("Năm 2015 đã chuyển số dư sang năm 2016. Số dư đầu năm vừa ghi làm thay đổi"
+                                         " số dư cuối năm: cần chuyển số dư sang năm sau lại!");
+    dong(QStringLiteral("1111"), 1500, 0);
+    dong(QStringLiteral("331"), 0, 1500);
+    ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
+    open();
+    key(Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("sua"));
+    cell(4, QStringLiteral("2.000"));
+    rec.texts.clear();
+    key(Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(number(QStringLiteral("SELECT Sodudaunamvndno FROM finance.sodudaunam WHERE matk = '1111'")), 2000000);
+    EXPECT_EQ(rec.texts, QStringList{stale});
+
+    rec.texts.clear();
+    rec.answers << QStringLiteral("yes");
+    key(Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(rec.texts, (QStringList{QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), stale}));
+
+    // Only the stock carried: the balances say nothing.
+    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.khoa SET namchuyensodu = NULL, namchuyenvattu = '2016'")));
+    rec.texts.clear();
+    key(Qt::Key_S, Qt::AltModifier);
+    cell(4, QStringLiteral("3.000"));
+    key(Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
 // Another machine holds a write on the finance file. "&Sửa" still starts at

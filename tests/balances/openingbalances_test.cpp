@@ -72,6 +72,37 @@ TEST_F(Writers, SaveAddsOrUpdatesStampsAndDropsTheCopy)
     EXPECT_EQ(khoa(), k0 + 2);
 }
 
+// A row saved or deleted hands back the carry of the year's balances it made
+// out of date: only a carry of the balances into the year after this one.
+TEST_F(Writers, ARowSavedOrDeletedAfterTheBalancesWereCarriedSaysSo)
+{
+    ASSERT_EQ(c.year.trimmed(), QStringLiteral("2015"));
+    const struct {
+        const char* what;
+        QVariant balancesInto, stockInto;
+        bool stale;
+    } cases[] = {
+        {"never carried", QVariant(), QVariant(), false},
+        {"balances carried into 2016", QStringLiteral("2016"), QVariant(), true},
+        {"stock only carried into 2016", QVariant(), QStringLiteral("2016"), false},
+        {"a mark copied with the file of 2014", QStringLiteral("2015"), QStringLiteral("2015"), false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(s.exec(QStringLiteral("UPDATE finance.khoa SET namchuyensodu = ?, namchuyenvattu = ?"),
+                           {k.balancesInto, k.stockInto}));
+        const balances::RowResult added =
+            balances::saveRow(c, 0, {{"matk", QStringLiteral("461")}, {"Sodudaunamvndco", 12000000.0}});
+        ASSERT_TRUE(added.ok);
+        EXPECT_EQ(added.staleCarry.balances, k.stale);
+        EXPECT_FALSE(added.staleCarry.stock);
+        const balances::RowResult gone = balances::deleteRow(c, added.id);
+        ASSERT_TRUE(gone.ok);
+        EXPECT_EQ(gone.staleCarry.balances, k.stale);
+        EXPECT_FALSE(gone.staleCarry.stock);
+    }
+}
+
 TEST_F(Writers, FilterTotalsAndKinds)
 {
     row(QStringLiteral("1111"), 1000);

@@ -392,9 +392,9 @@ TEST_F(BusyWriters, EachWriterWaitsOnlyForTheFilesItWrites)
                  ctx, budget::S84ClosingInput{0, QStringLiteral("S84-Sổ tổng hợp quyết toán"), QStringLiteral("Cả năm"),
                                               QStringLiteral("CĐ X"), false}));
          }},
-        // The carry writes the next year's file; the stock's also rebuilds
-        // this year's stock summary.
-        {"balances carried to the next year", carryforward::kBalanceCarryWriter, "N", nothing,
+        // The carry writes the next year's file and marks this year's; the
+        // stock's also rebuilds this year's stock summary.
+        {"balances carried to the next year", carryforward::kBalanceCarryWriter, "FN", nothing,
          [&] { return carryforward::carryBalances(ctx, nextYear, {}); }},
         {"stock carried to the next year", carryforward::kStockCarryWriter, "FN", nothing,
          [&] { return carryforward::carryStock(ctx, nextYear); }},

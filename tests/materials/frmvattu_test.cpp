@@ -2,6 +2,7 @@
 // edited and saved; the stock view with its filters, position box and
 // rebuild; the voucher window's picker; the three prints.
 #include "materials/frmvattu_fixture.h"
+#include "core/carrymark.h"
 #include "support/sharedfiles.h"
 #include "support/testsupport.h"
 #include "core/rights.h"
@@ -249,6 +250,25 @@ TEST_F(MaterialsWindow, EditDeleteCancelThenSaveWithTheRowReport)
     EXPECT_FALSE(materials::hasScratch(fromSharedState()));
     // The warehouse list knows the new warehouse.
     EXPECT_GE(w->DBCombotenkhodanhap->findListText(QStringLiteral("Kho O'Brien")), 0);
+}
+
+// The year's stock already carried to the next year: the opening stock saved
+// with the keys says, once it is done, that the stock must be carried again.
+TEST_F(MaterialsWindow, OpeningStockSavedAfterTheStockWasCarriedSaysTheCarryMustBeMadeAgain)
+{
+    ASSERT_EQ(G().gNamLamViec.trimmed(), QStringLiteral("2015"));
+    ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Stock, QStringLiteral("2016")));
+    frmvattu* w = open("mnuvattuHHdaunam");
+    ASSERT_NE(w, nullptr);
+    w->DBGridtonghoptvthh->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(w->cheDo(), QStringLiteral("sua"));
+    rec.texts.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(w->cheDo(), QStringLiteral("xem"));
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Năm 2015 đã chuyển vật tư tồn sang năm 2016. Vật tư tồn đầu năm vừa"
+                                                    " ghi làm thay đổi vật tư tồn cuối năm: cần chuyển vật tư tồn sang"
+                                                    " năm sau lại!")});
 }
 
 TEST_F(MaterialsWindow, StockViewFiltersPositionAndRebuild)

@@ -187,6 +187,34 @@ TEST_F(MaterialsLedger, OpeningStockIsTypedInTheScratchCopyAndSavedWhole)
     EXPECT_EQ(number("SELECT count(*) FROM finance.tonghopvattuHH WHERE tenkho = 'Kho O''Brien'"), 1);
 }
 
+// The opening stock saved in a year whose stock was carried to the next one
+// hands back that carry as out of date; a carry of the balances alone is
+// not changed by it.
+TEST_F(MaterialsLedger, OpeningStockSavedAfterTheStockWasCarriedSaysSo)
+{
+    const WriteContext ctx = c();
+    ASSERT_EQ(ctx.year.trimmed(), QStringLiteral("2015"));
+    const struct {
+        const char* what;
+        QVariant balancesInto, stockInto;
+        bool stale;
+    } cases[] = {
+        {"never carried", QVariant(), QVariant(), false},
+        {"stock carried into 2016", QVariant(), QStringLiteral("2016"), true},
+        {"balances only carried into 2016", QStringLiteral("2016"), QVariant(), false},
+        {"a mark copied with the file of 2014", QVariant(), QStringLiteral("2015"), false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        exec(QStringLiteral("UPDATE finance.khoa SET namchuyensodu = ?, namchuyenvattu = ?"), {k.balancesInto, k.stockInto});
+        ASSERT_TRUE(materials::makeScratch(ctx));
+        const materials::OpeningStockResult saved = materials::saveOpeningStock(ctx);
+        ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+        EXPECT_EQ(saved.staleCarry.stock, k.stale);
+        EXPECT_FALSE(saved.staleCarry.balances);
+    }
+}
+
 TEST_F(MaterialsLedger, AFailedSaveWritesNothingAndKeepsTheScratchCopy)
 {
     const WriteContext ctx = c();

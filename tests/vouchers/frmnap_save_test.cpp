@@ -3,6 +3,7 @@
 // the list stands after it, the posting summary's edit and its bulk rebuild.
 #include "vouchers/voucher_fixture.h"
 #include "support/faultvfs.h"
+#include "core/carrymark.h"
 #include "core/messages.h"
 #include "core/writecontext.h"
 #include "vouchers/voucherwriter.h"
@@ -638,3 +639,32 @@ TEST_F(SaveWindow, ASaveOnAFullDiskSaysSoAndTheSaveAfterSpaceIsFreedGoesThrough)
 }
 
 } // namespace
+
+// A year already carried to the next: the save and the delete go through and
+// then say that the carry has to be made again.
+TEST_F(SaveWindow, AfterTheYearWasCarriedASaveOrDeleteSaysTheCarryMustBeMadeAgain)
+{
+    ASSERT_EQ(G().gNamLamViec.trimmed(), QStringLiteral("2015"));
+    ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
+    frmnap* w = moiPhieuThu();
+    ASSERT_NE(w, nullptr);
+    dongTam(w, {dong("111", "461", "1.000.000", "Thu A")});
+    alt(Qt::Key_G);
+    EXPECT_EQ(rec.texts, QStringList{QStringLiteral("Năm 2015 đã chuyển số dư sang năm 2016. Chứng từ vừa ghi làm thay"
+                                                    " đổi số dư cuối năm: cần chuyển số dư sang năm sau lại!")});
+    EXPECT_EQ(rec.kinds, QStringList{QStringLiteral("ok")});
+    // Told after the save, which is done and shown.
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("sohieuct = 'PT 4'")), 1);
+    EXPECT_EQ(w->txtSohieuct->text(), QStringLiteral("PT 4"));
+
+    rec.texts.clear();
+    rec.kinds.clear();
+    rec.answers << QStringLiteral("yes");
+    alt(Qt::Key_X);
+    EXPECT_EQ(rec.texts, (QStringList{QStringLiteral("\r\nCó chắc chắn muốn xoá chứng từ này không ?"),
+                                      QStringLiteral("Năm 2015 đã chuyển số dư sang năm 2016. Chứng từ vừa xoá làm thay"
+                                                     " đổi số dư cuối năm: cần chuyển số dư sang năm sau lại!")}));
+    EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("sohieuct = 'PT 4'")), 0);
+
+}

@@ -287,8 +287,9 @@ TEST_F(CarryForward, ANextYearHeldElsewhereIsReportedAndLeftAlone)
 }
 
 // Another machine's pending write of one of this year's files: a carry that
-// does not write that file goes through without waiting for it; the stock
-// carry, which rebuilds this year's stock summary, does not.
+// does not write that file goes through without waiting for it; neither
+// carry goes through while this year's finance file is being written, where
+// each marks the year carried (and the stock carry rebuilds its summary).
 TEST_F(CarryForward, ACarryWaitsOnlyForTheFilesItWrites)
 {
     account("1111");
@@ -303,7 +304,7 @@ TEST_F(CarryForward, ACarryWaitsOnlyForTheFilesItWrites)
         const char* heldColumn;
         bool carried;
     } cases[] = {
-        {"balances, this year's finance file held", [] { ChuyenSoDuTaiKhoan(); }, g.gDuongDanTCCD, "chungtu", "sohieuct", true},
+        {"balances, this year's finance file held", [] { ChuyenSoDuTaiKhoan(); }, g.gDuongDanTCCD, "chungtu", "sohieuct", false},
         {"balances, reference file held", [] { ChuyenSoDuTaiKhoan(); }, g.gDuongDanHT, "taikhoan", "mataikhoan", true},
         {"balances, assets file held", [] { ChuyenSoDuTaiKhoan(); }, g.gDuongDanVTTS, "TSCD", "tents", true},
         {"stock, reference file held", [] { ChuyenVatTuTon(); }, g.gDuongDanHT, "taikhoan", "mataikhoan", true},

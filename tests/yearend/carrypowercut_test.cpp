@@ -1,6 +1,7 @@
 // A power cut at any moment of the carry to the next year leaves next year's
-// file sound, without the carried balances or with all of them; a cut right
-// after the carry said it was done leaves them there.
+// file sound, without the carried balances or with all of them, and this
+// year's mark of the carry with them; a cut right after the carry said it was
+// done leaves them there.
 #include "yearend/yearend_fixture.h"
 #include "startup/databases.h"
 #include "support/powercut.h"
@@ -35,6 +36,18 @@ QStringList nextBalancesIn(const QString& path)
     out << testsupport::joinedRows(r);
     s.detachAll();
     return out;
+}
+
+// The year the balances of 2015 are marked as carried into, as its own file
+// says after the cut.
+QString markIn(const QString& path)
+{
+    db::Session s;
+    if (!s.attach(QStringLiteral("t"), path))
+        return QStringLiteral("<cannot open>");
+    const QString mark = s.scalar(QStringLiteral("SELECT namchuyensodu FROM t.khoa ORDER BY rowid LIMIT 1")).toString();
+    s.detachAll();
+    return mark;
 }
 
 class CarryPowerCut : public Fixture {};
@@ -111,6 +124,9 @@ TEST_F(CarryPowerCut, NextYearHoldsNoneOrAllOfTheCarryAfterACutAndAllOnceItSaidD
         t, [&](int) { ASSERT_TRUE(testsupport::restoreFolder(data, pristine)); },
         [&](int, const QString&, bool acknowledged) {
             const QStringList now = nextBalancesIn(nextFile);
+            // This year's mark goes with the carry: both or neither.
+            EXPECT_EQ(markIn(data + QStringLiteral("/TCCD2015.MDB")), now.isEmpty() ? QString() : QStringLiteral("2016"))
+                << now.join(u' ').toStdString();
             if (acknowledged) {
                 EXPECT_EQ(now, carried) << "the carry said it was done";
             } else {
