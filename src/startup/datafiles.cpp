@@ -585,12 +585,13 @@ db::WriteObstacle& unreachable()
     return o;
 }
 
-// A disk failing its reads and writes, or the file's folder gone (a disk
-// taken out, a share away): the file cannot be looked at, which tells
-// nothing of its state.
+// A disk failing its reads and writes, the file's folder gone (a disk taken
+// out, a share away), or a save cut short whose record is out of sight: the
+// file cannot be looked at, which tells nothing of its state.
 bool isUnreachable(const db::WriteObstacle& o)
 {
-    return o.kind == db::WriteObstacle::IoError || o.kind == db::WriteObstacle::FolderGone;
+    return o.kind == db::WriteObstacle::IoError || o.kind == db::WriteObstacle::FolderGone ||
+           o.kind == db::WriteObstacle::SaveRecordAway;
 }
 
 db::WriteObstacle folderGone(const QString& path)
@@ -1025,7 +1026,9 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             unreachable() = cause;
             GhiLog(QStringLiteral("Sub KiemtraMDB : Khong doc duoc file ") + path +
                    (cause.kind == db::WriteObstacle::IoError ? QStringLiteral(" (loi doc ghi o dia)")
-                                                             : QStringLiteral(" (mat thu muc ") + cause.path + u')') +
+                    : cause.kind == db::WriteObstacle::SaveRecordAway
+                        ? QStringLiteral(" (khong thay ban ghi cua lan ghi do dang ") + cause.path + u')'
+                        : QStringLiteral(" (mat thu muc ") + cause.path + u')') +
                    QStringLiteral(" -  ") + context);
             return false;
         }
