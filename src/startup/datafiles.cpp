@@ -385,7 +385,7 @@ void recordGood(const QString& path, const QString& value)
     writeGoodChecks(path, entries);
 }
 
-bool timeSettled(const QString& path, bool wait, bool* waited = nullptr);
+bool timeSettled(const QString& path, bool wait, bool* waited = nullptr, bool wholeSeconds = false);
 
 // `recordedBefore`: the record held the file good as the check found it, and
 // the check wrote nothing to it since: the record stands as it is, and the
@@ -404,7 +404,7 @@ void rememberGood(const QString& path, const QString& stamp, bool recordedBefore
     // clock's resolution and keep its time: such a file is checked in full
     // next time too.
     recordGood(path, signature + u'|' + stamp);
-    if (!timeSettled(path, false))
+    if (!timeSettled(path, false, nullptr, true))
         forgetGood(path);
 }
 
@@ -415,9 +415,10 @@ void rememberGood(const QString& path, const QString& stamp, bool recordedBefore
 // machine's, which may be ahead or behind. A file system that keeps
 // fractions of a second moves the time within a few milliseconds, which
 // `wait` sits out; one that keeps whole seconds (or two) needs the file
-// untouched for two seconds, and a file whose time is ahead of its disk's
-// clock (put by another machine's) is not trusted at all.
-bool timeSettled(const QString& path, bool wait, bool* waited)
+// untouched for two seconds (as is any file with `wholeSeconds`), and a file
+// whose time is ahead of its disk's clock (put by another machine's) is not
+// trusted at all.
+bool timeSettled(const QString& path, bool wait, bool* waited, bool wholeSeconds)
 {
     using namespace std::chrono;
     struct stat file {}, record {};
@@ -426,13 +427,13 @@ bool timeSettled(const QString& path, bool wait, bool* waited)
         return false;
     const auto at = [](const struct timespec& t) { return seconds(t.tv_sec) + nanoseconds(t.tv_nsec); };
     const bool fine = file.st_mtim.tv_nsec != 0;
-    const milliseconds need = fine ? milliseconds(50) : milliseconds(2000);
+    const milliseconds need = fine && !wholeSeconds ? milliseconds(50) : milliseconds(2000);
     const auto age = duration_cast<milliseconds>(at(record.st_mtim) - at(file.st_mtim));
     if (age < milliseconds(0))
         return false;
     if (age >= need)
         return true;
-    if (!fine || !wait)
+    if (!fine || wholeSeconds || !wait)
         return false;
     std::this_thread::sleep_for(need - age);
     if (waited)
