@@ -85,7 +85,8 @@ bool MoCacFileDuLieu()
     // The session's file goes beside the data files it is to commit together,
     // where every machine that opens them next finds the super-journal of a
     // save cut short. A data folder that takes no file at all (a read-only
-    // share) keeps it where it was: nothing can be written there. One that
+    // share) or no byte more (a full disk) keeps it where it was: nothing can
+    // be written there, and the start says so. One that
     // takes files but whose session folder this user cannot use opens
     // nothing: a save across files cut short there would be torn for the
     // machine that opens the files next.
@@ -95,7 +96,8 @@ bool MoCacFileDuLieu()
         const QString there = QFileInfo(db::Session::instance().mainFile()).absolutePath();
         GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Khong dat duoc file phien vao thu muc ") +
                sessionFolder(g.gThuMucDuLieu) + QStringLiteral(", file phien van o ") + there);
-        if (why.kind != db::WriteObstacle::None && db::folderTakesFiles(g.gThuMucDuLieu)) {
+        if (why.kind != db::WriteObstacle::None && why.kind != db::WriteObstacle::DiskFull &&
+            db::folderTakesFiles(g.gThuMucDuLieu)) {
             refusal() = sessionFolderMessage(g.gThuMucDuLieu, why);
             HienThongBao(refusal(), QStringLiteral("ok"));
             return false;
