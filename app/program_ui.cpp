@@ -92,8 +92,9 @@ frmmain* Main()
         datafiles::resetBusy();
         if (MoCacFileDuLieu())
             break;
-        // A file in use elsewhere: its message is shown; start-up ends.
-        if (!datafiles::busyFile().isEmpty())
+        // A file in use elsewhere, or a session folder beside the files
+        // that this user cannot use: its message is shown; start-up ends.
+        if (!datafiles::busyFile().isEmpty() || !openRefusal().isEmpty())
             return ketThuc();
         // A full disk or a folder without write permission where this copy
         // keeps its work files: no other data file would open either.

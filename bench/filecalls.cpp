@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <sqlite3.h>
+#include "platform/db/superjournal.h"
 #include "platform/db/vfswrap.h"
 
 #include <algorithm>
@@ -164,6 +165,8 @@ void install()
         return;
     if (const char* us = std::getenv("DORVANEL_BENCH_LATENCY_US"))
         gLatency = std::chrono::microseconds(std::max(0L, std::strtol(us, nullptr, 10)));
+    // Over the engine's own layer, as every connection of the program sees it.
+    db::installEngineLayer();
     gBase = sqlite3_vfs_find(nullptr);
     if (!gBase)
         return;

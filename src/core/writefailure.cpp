@@ -23,6 +23,15 @@ QStringList contextSchemas(const WriteContext& ctx)
 
 } // namespace
 
+namespace {
+// What to do for a save cut short whose record this machine cannot see.
+QString savedRecordTodo()
+{
+    return QStringLiteral("cần mở lại chương trình trên máy đã ghi dở (máy đó khôi phục lần ghi), hoặc chép file bản"
+                          " ghi đó vào thư mục phien bên cạnh các file dữ liệu");
+}
+} // namespace
+
 QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
 {
     QString cause, todo;
@@ -56,6 +65,12 @@ QString obstacleMessage(const db::WriteObstacle& o, const FailureWords& w)
         cause = QStringLiteral("không còn thấy thư mục ") + o.path +
                 QStringLiteral(" (ổ đĩa đã bị rút ra hoặc mất đường nối mạng)");
         todo = QStringLiteral("cần cắm lại ổ đĩa hoặc nối lại mạng rồi ");
+        break;
+    case db::WriteObstacle::SaveRecordAway:
+        cause = QStringLiteral("các file dữ liệu còn dở một lần ghi bị ngắt giữa chừng trên máy khác, mà máy này không"
+                               " thấy bản ghi để khôi phục lần ghi đó (") +
+                o.path + u')';
+        todo = savedRecordTodo() + QStringLiteral(" rồi ");
         break;
     }
     return w.notDone + QStringLiteral(" vì ") + cause + u'.' + kCrLf + w.kept + QStringLiteral(", ") + todo + w.again +
@@ -114,6 +129,8 @@ QString readOnlyAtStartMessage(const db::WriteObstacle& o)
 QString cannotStartMessage(const db::WriteObstacle& o)
 {
     switch (o.kind) {
+    case db::WriteObstacle::SaveRecordAway:
+        return savedRecordAwayMessage(o);
     case db::WriteObstacle::ReadOnlyFolder:
         return QStringLiteral("Không có quyền ghi vào thư mục ") + o.path +
                QStringLiteral(" nên chương trình không mở được các file dữ liệu.") + kCrLf +
@@ -136,6 +153,15 @@ QString cannotStartMessage(const db::WriteObstacle& o)
     }
 }
 
+QString savedRecordAwayMessage(const db::WriteObstacle& o)
+{
+    return QStringLiteral("Các file dữ liệu còn dở một lần ghi bị ngắt giữa chừng (tắt máy, mất điện) trên máy khác, mà"
+                          " máy này không thấy bản ghi để khôi phục lần ghi đó (") +
+           o.path + QStringLiteral(") nên chưa mở được các file dữ liệu.") + kCrLf +
+           QStringLiteral("Các file này không bị sửa hay thay thế, ") + savedRecordTodo() +
+           QStringLiteral(" rồi mở lại các file này!");
+}
+
 QString unreachableAtStartMessage(const db::WriteObstacle& o)
 {
     switch (o.kind) {
@@ -151,6 +177,8 @@ QString unreachableAtStartMessage(const db::WriteObstacle& o)
                kCrLf +
                QStringLiteral("Các file này không bị sửa hay thay thế, cần cắm lại ổ đĩa hoặc nối lại mạng rồi mở"
                               " lại các file này!");
+    case db::WriteObstacle::SaveRecordAway:
+        return savedRecordAwayMessage(o);
     default:
         return QString();
     }

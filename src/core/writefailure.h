@@ -61,6 +61,9 @@ QString cannotStartMessage(const db::WriteObstacle& o);
 // data files in use could not be read for their disk failing or their folder
 // gone: nothing of them was repaired or replaced. "" for other kinds.
 QString unreachableAtStartMessage(const db::WriteObstacle& o);
+// What the start says of data files left with a save cut short on another
+// machine whose record this machine cannot see (they are not opened).
+QString savedRecordAwayMessage(const db::WriteObstacle& o);
 
 namespace datafiles {
 // A save that waited its full time for another machine's save and still could

@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 #include "platform/db/tabledef.h"
+#include "platform/db/writeobstacle.h"
 #include "platform/text/vntext.h"
 #include "schema/schema.h"
 #include "startup/datafiles.h"
@@ -65,21 +66,43 @@ void applyClosingDate(ClosingDate& read);
 
 } // namespace
 
+namespace {
+QString& refusal()
+{
+    static QString why;
+    return why;
+}
+} // namespace
+
+QString openRefusal()
+{
+    return refusal();
+}
+
 bool MoCacFileDuLieu()
 {
     SharedState& g = G();
     // The session's file goes beside the data files it is to commit together,
     // where every machine that opens them next finds the super-journal of a
-    // save cut short. A folder that cannot take it (read-only) keeps it where
-    // it was: the program goes on, but a save across files cut short there
-    // is not whole for the machine that opens the files next, so the log
-    // says so.
-    if (!g.gThuMucDuLieu.trimmed().isEmpty() && !placeSession(g.gThuMucDuLieu))
+    // save cut short. A data folder that takes no file at all (a read-only
+    // share) or no byte more (a full disk) keeps it where it was: nothing can
+    // be written there, and the start says so. One that
+    // takes files but whose session folder this user cannot use opens
+    // nothing: a save across files cut short there would be torn for the
+    // machine that opens the files next.
+    refusal().clear();
+    if (!g.gThuMucDuLieu.trimmed().isEmpty() && !placeSession(g.gThuMucDuLieu)) {
+        const db::WriteObstacle why = readySessionFolder(g.gThuMucDuLieu);
+        const QString there = QFileInfo(db::Session::instance().mainFile()).absolutePath();
         GhiLog(QStringLiteral("Sub MoCacFileDuLieu : Khong dat duoc file phien vao thu muc ") +
-               sessionFolder(g.gThuMucDuLieu) + QStringLiteral(", file phien van o ") +
-               QFileInfo(db::Session::instance().mainFile()).absolutePath() +
-               QStringLiteral(" - mot lan ghi vao nhieu file du lieu bi ngat giua chung (tat may, mat dien) co the"
-                              " de lai cac file khong khop nhau khi may khac mo truoc"));
+               sessionFolder(g.gThuMucDuLieu) + QStringLiteral(", file phien van o ") + there);
+        if (why.kind != db::WriteObstacle::None && why.kind != db::WriteObstacle::DiskFull &&
+            db::folderTakesFiles(g.gThuMucDuLieu)) {
+            refusal() = sessionFolderMessage(g.gThuMucDuLieu, why);
+            HienThongBao(refusal(), QStringLiteral("ok"));
+            return false;
+        }
+    }
     bool loi = !openFile(g.gDbTaiChinh, db::schema::Finance, g.gDuongDanTCCD);
     loi = !openFile(g.gDbThamKhao, db::schema::Reference, g.gDuongDanHT) || loi;
     loi = !openFile(g.gDbHTNamLocal, db::schema::Local, g.gDuongDanHTNamLocal) || loi;

@@ -7,7 +7,13 @@
 // active assets file and the work database, and names the finance file in the
 // status line. Returns false when one or more failed to open; the others are
 // opened all the same. A file that fails keeps what its handle held before.
+// Nothing is opened when the session folder beside the data files takes no
+// session while the data folder takes files (see openRefusal).
 bool MoCacFileDuLieu();
+// Why the last MoCacFileDuLieu opened none of the files, already told to the
+// user ("" when it opened them): the session folder beside them could not be
+// used.
+QString openRefusal();
 
 namespace db {
 class Database;

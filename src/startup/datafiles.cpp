@@ -385,6 +385,8 @@ void recordGood(const QString& path, const QString& value)
     writeGoodChecks(path, entries);
 }
 
+bool timeSettled(const QString& path, bool wait, bool* waited = nullptr, bool wholeSeconds = false);
+
 // `recordedBefore`: the record held the file good as the check found it, and
 // the check wrote nothing to it since: the record stands as it is, and the
 // file is not looked at again.
@@ -401,36 +403,37 @@ void rememberGood(const QString& path, const QString& stamp, bool recordedBefore
     // A file written within the last moments could change again within the
     // clock's resolution and keep its time: such a file is checked in full
     // next time too.
-    if (std::llabs(QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime())) < 2000) {
-        forgetGood(path);
-        return;
-    }
     recordGood(path, signature + u'|' + stamp);
+    if (!timeSettled(path, false, nullptr, true))
+        forgetGood(path);
 }
 
 // Whether the file's time would show a write made from now on: a write
-// within the clock's resolution of the last one may keep its time. A file
-// system that keeps fractions of a second moves the time within a few
-// milliseconds, which `wait` sits out; one that keeps whole seconds (or two)
-// needs the file untouched for two seconds, and the time of a file that
-// another machine's clock put ahead of ours is not trusted at all.
-bool timeSettled(const QString& path, bool wait, bool* waited = nullptr)
+// within the clock's resolution of the last one may keep its time. "Now" is
+// the time of the record of good checks just written beside the file, put by
+// the clock of the disk that holds both (the share's server), never this
+// machine's, which may be ahead or behind. A file system that keeps
+// fractions of a second moves the time within a few milliseconds, which
+// `wait` sits out; one that keeps whole seconds (or two) needs the file
+// untouched for two seconds (as is any file with `wholeSeconds`), and a file
+// whose time is ahead of its disk's clock (put by another machine's) is not
+// trusted at all.
+bool timeSettled(const QString& path, bool wait, bool* waited, bool wholeSeconds)
 {
     using namespace std::chrono;
-    using Clock = std::filesystem::file_time_type::clock;
-    std::error_code ec;
-    const std::filesystem::path p(QFile::encodeName(path).toStdString());
-    const auto written = std::filesystem::last_write_time(p, ec);
-    if (ec)
+    struct stat file {}, record {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 ||
+        ::stat(QFile::encodeName(goodChecksFile(path)).constData(), &record) != 0)
         return false;
-    const bool fine = written.time_since_epoch() % seconds(1) != Clock::duration::zero();
-    const milliseconds need = fine ? milliseconds(50) : milliseconds(2000);
-    const auto age = duration_cast<milliseconds>(Clock::now() - written);
+    const auto at = [](const struct timespec& t) { return seconds(t.tv_sec) + nanoseconds(t.tv_nsec); };
+    const bool fine = file.st_mtim.tv_nsec != 0;
+    const milliseconds need = fine && !wholeSeconds ? milliseconds(50) : milliseconds(2000);
+    const auto age = duration_cast<milliseconds>(at(record.st_mtim) - at(file.st_mtim));
     if (age < milliseconds(0))
         return false;
     if (age >= need)
         return true;
-    if (!fine || !wait)
+    if (!fine || wholeSeconds || !wait)
         return false;
     std::this_thread::sleep_for(need - age);
     if (waited)
@@ -574,12 +577,13 @@ db::WriteObstacle& unreachable()
     return o;
 }
 
-// A disk failing its reads and writes, or the file's folder gone (a disk
-// taken out, a share away): the file cannot be looked at, which tells
-// nothing of its state.
+// A disk failing its reads and writes, the file's folder gone (a disk taken
+// out, a share away), or a save cut short whose record is out of sight: the
+// file cannot be looked at, which tells nothing of its state.
 bool isUnreachable(const db::WriteObstacle& o)
 {
-    return o.kind == db::WriteObstacle::IoError || o.kind == db::WriteObstacle::FolderGone;
+    return o.kind == db::WriteObstacle::IoError || o.kind == db::WriteObstacle::FolderGone ||
+           o.kind == db::WriteObstacle::SaveRecordAway;
 }
 
 db::WriteObstacle folderGone(const QString& path)
@@ -725,9 +729,17 @@ void rememberLeftGood(db::Session& s, const QString& schema, const QString& path
     const QString signature = inHand.isEmpty() ? fileSignature(path) : inHand;
     // Under the read lock nothing commits: the signature is read again only
     // when the wait for the file's time gave anything else the time to write.
+    if (signature.isEmpty())
+        return;
+    const QString value = signature + u'|' + stamp;
+    // Recorded so already: it was settled then.
+    if (goodChecks(path).value(goodCheckKey(path)) == value)
+        return;
+    // Written first: its time is the disk's "now" the file's is aged against.
+    recordGood(path, value);
     bool waited = false;
-    if (!signature.isEmpty() && timeSettled(path, true, &waited) && (!waited || signature == fileSignature(path)))
-        recordGood(path, signature + u'|' + stamp);
+    if (!timeSettled(path, true, &waited) || (waited && signature != fileSignature(path)))
+        forgetGood(path);
 }
 
 void rememberLeftGood(const QString& path)
@@ -1027,7 +1039,9 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
             unreachable() = cause;
             GhiLog(QStringLiteral("Sub KiemtraMDB : Khong doc duoc file ") + path +
                    (cause.kind == db::WriteObstacle::IoError ? QStringLiteral(" (loi doc ghi o dia)")
-                                                             : QStringLiteral(" (mat thu muc ") + cause.path + u')') +
+                    : cause.kind == db::WriteObstacle::SaveRecordAway
+                        ? QStringLiteral(" (khong thay ban ghi cua lan ghi do dang ") + cause.path + u')'
+                        : QStringLiteral(" (mat thu muc ") + cause.path + u')') +
                    QStringLiteral(" -  ") + context);
             return false;
         }

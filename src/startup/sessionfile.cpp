@@ -1,16 +1,23 @@
 #include "startup/sessionfile.h"
 
 #include "platform/db/session.h"
+#include "platform/db/superjournal.h"
 #include "platform/files/files.h"
 #include "platform/files/ownermark.h"
 #include "core/paths.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +26,15 @@ const QString kSessionSuffix = QStringLiteral(".sqlite");
 const QString kOldSessionFile = QStringLiteral("session.sqlite");
 const QString kMarkSuffix = QStringLiteral(".lock");
 const QString kSessionFolder = QStringLiteral("phien");
+
+// The engine's layer looks for a super-journal, named by a path this machine
+// does not reach the data folder by, in the session folder beside the
+// journal's data file.
+void nameSessionFolder()
+{
+    static const bool named = (db::setSuperJournalFolder(kSessionFolder), true);
+    (void)named;
+}
 
 // The mark this copy holds in the session folder it uses. Never destroyed:
 // the system lets go of the lock when the process ends.
@@ -79,6 +95,7 @@ bool endedHere(const QString& name)
 
 QString sessionFolder(const QString& dataFolder)
 {
+    nameSessionFolder();
     return dataFolder + u'/' + kSessionFolder;
 }
 
@@ -87,33 +104,183 @@ QString sessionFilePath(const QString& folder)
     return folder + u'/' + files::processFileName(kSessionPrefix, kSessionSuffix);
 }
 
+namespace {
+
+// How often a running copy writes its mark again, and how long after its
+// last write a mark counts as left by a copy that has gone.
+constexpr int kBeatMs = 2000;
+constexpr qint64 kStaleMs = 60000;
+
+// Session folders where a running copy's mark was found fresh while its lock
+// was free: the folder's locks do not reach from one machine to another.
+QSet<QString>& locksNotReaching()
+{
+    static QSet<QString> folders;
+    return folders;
+}
+
+QString folderKey(const QString& folder)
+{
+    return QFileInfo(folder).absoluteFilePath();
+}
+
+// Whether the mark is written again within a beat and a little more: a
+// copy that runs keeps it; one that was cut short a moment ago does not.
+bool stillBeating(const QString& mark)
+{
+    const QByteArray first = files::OwnerMark::beat(mark);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kBeatMs + 1000) {
+        QThread::msleep(100);
+        const QByteArray now = files::OwnerMark::beat(mark);
+        if (now != first)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool locksSeenNotReaching(const QString& dataFolder)
+{
+    return locksNotReaching().contains(folderKey(sessionFolder(dataFolder)));
+}
+
 int sweepEndedSessions(const QString& folder)
 {
+    nameSessionFolder();
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return 0;
     const QString own = files::processFileName(kSessionPrefix, QString());
-    // "session-<machine>-": a copy of this machine is gone only once its
+    // "session-<machine>+": a copy of this machine is gone only once its
     // process has ended too, whatever its mark says.
-    const QString thisMachine = own.left(own.lastIndexOf(u'-') + 1);
+    const QString thisMachine = kSessionPrefix + files::machineTag() + u'+';
+    // This copy's own mark in the folder, just written: its time is the
+    // disk's "now", against which the others' marks are aged.
+    const files::OwnerMark& own_ = ownMark();
+    const QString reference =
+        own_.held() && QFileInfo(own_.path()).absolutePath() == QFileInfo(folder).absoluteFilePath() ? own_.path()
+                                                                                                    : QString();
     QSet<QString> bases;
     for (const QString& name : dir.entryList({kSessionPrefix + u'*'}, QDir::Files | QDir::Hidden))
         if (const QString base = baseOf(name); !base.isEmpty() && base != own)
             bases.insert(base);
     int removed = 0;
     for (const QString& base : bases) {
-        if (base.startsWith(thisMachine) && !files::processFileEnded(base, kSessionPrefix, QString()))
+        const bool here = base.startsWith(thisMachine);
+        if (here && !files::processFileEnded(base, kSessionPrefix, QString()))
             continue;
         files::OwnerMark mark;
         const files::OwnerMark::Claim c = mark.claim(dir.filePath(base + kMarkSuffix));
         if (c != files::OwnerMark::Claim::Taken && c != files::OwnerMark::Claim::Absent)
             continue;
+        // A free lock is not enough: the mark must have been left as well.
+        // A fresh one whose lock is free belongs to a copy that runs where
+        // the locks do not reach, or that was cut short a moment ago.
+        // (This machine's locks always reach its own processes.)
+        if (c == files::OwnerMark::Claim::Taken && !here && !reference.isEmpty()) {
+            const QString markPath = dir.filePath(base + kMarkSuffix);
+            const std::optional<qint64> age = files::OwnerMark::ageMs(markPath, reference);
+            if (!age || *age < kStaleMs) {
+                if (age && stillBeating(markPath))
+                    locksNotReaching().insert(folderKey(folder));
+                mark.letGo();
+                continue;
+            }
+        }
         removed += removeSessionFiles(dir, base);
         // The mark goes with the session's last file; the next sweep finds
         // no mark beside super-journals still named and tells the same.
         mark.release();
     }
     return removed;
+}
+
+namespace {
+
+// The permission bits every user who may write the data folder needs in the
+// session folder: the data folder's own (its owner's, group's, others'), the
+// owner's always, never the sticky bit (each copy sweeps the files of the
+// copies that have gone, whoever made them).
+mode_t sessionFolderMode(const QString& dataFolder)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(dataFolder).constData(), &st) != 0)
+        return S_IRWXU;
+    return (st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISGID)) | S_IRWXU;
+}
+
+// Whether this process may make and remove files in `folder`.
+bool mayWrite(const QString& folder)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+db::WriteObstacle readySessionFolder(const QString& dataFolder)
+{
+    const QString folder = sessionFolder(dataFolder);
+    const QByteArray path = QFile::encodeName(folder);
+    const mode_t mode = sessionFolderMode(dataFolder);
+    const QFileInfo fi(folder);
+    if (fi.exists() || fi.isSymLink()) {
+        if (!fi.isDir()) {
+            // Something else took its name (a file copied there by mistake):
+            // kept aside under another name; it holds no session.
+            QString aside;
+            for (int n = 1; aside.isEmpty() || QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+                aside = folder + QStringLiteral(".%1.cu").arg(n);
+            if (::rename(path.constData(), QFile::encodeName(aside).constData()) != 0)
+                return {db::WriteObstacle::ReadOnlyFolder, dataFolder};
+        }
+    }
+    if (!QFileInfo(folder).isDir()) {
+        if (::mkdir(path.constData(), mode) != 0 && !QFileInfo(folder).isDir())
+            return db::folderWriteProbe(dataFolder).kind == db::WriteObstacle::DiskFull
+                       ? db::WriteObstacle{db::WriteObstacle::DiskFull, dataFolder}
+                       : db::WriteObstacle{db::WriteObstacle::ReadOnlyFolder, dataFolder};
+        // The process's file mask narrows what mkdir gives.
+        ::chmod(path.constData(), mode);
+    }
+    // One this user owns gets what the data folder gives, whoever of the
+    // others made it narrower.
+    struct stat st {};
+    const mode_t bits = S_IRWXU | S_IRWXG | S_IRWXO | S_ISGID;
+    if (::stat(path.constData(), &st) == 0 && st.st_uid == ::geteuid() && ((st.st_mode & bits) | mode) != (st.st_mode & bits))
+        ::chmod(path.constData(), (st.st_mode & bits) | mode);
+    if (!mayWrite(folder))
+        return {db::WriteObstacle::ReadOnlyFolder, folder};
+    return db::folderWriteProbe(folder);
+}
+
+QString sessionFolderMessage(const QString& dataFolder, const db::WriteObstacle& why)
+{
+    const QString folder = sessionFolder(dataFolder);
+    QString cause, todo;
+    if (why.kind == db::WriteObstacle::DiskFull) {
+        cause = QStringLiteral("ổ đĩa chứa thư mục ") + dataFolder + QStringLiteral(" đã đầy");
+        todo = QStringLiteral("Cần giải phóng bớt chỗ trống trên ổ đĩa");
+    } else if (why.path == folder) {
+        const QString owner = QFileInfo(folder).owner();
+        cause = QStringLiteral("không có quyền ghi vào thư mục ") + folder +
+                QStringLiteral(" (thư mục ghi dở các lần lưu của mọi máy dùng chung các file dữ liệu)");
+        todo = QStringLiteral("Cần cấp quyền ghi vào thư mục này cho mọi người dùng các file dữ liệu") +
+               (owner.isEmpty() ? QString()
+                                : QStringLiteral(" (người dùng ") + owner +
+                                      QStringLiteral(" đã tạo thư mục này chỉ cần chạy chương trình một lần)"));
+    } else {
+        cause = QStringLiteral("không tạo được thư mục ") + folder +
+                QStringLiteral(" (thư mục ghi dở các lần lưu của mọi máy dùng chung các file dữ liệu)");
+        todo = QStringLiteral("Cần cấp quyền ghi vào thư mục ") + dataFolder +
+               QStringLiteral(" cho mọi người dùng các file dữ liệu");
+    }
+    return QStringLiteral("Chương trình không mở các file dữ liệu trong thư mục ") + dataFolder + QStringLiteral(" vì ") +
+           cause + QStringLiteral(": một lần ghi bị ngắt giữa chừng (tắt máy, mất điện) sẽ làm hỏng các file này khi máy"
+                                  " khác mở chúng.\r\n") +
+           todo + QStringLiteral(" rồi chạy lại chương trình!");
 }
 
 bool placeSession(const QString& dataFolder)
@@ -127,9 +294,8 @@ bool placeSession(const QString& dataFolder)
     const bool sameMark = held.held() && sameFile(held.path(), markOf(main));
     if (sameMark && sameFile(s.mainFile(), main))
         return true;
-    if (!QDir().mkpath(folder))
+    if (readySessionFolder(dataFolder).kind != db::WriteObstacle::None)
         return false;
-    sweepEndedSessions(folder);
     // A process holds a file's lock once: the mark already held stays as it is.
     files::OwnerMark fresh;
     if (!sameMark && !fresh.hold(markOf(main)))
@@ -150,6 +316,7 @@ bool placeSession(const QString& dataFolder)
     }
     held.release();
     held = std::move(fresh);
+    held.keepFresh(kBeatMs);
     return true;
 }
 
@@ -219,6 +386,7 @@ int removeLeftoverSessionJournals(const QString& ownSessionFile, const QString& 
 {
     if (ownSessionFile.isEmpty())
         return 0;
+    nameSessionFolder();
     int removed = db::removeStaleSuperJournals(ownSessionFile);
     const QFileInfo own(ownSessionFile);
     if (own.absoluteDir().dirName() == kSessionFolder)

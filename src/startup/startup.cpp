@@ -145,9 +145,11 @@ QString sharedLocksNotice()
 {
     const QString folder = G().gThuMucDuLieu;
     const QString type = locksStayLocalAt(folder);
-    if (type.isEmpty())
+    if (type.isEmpty() && !locksSeenNotReaching(folder))
         return QString();
-    return QStringLiteral("Thư mục dữ liệu ") + folder + QStringLiteral(" nằm trên ổ mạng kiểu ") + type +
+    // A type not known for it: a copy running on another machine showed it.
+    const QString kind = type.isEmpty() ? QStringLiteral(" nằm trên ổ mạng") : QStringLiteral(" nằm trên ổ mạng kiểu ") + type;
+    return QStringLiteral("Thư mục dữ liệu ") + folder + kind +
            QStringLiteral(", không giữ được khoá file giữa các máy. Nếu nhiều máy cùng ghi vào các file dữ liệu "
                           "trong thư mục này thì dữ liệu có thể bị hỏng.\r\nCần chép các file dữ liệu vào thư mục "
                           "dùng chung trên máy chủ (chia sẻ kiểu Windows/Samba hoặc NFS có khoá file) rồi chọn lại "

@@ -6,18 +6,25 @@
 #include "core/shell.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
+#include "startup/sessionfile.h"
 #include "support/earlierchart.h"
 #include "support/sharedfiles.h"
+#include "support/otheruser.h"
 #include "support/testsupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <functional>
 #include <tuple>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,15 +98,10 @@ TEST_F(OpenFiles, AFailedReopeningKeepsTheFileOpenedBefore)
     EXPECT_EQ(G().gDbVTTS.path(), before);
 }
 
-// A shared data folder in which the session's folder cannot be made (a
-// read-only share, a file in the way): the files open and the program goes
-// on with its session where it was, and the log tells that a save across
-// files cut short there is not safe for the next machine. Once the folder
-// can be made the session goes there and the log says nothing more.
-TEST_F(OpenFiles, ASharedFolderThatTakesNoSessionFolderIsLoggedAndTheFilesOpen)
+// The data files of `g` copied to the folder `share` and made the files in use.
+void useShare(const QString& share)
 {
     SharedState& g = G();
-    const QString share = pf.file(QStringLiteral("share"));
     ASSERT_TRUE(QDir().mkpath(share));
     for (QString* f : {&g.gDuongDanTCCD, &g.gDuongDanHT, &g.gDuongDanVTTS}) {
         const QString copied = share + u'/' + QFileInfo(*f).fileName();
@@ -108,22 +110,124 @@ TEST_F(OpenFiles, ASharedFolderThatTakesNoSessionFolderIsLoggedAndTheFilesOpen)
     }
     SuyRaDuongDanDuLieu(g.gDuongDanTCCD);
     ASSERT_EQ(g.gThuMucDuLieu, share);
-    testsupport::writeFile(share + QStringLiteral("/phien"), "in the way");
-    const QString entry = QStringLiteral("Khong dat duoc file phien vao thu muc ") + share + QStringLiteral("/phien");
-    const auto logged = [&] { return QString::fromUtf8(testsupport::readFile(DuongDanLog())).count(entry); };
+}
 
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Every folder under `root` (itself too) open to every user, every file
+// readable and writable by all: another user of the machine may use them.
+void openToAll(const QString& root)
+{
+    ::chmod(QFile::encodeName(root).constData(), 0777);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        ::chmod(QFile::encodeName(p).constData(), QFileInfo(p).isDir() ? 0777 : 0666);
+    }
+}
+
+// The session folder beside shared data files is made, or put right, so that
+// every user who may write the data files may write it: a file in its place
+// is kept aside, a folder this user made too narrow gets the data folder's
+// permissions. The files open with the session there, and nothing is said.
+TEST_F(OpenFiles, TheSessionFolderBesideSharedFilesIsMadeUsableByEveryUserOfTheFiles)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder)> before;
+        mode_t dataMode;
+    };
+    const Case cases[] = {
+        {"missing", [](const QString&) {}, 0775},
+        {"a file in its place", [](const QString& f) { testsupport::writeFile(f, "in the way"); }, 0775},
+        {"made narrow by this user", [](const QString& f) { ASSERT_TRUE(QDir().mkdir(f)); ::chmod(QFile::encodeName(f).constData(), 0500); },
+         02777},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QString share = pf.file(QStringLiteral("share%1").arg(++n));
+        useShare(share);
+        ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), c.dataMode), 0);
+        const QString folder = share + QStringLiteral("/phien");
+        c.before(folder);
+        const QByteArray inTheWay = testsupport::readFile(folder);
+        msg::Recorder rec;
+        ASSERT_TRUE(MoCacFileDuLieu());
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(modeOf(folder), c.dataMode) << std::oct << modeOf(folder);
+        EXPECT_EQ(QFileInfo(s().mainFile()).absolutePath(), folder);
+        EXPECT_TRUE(G().gDbTaiChinh.isOpen() && G().gDbVTTS.isOpen());
+        EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+        if (!inTheWay.isEmpty()) {
+            EXPECT_EQ(testsupport::readFile(share + QStringLiteral("/phien.1.cu")), inTheWay);
+        }
+        TearDown();
+    }
+}
+
+// A session folder that a colleague made with room for none but himself:
+// this user's copy opens none of the files (a save across them cut short
+// would be torn for the next machine), tells why and who can put it right,
+// and its session stays where it was. Once the folder is open to all, the
+// files open. A data folder that takes no file at all opens its files as
+// before (nothing can be written there).
+TEST_F(OpenFiles, ASessionFolderThisUserCannotWriteOpensNoFileAndSaysWhy)
+{
+    SharedState& g = G();
+    const QString share = pf.file(QStringLiteral("share"));
+    useShare(share);
+    const QString folder = share + QStringLiteral("/phien");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    openToAll(pf.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    const QString before = s().mainFile();
     msg::Recorder rec;
-    ASSERT_TRUE(MoCacFileDuLieu());
-    EXPECT_EQ(logged(), 1);
-    EXPECT_FALSE(s().mainFile().startsWith(share + u'/'));
-    EXPECT_TRUE(g.gDbTaiChinh.isOpen() && g.gDbVTTS.isOpen());
-    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+    {
+        testsupport::AsOtherUser other;
+        if (!other.ok())
+            GTEST_SKIP() << "needs the administrator to act as another user";
+        EXPECT_FALSE(MoCacFileDuLieu());
+    }
+    EXPECT_FALSE(g.gDbTaiChinh.isOpen() || g.gDbThamKhao.isOpen() || g.gDbVTTS.isOpen());
+    EXPECT_EQ(s().mainFile(), before);
+    ASSERT_EQ(rec.texts.size(), 1);
+    EXPECT_EQ(rec.texts.first(), openRefusal());
+    EXPECT_TRUE(rec.texts.first().contains(QStringLiteral("không có quyền ghi vào thư mục ") + folder));
+    EXPECT_TRUE(rec.texts.first().contains(QStringLiteral("người dùng root")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
 
-    ASSERT_TRUE(QFile::remove(share + QStringLiteral("/phien")));
-    ASSERT_TRUE(MoCacFileDuLieu());
-    EXPECT_EQ(logged(), 1);
-    EXPECT_EQ(QFileInfo(s().mainFile()).absolutePath(), share + QStringLiteral("/phien"));
-    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    {
+        testsupport::AsOtherUser other;
+        ASSERT_TRUE(other.ok());
+        EXPECT_TRUE(MoCacFileDuLieu());
+        EXPECT_TRUE(openRefusal().isEmpty());
+        EXPECT_EQ(QFileInfo(s().mainFile()).absolutePath(), folder);
+        s().detachAll();
+        releaseSession();
+    }
+    EXPECT_EQ(rec.texts.size(), 1);
+
+    // A data folder that takes no file: no folder made, the files open.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), 0555), 0);
+    {
+        testsupport::AsOtherUser other;
+        ASSERT_TRUE(other.ok());
+        MoCacFileDuLieu();
+        EXPECT_TRUE(openRefusal().isEmpty());
+        EXPECT_TRUE(g.gDbTaiChinh.isOpen());
+        s().detachAll();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(rec.texts.size(), 1) << rec.texts.join(u'|').toStdString();
 }
 
 TEST_F(OpenFiles, LockDateAndItsCaption)

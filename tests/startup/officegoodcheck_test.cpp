@@ -9,12 +9,36 @@
 #include "startup/datafiles_fixture.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <functional>
+#include <iostream>
 
 namespace {
+
+// Machine A with its clock an hour behind the share's server: a save, then
+// the clean close that records the file good. args: the file. Says how far
+// its clock is behind the file's time (seconds).
+int saveAndCloseBehind(const QStringList& a)
+{
+    if (a.isEmpty())
+        return 2;
+    {
+        db::Session s;
+        if (!s.attach(QStringLiteral("f"), a[0]) ||
+            !s.exec(QStringLiteral("INSERT INTO f.chungtu (sohieuct) VALUES ('PT09')")) ||
+            !s.exec(QStringLiteral("UPDATE f.khoa SET solanupdate = solanupdate + 1")))
+            return 3;
+        s.detachAll();
+    }
+    datafiles::rememberLeftGood(a[0]);
+    std::cout << "behind " << QDateTime::currentDateTime().secsTo(QFileInfo(a[0]).lastModified()) << std::endl;
+    return 0;
+}
+const bool behindRegistered = testsupport::registerChild("goodcheck-behind", saveAndCloseBehind);
 
 class OfficeGoodCheck : public datafilestest::Fixture {
 protected:
@@ -163,4 +187,37 @@ TEST_F(OfficeGoodCheck, RecordIsWholeOrTrustedForNothing)
         EXPECT_EQ(rec.texts.size(), 1u);
         QFile::remove(kept());
     }
+}
+
+// A machine whose clock is an hour behind the server's leaves the files it
+// closed cleanly known good all the same: the file's time is aged against
+// the record written beside it, both put by the server's clock.
+TEST_F(OfficeGoodCheck, AMachineWhoseClockIsBehindTheServersLeavesTheFilesKnownGood)
+{
+    (void)behindRegistered;
+    ASSERT_TRUE(QFile::copy(data(QStringLiteral("TCCDgoc.MDB")), pathA));
+    QFile::setPermissions(pathA, QFile::ReadOwner | QFile::WriteOwner);
+    run(pathA, {QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 800)"
+                               " INSERT INTO f.chitietct (idct, diengiai) SELECT i, printf('%0400d', i) FROM c"),
+                QStringLiteral("DELETE FROM f.chitietct WHERE idct > 400")});
+    datafilestest::setModified(pathA, QDateTime::currentDateTime().addSecs(-3600));
+    ASSERT_TRUE(KiemtraMDB(pathA, QStringLiteral("TC"), QStringLiteral("A")));
+
+    QProcess a;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), testsupport::clockBehindLibrary());
+    a.setProcessEnvironment(env);
+    a.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=goodcheck-behind"), pathA});
+    ASSERT_TRUE(a.waitForFinished(60000));
+    const QByteArray out = a.readAllStandardOutput();
+    ASSERT_EQ(a.exitCode(), 0) << out.constData() << a.readAllStandardError().constData();
+    const qsizetype at = out.indexOf("behind ");
+    ASSERT_GE(at, 0) << out.constData();
+    EXPECT_GE(out.mid(at + 7).trimmed().toLongLong(), 3500) << out.constData();
+    damageKeepingTime();
+
+    rec.texts.clear();
+    EXPECT_TRUE(KiemtraMDB(pathB, QStringLiteral("TC"), QStringLiteral("B")));
+    EXPECT_FALSE(QFileInfo::exists(kept()));
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'|').toStdString();
 }

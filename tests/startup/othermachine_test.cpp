@@ -16,6 +16,9 @@
 #include "support/killchild.h"
 #include "support/testsupport.h"
 #include "platform/db/session.h"
+#include "platform/db/superjournal.h"
+#include "platform/db/writeobstacle.h"
+#include "startup/datafiles.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -38,6 +41,9 @@ namespace {
 
 const char* kRootVar = "DORVANEL_OTHER_MACHINE_DIR";
 const char* kStepVar = "DORVANEL_OTHER_MACHINE_STEP";
+// The folder by which the killed machine reaches the share, when not the
+// other machine's path to it.
+const char* kPathVar = "DORVANEL_OTHER_MACHINE_PATH";
 
 const QStringList kShared{QStringLiteral("TCCD2015.MDB"), QStringLiteral("HT2015.MDB"), QStringLiteral("VTTS.MDB")};
 
@@ -321,16 +327,26 @@ protected:
         stopMachine();
         testsupport::faultvfs::clear();
     }
-    // The share and the killed machine's folder as before the first kill.
+    // The share and the killed machine's folder as before the first kill;
+    // the killed machine reaches the share by `pathA`.
     void restore()
     {
         stopMachine();
         QDir(share).removeRecursively();
+        QDir(pathA).removeRecursively();
         QDir(away).removeRecursively();
-        QDir().mkpath(share);
+        QDir().mkpath(pathA);
         for (auto it = pristine.cbegin(); it != pristine.cend(); ++it)
-            testsupport::writeFile(share + u'/' + it.key(), it.value());
+            testsupport::writeFile(pathA + u'/' + it.key(), it.value());
         makeProgramFolder(pcA);
+    }
+    // After a kill: the share as the other machine reaches it, by its own
+    // path when the killed machine had another.
+    void reachedByTheOtherPath()
+    {
+        if (pathA != share) {
+            ASSERT_TRUE(QDir().rename(pathA, share));
+        }
     }
     // The other machine opens the files first; true when the save is there
     // (`wholeOrAbsent` checks it is there whole or not at all).
@@ -346,8 +362,15 @@ protected:
     {
         testsupport::KillSweep t;
         t.child = QStringLiteral("OtherMachineChild.Step");
-        t.env = {{kRootVar, root.path()}, {kStepVar, step}};
-        return testsupport::runKillSweep(t, [&](int) { restore(); }, afterKill);
+        t.env = {{kRootVar, root.path()}, {kStepVar, step}, {kPathVar, pathA}};
+        return testsupport::runKillSweep(
+            t,
+            [&](int) {
+                restore();
+                if (setUpShare)
+                    setUpShare();
+            },
+            afterKill);
     }
 
     QTemporaryDir root;
@@ -355,6 +378,9 @@ protected:
     const QString pcA = root.filePath(QStringLiteral("pcA"));
     const QString away = root.filePath(QStringLiteral("pcA-away"));
     const QString pcB = root.filePath(QStringLiteral("pcB"));
+    QString pathA = share;
+    // What the share holds besides the files when the killed machine starts.
+    std::function<void()> setUpShare;
     QStringList shared = kShared;
     QHash<QString, QByteArray> pristine;
 };
@@ -377,7 +403,8 @@ TEST(OtherMachineChild, Step)
     msg::setHandler([](const QString&, const QString&) { return QStringLiteral("ok"); }, [] {});
     const Step step = steps().value(qEnvironmentVariable(kStepVar));
     ASSERT_TRUE(step.run);
-    ASSERT_TRUE(startMachine(root + QStringLiteral("/pcA"), root + QStringLiteral("/share")));
+    const QString path = qEnvironmentVariable(kPathVar, root + QStringLiteral("/share"));
+    ASSERT_TRUE(startMachine(root + QStringLiteral("/pcA"), path));
     if (step.before)
         step.before();
     testsupport::faultvfs::armKillFromEnvironment();
@@ -641,3 +668,95 @@ TEST_P(OtherMachineSweep, ASaveKilledAtEveryFileCallIsWholeOrAbsentOnTheOtherMac
 
 INSTANTIATE_TEST_SUITE_P(Saves, OtherMachineSweep, ::testing::ValuesIn(kSweeps),
                          [](const ::testing::TestParamInfo<Sweep>& i) { return std::string(i.param.step); });
+
+// The killed machine reached the share by a path the other machine does not
+// have (the server's own path, a disk mounted elsewhere): the records of its
+// saves name that path, and the other machine finds them all the same.
+TEST_F(OtherMachine, AVoucherSaveKilledOnAMachineWithAnotherPathToTheShareIsWholeOrAbsent)
+{
+    pathA = root.filePath(QStringLiteral("mayA/ketoan"));
+    prepare();
+    int whole = 0, absent = 0;
+    const int kills = sweep(QStringLiteral("voucher"), [&](int) {
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        reachedByTheOtherPath();
+        (otherMachineOpens() ? whole : absent) += 1;
+    });
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(absent, 0);
+    std::printf("[ crash    ] voucher save killed on a machine with another path, %d kills: %d whole, %d absent\n",
+                kills, whole, absent);
+}
+
+// The same with the records out of the other machine's sight (the session
+// folder gone from the share): a file whose journal names one is not opened,
+// its cause is told, and nothing of it changes; with the records back, the
+// save is whole or absent.
+TEST_F(OtherMachine, AFileWhoseSaveRecordIsOutOfSightIsNotOpenedUntilTheRecordIsBack)
+{
+    pathA = root.filePath(QStringLiteral("mayA/ketoan"));
+    prepare();
+    const QString records = share + QStringLiteral("/phien");
+    const QString recordsAway = root.filePath(QStringLiteral("phien-away"));
+    int refused = 0, whole = 0, absent = 0;
+    const int kills = sweep(QStringLiteral("voucher"), [&](int n) {
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        reachedByTheOtherPath();
+        ASSERT_TRUE(QDir().rename(records, recordsAway));
+        QHash<QString, QByteArray> before;
+        for (const QString& f : shared)
+            before.insert(f, testsupport::readFile(share + u'/' + f));
+        db::forgetLostSuperJournal();
+        if (!startMachine(pcB, share)) {
+            const std::optional<db::LostSuperJournal> lost = db::lostSuperJournal();
+            ASSERT_TRUE(lost.has_value()) << "call " << n << ": " << db::Session::instance().lastError().toStdString();
+            const QString file = QFileInfo(lost->journal).fileName().chopped(8);
+            EXPECT_EQ(testsupport::readFile(share + u'/' + file), before.value(file)) << file.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(lost->journal));
+            EXPECT_EQ(QFileInfo(lost->superJournal).absolutePath(), pathA + QStringLiteral("/phien"));
+            // The check of the start names the cause, and nothing is repaired.
+            EXPECT_FALSE(KiemtraMDB(share + u'/' + file, file.startsWith(QLatin1String("VTTS")) ? QStringLiteral("VTTS")
+                                                                                                : QStringLiteral("TC"),
+                                    QStringLiteral("test")));
+            EXPECT_EQ(datafiles::unreachableFile().kind, db::WriteObstacle::SaveRecordAway);
+            EXPECT_EQ(testsupport::readFile(share + u'/' + file), before.value(file)) << file.toStdString();
+            ++refused;
+        } else {
+            expectSound();
+            voucherWholeOrAbsent();
+        }
+        stopMachine();
+        ASSERT_TRUE(QDir(records).removeRecursively());
+        ASSERT_TRUE(QDir().rename(recordsAway, records));
+        (otherMachineOpens() ? whole : absent) += 1;
+    });
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(absent, 0);
+    std::printf("[ crash    ] voucher save killed, its records out of sight, %d kills: %d not opened, then %d whole,"
+                " %d absent\n",
+                kills, refused, whole, absent);
+}
+
+// The session folder's name taken by a file (copied there by mistake): the
+// killed machine keeps the file aside and makes the folder, so that the
+// records of its saves lie where the other machine finds them.
+TEST_F(OtherMachine, AVoucherSaveKilledWhereAFileTookTheSessionFolderNameIsWholeOrAbsent)
+{
+    prepare();
+    setUpShare = [&] { testsupport::writeFile(pathA + QStringLiteral("/phien"), "not a folder"); };
+    int whole = 0, absent = 0;
+    const int kills = sweep(QStringLiteral("voucher"), [&](int) {
+        ASSERT_TRUE(QDir().rename(pcA, away));
+        EXPECT_TRUE(QFileInfo(share + QStringLiteral("/phien")).isDir());
+        EXPECT_EQ(testsupport::readFile(share + QStringLiteral("/phien.1.cu")), QByteArray("not a folder"));
+        (otherMachineOpens() ? whole : absent) += 1;
+    });
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(absent, 0);
+    std::printf("[ crash    ] voucher save killed, a file in the session folder's place, %d kills: %d whole, %d absent\n",
+                kills, whole, absent);
+}

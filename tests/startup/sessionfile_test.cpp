@@ -5,12 +5,14 @@
 // both save side by side and no save fails. Files that ended copies left
 // are swept at the next start; those of running copies stay.
 #include "support/cashvouchers.h"
+#include "support/otheruser.h"
 #include "support/testsupport.h"
 #include "platform/db/session.h"
 #include "startup/datafiles.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "startup/sessionfile.h"
+#include "platform/files/files.h"
 #include "platform/files/ownermark.h"
 #include "core/paths.h"
 #include "startup/startup.h"
@@ -23,10 +25,16 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <string>
+
+#include <sys/select.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -375,4 +383,159 @@ TEST(SessionFile, TemporaryMainFilesOfKilledProcessesAreSwept)
     left.sort();
     expected.sort();
     EXPECT_EQ(left, expected);
+}
+
+namespace {
+
+// A copy running on a machine whose locks do not reach this one: it writes
+// its mark every 200 ms without any lock this machine can see, until told
+// to end. args: the mark.
+int beatMark(const QStringList& a)
+{
+    if (a.isEmpty())
+        return 2;
+    std::cout << "beating" << std::endl;
+    for (int n = 0;; ++n) {
+        QFile f(a[0]);
+        if (!f.open(QIODevice::WriteOnly))
+            return 3;
+        f.write(QByteArray::number(n));
+        f.close();
+        // Told to end on its input; a beat every 200 ms otherwise.
+        fd_set in;
+        FD_ZERO(&in);
+        FD_SET(0, &in);
+        timeval wait{0, 200000};
+        if (::select(1, &in, nullptr, nullptr, &wait) > 0)
+            return 0;
+    }
+}
+const bool beatRegistered = testsupport::registerChild("sessionfile-beat", beatMark);
+
+} // namespace
+
+// A free lock is not enough to sweep a copy's session: its mark, which a
+// running copy writes again every few seconds, must be older than a minute
+// against this copy's own (both times the share's). A copy running where
+// the locks do not reach keeps its files, and the share is named unsafe
+// whatever its type; one cut short a moment ago keeps them until a later
+// start; one gone for longer is swept.
+TEST(SessionFile, ACopyWhoseMarkIsFreshIsNeverSweptAndOneStillWritingItShowsLocksThatDoNotReach)
+{
+    (void)beatRegistered;
+    struct Case {
+        const char* name;
+        bool beating;
+        qint64 ageSeconds;
+        bool swept;
+        bool unsafe;
+    };
+    const Case cases[] = {
+        {"running where locks do not reach", true, 0, false, true},
+        {"cut short a moment ago", false, 0, false, false},
+        {"cut short ten seconds ago", false, 10, false, false},
+        {"gone for ten minutes", false, 600, true, false},
+    };
+    testsupport::ProgramFolder pf;
+    db::Session& s = db::Session::instance();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString share = pf.file(QStringLiteral("share%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(share));
+        const QString folder = sessionFolder(share);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString other = folder + QStringLiteral("/session-othermachine+0123456789ab-77");
+        const QString mark = other + QStringLiteral(".lock");
+        for (const char* f : {".sqlite", ".lock"})
+            testsupport::writeFile(other + QLatin1String(f), QByteArray());
+        QProcess beat;
+        if (c.beating) {
+            beat.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=sessionfile-beat"), mark});
+            ASSERT_TRUE(beat.waitForStarted(30000));
+            ASSERT_TRUE(beat.waitForReadyRead(30000));
+        } else {
+            const QDateTime then = QFileInfo(mark).lastModified().addSecs(-c.ageSeconds);
+            QFile f(mark);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(then, QFileDevice::FileModificationTime));
+        }
+        s.detachAll();
+        ASSERT_TRUE(placeSession(share));
+        sweepEndedSessions(folder); // aged against this copy's new mark
+        EXPECT_EQ(QFileInfo::exists(other + QStringLiteral(".sqlite")), !c.swept);
+        EXPECT_EQ(locksSeenNotReaching(share), c.unsafe);
+        G().gThuMucDuLieu = share;
+        const QString notice = startup::sharedLocksNotice();
+        EXPECT_EQ(notice.contains(share), c.unsafe) << notice.toStdString();
+        if (c.beating) {
+            beat.write("end\n");
+            beat.closeWriteChannel();
+            EXPECT_TRUE(beat.waitForFinished(30000));
+        }
+        releaseSession();
+    }
+    G().gThuMucDuLieu.clear();
+}
+
+// Each running copy has a name of its own: machines whose names differ only
+// in letters outside a-z, or in "-" and "_", are told apart, and a name this
+// process had in an earlier run (same machine, same process id) is an ended
+// copy's, never this one's.
+TEST(SessionFile, EachRunningCopyHasANameOfItsOwn)
+{
+    const QStringList hosts{QStringLiteral("MÁY-1"), QStringLiteral("MÂY_1"), QStringLiteral("MAY.1"),
+                            QStringLiteral("MAY_1"), QStringLiteral("MAY-1"), QStringLiteral("MAY1")};
+    QSet<QString> tags;
+    for (const QString& h : hosts) {
+        const QString t = files::hostTag(h);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9._]+$")).match(t).hasMatch()) << t.toStdString();
+        tags.insert(t.toLower());
+    }
+    EXPECT_EQ(tags.size(), hosts.size());
+
+    const QString mine = QFileInfo(sessionFilePath(QStringLiteral("/x"))).fileName();
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(mine.endsWith(u'-' + pid + QStringLiteral(".sqlite"))) << mine.toStdString();
+    const QString earlierRun =
+        QStringLiteral("session-") + files::machineTag() + QStringLiteral("+000000000000-") + pid + QStringLiteral(".sqlite");
+    EXPECT_FALSE(files::processFileEnded(mine, QStringLiteral("session-"), QStringLiteral(".sqlite")));
+    EXPECT_TRUE(files::processFileEnded(earlierRun, QStringLiteral("session-"), QStringLiteral(".sqlite")));
+}
+
+// A super-journal stays while a journal it lists cannot be looked at: a
+// folder that answers as there but may not be searched tells nothing of the
+// journal in it.
+TEST(SessionFile, ASuperJournalStaysWhileAJournalItListsCannotBeLookedAt)
+{
+    testsupport::ProgramFolder pf;
+    const QString data = pf.file(QStringLiteral("data2"));
+    const QString folder = pf.file(QStringLiteral("sessions"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString journal = data + QStringLiteral("/TCCD2015.MDB-journal");
+    testsupport::writeFile(data + QStringLiteral("/TCCD2015.MDB"), "x");
+    testsupport::writeFile(journal, "not hot");
+    const QString main = folder + QStringLiteral("/session-othermachine+0123456789ab-5.sqlite");
+    const QString super = main + QStringLiteral("-mj0A0B0C9D");
+    testsupport::writeFile(super, QFile::encodeName(journal) + '\0');
+    ::chmod(QFile::encodeName(pf.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    ::chmod(QFile::encodeName(super).constData(), 0666);
+    // Readable, not searchable: the journal's look-up fails.
+    ::chmod(QFile::encodeName(data).constData(), 0644);
+    {
+        testsupport::AsOtherUser other;
+        if (!other.ok())
+            GTEST_SKIP() << "needs the administrator to act as another user";
+        EXPECT_EQ(db::removeStaleSuperJournals(main), 0);
+    }
+    EXPECT_TRUE(QFileInfo::exists(super));
+    ::chmod(QFile::encodeName(data).constData(), 0755);
+    {
+        testsupport::AsOtherUser other;
+        ASSERT_TRUE(other.ok());
+        EXPECT_EQ(db::removeStaleSuperJournals(main), 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(super));
 }

@@ -8,6 +8,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QStringList>
 #include <sqlite3.h>
+#include "platform/db/superjournal.h"
 #include "platform/db/vfswrap.h"
 
 #include <atomic>
@@ -494,6 +495,8 @@ void install()
 {
     if (gBase)
         return;
+    // Over the engine's own layer, as every connection of the program sees it.
+    db::installEngineLayer();
     gBase = sqlite3_vfs_find(nullptr);
     if (!gBase)
         return;

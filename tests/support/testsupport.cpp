@@ -18,6 +18,7 @@
 namespace testsupport {
 
 QString templateDir() { return QStringLiteral(DORVANEL_TEMPLATE_DIR); }
+QString clockBehindLibrary() { return QStringLiteral(DORVANEL_CLOCK_BEHIND); }
 QString sourceDir() { return QStringLiteral(DORVANEL_SOURCE_DIR); }
 
 QString layoutDir()

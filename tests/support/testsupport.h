@@ -10,6 +10,9 @@ namespace testsupport {
 
 // Folder where the build generated the data file templates.
 QString templateDir();
+// A library that, preloaded into a child process (LD_PRELOAD), puts the
+// process's time of day an hour behind the clock of the disks it writes.
+QString clockBehindLibrary();
 // Source folder (for report layouts and fixtures).
 QString sourceDir();
 // Folder the tests copy report layouts from: report/ of the source tree, or

@@ -2,6 +2,7 @@
 #include "platform/db/barewrites.h"
 #include "platform/db/functions.h"
 #include "platform/db/recordset.h"
+#include "platform/db/superjournal.h"
 #include "platform/text/vntext.h"
 
 #include <QtCore/QCoreApplication>
@@ -53,6 +54,7 @@ QString tempMainPath()
 
 Session::Session()
 {
+    installEngineLayer();
     const QString p = tempMainPath();
     if (openOn(p))
         removeMainOnClose_ = true;
@@ -60,6 +62,7 @@ Session::Session()
 
 Session::Session(const QString& mainPath)
 {
+    installEngineLayer();
     openOn(mainPath);
 }
 
@@ -984,98 +987,6 @@ bool Session::integrityCheck(const QString& schemaName, QString* report)
 bool Session::vacuumInto(const QString& schemaName, const QString& targetPath)
 {
     return exec(QStringLiteral("VACUUM ") + quoteIdent(schemaName) + QStringLiteral(" INTO ?"), {targetPath});
-}
-
-namespace {
-
-// The super-journal a rollback journal names at its end: the name, its
-// length, a checksum and the journal's magic number. "" when it names none:
-// the journal is gone while its folder is there (its commit ended or rolled
-// back), or it was read and carries no name. A journal whose header still
-// lacks the magic number was never synced, so its file was not touched yet
-// and it will never be played back: the name it carries decides nothing.
-// Nothing when the journal cannot be read, or its folder cannot be seen (a
-// removable disk taken out, a share out of reach): it may still be hot and
-// need its super-journal.
-std::optional<QByteArray> superJournalNamedBy(const QString& journal)
-{
-    static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
-    const QFileInfo info(journal);
-    if (!info.exists()) {
-        const QDir folder = info.absoluteDir();
-        if (folder.exists() && folder.isReadable() && !QFileInfo(journal).exists())
-            return QByteArray();
-        return std::nullopt;
-    }
-    QFile f(journal);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const qint64 size = f.size();
-    if (size < 16)
-        return QByteArray();
-    const QByteArray head = f.read(8);
-    if (head.size() != 8)
-        return std::nullopt;
-    if (head != magic)
-        return QByteArray();
-    if (!f.seek(size - 16))
-        return std::nullopt;
-    const QByteArray tail = f.read(16);
-    if (tail.size() != 16)
-        return std::nullopt;
-    if (tail.mid(8) != magic)
-        return QByteArray();
-    const quint32 len = (quint32(uchar(tail[0])) << 24) | (quint32(uchar(tail[1])) << 16) |
-                        (quint32(uchar(tail[2])) << 8) | quint32(uchar(tail[3]));
-    if (len == 0 || qint64(len) > size - 16)
-        return QByteArray();
-    if (!f.seek(size - 16 - len))
-        return std::nullopt;
-    const QByteArray name = f.read(len);
-    if (name.size() != qint64(len))
-        return std::nullopt;
-    return name;
-}
-
-// Whether the super-journal at `path` may go: it was read whole, and every
-// journal it lists was read and names another super-journal or none.
-bool superJournalStale(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    // The journals' full names, each ended by a zero byte.
-    const QByteArray body = f.readAll();
-    if (body.size() != f.size())
-        return false;
-    f.close();
-    const QByteArray self = QFile::encodeName(path);
-    for (const QByteArray& child : body.split('\0')) {
-        if (child.isEmpty())
-            continue;
-        const std::optional<QByteArray> super = superJournalNamedBy(QFile::decodeName(child));
-        if (!super)
-            return false;
-        if (!super->isEmpty() && (*super == self || QFileInfo(QFile::decodeName(*super)) == QFileInfo(path)))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-int removeStaleSuperJournals(const QString& mainPath)
-{
-    const QFileInfo main(mainPath);
-    const QDir dir = main.absoluteDir();
-    const QStringList found = dir.entryList({main.fileName() + QStringLiteral("-mj*")}, QDir::Files | QDir::Hidden);
-    int removed = 0;
-    for (const QString& name : found) {
-        const QString path = dir.filePath(name);
-        if (superJournalStale(path) && QFile::remove(path))
-            ++removed;
-    }
-    return removed;
 }
 
 // --- Transaction ---

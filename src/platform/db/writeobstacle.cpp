@@ -1,4 +1,5 @@
 #include "platform/db/writeobstacle.h"
+#include "platform/db/superjournal.h"
 #include "platform/db/layerfile.h"
 #include "platform/db/session.h"
 
@@ -142,6 +143,11 @@ WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
     // The connection keeps the system's error number of its last failed open
     // or input/output, the only failures that have one.
     o.kind = obstacleKind(s.lastErrorCode(), s.handle() ? sqlite3_system_errno(s.handle()) : 0);
+    // A hot journal whose super-journal this machine cannot see: the file
+    // was left as it is.
+    if (s.lastErrorCode() == lostSuperJournalCode())
+        if (const std::optional<LostSuperJournal> lost = lostSuperJournal())
+            return {WriteObstacle::SaveRecordAway, lost->superJournal};
     const auto pathOf = [&](const QString& schema) {
         return schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 ? s.mainFile() : s.pathOf(schema);
     };

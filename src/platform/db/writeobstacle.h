@@ -12,11 +12,13 @@ namespace db {
 class Session;
 
 struct WriteObstacle {
-    enum Kind { None, Busy, DiskFull, ReadOnlyFile, ReadOnlyFolder, IoError, FolderGone };
+    enum Kind { None, Busy, DiskFull, ReadOnlyFile, ReadOnlyFolder, IoError, FolderGone, SaveRecordAway };
     Kind kind = None;
     // The file or the folder without write permission; for a full disk the
     // folder written to, when it is known; the folder that is gone; for an
-    // input/output error of the disk the folder of the file, when it is known.
+    // input/output error of the disk the folder of the file, when it is known;
+    // for a save cut short whose record (super-journal) this machine cannot
+    // see, that record as the machine that wrote it named it.
     QString path;
 };
 

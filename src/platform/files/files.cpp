@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSysInfo>
 #include <QtCore/QCoreApplication>
@@ -236,19 +237,50 @@ bool processRunning(qint64 pid)
 }
 
 namespace {
-// The machine's name as it may stand in a file name.
-QString machineTag()
+// The machine's name as earlier editions wrote it in file names, every
+// character but letters, digits and dots folded into "_".
+QString foldedTag()
 {
     QString host = QSysInfo::machineHostName();
     static const QRegularExpression odd(QStringLiteral("[^A-Za-z0-9.]"));
     host.replace(odd, QStringLiteral("_"));
     return host.isEmpty() ? QStringLiteral("may") : host;
 }
+
+// What tells this run from any other copy running on any machine, whatever
+// their names and process ids: drawn once.
+QString runToken()
+{
+    static const QString token =
+        QString::number(QRandomGenerator::system()->generate64() & 0xffffffffffffULL, 16).rightJustified(12, u'0');
+    return token;
+}
 } // namespace
+
+QString machineTag()
+{
+    return hostTag(QSysInfo::machineHostName());
+}
+
+QString hostTag(const QString& host)
+{
+    if (host.isEmpty())
+        return QStringLiteral("may");
+    QString out;
+    for (const QChar c : host) {
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'.')
+            out += c;
+        else
+            out += u'_' + QString::number(u, 16).rightJustified(4, u'0');
+    }
+    return out;
+}
 
 QString processFileName(const QString& prefix, const QString& suffix)
 {
-    return prefix + machineTag() + u'-' + QString::number(QCoreApplication::applicationPid()) + suffix;
+    return prefix + machineTag() + u'+' + runToken() + u'-' + QString::number(QCoreApplication::applicationPid()) +
+           suffix;
 }
 
 bool processFileEnded(const QString& name, const QString& prefix, const QString& suffix)
@@ -258,13 +290,21 @@ bool processFileEnded(const QString& name, const QString& prefix, const QString&
         return false;
     const QString core = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
     const qsizetype dash = core.lastIndexOf(u'-');
-    if (dash <= 0 || core.left(dash) != machineTag())
+    if (dash <= 0)
+        return false;
+    // "<machine>+<run>" of this edition, "<machine>" of earlier ones.
+    const QString left = core.left(dash);
+    const qsizetype plus = left.indexOf(u'+');
+    const QString machine = plus >= 0 ? left.left(plus) : left;
+    if (plus >= 0 ? machine != machineTag() : machine != foldedTag())
         return false;
     bool ok = false;
     const qint64 pid = core.mid(dash + 1).toLongLong(&ok);
     if (!ok || pid <= 0)
         return false;
-    return pid != QCoreApplication::applicationPid() && !processRunning(pid);
+    if (pid == QCoreApplication::applicationPid())
+        return plus >= 0 && left.mid(plus + 1) != runToken();
+    return !processRunning(pid);
 }
 
 } // namespace files

@@ -59,13 +59,21 @@ bool remove(const QString& path, QString* error = nullptr);
 // Whether a process with this id runs on this machine.
 bool processRunning(qint64 pid);
 
+// This machine's name as it stands in a file name: letters, digits and dots
+// as they are, any other character as "_" and its four hexadecimal digits,
+// so that no two names become one.
+QString machineTag();
+// The same of a machine named `host`.
+QString hostTag(const QString& host);
 // A file of this running process, for files that several processes started
-// from one folder each keep apart: prefix, this machine's name, "-", this
-// process's id, suffix.
+// from one folder each keep apart: prefix, this machine's name, "+", a token
+// drawn for this run (two copies whose machines have one name and whose
+// processes one id still differ), "-", this process's id, suffix.
 QString processFileName(const QString& prefix, const QString& suffix);
 // Whether `name` is such a file (same prefix and suffix, letter case
-// ignored) of a process on this machine that has ended. Files of running
-// processes, of this one and of other machines are not.
+// ignored) of a process on this machine that has ended (or, with this
+// process's id, of an earlier run), earlier editions' names included. Files
+// of running processes, of this run and of other machines are not.
 bool processFileEnded(const QString& name, const QString& prefix, const QString& suffix);
 
 } // namespace files

@@ -2,7 +2,14 @@
 
 #include <QtCore/QFile>
 
+#include <cstdio>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,13 +40,26 @@ bool stillThere(int fd, const QByteArray& path)
 
 } // namespace
 
+// The thread that writes the count; it owns nothing of the mark but its
+// descriptor's number, and stops before the descriptor closes.
+struct OwnerMark::Beat {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    std::thread thread;
+};
+
+OwnerMark::OwnerMark() = default;
+
 OwnerMark::~OwnerMark()
 {
+    stopBeat();
     if (fd_ >= 0)
         ::close(fd_);
 }
 
-OwnerMark::OwnerMark(OwnerMark&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+OwnerMark::OwnerMark(OwnerMark&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), beat_(std::move(other.beat_))
 {
     other.fd_ = -1;
     other.path_.clear();
@@ -48,14 +68,81 @@ OwnerMark::OwnerMark(OwnerMark&& other) noexcept : fd_(other.fd_), path_(std::mo
 OwnerMark& OwnerMark::operator=(OwnerMark&& other) noexcept
 {
     if (this != &other) {
+        stopBeat();
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = other.fd_;
         path_ = std::move(other.path_);
+        beat_ = std::move(other.beat_);
         other.fd_ = -1;
         other.path_.clear();
     }
     return *this;
+}
+
+namespace {
+
+// Writes the next count into the mark (after its locked first byte).
+void writeBeat(int fd, quint64 n)
+{
+    char text[24];
+    const int len = std::snprintf(text, sizeof text, "%020llu\n", static_cast<unsigned long long>(n));
+    if (len > 0)
+        (void)!::pwrite(fd, text, size_t(len), 1);
+}
+
+} // namespace
+
+void OwnerMark::keepFresh(int intervalMs)
+{
+    stopBeat();
+    if (fd_ < 0)
+        return;
+    beat_ = std::make_unique<Beat>();
+    const int fd = fd_;
+    Beat* b = beat_.get();
+    writeBeat(fd, 1);
+    b->thread = std::thread([b, fd, intervalMs] {
+        quint64 n = 1;
+        std::unique_lock<std::mutex> lock(b->mutex);
+        while (!b->wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [b] { return b->stop; }))
+            writeBeat(fd, ++n);
+    });
+}
+
+void OwnerMark::stopBeat()
+{
+    if (!beat_)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(beat_->mutex);
+        beat_->stop = true;
+    }
+    beat_->wake.notify_all();
+    if (beat_->thread.joinable())
+        beat_->thread.join();
+    beat_.reset();
+}
+
+std::optional<qint64> OwnerMark::ageMs(const QString& path, const QString& reference)
+{
+    struct stat a = {}, b = {};
+    if (::stat(QFile::encodeName(path).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(reference).constData(), &b) != 0)
+        return std::nullopt;
+    const auto ms = [](const struct timespec& t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
+    return ms(b.st_mtim) - ms(a.st_mtim);
+}
+
+QByteArray OwnerMark::beat(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    char text[64];
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    ::close(fd);
+    return n > 0 ? QByteArray(text, int(n)) : QByteArray();
 }
 
 bool OwnerMark::hold(const QString& path)
@@ -109,11 +196,26 @@ OwnerMark::Claim OwnerMark::claim(const QString& path)
 
 void OwnerMark::release()
 {
+    stopBeat();
     if (fd_ < 0)
         return;
     // Removed while still locked: a copy that opens it meanwhile finds it gone
     // once it holds the lock, and makes its own.
     ::unlink(QFile::encodeName(path_).constData());
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+} // namespace files
+
+namespace files {
+
+void OwnerMark::letGo()
+{
+    stopBeat();
+    if (fd_ < 0)
+        return;
     ::close(fd_);
     fd_ = -1;
     path_.clear();

@@ -10,13 +10,17 @@
 // The lock is the system's record lock, the one the database engine itself
 // relies on; a process must not open a mark it holds a second time (closing
 // any handle of the file would drop its lock).
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
+
+#include <memory>
+#include <optional>
 
 namespace files {
 
 class OwnerMark {
 public:
-    OwnerMark() = default;
+    OwnerMark();
     ~OwnerMark();
     OwnerMark(const OwnerMark&) = delete;
     OwnerMark& operator=(const OwnerMark&) = delete;
@@ -41,10 +45,28 @@ public:
     QString path() const { return path_; }
     // Removes the mark's file and lets go of it.
     void release();
+    // Lets go of a mark taken by claim() without removing it.
+    void letGo();
+
+    // While the mark is held, a count in it is written again every
+    // `intervalMs`: the file's time, put by the clock of the disk that holds
+    // it, stays fresh while the copy runs, which another machine can tell
+    // where the folder's locks do not reach it (see age()).
+    void keepFresh(int intervalMs);
+
+    // How long before the file `reference` was last written the mark at
+    // `path` was (both times as the disk holding them put them, whatever
+    // this machine's clock says); nothing when either cannot be looked at.
+    static std::optional<qint64> ageMs(const QString& path, const QString& reference);
+    // The count the mark holds now ("" none or unreadable).
+    static QByteArray beat(const QString& path);
 
 private:
+    void stopBeat();
     int fd_ = -1;
     QString path_;
+    struct Beat;
+    std::unique_ptr<Beat> beat_;
 };
 
 } // namespace files

@@ -1,0 +1,369 @@
+#include "platform/db/superjournal.h"
+#include "platform/db/session.h"
+#include "platform/db/vfswrap.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
+#include <QtCore/QRegularExpression>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+struct Layer {
+    QMutex mutex;
+    QString folder;
+    // Super-journals found beside the journal's file: the name the journal
+    // gives -> the path here.
+    QHash<QByteArray, QString> found;
+    std::optional<LostSuperJournal> lost;
+};
+
+Layer& layer()
+{
+    static Layer* l = new Layer; // never destroyed: connections may close at exit
+    return *l;
+}
+
+QString folderName()
+{
+    QMutexLocker lock(&layer().mutex);
+    return layer().folder;
+}
+
+sqlite3_vfs* gBase = nullptr;
+sqlite3_vfs gVfs;
+
+struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+    char* path;
+    bool mainJournal;
+};
+
+// The journal this thread last read: the engine reads a hot journal's end
+// (the super-journal's name) just before it asks whether that super-journal
+// exists.
+thread_local const File* tLastJournal = nullptr;
+
+sqlite3_file* real(sqlite3_file* f)
+{
+    return reinterpret_cast<File*>(f)->real;
+}
+
+int xClose(sqlite3_file* f)
+{
+    File* p = reinterpret_cast<File*>(f);
+    if (tLastJournal == p)
+        tLastJournal = nullptr;
+    const int rc = p->real->pMethods ? p->real->pMethods->xClose(p->real) : SQLITE_OK;
+    std::free(p->path);
+    p->path = nullptr;
+    return rc;
+}
+int xRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
+{
+    File* p = reinterpret_cast<File*>(f);
+    if (p->mainJournal)
+        tLastJournal = p;
+    return p->real->pMethods->xRead(p->real, buf, n, at);
+}
+int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
+{
+    return real(f)->pMethods->xWrite(real(f), buf, n, at);
+}
+int xTruncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
+int xSync(sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
+int xFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
+int xLock(sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); }
+int xUnlock(sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); }
+int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
+using Calls = vfswrap::FileCalls<real>;
+const sqlite3_io_methods kMethods = Calls::methods(xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock,
+                                                   xCheckReservedLock);
+
+// A super-journal's name as the engine makes it: its main file's, then
+// "-mj", six hexadecimal digits, "9" and two more.
+bool superJournalName(const char* name)
+{
+    static const QRegularExpression re(QStringLiteral("-mj[0-9A-F]{6}9[0-9A-F]{2}$"));
+    return name && re.match(QFile::decodeName(name)).hasMatch();
+}
+
+// A folder whose entries can be listed: what is not in it is not there.
+bool folderSeen(const QString& folder)
+{
+    const QFileInfo fi(folder);
+    return fi.isDir() && fi.isReadable() && fi.isExecutable();
+}
+
+QString foundFor(const char* name)
+{
+    QMutexLocker lock(&layer().mutex);
+    return layer().found.value(QByteArray(name));
+}
+
+int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    File* p = reinterpret_cast<File*>(f);
+    p->base.pMethods = nullptr;
+    p->real = reinterpret_cast<sqlite3_file*>(p + 1);
+    std::memset(p->real, 0, size_t(gBase->szOsFile));
+    p->path = nullptr;
+    p->mainJournal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+    if (name && (flags & SQLITE_OPEN_SUPER_JOURNAL)) {
+        if (const QString here = foundFor(name); !here.isEmpty())
+            p->path = strdup(QFile::encodeName(here).constData());
+    }
+    if (!p->path && name)
+        p->path = strdup(name);
+    const int rc = gBase->xOpen(gBase, p->path, p->real, flags, outFlags);
+    if (rc != SQLITE_OK) {
+        std::free(p->path);
+        p->path = nullptr;
+        return rc;
+    }
+    p->base.pMethods = &kMethods;
+    return SQLITE_OK;
+}
+
+int vDelete(sqlite3_vfs*, const char* name, int syncDir)
+{
+    const QString here = name ? foundFor(name) : QString();
+    if (here.isEmpty())
+        return gBase->xDelete(gBase, name, syncDir);
+    // Found beside the journal: the engine asks for its removal once the
+    // journals it reached by the names the record gives are done, and it
+    // could reach none of them by those names. It goes only once every
+    // journal it lists, looked for here, is done too.
+    {
+        QMutexLocker lock(&layer().mutex);
+        layer().found.remove(QByteArray(name));
+    }
+    if (!superJournalStale(here))
+        return SQLITE_OK;
+    return gBase->xDelete(gBase, QFile::encodeName(here).constData(), syncDir);
+}
+
+int vAccess(sqlite3_vfs*, const char* name, int flags, int* out)
+{
+    const int rc = gBase->xAccess(gBase, name, flags, out);
+    if (rc != SQLITE_OK || *out || flags != SQLITE_ACCESS_EXISTS || !superJournalName(name) || !tLastJournal ||
+        !tLastJournal->path)
+        return rc;
+    // A hot journal names a super-journal that is not at that name.
+    const QString named = QFile::decodeName(name);
+    const QString journal = QFile::decodeName(tLastJournal->path);
+    const QString sub = folderName();
+    const QString folder = sub.isEmpty() ? QString() : QFileInfo(journal).absolutePath() + u'/' + sub;
+    const QString here = folder.isEmpty() ? QString() : folder + u'/' + QFileInfo(named).fileName();
+    if (!here.isEmpty() && QFileInfo(here).absoluteFilePath() != QFileInfo(named).absoluteFilePath() &&
+        QFileInfo::exists(here)) {
+        QMutexLocker lock(&layer().mutex);
+        layer().found.insert(QByteArray(name), here);
+        *out = 1;
+        return SQLITE_OK;
+    }
+    // Not there either. Where its folder is seen, the record is gone: the
+    // commit ended with its removal, and the journal is a committed one.
+    if (folderSeen(QFileInfo(named).absolutePath()))
+        return SQLITE_OK;
+    // Seen here by another path when the folder here is the one it was kept
+    // in: its session's main file (which stays while any of its records
+    // does) is here, or the folders are named as the record's were.
+    if (!folder.isEmpty() && folderSeen(folder)) {
+        const QFileInfo recordFolder(QFileInfo(named).absolutePath());
+        const QString mainFile = QFileInfo(named).fileName().chopped(12);
+        const bool sameSession = QFileInfo::exists(folder + u'/' + mainFile);
+        const bool sameNames = recordFolder.fileName() == sub &&
+                               QFileInfo(recordFolder.absolutePath()).fileName() ==
+                                   QFileInfo(QFileInfo(journal).absolutePath()).fileName();
+        if (sameSession || sameNames)
+            return SQLITE_OK;
+    }
+    // Out of sight: the journal may need it. The file stays as it is.
+    QMutexLocker lock(&layer().mutex);
+    layer().lost = LostSuperJournal{journal, named};
+    return lostSuperJournalCode();
+}
+
+using Calls2 = vfswrap::LayerCalls<&gBase>;
+
+// The super-journal a rollback journal names at its end: the name, its
+// length, a checksum and the journal's magic number. "" when it names none:
+// the journal is gone while its folder is there (its commit ended or rolled
+// back), or it was read and carries no name. A journal whose header still
+// lacks the magic number was never synced, so its file was not touched yet
+// and it will never be played back: the name it carries decides nothing.
+// Nothing when the journal cannot be read, or its folder cannot be seen (a
+// removable disk taken out, a share out of reach): it may still be hot and
+// need its super-journal.
+std::optional<QByteArray> superJournalNamedBy(const QString& journal)
+{
+    static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    // Absent only when the system says so (not found) while its folder
+    // answers as a folder that can be listed: any other failure of the look
+    // (a share that errs, a folder that may not be searched) tells nothing.
+    const QByteArray name = QFile::encodeName(journal);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return std::nullopt;
+        const QFileInfo info(journal);
+        const QByteArray folder = QFile::encodeName(info.absolutePath());
+        struct stat fs {};
+        if (::stat(folder.constData(), &fs) != 0 || !S_ISDIR(fs.st_mode) ||
+            ::faccessat(AT_FDCWD, folder.constData(), R_OK | X_OK, AT_EACCESS) != 0)
+            return std::nullopt;
+        if (::stat(name.constData(), &st) == 0 || errno != ENOENT)
+            return std::nullopt;
+        return QByteArray();
+    }
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = f.size();
+    if (size < 16)
+        return QByteArray();
+    const QByteArray head = f.read(8);
+    if (head.size() != 8)
+        return std::nullopt;
+    if (head != magic)
+        return QByteArray();
+    if (!f.seek(size - 16))
+        return std::nullopt;
+    const QByteArray tail = f.read(16);
+    if (tail.size() != 16)
+        return std::nullopt;
+    if (tail.mid(8) != magic)
+        return QByteArray();
+    const quint32 len = (quint32(uchar(tail[0])) << 24) | (quint32(uchar(tail[1])) << 16) |
+                        (quint32(uchar(tail[2])) << 8) | quint32(uchar(tail[3]));
+    if (len == 0 || qint64(len) > size - 16)
+        return QByteArray();
+    if (!f.seek(size - 16 - len))
+        return std::nullopt;
+    const QByteArray super = f.read(len);
+    if (super.size() != qint64(len))
+        return std::nullopt;
+    return super;
+}
+
+} // namespace
+
+void installEngineLayer()
+{
+    static const bool installed = [] {
+        gBase = sqlite3_vfs_find(nullptr);
+        if (!gBase)
+            return false;
+        gVfs = Calls2::layer("dorvanel", int(sizeof(File)));
+        gVfs.xOpen = vOpen;
+        gVfs.xDelete = vDelete;
+        gVfs.xAccess = vAccess;
+        return sqlite3_vfs_register(&gVfs, 1) == SQLITE_OK;
+    }();
+    (void)installed;
+}
+
+void setSuperJournalFolder(const QString& name)
+{
+    QMutexLocker lock(&layer().mutex);
+    layer().folder = name;
+}
+
+std::optional<LostSuperJournal> lostSuperJournal()
+{
+    QMutexLocker lock(&layer().mutex);
+    return layer().lost;
+}
+
+void forgetLostSuperJournal()
+{
+    QMutexLocker lock(&layer().mutex);
+    layer().lost.reset();
+}
+
+int lostSuperJournalCode()
+{
+    return SQLITE_IOERR_ACCESS;
+}
+
+bool superJournalStale(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // The journals' full names as the writing machine had them, each ended
+    // by a zero byte.
+    const QByteArray body = f.readAll();
+    if (body.size() != f.size())
+        return false;
+    f.close();
+    const QString self = QFileInfo(path).fileName();
+    // The data folder of the super-journal here, when it lies in the folder
+    // kept for them: a journal the record names by another path is looked
+    // for there too.
+    const QFileInfo at(path);
+    const QString sub = folderName();
+    const QString dataHere = !sub.isEmpty() && at.absoluteDir().dirName() == sub
+                                 ? QFileInfo(at.absolutePath()).absolutePath()
+                                 : QString();
+    const auto namesSelf = [&](const std::optional<QByteArray>& super) {
+        return super && !super->isEmpty() && QFileInfo(QFile::decodeName(*super)).fileName() == self;
+    };
+    for (const QByteArray& child : body.split('\0')) {
+        if (child.isEmpty())
+            continue;
+        const QString named = QFile::decodeName(child);
+        const std::optional<QByteArray> atName = superJournalNamedBy(named);
+        // Beside the data file here, when that file is here.
+        bool lookedHere = false;
+        std::optional<QByteArray> here;
+        if (!dataHere.isEmpty()) {
+            const QString local = dataHere + u'/' + QFileInfo(named).fileName();
+            const QString dataFile = local.endsWith(QLatin1String("-journal")) ? local.chopped(8) : QString();
+            if (QFileInfo(local).absoluteFilePath() != QFileInfo(named).absoluteFilePath() && !dataFile.isEmpty() &&
+                QFileInfo::exists(dataFile)) {
+                lookedHere = true;
+                here = superJournalNamedBy(local);
+            }
+        }
+        if (!atName && !lookedHere)
+            return false;
+        if (lookedHere && !here)
+            return false;
+        if (namesSelf(atName) || namesSelf(here))
+            return false;
+    }
+    return true;
+}
+
+int removeStaleSuperJournals(const QString& mainPath)
+{
+    const QFileInfo main(mainPath);
+    const QDir dir = main.absoluteDir();
+    const QStringList found = dir.entryList({main.fileName() + QStringLiteral("-mj*")}, QDir::Files | QDir::Hidden);
+    int removed = 0;
+    for (const QString& name : found) {
+        const QString path = dir.filePath(name);
+        if (superJournalStale(path) && QFile::remove(path))
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace db

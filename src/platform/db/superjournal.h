@@ -1,0 +1,48 @@
+#pragma once
+// The engine's own file layer, the default of every connection of the
+// process: it finds the super-journal of a multi-file commit cut short
+// whatever path each machine reaches the shared folder by.
+//
+// A journal names its super-journal by the full path the writing machine had
+// to it. Another machine reaching the folder by another path (the server's
+// own path, a removable disk mounted elsewhere, a second mapping) does not
+// find it there, and the engine would take the save for committed and leave
+// the files torn. The layer looks for it, by its file name, in the folder
+// set by setSuperJournalFolder beside the journal's file; where it is not to
+// be seen either, the file is not opened (an input/output error) and
+// lostSuperJournal() tells which journal and which record, so that the user
+// is told why.
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace db {
+
+// Makes the layer the default; once, before any connection is opened (the
+// session does it; a layer wrapping the default calls it first).
+void installEngineLayer();
+
+// The folder, beside the data files, where the super-journals of their
+// multi-file commits lie (the folder of the session's main file): its name.
+// Empty (the start) looks nowhere but at the name a journal gives.
+void setSuperJournalFolder(const QString& name);
+
+struct LostSuperJournal {
+    QString journal;      // the hot journal on this machine
+    QString superJournal; // the record it names, as the writing machine named it
+};
+// The last hot journal whose super-journal could not be seen, in this
+// process, since forgetLostSuperJournal.
+std::optional<LostSuperJournal> lostSuperJournal();
+void forgetLostSuperJournal();
+
+// The result code the layer answers for a file whose super-journal it cannot
+// see.
+int lostSuperJournalCode();
+
+// Whether the super-journal at `path` may go: it was read whole, and every
+// journal it lists was read, at the name it gives and beside the data folder
+// of the super-journal here, and names another super-journal or none.
+bool superJournalStale(const QString& path);
+
+} // namespace db
