@@ -154,7 +154,10 @@ inline QString accessKeys(QWidget* w)
 // A sequence of `length` keys drawn by `seed`: mostly typing (digits, letters,
 // Vietnamese letters, the separators of numbers), then moves, the commands of
 // the function keys, the window's access keys and deletes.
-inline QList<Key> sequence(std::uint64_t seed, int length, const QString& altLetters, bool clicks = false)
+// `words` are typed whole now and then (the codes and abbreviations of the
+// year's lists), so that lines and saves that pass the checks come up too.
+inline QList<Key> sequence(std::uint64_t seed, int length, const QString& altLetters, bool clicks = false,
+                           const QStringList& words = {})
 {
     std::mt19937_64 rng(seed);
     auto pick = [&](int n) { return int(rng() % std::uint64_t(n)); };
@@ -171,6 +174,11 @@ inline QList<Key> sequence(std::uint64_t seed, int length, const QString& altLet
         if (clicks && pick(25) == 0) {
             k.click = true;
             out.append(k);
+            continue;
+        }
+        if (!words.isEmpty() && pick(12) == 0) {
+            for (const QChar ch : words[pick(int(words.size()))])
+                out.append(Key{Qt::Key_unknown, Qt::NoModifier, QString(ch)});
             continue;
         }
         if (r < 22) {

@@ -144,6 +144,7 @@ protected:
         const QString mode = w ? w->Txtchedorieng : QString();
         const bool typing = mode == QLatin1String("nap") || mode == QLatin1String("sua");
         if (w && mode == QLatin1String("xem") && wasTyping_ && st != stamp_) {
+            ++savesChecked_;
             const Lines stored = storedLines(G().gIdBanGhiCu);
             if (stored != typed_)
                 *failure = QStringLiteral("voucher %1 stored other than it was shown: shown [%2], stored [%3]")
@@ -216,7 +217,13 @@ protected:
         setup.makeKeys = [&](QWidget* home) {
             QList<Key> k;
             keyfuzz::parse(QLatin1String(t.first), &k);
-            k += keyfuzz::sequence(seed, length, keyfuzz::accessKeys(home), *t.area != 0);
+            static const QStringList words{QStringLiteral("1111"),   QStringLiteral("1121"), QStringLiteral("4611"),
+                                           QStringLiteral("4612"),   QStringLiteral("6612"), QStringLiteral("152"),
+                                           QStringLiteral("211"),    QStringLiteral("vcb"),  QStringLiteral("ptv"),
+                                           QStringLiteral("csm"),    QStringLiteral("cl"),   QStringLiteral("gia4"),
+                                           QStringLiteral("150.000"), QStringLiteral("2000"), QStringLiteral("27"),
+                                           QStringLiteral("TKPTM"),  QStringLiteral("hn"),   QStringLiteral("31/12/2015")};
+            k += keyfuzz::sequence(seed, length, keyfuzz::accessKeys(home), *t.area != 0, words);
             print(k);
             return k;
         };
@@ -232,6 +239,7 @@ protected:
     }
 
     Lines typed_;
+    int savesChecked_ = 0;
     bool wasTyping_ = false;
     qlonglong stamp_ = 0;
 };
@@ -265,10 +273,13 @@ TEST_F(KeyFuzz, EntryWindowsSurviveRandomKeys)
         const QString failure = runOne(t, seed, length, replay);
         EXPECT_TRUE(failure.isEmpty()) << "keyfuzz: " << t.name << " seed " << seed << ": " << failure.toStdString()
                                        << "\n(replay with the KEYFUZZ_ line printed above it)";
-        if (!failure.isEmpty() || !replay.isEmpty())
+        const bool last = !failure.isEmpty() || !replay.isEmpty() ||
+                          (seconds > 0 ? clock.elapsed() > qint64(seconds) * 1000 : seed + 1 >= first + targets.size());
+        if (last) {
+            std::cerr << "keyfuzz: " << (seed - first + 1) << " sequences, " << savesChecked_
+                      << " saved vouchers checked against the lines shown" << std::endl;
             return;
-        if (seconds > 0 ? clock.elapsed() > qint64(seconds) * 1000 : seed + 1 >= first + targets.size())
-            return;
+        }
     }
 }
 
