@@ -4,10 +4,12 @@
 # that replays it. Usage:
 #   scripts/keyfuzz.sh [seconds] [first-seed] [window]
 # The build folder is build-asan (DORVANEL_SANITIZE=ON) unless KEYFUZZ_BUILD
-# names another; KEYFUZZ_BATCH sets the seconds of one process (300).
+# names another (KEYFUZZ_BINARY the test binary in it); KEYFUZZ_BATCH sets
+# the seconds of one process (300).
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${KEYFUZZ_BUILD:-$here/build-asan}
+binary=${KEYFUZZ_BINARY:-$build/ui_tests}
 total=${1:-3600}
 seed=${2:-$(( $(date +%s) % 100000 * 1000 ))}
 window=${3:-}
@@ -24,7 +26,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
     [ "$left" -gt "$batch" ] && left=$batch
     log="$logdir/seed-$seed.log"
     KEYFUZZ_SEED=$seed KEYFUZZ_SECONDS=$left KEYFUZZ_WINDOW=$window \
-        "$build/ui_tests" --gtest_filter='KeyFuzz.EntryWindowsSurviveRandomKeys' >"$log" 2>&1
+        "$binary" --gtest_filter='KeyFuzz.EntryWindowsSurviveRandomKeys' >"$log" 2>&1
     rc=$?
     last=$(grep -a '^keyfuzz: KEYFUZZ_WINDOW=' "$log" | tail -n 1)
     # The next batch starts after the last seed this one ran.
@@ -34,7 +36,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
         echo "keyfuzz: failure after $runs sequences (exit $rc), log $log"
         grep -a -m 20 'runtime error:\|ERROR: AddressSanitizer\|keyfuzz: [a-z]' "$log"
         echo "replay:"
-        echo "  ${last#keyfuzz: } $build/ui_tests --gtest_filter=KeyFuzz.EntryWindowsSurviveRandomKeys"
+        echo "  ${last#keyfuzz: } $binary --gtest_filter=KeyFuzz.EntryWindowsSurviveRandomKeys"
         exit 1
     fi
     rm -f "$log"

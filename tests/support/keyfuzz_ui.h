@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <random>
 
 namespace keyfuzz {
@@ -316,6 +317,11 @@ private:
         if (modal && !modal->isVisible())
             modal = nullptr;
         QWidget* home = s_.home ? s_.home() : nullptr;
+        // A modal window that shows is the active one, as the window system
+        // makes it: the keys and the access keys are its own, not those of
+        // the window it blocks.
+        if (modal && !modal->isActiveWindow())
+            QApplication::setActiveWindow(modal);
         if (auto* box = qobject_cast<frmtbao*>(modal)) {
             answer(box);
             return;
@@ -350,11 +356,13 @@ private:
         }
         if (next_ >= s_.keys.size())
             return;
+        // A closed message leaves the window active again, as the window
+        // system does; the key goes where its focus is.
+        if (!home->isActiveWindow())
+            QApplication::setActiveWindow(home->window());
         QWidget* target = QApplication::focusWidget();
         if (!target || (target != home && !home->isAncestorOf(target)))
             target = home;
-        if (!home->isActiveWindow())
-            QApplication::setActiveWindow(home->window());
         const Key k = s_.keys[next_++];
         if (k.click) {
             // Where the user clicks to work: the window's grid, say.
@@ -366,6 +374,13 @@ private:
         } else {
             send(target, k);
         }
+        if (trace_) {
+            QWidget* f = QApplication::focusWidget();
+            std::cerr << "keyfuzz trace: " << token(k).toStdString() << " -> "
+                      << (f ? (f->objectName().isEmpty() ? f->metaObject()->className() : f->objectName().toStdString())
+                            : std::string("(none)"))
+                      << std::endl;
+        }
         if (s_.afterKey && failure.isEmpty())
             s_.afterKey(&failure);
     }
@@ -373,6 +388,8 @@ private:
     // A message: Enter mostly, else Esc or one of its buttons' access keys.
     void answer(frmtbao* box)
     {
+        if (trace_ && boxKeys_ == 0)
+            std::cerr << "keyfuzz trace: message \"" << box->Label1->text().simplified().toStdString() << "\"" << std::endl;
         QWidget* f = box->focusWidget() ? box->focusWidget() : static_cast<QWidget*>(box);
         if (++boxKeys_ > 6) {
             // A message that takes no key is closed by its button.
@@ -382,13 +399,15 @@ private:
         }
         const int r = int(answers_() % 10);
         const QString letters = accessKeys(box);
-        if (r < 6 || letters.isEmpty())
-            send(f, Key{Qt::Key_Return});
-        else if (r < 8)
-            send(f, Key{Qt::Key_Escape});
-        else
-            send(f, Key{Qt::Key(Qt::Key_A + (letters[int(answers_() % std::uint64_t(letters.size()))].unicode() - u'a')),
-                        Qt::AltModifier});
+        Key k{Qt::Key_Return};
+        if (r >= 6 && r < 8)
+            k = Key{Qt::Key_Escape};
+        else if (r >= 8 && !letters.isEmpty())
+            k = Key{Qt::Key(Qt::Key_A + (letters[int(answers_() % std::uint64_t(letters.size()))].unicode() - u'a')),
+                    Qt::AltModifier};
+        if (trace_)
+            std::cerr << "keyfuzz trace: answered " << token(k).toStdString() << std::endl;
+        send(f, k);
     }
 
     // Another modal window opened from the one under test (a lookup list, a
@@ -446,6 +465,9 @@ private:
 
     Setup s_;
     std::mt19937_64 answers_;
+    // KEYFUZZ_TRACE=1: each key with the widget that has the focus after it,
+    // and each message as it is answered.
+    bool trace_ = qEnvironmentVariableIntValue("KEYFUZZ_TRACE") != 0;
     int next_ = 0;
     bool made_ = false;
     bool opened_ = false;

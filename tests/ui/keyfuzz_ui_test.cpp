@@ -18,6 +18,8 @@
 #include "ui/frmtbao.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -40,6 +42,10 @@ struct Target {
 
 const Target kTargets[] = {
     {"nap", "nap", true, "frmnap", false, "<A-n> <Click>", "DBGridchitietct"},
+    // A receipt's whole line typed first, so that the keys after it save,
+    // change and delete a voucher that passes the checks.
+    {"nap-line", "nap", true, "frmnap", false,
+     "<A-n> <Click> 1 1 1 1 <Tab> 4 6 1 1 <Tab> <Tab> <Tab> <Tab> T h u <Tab> <Tab> 1 5 0 . 0 0 0 <Enter>", "DBGridchitietct"},
     {"nap-quick", "nap", true, "frmnap", true, "<A-n>", "DBGridchitietct"},
     {"sodudaunam", "mnunapsuasodudaunam", false, "frmsodudaunam", false, "", "DBGridchitietct"},
     {"nscd", "nscd", true, "frmNSCD", false, "", "DBGrid1"},
@@ -106,23 +112,59 @@ protected:
     }
 
     // The lines the voucher window shows while a voucher is typed: the rows of
-    // its line view and the line being added.
-    static Lines shownLines(frmnap* w)
+    // its line view and the line being added, with the text of a cell being
+    // typed in place of the cell's (a save takes it). False when what is being
+    // typed cannot be told without the window's own arithmetic (an expression,
+    // a rate or a quantity from which the amount follows, a line box).
+    static bool shownLines(frmnap* w, Lines* out)
     {
-        Lines out;
+        out->clear();
         const db::Recordset& rs = w->Datachitietct.recordset();
-        auto line = [](const QVariant& no, const QVariant& co, const QVariant& amount) {
-            return no.toString().trimmed() + u'|' + co.toString().trimmed() + u'|' +
-                   QString::number(amount.toDouble(), 'f', 0);
+        forms::DataGrid* g = w->DBGridchitietct;
+        QString no, co, amount; // the typed cell's replacement, where one is typed
+        if (auto* e = qobject_cast<QLineEdit*>(g->cellEditor())) {
+            const QString t = e->text();
+            switch (g->col()) {
+            case 5:
+                no = t.trimmed().left(10);
+                break;
+            case 6:
+                co = t.trimmed().left(10);
+                break;
+            case 14: {
+                static const QRegularExpression plain(QStringLiteral("^[0-9.]*(,[0-9]+)?$"));
+                if (!plain.match(t).hasMatch())
+                    return false;
+                QString n = t;
+                n.remove(u'.').replace(u',', u'.');
+                amount = QString::number(n.toDouble() * 1000, 'f', 0);
+                break;
+            }
+            case 17: case 18: case 23: case 24:
+                return false;
+            default:
+                break;
+            }
+        }
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            box && !w->Datachitietct.boundField(box).isEmpty())
+            return false;
+        auto line = [&](bool current, const QVariant& n, const QVariant& c, const QVariant& a) {
+            return (current && !no.isNull() ? no : n.toString().trimmed()) + u'|' +
+                   (current && !co.isNull() ? co : c.toString().trimmed()) + u'|' +
+                   (current && !amount.isNull() ? amount : QString::number(a.toDouble(), 'f', 0));
         };
+        const int current = g->currentRecord();
         for (int i = 0; i < rs.recordCount(); ++i)
-            out << line(rs.valueAt(i, QStringLiteral("matkno")), rs.valueAt(i, QStringLiteral("matkco")),
-                        rs.valueAt(i, QStringLiteral("sotienvnd")));
+            *out << line(i == current && !rs.isAdding(), rs.valueAt(i, QStringLiteral("matkno")),
+                         rs.valueAt(i, QStringLiteral("matkco")), rs.valueAt(i, QStringLiteral("sotienvnd")));
         if (rs.isAdding())
-            out << line(rs.value(QStringLiteral("matkno")), rs.value(QStringLiteral("matkco")),
-                        rs.value(QStringLiteral("sotienvnd")));
-        std::sort(out.begin(), out.end());
-        return out;
+            *out << line(true, rs.value(QStringLiteral("matkno")), rs.value(QStringLiteral("matkco")),
+                         rs.value(QStringLiteral("sotienvnd")));
+        else if (current < 0 && (!no.isNull() || !co.isNull() || !amount.isNull()))
+            *out << line(true, {}, {}, {});
+        std::sort(out->begin(), out->end());
+        return true;
     }
     Lines storedLines(qint64 id)
     {
@@ -143,7 +185,7 @@ protected:
         const qlonglong st = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
         const QString mode = w ? w->Txtchedorieng : QString();
         const bool typing = mode == QLatin1String("nap") || mode == QLatin1String("sua");
-        if (w && mode == QLatin1String("xem") && wasTyping_ && st != stamp_) {
+        if (w && mode == QLatin1String("xem") && wasTyping_ && typedKnown_ && st != stamp_) {
             ++savesChecked_;
             const Lines stored = storedLines(G().gIdBanGhiCu);
             if (stored != typed_)
@@ -153,7 +195,7 @@ protected:
         }
         wasTyping_ = typing;
         if (typing)
-            typed_ = shownLines(w);
+            typedKnown_ = shownLines(w, &typed_);
         stamp_ = st;
     }
 
@@ -239,6 +281,7 @@ protected:
     }
 
     Lines typed_;
+    bool typedKnown_ = false;
     int savesChecked_ = 0;
     bool wasTyping_ = false;
     qlonglong stamp_ = 0;
