@@ -8,8 +8,10 @@
 //   KEYFUZZ_SECONDS=n   run seeds one after the other for n seconds
 //   KEYFUZZ_SEED=n      the first seed (1)
 //   KEYFUZZ_WINDOW=name only this window (names below)
-//   KEYFUZZ_LENGTH=n    keys in a sequence (60)
+//   KEYFUZZ_LENGTH=n    keys in a sequence (40)
 //   KEYFUZZ_KEYS='...'  replays these keys (with KEYFUZZ_WINDOW and KEYFUZZ_SEED)
+//   KEYFUZZ_TRACE=1     prints each key, the widget it left the focus on and
+//                       each message with its answer
 //
 // scripts/keyfuzz.sh runs it for long in the sanitizer build.
 #include "vouchers/quickwindow_fixture.h"
@@ -40,12 +42,14 @@ struct Target {
     const char* area = "";  // the widget "<Click>" clicks into
 };
 
+constexpr const char* kReceiptLine =
+    "<A-n> <Click> 1 1 1 1 <Tab> 4 6 1 1 <Tab> <Tab> <Tab> <Tab> T h u <Tab> <Tab> 1 5 0 . 0 0 0 <Enter>";
+
 const Target kTargets[] = {
     {"nap", "nap", true, "frmnap", false, "<A-n> <Click>", "DBGridchitietct"},
     // A receipt's whole line typed first, so that the keys after it save,
     // change and delete a voucher that passes the checks.
-    {"nap-line", "nap", true, "frmnap", false,
-     "<A-n> <Click> 1 1 1 1 <Tab> 4 6 1 1 <Tab> <Tab> <Tab> <Tab> T h u <Tab> <Tab> 1 5 0 . 0 0 0 <Enter>", "DBGridchitietct"},
+    {"nap-line", "nap", true, "frmnap", false, kReceiptLine, "DBGridchitietct"},
     {"nap-quick", "nap", true, "frmnap", true, "<A-n>", "DBGridchitietct"},
     {"sodudaunam", "mnunapsuasodudaunam", false, "frmsodudaunam", false, "", "DBGridchitietct"},
     {"nscd", "nscd", true, "frmNSCD", false, "", "DBGrid1"},
@@ -323,6 +327,43 @@ TEST_F(KeyFuzz, EntryWindowsSurviveRandomKeys)
                       << " saved vouchers checked against the lines shown" << std::endl;
             return;
         }
+    }
+}
+
+// Sequences the long runs met, replayed: each once failed the run, and each
+// ends in what it first showed.
+TEST_F(KeyFuzz, SequencesFoundReplayAsTheyShould)
+{
+    const Target& line = kTargets[1];
+    ASSERT_STREQ(line.name, "nap-line");
+    const struct {
+        std::uint64_t seed;
+        const char* keys; // after the receipt's line
+        qlonglong vouchers; // vouchers of the kind after it
+        const char* amounts; // the stored amounts of the voucher saved, as "a,b"
+    } cases[] = {
+        // A refused counterparty, then an amount typed into the open cell and
+        // saved with Alt+G: the save stores what the cell shows.
+        {700149, "<Click> 2 1 3 <A-x> 1 1 1 1 <A-g>", 4, "1111000"},
+        // The saved voucher's delete question answered "Không" by its access
+        // key: the key is the question's, the window's own "Kết thúc" shares
+        // it, and the voucher stays.
+        {800062, "1 1 2 1 8 <Enter> 1 <A-g> T K P T M x <Click> ì <Enter> <F6> <A-x>", 4, "150000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        const int saves = savesChecked_;
+        const QString failure = runOne(line, c.seed, 0, QLatin1String(kReceiptLine) + u' ' + QLatin1String(c.keys));
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(savesChecked_, saves + 1);
+        EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE loaict = ?"), {vouchertest::kThu}),
+                  c.vouchers);
+        EXPECT_EQ(text(QStringLiteral("SELECT group_concat(printf('%.0f', sotienvnd)) FROM finance.chitietct "
+                                      "WHERE idct = (SELECT max(id) FROM finance.chungtu)")),
+                  QLatin1String(c.amounts));
     }
 }
 
