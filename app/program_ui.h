@@ -9,6 +9,8 @@ class frmmain;
 // services the windowless layers call, and the platform kits' hooks. One
 // line per subsystem window; start-up runs it before the main window is made.
 void caiDatCuaSo();
+// The windows' part of it alone (the tests, whose main installs the hooks).
+void registerWindows();
 
 // The application's name, look and message dialogs, set once the
 // QApplication exists and before Main runs.

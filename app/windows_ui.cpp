@@ -24,6 +24,11 @@ void caiDatCuaSo()
 {
     // The platform kits speak through the program's message dialog.
     installPlatformHooks();
+    registerWindows();
+}
+
+void registerWindows()
+{
     shell::windows().adminLogin = [] { frmLogin::KiemTraQuanTri(frmmain::instance()); };
     frmmain::setOpener(QStringLiteral("maytinh"), [] { MoMayTinh(QString()); });
 

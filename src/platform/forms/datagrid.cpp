@@ -25,9 +25,49 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // While an editor's commit or close runs, the window's cell check may
+    // read its rows again (the view then lets every editor go) and show a
+    // message, whose event loop would delete the editor under the commit and
+    // the close that still speak of it: the editors let go meanwhile are
+    // deleted once the outermost of them returns.
+    class Busy {
+    public:
+        explicit Busy(QAbstractItemDelegate* d) : d_(dynamic_cast<GridDelegate*>(d))
+        {
+            if (d_)
+                ++d_->busy_;
+        }
+        ~Busy()
+        {
+            if (!d_ || --d_->busy_ > 0)
+                return;
+            const QList<QPointer<QWidget>> released = std::exchange(d_->released_, {});
+            for (const QPointer<QWidget>& e : released)
+                if (e)
+                    e->deleteLater();
+        }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        QPointer<GridDelegate> d_;
+    };
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (busy_ > 0) {
+            released_.append(editor);
+            return;
+        }
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        // Tab, Enter, Esc and the focus leaving commit and close the editor
+        // from here.
+        Busy busy(this);
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
@@ -64,6 +104,8 @@ public:
 
 private:
     static constexpr const char* kTyped = "dorvanelTyped";
+    int busy_ = 0;
+    mutable QList<QPointer<QWidget>> released_;
 };
 
 // The rows of a DataView (or of an in-memory table) as the grid shows them;
@@ -874,6 +916,7 @@ bool DataGrid::commitEdit()
     QWidget* e = cellEditor();
     if (state() != QAbstractItemView::EditingState || !e)
         return true;
+    GridDelegate::Busy busy(itemDelegate());
     commitRefused_ = false;
     commitData(e);
     const bool ok = !commitRefused_;
@@ -884,6 +927,7 @@ bool DataGrid::commitEdit()
 
 void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    GridDelegate::Busy busy(itemDelegate());
     struct ShowFixed {
         DataGrid* g;
         ~ShowFixed()
@@ -893,9 +937,11 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
         }
     } showFixed{this};
     if (commitRefused_) {
-        // A refused cell keeps the old value and stays current.
+        // A refused cell keeps the old value and stays current (its editor
+        // may have been let go already, when its check read the rows again).
         commitRefused_ = false;
-        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (!(editor && editor->isHidden() && state() != QAbstractItemView::EditingState))
+            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         if (refusedIndex_.isValid() && currentIndex() != QModelIndex(refusedIndex_)) {
             syncing_ = true;
             setCurrentIndex(refusedIndex_);

@@ -3,6 +3,10 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <functional>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <gtest/gtest.h>
@@ -145,6 +149,86 @@ TEST_F(DataGridTest, RefusedCellKeepsTheFocusWhenAButtonIsClicked)
     EXPECT_TRUE(focusedAtClick);
     EXPECT_EQ(g.columnText(2), QStringLiteral("7"));
     g.setParent(nullptr);
+}
+
+// Hands an event on to the next object: each hop is one more event handler
+// on the stack, as a focus change inside a key's handling is.
+class Hop : public QObject {
+public:
+    explicit Hop(std::function<void()> last, Hop* next = nullptr) : last_(std::move(last)), next_(next) {}
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        if (next_) {
+            QEvent again(QEvent::User);
+            QCoreApplication::sendEvent(next_, &again);
+        } else {
+            last_();
+        }
+        return true;
+    }
+
+private:
+    std::function<void()> last_;
+    Hop* next_;
+};
+
+// The cell's check reads the rows again from inside nested handlers (the
+// view lets its editor go) and then shows a message: the message's loop
+// must not delete the editor whose commit and close are still running, or
+// the close that follows touches a deleted editor (a crash of the voucher
+// window, cancelling after refused cells).
+TEST_F(DataGridTest, AnEditorLetGoDuringItsOwnCommitLivesUntilTheCommitAndTheCloseReturn)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool refused;
+    } cases[] = {
+        {"tab", Qt::Key_Tab, Qt::NoModifier, false},
+        {"shift-tab", Qt::Key_Backtab, Qt::ShiftModifier, false},
+        {"enter", Qt::Key_Return, Qt::NoModifier, false},
+        {"tab-refused", Qt::Key_Tab, Qt::NoModifier, true},
+        {"enter-refused", Qt::Key_Return, Qt::NoModifier, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> editor;
+        bool aliveAfterMessage = false;
+        bool checked = false;
+        Hop third([this] { v.refresh(); });
+        Hop second({}, &third);
+        Hop first({}, &second);
+        const QMetaObject::Connection check = QObject::connect(
+            &g, &forms::DataGrid::BeforeColUpdate, [&](int, const QVariant&, bool* cancel) {
+                checked = true;
+                QEvent e(QEvent::User);
+                QCoreApplication::sendEvent(&first, &e);
+                QDialog message;
+                QTimer::singleShot(0, &message, &QDialog::accept);
+                message.exec();
+                aliveAfterMessage = !editor.isNull();
+                *cancel = c.refused;
+            });
+        g.setFocus();
+        g.setRow(1);
+        g.setCol(1);
+        typeKeys(&g, QStringLiteral("5"));
+        editor = g.cellEditor();
+        ASSERT_TRUE(editor) << "an editor is open";
+        QTest::keyClick(editor, c.key, c.mods);
+        QObject::disconnect(check);
+        EXPECT_TRUE(checked);
+        EXPECT_TRUE(aliveAfterMessage) << "the editor was deleted under its own commit";
+        // Once they have returned it goes.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(editor.isNull());
+        if (QWidget* next = g.cellEditor())
+            QTest::keyClick(next, Qt::Key_Escape);
+    }
 }
 
 TEST_F(DataGridTest, LockedColumnsAndReadOnlyGridsTakeNoTyping)

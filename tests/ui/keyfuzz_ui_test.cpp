@@ -1,0 +1,370 @@
+// Random key sequences driven into the entry windows on a small year (the
+// voucher window's fixture year with its quick-entry kinds): a crash, a
+// sanitizer report (in the sanitizer build), a run that hangs, files that are
+// not whole after it, or a voucher stored other than the lines the window
+// showed when it said it saved, fail the run with the window, the seed and
+// the keys that replay it.
+//
+//   KEYFUZZ_SECONDS=n   run seeds one after the other for n seconds
+//   KEYFUZZ_SEED=n      the first seed (1)
+//   KEYFUZZ_WINDOW=name only this window (names below)
+//   KEYFUZZ_LENGTH=n    keys in a sequence (40)
+//   KEYFUZZ_KEYS='...'  replays these keys (with KEYFUZZ_WINDOW and KEYFUZZ_SEED)
+//   KEYFUZZ_TRACE=1     prints each key, the widget it left the focus on and
+//                       each message with its answer
+//
+// scripts/keyfuzz.sh runs it for long in the sanitizer build.
+#include "vouchers/quickwindow_fixture.h"
+#include "app/program_ui.h"
+#include "support/keyfuzz_ui.h"
+#include "ui/frmtbao.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+
+using keyfuzz::Key;
+
+struct Target {
+    const char* name;
+    const char* key;   // the main window's toolbar or menu key
+    bool toolbar;
+    const char* cls;   // the class of the window it opens
+    bool quick = false; // the voucher window in the quick-entry style
+    const char* first = ""; // keys that start every sequence (a new voucher)
+    const char* area = "";  // the widget "<Click>" clicks into
+};
+
+constexpr const char* kReceiptLine =
+    "<A-n> <Click> 1 1 1 1 <Tab> 4 6 1 1 <Tab> <Tab> <Tab> <Tab> T h u <Tab> <Tab> 1 5 0 . 0 0 0 <Enter>";
+
+const Target kTargets[] = {
+    {"nap", "nap", true, "frmnap", false, "<A-n> <Click>", "DBGridchitietct"},
+    // A receipt's whole line typed first, so that the keys after it save,
+    // change and delete a voucher that passes the checks.
+    {"nap-line", "nap", true, "frmnap", false, kReceiptLine, "DBGridchitietct"},
+    {"nap-quick", "nap", true, "frmnap", true, "<A-n>", "DBGridchitietct"},
+    {"sodudaunam", "mnunapsuasodudaunam", false, "frmsodudaunam", false, "", "DBGridchitietct"},
+    {"nscd", "nscd", true, "frmNSCD", false, "", "DBGrid1"},
+    {"tscd", "tscd", true, "frmTSCD", false, "", "DBGrid1"},
+    {"vattu", "vattu", true, "frmvattu", false, "", "DBGridtonghoptvthh"},
+    {"vattudaunam", "mnuvattuHHdaunam", false, "frmvattu", false, "", "DBGridtonghoptvthh"},
+    {"tracuu", "tracuu", true, "frmtracuu"},
+    {"doituong", "mnudoituong", false, "frmdoituong"},
+    {"phongban", "mnuphongban", false, "frmphongban"},
+    {"taikhoan", "mnutaikhoan", false, "CatalogFrame"},
+    {"loaict", "mnuloaict", false, "CatalogFrame"},
+    {"nganhang", "mnunganhang", false, "CatalogFrame"},
+    {"loaitien", "mnuloaitien", false, "CatalogFrame"},
+    {"chutat", "mnuchutat", false, "CatalogFrame"},
+    {"mlnscd", "mnunscd", false, "CatalogFrame"},
+    {"mlnsnn", "mnunsnn", false, "CatalogFrame"},
+    {"loaits", "mnutscd", false, "CatalogFrame"},
+    {"loaivattu", "mnuvatu", false, "CatalogFrame"},
+};
+
+QString env(const char* name) { return qEnvironmentVariable(name); }
+
+// One line of a voucher as "debit|credit|amount".
+using Lines = QStringList;
+
+class KeyFuzz : public quicktest::QuickWindow {
+protected:
+    void SetUp() override
+    {
+        quicktest::QuickWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        lineReferences({"1111", "1121", "4611", "4612", "6612", "152", "211"});
+        G().gQuyenHan = QStringLiteral("QKs-Ts-Ns");
+    }
+    void TearDown() override
+    {
+        closeAll();
+        DongThongBao();
+        frmtbao::setOwnerWindow(nullptr);
+        quicktest::QuickWindow::TearDown();
+    }
+    // Every window the run left open, closed without its questions.
+    void closeAll()
+    {
+        if (frmnap* f = frmnap::instance())
+            f->Txtchedorieng = QStringLiteral("xem");
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
+                d->reject();
+        flush();
+    }
+
+    QWidget* homeOf(const Target& t) const
+    {
+        if (main)
+            for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+                if (sub->widget() && sub->widget()->inherits(t.cls) && sub->isVisible())
+                    return sub->widget();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits(t.cls) && top->isVisible())
+                return top;
+        return nullptr;
+    }
+
+    // The lines the voucher window shows while a voucher is typed: the rows of
+    // its line view and the line being added, with the text of a cell being
+    // typed in place of the cell's (a save takes it). False when what is being
+    // typed cannot be told without the window's own arithmetic (an expression,
+    // a rate or a quantity from which the amount follows, a line box).
+    static bool shownLines(frmnap* w, Lines* out)
+    {
+        out->clear();
+        const db::Recordset& rs = w->Datachitietct.recordset();
+        forms::DataGrid* g = w->DBGridchitietct;
+        QString no, co, amount; // the typed cell's replacement, where one is typed
+        if (auto* e = qobject_cast<QLineEdit*>(g->cellEditor())) {
+            const QString t = e->text();
+            switch (g->col()) {
+            case 5:
+                no = t.trimmed().left(10);
+                break;
+            case 6:
+                co = t.trimmed().left(10);
+                break;
+            case 14: {
+                static const QRegularExpression plain(QStringLiteral("^[0-9.]*(,[0-9]+)?$"));
+                if (!plain.match(t).hasMatch())
+                    return false;
+                QString n = t;
+                n.remove(u'.').replace(u',', u'.');
+                amount = QString::number(n.toDouble() * 1000, 'f', 0);
+                break;
+            }
+            case 17: case 18: case 23: case 24:
+                return false;
+            default:
+                break;
+            }
+        }
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            box && !w->Datachitietct.boundField(box).isEmpty())
+            return false;
+        auto line = [&](bool current, const QVariant& n, const QVariant& c, const QVariant& a) {
+            return (current && !no.isNull() ? no : n.toString().trimmed()) + u'|' +
+                   (current && !co.isNull() ? co : c.toString().trimmed()) + u'|' +
+                   (current && !amount.isNull() ? amount : QString::number(a.toDouble(), 'f', 0));
+        };
+        const int current = g->currentRecord();
+        for (int i = 0; i < rs.recordCount(); ++i)
+            *out << line(i == current && !rs.isAdding(), rs.valueAt(i, QStringLiteral("matkno")),
+                         rs.valueAt(i, QStringLiteral("matkco")), rs.valueAt(i, QStringLiteral("sotienvnd")));
+        if (rs.isAdding())
+            *out << line(true, rs.value(QStringLiteral("matkno")), rs.value(QStringLiteral("matkco")),
+                         rs.value(QStringLiteral("sotienvnd")));
+        else if (current < 0 && (!no.isNull() || !co.isNull() || !amount.isNull()))
+            *out << line(true, {}, {}, {});
+        std::sort(out->begin(), out->end());
+        return true;
+    }
+    Lines storedLines(qint64 id)
+    {
+        Lines out = rows(QStringLiteral("SELECT trim(coalesce(matkno, '')) || '|' || trim(coalesce(matkco, '')) || '|' || "
+                                        "printf('%.0f', coalesce(sotienvnd, 0)) FROM finance.%1 WHERE idct = %2")
+                             .arg(G().gBangChiTietCT)
+                             .arg(id));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // After each key: a voucher the window has just said it saved (the
+    // finance file's stamp moved and the window went from typing to showing)
+    // is stored with the lines it showed while it was typed.
+    void afterKey(QString* failure)
+    {
+        frmnap* w = frmnap::instance();
+        const qlonglong st = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
+        const QString mode = w ? w->Txtchedorieng : QString();
+        const bool typing = mode == QLatin1String("nap") || mode == QLatin1String("sua");
+        if (w && mode == QLatin1String("xem") && wasTyping_ && typedKnown_ && st != stamp_) {
+            ++savesChecked_;
+            const Lines stored = storedLines(G().gIdBanGhiCu);
+            if (stored != typed_)
+                *failure = QStringLiteral("voucher %1 stored other than it was shown: shown [%2], stored [%3]")
+                               .arg(G().gIdBanGhiCu)
+                               .arg(typed_.join(QStringLiteral("; ")), stored.join(QStringLiteral("; ")));
+        }
+        wasTyping_ = typing;
+        if (typing)
+            typedKnown_ = shownLines(w, &typed_);
+        stamp_ = st;
+    }
+
+    // What makes the files other than whole: the engine's own check, and
+    // lines without their voucher.
+    QStringList damage()
+    {
+        QStringList out;
+        for (const QString& schema : {QStringLiteral("finance"), QStringLiteral("reference"), QStringLiteral("assets"),
+                                      QStringLiteral("work")}) {
+            const QStringList r = rows(QStringLiteral("PRAGMA %1.integrity_check").arg(schema));
+            if (r != QStringList{QStringLiteral("ok")})
+                out << schema + QStringLiteral(": ") + r.join(u';');
+        }
+        for (const auto& [lines, heads] : {std::pair{"chitietct", "chungtu"}, std::pair{"chitietUNC", "UNC"}}) {
+            const qlonglong n = number(QStringLiteral("SELECT count(*) FROM finance.%1 WHERE idct NOT IN (SELECT id FROM finance.%2)")
+                                           .arg(QLatin1String(lines), QLatin1String(heads)));
+            if (n > 0)
+                out << QStringLiteral("%1 lines of %2 without their voucher").arg(n).arg(QLatin1String(lines));
+        }
+        return out;
+    }
+
+    // Runs one sequence in a fresh year; the failure, empty when none.
+    QString runOne(const Target& t, std::uint64_t seed, int length, const QString& replay = {})
+    {
+        G().gCoDungTaiKhoan = !t.quick;
+        moChuongTrinh();
+        if (!main)
+            return QStringLiteral("the main window does not open");
+        main->setGeometry(0, 0, 1366, 728);
+        frmtbao::setOwnerWindow(main);
+        CaiDatHopThoaiThongBao();
+        registerWindows();
+        stamp_ = stamp(QStringLiteral("finance"), QStringLiteral("khoa"));
+        wasTyping_ = false;
+        typed_.clear();
+
+        auto open = [this, &t] {
+            if (t.toolbar)
+                main->tbStandard_ButtonClick(QLatin1String(t.key));
+            else
+                main->tbMenu_ButtonClick(QLatin1String(t.key));
+        };
+        QList<Key> keys;
+        if (!replay.isEmpty() && !keyfuzz::parse(replay, &keys))
+            return QStringLiteral("keys that do not read: ") + replay;
+        auto print = [&t, seed](const QList<Key>& k) {
+            std::cerr << "keyfuzz: KEYFUZZ_WINDOW=" << t.name << " KEYFUZZ_SEED=" << seed << " KEYFUZZ_KEYS='"
+                      << keyfuzz::format(k).toStdString() << "'" << std::endl;
+        };
+        if (!keys.isEmpty())
+            print(keys);
+        keyfuzz::Driver::Setup setup;
+        setup.seed = seed;
+        setup.keys = keys;
+        setup.open = open;
+        setup.home = [this, &t] { return homeOf(t); };
+        setup.afterKey = [this](QString* f) { afterKey(f); };
+        setup.clickArea = QLatin1String(t.area);
+        setup.makeKeys = [&](QWidget* home) {
+            QList<Key> k;
+            keyfuzz::parse(QLatin1String(t.first), &k);
+            static const QStringList words{QStringLiteral("1111"),   QStringLiteral("1121"), QStringLiteral("4611"),
+                                           QStringLiteral("4612"),   QStringLiteral("6612"), QStringLiteral("152"),
+                                           QStringLiteral("211"),    QStringLiteral("vcb"),  QStringLiteral("ptv"),
+                                           QStringLiteral("csm"),    QStringLiteral("cl"),   QStringLiteral("gia4"),
+                                           QStringLiteral("150.000"), QStringLiteral("2000"), QStringLiteral("27"),
+                                           QStringLiteral("TKPTM"),  QStringLiteral("hn"),   QStringLiteral("31/12/2015")};
+            k += keyfuzz::sequence(seed, length, keyfuzz::accessKeys(home), *t.area != 0, words);
+            print(k);
+            return k;
+        };
+        keyfuzz::Driver d(setup);
+        QString failure;
+        if (!d.run(60000 + 1000 * length))
+            failure = d.failure;
+        closeAll();
+        const QStringList hurt = damage();
+        if (failure.isEmpty() && !hurt.isEmpty())
+            failure = QStringLiteral("the files are not whole: ") + hurt.join(QStringLiteral("; "));
+        return failure;
+    }
+
+    Lines typed_;
+    bool typedKnown_ = false;
+    int savesChecked_ = 0;
+    bool wasTyping_ = false;
+    qlonglong stamp_ = 0;
+};
+
+// A short run over every window with fixed seeds; the long run is the same
+// test with KEYFUZZ_SECONDS (scripts/keyfuzz.sh).
+TEST_F(KeyFuzz, EntryWindowsSurviveRandomKeys)
+{
+    const QString only = env("KEYFUZZ_WINDOW");
+    const std::uint64_t first = env("KEYFUZZ_SEED").isEmpty() ? 1 : env("KEYFUZZ_SEED").toULongLong();
+    const int length = env("KEYFUZZ_LENGTH").isEmpty() ? 40 : env("KEYFUZZ_LENGTH").toInt();
+    const int seconds = env("KEYFUZZ_SECONDS").toInt();
+    const QString replay = env("KEYFUZZ_KEYS");
+    std::vector<const Target*> targets;
+    for (const Target& t : kTargets)
+        if (only.isEmpty() || only == QLatin1String(t.name))
+            targets.push_back(&t);
+    ASSERT_FALSE(targets.empty()) << "no window named " << only.toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    bool fresh = true;
+    for (std::uint64_t seed = first;; ++seed) {
+        const Target& t = *targets[size_t(seed % targets.size())];
+        if (!fresh) {
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        fresh = false;
+        const QString failure = runOne(t, seed, length, replay);
+        EXPECT_TRUE(failure.isEmpty()) << "keyfuzz: " << t.name << " seed " << seed << ": " << failure.toStdString()
+                                       << "\n(replay with the KEYFUZZ_ line printed above it)";
+        const bool last = !failure.isEmpty() || !replay.isEmpty() ||
+                          (seconds > 0 ? clock.elapsed() > qint64(seconds) * 1000 : seed + 1 >= first + targets.size());
+        if (last) {
+            std::cerr << "keyfuzz: " << (seed - first + 1) << " sequences, " << savesChecked_
+                      << " saved vouchers checked against the lines shown" << std::endl;
+            return;
+        }
+    }
+}
+
+// Sequences the long runs met, replayed: each once failed the run, and each
+// ends in what it first showed.
+TEST_F(KeyFuzz, SequencesFoundReplayAsTheyShould)
+{
+    const Target& line = kTargets[1];
+    ASSERT_STREQ(line.name, "nap-line");
+    const struct {
+        std::uint64_t seed;
+        const char* keys; // after the receipt's line
+        qlonglong vouchers; // vouchers of the kind after it
+        const char* amounts; // the stored amounts of the voucher saved, as "a,b"
+    } cases[] = {
+        // A refused counterparty, then an amount typed into the open cell and
+        // saved with Alt+G: the save stores what the cell shows.
+        {700149, "<Click> 2 1 3 <A-x> 1 1 1 1 <A-g>", 4, "1111000"},
+        // The saved voucher's delete question answered "Không" by its access
+        // key: the key is the question's, the window's own "Kết thúc" shares
+        // it, and the voucher stays.
+        {800062, "1 1 2 1 8 <Enter> 1 <A-g> T K P T M x <Click> ì <Enter> <F6> <A-x>", 4, "150000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        const int saves = savesChecked_;
+        const QString failure = runOne(line, c.seed, 0, QLatin1String(kReceiptLine) + u' ' + QLatin1String(c.keys));
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(savesChecked_, saves + 1);
+        EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM finance.chungtu WHERE loaict = ?"), {vouchertest::kThu}),
+                  c.vouchers);
+        EXPECT_EQ(text(QStringLiteral("SELECT group_concat(printf('%.0f', sotienvnd)) FROM finance.chitietct "
+                                      "WHERE idct = (SELECT max(id) FROM finance.chungtu)")),
+                  QLatin1String(c.amounts));
+    }
+}
+
+} // namespace
