@@ -111,6 +111,8 @@ inline const Site kSites[] = {
     {"datafiles/importdata.cpp", "NhapDuLieuKeToan", "kAccountingImportWriter", {&datafiles::kAccountingImportWriter}},
     {"datafiles/importdata.cpp", "NhapDuLieuKeToan", "kReportsImportWriter", {&datafiles::kReportsImportWriter}},
     {"datafiles/importdata.cpp", "NhapDuLieuTaiSan", "kAssetsImportWriter", {&datafiles::kAssetsImportWriter}},
+    {"datafiles/importdata.cpp", "lookupFailed", "decl",
+     {&datafiles::kAccountingImportWriter, &datafiles::kReportsImportWriter, &datafiles::kAssetsImportWriter}},
     {"datafiles/importdata.cpp", "runPart", "decl",
      {&datafiles::kAccountingImportWriter, &datafiles::kReportsImportWriter, &datafiles::kAssetsImportWriter,
       &datafiles::kReferenceImportWriter}},
