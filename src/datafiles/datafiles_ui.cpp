@@ -120,15 +120,16 @@ void LuuDuLieuVaoThuMucBackup()
                      QStringLiteral("ok"));
         return;
     }
+    bool remembered = true;
     if (newFolder) {
         G().gDanhSachBackup = map;
-        if (!GhiSysmem()) {
-            shell::waitCursor(false);
-            return;
-        }
+        remembered = GhiSysmem();
     }
     shell::waitCursor(false);
-    HienThongBao(QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : ") + kCrLf + folder, QStringLiteral("ok"));
+    // The copies are made; a folder the memory could not keep is said too.
+    HienThongBao(QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : ") + kCrLf + folder +
+                     (remembered ? QString() : kCrLf + kCrLf + sysmemNotSavedMessage()),
+                 QStringLiteral("ok"));
 }
 
 void Mnukhoiphucdulieu()

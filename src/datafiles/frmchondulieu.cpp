@@ -555,17 +555,20 @@ void frmchondulieu::cmdchapnhan_Click()
     // Success.
     NapDanhMucThamKhao();
     DocThongTinChung();
-    GhiSysmem2ChonFile(finance);
+    const bool listKept = GhiSysmem2ChonFile(finance);
     if (otherYear) {
         g.gNamLamViec = year;
         if (frmmain* m = frmmain::instance())
             m->Label2->setText(year);
     }
-    GhiSysmem();
+    const bool remembered = GhiSysmem();
     rebuildRestoreTable();
     List1->clear();
     NapDsachfiledadung();
-    const QString done = QStringLiteral("Đã sử dụng file dữ liệu ") + kCrLf + finance;
+    QString done = QStringLiteral("Đã sử dụng file dữ liệu ") + kCrLf + finance;
+    // The files are in use; that the next start will not find them is said too.
+    if (!listKept || !remembered)
+        done += kCrLf + kCrLf + sysmemNotSavedMessage();
     g.gDangMoTraCuu = false;
     dongCuaSo();
     shell::waitCursor(false);

@@ -325,7 +325,8 @@ bool frmniendoketoan::ThayNienDo(const QString& typed)
                 readSettingsAndLists();
                 DocNgayKhoaSo(QString());
                 shell::waitCursor(false);
-                GhiSysmem();
+                if (!GhiSysmem())
+                    thongBao(sysmemNotSavedMessage());
                 return;
             }
             if (!lanDau) {

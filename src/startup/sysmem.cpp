@@ -161,6 +161,13 @@ void GhiSysmemMacDinh()
     GhiSysmem();
 }
 
+QString sysmemNotSavedMessage()
+{
+    return QStringLiteral("Không ghi được file ghi nhớ của chương trình (") + DuongDanSysmem() +
+           QStringLiteral(") do ổ đĩa đầy, hỏng hoặc không có quyền ghi: lần chạy sau chương trình sẽ mở lại"
+                          " file dữ liệu đã dùng trước đó.");
+}
+
 bool GhiSysmem()
 {
     const SharedState& g = G();

@@ -34,6 +34,10 @@ void GhiSysmemMacDinh();
 // Writes the three fields from the shared state (clearing the file's
 // read-only attribute first). A file that cannot be written is left as it was.
 bool GhiSysmem();
+// What the user is told when the start-up memory could not be written (a
+// full or failing disk, a folder without write permission): the work done
+// stands, but the next start opens the files remembered before.
+QString sysmemNotSavedMessage();
 
 // Start-up update of the files used with gDuongDanTCCD: a path used again
 // moves to the top, a new one pushes the others down; at most 22 lines.

@@ -147,6 +147,50 @@ TEST_F(DataFileWindow, LowerCaseNameFindsItsFilesAndTheChangeIsRemembered)
     EXPECT_EQ(DocCacTruong(DuongDanSysmem()).value(0), other + QStringLiteral("/tccd2015.mdb"));
 }
 
+// The memory of the program's files on a full disk: the chosen files are in
+// use, the old memory stays whole, and the user is told that the next start
+// opens the files used before.
+TEST_F(DataFileWindow, AChoiceTheMemoryCannotKeepIsToldWithTheFilesInUse)
+{
+    namespace fault = testsupport::faultvfs;
+    const QString other = pf.path() + QStringLiteral("/may2");
+    QDir().mkpath(other);
+    makeYear(other);
+    GhiSysmem();
+    const QByteArray before = testsupport::readFile(DuongDanSysmem());
+    frmchondulieu* w = open("mnuchondulieu");
+    ASSERT_TRUE(w);
+    // The program's own folder, where the memory lies, is full.
+    fault::fillDisk(pf.data());
+    choose(w, other + QStringLiteral("/TCCD2015.MDB"));
+    fault::clear();
+    EXPECT_EQ(G().gDuongDanTCCD, other + QStringLiteral("/TCCD2015.MDB"));
+    EXPECT_TRUE(G().gDbTaiChinh.isOpen());
+    EXPECT_EQ(rec.last(), QStringLiteral("Đã sử dụng file dữ liệu \r\n") + other + QStringLiteral("/TCCD2015.MDB") +
+                              QStringLiteral("\r\n\r\n") + sysmemNotSavedMessage());
+    EXPECT_EQ(testsupport::readFile(DuongDanSysmem()), before);
+}
+
+// A new backup folder the memory cannot keep: the copies are made and said,
+// and so is that the restore will not find them from the memory.
+TEST_F(DataFileWindow, ABackupFolderTheMemoryCannotKeepIsToldWithTheCopiesMade)
+{
+    namespace fault = testsupport::faultvfs;
+    GhiSysmem();
+    const QByteArray before = testsupport::readFile(DuongDanSysmem());
+    const QString bk = pf.path() + QStringLiteral("/saoluu");
+    QDir().mkpath(bk);
+    datafiles::setFolderChooser([&](const QString&) { return bk; });
+    fault::fillDisk(pf.data());
+    main->tbMenu_ButtonClick(QStringLiteral("mnubackup"));
+    fault::clear();
+    datafiles::setFolderChooser({});
+    EXPECT_EQ(rec.last(), QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : \r\n") + bk +
+                              QStringLiteral("\r\n\r\n") + sysmemNotSavedMessage());
+    EXPECT_FALSE(QDir(bk).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(testsupport::readFile(DuongDanSysmem()), before);
+}
+
 TEST_F(DataFileWindow, DamagedOrMissingFilesAreRefusedAndTheFilesInUseStayOpen)
 {
     const QString other = pf.path() + QStringLiteral("/hong");
