@@ -34,6 +34,18 @@ inline QStringList joinedRows(const db::Recordset& r)
     return out;
 }
 
+// The rows of a query on a file opened by a connection of its own (another
+// year's file, as another machine would read it), attached as "n".
+inline QStringList rowsOfFileApart(const QString& path, const QString& sql)
+{
+    db::Session other;
+    if (!other.attach(QStringLiteral("n"), path))
+        return {QStringLiteral("<cannot open ") + path + u'>'};
+    const QStringList out = joinedRows(other.query(sql));
+    other.detachAll();
+    return out;
+}
+
 class YearFiles : public ::testing::Test {
 protected:
     explicit YearFiles(bool withReports = false) : pf(true, withReports) {}

@@ -139,15 +139,7 @@ protected:
         EXPECT_TRUE(r.ok()) << r.error().toStdString();
         return testsupport::joinedRows(r);
     }
-    QStringList nextRows(const QString& sql)
-    {
-        db::Session other;
-        if (!other.attach(QStringLiteral("n"), next))
-            return {QStringLiteral("<cannot open the next year>")};
-        const QStringList out = testsupport::joinedRows(other.query(sql));
-        other.detachAll();
-        return out;
-    }
+    QStringList nextRows(const QString& sql) { return testsupport::rowsOfFileApart(next, sql); }
     // A B07 of the period filled from the accounts: "item.sub|amount" of every
     // line that holds one, in the report's order.
     QStringList b07(const QString& period)

@@ -111,15 +111,7 @@ protected:
     }
 
     // The next year's rows of a query.
-    QStringList nextRows(const QString& sql)
-    {
-        db::Session other;
-        if (!other.attach(QStringLiteral("n"), next))
-            return {QStringLiteral("<cannot open the next year>")};
-        const QStringList out = testsupport::joinedRows(other.query(sql));
-        other.detachAll();
-        return out;
-    }
+    QStringList nextRows(const QString& sql) { return testsupport::rowsOfFileApart(next, sql); }
 
     QString next;
 };
