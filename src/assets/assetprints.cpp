@@ -28,10 +28,10 @@ QString tscd(const WriteContext& ctx)
 }
 
 // Every layout of a print is there before the first one runs.
-bool mauCoDu(const QStringList& names)
+bool mauCoDu(const books::BookContext& book, const QStringList& names)
 {
     for (const QString& n : names)
-        if (!books::templateThere(books::templatePath(n)))
+        if (!books::templateThere(books::templatePath(book, n)))
             return false;
     return true;
 }
@@ -76,9 +76,10 @@ bool coBoPhan(const WriteContext& ctx, const QString& listQuery, const db::Param
     return v.isValid() && !v.isNull();
 }
 
-books::BuildResult InDanhMuc(const WriteContext& ctx, const QString& listQuery, const db::Params& params,
+books::BuildResult InDanhMuc(const books::BookContext& book, const QString& listQuery, const db::Params& params,
                              bool dangSuDung, bool rieng, const QString& margin, books::BookPrinter& printer)
 {
+    const WriteContext& ctx = book.files;
     db::Session& s = ctx.db();
     const QString cols =
         QStringLiteral("Tenphongban, Bophan AS Lydogiam, Sohieucttang, Ngaycttang, TenTS, SohieuTS, Quycach, Phukien,"
@@ -95,10 +96,10 @@ books::BuildResult InDanhMuc(const WriteContext& ctx, const QString& listQuery, 
     if (!j.rows.ok())
         return books::failed(j.rows.error());
     const QString name = rieng ? QStringLiteral("brsotscoquan2") : QStringLiteral("brsotscoquan");
-    if (!mauCoDu({name}))
+    if (!mauCoDu(book, {name}))
         return books::BuildResult::MissingTemplate;
-    const books::UnitHeader h = books::readUnitHeader(ctx);
-    j.reportFile = books::templatePath(name);
+    const books::UnitHeader h = books::readUnitHeader(book);
+    j.reportFile = books::templatePath(book, name);
     j.windowTitle = QStringLiteral("So theo doi tai san co quan");
     j.windowLeft = 150;
     j.windowTop = 80;
@@ -145,12 +146,13 @@ bool LapBangHaoMonIn(const WriteContext& ctx, const QString& nam)
     return true;
 }
 
-books::BuildResult InBangHaoMon(const WriteContext& ctx, const QString& nam, books::BookPrinter& printer)
+books::BuildResult InBangHaoMon(const books::BookContext& book, const QString& nam, books::BookPrinter& printer)
 {
+    const WriteContext& ctx = book.files;
     if (nam.trimmed().isEmpty())
         return books::BuildResult::NotBuilt;
     const QString name = QStringLiteral("brhaomontscd");
-    if (!mauCoDu({name}))
+    if (!mauCoDu(book, {name}))
         return books::BuildResult::MissingTemplate;
     if (!LapBangHaoMonIn(ctx, nam.trimmed()))
         return books::failed(ctx.db().lastError());
@@ -160,8 +162,8 @@ books::BuildResult InBangHaoMon(const WriteContext& ctx, const QString& nam, boo
                                             QStringLiteral(" ORDER BY strgiatriconlai, maloaits, sohieuts"));
     if (!j.rows.ok())
         return books::failed(j.rows.error());
-    const books::UnitHeader h = books::readUnitHeader(ctx);
-    j.reportFile = books::templatePath(name);
+    const books::UnitHeader h = books::readUnitHeader(book);
+    j.reportFile = books::templatePath(book, name);
     j.windowTitle = QStringLiteral("Bang tinh hao mon tai san co dinh");
     j.windowLeft = 100;
     j.windowTop = 50;
@@ -176,8 +178,10 @@ books::BuildResult InBangHaoMon(const WriteContext& ctx, const QString& nam, boo
     return books::BuildResult::Printed;
 }
 
-books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString& margin, books::BookPrinter& printer)
+books::BuildResult InTheTaiSan(const books::BookContext& book, qint64 id, const QString& margin,
+                               books::BookPrinter& printer)
 {
+    const WriteContext& ctx = book.files;
     db::Session& s = ctx.db();
     const db::Recordset ts = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM ") + tscd(ctx) +
                                                             QStringLiteral(" WHERE ID = ?"),
@@ -195,7 +199,7 @@ books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString
     if (!the.rows.ok() || the.rows.recordCount() == 0)
         return books::BuildResult::NotBuilt;
     const QStringList names{QStringLiteral("brphieutscd0"), QStringLiteral("brphieutscd2"), QStringLiteral("brphieutscd3")};
-    if (!mauCoDu(names))
+    if (!mauCoDu(book, names))
         return books::BuildResult::MissingTemplate;
 
     // Accumulated depreciation: an asset disposed of entirely by its last
@@ -206,7 +210,7 @@ books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString
         const QVariant v = the.rows.valueAt(n - 2, QStringLiteral("Strsohaomonluyke"));
         luyKe = v.isNull() ? QString() : v.toString();
     }
-    const books::UnitHeader h = books::readUnitHeader(ctx);
+    const books::UnitHeader h = books::readUnitHeader(book);
     const QStringList ten = baDong(f("tenTS").trimmed() + QStringLiteral(" - ") + f("quycach").trimmed(), 90);
     const QStringList phuKien = baDong(f("phukien").trimmed(), 95);
     const QStringList baoHanh = baDong(f("baohanh").trimmed(), 95);
@@ -243,7 +247,7 @@ books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString
     };
     for (int i = 0; i < formulas.size(); ++i)
         the.formulas.insert(i, books::textFormula(QLatin1String(formulas[i].first), formulas[i].second));
-    the.reportFile = books::templatePath(names[0]);
+    the.reportFile = books::templatePath(book, names[0]);
     the.windowTitle = QStringLiteral("The tai san");
     the.windowLeft = 100;
     the.windowTop = 50;
@@ -266,7 +270,7 @@ books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString
                                          {id});
         if (!j.rows.ok())
             return books::failed(j.rows.error());
-        j.reportFile = books::templatePath(names[k + 1]);
+        j.reportFile = books::templatePath(book, names[k + 1]);
         j.windowTitle = QLatin1String(records[k].title);
         j.windowLeft = records[k].left;
         j.windowTop = records[k].top;

@@ -28,7 +28,7 @@ bool coBoPhan(const WriteContext& ctx, const QString& listQuery, const db::Param
 // values), in the list's order: in use, or with the decreased quantity and
 // value of disposed assets. `rieng`: one section per department
 // (brsotscoquan2), else brsotscoquan.
-books::BuildResult InDanhMuc(const WriteContext& ctx, const QString& listQuery, const db::Params& params,
+books::BuildResult InDanhMuc(const books::BookContext& book, const QString& listQuery, const db::Params& params,
                              bool dangSuDung, bool rieng, const QString& margin, books::BookPrinter& printer);
 
 // Fills the work table haomontscdtemp with year `nam`'s depreciation rows,
@@ -37,10 +37,11 @@ books::BuildResult InDanhMuc(const WriteContext& ctx, const QString& listQuery, 
 bool LapBangHaoMonIn(const WriteContext& ctx, const QString& nam);
 
 // The depreciation table of year `nam` (nothing when no year is chosen).
-books::BuildResult InBangHaoMon(const WriteContext& ctx, const QString& nam, books::BookPrinter& printer);
+books::BuildResult InBangHaoMon(const books::BookContext& book, const QString& nam, books::BookPrinter& printer);
 
 // The card of asset `id`: the card with its movements, then the repairs,
 // then the transfers, three previews. Nothing when the asset has no movement.
-books::BuildResult InTheTaiSan(const WriteContext& ctx, qint64 id, const QString& margin, books::BookPrinter& printer);
+books::BuildResult InTheTaiSan(const books::BookContext& book, qint64 id, const QString& margin,
+                               books::BookPrinter& printer);
 
 } // namespace assetprints

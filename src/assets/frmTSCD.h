@@ -8,6 +8,7 @@
 // frmTSCD_grids.cpp (detail and depreciation grids), frmTSCD_save.cpp (save,
 // delete) and frmTSCD_keys.cpp (the window's keys).
 #include "lookup/lookuptarget.h"
+#include "lookup/pick.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 
@@ -68,7 +69,8 @@ public:
     void cmdAdd_Click();
     void cmdsua_Click();
     QString TaoSoHieuTaiSan();
-    void NhanLoaiTaiSan();
+    // Puts a picked asset kind (name, code, unit, rate) on the asset.
+    void NhanLoaiTaiSan(const lookup::Pick& kind);
     void SuaDongTangTaiSan(const QString& field, QLineEdit* box);
 
     // Grids.

@@ -260,21 +260,20 @@ QString frmTSCD::TaoSoHieuTaiSan()
     return so.soHieu;
 }
 
-void frmTSCD::NhanLoaiTaiSan()
+void frmTSCD::NhanLoaiTaiSan(const lookup::Pick& kind)
 {
     if (!dangSua())
         return;
-    SharedState& g = G();
     const auto put = [this](QLineEdit* b, const QString& t) {
         b->setText(t);
         Data1.setDataChanged(b, true);
     };
-    put(TxtloaiTS, g.gKetQuaTraCuu);
-    put(Txtmaloaits, g.gKetQuaTraCuu2);
-    put(Txtdonvitinh, g.gTuNgay);
-    put(TxtStrtylehaomon, g.gDenNgay);
+    put(TxtloaiTS, kind.first);
+    put(Txtmaloaits, kind.second);
+    put(Txtdonvitinh, kind.third);
+    put(TxtStrtylehaomon, kind.fourth);
     if (Txttents->text().trimmed().isEmpty())
-        put(Txttents, g.gKetQuaTraCuu);
+        put(Txttents, kind.first);
     put(Txtsohieuts, TaoSoHieuTaiSan());
 }
 
@@ -311,11 +310,12 @@ void frmTSCD::roiLoaiTS()
         HienThongBao(QStringLiteral("Phải chọn loại tài sản chi tiết dưới loại này"), QStringLiteral("ok"));
         return;
     }
-    g.gKetQuaTraCuu = f("tenloaits");
-    g.gKetQuaTraCuu2 = f("maloaits");
-    g.gTuNgay = f("donvitinh");
-    g.gDenNgay = f("strtylehaomon");
-    NhanLoaiTaiSan();
+    lookup::Pick picked;
+    picked.first = f("tenloaits");
+    picked.second = f("maloaits");
+    picked.third = f("donvitinh");
+    picked.fourth = f("strtylehaomon");
+    NhanLoaiTaiSan(picked);
 }
 
 void frmTSCD::roiPhongBan(QLineEdit* box)

@@ -35,7 +35,6 @@ bool laCombo(const QWidget* w)
 
 bool frmTSCD::phimF5(QWidget* w)
 {
-    SharedState& g = G();
     // Only a lookup of the kind makes the kind box's next leave skip its check.
     if (w == TxtloaiTS || w == Txtmaloaits)
         lookupMarker = QStringLiteral("F5");
@@ -51,13 +50,13 @@ bool frmTSCD::phimF5(QWidget* w)
             ngay(DBGridchuyengiao, 0);
     } else if (w == DBGridchuyengiao && (DBGridchuyengiao->col() == 1 || DBGridchuyengiao->col() == 2)) {
         const QString t = DBGridchuyengiao->columnText(DBGridchuyengiao->col());
-        g.gKetQuaTraCuu = QStringLiteral("frmthamkhaodat");
-        MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
-                     t.isEmpty() ? QString() : QStringLiteral("tenphongban like '*") + LamSachChuoi(t) + QStringLiteral("*'"),
-                     QString(), QString(), this, w);
-        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && dangSua() && DBGridchuyengiao->allowUpdate()) {
+        const auto p = MoBangTraCuu(
+            QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
+            t.isEmpty() ? QString() : QStringLiteral("tenphongban like '*") + LamSachChuoi(t) + QStringLiteral("*'"),
+            QString(), QString(), this, w);
+        if (p && dangSua() && DBGridchuyengiao->allowUpdate()) {
             // A picked unit counts as a typed one: the header's unit follows.
-            DBGridchuyengiao->setColumnText(DBGridchuyengiao->col(), g.gKetQuaTraCuu2);
+            DBGridchuyengiao->setColumnText(DBGridchuyengiao->col(), p->second);
             luoiChuyenGiaoSau(DBGridchuyengiao->col());
         }
     } else if (w == DBGridchitietNGHM && DBGridchitietNGHM->col() == 1) {
@@ -68,24 +67,23 @@ bool frmTSCD::phimF5(QWidget* w)
         }
     } else if (w == Txttenphongban || w == Txtbophan) {
         auto* b = static_cast<QLineEdit*>(w);
-        g.gKetQuaTraCuu = QStringLiteral("frmthamkhaodat");
-        MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
-                     b->text().isEmpty() ? QString()
-                                         : QStringLiteral("tenphongban like '*") + LamSachChuoi(b->text()) + QStringLiteral("*'"),
-                     QString(), QString(), this, w);
-        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && dangSua()) {
-            b->setText(g.gKetQuaTraCuu2);
+        const auto p = MoBangTraCuu(
+            QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"),
+            b->text().isEmpty() ? QString() : QStringLiteral("tenphongban like '*") + LamSachChuoi(b->text()) + QStringLiteral("*'"),
+            QString(), QString(), this, w);
+        if (p && dangSua()) {
+            b->setText(p->second);
             Data1.setDataChanged(b, true);
         }
     } else if (w == TxtloaiTS || w == Txtmaloaits) {
         const QString a = TxtloaiTS->text().trimmed(), b = Txtmaloaits->text().trimmed();
-        g.gKetQuaTraCuu = QStringLiteral("frmthamkhaodat");
-        MoBangTraCuu(QStringLiteral("bangloaits"), QStringLiteral("bangthamkhao"),
-                     a.isEmpty() ? QString() : QStringLiteral("tenloaits like '*") + LamSachChuoi(a) + QStringLiteral("*'"),
-                     b.isEmpty() ? QString() : QStringLiteral("maloaits like '*") + LamSachChuoi(b) + QStringLiteral("*'"),
-                     QString(), this, w);
-        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && dangSua())
-            NhanLoaiTaiSan();
+        const auto p = MoBangTraCuu(
+            QStringLiteral("bangloaits"), QStringLiteral("bangthamkhao"),
+            a.isEmpty() ? QString() : QStringLiteral("tenloaits like '*") + LamSachChuoi(a) + QStringLiteral("*'"),
+            b.isEmpty() ? QString() : QStringLiteral("maloaits like '*") + LamSachChuoi(b) + QStringLiteral("*'"), QString(),
+            this, w);
+        if (p && dangSua())
+            NhanLoaiTaiSan(*p);
     }
     update();
     return true;

@@ -45,7 +45,7 @@ void frmTSCD::Cmdindanhmuc_Click()
     const WriteContext c = ctx();
     if (inDepreciationMode()) {
         shell::waitCursor(true);
-        assetprints::InBangHaoMon(c, Combonamhaomon->currentText(), printer);
+        assetprints::InBangHaoMon(books::bookContext(), Combonamhaomon->currentText(), printer);
         shell::waitCursor(false);
         return;
     }
@@ -56,7 +56,7 @@ void frmTSCD::Cmdindanhmuc_Click()
                 QLatin1String("yes");
     repaint();
     shell::waitCursor(true);
-    assetprints::InDanhMuc(c, listQuery, listParams, Optiondangsudung->isChecked(), rieng, Txtmargin->text(), printer);
+    assetprints::InDanhMuc(books::bookContext(), listQuery, listParams, Optiondangsudung->isChecked(), rieng, Txtmargin->text(), printer);
     shell::waitCursor(false);
 }
 
@@ -67,6 +67,6 @@ void frmTSCD::Cmdin_Click()
     TSCDPrinter printer(this);
     banIn.clear();
     shell::waitCursor(true);
-    assetprints::InTheTaiSan(ctx(), Data1.value(QStringLiteral("ID")).toLongLong(), Txtmargin->text(), printer);
+    assetprints::InTheTaiSan(books::bookContext(), Data1.value(QStringLiteral("ID")).toLongLong(), Txtmargin->text(), printer);
     shell::waitCursor(false);
 }

@@ -522,14 +522,13 @@ void frmsodudaunam::phimF5(QWidget* active)
     } else {
         return;
     }
-    MoBangTraCuu(key, QStringLiteral("bangthamkhao"), c1, c2, c3, this, active);
-    const bool picked = s.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && !s.gKetQuaTraCuu.isEmpty();
-    if (picked && isEditMode()) {
+    const auto p = MoBangTraCuu(key, QStringLiteral("bangthamkhao"), c1, c2, c3, this, active);
+    if (p && !p->first.isEmpty() && isEditMode()) {
         if (active == g && (col == 1 || col == 2)) {
-            g->setColumnText(col, col == 1 ? s.gKetQuaTraCuu2 : s.gKetQuaTraCuu);
+            g->setColumnText(col, col == 1 ? p->second : p->first);
             grid_AfterColUpdate(col);
         } else if (active == Mtxtnguoigiaodich) {
-            Mtxtnguoigiaodich->setText(key == QLatin1String("Bangphongban") ? s.gKetQuaTraCuu2 : s.gKetQuaTraCuu);
+            Mtxtnguoigiaodich->setText(key == QLatin1String("Bangphongban") ? p->second : p->first);
         }
     }
     if (s.gCanCapNhatLuoi == QLatin1String("cancapnhatdbgrid")) {

@@ -28,11 +28,4 @@ UnitHeader readUnitHeader(const WriteContext& files)
     return readUnitHeader(c);
 }
 
-QString templatePath(const QString& name)
-{
-    BookContext c;
-    c.programFolder = G().gThuMucChuongTrinh;
-    return templatePath(c, name);
-}
-
 } // namespace books

@@ -39,8 +39,6 @@ UnitHeader readUnitHeader(const WriteContext& files);
 
 // The layout file of a template name (no extension).
 QString templatePath(const BookContext& ctx, const QString& name);
-// ... in the run's program folder (the prints of other windows).
-QString templatePath(const QString& name);
 // The template check: a missing layout is told with its full path.
 bool templateThere(const QString& path);
 

@@ -918,7 +918,6 @@ bool frminso::formKeyUp(QKeyEvent* e)
     ShiftCuoi = shift;
     QWidget* f = QApplication::focusWidget();
     if (code == 116) { // F5
-        SharedState& g = G();
         if (f == Txtdoituong || f == Txtphongban) {
             const bool dt = f == Txtdoituong;
             auto* box = static_cast<QLineEdit*>(f);
@@ -927,10 +926,10 @@ bool frminso::formKeyUp(QKeyEvent* e)
                                      ? QString()
                                      : (dt ? QStringLiteral("tendoituong") : QStringLiteral("tenphongban")) +
                                            QStringLiteral(" like '*") + cleaned + QStringLiteral("*'");
-            MoBangTraCuu(dt ? QStringLiteral("Bangdoituong") : QStringLiteral("Bangphongban"), QStringLiteral("dadung"),
-                         cond, QString(), QString(), this, box);
-            if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat")) {
-                box->setText(dt ? g.gKetQuaTraCuu : g.gKetQuaTraCuu2);
+            const auto p = MoBangTraCuu(dt ? QStringLiteral("Bangdoituong") : QStringLiteral("Bangphongban"),
+                                        QStringLiteral("dadung"), cond, QString(), QString(), this, box);
+            if (p) {
+                box->setText(dt ? p->first : p->second);
                 (dt ? Checkdoituong : Checkphongban)->setChecked(true);
             }
             repaint();

@@ -80,10 +80,10 @@ books::BuildResult loi(const QString& what)
 }
 
 // Every layout of a run is there before anything is read or shown.
-bool coDuMau(const QStringList& names)
+bool coDuMau(const books::BookContext& book, const QStringList& names)
 {
     for (const QString& n : names) {
-        const QString path = books::templatePath(n);
+        const QString path = books::templatePath(book, n);
         if (!TonTaiFile(path).isEmpty())
             continue;
         shell::waitCursor(false);
@@ -553,8 +553,9 @@ bool soThongBaoSuNghiep(const WriteContext& ctx, const PrintRequest& r, QMap<int
 
 } // namespace
 
-books::BuildResult InBaoCao(const WriteContext& ctx, const PrintRequest& r, books::BookPrinter& printer)
+books::BuildResult InBaoCao(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer)
 {
+    const WriteContext& ctx = book.files;
     const ReportLayout* m = reportLayout(r.title);
     if (!m)
         return books::BuildResult::NotBuilt;
@@ -563,7 +564,7 @@ books::BuildResult InBaoCao(const WriteContext& ctx, const PrintRequest& r, book
     QStringList names{tepMau(*m, year)};
     if (tb)
         names << tb->tep;
-    if (!coDuMau(names))
+    if (!coDuMau(book, names))
         return books::BuildResult::MissingTemplate;
 
     QString err;
@@ -585,7 +586,7 @@ books::BuildResult InBaoCao(const WriteContext& ctx, const PrintRequest& r, book
     j.rows = db::Recordset::snapshot(s, nguonIn(r.title, tmp));
     if (!j.rows.ok())
         return loi(j.rows.error());
-    j.reportFile = books::templatePath(names.first());
+    j.reportFile = books::templatePath(book, names.first());
     j.windowTitle = m->tieuDe;
     j.marginTwips = books::marginTwips(r.margin);
     j.windowLeft = 150;
@@ -613,7 +614,7 @@ books::BuildResult InBaoCao(const WriteContext& ctx, const PrintRequest& r, book
     // from the report's preview.
     books::PrintJob n;
     n.rows = j.rows;
-    n.reportFile = books::templatePath(tb->tep);
+    n.reportFile = books::templatePath(book, tb->tep);
     n.windowTitle = tb->tieuDe;
     n.marginTwips = j.marginTwips;
     n.windowLeft = j.windowLeft + 30;
@@ -691,15 +692,17 @@ QString chiaF(db::Session& s, const db::Database& work, const QString& table)
 
 } // namespace
 
-books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const PrintRequest& r, books::BookPrinter& printer)
+books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const PrintRequest& r,
+                                        books::BookPrinter& printer)
 {
+    const WriteContext& ctx = book.files;
     const QList<Tap> taps = cacTap(r);
     if (taps.isEmpty())
         return books::BuildResult::NotBuilt;
     QStringList names;
     for (const Tap& t : taps)
         names << t.tep;
-    if (!coDuMau(names))
+    if (!coDuMau(book, names))
         return books::BuildResult::MissingTemplate;
 
     db::Session& s = ctx.db();
@@ -800,7 +803,7 @@ books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const PrintRequ
         }
         books::PrintJob j;
         j.rows = rows;
-        j.reportFile = books::templatePath(taps[k].tep);
+        j.reportFile = books::templatePath(book, taps[k].tep);
         j.windowTitle = taps[k].tieuDe;
         j.marginTwips = books::marginTwips(r.margin);
         j.windowLeft = 150 + 30 * k;

@@ -89,9 +89,10 @@ bool chuanBiDong(const WriteContext& ctx, const PrintRequest& r, QString* error)
 // A portrait report and, when due, its notice. A title of no kind prints
 // nothing and says nothing; a missing layout is told and nothing shows; a
 // failing statement is logged and told.
-books::BuildResult InBaoCao(const WriteContext& ctx, const PrintRequest& r, books::BookPrinter& printer);
+books::BuildResult InBaoCao(const books::BookContext& book, const PrintRequest& r, books::BookPrinter& printer);
 
 // A landscape book in its volumes.
-books::BuildResult InBaoCaoTongHopNgang(const WriteContext& ctx, const PrintRequest& r, books::BookPrinter& printer);
+books::BuildResult InBaoCaoTongHopNgang(const books::BookContext& book, const PrintRequest& r,
+                                        books::BookPrinter& printer);
 
 } // namespace budgetprint

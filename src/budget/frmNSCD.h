@@ -17,6 +17,7 @@
 #include "platform/db/recordset.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
+#include "lookup/pick.h"
 
 #include <QtCore/QDate>
 #include <QtGui/QColor>
@@ -289,11 +290,11 @@ public:
     // unit's exact name its header; in view mode the box searches the register.
     void Mtxttendonvi_GotFocus();
     void Mtxttendonvi_LostFocus();
-    // Puts the unit chosen (name in Mtxttendonvi, its kind, block, code and
-    // sort key in gTuNgay, gDenNgay, gTuNgayChuan, gDenNgayChuan, gDaThayDoi
-    // raised) into the header after the duplicate check; in view mode goes
-    // to the first report whose unit name holds the box's words.
-    void ChonDonViBaoCao();
+    // Puts the unit chosen (its name already in Mtxttendonvi; its kind, block,
+    // code and sort key in `chosen`) into the header after the duplicate
+    // check; nothing without one. In view mode goes to the first report whose
+    // unit name holds the box's words.
+    void ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen = std::nullopt);
     // In new and edit mode, for the own unit's name in the unit box: the
     // header takes the own unit's name, superior, province, district and
     // kind, and item 17, 18 or 19 (by kind) its number of full-time union

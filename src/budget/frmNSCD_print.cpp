@@ -110,7 +110,7 @@ void frmNSCD::Cmdin_Click()
     CrystalReport1.clear();
     NSCDPrinter printer(this);
     shell::waitCursor(true);
-    budgetprint::InBaoCao(fromSharedState(), printRequestOf(*this), printer);
+    budgetprint::InBaoCao(books::bookContext(), printRequestOf(*this), printer);
     shell::waitCursor(false);
 }
 
@@ -132,6 +132,6 @@ void frmNSCD::InBaoCaoTongHopNgang(const QString& title)
     CrystalReport1.clear();
     NSCDPrinter printer(this);
     shell::waitCursor(true);
-    budgetprint::InBaoCaoTongHopNgang(fromSharedState(), r, printer);
+    budgetprint::InBaoCaoTongHopNgang(books::bookContext(), r, printer);
     shell::waitCursor(false);
 }

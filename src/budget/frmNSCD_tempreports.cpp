@@ -33,7 +33,6 @@ void frmNSCD::CmdlapBCchuaQT_Click()
 
 void frmNSCD::LapBaoCaoTamThoi()
 {
-    SharedState& g = G();
     if (Txtchedorieng != QLatin1String("xem"))
         return;
     const WriteContext ctx = fromSharedState();
@@ -103,14 +102,15 @@ void frmNSCD::LapBaoCaoTamThoi()
         Mtxttendonvi->setText(u.name);
         TxttencaptrenTT->setText(mTenDonViMinh);
         Data1.setDataChanged(TxttencaptrenTT, true);
-        g.gTuNgay = u.type;
-        g.gDenNgay = u.block;
-        g.gTuNgayChuan = u.code;
-        g.gDenNgayChuan = u.sortKey;
+        lookup::Pick unit;
+        unit.second = u.name;
+        unit.third = u.type;
+        unit.fourth = u.block;
+        unit.code = u.code;
+        unit.sortKey = u.sortKey;
         Txtidphongban->setText(QString::number(code));
         Data1.setDataChanged(Txtidphongban, true);
-        g.gDaThayDoi = true;
-        ChonDonViBaoCao();
+        ChonDonViBaoCao(unit);
         cmdUpdate_Click();
         // A report the save refused is given up; the run goes on.
         if (Txtchedorieng == QLatin1String("nap"))

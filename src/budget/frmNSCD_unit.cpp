@@ -24,7 +24,6 @@ bool same(const QString& a, const char* b)
 }
 
 const QString kTenHop = QStringLiteral("Mtxttendonvi");
-const QString kChuaChon = QStringLiteral("frmthamkhaodat");
 
 } // namespace
 
@@ -55,23 +54,26 @@ void frmNSCD::Mtxttendonvi_LostFocus()
     // An abbreviation or a code before the caret becomes its unit's name.
     const budget::DonViChon u = budget::donViTheoChuTat(g.gRsPhongBan, Mtxttendonvi->text(),
                                                          Mtxttendonvi->cursorPosition());
-    g.gDaThayDoi = false;
+    std::optional<lookup::Pick> chosen;
     if (u.found && !u.name.isEmpty()) {
         ThayChuTat(Mtxttendonvi, phim::Forced, g.gRsPhongBan, QStringLiteral("tenphongban"),
                    QStringLiteral("Maphongban"));
         mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
-        if (dangNhapSua()) {
-            g.gTuNgay = u.kind;
-            g.gDenNgay = u.block;
-            g.gTuNgayChuan = u.code;
-            g.gDenNgayChuan = u.sortKey;
+        // The unit is chosen when its abbreviation or code was expanded.
+        if (g.gDaThayDoi) {
+            chosen = lookup::Pick{};
+            chosen->second = u.name;
+            chosen->third = u.kind;
+            chosen->fourth = u.block;
+            chosen->code = u.code;
+            chosen->sortKey = u.sortKey;
         }
     }
-    ChonDonViBaoCao();
+    ChonDonViBaoCao(chosen);
     DienThongTinDonViMinh();
 }
 
-void frmNSCD::ChonDonViBaoCao()
+void frmNSCD::ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen)
 {
     SharedState& g = G();
     if (!dangNhapSua()) {
@@ -98,9 +100,8 @@ void frmNSCD::ChonDonViBaoCao()
         mNoiDungKhiVao = kTenHop + typed;
         return;
     }
-    if (!g.gDaThayDoi)
+    if (!chosen)
         return;
-    g.gDaThayDoi = false;
     const bool soNhap = budget::isEnteredBook(Txtkieudulieu);
     const QString ten = Mtxttendonvi->text();
     if (soNhap && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() && !ten.isEmpty()) {
@@ -116,10 +117,10 @@ void frmNSCD::ChonDonViBaoCao()
         }
     }
     const std::pair<QLineEdit*, QString> dau[] = {{Txttendonvi, ten},
-                                                  {Txtloaidonvi, g.gTuNgay},
-                                                  {Txtkhoidonvi, g.gDenNgay},
-                                                  {Txtmadonvi, g.gTuNgayChuan},
-                                                  {Txtmatt, g.gDenNgayChuan}};
+                                                  {Txtloaidonvi, chosen->third},
+                                                  {Txtkhoidonvi, chosen->fourth},
+                                                  {Txtmadonvi, chosen->code},
+                                                  {Txtmatt, chosen->sortKey}};
     for (const auto& [box, text] : dau) {
         box->setText(text);
         Data1.setDataChanged(box, true);
@@ -171,23 +172,20 @@ void frmNSCD::DienThongTinDonViMinh()
 
 void frmNSCD::moTraCuuDonVi()
 {
-    SharedState& g = G();
     const QString t = Mtxttendonvi->text();
     if (!t.isEmpty())
         mChuoiTam = QStringLiteral("tenphongban like '*") + budget::mauNguyenVan(LamSachChuoi(t)) + QStringLiteral("*'");
     mChuoiGhiNho = QStringLiteral("F5");
-    g.gKetQuaTraCuu = kChuaChon;
-    MoBangTraCuu(QStringLiteral("bangphongban"),
-                 same(Txtchedorieng, "xem") ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"), mChuoiTam,
-                 QString(), QString(), this, Mtxttendonvi);
-    if (g.gKetQuaTraCuu == kChuaChon) {
+    const auto p = MoBangTraCuu(QStringLiteral("bangphongban"),
+                                same(Txtchedorieng, "xem") ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"),
+                                mChuoiTam, QString(), QString(), this, Mtxttendonvi);
+    if (!p) {
         mChuoiGhiNho.clear();
         return;
     }
-    g.gDaThayDoi = true;
-    Mtxttendonvi->setText(g.gKetQuaTraCuu2);
+    Mtxttendonvi->setText(p->second);
     mChuoiGhiNho.clear();
-    ChonDonViBaoCao();
+    ChonDonViBaoCao(p);
     if (dangNhapSua())
         mNoiDungKhiVao = kTenHop + Mtxttendonvi->text();
 }

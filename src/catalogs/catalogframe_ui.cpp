@@ -16,6 +16,7 @@
 #include "core/writefailure.h"
 
 #include <QtGui/QKeyEvent>
+#include <utility>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -728,11 +729,23 @@ void CatalogFrame::showEvent(QShowEvent* e)
         setWindowTitle(lbltrangthai->text());
 }
 
-void CatalogFrame::showPick()
+std::optional<lookup::Pick> CatalogFrame::showPick()
 {
+    pick_.reset();
     Data1->resync();
     DBGrid1->setFocus();
     exec();
+    return std::exchange(pick_, std::nullopt);
+}
+
+void CatalogFrame::takePick(const lookup::Pick& p, bool unit)
+{
+    pick_ = p;
+    if (unit)
+        lookup::shareUnitPick(p);
+    else
+        lookup::sharePick(p);
+    hide();
 }
 
 void CatalogFrame::openForEdit(const std::function<CatalogFrame*()>& make, QString& sqlCache, const QString& openError,

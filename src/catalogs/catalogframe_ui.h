@@ -55,7 +55,7 @@ class ReportRunner;
 namespace catalogframe {
 // Letter case ignored.
 bool sameText(const QString& a, const QString& b);
-// The pick a lookup waits for is asked with this word in gKetQuaTraCuu.
+// A lookup waits for a pick while the shared answer holds this word.
 extern const QString kPickWaiting;
 
 // The filter part of a list query: the text the comparison with the last list
@@ -108,7 +108,7 @@ public:
     virtual void Form_Load() {}
     bool isLoaded() const { return loaded_; }
     db::Recordset& pickRows() override;
-    void showPick() override;
+    std::optional<lookup::Pick> showPick() override;
 
     // Points Data1 at `sql` on `database` and reads it; the window stands on
     // the first row. False when the list cannot be read.
@@ -269,6 +269,8 @@ protected:
     bool findNext();
     // Whether a lookup waits for a pick and the list is on a row.
     bool waitingForPick() const;
+    // A pick of the list: the answer of showPick; the list hides.
+    void takePick(const lookup::Pick& p, bool unit);
     // The key press rule of the list windows: Enter's character is kept from
     // the boxes (a focused button is still pressed) and the grid's own Up and
     // Down are left out while viewing.
@@ -304,6 +306,7 @@ private:
     QHBoxLayout* buttonRow_ = nullptr;
     QSet<const QLineEdit*> changed_;
     db::Recordset pickRows_;
+    std::optional<lookup::Pick> pick_;
     std::unique_ptr<report::ReportRunner> report_;
     bool viewOnly_ = false;
     bool quiet_ = false;

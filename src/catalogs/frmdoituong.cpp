@@ -459,10 +459,10 @@ void frmdoituong::chon()
 {
     if (!waitingForPick())
         return;
-    SharedState& g = G();
-    g.gKetQuaTraCuu = Data1->text(QStringLiteral("tendoituong"));
-    g.gKetQuaTraCuu2 = Data1->text(QStringLiteral("tenphongban"));
-    hide();
+    lookup::Pick p;
+    p.first = Data1->text(QStringLiteral("tendoituong"));
+    p.second = Data1->text(QStringLiteral("tenphongban"));
+    takePick(p, false);
 }
 
 void frmdoituong::timTheoTen()

@@ -485,16 +485,16 @@ void frmphongban::chon()
 {
     if (!waitingForPick())
         return;
-    SharedState& g = G();
     const QString sep = QStringLiteral("; ");
-    g.gKetQuaTraCuu2 = cellText(Data1, "tenphongban");
-    g.gKetQuaTraCuu = cellText(Data1, "diachi") + sep + cellText(Data1, "taikhoan") + sep + cellText(Data1, "tennganhang") +
-                      sep + cellText(Data1, "masonsnn") + sep + cellText(Data1, "makhobac");
-    g.gTuNgay = cellText(Data1, "loaidonvi");
-    g.gDenNgay = cellText(Data1, "khoidonvi");
-    g.gTuNgayChuan = cellText(Data1, "maphongban");
-    g.gDenNgayChuan = cellText(Data1, "matt");
-    hide();
+    lookup::Pick p;
+    p.second = cellText(Data1, "tenphongban");
+    p.first = cellText(Data1, "diachi") + sep + cellText(Data1, "taikhoan") + sep + cellText(Data1, "tennganhang") + sep +
+              cellText(Data1, "masonsnn") + sep + cellText(Data1, "makhobac");
+    p.third = cellText(Data1, "loaidonvi");
+    p.fourth = cellText(Data1, "khoidonvi");
+    p.code = cellText(Data1, "maphongban");
+    p.sortKey = cellText(Data1, "matt");
+    takePick(p, true);
 }
 
 void frmphongban::timTheoTen()

@@ -102,12 +102,20 @@ const RestoreKind kRestoreKinds[] = {
     {0, "Khôi phục file TCCD20xx.MDB", "khoiphucdulieuTCCD"},
 };
 
+// The caption of the restore window for its task word.
+QString restoreTitle(const QString& task)
+{
+    for (const RestoreKind& k : kRestoreKinds)
+        if (task.compare(QLatin1String(k.word), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(k.title);
+    return {};
+}
+
 void moKhoiPhucFile(const RestoreKind& k)
 {
     // The main window made the busy check and the administrator check.
     SharedState& g = G();
     g.gLoaiFileKhoiPhuc = k.kind;
-    g.gTuNgay = QString::fromUtf8(k.title);
     g.gCheDoChonDuLieu = QString::fromUtf8(k.word);
     g.gDangMoTraCuu = true;
     frmchondulieu::hienThi();
@@ -305,7 +313,7 @@ void frmchondulieu::Form_Load()
         filedangdung->setText(g.gDuongDanTCCD);
         NapDsachfiledadung();
     } else if (laKhoiPhuc()) {
-        lbltieude->setText(g.gTuNgay);
+        lbltieude->setText(restoreTitle(task_));
         first->hide();
         Frame2->show();
         loadRestoreList();

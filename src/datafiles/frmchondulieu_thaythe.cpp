@@ -175,12 +175,11 @@ void frmchondulieu::f5(QWidget* target)
     if (!typed.isEmpty())
         condition = (slot == 1 ? QStringLiteral("tenphongban like '*") : QStringLiteral("tendoituong like '*")) +
                     LamSachChuoi(typed) + QStringLiteral("*'");
-    SharedState& g = G();
-    MoBangTraCuu(slot == 1 ? QStringLiteral("bangphongban") : QStringLiteral("Bangdoituong"),
-                 old ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"), condition, QString(), QString(), this,
-                 old ? static_cast<QWidget*>(DBCombo1) : Txtthaythe);
-    if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat")) {
-        const QString picked = slot == 1 ? g.gKetQuaTraCuu2 : g.gKetQuaTraCuu;
+    const auto p = MoBangTraCuu(slot == 1 ? QStringLiteral("bangphongban") : QStringLiteral("Bangdoituong"),
+                                old ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"), condition, QString(),
+                                QString(), this, old ? static_cast<QWidget*>(DBCombo1) : Txtthaythe);
+    if (p) {
+        const QString picked = slot == 1 ? p->second : p->first;
         if (old)
             DBCombo1->setEditText(picked);
         else

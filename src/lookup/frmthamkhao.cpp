@@ -372,20 +372,27 @@ void frmthamkhao::chon(QTableView* grid)
     }
     auto* m = models_.value(name);
     auto col = [&](int c) { return Data1.text(m->field(c)); };
-    SharedState& g = G();
+    lookup::Pick p;
     if (name == QStringLiteral("DBGridtaikhoan")) {
-        g.gKetQuaTraCuu = col(1);
+        p.first = col(1);
     } else if (name == QStringLiteral("DBGridnganhang") || name == QStringLiteral("DBGridloaitien")) {
-        g.gKetQuaTraCuu = col(0);
-        g.gKetQuaTraCuu2 = col(2);
+        p.first = col(0);
+        p.second = col(2);
     } else if (name == QStringLiteral("DBGridMLNSCD") || name == QStringLiteral("DBGridMLNSNN")
                || name == QStringLiteral("DBGridLoaikhoan")) {
-        g.gKetQuaTraCuu = col(0);
-        g.gKetQuaTraCuu2 = col(1);
-        g.gTuNgay = col(2);
+        p.first = col(0);
+        p.second = col(1);
+        p.third = col(2);
     } else {
-        g.gKetQuaTraCuu = col(0);
+        p.first = col(0);
     }
+    take(p);
+}
+
+void frmthamkhao::take(const lookup::Pick& p)
+{
+    pick_ = p;
+    lookup::sharePick(p);
     cmdCancel_Click();
 }
 
@@ -402,17 +409,16 @@ void frmthamkhao::chonLoai(bool assets)
             hienThongBao(QStringLiteral("\n\n\nPhải chọn mã chi tiết vật tư hàng hoá !"), true);
         return;
     }
-    SharedState& g = G();
-    g.gKetQuaTraCuu.clear();
     const QStringList fields = assets ? QStringList{"tenloaits", "maloaits", "donvitinh", "strtylehaomon"}
                                       : QStringList{"tenvt", "mavt", "donvitinh"};
-    QString* out[] = {&g.gKetQuaTraCuu, &g.gKetQuaTraCuu2, &g.gTuNgay, &g.gDenNgay};
+    lookup::Pick p;
+    QString* out[] = {&p.first, &p.second, &p.third, &p.fourth};
     for (int i = 0; i < fields.size(); ++i) {
         const QVariant v = Data1.value(fields[i]);
         if (!v.isNull())
             *out[i] = v.toString();
     }
-    cmdCancel_Click();
+    take(p);
 }
 
 void frmthamkhao::chonTaiSan()
@@ -420,12 +426,12 @@ void frmthamkhao::chonTaiSan()
     if (!Data1.isOpen() || Data1.absolutePosition() < 0)
         return;
     const QString id = Data1.text(QStringLiteral("id")).trimmed();
-    G().gKetQuaTraCuu = id;
-    G().gBanGhiDaChon = db::Recordset::snapshot(
+    lookup::Pick p;
+    p.first = QStringLiteral("TSCD");
+    p.row = db::Recordset::snapshot(
         db::Session::instance(),
         QStringLiteral("select * from %1 where id = ?").arg(G().gDbVTTS.qualify(QStringLiteral("tscd"))), {id});
-    G().gKetQuaTraCuu = QStringLiteral("TSCD");
-    cmdCancel_Click();
+    take(p);
 }
 
 void frmthamkhao::danhDauUNC()
@@ -443,8 +449,11 @@ void frmthamkhao::danhDauUNC()
         else
             Data1.cancelUpdate();
     }
-    if (empty)
-        G().gKetQuaTraCuu = QStringLiteral("dachonUNC");
+    if (empty) {
+        // Marked rows are the answer; the window stays for more marks.
+        pick_ = lookup::Pick{QStringLiteral("dachonUNC")};
+        lookup::sharePick(*pick_);
+    }
     if (auto* m = models_.value(QStringLiteral("DBGridUNC")))
         m->rowChanged(row);
 }

@@ -2,9 +2,11 @@
 // The pick list that F5 opens (a new instance per lookup, modal) and, in the
 // mode "tinhtoan", the calculator (one instance for the run, modeless).
 #include "lookup/lookuplists.h"
+#include "lookup/pick.h"
 #include "platform/db/recordset.h"
 
 #include <QtWidgets/QDialog>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -32,6 +34,10 @@ public:
 
     // Data1: the rows of the list shown.
     db::Recordset Data1;
+
+    // What was picked before the window closed; none when it closed without
+    // a pick (a marked payment order is a pick whose first value says so).
+    const std::optional<lookup::Pick>& picked() const { return pick_; }
 
     // Shows one grid over the rows (the request's step); grid "DBGrid1" shows
     // the assets-in-use frame with the rows the window built itself.
@@ -104,6 +110,8 @@ private:
     void phepTinh(const QString& op, bool needText);
     void ngoac();
     void locThayDoi(QLineEdit* box, QComboBox* combo, QCheckBox* check);
+    // Takes a pick and closes.
+    void take(const lookup::Pick& p);
 
     QHash<QString, QTableView*> grids_;
     QHash<QString, lookup::RecordsetModel*> models_;
@@ -115,6 +123,7 @@ private:
     bool listClickRunning_ = false;
     bool storedChanged_ = false;
     QString appliedUnit_, appliedKind_;
+    std::optional<lookup::Pick> pick_;
 };
 
 // The calculator of the run (gMayTinh), created on first use.

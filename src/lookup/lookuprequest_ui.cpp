@@ -3,6 +3,7 @@
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuplists.h"
 #include "lookup/lookuptarget.h"
+#include "lookup/pick.h"
 #include "core/globals.h"
 #include "core/numbers.h"
 #include "startup/referencelists.h"
@@ -14,6 +15,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTableView>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -103,11 +105,11 @@ using namespace lookup;
 
 namespace {
 
-void hiddenList(const QString& key, const QString& mode, const QString& c1, QWidget* caller)
+std::optional<Pick> hiddenList(const QString& key, const QString& mode, const QString& c1, QWidget* caller)
 {
     const HiddenListChoice h = chooseHiddenList(key, mode, caller ? caller->objectName() : QString());
     if (!h.slot)
-        return;
+        return std::nullopt;
     SharedState& g = G();
     if (h.setQuery)
         g.gTruyVanDanhSach = h.query;
@@ -116,17 +118,18 @@ void hiddenList(const QString& key, const QString& mode, const QString& c1, QWid
         hiddenBuilder()(h.kind);
     list = dynamic_cast<HiddenPickList*>((g.*(h.slot)).data());
     if (!list)
-        return;
+        return std::nullopt;
     db::Recordset& rows = list->pickRows();
     if (!c1.isEmpty() && rows.recordCount() > 0)
         position(rows, c1);
-    list->showPick();
+    std::optional<Pick> pick = list->showPick();
     if (caller)
         caller->update();
+    return pick;
 }
 
 // The write-back into a window that takes values while it enters data.
-void writeBack(const QString& key, QWidget* caller, QWidget* control, LookupTarget* t)
+void writeBack(const QString& key, const Pick& p, QWidget* caller, QWidget* control, LookupTarget* t)
 {
     const SharedState& g = G();
     const QString win = caller->objectName();
@@ -135,81 +138,81 @@ void writeBack(const QString& key, QWidget* caller, QWidget* control, LookupTarg
     const int i = g.gChiSoKhungNghiepVu;
     auto set = [t](const char* c, const QString& v, int index = -1) { t->setLookupText(QLatin1String(c), v, index); };
     if (grid) {
-        t->setLineCell(t->lineColumn(), g.gKetQuaTraCuu);
+        t->setLineCell(t->lineColumn(), p.first);
         G().gCanCapNhatLuoi = QStringLiteral("cancapnhatdbgrid");
     } else {
-        setTextOf(control, g.gKetQuaTraCuu);
+        setTextOf(control, p.first);
     }
     if (is(key, "Bangnganhang")) {
         if (is(win, "frmsodudaunam")) {
             if (g.gCoDungTaiKhoan) {
-                t->setLineCell(8, g.gKetQuaTraCuu);
-                t->setLineCell(9, g.gKetQuaTraCuu2);
+                t->setLineCell(8, p.first);
+                t->setLineCell(9, p.second);
             } else {
-                set("MtxtSHtaikhoannganhangnoco", g.gKetQuaTraCuu2);
-                set("Mtxttennganhangnoco", g.gKetQuaTraCuu);
+                set("MtxtSHtaikhoannganhangnoco", p.second);
+                set("Mtxttennganhangnoco", p.first);
             }
         } else if (is(win, "frmnap")) {
             if (name.endsWith(QStringLiteral("noco"), Qt::CaseInsensitive)) {
-                set("MtxtSHtaikhoannganhangnoco", g.gKetQuaTraCuu2, i);
-                set("Mtxttennganhangnoco", g.gKetQuaTraCuu, i);
+                set("MtxtSHtaikhoannganhangnoco", p.second, i);
+                set("Mtxttennganhangnoco", p.first, i);
             } else if (name.startsWith(QStringLiteral("Mtxt"), Qt::CaseInsensitive)) {
-                set("MtxttaikhoanNH", g.gKetQuaTraCuu2, i);
-                set("Mtxttennganhang", g.gKetQuaTraCuu, i);
+                set("MtxttaikhoanNH", p.second, i);
+                set("Mtxttennganhang", p.first, i);
             } else if (name.contains(QStringLiteral("nganhangco"), Qt::CaseInsensitive)
                        || (grid && t->lineColumn() > 9)) {
-                set("TxtTennganhangco", g.gKetQuaTraCuu);
-                set("TxtSHtaikhoannganhangco", g.gKetQuaTraCuu2);
+                set("TxtTennganhangco", p.first);
+                set("TxtSHtaikhoannganhangco", p.second);
                 t->setLineCell(10, t->lookupText(QStringLiteral("TxtTennganhangco")));
                 t->setLineCell(11, t->lookupText(QStringLiteral("TxtSHtaikhoannganhangco")));
             } else {
-                set("TxtTennganhangno", g.gKetQuaTraCuu);
-                set("TxtSHtaikhoannganhangno", g.gKetQuaTraCuu2);
+                set("TxtTennganhangno", p.first);
+                set("TxtSHtaikhoannganhangno", p.second);
                 t->setLineCell(3, t->lookupText(QStringLiteral("TxtTennganhangno")));
                 t->setLineCell(4, t->lookupText(QStringLiteral("TxtSHtaikhoannganhangno")));
             }
         }
     } else if (is(key, "BangMLNSNN")) {
-        set("TxtmucNSNN", g.gKetQuaTraCuu);
-        set("TxttieumucNSNN", g.gKetQuaTraCuu2);
-        set("TxtchitieuNSNN", g.gTuNgay);
+        set("TxtmucNSNN", p.first);
+        set("TxttieumucNSNN", p.second);
+        set("TxtchitieuNSNN", p.third);
     } else if (is(key, "Bangloaikhoan")) {
-        set("Txtloai", g.gKetQuaTraCuu);
-        set("Txtkhoan", g.gKetQuaTraCuu2);
-        set("Txtchitieuloaikhoan", g.gTuNgay);
+        set("Txtloai", p.first);
+        set("Txtkhoan", p.second);
+        set("Txtchitieuloaikhoan", p.third);
     } else if (is(key, "BangMLNSCD")) {
         if (name.startsWith(QStringLiteral("Mtxt"), Qt::CaseInsensitive)) {
-            set("MtxtmucNSCD", g.gKetQuaTraCuu, i);
-            set("MtxttieumucNSCD", g.gKetQuaTraCuu2, i);
-            set("MtxtchitieuNSCD", g.gTuNgay, i);
+            set("MtxtmucNSCD", p.first, i);
+            set("MtxttieumucNSCD", p.second, i);
+            set("MtxtchitieuNSCD", p.third, i);
         } else {
-            set("TxtmucNSCD", g.gKetQuaTraCuu);
-            set("TxttieumucNSCD", g.gKetQuaTraCuu2);
-            set("TxtchitieuNSCD", g.gTuNgay);
+            set("TxtmucNSCD", p.first);
+            set("TxttieumucNSCD", p.second);
+            set("TxtchitieuNSCD", p.third);
         }
         if (is(win, "frmnap")) {
-            t->setLineCell(15, g.gKetQuaTraCuu);
-            t->setLineCell(16, g.gKetQuaTraCuu2);
+            t->setLineCell(15, p.first);
+            t->setLineCell(16, p.second);
         } else if (is(win, "frmsodudaunam")) {
-            t->setLineCell(11, g.gKetQuaTraCuu);
-            t->setLineCell(12, g.gKetQuaTraCuu2);
+            t->setLineCell(11, p.first);
+            t->setLineCell(12, p.second);
         }
     } else if (is(key, "Bangloaitien")) {
         if (is(win, "frmnap")) {
-            t->setLineCell(13, g.gKetQuaTraCuu);
-            t->setLineCell(17, g.gKetQuaTraCuu2);
+            t->setLineCell(13, p.first);
+            t->setLineCell(17, p.second);
         }
     } else if (is(key, "BangloaiVT")) {
-        t->setLineCell(20, g.gKetQuaTraCuu);
-        t->setLineCell(21, g.gKetQuaTraCuu2);
-        t->setLineCell(22, g.gTuNgay);
+        t->setLineCell(20, p.first);
+        t->setLineCell(21, p.second);
+        t->setLineCell(22, p.third);
     } else if (is(key, "BangloaiTS")) {
-        t->setLineCell(20, g.gKetQuaTraCuu);
-        set("TxttenloaiVTTS", g.gKetQuaTraCuu);
-        t->setLineCell(21, g.gKetQuaTraCuu2);
-        t->setLineCell(22, g.gTuNgay);
+        t->setLineCell(20, p.first);
+        set("TxttenloaiVTTS", p.first);
+        t->setLineCell(21, p.second);
+        t->setLineCell(22, p.third);
         // The rate in thousandths, as the number boxes store it.
-        set("Txttylehaomon", QString::number(DocSo(g.gDenNgay, 1000), 'f', 0));
+        set("Txttylehaomon", QString::number(DocSo(p.fourth, 1000), 'f', 0));
         t->setLineCell(23, QStringLiteral("1"));
     }
     if (control)
@@ -219,21 +222,16 @@ void writeBack(const QString& key, QWidget* caller, QWidget* control, LookupTarg
 
 } // namespace
 
-void MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, const QString& c2, const QString& c3,
-                  QWidget* caller, QWidget* control)
+std::optional<lookup::Pick> MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, const QString& c2,
+                                         const QString& c3, QWidget* caller, QWidget* control)
 {
     SharedState& g = G();
-    g.gKetQuaTraCuu = QStringLiteral("frmthamkhaodat");
-    g.gKetQuaTraCuu2.clear();
-    g.gTuNgay.clear();
-    g.gDenNgay.clear();
+    clearSharedPick();
     // What a colleague added since the lists were read is offered too.
     referencelists::refreshIfChanged();
 
-    if (isHiddenList(key)) {
-        hiddenList(key, mode, c1, caller);
-        return;
-    }
+    if (isHiddenList(key))
+        return hiddenList(key, mode, c1, caller);
 
     auto* target = dynamic_cast<LookupTarget*>(caller);
     if (is(key, "BangloaiTS") && is(mode, "dadung"))
@@ -262,45 +260,47 @@ void MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, co
     w->move(g.gViTriCuaSoThamKhao[1] / 15, g.gViTriCuaSoThamKhao[0] / 15);
     datBenCanh(w.get(), control);
     w->exec();
+    const std::optional<Pick> picked = w->picked();
     w.reset();
 
-    if (g.gKetQuaTraCuu == QStringLiteral("frmthamkhaodat") || is(key, "UNC") || !caller)
-        return;
+    if (!picked || is(key, "UNC") || !caller)
+        return picked;
+    const Pick& p = *picked;
 
     const QString win = caller->objectName();
     if (is(win, "frmtracuu")) {
         const QString old = textOf(control);
-        setTextOf(control, old.trimmed().isEmpty() ? g.gKetQuaTraCuu : old + QStringLiteral("; ") + g.gKetQuaTraCuu);
+        setTextOf(control, old.trimmed().isEmpty() ? p.first : old + QStringLiteral("; ") + p.first);
         if (!target)
-            return;
+            return picked;
         auto set = [target](const char* c, const QString& v) { target->setLookupText(QLatin1String(c), v); };
         if (is(key, "Bangnganhang")) {
-            set("Txttennganhang", g.gKetQuaTraCuu);
-            set("TxtSHtaikhoannganhang", g.gKetQuaTraCuu2);
+            set("Txttennganhang", p.first);
+            set("TxtSHtaikhoannganhang", p.second);
         } else if (is(key, "BangMLNSNN")) {
-            set("TxtmucNSNN", g.gKetQuaTraCuu);
-            set("TxttieumucNSNN", g.gKetQuaTraCuu2);
+            set("TxtmucNSNN", p.first);
+            set("TxttieumucNSNN", p.second);
         } else if (is(key, "BangMLNSCD")) {
-            set("TxtmucNSCD", g.gKetQuaTraCuu);
-            set("TxttieumucNSCD", g.gKetQuaTraCuu2);
+            set("TxtmucNSCD", p.first);
+            set("TxttieumucNSCD", p.second);
         } else if (is(key, "Bangloaikhoan")) {
-            set("Txtloai", g.gKetQuaTraCuu);
-            set("Txtkhoan", g.gKetQuaTraCuu2);
+            set("Txtloai", p.first);
+            set("Txtkhoan", p.second);
         } else if (is(key, "BangloaiTS")) {
-            set("TxtmasoVTTS", g.gKetQuaTraCuu2);
+            set("TxtmasoVTTS", p.second);
         }
-        return;
+        return picked;
     }
     if (is(win, "frmNSCD") || is(win, "frminso")) {
-        setTextOf(control, g.gKetQuaTraCuu);
-        return;
+        setTextOf(control, p.first);
+        return picked;
     }
     if (is(win, "frmTSCD") || is(win, "frmvattu"))
-        return;
+        return picked;
     if (!target || list.assetsInUse)
-        return;
+        return picked;
     const QString m = target->lookupMode().trimmed();
-    if (!is(m, "nap") && !is(m, "sua"))
-        return;
-    writeBack(key, caller, control, target);
+    if (is(m, "nap") || is(m, "sua"))
+        writeBack(key, p, caller, control, target);
+    return picked;
 }

@@ -2,8 +2,11 @@
 // The F5 lookup: opens the list for a key, positioned on what was typed,
 // waits for the pick and writes it back into the calling window through its
 // LookupTarget.
+#include "lookup/pick.h"
+
 #include <QtCore/QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -18,8 +21,9 @@ class HiddenPickList {
 public:
     virtual ~HiddenPickList() = default;
     virtual db::Recordset& pickRows() = 0;
-    // Shows the list modally; its pick fills the result fields and hides it.
-    virtual void showPick() = 0;
+    // Shows the list modally; a pick hides it and is the answer (none when
+    // the list was closed without one).
+    virtual std::optional<Pick> showPick() = 0;
 };
 
 // Builds a hidden list window of a kind (TaoTruyVanDaDung of the start-up
@@ -30,5 +34,7 @@ void setHiddenListBuilder(std::function<void(const QString& kind)> builder);
 
 // key, mode ("dadung", "bangthamkhao" or ""), up to three find conditions
 // ("field like 'pattern'"), the calling window and the control that had the focus.
-void MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, const QString& c2, const QString& c3,
-                  QWidget* caller, QWidget* control);
+// Answers the pick (none when the list was closed without one); the calling
+// window takes it from here.
+std::optional<lookup::Pick> MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, const QString& c2,
+                                         const QString& c3, QWidget* caller, QWidget* control);

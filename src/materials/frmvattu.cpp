@@ -401,7 +401,7 @@ frmvattu* frmvattu::dangMo()
     return shown();
 }
 
-void frmvattu::chonDongTon(const db::Recordset& rows, QWidget* owner)
+std::optional<lookup::Pick> frmvattu::chonDongTon(const db::Recordset& rows, QWidget* owner)
 {
     SharedState& g = G();
     g.gThongBao = kPickMode;
@@ -416,6 +416,7 @@ void frmvattu::chonDongTon(const db::Recordset& rows, QWidget* owner)
     w.DBGridtonghoptvthh->setFocus();
     w.exec();
     shown() = nullptr;
+    return w.pick_;
 }
 
 // --- views and filters ---
@@ -788,11 +789,14 @@ void frmvattu::DBGridtonghoptvthh_DblClick()
         return;
     Data1.setAbsolutePosition(record);
     // The row read again by its id: what stands in the file now.
-    g.gBanGhiDaChon = db::Recordset::snapshot(
+    lookup::Pick p;
+    p.first = QStringLiteral("tonghopvattuHH");
+    p.row = db::Recordset::snapshot(
         *g.gDbTaiChinh.session(),
         QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(g.gDbTaiChinh.qualify(QStringLiteral("tonghopvattuHH"))),
         {Data1.value(QStringLiteral("id"))});
-    g.gKetQuaTraCuu = QStringLiteral("tonghopvattuHH");
+    pick_ = p;
+    lookup::sharePick(p);
     g.gThongBao.clear();
     G().gChoPhepMenu = true;
     accept();
@@ -937,7 +941,6 @@ bool frmvattu::eventFilter(QObject* o, QEvent* e)
 
 void frmvattu::phimF5()
 {
-    SharedState& g = G();
     mDaXoa = false;
     forms::DataGrid* grid = DBGridtonghoptvthh;
     if (!gridDangHoatDong())
@@ -953,11 +956,11 @@ void frmvattu::phimF5()
     };
     if (col == Kho) {
         const QString t = grid->columnText(Kho).trimmed();
-        MoBangTraCuu(QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"),
-                     t.isEmpty() ? QString() : like(QStringLiteral("tendoituong"), t, true), QString(), QString(), this,
-                     grid);
-        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && ghi)
-            ghiO(grid->currentRecord(), Kho, g.gKetQuaTraCuu);
+        const auto p = MoBangTraCuu(QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"),
+                                    t.isEmpty() ? QString() : like(QStringLiteral("tendoituong"), t, true), QString(),
+                                    QString(), this, grid);
+        if (p && ghi)
+            ghiO(grid->currentRecord(), Kho, p->first);
     } else if (col == Ten || col == MaSo) {
         const QString ten = grid->columnText(Ten).trimmed(), ma = grid->columnText(MaSo).trimmed();
         QString c1, c2;
@@ -965,12 +968,13 @@ void frmvattu::phimF5()
             c1 = like(QStringLiteral("tenvt"), ten, true);
         else if (!ma.isEmpty())
             c2 = like(QStringLiteral("mavt"), ma, false);
-        MoBangTraCuu(QStringLiteral("BangloaiVT"), QStringLiteral("bangthamkhao"), c1, c2, QString(), this, grid);
-        if (g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat") && ghi) {
+        const auto p = MoBangTraCuu(QStringLiteral("BangloaiVT"), QStringLiteral("bangthamkhao"), c1, c2, QString(), this,
+                                    grid);
+        if (p && ghi) {
             const int r = grid->currentRecord();
-            ghiO(r, Ten, g.gKetQuaTraCuu);
-            ghiO(r, MaSo, g.gKetQuaTraCuu2);
-            ghiO(r, DonVi, g.gTuNgay);
+            ghiO(r, Ten, p->first);
+            ghiO(r, MaSo, p->second);
+            ghiO(r, DonVi, p->third);
         }
     }
     mGiaTriKhiVao = grid->objectName() + grid->columnText(grid->col());

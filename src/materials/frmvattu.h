@@ -6,8 +6,10 @@
 // gThongBao when the window is made. Every write goes through materials.h.
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
+#include "lookup/pick.h"
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -41,9 +43,9 @@ public:
     static frmvattu* moNhapTonDauNam(QWidget* owner);
     static frmvattu* moXemVatTu(QWidget* owner);
     // The picker over `rows` (the summary as last built), modal, owned by
-    // `owner`; a pick leaves the row in gBanGhiDaChon with gKetQuaTraCuu
-    // "tonghopvattuHH" and empties gThongBao.
-    static void chonDongTon(const db::Recordset& rows, QWidget* owner);
+    // `owner`; answers the picked row (first value "tonghopvattuHH"), none
+    // when it closed without a pick. A pick empties gThongBao.
+    static std::optional<lookup::Pick> chonDongTon(const db::Recordset& rows, QWidget* owner);
     // The window while it is up (tests answer it).
     static frmvattu* dangMo();
 
@@ -109,6 +111,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    std::optional<lookup::Pick> pick_;
     void buildControls();
     void datTrangThai(const QString& cheDo);
     void DatCheDoVatTu();

@@ -228,12 +228,13 @@ void frmketquatracuu::Form_Load()
     lbltrangthai->setText(QStringLiteral("Xem kết quả tra cứu"));
 }
 
-frmketquatracuu* frmketquatracuu::HienKetQua(const QString& cheDo)
+frmketquatracuu* frmketquatracuu::HienKetQua(const QString& cheDo, bool rebuildSummaries)
 {
     SharedState& g = G();
     g.gCheDoKetQuaTraCuu = cheDo;
     const bool kiemTra = laCheDo("kiemtra");
     frmketquatracuu* w = load();
+    w->rebuildSummaries_ = rebuildSummaries;
     w->Data1.setDatabase(g.gDbTaiChinh);
     w->Data1.setRecordsetType(forms::DataView::Type::Snapshot);
     w->Data1.setRecordSource(QStringLiteral("SELECT * FROM Qrtracuu"));
@@ -371,10 +372,9 @@ void frmketquatracuu::Cmdsua_Click()
     const QString id = (Data1.bof() || Data1.eof() || Data1.recordCount() == 0)
                            ? QString()
                            : Data1.text(QStringLiteral("id")).trimmed();
-    g.gTuNgay = id;
     const search::VoucherWindow& nap = search::voucherWindow();
     if (nap.openForReview)
-        nap.openForReview(kiemTra ? QStringLiteral("kiemtra") : QStringLiteral("tracuu"), id);
+        nap.openForReview(kiemTra ? QStringLiteral("kiemtra") : QStringLiteral("tracuu"), id, rebuildSummaries_);
     g.gDangMoTraCuu = false;
     dong();
     g.gCheDoKetQuaTraCuu.clear();

@@ -48,7 +48,8 @@ public:
     // caption, raises gDangMoTraCuu and shows the window in the main window.
     // The data check calls it after it left its lines in `temp` and wrote
     // Qrtracuu (vouchersearch::writeCheckQuery).
-    static frmketquatracuu* HienKetQua(const QString& cheDo);
+    // `rebuildSummaries` goes on to the voucher window it opens.
+    static frmketquatracuu* HienKetQua(const QString& cheDo, bool rebuildSummaries = false);
 
     // --- controls ---
     QLabel* lbltrangthai = nullptr;
@@ -100,4 +101,5 @@ private:
     void buildControls();
     void dong(); // unloads the window
     std::unique_ptr<report::ReportRunner> runner_;
+    bool rebuildSummaries_ = false;
 };

@@ -397,11 +397,9 @@ void frmtracuu::cmdtracuu_Click()
         sub->hide();
     else
         hide();
-    if (tc.withoutSummary) {
-        g.gDenNgay = QStringLiteral("Lapbangtonghop");
+    if (tc.withoutSummary)
         Checkbangtonghop->setChecked(false);
-    }
-    frmketquatracuu::HienKetQua(g.gCheDoKetQuaTraCuu);
+    frmketquatracuu::HienKetQua(g.gCheDoKetQuaTraCuu, tc.withoutSummary);
     shell::waitCursor(false);
 }
 

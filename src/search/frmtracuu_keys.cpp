@@ -17,7 +17,6 @@
 
 namespace {
 constexpr int kF5 = 116;
-const QString kChuaChon = QStringLiteral("frmthamkhaodat");
 
 template <class List>
 bool laTrong(const QWidget* w, const List& boxes)
@@ -79,11 +78,12 @@ void frmtracuu::phimF5(QWidget* active)
         return QLatin1String(head) + (anywhere ? QStringLiteral(" like '*") : QStringLiteral(" like '")) +
                LamSachChuoi(b->text()) + QStringLiteral("*'");
     };
+    std::optional<lookup::Pick> p;
     auto mo = [&](const char* key, const char* mode) {
-        MoBangTraCuu(QLatin1String(key), QLatin1String(mode), mDieuKienTim1, mDieuKienTim2, mDieuKienTim3, this, box);
+        p = MoBangTraCuu(QLatin1String(key), QLatin1String(mode), mDieuKienTim1, mDieuKienTim2, mDieuKienTim3, this, box);
     };
     const QString truoc = box->text();
-    auto chon = [&g] { return g.gKetQuaTraCuu != kChuaChon; };
+    auto chon = [&p] { return p.has_value(); };
 
     if (box == TxtTennguonkinhphi) {
         mDieuKienTim1 = dk(box, "nguonkp", true);
@@ -101,7 +101,7 @@ void frmtracuu::phimF5(QWidget* active)
         mo(box == TxtchitieuNSNN ? "BangMLNSNN" : box == TxtchitieuNSCD ? "BangMLNSCD" : "Bangloaikhoan", "dadung");
         // The description box takes the picked description, not its code.
         if (chon())
-            box->setText(truoc.trimmed().isEmpty() ? g.gTuNgay : truoc + QStringLiteral("; ") + g.gTuNgay);
+            box->setText(truoc.trimmed().isEmpty() ? p->third : truoc + QStringLiteral("; ") + p->third);
     } else if (la(box, {Txtloai, Txtkhoan})) {
         mDieuKienTim1 = dk(Txtloai, "loai", false);
         mDieuKienTim2 = dk(Txtkhoan, "khoan", false);
@@ -114,7 +114,7 @@ void frmtracuu::phimF5(QWidget* active)
         mDieuKienTim1 = dk(box, "tenphongban", true);
         mo("Bangphongban", "dadung");
         if (chon())
-            box->setText(truoc + u';' + g.gKetQuaTraCuu2);
+            box->setText(truoc + u';' + p->second);
     } else if (box == Txtloaidoituong) {
         mDieuKienTim1 = dk(box, "loaidoituong", true);
         mo("bangloaidoituong", "dadung");
@@ -122,7 +122,7 @@ void frmtracuu::phimF5(QWidget* active)
         mDieuKienTim1 = dk(box, "tendoituong", true);
         mo("Bangdoituong", "dadung");
         if (chon())
-            box->setText(truoc + u';' + g.gKetQuaTraCuu);
+            box->setText(truoc + u';' + p->first);
     } else if (la(box, {Txtmatkno, Txtmatkco, Txtmatknohoacco})) {
         mDieuKienTim1 = dk(box, "mataikhoan", false);
         mo("Bangtaikhoan", "bangthamkhao");
@@ -145,7 +145,7 @@ void frmtracuu::phimF5(QWidget* active)
         mDieuKienTim1 = dk(box, "tenvt", true);
         mo("BangloaiVT", "dadung");
         if (chon())
-            TxtmasoVTTS->setText(g.gKetQuaTraCuu2);
+            TxtmasoVTTS->setText(p->second);
     }
 }
 

@@ -16,8 +16,10 @@ struct VoucherWindow {
     std::function<bool(const QString& kind, qint64 id)> goTo;
     // Opens the voucher window over the vouchers marked for review in the
     // review mode ("tracuu" or "kiemtra"), standing on voucher `id` when it is
-    // among them; it is shown by showAgain.
-    std::function<void(const QString& mode, const QString& id)> openForReview;
+    // among them; it is shown by showAgain. `rebuildSummaries`: the search
+    // asked for the vouchers without a posting summary, whose summaries the
+    // window's summary button rebuilds once.
+    std::function<void(const QString& mode, const QString& id, bool rebuildSummaries)> openForReview;
 };
 
 VoucherWindow& voucherWindow();

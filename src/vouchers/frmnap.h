@@ -21,6 +21,7 @@
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 #include "lookup/lookuptarget.h"
+#include "lookup/pick.h"
 #include "vouchers/runningbalances.h"
 #include "vouchers/voucherlines.h"
 
@@ -30,6 +31,7 @@
 #include <QtCore/QHash>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QDate;
@@ -270,7 +272,9 @@ public:
     // Binds the window to the vouchers marked for review (chungtu.idcu 1) in
     // the review mode "tracuu" or "kiemtra", standing on the voucher of `id`
     // when it is among them, else on the first; loads it when needed.
-    static frmnap* MoXemLai(const QString& kiemTra, const QString& id);
+    // `rebuildSummaries`: the search asked for the vouchers without a posting
+    // summary (rebuildSummariesOnce).
+    static frmnap* MoXemLai(const QString& kiemTra, const QString& id, bool rebuildSummaries = false);
     // Moves the list to a found voucher, switching to the list of its kind
     // when the voucher shown is of another kind; the last voucher when it is
     // not in the list.
@@ -328,12 +332,14 @@ public:
     void HienSoDuTaiKhoan(const QString& taiKhoan, const QString& ten, const QString& cheDo);
     void XoaDongChiTiet();
     void ChuyenDongChiTiet(bool up);
-    void ApDungVatTuTaiSan(const QString& kind);
+    // Puts a picked stock row ("xuatvattu") or asset in use (the line's asset
+    // posting kind) on the current line; any other pick, or none, changes nothing.
+    void ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::Pick>& picked);
     void ListloaibuttoanTS_DblClick();
     void GhiNhoDongChiTiet(const QString& word);
     // frmvattu as the stock-row picker (its window is a seam for tests).
-    static void setStockPickerForTesting(std::function<void()> picker);
-    void moChonTonKho();
+    static void setStockPickerForTesting(std::function<std::optional<lookup::Pick>()> picker);
+    std::optional<lookup::Pick> moChonTonKho();
 
     // --- keys (frmnap_keys.cpp) ---
     bool phimChucNang(int key, int shift);
@@ -426,6 +432,9 @@ public:
     QList<qint64> mDongUNCDaGiu;
     // The next edit start opens the posting summary instead of the voucher.
     bool mSuaBangTongHop = false;
+    // Set by a review of vouchers found without a posting summary: the
+    // summary button rebuilds the summaries of them all, once.
+    bool rebuildSummariesOnce = false;
     // The posting summary's descriptions are being edited ("suasuatonghopct").
     bool dangSuaTongHop() const;
     void batDauSua();

@@ -342,9 +342,11 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
     const bool nhap = w.dangNhapHoacSua();
     const QString& nv = w.mMaNghiepVu;
     const QString loaiCT = w.TxtloaiCT->text();
-    const auto picked = [&] { return g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat"); };
+    std::optional<lookup::Pick> p;
+    const auto picked = [&] { return p.has_value(); };
     const auto open = [&](const char* key) {
-        MoBangTraCuu(QLatin1String(key), QStringLiteral("bangthamkhao"), w.mDieuKien1, w.mDieuKien2, w.mDieuKien3, &w, box);
+        p = MoBangTraCuu(QLatin1String(key), QStringLiteral("bangthamkhao"), w.mDieuKien1, w.mDieuKien2, w.mDieuKien3, &w,
+                         box);
     };
     const auto setText = [](QLineEdit* e, const QString& t) {
         if (e)
@@ -358,16 +360,16 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
         if (unit) {
             open("bangphongban");
             if (nhap && picked()) {
-                box->setText(g.gKetQuaTraCuu2);
+                box->setText(p->second);
                 return KhungF5::Ended;
             }
             return KhungF5::CommonEnd;
         }
         open("Bangdoituong");
         if (nhap && picked()) {
-            w.Txtnguoigiaodich->setText(g.gKetQuaTraCuu);
-            w.Txtdiachidienthoai->setText(g.gKetQuaTraCuu2);
-            box->setText(g.gKetQuaTraCuu);
+            w.Txtnguoigiaodich->setText(p->first);
+            w.Txtdiachidienthoai->setText(p->second);
+            box->setText(p->first);
         }
         return KhungF5::CommonEnd;
     }
@@ -392,7 +394,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
             open("bangphongban");
             if (!nhap || !picked())
                 return KhungF5::CommonEnd;
-            const QString ten = g.gKetQuaTraCuu2;
+            const QString ten = p->second;
             w.Txtnguoigiaodich->setText(ten);
             // The unit's own row fills the boxes, so that a ";" in its
             // address cannot shift them.
@@ -414,8 +416,8 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
         }
         open("Bangdoituong");
         if (nhap && picked()) {
-            w.Txtnguoigiaodich->setText(g.gKetQuaTraCuu);
-            w.Txtdiachidienthoai->setText(g.gKetQuaTraCuu2);
+            w.Txtnguoigiaodich->setText(p->first);
+            w.Txtdiachidienthoai->setText(p->second);
             box->setText(w.Txtnguoigiaodich->text());
             setText(k.Mtxtdiachidienthoai, w.Txtdiachidienthoai->text());
         }
@@ -520,9 +522,10 @@ void frmnap::phimF5()
         if (!t.isEmpty())
             mDieuKien1 = findCondition(unit ? "tenphongban like '*" : "tendoituong like '*", t);
         if (unit) {
-            MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), mDieuKien1, {}, {}, this, f);
-            if (nhap && g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat")) {
-                const QString ten = g.gKetQuaTraCuu2;
+            const auto p = MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), mDieuKien1, {}, {},
+                                        this, f);
+            if (nhap && p) {
+                const QString ten = p->second;
                 Txtnguoigiaodich->setText(ten);
                 // The unit's own row fills the boxes: a ";" in its address
                 // must not shift them.
@@ -538,10 +541,11 @@ void frmnap::phimF5()
                 return;
             }
         } else {
-            MoBangTraCuu(QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"), mDieuKien1, {}, {}, this, f);
-            if (nhap && g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat")) {
-                Txtnguoigiaodich->setText(g.gKetQuaTraCuu);
-                Txtdiachidienthoai->setText(g.gKetQuaTraCuu2);
+            const auto p = MoBangTraCuu(QStringLiteral("Bangdoituong"), QStringLiteral("bangthamkhao"), mDieuKien1, {}, {},
+                                        this, f);
+            if (nhap && p) {
+                Txtnguoigiaodich->setText(p->first);
+                Txtdiachidienthoai->setText(p->second);
             }
         }
         commonEnd();
@@ -605,10 +609,11 @@ void frmnap::phimF5Luoi()
     const int c = grid->col();
     const Cells l = oDongHienHanh();
     const bool nhap = dangNhapHoacSua();
+    std::optional<lookup::Pick> p;
     auto open = [&](const char* key, const char* mode = "bangthamkhao") {
-        MoBangTraCuu(QLatin1String(key), QLatin1String(mode), mDieuKien1, mDieuKien2, mDieuKien3, this, grid);
+        p = MoBangTraCuu(QLatin1String(key), QLatin1String(mode), mDieuKien1, mDieuKien2, mDieuKien3, this, grid);
     };
-    auto picked = [&] { return g.gKetQuaTraCuu != QLatin1String("frmthamkhaodat"); };
+    auto picked = [&] { return p.has_value(); };
     auto commonEnd = [&] {
         if (g.gCanCapNhatLuoi == QLatin1String("cancapnhatdbgrid")) {
             kiemTraOTheoMa(grid->col());
@@ -637,11 +642,11 @@ void frmnap::phimF5Luoi()
         open(unit ? "Bangphongban" : "Bangdoituong");
         if (nhap && picked()) {
             if (unit) {
-                grid->setColumnText(c, g.gKetQuaTraCuu2);
+                grid->setColumnText(c, p->second);
             } else {
-                grid->setColumnText(c, g.gKetQuaTraCuu);
+                grid->setColumnText(c, p->first);
                 if (grid->columnText(c - 1).isEmpty())
-                    grid->setColumnText(c - 1, g.gKetQuaTraCuu2);
+                    grid->setColumnText(c - 1, p->second);
             }
             DBGridchitietct_AfterColUpdate(c);
         }
@@ -739,10 +744,8 @@ void frmnap::phimF5Luoi()
             if (accountStartsWith(l[TkNo], "15")) {
                 open("BangloaiVT");
             } else {
-                g.gKetQuaTraCuu = QStringLiteral("frmthamkhaodat");
                 g.gThongBao = QStringLiteral("vattudanhap");
-                moChonTonKho();
-                ApDungVatTuTaiSan(QStringLiteral("xuatvattu"));
+                ApDungVatTuTaiSan(QStringLiteral("xuatvattu"), moChonTonKho());
             }
             break;
         }
@@ -774,7 +777,7 @@ void frmnap::phimF5Luoi()
             else if (!l[MaVTTS].isEmpty())
                 mDieuKien2 = findCondition("sohieuts like '*", l[MaVTTS]);
             open("BangloaiTS", "dadung");
-            ApDungVatTuTaiSan(l[LoaiButToanTS]);
+            ApDungVatTuTaiSan(l[LoaiButToanTS], p);
         }
         break;
     default:
@@ -968,8 +971,8 @@ void frmnap::phimF7()
     forms::DataGrid* grid = DBGridchitietct;
     grid->commitEdit();
     Datachitietct.updateRecord();
-    MoBangTraCuu(QStringLiteral("UNC"), QString(), {}, {}, {}, this, mOHienHanh ? mOHienHanh.data() : grid);
-    if (g.gKetQuaTraCuu.compare(QLatin1String("dachonUNC"), Qt::CaseInsensitive) == 0) {
+    const auto marked = MoBangTraCuu(QStringLiteral("UNC"), QString(), {}, {}, {}, this, mOHienHanh ? mOHienHanh.data() : grid);
+    if (marked && marked->first.compare(QLatin1String("dachonUNC"), Qt::CaseInsensitive) == 0) {
         QString loi;
         const WriteContext c = fromSharedState();
         if (takePaymentOrderLines(c, &mDongUNCDaGiu, &loi)) {

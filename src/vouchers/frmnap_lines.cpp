@@ -56,9 +56,9 @@ const char* const kSlotFields[25] = {
 const char* const kNamedFields[10] = {"SHtaikhoannganhangco", "SHtaikhoannganhangno", "tennganhangco", "tennganhangno",
                                       "mucNSCD", "mucNSNN", "tieumucNSCD", "tieumucNSNN", "chitieuNSCD", "chitieuNSNN"};
 
-std::function<void()>& stockPicker()
+std::function<std::optional<lookup::Pick>()>& stockPicker()
 {
-    static std::function<void()> f;
+    static std::function<std::optional<lookup::Pick>()> f;
     return f;
 }
 
@@ -90,7 +90,7 @@ public:
 
 } // namespace
 
-void frmnap::setStockPickerForTesting(std::function<void()> picker)
+void frmnap::setStockPickerForTesting(std::function<std::optional<lookup::Pick>()> picker)
 {
     stockPicker() = std::move(picker);
 }
@@ -810,28 +810,26 @@ void frmnap::ChuyenDongChiTiet(bool up)
 
 // --- picks of materials and assets ---
 
-void frmnap::moChonTonKho()
+std::optional<lookup::Pick> frmnap::moChonTonKho()
 {
-    if (stockPicker()) {
-        stockPicker()();
-        return;
-    }
+    if (stockPicker())
+        return stockPicker()();
     const WriteContext ctx = fromSharedState();
     const db::Recordset rs = db::Recordset::snapshot(
         ctx.db(), QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts, id")
                       .arg(ctx.finance.qualify(QStringLiteral("TonghopVattuHH"))));
-    frmvattu::chonDongTon(rs, window());
+    return frmvattu::chonDongTon(rs, window());
 }
 
-void frmnap::ApDungVatTuTaiSan(const QString& kind)
+void frmnap::ApDungVatTuTaiSan(const QString& kind, const std::optional<lookup::Pick>& picked)
 {
     SharedState& g = G();
-    if (g.gKetQuaTraCuu != QLatin1String("tonghopvattuHH") && g.gKetQuaTraCuu != QLatin1String("TSCD"))
+    if (!picked || (picked->first != QLatin1String("tonghopvattuHH") && picked->first != QLatin1String("TSCD")))
         return;
     if (!dangNhapHoacSua())
         return;
     forms::DataGrid* grid = DBGridchitietct;
-    db::Recordset& r = g.gBanGhiDaChon;
+    db::Recordset r = picked->row;
     auto set = [grid](int col, const QString& t) { grid->setColumnText(col, t); };
     auto remember = [&](const QString& ton) {
         mSoLuongTonDaChon = ton;

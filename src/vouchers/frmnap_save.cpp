@@ -471,8 +471,7 @@ void frmnap::Cmdsuabangtonghop_Click()
 {
     if (laUNC(TxtloaiCT->text()) || !laCheDo("xem"))
         return;
-    if (!vouchers::like(lbltrangthai->text(), QStringLiteral("Xem ch?ng t? đ? ch?n")) ||
-        G().gDenNgay.compare(QLatin1String("Lapbangtonghop"), Qt::CaseInsensitive) != 0) {
+    if (!vouchers::like(lbltrangthai->text(), QStringLiteral("Xem ch?ng t? đ? ch?n")) || !rebuildSummariesOnce) {
         mSuaBangTongHop = true;
         batDauSua();
         mSuaBangTongHop = false;
@@ -483,7 +482,7 @@ void frmnap::Cmdsuabangtonghop_Click()
 
 void frmnap::lapLaiBangTongHop()
 {
-    G().gDenNgay.clear();
+    rebuildSummariesOnce = false;
     const WriteContext ctx = fromSharedState();
     HienThongBao(kThongBaoLapBang, QStringLiteral("thong bao"));
     shell::waitCursor(true);

@@ -64,12 +64,13 @@ void frmnap::hienLai()
     DBGridchitietct->setFocus(Qt::OtherFocusReason);
 }
 
-frmnap* frmnap::MoXemLai(const QString& kiemTra, const QString& id)
+frmnap* frmnap::MoXemLai(const QString& kiemTra, const QString& id, bool rebuildSummaries)
 {
     NapDuLieuNhapCT(QStringLiteral("SELECT * FROM ") + G().gDbTaiChinh.qualify(QStringLiteral("chungtu")) +
                     QStringLiteral(" WHERE idcu = 1 ORDER BY ngayctchuan, id"));
     frmnap* w = load();
     w->Txtkiemtra = kiemTra;
+    w->rebuildSummariesOnce = rebuildSummaries;
     w->DatCheDoForm(QStringLiteral("xem"));
     w->lbltrangthai->setText(vntext::equalNoCase(kiemTra, QStringLiteral("kiemtra"))
                                  ? QStringLiteral("Xem chứng từ có lỗi")
@@ -114,6 +115,6 @@ void frmnap::linkSearch()
                 w->denChungTu(kind, id);
             return w != nullptr;
         },
-        [](const QString& mode, const QString& id) { MoXemLai(mode, id); },
+        [](const QString& mode, const QString& id, bool rebuildSummaries) { MoXemLai(mode, id, rebuildSummaries); },
     };
 }

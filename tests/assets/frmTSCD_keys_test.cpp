@@ -159,6 +159,44 @@ TEST_F(AssetKeys, F5OnTheKindAndTheKindBoxsLeaveCheck)
     EXPECT_EQ(w->Txtmaloaits->text(), QStringLiteral("1010102"));
 }
 
+// The kind and the unit picked reach the asset from the lists' answers:
+// what the shared fields hold once a list has closed changes nothing.
+TEST_F(AssetKeys, PicksReachTheAssetWhateverTheSharedFieldsHold)
+{
+    const auto scramble = [] {
+        SharedState& g = G();
+        g.gKetQuaTraCuu = g.gKetQuaTraCuu2 = g.gTuNgay = g.gDenNgay = QStringLiteral("left by another window");
+    };
+    open();
+    click(w->cmdAdd);
+    box(w->Txttents, QString());
+    box(w->TxtloaiTS, QStringLiteral("Nhà làm"));
+    testsupport::whenModal<frmthamkhao>([&](frmthamkhao* l) {
+        QTableView* t = l->luoi(l->luoiDangHien());
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(l->Data1.text(QStringLiteral("tenloaits")), QStringLiteral("Nhà làm việc"));
+        t->setFocus();
+        QTest::keyClick(t, Qt::Key_Return);
+        scramble();
+        closeLeftOpen(l);
+    });
+    f5(w->TxtloaiTS);
+    const QStringList kind = {w->TxtloaiTS->text(), w->Txtmaloaits->text(), w->Txtdonvitinh->text(),
+                              w->TxtStrtylehaomon->text(), w->Txttents->text()};
+    EXPECT_EQ(kind, (QStringList{QStringLiteral("Nhà làm việc"), QStringLiteral("1010101"), QStringLiteral("Cái"),
+                                 QStringLiteral("4"), QStringLiteral("Nhà làm việc")}));
+    testsupport::whenModal<frmphongban>([&](frmphongban* list) {
+        [&] {
+            ASSERT_TRUE(list->Data1->findFirst(QStringLiteral("tenphongban"), QStringLiteral("Phòng Tài vụ")));
+            QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+        }();
+        scramble();
+        closeLeftOpen(list);
+    });
+    f5(w->Txttenphongban);
+    EXPECT_EQ(w->Txttenphongban->text(), QStringLiteral("Phòng Tài vụ"));
+}
+
 // F5 in the unit and department boxes opens the unit list on the typed part
 // of the name; the pick fills the box while entering or editing, never in
 // view mode, and a list closed without a pick leaves the box as typed.

@@ -235,6 +235,25 @@ TEST_F(ReportUnit, F5LookupPutsThePickedUnitIntoTheHeader)
     EXPECT_TRUE(rec.texts.isEmpty()) << rec.last().toStdString();
 }
 
+// The unit picked reaches the header from the list's answer: what the
+// shared fields hold once the list has hidden changes nothing.
+TEST_F(ReportUnit, F5PickReachesTheHeaderWhateverTheSharedFieldsHold)
+{
+    moiKy(kB07, QStringLiteral("Quý II"));
+    box(w->Mtxttendonvi, QStringLiteral("An Phú"));
+    testsupport::whenModal<frmphongban>([](frmphongban* list) {
+        QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+        SharedState& g = G();
+        g.gKetQuaTraCuu2 = g.gTuNgay = g.gDenNgay = g.gTuNgayChuan = g.gDenNgayChuan =
+            QStringLiteral("left by another window");
+    });
+    key(Qt::Key_F5);
+    EXPECT_EQ(w->Mtxttendonvi->text(), kAnPhu);
+    EXPECT_EQ(dauDonVi(), (QStringList{kAnPhu, QStringLiteral("Doanh nghiệp nhà nước"),
+                                       QStringLiteral("Khối doanh nghiệp"), QStringLiteral("02"),
+                                       QStringLiteral("ap-02")}));
+}
+
 TEST_F(ReportUnit, ViewModeBoxSearchesTheRegisterByWords)
 {
     ASSERT_EQ(w->Txtchedorieng, QStringLiteral("xem"));

@@ -2,6 +2,8 @@
 #include "catalogs/frmdoituong.h"
 #include "catalogs/frmphongban.h"
 #include "catalogwindow_fixture.h"
+#include "lookup/lookuprequest_ui.h"
+#include "support/modal_ui.h"
 #include "mainwindow/frmmain.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dataview.h"
@@ -94,6 +96,48 @@ TEST_F(UnitWindow, RenameOfAUsedUnitCarriesOnlyAfterYes)
         EXPECT_EQ(text("SELECT tenphongban FROM assets.TSCD"), QString::fromUtf8(c.data));
         delete w;
         w = nullptr;
+    }
+}
+
+// F5 on a unit box answers the picked unit to the window that asked, its
+// kind, code and sort key with it, whatever the shared fields hold once the
+// list has hidden; a list closed without a pick answers none.
+TEST_F(UnitWindow, TheUnitListAnswersItsPickAsAValue)
+{
+    TaoTruyVanDaDung(QStringLiteral("bangphongban"));
+    const struct {
+        bool pick;
+        QString name, kind, code;
+    } cases[] = {
+        {true, QStringLiteral("Trường Kim Đồng"), QStringLiteral("Trường học"), QStringLiteral("KD")},
+        {false, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        QWidget caller;
+        caller.setObjectName(QStringLiteral("frmthu"));
+        auto* box = new QLineEdit(&caller);
+        testsupport::whenModal<frmphongban>([&](frmphongban* list) {
+            if (c.pick) {
+                ASSERT_TRUE(list->Data1->findFirst(QStringLiteral("id"), y));
+                list->DBGrid1->setFocus();
+                QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+                EXPECT_FALSE(list->isVisible());
+                SharedState& g = G();
+                g.gKetQuaTraCuu2 = g.gTuNgay = g.gTuNgayChuan = g.gDenNgayChuan = QStringLiteral("left by another window");
+            } else {
+                list->hide();
+            }
+        });
+        const std::optional<lookup::Pick> p =
+            MoBangTraCuu(QStringLiteral("bangphongban"), QStringLiteral("bangthamkhao"), {}, {}, {}, &caller, box);
+        ASSERT_EQ(p.has_value(), c.pick);
+        if (!p)
+            continue;
+        EXPECT_EQ(p->second, c.name);
+        EXPECT_EQ(p->third, c.kind);
+        EXPECT_EQ(p->code, c.code);
+        EXPECT_EQ(p->sortKey, c.name); // the fixture's sort key is the name
+        EXPECT_EQ(p->first, QStringLiteral("; ; ; ; "));
     }
 }
 

@@ -470,3 +470,53 @@ TEST_F(Lookup, OpensSizedToItsColumnsAndBesideTheBox)
                   QTest::keyClick(g, Qt::Key_Escape);
               });
 }
+
+// The lookup answers its pick to the window that asked, and writes it back
+// from that answer: what the shared fields hold once the list has closed
+// (here: anything else) changes neither.
+TEST_F(Lookup, ThePickIsTheAnswerWhateverTheSharedFieldsHoldAfterIt)
+{
+    const struct {
+        const char* key;
+        const char* findField;
+        const char* typed;
+        Qt::Key press;
+        bool picked;
+        QStringList values; // first to fourth
+        QMap<QString, QString> boxes; // what the write-back put in the caller's boxes
+    } cases[] = {
+        {"BangMLNSCD", "muc", "31", Qt::Key_Return, true, {"31", "01", "Chi lương", ""},
+         {{"TxtmucNSCD", "31"}, {"TxttieumucNSCD", "01"}, {"TxtchitieuNSCD", "Chi lương"}}},
+        {"BangloaiTS", "maloaits", "11", Qt::Key_Return, true, {"Nhà làm việc", "11", "cái", "12,5"},
+         {{"TxttenloaiVTTS", "Nhà làm việc"}, {"Txttylehaomon", "12500"}}},
+        {"BangMLNSCD", "muc", "31", Qt::Key_Escape, false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const QString label = QString::fromUtf8(c.key) + u' ' + QString::fromUtf8(c.typed);
+        Caller caller("frmnap");
+        QLineEdit* box = caller.boxes[c.key == QByteArray("BangloaiTS") ? "TxttenloaiVTTS" : "TxtmucNSCD"];
+        std::optional<Pick> answer;
+        whileOpen(
+            [&] {
+                answer = MoBangTraCuu(QLatin1String(c.key), QStringLiteral("bangthamkhao"),
+                                      FindCondition::like(QLatin1String(c.findField), QLatin1String(c.typed) + u'*'),
+                                      QString(), QString(), &caller, box);
+            },
+            [&](frmthamkhao* w) {
+                QTest::keyClick(w->luoi(w->luoiDangHien()), c.press);
+                EXPECT_FALSE(w->isVisible()) << label.toStdString();
+                SharedState& g = G();
+                g.gKetQuaTraCuu = g.gKetQuaTraCuu2 = g.gTuNgay = g.gDenNgay = QStringLiteral("left by another window");
+            });
+        ASSERT_EQ(answer.has_value(), c.picked) << label.toStdString();
+        if (answer) {
+            EXPECT_EQ((QStringList{answer->first, answer->second, answer->third, answer->fourth}),
+                      QStringList(c.values)) << label.toStdString();
+        }
+        for (auto b = c.boxes.cbegin(); b != c.boxes.cend(); ++b)
+            EXPECT_EQ(caller.boxes[b.key()]->text(), b.value()) << label.toStdString() << ' ' << b.key().toStdString();
+        if (!c.picked) {
+            EXPECT_EQ(box->text(), QString()) << label.toStdString();
+        }
+    }
+}

@@ -372,6 +372,34 @@ TEST_F(SearchWindows, ToolbarSearchResultsAndReview)
     EXPECT_FALSE(shown(w));
 }
 
+// The search for vouchers without a posting summary hands that choice to
+// the voucher window its review opens (the summary button then rebuilds
+// them all, once); a later review of an ordinary search does not inherit it.
+TEST_F(SearchWindows, TheNoSummaryChoiceReachesOnlyTheReviewItOpens)
+{
+    exec(QStringLiteral("DELETE FROM finance.tonghopchitietct WHERE idct = ?"), {pt1});
+    const struct {
+        bool withoutSummary;
+        bool rebuild;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        frmtracuu* w = openSearch();
+        ASSERT_TRUE(w);
+        if (w->Checkbangtonghop->isChecked() != c.withoutSummary)
+            click(w->Checkbangtonghop);
+        frmketquatracuu* r = search(w);
+        ASSERT_TRUE(r);
+        click(r->Cmdsua);
+        frmnap* nap = frmnap::instance();
+        ASSERT_TRUE(nap && shown(nap)) << c.withoutSummary;
+        EXPECT_EQ(nap->lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
+        EXPECT_EQ(nap->rebuildSummariesOnce, c.rebuild) << c.withoutSummary;
+        nap->Txtchedorieng = QStringLiteral("xem");
+        delete nap;
+        activate();
+    }
+}
+
 // The two volumes of the results, read by column: each voucher's accounts
 // under the side they are posted to, its amounts under their captions.
 // The results' boxes are read, not typed: a budget item longer than its box

@@ -426,10 +426,11 @@ TEST_F(Lines, AssetWriteOffTakesTheResidualValue)
     ASSERT_NE(w, nullptr);
     dong(w, QStringLiteral("214"), QStringLiteral("2112"));
     o(w, 19, QStringLiteral("Ghi giảm GT còn lại"));
-    G().gKetQuaTraCuu = QStringLiteral("TSCD");
-    G().gBanGhiDaChon = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {mayIn});
+    lookup::Pick asset;
+    asset.first = QStringLiteral("TSCD");
+    asset.row = db::Recordset::snapshot(s, QStringLiteral("SELECT * FROM assets.TSCD WHERE ID = ?"), {mayIn});
     w->DBGridchitietct->setCol(20);
-    w->ApDungVatTuTaiSan(cell(w, 19));
+    w->ApDungVatTuTaiSan(cell(w, 19), asset);
     EXPECT_EQ(cell(w, 14), QStringLiteral("10.000.000"));
     EXPECT_EQ(cell(w, 24), QStringLiteral("2.500.000"));
     EXPECT_EQ(cell(w, 21), QStringLiteral("TS01"));
@@ -442,7 +443,7 @@ TEST_F(Lines, AssetWriteOffTakesTheResidualValue)
     // In view mode a pick changes nothing.
     click(w->cmdAdd);
     const QString before = cell(w, 14);
-    w->ApDungVatTuTaiSan(QStringLiteral("Ghi giảm GT còn lại"));
+    w->ApDungVatTuTaiSan(QStringLiteral("Ghi giảm GT còn lại"), asset);
     EXPECT_EQ(cell(w, 14), before);
 }
 

@@ -504,7 +504,7 @@ TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
     w->DatCheDoForm(QStringLiteral("xem"));
     ASSERT_EQ(w->lbltrangthai->text(), QStringLiteral("Xem chứng từ đã chọn"));
     ASSERT_EQ(w->Data1.recordCount(), 120);
-    G().gDenNgay = QStringLiteral("Lapbangtonghop");
+    w->rebuildSummariesOnce = true;
 
     // Each notice notes how many vouchers had their summary when it came up.
     QList<int> shownAt;
@@ -522,7 +522,6 @@ TEST_F(SaveWindow, BulkRebuildOfTheReviewListShowsItsNoticeEveryFiftyAndCloses)
     EXPECT_EQ(shownAt, (QList<int>{0, 1, 51, 101}));
     EXPECT_EQ(closes, 4);
     EXPECT_EQ(frmnap::instance(), nullptr);
-    EXPECT_TRUE(G().gDenNgay.isEmpty());
     EXPECT_EQ(count(QStringLiteral("finance.tonghopchitietct")), 120);
     EXPECT_EQ(count(QStringLiteral("finance.tonghopchitietct"), QStringLiteral("sotienvnd = 7000")), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT IDnganhangno FROM finance.tonghopchitietct WHERE sotienvnd = 120000")),
@@ -534,7 +533,7 @@ TEST_F(SaveWindow, SummaryButtonOutsideTheRebuildEditsTheShownVoucher)
     // The review list without the rebuild word: the shown voucher's summary.
     frmnap* w = moCuaSo();
     ASSERT_NE(w, nullptr);
-    G().gDenNgay = QStringLiteral("31/12/2015");
+    w->rebuildSummariesOnce = false;
     QTest::mouseClick(w->Cmdsuabangtonghop, Qt::LeftButton);
     EXPECT_TRUE(w->dangSuaTongHop());
     alt(Qt::Key_H);
