@@ -241,10 +241,6 @@ frmthamkhao::frmthamkhao(QWidget* parent)
 
     // Load: the assets-in-use frame takes the calculator frame's place.
     FrameTSdangdung->setGeometry(FrameTinhtoan->geometry());
-    if (G().gThongBao == QStringLiteral("Taolaidata1")) {
-        napTaiSanDangDung();
-        G().gThongBao.clear();
-    }
 
     // The window sees every key before its controls.
     for (QWidget* w : findChildren<QWidget*>())

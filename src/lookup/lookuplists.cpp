@@ -97,10 +97,9 @@ db::Recordset usedValues(const QString& key)
 }
 
 // The part of the union budget items a quick-entry field offers.
-db::Recordset quickEntryItems()
+db::Recordset quickEntryItems(bool receipts)
 {
     const QString t = G().gDbThamKhao.qualify(QStringLiteral("MLNSCD"));
-    const bool receipts = G().gThongBao == QStringLiteral("thu");
     QString where;
     if (G().gLaCongDoanCoSo)
         where = receipts ? QStringLiteral("(muc='46' or muc='44' or (muc='24' and tieumuc<>'021') or muc='26' "
@@ -174,7 +173,7 @@ bool isHiddenList(const QString& key)
     return is(key, "Bangdoituong") || is(key, "Bangphongban");
 }
 
-LookupList chooseList(const QString& key, const QString& mode, const QString& control)
+LookupList chooseList(const QString& key, const QString& mode, const QString& control, bool receipts)
 {
     LookupList l;
     const ListDef* def = nullptr;
@@ -196,7 +195,7 @@ LookupList chooseList(const QString& key, const QString& mode, const QString& co
     } else if (used) {
         l.rows = usedValues(key);
     } else if (is(key, "BangMLNSCD") && control.startsWith(QStringLiteral("Mtxt"), Qt::CaseInsensitive)) {
-        l.rows = quickEntryItems();
+        l.rows = quickEntryItems(receipts);
     } else {
         l.rows = G().*(def->shared);
     }

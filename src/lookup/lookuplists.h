@@ -37,8 +37,9 @@ bool isHiddenList(const QString& key);
 
 // Chooses grid, title and rows for a key of the lookup window. `control` is
 // the calling control's name (quick-entry fields, "Mtxt*", get their own
-// part of the union budget items).
-LookupList chooseList(const QString& key, const QString& mode, const QString& control);
+// part of the union budget items: the receipt items when `receipts`, else
+// the expenditure items).
+LookupList chooseList(const QString& key, const QString& mode, const QString& control, bool receipts = false);
 
 // The hidden list that serves a counterparty or unit request.
 struct HiddenListChoice {

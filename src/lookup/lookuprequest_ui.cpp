@@ -234,15 +234,16 @@ std::optional<lookup::Pick> MoBangTraCuu(const QString& key, const QString& mode
         return hiddenList(key, mode, c1, caller);
 
     auto* target = dynamic_cast<LookupTarget*>(caller);
-    if (is(key, "BangloaiTS") && is(mode, "dadung"))
-        g.gThongBao = QStringLiteral("Taolaidata1");
     QWidget* owner = ui::mainWindow();
     auto w = std::make_unique<frmthamkhao>(owner ? owner : (caller ? caller->window() : nullptr));
+    if (is(key, "BangloaiTS") && is(mode, "dadung"))
+        w->napTaiSanDangDung();
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     g.gCuaSoTraCuu = w.get();
     w->Txtchedoriengfrmgoi = target ? target->lookupMode() : QString();
 
-    LookupList list = chooseList(key, mode, control ? control->objectName() : QString());
+    LookupList list = chooseList(key, mode, control ? control->objectName() : QString(),
+                                 target && target->offersReceiptItems());
     w->setWindowTitle(list.title);
     if (!list.grid.isEmpty()) {
         if (list.assetsInUse) {

@@ -21,6 +21,9 @@ public:
     virtual int lineColumn() const = 0;
     // Gives the focus back to the control that asked.
     virtual void focusLookupControl(const QString& control, int index = -1) {}
+    // Whether its quick-entry fields are offered the union budget's receipt
+    // items (else its expenditure items).
+    virtual bool offersReceiptItems() const { return false; }
 };
 
 } // namespace lookup

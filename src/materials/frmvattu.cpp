@@ -57,7 +57,7 @@ enum Col { Kho = 0, Ten = 1, MaSo = 2, DonVi = 3, MaTK = 4, DonGia = 5, SoLuong 
 
 } // namespace
 
-frmvattu::frmvattu(QWidget* parent)
+frmvattu::frmvattu(const QString& mode, QWidget* parent)
     : forms::FormDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       CrystalReport1(std::make_unique<report::ReportRunner>())
 {
@@ -66,7 +66,6 @@ frmvattu::frmvattu(QWidget* parent)
     setWindowTitle(QStringLiteral("Vật tư, hàng hoá"));
     g.gDangNhapVatTu = true;
     setBusyFlag(&g.gDangNhapVatTu);
-    const QString mode = g.gThongBao;
     mChonVatTu = is(mode, "vattudanhap");
     buildControls();
 
@@ -102,7 +101,6 @@ frmvattu::frmvattu(QWidget* parent)
     mCheDo = QStringLiteral("xem");
     if (is(mode, "vattuHHdaunam")) {
         Txtkieuform = kTonDauNamMode;
-        g.gThongBao.clear();
         Frame1->setEnabled(false);
         Optiontonghop->setEnabled(false);
         Optionchitiet->setEnabled(false);
@@ -350,8 +348,7 @@ frmvattu* frmvattu::moNhapTonDauNam(QWidget* owner)
         return w;
     }
     SharedState& g = G();
-    g.gThongBao = kTonDauNamMode;
-    auto* w = new frmvattu(owner);
+    auto* w = new frmvattu(kTonDauNamMode, owner);
     w->setAttribute(Qt::WA_DeleteOnClose);
     shown() = w;
     w->datViTriMoDau(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts")
@@ -384,8 +381,7 @@ frmvattu* frmvattu::moXemVatTu(QWidget* owner)
         HienThongBao(why, QStringLiteral("ok"));
         return nullptr;
     }
-    g.gThongBao = QStringLiteral("xemvattu");
-    auto* w = new frmvattu(owner);
+    auto* w = new frmvattu(QStringLiteral("xemvattu"), owner);
     w->setAttribute(Qt::WA_DeleteOnClose);
     shown() = w;
     w->datViTriMoDau(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts, id")
@@ -404,8 +400,7 @@ frmvattu* frmvattu::dangMo()
 std::optional<lookup::Pick> frmvattu::chonDongTon(const db::Recordset& rows, QWidget* owner)
 {
     SharedState& g = G();
-    g.gThongBao = kPickMode;
-    frmvattu w(owner);
+    frmvattu w(kPickMode, owner);
     w.Data1.setRecordset(rows);
     if (w.Data1.recordCount() > 0) {
         w.Data1.moveLast();

@@ -2,8 +2,8 @@
 // The materials window: the year's stock summary or ledger (mode
 // "xemvattu"), the opening stock per warehouse with adding, editing and
 // saving ("vattuHHdaunam"), and the modal picker from which a voucher line
-// takes the stock row it issues ("vattudanhap"). The mode word comes from
-// gThongBao when the window is made. Every write goes through materials.h.
+// takes the stock row it issues ("vattudanhap"). The mode word is given
+// when the window is made. Every write goes through materials.h.
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 #include "lookup/pick.h"
@@ -31,8 +31,8 @@ struct WriteContext;
 class frmvattu : public forms::FormDialog {
     Q_OBJECT
 public:
-    // Reads the mode word from gThongBao, lays itself out and loads its view.
-    explicit frmvattu(QWidget* parent = nullptr);
+    // Takes its mode word, lays itself out and loads its view.
+    explicit frmvattu(const QString& mode, QWidget* parent = nullptr);
     ~frmvattu() override;
 
     // The openers of the main window ("mnuvattuHHdaunam", and "vattu" for the

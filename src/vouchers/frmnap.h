@@ -363,6 +363,8 @@ public:
     QString lookupText(const QString& control, int index = -1) const override;
     void setLineCell(int column, const QString& text) override;
     int lineColumn() const override;
+    // The receipt kinds of voucher (by the kind code) take the receipt items.
+    bool offersReceiptItems() const override;
     void focusLookupControl(const QString& control, int index = -1) override;
     // --- quick-entry style, running balances, code boxes (frmnap_quick.cpp) ---
     // One frame ff(i) of a transaction kind with its elements of the control

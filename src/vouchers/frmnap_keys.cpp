@@ -444,8 +444,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
 
     if (box == k.MtxtmucNSCD || box == k.MtxttieumucNSCD || box == k.MtxtchitieuNSCD) {
         // Receipt kinds are offered the receipt items, the others the expenditure items.
-        const bool receipt = !nv.isEmpty() && QStringLiteral("-tkptm-tkptg-gttm-gttg-").contains(nv, Qt::CaseInsensitive);
-        g.gThongBao = receipt ? QStringLiteral("thu") : QStringLiteral("chi");
+        g.gThongBao = w.offersReceiptItems() ? QStringLiteral("thu") : QStringLiteral("chi");
         if (box == k.MtxtchitieuNSCD) {
             if (!box->text().isEmpty())
                 w.mDieuKien3 = findCondition("chitieu like '*", box->text());
@@ -744,7 +743,6 @@ void frmnap::phimF5Luoi()
             if (accountStartsWith(l[TkNo], "15")) {
                 open("BangloaiVT");
             } else {
-                g.gThongBao = QStringLiteral("vattudanhap");
                 ApDungVatTuTaiSan(QStringLiteral("xuatvattu"), moChonTonKho());
             }
             break;

@@ -812,6 +812,8 @@ void frmnap::ChuyenDongChiTiet(bool up)
 
 std::optional<lookup::Pick> frmnap::moChonTonKho()
 {
+    // A pick is asked for: until one is made the shared answer says none.
+    lookup::clearSharedPick();
     if (stockPicker())
         return stockPicker()();
     const WriteContext ctx = fromSharedState();
@@ -985,6 +987,12 @@ void frmnap::GhiNhoDongChiTiet(const QString& word)
 QString frmnap::lookupMode() const
 {
     return Txtchedorieng;
+}
+
+bool frmnap::offersReceiptItems() const
+{
+    return !mMaNghiepVu.isEmpty() &&
+           QStringLiteral("-tkptm-tkptg-gttm-gttg-").contains(mMaNghiepVu, Qt::CaseInsensitive);
 }
 
 namespace {

@@ -105,8 +105,7 @@ TEST_F(Lists, QuickEntryUnionBudgetItems)
     };
     for (const C& c : cases) {
         G().gLaCongDoanCoSo = c.grassroots;
-        G().gThongBao = c.word;
-        db::Recordset rs = chooseList("BangMLNSCD", "bangthamkhao", "MtxtmucNSCD").rows;
+        db::Recordset rs = chooseList("BangMLNSCD", "bangthamkhao", "MtxtmucNSCD", QByteArray(c.word) == "thu").rows;
         QStringList got;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             got << rs.text("muc") + "/" + rs.text("tieumuc");

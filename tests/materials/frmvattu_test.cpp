@@ -478,6 +478,29 @@ TEST_F(MaterialsWindow, VoucherLinePicksAStockRowWithF5)
     EXPECT_EQ(cell(v, 23), QStringLiteral("7"));
 }
 
+// The stock row picked reaches the voucher line from the picker's answer:
+// what the shared answer holds once the picker has closed changes nothing.
+TEST_F(MaterialsWindow, StockPickReachesTheLineWhateverTheSharedAnswerHolds)
+{
+    frmnap* v = issueLine();
+    ASSERT_NE(v, nullptr);
+    testsupport::whenModal<frmvattu>([](frmvattu* p) {
+        p->DBGridtonghoptvthh->setFocus();
+        QTest::keyClick(p->DBGridtonghoptvthh, Qt::Key_Down);
+        ASSERT_EQ(p->DBGridtonghoptvthh->columnText(1), QStringLiteral("Giấy A4"));
+        QTest::keyClick(p->DBGridtonghoptvthh, Qt::Key_Return);
+        G().gKetQuaTraCuu = QStringLiteral("left by another window");
+        G().gBanGhiDaChon = db::Recordset();
+    });
+    QApplication::setActiveWindow(main);
+    v->DBGridchitietct->setFocus();
+    v->DBGridchitietct->setCol(20);
+    QTest::keyClick(v->DBGridchitietct, Qt::Key_F5);
+    EXPECT_EQ((QStringList{cell(v, 20), cell(v, 9), cell(v, 21), cell(v, 23)}),
+              (QStringList{QStringLiteral("Giấy A4"), QStringLiteral("Kho A"), QStringLiteral("GA4"),
+                           QStringLiteral("15")}));
+}
+
 // As a user reaches the column: Tab from the cell before it, its editor open,
 // then F5 on whatever holds the keys. The editor that the picker takes the
 // focus from must not turn the picker into the plain stock view.
