@@ -76,7 +76,9 @@ struct SharedState {
     std::array<qint16, 2> gViTriCuaSoThamKhao{0, 0}; // top, left
     QString gCanCapNhatLuoi;
 
-    // Period bounds (gTuNgay/gDenNgay also carry lookup results).
+    // Period bounds (sharePeriod). gTuNgay/gDenNgay also keep the copy of a
+    // pick's third and fourth values, the two keys a unit's code and sort
+    // key (lookup::sharePick); a pick reaches its caller as a value.
     QString gTuNgay;
     QString gDenNgay;
     QString gTuNgayChuan;
