@@ -2,6 +2,7 @@
 // A sequence of SQL statements that stops at the first failure and keeps
 // what failed, for the budget writers and builders that run many statements
 // in one transaction and report one error.
+#include "platform/db/preparedwrite.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 
@@ -60,15 +61,26 @@ inline void writeDisplayTwins(StatementRun& run, db::Session& s, const QString& 
     QStringList sets;
     for (const QString& c : cols)
         sets << QStringLiteral("Str%1 = ?").arg(c);
-    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(QStringLiteral(", ")));
-    for (int r = 0; r < rs.recordCount() && run.ok(); ++r) {
-        db::Params p;
+    // Prepared once: a wide row's statement costs more to compile than to run.
+    db::PreparedWrite update(s, QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(QStringLiteral(", "))),
+                             int(cols.size()) + 1);
+    if (!update.ok()) {
+        run.fail(s.lastError());
+        return;
+    }
+    db::Params p;
+    p.reserve(cols.size() + 1);
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        p.clear();
         for (int c = 0; c < cols.size(); ++c) {
             const QVariant v = rs.valueAt(r, c + 1);
             p << (v.isNull() ? QString() : text(c, v.toDouble()));
         }
         p << rs.valueAt(r, 0);
-        run(update, p);
+        if (!update.run(p)) {
+            run.fail(s.lastError());
+            return;
+        }
     }
 }
 
