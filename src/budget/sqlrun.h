@@ -9,7 +9,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <cmath>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace budget {
 
@@ -70,11 +73,24 @@ inline void writeDisplayTwins(StatementRun& run, db::Session& s, const QString& 
     }
     db::Params p;
     p.reserve(cols.size() + 1);
+    // Most cells hold 0: its text is made once per column.
+    std::vector<std::optional<QString>> zero(cols.size());
     for (int r = 0; r < rs.recordCount(); ++r) {
         p.clear();
         for (int c = 0; c < cols.size(); ++c) {
             const QVariant v = rs.valueAt(r, c + 1);
-            p << (v.isNull() ? QString() : text(c, v.toDouble()));
+            if (v.isNull()) {
+                p << QString();
+                continue;
+            }
+            const double d = v.toDouble();
+            if (d != 0 || std::signbit(d)) {
+                p << text(c, d);
+                continue;
+            }
+            if (!zero[c])
+                zero[c] = text(c, d);
+            p << *zero[c];
         }
         p << rs.valueAt(r, 0);
         if (!update.run(p)) {
