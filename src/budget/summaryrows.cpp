@@ -563,6 +563,12 @@ QList<LandscapeRow> regroupRows(const QList<LandscapeRow>& in, const QList<Liste
     }
 
     // 3. Rows agreeing on the five keys summed.
+    static const QSet<QString> regrouped = [] {
+        QSet<QString> out;
+        for (const QString& c : regroupedColumns())
+            out.insert(c.toLower());
+        return out;
+    }();
     QList<LandscapeRow> out;
     QHash<QString, int> at;
     for (const LandscapeRow& r : rows) {
@@ -581,11 +587,9 @@ QList<LandscapeRow> regroupRows(const QList<LandscapeRow>& in, const QList<Liste
             out << g;
         }
         LandscapeRow& g = out[*it];
-        for (const QString& c : regroupedColumns()) {
-            const auto f = r.figures.find(c.toLower());
-            if (f != r.figures.end())
-                g.add(c, *f);
-        }
+        for (auto f = r.figures.cbegin(); f != r.figures.cend(); ++f)
+            if (regrouped.contains(f.key()))
+                g.figures[f.key()] += *f;
     }
 
     // 4. Book order, case ignored: each name folded once, not at every
@@ -708,8 +712,7 @@ QString buildRows(const WriteContext& ctx, const UnitRowsInput& in, QList<Landsc
     // A zero counts as no figure wherever a report's row is built, except in
     // the asset rows, which copy each figure there is.
     const bool zeros = isKind(in.title, QStringLiteral("B20-"));
-    QHash<qint64, QList<ReportLine>> linesOf;
-    for (int i = 0; i < lines.recordCount(); ++i) {
+    const auto lineAt = [&](int i) {
         ReportLine l;
         l.masomuc = lines.valueAt(i, 1).toString();
         l.masotieumuc = lines.valueAt(i, 2).toString();
@@ -720,8 +723,12 @@ QString buildRows(const WriteContext& ctx, const UnitRowsInput& in, QList<Landsc
             if (const double d = v.toDouble(); d != 0 || zeros)
                 l.amounts.insert(names[c], d);
         }
-        linesOf[lines.valueAt(i, 0).toLongLong()] << l;
-    }
+        return l;
+    };
+    // Lines and reports both come in id order: each report takes its lines
+    // as the walk over the lines reaches them.
+    const int lineCount = lines.recordCount();
+    int next = 0;
     const QSet<qint64> opening(in.opening.begin(), in.opening.end());
     const QSet<qint64> closing(in.closing.begin(), in.closing.end());
     for (int i = 0; i < headers.recordCount(); ++i) {
@@ -739,7 +746,10 @@ QString buildRows(const WriteContext& ctx, const UnitRowsInput& in, QList<Landsc
         r.idphongban = headers.valueAt(i, 8).toLongLong();
         r.opening = opening.contains(r.id);
         r.closing = closing.contains(r.id);
-        r.lines = linesOf.value(r.id);
+        while (next < lineCount && lines.valueAt(next, 0).toLongLong() < r.id)
+            ++next;
+        for (; next < lineCount && lines.valueAt(next, 0).toLongLong() == r.id; ++next)
+            r.lines << lineAt(next);
         rows << rowsOfReport(in.title, r, in.ownName);
     }
     return QString();
@@ -828,15 +838,18 @@ QString buildRegroupedRows(const WriteContext& ctx, const UnitRowsInput& in)
     // Each row as the table would give it back: the regrouped columns it
     // has, rounded as written. A column a row leaves out keeps the table's
     // default both ways.
-    const QStringList carried = carriedColumns(ctx, in.workTable);
+    QSet<QString> carried;
+    for (const QString& c : carriedColumns(ctx, in.workTable))
+        carried.insert(c.toLower());
     for (LandscapeRow& r : rows) {
-        QHash<QString, double> kept;
-        for (const QString& c : carried) {
-            const auto f = r.figures.constFind(c.toLower());
-            if (f != r.figures.cend())
-                kept.insert(f.key(), std::round(*f));
+        for (auto f = r.figures.begin(); f != r.figures.end();) {
+            if (carried.contains(f.key())) {
+                *f = std::round(*f);
+                ++f;
+            } else {
+                f = r.figures.erase(f);
+            }
         }
-        r.figures = std::move(kept);
         r.texts.clear();
     }
     QList<ListedUnit> units;
