@@ -152,10 +152,12 @@ void BM_ConsolidateB08Of300UnitsPairedWithGroupBy(benchmark::State& st)
 // Measured (RelWithDebInfo, shared 8-core machine, load 13-16): 0.20 s against
 // 0.034 s for the bare GROUP BY, 5.7x, when the rows were written, read back,
 // merged and written again, each row's insert and display texts compiled
-// anew and the formula columns taken in seven passes; 0.081 s against 0.034 s,
-// 2.4x, with the rows merged before the one write, the statements prepared
-// once, the formula columns in one pass and the lines read for the six
-// columns the book takes. The line read and the rows' rules are most of the rest.
+// anew and the formula columns taken in seven passes; 0.073-0.083 s against
+// 0.034-0.038 s, 2.1-2.4x, with the rows merged before the one write, the
+// statements prepared once, the formula columns in one pass and the lines
+// read for the six columns the book takes, each report taking its lines in
+// one walk. The line read (the twin's own work), the rows' rules and the
+// display texts of every row are most of the rest.
 
 const QString kS84 = QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn");
 
