@@ -148,10 +148,16 @@ void BM_ConsolidateB08Of300UnitsPairedWithGroupBy(benchmark::State& st)
 // and its level rows, the columns, the regrouping by the unit list, the
 // formula columns and display texts), beside one bare GROUP BY of the same
 // input lines by unit, item and sub-item.
-// Goal: the whole book within 2 s.
-// Measured (RelWithDebInfo, shared 8-core machine): 0.21 s against 0.03 s for
-// the bare GROUP BY, some 7x (0.87 s against 0.05 s under heavy load): the
-// rows per unit and level, the regrouping and the formula columns are the rest.
+// Goal: the whole book within 2 s, and within about 2x the bare GROUP BY.
+// Measured (RelWithDebInfo, shared 8-core machine, load 13-16): 0.20 s against
+// 0.034 s for the bare GROUP BY, 5.7x, when the rows were written, read back,
+// merged and written again, each row's insert and display texts compiled
+// anew and the formula columns taken in seven passes; 0.073-0.083 s against
+// 0.034-0.038 s, 2.1-2.4x, with the rows merged before the one write, the
+// statements prepared once, the formula columns in one pass and the lines
+// read for the six columns the book takes, each report taking its lines in
+// one walk. The line read (the twin's own work), the rows' rules and the
+// display texts of every row are most of the rest.
 
 const QString kS84 = QStringLiteral("S84-Sổ tổng hợp quyết toán thu, chi tài chính công đoàn");
 

@@ -49,6 +49,21 @@ QString registerColumns(const BookContext& ctx, db::Session& s)
     return out.join(u',');
 }
 
+// The register's columns the layouts name, as the register spells them
+// ("*" when the layouts cannot be read: the template check says so later).
+QString registerColumnsPrinted(const BookContext& ctx, db::Session& s, const QStringList& layouts)
+{
+    QStringList paths;
+    for (const QString& l : layouts)
+        paths << templatePath(ctx, l);
+    const QSet<QString> printed = layoutNames(paths);
+    QStringList out;
+    for (const QString& c : s.columns(ctx.files.assets.schemaName(), QStringLiteral("TSCD")))
+        if (printed.contains(c.toLower()))
+            out << db::quoteIdent(c);
+    return out.isEmpty() ? QStringLiteral("*") : out.join(u',');
+}
+
 bool copyRegister(const BookContext& ctx, db::Session& s, const QString& where, const db::Params& p)
 {
     const QString tmp = workTable(ctx, QStringLiteral("tscdtemp"));
@@ -251,8 +266,10 @@ BuildResult assetBook(const BookContext& ctx, const BookKind& k, const BookReque
     } else if (k.shape == BookShape::AssetMovements) {
         db::Params p{y + QStringLiteral("0101"), y + QStringLiteral("1231"), y + QStringLiteral("0101"), y + QStringLiteral("1231")};
         p += unit.params;
+        // The register's rows of the year, with the columns the layout prints.
         rows = db::Recordset::snapshot(s,
-                                       QStringLiteral("SELECT * FROM ") + assetsTable(ctx, QStringLiteral("TSCD")) +
+                                       QStringLiteral("SELECT %1 FROM ").arg(registerColumnsPrinted(ctx, s, k.layouts)) +
+                                           assetsTable(ctx, QStringLiteral("TSCD")) +
                                            QStringLiteral(" WHERE ((ngaycttangchuan BETWEEN ? AND ?) OR (ngayctgiamchuan"
                                                           " BETWEEN ? AND ?))") +
                                            unit.sql + QStringLiteral(" ORDER BY ngaynhapchuan, tenphongban, tenloaits"),

@@ -511,11 +511,15 @@ void LapSoTongHopTheoDonVi(Run& run, const WriteContext& ctx, const QString& inp
             run.fail(e);
 }
 
-// The rows of one unit in the summary books merged and put in book order.
-void GopDongTongHop(Run& run, const WriteContext& ctx, const QString& workTable)
+// The same rows of the summary books, the rows of one unit merged and put in
+// book order.
+void buildRegroupedRows(Run& run, const WriteContext& ctx, const QString& inputTitle, const QString& workTable,
+                        const InputChoice& c, const QString& ownName)
 {
     if (run.ok())
-        if (const QString e = budget::GopDongTongHop(ctx, workTable); !e.isEmpty())
+        if (const QString e =
+                budget::buildRegroupedRows(ctx, UnitRowsInput{inputTitle, workTable, c.chosen, c.first, c.last, ownName});
+            !e.isEmpty())
             run.fail(e);
 }
 
@@ -607,13 +611,14 @@ const std::vector<std::vector<std::pair<const char*, const char*>>>& formulaStep
     return steps;
 }
 
-// "a+b-c" with each column read as 0 when empty.
-QString zeroForEmpty(const QString& expr)
+// "a+b-c" with each column read as 0 when empty; a column named in `known`
+// is read as its expression there.
+QString zeroForEmpty(const QString& expr, const QHash<QString, QString>& known = {})
 {
     QString out, name;
     auto flush = [&] {
         if (!name.isEmpty())
-            out += QStringLiteral("ifnull(%1, 0)").arg(name);
+            out += QStringLiteral("ifnull(%1, 0)").arg(known.contains(name) ? u'(' + known.value(name) + u')' : name);
         name.clear();
     };
     for (QChar ch : expr) {
@@ -630,14 +635,22 @@ QString zeroForEmpty(const QString& expr)
     return out;
 }
 
+// One pass over the rows: a column a later step reads is read as the
+// expression an earlier step gives it, added up in the same order.
 void formulaStatements(Run& run, const QString& table)
 {
+    QHash<QString, QString> known;
+    QStringList sets;
     for (const auto& step : formulaSteps()) {
-        QStringList sets;
-        for (auto [col, expr] : step)
-            sets << QStringLiteral("%1 = %2").arg(QLatin1String(col), zeroForEmpty(QLatin1String(expr)));
-        run(QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))));
+        QHash<QString, QString> made;
+        for (auto [col, expr] : step) {
+            const QString e = zeroForEmpty(QLatin1String(expr), known);
+            sets << QStringLiteral("%1 = %2").arg(QLatin1String(col), e);
+            made.insert(QLatin1String(col), e);
+        }
+        known.insert(made);
     }
+    run(QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))));
 }
 
 void textStatements(Run& run, const db::Database& d, const QString& name, const QString& title)
@@ -673,18 +686,18 @@ void landscapeStatements(Run& run, const WriteContext& ctx, const QString& title
         run.fail(s.lastError());
         return;
     }
-    // 3. Rows per unit from the input kinds.
+    // 3. Rows per unit from the input kinds; the summary books' rows merged
+    // (6.) on the way in, the table being empty.
     const QString rowKind = rowKindTitle(title);
-    if (!rowKind.isEmpty())
+    if (isSummaryBook(title))
+        buildRegroupedRows(run, ctx, rowKind, work, c, ownName);
+    else if (!rowKind.isEmpty())
         LapSoTongHopTheoDonVi(run, ctx, rowKind, work, c, ownName);
     // 4. The stored rows of the target kind.
     if (!isSummaryBook(title))
         storedRows(run, ctx, title, work, c);
     if (!run.ok() || s.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong() == 0)
         return;
-    // 6. The summary books' rows merged.
-    if (isSummaryBook(title))
-        GopDongTongHop(run, ctx, work);
     // 7.-8. Display order and row numbers.
     run(QStringLiteral("UPDATE %1 AS t SET stt = o.n FROM (SELECT id, row_number() OVER (ORDER BY %2) AS n FROM %1) o"
                        " WHERE o.id = t.id")

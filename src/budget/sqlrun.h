@@ -2,13 +2,17 @@
 // A sequence of SQL statements that stops at the first failure and keeps
 // what failed, for the budget writers and builders that run many statements
 // in one transaction and report one error.
+#include "platform/db/preparedwrite.h"
 #include "platform/db/recordset.h"
 #include "platform/db/session.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <cmath>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace budget {
 
@@ -60,15 +64,39 @@ inline void writeDisplayTwins(StatementRun& run, db::Session& s, const QString& 
     QStringList sets;
     for (const QString& c : cols)
         sets << QStringLiteral("Str%1 = ?").arg(c);
-    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(QStringLiteral(", ")));
-    for (int r = 0; r < rs.recordCount() && run.ok(); ++r) {
-        db::Params p;
+    // Prepared once: a wide row's statement costs more to compile than to run.
+    db::PreparedWrite update(s, QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(QStringLiteral(", "))),
+                             int(cols.size()) + 1);
+    if (!update.ok()) {
+        run.fail(s.lastError());
+        return;
+    }
+    db::Params p;
+    p.reserve(cols.size() + 1);
+    // Most cells hold 0: its text is made once per column.
+    std::vector<std::optional<QString>> zero(cols.size());
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        p.clear();
         for (int c = 0; c < cols.size(); ++c) {
             const QVariant v = rs.valueAt(r, c + 1);
-            p << (v.isNull() ? QString() : text(c, v.toDouble()));
+            if (v.isNull()) {
+                p << QString();
+                continue;
+            }
+            const double d = v.toDouble();
+            if (d != 0 || std::signbit(d)) {
+                p << text(c, d);
+                continue;
+            }
+            if (!zero[c])
+                zero[c] = text(c, d);
+            p << *zero[c];
         }
         p << rs.valueAt(r, 0);
-        run(update, p);
+        if (!update.run(p)) {
+            run.fail(s.lastError());
+            return;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "budget/summaryrows.h"
 
 #include "budget/budgetamounts.h"
+#include "platform/db/preparedwrite.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
 #include "core/worktransaction.h"
@@ -12,8 +13,11 @@
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <vector>
 #include <array>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace budget {
 
@@ -24,9 +28,19 @@ bool like(const char16_t* pattern, const QString& text)
     return vntext::jetLikeMatch(pattern, text);
 }
 
+// `b` is plain ASCII; so are the codes and kind words nearly always, compared
+// letter by letter without a copy.
 bool same(const QString& a, QLatin1String b)
 {
-    return vntext::equalNoCase(a, QString(b));
+    const bool ascii = std::all_of(a.begin(), a.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return vntext::equalNoCase(a, QString(b));
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (QChar::toLower(a[i].unicode()) != QChar::toLower(char16_t(b[i].unicode())))
+            return false;
+    return true;
 }
 
 bool oneOf(const QString& word, std::initializer_list<const char*> words)
@@ -48,6 +62,18 @@ QString amountColumnOf(const QString& title)
     if (isKind(title, QStringLiteral("S84-")) || isKindIn(title, {"B09-", "B17-"}))
         return QStringLiteral("soquyettoan");
     return QStringLiteral("sodutoan");
+}
+
+// The line columns a title's rows read: a summary book's own column, its
+// grassroots, district and province parts and the approved figures; all of
+// them for the other forms.
+QStringList amountsRead(const QString& title)
+{
+    if (!isSummaryTitle(title))
+        return amountColumns();
+    const QString a = amountColumnOf(title);
+    return {a, a + QLatin1String("coso"), a + QLatin1String("cqqh"), a + QLatin1String("cqtn"),
+            QStringLiteral("soduyetdutoan"), QStringLiteral("soduyetquyettoan")};
 }
 
 // The input kinds whose reports a title reads.
@@ -94,6 +120,9 @@ struct Builder {
     LandscapeRow row;
     std::array<LandscapeRow, LevelCount> levels;
     std::array<bool, LevelCount> started{};
+    // The book's column of the grassroots, district and province figures.
+    QString coso = amount + QLatin1String("coso"), cqqh = amount + QLatin1String("cqqh"),
+            cqtn = amount + QLatin1String("cqtn");
 
     bool grassroots() const { return kind.startsWith(QLatin1String("coso")); }
     bool agency() const { return oneOf(kind, {"cqqh", "cqtn", "cqkvr"}); }
@@ -123,23 +152,23 @@ struct Builder {
     void add(const ReportLine& l, const QString& column)
     {
         if (same(kind, QLatin1String("cqqh"))) {
-            level(CoSo, column, l.amount(amount + QLatin1String("coso")));
+            level(CoSo, column, l.amount(coso));
             level(SuNghiep, column, l.amount(QStringLiteral("soduyetdutoan")));
-            if (const double v = l.amount(amount + QLatin1String("cqqh")); v != 0)
+            if (const double v = l.amount(cqqh); v != 0)
                 row.add(column, v);
         } else if (same(kind, QLatin1String("cqtn"))) {
-            level(CoSo, column, l.amount(amount + QLatin1String("coso")));
-            level(CapTrenCoSo, column, l.amount(amount + QLatin1String("cqqh")));
+            level(CoSo, column, l.amount(coso));
+            level(CapTrenCoSo, column, l.amount(cqqh));
             level(SuNghiep, column, l.amount(QStringLiteral("soduyetdutoan")));
-            if (const double v = l.amount(amount + QLatin1String("cqtn")); v != 0) {
+            if (const double v = l.amount(cqtn); v != 0) {
                 row.add(column, v);
                 row.ploaibc = 46;
             }
         } else if (same(kind, QLatin1String("cqkvr"))) {
-            level(CoSo, column, l.amount(amount + QLatin1String("coso")));
-            level(CapTrenCoSo, column, l.amount(amount + QLatin1String("cqqh")));
+            level(CoSo, column, l.amount(coso));
+            level(CapTrenCoSo, column, l.amount(cqqh));
             level(SuNghiep, column, l.amount(QStringLiteral("soduyetdutoan")));
-            level(TinhNganh, column, l.amount(amount + QLatin1String("cqtn")));
+            level(TinhNganh, column, l.amount(cqtn));
             // The top agency's own figure is its approved settlement, in
             // both books.
             if (const double v = l.amount(QStringLiteral("soduyetquyettoan")); v != 0) {
@@ -160,8 +189,9 @@ struct Builder {
         const QString item = l.masomuc.trimmed(), subT = l.masotieumuc.trimmed();
         const QString& code = l.masomuc;
         const QString& sub = l.masotieumuc;
-        const QString own = subT == QLatin1String("00") ? u'f' + item : u'f' + item + subT;
-        if (QStringLiteral(",26,").contains(u',' + code + u',')) {
+        // The line's own column, "f" and its codes, made where a case takes it.
+        const auto own = [&] { return subT == QLatin1String("00") ? u'f' + item : u'f' + item + subT; };
+        if (code == QLatin1String("26")) {
             if (r.opening)
                 add(l, QStringLiteral("f26"));
             return;
@@ -253,7 +283,7 @@ struct Builder {
             if (subIs("021"))
                 add(l, QStringLiteral("trichlapquy"));
             else if (sub.compare(QLatin1String("01")) >= 0)
-                add(l, own);
+                add(l, own());
             return;
         case 25:
         case 37:
@@ -264,7 +294,7 @@ struct Builder {
                     (like(u"B08*", r.loaibaocao) && (subIs("01") || subIs("02"))))
                     add(l, u'f' + code + QLatin1String("02"));
             } else if (subIs("01") || subIs("02"))
-                add(l, own);
+                add(l, own());
             return;
         case 27:
             // A grassroots unit's salaries are its union officials'
@@ -284,7 +314,7 @@ struct Builder {
             return;
         case 29:
             if (subIs("00"))
-                add(l, own);
+                add(l, own());
             else if (subIs("01"))
                 add(l, QStringLiteral("chiKDDV"));
             return;
@@ -294,14 +324,14 @@ struct Builder {
                                                          {QStringLiteral("02"), QStringLiteral("tongthuhdtx")},
                                                          {QStringLiteral("03"), QStringLiteral("tongchihdtx")}};
             if (subIs("00"))
-                add(l, own);
+                add(l, own());
             else if (cols.contains(sub))
                 add(l, cols.value(sub));
             return;
         }
         case 34:
             if (subIs("00"))
-                add(l, own);
+                add(l, own());
             else if (subIs("01"))
                 add(l, QStringLiteral("f30"));
             else if (subIs("02"))
@@ -315,7 +345,7 @@ struct Builder {
             return;
         default:
             if (v >= 43 && v <= 49)
-                add(l, own);
+                add(l, own());
             return;
         }
     }
@@ -533,6 +563,12 @@ QList<LandscapeRow> regroupRows(const QList<LandscapeRow>& in, const QList<Liste
     }
 
     // 3. Rows agreeing on the five keys summed.
+    static const QSet<QString> regrouped = [] {
+        QSet<QString> out;
+        for (const QString& c : regroupedColumns())
+            out.insert(c.toLower());
+        return out;
+    }();
     QList<LandscapeRow> out;
     QHash<QString, int> at;
     for (const LandscapeRow& r : rows) {
@@ -551,22 +587,34 @@ QList<LandscapeRow> regroupRows(const QList<LandscapeRow>& in, const QList<Liste
             out << g;
         }
         LandscapeRow& g = out[*it];
-        for (const QString& c : regroupedColumns()) {
-            const auto f = r.figures.find(c.toLower());
-            if (f != r.figures.end())
-                g.add(c, *f);
-        }
+        for (auto f = r.figures.cbegin(); f != r.figures.cend(); ++f)
+            if (regrouped.contains(f.key()))
+                g.figures[f.key()] += *f;
     }
 
-    // 4. Book order.
-    std::stable_sort(out.begin(), out.end(), [](const LandscapeRow& a, const LandscapeRow& b) {
+    // 4. Book order, case ignored: each name folded once, not at every
+    // comparison.
+    struct Place {
+        int ploaibc;
+        QString quanhuyen, tinhnganh;
+        qsizetype at;
+    };
+    std::vector<Place> order;
+    order.reserve(out.size());
+    for (qsizetype i = 0; i < out.size(); ++i)
+        order.push_back({out[i].ploaibc, vntext::fold(out[i].quanhuyen), vntext::fold(out[i].tinhnganh), i});
+    std::stable_sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
         if (a.ploaibc != b.ploaibc)
             return a.ploaibc < b.ploaibc;
-        if (const int c = vntext::compareNoCase(a.quanhuyen, b.quanhuyen))
+        if (const int c = QString::compare(a.quanhuyen, b.quanhuyen, Qt::CaseSensitive))
             return c < 0;
-        return vntext::compareNoCase(a.tinhnganh, b.tinhnganh) < 0;
+        return QString::compare(a.tinhnganh, b.tinhnganh, Qt::CaseSensitive) < 0;
     });
-    return out;
+    QList<LandscapeRow> sorted;
+    sorted.reserve(out.size());
+    for (const Place& p : order)
+        sorted << std::move(out[p.at]);
+    return sorted;
 }
 
 namespace {
@@ -588,21 +636,24 @@ QHash<QString, QString> columnsByName(const WriteContext& ctx, const QString& ta
     return out;
 }
 
-// Appends the rows; the columns the table lacks are left out.
+// Appends the rows; the columns the table lacks are left out. Rows naming the
+// same columns share one prepared statement.
 bool writeRows(const WriteContext& ctx, const QString& table, const QList<LandscapeRow>& rows)
 {
     db::Session& s = ctx.db();
     const QHash<QString, QString> have = columnsByName(ctx, table);
     const QString target = ctx.work.qualify(table);
+    std::map<QString, std::unique_ptr<db::PreparedWrite>> statements;
+    QStringList cols;
+    db::Params vals;
     for (const LandscapeRow& r : rows) {
-        QStringList cols, marks;
-        db::Params vals;
+        cols.clear();
+        vals.clear();
         auto put = [&](const QString& col, const QVariant& v) {
             const auto it = have.find(col.toLower());
             if (it == have.end())
                 return;
             cols << db::quoteIdent(*it);
-            marks << QStringLiteral("?");
             vals << v;
         };
         put(QStringLiteral("tendonvi"), r.tendonvi);
@@ -614,9 +665,16 @@ bool writeRows(const WriteContext& ctx, const QString& table, const QList<Landsc
             put(it.key(), std::round(*it));
         for (auto it = r.texts.begin(); it != r.texts.end(); ++it)
             put(it.key(), *it);
-        if (!s.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(target, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                    vals))
+        const QString names = cols.join(QStringLiteral(", "));
+        std::unique_ptr<db::PreparedWrite>& st = statements[names];
+        if (!st) {
+            st = std::make_unique<db::PreparedWrite>(
+                s, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, names, QStringLiteral("?, ").repeated(int(vals.size()) - 1) + u'?'),
+                int(vals.size()));
+            if (!st->ok())
+                return false;
+        }
+        if (!st->run(vals))
             return false;
     }
     return true;
@@ -624,7 +682,10 @@ bool writeRows(const WriteContext& ctx, const QString& table, const QList<Landsc
 
 } // namespace
 
-QString LapSoTongHopTheoDonVi(const WriteContext& ctx, const UnitRowsInput& in)
+namespace {
+
+// The rows of every chosen report of the input kinds, reports in id order.
+QString buildRows(const WriteContext& ctx, const UnitRowsInput& in, QList<LandscapeRow>& rows)
 {
     db::Session& s = ctx.db();
     const QStringList kinds = inputKindsOf(in.title);
@@ -636,7 +697,7 @@ QString LapSoTongHopTheoDonVi(const WriteContext& ctx, const UnitRowsInput& in)
         {idList(in.chosen)});
     if (!headers.ok())
         return headers.error();
-    const QStringList amounts = amountColumns();
+    const QStringList amounts = amountsRead(in.title);
     const db::Recordset lines = db::Recordset::snapshot(
         s,
         QStringLiteral("SELECT IDdonvi, masomuc, masotieumuc, %1 FROM %2 WHERE IDdonvi IN (SELECT value FROM json_each(?))"
@@ -645,21 +706,31 @@ QString LapSoTongHopTheoDonVi(const WriteContext& ctx, const UnitRowsInput& in)
         {idList(in.chosen)});
     if (!lines.ok())
         return lines.error();
-    QHash<qint64, QList<ReportLine>> linesOf;
-    for (int i = 0; i < lines.recordCount(); ++i) {
+    QStringList names;
+    for (const QString& c : amounts)
+        names << c.toLower();
+    // A zero counts as no figure wherever a report's row is built, except in
+    // the asset rows, which copy each figure there is.
+    const bool zeros = isKind(in.title, QStringLiteral("B20-"));
+    const auto lineAt = [&](int i) {
         ReportLine l;
         l.masomuc = lines.valueAt(i, 1).toString();
         l.masotieumuc = lines.valueAt(i, 2).toString();
         for (int c = 0; c < amounts.size(); ++c) {
             const QVariant v = lines.valueAt(i, 3 + c);
-            if (!v.isNull())
-                l.amounts.insert(amounts[c].toLower(), v.toDouble());
+            if (v.isNull())
+                continue;
+            if (const double d = v.toDouble(); d != 0 || zeros)
+                l.amounts.insert(names[c], d);
         }
-        linesOf[lines.valueAt(i, 0).toLongLong()] << l;
-    }
+        return l;
+    };
+    // Lines and reports both come in id order: each report takes its lines
+    // as the walk over the lines reaches them.
+    const int lineCount = lines.recordCount();
+    int next = 0;
     const QSet<qint64> opening(in.opening.begin(), in.opening.end());
     const QSet<qint64> closing(in.closing.begin(), in.closing.end());
-    QList<LandscapeRow> rows;
     for (int i = 0; i < headers.recordCount(); ++i) {
         InputReport r;
         r.loaibaocao = headers.valueAt(i, 1).toString();
@@ -675,9 +746,48 @@ QString LapSoTongHopTheoDonVi(const WriteContext& ctx, const UnitRowsInput& in)
         r.idphongban = headers.valueAt(i, 8).toLongLong();
         r.opening = opening.contains(r.id);
         r.closing = closing.contains(r.id);
-        r.lines = linesOf.value(r.id);
+        while (next < lineCount && lines.valueAt(next, 0).toLongLong() < r.id)
+            ++next;
+        for (; next < lineCount && lines.valueAt(next, 0).toLongLong() == r.id; ++next)
+            r.lines << lineAt(next);
         rows << rowsOfReport(in.title, r, in.ownName);
     }
+    return QString();
+}
+
+// The regrouped columns the work table has.
+QStringList carriedColumns(const WriteContext& ctx, const QString& workTable)
+{
+    const QHash<QString, QString> have = columnsByName(ctx, workTable);
+    QStringList carried;
+    for (const QString& c : regroupedColumns())
+        if (have.contains(c.toLower()))
+            carried << c;
+    return carried;
+}
+
+// The unit list of the reference file, as the regrouping keys rows by it.
+QString listedUnits(const WriteContext& ctx, QList<ListedUnit>& units)
+{
+    const db::Recordset list = db::Recordset::snapshot(
+        ctx.db(), QStringLiteral("SELECT tenphongban, maphongban, khoidonvi, matt FROM %1 ORDER BY id")
+                      .arg(ctx.reference.qualify(QStringLiteral("phongban"))));
+    if (!list.ok())
+        return list.error();
+    for (int i = 0; i < list.recordCount(); ++i)
+        units << ListedUnit{list.valueAt(i, 0).toString(), list.valueAt(i, 1).toString(), list.valueAt(i, 2).toString(),
+                            list.valueAt(i, 3).toString()};
+    return QString();
+}
+
+} // namespace
+
+QString LapSoTongHopTheoDonVi(const WriteContext& ctx, const UnitRowsInput& in)
+{
+    db::Session& s = ctx.db();
+    QList<LandscapeRow> rows;
+    if (const QString e = buildRows(ctx, in, rows); !e.isEmpty())
+        return e;
     WorkTransaction tx(s); // the work file alone
     if (!tx.ok() || !writeRows(ctx, in.workTable, rows) || !tx.commit())
         return s.lastError();
@@ -688,11 +798,7 @@ QString GopDongTongHop(const WriteContext& ctx, const QString& workTable)
 {
     db::Session& s = ctx.db();
     const QString table = ctx.work.qualify(workTable);
-    const QHash<QString, QString> have = columnsByName(ctx, workTable);
-    QStringList carried;
-    for (const QString& c : regroupedColumns())
-        if (have.contains(c.toLower()))
-            carried << c;
+    const QStringList carried = carriedColumns(ctx, workTable);
     const db::Recordset rs = db::Recordset::snapshot(
         s, QStringLiteral("SELECT tendonvi, tendonvibc, tinhnganh, quanhuyen, ploaibc, %1 FROM %2 ORDER BY id")
                .arg(carried.join(QStringLiteral(", ")), table));
@@ -713,18 +819,45 @@ QString GopDongTongHop(const WriteContext& ctx, const QString& workTable)
         }
         rows << r;
     }
-    const db::Recordset list = db::Recordset::snapshot(
-        s, QStringLiteral("SELECT tenphongban, maphongban, khoidonvi, matt FROM %1 ORDER BY id")
-               .arg(ctx.reference.qualify(QStringLiteral("phongban"))));
-    if (!list.ok())
-        return list.error();
     QList<ListedUnit> units;
-    for (int i = 0; i < list.recordCount(); ++i)
-        units << ListedUnit{list.valueAt(i, 0).toString(), list.valueAt(i, 1).toString(), list.valueAt(i, 2).toString(),
-                            list.valueAt(i, 3).toString()};
+    if (const QString e = listedUnits(ctx, units); !e.isEmpty())
+        return e;
     const QList<LandscapeRow> merged = regroupRows(rows, units);
     WorkTransaction tx(s); // the work file alone
     if (!tx.ok() || !s.exec(QStringLiteral("DELETE FROM ") + table) || !writeRows(ctx, workTable, merged) || !tx.commit())
+        return s.lastError();
+    return QString();
+}
+
+QString buildRegroupedRows(const WriteContext& ctx, const UnitRowsInput& in)
+{
+    db::Session& s = ctx.db();
+    QList<LandscapeRow> rows;
+    if (const QString e = buildRows(ctx, in, rows); !e.isEmpty())
+        return e;
+    // Each row as the table would give it back: the regrouped columns it
+    // has, rounded as written. A column a row leaves out keeps the table's
+    // default both ways.
+    QSet<QString> carried;
+    for (const QString& c : carriedColumns(ctx, in.workTable))
+        carried.insert(c.toLower());
+    for (LandscapeRow& r : rows) {
+        for (auto f = r.figures.begin(); f != r.figures.end();) {
+            if (carried.contains(f.key())) {
+                *f = std::round(*f);
+                ++f;
+            } else {
+                f = r.figures.erase(f);
+            }
+        }
+        r.texts.clear();
+    }
+    QList<ListedUnit> units;
+    if (const QString e = listedUnits(ctx, units); !e.isEmpty())
+        return e;
+    const QList<LandscapeRow> merged = regroupRows(rows, units);
+    WorkTransaction tx(s); // the work file alone
+    if (!tx.ok() || !writeRows(ctx, in.workTable, merged) || !tx.commit())
         return s.lastError();
     return QString();
 }

@@ -112,4 +112,9 @@ QString LapSoTongHopTheoDonVi(const WriteContext& ctx, const UnitRowsInput& in);
 // reference file. All or nothing: "" when done, else the failure.
 QString GopDongTongHop(const WriteContext& ctx, const QString& workTable);
 
+// LapSoTongHopTheoDonVi followed by GopDongTongHop on an empty work table,
+// the rows merged before they are written: the table is written once and
+// never read back. All or nothing: "" when done, else the failure.
+QString buildRegroupedRows(const WriteContext& ctx, const UnitRowsInput& in);
+
 } // namespace budget

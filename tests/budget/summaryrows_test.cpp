@@ -440,6 +440,51 @@ TEST_F(SummaryRowsFiles, AssetAndServiceFormsTakeTheirInputKindsOnly)
               QStringList{u"Bệnh viện Đa khoa Đống Đa|Bệnh viện Đa khoa Đống Đa|0|Ba Đình|Hà Nội|chikddv=12"_s});
 }
 
+// The rows merged on their way in are the rows built and then merged:
+// several units and items, a unit's temporary and final reports, an
+// agency's level rows, zero figures, a column the book does not read and a
+// report without lines.
+TEST_F(SummaryRowsFiles, RowsMergedOnTheWayInAreTheRowsMergedAfterwards)
+{
+    const qint64 dl = report(kB07, u"Cả năm"_s, kDL, 0,
+                             {L("22", "00", {{"soquyettoan", 100}, {"sodutoan", 999}}), L("29", "01", {{"soquyettoan", 0}}),
+                              L("31", "00", {{"soquyettoan", 40}})});
+    const qint64 may = report(kB07, u"Cả năm"_s, kMAY, 0,
+                              {L("22", "00", {{"soquyettoan", 60}}), L("23", "00", {{"soquyettoan", 0}})});
+    const qint64 bd = report(kB08, u"Cả năm"_s, kBD, 0,
+                             {L("31", "00", {{"soquyettoan", 10}, {"soquyettoancoso", 6}, {"soquyettoancqqh", 4},
+                                             {"soduyetdutoan", 2}})});
+    const qint64 kdTemporary = report(kB07, u"Cả năm"_s, kKD, 8888, {L("22", "00", {{"soquyettoan", 5}})});
+    const qint64 kd = report(kB07, u"Cả năm"_s, kKD, 0, {L("22", "00", {{"soquyettoan", 7}})});
+    const qint64 bvEmpty = report(kB08b, u"Cả năm"_s, kBV, 0, {});
+    const QList<qint64> ids{dl, may, bd, kdTemporary, kd, bvEmpty};
+    const QStringList want = {
+        u"Công đoàn cơ sở Điện lực|DL|11|HCSN|01|f01011=1 f2201=100 f31=40"_s,
+        u"(T)- Công đoàn Trường Tiểu học Kim Đồng|KD|12|HCSN|05|f01011=1 f2201=12"_s,
+        u"Công đoàn Công ty May Tân Lập Phú|MAY|15|DN|02|f01021=1 f22021=60"_s,
+        u"CĐCS-Liên đoàn Lao động quận Ba Đình|BD|17|Quận|04|f31=6"_s,
+        u"Liên đoàn Lao động quận Ba Đình|BD|29|Quận|04|f31=4"_s,
+        u"ĐVSN-Liên đoàn Lao động quận Ba Đình||50|||f31=2"_s,
+    };
+    // Every column but the row ids, which only keep the order.
+    const auto all = [&] {
+        QStringList out = rows(u"SELECT * FROM work.TonghopchitietTHNSCDtemp ORDER BY id"_s);
+        for (QString& r : out)
+            r = r.section(u'|', 1);
+        return out;
+    };
+
+    ASSERT_EQ(LapSoTongHopTheoDonVi(ctx(), input(kS84, ids, ids, ids)), QString());
+    ASSERT_EQ(GopDongTongHop(ctx(), u"TonghopchitietTHNSCDtemp"_s), QString());
+    EXPECT_EQ(table(), want);
+    const QStringList afterwards = all();
+    exec(u"DELETE FROM work.TonghopchitietTHNSCDtemp"_s);
+
+    ASSERT_EQ(buildRegroupedRows(ctx(), input(kS84, ids, ids, ids)), QString());
+    EXPECT_EQ(table(), want);
+    EXPECT_EQ(all(), afterwards);
+}
+
 TEST_F(SummaryRowsFiles, AFailedRegroupLeavesTheBookAsItWas)
 {
     const qint64 dl = report(kB07, u"Cả năm"_s, kDL, 0, {L("22", "00", {{"soquyettoan", 100}})});
