@@ -30,12 +30,15 @@ struct Faults {
     QList<std::pair<QString, qint64>> room;
     // The file whose opening takes out the folder, and the folder.
     QString takeOutAt, takeOutFolder;
+    // The disk that starts failing at the counted call gFailAt.
+    QString failLater;
 };
 
 sqlite3_vfs* gBase = nullptr;
 sqlite3_vfs gVfs;
 std::atomic<int> gCount{0};
 std::atomic<int> gKillAt{0};
+std::atomic<int> gFailAt{0};
 thread_local int gInjectedErrno = 0;
 
 Faults& faults()
@@ -268,6 +271,11 @@ void recordDelete(const char* name, bool syncFolder)
 void counted()
 {
     const int n = ++gCount;
+    if (const int from = gFailAt.load(); from > 0 && n >= from) {
+        QMutexLocker l(&faults().mutex);
+        faults().failing << faults().failLater;
+        gFailAt = 0;
+    }
     const int at = gKillAt.load();
     if (at > 0 && n >= at) {
         {
@@ -368,8 +376,10 @@ int xClose(sqlite3_file* f)
 }
 int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
 {
+    // As the system's layer answers a read that fails with EIO: the engine
+    // then reports most such reads as a damaged file.
     if (pathFailing(reinterpret_cast<File*>(f)->path))
-        return inject(EIO, SQLITE_IOERR_READ);
+        return inject(EIO, SQLITE_IOERR_CORRUPTFS);
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
 int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
@@ -562,6 +572,16 @@ void failInputOutput(const QString& prefix)
     add(&Faults::failing, prefix);
 }
 
+void failInputOutputFromCall(const QString& prefix, int n)
+{
+    {
+        QMutexLocker l(&faults().mutex);
+        faults().failLater = normal(prefix);
+    }
+    gCount = 0;
+    gFailAt = n;
+}
+
 void leaveRoom(const QString& prefix, qint64 bytes)
 {
     QMutexLocker l(&faults().mutex);
@@ -585,8 +605,10 @@ void clear()
         faults().readOnlyFolders.clear();
         faults().failing.clear();
         faults().room.clear();
+        faults().failLater.clear();
     }
     gKillAt = 0;
+    gFailAt = 0;
     gInjectedErrno = 0;
 }
 
