@@ -14,6 +14,7 @@
 // three latencies is in bench/filecalls.md).
 #include "booksyear.h"
 #include "filecalls.h"
+#include "support/cashvouchers.h"
 
 #include "core/paths.h"
 #include "core/writecontext.h"
@@ -311,35 +312,6 @@ void BM_FileCallsVoucherSaveAfterOtherMachinesSave(benchmark::State& st)
         });
 }
 
-// Ten lines: a stock receipt, an asset increase and eight plain lines.
-vouchers::Voucher payment(int n)
-{
-    using vouchers::Row;
-    vouchers::Voucher v;
-    v.header = Row{{QStringLiteral("Loaict"), QStringLiteral("Phiếu chi")},
-                   {QStringLiteral("SOCT"), 300000 + n},
-                   {QStringLiteral("sohieuct"), QStringLiteral("PCB %1").arg(n)},
-                   {QStringLiteral("Ngayct"), QStringLiteral("15/06/2015")},
-                   {QStringLiteral("Ngaynhap"), QStringLiteral("15/06/2015")}};
-    v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("1521")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
-                   {QStringLiteral("StrSotienVND"), QStringLiteral("100.000")}, {QStringLiteral("diengiai"), QStringLiteral("Nhập giấy")},
-                   {QStringLiteral("tenvtts"), QStringLiteral("Giấy A4")}, {QStringLiteral("masovtts"), QStringLiteral("VT01")},
-                   {QStringLiteral("StrSoluong"), QStringLiteral("5")}, {QStringLiteral("StrDongia"), QStringLiteral("20.000")},
-                   {QStringLiteral("tendoituongno"), QStringLiteral("Kho văn phòng")}};
-    v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("2113")}, {QStringLiteral("matkco"), QStringLiteral("4661")},
-                   {QStringLiteral("StrSotienVND"), QStringLiteral("30.000.000")}, {QStringLiteral("diengiai"), QStringLiteral("Mua máy")},
-                   {QStringLiteral("LoaibuttoanTS"), QStringLiteral("Ghi tăng TS")}, {QStringLiteral("masovtts"), QString::number(n)},
-                   {QStringLiteral("tenvtts"), QStringLiteral("Máy tính %1").arg(n)}, {QStringLiteral("IDloaitien"), 6666},
-                   {QStringLiteral("StrSoluong"), QStringLiteral("3")}};
-    for (int i = 0; i < 8; ++i)
-        v.lines << Row{{QStringLiteral("matkno"), QStringLiteral("6612")}, {QStringLiteral("matkco"), QStringLiteral("1111")},
-                       {QStringLiteral("StrSotienVND"), QString::number(1000 + i)},
-                       {QStringLiteral("diengiai"), QStringLiteral("Chi %1").arg(i)}};
-    for (int i = 0; i < v.lines.size(); ++i)
-        v.lines[i].set(QStringLiteral("chitietctid"), i + 1);
-    return v;
-}
-
 // The ten-line voucher with a stock and an asset line, saved on machine A
 // right after another machine's save of the same kind.
 void BM_FileCallsVoucherWithStockAndAssetSave(benchmark::State& st)
@@ -349,7 +321,8 @@ void BM_FileCallsVoucherWithStockAndAssetSave(benchmark::State& st)
         WriteContext c = fromSharedState();
         c.rights = QStringLiteral("QKs-Ts");
         c.lockDate = QStringLiteral(" ");
-        const vouchers::SaveResult r = vouchers::saveVoucher(c, payment(++n));
+        ++n;
+        const vouchers::SaveResult r = vouchers::saveVoucher(c, testsupport::tenLineVoucher(QStringLiteral("PCB %1").arg(n), 300000 + n));
         if (!r.ok)
             qWarning("%s", qPrintable(r.message));
         return r.ok;
