@@ -417,18 +417,35 @@ int xSync(sqlite3_file* f, int flags)
         return SQLITE_OK;
     return real(f)->pMethods->xSync(real(f), flags);
 }
-int xFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
+int xFileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    if (pathFailing(reinterpret_cast<File*>(f)->path))
+        return inject(EIO, SQLITE_IOERR_FSTAT);
+    return real(f)->pMethods->xFileSize(real(f), size);
+}
 int xLock(sqlite3_file* f, int lock)
 {
     counted();
+    if (pathFailing(reinterpret_cast<File*>(f)->path))
+        return inject(EIO, SQLITE_IOERR_LOCK);
     return real(f)->pMethods->xLock(real(f), lock);
 }
 int xUnlock(sqlite3_file* f, int lock)
 {
     counted();
-    return real(f)->pMethods->xUnlock(real(f), lock);
+    const int rc = real(f)->pMethods->xUnlock(real(f), lock);
+    // A share gone away keeps no lock of this machine's, and says so as an
+    // error.
+    if (pathFailing(reinterpret_cast<File*>(f)->path))
+        return inject(EIO, SQLITE_IOERR_UNLOCK);
+    return rc;
 }
-int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
+int xCheckReservedLock(sqlite3_file* f, int* out)
+{
+    if (pathFailing(reinterpret_cast<File*>(f)->path))
+        return inject(EIO, SQLITE_IOERR_CHECKRESERVEDLOCK);
+    return real(f)->pMethods->xCheckReservedLock(real(f), out);
+}
 using Calls = db::vfswrap::FileCalls<real>;
 const sqlite3_io_methods kMethods = Calls::methods(xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock,
                                                    xCheckReservedLock);
@@ -471,6 +488,8 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     if (name && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE) && fileReadOnly(name) &&
         ::access(name, F_OK) == 0)
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    if (name && pathFailing(name))
+        return inject(EIO, SQLITE_CANTOPEN);
     const bool existed = name && ::access(name, F_OK) == 0;
     const int rc = gBase->xOpen(gBase, name, p->real, flags, outFlags);
     if (rc != SQLITE_OK)
