@@ -2,9 +2,11 @@
 // an office share, where every call is a round trip), counted through the
 // engine's file layer (bench/filecalls.h), one run each: a start whose files
 // are known good, the first start after another machine wrote (with and
-// without its clean close), a voucher save after another machine's save, the
-// exit with nothing to copy (with no save since the last exit, and after a
-// save) and with a copy, the journal-ledger and the cash book, on a
+// without its clean close), a voucher save after another machine's save (of
+// three plain lines, and of ten with a stock and an asset line), a list
+// picked with F5 (with nothing changed, and after another machine's new
+// entry), the exit with nothing to copy (with no save since the last exit,
+// and after a save) and with a copy, the journal-ledger and the cash book, on a
 // 20,000-line year (the start and the exit also on 200,000). The counters are
 // the calls by kind and their total ("calls"), and the step's wall time
 // ("ms"); with DORVANEL_BENCH_LATENCY_US set, each counted call first waits
@@ -12,6 +14,7 @@
 // three latencies is in bench/filecalls.md).
 #include "booksyear.h"
 #include "filecalls.h"
+#include "support/cashvouchers.h"
 
 #include "core/paths.h"
 #include "core/writecontext.h"
@@ -134,15 +137,36 @@ void exitWork()
     db::Session::instance().detachAll();
 }
 
-// Another machine's save: one line and the change stamp, on a connection of its own.
-bool otherMachineSaves(const Office& o)
+// Another machine's save: one line and the change stamp, on a connection of
+// its own; with `assets`, the assets file's stamp too (a voucher with an asset
+// line).
+bool otherMachineSaves(const Office& o, bool assets = false)
 {
     static int n = 0;
     db::Session other;
-    const bool ok = other.attach(QStringLiteral("f"), o.finance()) &&
-                    other.exec(QStringLiteral("INSERT INTO f.chitietct (idct, diengiai) VALUES (?, ?)"),
-                               {-(++n), QStringLiteral("Thu quỹ máy khác")}) &&
-                    other.exec(QStringLiteral("UPDATE f.khoa SET solanupdate = solanupdate + 1"));
+    bool ok = other.attach(QStringLiteral("f"), o.finance()) &&
+              other.exec(QStringLiteral("INSERT INTO f.chitietct (idct, diengiai) VALUES (?, ?)"),
+                         {-(++n), QStringLiteral("Thu quỹ máy khác")}) &&
+              other.exec(QStringLiteral("UPDATE f.khoa SET solanupdate = solanupdate + 1"));
+    if (ok && assets)
+        ok = other.attach(QStringLiteral("a"), o.share + QStringLiteral("/VTTS.MDB")) &&
+             other.exec(QStringLiteral("UPDATE a.khoa SET solanupdate = solanupdate + 1"));
+    other.detachAll();
+    return ok;
+}
+
+// Another machine adds a bank account to the reference file.
+bool otherMachineAddsABank(const Office& o)
+{
+    static int n = 0;
+    ++n;
+    db::Session other;
+    const bool ok = other.attach(QStringLiteral("r"), o.share + QStringLiteral("/HT2015.MDB")) &&
+                    other.exec(QStringLiteral("INSERT INTO r.nganhang (tennganhang, Sohieutaikhoannganhang, chutat)"
+                                              " VALUES (?, ?, ?)"),
+                               {QStringLiteral("Ngân hàng máy khác %1").arg(n), QStringLiteral("99%1").arg(n),
+                                QStringLiteral("nhk%1").arg(n)}) &&
+                    other.exec(QStringLiteral("UPDATE r.thongtinchung SET solanupdate = solanupdate + 1"));
     other.detachAll();
     return ok;
 }
@@ -288,6 +312,41 @@ void BM_FileCallsVoucherSaveAfterOtherMachinesSave(benchmark::State& st)
         });
 }
 
+// The ten-line voucher with a stock and an asset line, saved on machine A
+// right after another machine's save of the same kind.
+void BM_FileCallsVoucherWithStockAndAssetSave(benchmark::State& st)
+{
+    static int n = 0;
+    const auto save = [] {
+        WriteContext c = fromSharedState();
+        c.rights = QStringLiteral("QKs-Ts");
+        c.lockDate = QStringLiteral(" ");
+        ++n;
+        const vouchers::SaveResult r = vouchers::saveVoucher(c, testsupport::tenLineVoucher(QStringLiteral("PCB %1").arg(n), 300000 + n));
+        if (!r.ok)
+            qWarning("%s", qPrintable(r.message));
+        return r.ok;
+    };
+    counted(
+        st, "VoucherWithStockAndAssetSave",
+        [&](Office& o) { return start(o, o.a) && save() && otherMachineSaves(o, true); },
+        [&](Office&) { return save(); });
+}
+
+// A list picked with F5 (or a name typed that the list lacks) looks at the
+// reference file's change counter: with nothing changed since the lists were
+// read, and after another machine added a bank account (the lists read
+// again).
+void listLookup(benchmark::State& st, bool colleagueAdded)
+{
+    counted(
+        st, colleagueAdded ? "ListLookupAfterAColleaguesNewEntry" : "ListLookupNothingChanged",
+        [colleagueAdded](Office& o) { return start(o, o.a) && (!colleagueAdded || otherMachineAddsABank(o)); },
+        [colleagueAdded](Office&) { return referencelists::refreshIfChanged() == colleagueAdded; });
+}
+void BM_FileCallsListLookupNothingChanged(benchmark::State& st) { listLookup(st, false); }
+void BM_FileCallsListLookupAfterAColleaguesNewEntry(benchmark::State& st) { listLookup(st, true); }
+
 QString copyFolder(const Office& o)
 {
     return o.a + QStringLiteral("/Luudulieu");
@@ -397,6 +456,9 @@ BENCHMARK(BM_FileCallsStartKnownGood)->Arg(20000)->Arg(200000) ONCE;
 BENCHMARK(BM_FileCallsStartAfterOtherMachineClosedCleanly)->Arg(20000)->Arg(200000) ONCE;
 BENCHMARK(BM_FileCallsStartAfterOtherMachineStopped)->Arg(20000) ONCE;
 BENCHMARK(BM_FileCallsVoucherSaveAfterOtherMachinesSave)->Arg(20000) ONCE;
+BENCHMARK(BM_FileCallsVoucherWithStockAndAssetSave)->Arg(20000) ONCE;
+BENCHMARK(BM_FileCallsListLookupNothingChanged)->Arg(20000) ONCE;
+BENCHMARK(BM_FileCallsListLookupAfterAColleaguesNewEntry)->Arg(20000) ONCE;
 BENCHMARK(BM_FileCallsExitNothingToCopy)->Arg(20000)->Arg(200000) ONCE;
 BENCHMARK(BM_FileCallsExitAfterASaveNothingToCopy)->Arg(20000)->Arg(200000) ONCE;
 BENCHMARK(BM_FileCallsExitWithACopy)->Arg(20000) ONCE;

@@ -9,10 +9,11 @@
 #
 #   bench/sharecalls.sh [benchmark filter] [bench binary]
 #
-# The default filter takes the start with known-good files and the exit after
-# a save; SHARECALLS_TOP=N lists the N most frequent call-and-path pairs.
+# The default filter takes the start with known-good files, the exit after a
+# save, the voucher with stock and asset lines and the lists picked with F5;
+# SHARECALLS_TOP=N lists the N most frequent call-and-path pairs.
 set -eu
-filter=${1:-'BM_FileCalls(StartKnownGood|ExitAfterASaveNothingToCopy)/'}
+filter=${1:-'BM_FileCalls(StartKnownGood|ExitAfterASaveNothingToCopy|VoucherWithStockAndAssetSave|ListLookup[A-Za-z]*)/'}
 bench=${2:-build/dorvanel_bench}
 command -v strace >/dev/null || { echo "strace is needed (apt-get install strace)" >&2; exit 2; }
 log=$(mktemp)

@@ -1025,6 +1025,10 @@ bool KiemtraMDB(const QString& path, const QString& kind, const QString& context
                 cause = folderGone(path);
                 if (cause.kind == db::WriteObstacle::None)
                     cause = db::lastWriteObstacle(s, {kSc});
+                // A file not attached yet is read on its own: a disk that fails
+                // it makes the engine call it damaged.
+                if (cause.kind == db::WriteObstacle::None && db::failsAReadNow(path))
+                    cause.kind = db::WriteObstacle::IoError;
                 if (cause.kind == db::WriteObstacle::IoError && cause.path.isEmpty())
                     cause.path = QFileInfo(path).absolutePath();
             }

@@ -433,6 +433,9 @@ TEST_F(WriteObstacles, TheCausesAreToldApartFromTheEnginesCode)
         {SQLITE_IOERR_FSYNC, EIO, db::WriteObstacle::IoError},
         {SQLITE_IOERR_WRITE, ESTALE, db::WriteObstacle::IoError},
         {SQLITE_CANTOPEN, ENXIO, db::WriteObstacle::IoError},
+        // The system's layer answers a read failed with EIO so, the error
+        // number of the call gone by the time it is asked.
+        {SQLITE_IOERR_CORRUPTFS, 0, db::WriteObstacle::IoError},
         // A file moved away, a damaged page, a constraint: the save's own words.
         {SQLITE_READONLY_DBMOVED, 0, db::WriteObstacle::None},
         {SQLITE_CANTOPEN, ENOENT, db::WriteObstacle::None},

@@ -30,12 +30,15 @@ struct Faults {
     QList<std::pair<QString, qint64>> room;
     // The file whose opening takes out the folder, and the folder.
     QString takeOutAt, takeOutFolder;
+    // The disk that starts failing at the counted call gFailAt.
+    QString failLater;
 };
 
 sqlite3_vfs* gBase = nullptr;
 sqlite3_vfs gVfs;
 std::atomic<int> gCount{0};
 std::atomic<int> gKillAt{0};
+std::atomic<int> gFailAt{0};
 thread_local int gInjectedErrno = 0;
 
 Faults& faults()
@@ -268,6 +271,11 @@ void recordDelete(const char* name, bool syncFolder)
 void counted()
 {
     const int n = ++gCount;
+    if (const int from = gFailAt.load(); from > 0 && n >= from) {
+        QMutexLocker l(&faults().mutex);
+        faults().failing << faults().failLater;
+        gFailAt = 0;
+    }
     const int at = gKillAt.load();
     if (at > 0 && n >= at) {
         {
@@ -368,8 +376,10 @@ int xClose(sqlite3_file* f)
 }
 int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
 {
+    // As the system's layer answers a read that fails with EIO: the engine
+    // then reports most such reads as a damaged file.
     if (pathFailing(reinterpret_cast<File*>(f)->path))
-        return inject(EIO, SQLITE_IOERR_READ);
+        return inject(EIO, SQLITE_IOERR_CORRUPTFS);
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
 int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
@@ -407,18 +417,35 @@ int xSync(sqlite3_file* f, int flags)
         return SQLITE_OK;
     return real(f)->pMethods->xSync(real(f), flags);
 }
-int xFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
+int xFileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    if (pathFailing(reinterpret_cast<File*>(f)->path))
+        return inject(EIO, SQLITE_IOERR_FSTAT);
+    return real(f)->pMethods->xFileSize(real(f), size);
+}
 int xLock(sqlite3_file* f, int lock)
 {
     counted();
+    if (pathFailing(reinterpret_cast<File*>(f)->path))
+        return inject(EIO, SQLITE_IOERR_LOCK);
     return real(f)->pMethods->xLock(real(f), lock);
 }
 int xUnlock(sqlite3_file* f, int lock)
 {
     counted();
-    return real(f)->pMethods->xUnlock(real(f), lock);
+    const int rc = real(f)->pMethods->xUnlock(real(f), lock);
+    // A share gone away keeps no lock of this machine's, and says so as an
+    // error.
+    if (pathFailing(reinterpret_cast<File*>(f)->path))
+        return inject(EIO, SQLITE_IOERR_UNLOCK);
+    return rc;
 }
-int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
+int xCheckReservedLock(sqlite3_file* f, int* out)
+{
+    if (pathFailing(reinterpret_cast<File*>(f)->path))
+        return inject(EIO, SQLITE_IOERR_CHECKRESERVEDLOCK);
+    return real(f)->pMethods->xCheckReservedLock(real(f), out);
+}
 using Calls = db::vfswrap::FileCalls<real>;
 const sqlite3_io_methods kMethods = Calls::methods(xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock,
                                                    xCheckReservedLock);
@@ -461,6 +488,8 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     if (name && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE) && fileReadOnly(name) &&
         ::access(name, F_OK) == 0)
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    if (name && pathFailing(name))
+        return inject(EIO, SQLITE_CANTOPEN);
     const bool existed = name && ::access(name, F_OK) == 0;
     const int rc = gBase->xOpen(gBase, name, p->real, flags, outFlags);
     if (rc != SQLITE_OK)
@@ -562,6 +591,16 @@ void failInputOutput(const QString& prefix)
     add(&Faults::failing, prefix);
 }
 
+void failInputOutputFromCall(const QString& prefix, int n)
+{
+    {
+        QMutexLocker l(&faults().mutex);
+        faults().failLater = normal(prefix);
+    }
+    gCount = 0;
+    gFailAt = n;
+}
+
 void leaveRoom(const QString& prefix, qint64 bytes)
 {
     QMutexLocker l(&faults().mutex);
@@ -585,8 +624,10 @@ void clear()
         faults().readOnlyFolders.clear();
         faults().failing.clear();
         faults().room.clear();
+        faults().failLater.clear();
     }
     gKillAt = 0;
+    gFailAt = 0;
     gInjectedErrno = 0;
 }
 

@@ -34,9 +34,14 @@ void fillDisk(const QString& prefix);
 void denyFileWrites(const QString& prefix);
 // The folder gives no write permission: no file can be made or removed in it.
 void denyFolderWrites(const QString& folder);
-// The disk under `prefix` fails every read, write and sync of its files as
-// a disk going bad, or a network folder dropping, fails them (EIO).
+// The disk under `prefix` fails every open, read, write, sync, size and
+// lock of its files as a disk going bad, or a network folder dropping, fails
+// them (EIO); a read as the system's layer answers it (the engine then calls
+// most such reads a damaged file).
 void failInputOutput(const QString& prefix);
+// The same from the n-th counted file call on (n >= 1), as a share that
+// stops answering in the middle of a save. Sets the count back to 0.
+void failInputOutputFromCall(const QString& prefix, int n);
 // The disk under `prefix` has `bytes` free: a write that makes its files
 // grow by more fails as a full disk fails it. Removed files free nothing.
 void leaveRoom(const QString& prefix, qint64 bytes);

@@ -35,6 +35,9 @@ WriteObstacle::Kind obstacleKind(int code, int sysErrno)
         return WriteObstacle::ReadOnlyFile;
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
+        // The system's layer answers a read the disk failed (EIO) so.
+        if (code == SQLITE_IOERR_CORRUPTFS)
+            return WriteObstacle::IoError;
         if (sysErrno == ENOSPC || sysErrno == EDQUOT)
             return WriteObstacle::DiskFull;
         if (sysErrno == EACCES || sysErrno == EPERM || sysErrno == EROFS)
@@ -116,11 +119,40 @@ bool heldReadOnly(const Session& s, const QString& schema)
 
 namespace {
 
+// Whether the engine's code calls the file damaged. A page the disk failed
+// to read (a share gone away meanwhile) comes back so too, once the read
+// was inside a statement.
+bool damageCode(int code)
+{
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
 // Whether a failure of this engine code may come of a folder gone.
 bool openOrIo(int code)
 {
-    return (code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR || code == SQLITE_READONLY_DBMOVED;
+    return (code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR || code == SQLITE_READONLY_DBMOVED ||
+           damageCode(code);
 }
+
+} // namespace
+
+bool failsAReadNow(const QString& path)
+{
+    LayerFile f;
+    int err = 0;
+    int rc = f.open(path, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &err);
+    if (rc == SQLITE_OK) {
+        char header[100];
+        rc = f.get()->pMethods->xRead(f.get(), header, int(sizeof header), 0);
+        if (rc == SQLITE_IOERR_SHORT_READ)
+            return false;
+        if (rc != SQLITE_OK)
+            err = f.lastSysErrno();
+    }
+    return rc != SQLITE_OK && obstacleKind(rc, err) == WriteObstacle::IoError;
+}
+
+namespace {
 
 // The first folder of `paths` that is no longer there, "" none.
 QString goneFolder(const QStringList& paths)
@@ -159,6 +191,17 @@ WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas)
         if (!gone.isEmpty())
             return {WriteObstacle::FolderGone, gone};
     }
+    // The engine says damaged: a file whose disk fails a read now is out
+    // of reach, not known to be damaged (it reads whole again once the disk
+    // or the share answers). A file that reads is left to the caller.
+    if (damageCode(s.lastErrorCode())) {
+        for (const QString& sc : schemas) {
+            const QString path = pathOf(sc);
+            if (!path.isEmpty() && failsAReadNow(path))
+                return {WriteObstacle::IoError, QString()};
+        }
+        return {};
+    }
     // A file the engine could not make, which it then tried to open
     // read-only ("not found"): a folder that takes no new file says why.
     if (o.kind == WriteObstacle::None && (s.lastErrorCode() & 0xff) == SQLITE_CANTOPEN)
@@ -185,6 +228,8 @@ WriteObstacle fileWriteObstacle(int code, int sysErrno, const QString& path)
 {
     WriteObstacle o;
     o.kind = obstacleKind(code, sysErrno);
+    if (damageCode(code) && failsAReadNow(path))
+        o.kind = WriteObstacle::IoError;
     const QFileInfo fi(path);
     const QString folder = fi.absolutePath();
     if ((o.kind == WriteObstacle::None || o.kind == WriteObstacle::IoError) && openOrIo(code) &&

@@ -39,13 +39,21 @@ WriteObstacle folderWriteProbe(const QString& folder);
 // it for writing).
 bool heldReadOnly(const Session& s, const QString& schema);
 
+// Whether the disk under the file at `path` (or the share it lies on) fails
+// a read of its first bytes now, through the engine's layer. The engine
+// reports a page such a disk failed to read as a damaged file: a file that
+// fails so is out of reach, not known to be damaged.
+bool failsAReadNow(const QString& path);
+
 // The obstacle behind the session's last failure. A missing permission names
 // the first of `schemas` (in their order) whose file the engine holds
 // read-only, else the first whose folder takes no new file (where the
 // journal of a write is made); None when neither is found. A file that could
 // not be opened or written, in a folder of `schemas` that is no longer
-// there, names that folder (a disk taken out, a network folder gone). "main"
-// is the session's own file.
+// there, names that folder (a disk taken out, a network folder gone). A
+// failure the engine calls damage is an input/output error when the disk of
+// one of `schemas` fails a read now, else None. "main" is the session's own
+// file.
 WriteObstacle lastWriteObstacle(const Session& s, const QStringList& schemas);
 
 // The obstacle behind a failed write of the file at `path` (a copy, a
