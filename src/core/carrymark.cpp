@@ -14,6 +14,14 @@ const QString kTable = QStringLiteral("khoa");
 const QString kBalances = QStringLiteral("namchuyensodu");
 const QString kStock = QStringLiteral("namchuyenvattu");
 
+// "số dư", "vật tư tồn" or both, as the messages name what was carried.
+QString whatCarried(const Carried& c)
+{
+    return c.balances && c.stock ? QStringLiteral("số dư và vật tư tồn")
+           : c.balances          ? QStringLiteral("số dư")
+                                 : QStringLiteral("vật tư tồn");
+}
+
 QString column(Carry what)
 {
     return what == Carry::Balances ? kBalances : kStock;
@@ -111,9 +119,7 @@ QString staleMessage(const QString& year, const Carried& carried, const QString&
 {
     if (!carried.any())
         return QString();
-    const QString what = carried.balances && carried.stock ? QStringLiteral("số dư và vật tư tồn")
-                         : carried.balances                ? QStringLiteral("số dư")
-                                                           : QStringLiteral("vật tư tồn");
+    const QString what = whatCarried(carried);
     return QStringLiteral("Năm ") + year.trimmed() + QStringLiteral(" đã chuyển ") + what + QStringLiteral(" sang năm ") +
            carried.into + QStringLiteral(". ") + change + QStringLiteral(" làm thay đổi ") + what +
            QStringLiteral(" cuối năm: cần chuyển ") + what + QStringLiteral(" sang năm sau lại!");
@@ -128,7 +134,10 @@ void tell(const Carried& carried, const QString& change)
 
 void noteSeen(const Carried& carried)
 {
-    if (!carried.any())
+    // Only the year in use is looked at as a window opens; a carry of
+    // another year (an import into its file, the year after carried on) is
+    // no look at this one.
+    if (!carried.any() || carried.year != G().gNamLamViec.trimmed())
         return;
     Carried& seen = G().carrySeen;
     if (seen.year != carried.year || seen.into != carried.into)
@@ -140,9 +149,7 @@ QString carriedElsewhereMessage(const Carried& carried)
 {
     if (!carried.any())
         return QString();
-    const QString what = carried.balances && carried.stock ? QStringLiteral("số dư và vật tư tồn")
-                         : carried.balances                ? QStringLiteral("số dư")
-                                                           : QStringLiteral("vật tư tồn");
+    const QString what = whatCarried(carried);
     return QStringLiteral("Năm ") + carried.year + QStringLiteral(" đã chuyển ") + what + QStringLiteral(" sang năm ") +
            carried.into + QStringLiteral(" trên máy khác. Số liệu ghi, sửa, xoá từ nay làm thay đổi ") + what +
            QStringLiteral(" cuối năm: cần chuyển ") + what + QStringLiteral(" sang năm sau lại!");

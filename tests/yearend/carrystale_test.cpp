@@ -7,6 +7,7 @@
 #include "assets/assetwriter.h"
 #include "assets/depreciation.h"
 #include "balances/openingbalances.h"
+#include "budget/budgetdelete.h"
 #include "budget/closingvoucher.h"
 #include "core/assetcalc.h"
 #include "core/carrymark.h"
@@ -115,6 +116,7 @@ public:
     }
 
     carrymark::Carried carriedAtBackup;
+    qint64 report = 0;
 };
 
 // A writer: what it needs written before the mark, then the write itself.
@@ -162,6 +164,23 @@ const Writer kWriters[] = {
              budget::replaceClosingVouchers(fromSharedState(), QStringLiteral("(k/cB07-CN)"), {});
          EXPECT_TRUE(r.ok) << r.message.toStdString();
          EXPECT_EQ(r.removed, 1);
+         return r.staleCarry;
+     }},
+    {"the own unit's settlement deleted with its closing voucher", true, false,
+     [](CarryStale& f) {
+         budget::ClosingVoucher v{QStringLiteral("(k/cB07-CN)"), QStringLiteral("31/12/2015"), QStringLiteral("(k/cB07-CN) KC"),
+                                  {budget::ClosingLine{QStringLiteral("KC"), QStringLiteral("461"), QStringLiteral("661"), 1e6}}};
+         ASSERT_TRUE(budget::replaceClosingVoucher(fromSharedState(), v).ok);
+         f.report = f.insert(db::schema::Finance, QStringLiteral("baocaoNSCD"),
+                             {{"loaibaocao", QStringLiteral("B07-Báo cáo quyết toán")}, {"kybaocao", QStringLiteral("Cả năm")},
+                              {"Tendonvi", QStringLiteral("CĐCS Điện lực")}});
+     },
+     [](CarryStale& f) {
+         const budget::ReportDeleted r = budget::deleteReport(
+             fromSharedState(), {QStringLiteral("baocaoNSCD"), f.report, QStringLiteral("B07-Báo cáo quyết toán"),
+                                 QStringLiteral("Cả năm"), QStringLiteral("CĐCS Điện lực"), QStringLiteral("CĐCS Điện lực")});
+         EXPECT_TRUE(r.ok) << r.message.toStdString();
+         EXPECT_EQ(r.vouchers, 1);
          return r.staleCarry;
      }},
     {"the previous opening balances restored", true, false,
