@@ -71,8 +71,9 @@ bool afterLockDate(const WriteContext& ctx, qint64 id)
 }
 
 // Deletes the year's old depreciation voucher when there is one; it may go
-// only when it lies after the lock date. "" when done, else the message.
-QString deleteOldVoucher(const WriteContext& ctx)
+// only when it lies after the lock date. "" when done, else the message;
+// what of a carried year the delete made out of date is added to `stale`.
+QString deleteOldVoucher(const WriteContext& ctx, carrymark::Carried& stale)
 {
     const qint64 old = depreciationVoucher(ctx);
     if (!old)
@@ -81,7 +82,9 @@ QString deleteOldVoucher(const WriteContext& ctx)
         return lockMessage(ctx);
     // Through the voucher writer, like any voucher: everything it posted
     // goes with it.
-    return messageOf(vouchers::deleteVoucher(depreciationVoucherContext(ctx), old, kVoucherKind));
+    const vouchers::DeleteResult r = vouchers::deleteVoucher(depreciationVoucherContext(ctx), old, kVoucherKind);
+    stale |= r.staleCarry;
+    return messageOf(r);
 }
 
 } // namespace
@@ -331,7 +334,7 @@ DepreciationResult saveDepreciation(const WriteContext& ctx, const QString& year
     w.result.assets = int(ids.size());
 
     if (voucher) {
-        if (const QString why = deleteOldVoucher(ctx); !why.isEmpty())
+        if (const QString why = deleteOldVoucher(ctx, w.result.staleCarry); !why.isEmpty())
             return w.refuse(why);
         const double total = s.scalar(QStringLiteral("SELECT coalesce(sum(sohaomonnam), 0) FROM %1 WHERE namhaomon = ?").arg(hm),
                                       {year})
@@ -351,6 +354,7 @@ DepreciationResult saveDepreciation(const WriteContext& ctx, const QString& year
         const vouchers::SaveResult r = vouchers::saveVoucher(depreciationVoucherContext(ctx), v);
         if (!r.ok)
             return w.refuse(r.message);
+        w.result.staleCarry |= r.staleCarry;
         // The summary row carries the parent account.
         if (!s.exec(QStringLiteral("UPDATE %1 SET matkco = '214' WHERE IDCT = ?")
                         .arg(ctx.finance.qualify(QStringLiteral("tonghopchitietct"))),
@@ -393,7 +397,7 @@ DepreciationResult deleteDepreciation(const WriteContext& ctx, const QString& ye
     w.result.assets = int(ids.size());
     if (voucher && !ids.isEmpty()) {
         // The voucher writer stamps the finance file.
-        if (const QString why = deleteOldVoucher(ctx); !why.isEmpty())
+        if (const QString why = deleteOldVoucher(ctx, w.result.staleCarry); !why.isEmpty())
             return w.refuse(why);
     }
     return w.commit();

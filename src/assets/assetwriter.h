@@ -7,6 +7,7 @@
 // without "Ks" when it writes or deletes the year's voucher), whatever the
 // window checked. The asset window asks its questions first and passes the
 // answers in.
+#include "core/carrymark.h"
 #include "core/writeresult.h"
 #include "vouchers/voucherrow.h"
 
@@ -55,6 +56,9 @@ using Progress = std::function<void(int i, int n)>;
 
 struct DepreciationResult : WriteResult {
     int assets = 0; // assets recomputed
+    // What the year's voucher, written or deleted, made out of date of a
+    // year already carried to the next (core/carrymark.h).
+    carrymark::Carried staleCarry;
 };
 
 // Saves the work table haomontscdtemp as year `year`'s table: a saved year

@@ -120,6 +120,7 @@ void frmTSCD::ghiBangHaoMon()
     Combonamhaomon->setEditText(nam);
     NapDanhSachTaiSan();
     DatCheDoTaiSan(QStringLiteral("xem"));
+    carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ tính hao mòn vừa ghi"));
 }
 
 void frmTSCD::cmdDelete_Click()
@@ -203,4 +204,5 @@ void frmTSCD::xoaBangHaoMon()
                      QStringLiteral("ok"));
     NapNamHaoMon();
     NapDanhSachTaiSan();
+    carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ tính hao mòn vừa xoá"));
 }

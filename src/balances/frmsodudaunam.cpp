@@ -34,6 +34,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kDong = QStringLiteral("Đồng Việt Nam");
@@ -360,7 +362,9 @@ void frmsodudaunam::moDuLieu()
     db::Params p;
     Data1.setDatabase(G().gDbTaiChinh);
     Data1.setRecordSource(balances::rowsStatement(G().gDbTaiChinh, {}, &p), p);
-    Data1.refresh();
+    // A carry of the balances that another machine made while this one had
+    // the year open is told as the balances open.
+    carrymark::readTellingNewCarry(G().gDbTaiChinh, G().gNamLamViec, true, false, [this] { Data1.refresh(); });
     if (Data1.recordCount() > 0) {
         Data1.moveLast();
         Data1.moveFirst();
@@ -601,7 +605,7 @@ void frmsodudaunam::requeryLists()
 void frmsodudaunam::Undodata1()
 {
     Data1.updateRecord();
-    const balances::RestoreResult r = balances::restoreBackup(fromSharedState());
+    const balances::RestoreResult r = balances::restoreBackup(fromSharedState(), mCarriedAtBackup);
     if (r.ok && !r.restored)
         HienThongBao(QStringLiteral("Không còn bản lưu số dư đầu năm để khôi phục: số dư đầu năm được giữ nguyên như hiện có."),
                      QStringLiteral("ok"));
@@ -612,6 +616,8 @@ void frmsodudaunam::Undodata1()
     mDangKhoiPhuc = false;
     Tinhsoduvnd();
     DBGridchitietct->setFocus();
+    if (r.ok)
+        carrymark::tell(r.staleCarry, QStringLiteral("Việc huỷ nhập, sửa số dư đầu năm"));
 }
 
 // --- commands --------------------------------------------------------------
@@ -653,7 +659,7 @@ void frmsodudaunam::cmdAdd_Click()
         // Without a copy of the table a cancel could not undo the new row.
         mIdCu = idDongHienTai();
         QString error;
-        if (!balances::makeBackup(fromSharedState(), &error)) {
+        if (!balances::makeBackup(fromSharedState(), &error, &mCarriedAtBackup)) {
             HienThongBao(error, QStringLiteral("ok"));
             return;
         }
@@ -707,7 +713,7 @@ void frmsodudaunam::cmdsua_Click()
     if (Data1.recordCount() <= 0)
         return;
     QString error;
-    if (!balances::makeBackup(fromSharedState(), &error)) {
+    if (!balances::makeBackup(fromSharedState(), &error, &mCarriedAtBackup)) {
         HienThongBao(error, QStringLiteral("ok"));
         return;
     }
@@ -756,10 +762,7 @@ void frmsodudaunam::cmdDelete_Click()
 // next: the carry has to be made again.
 void frmsodudaunam::tellStaleCarry()
 {
-    const QString m = carrymark::staleMessage(G().gNamLamViec, mStaleCarry, QStringLiteral("Số dư đầu năm vừa ghi"));
-    mStaleCarry = {};
-    if (!m.isEmpty())
-        HienThongBao(m, QStringLiteral("ok"));
+    carrymark::tell(std::exchange(mStaleCarry, {}), QStringLiteral("Số dư đầu năm vừa ghi"));
 }
 
 void frmsodudaunam::cmdclose_Click()

@@ -181,6 +181,7 @@ private:
     bool locked_ = false;
     qint64 mIdCu = 0;             // the kept row: returned to after cancel or save
     carrymark::Carried mStaleCarry; // the carry to the next year the last save made out of date
+    carrymark::Carried mCarriedAtBackup; // what was carried when the edit's copy was made
     qint64 mIdSua = 0;            // the row a grassroots edit works on
     int mDongDangNhap = -1;       // record position of the row being entered
     int mSoLanDiChuyen = 0;

@@ -122,7 +122,7 @@ bool hasBackup(const WriteContext& c)
     return c.work.isOpen() && c.work.hasTable(kBackupTable);
 }
 
-bool makeBackup(const WriteContext& c, QString* error)
+bool makeBackup(const WriteContext& c, QString* error, carrymark::Carried* carried)
 {
     // The copy is the machine's own: no wait on another machine's save.
     db::Session& s = c.db();
@@ -133,10 +133,34 @@ bool makeBackup(const WriteContext& c, QString* error)
         return fail(c, "makeBackup", error);
     if (!s.exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(backup(c), table(c.finance))))
         return fail(c, "makeBackup", error);
+    // Under the lock of the finance file the copy took.
+    if (carried)
+        *carried = carrymark::balancesOnly(carrymark::read(c.finance, c.year));
     return tx.commit() || fail(c, "makeBackup", error);
 }
 
-RestoreResult restoreBackup(const WriteContext& c)
+// Whether the table and its copy differ in a row that holds an amount (an
+// empty row added and dropped again changes no balance). `list`: the columns
+// both have.
+static bool amountsDiffer(const WriteContext& c, const QStringList& cols)
+{
+    QStringList held;
+    for (const char* a : {"sodudaunamvndno", "sodudaunamvndco", "sodudaunamngoaiteno", "sodudaunamngoaiteco"})
+        for (const QString& col : cols)
+            if (col.compare(db::quoteIdent(QLatin1String(a)), Qt::CaseInsensitive) == 0)
+                held << QStringLiteral("coalesce(%1, 0) <> 0").arg(col);
+    if (held.isEmpty())
+        return false;
+    const QString list = cols.join(u',');
+    const QString where = QStringLiteral(" WHERE ") + held.join(QStringLiteral(" OR "));
+    const auto rows = [&](const QString& from) { return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + from + where; };
+    return c.db()
+               .scalar(QStringLiteral("SELECT EXISTS (%1 EXCEPT %2) OR EXISTS (%2 EXCEPT %1)")
+                           .arg(rows(table(c.finance)), rows(backup(c))))
+               .toBool();
+}
+
+RestoreResult restoreBackup(const WriteContext& c, const carrymark::Carried& carriedAtBackup)
 {
     // Putting the copy back rewrites the table like any save.
     Write<RestoreResult> w(c, kBalanceWriter);
@@ -160,11 +184,16 @@ RestoreResult restoreBackup(const WriteContext& c)
         return w.refuse(accessFailedMessage());
     }
     const QString list = cols.join(u',');
-    if (!w.begin({c.finance, c.work}) || !s.exec(QStringLiteral("DELETE FROM ") + table(c.finance)) ||
+    if (!w.begin({c.finance, c.work}))
+        return w.fail(QStringLiteral("restoreBackup"));
+    carrymark::Carried stale = carrymark::balancesOnly(carrymark::read(c.finance, c.year));
+    stale.balances = stale.balances && !carriedAtBackup.balances && amountsDiffer(c, cols);
+    if (!s.exec(QStringLiteral("DELETE FROM ") + table(c.finance)) ||
         !s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(table(c.finance), list, backup(c))) ||
         !s.exec(QStringLiteral("DROP TABLE ") + backup(c)))
         return w.fail(QStringLiteral("restoreBackup"));
     w.result.restored = true;
+    w.result.staleCarry = stale;
     return w.commit();
 }
 
@@ -195,9 +224,7 @@ WriteResult addEmptyRow(const WriteContext& c)
 // balance makes out of date; read inside the write's transaction.
 static carrymark::Carried staleCarry(const WriteContext& c)
 {
-    carrymark::Carried carried = carrymark::read(c.finance, c.year);
-    carried.stock = false;
-    return carried;
+    return carrymark::balancesOnly(carrymark::read(c.finance, c.year));
 }
 
 RowResult deleteRow(const WriteContext& c, qint64 id)

@@ -53,11 +53,18 @@ bool totals(const db::Database& finance, const Filter& f, QVariant* debit, QVari
 // the table (finance and work files): without the "Ks" right it is refused
 // with the rights message; with no copy to put back it is done (`restored`
 // false) and changes nothing.
-bool makeBackup(const WriteContext& c, QString* error = nullptr);
+// `carried`: what the year's file said was carried to the next year when
+// the copy was made (read with the copy).
+bool makeBackup(const WriteContext& c, QString* error = nullptr, carrymark::Carried* carried = nullptr);
 struct RestoreResult : WriteResult {
     bool restored = false;
+    // A carry made while the edit was in progress took the edit's rows:
+    // putting back other amounts makes it out of date. `carriedAtBackup` is
+    // what makeBackup said; a carry made before the edit is not told, since
+    // putting the copy back leaves the balances as that carry took them.
+    carrymark::Carried staleCarry;
 };
-RestoreResult restoreBackup(const WriteContext& c);
+RestoreResult restoreBackup(const WriteContext& c, const carrymark::Carried& carriedAtBackup = {});
 bool dropBackup(const WriteContext& c, QString* error = nullptr);
 bool hasBackup(const WriteContext& c);
 

@@ -303,6 +303,7 @@ S84ClosingResult makeS84ClosingVouchers(const WriteContext& ctx, const S84Closin
     for (const ClosingVoucherResult& v : k.written)
         w.result.vouchers << v.id;
     w.result.removed = k.removed;
+    w.result.staleCarry = k.staleCarry;
     // The vouchers stamped the finance file (or leave it to the save); units
     // that joined the list change the reference file, stamped here unless
     // the save that runs the closing stamps it.

@@ -74,6 +74,7 @@ struct S84ClosingResult : WriteResult {
     QList<qint64> vouchers;  // written, in kind order
     int removed = 0;         // vouchers of the tag removed
     QStringList unitsAdded;  // units the vouchers name that joined the unit list
+    carrymark::Carried staleCarry; // what the vouchers made out of date of a carried year
 };
 // Whether the summary book's rows in `rows` (those of `bookId` when it is not
 // 0) name a unit, other than the own unit and the grassroots parts, that the

@@ -104,10 +104,12 @@ ReportDeleted deleteReport(const WriteContext& ctx, const ReportToDelete& r)
             w.result.locked = true;
             continue;
         }
-        const WriteResult gone = vouchers::deleteVoucher(kc, id, h.valueAt(0, QStringLiteral("loaict")).toString());
+        const vouchers::DeleteResult gone =
+            vouchers::deleteVoucher(kc, id, h.valueAt(0, QStringLiteral("loaict")).toString());
         if (!gone.ok)
             return w.refuse(gone.message);
         ++w.result.vouchers;
+        w.result.staleCarry |= gone.staleCarry;
     }
     return w.commit({ctx.finance});
 }

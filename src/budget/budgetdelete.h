@@ -3,6 +3,7 @@
 // its header and, for the own unit's settlement of kind B07 or B08, the
 // closing vouchers made from it, in one transaction with the change stamp.
 // The window asks its question first and passes the report in.
+#include "core/carrymark.h"
 #include "core/writecontext.h"
 #include "core/writeresult.h"
 
@@ -28,6 +29,9 @@ struct ReportDeleted : WriteResult {
     // Closing vouchers dated on or before the lock date were kept.
     bool locked = false;
     int vouchers = 0; // closing vouchers removed
+    // What their removal made out of date of a year already carried to the
+    // next (core/carrymark.h).
+    carrymark::Carried staleCarry;
 };
 
 // The message shown when closing vouchers were kept for the lock date.

@@ -305,6 +305,7 @@ BudgetSaveResult saveReport(const WriteContext& ctx, const ReportToSave& r)
         return w.fail(kc.error);
     out.closingVoucher = kc.voucher;
     out.closingMessage = kc.message;
+    out.staleCarry = kc.staleCarry;
     out.bookClosing = s84ClosingOnSave(ctx, r.book, {id, r.title, r.period, r.ownName, r.closingByCode});
 
     // The closing's units that joined the unit list: the reference file
@@ -409,6 +410,7 @@ ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qi
         return out;
     }
     out.voucher = k.id;
+    out.staleCarry = k.staleCarry;
     if (k.id > 0 && k.total > 0)
         out.message = ketChuyenDaLapMessage();
     return out;

@@ -87,6 +87,8 @@ struct BudgetSaveResult : WriteResult {
     // message to show once the save is done ("" when none).
     qint64 closingVoucher = 0;
     QString closingMessage;
+    // What that voucher made out of date of a year already carried.
+    carrymark::Carried staleCarry;
     // A consolidated S84 book's closing vouchers, written with it.
     std::optional<S84ClosingResult> bookClosing;
 };
@@ -115,6 +117,7 @@ struct ReportClosing {
     qint64 voucher = 0;
     QString message;
     QString error;
+    carrymark::Carried staleCarry;
 };
 ReportClosing closingOfReport(const WriteContext& ctx, const ReportToSave& r, qint64 id);
 

@@ -111,6 +111,7 @@ ClosingVoucherResult ghiChungTuKetChuyen(const WriteContext& ctx, const WriteCon
         return out;
     }
     out.id = r.id;
+    out.staleCarry = r.staleCarry;
     if (v.groups.isEmpty())
         return out;
     // A summary row per group whose lines add up to more than 0, under the
@@ -213,9 +214,11 @@ ClosingVouchersResult replaceClosingVouchers(const WriteContext& ctx, const QStr
         return stop(QString(), QStringLiteral("bắt đầu"));
     const StampBefore before(ctx);
     for (qint64 id : chungTuKetChuyenTheoNhan(ctx, tag, anywhere)) {
-        if (const QString refused = messageOf(vouchers::deleteVoucher(kc, id, closingVoucherKind())); !refused.isEmpty())
+        const vouchers::DeleteResult d = vouchers::deleteVoucher(kc, id, closingVoucherKind());
+        if (const QString refused = messageOf(d); !refused.isEmpty())
             return stop(refused, QString());
         ++out.removed;
+        out.staleCarry |= d.staleCarry;
     }
     for (const ClosingVoucher& v : vs) {
         const ClosingVoucherResult k = ghiChungTuKetChuyen(ctx, kc, v);
@@ -223,6 +226,7 @@ ClosingVouchersResult replaceClosingVouchers(const WriteContext& ctx, const QStr
             return stop(k.message, QStringLiteral("bảng tổng hợp"));
         if (k.id > 0)
             out.written << k;
+        out.staleCarry |= k.staleCarry;
     }
     if (!before.putBack())
         return stop(QString(), QStringLiteral("dấu cập nhật"));
@@ -238,6 +242,7 @@ ClosingVoucherResult replaceClosingVoucher(const WriteContext& ctx, const Closin
         out = k.written.first();
     out.ok = k.ok;
     out.removed = k.removed;
+    out.staleCarry = k.staleCarry;
     out.message = k.message;
     return out;
 }

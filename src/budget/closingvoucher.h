@@ -6,6 +6,7 @@
 // voucher writer like any other (stamped, lines and summary rows marked 9999)
 // under a closing-voucher context; the caller's transaction, when one is
 // open, holds them together with what the caller writes.
+#include "core/carrymark.h"
 #include "core/writecontext.h"
 #include "core/writeresult.h"
 
@@ -66,6 +67,9 @@ struct ClosingVoucherResult : WriteResult {
     QString code;     // its "KC n"
     double total = 0; // its total, stored scale
     int removed = 0;  // tagged vouchers removed
+    // What the vouchers written and removed made out of date of a year
+    // already carried to the next (core/carrymark.h).
+    carrymark::Carried staleCarry;
 };
 
 // Removes the vouchers tagged `v.tag` and writes `v` numbered after the
@@ -81,6 +85,7 @@ ClosingVoucherResult replaceClosingVoucher(const WriteContext& ctx, const Closin
 struct ClosingVouchersResult : WriteResult {
     QList<ClosingVoucherResult> written; // one per voucher written, in order
     int removed = 0;
+    carrymark::Carried staleCarry; // of all of them, as above
 };
 ClosingVouchersResult replaceClosingVouchers(const WriteContext& ctx, const QString& tag,
                                               const QList<ClosingVoucher>& vs, bool anywhere = false,

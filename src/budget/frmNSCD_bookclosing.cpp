@@ -29,6 +29,7 @@ void showClosingOutcome(const budget::S84ClosingResult& k, bool automatic)
     if (!k.unitsAdded.isEmpty())
         G().gRsPhongBan.requery();
     HienThongBao(automatic ? budget::ketChuyenS84TuDongMessage() : budget::ketChuyenS84XongMessage(), QStringLiteral("ok"));
+    carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"));
 }
 
 } // namespace

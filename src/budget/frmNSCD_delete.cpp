@@ -53,6 +53,7 @@ void frmNSCD::cmdDelete_Click()
         cmdsua->setEnabled(false);
     if (k.locked)
         HienThongBao(budget::khoaSoKhongXoaChungTuMessage(), QStringLiteral("ok"));
+    carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa xoá"));
     NapDanhMucLoaiBaoCao();
     NapHopDieuKienLoc();
     NapTinhNganhLoc();

@@ -181,6 +181,7 @@ void frmNSCD::cmdUpdate_Click()
     // The own unit's closing voucher was written with the report.
     if (!k.closingMessage.isEmpty())
         HienThongBao(k.closingMessage, QStringLiteral("ok"));
+    carrymark::tell(k.staleCarry, QStringLiteral("Chứng từ kết chuyển vừa lập"));
     // A consolidated S84 book's closing vouchers were written with it: the
     // closing shows how that went.
     if (k.bookClosing && sLapChungTuKetChuyenS84) {

@@ -9,8 +9,11 @@
 // writes its mark again.
 #include <QtCore/QString>
 
+#include <functional>
+
 namespace db {
 class Database;
+class Recordset;
 }
 
 namespace carrymark {
@@ -21,9 +24,17 @@ enum class Carry { Balances, Stock };
 struct Carried {
     bool balances = false;
     bool stock = false;
+    QString year; // the year carried
     QString into; // the year carried into
     bool any() const { return balances || stock; }
+    // What either of two writes of one action made out of date.
+    Carried& operator|=(const Carried& other);
 };
+
+// Only the balances, or only the stock, of what was carried: a write that
+// changes one of them leaves the other carry as it was.
+Carried balancesOnly(Carried c);
+Carried stockOnly(Carried c);
 
 // Records, inside the caller's transaction over `finance`, that the year's
 // balances or stock were carried into `nextYear`. A file that lacks the
@@ -35,9 +46,32 @@ bool record(const db::Database& finance, Carry what, const QString& nextYear);
 // next year. A mark naming any other year (a file copied from another year)
 // is no carry of this one; a file without the mark carried nothing.
 Carried read(const db::Database& finance, const QString& year);
+// The same from the lock row as read whole ("SELECT *"), at record `row`.
+Carried fromRow(const db::Recordset& rows, int row, const QString& year);
 
 // What the user is told after a write that changed a carried year; `change`
 // names the write ("Chứng từ vừa ghi"). "" when nothing was carried.
 QString staleMessage(const QString& year, const Carried& carried, const QString& change);
+
+// Tells the user, after the write was done, what of the carried year it made
+// out of date (the message above, kind "ok"); nothing when nothing was
+// carried. Every window that writes a year tells it through this.
+void tell(const Carried& carried, const QString& change);
+
+// This machine's last look at the mark (the shared state's `carrySeen`): the
+// start's read of the lock row, the carries it made, the carries it was
+// told of. A window that writes the year reads the mark as it opens, and a
+// carry it has not seen is another machine's, made while this one had the
+// year open: told once, before anything is written.
+void noteSeen(const Carried& carried);
+// The opening of such a window: `firstRead` is its own first read of the
+// finance file; the mark is read in the same read of the file (one lock,
+// and the row's page is still in the engine's cache while the file is
+// unchanged: no further request on a shared folder). Of what is new, only
+// the balances (`balances`) or the stock (`stock`) the window writes is told.
+void readTellingNewCarry(const db::Database& finance, const QString& year, bool balances, bool stock,
+                         const std::function<void()>& firstRead);
+// What is told then ("" when nothing was carried).
+QString carriedElsewhereMessage(const Carried& carried);
 
 } // namespace carrymark

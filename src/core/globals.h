@@ -3,6 +3,7 @@
 // routines exchange their data through (paths, databases, year, lock date,
 // settings, user, dialog and lookup exchange, busy flags, shared lists).
 #include "platform/db/recordset.h"
+#include "core/carrymark.h"
 #include "core/windowslot.h"
 
 #include <QtCore/QString>
@@ -39,6 +40,9 @@ struct SharedState {
     // Year, lock date, table names.
     QString gNamLamViec;
     QString gNgayKhoaSo;
+    // The carries of the year to the next as this machine last saw them
+    // (core/carrymark.h): a later one is another machine's.
+    carrymark::Carried carrySeen;
     QString gBangChungTu;
     QString gBangChiTietCT;
 

@@ -237,7 +237,7 @@ void frmchondulieu::cmdthaythe_Click()
     // done with that administrator's rights.
     WriteContext ctx = fromSharedState();
     ctx.rights = G().gQuyenQuanTri;
-    const WriteResult r =
+    const datafiles::ReplaceResult r =
         datafiles::replaceValue(ctx, slot, DBCombo1->currentText(), Txtthaythe->text(), Txtthaythe->text());
     if (!r.ok) {
         HienThongBao(r.message, QStringLiteral("ok"));
@@ -247,6 +247,7 @@ void frmchondulieu::cmdthaythe_Click()
     }
     Combotenbangthamkhao_Click();
     HienThongBao(QStringLiteral("Đã thay xong!"), QStringLiteral("ok"));
+    carrymark::tell(r.staleCarry, QStringLiteral("Việc thay nội dung vừa làm"));
     DBCombo1->setEditText(QString());
     Txtthaythe->clear();
     DBCombo1->setFocus();

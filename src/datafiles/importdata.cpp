@@ -17,6 +17,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 
@@ -605,6 +606,15 @@ void partFailed(ImportResult& result, const QString& name, const WriteResult& r,
         result.message = r.message == otherwise ? mergeFailedMessage(result.failedParts) : r.message;
 }
 
+// The year of a finance file by its name "TCCD<year>.MDB"; `otherwise` for
+// any other name.
+QString targetYear(const QString& path, const QString& otherwise)
+{
+    static const QRegularExpression name(QStringLiteral("^TCCD(\\d{4})\\."), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = name.match(QFileInfo(path).fileName());
+    return m.hasMatch() ? m.captured(1) : otherwise;
+}
+
 // Runs one part as a writer of its own: one transaction over the target
 // alone (the source is attached read-only). A failure rolls back, is logged
 // and named in the result; a cause the user can act on is its message.
@@ -775,6 +785,9 @@ ImportResult NhapDuLieuKeToan(const WriteContext& ctx, const QString& source, co
             lookupFailed(f, kAccountingImportWriter, QStringLiteral("dữ liệu kế toán, vật tư"), result);
         if (go && *go && ask)
             go = ask(QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"));
+        // What the part changes of the target year's closing balances and stock.
+        bool balancesChanged = vouchers > 0, stockChanged = false;
+        carrymark::Carried stale;
         if (go && *go && runPart(f, kAccountingImportWriter, QStringLiteral("dữ liệu kế toán, vật tư"), result, [&](Part& p) {
                 // Opening balances; a source without vouchers skips the
                 // balances the target already holds equal.
@@ -792,6 +805,7 @@ ImportResult NhapDuLieuKeToan(const WriteContext& ctx, const QString& source, co
                     p.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 x%5")
                                .arg(p.t(tgt, QStringLiteral("sodudaunam")), cols.join(u','), sel.join(u','),
                                     p.t(kSrc, QStringLiteral("sodudaunam")), cond));
+                    balancesChanged = balancesChanged || (p.ok && s.changes() > 0);
                     p.exec(QStringLiteral("UPDATE %1 SET loaitien = 'Đồng Việt Nam' WHERE loaitien = ''")
                                .arg(p.t(tgt, QStringLiteral("sodudaunam"))));
                 }
@@ -807,20 +821,33 @@ ImportResult NhapDuLieuKeToan(const WriteContext& ctx, const QString& source, co
                     p.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 x ORDER BY x.rowid")
                                .arg(p.t(tgt, QStringLiteral("vattuHH")), cols.join(u','), sel.join(u','),
                                     p.t(kSrc, QStringLiteral("vattuHH"))));
+                    stockChanged = stockChanged || (p.ok && s.changes() > 0);
                 }
                 for (const char* t : {"tonghopvattuHH", "vattuHHdaunam"}) {
                     const QString table = QString::fromLatin1(t);
                     if (!p.has(kSrc, table) || !p.has(tgt, table))
                         continue;
                     const QStringList cols = p.shared(table, true);
+                    // The opening stock replaced: the closing stock moves
+                    // unless both were empty (the summary only follows).
+                    const bool opening = table == QLatin1String("vattuHHdaunam");
                     p.exec(QStringLiteral("DELETE FROM ") + p.t(tgt, table));
+                    stockChanged = stockChanged || (opening && p.ok && s.changes() > 0);
                     p.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
                                .arg(p.t(tgt, table), cols.join(u','), p.t(kSrc, table)));
+                    stockChanged = stockChanged || (opening && p.ok && s.changes() > 0);
                 }
                 if (p.has(kSrc, QStringLiteral("UNC")))
                     merge(p, QStringLiteral("UNC"));
+                // Read under the part's lock of the target.
+                if (p.ok) {
+                    stale = carrymark::read(f.file(), targetYear(target, ctx.year));
+                    stale.balances = stale.balances && balancesChanged;
+                    stale.stock = stale.stock && stockChanged;
+                }
             })) {
             result.merged = true;
+            result.staleCarry = stale;
             if (tell)
                 tell(QStringLiteral("Đã nhập xong dữ liệu kế toán, vật tư!"));
         }

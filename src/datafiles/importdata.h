@@ -19,6 +19,7 @@
 // import writes it through a context of its own, the caller's session and
 // rights with the target attached as the file it is (attached for the
 // import when the session does not hold it).
+#include "core/carrymark.h"
 #include "core/writeresult.h"
 
 #include <QtCore/QString>
@@ -92,6 +93,10 @@ inline constexpr WriterDecl kReportsImportWriter{"NhapDuLieuKeToan - báo cáo",
 struct ImportResult : WriteResult {
     bool merged = false;     // something was merged (sets the run's done flag)
     QStringList failedParts; // parts that failed and were rolled back
+    // What the imported accounting data made out of date of the target
+    // year's carry to the next year (core/carrymark.h): the balances by
+    // vouchers or opening balances, the stock by stock rows.
+    carrymark::Carried staleCarry;
 };
 // Whether a failed import is told by its own message (a refusal, a cause)
 // rather than among the failed parts of the closing message.

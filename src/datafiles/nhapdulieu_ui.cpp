@@ -171,7 +171,10 @@ void NhapDuLieuMayKhac()
     }
 
     QStringList failed, told;
+    QList<carrymark::Carried> stale; // per year imported into
     const auto keep = [&](const ImportResult& r) {
+        if (r.staleCarry.any())
+            stale << r.staleCarry;
         if (toldApart(r)) {
             if (!told.contains(r.message))
                 told << r.message;
@@ -252,6 +255,9 @@ void NhapDuLieuMayKhac()
             }
         }
     }
+    // What was imported into a year already carried: the carry is to be made again.
+    for (const carrymark::Carried& c : stale)
+        carrymark::tell(c, QStringLiteral("Dữ liệu kế toán vừa nhập"));
     reopen(failed, told);
 }
 

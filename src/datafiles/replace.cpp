@@ -32,9 +32,11 @@ struct Run {
     db::Session& s;
     bool ok = true;
     qint64 changedF = 0, changedR = 0, changedA = 0;
+    QStringList changedTables; // of the finance file, lower case, that a statement changed
     QString failed;
 
-    bool exec(char file, const QString& sql, const db::Params& p)
+    // `table`: the finance file's table the statement updates, when it is one.
+    bool exec(char file, const QString& sql, const db::Params& p, const QString& table = {})
     {
         if (!ok)
             return false;
@@ -43,7 +45,10 @@ struct Run {
             failed = sql;
             return false;
         }
-        (file == 'F' ? changedF : file == 'R' ? changedR : changedA) += s.changes();
+        const qint64 n = s.changes();
+        (file == 'F' ? changedF : file == 'R' ? changedR : changedA) += n;
+        if (file == 'F' && n > 0 && !table.isEmpty() && !changedTables.contains(table.toLower()))
+            changedTables << table.toLower();
         return true;
     }
     // UPDATE table SET field = N WHERE trim(field) = O.
@@ -51,8 +56,9 @@ struct Run {
     {
         exec(file, QStringLiteral("UPDATE ") + d.qualify(table) + QStringLiteral(" SET ") + field + QStringLiteral(" = ? WHERE trim(") +
                        field + QStringLiteral(") = ?") + kNoCase,
-             {n, o});
+             {n, o}, table);
     }
+    bool changed(const char* table) const { return changedTables.contains(QLatin1String(table)); }
 };
 
 // Renames the catalogue rows that hold the old value. A row whose new value
@@ -239,10 +245,10 @@ QString replaceFailedMessage()
     return QString::fromUtf8(kLoiThayThe);
 }
 
-WriteResult replaceValue(const WriteContext& c, int slot, const QString& oldValue, const QString& newValue,
-                         const QString& typedNew)
+ReplaceResult replaceValue(const WriteContext& c, int slot, const QString& oldValue, const QString& newValue,
+                           const QString& typedNew)
 {
-    Write<> w(c, kReplaceWriter);
+    Write<ReplaceResult> w(c, kReplaceWriter);
     const QString o = oldValue.trimmed();
     const QString n = newValue.trimmed();
     db::Session& s = *c.session;
@@ -345,7 +351,7 @@ WriteResult replaceValue(const WriteContext& c, int slot, const QString& oldValu
         const auto pair = [&](char file, const db::Database& d, const QString& table, const QString& name, const QString& no) {
             r.exec(file, QStringLiteral("UPDATE ") + d.qualify(table) + QStringLiteral(" SET ") + name + QStringLiteral(" = ?, ") + no +
                              QStringLiteral(" = ? WHERE trim(") + name + QStringLiteral(") || '--' || trim(") + no + QStringLiteral(") = ?") + kNoCase,
-                   {bankName, bankNo, o});
+                   {bankName, bankNo, o}, table);
         };
         pair('F', F, ct, QStringLiteral("tennganhangno"), QStringLiteral("SHtaikhoannganhangno"));
         pair('F', F, ct, QStringLiteral("tennganhangco"), QStringLiteral("SHtaikhoannganhangco"));
@@ -361,7 +367,7 @@ WriteResult replaceValue(const WriteContext& c, int slot, const QString& oldValu
         for (const QString& table : {ct, sd})
             r.exec('F', QStringLiteral("UPDATE %1 SET muc%2 = ?, tieumuc%2 = ?, chitieu%2 = ? WHERE trim(muc%2) || '-' || trim(Tieumuc%2) || '-' || trim(Chitieu%2) = ?")
                                 .arg(F.qualify(table), k) + kNoCase,
-                   {codeParts[0], codeParts[1], codeParts[2], o});
+                   {codeParts[0], codeParts[1], codeParts[2], o}, table);
         break;
     }
     case 6:
@@ -453,6 +459,16 @@ WriteResult replaceValue(const WriteContext& c, int slot, const QString& oldValu
     }
     if (!r.ok)
         return w.fail(r.failed);
+    // The year's amounts now stand under other accounts, units, parties,
+    // banks, currencies or state budget codes than the carry took them
+    // under; its stock under other stores or materials. The union budget
+    // items, asset kinds and voucher kinds are not carried.
+    const bool carriedColumns = slot != 4 && slot != 13 && slot != 14 && slot != 15;
+    w.result.staleCarry = carrymark::read(F, c.year);
+    w.result.staleCarry.balances = w.result.staleCarry.balances && carriedColumns &&
+                                   (r.changed("chitietct") || r.changed("sodudaunam"));
+    w.result.staleCarry.stock = w.result.staleCarry.stock &&
+                                (r.changed("vattuhh") || r.changed("vattuhhdaunam"));
     // The changed files' stamps move on, so that the exit copies take the change.
     QList<db::Database> stamps;
     if (r.changedF > 0)

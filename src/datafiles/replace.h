@@ -8,6 +8,7 @@
 // trimmed and without regard to case; the value written is the trimmed new
 // value. A catalogue row renamed onto a value the catalogue already holds is
 // deleted rather than twinned (counterparties: same name and same unit).
+#include "core/carrymark.h"
 #include "core/writecontext.h"
 #include "core/writeresult.h"
 
@@ -45,7 +46,12 @@ inline constexpr WriterDecl kReplaceWriter{"Loi khi thay the noi dung tham khao"
 // at its first "--" when the bank is not in the catalogue). Refusals change
 // nothing; a failure rolls the three files back and is logged. The change
 // stamps of the files that changed are bumped.
-WriteResult replaceValue(const WriteContext& c, int slot, const QString& oldValue, const QString& newValue,
-                         const QString& typedNew);
+// `staleCarry`: the carry of the working year to the next (core/carrymark.h)
+// that the replacement made out of date, by the rows it changed.
+struct ReplaceResult : WriteResult {
+    carrymark::Carried staleCarry;
+};
+ReplaceResult replaceValue(const WriteContext& c, int slot, const QString& oldValue, const QString& newValue,
+                           const QString& typedNew);
 
 } // namespace datafiles

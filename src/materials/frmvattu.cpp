@@ -351,9 +351,13 @@ frmvattu* frmvattu::moNhapTonDauNam(QWidget* owner)
     auto* w = new frmvattu(kTonDauNamMode, owner);
     w->setAttribute(Qt::WA_DeleteOnClose);
     shown() = w;
-    w->datViTriMoDau(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts")
-                         .arg(g.gDbTaiChinh.qualify(QStringLiteral("vattuHHdaunam"))),
-                     false);
+    // A carry of the stock that another machine made while this one had the
+    // year open is told as the opening stock opens.
+    carrymark::readTellingNewCarry(g.gDbTaiChinh, g.gNamLamViec, false, true, [&] {
+        w->datViTriMoDau(QStringLiteral("SELECT * FROM %1 ORDER BY tenkho, masovtts")
+                             .arg(g.gDbTaiChinh.qualify(QStringLiteral("vattuHHdaunam"))),
+                         false);
+    });
     g.gDangNhapVatTu = true;
     w->show();
     return w;
@@ -717,9 +721,7 @@ void frmvattu::cmdUpdate_Click()
     mDangTuDiChuyen = false;
     DatCheDoVatTu();
     // A year already carried to the next: the stock has to be carried again.
-    if (const QString m = carrymark::staleMessage(ctx.year, saved.staleCarry, QStringLiteral("Vật tư tồn đầu năm vừa ghi"));
-        !m.isEmpty())
-        HienThongBao(m, QStringLiteral("ok"));
+    carrymark::tell(saved.staleCarry, QStringLiteral("Vật tư tồn đầu năm vừa ghi"));
 }
 
 void frmvattu::cmdtinhlaibangvattu_Click()

@@ -257,8 +257,7 @@ OpeningStockResult saveOpeningStock(const WriteContext& ctx)
     if (!s.exec(QStringLiteral("DROP TABLE ") + scratch(ctx)))
         return w.fail(QStringLiteral("xoá bảng tạm"));
     // The opening stock changes the closing stock, not the balances.
-    w.result.staleCarry = carrymark::read(ctx.finance, ctx.year);
-    w.result.staleCarry.balances = false;
+    w.result.staleCarry = carrymark::stockOnly(carrymark::read(ctx.finance, ctx.year));
     return w.commit({ctx.finance});
 }
 

@@ -1,5 +1,6 @@
 #include "startup/databases.h"
 #include "core/dates.h"
+#include "core/carrymark.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/messages.h"
@@ -199,6 +200,8 @@ void applyClosingDate(ClosingDate& read)
                    {QStringLiteral(" ")});
         tx.commit();
     } else if (read.fileOpen && read.rows.recordCount() > 0 && read.rows.hasField(kKhoa)) {
+        // The same row says what of the year was carried: this machine's first look.
+        g.carrySeen = carrymark::fromRow(read.rows, 0, g.gNamLamViec);
         read.rows.moveFirst();
         const QString stored = read.rows.text(kKhoa);
         if (!stored.trimmed().isEmpty()) {

@@ -5,6 +5,7 @@
 #include "platform/forms/namedwidgets.h"
 #include "mainwindow/frmmain.h"
 #include "core/dates.h"
+#include "core/carrymark.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "startup/referencelists.h"
@@ -619,7 +620,9 @@ void frmnap::ganDuLieu(const DuLieuNhapCT& d)
     Datachitietct.setDatabase(g.gDbTaiChinh);
     {
         const QSignalBlocker block(&Data1);
-        Data1.refresh();
+        // A carry of the year that another machine made while this one had
+        // it open is told as the vouchers open.
+        carrymark::readTellingNewCarry(g.gDbTaiChinh, g.gNamLamViec, true, true, [this] { Data1.refresh(); });
         if (Data1.recordCount() > 0)
             Data1.moveLast();
     }

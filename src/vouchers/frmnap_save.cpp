@@ -37,14 +37,6 @@ void bao(const QString& text)
     HienThongBao(text, QStringLiteral("ok"));
 }
 
-// After a write that changed a year already carried to the next: the carry
-// has to be made again.
-void tellStaleCarry(const WriteContext& ctx, const carrymark::Carried& carried, const QString& change)
-{
-    if (const QString m = carrymark::staleMessage(ctx.year, carried, change); !m.isEmpty())
-        bao(m);
-}
-
 // The voucher's rights and lock date, whatever the buttons showed: true when
 // it may be changed, else the refusal is shown.
 bool mayChange(const WriteContext& ctx, qint64 id, const QString& kind)
@@ -233,7 +225,7 @@ void frmnap::cmdUpdate_Click()
     mDaLayDongUNC = false;
     mDongUNCDaGiu.clear();
     sauKhiGhi(r.id);
-    tellStaleCarry(ctx, r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
+    carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ vừa ghi"));
 }
 
 void frmnap::sauKhiGhi(qint64 id)
@@ -462,7 +454,7 @@ void frmnap::cmdDelete_Click()
     mDangXoa = false;
     Data1_Reposition();
     txtSohieuct->setFocus(Qt::OtherFocusReason);
-    tellStaleCarry(ctx, r.staleCarry, QStringLiteral("Chứng từ vừa xoá"));
+    carrymark::tell(r.staleCarry, QStringLiteral("Chứng từ vừa xoá"));
 }
 
 // --- "Sửa bảng tổng hợp" ---

@@ -91,7 +91,11 @@ Result run(const WriteContext& ctx)
               s.exec(QStringLiteral("UPDATE ") + lines + QStringLiteral(" SET loaitien = ? WHERE NOT (loaitien <> '')"), {kDong}) &&
               s.exec(QStringLiteral("UPDATE ") + chungtu +
                      QStringLiteral(" SET ngayctchuan = substr(ngayct, -4) || substr(ngayct, 4, 2) || substr(ngayct, 1, 2)"
-                                    " WHERE ngayct <> '' AND NOT (ngayctchuan <> '')")) &&
+                                    " WHERE ngayct <> '' AND NOT (ngayctchuan <> '')"));
+    // A voucher without its date key was left out of the year's sums, the
+    // carry to the next year's among them: with its key it counts.
+    const bool datesRepaired = ok && s.changes() > 0;
+    ok = ok &&
               s.exec(QStringLiteral("UPDATE ") + chungtu +
                      QStringLiteral(" SET ngaynhapchuan = substr(ngaynhap, -4) || substr(ngaynhap, 4, 2) || substr(ngaynhap, 1, 2)"
                                     " WHERE ngaynhap <> '' AND NOT (ngaynhapchuan <> '')")) &&
@@ -174,6 +178,8 @@ Result run(const WriteContext& ctx)
             return w.fail(QStringLiteral("Qrtracuu"));
         r.vouchers = n.toLongLong();
     }
+    if (datesRepaired)
+        r.staleCarry = carrymark::balancesOnly(carrymark::read(ctx.finance, ctx.year));
     return w.commit();
 }
 
@@ -212,6 +218,7 @@ void KiemTraDuLieuKeToan()
         HienThongBao(r.message, QStringLiteral("ok"));
         return;
     }
+    carrymark::tell(r.staleCarry, QStringLiteral("Việc sửa ngày của chứng từ khi kiểm tra"));
     if (r.faultyLines == 0) {
         HienThongBao(QStringLiteral("Không tìm thấy chứng từ nào có sai sót!"), QStringLiteral("ok"));
         return;

@@ -4,6 +4,7 @@
 // faulty lines listed for the results window (the finance file's `temp` and
 // the stored query `Qrtracuu`). One write over the finance file, the
 // reference file and the work database; the change stamps stay.
+#include "core/carrymark.h"
 #include "core/writeresult.h"
 
 #include <QtCore/QString>
@@ -26,6 +27,9 @@ struct Result : WriteResult {
     int faultyLines = 0;      // lines the posting check found faulty
     int listedLines = 0;      // of them, those left in the list (closing vouchers' excused ones out)
     qlonglong vouchers = 0;   // distinct vouchers among the listed rows
+    // The carry to the next year that the repaired date keys made out of
+    // date (core/carrymark.h).
+    carrymark::Carried staleCarry;
 };
 
 // The repairs and the check; when a statement failed, the failure told by

@@ -197,9 +197,9 @@ QString shortenedCodes(const WriteContext& ctx, const QStringList& codes)
     return out;
 }
 
-WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, const QList<Carry>& carries)
+CarryResult carryBalances(const WriteContext& ctx, const QString& nextSchema, const QList<Carry>& carries)
 {
-    Write<> w(ctx, kBalanceCarryWriter);
+    Write<CarryResult> w(ctx, kBalanceCarryWriter);
     if (w.refused())
         return w.result;
     if (!ctx.finance.isOpen() || !ctx.work.isOpen() || !ctx.session->isAttached(nextSchema))
@@ -320,12 +320,13 @@ WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, co
     }
     if (!carrymark::record(ctx.finance, carrymark::Carry::Balances, nextYear(year)))
         return w.fail(QStringLiteral("ghi dấu chuyển số dư"));
+    w.result.staleCarry = carrymark::balancesOnly(carrymark::read(next, nextYear(year)));
     return w.commit();
 }
 
-WriteResult carryStock(const WriteContext& ctx, const QString& nextSchema)
+CarryResult carryStock(const WriteContext& ctx, const QString& nextSchema)
 {
-    Write<> w(ctx, kStockCarryWriter);
+    Write<CarryResult> w(ctx, kStockCarryWriter);
     if (w.refused())
         return w.result;
     if (!ctx.finance.isOpen() || !ctx.session->isAttached(nextSchema))
@@ -350,6 +351,7 @@ WriteResult carryStock(const WriteContext& ctx, const QString& nextSchema)
         return w.fail(QStringLiteral("chuyển vật tư tồn"));
     if (!carrymark::record(ctx.finance, carrymark::Carry::Stock, nextYear(ctx.year)))
         return w.fail(QStringLiteral("ghi dấu chuyển vật tư"));
+    w.result.staleCarry = carrymark::stockOnly(carrymark::read(next, nextYear(ctx.year)));
     return w.commit();
 }
 
@@ -449,6 +451,7 @@ void ChuyenSoDuSangNamSau(const QString& mode)
     }
 
     QString done;
+    carrymark::Carried stale;
     const auto failed = [](const WriteResult& r) {
         shell::waitCursor(false);
         DongThongBao();
@@ -484,22 +487,29 @@ void ChuyenSoDuSangNamSau(const QString& mode)
                          QStringLiteral("yesno")) != QLatin1String("yes"))
             return;
         shell::waitCursor(true);
-        if (const WriteResult r = carryBalances(ctx, schema, plan(accounts(ctx, codes))); !r.ok) {
+        const CarryResult r = carryBalances(ctx, schema, plan(accounts(ctx, codes)));
+        if (!r.ok) {
             failed(r);
             return;
         }
+        stale = r.staleCarry;
         done = QStringLiteral("Đã chuyển xong số dư năm ");
     } else {
         shell::waitCursor(true);
-        if (const WriteResult r = carryStock(ctx, schema); !r.ok) {
+        const CarryResult r = carryStock(ctx, schema);
+        if (!r.ok) {
             failed(r);
             return;
         }
+        stale = r.staleCarry;
         done = QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm ");
     }
     attached.reset();
     shell::waitCursor(false);
     HienThongBao(done + year + QStringLiteral(" sang năm sau!"), QStringLiteral("ok"));
+    // The next year was itself carried on: that carry is now out of date.
+    carrymark::tell(stale, stale.balances ? QStringLiteral("Số dư đầu năm vừa chuyển sang")
+                                          : QStringLiteral("Vật tư tồn đầu năm vừa chuyển sang"));
 }
 
 void ChuyenSoDuTaiKhoan()

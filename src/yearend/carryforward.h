@@ -7,6 +7,7 @@
 // (core/carrymark.h) and its stock summary, the work database's account
 // summaries): it completes or changes nothing, and never waits for another
 // machine's write of a file it does not touch.
+#include "core/carrymark.h"
 #include "core/writefailure.h"
 #include "core/writeresult.h"
 
@@ -85,10 +86,15 @@ inline constexpr WriterDecl kStockCarryWriter{"ChuyenSoDuSangNamSau", WriteRight
 // in dong is not zero (of an account kept by currency, also a row with only a
 // foreign amount left), display texts filled, an empty currency taken as the
 // national one. Each carry marks this year's file with the year carried into.
-WriteResult carryBalances(const WriteContext& ctx, const QString& nextSchema, const QList<Carry>& carries);
+// `staleCarry`: the next year's own carry to the year after it, when there
+// was one, which the new opening balances or stock make out of date.
+struct CarryResult : WriteResult {
+    carrymark::Carried staleCarry;
+};
+CarryResult carryBalances(const WriteContext& ctx, const QString& nextSchema, const QList<Carry>& carries);
 // Stock: the stock summary of the whole working year is rebuilt and its items
 // still in stock replace the next year's opening stock.
-WriteResult carryStock(const WriteContext& ctx, const QString& nextSchema);
+CarryResult carryStock(const WriteContext& ctx, const QString& nextSchema);
 
 } // namespace carryforward
 

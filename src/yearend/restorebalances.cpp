@@ -29,9 +29,9 @@ QString swapFailedMessage()
     return yearend::failureMessage(QStringLiteral("mnukhoiphucsodu"));
 }
 
-WriteResult swap(const WriteContext& ctx)
+SwapResult swap(const WriteContext& ctx)
 {
-    Write<> w(ctx, kSwapWriter);
+    Write<SwapResult> w(ctx, kSwapWriter);
     // Opening balances are accounting data: only the "Ks" right swaps them,
     // whatever the command already checked.
     if (w.refused())
@@ -56,10 +56,11 @@ WriteResult swap(const WriteContext& ctx)
                     s.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(saved, list, kScratch)) &&
                     s.exec(QStringLiteral("DROP TABLE ") + kScratch);
     if (!ok) {
-        const WriteResult failed = w.fail(QString());
+        const SwapResult failed = w.fail(QString());
         s.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kScratch);
         return failed;
     }
+    w.result.staleCarry = carrymark::balancesOnly(carrymark::read(ctx.finance, ctx.year));
     return w.commit();
 }
 
@@ -90,11 +91,13 @@ void KhoiPhucSoDuCu()
                                     "Có chắc chắn muốn thay số dư không?"),
                      QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
-    if (const WriteResult r = restorebalances::swap(ctx); !r.ok) {
+    const restorebalances::SwapResult r = restorebalances::swap(ctx);
+    if (!r.ok) {
         shell::waitCursor(false);
         DongThongBao();
         HienThongBao(r.message, QStringLiteral("ok"));
         return;
     }
     HienThongBao(QStringLiteral("Đã khôi phục xong các số dư đầu năm bị xoá trước đây!"), QStringLiteral("ok"));
+    carrymark::tell(r.staleCarry, QStringLiteral("Số dư đầu năm vừa khôi phục"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Swapping the opening balances of the year in use with the ones a carry of
 // balances replaced (kept in `sodudaunamluu`); a second swap brings them back.
+#include "core/carrymark.h"
 #include "core/writeresult.h"
 
 #include <QtCore/QString>
@@ -21,7 +22,12 @@ qlonglong savedRows(const WriteContext& ctx);
 // session's own (the finance file's `temp` is left alone). Columns are matched
 // by name; a failure when the tables do not fit, and then both are as they
 // were; refused (with the rights message) without the "Ks" right.
-WriteResult swap(const WriteContext& ctx);
+// `staleCarry`: the carry of the year's balances to the next, when there was
+// one (core/carrymark.h), which the swapped-in balances make out of date.
+struct SwapResult : WriteResult {
+    carrymark::Carried staleCarry;
+};
+SwapResult swap(const WriteContext& ctx);
 
 } // namespace restorebalances
 

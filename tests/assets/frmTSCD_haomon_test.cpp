@@ -2,6 +2,8 @@
 // its rate and amount rules, saving with its voucher, a second new table
 // refused, editing and recomputing a saved year, deleting an earlier year.
 #include "frmTSCD_fixture.h"
+#include "core/carrymark.h"
+#include "core/writecontext.h"
 
 using namespace assetstest;
 
@@ -124,6 +126,38 @@ TEST_F(DepreciationWindow, OnlyAFourDigitYearShowsATable)
     EXPECT_EQ(w->Txttonggiatrihaomon->text(), QString());
     click(w->cmdDelete);
     EXPECT_EQ(number("SELECT count(*) FROM assets.haomontscd"), 2);
+}
+
+// In a year already carried to the next, the year's depreciation voucher
+// written with the table, and later deleted with it, each say after the
+// write that the carry has to be made again.
+TEST_F(DepreciationWindow, InACarriedYearTheVoucherSavedOrDeletedSaysTheCarryMustBeMadeAgain)
+{
+    fixture2015();
+    ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
+    open("haomon");
+    click(w->cmdAdd);
+    ASSERT_EQ(w->Txtchedorieng, QStringLiteral("nap"));
+    rec->texts.clear();
+    rec->answers = {QStringLiteral("yes")};
+    click(w->cmdUpdate);
+    EXPECT_EQ(w->Txtchedorieng, QStringLiteral("xem"));
+    EXPECT_EQ(rec->texts, (QStringList{QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm 2015 không?"),
+                                       QStringLiteral("Đang cập nhật hao mòn vào dữ liệu tài sản...\r\n\r\nTài sản 1"),
+                                       QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"),
+                                       QStringLiteral("Năm 2015 đã chuyển số dư sang năm 2016. Chứng từ tính hao mòn"
+                                                      " vừa ghi làm thay đổi số dư cuối năm: cần chuyển số dư sang năm"
+                                                      " sau lại!")}));
+    EXPECT_EQ(number("SELECT count(*) FROM finance.chungtu WHERE sohieuct = 'HM 1'"), 1);
+
+    rec->texts.clear();
+    rec->answers = {QStringLiteral("yes"), QStringLiteral("yes")};
+    click(w->cmdDelete);
+    EXPECT_EQ(number("SELECT count(*) FROM finance.chungtu WHERE sohieuct = 'HM 1'"), 0);
+    EXPECT_EQ(rec->texts.value(rec->texts.size() - 1),
+              QStringLiteral("Năm 2015 đã chuyển số dư sang năm 2016. Chứng từ tính hao mòn vừa xoá làm thay đổi số"
+                             " dư cuối năm: cần chuyển số dư sang năm sau lại!"))
+        << rec->texts.join(u'\n').toStdString();
 }
 
 } // namespace

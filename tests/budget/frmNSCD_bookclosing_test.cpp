@@ -5,6 +5,8 @@
 // refusals, the lock date and a failed write, each changing nothing.
 #include "budget/budgetentry_fixture.h"
 #include "budget/consolidate_fixture.h"
+#include "core/carrymark.h"
+#include "core/writecontext.h"
 #include "support/msgkeys_ui.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -365,6 +367,30 @@ TEST_F(BookClosingWindow, LockedPeriodAndAFailedWriteKeepTheVouchers)
     EXPECT_EQ(tatCa(), before);
     EXPECT_GT(stamp(), stamped);
     EXPECT_EQ(number(u"SELECT sum(fIIA) FROM finance.TonghopchitietTHNSCD WHERE IDdonvi = ?"_s, {year}), 11000);
+}
+
+// In a year already carried to the next, the closing vouchers are written and
+// then the user is told, on the message dialog, that the carry has to be
+// made again; before the carry nothing more is said.
+TEST_F(BookClosingWindow, InAYearCarriedToTheNextTheClosingSaysTheCarryMustBeMadeAgain)
+{
+    const QString year = G().gNamLamViec.trimmed();
+    const QString next = QString::number(year.toInt() + 1);
+    const qint64 book = soS84(u"Cả năm"_s, {{"A", "a", 10, 4}, {"B", "b", 20, 5}});
+    ASSERT_TRUE(moSoTongHop());
+    den(book);
+    EXPECT_EQ(ketChuyen({u"ok"_s}), QStringList{kXong});
+    ASSERT_EQ(chungTu().size(), 2 + 4 + 2);
+
+    ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Balances, next));
+    EXPECT_EQ(ketChuyen({u"yes"_s, u"ok"_s, u"ok"_s}),
+              (QStringList{kHoiNam, kXong,
+                           u"Năm "_s + year + u" đã chuyển số dư sang năm "_s + next +
+                               u". Chứng từ kết chuyển vừa lập làm thay đổi số dư cuối năm: cần chuyển số dư sang năm"
+                               " sau lại!"_s}));
+    // Told after the write, which stands.
+    EXPECT_EQ(chungTu().size(), 2 + 4 + 2);
+    EXPECT_EQ(w->Txtchedorieng, u"xem"_s);
 }
 
 } // namespace

@@ -667,3 +667,46 @@ TEST_F(SaveWindow, AfterTheYearWasCarriedASaveOrDeleteSaysTheCarryMustBeMadeAgai
     EXPECT_EQ(count(QStringLiteral("finance.chungtu"), QStringLiteral("sohieuct = 'PT 4'")), 0);
 
 }
+
+// This machine had the year open while another one carried it to the next:
+// the next opening of the voucher window says so, once, before anything is
+// written; a carry this machine made itself is no news to it.
+TEST_F(SaveWindow, AnotherMachinesCarryIsToldWhenTheVouchersOpenNext)
+{
+    const auto otherMachineMarks = [](const QVariant& into) {
+        db::Session other;
+        ASSERT_TRUE(other.attach(QStringLiteral("x"), G().gDuongDanTCCD)) << other.lastError().toStdString();
+        ASSERT_TRUE(other.exec(QStringLiteral("UPDATE x.khoa SET namchuyensodu = ?, namchuyenvattu = ?"), {into, into}))
+            << other.lastError().toStdString();
+        other.detachAll();
+    };
+    const auto reopen = [&] {
+        frmnap* w = frmnap::instance();
+        if (w) {
+            click(w->cmdclose);
+            flush();
+        }
+        EXPECT_EQ(frmnap::instance(), nullptr);
+        rec.texts.clear();
+        EXPECT_NE(moCuaSo(), nullptr);
+        return rec.texts;
+    };
+    ASSERT_NE(moCuaSo(), nullptr);
+    EXPECT_TRUE(rec.texts.isEmpty()) << rec.texts.join(u'\n').toStdString();
+    otherMachineMarks(QStringLiteral("2016"));
+    EXPECT_EQ(reopen(), QStringList{QStringLiteral("Năm 2015 đã chuyển số dư và vật tư tồn sang năm 2016 trên máy khác."
+                                                   " Số liệu ghi, sửa, xoá từ nay làm thay đổi số dư và vật tư tồn cuối"
+                                                   " năm: cần chuyển số dư và vật tư tồn sang năm sau lại!")});
+    EXPECT_EQ(rec.kinds.value(rec.kinds.size() - 1), QStringLiteral("ok"));
+    EXPECT_TRUE(reopen().isEmpty()) << "told once";
+
+    // The mark taken away (a file put back) and this machine's own carry.
+    otherMachineMarks(QVariant());
+    EXPECT_TRUE(reopen().isEmpty());
+    {
+        db::WriteTransaction tx(s, {db::schema::Finance});
+        ASSERT_TRUE(carrymark::record(fromSharedState().finance, carrymark::Carry::Balances, QStringLiteral("2016")));
+        ASSERT_TRUE(tx.commit());
+    }
+    EXPECT_TRUE(reopen().isEmpty()) << "this machine's own carry";
+}
