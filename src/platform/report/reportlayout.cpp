@@ -54,6 +54,16 @@ QVariant DataTable::value(int row, int col) const
     return col < r.size() ? r.at(col) : QVariant();
 }
 
+void DataTable::values(int row, const QList<int>& cols, QVariant* out) const
+{
+    if (result.isOpen() && row >= 0 && row < rowCount()) {
+        result.valuesAt(row, cols, out);
+        return;
+    }
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        out[i] = value(row, cols.at(i));
+}
+
 QStringList Document::pageTexts() const
 {
     QStringList out;
@@ -213,6 +223,19 @@ bool meets(const DataTable& d, int row, const RowCondition& c)
     return meetsEach(c, [&](int i) { return d.value(row, c.tests.at(i).field); });
 }
 
+bool sameCondition(const RowCondition& a, const RowCondition& b)
+{
+    if (a.any != b.any || a.tests.size() != b.tests.size())
+        return false;
+    for (int i = 0; i < a.tests.size(); ++i) {
+        const RowTest &x = a.tests.at(i), &y = b.tests.at(i);
+        if (x.field != y.field || x.kind != y.kind || x.value != y.value || x.length != y.length ||
+            x.negate != y.negate)
+            return false;
+    }
+    return true;
+}
+
 // Arithmetic over named totals: numbers, names, + - * /, parentheses,
 // max(...), min(...), abs(x). An unknown name counts 0; a division by 0 gives 0.
 class Expression {
@@ -335,14 +358,21 @@ struct Plan {
     struct Reading {
         QString name;
         int sum;           // slot of the field summed, -1 when absent
+        int condition;     // the reading's condition among the pass's, -1: every row
+    };
+    // A condition the readings share (most readings of a book ask the same
+    // few): tested once a row, each test reading its slot.
+    struct Condition {
         RowCondition where;
         QList<int> places; // slot of each test's field
     };
     struct TotalsPass {
-        QList<int> cols;   // the column of each slot: each field read once a row
+        QList<int> cols;   // the column of each slot, all read at once a row
         QList<Reading> readings;
+        QList<Condition> conditions;
         QList<double> sums;
         QList<QVariant> values;
+        QList<signed char> met; // each condition on the current row: -1 not tested yet
         int next = 0;      // the next row to add
     };
     mutable std::optional<TotalsPass> totalsPass;
@@ -605,10 +635,17 @@ private:
             for (const RowTest& t : c.tests)
                 filterCols_ << in_.data.fieldIndex(t.field);
         }
-        if (meetsEach(c, [&](int i) { return in_.data.value(r, filterCols_.at(i)); }))
+        if (c.tests.isEmpty()) {
+            plan_->printed << r;
+            return;
+        }
+        filterValues_.resize(filterCols_.size());
+        in_.data.values(r, filterCols_, filterValues_.data());
+        if (meetsEach(c, [&](int i) { return filterValues_.at(i); }))
             plan_->printed << r;
     }
     mutable QList<int> filterCols_; // the column of each test of the filter
+    mutable QList<QVariant> filterValues_;
 
 private:
     bool shown(const QString& section) const
@@ -1139,16 +1176,28 @@ public:
                 return int(fields.size() - 1);
             };
             for (auto it = t_.totals.constBegin(); it != t_.totals.constEnd(); ++it) {
-                Plan::Reading rd{it.key(), in_.data.fieldIndex(it.value().field) >= 0 ? slot(it.value().field) : -1,
-                                 it.value().where, {}};
-                for (const RowTest& t : it.value().where.tests)
-                    rd.places << slot(t.field);
-                pass.readings << rd;
+                const RowCondition& where = it.value().where;
+                int cond = -1;
+                if (!where.isEmpty()) {
+                    for (int c = 0; c < pass.conditions.size() && cond < 0; ++c)
+                        if (sameCondition(pass.conditions.at(c).where, where))
+                            cond = c;
+                    if (cond < 0) {
+                        Plan::Condition c{where, {}};
+                        for (const RowTest& t : where.tests)
+                            c.places << slot(t.field);
+                        pass.conditions << c;
+                        cond = int(pass.conditions.size() - 1);
+                    }
+                }
+                pass.readings << Plan::Reading{
+                    it.key(), in_.data.fieldIndex(it.value().field) >= 0 ? slot(it.value().field) : -1, cond};
             }
             for (const QString& f : fields)
                 pass.cols << in_.data.fieldIndex(f);
             pass.sums = QList<double>(pass.readings.size(), 0.0);
             pass.values = QList<QVariant>(fields.size());
+            pass.met = QList<signed char>(pass.conditions.size(), -1);
             p.totalsPass = std::move(pass);
         }
         Plan::TotalsPass& pass = *p.totalsPass;
@@ -1156,14 +1205,24 @@ public:
         const int end = int(std::min<qint64>(all, qint64(pass.next) + rows));
         for (; pass.next < end; ++pass.next) {
             const int r = pass.next;
-            for (int f = 0; f < pass.cols.size(); ++f)
-                pass.values[f] = in_.data.value(r, pass.cols.at(f));
+            in_.data.values(r, pass.cols, pass.values.data());
+            const auto value = [&](int f) -> const QVariant& { return pass.values.at(f); };
+            pass.met.fill(-1);
             for (int k = 0; k < pass.readings.size(); ++k) {
                 const Plan::Reading& rd = pass.readings.at(k);
-                if (rd.sum < 0 || !meetsEach(rd.where, [&](int i) { return pass.values.at(rd.places.at(i)); }))
+                if (rd.sum < 0)
                     continue;
+                if (rd.condition >= 0) {
+                    signed char& met = pass.met[rd.condition];
+                    if (met < 0) {
+                        const Plan::Condition& c = pass.conditions.at(rd.condition);
+                        met = meetsEach(c.where, [&](int i) { return value(c.places.at(i)); }) ? 1 : 0;
+                    }
+                    if (!met)
+                        continue;
+                }
                 bool ok = false;
-                const double d = pass.values.at(rd.sum).toDouble(&ok);
+                const double d = value(rd.sum).toDouble(&ok);
                 if (ok)
                     pass.sums[k] += d;
             }
@@ -1514,13 +1573,21 @@ struct LineKey {
 void paintPage(QPainter& p, const RenderedPage& page)
 {
     p.save();
-    // The pen and the font are set only when they change: a printer's or a
-    // PDF file's output states each change.
-    enum class Pen { None, Text, Line } pen = Pen::None;
-    double lineWidth = -1;
-    bool lineDotted = false;
+    // A printer's or a PDF file's output states every change of pen and
+    // font, and each drawing call has its own set-up there: the font is set
+    // only when it changes, the texts are drawn with the lines' pen (a text
+    // takes only its colour, black either way), and the lines are drawn at
+    // the end of the page, those of one pen in one call (black on black, the
+    // order does not show).
+    struct PenLines {
+        double width;
+        bool dotted;
+        QList<QLineF> lines;
+    };
+    QList<PenLines> byPen;
+    QSet<LineKey> drawn; // boxes side by side share their edges, drawn once
     const QFont* font = nullptr;
-    QSet<LineKey> drawn;
+    bool penSet = false;
     for (const DrawItem& it : page.items) {
         if (it.kind == DrawItem::Line) {
             const QPointF a = it.rect.topLeft(), b = it.rect.bottomRight();
@@ -1528,17 +1595,17 @@ void paintPage(QPainter& p, const RenderedPage& page)
             if (drawn.contains(key))
                 continue;
             drawn.insert(key);
-            if (pen != Pen::Line || lineWidth != it.penWidth || lineDotted != it.dotted) {
-                p.setPen(QPen(Qt::black, it.penWidth, it.dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap));
-                pen = Pen::Line;
-                lineWidth = it.penWidth;
-                lineDotted = it.dotted;
+            auto pen = std::find_if(byPen.begin(), byPen.end(),
+                                    [&](const PenLines& l) { return l.width == it.penWidth && l.dotted == it.dotted; });
+            if (pen == byPen.end()) {
+                byPen.append(PenLines{it.penWidth, it.dotted, {}});
+                pen = byPen.end() - 1;
             }
-            p.drawLine(a, b);
+            pen->lines.append(QLineF(a, b));
         } else {
-            if (pen != Pen::Text) {
+            if (!penSet) {
                 p.setPen(Qt::black);
-                pen = Pen::Text;
+                penSet = true;
             }
             if (!font || !(*font == it.font)) {
                 p.setFont(it.font);
@@ -1546,6 +1613,10 @@ void paintPage(QPainter& p, const RenderedPage& page)
             }
             p.drawText(it.rect, it.flags, it.text);
         }
+    }
+    for (const PenLines& l : byPen) {
+        p.setPen(QPen(Qt::black, l.width, l.dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap));
+        p.drawLines(l.lines);
     }
     p.restore();
 }
