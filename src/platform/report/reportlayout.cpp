@@ -9,6 +9,8 @@
 #include <QtGui/QPainter>
 #include <cmath>
 #include <limits>
+#include <atomic>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -377,6 +379,12 @@ struct Plan {
     };
     mutable std::optional<TotalsPass> totalsPass;
     mutable std::optional<QHash<QString, double>> totals;
+    // A report laid out as its pages are asked for sums its totals on a
+    // thread of its own, in the rows' order, from the start: a page that
+    // needs them (a volume whose few rows all fit on its first page) waits
+    // only for what is left of them. Nothing else touches the pass then.
+    mutable std::future<void> totalsRun;
+    mutable std::atomic<bool> stopTotals{false};
 };
 
 // Where a page's layout begins again: the step of the body it is reached
@@ -1154,10 +1162,28 @@ private:
 public:
     const QHash<QString, double>& totals() const
     {
-        while (!totalsOn(std::numeric_limits<int>::max())) {
-        }
+        if (plan_->totalsRun.valid())
+            plan_->totalsRun.wait();
+        else
+            while (!totalsOn(std::numeric_limits<int>::max())) {
+            }
         return *plan_->totals;
     }
+
+    // The totals summed on a thread of their own (see Plan). The pass is set
+    // up here, where the rows' field names are looked up.
+    void sumTotalsAside()
+    {
+        const Plan& p = *plan_;
+        if (t_.computedRows.isEmpty() || p.totalsRun.valid() || totalsOn(0))
+            return;
+        p.totalsRun = std::async(std::launch::async, [this, &p] {
+            while (!p.stopTotals.load(std::memory_order_relaxed) && !totalsOn(4096)) {
+            }
+        });
+    }
+
+    bool summingAside() const { return plan_->totalsRun.valid(); }
 
     // Adds at most `rows` rows to the named totals; true once they are whole.
     bool totalsOn(int rows) const
@@ -1468,9 +1494,16 @@ PagedLayout::PagedLayout(const Template& tpl, const LayoutInput& in) : d_(std::m
     d_->counter = std::make_unique<Builder>(d_->in, d_->plan);
     d_->counter->countInto(&d_->starts, &d_->marks);
     d_->frame = d_->counter->frame();
+    d_->counter->sumTotalsAside();
 }
 
-PagedLayout::~PagedLayout() = default;
+PagedLayout::~PagedLayout()
+{
+    // The totals' thread uses the counter: it stops before anything goes.
+    d_->plan->stopTotals = true;
+    if (d_->plan->totalsRun.valid())
+        d_->plan->totalsRun.wait();
+}
 
 QSizeF PagedLayout::pageSize() const { return d_->frame.pageSize; }
 QPageSize::PageSizeId PagedLayout::pageSizeId() const { return d_->frame.pageSizeId; }
@@ -1482,7 +1515,7 @@ bool PagedLayout::countOn(qint64 steps)
 {
     // The named totals are summed alongside, a few rows a step, so that the
     // end of the count does not wait for them all at once.
-    if (!d_->tpl.computedRows.isEmpty())
+    if (!d_->tpl.computedRows.isEmpty() && !d_->counter->summingAside())
         d_->counter->totalsOn(int(std::min<qint64>(steps, 1 << 20)) * 4);
     return d_->counter->advance(steps);
 }
