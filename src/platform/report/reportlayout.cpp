@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QThread>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -1178,8 +1179,34 @@ public:
         if (t_.computedRows.isEmpty() || p.totalsRun.valid() || totalsOn(0))
             return;
         p.totalsRun = std::async(std::launch::async, [this, &p] {
-            while (!p.stopTotals.load(std::memory_order_relaxed) && !totalsOn(4096)) {
-            }
+            // The readings shared out over a few threads, each reading only
+            // its own fields; every sum still adds its rows in their order.
+            Plan::TotalsPass& whole = *p.totalsPass;
+            const int parts = int(std::clamp<qsizetype>(QThread::idealThreadCount() / 2, 1,
+                                                         std::min<qsizetype>(4, whole.readings.size())));
+            QList<QList<int>> mine(parts);
+            for (int k = 0; k < whole.readings.size(); ++k)
+                mine[k % parts] << k;
+            std::vector<Plan::TotalsPass> passes;
+            for (const QList<int>& m : mine)
+                passes.push_back(partOf(whole, m));
+            const auto run = [this, &p](Plan::TotalsPass* part) {
+                while (!p.stopTotals.load(std::memory_order_relaxed) && !addRows(*part, 4096)) {
+                }
+            };
+            std::vector<std::future<void>> others;
+            for (int j = 1; j < parts; ++j)
+                others.push_back(std::async(std::launch::async, run, &passes[size_t(j)]));
+            run(&passes[0]);
+            for (std::future<void>& f : others)
+                f.wait();
+            if (p.stopTotals.load())
+                return;
+            for (int j = 0; j < parts; ++j)
+                for (int i = 0; i < mine.at(j).size(); ++i)
+                    whole.sums[mine.at(j).at(i)] = passes[size_t(j)].sums.at(i);
+            whole.next = in_.data.rowCount();
+            totalsOn(0); // every row is in: the totals are made whole
         });
     }
 
@@ -1227,11 +1254,31 @@ public:
             p.totalsPass = std::move(pass);
         }
         Plan::TotalsPass& pass = *p.totalsPass;
+        if (!addRows(pass, rows))
+            return false;
+        QHash<QString, double> out;
+        for (int k = 0; k < pass.readings.size(); ++k)
+            out.insert(pass.readings.at(k).name, pass.sums.at(k));
+        // A formula holding a number (an opening balance the caller computed)
+        // may stand in an expression as well; a total of that name wins.
+        for (auto it = in_.formulas.constBegin(); it != in_.formulas.constEnd(); ++it) {
+            bool ok = false;
+            const double d = it.value().trimmed().toDouble(&ok);
+            if (ok && !out.contains(it.key()))
+                out.insert(it.key(), d);
+        }
+        p.totals = std::move(out);
+        p.totalsPass.reset();
+        return true;
+    }
+
+    // Adds at most `rows` rows to the sums of a pass; true once every row is in.
+    bool addRows(Plan::TotalsPass& pass, int rows) const
+    {
         const int all = pass.readings.isEmpty() ? 0 : in_.data.rowCount();
         const int end = int(std::min<qint64>(all, qint64(pass.next) + rows));
         for (; pass.next < end; ++pass.next) {
-            const int r = pass.next;
-            in_.data.values(r, pass.cols, pass.values.data());
+            in_.data.values(pass.next, pass.cols, pass.values.data());
             const auto value = [&](int f) -> const QVariant& { return pass.values.at(f); };
             pass.met.fill(-1);
             for (int k = 0; k < pass.readings.size(); ++k) {
@@ -1253,22 +1300,43 @@ public:
                     pass.sums[k] += d;
             }
         }
-        if (pass.next < all)
-            return false;
-        QHash<QString, double> out;
-        for (int k = 0; k < pass.readings.size(); ++k)
-            out.insert(pass.readings.at(k).name, pass.sums.at(k));
-        // A formula holding a number (an opening balance the caller computed)
-        // may stand in an expression as well; a total of that name wins.
-        for (auto it = in_.formulas.constBegin(); it != in_.formulas.constEnd(); ++it) {
-            bool ok = false;
-            const double d = it.value().trimmed().toDouble(&ok);
-            if (ok && !out.contains(it.key()))
-                out.insert(it.key(), d);
+        return pass.next >= all;
+    }
+
+    // The pass of some of the readings only, reading only their fields.
+    static Plan::TotalsPass partOf(const Plan::TotalsPass& whole, const QList<int>& readings)
+    {
+        Plan::TotalsPass part;
+        QHash<int, int> placed, conditions;
+        const auto slot = [&](int f) {
+            if (f < 0)
+                return -1;
+            if (const auto it = placed.constFind(f); it != placed.constEnd())
+                return it.value();
+            part.cols << whole.cols.at(f);
+            placed.insert(f, int(part.cols.size() - 1));
+            return int(part.cols.size() - 1);
+        };
+        for (int k : readings) {
+            Plan::Reading rd = whole.readings.at(k);
+            rd.sum = slot(rd.sum);
+            if (rd.condition >= 0) {
+                auto it = conditions.constFind(rd.condition);
+                if (it == conditions.constEnd()) {
+                    Plan::Condition c = whole.conditions.at(rd.condition);
+                    for (int& f : c.places)
+                        f = slot(f);
+                    part.conditions << c;
+                    it = conditions.insert(rd.condition, int(part.conditions.size() - 1));
+                }
+                rd.condition = it.value();
+            }
+            part.readings << rd;
         }
-        p.totals = std::move(out);
-        p.totalsPass.reset();
-        return true;
+        part.sums = QList<double>(part.readings.size(), 0.0);
+        part.values = QList<QVariant>(part.cols.size());
+        part.met = QList<signed char>(part.conditions.size(), -1);
+        return part;
     }
 
 private:
