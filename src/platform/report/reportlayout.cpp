@@ -617,7 +617,7 @@ private:
         const int rows = in_.data.rowCount();
         if (t_.sortByGroups && !t_.groups.isEmpty() && !p.sorted) {
             while (p.scanned < rows)
-                scanOne();
+                scanOn();
             std::stable_sort(p.printed.begin(), p.printed.end(), [&](int a, int b) {
                 for (const Group& g : t_.groups) {
                     const int c = QString::compare(in_.data.value(a, g.field).toString(),
@@ -630,31 +630,52 @@ private:
             p.sorted = true;
         }
         while (k >= p.printed.size() && p.scanned < rows)
-            scanOne();
+            scanOn();
         return k < p.printed.size();
     }
 
-    // Rows that fail the layout's filter are not printed at all.
-    void scanOne() const
+    // Rows that fail the layout's filter are not printed at all. The filter
+    // goes on a block of rows at a time, growing as it goes, a large block
+    // shared out over a few threads (each a run of rows of its own, their
+    // finds joined in the rows' order): a volume whose columns few rows
+    // touch goes through every row before its first page is done.
+    void scanOn() const
     {
-        const int r = plan_->scanned++;
+        const Plan& p = *plan_;
         const RowCondition& c = t_.rowFilter;
+        if (c.tests.isEmpty()) {
+            p.printed << p.scanned++;
+            return;
+        }
         if (filterCols_.size() != c.tests.size()) {
             filterCols_.clear();
             for (const RowTest& t : c.tests)
                 filterCols_ << in_.data.fieldIndex(t.field);
         }
-        if (c.tests.isEmpty()) {
-            plan_->printed << r;
-            return;
-        }
-        filterValues_.resize(filterCols_.size());
-        in_.data.values(r, filterCols_, filterValues_.data());
-        if (meetsEach(c, [&](int i) { return filterValues_.at(i); }))
-            plan_->printed << r;
+        const int from = p.scanned;
+        const int n = std::min(in_.data.rowCount() - from, std::clamp(from, 1024, 1 << 17));
+        const int parts = n < (1 << 14) ? 1 : std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+        std::vector<QList<int>> found(static_cast<size_t>(parts));
+        const auto scan = [this, &c](int first, int end, QList<int>* out) {
+            QList<QVariant> values(filterCols_.size());
+            for (int r = first; r < end; ++r) {
+                in_.data.values(r, filterCols_, values.data());
+                if (meetsEach(c, [&](int i) { return values.at(i); }))
+                    *out << r;
+            }
+        };
+        const auto bound = [&](int j) { return from + int(qint64(n) * j / parts); };
+        std::vector<std::future<void>> others;
+        for (int j = 1; j < parts; ++j)
+            others.push_back(std::async(std::launch::async, scan, bound(j), bound(j + 1), &found[size_t(j)]));
+        scan(bound(0), bound(1), &found[0]);
+        for (std::future<void>& f : others)
+            f.wait();
+        for (const QList<int>& f : found)
+            p.printed += f;
+        p.scanned = from + n;
     }
     mutable QList<int> filterCols_; // the column of each test of the filter
-    mutable QList<QVariant> filterValues_;
 
 private:
     bool shown(const QString& section) const

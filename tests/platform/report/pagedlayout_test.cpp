@@ -309,34 +309,53 @@ TEST(PagedLayout, APassOverThePagesStopsWhenAsked)
 }
 
 // The sparse volume's closing rows hold the sums of every row under their
-// conditions, the rows the filter leaves out counted too; read in place or
-// row by row, the pages are the same.
+// conditions, the rows the filter leaves out counted too, and its rows are
+// the volume's own in their order; read in place or row by row, laid out
+// whole or as the pages are asked for, the pages are the same. A large
+// result is gone through in blocks shared out over threads.
 TEST(PagedLayout, ASparseVolumeSumsEveryRowAndPrintsOnlyItsOwn)
 {
-    double amt = 0, a = 0, b = 0, ba = 5000;
-    int printed = 1;
-    for (int i = 1; i <= 1500; ++i) {
-        amt += i * 1000.0;
-        a += i % 9 == 4 ? i * 1000.0 : 0;
-        b += i % 9 == 7 ? i * 100.0 : 0;
-        ba += i % 5 == 0 ? 10 : 0;
-        printed += i % 9 == 4 || i % 9 == 7;
+    const struct {
+        int rows, every;
+    } sizes[] = {{1500, 9}, {70000, 2999}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.rows);
+        const QByteArray sql = QByteArray(kSparseRows)
+                                   .replace("i < 1500", "i < " + QByteArray::number(size.rows))
+                                   .replace("i % 9 =", "i % " + QByteArray::number(size.every) + " =");
+        double amt = 0, a = 0, b = 0, ba = 5000;
+        QStringList own;
+        for (int i = 1; i <= size.rows; ++i) {
+            amt += i * 1000.0;
+            a += i % size.every == 4 ? i * 1000.0 : 0;
+            b += i % size.every == 7 ? i * 100.0 : 0;
+            ba += i % 5 == 0 ? 10 : 0;
+            if (i % size.every == 4 || i % size.every == 7)
+                own << QStringLiteral("Nghiệp vụ %1").arg(i);
+        }
+        const double closing = 7000 + a - b;
+        const Case rowByRow{"", kSparseVolume, 0, sql.constData(), false};
+        const Case inPlaceCase{"", kSparseVolume, 0, sql.constData(), true};
+        Prepared rows(rowByRow);
+        Prepared inPlace(inPlaceCase);
+        const report::Document whole = report::layoutReport(inPlace.in);
+        EXPECT_EQ(report::layoutReport(rows.in).pageTexts(), whole.pageTexts());
+        report::PagedLayout paged(inPlace.tpl, inPlace.in);
+        EXPECT_EQ(pageItems(paged.page(0)).join(u'\n').replace(QStringLiteral("…"), QString::number(whole.pages.size())),
+                  pageItems(whole.pages.at(0)).join(u'\n'))
+            << "the first page before the count";
+        EXPECT_EQ(paged.whole().pageTexts(), whole.pageTexts());
+        const QStringList texts = whole.pageTexts().join(u'\n').split(u'\n');
+        const auto after = [&](const QString& label, int n) {
+            const qsizetype at = texts.indexOf(label);
+            return at < 0 ? QStringList{QStringLiteral("no ") + label} : texts.mid(at + 1, n);
+        };
+        const auto money = [](double v) { return report::formatNumber(v, 0, false); };
+        EXPECT_EQ(after(QStringLiteral("Cộng phát sinh"), 3), (QStringList{money(amt), money(a), money(b)}));
+        EXPECT_EQ(after(QStringLiteral("Luỹ kế"), 1), QStringList{money(ba + a)});
+        EXPECT_EQ(after(QStringLiteral("Số dư cuối kỳ"), 1), QStringList{money(closing)});
+        EXPECT_EQ(texts.filter(QStringLiteral("Nghiệp vụ ")), own) << "only the volume's rows, in their order";
     }
-    const double closing = 7000 + a - b;
-    Prepared rows(kCases[4]);
-    Prepared inPlace(kCases[5]);
-    const report::Document whole = report::layoutReport(inPlace.in);
-    EXPECT_EQ(report::layoutReport(rows.in).pageTexts(), whole.pageTexts());
-    const QStringList texts = whole.pageTexts().join(u'\n').split(u'\n');
-    const auto after = [&](const QString& label, int n) {
-        const qsizetype at = texts.indexOf(label);
-        return at < 0 ? QStringList{QStringLiteral("no ") + label} : texts.mid(at + 1, n);
-    };
-    const auto money = [](double v) { return report::formatNumber(v, 0, false); };
-    EXPECT_EQ(after(QStringLiteral("Cộng phát sinh"), 3), (QStringList{money(amt), money(a), money(b)}));
-    EXPECT_EQ(after(QStringLiteral("Luỹ kế"), 1), QStringList{money(ba + a)});
-    EXPECT_EQ(after(QStringLiteral("Số dư cuối kỳ"), 1), QStringList{money(closing)});
-    EXPECT_EQ(texts.filter(QStringLiteral("Nghiệp vụ ")).size(), printed - 1) << "only the volume's rows";
 }
 
 // A page painted (texts first, each pen's lines at once) looks as its items
