@@ -12,6 +12,7 @@
 #include <limits>
 #include <atomic>
 #include <future>
+#include <system_error>
 #include <optional>
 #include <vector>
 
@@ -666,8 +667,13 @@ private:
         };
         const auto bound = [&](int j) { return from + int(qint64(n) * j / parts); };
         std::vector<std::future<void>> others;
-        for (int j = 1; j < parts; ++j)
-            others.push_back(std::async(std::launch::async, scan, bound(j), bound(j + 1), &found[size_t(j)]));
+        try {
+            for (int j = 1; j < parts; ++j)
+                others.push_back(std::async(std::launch::async, scan, bound(j), bound(j + 1), &found[size_t(j)]));
+        } catch (const std::system_error&) {
+        }
+        for (int j = 1 + int(others.size()); j < parts; ++j)
+            scan(bound(j), bound(j + 1), &found[size_t(j)]); // no thread for this run: gone through here
         scan(bound(0), bound(1), &found[0]);
         for (std::future<void>& f : others)
             f.wait();
@@ -1186,9 +1192,9 @@ public:
     {
         if (plan_->totalsRun.valid())
             plan_->totalsRun.wait();
-        else
-            while (!totalsOn(std::numeric_limits<int>::max())) {
-            }
+        // Summed here when no thread could be had for them.
+        while (!totalsOn(std::numeric_limits<int>::max())) {
+        }
         return *plan_->totals;
     }
 
@@ -1199,36 +1205,45 @@ public:
         const Plan& p = *plan_;
         if (t_.computedRows.isEmpty() || p.totalsRun.valid() || totalsOn(0))
             return;
-        p.totalsRun = std::async(std::launch::async, [this, &p] {
-            // The readings shared out over a few threads, each reading only
-            // its own fields; every sum still adds its rows in their order.
-            Plan::TotalsPass& whole = *p.totalsPass;
-            const int parts = int(std::clamp<qsizetype>(QThread::idealThreadCount() / 2, 1,
-                                                         std::min<qsizetype>(4, whole.readings.size())));
-            QList<QList<int>> mine(parts);
-            for (int k = 0; k < whole.readings.size(); ++k)
-                mine[k % parts] << k;
-            std::vector<Plan::TotalsPass> passes;
-            for (const QList<int>& m : mine)
-                passes.push_back(partOf(whole, m));
-            const auto run = [this, &p](Plan::TotalsPass* part) {
-                while (!p.stopTotals.load(std::memory_order_relaxed) && !addRows(*part, 4096)) {
+        try {
+            p.totalsRun = std::async(std::launch::async, [this, &p] {
+                // The readings shared out over a few threads, each reading only
+                // its own fields; every sum still adds its rows in their order.
+                Plan::TotalsPass& whole = *p.totalsPass;
+                const int parts = int(std::clamp<qsizetype>(QThread::idealThreadCount() / 2, 1,
+                                                             std::min<qsizetype>(4, whole.readings.size())));
+                QList<QList<int>> mine(parts);
+                for (int k = 0; k < whole.readings.size(); ++k)
+                    mine[k % parts] << k;
+                std::vector<Plan::TotalsPass> passes;
+                for (const QList<int>& m : mine)
+                    passes.push_back(partOf(whole, m));
+                const auto run = [this, &p](Plan::TotalsPass* part) {
+                    while (!p.stopTotals.load(std::memory_order_relaxed) && !addRows(*part, 4096)) {
+                    }
+                };
+                std::vector<std::future<void>> others;
+                try {
+                    for (int j = 1; j < parts; ++j)
+                        others.push_back(std::async(std::launch::async, run, &passes[size_t(j)]));
+                } catch (const std::system_error&) {
                 }
-            };
-            std::vector<std::future<void>> others;
-            for (int j = 1; j < parts; ++j)
-                others.push_back(std::async(std::launch::async, run, &passes[size_t(j)]));
-            run(&passes[0]);
-            for (std::future<void>& f : others)
-                f.wait();
-            if (p.stopTotals.load())
-                return;
-            for (int j = 0; j < parts; ++j)
-                for (int i = 0; i < mine.at(j).size(); ++i)
-                    whole.sums[mine.at(j).at(i)] = passes[size_t(j)].sums.at(i);
-            whole.next = in_.data.rowCount();
-            totalsOn(0); // every row is in: the totals are made whole
-        });
+                for (size_t j = 1 + others.size(); j < passes.size(); ++j)
+                    run(&passes[j]); // no thread for this part: summed here
+                run(&passes[0]);
+                for (std::future<void>& f : others)
+                    f.wait();
+                if (p.stopTotals.load())
+                    return;
+                for (int j = 0; j < parts; ++j)
+                    for (int i = 0; i < mine.at(j).size(); ++i)
+                        whole.sums[mine.at(j).at(i)] = passes[size_t(j)].sums.at(i);
+                whole.next = in_.data.rowCount();
+                totalsOn(0); // every row is in: the totals are made whole
+            });
+        } catch (const std::system_error&) {
+            // No thread: the totals are summed alongside the count.
+        }
     }
 
     bool summingAside() const { return plan_->totalsRun.valid(); }
