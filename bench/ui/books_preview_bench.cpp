@@ -48,6 +48,7 @@ struct PreviewPrinter : books::BookPrinter {
     qint64 inPreviews = 0;  // ms spent opening previews, inside the build
     qint64 firstShown = -1; // ms from the click to the first page shown
     qint64 lastShown = -1;  // ... to the last preview's first page
+    qint64 slowestOpen = 0; // the longest a preview took to show its first page
     void print(const books::PrintJob& j) override
     {
         const qint64 t0 = clock->elapsed();
@@ -59,6 +60,7 @@ struct PreviewPrinter : books::BookPrinter {
         runners.push_back(std::move(r));
         const qint64 t1 = clock->elapsed();
         inPreviews += t1 - t0;
+        slowestOpen = std::max(slowestOpen, t1 - t0);
         if (firstShown < 0)
             firstShown = t1;
         lastShown = t1;
@@ -138,6 +140,7 @@ void BM_BookPreview(benchmark::State& st)
         st.counters["first_page_ms"] = double(printer.firstShown);
         st.counters["first_over_build_ms"] = double(printer.firstShown - build);
         st.counters["last_preview_ms"] = double(printer.lastShown);
+        st.counters["slowest_open_ms"] = double(printer.slowestOpen);
         st.counters["counted_ms"] = double(counted);
         st.counters["count_ms"] = double(counted - built);
         st.counters["pdf_ms"] = double(pdf);

@@ -1,5 +1,8 @@
 #include "platform/db/packedrows.h"
 
+#include <QtCore/QVarLengthArray>
+#include <algorithm>
+
 #include <sqlite3.h>
 #include <cmath>
 #include <cstring>
@@ -246,6 +249,27 @@ QVariant PackedRows::value(int row, int col) const
     if (row < 0 || row >= size() || col < 0 || col >= width_)
         return QVariant();
     return decode(cell(row, col), other_);
+}
+
+void PackedRows::values(int row, const QList<int>& cols, QVariant* out) const
+{
+    int last = -1;
+    for (int c : cols)
+        if (c < width_)
+            last = std::max(last, c);
+    if (row < 0 || row >= size())
+        last = -1;
+    QVarLengthArray<const char*, 64> at(last + 1);
+    const char* p = last >= 0 ? start_[size_t(row)] : nullptr;
+    for (int c = 0; c <= last; ++c) {
+        at[c] = p;
+        if (c < last)
+            p = skip(p);
+    }
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+        const int c = cols.at(i);
+        out[i] = c >= 0 && c <= last ? decode(at[c], other_) : QVariant();
+    }
 }
 
 QVariantList PackedRows::row(int row) const

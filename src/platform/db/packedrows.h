@@ -31,6 +31,9 @@ public:
 
     QVariant value(int row, int col) const;
     QVariantList row(int row) const;
+    // Several cells of one row (columns in any order, -1: null), the row
+    // gone through once rather than once a cell.
+    void values(int row, const QList<int>& cols, QVariant* out) const;
 
 private:
     void encode(const QVariant& v);

@@ -371,6 +371,15 @@ QVariant Recordset::valueAt(int row, int col) const
     return d->rows.value(row, col);
 }
 
+void Recordset::valuesAt(int row, const QList<int>& cols, QVariant* out) const
+{
+    if (row < 0 || row >= d->rows.size()) {
+        std::fill(out, out + cols.size(), QVariant());
+        return;
+    }
+    d->rows.values(row, cols, out); // a column past the row's cells reads null
+}
+
 QVariant Recordset::valueAt(int row, const QString& field) const
 {
     return valueAt(row, fieldIndex(field));

@@ -79,6 +79,9 @@ public:
     double number(const QString& field) const; // null -> 0
     QVariant valueAt(int row, int col) const;
     QVariant valueAt(int row, const QString& field) const;
+    // Several values of one row at once, `out` holding one per column asked
+    // (any order; -1 or a column not there: null).
+    void valuesAt(int row, const QList<int>& cols, QVariant* out) const;
 
     // Bookmarks identify a row for the life of the recordset.
     qint64 bookmark() const;

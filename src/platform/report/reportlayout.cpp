@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QThread>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <cmath>
 #include <limits>
+#include <atomic>
+#include <future>
+#include <system_error>
 #include <optional>
 #include <vector>
 
@@ -52,6 +56,16 @@ QVariant DataTable::value(int row, int col) const
         return col < result.fieldCount() ? result.valueAt(row, col) : QVariant();
     const QVariantList& r = rows.at(row);
     return col < r.size() ? r.at(col) : QVariant();
+}
+
+void DataTable::values(int row, const QList<int>& cols, QVariant* out) const
+{
+    if (result.isOpen() && row >= 0 && row < rowCount()) {
+        result.valuesAt(row, cols, out);
+        return;
+    }
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        out[i] = value(row, cols.at(i));
 }
 
 QStringList Document::pageTexts() const
@@ -213,6 +227,19 @@ bool meets(const DataTable& d, int row, const RowCondition& c)
     return meetsEach(c, [&](int i) { return d.value(row, c.tests.at(i).field); });
 }
 
+bool sameCondition(const RowCondition& a, const RowCondition& b)
+{
+    if (a.any != b.any || a.tests.size() != b.tests.size())
+        return false;
+    for (int i = 0; i < a.tests.size(); ++i) {
+        const RowTest &x = a.tests.at(i), &y = b.tests.at(i);
+        if (x.field != y.field || x.kind != y.kind || x.value != y.value || x.length != y.length ||
+            x.negate != y.negate)
+            return false;
+    }
+    return true;
+}
+
 // Arithmetic over named totals: numbers, names, + - * /, parentheses,
 // max(...), min(...), abs(x). An unknown name counts 0; a division by 0 gives 0.
 class Expression {
@@ -335,18 +362,31 @@ struct Plan {
     struct Reading {
         QString name;
         int sum;           // slot of the field summed, -1 when absent
+        int condition;     // the reading's condition among the pass's, -1: every row
+    };
+    // A condition the readings share (most readings of a book ask the same
+    // few): tested once a row, each test reading its slot.
+    struct Condition {
         RowCondition where;
         QList<int> places; // slot of each test's field
     };
     struct TotalsPass {
-        QList<int> cols;   // the column of each slot: each field read once a row
+        QList<int> cols;   // the column of each slot, all read at once a row
         QList<Reading> readings;
+        QList<Condition> conditions;
         QList<double> sums;
         QList<QVariant> values;
+        QList<signed char> met; // each condition on the current row: -1 not tested yet
         int next = 0;      // the next row to add
     };
     mutable std::optional<TotalsPass> totalsPass;
     mutable std::optional<QHash<QString, double>> totals;
+    // A report laid out as its pages are asked for sums its totals on a
+    // thread of its own, in the rows' order, from the start: a page that
+    // needs them (a volume whose few rows all fit on its first page) waits
+    // only for what is left of them. Nothing else touches the pass then.
+    mutable std::future<void> totalsRun;
+    mutable std::atomic<bool> stopTotals{false};
 };
 
 // Where a page's layout begins again: the step of the body it is reached
@@ -578,7 +618,7 @@ private:
         const int rows = in_.data.rowCount();
         if (t_.sortByGroups && !t_.groups.isEmpty() && !p.sorted) {
             while (p.scanned < rows)
-                scanOne();
+                scanOn();
             std::stable_sort(p.printed.begin(), p.printed.end(), [&](int a, int b) {
                 for (const Group& g : t_.groups) {
                     const int c = QString::compare(in_.data.value(a, g.field).toString(),
@@ -591,22 +631,55 @@ private:
             p.sorted = true;
         }
         while (k >= p.printed.size() && p.scanned < rows)
-            scanOne();
+            scanOn();
         return k < p.printed.size();
     }
 
-    // Rows that fail the layout's filter are not printed at all.
-    void scanOne() const
+    // Rows that fail the layout's filter are not printed at all. The filter
+    // goes on a block of rows at a time, growing as it goes, a large block
+    // shared out over a few threads (each a run of rows of its own, their
+    // finds joined in the rows' order): a volume whose columns few rows
+    // touch goes through every row before its first page is done.
+    void scanOn() const
     {
-        const int r = plan_->scanned++;
+        const Plan& p = *plan_;
         const RowCondition& c = t_.rowFilter;
+        if (c.tests.isEmpty()) {
+            p.printed << p.scanned++;
+            return;
+        }
         if (filterCols_.size() != c.tests.size()) {
             filterCols_.clear();
             for (const RowTest& t : c.tests)
                 filterCols_ << in_.data.fieldIndex(t.field);
         }
-        if (meetsEach(c, [&](int i) { return in_.data.value(r, filterCols_.at(i)); }))
-            plan_->printed << r;
+        const int from = p.scanned;
+        const int n = std::min(in_.data.rowCount() - from, std::clamp(from, 1024, 1 << 17));
+        const int parts = n < (1 << 14) ? 1 : std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+        std::vector<QList<int>> found(static_cast<size_t>(parts));
+        const auto scan = [this, &c](int first, int end, QList<int>* out) {
+            QList<QVariant> values(filterCols_.size());
+            for (int r = first; r < end; ++r) {
+                in_.data.values(r, filterCols_, values.data());
+                if (meetsEach(c, [&](int i) { return values.at(i); }))
+                    *out << r;
+            }
+        };
+        const auto bound = [&](int j) { return from + int(qint64(n) * j / parts); };
+        std::vector<std::future<void>> others;
+        try {
+            for (int j = 1; j < parts; ++j)
+                others.push_back(std::async(std::launch::async, scan, bound(j), bound(j + 1), &found[size_t(j)]));
+        } catch (const std::system_error&) {
+        }
+        for (int j = 1 + int(others.size()); j < parts; ++j)
+            scan(bound(j), bound(j + 1), &found[size_t(j)]); // no thread for this run: gone through here
+        scan(bound(0), bound(1), &found[0]);
+        for (std::future<void>& f : others)
+            f.wait();
+        for (const QList<int>& f : found)
+            p.printed += f;
+        p.scanned = from + n;
     }
     mutable QList<int> filterCols_; // the column of each test of the filter
 
@@ -1117,10 +1190,63 @@ private:
 public:
     const QHash<QString, double>& totals() const
     {
+        if (plan_->totalsRun.valid())
+            plan_->totalsRun.wait();
+        // Summed here when no thread could be had for them.
         while (!totalsOn(std::numeric_limits<int>::max())) {
         }
         return *plan_->totals;
     }
+
+    // The totals summed on a thread of their own (see Plan). The pass is set
+    // up here, where the rows' field names are looked up.
+    void sumTotalsAside()
+    {
+        const Plan& p = *plan_;
+        if (t_.computedRows.isEmpty() || p.totalsRun.valid() || totalsOn(0))
+            return;
+        try {
+            p.totalsRun = std::async(std::launch::async, [this, &p] {
+                // The readings shared out over a few threads, each reading only
+                // its own fields; every sum still adds its rows in their order.
+                Plan::TotalsPass& whole = *p.totalsPass;
+                const int parts = int(std::clamp<qsizetype>(QThread::idealThreadCount() / 2, 1,
+                                                             std::min<qsizetype>(4, whole.readings.size())));
+                QList<QList<int>> mine(parts);
+                for (int k = 0; k < whole.readings.size(); ++k)
+                    mine[k % parts] << k;
+                std::vector<Plan::TotalsPass> passes;
+                for (const QList<int>& m : mine)
+                    passes.push_back(partOf(whole, m));
+                const auto run = [this, &p](Plan::TotalsPass* part) {
+                    while (!p.stopTotals.load(std::memory_order_relaxed) && !addRows(*part, 4096)) {
+                    }
+                };
+                std::vector<std::future<void>> others;
+                try {
+                    for (int j = 1; j < parts; ++j)
+                        others.push_back(std::async(std::launch::async, run, &passes[size_t(j)]));
+                } catch (const std::system_error&) {
+                }
+                for (size_t j = 1 + others.size(); j < passes.size(); ++j)
+                    run(&passes[j]); // no thread for this part: summed here
+                run(&passes[0]);
+                for (std::future<void>& f : others)
+                    f.wait();
+                if (p.stopTotals.load())
+                    return;
+                for (int j = 0; j < parts; ++j)
+                    for (int i = 0; i < mine.at(j).size(); ++i)
+                        whole.sums[mine.at(j).at(i)] = passes[size_t(j)].sums.at(i);
+                whole.next = in_.data.rowCount();
+                totalsOn(0); // every row is in: the totals are made whole
+            });
+        } catch (const std::system_error&) {
+            // No thread: the totals are summed alongside the count.
+        }
+    }
+
+    bool summingAside() const { return plan_->totalsRun.valid(); }
 
     // Adds at most `rows` rows to the named totals; true once they are whole.
     bool totalsOn(int rows) const
@@ -1139,36 +1265,32 @@ public:
                 return int(fields.size() - 1);
             };
             for (auto it = t_.totals.constBegin(); it != t_.totals.constEnd(); ++it) {
-                Plan::Reading rd{it.key(), in_.data.fieldIndex(it.value().field) >= 0 ? slot(it.value().field) : -1,
-                                 it.value().where, {}};
-                for (const RowTest& t : it.value().where.tests)
-                    rd.places << slot(t.field);
-                pass.readings << rd;
+                const RowCondition& where = it.value().where;
+                int cond = -1;
+                if (!where.isEmpty()) {
+                    for (int c = 0; c < pass.conditions.size() && cond < 0; ++c)
+                        if (sameCondition(pass.conditions.at(c).where, where))
+                            cond = c;
+                    if (cond < 0) {
+                        Plan::Condition c{where, {}};
+                        for (const RowTest& t : where.tests)
+                            c.places << slot(t.field);
+                        pass.conditions << c;
+                        cond = int(pass.conditions.size() - 1);
+                    }
+                }
+                pass.readings << Plan::Reading{
+                    it.key(), in_.data.fieldIndex(it.value().field) >= 0 ? slot(it.value().field) : -1, cond};
             }
             for (const QString& f : fields)
                 pass.cols << in_.data.fieldIndex(f);
             pass.sums = QList<double>(pass.readings.size(), 0.0);
             pass.values = QList<QVariant>(fields.size());
+            pass.met = QList<signed char>(pass.conditions.size(), -1);
             p.totalsPass = std::move(pass);
         }
         Plan::TotalsPass& pass = *p.totalsPass;
-        const int all = pass.readings.isEmpty() ? 0 : in_.data.rowCount();
-        const int end = int(std::min<qint64>(all, qint64(pass.next) + rows));
-        for (; pass.next < end; ++pass.next) {
-            const int r = pass.next;
-            for (int f = 0; f < pass.cols.size(); ++f)
-                pass.values[f] = in_.data.value(r, pass.cols.at(f));
-            for (int k = 0; k < pass.readings.size(); ++k) {
-                const Plan::Reading& rd = pass.readings.at(k);
-                if (rd.sum < 0 || !meetsEach(rd.where, [&](int i) { return pass.values.at(rd.places.at(i)); }))
-                    continue;
-                bool ok = false;
-                const double d = pass.values.at(rd.sum).toDouble(&ok);
-                if (ok)
-                    pass.sums[k] += d;
-            }
-        }
-        if (pass.next < all)
+        if (!addRows(pass, rows))
             return false;
         QHash<QString, double> out;
         for (int k = 0; k < pass.readings.size(); ++k)
@@ -1184,6 +1306,73 @@ public:
         p.totals = std::move(out);
         p.totalsPass.reset();
         return true;
+    }
+
+    // Adds at most `rows` rows to the sums of a pass; true once every row is in.
+    bool addRows(Plan::TotalsPass& pass, int rows) const
+    {
+        const int all = pass.readings.isEmpty() ? 0 : in_.data.rowCount();
+        const int end = int(std::min<qint64>(all, qint64(pass.next) + rows));
+        for (; pass.next < end; ++pass.next) {
+            in_.data.values(pass.next, pass.cols, pass.values.data());
+            const auto value = [&](int f) -> const QVariant& { return pass.values.at(f); };
+            pass.met.fill(-1);
+            for (int k = 0; k < pass.readings.size(); ++k) {
+                const Plan::Reading& rd = pass.readings.at(k);
+                if (rd.sum < 0)
+                    continue;
+                if (rd.condition >= 0) {
+                    signed char& met = pass.met[rd.condition];
+                    if (met < 0) {
+                        const Plan::Condition& c = pass.conditions.at(rd.condition);
+                        met = meetsEach(c.where, [&](int i) { return value(c.places.at(i)); }) ? 1 : 0;
+                    }
+                    if (!met)
+                        continue;
+                }
+                bool ok = false;
+                const double d = value(rd.sum).toDouble(&ok);
+                if (ok)
+                    pass.sums[k] += d;
+            }
+        }
+        return pass.next >= all;
+    }
+
+    // The pass of some of the readings only, reading only their fields.
+    static Plan::TotalsPass partOf(const Plan::TotalsPass& whole, const QList<int>& readings)
+    {
+        Plan::TotalsPass part;
+        QHash<int, int> placed, conditions;
+        const auto slot = [&](int f) {
+            if (f < 0)
+                return -1;
+            if (const auto it = placed.constFind(f); it != placed.constEnd())
+                return it.value();
+            part.cols << whole.cols.at(f);
+            placed.insert(f, int(part.cols.size() - 1));
+            return int(part.cols.size() - 1);
+        };
+        for (int k : readings) {
+            Plan::Reading rd = whole.readings.at(k);
+            rd.sum = slot(rd.sum);
+            if (rd.condition >= 0) {
+                auto it = conditions.constFind(rd.condition);
+                if (it == conditions.constEnd()) {
+                    Plan::Condition c = whole.conditions.at(rd.condition);
+                    for (int& f : c.places)
+                        f = slot(f);
+                    part.conditions << c;
+                    it = conditions.insert(rd.condition, int(part.conditions.size() - 1));
+                }
+                rd.condition = it.value();
+            }
+            part.readings << rd;
+        }
+        part.sums = QList<double>(part.readings.size(), 0.0);
+        part.values = QList<QVariant>(part.cols.size());
+        part.met = QList<signed char>(part.conditions.size(), -1);
+        return part;
     }
 
 private:
@@ -1409,9 +1598,16 @@ PagedLayout::PagedLayout(const Template& tpl, const LayoutInput& in) : d_(std::m
     d_->counter = std::make_unique<Builder>(d_->in, d_->plan);
     d_->counter->countInto(&d_->starts, &d_->marks);
     d_->frame = d_->counter->frame();
+    d_->counter->sumTotalsAside();
 }
 
-PagedLayout::~PagedLayout() = default;
+PagedLayout::~PagedLayout()
+{
+    // The totals' thread uses the counter: it stops before anything goes.
+    d_->plan->stopTotals = true;
+    if (d_->plan->totalsRun.valid())
+        d_->plan->totalsRun.wait();
+}
 
 QSizeF PagedLayout::pageSize() const { return d_->frame.pageSize; }
 QPageSize::PageSizeId PagedLayout::pageSizeId() const { return d_->frame.pageSizeId; }
@@ -1423,7 +1619,7 @@ bool PagedLayout::countOn(qint64 steps)
 {
     // The named totals are summed alongside, a few rows a step, so that the
     // end of the count does not wait for them all at once.
-    if (!d_->tpl.computedRows.isEmpty())
+    if (!d_->tpl.computedRows.isEmpty() && !d_->counter->summingAside())
         d_->counter->totalsOn(int(std::min<qint64>(steps, 1 << 20)) * 4);
     return d_->counter->advance(steps);
 }
@@ -1514,13 +1710,21 @@ struct LineKey {
 void paintPage(QPainter& p, const RenderedPage& page)
 {
     p.save();
-    // The pen and the font are set only when they change: a printer's or a
-    // PDF file's output states each change.
-    enum class Pen { None, Text, Line } pen = Pen::None;
-    double lineWidth = -1;
-    bool lineDotted = false;
+    // A printer's or a PDF file's output states every change of pen and
+    // font, and each drawing call has its own set-up there: the font is set
+    // only when it changes, the texts are drawn with the lines' pen (a text
+    // takes only its colour, black either way), and the lines are drawn at
+    // the end of the page, those of one pen in one call (black on black, the
+    // order does not show).
+    struct PenLines {
+        double width;
+        bool dotted;
+        QList<QLineF> lines;
+    };
+    QList<PenLines> byPen;
+    QSet<LineKey> drawn; // boxes side by side share their edges, drawn once
     const QFont* font = nullptr;
-    QSet<LineKey> drawn;
+    bool penSet = false;
     for (const DrawItem& it : page.items) {
         if (it.kind == DrawItem::Line) {
             const QPointF a = it.rect.topLeft(), b = it.rect.bottomRight();
@@ -1528,17 +1732,17 @@ void paintPage(QPainter& p, const RenderedPage& page)
             if (drawn.contains(key))
                 continue;
             drawn.insert(key);
-            if (pen != Pen::Line || lineWidth != it.penWidth || lineDotted != it.dotted) {
-                p.setPen(QPen(Qt::black, it.penWidth, it.dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap));
-                pen = Pen::Line;
-                lineWidth = it.penWidth;
-                lineDotted = it.dotted;
+            auto pen = std::find_if(byPen.begin(), byPen.end(),
+                                    [&](const PenLines& l) { return l.width == it.penWidth && l.dotted == it.dotted; });
+            if (pen == byPen.end()) {
+                byPen.append(PenLines{it.penWidth, it.dotted, {}});
+                pen = byPen.end() - 1;
             }
-            p.drawLine(a, b);
+            pen->lines.append(QLineF(a, b));
         } else {
-            if (pen != Pen::Text) {
+            if (!penSet) {
                 p.setPen(Qt::black);
-                pen = Pen::Text;
+                penSet = true;
             }
             if (!font || !(*font == it.font)) {
                 p.setFont(it.font);
@@ -1546,6 +1750,10 @@ void paintPage(QPainter& p, const RenderedPage& page)
             }
             p.drawText(it.rect, it.flags, it.text);
         }
+    }
+    for (const PenLines& l : byPen) {
+        p.setPen(QPen(Qt::black, l.width, l.dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap));
+        p.drawLines(l.lines);
     }
     p.restore();
 }

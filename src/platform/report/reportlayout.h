@@ -30,6 +30,8 @@ struct DataTable {
     int fieldIndex(const QString& name) const; // letter case ignored, -1 when absent
     QVariant value(int row, const QString& field) const;
     QVariant value(int row, int col) const;
+    // Several values of one row at once, one per column asked in `out`.
+    void values(int row, const QList<int>& cols, QVariant* out) const;
 
 private:
     mutable QHash<QString, int> known_; // name as asked -> column

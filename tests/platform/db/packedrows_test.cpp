@@ -52,6 +52,25 @@ TEST(PackedRows, EveryKindOfValueReadsBackAsTheEngineGaveIt)
     for (int row = 0; row < 2; ++row)
         for (int c = 0; c < int(std::size(cases)); ++c)
             expectSame(rs.valueAt(row, c), cases[c].want, cases[c].what);
+    // Several cells of a row at once, in any order, a column asked twice,
+    // and columns that are not there (null); a row that is not there reads
+    // null throughout.
+    const int n = int(std::size(cases));
+    const QList<int> asked{n - 1, 3, 0, -1, 11, 3, n, 12, 1000};
+    for (int row : {0, 1}) {
+        QVariantList got(asked.size(), QVariant(QStringLiteral("unset")));
+        rs.valuesAt(row, asked, got.data());
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            const int c = asked.at(i);
+            expectSame(got.at(i), c >= 0 && c < n ? cases[c].want : QVariant(), c >= 0 && c < n ? cases[c].what : "past");
+        }
+    }
+    for (int row : {-1, 2}) {
+        QVariantList got(asked.size(), QVariant(QStringLiteral("unset")));
+        rs.valuesAt(row, asked, got.data());
+        for (const QVariant& v : got)
+            expectSame(v, QVariant(), "no such row");
+    }
 }
 
 TEST(PackedRows, EditsReplaceAndRemoveRowsAndKeepOtherValuesAsTheyWent)

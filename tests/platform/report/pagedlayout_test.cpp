@@ -1,9 +1,14 @@
 // The pages laid out as they are asked for, against the pages laid out
 // whole: the same items on every page, whichever page is asked for first,
 // and the same group tree once counted.
+#include "platform/db/session.h"
 #include "platform/report/reportlayout.h"
+#include "platform/report/reportoutput.h"
 
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +82,71 @@ const char* kSortedSolid = R"json({
               {"center": "Ghi chú 5"}, {"center": "Ghi chú 6"}, {"center": "Ghi chú 7"}, {"center": "Ghi chú 8"}]
 })json";
 
+// A volume of a book whose columns few rows touch: the filter keeps the
+// opening row (no date) and the rows with a figure in its columns, the
+// totals read every row (those printed or not) under conditions that several
+// share, and the closing rows come from them.
+const char* kSparseVolume = R"json({
+  "page": {"size": "A5", "margins": {"left": 5, "right": 5, "top": 5, "bottom": 5}},
+  "pageFooter": [{"right": "Trang {#page}/{#pages}"}],
+  "table": {
+    "columns": [
+      {"field": "stt", "caption": "STT", "width": 10, "format": "number", "decimals": 0, "blankZero": true},
+      {"field": "ngay", "caption": "Ngày", "width": 16},
+      {"field": "dien", "caption": "Diễn giải", "width": 30},
+      {"field": "amt", "caption": "Phát sinh", "width": 20, "format": "amount", "blankZero": true},
+      {"field": "a", "caption": "Nợ", "width": 18, "format": "amount", "blankZero": true},
+      {"field": "b", "caption": "Có", "width": 18, "format": "amount", "blankZero": true}
+    ],
+    "rowLines": "dotted",
+    "rowFilter": {"any": [{"field": "ngay", "empty": true}, {"field": "a", "nonZero": true},
+                          {"field": "b", "nonZero": true}]},
+    "totals": {
+      "pAmt": {"sum": "amt", "where": {"all": [{"field": "ngay", "empty": true, "not": true}]}},
+      "pA": {"sum": "a", "where": {"all": [{"field": "ngay", "empty": true, "not": true}]}},
+      "pB": {"sum": "b", "where": {"all": [{"field": "ngay", "empty": true, "not": true}]}},
+      "oA": {"sum": "a", "where": {"all": [{"field": "ngay", "empty": true}]}},
+      "oB": {"sum": "b", "where": {"all": [{"field": "ngay", "empty": true}]}},
+      "bA": {"sum": "ba"}
+    },
+    "computedRows": [{"label": "Cộng phát sinh", "cells": {"amt": "pAmt", "a": "pA", "b": "pB"}},
+                     {"label": "Luỹ kế", "cells": {"a": "bA + pA"}},
+                     {"label": "Số dư cuối kỳ", "cells": {"a": "max(oA - oB + pA - pB, 0)",
+                                                          "b": "max(-(oA - oB + pA - pB), 0)"}}]
+  }
+})json";
+
+// The rows of the sparse volume, as the book's query gives them: an opening
+// row, then dated rows of which one in nine has a figure in the volume's
+// columns; every row has an amount.
+const char* kSparseRows =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)"
+    " SELECT 1 AS stt, '' AS ngay, 'Số dư đầu kỳ' AS dien, 0.0 AS amt, 7000.0 AS a, 0.0 AS b, 5000.0 AS ba"
+    " UNION ALL SELECT i + 1, printf('%02d/%02d/2015', 1 + i % 28, 1 + i / 126), 'Nghiệp vụ ' || i, i * 1000.0,"
+    " CASE WHEN i % 9 = 4 THEN i * 1000.0 ELSE 0.0 END, CASE WHEN i % 9 = 7 THEN i * 100.0 ELSE 0.0 END,"
+    " CASE WHEN i % 5 = 0 THEN 10.0 ELSE 0.0 END FROM n";
+
+// The rows of a query, read in place or row by row.
+report::DataTable rowsOf(const char* sql, bool inPlace)
+{
+    static db::Session session;
+    report::DataTable d;
+    const db::Recordset rs = session.query(QString::fromUtf8(sql));
+    EXPECT_TRUE(rs.ok()) << qPrintable(rs.error());
+    d.fields = rs.fieldNames();
+    if (inPlace) {
+        d.result = rs;
+        return d;
+    }
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            row << rs.valueAt(r, c);
+        d.rows << row;
+    }
+    return d;
+}
+
 report::DataTable rowsFor(int n)
 {
     report::DataTable d;
@@ -128,6 +198,8 @@ struct Case {
     const char* name;
     const char* json;
     int rows;
+    const char* sql = nullptr; // the rows of a query instead of made-up ones
+    bool inPlace = false;      // the query's result read in place
 };
 
 const Case kCases[] = {
@@ -135,6 +207,8 @@ const Case kCases[] = {
     {"a group on a page of its own, closing balances, computed rows", kNewPageClosing, 300},
     {"sorted groups, no repeated header, a closing band", kSortedSolid, 260},
     {"no rows", kTwoLevels, 0},
+    {"a sparse volume, its rows given one by one", kSparseVolume, 1501, kSparseRows},
+    {"a sparse volume, its rows read in place", kSparseVolume, 1501, kSparseRows, true},
 };
 
 struct Prepared {
@@ -145,7 +219,7 @@ struct Prepared {
         QString error;
         EXPECT_TRUE(report::parseTemplate(c.json, &tpl, &error)) << error.toStdString();
         in.tpl = &tpl;
-        in.data = rowsFor(c.rows);
+        in.data = c.sql ? rowsOf(c.sql, c.inPlace) : rowsFor(c.rows);
         in.printDate = QDate(2015, 12, 31);
     }
 };
@@ -232,4 +306,102 @@ TEST(PagedLayout, APassOverThePagesStopsWhenAsked)
         return i < 2;
     });
     EXPECT_EQ(calls, 3);
+}
+
+// The sparse volume's closing rows hold the sums of every row under their
+// conditions, the rows the filter leaves out counted too, and its rows are
+// the volume's own in their order; read in place or row by row, laid out
+// whole or as the pages are asked for, the pages are the same. A large
+// result is gone through in blocks shared out over threads.
+TEST(PagedLayout, ASparseVolumeSumsEveryRowAndPrintsOnlyItsOwn)
+{
+    const struct {
+        int rows, every;
+    } sizes[] = {{1500, 9}, {70000, 2999}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.rows);
+        const QByteArray sql = QByteArray(kSparseRows)
+                                   .replace("i < 1500", "i < " + QByteArray::number(size.rows))
+                                   .replace("i % 9 =", "i % " + QByteArray::number(size.every) + " =");
+        double amt = 0, a = 0, b = 0, ba = 5000;
+        QStringList own;
+        for (int i = 1; i <= size.rows; ++i) {
+            amt += i * 1000.0;
+            a += i % size.every == 4 ? i * 1000.0 : 0;
+            b += i % size.every == 7 ? i * 100.0 : 0;
+            ba += i % 5 == 0 ? 10 : 0;
+            if (i % size.every == 4 || i % size.every == 7)
+                own << QStringLiteral("Nghiệp vụ %1").arg(i);
+        }
+        const double closing = 7000 + a - b;
+        const Case rowByRow{"", kSparseVolume, 0, sql.constData(), false};
+        const Case inPlaceCase{"", kSparseVolume, 0, sql.constData(), true};
+        Prepared rows(rowByRow);
+        Prepared inPlace(inPlaceCase);
+        const report::Document whole = report::layoutReport(inPlace.in);
+        EXPECT_EQ(report::layoutReport(rows.in).pageTexts(), whole.pageTexts());
+        report::PagedLayout paged(inPlace.tpl, inPlace.in);
+        EXPECT_EQ(pageItems(paged.page(0)).join(u'\n').replace(QStringLiteral("…"), QString::number(whole.pages.size())),
+                  pageItems(whole.pages.at(0)).join(u'\n'))
+            << "the first page before the count";
+        EXPECT_EQ(paged.whole().pageTexts(), whole.pageTexts());
+        const QStringList texts = whole.pageTexts().join(u'\n').split(u'\n');
+        const auto after = [&](const QString& label, int n) {
+            const qsizetype at = texts.indexOf(label);
+            return at < 0 ? QStringList{QStringLiteral("no ") + label} : texts.mid(at + 1, n);
+        };
+        const auto money = [](double v) { return report::formatNumber(v, 0, false); };
+        EXPECT_EQ(after(QStringLiteral("Cộng phát sinh"), 3), (QStringList{money(amt), money(a), money(b)}));
+        EXPECT_EQ(after(QStringLiteral("Luỹ kế"), 1), QStringList{money(ba + a)});
+        EXPECT_EQ(after(QStringLiteral("Số dư cuối kỳ"), 1), QStringList{money(closing)});
+        EXPECT_EQ(texts.filter(QStringLiteral("Nghiệp vụ ")), own) << "only the volume's rows, in their order";
+    }
+}
+
+// A page painted (texts first, each pen's lines at once) looks as its items
+// drawn one by one in their order, each with its own pen.
+TEST(PagedLayout, APageIsPaintedAsItsItemsDrawnOneByOne)
+{
+    for (const int k : {0, 4}) {
+        SCOPED_TRACE(kCases[k].name);
+        Prepared s(kCases[k]);
+        report::PagedLayout paged(s.tpl, s.in);
+        const report::RenderedPage page = paged.page(1);
+        ASSERT_FALSE(page.items.isEmpty());
+        const double dpi = 150;
+        const QImage painted = report::pageImage(page, paged.pageSize(), dpi);
+        QImage byItem(painted.size(), painted.format());
+        byItem.fill(Qt::white);
+        {
+            QPainter p(&byItem);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.scale(dpi / report::kDotsPerInch, dpi / report::kDotsPerInch);
+            QSet<QString> drawn; // an edge boxes side by side share is drawn once
+            for (const report::DrawItem& it : page.items) {
+                if (it.kind == report::DrawItem::Line) {
+                    const QString key = itemText(it);
+                    if (drawn.contains(key))
+                        continue;
+                    drawn.insert(key);
+                    p.setPen(QPen(Qt::black, it.penWidth, it.dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap));
+                    p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
+                } else {
+                    p.setPen(Qt::black);
+                    p.setFont(it.font);
+                    p.drawText(it.rect, it.flags, it.text);
+                }
+            }
+        }
+        // Black over black in another order may round a shade apart.
+        int apart = 0, inked = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) {
+                const QRgb u = painted.pixel(x, y), v = byItem.pixel(x, y);
+                inked += qGray(v) < 128;
+                apart += std::abs(qGray(u) - qGray(v)) > 8;
+            }
+        EXPECT_GT(inked, 1000);
+        EXPECT_EQ(apart, 0);
+    }
 }
