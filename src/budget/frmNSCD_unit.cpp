@@ -18,11 +18,6 @@
 
 namespace {
 
-bool same(const QString& a, const char* b)
-{
-    return vntext::equalNoCase(a, QString::fromLatin1(b));
-}
-
 const QString kTenHop = QStringLiteral("Mtxttendonvi");
 const QString kChuaChon = QStringLiteral("frmthamkhaodat");
 
@@ -30,7 +25,7 @@ const QString kChuaChon = QStringLiteral("frmthamkhaodat");
 
 bool frmNSCD::dangNhapSua() const
 {
-    return same(Txtchedorieng, "nap") || same(Txtchedorieng, "sua");
+    return isEntering(windowMode());
 }
 
 void frmNSCD::Mtxttendonvi_GotFocus()
@@ -105,7 +100,7 @@ void frmNSCD::ChonDonViBaoCao()
     const QString ten = Mtxttendonvi->text();
     if (soNhap && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() && !ten.isEmpty()) {
         g.gThongBao = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), Txtkybaocao->text(), ten,
-                                                 same(Txtchedorieng, "sua") ? idHienHanh() : 0);
+                                                 windowMode() == WindowMode::Edit ? idHienHanh() : 0);
         if (!g.gThongBao.isEmpty()) {
             // The header keeps the unit it had.
             Mtxttendonvi->setText(Txttendonvi->text());
@@ -178,7 +173,7 @@ void frmNSCD::moTraCuuDonVi()
     mChuoiGhiNho = QStringLiteral("F5");
     g.gKetQuaTraCuu = kChuaChon;
     MoBangTraCuu(QStringLiteral("bangphongban"),
-                 same(Txtchedorieng, "xem") ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"), mChuoiTam,
+                 windowMode() == WindowMode::View ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"), mChuoiTam,
                  QString(), QString(), this, Mtxttendonvi);
     if (g.gKetQuaTraCuu == kChuaChon) {
         mChuoiGhiNho.clear();

@@ -1,4 +1,5 @@
 #include "lookup/lookuprequest_ui.h"
+#include "core/windowmode.h"
 #include "lookup/findcondition.h"
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuplists.h"
@@ -300,7 +301,7 @@ void MoBangTraCuu(const QString& key, const QString& mode, const QString& c1, co
     if (!target || list.assetsInUse)
         return;
     const QString m = target->lookupMode().trimmed();
-    if (!is(m, "nap") && !is(m, "sua"))
+    if (!isEntering(windowModeOf(m)))
         return;
     writeBack(key, caller, control, target);
 }
