@@ -39,7 +39,7 @@ W* named(W* w, const char* name)
     return w;
 }
 
-bool laXem(const QString& m) { return m.compare(QLatin1String("xem"), Qt::CaseInsensitive) == 0; }
+bool laXem(const QString& m) { return windowModeOf(m) == WindowMode::View; }
 } // namespace
 
 frmTSCD::frmTSCD(QWidget* parent) : forms::FormWindow(parent)

@@ -7,6 +7,7 @@
 // Handler families live in frmTSCD_entry.cpp (add, edit, header boxes),
 // frmTSCD_grids.cpp (detail and depreciation grids), frmTSCD_save.cpp (save,
 // delete) and frmTSCD_keys.cpp (the window's keys).
+#include "core/windowmode.h"
 #include "lookup/lookuptarget.h"
 #include "lookup/pick.h"
 #include "platform/forms/dataview.h"
@@ -97,6 +98,7 @@ public:
     // LookupTarget: the lists see the mode (a group kind is refused while an
     // asset is entered or edited); the window writes a pick back itself.
     QString lookupMode() const override { return Txtchedorieng; }
+    WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
     void setLookupText(const QString&, const QString&, int) override {}
     QString lookupText(const QString&, int) const override { return {}; }
     void setLineCell(int, const QString&) override {}

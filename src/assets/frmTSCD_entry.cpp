@@ -416,7 +416,7 @@ void frmTSCD::roiHop(QLineEdit* b)
 
 void frmTSCD::SuaDongTangTaiSan(const QString& field, QLineEdit* box)
 {
-    const bool sua = Txtchedorieng == QLatin1String("sua");
+    const bool sua = windowMode() == WindowMode::Edit;
     const WriteContext c = ctx();
     // The boxes typed so far go into the work header first: the recomputation
     // rewrites it.

@@ -319,9 +319,9 @@ void frmTSCD::namHaoMonDoi()
 void frmTSCD::cmdtinhlaihaomon_Click()
 {
     const QString nam = Combonamhaomon->currentText();
-    if (Txtchedorieng == QLatin1String("nap")) {
+    if (windowMode() == WindowMode::New) {
         TinhHaoMonNam(nam);
-    } else if (Txtchedorieng == QLatin1String("sua")) {
+    } else if (windowMode() == WindowMode::Edit) {
         if (HienThongBao(QStringLiteral("Việc tính lại hao mòn có thể sẽ thay đổi danh sách tài sản và số tiền hao mòn đã có"
                                         " trong bảng hao mòn này. \r\nCó thực sự muốn tính lại bảng hao mòn năm ") +
                              nam + QStringLiteral(" không ?"),

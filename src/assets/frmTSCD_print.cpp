@@ -7,7 +7,6 @@
 
 #include "assets/assetprints.h"
 #include "books/printjob_ui.h"
-#include "mainwindow/frmmain.h"
 #include "platform/report/reportrunner.h"
 #include "core/messages.h"
 #include "core/shell.h"
@@ -17,30 +16,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 
-namespace {
-
-class TSCDPrinter : public books::BookPrinter {
-public:
-    explicit TSCDPrinter(frmTSCD* w) : w_(w) {}
-    void print(const books::PrintJob& j) override
-    {
-        auto r = std::make_unique<report::ReportRunner>();
-        books::prepareRunner(j, *r);
-        w_->Datain.setRecordset(j.rows);
-        frmmain* m = frmmain::instance();
-        r->Run(m ? m->mdiArea : nullptr);
-        w_->banIn.push_back(std::move(r));
-    }
-
-private:
-    frmTSCD* w_;
-};
-
-} // namespace
-
 void frmTSCD::Cmdindanhmuc_Click()
 {
-    TSCDPrinter printer(this);
+    books::PreviewPrinter printer(this, Datain, banIn);
     banIn.clear();
     const WriteContext c = ctx();
     if (inDepreciationMode()) {
@@ -64,7 +42,7 @@ void frmTSCD::Cmdin_Click()
 {
     if (Data1.recordCount() == 0 || Data1.bof() || Data1.eof())
         return;
-    TSCDPrinter printer(this);
+    books::PreviewPrinter printer(this, Datain, banIn);
     banIn.clear();
     shell::waitCursor(true);
     assetprints::InTheTaiSan(books::bookContext(), Data1.value(QStringLiteral("ID")).toLongLong(), Txtmargin->text(), printer);

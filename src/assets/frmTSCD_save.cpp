@@ -46,7 +46,7 @@ void frmTSCD::cmdUpdate_Click()
 void frmTSCD::ghiTaiSan()
 {
     SharedState& g = G();
-    const bool moi = Txtchedorieng == QLatin1String("nap");
+    const bool moi = windowMode() == WindowMode::New;
     forms::DataGrid* grid = luoiHienTai();
     grid->commitEdit();
     duLieuHienTai()->updateRecord();
@@ -90,7 +90,7 @@ void frmTSCD::ghiBangHaoMon()
                      QStringLiteral("ok"));
         return;
     }
-    const bool sua = Txtchedorieng == QLatin1String("sua");
+    const bool sua = windowMode() == WindowMode::Edit;
     const QString nam = Combonamhaomon->currentText();
     if (!assets::laNamHopLe(nam))
         return;

@@ -554,9 +554,9 @@ void frmsodudaunam::List1_Click()
 {
     if (QApplication::focusWidget() == List1 && List1->currentItem()) {
         const int kind = List1->currentRow();
-        if (mode() == QLatin1String("nap")) {
+        if (windowMode() == WindowMode::New) {
             lblff->setText(List1->currentItem()->text());
-        } else if (mode() == QLatin1String("xem") && Data1.recordCount() > 0) {
+        } else if (windowMode() == WindowMode::View && Data1.recordCount() > 0) {
             const bool found = Data1.findFirst([kind](const db::RowRef& r) {
                 return balances::kindMatchesRow(kind, r.text(QStringLiteral("matk")), r.value(QLatin1String(kAmounts[0])).toDouble(),
                                                 r.value(QLatin1String(kAmounts[1])).toDouble());
@@ -747,7 +747,7 @@ void frmsodudaunam::cmdDelete_Click()
             if (Data1.recordCount() > 0)
                 Data1.setAbsolutePosition(std::min(pos, Data1.recordCount() - 1));
             // The row being entered may have moved up by one.
-            if (mode() == QLatin1String("nap"))
+            if (windowMode() == WindowMode::New)
                 mDongDangNhap = DBGridchitietct->currentRecord();
             mDangKhoiPhuc = false;
         }
@@ -879,7 +879,7 @@ bool frmsodudaunam::saveGrassroots()
         HienThongBao(QStringLiteral("(căn trái)") + lines, QStringLiteral("ok"));
         return false;
     }
-    const bool adding = mode() == QLatin1String("nap");
+    const bool adding = windowMode() == WindowMode::New;
     QVariantMap f;
     if (adding) {
         f.insert(QStringLiteral("matk"), balances::kindAccount(kind));

@@ -3,6 +3,7 @@
 // grid when the unit keeps accounts, or one balance kind at a time in the
 // grassroots layout; filter, totals, printing. Writes go through the
 // windowless writers of openingbalances.h.
+#include "core/windowmode.h"
 #include "lookup/lookuptarget.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
@@ -145,8 +146,8 @@ private:
     void Undodata1();
     void requeryLists();
     void findRow(qint64 id);
-    bool isEditMode() const { return Txtchedorieng == QLatin1String("nap") || Txtchedorieng == QLatin1String("sua"); }
-    QString mode() const { return Txtchedorieng; }
+    bool isEditMode() const { return isEntering(windowMode()); }
+    WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
     balances::Filter currentFilter() const;
 
     // Grid events.

@@ -147,7 +147,7 @@ void frmsodudaunam::grid_RowColChange(int lastRow, int lastCol)
         return;
     forms::DataGrid* g = DBGridchitietct;
     mVuaHoanTat = false;
-    if (mode() == QLatin1String("nap") && g->currentRecord() != mDongDangNhap && mDongDangNhap >= 0) {
+    if (windowMode() == WindowMode::New && g->currentRecord() != mDongDangNhap && mDongDangNhap >= 0) {
         HienThongBao(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
                      QStringLiteral("ok"));
         mDangKhoiPhuc = true;
@@ -613,7 +613,7 @@ void frmsodudaunam::phimF9(QWidget* active)
 void frmsodudaunam::phimEnter(QWidget* active, int key)
 {
     SharedState& s = G();
-    if (mode() == QLatin1String("xem")) {
+    if (windowMode() == WindowMode::View) {
         if (active == Mphongbandanhap) {
             if (key != 188 && complete(Mphongbandanhap, s.gRsPhongBan, "tenphongban", "Maphongban"))
                 Mphongbandanhap->setText(Mphongbandanhap->text().trimmed());

@@ -56,26 +56,15 @@ W* make(QWidget* parent, const char* name, int left, int top, int width, int hei
 
 } // namespace
 
-// Opens one preview per job and keeps its runner for the dialog.
-class FrmInsoPrinter : public books::BookPrinter {
+// The book printer of the window; a journal-ledger volume sent to its
+// preview clears its box.
+class FrmInsoPrinter : public books::PreviewPrinter {
 public:
-    explicit FrmInsoPrinter(frminso* w) : w_(w) {}
-    void print(const books::PrintJob& j) override
-    {
-        auto r = std::make_unique<report::ReportRunner>();
-        books::prepareRunner(j, *r);
-        w_->Data1.setRecordset(j.rows);
-        frmmain* m = frmmain::instance();
-        // Asked for from this window: a preview shown before the next one
-        // opens would be the active window, and would own the next.
-        const bool opened = r->Run(m ? m->mdiArea : nullptr, w_) != nullptr;
-        w_->runners_.push_back(std::move(r));
-        // The preview's first page is drawn before the book goes on to its
-        // next job (the next volume): each preview shows as soon as it is
-        // ready, not all of them at the end. The user's keys wait.
-        if (opened)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    explicit FrmInsoPrinter(frminso* w) : PreviewPrinter(w, w->Data1, w->runners_), w_(w) {}
+    // The preview's first page is drawn before the book goes on to its next
+    // job (the next volume): each preview shows as soon as it is ready, not
+    // all of them at the end. The user's keys wait.
+    void previewOpened() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
     void volumeDone(int volume) override
     {
         if (volume >= 1 && volume <= 8)

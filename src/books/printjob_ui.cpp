@@ -1,5 +1,7 @@
 #include "books/printjob_ui.h"
 
+#include "mainwindow/frmmain.h"
+#include "platform/forms/dataview.h"
 #include "platform/report/reportrunner.h"
 
 namespace books {
@@ -19,6 +21,20 @@ void prepareRunner(const PrintJob& j, report::ReportRunner& r)
     r.setWindowTop(j.windowTop);
     r.setShowGroupTree(j.groupTree);
     r.setDataSource(j.rows);
+}
+
+void PreviewPrinter::print(const PrintJob& j)
+{
+    auto r = std::make_unique<report::ReportRunner>();
+    prepareRunner(j, *r);
+    rows_.setRecordset(j.rows);
+    frmmain* m = frmmain::instance();
+    // Asked for from the window: a preview shown before the next one opens
+    // would be the active window, and would own the next.
+    const bool opened = r->Run(m ? m->mdiArea : nullptr, window_) != nullptr;
+    keep_(std::move(r));
+    if (opened)
+        previewOpened();
 }
 
 } // namespace books

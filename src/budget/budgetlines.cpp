@@ -2,6 +2,7 @@
 // work database. Sums are read with one SELECT each and a line is written
 // with one UPDATE, so that a whole report is a few dozen statements.
 #include "budget/budgetlines.h"
+#include "core/windowmode.h"
 
 #include "budget/budgetamounts.h"
 #include "core/worktransaction.h"
@@ -291,8 +292,7 @@ double rateOf(const QString& text)
 
 void TinhDong22Va49(LineContext& c)
 {
-    if (c.mode.compare(QLatin1String("nap"), Qt::CaseInsensitive) != 0
-        && c.mode.compare(QLatin1String("sua"), Qt::CaseInsensitive) != 0)
+    if (!isEntering(windowModeOf(c.mode)))
         return;
     const qint64 before = c.lastLine;
     double total = 0;

@@ -1,6 +1,7 @@
 // The save of a budget report: duplicate checks on the finance file's input
 // book, the header checks, and the one-transaction writer of header and lines.
 #include "budget/budgetsave.h"
+#include "core/windowmode.h"
 #include "core/writefailure.h"
 #include "core/writer.h"
 
@@ -171,7 +172,7 @@ QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units
     // Duplicate, last of all.
     if (input && !h.unitName.isEmpty() && !h.period.isEmpty() && !h.title.isEmpty()) {
         const QString dup = KiemTraTrungBaoCao(finance, h.title, h.period, h.unitName,
-                                               h.mode.compare(QLatin1String("sua"), Qt::CaseInsensitive) == 0
+                                               windowModeOf(h.mode) == WindowMode::Edit
                                                    ? h.editingId
                                                    : 0);
         if (!dup.isEmpty())

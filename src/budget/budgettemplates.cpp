@@ -3,6 +3,7 @@
 // saved lines of the finance file, and the merge of the two in the work
 // database. Set-based statements only; the window binds the result.
 #include "budget/budgettemplates.h"
+#include "core/windowmode.h"
 
 #include "budget/budgetamounts.h"
 #include "core/worktransaction.h"
@@ -108,7 +109,7 @@ LoadedLines loadLandscape(const WriteContext& ctx, const LineLoad& load)
     }
     const QString scratch = ctx.work.qualify(out.scratchTable);
     RUN(QStringLiteral("DELETE FROM %1").arg(scratch));
-    if (load.mode.compare(QLatin1String("sua"), Qt::CaseInsensitive) == 0) {
+    if (windowModeOf(load.mode) == WindowMode::Edit) {
         QString order = QStringLiteral("id");
         if (!input) {
             if (isKindIn(load.title, {"B12-", "B19-"}))
@@ -138,7 +139,7 @@ LoadedLines loadPortrait(const WriteContext& ctx, const LineLoad& load)
     const QString staging = ctx.work.qualify(QStringLiteral("chitieuNSCDtemp2"));
     const QString column = layoutColumn(load.title);
     const bool asset = isAssetKind(load.title);
-    const bool edit = load.mode.compare(QLatin1String("sua"), Qt::CaseInsensitive) == 0;
+    const bool edit = windowModeOf(load.mode) == WindowMode::Edit;
     // Only the work database is written: another machine's save is not waited for.
     WorkTransaction tx(s);
     if (!tx.ok()) {

@@ -56,11 +56,6 @@ const QColor kMauSoTongHop(255, 255, 128);
 const QColor kLuoiSoNhap(255, 192, 255);
 const QColor kLuoiSoTongHop(255, 255, 128);
 
-bool same(const QString& a, const char* b)
-{
-    return vntext::equalNoCase(a, QString::fromLatin1(b));
-}
-
 bool startsNoCase(const QString& text, const char* code)
 {
     const QString c = QLatin1String(code);
@@ -833,7 +828,7 @@ void frmNSCD::datSoHienThi(bool soTongHop)
 
 void frmNSCD::apDungCoSo(bool coSo)
 {
-    const bool xem = same(Txtchedorieng, "xem");
+    const bool xem = windowMode() == WindowMode::View;
     const bool nhap = budget::isEnteredBook(Txtkieudulieu);
     cmdchon->setEnabled(xem && nhap && !coSo);
     Checkloc->setVisible(!coSo);
@@ -904,10 +899,10 @@ void frmNSCD::Cmdchuyenchedo_Click()
 void frmNSCD::DatCheDoNhap(const QString& mode)
 {
     const SharedState& g = G();
-    const bool xem = same(mode, "xem");
+    const bool xem = windowModeOf(mode) == WindowMode::View;
     if (xem)
         Txtchedorieng = QStringLiteral("xem");
-    else if (same(mode, "nap") || same(mode, "sua"))
+    else if (isEntering(windowModeOf(mode)))
         Txtchedorieng = mode.toLower();
     NapDanhMucLoaiBaoCao();
     Data1.setEnabled(xem);
@@ -974,7 +969,7 @@ void frmNSCD::cmdclose_Click()
 
 bool frmNSCD::queryUnload()
 {
-    if (!same(Txtchedorieng, "xem")) {
+    if (windowMode() != WindowMode::View) {
         HienThongBao(QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!"),
                      QStringLiteral("ok"));
         return false;
@@ -1094,15 +1089,15 @@ bool frmNSCD::eventFilter(QObject* o, QEvent* e)
 void frmNSCD::NapDanhMucLoaiBaoCao()
 {
     const SharedState& g = G();
-    if (same(Txtchedorieng, "sua"))
+    if (windowMode() == WindowMode::Edit)
         return;
     Combotenloaibaocao->clear();
     const bool tongHop = !budget::isEnteredBook(Txtkieudulieu);
-    if (same(Txtchedorieng, "nap")) {
+    if (windowMode() == WindowMode::New) {
         Combotenloaibaocao->addItems(budget::kindsForNewReport(tongHop, g.gLaCongDoanCoSo));
         return;
     }
-    if (!same(Txtchedorieng, "xem"))
+    if (windowMode() != WindowMode::View)
         return;
     QStringList titles;
     if (g.gDbTaiChinh.isOpen()) {
@@ -1170,11 +1165,11 @@ void frmNSCD::ChonLuoiChiTiet(const QString& title, QString& gridName)
     HienLuoiTheoTen(gridName, false);
     gridName = g->objectName();
     // Sizes follow the layout: the grid takes the old one's place by itself.
-    if (same(Txtchedorieng, "nap")) {
+    if (windowMode() == WindowMode::New) {
         if (budget::isLandscape(Txtloaibaocao->text()))
             g->setAllowDelete(true);
         g->setAllowUpdate(true);
-    } else if (!same(Txtchedorieng, "sua")) {
+    } else if (windowMode() != WindowMode::Edit) {
         // A grid brought back in view mode keeps none of the rights it had
         // while a report was entered in it.
         g->setAllowUpdate(false);
@@ -1210,7 +1205,7 @@ void frmNSCD::Data1_Reposition()
     } done{mDangDinhVi};
     const SharedState& g = G();
     // 1.
-    if (same(Txtchedorieng, "nap"))
+    if (windowMode() == WindowMode::New)
         return;
     // 2.
     while (QApplication::overrideCursor())
@@ -1222,7 +1217,7 @@ void frmNSCD::Data1_Reposition()
     if (empty) {
         cmdsua->setEnabled(false);
         HienLuoiTheoTen(mTenLuoiHienHanh, false);
-    } else if (same(Txtchedorieng, "xem") && mCoQuyenSua) {
+    } else if (windowMode() == WindowMode::View && mCoQuyenSua) {
         cmdsua->setEnabled(true);
     }
     // 5.
@@ -1230,7 +1225,7 @@ void frmNSCD::Data1_Reposition()
         mSoLanDinhVi = 1;
         return;
     }
-    if (same(Txtchedorieng, "xem")) {
+    if (windowMode() == WindowMode::View) {
         if (empty) {
             // 7.
             Txtloaibaocao->clear();
@@ -1301,7 +1296,7 @@ void frmNSCD::Data1_Error(int code, const QString& message, bool* handled)
 void frmNSCD::HienKhungChonBaoCao(bool open)
 {
     if (open) {
-        if (same(Txtchedorieng, "xem") && budget::isEnteredBook(Txtkieudulieu) &&
+        if (windowMode() == WindowMode::View && budget::isEnteredBook(Txtkieudulieu) &&
             Framedieukiendonvidutoan->isHidden()) {
             Framedieukiendonvidutoan->show();
             cmdchon->setText(QStringLiteral("Đóng cửa sổ"));

@@ -10,6 +10,7 @@
 // list and lines), frmNSCD_filter.cpp (list filter), frmNSCD_exchange.cpp
 // (sending and receiving report files); the entry work adds its own files
 // (frmNSCD_entry.cpp, frmNSCD_cells.cpp ...).
+#include "core/windowmode.h"
 #include "budget/bookclosing.h"
 #include "budget/budgetlines.h"
 #include "budget/budgetprefill.h"
@@ -62,6 +63,7 @@ public:
     // ---- Hidden mode fields ----
     QString Txtkieudulieu = budget::kEnteredBook; // the book on show
     QString Txtchedorieng = QStringLiteral("xem"); // "xem", "nap", "sua"
+    WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
 
     // ---- Data views ----
     forms::DataView Data1;              // the list of the current book

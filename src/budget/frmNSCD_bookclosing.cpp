@@ -47,7 +47,7 @@ void frmNSCD::LapChungTuKetChuyenSoS84(bool tuDong)
             showClosingOutcome(*k, true);
         return;
     }
-    if (Txtchedorieng != QLatin1String("xem"))
+    if (windowMode() != WindowMode::View)
         return;
     const WriteContext ctx = fromSharedState();
     budget::S84ClosingInput in;

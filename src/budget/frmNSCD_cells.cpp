@@ -20,11 +20,6 @@
 
 namespace {
 
-bool same(const QString& a, const char* b)
-{
-    return vntext::equalNoCase(a, QString::fromLatin1(b));
-}
-
 bool isGrid(const forms::DataGrid* g, const char* name)
 {
     return g && g->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -168,7 +163,7 @@ void frmNSCD::DBGrid_BeforeUpdate(forms::DataGrid* g, bool*)
 
 void frmNSCD::DBGrid_AfterUpdate(forms::DataGrid* g)
 {
-    if (!budget::isPortraitGrid(g->objectName()) || same(Txtchedorieng, "xem"))
+    if (!budget::isPortraitGrid(g->objectName()) || windowMode() == WindowMode::View)
         return;
     forms::DataView& v = DataChitieuNSCD;
     const qint64 id = v.value(QStringLiteral("id")).toLongLong();

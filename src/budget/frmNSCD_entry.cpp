@@ -24,11 +24,6 @@
 
 namespace {
 
-bool same(const QString& a, const char* b)
-{
-    return vntext::equalNoCase(a, QString::fromLatin1(b));
-}
-
 const QString kHuyNhap = QStringLiteral("&Huỷ nhập");
 const QString kHuySua = QStringLiteral("&Huỷ sửa");
 
@@ -72,7 +67,7 @@ void frmNSCD::CheckDaduyet_Click()
 {
     // In view mode the box only shows whether the report stands for a unit
     // that has not settled; with no report on show it stays unticked.
-    if (same(Txtchedorieng, "sua") || same(Txtchedorieng, "nap"))
+    if (isEntering(windowMode()))
         return;
     CheckDaduyet->setChecked(Txtidphongban->text().trimmed().toLongLong() != 0);
 }
@@ -206,7 +201,7 @@ bool frmNSCD::napDongVaChonLuoi()
         mLuoiHienHanh->setAllowUpdate(true);
         mLuoiHienHanh->setAllowDelete(budget::isLandscape(Txtloaibaocao->text()));
     }
-    if (same(Txtchedorieng, "nap"))
+    if (windowMode() == WindowMode::New)
         showFirstLine();
     return true;
 }
@@ -230,7 +225,7 @@ bool frmNSCD::NapDongBaoCao()
     load.mode = Txtchedorieng.toLower();
     load.book = Txtkieudulieu;
     load.sortByCode = Optionmadonvi->isChecked();
-    if (same(Txtchedorieng, "sua")) {
+    if (windowMode() == WindowMode::Edit) {
         load.reportId = idHienHanh();
         mIdBaoCao = QStringLiteral(" ") + QString::number(load.reportId);
     }
@@ -246,7 +241,7 @@ bool frmNSCD::NapDongBaoCao()
         mDuLieuHienHanh = &DatachitietTHSNCT;
         return r.ok;
     }
-    if (r.ok && same(Txtchedorieng, "nap")
+    if (r.ok && windowMode() == WindowMode::New
         && (title.startsWith(QLatin1String("B05-"), Qt::CaseInsensitive)
             || title.startsWith(QLatin1String("B06-"), Qt::CaseInsensitive))) {
         // The autonomy reports are the own unit's.
@@ -289,7 +284,7 @@ void frmNSCD::cmdsua_Click()
     }
     if (Data1.recordCount() == 0)
         return;
-    if (!same(Txtchedorieng, "nap") && !same(Txtchedorieng, "sua")) {
+    if (!isEntering(windowMode())) {
         lbltrangthai->setText(soNhap ? QStringLiteral("Sửa báo cáo") : QStringLiteral("Sửa báo cáo tổng hợp"));
         datMauTrangThai(QColor(255, 255, 0), QColor(255, 0, 0));
         Txtchedorieng = QStringLiteral("sua");

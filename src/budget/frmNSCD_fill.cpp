@@ -54,11 +54,6 @@ QString unitKindMismatch(const QString& title, const QString& unitKind)
     return QString();
 }
 
-bool same(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 void frmNSCD::noiLenhLaySoLieu()
@@ -101,12 +96,12 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
                                 donVi + u'\'';
         const QString typed = Mtxttendonvi->text().trimmed();
         if (!typed.isEmpty() && typed != donVi) {
-            if (same(Txtchedorieng, "nap")) {
+            if (windowMode() == WindowMode::New) {
                 if (HienThongBao(chiDung + kXuongDong + QStringLiteral("Có muốn tiếp tục lập báo cáo cho ") + donVi +
                                      QStringLiteral(" không?"),
                                  QStringLiteral("yesno")) == QLatin1String("no"))
                     return;
-            } else if (same(Txtchedorieng, "sua")) {
+            } else if (windowMode() == WindowMode::Edit) {
                 HienThongBao(chiDung + kXuongDong +
                                  QStringLiteral("Đối với các báo cáo của đơn vị cấp dưới cần đưa con trỏ vào cột quyết "
                                                 "toán và gõ phím F5 để cập nhật số liệu kế toán!"),
@@ -137,7 +132,7 @@ void frmNSCD::Cmdcapnhatdulieu_Click()
             HienThongBao(loi, QStringLiteral("ok"));
             return;
         }
-        if (same(Txtchedorieng, "sua") && mDuLieuHienHanh && mDuLieuHienHanh->recordCount() > 0
+        if (windowMode() == WindowMode::Edit && mDuLieuHienHanh && mDuLieuHienHanh->recordCount() > 0
             && HienThongBao(QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính sẽ nhập lại các "
                                            "số liệu lấy từ phần kế toán. Có tiếp tục không ?"),
                             QStringLiteral("yesno")) == QLatin1String("no"))

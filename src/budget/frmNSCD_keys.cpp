@@ -31,11 +31,6 @@
 
 namespace {
 
-bool same(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 bool named(const QWidget* w, const char* name)
 {
     return w && w->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -88,7 +83,7 @@ bool frmNSCD::trongLuoiHienHanh(const QWidget* f) const
 
 bool frmNSCD::chanDongTong(QKeyEvent* e)
 {
-    if (same(Txtchedorieng, "xem") || !trongLuoiHienHanh(QApplication::focusWidget()))
+    if (windowMode() == WindowMode::View || !trongLuoiHienHanh(QApplication::focusWidget()))
         return false;
     const int k = e->key();
     const bool changes = k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_F4 || k == Qt::Key_F6 ||
@@ -126,13 +121,13 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
     if (k == Qt::Key_S && mTrangThaiShift == 2) {
         // Ctrl+S: every report recomputed and saved again, from view mode
         // and with the right to enter reports.
-        if (same(Txtchedorieng, "xem") && mCoQuyenSua && Data1.recordCount() > 0 &&
+        if (windowMode() == WindowMode::View && mCoQuyenSua && Data1.recordCount() > 0 &&
             HienThongBao(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
                          QStringLiteral("yesno")) == QLatin1String("yes"))
             TinhLaiTatCaBaoCao();
         return true;
     }
-    const bool xem = same(Txtchedorieng, "xem");
+    const bool xem = windowMode() == WindowMode::View;
     const bool nhap = dangNhapSua();
     const bool trongLuoi = trongLuoiHienHanh(f);
 
@@ -289,7 +284,7 @@ bool frmNSCD::Form_KeyUp(QKeyEvent* e)
 
 void frmNSCD::phimF3()
 {
-    if (QApplication::focusWidget() == Mtxttendonvi && same(Txtchedorieng, "xem") && !mChuoiGhiNho.isEmpty()) {
+    if (QApplication::focusWidget() == Mtxttendonvi && windowMode() == WindowMode::View && !mChuoiGhiNho.isEmpty()) {
         const QString words = mChuoiGhiNho;
         mDieuKien = QStringLiteral("tendonvi like '*") + words + QStringLiteral("*'");
         mViTriTam = Data1.absolutePosition();

@@ -42,7 +42,7 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
     const bool khongHoi = mChuoiDanhDau == QLatin1String("khonghoi");
     if (khongHoi)
         mChuoiDanhDau.clear();
-    if (!budget::isEnteredBook(Txtkieudulieu) || Txtchedorieng.compare(QLatin1String("xem"), Qt::CaseInsensitive) == 0)
+    if (!budget::isEnteredBook(Txtkieudulieu) || windowMode() == WindowMode::View)
         return;
     // The cell being typed reaches its line first.
     forms::DataGrid* grid = mLuoiHienHanh;
@@ -104,7 +104,7 @@ void frmNSCD::TrichSoLieuKyTruoc(const QString& tasks)
         }
     }
     // A new report stays on its first line, where its typing begins.
-    if (Txtchedorieng.compare(QLatin1String("nap"), Qt::CaseInsensitive) == 0)
+    if (windowMode() == WindowMode::New)
         showFirstLine();
     if (grid) {
         grid->viewport()->update();

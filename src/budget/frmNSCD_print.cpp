@@ -8,7 +8,6 @@
 #include "books/bookcatalog.h"
 #include "books/printjob_ui.h"
 #include "budget/budgetprint.h"
-#include "mainwindow/frmmain.h"
 #include "platform/report/reportrunner.h"
 #include "platform/text/vntext.h"
 #include "core/messages.h"
@@ -23,23 +22,6 @@
 #include <QtWidgets/QRadioButton>
 
 namespace {
-
-class NSCDPrinter : public books::BookPrinter {
-public:
-    explicit NSCDPrinter(frmNSCD* w) : w_(w) {}
-    void print(const books::PrintJob& j) override
-    {
-        auto r = std::make_shared<report::ReportRunner>();
-        books::prepareRunner(j, *r);
-        w_->Datain.setRecordset(j.rows);
-        frmmain* m = frmmain::instance();
-        r->Run(m ? m->mdiArea : nullptr);
-        w_->CrystalReport1.push_back(std::move(r));
-    }
-
-private:
-    frmNSCD* w_;
-};
 
 QString text(const QVariant& v)
 {
@@ -108,7 +90,7 @@ void frmNSCD::Cmdin_Click()
         return;
     }
     CrystalReport1.clear();
-    NSCDPrinter printer(this);
+    books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
     budgetprint::InBaoCao(books::bookContext(), printRequestOf(*this), printer);
     shell::waitCursor(false);
@@ -130,7 +112,7 @@ void frmNSCD::InBaoCaoTongHopNgang(const QString& title)
         repaint();
     }
     CrystalReport1.clear();
-    NSCDPrinter printer(this);
+    books::PreviewPrinter printer(this, Datain, CrystalReport1);
     shell::waitCursor(true);
     budgetprint::InBaoCaoTongHopNgang(books::bookContext(), r, printer);
     shell::waitCursor(false);

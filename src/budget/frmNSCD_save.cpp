@@ -21,11 +21,6 @@
 
 namespace {
 
-bool same(const QString& a, const char* b)
-{
-    return vntext::equalNoCase(a, QString::fromLatin1(b));
-}
-
 bool isInput(const QString& book)
 {
     return budget::isEnteredBook(book);
@@ -53,10 +48,10 @@ QList<std::pair<QLineEdit*, QString>> frmNSCD::oDauBaoCao() const
 void frmNSCD::cmdUpdate_Click()
 {
     SharedState& g = G();
-    if (!same(Txtchedorieng, "nap") && !same(Txtchedorieng, "sua"))
+    if (!isEntering(windowMode()))
         return;
     WaitCursor wait;
-    const bool sua = same(Txtchedorieng, "sua");
+    const bool sua = windowMode() == WindowMode::Edit;
     const QString title = Txtloaibaocao->text();
     const bool ngang = budget::isLandscape(title);
     DocThongTinDonVi();
@@ -214,7 +209,7 @@ bool frmNSCD::kiemTraKeToanTruocKhiLuu()
 
 void frmNSCD::TinhLaiTatCaBaoCao()
 {
-    if (!same(Txtchedorieng, "xem") || Data1.recordCount() == 0)
+    if (windowMode() != WindowMode::View || Data1.recordCount() == 0)
         return;
     Data1.moveLast();
     Data1.moveFirst();
@@ -225,13 +220,13 @@ void frmNSCD::TinhLaiTatCaBaoCao()
             continue;
         cmdsua_Click();
         // Lines that could not be loaded end the run (the edit was given up).
-        if (!same(Txtchedorieng, "sua"))
+        if (windowMode() != WindowMode::Edit)
             break;
         mLuuThatBai = false;
         cmdUpdate_Click();
         const bool thatBai = mLuuThatBai;
         // A refused report is left as it was saved.
-        if (same(Txtchedorieng, "sua"))
+        if (windowMode() == WindowMode::Edit)
             cmdsua_Click();
         if (thatBai)
             break;
@@ -243,11 +238,11 @@ void frmNSCD::Combotenloaibaocao_Click()
 {
     SharedState& g = G();
     const QString chon = Combotenloaibaocao->currentText();
-    if (same(Txtchedorieng, "sua")) {
+    if (windowMode() == WindowMode::Edit) {
         Txtloaibaocao->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!same(Txtchedorieng, "nap")) {
+    if (windowMode() != WindowMode::New) {
         if (Data1.recordCount() == 0) {
             Txtloaibaocao->setText(chon);
             HienLuoiTheoTen(mTenLuoiHienHanh, false);
@@ -316,7 +311,7 @@ void frmNSCD::Combotenkybaocao_Click()
     if (isInput(Txtkieudulieu) && !Mtxttendonvi->text().isEmpty() && !Txtloaibaocao->text().isEmpty()) {
         g.gThongBao.clear();
         const QString dup = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), chon, Mtxttendonvi->text(),
-                                                       same(Txtchedorieng, "sua") ? idHienHanh() : 0);
+                                                       windowMode() == WindowMode::Edit ? idHienHanh() : 0);
         if (!dup.isEmpty()) {
             Txtkybaocao->setText(mChuoiGhiNho);
             HienThongBao(dup, QStringLiteral("ok"));

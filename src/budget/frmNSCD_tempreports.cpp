@@ -33,7 +33,7 @@ void frmNSCD::CmdlapBCchuaQT_Click()
 
 void frmNSCD::LapBaoCaoTamThoi()
 {
-    if (Txtchedorieng != QLatin1String("xem"))
+    if (windowMode() != WindowMode::View)
         return;
     const WriteContext ctx = fromSharedState();
     if (const QString refused = ctx.refusal(QStringLiteral("n")); !refused.isEmpty()) {
@@ -86,7 +86,7 @@ void frmNSCD::LapBaoCaoTamThoi()
     shell::waitCursor(true);
     for (const budget::DonViChuaQuyetToan& u : units) {
         cmdAdd_Click();
-        if (Txtchedorieng != QLatin1String("nap"))
+        if (windowMode() != WindowMode::New)
             continue;
         // The kinds the book offers for a new report.
         const int kind = Combotenloaibaocao->findText(u.title);
@@ -113,7 +113,7 @@ void frmNSCD::LapBaoCaoTamThoi()
         ChonDonViBaoCao(unit);
         cmdUpdate_Click();
         // A report the save refused is given up; the run goes on.
-        if (Txtchedorieng == QLatin1String("nap"))
+        if (windowMode() == WindowMode::New)
             cmdAdd_Click();
         repaint();
     }

@@ -18,18 +18,13 @@
 
 namespace {
 
-bool same(const QString& a, const char* b)
-{
-    return vntext::equalNoCase(a, QString::fromLatin1(b));
-}
-
 const QString kTenHop = QStringLiteral("Mtxttendonvi");
 
 } // namespace
 
 bool frmNSCD::dangNhapSua() const
 {
-    return same(Txtchedorieng, "nap") || same(Txtchedorieng, "sua");
+    return isEntering(windowMode());
 }
 
 void frmNSCD::Mtxttendonvi_GotFocus()
@@ -106,7 +101,7 @@ void frmNSCD::ChonDonViBaoCao(const std::optional<lookup::Pick>& chosen)
     const QString ten = Mtxttendonvi->text();
     if (soNhap && !Txtloaibaocao->text().isEmpty() && !Txtkybaocao->text().isEmpty() && !ten.isEmpty()) {
         g.gThongBao = budget::KiemTraTrungBaoCao(g.gDbTaiChinh, Txtloaibaocao->text(), Txtkybaocao->text(), ten,
-                                                 same(Txtchedorieng, "sua") ? idHienHanh() : 0);
+                                                 windowMode() == WindowMode::Edit ? idHienHanh() : 0);
         if (!g.gThongBao.isEmpty()) {
             // The header keeps the unit it had.
             Mtxttendonvi->setText(Txttendonvi->text());
@@ -177,7 +172,7 @@ void frmNSCD::moTraCuuDonVi()
         mChuoiTam = QStringLiteral("tenphongban like '*") + budget::mauNguyenVan(LamSachChuoi(t)) + QStringLiteral("*'");
     mChuoiGhiNho = QStringLiteral("F5");
     const auto p = MoBangTraCuu(QStringLiteral("bangphongban"),
-                                same(Txtchedorieng, "xem") ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"),
+                                windowMode() == WindowMode::View ? QStringLiteral("dadung") : QStringLiteral("bangthamkhao"),
                                 mChuoiTam, QString(), QString(), this, Mtxttendonvi);
     if (!p) {
         mChuoiGhiNho.clear();

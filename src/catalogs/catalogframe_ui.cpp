@@ -207,7 +207,7 @@ void CatalogFrame::wireFrame()
     connect(cmdAdd, &QPushButton::clicked, this, &CatalogFrame::onAdd);
     connect(Cmdsua, &QPushButton::clicked, this, &CatalogFrame::onEdit);
     connect(cmdUpdate, &QPushButton::clicked, this, [this] {
-        if (mode_.isEmpty() || viewOnly_)
+        if (mode_ == WindowMode::View || viewOnly_)
             return;
         // The button's key (Alt+G) clicks it where the focus stands: leave the
         // box first, as a click with the mouse does, so that its rules on
@@ -215,17 +215,17 @@ void CatalogFrame::wireFrame()
         // rule that keeps the focus in its box refuses the save.
         if (QWidget* f = QApplication::focusWidget(); f && f != cmdUpdate && isAncestorOf(f)) {
             cmdUpdate->setFocus(Qt::OtherFocusReason);
-            if (QApplication::focusWidget() != cmdUpdate || mode_.isEmpty())
+            if (QApplication::focusWidget() != cmdUpdate || mode_ == WindowMode::View)
                 return;
         }
         save();
     });
     connect(cmdDelete, &QPushButton::clicked, this, [this] {
-        if (mode_.isEmpty() && !viewOnly_ && !(hasBuiltInRows() && isBuiltInRow()))
+        if (mode_ == WindowMode::View && !viewOnly_ && !(hasBuiltInRows() && isBuiltInRow()))
             deleteRow();
     });
     connect(cmdclose, &QPushButton::clicked, this, [this] {
-        if (mode_.isEmpty())
+        if (mode_ == WindowMode::View)
             closeWindow();
     });
     connect(Data1, &forms::DataView::Reposition, this, &CatalogFrame::onReposition);
@@ -293,12 +293,12 @@ bool CatalogFrame::searchKeys(QKeyEvent* e, const std::function<void(bool next)>
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (mode_.isEmpty())
+        if (mode_ == WindowMode::View)
             find(false);
         return true;
     case Qt::Key_F3:
         // Only in view mode, so that an edit stays on the row it began on.
-        if (mode_.isEmpty())
+        if (mode_ == WindowMode::View)
             find(true);
         return true;
     default:
@@ -420,12 +420,12 @@ void CatalogFrame::setBanner(const QString& text, bool working)
 
 void CatalogFrame::setButtons()
 {
-    const bool view = mode_.isEmpty();
+    const bool view = mode_ == WindowMode::View;
     const bool builtIn = hasBuiltInRows() && isBuiltInRow();
-    cmdAdd->setText(mode_ == QLatin1String("nap") ? QStringLiteral("&Huỷ nạp") : QStringLiteral("&Nạp mới"));
-    Cmdsua->setText(mode_ == QLatin1String("sua") ? QStringLiteral("&Huỷ sửa") : QStringLiteral("&Sửa"));
-    cmdAdd->setEnabled(!viewOnly_ && mode_ != QLatin1String("sua"));
-    Cmdsua->setEnabled(!viewOnly_ && mode_ != QLatin1String("nap") && !(view && builtIn && !builtInEditable()));
+    cmdAdd->setText(mode_ == WindowMode::New ? QStringLiteral("&Huỷ nạp") : QStringLiteral("&Nạp mới"));
+    Cmdsua->setText(mode_ == WindowMode::Edit ? QStringLiteral("&Huỷ sửa") : QStringLiteral("&Sửa"));
+    cmdAdd->setEnabled(!viewOnly_ && mode_ != WindowMode::Edit);
+    Cmdsua->setEnabled(!viewOnly_ && mode_ != WindowMode::New && !(view && builtIn && !builtInEditable()));
     cmdDelete->setEnabled(!viewOnly_ && view && !builtIn);
     cmdUpdate->setEnabled(!viewOnly_ && !view);
     cmdclose->setEnabled(view);
@@ -437,14 +437,14 @@ void CatalogFrame::setButtons()
     setOwnButtons(view);
 }
 
-void CatalogFrame::enterMode(const QString& mode)
+void CatalogFrame::enterMode(WindowMode mode)
 {
     mode_ = mode;
-    setBanner(mode == QLatin1String("nap") ? addCaption() : editCaption(), true);
+    setBanner(mode == WindowMode::New ? addCaption() : editCaption(), true);
     setButtons();
 }
 
-bool CatalogFrame::toggleOff(const QString& mode)
+bool CatalogFrame::toggleOff(WindowMode mode)
 {
     // The button of the mode the window is in cancels it; in another mode
     // it does nothing.
@@ -457,33 +457,33 @@ bool CatalogFrame::toggleOff(const QString& mode)
             w->setFocus();
         return true;
     }
-    return !mode_.isEmpty();
+    return mode_ != WindowMode::View;
 }
 
 void CatalogFrame::onAdd()
 {
-    if (toggleOff(QStringLiteral("nap")))
+    if (toggleOff(WindowMode::New))
         return;
-    enterMode(QStringLiteral("nap"));
+    enterMode(WindowMode::New);
     beginAdd();
 }
 
 void CatalogFrame::onEdit()
 {
-    if (toggleOff(QStringLiteral("sua")))
+    if (toggleOff(WindowMode::Edit))
         return;
     if (rowCount() == 0 || !onRow()) {
         if (QWidget* w = firstBox())
             w->setFocus();
         return;
     }
-    enterMode(QStringLiteral("sua"));
+    enterMode(WindowMode::Edit);
     beginEdit();
 }
 
 void CatalogFrame::backToView()
 {
-    mode_.clear();
+    mode_ = WindowMode::View;
     lockBoxes();
     showRow();
     setBanner(viewCaption(), false);
@@ -495,7 +495,7 @@ void CatalogFrame::onReposition()
 {
     QApplication::restoreOverrideCursor();
     Data1Caption->setText(Data1->positionText());
-    if (!mode_.isEmpty())
+    if (mode_ != WindowMode::View)
         return;
     showRow();
     setButtons();
@@ -589,7 +589,7 @@ bool CatalogFrame::deleteCurrentRow(const std::function<WriteResult(qint64)>& re
             focus->setFocus();
         return ok;
     };
-    if (!mode_.isEmpty() || rowCount() == 0 || !onRow() || !Data1->recordset().hasField(QStringLiteral("id")))
+    if (mode_ != WindowMode::View || rowCount() == 0 || !onRow() || !Data1->recordset().hasField(QStringLiteral("id")))
         return done(false);
     if (!field.isEmpty()) {
         if (lookup::KiemTraDaDung(field, Data1->text(field)) == QLatin1String("Dasudung") &&
@@ -695,7 +695,7 @@ bool CatalogFrame::findNext()
 
 bool CatalogFrame::waitingForPick() const
 {
-    if (!mode_.isEmpty() || !sameText(G().gKetQuaTraCuu, catalogframe::kPickWaiting))
+    if (mode_ != WindowMode::View || !sameText(G().gKetQuaTraCuu, catalogframe::kPickWaiting))
         return false;
     return Data1->recordCount() != 0 && Data1->absolutePosition() >= 0;
 }
@@ -705,7 +705,7 @@ bool CatalogFrame::listKeyDown(QKeyEvent* e)
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
         !qobject_cast<QPushButton*>(QApplication::focusWidget()))
         return true;
-    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && mode_.isEmpty() &&
+    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && mode_ == WindowMode::View &&
         QApplication::focusWidget() == DBGrid1)
         return true;
     return false;
@@ -788,21 +788,21 @@ bool CatalogFrame::formKeyUp(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_F4:
-        if (!mode_.isEmpty()) {
+        if (mode_ != WindowMode::View) {
             if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
                 if (!f4OpenBoxesOnly() || !box->isReadOnly())
                     box->clear();
         }
         return true;
     case Qt::Key_Up:
-        if (mode_.isEmpty()) {
+        if (mode_ == WindowMode::View) {
             const int p = Data1->absolutePosition();
             if (p > 0 && p < Data1->recordCount())
                 Data1->movePrevious();
         }
         return true;
     case Qt::Key_Down:
-        if (mode_.isEmpty()) {
+        if (mode_ == WindowMode::View) {
             const int p = Data1->absolutePosition();
             if (p >= 0 && p + 1 < Data1->recordCount())
                 Data1->moveNext();
@@ -815,7 +815,7 @@ bool CatalogFrame::formKeyUp(QKeyEvent* e)
 
 bool CatalogFrame::queryUnload()
 {
-    return mode_.isEmpty();
+    return mode_ == WindowMode::View;
 }
 
 void CatalogFrame::formUnload()

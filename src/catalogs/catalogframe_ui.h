@@ -24,6 +24,7 @@
 // navigation bar, button row), built by the frame, or a window's own layout
 // built from the frame's parts (makeBanner, makeNavigator, makeButton, the
 // filter helpers); the counterparty and unit windows take the second.
+#include "core/windowmode.h"
 #include "catalogs/catalogwrite.h"
 #include "lookup/lookuprequest_ui.h"
 #include "platform/db/recordset.h"
@@ -99,7 +100,7 @@ public:
     QString Mfrmgoi;
 
     // Mode word: "" view, "nap" adding, "sua" editing.
-    const QString& mode() const { return mode_; }
+    QString mode() const { return mode_ == WindowMode::View ? QString() : modeWord(mode_); }
     // The report of the last print (tests read what it lays out).
     report::ReportRunner* CrystalReport1() const { return report_.get(); }
 
@@ -218,7 +219,7 @@ protected:
     // Applies the buttons of the current mode.
     void setButtons();
     // Enters adding or editing: the mode word, the banner and the buttons.
-    void enterMode(const QString& mode);
+    void enterMode(WindowMode mode);
     // Deletes the current row through `remove` (a writer of the catalogue),
     // stands on the next row or the last one and gives `focus` the focus.
     // With a `field` and a `question`, a name in use is asked about first.
@@ -287,7 +288,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void formUnload() override;
 
-    QString mode_;
+    WindowMode mode_ = WindowMode::View;
     bool loaded_ = false;
     // Name of the filter field that got the focus, and its text.
     QString filterMemo_;
@@ -296,7 +297,7 @@ private:
     void buildStandardLayout();
     // Cancels adding or editing when the window is in `mode`; true when the
     // button has done all it does.
-    bool toggleOff(const QString& mode);
+    bool toggleOff(WindowMode mode);
     void onAdd();
     void onEdit();
     void onReposition();

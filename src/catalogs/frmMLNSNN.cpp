@@ -98,7 +98,7 @@ frmMLNSNN::frmMLNSNN(QWidget* parent) : CatalogFrame(parent)
     Cmdin->setObjectName(QStringLiteral("Cmdin"));
     addButton(Cmdin);
     connect(Cmdin, &QPushButton::clicked, this, [this] {
-        if (!mode_.isEmpty())
+        if (mode_ != WindowMode::View)
             return;
         chuanBiIn();
         CrystalReport1()->Run();
@@ -297,7 +297,7 @@ void frmMLNSNN::save()
     const QString table = qualified(tableName());
     if (table.isEmpty())
         return;
-    const bool adding = mode_ == QLatin1String("nap");
+    const bool adding = mode_ == WindowMode::New;
     const bool lk = laLoaiKhoan();
     QLineEdit* ma1 = oMa1();
     QLineEdit* ma2 = oMa2();
@@ -482,7 +482,7 @@ bool frmMLNSNN::formKeyUp(QKeyEvent* e)
 
 bool frmMLNSNN::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Mmuc && event->type() == QEvent::FocusOut && !mode_.isEmpty() && ds() == ListKind::MucLucCD) {
+    if (watched == Mmuc && event->type() == QEvent::FocusOut && mode_ != WindowMode::View && ds() == ListKind::MucLucCD) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             Mmuc->text().trimmed().size() != 2) {

@@ -156,7 +156,7 @@ frmdoituong::frmdoituong(QWidget* parent) : CatalogFrame(parent, Layout::Own)
     connect(DBCombophongban, &forms::DataCombo::listClicked, this, [this] {
         const db::Recordset rs = G().gRsPhongBan;
         const int r = DBCombophongban->currentIndex();
-        if (mode_.isEmpty() || r < 0 || r >= rs.recordCount())
+        if (mode_ == WindowMode::View || r < 0 || r >= rs.recordCount())
             return;
         Mphongban->setText(rs.valueAt(r, QStringLiteral("tenphongban")).toString());
         Midphongban = rs.valueAt(r, QStringLiteral("id"));
@@ -165,7 +165,7 @@ frmdoituong::frmdoituong(QWidget* parent) : CatalogFrame(parent, Layout::Own)
     connect(DBComboloaidoituong, &forms::DataCombo::listClicked, this, [this] {
         const db::Recordset rs = G().gRsLoaiDoiTuong;
         const int r = DBComboloaidoituong->currentIndex();
-        if (mode_.isEmpty() || r < 0 || r >= rs.recordCount())
+        if (mode_ == WindowMode::View || r < 0 || r >= rs.recordCount())
             return;
         Mloaidoituong->setText(rs.valueAt(r, QStringLiteral("loaidoituong")).toString());
         Midloaidoituong = rs.valueAt(r, QStringLiteral("id"));
@@ -194,7 +194,7 @@ bool frmdoituong::laDsDaDung() const
 void frmdoituong::Form_Load()
 {
     loaded_ = true;
-    mode_.clear();
+    mode_ = WindowMode::View;
     setBanner(QStringLiteral("xem danh sách đối tượng quản lý"), false);
     DBComboloaidoituong->setRowSource(G().gRsLoaiDoiTuong);
     DBComboloaidoituong->setListField(QStringLiteral("nguonmoi"));
@@ -320,7 +320,7 @@ QWidget* frmdoituong::firstBox() const
 
 QWidget* frmdoituong::cancelFocus() const
 {
-    return mode_ == QLatin1String("sua") ? static_cast<QWidget*>(Mphongban) : Mtendoituong;
+    return mode_ == WindowMode::Edit ? static_cast<QWidget*>(Mphongban) : Mtendoituong;
 }
 
 QString frmdoituong::tenNhap() const
@@ -345,9 +345,9 @@ void frmdoituong::beginEdit()
 
 void frmdoituong::save()
 {
-    if (mode_.isEmpty())
+    if (mode_ == WindowMode::View)
         return;
-    const bool sua = mode_ == QLatin1String("sua");
+    const bool sua = mode_ == WindowMode::Edit;
     // A box still holding the focus has not been left yet: its rules first.
     if (QWidget* f = QApplication::focusWidget(); f && (f == Mphongban || f == Mloaidoituong || f == Mchutat || f == Mtendoituong))
         roiOnhap(f);
@@ -412,7 +412,7 @@ void frmdoituong::save()
     SharedState& g = G();
     g.gRsDoiTuong.requery();
     TaoTruyVanDaDung(QStringLiteral("bangdoituong"));
-    mode_.clear();
+    mode_ = WindowMode::View;
     Data1->requery();
     Data1->findFirst(QStringLiteral("id"), saved);
     g.gSqlDsDoiTuong.clear();
@@ -437,7 +437,7 @@ void frmdoituong::Cmdin_Click()
 
 void frmdoituong::CmdCapnhatdanhsach_Click()
 {
-    if (!mode_.isEmpty())
+    if (mode_ != WindowMode::View)
         return;
     shell::waitCursor(true);
     if (laDsDaDung()) {
@@ -483,7 +483,7 @@ void frmdoituong::timTheoTen()
 bool frmdoituong::formKeyUp(QKeyEvent* e)
 {
     QWidget* f = QApplication::focusWidget();
-    const bool xem = mode_.isEmpty();
+    const bool xem = mode_ == WindowMode::View;
     switch (e->key()) {
     case Qt::Key_F3:
         if (findNext())
@@ -536,7 +536,7 @@ bool frmdoituong::formKeyUp(QKeyEvent* e)
 
 void frmdoituong::roiOnhap(QWidget* box)
 {
-    if (mode_.isEmpty())
+    if (mode_ == WindowMode::View)
         return;
     SharedState& g = G();
     if (box == Mtendoituong) {

@@ -50,7 +50,7 @@ frmloaitien::frmloaitien(QWidget* parent) : CatalogFrame(parent)
         c->setObjectName(QLatin1String(name));
         fl->addWidget(c, row, col);
         connect(c, &QCheckBox::clicked, this, [this] {
-            if (!mode_.isEmpty())
+            if (mode_ != WindowMode::View)
                 dungLaiQuyen();
         });
         return c;
@@ -186,7 +186,7 @@ void frmloaitien::showRow()
         // The stored password is never shown.
         Mstygia->clear();
         Mstygia->setPlaceholderText(QString());
-        if (mode_.isEmpty())
+        if (mode_ == WindowMode::View)
             hienQuyen(Mmatt->text());
         return;
     }
@@ -276,7 +276,7 @@ void frmloaitien::ghiLoaiTien()
     const QString table = qualified(QStringLiteral("loaitien"));
     if (table.isEmpty())
         return;
-    const bool adding = mode_ == QLatin1String("nap");
+    const bool adding = mode_ == WindowMode::New;
     if (Mloaitien->text().trimmed().isEmpty()) {
         HienThongBao(QStringLiteral("Phải điền nội dung ô loại tiền, không được để ô trắng !"), QStringLiteral("ok"));
         Mloaitien->setFocus();
@@ -329,7 +329,7 @@ void frmloaitien::ghiNguoiDung()
     const QString table = qualified(QStringLiteral("nguoidung"));
     if (table.isEmpty())
         return;
-    const bool adding = mode_ == QLatin1String("nap");
+    const bool adding = mode_ == WindowMode::New;
     const QString name = Mloaitien->text().trimmed();
     const QString login = mchutat->text().trimmed();
     const QString rights = Mmatt->text();
@@ -400,7 +400,7 @@ void frmloaitien::ghiNguoiDung()
         return;
     requeryAndFind(id);
     tieuDeSauGhi_ = QStringLiteral("Quản lý người dùng");
-    mode_.clear();
+    mode_ = WindowMode::View;
     lockBoxes();
     showRow();
     // Back to view: the banner loses the adding colours with its text.
@@ -446,7 +446,7 @@ void frmloaitien::deleteRow()
 
 bool frmloaitien::formKeyUp(QKeyEvent* e)
 {
-    if (!laNguoiDung() && !mode_.isEmpty() && QApplication::focusWidget() == Mstygia && !Mstygia->text().isEmpty()) {
+    if (!laNguoiDung() && mode_ != WindowMode::View && QApplication::focusWidget() == Mstygia && !Mstygia->text().isEmpty()) {
         const int k = e->key();
         if ((k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Backspace || k == Qt::Key_Delete ||
             k == Qt::Key_Comma || k == Qt::Key_Period) {

@@ -39,7 +39,7 @@ frmnganhang::frmnganhang(QWidget* parent) : CatalogFrame(parent)
     for (QLineEdit* b : {Mtennganhang, Mtentaikhoannganhang, Msohieutaikhoannganhang})
         cleanOnLeave(b);
     connect(Combo1, &QComboBox::textActivated, this, [this](const QString& name) {
-        if (!mode_.isEmpty())
+        if (mode_ != WindowMode::View)
             MmauUNC->setText(name);
     });
 
@@ -55,7 +55,7 @@ frmnganhang::frmnganhang(QWidget* parent) : CatalogFrame(parent)
 
 void frmnganhang::Form_Load()
 {
-    mode_.clear();
+    mode_ = WindowMode::View;
     Combo1->clear();
     const QDir dir(G().gThuMucChuongTrinh + QStringLiteral("/report"));
     for (const QString& f : dir.entryList(QDir::Files, QDir::Name))
@@ -132,7 +132,7 @@ void frmnganhang::save()
     const QString table = qualified(tableName());
     if (table.isEmpty())
         return;
-    const bool adding = mode_ == QLatin1String("nap");
+    const bool adding = mode_ == WindowMode::New;
     QString message;
     if (Mtennganhang->text().trimmed().isEmpty())
         message = QStringLiteral("Phải điền nội dung ô tên ngân hàng, kho bạc, không được để ô trắng !");

@@ -167,7 +167,7 @@ frmphongban::frmphongban(QWidget* parent) : CatalogFrame(parent, Layout::Own)
         });
     for (auto [c, target] : {std::pair{DBComboloaidonvi, Mloaidonvi}, std::pair{DBCombokhoidonvi, Mkhoidonvi}})
         connect(c, &forms::DataCombo::listClicked, this, [this, c = c, target = target] {
-            if (mode_.isEmpty())
+            if (mode_ == WindowMode::View)
                 return;
             target->setText(c->boundText());
             target->setFocus();
@@ -196,7 +196,7 @@ QString frmphongban::tu() const
 void frmphongban::Form_Load()
 {
     loaded_ = true;
-    mode_.clear();
+    mode_ = WindowMode::View;
     DBComboloaidonvi->setRowSource(G().gRsLoaiDonVi);
     DBComboloaidonvi->setListField(QStringLiteral("nguonmoi"));
     DBComboloaidonvi->setBoundColumn(QStringLiteral("loaidonvi"));
@@ -222,7 +222,7 @@ void frmphongban::showEvent(QShowEvent* e)
 
 void frmphongban::LocDanhSachDonVi()
 {
-    if (!mode_.isEmpty())
+    if (mode_ != WindowMode::View)
         return;
     SharedState& g = G();
     const QString word = tu();
@@ -354,9 +354,9 @@ void frmphongban::beginEdit()
 
 void frmphongban::save()
 {
-    if (mode_.isEmpty())
+    if (mode_ == WindowMode::View)
         return;
-    const bool sua = mode_ == QLatin1String("sua");
+    const bool sua = mode_ == WindowMode::Edit;
     if (QWidget* f = QApplication::focusWidget(); f && qobject_cast<QLineEdit*>(f) && f->parentWidget() == Mtenphongban->parentWidget())
         roiOnhap(f);
     if (Mtenphongban->text().trimmed().isEmpty()) {
@@ -422,7 +422,7 @@ void frmphongban::save()
     SharedState& g = G();
     g.gRsPhongBan.requery();
     TaoTruyVanDaDung(QStringLiteral("bangphongban"));
-    mode_.clear();
+    mode_ = WindowMode::View;
     Data1->requery();
     Data1->findFirst(QStringLiteral("id"), saved);
     NapDanhSachLocDonVi();
@@ -454,7 +454,7 @@ void frmphongban::Cmdin_Click()
 
 void frmphongban::CmdTinhlaidata1_Click()
 {
-    if (!mode_.isEmpty())
+    if (mode_ != WindowMode::View)
         return;
     shell::waitCursor(true);
     SharedState& g = G();
@@ -531,7 +531,7 @@ void frmphongban::thayChuTat(QLineEdit* box, int key)
 bool frmphongban::formKeyUp(QKeyEvent* e)
 {
     QWidget* f = QApplication::focusWidget();
-    const bool xem = mode_.isEmpty();
+    const bool xem = mode_ == WindowMode::View;
     auto inCombo = [f](QComboBox* c) { return f && (f == c || c->isAncestorOf(f)); };
     switch (e->key()) {
     case Qt::Key_F3:
@@ -579,7 +579,7 @@ void frmphongban::roiOnhap(QWidget* box)
         thayChuTat(static_cast<QLineEdit*>(box), phim::Forced);
         return;
     }
-    if (mode_.isEmpty())
+    if (mode_ == WindowMode::View)
         return;
     if (box == Mtenphongban || box == Mtaikhoan || box == Mtennganhang || box == MMasoNSNN) {
         auto* le = static_cast<QLineEdit*>(box);

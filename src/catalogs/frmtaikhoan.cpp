@@ -85,13 +85,13 @@ frmtaikhoan::frmtaikhoan(QWidget* parent) : CatalogFrame(parent)
     Cmdin->setObjectName(QStringLiteral("Cmdin"));
     addButton(Cmdin);
     connect(Cmdin, &QPushButton::clicked, this, [this] {
-        if (!mode_.isEmpty())
+        if (mode_ != WindowMode::View)
             return;
         chuanBiIn();
         CrystalReport1()->Run();
     });
     connect(cmdtylehaomon, &QPushButton::clicked, this, [this] {
-        if (mode_.isEmpty() && laTaiSan() && !viewOnly())
+        if (mode_ == WindowMode::View && laTaiSan() && !viewOnly())
             capNhatTyLeHaoMon();
     });
 
@@ -274,7 +274,7 @@ void frmtaikhoan::save()
     const QString table = qualified(tableName());
     if (table.isEmpty())
         return;
-    const bool adding = mode_ == QLatin1String("nap");
+    const bool adding = mode_ == WindowMode::New;
     const QString name = Mtentaikhoan->text();
     const QString code = Mmataikhoan->text();
     if (name.trimmed().isEmpty() || code.trimmed().isEmpty()) {

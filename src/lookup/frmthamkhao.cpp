@@ -1,4 +1,5 @@
 #include "lookup/frmthamkhao.h"
+#include "core/windowmode.h"
 #include "lookup/conditions.h"
 #include "lookup/findcondition.h"
 #include "core/expressions.h"
@@ -395,8 +396,7 @@ void frmthamkhao::take(const lookup::Pick& p)
 void frmthamkhao::chonLoai(bool assets)
 {
     const QString caller = Txtchedoriengfrmgoi.trimmed();
-    const bool entering = caller.compare(QStringLiteral("nap"), Qt::CaseInsensitive) == 0
-        || caller.compare(QStringLiteral("sua"), Qt::CaseInsensitive) == 0;
+    const bool entering = isEntering(windowModeOf(caller));
     if (entering && Data1.text(QStringLiteral("lachitiet")) != QStringLiteral("CT")) {
         rememberedGrid_ = luoi(currentGrid_);
         if (assets)

@@ -1,4 +1,5 @@
 #include "lookup/lookuprequest_ui.h"
+#include "core/windowmode.h"
 #include "lookup/findcondition.h"
 #include "lookup/frmthamkhao.h"
 #include "lookup/lookuplists.h"
@@ -301,7 +302,7 @@ std::optional<lookup::Pick> MoBangTraCuu(const QString& key, const QString& mode
     if (!target || list.assetsInUse)
         return picked;
     const QString m = target->lookupMode().trimmed();
-    if (is(m, "nap") || is(m, "sua"))
+    if (isEntering(windowModeOf(m)))
         writeBack(key, p, caller, control, target);
     return picked;
 }

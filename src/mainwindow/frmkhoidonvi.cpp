@@ -102,7 +102,7 @@ void frmkhoidonvi::save()
     const QString table = qualified(tableName());
     if (table.isEmpty())
         return;
-    const bool adding = mode_ == QLatin1String("nap");
+    const bool adding = mode_ == WindowMode::New;
     const QString name = Mkhoidonvi->text();
     if (Lblloaidoituong->text() == QStringLiteral("Loại chứng từ") &&
         vntext::equalNoCase(name.trimmed(), u"Lập phiếu UNC")) {

@@ -90,7 +90,7 @@ void frmloaidoituong::save()
     const QString table = qualified(tableName());
     if (table.isEmpty())
         return;
-    const bool adding = mode_ == QLatin1String("nap");
+    const bool adding = mode_ == WindowMode::New;
     const QString name = Mloaidoituong->text().trimmed();
     if (name.isEmpty()) {
         HienThongBao(QStringLiteral("Phải điền nội dung ô ") + Lblloaidoituong->text() +

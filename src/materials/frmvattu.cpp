@@ -98,7 +98,7 @@ frmvattu::frmvattu(const QString& mode, QWidget* parent)
         move(area.topLeft());
         resize(area.size());
     }
-    mCheDo = QStringLiteral("xem");
+    mCheDo = WindowMode::View;
     if (is(mode, "vattuHHdaunam")) {
         Txtkieuform = kTonDauNamMode;
         Frame1->setEnabled(false);
@@ -119,7 +119,7 @@ frmvattu::frmvattu(const QString& mode, QWidget* parent)
     chonXem(false);
     loadFilterLists();
     if (laTonDauNam())
-        datTrangThai(QStringLiteral("xem"));
+        datTrangThai(WindowMode::View);
 }
 
 frmvattu::~frmvattu()
@@ -441,7 +441,7 @@ bool frmvattu::napDuLieu(bool force)
     const WriteContext ctx = fromSharedState();
     materials::View v = laChonVatTu() ? materials::View::Summary : materials::View::OwnSummary;
     if (laTonDauNam())
-        v = mCheDo == QLatin1String("xem") ? materials::View::Opening : materials::View::Scratch;
+        v = mCheDo == WindowMode::View ? materials::View::Opening : materials::View::Scratch;
     else if (mXemChiTiet)
         v = materials::View::Ledger;
     materials::Filter f;
@@ -510,11 +510,11 @@ void frmvattu::mrecnum_Enter()
 
 // --- edit states ---
 
-void frmvattu::datTrangThai(const QString& cheDo)
+void frmvattu::datTrangThai(WindowMode cheDo)
 {
     mCheDo = cheDo;
-    const bool xem = cheDo == QLatin1String("xem");
-    const bool nap = cheDo == QLatin1String("nap");
+    const bool xem = cheDo == WindowMode::View;
+    const bool nap = cheDo == WindowMode::New;
     if (laTonDauNam()) {
         lbltrangthai->setText(xem ? QStringLiteral("Danh mục vật tư tồn đầu năm")
                                   : nap ? QStringLiteral("Nhập vật tư tồn đầu năm")
@@ -536,7 +536,7 @@ void frmvattu::datTrangThai(const QString& cheDo)
     Checktenkhodanhap->setEnabled(xem);
     cmdAdd->setText(nap ? QStringLiteral("&Huỷ nhập") : QStringLiteral("&Nhập mới"));
     cmdAdd->setEnabled(xem || nap);
-    cmdsua->setText(cheDo == QLatin1String("sua") ? QStringLiteral("&Huỷ sửa") : QStringLiteral("&Sửa"));
+    cmdsua->setText(cheDo == WindowMode::Edit ? QStringLiteral("&Huỷ sửa") : QStringLiteral("&Sửa"));
     cmdsua->setEnabled(!nap);
     cmdDelete->setEnabled(!xem);
     cmdUpdate->setEnabled(!xem);
@@ -546,7 +546,7 @@ void frmvattu::datTrangThai(const QString& cheDo)
 
 void frmvattu::DatCheDoVatTu()
 {
-    datTrangThai(QStringLiteral("xem"));
+    datTrangThai(WindowMode::View);
     DBCombotenkhodanhap->setFocus();
 }
 
@@ -585,7 +585,7 @@ void frmvattu::Undodata1()
     if (!materials::dropScratch(fromSharedState(), &why))
         GhiLog(QStringLiteral("frmvattu.Undodata1 : ") + why);
     mDangTuDiChuyen = true;
-    datTrangThai(QStringLiteral("xem"));
+    datTrangThai(WindowMode::View);
     napDuLieu(true);
     mDangTuDiChuyen = false;
     DBGridtonghoptvthh->setFocus();
@@ -595,7 +595,7 @@ void frmvattu::cmdAdd_Click()
 {
     if (!laTonDauNam())
         return;
-    if (mCheDo == QLatin1String("nap")) {
+    if (mCheDo == WindowMode::New) {
         Undodata1();
         mDangTuDiChuyen = true;
         Trolaivitricu();
@@ -603,7 +603,7 @@ void frmvattu::cmdAdd_Click()
         DatCheDoVatTu();
         return;
     }
-    if (mCheDo != QLatin1String("xem"))
+    if (mCheDo != WindowMode::View)
         return;
     nhoDongHienTai();
     const WriteContext ctx = fromSharedState();
@@ -613,7 +613,7 @@ void frmvattu::cmdAdd_Click()
         return;
     }
     mDangTuDiChuyen = true;
-    datTrangThai(QStringLiteral("nap"));
+    datTrangThai(WindowMode::New);
     napDuLieu(true);
     // The new row: stored at once, at the end of the list as it stands.
     Data1.addNew();
@@ -634,7 +634,7 @@ void frmvattu::cmdsua_Click()
 {
     if (!laTonDauNam())
         return;
-    if (mCheDo == QLatin1String("sua")) {
+    if (mCheDo == WindowMode::Edit) {
         const int pos = Data1.absolutePosition();
         const int col = DBGridtonghoptvthh->col();
         Undodata1();
@@ -648,7 +648,7 @@ void frmvattu::cmdsua_Click()
         DatCheDoVatTu();
         return;
     }
-    if (mCheDo != QLatin1String("xem") || Data1.recordCount() == 0)
+    if (mCheDo != WindowMode::View || Data1.recordCount() == 0)
         return;
     // The copy keeps the rows' ids: the edit starts on the row that was current.
     const QVariant id = Data1.absolutePosition() >= 0 ? Data1.value(QStringLiteral("id")) : QVariant();
@@ -659,7 +659,7 @@ void frmvattu::cmdsua_Click()
         return;
     }
     mDangTuDiChuyen = true;
-    datTrangThai(QStringLiteral("sua"));
+    datTrangThai(WindowMode::Edit);
     napDuLieu(true);
     if (!id.isNull())
         Data1.findFirst(QStringLiteral("id"), id);
@@ -671,7 +671,7 @@ void frmvattu::cmdsua_Click()
 
 void frmvattu::cmdDelete_Click()
 {
-    if (mCheDo == QLatin1String("xem") || Data1.recordCount() == 0)
+    if (mCheDo == WindowMode::View || Data1.recordCount() == 0)
         return;
     DBGridtonghoptvthh->commitEdit();
     if (Data1.isAdding())
@@ -693,7 +693,7 @@ void frmvattu::cmdDelete_Click()
 
 void frmvattu::cmdUpdate_Click()
 {
-    if (mCheDo == QLatin1String("xem"))
+    if (mCheDo == WindowMode::View)
         return;
     DBGridtonghoptvthh->commitEdit();
     nhoDongHienTai();
@@ -714,7 +714,7 @@ void frmvattu::cmdUpdate_Click()
         return;
     }
     mDangTuDiChuyen = true;
-    datTrangThai(QStringLiteral("xem"));
+    datTrangThai(WindowMode::View);
     napDuLieu(true);
     Trolaivitricu();
     loadFilterLists();
@@ -745,7 +745,7 @@ void frmvattu::cmdtinhlaibangvattu_Click()
 
 void frmvattu::cmdclose_Click()
 {
-    if (mCheDo != QLatin1String("xem"))
+    if (mCheDo != WindowMode::View)
         return;
     G().gChoPhepMenu = true;
     if (laChonVatTu())
@@ -759,7 +759,7 @@ void frmvattu::cmdclose_Click()
 // covers the main window's close).
 bool frmvattu::queryUnload()
 {
-    return mCheDo == QLatin1String("xem");
+    return mCheDo == WindowMode::View;
 }
 
 void frmvattu::formUnload()
@@ -840,11 +840,11 @@ bool frmvattu::gridDangHoatDong() const
 
 void frmvattu::grid_RowColChange(int lastRow, int lastCol)
 {
-    if (mCheDo == QLatin1String("xem") || mDangTuDiChuyen)
+    if (mCheDo == WindowMode::View || mDangTuDiChuyen)
         return;
     forms::DataGrid* grid = DBGridtonghoptvthh;
     const int now = grid->currentRecord();
-    if (mCheDo == QLatin1String("nap") && now != mDongNap && !mDaXoa) {
+    if (mCheDo == WindowMode::New && now != mDongNap && !mDaXoa) {
         mDangTuDiChuyen = true;
         HienThongBao(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
                      QStringLiteral("ok"));
@@ -943,7 +943,7 @@ void frmvattu::phimF5()
     if (!gridDangHoatDong())
         return;
     grid->commitEdit();
-    const bool ghi = mCheDo == QLatin1String("nap") || mCheDo == QLatin1String("sua");
+    const bool ghi = isEntering(mCheDo);
     const int col = grid->col();
     // The typed text narrows the list; it is bound by the lookup as a pattern
     // without its quotes.
@@ -983,7 +983,7 @@ bool frmvattu::formKeyUp(QKeyEvent* e)
     SharedState& g = G();
     const int key = forms::keyCodeOf(e);
     forms::DataGrid* grid = DBGridtonghoptvthh;
-    const bool ghi = mCheDo == QLatin1String("nap") || mCheDo == QLatin1String("sua");
+    const bool ghi = isEntering(mCheDo);
     QWidget* active = QApplication::focusWidget();
     const bool gridActive = gridDangHoatDong();
     if (ghi && gridActive && (grid->col() == DonGia || grid->col() == SoLuong || grid->col() == GiaTri)) {

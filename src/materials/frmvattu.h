@@ -4,6 +4,7 @@
 // saving ("vattuHHdaunam"), and the modal picker from which a voucher line
 // takes the stock row it issues ("vattudanhap"). The mode word is given
 // when the window is made. Every write goes through materials.h.
+#include "core/windowmode.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 #include "lookup/pick.h"
@@ -82,7 +83,7 @@ public:
     QPushButton* cmdclose = nullptr;
 
     // The edit state: "xem", "nap" or "sua".
-    QString cheDo() const { return mCheDo; }
+    QString cheDo() const { return modeWord(mCheDo); }
     bool laTonDauNam() const;
     bool laChonVatTu() const;
 
@@ -113,7 +114,7 @@ protected:
 private:
     std::optional<lookup::Pick> pick_;
     void buildControls();
-    void datTrangThai(const QString& cheDo);
+    void datTrangThai(WindowMode mode);
     void DatCheDoVatTu();
     void Undodata1();
     void Trolaivitricu();
@@ -132,7 +133,7 @@ private:
     bool gridDangHoatDong() const;
     forms::DataGrid* luoiDangHien() const;
 
-    QString mCheDo = QStringLiteral("xem");
+    WindowMode mCheDo = WindowMode::View;
     QString mNguonCu;          // the last statement opened by the window
     int mSoLanMo = 0;
     bool mXemChiTiet = false;

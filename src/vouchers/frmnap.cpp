@@ -656,7 +656,7 @@ void frmnap::ganBangLoaiCT()
 
 bool frmnap::queryUnload()
 {
-    if (!laCheDo("xem")) {
+    if (windowMode() != WindowMode::View) {
         HienThongBao(QStringLiteral("Phải hoàn thành việc nạp, sửa chứng từ trước khi đóng các cửa sổ chương trình!"),
                      QStringLiteral("ok"));
         return false;
@@ -726,7 +726,7 @@ bool frmnap::formKeyUp(QKeyEvent* e)
         g.gKetQuaTraCuu.clear();
     QWidget* f = oDangCoFocus();
     // F6 in a box of the quick-entry frame, Ctrl+F6 over the whole frame.
-    if (key == 117 && !g.gCoDungTaiKhoan && khungF6(f, laCheDo("nap") && mTrangThaiPhim == 2))
+    if (key == 117 && !g.gCoDungTaiKhoan && khungF6(f, windowMode() == WindowMode::New && mTrangThaiPhim == 2))
         return true;
     if (f == mrecnum) {
         mrecnum_KeyUp(key, mTrangThaiPhim);
@@ -783,7 +783,7 @@ bool frmnap::formKeyUp(QKeyEvent* e)
         return true;
     if (key == 13 || key == 32 || key == 188) {
         f = oDangCoFocus();
-        if (f == TxtloaiCT && (laCheDo("nap") || laCheDo("xem"))) {
+        if (f == TxtloaiCT && (windowMode() == WindowMode::New || windowMode() == WindowMode::View)) {
             ThayChuTat(TxtloaiCT, key, g.gRsLoaiCT, QStringLiteral("loaict"));
             if (g.gDaThayDoi) {
                 TxtloaiCT->setText(TxtloaiCT->text().trimmed().remove(u','));
@@ -845,11 +845,6 @@ bool frmnap::eventFilter(QObject* watched, QEvent* event)
 
 // --- modes ---
 
-bool frmnap::laCheDo(const char* word) const
-{
-    return Txtchedorieng.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
 bool frmnap::dangXemLai() const
 {
     return Txtkiemtra.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0 ||
@@ -858,7 +853,7 @@ bool frmnap::dangXemLai() const
 
 void frmnap::DatCheDoForm(const QString& cheDo)
 {
-    const bool v = cheDo.compare(QLatin1String("xem"), Qt::CaseInsensitive) == 0;
+    const bool v = windowModeOf(cheDo) == WindowMode::View;
     Cmdsuabangtonghop->setEnabled(v);
     Data1Bar->setEnabled(v);
     Data1.setEnabled(v);

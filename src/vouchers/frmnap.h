@@ -18,6 +18,7 @@
 //   frmnap_quick.cpp   the quick-entry style: kinds, their frames and boxes,
 //                      the running balances and the bank and budget code boxes
 // Every state member is public: the families share it as one window did.
+#include "core/windowmode.h"
 #include "platform/forms/dataview.h"
 #include "platform/forms/formbase.h"
 #include "lookup/lookuptarget.h"
@@ -213,8 +214,8 @@ public:
     // --- modes ---
     void DatCheDoForm(const QString& cheDo);
     void DatConTroSauCheDo();
-    bool laCheDo(const char* word) const;
-    bool dangNhapHoacSua() const { return laCheDo("nap") || laCheDo("sua"); }
+    WindowMode windowMode() const { return windowModeOf(Txtchedorieng); }
+    bool dangNhapHoacSua() const { return isEntering(windowMode()); }
     bool dangXemLai() const; // review list ("tracuu" or "kiemtra")
 
     // --- list ---

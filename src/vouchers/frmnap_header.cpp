@@ -101,7 +101,7 @@ void frmnap::oNgay_LostFocus(QLineEdit* box)
 
 void frmnap::TxtloaiCT_LostFocus()
 {
-    if (!laCheDo("nap") && !laCheDo("xem"))
+    if (windowMode() != WindowMode::New && windowMode() != WindowMode::View)
         return;
     if (!daThayDoi(TxtloaiCT) || !mLoaiCTDaSua)
         return;

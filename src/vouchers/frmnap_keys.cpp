@@ -101,7 +101,7 @@ bool frmnap::phimChucNang(int key, int shift)
         return true;
     case 33: // PgUp
     case 34: // PgDn
-        if (!laCheDo("xem"))
+        if (windowMode() != WindowMode::View)
             return false;
         // Another grid keeps its own paging keys.
         if (f && f != DBGridchitietct && f->objectName().startsWith(QLatin1String("DBGrid"), Qt::CaseInsensitive))
@@ -118,7 +118,7 @@ bool frmnap::phimChucNang(int key, int shift)
         return true;
     case 76: // Ctrl+L
     case 88: // Ctrl+X
-        if (shift == 2 && !laCheDo("xem")) {
+        if (shift == 2 && windowMode() != WindowMode::View) {
             ChuyenDongChiTiet(key == 76);
             return true;
         }
@@ -792,7 +792,7 @@ void frmnap::phimF6(int shift)
     if (!dangNhapHoacSua())
         return;
     forms::DataGrid* grid = DBGridchitietct;
-    if (laCheDo("nap") && shift == 2) {
+    if (windowMode() == WindowMode::New && shift == 2) {
         grid->commitEdit();
         Datachitietct.updateRecord();
         if (g.gCoDungTaiKhoan) {

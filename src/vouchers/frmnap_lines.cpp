@@ -755,7 +755,7 @@ void frmnap::XoaDongChiTiet()
     }
     if (Datachitietct.absolutePosition() < 0)
         return;
-    const bool note = laCheDo("sua") &&
+    const bool note = windowMode() == WindowMode::Edit &&
                       isSavedAssetMovement(Datachitietct.text(QStringLiteral("matkno")), Datachitietct.text(QStringLiteral("matkco")),
                                            Datachitietct.text(QStringLiteral("tenvtts")), Datachitietct.text(QStringLiteral("masovtts")),
                                            Datachitietct.text(QStringLiteral("linkCTTS")),

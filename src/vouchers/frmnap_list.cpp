@@ -61,7 +61,7 @@ void frmnap::napDongChiTiet(const QString& kind, qint64 idct)
 
 void frmnap::datNutTheoChungTu()
 {
-    if (!laCheDo("xem"))
+    if (windowMode() != WindowMode::View)
         return;
     const int n = Data1.recordCount();
     bool sua = n > 0 && mChoPhepSua;
@@ -88,17 +88,17 @@ void frmnap::datNutTheoChungTu()
 
 void frmnap::Data1_Reposition()
 {
-    if (laCheDo("nap"))
+    if (windowMode() == WindowMode::New)
         return; // the list is the scratch header while a voucher is entered
     shell::waitCursor(false);
     mrecnum->setText(boDemViTri());
     const int n = Data1.recordCount();
     if (n == 0)
         cmdsua->setEnabled(false);
-    else if (laCheDo("xem") && mChoPhepSua)
+    else if (windowMode() == WindowMode::View && mChoPhepSua)
         cmdsua->setEnabled(true);
 
-    if (laCheDo("xem")) {
+    if (windowMode() == WindowMode::View) {
         if (n > 0) {
             if (Data1.absolutePosition() < 0) {
                 Data1.moveLast(); // shows the last voucher (this runs again)
@@ -189,7 +189,7 @@ void frmnap::MoDanhSachChungTu()
 {
     const db::Database& tc = G().gDbTaiChinh;
     const QString kind = TxtloaiCT->text();
-    if (laCheDo("xem")) {
+    if (windowMode() == WindowMode::View) {
         QString sql;
         db::Params params;
         const QString chungTu = tc.qualify(QStringLiteral("chungtu"));
@@ -213,7 +213,7 @@ void frmnap::MoDanhSachChungTu()
         }
         openVoucherList(sql, params);
         mDaDoiLoaiCT = false;
-    } else if (laCheDo("nap")) {
+    } else if (windowMode() == WindowMode::New) {
         if (kind.isEmpty() || laTatCa(kind)) {
             HienThongBao(QStringLiteral("Phải chọn loại chứng từ hợp lệ."), QStringLiteral("ok"));
             TxtloaiCT->setText(Mloaict->text());

@@ -30,7 +30,7 @@ QString text(const QLineEdit* box) { return box ? box->text() : QString(); }
 void frmnap::Cmdin_Click()
 {
     // Nothing to print while a voucher is entered.
-    if (!laCheDo("xem"))
+    if (windowMode() != WindowMode::View)
         return;
     if (Data1.recordCount() == 0 || Data1.absolutePosition() < 0) {
         HienThongBao(QStringLiteral("Chưa có chứng từ!"), QStringLiteral("ok"));

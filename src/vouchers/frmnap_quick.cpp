@@ -626,7 +626,7 @@ void frmnap::HienKhungNghiepVu(const QString& code)
     }
 
     // Lock by mode.
-    const bool view = laCheDo("xem");
+    const bool view = windowMode() == WindowMode::View;
     for (QLineEdit* e : k.boxes())
         if (e != k.Mtxttendoituongnoco)
             e->setReadOnly(view);
@@ -635,7 +635,7 @@ void frmnap::HienKhungNghiepVu(const QString& code)
     if (!view)
         cmdDelete->setEnabled(false);
 
-    if (laCheDo("nap")) {
+    if (windowMode() == WindowMode::New) {
         TxtloaiCT->setText(Datanghiepvu.text(QStringLiteral("loaict")));
         if (!vntext::equalNoCase(Mloaict->text(), TxtloaiCT->text())) {
             Mloaict->setText(TxtloaiCT->text());
@@ -682,7 +682,7 @@ void frmnap::HienKhungNghiepVu(const QString& code)
 
 void frmnap::Datanghiepvu_Reposition()
 {
-    if (G().gCoDungTaiKhoan || !laCheDo("nap") || mBoQuaDoiNghiepVu)
+    if (G().gCoDungTaiKhoan || windowMode() != WindowMode::New || mBoQuaDoiNghiepVu)
         return;
     // A group without kinds has no row to set a frame up with.
     if (Datanghiepvu.recordCount() == 0 || Datanghiepvu.absolutePosition() < 0)
@@ -745,7 +745,7 @@ vouchers::BalanceInput frmnap::soDuVao() const
     in.fullStyle = g.gCoDungTaiKhoan;
     in.work = g.gDbHTLocal;
     in.finance = g.gDbTaiChinh;
-    if (laCheDo("sua")) {
+    if (windowMode() == WindowMode::Edit) {
         in.voucherId = Data1.value(QStringLiteral("id")).toLongLong();
         in.voucherDateKey = Data1.text(QStringLiteral("ngayctchuan"));
     }
@@ -823,7 +823,7 @@ bool frmnap::LuuKhungNghiepVu()
     SharedState& g = G();
     KhungNghiepVu& k = khung();
     vouchers::QuickKind kind;
-    if (laCheDo("nap")) {
+    if (windowMode() == WindowMode::New) {
         kind.code = Datanghiepvu.text(QStringLiteral("manv"));
         kind.name = Datanghiepvu.text(QStringLiteral("TenNV"));
         Txtmanv->setText(kind.code);

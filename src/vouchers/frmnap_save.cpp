@@ -116,7 +116,7 @@ void frmnap::cmdUpdate_Click()
         return;
     SharedState& g = G();
     const WriteContext ctx = fromSharedState();
-    const QString kind = laCheDo("sua") || dangSuaTongHop() ? Mloaict->text() : TxtloaiCT->text();
+    const QString kind = windowMode() == WindowMode::Edit || dangSuaTongHop() ? Mloaict->text() : TxtloaiCT->text();
 
     if (dangSuaTongHop()) {
         // A refused cell or row keeps the edit where it is (its message was shown).
@@ -158,14 +158,14 @@ void frmnap::cmdUpdate_Click()
 
     QList<Row> lines = dongTam(ctx, QStringLiteral("chitietcttemp"));
     if (lines.isEmpty()) {
-        if (laCheDo("nap"))
+        if (windowMode() == WindowMode::New)
             huyNhapMoi();
         else
             huySua();
         return;
     }
 
-    const bool sua = laCheDo("sua");
+    const bool sua = windowMode() == WindowMode::Edit;
     const qint64 editId = sua ? mIdChungTu.toLongLong() : 0;
     QString m = vouchers::checkCode(ctx.db(), ctx.finance, kind, txtSohieuct->text(), editId);
     if (m.isEmpty() && !khungNhanh)
@@ -231,7 +231,7 @@ void frmnap::cmdUpdate_Click()
 void frmnap::sauKhiGhi(qint64 id)
 {
     SharedState& g = G();
-    const bool moi = laCheDo("nap");
+    const bool moi = windowMode() == WindowMode::New;
     g.gIdBanGhiCu = qint32(id);
     g.gSqlDsDoiTuongKT.clear();
     g.gSqlDsPhongBanKT.clear();
@@ -461,7 +461,7 @@ void frmnap::cmdDelete_Click()
 
 void frmnap::Cmdsuabangtonghop_Click()
 {
-    if (laUNC(TxtloaiCT->text()) || !laCheDo("xem"))
+    if (laUNC(TxtloaiCT->text()) || windowMode() != WindowMode::View)
         return;
     if (!vouchers::like(lbltrangthai->text(), QStringLiteral("Xem ch?ng t? đ? ch?n")) || !rebuildSummariesOnce) {
         mSuaBangTongHop = true;

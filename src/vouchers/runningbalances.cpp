@@ -1,4 +1,5 @@
 #include "vouchers/runningbalances.h"
+#include "core/windowmode.h"
 
 #include "platform/db/recordset.h"
 #include "platform/text/vntext.h"
@@ -35,7 +36,7 @@ bool sameFund(const QString& key, const QString& acc) { return vntext::equalNoCa
 
 } // namespace
 
-bool BalanceInput::editing() const { return mode.compare(QLatin1String("sua"), Qt::CaseInsensitive) == 0; }
+bool BalanceInput::editing() const { return windowModeOf(mode) == WindowMode::Edit; }
 
 bool isDepartmentAccount(const QString& account) { return like(account, QStringLiteral("341*")) || like(account, QStringLiteral("354*")); }
 
