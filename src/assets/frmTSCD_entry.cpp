@@ -112,7 +112,7 @@ void frmTSCD::cmdAdd_Click()
     g.gIdBanGhiCu = Data1.recordCount() > 0 && Data1.absolutePosition() >= 0 ? Data1.value(QStringLiteral("ID")).toLongLong() : 0;
     nhoGiaTri(g.gIdBanGhiCu);
     const QString ma = nhoTruoc.value(QStringLiteral("maloaits"));
-    const SoHieuTaiSan so = ::TaoSoHieuTaiSan(c.db(), c.assets, ma);
+    const AssetNumber so = ::TaoSoHieuTaiSan(c.db(), c.assets, ma);
     vouchers::Row h{{QStringLiteral("Tenphongban"), nhoTruoc.value(QStringLiteral("tenphongban"))},
                     {QStringLiteral("Bophan"), nhoTruoc.value(QStringLiteral("bophan"))},
                     {QStringLiteral("TenloaiTS"), nhoTruoc.value(QStringLiteral("tenloaits"))},
@@ -254,7 +254,7 @@ QString frmTSCD::TaoSoHieuTaiSan()
     if (!maLoaiCu_.isEmpty() && Txtmaloaits->text().trimmed() == maLoaiCu_)
         return Txtsohieuts->text();
     const WriteContext c = ctx();
-    const SoHieuTaiSan so = ::TaoSoHieuTaiSan(c.db(), c.assets, Txtmaloaits->text());
+    const AssetNumber so = ::TaoSoHieuTaiSan(c.db(), c.assets, Txtmaloaits->text());
     Txtsots->setText(QString::number(so.soTS));
     Data1.setDataChanged(Txtsots, true);
     return so.soHieu;

@@ -23,12 +23,12 @@
 namespace {
 
 // The ledger grid's columns: caption, shown field, numeric twin.
-struct Cot {
+struct ColumnSpec {
     const char* caption;
     const char* field;
     const char* twin;
 };
-const Cot kNGHM[] = {{"Số hiệu CT", "Sohieuct", ""},
+const ColumnSpec kNGHM[] = {{"Số hiệu CT", "Sohieuct", ""},
                      {"Ngày CT", "Ngayct", ""},
                      {"Nội dung", "lydotanggiam", ""},
                      {"SL tăng", "strsoluongtang", "soluongtang"},
@@ -61,7 +61,7 @@ void frmTSCD::taoLuoiChiTiet()
     DBGridchitietNGHM = new forms::DataGrid(this);
     DBGridchitietNGHM->setObjectName(QStringLiteral("DBGridchitietNGHM"));
     DBGridchitietNGHM->setDataSource(&DatachitietNGHM);
-    for (const Cot& c : kNGHM)
+    for (const ColumnSpec& c : kNGHM)
         DBGridchitietNGHM->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.twin[0] ? 95 : 110);
     // The running columns are rewritten by every recomputation.
     for (int c : {5, 8, 11, 14, 15})
@@ -162,7 +162,7 @@ void frmTSCD::luoiNGHMSau(int col)
         d.setValue(QStringLiteral("ngayctchuan"), key);
         d.setValue(QStringLiteral("nam"), key.left(4));
     } else if (col >= 3 && col <= 14) {
-        const Cot& c = kNGHM[col];
+        const ColumnSpec& c = kNGHM[col];
         const double v = DocSo(d.text(QLatin1String(c.field)), 1000);
         d.setValue(QLatin1String(c.twin), v);
         const double slMoi = d.value(QStringLiteral("soluongcuoinam")).toDouble();

@@ -179,11 +179,11 @@ void frmtracuuTS::buildControls()
     Optiondangsudung->setChecked(true);
     Optiondangsudung->hide();
 
-    struct Cap {
+    struct CaptionedBox {
         const char* caption;
         QWidget* w;
     };
-    const QList<QList<Cap>> rows = {
+    const QList<QList<CaptionedBox>> rows = {
         {{"Tên đơn vị", in(Txtphongban)}, {"Tên phòng, bộ phận", in(Txtbophan)}},
         {{"Tên loại TS", in(Txttenloaits)}, {"Mã loại TS", in(TxtMaloaiTS)}, {"ĐV tính", Txtdonvitinh}},
         {{"Tên TS", Txttents}, {"Số hiệu TS", Txtsohieuts}, {"Mức HM", Txttylehaomon}},
@@ -214,7 +214,7 @@ void frmtracuuTS::buildControls()
     grid->setVerticalSpacing(3);
     constexpr int kCot = 30;
     for (int r = 0; r < rows.size(); ++r) {
-        const QList<Cap>& row = rows[r];
+        const QList<CaptionedBox>& row = rows[r];
         const int span = kCot / int(row.size());
         for (int i = 0; i < row.size(); ++i) {
             auto* h = new QHBoxLayout;
@@ -233,8 +233,8 @@ void frmtracuuTS::buildControls()
 
     // Tab goes through the boxes row by row, then the check box and the buttons.
     QList<QWidget*> chain;
-    for (const QList<Cap>& row : rows)
-        for (const Cap& c : row) {
+    for (const QList<CaptionedBox>& row : rows)
+        for (const CaptionedBox& c : row) {
             auto* combo = qobject_cast<forms::DataCombo*>(c.w);
             chain << (combo ? static_cast<QWidget*>(listBoxes().value(combo)) : c.w);
         }

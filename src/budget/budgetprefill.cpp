@@ -150,7 +150,7 @@ void textsFromNumbers(Run& run, const QString& lines, const QString& column, con
 }
 
 // Step 7: the period's postings on items 43 and 44.
-bool items4344(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, Muc4344& sums)
+bool items4344(Run& run, const WriteContext& ctx, const PrefillInput& in, const QString& lines, Items4344& sums)
 {
     const bool b08 = isKind(in.title, QStringLiteral("B08-"));
     const bool b09 = isKind(in.title, QStringLiteral("B09-"));
@@ -380,9 +380,9 @@ void finish(Run& run, const WriteContext& ctx, const PrefillInput& in, const QSt
 
 } // namespace
 
-Muc4344 TinhThuChiMuc4344(const WriteContext& ctx, const QString& unit, const QString& fromKey, const QString& toKey)
+Items4344 TinhThuChiMuc4344(const WriteContext& ctx, const QString& unit, const QString& fromKey, const QString& toKey)
 {
-    Muc4344 m;
+    Items4344 m;
     const db::Recordset rs = db::Recordset::snapshot(
         ctx.db(),
         QStringLiteral("SELECT sum(CASE WHEN l.mucnscd = '43' AND l.IDNSCD <> 1 THEN l.sotienvnd END), "

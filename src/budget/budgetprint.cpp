@@ -206,9 +206,9 @@ QString tepMau(const ReportLayout& m, const QString& year)
     return !m.tepCu.isEmpty() && year < QLatin1String("2013") ? m.tepCu : m.tep;
 }
 
-const MauThongBao* mauThongBao(const QString& title)
+const ApprovalNotice* mauThongBao(const QString& title)
 {
-    static const QList<MauThongBao> rows{
+    static const QList<ApprovalNotice> rows{
         {QStringLiteral("B08"), QStringLiteral("brthongbaoduyetqt3"), QStringLiteral("Thong bao duyet quyet toan thu chi TCCD"),
          true, QStringLiteral("quyết toán")},
         {QStringLiteral("B15"), QStringLiteral("brthongbaoduyetdutoan3"), QStringLiteral("Thong bao duyet du toan thu chi TCCD"),
@@ -222,13 +222,13 @@ const MauThongBao* mauThongBao(const QString& title)
         {QStringLiteral("B14"), QStringLiteral("brthongbaoduyetdutoan2"), QStringLiteral("Thong bao duyet du toan thu chi TCCD"),
          false, QStringLiteral("dự toán")},
     };
-    for (const MauThongBao& m : rows)
+    for (const ApprovalNotice& m : rows)
         if (batDau(title, m.ma))
             return &m;
     return nullptr;
 }
 
-QString cumThoiGian(const MauThongBao& m, const QString& period, const QString& year)
+QString cumThoiGian(const ApprovalNotice& m, const QString& period, const QString& year)
 {
     const QString nam = QStringLiteral("năm ") + year;
     if (!m.theoKy || vntext::fold(period).startsWith(vntext::fold(QStringLiteral("cả năm"))))
@@ -559,7 +559,7 @@ books::BuildResult InBaoCao(const WriteContext& ctx, const PrintRequest& r, book
     if (!m)
         return books::BuildResult::NotBuilt;
     const QString year = ctx.year;
-    const MauThongBao* tb = coThongBao(r) ? mauThongBao(r.title) : nullptr;
+    const ApprovalNotice* tb = coThongBao(r) ? mauThongBao(r.title) : nullptr;
     QStringList names{tepMau(*m, year)};
     if (tb)
         names << tb->tep;

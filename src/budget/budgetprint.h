@@ -35,17 +35,17 @@ const ReportLayout* reportLayout(const QString& title);
 QString tepMau(const ReportLayout& m, const QString& year);
 
 // The approval notice of a kind, found by its three-character prefix.
-struct MauThongBao {
+struct ApprovalNotice {
     QString ma;       // "B08"
     QString tep;
     QString tieuDe;
     bool theoKy;      // the time phrase follows the period
     QString hanhDong; // "quyết toán" / "dự toán"
 };
-const MauThongBao* mauThongBao(const QString& title);
+const ApprovalNotice* mauThongBao(const QString& title);
 
 // The notice's time phrase: "năm 2014", "6 tháng đầu năm 2014", "Quý II năm 2014".
-QString cumThoiGian(const MauThongBao& m, const QString& period, const QString& year);
+QString cumThoiGian(const ApprovalNotice& m, const QString& period, const QString& year);
 // The notice sentence cut into its three lines (100, 115, 115 characters).
 QStringList cauThongBao(const QString& ownName, const QString& action, const QString& phrase);
 

@@ -92,7 +92,7 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const QString& title, co
            QStringLiteral(" để không bị trùng báo cáo!");
 }
 
-QString KiemTraTrungBaoCao(const db::Database& finance, const DauVaoHopNhat& in)
+QString KiemTraTrungBaoCao(const db::Database& finance, const DuplicateCheckInput& in)
 {
     db::Session& s = *finance.session();
     db::Params p;
@@ -130,7 +130,7 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const DauVaoHopNhat& in)
            QStringLiteral("). Cần kiểm tra loại bỏ báo cáo đầu vào đã nhập trùng!");
 }
 
-QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units, const KiemTraDau& h)
+QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units, const HeaderCheckInput& h)
 {
     QString msg;
     const bool input = isInput(h.book);
@@ -420,7 +420,7 @@ QString cauHoiKiemTraKeToan(const QString& notes)
     return QStringLiteral("(căn trái)\r\n") + notes + QStringLiteral("\r\n\r\n        Có muốn kiểm tra sửa lại không ?");
 }
 
-QString kiemTraSoLieuKeToan(const WriteContext& ctx, const KiemTraKeToan& k, double* muc43, double* muc44)
+QString kiemTraSoLieuKeToan(const WriteContext& ctx, const PostingCheckInput& k, double* muc43, double* muc44)
 {
     db::Session& s = ctx.db();
     const QString crlf = QStringLiteral("\r\n");
@@ -467,9 +467,9 @@ QString kiemTraSoLieuKeToan(const WriteContext& ctx, const KiemTraKeToan& k, dou
     const bool b08 = isKind(k.title, QStringLiteral("B08-"));
     if (b07 || b07b) {
         const auto [from, to] = dates::periodDays(k.period, ctx.year.toInt());
-        const Muc4344 m = from.isValid() ? TinhThuChiMuc4344(ctx, k.unitName, from.toString(QStringLiteral("yyyyMMdd")),
+        const Items4344 m = from.isValid() ? TinhThuChiMuc4344(ctx, k.unitName, from.toString(QStringLiteral("yyyyMMdd")),
                                                              to.toString(QStringLiteral("yyyyMMdd")))
-                                         : Muc4344{};
+                                         : Items4344{};
         if (muc43)
             *muc43 = m.muc43;
         if (muc44)

@@ -35,16 +35,16 @@ QString KiemTraTrungBaoCao(const db::Database& finance, const QString& title, co
 // title is one of `titles` and period one of `periods` (and, when given, of
 // the unit block and the unit), grouped by unit, title and period; the
 // message naming the first group of more than one report, or "".
-struct DauVaoHopNhat {
+struct DuplicateCheckInput {
     QStringList titles;
     QStringList periods;
     QString block; // "" for any
     QString unit;  // "" for any
 };
-QString KiemTraTrungBaoCao(const db::Database& finance, const DauVaoHopNhat& inputs);
+QString KiemTraTrungBaoCao(const db::Database& finance, const DuplicateCheckInput& inputs);
 
 // What the header checks of a save read.
-struct KiemTraDau {
+struct HeaderCheckInput {
     QString book;       // Txtkieudulieu
     QString mode;       // "nap" or "sua"
     QString title;      // Txtloaibaocao
@@ -58,7 +58,7 @@ struct KiemTraDau {
 // The checks in their order; the message of the last failing one (a
 // duplicate's last of all), or "" when the report may be saved. `units` is
 // the unit list (tenphongban).
-QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units, const KiemTraDau& h);
+QString kiemTraDauBaoCao(const db::Database& finance, const db::Recordset& units, const HeaderCheckInput& h);
 
 // A report to store.
 struct ReportToSave {
@@ -127,14 +127,14 @@ QString ketChuyenKhoaSoMessage();
 // book). Returns the collected notes ("" when none: no question), and leaves
 // the item 43 and 44 figures compared (from the postings for B07- and B07b,
 // from the report for another unit's B08- and B08c).
-struct KiemTraKeToan {
+struct PostingCheckInput {
     QString book, title, period;
     QString unitName;   // Mtxttendonvi: whose postings
     QString storedName; // Txttendonvi: the report's unit
     QString ownName;
     QString scratchRows; // landscape scratch table
 };
-QString kiemTraSoLieuKeToan(const WriteContext& ctx, const KiemTraKeToan& k, double* muc43 = nullptr,
+QString kiemTraSoLieuKeToan(const WriteContext& ctx, const PostingCheckInput& k, double* muc43 = nullptr,
                             double* muc44 = nullptr);
 // The question that shows the notes.
 QString cauHoiKiemTraKeToan(const QString& notes);

@@ -22,9 +22,9 @@ QString field(const db::Recordset& rs, int row, const char* name)
 
 } // namespace
 
-DonViChon donViTheoChuTat(const db::Recordset& units, const QString& text, int caret)
+ChosenUnit donViTheoChuTat(const db::Recordset& units, const QString& text, int caret)
 {
-    DonViChon u;
+    ChosenUnit u;
     if (caret <= 0 || caret > text.size() || !units.isOpen())
         return u;
     // Letters, digits, "-", "." and "/" make the word; blanks, commas, quotes
@@ -93,7 +93,7 @@ QString mauNguyenVan(const QString& typed)
     return out;
 }
 
-MucSoCanBo mucSoCanBo(const QString& title, const QString& ownKind)
+StaffCountItem mucSoCanBo(const QString& title, const QString& ownKind)
 {
     const QString du = QStringLiteral("Sodutoan");
     const QString qt = QStringLiteral("Soquyettoan");
@@ -117,7 +117,7 @@ MucSoCanBo mucSoCanBo(const QString& title, const QString& ownKind)
 
 bool ghiSoCanBo(LineContext& c, const QString& ownKind, const QString& officials)
 {
-    const MucSoCanBo m = mucSoCanBo(c.title, ownKind);
+    const StaffCountItem m = mucSoCanBo(c.title, ownKind);
     if (m.item.isEmpty() || !c.session)
         return false;
     const QVariant id = c.session->scalar(

@@ -15,7 +15,7 @@
 namespace budget {
 
 // A unit of the unit list (phongban) as the report header takes it.
-struct DonViChon {
+struct ChosenUnit {
     bool found = false;
     QString name;    // tenphongban
     QString kind;    // loaidonvi
@@ -27,7 +27,7 @@ struct DonViChon {
 // The unit whose abbreviation (chutat), else whose code (Maphongban), equals
 // the word that ends at `caret` of `text` (letter case ignored; the word is
 // the one an abbreviation expansion replaces). found is false when none.
-DonViChon donViTheoChuTat(const db::Recordset& units, const QString& text, int caret);
+ChosenUnit donViTheoChuTat(const db::Recordset& units, const QString& text, int caret);
 
 // The unit-name search of the register: the typed words with every blank
 // turned into "*" (the form the find-next key keeps), "" for no words.
@@ -44,11 +44,11 @@ QString mauNguyenVan(const QString& typed);
 // report's kind and the own unit's kind: item "17", "18" or "19" and the
 // amount column ("Sodutoan" or "Soquyettoan"); an empty item for the kinds
 // that take none.
-struct MucSoCanBo {
+struct StaffCountItem {
     QString item;
     QString column;
 };
-MucSoCanBo mucSoCanBo(const QString& title, const QString& ownKind);
+StaffCountItem mucSoCanBo(const QString& title, const QString& ownKind);
 
 // Writes `officials` into the first scratch line (in line order) of the item
 // mucSoCanBo() chooses for c.title: its display column the text unchanged,

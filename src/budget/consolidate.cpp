@@ -833,7 +833,7 @@ InputChoice ChonBaoCaoDauVao(const WriteContext& ctx, const ConsolidationInput& 
         return out;
     }
     // Two reports of one unit, kind and period.
-    out.message = KiemTraTrungBaoCao(ctx.finance, DauVaoHopNhat{titles, periods, out.block, unit});
+    out.message = KiemTraTrungBaoCao(ctx.finance, DuplicateCheckInput{titles, periods, out.block, unit});
     if (!out.message.isEmpty())
         return out;
     // Per unit and input kind: the reports that leave no day counted twice.

@@ -236,7 +236,7 @@ public:
     QString mDieuKien;
     int mViTriTam = 0;
     int mViTriVaoTenDonVi = -1;
-    struct BaoCaoTruoc {
+    struct PreviousReport {
         QString khoidonvi, kybaocao, loaibaocao, loaidonvi, tendonvi, tencaptrenTT, Tendonvicap2, Tendonvicap3, matt,
             Madonvi;
     } mBaoCaoTruoc;

@@ -25,9 +25,9 @@ namespace {
 
 // Focus and double-click events of the header boxes, passed to the window's
 // handlers; the events go on to the boxes.
-class DauBaoCaoFilter : public QObject {
+class HeaderEventFilter : public QObject {
 public:
-    DauBaoCaoFilter(QObject* parent, std::function<void(QObject*, QEvent*)> handler)
+    HeaderEventFilter(QObject* parent, std::function<void(QObject*, QEvent*)> handler)
         : QObject(parent), handler_(std::move(handler))
     {
     }
@@ -88,7 +88,7 @@ void frmNSCD::noiDauBaoCao()
     // Tab leaves the editor, which writes its text back.
     Txtto->setTabChangesFocus(true);
 
-    auto* loc = new DauBaoCaoFilter(this, [this](QObject* o, QEvent* e) {
+    auto* loc = new HeaderEventFilter(this, [this](QObject* o, QEvent* e) {
         const bool vao = e->type() == QEvent::FocusIn;
         if (e->type() == QEvent::MouseButtonDblClick) {
             if (o == Txtnhanxet)

@@ -58,7 +58,7 @@ void frmNSCD::cmdUpdate_Click()
     g.gThongBao.clear();
 
     // The header checks; the stored name is the unit's from here on.
-    budget::KiemTraDau h;
+    budget::HeaderCheckInput h;
     h.book = Txtkieudulieu;
     h.mode = Txtchedorieng;
     h.title = title;
@@ -188,7 +188,7 @@ bool frmNSCD::kiemTraKeToanTruocKhiLuu()
 {
     SharedState& g = G();
     sharePeriod(KhoangThoiGian(Txtkybaocao->text(), g.gNamLamViec));
-    budget::KiemTraKeToan k;
+    budget::PostingCheckInput k;
     k.book = Txtkieudulieu;
     k.title = Txtloaibaocao->text();
     k.period = Txtkybaocao->text();

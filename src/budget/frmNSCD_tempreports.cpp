@@ -78,14 +78,14 @@ void frmNSCD::LapBaoCaoTamThoi()
     }
 
     bool named = false;
-    const QList<budget::DonViChuaQuyetToan> units = budget::donViCanBaoCaoTam(ctx, period, &named);
+    const QList<budget::UnsettledUnit> units = budget::donViCanBaoCaoTam(ctx, period, &named);
     if (!named)
         return;
     DangLapBCTamThoi = -1;
     repaint();
     HienThongBao(QStringLiteral("Máy tính đang lập báo cáo..."), QStringLiteral("thong bao"));
     shell::waitCursor(true);
-    for (const budget::DonViChuaQuyetToan& u : units) {
+    for (const budget::UnsettledUnit& u : units) {
         cmdAdd_Click();
         if (windowMode() != WindowMode::New)
             continue;

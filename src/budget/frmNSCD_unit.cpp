@@ -48,7 +48,7 @@ void frmNSCD::Mtxttendonvi_LostFocus()
     if (kTenHop + Mtxttendonvi->text() == mNoiDungKhiVao)
         return;
     // An abbreviation or a code before the caret becomes its unit's name.
-    const budget::DonViChon u = budget::donViTheoChuTat(g.gRsPhongBan, Mtxttendonvi->text(),
+    const budget::ChosenUnit u = budget::donViTheoChuTat(g.gRsPhongBan, Mtxttendonvi->text(),
                                                          Mtxttendonvi->cursorPosition());
     g.gDaThayDoi = false;
     if (u.found && !u.name.isEmpty()) {

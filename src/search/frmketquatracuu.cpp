@@ -41,13 +41,13 @@ bool laCheDo(const char* word)
     return G().gCheDoKetQuaTraCuu.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-struct Cot {
+struct ColumnSpec {
     const char* field;
     const char* caption;
     int width; // twips
 };
 
-const Cot kCot[20] = {
+const ColumnSpec kCot[20] = {
     {"Ngayct", "Ngày CT", 1100},
     {"loaict", "Loại CT", 1500},
     {"Sohieuct", "Số hiệu CT", 1100},
@@ -151,7 +151,7 @@ void frmketquatracuu::buildControls()
     DBGridchitietct = new forms::DataGrid(this);
     DBGridchitietct->setObjectName(QStringLiteral("DBGridchitietct"));
     DBGridchitietct->setDataSource(&Data1);
-    for (const Cot& c : kCot) {
+    for (const ColumnSpec& c : kCot) {
         const int col =
             DBGridchitietct->addColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), forms::twips(c.width));
         // Dates show whole at the system font.

@@ -177,11 +177,11 @@ void frmtracuu::buildControls()
         b->setAlignment(Qt::AlignRight);
 
     // Rows of the form: caption and box pairs, three to a row.
-    struct Cap {
+    struct CaptionedBox {
         const char* caption;
         QWidget* w;
     };
-    const QList<QList<Cap>> rows = {
+    const QList<QList<CaptionedBox>> rows = {
         {{"Loại CT", DBComboloaiCT}, {"Số CT", Txtsoct}, {"Số hiệu CT", txtSohieuct}},
         {{"Ngày nhập : Từ", Txtngaynhap1}, {"Đến", Txtngaynhap2}, {"CT gốc", Txtsoctgoc}},
         {{"Ngày CT : Từ", Txtngayct1}, {"Đến", Txtngayct2}, {"Tổng số tiền", TxtTsoVND}},
@@ -200,7 +200,7 @@ void frmtracuu::buildControls()
         {{"Mã số VT, TS", TxtmasoVTTS}, {"Số lượng VT, TS", Txtsoluong}, {"Đơn giá VT, TS", Txtdongia}},
     };
     for (int r = 0; r < rows.size(); ++r) {
-        const QList<Cap>& row = rows[r];
+        const QList<CaptionedBox>& row = rows[r];
         for (int i = 0; i < row.size(); ++i) {
             auto* l = new QLabel(QString::fromUtf8(row[i].caption), this);
             l->setBuddy(row[i].w == DBComboloaiCT ? static_cast<QWidget*>(TxtloaiCT) : row[i].w);

@@ -607,7 +607,7 @@ void frmnap::Form_Load()
 
 // --- binding ---
 
-void frmnap::ganDuLieu(const DuLieuNhapCT& d)
+void frmnap::ganDuLieu(const VoucherBinding& d)
 {
     SharedState& g = G();
     if (d.nghiepVu)
@@ -946,7 +946,7 @@ void frmnap::MoCuaSoNhapCT()
 
 void frmnap::dangKy()
 {
-    voucherdata::setBinder([](const DuLieuNhapCT& d) { load()->ganDuLieu(d); });
+    voucherdata::setBinder([](const VoucherBinding& d) { load()->ganDuLieu(d); });
     referencelists::windows().rebindVoucherKinds = [] {
         if (frmnap* w = instance())
             w->ganBangLoaiCT();

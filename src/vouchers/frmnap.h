@@ -40,7 +40,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QToolButton;
-struct DuLieuNhapCT;
+struct VoucherBinding;
 
 namespace forms {
 class DataCombo;
@@ -206,7 +206,7 @@ public:
     bool Form_KeyPress(QKeyEvent* e);
 
     // --- binding ---
-    void ganDuLieu(const DuLieuNhapCT& d);
+    void ganDuLieu(const VoucherBinding& d);
     void ganBangLoaiCT();
 
     // --- modes ---
@@ -362,7 +362,7 @@ public:
     // --- quick-entry style, running balances, code boxes (frmnap_quick.cpp) ---
     // One frame ff(i) of a transaction kind with its elements of the control
     // arrays; an element the frame does not use stays null.
-    struct KhungNghiepVu {
+    struct TransactionFrame {
         QFrame* ff = nullptr;
         QLabel *lblff = nullptr, *lblnguoigiaodich = nullptr, *lbldiachidienthoai = nullptr,
                *lblnoidunggiaodich = nullptr, *lblsotienvnd = nullptr, *lbltaikhoanNH = nullptr,
@@ -376,7 +376,7 @@ public:
                   *Mtxttendoituongnoco = nullptr;
         QList<QLineEdit*> boxes() const;
     };
-    std::array<KhungNghiepVu, 9> ff;
+    std::array<TransactionFrame, 9> ff;
     QLineEdit* MtxtStrsotienvndthuathieu = nullptr; // the further amount (frame 1, not built)
     QString mMaNghiepVu, mTkNoNghiepVu, mTkCoNghiepVu;
     db::Recordset mRsNghiepVu;
@@ -389,7 +389,7 @@ public:
     bool mKhungDaHaXuong = false; // the frames stand 3800 twips lower (new voucher)
     bool mBoQuaDoiNghiepVu = false; // the kinds list is re-queried by a mode change
 
-    KhungNghiepVu& khung(); // the current frame, gChiSoKhungNghiepVu
+    TransactionFrame& khung(); // the current frame, gChiSoKhungNghiepVu
     void HienKhungNghiepVu(const QString& code);
     void Datanghiepvu_Reposition();
     void List1_Click();

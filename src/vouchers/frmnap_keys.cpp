@@ -293,7 +293,7 @@ void frmnap::phimF4()
         clearAll({Txtloai, Txtkhoan, Txtchitieuloaikhoan});
     } else if (box && !G().gCoDungTaiKhoan) {
         // The code groups of the kind frame on show go together.
-        KhungNghiepVu& k = khung();
+        TransactionFrame& k = khung();
         const QList<QLineEdit*> item{k.MtxtmucNSCD, k.MtxttieumucNSCD, k.MtxtchitieuNSCD};
         const QList<QLineEdit*> bank{k.MtxtSHtaikhoannganhangnoco, k.Mtxttennganhangnoco};
         for (const QList<QLineEdit*>& group : {item, bank})
@@ -326,18 +326,18 @@ void frmnap::phimEsc()
 
 namespace {
 
-enum class KhungF5 { NotFrame, CommonEnd, Ended };
+enum class F5FrameOutcome { NotFrame, CommonEnd, Ended };
 
 // F5 in a box of the current transaction-kind frame: the party and name
 // boxes open the unit or counterparty list, the bank boxes the bank list (with
 // the 1121 balance afterwards), the budget boxes the union budget items of the
 // kind's side. Conditions and the focus memory are already set by the caller.
-KhungF5 phimF5Khung(frmnap& w, QWidget* f)
+F5FrameOutcome phimF5Khung(frmnap& w, QWidget* f)
 {
-    frmnap::KhungNghiepVu& k = w.khung();
+    frmnap::TransactionFrame& k = w.khung();
     auto* box = qobject_cast<QLineEdit*>(f);
     if (!box || !k.boxes().contains(box))
-        return KhungF5::NotFrame;
+        return F5FrameOutcome::NotFrame;
     SharedState& g = G();
     const bool nhap = w.dangNhapHoacSua();
     const QString& nv = w.mMaNghiepVu;
@@ -359,9 +359,9 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
             open("bangphongban");
             if (nhap && picked()) {
                 box->setText(g.gKetQuaTraCuu2);
-                return KhungF5::Ended;
+                return F5FrameOutcome::Ended;
             }
-            return KhungF5::CommonEnd;
+            return F5FrameOutcome::CommonEnd;
         }
         open("Bangdoituong");
         if (nhap && picked()) {
@@ -369,7 +369,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
             w.Txtdiachidienthoai->setText(g.gKetQuaTraCuu2);
             box->setText(g.gKetQuaTraCuu);
         }
-        return KhungF5::CommonEnd;
+        return F5FrameOutcome::CommonEnd;
     }
 
     if (box == k.Mtxtnguoigiaodich) {
@@ -391,7 +391,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
         if (unit) {
             open("bangphongban");
             if (!nhap || !picked())
-                return KhungF5::CommonEnd;
+                return F5FrameOutcome::CommonEnd;
             const QString ten = g.gKetQuaTraCuu2;
             w.Txtnguoigiaodich->setText(ten);
             // The unit's own row fills the boxes, so that a ";" in its
@@ -410,7 +410,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
             setText(k.MtxttaikhoanNH, w.Txttaikhoan->text());
             setText(k.Mtxttennganhang, w.Txttennganhang->text());
             setText(k.Mtxtmasonsnn, w.Txtmasonsnn->text());
-            return KhungF5::Ended;
+            return F5FrameOutcome::Ended;
         }
         open("Bangdoituong");
         if (nhap && picked()) {
@@ -419,7 +419,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
             box->setText(w.Txtnguoigiaodich->text());
             setText(k.Mtxtdiachidienthoai, w.Txtdiachidienthoai->text());
         }
-        return KhungF5::CommonEnd;
+        return F5FrameOutcome::CommonEnd;
     }
 
     const bool own = box == k.Mtxttennganhangnoco || box == k.MtxtSHtaikhoannganhangnoco;
@@ -427,7 +427,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
         // The receiving party's bank is looked up only between the unit's
         // own accounts.
         if (!own && !vntext::equalNoCase(nv, QStringLiteral("CTG")))
-            return KhungF5::Ended;
+            return F5FrameOutcome::Ended;
         QLineEdit* ten = own ? k.Mtxttennganhangnoco : k.Mtxttennganhang;
         QLineEdit* so = own ? k.MtxtSHtaikhoannganhangnoco : k.MtxttaikhoanNH;
         if (ten && !ten->text().isEmpty())
@@ -437,7 +437,7 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
         open("Bangnganhang");
         // The balance is shown again whether or not a bank was chosen.
         w.KiemTraTonQuy(QStringLiteral("1121"), QString(), so ? so->text() : QString(), QString());
-        return KhungF5::CommonEnd;
+        return F5FrameOutcome::CommonEnd;
     }
 
     if (box == k.MtxtmucNSCD || box == k.MtxttieumucNSCD || box == k.MtxtchitieuNSCD) {
@@ -454,9 +454,9 @@ KhungF5 phimF5Khung(frmnap& w, QWidget* f)
                 w.mDieuKien2 = findCondition("tieumuc like '", k.MtxttieumucNSCD->text());
         }
         open("BangMLNSCD");
-        return KhungF5::CommonEnd;
+        return F5FrameOutcome::CommonEnd;
     }
-    return KhungF5::CommonEnd; // content, address, amount: no list
+    return F5FrameOutcome::CommonEnd; // content, address, amount: no list
 }
 
 } // namespace
@@ -504,12 +504,12 @@ void frmnap::phimF5()
         return;
     }
     switch (phimF5Khung(*this, f)) {
-    case KhungF5::NotFrame:
+    case F5FrameOutcome::NotFrame:
         break;
-    case KhungF5::CommonEnd:
+    case F5FrameOutcome::CommonEnd:
         commonEnd();
         return;
-    case KhungF5::Ended:
+    case F5FrameOutcome::Ended:
         return;
     }
     if (f == Txtnguoigiaodich) {

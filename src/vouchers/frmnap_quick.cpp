@@ -189,7 +189,7 @@ void colour(QLabel* l, const QColor& fore, const QColor& back)
 
 } // namespace
 
-QList<QLineEdit*> frmnap::KhungNghiepVu::boxes() const
+QList<QLineEdit*> frmnap::TransactionFrame::boxes() const
 {
     QList<QLineEdit*> out;
     for (QLineEdit* e : {Mtxtnguoigiaodich, Mtxtdiachidienthoai, MtxttaikhoanNH, Mtxttennganhang, Mtxtmasonsnn,
@@ -200,7 +200,7 @@ QList<QLineEdit*> frmnap::KhungNghiepVu::boxes() const
     return out;
 }
 
-frmnap::KhungNghiepVu& frmnap::khung()
+frmnap::TransactionFrame& frmnap::khung()
 {
     const int i = G().gChiSoKhungNghiepVu;
     return ff[size_t(i >= 0 && i < 9 ? i : 0)];
@@ -212,7 +212,7 @@ void frmnap::buildQuickFrames()
 {
     auto* relay = new FocusRelay(this, false);
     for (int i = 0; i < 9; ++i) {
-        KhungNghiepVu& k = ff[size_t(i)];
+        TransactionFrame& k = ff[size_t(i)];
         k.ff = new QFrame(this);
         k.ff->setObjectName(QStringLiteral("ff(%1)").arg(i));
         k.ff->setFrameShape(QFrame::StyledPanel);
@@ -403,7 +403,7 @@ void frmnap::datViTriKhung()
     const QRect a(forms::twips(30), top, width() - forms::twips(60), height() - top);
     const int down = mKhungDaHaXuong ? forms::twips(3800) : 0;
     Frame3->setGeometry(a.x(), a.y(), a.width(), forms::twips(3800));
-    for (KhungNghiepVu& k : ff) {
+    for (TransactionFrame& k : ff) {
         k.ff->setGeometry(a.x(), a.y() + down, a.width(), qMax(forms::twips(3000), a.height() - down));
         k.ff->raise();
     }
@@ -426,7 +426,7 @@ void frmnap::khungKhiDatCheDo(bool view)
     SharedState& g = G();
     if (!g.gCoDungTaiKhoan) {
         // The current frame's fields follow the mode; frame 6's name stays locked.
-        KhungNghiepVu& k = khung();
+        TransactionFrame& k = khung();
         const int i = g.gChiSoKhungNghiepVu;
         for (QLineEdit* e : k.boxes())
             if (e != k.Mtxttendoituongnoco)
@@ -543,10 +543,10 @@ void frmnap::HienKhungNghiepVu(const QString& code)
         mTkNoNghiepVu = mRsNghiepVu.text(QStringLiteral("tkno"));
         mTkCoNghiepVu = mRsNghiepVu.text(QStringLiteral("tkco"));
     }
-    for (KhungNghiepVu& k : ff)
+    for (TransactionFrame& k : ff)
         vis(k.ff, false);
     {
-        KhungNghiepVu& k = khung();
+        TransactionFrame& k = khung();
         for (QWidget* w : std::initializer_list<QWidget*>{k.lblmuc, k.lbltieumuc, k.lblchitieu, k.MtxtmucNSCD,
                                                           k.MtxttieumucNSCD, k.MtxtchitieuNSCD})
             vis(w, false);
@@ -566,7 +566,7 @@ void frmnap::HienKhungNghiepVu(const QString& code)
     if (!kf)
         return;
     g.gChiSoKhungNghiepVu = qint16(kf->frame);
-    KhungNghiepVu& k = ff[size_t(kf->frame)];
+    TransactionFrame& k = ff[size_t(kf->frame)];
     vis(k.ff, true);
     const int i = kf->frame;
 
@@ -688,7 +688,7 @@ void frmnap::Datanghiepvu_Reposition()
     if (Datanghiepvu.recordCount() == 0 || Datanghiepvu.absolutePosition() < 0)
         return;
     HienKhungNghiepVu(Datanghiepvu.text(QStringLiteral("manv")));
-    KhungNghiepVu& k = khung();
+    TransactionFrame& k = khung();
     setText(k.lblff, QStringLiteral("Đang nhập nghiệp vụ : ") + Datanghiepvu.text(QStringLiteral("TenNV")));
     colour(k.lblff, kYellow, kRed);
     mSoDu.clearMarks();
@@ -821,7 +821,7 @@ void frmnap::HienSoDuTaiKhoan(const QString& account, const QString& name, const
 bool frmnap::LuuKhungNghiepVu()
 {
     SharedState& g = G();
-    KhungNghiepVu& k = khung();
+    TransactionFrame& k = khung();
     vouchers::QuickKind kind;
     if (windowMode() == WindowMode::New) {
         kind.code = Datanghiepvu.text(QStringLiteral("manv"));
@@ -903,7 +903,7 @@ void frmnap::khungMatFocus(QLineEdit* box)
     if (!dangNhapHoacSua())
         return;
     SharedState& g = G();
-    KhungNghiepVu& k = khung();
+    TransactionFrame& k = khung();
     const QString name = box->objectName();
     const Refresh* rf = refreshOf(mMaNghiepVu);
     const QString account = rf ? (rf->debit ? mTkNoNghiepVu : mTkCoNghiepVu) : QString();
@@ -1107,7 +1107,7 @@ bool frmnap::khungF6(QWidget* focus, bool wholeVoucher)
 {
     if (G().gCoDungTaiKhoan || !dangNhapHoacSua())
         return false;
-    KhungNghiepVu& k = khung();
+    TransactionFrame& k = khung();
     const auto slot = [this](int n) { return n < mDongDem.size() ? mDongDem.at(n) : QString(); };
     // The bank pair of the remembered line: its credit side when it has one.
     const auto bankPair = [&] {

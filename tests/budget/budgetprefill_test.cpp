@@ -143,7 +143,7 @@ TEST_F(Prefill, PostingsOnItems43And44ByPeriodAndUnit)
         {"20150101", "20150204", kHoaBinh, 0, 0},                    // a day before the first posting
     };
     for (const Case& c : cases) {
-        const Muc4344 m = TinhThuChiMuc4344(ctx(), c.unit, QLatin1String(c.from), QLatin1String(c.to));
+        const Items4344 m = TinhThuChiMuc4344(ctx(), c.unit, QLatin1String(c.from), QLatin1String(c.to));
         EXPECT_EQ(m.muc43, c.m43) << c.from << " " << c.unit.toStdString();
         EXPECT_EQ(m.muc44, c.m44) << c.from << " " << c.unit.toStdString();
     }
@@ -322,7 +322,7 @@ TEST_F(Prefill, ChecksOfASettlementAgainstThePostings)
 {
     postings();
     auto notes = [&](const QString& title, const QString& unit = kHoaBinh) {
-        KiemTraKeToan k;
+        PostingCheckInput k;
         k.book = QStringLiteral("baocaoNSCD");
         k.title = title;
         k.period = QStringLiteral("Quý I");
@@ -393,7 +393,7 @@ TEST_F(Prefill, EmptiedItem49IsReportedByKind)
         insert(db::schema::Work, QStringLiteral("chitieuNSCDtemp"),
                {{"stt", 1}, {"masomuc", "49"}, {"masotieumuc", "00"}, {"Strsoquyettoan", c.settled},
                 {"Strsoquyettoancqqh", c.district}, {"Strsoquyettoancqtn", c.province}});
-        KiemTraKeToan k;
+        PostingCheckInput k;
         k.book = QStringLiteral("baocaoNSCD");
         k.title = c.title;
         k.period = QStringLiteral("Quý I");

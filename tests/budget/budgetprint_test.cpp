@@ -106,7 +106,7 @@ TEST(BudgetPrintNotices, KindTimePhraseAndSentence)
         {"B26-Báo cáo", ""},                           {"S84-Sổ", ""},
     };
     for (const auto& k : kinds) {
-        const MauThongBao* m = mauThongBao(QString::fromUtf8(k.title));
+        const ApprovalNotice* m = mauThongBao(QString::fromUtf8(k.title));
         EXPECT_EQ(m ? m->tep : QString(), QLatin1String(k.file)) << k.title;
     }
 
@@ -127,7 +127,7 @@ TEST(BudgetPrintNotices, KindTimePhraseAndSentence)
         {"B17-", "Quý I", "năm 2014"},
     };
     for (const auto& p : phrases) {
-        const MauThongBao* m = mauThongBao(QLatin1String(p.code) + QStringLiteral("x"));
+        const ApprovalNotice* m = mauThongBao(QLatin1String(p.code) + QStringLiteral("x"));
         ASSERT_NE(m, nullptr) << p.code;
         EXPECT_EQ(cumThoiGian(*m, QString::fromUtf8(p.period), QStringLiteral("2014")), QString::fromUtf8(p.phrase))
             << p.code << " " << p.period;

@@ -48,7 +48,7 @@ protected:
             insert(db::schema::Reference, QStringLiteral("MLNSCD"),
                    {{"muc", muc}, {"tieumuc", tm}, {"chitieu", QString::fromUtf8(ct)}, {"ketoan", 1}});
     }
-    frmnap::KhungNghiepVu& k(frmnap* w, int i) { return w->ff[size_t(i)]; }
+    frmnap::TransactionFrame& k(frmnap* w, int i) { return w->ff[size_t(i)]; }
     // Starts a new voucher and moves the kinds list to `code` with the keys.
     frmnap* nhapMoi(const QString& code = {})
     {
